@@ -46,8 +46,9 @@ void FinalizerCallback(void* object, void*)
 // collector fills a block at a time (GC_generic_malloc_many), as it fills its own per-thread lists
 // behind GC_malloc. Those are reached through the collector's thread-local storage, which a shared
 // library finds through a call on every allocation; these sit behind one pointer in this program's.
-// An object gets the size GC_malloc gives it: the request plus the byte the collector adds for
-// pointers just past an object's end, in whole granules.
+// An object gets the request plus the byte the collector adds for pointers just past an object's
+// end, in whole granules (GC_malloc gives the same until it extends its size map, after which it
+// may round a request up to an even number of granules).
 // The objects on the lists are free, but to the collector they are allocated and unreachable: at
 // every collection, with the world stopped, they are marked (as the collector marks its own lists),
 // so none is swept back and handed out twice. Scanned objects come cleared but for the link.

@@ -9,6 +9,7 @@
 #define GC_THREADS
 #define GC_NO_THREAD_REDIRECTS
 #include <gc/gc.h>
+#include <gc/gc_tiny_fl.h>
 
 #include <gtest/gtest.h>
 
@@ -400,17 +401,30 @@ TEST(ScriptGC, LivenessFromRootFollowsFieldsListsAndBatches)
     zrt::LivenessEnd(state);
     EXPECT_TRUE(none.tags.empty());
 }
-// Small objects of both kinds, from each thread's own free lists: the size the collector gives the
-// same request, and zeroed memory even where garbage of the same size lay before.
+// Small objects of both kinds, from each thread's own free lists: the request plus the byte the
+// collector adds for pointers just past the end, in whole granules, and zeroed memory even where
+// garbage of the same size lay before. (Not "what GC_malloc gives the same request": the
+// collector's own answer for one request changes once it extends its size map, which happens at
+// a point that depends on what the process allocated before.)
 TEST(ScriptGC, SmallObjectsHaveTheCollectorsSizeAndComeZeroed)
 {
-    // Array data starts at 32: around the granule edges, with the byte the collector adds at the end.
+    // Array data starts at 32: around the granule edges, with the byte the collector adds at the end;
+    // up to 16 granules (256 bytes) the lists hand the objects out, beyond that the collector does.
     const int32_t lengths[] = {0, 1, 14, 15, 16, 17, 100, 207, 208, 223, 224, 300};
+    const size_t extra = GC_get_all_interior_pointers() ? 1 : 0;
+    const auto wholeGranules = [&](size_t bytes)
+    { return (bytes + extra + GC_GRANULE_BYTES - 1) / GC_GRANULE_BYTES * GC_GRANULE_BYTES; };
+    const auto sizeOf = [&](size_t bytes)
+    {
+        // Beyond the lists the collector's own size is the rule.
+        return wholeGranules(bytes) <= 16 * GC_GRANULE_BYTES ? wholeGranules(bytes)
+                                                             : GC_size(GC_MALLOC(bytes));
+    };
     for (int32_t length : lengths)
     {
         SCOPED_TRACE(length);
-        void* probe = GC_MALLOC(zrt::ArrayBase::kDataOffset + size_t(length));
-        const size_t expected = GC_size(probe);
+        const size_t byteSize = zrt::ArrayBase::kDataOffset + size_t(length);
+        const size_t referenceSize = zrt::ArrayBase::kDataOffset + size_t(length / 8) * 8;
         [&]() __attribute__((noinline))
         {
             for (int i = 0; i < 2000; ++i)
@@ -429,8 +443,8 @@ TEST(ScriptGC, SmallObjectsHaveTheCollectorsSizeAndComeZeroed)
         {
             auto* bytes = zrt::Array<uint8_t>::New(length);
             auto* references = zrt::Array<zrt::Object*>::New(length / 8);
-            void* probeReferences = GC_MALLOC(zrt::ArrayBase::kDataOffset + size_t(length / 8) * 8);
-            sizes = sizes && GC_size(bytes) == expected && GC_size(references) == GC_size(probeReferences);
+            sizes =
+                sizes && GC_size(bytes) == sizeOf(byteSize) && GC_size(references) == sizeOf(referenceSize);
             for (int32_t e = 0; e < length; ++e)
                 zeroed = zeroed && (*bytes)[e] == 0;
             for (int32_t e = 0; e < length / 8; ++e)
