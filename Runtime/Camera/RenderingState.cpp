@@ -61,32 +61,34 @@ RenderingState* EnsureRenderingState()
     return gRenderingState;
 }
 
-Material* EnsureRenderingMaterial(Material* RenderingState::*slot, const char* shaderName)
+Material* EnsureRenderingMaterial(PPtr<Material> RenderingState::*slot, const char* shaderName)
 {
     if (gRenderingState == nullptr)
         return nullptr;
-    Material*& material = gRenderingState->*slot;
+    PPtr<Material>& kept = gRenderingState->*slot;
+    Material* material = kept;
     if (material == nullptr)
     {
         std::vector<int32_t> dependencies;
         if (Shader* shader = ShaderLab::FindShaderByName(shaderName, dependencies, false))
             material = Material::CreateMaterial(*shader, 13);
+        kept = PPtr<Material>(material);
     }
     return material;
 }
 
-Material* GetRenderingMaterial(Material* RenderingState::*slot)
+Material* GetRenderingMaterial(PPtr<Material> RenderingState::*slot)
 {
-    return gRenderingState != nullptr ? gRenderingState->*slot : nullptr;
+    return gRenderingState != nullptr ? static_cast<Material*>(gRenderingState->*slot) : nullptr;
 }
 
-void DeleteRenderingMaterial(Material* RenderingState::*slot)
+void DeleteRenderingMaterial(PPtr<Material> RenderingState::*slot)
 {
     if (gRenderingState == nullptr)
         return;
     if (Material* material = gRenderingState->*slot)
         DeleteObject(material);
-    gRenderingState->*slot = nullptr;
+    gRenderingState->*slot = PPtr<Material>();
 }
 
 void SetDrawMeshRoutine(DrawMeshRoutine routine)

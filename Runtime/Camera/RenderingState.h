@@ -8,6 +8,7 @@
 // step ("rendering state", before the object model's classes start) makes and its last
 // clean-up ends, so a second start finds nothing of the first. Main thread only.
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/MeshDrawRoutine.h"
 #include "Runtime/Camera/RenderLoops/RendererBatch.h"
@@ -73,14 +74,15 @@ struct RenderingState
     // The hidden transform that renderers without a root stand under, by instance ID.
     int32_t identityTransform = 0;
 
-    // Materials made at their first use and deleted by the class clean-ups.
-    Material* haloMaterial = nullptr;
-    Material* flareMaterial = nullptr;
-    Material* blitCopyMaterial = nullptr;
-    Material* prePassCollectMaterial = nullptr;
-    Material* prePassLightMaterial = nullptr;
-    Material* shadowBlurMaterial = nullptr;
-    Material* shadowBlurRotatedMaterial = nullptr;
+    // Materials made at their first use and deleted by the class clean-ups, by instance ID: the
+    // player's object clean-up may have deleted one before its class's clean-up runs.
+    PPtr<Material> haloMaterial;
+    PPtr<Material> flareMaterial;
+    PPtr<Material> blitCopyMaterial;
+    PPtr<Material> prePassCollectMaterial;
+    PPtr<Material> prePassLightMaterial;
+    PPtr<Material> shadowBlurMaterial;
+    PPtr<Material> shadowBlurRotatedMaterial;
     // The pre-pass light-volume meshes by shape: instance IDs, 0 until loaded.
     int32_t lightVolumeMeshes[3] = {};
 
@@ -108,9 +110,9 @@ RenderingState* EnsureRenderingState();
 
 // The area's material kept in `slot`, made from the named shader at its first use (tried again
 // while the shader is missing). Null when it cannot be made or the area is not started.
-Material* EnsureRenderingMaterial(Material* RenderingState::*slot, const char* shaderName);
-// The material in `slot` as it is (null when none was made); it is not made here.
-Material* GetRenderingMaterial(Material* RenderingState::*slot);
-// Deletes the material in `slot`, if one was made; the next use makes it anew.
-void DeleteRenderingMaterial(Material* RenderingState::*slot);
+Material* EnsureRenderingMaterial(PPtr<Material> RenderingState::*slot, const char* shaderName);
+// The material in `slot` as it is (null when none was made, or it is gone); it is not made here.
+Material* GetRenderingMaterial(PPtr<Material> RenderingState::*slot);
+// Deletes the material in `slot`, if one was made and still lives; the next use makes it anew.
+void DeleteRenderingMaterial(PPtr<Material> RenderingState::*slot);
 } // namespace Zemra

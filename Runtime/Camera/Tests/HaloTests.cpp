@@ -2,6 +2,7 @@
 // the halo manager draws at queue 3000 for the camera's layers.
 
 #include "Runtime/Camera/Effects/Halo.h"
+#include "Runtime/Camera/RenderingState.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "testing/render/RenderFixture.h"
 
@@ -136,4 +137,20 @@ TEST_F(HaloRenderTest, ALightWithItsHaloOnKeepsOneEntryWhileEnabled)
     EXPECT_EQ(light->GetHaloHandle(), 0);
     light->SetEnabled(true);
     EXPECT_EQ(m_Manager->GetHalos().size(), 1u) << "enabled again, a new entry";
+}
+
+// The player's object clean-up deletes every object, the area's own materials among them, before
+// the classes' clean-ups run: the halo class's clean-up then finds its material gone and leaves it
+// (deleting it again corrupted the heap at exit). A later draw makes a new one.
+TEST_F(HaloRenderTest, TheClassCleanUpLeavesAMaterialTheObjectCleanUpDeleted)
+{
+    NewHalo(Vector3f(0, 0, 10), 2.0f);
+    ASSERT_FALSE(Draw().empty());
+    Material* material = GetRenderingMaterial(&RenderingState::haloMaterial);
+    ASSERT_NE(material, nullptr);
+    DeleteObject(material);
+    EXPECT_EQ(GetRenderingMaterial(&RenderingState::haloMaterial), nullptr);
+    HaloManager::StaticCleanup();
+    EXPECT_FALSE(Draw().empty()) << "drawn with a material made anew";
+    EXPECT_NE(GetRenderingMaterial(&RenderingState::haloMaterial), nullptr);
 }
