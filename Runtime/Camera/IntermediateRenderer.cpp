@@ -1,6 +1,7 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
 
 #include "Runtime/Camera/RenderingState.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 
 #include <cmath>
 
@@ -32,6 +33,28 @@ void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& loca
     m_LocalAABB = localBounds;
     m_WorldAABB = TransformBounds(matrix, localBounds);
     m_Visible = true;
+}
+
+RendererPropertyBlock& IntermediateRenderer::GetOrCreateCustomProperties()
+{
+    if (!m_CustomProperties)
+        m_CustomProperties = std::make_unique<RendererPropertyBlock>();
+    return *m_CustomProperties;
+}
+
+void IntermediateRenderer::ComputeCustomPropertiesHash()
+{
+    m_CustomPropertiesHash = m_CustomProperties ? m_CustomProperties->ComputeHash() : 0;
+}
+
+void IntermediateRenderer::ApplyCustomPropertiesToDevice() const
+{
+    if (!IsGfxDevicePresent())
+        return;
+    if (m_CustomProperties && m_CustomProperties->GetRecordCount() != 0)
+        m_CustomProperties->ApplyToDevice(GetGfxDevice());
+    else
+        GetGfxDevice().SetMaterialProperties(MaterialPropertyBlockData{});
 }
 
 void IntermediateRenderers::Add(std::unique_ptr<IntermediateRenderer> renderer)

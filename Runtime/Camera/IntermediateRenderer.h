@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Culling/RendererScene.h"
+#include "Runtime/Shaders/RendererPropertyBlock.h"
 #include "base/Math/AABB.h"
 #include "base/Math/Matrix4x4.h"
 
@@ -44,7 +45,19 @@ public:
     bool GetReceiveShadows() const override { return m_ReceiveShadows; }
     bool IsVisible() const { return m_Visible; }
 
+    // The draw's own shader property overrides, which a caller fills after queuing it (then
+    // ComputeCustomPropertiesHash); null until asked for.
+    RendererPropertyBlock* GetCustomProperties() const { return m_CustomProperties.get(); }
+    RendererPropertyBlock& GetOrCreateCustomProperties();
+    void ComputeCustomPropertiesHash();
+    uint32_t GetCustomPropertiesHash() const override { return m_CustomPropertiesHash; }
+    // Hands the overrides to the device as the per-draw property block, or tells it there are
+    // none, so that nothing another draw set reaches this one.
+    void ApplyCustomPropertiesToDevice() const;
+
 private:
+    std::unique_ptr<RendererPropertyBlock> m_CustomProperties;
+    uint32_t m_CustomPropertiesHash = 0;
     MaterialPPtr m_Material;
     int m_Layer = 0;
     Matrix4x4f m_WorldMatrix;

@@ -66,21 +66,7 @@ RendererPropertyBlock& Renderer::GetOrCreateCustomProperties()
 
 void Renderer::ComputeCustomPropertiesHash()
 {
-    m_CustomPropertiesHash = 0;
-    if (m_CustomProperties == nullptr || m_CustomProperties->GetRecordCount() == 0)
-        return;
-    // FNV-1a over the records and their values.
-    uint32_t hash = 2166136261u;
-    auto mix = [&hash](const void* data, size_t size)
-    {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i)
-            hash = (hash ^ bytes[i]) * 16777619u;
-    };
-    mix(m_CustomProperties->GetRecords(),
-        m_CustomProperties->GetRecordCount() * sizeof(RendererPropertyBlock::Record));
-    mix(m_CustomProperties->GetValues(), m_CustomProperties->GetValueCount() * sizeof(float));
-    m_CustomPropertiesHash = hash;
+    m_CustomPropertiesHash = m_CustomProperties != nullptr ? m_CustomProperties->ComputeHash() : 0;
 }
 
 void Renderer::ApplyCustomPropertiesToDevice() const

@@ -40,8 +40,11 @@ Mesh* MeshIntermediateRenderer::GetMesh() const
 
 void MeshIntermediateRenderer::Render(int, const VertexChannelMap& channels)
 {
-    if (Mesh* mesh = GetMesh())
-        DrawMeshSubmesh(channels, *mesh, m_SubMeshIndex);
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr)
+        return;
+    ApplyCustomPropertiesToDevice();
+    DrawMeshSubmesh(channels, *mesh, m_SubMeshIndex);
 }
 
 MeshIntermediateRenderer& DrawMeshIntermediate(const Matrix4x4f& matrix, Mesh* mesh, MaterialPPtr material,

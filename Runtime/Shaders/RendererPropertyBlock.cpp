@@ -25,6 +25,22 @@ RendererPropertyBlock::RendererPropertyBlock(const Record* records, size_t recor
     m_Values = const_cast<float*>(values);
 }
 
+RendererPropertyBlock& RendererPropertyBlock::operator=(const RendererPropertyBlock& other)
+{
+    if (this == &other)
+        return *this;
+    m_OwnedRecords.assign(other.m_Records, other.m_Records + other.m_RecordCount);
+    m_OwnedValues.assign(other.m_Values, other.m_Values + other.m_ValueCount);
+    m_Records = m_OwnedRecords.data();
+    m_Values = m_OwnedValues.data();
+    m_ExternalRecords = nullptr;
+    m_ExternalValues = nullptr;
+    m_RecordCount = other.m_RecordCount;
+    m_ValueCount = other.m_ValueCount;
+    m_Owned = true;
+    return *this;
+}
+
 void RendererPropertyBlock::MakeOwned()
 {
     if (m_Owned)
@@ -223,4 +239,20 @@ void RendererPropertyBlock::ApplyToDevice(GfxDevice& device) const
     data.values = m_Values;
     data.valueCount = m_ValueCount;
     device.SetMaterialProperties(data);
+}
+
+uint32_t RendererPropertyBlock::ComputeHash() const
+{
+    if (m_RecordCount == 0)
+        return 0;
+    uint32_t hash = 2166136261u;
+    auto mix = [&hash](const void* data, size_t size)
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 16777619u;
+    };
+    mix(m_Records, m_RecordCount * sizeof(Record));
+    mix(m_Values, m_ValueCount * sizeof(float));
+    return hash;
 }

@@ -26,6 +26,11 @@ public:
     static_assert(sizeof(Record) == 16, "record layout is shared with the command stream");
 
     RendererPropertyBlock() = default;
+    // A copy owns its records and values, whatever the original refers to.
+    RendererPropertyBlock(const RendererPropertyBlock& other) { *this = other; }
+    RendererPropertyBlock& operator=(const RendererPropertyBlock& other);
+    RendererPropertyBlock(RendererPropertyBlock&&) = default;
+    RendererPropertyBlock& operator=(RendererPropertyBlock&&) = default;
     // Replay form: refers to memory it does not own (a command's bytes); it must not
     // outlive that memory. Changing it copies the memory first.
     RendererPropertyBlock(const Record* records, size_t recordCount, const float* values, size_t valueCount);
@@ -58,6 +63,9 @@ public:
 
     // Hands the block to the device for the following draws.
     void ApplyToDevice(GfxDevice& device) const;
+    // FNV-1a over the records and their values; 0 for an empty block. Renderers with equal
+    // hashes draw with the same overrides, so the render loops may batch them.
+    uint32_t ComputeHash() const;
 
 private:
     Record* FindRecord(int nameID);

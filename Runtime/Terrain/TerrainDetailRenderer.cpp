@@ -297,6 +297,7 @@ void TerrainDetailRenderer::QueuePatches(Camera& camera, int32_t layer, float de
             block.AddVector(wavingTintId, wavingTint);
             block.AddVector(cameraRightId, cameraRight);
             block.AddVector(cameraUpId, cameraUp);
+            queued.ComputeCustomPropertiesHash();
             queued.SetLightmapIndex(m_LightmapIndex);
         }
     }

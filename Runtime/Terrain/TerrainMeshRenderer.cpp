@@ -6,25 +6,6 @@
 
 namespace Zemra
 {
-RendererPropertyBlock& TerrainDrawProperties::GetOrCreateCustomProperties()
-{
-    if (!m_CustomProperties)
-        m_CustomProperties = std::make_unique<RendererPropertyBlock>();
-    return *m_CustomProperties;
-}
-
-void TerrainDrawProperties::ApplyCustomProperties() const
-{
-    if (m_CustomProperties && IsGfxDevicePresent())
-        m_CustomProperties->ApplyToDevice(GetGfxDevice());
-}
-
-void TerrainMeshRenderer::Render(int subsetIndex, const VertexChannelMap& channels)
-{
-    ApplyCustomProperties();
-    MeshIntermediateRenderer::Render(subsetIndex, channels);
-}
-
 void TerrainMeshRenderer::SetLayerAndShadows(int layer, bool castShadows, bool receiveShadows)
 {
     Initialize(GetWorldMatrix(), GetMesh(), GetLocalAABB(), GetMaterial(0), layer, castShadows,

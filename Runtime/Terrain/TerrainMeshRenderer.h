@@ -13,26 +13,21 @@ namespace Zemra
 {
 class Camera;
 
-// A draw's own property overrides and lightmap index (255: none; -1 is stored as 255).
+// A draw's lightmap index (255: none; -1 is stored as 255). Its property overrides are the
+// intermediate renderer's own.
 class TerrainDrawProperties
 {
 public:
     uint8_t GetLightmapIndexByte() const { return m_LightmapIndex; }
     void SetLightmapIndexByte(int32_t index) { m_LightmapIndex = uint8_t(index); }
-    RendererPropertyBlock* GetCustomProperties() const { return m_CustomProperties.get(); }
-    RendererPropertyBlock& GetOrCreateCustomProperties();
-    // Hands the overrides (when there are any) to the device.
-    void ApplyCustomProperties() const;
 
 private:
     uint8_t m_LightmapIndex = 255;
-    std::unique_ptr<RendererPropertyBlock> m_CustomProperties;
 };
 
 class TerrainMeshRenderer : public MeshIntermediateRenderer, public TerrainDrawProperties
 {
 public:
-    void Render(int subsetIndex, const VertexChannelMap& channels) override;
     uint8_t GetLightmapIndex() const override { return GetLightmapIndexByte(); }
     void SetLightmapIndex(int32_t index) { SetLightmapIndexByte(index); }
     // The frame's layer and shadow switches; matrix, bounds, mesh, material and submesh stay.

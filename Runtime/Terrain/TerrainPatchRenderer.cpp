@@ -40,7 +40,7 @@ void QuadTreeNodeRenderer::Render(int, const VertexChannelMap& channels)
         heightmap.BuildPatchIndices(buffer, node.draw, node.edgeMask);
         node.flags &= uint8_t(~kPatchRebuildIndices);
     }
-    ApplyCustomProperties();
+    ApplyCustomPropertiesToDevice();
     buffer.DrawVBO(channels, node.draw.firstIndex * int(sizeof(uint16_t)), node.draw.indexCount,
                    node.draw.topology, node.draw.firstVertex, node.draw.vertexCount);
 }

@@ -661,6 +661,7 @@ void TerrainTreeRenderer::QueueBillboard(Mesh& mesh, Camera& camera, int32_t lay
     RendererPropertyBlock& block = queued.GetOrCreateCustomProperties();
     for (const auto& property : m_BillboardProperties)
         block.AddVector(property.first, &property.second.x);
+    queued.ComputeCustomPropertiesHash();
 }
 
 void TerrainTreeRenderer::SetLightGlobals(const std::vector<Light*>& lights) const
@@ -768,6 +769,7 @@ void TerrainTreeRenderer::PrepareMeshTrees(const Vector3f& cameraForward, int32_
             block.AddVector(ids.squashPlaneNormal, squashPlane);
             block.AddFloat(ids.squashAmount, a + (1.0f - a) * 0.04f);
             block.AddVector(ids.wind, &wind.x);
+            renderer->ComputeCustomPropertiesHash();
             renderer->SetLayerAndShadows(layer, solid, solid);
             renderer->SetLightmapIndex(m_LightmapIndex == -1 ? -1 : 254);
             node.layer = layer;

@@ -46,22 +46,15 @@ public:
     }
     int16_t GetSortingLayerIndex() const override { return m_SortingLayerIndex; }
     int16_t GetSortingOrder() const override { return m_SortingOrder; }
-    void Render(int subsetIndex, const VertexChannelMap& channels) override
-    {
-        if (m_CustomProperties != nullptr && IsGfxDevicePresent())
-            m_CustomProperties->ApplyToDevice(GetGfxDevice());
-        MeshIntermediateRenderer::Render(subsetIndex, channels);
-    }
     void SetCustomProperties(const RendererPropertyBlock& properties)
     {
-        m_CustomProperties = std::make_unique<RendererPropertyBlock>(properties);
+        GetOrCreateCustomProperties() = properties;
+        ComputeCustomPropertiesHash();
     }
-    const RendererPropertyBlock* GetCustomProperties() const { return m_CustomProperties.get(); }
 
 private:
     int16_t m_SortingLayerIndex;
     int16_t m_SortingOrder;
-    std::unique_ptr<RendererPropertyBlock> m_CustomProperties;
 };
 
 void SetGUIZTestMode(float value)

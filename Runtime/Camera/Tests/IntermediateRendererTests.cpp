@@ -3,6 +3,7 @@
 
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Filters/MeshIntermediateRenderer.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "base/Utilities/FrameHooks.h"
 #include "testing/render/RenderFixture.h"
 
@@ -127,4 +128,26 @@ TEST_F(IntermediateRendererTest, QueueTimeValuesAreClassifiedAndClamped)
                                                 nullptr);
     EXPECT_EQ(GetSceneIntermediateRenderers().Get(4).GetDistanceSortingOrder(), 9);
     EXPECT_EQ(bare.GetDistanceSortingOrder(), 0);
+}
+
+// A caller's property overrides reach the device with the draw, and only with its own draw.
+TEST_F(IntermediateRendererTest, ThePropertyBlockACallerFillsGoesToTheDeviceWithItsDraw)
+{
+    NewCamera("a", 0);
+    const int tint = FastPropertyName::Init("_QueuedTint");
+    MeshIntermediateRenderer& queued = Queue(nullptr);
+    queued.GetOrCreateCustomProperties().AddFloat(tint, 0.25f);
+    queued.ComputeCustomPropertiesHash();
+    EXPECT_NE(queued.GetCustomPropertiesHash(), 0u);
+    EXPECT_EQ(DrawsOfOnePass(), 1);
+    const auto& entries = device->GetMaterialPropertyEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].nameID, tint);
+    EXPECT_FLOAT_EQ(device->GetMaterialPropertyValues()[size_t(entries[0].offset)], 0.25f);
+
+    // A draw without overrides tells the device there are none.
+    FrameHooks::RunStage(FrameStage::PostRender);
+    Queue(nullptr);
+    EXPECT_EQ(DrawsOfOnePass(), 1);
+    EXPECT_TRUE(device->GetMaterialPropertyEntries().empty());
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -95,5 +96,28 @@ TEST_F(PropertyBlocks, TexturesTakeOneSlotAndReplayCopiesBeforeChange)
     block.ApplyToDevice(device);
     ASSERT_EQ(device.GetMaterialPropertyEntries().size(), 2u);
     EXPECT_EQ(device.GetMaterialPropertyEntries()[1].nameID, 2);
+}
+} // namespace
+
+namespace
+{
+// A copy keeps its own records and values: it outlives the block it was copied from, and the
+// two hash alike while they hold the same.
+TEST_F(PropertyBlocks, ACopyOwnsItsValuesAndHashesAsTheOriginal)
+{
+    EXPECT_EQ(block.ComputeHash(), 0u) << "an empty block";
+    auto original = std::make_unique<RendererPropertyBlock>();
+    original->AddFloat(1, 2.0f);
+    original->AddFloat(3, 4.0f);
+    RendererPropertyBlock copy(*original);
+    EXPECT_EQ(copy.ComputeHash(), original->ComputeHash());
+    EXPECT_NE(copy.ComputeHash(), 0u);
+    original.reset();
+    ASSERT_EQ(copy.GetRecordCount(), 2u);
+    EXPECT_FLOAT_EQ(*copy.FindFloat(3), 4.0f);
+    block = copy;
+    block.SetFloat(3, 5.0f);
+    EXPECT_FLOAT_EQ(*copy.FindFloat(3), 4.0f);
+    EXPECT_NE(block.ComputeHash(), copy.ComputeHash());
 }
 } // namespace
