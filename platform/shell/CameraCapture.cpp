@@ -1,6 +1,7 @@
 #include "platform/shell/CameraCapture.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/PlatformClock.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/Settings.h"
 #include "platform/shell/ShellState.h"
@@ -279,6 +280,11 @@ struct CameraCaptureController
     std::vector<uint32_t> frame;
     std::unique_ptr<V4L2Stream> stream;
     VideoFile video;
+    // A video file plays at its own frame rate on the engine's clock: the time it has played
+    // (kept over pauses), the clock reading it started from, and the file frame last delivered.
+    uint64_t playedNanoseconds = 0;
+    uint64_t startedAt = 0;
+    int64_t deliveredFileFrame = -1;
 };
 
 void SetCameraCaptureFrameHandler(CameraCaptureFrameHandler handler)
@@ -347,6 +353,8 @@ void ZemraCameraCaptureStart(CameraCaptureController* controller)
 {
     if (controller == nullptr)
         return;
+    if (!controller->running)
+        controller->startedAt = GetMonotonicNanoseconds();
     controller->running = controller->stream == nullptr || controller->stream->Start();
 }
 
@@ -356,6 +364,8 @@ void ZemraCameraCapturePause(CameraCaptureController* controller)
         return;
     if (controller->stream != nullptr)
         controller->stream->Pause();
+    if (controller->running)
+        controller->playedNanoseconds += GetMonotonicNanoseconds() - controller->startedAt;
     controller->running = false;
 }
 
@@ -443,8 +453,16 @@ void PumpCameraCaptures()
             break;
         case SourceKind::File:
         {
+            // The file's frame for the time it has played; a frame is delivered once, when the
+            // file reaches it (a 30 frames a second file delivers every other frame at 60).
             const VideoFile& video = controller->video;
-            const uint32_t* frame = video.Frame(int32_t(controller->frameCount % uint32_t(video.frameCount)));
+            const uint64_t played =
+                controller->playedNanoseconds + (GetMonotonicNanoseconds() - controller->startedAt);
+            const auto due = int64_t(played * uint64_t(video.framesPerSecond) / 1000000000ull);
+            if (due == controller->deliveredFileFrame)
+                break;
+            controller->deliveredFileFrame = due;
+            const uint32_t* frame = video.Frame(int32_t(due % video.frameCount));
             controller->frame.assign(frame, frame + size_t(video.width) * size_t(video.height));
             delivered = true;
             break;

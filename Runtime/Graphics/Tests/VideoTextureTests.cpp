@@ -4,6 +4,7 @@
 
 #include "Runtime/Graphics/VideoTexture.h"
 #include "Runtime/Image/Image.h"
+#include "base/Utilities/PlatformClock.h"
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/StartupDriver.h"
 #include "platform/shell/CameraCapture.h"
@@ -198,6 +199,9 @@ TEST_F(VideoTextureTest, AWebCamOnAVideoFileShowsTheFilesFramesInTurn)
     SettingsTesting::Set("camera.source", "file");
     SettingsTesting::Set("camera.video_file", path);
 
+    // The engine's clock steps a file frame (1/30 s) between the player's frames.
+    static uint64_t now = 1000000000ull;
+    SetMonotonicClockSource([] { return now; });
     auto* webcam = static_cast<WebCamTexture*>(Create(ClassID(WebCamTexture)));
     webcam->Play();
     ASSERT_TRUE(webcam->IsCreated());
@@ -207,7 +211,9 @@ TEST_F(VideoTextureTest, AWebCamOnAVideoFileShowsTheFilesFramesInTurn)
         BaseVideoTexture::UpdateAllTextures();
         const uint32_t* expected = video.Frame(frame % 2);
         EXPECT_EQ(FramePixels(*webcam), std::vector<uint32_t>(expected, expected + 4)) << frame;
+        now += 1000000000ull / 30 + 1;
     }
     webcam->Stop();
+    SetMonotonicClockSource(nullptr);
     std::remove(path.c_str());
 }

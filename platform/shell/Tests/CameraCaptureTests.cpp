@@ -2,6 +2,7 @@
 // texture sees them: the device list, frames at each pump while started, and the video file
 // reader.
 
+#include "base/Utilities/PlatformClock.h"
 #include "platform/shell/CameraCapture.h"
 #include "platform/shell/ShellState.h"
 #include "platform/shell/VideoFile.h"
@@ -60,6 +61,13 @@ VideoFile TwoFrameVideo()
     return video;
 }
 
+// The engine's clock as the video file cameras read it, stepped by the tests.
+uint64_t g_Now = 0;
+uint64_t TestClock()
+{
+    return g_Now;
+}
+
 class CameraCaptureTest : public ::testing::Test
 {
 protected:
@@ -70,6 +78,7 @@ protected:
     }
     void TearDown() override
     {
+        SetMonotonicClockSource(nullptr);
         SettingsTesting::Clear();
         if (!m_File.empty())
             std::remove(m_File.c_str());
@@ -132,26 +141,42 @@ TEST_F(CameraCaptureTest, ThePatternCamerasDeliverAMovingFrameAtEachPumpWhileSta
     EXPECT_EQ(g_Delivered.frames.size(), 3u);
 }
 
-TEST_F(CameraCaptureTest, AVideoFileCameraPlaysItsFramesInALoopAtTheFilesSize)
+TEST_F(CameraCaptureTest, AVideoFileCameraPlaysItsFramesInALoopAtTheFilesSizeAndRate)
 {
     const std::string path = WriteFile(WriteVideoFile(TwoFrameVideo()));
     SettingsTesting::Set("camera.source", "file");
     SettingsTesting::Set("camera.video_file", path);
     EXPECT_THAT(DeviceNames(), ::testing::ElementsAre(path.substr(path.find_last_of('/') + 1)));
-    CameraCaptureController* capture = ZemraCameraCaptureInit(0, 640, 480, 30, nullptr);
+    CameraCaptureController* capture = ZemraCameraCaptureInit(0, 640, 480, 60, nullptr);
     ASSERT_NE(capture, nullptr);
     ZemraCameraCaptureExtents(capture, &g_Width, &g_Height);
     EXPECT_EQ(g_Width, 3);
     EXPECT_EQ(g_Height, 2);
+    // Pumped at 60 frames a second, the 30 frames a second file gives a new frame at every
+    // other pump; paused, it keeps its place.
+    g_Now = 5000000000ull;
+    SetMonotonicClockSource(&TestClock);
     ZemraCameraCaptureStart(capture);
-    for (int i = 0; i < 3; ++i)
+    const uint64_t sixtieth = 1000000000ull / 60;
+    for (int i = 0; i < 4; ++i)
+    {
         PumpCameraCaptures();
+        g_Now += sixtieth;
+    }
+    EXPECT_EQ(g_Delivered.frames.size(), 2u);
+    ZemraCameraCapturePause(capture);
+    g_Now += 1000000000ull;
+    ZemraCameraCaptureStart(capture);
+    PumpCameraCaptures();
+    EXPECT_EQ(g_Delivered.frames.size(), 2u) << "the second paused was not played";
+    g_Now += sixtieth;
+    PumpCameraCaptures();
     ZemraCameraCaptureStop(capture);
     const VideoFile video = TwoFrameVideo();
     ASSERT_EQ(g_Delivered.frames.size(), 3u);
     EXPECT_EQ(g_Delivered.frames[0], std::vector<uint32_t>(video.Frame(0), video.Frame(0) + 6));
     EXPECT_EQ(g_Delivered.frames[1], std::vector<uint32_t>(video.Frame(1), video.Frame(1) + 6));
-    EXPECT_EQ(g_Delivered.frames[2], g_Delivered.frames[0]);
+    EXPECT_EQ(g_Delivered.frames[2], g_Delivered.frames[0]) << "the third file frame, round to the first";
 
     // A file that is not a video gives no capture, with the reason.
     WriteFile({'Z', 'V', 'I', 'D'});
