@@ -429,7 +429,9 @@ void HallPanelControllerBehaviour::Awake()
     OnHallClick<&Hall::OnToggle_SoundClick>(SettingUI().Toggle_Sound, this);
     OnHallClick<&Hall::OnBtn_CloseSettingClick>(SettingUI().Btn_CloseSetting, this);
     OnHallClick<&Hall::OnBtn_LogOutClick>(SettingUI().Btn_LogOut, this);
-    // The help panel's own controls; the scene has no button of the hall that opens it.
+    // The help pages and their controls, connected by the scene: the hall's help button opens
+    // them.
+    OnHallClick<&Hall::OnBtn_HelpHallClick>(HallChild(HallUI().Go_HallPanel, "Btn_HelpHall"), this);
     OnHallClick<&Hall::OnBtn_CloseHelpClick>(HelpUI().Btn_CloseHelp, this);
     OnHallClick<&Hall::OnBtn_PageDownClick>(HelpUI().Btn_PageDown, this);
     OnHallClick<&Hall::OnBtn_PageUpClick>(HelpUI().Btn_PageUp, this);

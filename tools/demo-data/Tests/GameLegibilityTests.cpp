@@ -104,7 +104,10 @@ struct Unlabelled
 };
 constexpr Unlabelled kUnlabelled[] = {
     {"1_Login", "ThirdLoginPanel/Btn_Click", "the login buttons take their names from the configuration"},
-    {"GlobalPanelPrefabs/PayChoicePanel", "Btn_PayClick", "the pay channels take their names from the settings"},
+    {"GlobalPanelPrefabs/PayChoicePanel", "Btn_PayClick",
+     "the pay channels take their names from the settings"},
+    {"2_Hall", "Go_Bulletin_Info/Button", "a bulletin's title, beside its button, is the server's"},
+    {"2_Hall", "VIPPanel/Btn_VIP", "the plans show the prices of the server's offers"},
 };
 
 bool IsUnlabelled(const std::string& scene, const std::string& path)
@@ -124,6 +127,7 @@ struct DialogMessage
 };
 constexpr DialogMessage kDialogMessages[] = {
     {"GlobalPanelPrefabs/QuitPanel", "QuitPanel/Label_Quit", "确定要退出游戏吗？"},
+    {"1_Login", "UI Root/AnonymousTipsPanel/Label_Tips", "以游客身份登录游戏？"},
     {"GlobalPanelPrefabs/TipsPanel", "TipsPanel/Label_Tips", ""},
     {"GlobalPanelPrefabs/BuyTipsPanel", "BuyTipsPanel/Label_Tips", ""},
     {"GlobalPanelPrefabs/ClubTipsPanel", "ClubTipsPanel/Lb_ClubTips", ""},
@@ -133,7 +137,10 @@ constexpr DialogMessage kDialogMessages[] = {
 class GameLegibilityTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_Written = GameDataTests::WriteGameDataFolder("game-legibility", s_Folder); }
+    static void SetUpTestSuite()
+    {
+        s_Written = GameDataTests::WriteGameDataFolder("game-legibility", s_Folder);
+    }
     static void TearDownTestSuite() { GameDataTests::RemoveGameDataFolder(s_Folder); }
     void SetUp() override { PlayerTesting::UsePreferenceFile(s_Folder + "/legibility.prefs"); }
     void TearDown() override { PlayerTesting::ForgetPreferenceFile(); }
@@ -206,7 +213,8 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
             if (dialog.scene != scene.name)
                 continue;
             Zemra::GameObject* message = GameDataTests::ObjectAtPath(roots, dialog.path);
-            auto* label = message != nullptr ? static_cast<UILabel*>(ScriptInstance(*message, "UILabel")) : nullptr;
+            auto* label =
+                message != nullptr ? static_cast<UILabel*>(ScriptInstance(*message, "UILabel")) : nullptr;
             if (label == nullptr)
                 ADD_FAILURE() << dialog.path << ": the dialog has no message label";
             else if (*dialog.text != '\0')
