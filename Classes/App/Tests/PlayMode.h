@@ -246,8 +246,7 @@ protected:
             ADD_FAILURE() << "no configuration request: " << m_Servers->Text();
             return false;
         }
-        if (!Press("UI Root/ThirdLoginPanel/Btn_Click0") ||
-            !TypeInto("UI Root/LoginPanel/Input_Account", account) ||
+        if (!Press("UI Root/ThirdLoginPanel/Btn_Click0") || !TypeInto("UI Root/LoginPanel/Input_Account", account) ||
             !TypeInto("UI Root/LoginPanel/Input_Password", password))
             return false;
         const size_t from = m_Servers->Size();
