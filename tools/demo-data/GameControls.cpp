@@ -502,6 +502,8 @@ void AddSharedPanels(std::vector<GameControl>& all)
              {"Lb_ClubDole", "Lb_Contribution", "Lb_ReceiveDole", "Lb_ReceiveDoleTimes", "Lb_MyPoint"});
     Controls(all, prefix + "ReceiveClubPanel", "ReceiveClubPanel")
         .Add(Kind::Button, {"Btn_CloseReceive_Contribution", "Btn_Receive_Contribution"})
+        .Caption("Btn_CloseReceive_Contribution", "关闭")
+        .Caption("Btn_Receive_Contribution", "领取")
         .Add(Kind::Label, {"Lb_Receive_Contribution"});
     Controls(all, prefix + "ClubTipsPanel", "ClubTipsPanel")
         .Add(Kind::Button, {"Btn_CloseClubTips"})

@@ -125,8 +125,8 @@ void AddSignInWidgets(std::vector<GameWidget>& all)
     AddCaptionedButton(signIn, "/Btn_Receive", 0, -100, 160, 44, 72, {240, 170, 40}, "签到领取");
 }
 
-// The settings panel: title, the music and sound switches (a box each, its check mark on the
-// left, its caption in the middle), the logout and the close button.
+// The settings panel: title, the music and sound switches (a box each, its caption in the middle
+// and, while it is on, the word "开" on its left), the logout and the close button.
 void AddSettingWidgets(std::vector<GameWidget>& all)
 {
     GameWidgetAdder setting(all, "2_Hall", "UI Root/SettingPanel");
@@ -138,7 +138,7 @@ void AddSettingWidgets(std::vector<GameWidget>& all)
     {
         const std::string toggle = toggles[i];
         setting.Sprite(toggle, 0, 50.0f - 60.0f * float(i), 180, 44, 81, {80, 100, 140}, "Bordered");
-        setting.Sprite(toggle + "/Check", -65, 0, 24, 24, 82, {120, 230, 120}, "Icon_Check");
+        setting.Label(toggle + "/Check", -65, 0, 30, "开", 20, 84);
     }
     AddCaptionedButton(setting, "/Btn_LogOut", 0, -90, 160, 42, 81, {170, 80, 70}, "退出登录");
 }

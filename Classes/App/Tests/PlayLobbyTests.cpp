@@ -63,22 +63,23 @@ TEST_F(PlayLobbyTest, ALoginRefusedOnScreenThenTakenAndTheSettingsLogoutLeadsBac
     ASSERT_TRUE(InTheHall());
     EXPECT_TRUE(ShowsText("UI Root/HallPanel/Label_UserAccount", "Player"));
 
-    // The settings: music and sound switched on (no switch was stored), kept when the panel
-    // closes, shown so when it opens again.
+    // The settings: music and sound switched on (no switch was stored; a switch that is on
+    // shows "开"), kept when the panel closes, shown so when it opens again.
     const std::string music = "UI Root/SettingPanel/Toggle/Toggle_Music";
     const std::string sound = "UI Root/SettingPanel/Toggle/Toggle_Sound";
     ASSERT_TRUE(Press("UI Root/HallPanel/Btn_SettingHall"));
     EXPECT_TRUE(ShowsText(music, "音乐"));
-    EXPECT_TRUE(Hidden(music + "/Check"));
+    EXPECT_EQ(Describe(music).find("开"), std::string::npos) << Describe(music);
+    EXPECT_EQ(Describe(sound).find("开"), std::string::npos) << Describe(sound);
     ASSERT_TRUE(Press(music));
     ASSERT_TRUE(Press(sound));
-    EXPECT_TRUE(ShowsText(music + "/Check"));
-    EXPECT_TRUE(ShowsText(sound + "/Check"));
+    EXPECT_TRUE(ShowsText(music, "开"));
+    EXPECT_TRUE(ShowsText(sound, "开"));
     ASSERT_TRUE(Press("UI Root/SettingPanel/Btn_CloseSetting"));
     EXPECT_TRUE(Hidden("UI Root/SettingPanel"));
     ASSERT_TRUE(Press("UI Root/HallPanel/Btn_SettingHall"));
-    EXPECT_TRUE(ShowsText(music + "/Check"));
-    EXPECT_TRUE(ShowsText(sound + "/Check"));
+    EXPECT_TRUE(ShowsText(music, "开"));
+    EXPECT_TRUE(ShowsText(sound, "开"));
     ASSERT_TRUE(Settle("settings"));
 
     // The logout: the server told, back to the login scene on a new connection, from which the
@@ -278,8 +279,7 @@ TEST_F(PlayLobbyTest, ABoundPhoneIsUnboundAndANumberBoundWithCodes)
     size_t from = m_Servers->Size();
     ASSERT_TRUE(Press(panel + "Btn_GetCode"));
     EXPECT_TRUE(Received("MainID=193 ", from));
-    EXPECT_TRUE(ShowsText(kHallTips, "验证码")) << Describe(kHallTips);
-    EXPECT_TRUE(ShowsText(panel + "Btn_GetCode", "重发"));
+    EXPECT_TRUE(ShowsText(kHallTips, "验证码已发送")) << Describe(kHallTips);
     ASSERT_TRUE(TypeInto(panel + "Input_SecurityCode", "4321"));
     from = m_Servers->Size();
     ASSERT_TRUE(Press(panel + "Btn_Sure"));
@@ -292,6 +292,8 @@ TEST_F(PlayLobbyTest, ABoundPhoneIsUnboundAndANumberBoundWithCodes)
     from = m_Servers->Size();
     ASSERT_TRUE(Press(panel + "Btn_GetCode"));
     EXPECT_TRUE(Received("\"PhoneNumber\":\"13900000002\"", from));
+    // The code is on its way: the get-code button counts down.
+    EXPECT_TRUE(ShowsText(panel + "Btn_GetCode", "重发"));
     ASSERT_TRUE(TypeInto(panel + "Input_SecurityCode", "12"));
     ASSERT_TRUE(Press(panel + "Btn_Sure"));
     EXPECT_TRUE(ShowsText(kHallTips, "验证码错误")) << Describe(kHallTips);
