@@ -277,11 +277,13 @@ HallServices EngineHallServices()
     HallServices services;
     services.loadScene = [](const std::string& name)
     { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); };
+    // The logout closes the connection right after its logout message: the close waits (up to
+    // a second) for the message to go out, which an immediate close would drop.
     services.closeConnection = []
     {
         if (const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
             socket != nullptr)
-            socket->CloseSocket(0);
+            socket->CloseSocket(1);
     };
     services.shellEvent = &GlobalPanelBehaviour::SendShellEvent;
     services.updateBindingInfo = &BindingPanelBehaviour::UpdateInfo;
@@ -429,7 +431,9 @@ void HallPanelControllerBehaviour::Awake()
     OnHallClick<&Hall::OnToggle_SoundClick>(SettingUI().Toggle_Sound, this);
     OnHallClick<&Hall::OnBtn_CloseSettingClick>(SettingUI().Btn_CloseSetting, this);
     OnHallClick<&Hall::OnBtn_LogOutClick>(SettingUI().Btn_LogOut, this);
-    // The help panel's own controls; the scene has no button of the hall that opens it.
+    // The help pages and their controls, connected by the scene: the hall's help button opens
+    // them.
+    OnHallClick<&Hall::OnBtn_HelpHallClick>(HallChild(HallUI().Go_HallPanel, "Btn_HelpHall"), this);
     OnHallClick<&Hall::OnBtn_CloseHelpClick>(HelpUI().Btn_CloseHelp, this);
     OnHallClick<&Hall::OnBtn_PageDownClick>(HelpUI().Btn_PageDown, this);
     OnHallClick<&Hall::OnBtn_PageUpClick>(HelpUI().Btn_PageUp, this);

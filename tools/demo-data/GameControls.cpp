@@ -37,6 +37,12 @@ public:
             One(kind, name + std::to_string(i), "", group);
         return *this;
     }
+    // A text input whose text shows masked, one '*' a character (passwords).
+    Controls& Password(const std::string& name, std::string text)
+    {
+        m_All.push_back({m_Scene, Path(name), Kind::Input, std::move(text), 0, true});
+        return *this;
+    }
     // The caption of the control `name` (its child "Label"): what it does, in the game's
     // language, where the screens give the control no text of their own.
     Controls& Caption(const std::string& name, std::string text)
@@ -61,7 +67,11 @@ void AddUpdatePanel(std::vector<GameControl>& all, const char* scene)
 {
     Controls(all, scene, "UI Root/UpdatePanel")
         .Add(Kind::Label, {"Label_Update"})
-        .Add(Kind::Button, {"Btn_Update", "Btn_Update2", "Btn_Close", "Btn_Close2"});
+        .Add(Kind::Button, {"Btn_Update", "Btn_Update2", "Btn_Close", "Btn_Close2"})
+        .Caption("Btn_Update", "立即更新")
+        .Caption("Btn_Update2", "更新")
+        .Caption("Btn_Close", "确定")
+        .Caption("Btn_Close2", "以后再说");
 }
 
 void AddLogin(std::vector<GameControl>& all)
@@ -77,16 +87,30 @@ void AddLogin(std::vector<GameControl>& all)
         .Add(Kind::Button, {"Btn_Login", "Btn_CloseLoginPanel", "Btn_Register"})
         .One(Kind::Toggle, "Toggle_Account")
         .One(Kind::Input, "Input_Account", "账号")
-        .One(Kind::Input, "Input_Password", "密码");
+        .Password("Input_Password", "密码")
+        .Caption("Btn_Login", "登录")
+        .Caption("Btn_Register", "注册")
+        .Caption("Toggle_Account", "记住账号");
     ui.Below("RegisterPanel")
         .Add(Kind::Button, {"Btn_RegisterComplete", "Btn_CloseRegister", "Btn_Reset", "Btn_PrivacyPolicy",
                             "PrivacyPolicyPanel/Btn_ClosePrivacyPolicy"})
         .One(Kind::Input, "Input_Account", "账号")
         .One(Kind::Input, "Input_Nickname", "昵称")
-        .One(Kind::Input, "Input_LoginPassword", "密码")
-        .One(Kind::Input, "Input_ConfirmPassword", "确认密码")
-        .One(Kind::Toggle, "Toggle_PrivacyPolicy");
-    ui.Below("AnonymousTipsPanel").Add(Kind::Button, {"Btn_AnonymousCancel", "Btn_AnonymousSure"});
+        .Password("Input_LoginPassword", "密码")
+        .Password("Input_ConfirmPassword", "确认密码")
+        .One(Kind::Toggle, "Toggle_PrivacyPolicy")
+        .Caption("Btn_RegisterComplete", "完成注册")
+        .Caption("Btn_CloseRegister", "返回")
+        .Caption("Btn_Reset", "重填")
+        .Caption("Btn_PrivacyPolicy", "隐私政策")
+        .Caption("PrivacyPolicyPanel/Btn_ClosePrivacyPolicy", "关闭")
+        .Add(Kind::Label, {"Label_Title", "PrivacyPolicyPanel/Label_Policy"})
+        .Caption("Toggle_PrivacyPolicy", "同意隐私政策");
+    ui.Below("AnonymousTipsPanel")
+        .Add(Kind::Button, {"Btn_AnonymousCancel", "Btn_AnonymousSure"})
+        .Add(Kind::Label, {"Label_Tips"})
+        .Caption("Btn_AnonymousCancel", "取消")
+        .Caption("Btn_AnonymousSure", "确定");
     AddUpdatePanel(all, "1_Login");
 }
 
@@ -105,7 +129,9 @@ void AddBinding(std::vector<GameControl>& all, const char* scene)
 void AddSettings(Controls settings)
 {
     settings.Add(Kind::Toggle, {"Toggle/Toggle_Music", "Toggle/Toggle_Sound"})
-        .Add(Kind::Button, {"Btn_CloseSetting"});
+        .Add(Kind::Button, {"Btn_CloseSetting"})
+        .Caption("Toggle/Toggle_Music", "音乐")
+        .Caption("Toggle/Toggle_Sound", "音效");
 }
 
 // The help pages' controls and labels.
@@ -114,16 +140,21 @@ void AddHelp(Controls help)
     help.Add(Kind::Button, {"Btn_CloseHelp", "Btn_PageDown", "Btn_PageUp"})
         .Add(Kind::Label, {"Label_Pages", "Label_CurrentPage"})
         .One(Kind::Toggle, "Toggle_Explain", "", 23)
-        .One(Kind::Toggle, "Toogle_Introduce", "", 23);
+        .One(Kind::Toggle, "Toogle_Introduce", "", 23)
+        .Caption("Btn_PageDown", "下一页")
+        .Caption("Btn_PageUp", "上一页")
+        .Caption("Toggle_Explain", "玩法说明")
+        .Caption("Toogle_Introduce", "游戏介绍");
 }
 
 void AddHall(std::vector<GameControl>& all)
 {
     Controls ui(all, "2_Hall", "UI Root");
     ui.Below("HallPanel")
-        .Add(Kind::Button, {"Btn_Start", "Btn_SettingHall", "Btn_FeedBackHall", "Btn_Club", "Btn_Stone",
-                            "Btn_Signin", "Btn_Binding", "Btn_VIPHall", "Btn_Five", "Btn_Dice",
-                            "Btn_Activity_Bulletin", "Btn_Mall", "Bulletin Log/Go_Bulletin_Info/Button"})
+        .Add(Kind::Button,
+             {"Btn_Start", "Btn_SettingHall", "Btn_FeedBackHall", "Btn_Club", "Btn_Stone", "Btn_Signin",
+              "Btn_Binding", "Btn_VIPHall", "Btn_Five", "Btn_Dice", "Btn_Activity_Bulletin", "Btn_Mall",
+              "Btn_HelpHall", "Bulletin Log/Go_Bulletin_Info/Button"})
         .Add(Kind::Label, {"Label_UserAccount", "Label_UserScore", "Label_UserLevel", "Label_UserID",
                            "Go_ArenaCount/Label", "Bulletin Log/Go_Bulletin_Info/Label_Title",
                            "Bulletin Log/Go_Bulletin_Info/Tween/Label_Description"})
@@ -137,7 +168,9 @@ void AddHall(std::vector<GameControl>& all)
         .Add(Kind::Label, {"Label_Tips"})
         .Add(Kind::Button, {"Btn_TipsSure"});
     Controls signIn = ui.Below("SignInPanel");
-    signIn.Add(Kind::Button, {"Btn_CloseSignIn", "Btn_Receive"}).Add(Kind::Label, {"Label_SignInInfo"});
+    signIn.Add(Kind::Button, {"Btn_CloseSignIn", "Btn_Receive"})
+        .Add(Kind::Label, {"Label_SignInInfo"})
+        .Caption("Btn_Receive", "签到领取");
     signIn.Indexed(Kind::Sprite, "Sprite_Prize/Sprite", 7)
         .Indexed(Kind::Sprite, "Sprite_SignIn_Bg/Sprite", 7)
         .Indexed(Kind::Label, "Label_PrizeAccount/Label", 7)
@@ -156,7 +189,7 @@ void AddHall(std::vector<GameControl>& all)
         .One(Kind::Sprite, "Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot2", "Icon_Circle")
         .One(Kind::Grid, "ActivityPanel/Grid");
     AddSettings(ui.Below("SettingPanel"));
-    ui.Below("SettingPanel").Add(Kind::Button, {"Btn_LogOut"});
+    ui.Below("SettingPanel").Add(Kind::Button, {"Btn_LogOut"}).Caption("Btn_LogOut", "退出登录");
     AddHelp(ui.Below("HelpPanel"));
     AddBinding(all, "2_Hall");
 
@@ -434,28 +467,47 @@ void AddSharedPanels(std::vector<GameControl>& all)
         pay.One(Kind::Label, slot + "/PayLabel").One(Kind::Sprite, slot + "/PayIcon", "Icon_Circle");
     }
     Controls(all, prefix + "QuitPanel", "QuitPanel")
-        .Add(Kind::Button, {"Btn_ChangeAccount", "Btn_CloseQuit", "Btn_Quit", "Btn_Back"});
+        .Add(Kind::Button, {"Btn_ChangeAccount", "Btn_CloseQuit", "Btn_Quit", "Btn_Back"})
+        .Add(Kind::Label, {"Label_Quit"})
+        .Caption("Btn_ChangeAccount", "切换账号")
+        .Caption("Btn_Quit", "退出")
+        .Caption("Btn_Back", "返回");
     Controls(all, prefix + "BuyTipsPanel", "BuyTipsPanel")
         .Add(Kind::Label, {"Label_Tips"})
-        .Add(Kind::Button, {"Btn_Cancle", "Btn_Buy"});
+        .Add(Kind::Button, {"Btn_Cancle", "Btn_Buy"})
+        .Caption("Btn_Cancle", "取消")
+        .Caption("Btn_Buy", "购买");
     Controls(all, prefix + "AnonymousPanel", "AnonymousPanel")
         .Add(Kind::Button, {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset"})
         .One(Kind::Input, "Input_Account", "账号")
         .One(Kind::Input, "Input_Nickname", "昵称")
-        .One(Kind::Input, "Input_LoginPassword", "密码")
-        .One(Kind::Input, "Input_ConfirmPassword", "确认密码");
+        .Password("Input_LoginPassword", "密码")
+        .Password("Input_ConfirmPassword", "确认密码")
+        .Caption("Btn_AnonymousComplete", "完成")
+        .Caption("Btn_CloseAnonymous", "关闭")
+        .Caption("Btn_Reset", "重填");
     Controls(all, prefix + "TipsPanel", "TipsPanel")
         .Add(Kind::Label, {"Label_Tips"})
-        .Add(Kind::Button, {"Btn_TipsSure", "Btn_TipsCancel", "Btn_Yes"});
+        .Add(Kind::Button, {"Btn_TipsSure", "Btn_TipsCancel", "Btn_Yes"})
+        .Caption("Btn_TipsSure", "确定")
+        .Caption("Btn_TipsCancel", "取消")
+        .Caption("Btn_Yes", "确定");
     Controls(all, prefix + "ClubDolePanel", "ClubDolePanel")
         .Add(Kind::Button, {"Btn_CloseClubDole", "Btn_Receive", "Btn_Contribution", "Btn_ReceiveAll"})
+        .Caption("Btn_CloseClubDole", "关闭")
+        .Caption("Btn_Receive", "领取")
+        .Caption("Btn_Contribution", "捐献")
+        .Caption("Btn_ReceiveAll", "全部领取")
         .Add(Kind::Label,
              {"Lb_ClubDole", "Lb_Contribution", "Lb_ReceiveDole", "Lb_ReceiveDoleTimes", "Lb_MyPoint"});
     Controls(all, prefix + "ReceiveClubPanel", "ReceiveClubPanel")
         .Add(Kind::Button, {"Btn_CloseReceive_Contribution", "Btn_Receive_Contribution"})
+        .Caption("Btn_CloseReceive_Contribution", "关闭")
+        .Caption("Btn_Receive_Contribution", "领取")
         .Add(Kind::Label, {"Lb_Receive_Contribution"});
     Controls(all, prefix + "ClubTipsPanel", "ClubTipsPanel")
         .Add(Kind::Button, {"Btn_CloseClubTips"})
+        .Caption("Btn_CloseClubTips", "确定")
         .Add(Kind::Label, {"Lb_ClubTips"});
 }
 
@@ -533,6 +585,13 @@ const std::vector<GameControl>& GameControls()
 {
     static const std::vector<GameControl> controls = MakeControls();
     return controls;
+}
+
+bool GameInputMasked(const std::string& scene, const std::string& path)
+{
+    return std::any_of(GameControls().begin(), GameControls().end(),
+                       [&](const GameControl& control)
+                       { return control.password && control.scene == scene && control.path == path; });
 }
 
 namespace

@@ -35,10 +35,13 @@ struct GameControl
     GameControlKind kind = GameControlKind::Label;
     std::string text;
     int32_t group = 0;
+    bool password = false; // an Input that shows its text masked
 };
 
 // Every control of every scene and prefab.
 const std::vector<GameControl>& GameControls();
+// Whether the text input at `path` of the scene or prefab is a password's, shown masked.
+bool GameInputMasked(const std::string& scene, const std::string& path);
 
 // The names of the objects a control of the kind shows besides its own widget: a toggle's check
 // mark, the label of an input or a popup list, a bar's foreground; a slider's thumb is its

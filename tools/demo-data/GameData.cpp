@@ -377,7 +377,8 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
         Zemra::GameObject* written =
             WriteObject(file, child, go->QueryTransform(), writing, path + "/" + child.name);
         if (input != nullptr && child.name == kGameInputLabel)
-            file.SetScriptFields(input, InputFields(file, written->QueryComponent<MonoBehaviour>()));
+            file.SetScriptFields(input, InputFields(file, written->QueryComponent<MonoBehaviour>(),
+                                                    std::string(), GameInputMasked(writing.scene, path)));
         if (child.name == kGameBarForeground)
             foreground = written->QueryComponent<MonoBehaviour>();
         if (!thumbName.empty() && child.name == thumbName)

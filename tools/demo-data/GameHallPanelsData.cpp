@@ -3,7 +3,8 @@
 // grid and the activity row template), the bulletin board on the hall's right (its table and the
 // bulletin template, whose text opens under its title) and the phone binding panel of the hall
 // and the main game. Over the hall's own widgets (depths 0 to 4, labels 30 and 31) and under its
-// tips box (100): the VIP panel from 40, the activity panel from 50, the binding panel from 60.
+// tips box (100): the VIP panel from 40, the activity panel from 50, the binding panel from 60,
+// the sign-in panel from 70, the settings panel from 80 and the help pages from 86.
 // Within a panel the labels keep depths of their own, which no sprite shares: the toolkit batches
 // the widgets of one depth window and material together.
 
@@ -102,6 +103,77 @@ void AddBulletinWidgets(std::vector<GameWidget>& all)
                  120, 44, "点击查看", 13, 31);
 }
 
+// The sign-in panel: title, the greeting with the days signed, a row of seven day boxes (each
+// with its prize picture, the prize's words and the tick of a signed day) and the receive
+// button.
+void AddSignInWidgets(std::vector<GameWidget>& all)
+{
+    GameWidgetAdder signIn(all, "2_Hall", "UI Root/SignInPanel");
+    signIn.Sprite("", 0, 10, 500, 320, 70, {45, 60, 85}, "Rounded");
+    signIn.Label("/Label_Title", 0, 145, 200, "每日签到", 22, 74);
+    signIn.Sprite("/Btn_CloseSignIn", 225, 145, 24, 24, 73, {240, 240, 240}, "Icon_Cross");
+    signIn.Label("/Label_SignInInfo", 0, 100, 440, "-", 16, 74);
+    for (int i = 0; i < 7; ++i)
+    {
+        const float x = -198.0f + 66.0f * float(i);
+        const std::string day = std::to_string(i);
+        signIn.Sprite("/Sprite_SignIn_Bg/Sprite" + day, x, 20, 60, 96, 71, {80, 100, 140}, "Bordered");
+        signIn.Sprite("/Sprite_Prize/Sprite" + day, x, 38, 40, 40, 72, {255, 255, 255}, "Coin01");
+        signIn.Label("/Label_PrizeAccount/Label" + day, x, -10, 58, "-", 13, 74);
+        signIn.Sprite("/Tick/Sprite" + day, x + 18, 56, 20, 20, 73, {120, 230, 120}, "Icon_Check");
+    }
+    AddCaptionedButton(signIn, "/Btn_Receive", 0, -100, 160, 44, 72, {240, 170, 40}, "签到领取");
+}
+
+// The settings panel: title, the music and sound switches (a box each, its caption in the middle
+// and, while it is on, the word "开" on its left), the logout and the close button.
+void AddSettingWidgets(std::vector<GameWidget>& all)
+{
+    GameWidgetAdder setting(all, "2_Hall", "UI Root/SettingPanel");
+    setting.Sprite("", 0, 0, 360, 280, 80, {45, 60, 85}, "Rounded");
+    setting.Label("/Label_Title", 0, 110, 200, "设置", 22, 84);
+    setting.Sprite("/Btn_CloseSetting", 160, 115, 24, 24, 83, {240, 240, 240}, "Icon_Cross");
+    const char* const toggles[] = {"/Toggle/Toggle_Music", "/Toggle/Toggle_Sound"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string toggle = toggles[i];
+        setting.Sprite(toggle, 0, 50.0f - 60.0f * float(i), 180, 44, 81, {80, 100, 140}, "Bordered");
+        setting.Label(toggle + "/Check", -65, 0, 30, "开", 20, 84);
+    }
+    AddCaptionedButton(setting, "/Btn_LogOut", 0, -90, 160, 42, 81, {170, 80, 70}, "退出登录");
+}
+
+// The help pages: the two tabs (the chosen one underlined), the page's text, the page number of
+// the pages, the page buttons and the close button.
+void AddHelpWidgets(std::vector<GameWidget>& all)
+{
+    GameWidgetAdder help(all, "2_Hall", "UI Root/HelpPanel");
+    help.Sprite("", 0, 0, 500, 340, 86, {40, 50, 80}, "Rounded");
+    help.Label("/Label_Title", 0, 145, 200, "帮助", 22, 90);
+    help.Sprite("/Btn_CloseHelp", 225, 145, 24, 24, 89, {240, 240, 240}, "Icon_Cross");
+    const char* const tabs[] = {"/Toogle_Introduce", "/Toggle_Explain"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string tab = tabs[i];
+        help.Sprite(tab, -75.0f + 150.0f * float(i), 100, 130, 34, 87, {80, 70, 130}, "Rounded");
+        help.Sprite(tab + "/Check", 0, -21, 110, 4, 89, {250, 200, 60}, "Flat");
+    }
+    const char* const pages[] = {
+        "欢迎来到游戏大厅！\n大厅里有五色、骰子和石头剪刀布三种游戏，\n点击“开始游戏”进入主游戏。",
+        "玩法说明：\n每天签到可领取奖励，VIP会员奖励加倍；\n商城可购买点数与道具，保险箱可存取点数。"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string page = "/Bg_Help" + std::to_string(i + 1);
+        help.Sprite(page, 0, 10, 460, 150, 87, {30, 40, 65}, "Flat");
+        AddTextBlock(all, "2_Hall", "UI Root/HelpPanel" + page + "/Label", 0, 0, 440, 130, pages[i], 16, 90);
+    }
+    help.Label("/Label_CurrentPage", -20, -90, 30, "1", 18, 90);
+    help.Label("/Label_Pages", 20, -90, 30, "2", 18, 90);
+    help.Label("/Label_Slash", 0, -90, 20, "/", 18, 90);
+    AddCaptionedButton(help, "/Btn_PageUp", -120, -90, 100, 36, 87, {70, 130, 220}, "上一页", 16);
+    AddCaptionedButton(help, "/Btn_PageDown", 120, -90, 100, 36, 87, {70, 130, 220}, "下一页", 16);
+}
+
 // The binding panel below the scene's UI root: title, the phone number and code inputs, the
 // get-code button, the explanation and the confirm button.
 void AddBindingWidgets(std::vector<GameWidget>& all, const char* scene)
@@ -143,6 +215,17 @@ std::vector<std::string> HallPanelDrawnPaths(const std::string& panel)
         return {"Label_Title", "Go_Activity_Info/Btn_ReceiveActivity/Label"};
     if (panel == "BindingPanel")
         return {"Input_PhoneNum/Label", "Input_SecurityCode/Label"};
+    if (panel == "SignInPanel")
+        return {"Label_Title"};
+    if (panel == "SettingPanel")
+        return {"Label_Title", "Toggle/Toggle_Music/Check", "Toggle/Toggle_Sound/Check"};
+    if (panel == "HelpPanel")
+        return {"Label_Title",
+                "Label_Slash",
+                "Bg_Help1/Label",
+                "Bg_Help2/Label",
+                "Toogle_Introduce/Check",
+                "Toggle_Explain/Check"};
     return {};
 }
 
@@ -170,4 +253,7 @@ void AddHallPanelWidgets(std::vector<GameWidget>& all)
     AddBulletinWidgets(all);
     AddBindingWidgets(all, "2_Hall");
     AddBindingWidgets(all, "3_TAVO");
+    AddSignInWidgets(all);
+    AddSettingWidgets(all);
+    AddHelpWidgets(all);
 }

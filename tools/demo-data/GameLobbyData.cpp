@@ -130,7 +130,7 @@ void AddShopWidgets(std::vector<GameWidget>& all)
         shop.Sprite(path, x, 0, w, 32, 113, rgb, "Rounded");
         shop.Label(path + "/Label", 0, 0, w, caption, 16, 114);
     };
-    button("/BuyPropsInfo/Btn_MinusPropsAccount", 70, 28, {170, 80, 70}, "-");
+    button("/BuyPropsInfo/Btn_MinusPropsAccount", 70, 28, {170, 80, 70}, "－");
     shop.Label("/BuyPropsInfo/Label_Account", 104, 0, 36, "1", 18, 113);
     button("/BuyPropsInfo/Btn_AddPropsAccount", 138, 28, {60, 170, 90}, "+");
     button("/BuyPropsInfo/Btn_BuyProps_Score", 180, 48, {240, 170, 40}, "购买");

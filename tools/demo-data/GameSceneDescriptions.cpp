@@ -303,6 +303,7 @@ GameSceneDescription HallScene()
                                            "Btn_Dice",
                                            "Btn_Activity_Bulletin",
                                            "Btn_Mall",
+                                           "Btn_HelpHall",
                                            "Label_UserAccount",
                                            "Label_UserScore",
                                            "Label_UserLevel",
@@ -363,7 +364,8 @@ GameSceneDescription HallScene()
                                                "Btn_Signin/Label",
                                                "Btn_Binding/Label",
                                                "Btn_VIPHall/Label",
-                                               "Btn_Activity_Bulletin/Label"};
+                                               "Btn_Activity_Bulletin/Label",
+                                               "Btn_HelpHall/Label"};
     Objects uiChildren = {Node("Camera", {"UICamera"})};
     for (const auto& [panel, names] : panels)
     {

@@ -119,13 +119,13 @@ void AddHallWidgets(std::vector<GameWidget>& all)
     }
     ui.Sprite(hall + "Btn_Start", -70, -105, 240, 56, 2, {60, 190, 90}, "Rounded");
     ui.Label(hall + "Btn_Start/Label", 0, 0, 220, "开始游戏", 26, 31);
-    const char* const row[] = {"Btn_SettingHall",      "Btn_FeedBackHall", "Btn_Club",
-                               "Btn_Signin",           "Btn_Binding",      "Btn_VIPHall",
-                               "Btn_Activity_Bulletin"};
-    const char* const rowCaptions[] = {"设置", "保险箱", "公会", "签到", "绑定", "VIP", "活动"};
-    for (int i = 0; i < 7; ++i)
+    const char* const row[] = {
+        "Btn_SettingHall", "Btn_FeedBackHall",      "Btn_Club",    "Btn_Signin", "Btn_Binding",
+        "Btn_VIPHall",     "Btn_Activity_Bulletin", "Btn_HelpHall"};
+    const char* const rowCaptions[] = {"设置", "保险箱", "公会", "签到", "绑定", "VIP", "活动", "帮助"};
+    for (int i = 0; i < 8; ++i)
     {
-        ui.Sprite(hall + row[i], -240.0f + 80.0f * float(i), -195, 64, 56, 2, {70, 100, 90}, "Bordered");
+        ui.Sprite(hall + row[i], -266.0f + 76.0f * float(i), -195, 64, 56, 2, {70, 100, 90}, "Bordered");
         ui.Label(hall + row[i] + "/Label", 0, 0, 60, rowCaptions[i], 16, 31);
     }
     ui.Sprite(hall + "Btn_Binding/Go_Sprite_Binding", 22, 22, 14, 14, 3, {240, 60, 60}, "Icon_Circle");
@@ -157,10 +157,12 @@ void AddSharedPanelWidgets(std::vector<GameWidget>& all)
     add("TipsPanel", "TipsPanel/Btn_TipsCancel", 80, -60, 120, 40, 101, {170, 80, 70}, "Rounded");
     add("TipsPanel", "TipsPanel/Btn_Yes", 0, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
     add("QuitPanel", "QuitPanel", 0, 0, 360, 220, 100, {50, 60, 90}, "Rounded");
+    add("QuitPanel", "QuitPanel/Label_Quit", 0, 70, 300, 30, 101, {255, 255, 255}, "", "确定要退出游戏吗？",
+        22);
     add("QuitPanel", "QuitPanel/Btn_CloseQuit", 160, 90, 24, 24, 102, {240, 240, 240}, "Icon_Cross");
     add("QuitPanel", "QuitPanel/Btn_Quit", -80, -60, 120, 40, 101, {170, 80, 70}, "Rounded");
     add("QuitPanel", "QuitPanel/Btn_Back", 80, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
-    add("QuitPanel", "QuitPanel/Btn_ChangeAccount", 0, 20, 200, 40, 101, {70, 130, 220}, "Rounded");
+    add("QuitPanel", "QuitPanel/Btn_ChangeAccount", 0, 10, 200, 40, 101, {70, 130, 220}, "Rounded");
     add("BuyTipsPanel", "BuyTipsPanel", 0, 0, 360, 200, 100, {50, 60, 90}, "Rounded");
     add("BuyTipsPanel", "BuyTipsPanel/Label_Tips", 0, 30, 320, 60, 101, {255, 255, 255}, "", "购买", 22);
     add("BuyTipsPanel", "BuyTipsPanel/Btn_Buy", -80, -60, 120, 40, 101, {240, 170, 40}, "Rounded");
@@ -168,10 +170,16 @@ void AddSharedPanelWidgets(std::vector<GameWidget>& all)
 }
 
 const char* const kGameIcons[] = {"Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check", "Icon_Person"};
-// Sprite names the game's code sets, drawn as an icon of the atlas: the activities' icons and
-// the received look of an activity's button.
-const char* const kGameIconAliases[][2] = {
-    {"Task_GG_icon01", "Icon_Ring"}, {"Task_GG_icon02", "Icon_Circle"}, {"Task_ylq_04", "Icon_Check"}};
+// Sprite names the game's code sets, drawn as an icon or a shape of the atlas: the activities'
+// icons, the received look of an activity's button, and the sign-in's day boxes (a signed day's
+// and the next day's).
+const char* const kGameIconAliases[][2] = {{"Task_GG_icon01", "Icon_Ring"},
+                                           {"Task_GG_icon02", "Icon_Circle"},
+                                           {"Task_ylq_04", "Icon_Check"},
+                                           {"Task_qiandaokuan01", "Bordered"},
+                                           {"Task_qiandaokuan02", "Rounded"}};
+// The nine-slice border of a shape's alias, in texels.
+constexpr int32_t kGameAliasBorder = 5;
 
 // The icon a sprite of that name shows: its own, or the one it stands for.
 std::string IconShape(const std::string& name)
@@ -203,7 +211,8 @@ const std::vector<DemoWriter::AtlasSprite>& GameShapeSprites()
         // The icons under the game's names, on the same line after them.
         for (const auto& alias : kGameIconAliases)
         {
-            all.push_back({alias[0], x, 36, kGameIconSize, kGameIconSize, 0});
+            const bool shape = std::string(alias[1]).rfind("Icon_", 0) != 0;
+            all.push_back({alias[0], x, 36, kGameIconSize, kGameIconSize, shape ? kGameAliasBorder : 0});
             x += kGameIconSize + 2;
         }
         for (int digit = 0; digit < 10; ++digit)
@@ -261,7 +270,7 @@ std::vector<uint8_t> GameAtlasPixels()
                     image.Plot(ax, ay, 1.0f);
                 else if (sprite.name == "HallBackground")
                     image.PlotColour(ax, ay, kHallBackground);
-                else if (sprite.name == "Bordered")
+                else if (shape == "Bordered")
                 {
                     // A white frame round a grey centre, both tinted.
                     const bool frame = std::min({x, y, sprite.width - 1 - x, sprite.height - 1 - y}) < 3;
@@ -269,6 +278,8 @@ std::vector<uint8_t> GameAtlasPixels()
                 }
                 else if (sprite.name == "Rounded" || sprite.name == "num_btn_1")
                     image.Plot(ax, ay, RoundedCoverage(x, y, sprite.width, sprite.height, 10.0f));
+                else if (shape == "Rounded")
+                    image.Plot(ax, ay, RoundedCoverage(x, y, sprite.width, sprite.height, 5.0f));
                 else if (shape.rfind("Icon_", 0) == 0)
                     image.Plot(ax, ay, IconCoverage(shape, float(x) + 0.5f, float(y) + 0.5f));
                 else
@@ -395,10 +406,12 @@ const std::vector<GameWidget>& GameWidgets()
             {"1_Login", login, 130, 0, 340, 300, 20, {60, 80, 130}, "Rounded", "", 0},
             {"1_Login", login + "/Input_Account", 0, 70, 260, 40, 21, {250, 250, 255}, "Bordered", "", 0},
             {"1_Login", login + "/Input_Password", 0, 18, 260, 40, 21, {250, 250, 255}, "Bordered", "", 0},
+            // The remember switch: a box, its check mark on the left, its caption in the middle.
+            {"1_Login", login + "/Toggle_Account", -60, -28, 130, 28, 21, {90, 110, 150}, "Bordered", "", 0},
             {"1_Login",
-             login + "/Toggle_Account",
-             -120,
-             -28,
+             login + "/Toggle_Account/Check",
+             -50,
+             0,
              20,
              20,
              22,
@@ -420,6 +433,36 @@ const std::vector<GameWidget>& GameWidgets()
              "",
              0},
         };
+        // The registration over the login panel: its title, the four inputs one under the
+        // other, the policy switch and its button, the three buttons; the policy's text over it.
+        const std::string reg = "UI Root/RegisterPanel";
+        GameWidgetAdder registering(all, "1_Login", reg);
+        registering.Sprite("", 0, 0, 420, 400, 40, {55, 70, 115}, "Rounded");
+        registering.Label("/Label_Title", 0, 170, 200, "注册账号", 22, 44);
+        const char* const inputs[] = {"/Input_Account", "/Input_Nickname", "/Input_LoginPassword",
+                                      "/Input_ConfirmPassword"};
+        for (int i = 0; i < 4; ++i)
+            registering.Sprite(inputs[i], 0, 120.0f - 50.0f * float(i), 300, 40, 41, {250, 250, 255},
+                               "Bordered");
+        registering.Sprite("/Toggle_PrivacyPolicy", -70, -82, 160, 30, 41, {90, 110, 150}, "Bordered");
+        registering.Sprite("/Toggle_PrivacyPolicy/Check", -65, 0, 20, 20, 42, {120, 230, 120}, "Icon_Check");
+        registering.Sprite("/Btn_PrivacyPolicy", 90, -82, 110, 30, 41, {90, 140, 210}, "Rounded");
+        registering.Sprite("/Btn_RegisterComplete", -130, -150, 120, 42, 41, {240, 170, 40}, "Rounded");
+        registering.Sprite("/Btn_Reset", 0, -150, 110, 42, 41, {110, 110, 130}, "Rounded");
+        registering.Sprite("/Btn_CloseRegister", 130, -150, 110, 42, 41, {170, 80, 70}, "Rounded");
+        registering.Sprite("/PrivacyPolicyPanel", 0, 0, 400, 260, 46, {40, 50, 80}, "Rounded");
+        registering.Label("/PrivacyPolicyPanel/Label_Policy", 0, 30, 380,
+                          "隐私政策：\n我们只保存您的账号、昵称和游戏记录，\n只用于登录和游戏，不交给他人。",
+                          16, 48);
+        all.back().height = 120;
+        registering.Sprite("/PrivacyPolicyPanel/Btn_ClosePrivacyPolicy", 0, -90, 120, 40, 47, {60, 170, 90},
+                           "Rounded");
+        // The guest confirmation: its question and its two buttons.
+        GameWidgetAdder guest(all, "1_Login", "UI Root/AnonymousTipsPanel");
+        guest.Sprite("", 0, 0, 360, 200, 50, {50, 60, 90}, "Rounded");
+        guest.Label("/Label_Tips", 0, 40, 320, "以游客身份登录游戏？", 22, 53);
+        guest.Sprite("/Btn_AnonymousSure", -80, -50, 120, 42, 51, {60, 170, 90}, "Rounded");
+        guest.Sprite("/Btn_AnonymousCancel", 80, -50, 120, 42, 51, {170, 80, 70}, "Rounded");
         const unsigned char buttons[3][3] = {{60, 170, 90}, {70, 130, 220}, {230, 140, 40}};
         const char* const texts[3] = {"账号登录", "游客登录", "微信登录"};
         for (int i = 0; i < 3; ++i)

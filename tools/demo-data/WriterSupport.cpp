@@ -314,11 +314,21 @@ std::vector<uint8_t> SlicedSpriteFields(const FileContents& file, const FileCont
     return fields.Bytes();
 }
 
-std::vector<uint8_t> InputFields(const FileContents& file, const Object* label, const std::string& savedAs)
+std::vector<uint8_t> InputFields(const FileContents& file, const Object* label, const std::string& savedAs,
+                                 bool password)
 {
     const unsigned char white[3] = {255, 255, 255};
+    // The toolkit's input types: 0 standard, 2 password.
     ScriptFields fields(file);
-    fields.Reference(label).Int(0).Int(0).Int(0).Bool(false).Int(0).Int(0).String(savedAs).Reference(nullptr);
+    fields.Reference(label)
+        .Int(password ? 2 : 0)
+        .Int(0)
+        .Int(0)
+        .Bool(false)
+        .Int(0)
+        .Int(0)
+        .String(savedAs)
+        .Reference(nullptr);
     fields.Colour(white).Float(1.0f).Float(1.0f).Float(1.0f).Float(0.8f);
     fields.Float(1.0f).Float(223 / 255.0f).Float(141 / 255.0f).Float(0.5f);
     fields.Int(0).Int(0).String("");

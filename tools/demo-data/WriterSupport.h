@@ -299,12 +299,12 @@ std::vector<uint8_t> Vector3TweenFields(const FileContents& file, const Vector3f
 // A box collider over a widget of the size, which makes it take the UI camera's touches (a
 // button without one shows as disabled).
 void AddWidgetCollider(FileContents& file, Zemra::GameObject* go, int32_t width, int32_t height);
-// UIInput: `label` (its text shows as the default); standard input, default return key and
-// keyboard, shown, no validation or limit, kept in the player preferences under `savedAs`
-// (empty: not saved), no tab target; white default text, the caret and selection colours; no
-// handlers; no value.
+// UIInput: `label` (its text shows as the default); standard input (a password's, shown masked,
+// when `password`), default return key and keyboard, shown, no validation or limit, kept in the
+// player preferences under `savedAs` (empty: not saved), no tab target; white default text, the
+// caret and selection colours; no handlers; no value.
 std::vector<uint8_t> InputFields(const FileContents& file, const Object* label,
-                                 const std::string& savedAs = std::string());
+                                 const std::string& savedAs = std::string(), bool password = false);
 
 // The toolkit's layer ("UI").
 constexpr uint32_t kUILayer = 5;

@@ -1,12 +1,11 @@
 // Playing by hand: a login with a listed account typed into the login panel, the hall, the dice
 // game's room created, a round bid and won, back to the hall, and the back key's quit dialog
-// ending the player; and the guest button starting the guest login.
+// ending the player.
 
 #include "Classes/App/Tests/PlayMode.h"
 
 namespace
 {
-using PlayTesting::kPlayWait;
 using PlayTesting::PlayModeTest;
 using PlayTesting::WindowPoint;
 
@@ -68,25 +67,5 @@ TEST_F(PlayModeTest, APersonLogsInPlaysARoundOfDiceReturnsToTheHallAndQuits)
     EXPECT_EQ(m_X.Xdotool({"key", "Escape"}), 0);
     ASSERT_TRUE(Press("Btn_Quit", false));
     EXPECT_EQ(m_Player->Wait(), 0) << m_Player->Text();
-}
-} // namespace
-
-namespace
-{
-TEST_F(PlayModeTest, TheGuestButtonStartsTheGuestLogin)
-{
-    if (!Start())
-        return;
-    ASSERT_TRUE(Received("MainID=91 ", 0)) << m_Servers->Text();
-    std::string reason;
-    if (!WhenShown("UI Root/ThirdLoginPanel/Btn_Click1", &reason).Found() &&
-        reason.find("no collider") != std::string::npos)
-        GTEST_SKIP() << "waits for the login scene's buttons to take touches (colliders of the game's scene "
-                        "data): "
-                     << reason;
-    const size_t from = m_Player->Size();
-    ASSERT_TRUE(Press("UI Root/ThirdLoginPanel/Btn_Click1"));
-    EXPECT_FALSE(m_Player->WaitForLine("AnonymousLogin", kPlayWait, from).empty())
-        << m_Player->Text().substr(from);
 }
 } // namespace

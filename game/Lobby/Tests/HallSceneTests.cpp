@@ -77,6 +77,7 @@ protected:
                                  "HallPanel/Btn_Dice",
                                  "HallPanel/Btn_Activity_Bulletin",
                                  "HallPanel/Btn_Mall",
+                                 "HallPanel/Btn_HelpHall",
                                  "HallPanel/Pro_LevelExp/Sprite_VIP",
                                  "HallPanel/Go_ArenaCount",
                                  "TipsPanel/Btn_TipsSure",
@@ -213,8 +214,8 @@ TEST_F(HallSceneTest, HelpPagesTurnWithinTheirCountAndButtonsReachTheirHooks)
     LogCapture log;
     LoadHall();
     const HallPanelControllerBehaviour::HelpElement& help = HallPanelControllerBehaviour::HelpUI();
-    auto* hall = GameObject::Find("HallController")->GetComponent<HallPanelControllerBehaviour>();
-    hall->OnBtn_HelpHallClick(nullptr);
+    // The hall's help button opens the pages.
+    Click(GameObject::Find("UI Root")->transform()->Find("HallPanel/Btn_HelpHall")->gameObject());
     EXPECT_TRUE(help.Go_HelpPanel->activeSelf());
     EXPECT_EQ(LabelText(help.Label_CurrentPage), "1");
     EXPECT_TRUE(help.Go_Bg_Help[0]->activeSelf());

@@ -106,6 +106,8 @@ constexpr Unlabelled kUnlabelled[] = {
     {"1_Login", "ThirdLoginPanel/Btn_Click", "the login buttons take their names from the configuration"},
     {"GlobalPanelPrefabs/PayChoicePanel", "Btn_PayClick",
      "the pay channels take their names from the settings"},
+    {"2_Hall", "Go_Bulletin_Info/Button", "a bulletin's title, beside its button, is the server's"},
+    {"2_Hall", "VIPPanel/Btn_VIP", "the plans show the prices of the server's offers"},
 };
 
 bool IsUnlabelled(const std::string& scene, const std::string& path)
@@ -125,6 +127,7 @@ struct DialogMessage
 };
 constexpr DialogMessage kDialogMessages[] = {
     {"GlobalPanelPrefabs/QuitPanel", "QuitPanel/Label_Quit", "确定要退出游戏吗？"},
+    {"1_Login", "UI Root/AnonymousTipsPanel/Label_Tips", "以游客身份登录游戏？"},
     {"GlobalPanelPrefabs/TipsPanel", "TipsPanel/Label_Tips", ""},
     {"GlobalPanelPrefabs/BuyTipsPanel", "BuyTipsPanel/Label_Tips", ""},
     {"GlobalPanelPrefabs/ClubTipsPanel", "ClubTipsPanel/Lb_ClubTips", ""},
