@@ -256,18 +256,32 @@ void AddMainGame(std::vector<GameControl>& all)
         .One(Kind::Sprite, "Btn_VedioGame/Go_VedioTip1", "Icon_Circle");
     // What the main screen's controls do, in the order a person meets them: the side buttons,
     // the bet row, the super bet drawer and its counts, the walls' tips.
-    const char* const captions[][2] = {
-        {"Btn_ExitGame", "退出"},      {"Btn_Setting", "设置"},       {"Btn_HelpGame", "帮助"},
-        {"Btn_Ranklist", "排行榜"},    {"Btn_TaskGame", "任务"},      {"Btn_VedioGame", "视频"},
-        {"Btn_MyBank", "保险箱"},      {"Btn_ClubDole", "公会救济"},  {"Btn_PropsGame", "商城"},
-        {"Btn_SoltHelp", "彩金说明"},  {"Btn_Minusline", "减线"},     {"Btn_Addline", "加线"},
-        {"Btn_Minuscount", "减注"},    {"Btn_Addcount", "加注"},      {"Btn_MakeSure", "开始"},
-        {"Btn_Trusteeship", "托管"},   {"Btn_TrusteeshipCancel", "取消托管"},
-        {"Btn_SuperBet", "超级下注"},  {"Btn_SuperBet/Btn_SuperBetSprite", "收起"},
-        {"Btn_SuperBet/Toggle_Count0", "500"},  {"Btn_SuperBet/Toggle_Count1", "1000"},
-        {"Btn_SuperBet/Toggle_Count2", "2000"}, {"Btn_SuperBet/Toggle_Count3", "5000"},
-        {"Pro_WallLeft/Foreground", "墙"},      {"Pro_WallRight/Foreground", "墙"},
-        {"Pro_WallButton/Foreground", "砖墙"}};
+    const char* const captions[][2] = {{"Btn_ExitGame", "退出"},
+                                       {"Btn_Setting", "设置"},
+                                       {"Btn_HelpGame", "帮助"},
+                                       {"Btn_Ranklist", "排行榜"},
+                                       {"Btn_TaskGame", "任务"},
+                                       {"Btn_VedioGame", "视频"},
+                                       {"Btn_MyBank", "保险箱"},
+                                       {"Btn_ClubDole", "救济"},
+                                       {"Btn_PropsGame", "商城"},
+                                       {"Btn_SoltHelp", "彩金"},
+                                       {"Btn_Minusline", "减线"},
+                                       {"Btn_Addline", "加线"},
+                                       {"Btn_Minuscount", "减注"},
+                                       {"Btn_Addcount", "加注"},
+                                       {"Btn_MakeSure", "开始"},
+                                       {"Btn_Trusteeship", "托管"},
+                                       {"Btn_TrusteeshipCancel", "取消托管"},
+                                       {"Btn_SuperBet", "超级下注"},
+                                       {"Btn_SuperBet/Btn_SuperBetSprite", "收起"},
+                                       {"Btn_SuperBet/Toggle_Count0", "500"},
+                                       {"Btn_SuperBet/Toggle_Count1", "1000"},
+                                       {"Btn_SuperBet/Toggle_Count2", "2000"},
+                                       {"Btn_SuperBet/Toggle_Count3", "5000"},
+                                       {"Pro_WallLeft/Foreground", "墙"},
+                                       {"Pro_WallRight/Foreground", "墙"},
+                                       {"Pro_WallButton/Foreground", "砖墙"}};
     for (const auto& [control, text] : captions)
         game.Caption(control, text);
     Controls info = ui.Below("InfoPanel");
@@ -286,9 +300,7 @@ void AddMainGame(std::vector<GameControl>& all)
         .Caption("Props_Lucky/Btn_LuckyCancel", "取消")
         .Caption("Props_Lucky/Btn_LuckySure", "使用");
     ui.Below("LoudSpeakerPanel").Add(Kind::Label, {"Label_LoudSpeaker"});
-    ui.Below("SlotHelpPanel")
-        .Add(Kind::Button, {"Btn_CloseSlotHelp"})
-        .Add(Kind::Label, {"Label_Help"});
+    ui.Below("SlotHelpPanel").Add(Kind::Button, {"Btn_CloseSlotHelp"}).Add(Kind::Label, {"Label_Help"});
     ui.Below("Go_groupBallance")
         .Add(Kind::Label, {"Label_groupAmount", "Label_groupScore"})
         .Add(Kind::Sprite, {"Sprite_jewel"});
@@ -307,11 +319,16 @@ void AddMainGame(std::vector<GameControl>& all)
                            "Label_MyRanklistInfo_JRXYX", "Label_MyRanklistInfo_ZRXYX"})
         .One(Kind::Toggle, "Toggle_JackPot", "", 27)
         .One(Kind::Toggle, "Toggle_AwardFixed", "", 27);
-    const char* const rankCaptions[][2] = {
-        {"Btn_Pay", "充值"},           {"Btn_Receive", "领取奖励"},     {"RanklistInfo1/Btn_Like", "赞"},
-        {"RanklistInfo1/Btn_UnLike", "踩"}, {"Toggle_Ranklist0", "财富榜"}, {"Toggle_Ranklist1", "今日幸运"},
-        {"Toggle_Ranklist2", "昨日幸运"},   {"Toggle_Ranklist3", "大奖榜"}, {"Toggle_JackPot", "累计奖"},
-        {"Toggle_AwardFixed", "固定奖"}};
+    const char* const rankCaptions[][2] = {{"Btn_Pay", "充值"},
+                                           {"Btn_Receive", "领取奖励"},
+                                           {"RanklistInfo1/Btn_Like", "赞"},
+                                           {"RanklistInfo1/Btn_UnLike", "踩"},
+                                           {"Toggle_Ranklist0", "财富榜"},
+                                           {"Toggle_Ranklist1", "今日幸运"},
+                                           {"Toggle_Ranklist2", "昨日幸运"},
+                                           {"Toggle_Ranklist3", "大奖榜"},
+                                           {"Toggle_JackPot", "累计奖"},
+                                           {"Toggle_AwardFixed", "固定奖"}};
     for (const auto& [control, text] : rankCaptions)
         rank.Caption(control, text);
     for (int type = 0; type < 5; ++type)
@@ -354,16 +371,23 @@ void AddMainGame(std::vector<GameControl>& all)
         .Caption("Btn_ExitCancel", "取消");
     // The video panel: its tabs and buttons, the comment input and labels, the lists' grids.
     ui.Below("VedioPanel")
-        .Add(Kind::Button, {"Button/Tg_MyVedio", "Button/Tg_PublicVedio", "Button/Btn_CloseVedio",
-                            "Button/Btn_Send", "Button/Btn_LoadMoreComment",
-                            "Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio"})
+        .Add(Kind::Button,
+             {"Button/Tg_MyVedio", "Button/Tg_PublicVedio", "Button/Btn_CloseVedio", "Button/Btn_Send",
+              "Button/Btn_LoadMoreComment", "Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio",
+              "Vedio/PublicVedio/Tg_PublicVedioInfo/Btn_PlayVedio",
+              "Vedio/MyVedio/Tg_MyVedioInfo/Btn_PlayVedio", "Vedio/MyVedio/Tg_MyVedioInfo/Btn_Delete",
+              "Vedio/MyVedio/Tg_MyVedioInfo/Btn_UpLoading"})
         .One(Kind::Input, "Comment/Input_Comment", "评论")
         .Add(Kind::Label, {"Comment/CommentPanel/Grid/Lb_CommentLabel", "Label_ShareVedioByPeople",
                            "Comment/Label_VedioCommentTips"})
         .Add(Kind::Grid, {"Vedio/PublicVedio/PublicVedioPanel/Grid", "Vedio/MyVedio/MyVedioPanel/Grid"})
         .Caption("Button/Tg_MyVedio", "我的视频")
         .Caption("Button/Tg_PublicVedio", "公共视频")
-        .Caption("Button/Btn_Send", "发送");
+        .Caption("Button/Btn_Send", "发送")
+        .Caption("Vedio/PublicVedio/Tg_PublicVedioInfo/Btn_PlayVedio", "播放")
+        .Caption("Vedio/MyVedio/Tg_MyVedioInfo/Btn_PlayVedio", "播放")
+        .Caption("Vedio/MyVedio/Tg_MyVedioInfo/Btn_Delete", "删除")
+        .Caption("Vedio/MyVedio/Tg_MyVedioInfo/Btn_UpLoading", "上传");
     AddBinding(all, "3_TAVO");
 }
 

@@ -81,23 +81,31 @@ struct PieceLook
     unsigned char rgb[3];
 };
 // Each board's five pieces in five plain colours, the digger in brown.
-constexpr PieceLook kPieceLooks[] = {
-    {"jewel1_White", {235, 235, 235}},   {"jewel1_Green", {70, 200, 80}},    {"jewel1_Black", {120, 120, 150}},
-    {"jewel1_Agate", {210, 80, 60}},     {"jewel1_Amber", {245, 170, 40}},   {"jewel2_emerald", {30, 170, 130}},
-    {"jewel2_CatEye", {230, 220, 70}},   {"jewel2_Amethyst", {160, 80, 210}}, {"jewel2_Jade", {140, 230, 170}},
-    {"jewel2_Pearl", {245, 200, 220}},   {"jewel3_Ruby", {225, 30, 60}},     {"jewel3_Green", {40, 220, 40}},
-    {"jewel3_Topaz", {250, 190, 50}},    {"jewel3_Sapphire", {50, 100, 240}}, {"jewel3_Diamond", {190, 240, 255}},
-    {"digger", {150, 95, 50}}};
+constexpr PieceLook kPieceLooks[] = {{"jewel1_White", {235, 235, 235}},   {"jewel1_Green", {70, 200, 80}},
+                                     {"jewel1_Black", {120, 120, 150}},   {"jewel1_Agate", {210, 80, 60}},
+                                     {"jewel1_Amber", {245, 170, 40}},    {"jewel2_emerald", {30, 170, 130}},
+                                     {"jewel2_CatEye", {230, 220, 70}},   {"jewel2_Amethyst", {160, 80, 210}},
+                                     {"jewel2_Jade", {140, 230, 170}},    {"jewel2_Pearl", {245, 200, 220}},
+                                     {"jewel3_Ruby", {225, 30, 60}},      {"jewel3_Green", {40, 220, 40}},
+                                     {"jewel3_Topaz", {250, 190, 50}},    {"jewel3_Sapphire", {50, 100, 240}},
+                                     {"jewel3_Diamond", {190, 240, 255}}, {"digger", {150, 95, 50}}};
 } // namespace
 
 void AddMainGameComponents(std::vector<GameComponent>& all)
 {
-    all.push_back({"3_TAVO", "BoardCamera", GameComponentKind::Transform, kBoardCameraX, kBoardCameraY, -10, {}});
-    all.push_back({"3_TAVO", "BoardCamera", GameComponentKind::Camera, kBoardCameraHalfHeight, 0, 0, {25, 40, 60}});
+    all.push_back(
+        {"3_TAVO", "BoardCamera", GameComponentKind::Transform, kBoardCameraX, kBoardCameraY, -10, {}});
+    all.push_back(
+        {"3_TAVO", "BoardCamera", GameComponentKind::Camera, kBoardCameraHalfHeight, 0, 0, {25, 40, 60}});
     for (const PieceLook& look : kPieceLooks)
     {
-        GameComponent quad{std::string("JewelPrefabs/") + look.name, look.name, GameComponentKind::Quad,
-                           kPieceSize, kPieceSize, 0, {}};
+        GameComponent quad{std::string("JewelPrefabs/") + look.name,
+                           look.name,
+                           GameComponentKind::Quad,
+                           kPieceSize,
+                           kPieceSize,
+                           0,
+                           {}};
         std::copy(look.rgb, look.rgb + 3, quad.rgb);
         all.push_back(quad);
     }
@@ -124,8 +132,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     TextBlock(all, "UI Root/GamePanel/Go_WallTips/Label", 0, 0, 250, 80,
               "砖墙：钻头每爆炸一次敲掉一块砖，\n三面墙全部击碎即可通关。", 16, 21);
     game.Sprite("Go_WallTips/Btn_CloseWallTips", 126, 46, 24, 24, 22, {240, 240, 240}, "Icon_Cross");
-    const char* const titles[][2] = {{"Label_TotalScore", "总点数"}, {"Label_TodayScore", "今日得分"},
-                                     {"Label_SlotScore", "彩金池"}};
+    const char* const titles[][2] = {
+        {"Label_TotalScore", "总点数"}, {"Label_TodayScore", "今日得分"}, {"Label_SlotScore", "彩金池"}};
     for (int i = 0; i < 3; ++i)
     {
         const float x = -200.0f + 200.0f * float(i);
@@ -147,15 +155,19 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     game.Sprite("Btn_TrusteeshipCancel", 252, y, 80, 44, 2, {170, 80, 70}, "Rounded");
     // The side buttons: the game's own panels on the left; the video, strongbox, relief fund,
     // shop and slot help on the right, clear of the super bet drawer's row (y -17).
-    const char* const left[] = {"Btn_ExitGame", "Btn_Setting", "Btn_HelpGame", "Btn_Ranklist", "Btn_TaskGame"};
+    const char* const left[] = {"Btn_ExitGame", "Btn_Setting", "Btn_HelpGame", "Btn_Ranklist",
+                                "Btn_TaskGame"};
     for (int i = 0; i < 5; ++i)
         game.Sprite(left[i], -284, 170.0f - 52.0f * float(i), 60, 40, 2, {70, 100, 90}, "Rounded");
     const struct
     {
         const char* name;
         float y;
-    } right[] = {{"Btn_VedioGame", 170}, {"Btn_MyBank", 118}, {"Btn_ClubDole", 66},
-                 {"Btn_PropsGame", -84}, {"Btn_SoltHelp", -136}};
+    } right[] = {{"Btn_VedioGame", 170},
+                 {"Btn_MyBank", 118},
+                 {"Btn_ClubDole", 66},
+                 {"Btn_PropsGame", -84},
+                 {"Btn_SoltHelp", -136}};
     for (const auto& [name, at] : right)
         game.Sprite(name, 284, at, 60, 40, 2, {70, 100, 90}, "Rounded");
     game.Sprite("Btn_VedioGame/Go_VedioTip1", 26, 16, 12, 12, 5, {240, 60, 60}, "Icon_Circle");
@@ -265,8 +277,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
         "托管：每局结束后自动开始下一局，\n再按“取消托管”即可停止。",
         "超级下注：点数足够时可选500到5000的单线点数。"};
     for (int page = 0; page < 5; ++page)
-        TextBlock(all, "UI Root/HelpPanel/Bg_Help" + std::to_string(page) + "/Label", 0, 0, 400, 150, pages[page],
-                  18, 52);
+        TextBlock(all, "UI Root/HelpPanel/Bg_Help" + std::to_string(page) + "/Label", 0, 0, 400, 150,
+                  pages[page], 18, 52);
     ui.Sprite("HelpPanel/Btn_PageUp", -130, -120, 100, 36, 51, {70, 110, 160}, "Rounded");
     ui.Label("HelpPanel/Label_CurrentPage", -20, -120, 40, "1", 20, 51);
     ui.Label("HelpPanel/Label_Pages", 20, -120, 40, "5", 20, 51);
@@ -305,8 +317,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     ui.Sprite("RanklistPanel", 0, 0, 560, 400, 50, {40, 55, 90}, "Rounded");
     ui.Sprite("RanklistPanel/Btn_CloseRanklist", 262, 182, 26, 26, 52, {240, 240, 240}, "Icon_Cross");
     for (int i = 0; i < 4; ++i)
-        ui.Sprite("RanklistPanel/Toggle_Ranklist" + std::to_string(i), -195.0f + 115.0f * float(i), 160, 108, 34,
-                  51, {80, 70, 130}, "Rounded");
+        ui.Sprite("RanklistPanel/Toggle_Ranklist" + std::to_string(i), -195.0f + 115.0f * float(i), 160, 108,
+                  34, 51, {80, 70, 130}, "Rounded");
     ui.Sprite("RanklistPanel/Toggle_JackPot", -60, 120, 100, 28, 51, {90, 80, 140}, "Rounded");
     ui.Sprite("RanklistPanel/Toggle_AwardFixed", 60, 120, 100, 28, 51, {90, 80, 140}, "Rounded");
     for (int i = 0; i < 4; ++i)
