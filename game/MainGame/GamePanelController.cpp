@@ -3,6 +3,7 @@
 #include "game/MainGame/MainGameState.h"
 
 #include "game/Client/VedioBehaviours.h"
+#include "game/Client/VedioPanel.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Lobby/BindingBehaviour.h"
@@ -1377,7 +1378,12 @@ void GamePanelController_Phone::ShowRoundBallance()
     else
         NewbieRoundSettled();
     if (gameClass.isPlayVedio)
+    {
+        // The replay is over: the video panel may be closed again.
         GameClass::isShowPlay = false;
+        if (VedioPanel* panel = VedioPanel::vedioPanel())
+            panel->View().SetCloseEnabled(true);
+    }
 }
 
 void GamePanelController_Phone::OnSlotEnd()

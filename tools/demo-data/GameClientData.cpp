@@ -102,6 +102,14 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
         ui.Sprite(at + "/Tg_" + list + "VedioInfo/Btn_PlayVedio", 0, -56, int32_t(kVedioEntryWidth),
                   int32_t(kVedioEntryHeight) - 8, 42, {60, 80, 130}, "Bordered");
     }
+    // Each entry's play button says so at the card's right; an own entry's delete and upload
+    // buttons sit along its bottom.
+    for (const char* list : {"Public", "My"})
+        ui.Label(std::string("/Vedio/") + list + "Vedio/Tg_" + list + "VedioInfo/Btn_PlayVedio/Label", 95, 20,
+                 50, "播放", 16, 44);
+    const std::string mine = "/Vedio/MyVedio/Tg_MyVedioInfo/";
+    ui.Sprite(mine + "Btn_Delete", 85, -84, 60, 24, 44, {170, 80, 70}, "Rounded");
+    ui.Sprite(mine + "Btn_UpLoading", 15, -84, 60, 24, 44, {60, 170, 90}, "Rounded");
     const std::string entry = "/Vedio/PublicVedio/Tg_PublicVedioInfo/";
     ui.Label(entry + "Label_NickName", 0, -32, 230, "分享者：", 16, 43);
     ui.Label(entry + "Label_Title", 0, -56, 230, "标题：", 16, 43);

@@ -245,7 +245,10 @@ void AddMainGame(std::vector<GameControl>& all)
     Controls ui(all, "3_TAVO", "UI Root");
     ui.Below("ExitPanel")
         .Add(Kind::Button, {"Btn_CloseExit", "Btn_GiveUpExit", "Btn_KeepExit"})
-        .Add(Kind::Label, {"Label_TodayScore", "Label_TotalScore"});
+        .Add(Kind::Label, {"Label_TodayScore", "Label_TotalScore"})
+        .Add(Kind::Label, {"Label_Title"})
+        .Caption("Btn_GiveUpExit", "放弃本局")
+        .Caption("Btn_KeepExit", "保留退出");
     Controls game = ui.Below("GamePanel");
     game.Add(Kind::Button, {"Btn_Addcount",
                             "Btn_Addline",
@@ -276,8 +279,44 @@ void AddMainGame(std::vector<GameControl>& all)
         .Add(Kind::ProgressBar, {"Pro_WallLeft", "Pro_WallRight", "Pro_WallButton"})
         .One(Kind::Slider, "Slider_Count", "Thumb")
         .Add(Kind::Label, {"Label_Line", "Label_Count/Label_Count", "Label_SlotScore", "Label_TodayScore",
-                           "Label_TotalScore", "Label_LoudSpeakerAmount", "Label_LuckyAmount"})
-        .Indexed(Kind::Label, "Label_Count/Label_Count", 5);
+                           "Label_TotalScore", "Label_LoudSpeakerAmount", "Label_LuckyAmount",
+                           "Btn_SuperBet/Sprite_50W/Label", "Go_WallTips/Label", "Label_TotalScoreTitle",
+                           "Label_TodayScoreTitle", "Label_SlotScoreTitle", "Slider_Count/Label"})
+        .Indexed(Kind::Label, "Label_Count/Label_Count", 5)
+        .Indexed(Kind::Sprite, "Sprite_Line/Sprite_Line", 5)
+        .One(Kind::Sprite, "Btn_SuperBet/Sprite_50W", "Bordered")
+        .One(Kind::Sprite, "Go_Slot_Sprite", "Icon_Circle")
+        .One(Kind::Sprite, "Btn_VedioGame/Go_VedioTip1", "Icon_Circle");
+    // What the main screen's controls do, in the order a person meets them: the side buttons,
+    // the bet row, the super bet drawer and its counts, the walls' tips.
+    const char* const captions[][2] = {{"Btn_ExitGame", "退出"},
+                                       {"Btn_Setting", "设置"},
+                                       {"Btn_HelpGame", "帮助"},
+                                       {"Btn_Ranklist", "排行榜"},
+                                       {"Btn_TaskGame", "任务"},
+                                       {"Btn_VedioGame", "视频"},
+                                       {"Btn_MyBank", "保险箱"},
+                                       {"Btn_ClubDole", "救济"},
+                                       {"Btn_PropsGame", "商城"},
+                                       {"Btn_SoltHelp", "彩金"},
+                                       {"Btn_Minusline", "减线"},
+                                       {"Btn_Addline", "加线"},
+                                       {"Btn_Minuscount", "减注"},
+                                       {"Btn_Addcount", "加注"},
+                                       {"Btn_MakeSure", "开始"},
+                                       {"Btn_Trusteeship", "托管"},
+                                       {"Btn_TrusteeshipCancel", "取消托管"},
+                                       {"Btn_SuperBet", "超级下注"},
+                                       {"Btn_SuperBet/Btn_SuperBetSprite", "收起"},
+                                       {"Btn_SuperBet/Toggle_Count0", "500"},
+                                       {"Btn_SuperBet/Toggle_Count1", "1000"},
+                                       {"Btn_SuperBet/Toggle_Count2", "2000"},
+                                       {"Btn_SuperBet/Toggle_Count3", "5000"},
+                                       {"Pro_WallLeft/Foreground", "墙"},
+                                       {"Pro_WallRight/Foreground", "墙"},
+                                       {"Pro_WallButton/Foreground", "砖墙"}};
+    for (const auto& [control, text] : captions)
+        game.Caption(control, text);
     Controls info = ui.Below("InfoPanel");
     info.Add(Kind::Button,
              {"Bg_Trusteeship/Btn_CloseTrusteeship", "Sprite_LoudSpeakerBg",
@@ -285,15 +324,25 @@ void AddMainGame(std::vector<GameControl>& all)
               "Props_Lucky/Btn_LuckyCancel", "Props_Lucky/Btn_LuckySure"})
         .Add(Kind::Sprite, {"Bg_Gauanqia", "Bg_GameLevel"})
         .Add(Kind::Label, {"Go_Slot/Label_Go_Slot", "Label_WinningScore", "Sprite/Label"})
-        .One(Kind::Input, "Props_LoudSpeaker/Input_LoudSpeaker", "喇叭内容");
+        .Add(Kind::Label, {"Bg_Trusteeship/Label", "Bg_Sprite_enterLevel/Label", "Go_Slot/Label",
+                           "Props_LoudSpeaker/Label", "Props_Lucky/Label"})
+        .One(Kind::Input, "Props_LoudSpeaker/Input_LoudSpeaker", "喇叭内容")
+        .Caption("Sprite_LoudSpeakerBg", "喇叭")
+        .Caption("Props_LoudSpeaker/Btn_LoudSpeakerCancel", "取消")
+        .Caption("Props_LoudSpeaker/Btn_LoudSpeakerSure", "发送")
+        .Caption("Props_Lucky/Btn_LuckyCancel", "取消")
+        .Caption("Props_Lucky/Btn_LuckySure", "使用");
     ui.Below("LoudSpeakerPanel").Add(Kind::Label, {"Label_LoudSpeaker"});
-    ui.Below("SlotHelpPanel").Add(Kind::Button, {"Btn_CloseSlotHelp"});
+    ui.Below("SlotHelpPanel").Add(Kind::Button, {"Btn_CloseSlotHelp"}).Add(Kind::Label, {"Label_Help"});
     ui.Below("Go_groupBallance")
         .Add(Kind::Label, {"Label_groupAmount", "Label_groupScore"})
         .Add(Kind::Sprite, {"Sprite_jewel"});
     ui.Below("Go_NewBie")
         .Add(Kind::Button, {"Btn_NewBieSkip", "Btn_NewBieBinding", "Btn_NoBinding"})
-        .Add(Kind::Label, {"Bg_NewBie/Label_NewBie"});
+        .Add(Kind::Label, {"Bg_NewBie/Label_NewBie"})
+        .Caption("Btn_NewBieSkip", "跳过引导")
+        .Caption("Btn_NewBieBinding", "绑定手机")
+        .Caption("Btn_NoBinding", "暂不绑定");
     Controls rank = ui.Below("RanklistPanel");
     rank.Add(Kind::Button, {"Btn_CloseRanklist", "Btn_Pay", "Btn_Receive", "RanklistInfo1/Btn_Like",
                             "RanklistInfo1/Btn_UnLike"})
@@ -303,35 +352,75 @@ void AddMainGame(std::vector<GameControl>& all)
                            "Label_MyRanklistInfo_JRXYX", "Label_MyRanklistInfo_ZRXYX"})
         .One(Kind::Toggle, "Toggle_JackPot", "", 27)
         .One(Kind::Toggle, "Toggle_AwardFixed", "", 27);
+    const char* const rankCaptions[][2] = {{"Btn_Pay", "充值"},
+                                           {"Btn_Receive", "领取奖励"},
+                                           {"RanklistInfo1/Btn_Like", "赞"},
+                                           {"RanklistInfo1/Btn_UnLike", "踩"},
+                                           {"Toggle_Ranklist0", "财富榜"},
+                                           {"Toggle_Ranklist1", "今日幸运"},
+                                           {"Toggle_Ranklist2", "昨日幸运"},
+                                           {"Toggle_Ranklist3", "大奖榜"},
+                                           {"Toggle_JackPot", "累计奖"},
+                                           {"Toggle_AwardFixed", "固定奖"}};
+    for (const auto& [control, text] : rankCaptions)
+        rank.Caption(control, text);
     for (int type = 0; type < 5; ++type)
         rank.One(Kind::Grid, "RanklistPanel" + std::to_string(type) + "/Grid");
     ui.Below("UpLoadingPanel")
         .Add(Kind::Button, {"Btn_CloseUpLoading", "Btn_Up"})
-        .One(Kind::Input, "Input_VedioTitle", "视频标题");
+        .One(Kind::Input, "Input_VedioTitle", "视频标题")
+        .Add(Kind::Label, {"Label_Title"})
+        .Caption("Btn_Up", "上传");
     AddHelp(ui.Below("HelpPanel"));
+    Controls help = ui.Below("HelpPanel");
+    help.Caption("Btn_PageDown", "下一页")
+        .Caption("Btn_PageUp", "上一页")
+        .Caption("Toggle_Explain", "说明")
+        .Caption("Toogle_Introduce", "介绍");
+    for (int page = 0; page < 5; ++page)
+        help.One(Kind::Label, "Bg_Help" + std::to_string(page) + "/Label");
     AddSettings(ui.Below("SettingPanel"));
+    ui.Below("SettingPanel")
+        .Add(Kind::Label, {"Label_Title", "Toggle/Toggle_Music/Label", "Toggle/Toggle_Sound/Label"});
     ui.Below("TipsPanel")
         .One(Kind::Panel, "")
         .Add(Kind::Label, {"Label_Tips"})
-        .Add(Kind::Button, {"Btn_TipsSure"});
+        .Add(Kind::Button, {"Btn_TipsSure"})
+        .Caption("Btn_TipsSure", "确定");
     ui.Below("ClearingPanel")
         .Add(Kind::Button, {"Btn_BackHall"})
-        .Add(Kind::Label, {"Label_TodayScore", "Label_TotalScore"});
+        .Add(Kind::Label, {"Label_TodayScore", "Label_TotalScore"})
+        .Add(Kind::Label, {"Label_Title"})
+        .Caption("Btn_BackHall", "返回大厅");
     ui.Below("TaskPanel")
         .Add(Kind::Button, {"Btn_CloseTask", "Btn_ReceiveGame"})
-        .Add(Kind::Label, {"Label_ReceiveScore", "Label_ReceiveConditions", "Label_ReceiveTimes"});
+        .Add(Kind::Label, {"Label_ReceiveScore", "Label_ReceiveConditions", "Label_ReceiveTimes"})
+        .Add(Kind::Label, {"Label_Title"})
+        .Caption("Btn_ReceiveGame", "领取");
     ui.Below("ExitSurePanel")
         .One(Kind::Slider, "Slider_Exit", "Thumb_Sure")
-        .Add(Kind::Button, {"Btn_ExitCancel"});
+        .Add(Kind::Button, {"Btn_ExitCancel"})
+        .Add(Kind::Label, {"Label_Title", "Slider_Exit/Label"})
+        .Caption("Btn_ExitCancel", "取消");
     // The video panel: its tabs and buttons, the comment input and labels, the lists' grids.
     ui.Below("VedioPanel")
-        .Add(Kind::Button, {"Button/Tg_MyVedio", "Button/Tg_PublicVedio", "Button/Btn_CloseVedio",
-                            "Button/Btn_Send", "Button/Btn_LoadMoreComment",
-                            "Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio"})
+        .Add(Kind::Button,
+             {"Button/Tg_MyVedio", "Button/Tg_PublicVedio", "Button/Btn_CloseVedio", "Button/Btn_Send",
+              "Button/Btn_LoadMoreComment", "Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio",
+              "Vedio/PublicVedio/Tg_PublicVedioInfo/Btn_PlayVedio",
+              "Vedio/MyVedio/Tg_MyVedioInfo/Btn_PlayVedio", "Vedio/MyVedio/Tg_MyVedioInfo/Btn_Delete",
+              "Vedio/MyVedio/Tg_MyVedioInfo/Btn_UpLoading"})
         .One(Kind::Input, "Comment/Input_Comment", "评论")
         .Add(Kind::Label, {"Comment/CommentPanel/Grid/Lb_CommentLabel", "Label_ShareVedioByPeople",
                            "Comment/Label_VedioCommentTips"})
-        .Add(Kind::Grid, {"Vedio/PublicVedio/PublicVedioPanel/Grid", "Vedio/MyVedio/MyVedioPanel/Grid"});
+        .Add(Kind::Grid, {"Vedio/PublicVedio/PublicVedioPanel/Grid", "Vedio/MyVedio/MyVedioPanel/Grid"})
+        .Caption("Button/Tg_MyVedio", "我的视频")
+        .Caption("Button/Tg_PublicVedio", "公共视频")
+        .Caption("Button/Btn_Send", "发送")
+        .Caption("Vedio/PublicVedio/Tg_PublicVedioInfo/Btn_PlayVedio", "播放")
+        .Caption("Vedio/MyVedio/Tg_MyVedioInfo/Btn_PlayVedio", "播放")
+        .Caption("Vedio/MyVedio/Tg_MyVedioInfo/Btn_Delete", "删除")
+        .Caption("Vedio/MyVedio/Tg_MyVedioInfo/Btn_UpLoading", "上传");
     AddBinding(all, "3_TAVO");
 }
 

@@ -4,6 +4,7 @@
 
 #include "tools/demo-data/GameScenes.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
@@ -57,11 +58,64 @@ std::vector<std::string> MainGameSidePanelPaths(const std::string& panel)
     return paths;
 }
 
+namespace
+{
+// A label of several lines (`h` high) in the game's font.
+void TextBlock(std::vector<GameWidget>& all, const std::string& path, float x, float y, int32_t w, int32_t h,
+               const char* text, int32_t size, int32_t depth)
+{
+    all.push_back({"3_TAVO", path, x, y, w, h, depth, {255, 255, 255}, "", text, size});
+}
+
+// The board's camera: the pieces are world objects at the board's geometry (columns 0.7 apart
+// from x -1.0 or -0.3, rows 0.7 apart from y -2.2, the supply row near 2.5), drawn beneath the
+// UI at 60 UI pixels a unit, so that six columns and seven rows fit inside the walls.
+constexpr float kBoardCameraX = 0.75f;
+constexpr float kBoardCameraY = -0.15f;
+constexpr float kBoardCameraHalfHeight = 4.0f;
+constexpr float kPieceSize = 0.6f;
+
+struct PieceLook
+{
+    const char* name;
+    unsigned char rgb[3];
+};
+// Each board's five pieces in five plain colours, the digger in brown.
+constexpr PieceLook kPieceLooks[] = {{"jewel1_White", {235, 235, 235}},   {"jewel1_Green", {70, 200, 80}},
+                                     {"jewel1_Black", {120, 120, 150}},   {"jewel1_Agate", {210, 80, 60}},
+                                     {"jewel1_Amber", {245, 170, 40}},    {"jewel2_emerald", {30, 170, 130}},
+                                     {"jewel2_CatEye", {230, 220, 70}},   {"jewel2_Amethyst", {160, 80, 210}},
+                                     {"jewel2_Jade", {140, 230, 170}},    {"jewel2_Pearl", {245, 200, 220}},
+                                     {"jewel3_Ruby", {225, 30, 60}},      {"jewel3_Green", {40, 220, 40}},
+                                     {"jewel3_Topaz", {250, 190, 50}},    {"jewel3_Sapphire", {50, 100, 240}},
+                                     {"jewel3_Diamond", {190, 240, 255}}, {"digger", {150, 95, 50}}};
+} // namespace
+
+void AddMainGameComponents(std::vector<GameComponent>& all)
+{
+    all.push_back(
+        {"3_TAVO", "BoardCamera", GameComponentKind::Transform, kBoardCameraX, kBoardCameraY, -10, {}});
+    all.push_back(
+        {"3_TAVO", "BoardCamera", GameComponentKind::Camera, kBoardCameraHalfHeight, 0, 0, {25, 40, 60}});
+    for (const PieceLook& look : kPieceLooks)
+    {
+        GameComponent quad{std::string("JewelPrefabs/") + look.name,
+                           look.name,
+                           GameComponentKind::Quad,
+                           kPieceSize,
+                           kPieceSize,
+                           0,
+                           {}};
+        std::copy(look.rgb, look.rgb + 3, quad.rgb);
+        all.push_back(quad);
+    }
+    all.push_back(
+        {"JewelPrefabs/effect_blow", "effect_blow", GameComponentKind::Quad, 0.7f, 0.7f, 0, {255, 240, 150}});
+}
+
 void AddMainGameWidgets(std::vector<GameWidget>& all)
 {
-    // The panel's own background over the whole screen: the camera keeps what the last scene
-    // drew wherever nothing is drawn.
-    GameWidgetAdder(all, "3_TAVO", "UI Root/").Sprite("GamePanel", 0, 0, 640, 480, 0, {25, 40, 60}, "Flat");
+    // No background of the panel's own: the board's camera clears the screen beneath the UI.
     GameWidgetAdder game(all, "3_TAVO", "UI Root/GamePanel/");
 
     // The board's frame in the middle with its three walls, the scores along the top, the bet
@@ -73,57 +127,208 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     game.Sprite("Pro_WallButton/Foreground", 0, 0, 300, 14, 2, {220, 170, 100}, "Flat");
     game.Sprite("Pro_WallLeft/Foreground", 0, 0, 14, 330, 2, {220, 170, 100}, "Flat");
     game.Sprite("Pro_WallRight/Foreground", 0, 0, 14, 330, 2, {220, 170, 100}, "Flat");
-    game.Label("Label_TotalScore", -200, 214, 160, "0", 22);
-    game.Label("Label_TodayScore", 0, 214, 160, "0", 22);
-    game.Label("Label_SlotScore", 200, 214, 160, "0", 22);
-    game.Sprite("Btn_Minusline", -270, -205, 44, 44, 2, {90, 140, 210}, "Rounded");
-    game.Label("Label_Line", -220, -205, 40, "5", 24);
-    game.Sprite("Btn_Addline", -170, -205, 44, 44, 2, {90, 140, 210}, "Rounded");
-    game.Sprite("Btn_Minuscount", -110, -205, 44, 44, 2, {230, 140, 40}, "Rounded");
-    game.Label("Label_Count/Label_Count", -50, -205, 60, "10", 24);
-    game.Sprite("Btn_Addcount", 10, -205, 44, 44, 2, {230, 140, 40}, "Rounded");
-    game.Sprite("Btn_MakeSure", 150, -205, 140, 50, 2, {60, 190, 90}, "Rounded");
-    game.Sprite("Btn_Trusteeship", 260, -205, 60, 44, 2, {70, 100, 90}, "Bordered");
-    const char* const side[] = {"Btn_ExitGame", "Btn_Setting", "Btn_HelpGame", "Btn_Ranklist",
+    // What a wall is, over the board until closed (or 10 s).
+    game.Sprite("Go_WallTips", 0, 40, 280, 120, 20, {40, 55, 90}, "Rounded");
+    TextBlock(all, "UI Root/GamePanel/Go_WallTips/Label", 0, 0, 250, 80,
+              "砖墙：钻头每爆炸一次敲掉一块砖，\n三面墙全部击碎即可通关。", 16, 21);
+    game.Sprite("Go_WallTips/Btn_CloseWallTips", 126, 46, 24, 24, 22, {240, 240, 240}, "Icon_Cross");
+    const char* const titles[][2] = {
+        {"Label_TotalScore", "总点数"}, {"Label_TodayScore", "今日得分"}, {"Label_SlotScore", "彩金池"}};
+    for (int i = 0; i < 3; ++i)
+    {
+        const float x = -200.0f + 200.0f * float(i);
+        game.Label(std::string(titles[i][0]) + "Title", x, 232, 120, titles[i][1], 14);
+        game.Label(titles[i][0], x, 210, 160, "0", 22);
+    }
+    // The bet row: lines, the count per line with its slider above, the bet, auto play.
+    const float y = -205;
+    game.Sprite("Btn_Minusline", -270, y, 48, 40, 2, {90, 140, 210}, "Rounded");
+    game.Label("Label_Line", -225, y, 40, "5", 24);
+    game.Sprite("Btn_Addline", -180, y, 48, 40, 2, {90, 140, 210}, "Rounded");
+    game.Sprite("Btn_Minuscount", -120, y, 48, 40, 2, {230, 140, 40}, "Rounded");
+    game.Label("Label_Count/Label_Count", -60, y, 64, "10", 24);
+    game.Sprite("Btn_Addcount", 0, y, 48, 40, 2, {230, 140, 40}, "Rounded");
+    game.Sprite("Slider_Count", -60, -172, 120, 10, 2, {30, 40, 50}, "Flat");
+    game.Label("Slider_Count/Label", -96, 0, 60, "单线点数", 12, 4);
+    game.Sprite("Btn_MakeSure", 130, y, 130, 46, 2, {60, 190, 90}, "Rounded");
+    game.Sprite("Btn_Trusteeship", 252, y, 80, 44, 2, {70, 110, 160}, "Rounded");
+    game.Sprite("Btn_TrusteeshipCancel", 252, y, 80, 44, 2, {170, 80, 70}, "Rounded");
+    // The side buttons: the game's own panels on the left; the video, strongbox, relief fund,
+    // shop and slot help on the right, clear of the super bet drawer's row (y -17).
+    const char* const left[] = {"Btn_ExitGame", "Btn_Setting", "Btn_HelpGame", "Btn_Ranklist",
                                 "Btn_TaskGame"};
     for (int i = 0; i < 5; ++i)
-        game.Sprite(side[i], -280, 150.0f - 60.0f * float(i), 44, 44, 2, {70, 100, 90}, "Bordered");
-    // The video button on the right, the strongbox, relief fund, shop and slot help below it,
-    // the loudspeaker and the lucky card with their counts beside them.
-    game.Sprite("Btn_VedioGame", 280, 150, 44, 44, 2, {200, 90, 140}, "Bordered");
-    const char* const right[] = {"Btn_MyBank", "Btn_ClubDole", "Btn_PropsGame", "Btn_SoltHelp"};
-    for (int i = 0; i < 4; ++i)
-        game.Sprite(right[i], 280, 90.0f - 60.0f * float(i), 44, 44, 2, {70, 100, 90}, "Bordered");
-    game.Sprite("Btn_LoudSpeaker", 220, 150, 40, 40, 2, {90, 140, 210}, "Rounded");
-    game.Label("Label_LoudSpeakerAmount", 220, 120, 40, "0", 16);
-    game.Sprite("Btn_Lucky", 220, 80, 40, 40, 2, {90, 140, 210}, "Rounded");
-    game.Label("Label_LuckyAmount", 220, 50, 40, "0", 16);
-    game.Sprite("Btn_TrusteeshipCancel", 260, -205, 60, 44, 2, {170, 80, 70}, "Bordered");
-    // The bet count's slider above the count; the line markers along the board's left wall.
-    game.Sprite("Slider_Count", -50, -168, 120, 10, 2, {30, 40, 50}, "Flat");
+        game.Sprite(left[i], -284, 170.0f - 52.0f * float(i), 60, 40, 2, {70, 100, 90}, "Rounded");
+    const struct
+    {
+        const char* name;
+        float y;
+    } right[] = {{"Btn_VedioGame", 170},
+                 {"Btn_MyBank", 118},
+                 {"Btn_ClubDole", 66},
+                 {"Btn_PropsGame", -84},
+                 {"Btn_SoltHelp", -136}};
+    for (const auto& [name, at] : right)
+        game.Sprite(name, 284, at, 60, 40, 2, {70, 100, 90}, "Rounded");
+    game.Sprite("Btn_VedioGame/Go_VedioTip1", 26, 16, 12, 12, 5, {240, 60, 60}, "Icon_Circle");
+    game.Sprite("Go_Slot_Sprite", 200, 196, 12, 12, 5, {250, 210, 60}, "Icon_Circle");
+    // The props beside the board with their counts.
+    game.Sprite("Btn_LoudSpeaker", 205, 170, 40, 40, 2, {255, 255, 255}, "LoudSpeaker");
+    game.Label("Label_LoudSpeakerAmount", 232, 156, 24, "0", 14);
+    game.Sprite("Btn_Lucky", 205, 118, 40, 40, 2, {255, 255, 255}, "LuckCard");
+    game.Label("Label_LuckyAmount", 232, 104, 24, "0", 14);
+    // The line markers along the board's left wall: each line's count and its bar.
     for (int i = 0; i < 5; ++i)
-        game.Label("Label_Count/Label_Count" + std::to_string(i), -180, 120.0f - 50.0f * float(i), 30,
-                   std::to_string(i + 1).c_str(), 16);
-    // The super bet drawer at the board's lower right, its four counts inside it.
-    game.Sprite("Btn_SuperBet", 200, -150, 60, 34, 2, {200, 160, 60}, "Rounded");
-    game.Sprite("Btn_SuperBet/Btn_SuperBetSprite", 0, 0, 40, 26, 3, {240, 200, 90}, "Rounded");
+    {
+        const float at = 140.0f - 60.0f * float(i);
+        game.Label("Label_Count/Label_Count" + std::to_string(i), -186, at + 10, 44,
+                   std::to_string(i + 1).c_str(), 14);
+        game.Sprite("Sprite_Line/Sprite_Line" + std::to_string(i), -186, at - 6, 40, 6, 2, {250, 200, 60},
+                    "Sprite_Line01");
+    }
+    // The super bet drawer on the board's right: at rest only its handle shows at the screen's
+    // edge; it slides out to x 218, showing its four counts (or the notice of the points they
+    // need) between the handle and the edge. While it is out, its cover closes it.
+    game.Sprite("Btn_SuperBet", 300, -17, 50, 36, 3, {200, 160, 60}, "Rounded");
+    game.Sprite("Btn_SuperBet/Btn_SuperBetSprite", 0, 0, 50, 36, 6, {240, 200, 90}, "Rounded");
     for (int i = 0; i < 4; ++i)
-        game.Sprite("Btn_SuperBet/Toggle_Count" + std::to_string(i), -60.0f - 40.0f * float(i), 0, 34, 30, 3,
-                    {90, 110, 140}, "Bordered");
+        game.Sprite("Btn_SuperBet/Toggle_Count" + std::to_string(i), 46.0f + 34.0f * float(i % 2),
+                    i < 2 ? 17.0f : -17.0f, 32, 32, 4, {90, 110, 140}, "Bordered");
+    game.Sprite("Btn_SuperBet/Sprite_50W", 63, 0, 66, 66, 4, {60, 60, 90}, "Bordered");
+    TextBlock(all, "UI Root/GamePanel/Btn_SuperBet/Sprite_50W/Label", 0, 0, 62, 60, "-", 10, 5);
 
     // The info layer: the loudspeaker's band under the scores, the level's mark, the slot's and
-    // the round's winnings over the board, the service contact in the lower left.
+    // the round's winnings over the board, the service contact in the lower left, the notices.
     GameWidgetAdder info(all, "3_TAVO", "UI Root/InfoPanel/");
-    info.Sprite("Sprite_LoudSpeakerBg", 0, 185, 300, 22, 3, {20, 25, 40}, "Flat");
-    info.Sprite("Bg_Gauanqia", -220, 214, 40, 24, 3, {200, 160, 60}, "Rounded");
-    info.Sprite("Bg_GameLevel", 0, 0, 160, 60, 4, {60, 80, 120}, "Rounded");
-    info.Label("Go_Slot/Label_Go_Slot", 0, 100, 160, "0", 20);
-    info.Label("Label_WinningScore", 0, 60, 160, "0", 22);
-    info.Label("Sprite/Label", -230, -170, 150, "-", 14);
+    info.Sprite("Sprite_LoudSpeakerBg", 0, 185, 280, 22, 10, {20, 25, 40}, "Flat");
+    info.Sprite("Bg_Gauanqia", -290, 222, 30, 20, 10, {200, 160, 60}, "Rounded");
+    info.Sprite("Bg_GameLevel", 0, 0, 160, 60, 11, {60, 80, 120}, "Rounded");
+    info.Sprite("Go_Slot", 0, 90, 220, 70, 12, {120, 60, 140}, "Rounded");
+    info.Label("Go_Slot/Label", 0, 14, 200, "恭喜获得彩金", 16, 13);
+    info.Label("Go_Slot/Label_Go_Slot", 0, -14, 200, "0", 20, 13);
+    info.Label("Label_WinningScore", 0, 60, 160, "0", 26, 12);
+    info.Label("Sprite/Label", -230, -172, 140, "-", 12);
+    info.Sprite("Bg_Sprite_enterLevel", 0, 40, 300, 70, 14, {180, 90, 40}, "Rounded");
+    info.Label("Bg_Sprite_enterLevel/Label", 0, 0, 280, "恭喜进入寻宝游戏！", 22, 15);
+    info.Sprite("Bg_Trusteeship", 0, 100, 300, 60, 14, {40, 55, 90}, "Rounded");
+    info.Label("Bg_Trusteeship/Label", -10, 0, 250, "托管中：每局结束后自动开始下一局", 14, 15);
+    info.Sprite("Bg_Trusteeship/Btn_CloseTrusteeship", 136, 16, 22, 22, 15, {240, 240, 240}, "Icon_Cross");
+    // The props' forms: the loudspeaker's text and the lucky card's question.
+    info.Sprite("Props_LoudSpeaker", 0, 30, 360, 170, 44, {40, 55, 90}, "Rounded");
+    info.Label("Props_LoudSpeaker/Label", 0, 60, 300, "发送喇叭", 20, 45);
+    info.Sprite("Props_LoudSpeaker/Input_LoudSpeaker", 0, 12, 320, 40, 45, {235, 240, 250}, "Bordered");
+    info.Label("Props_LoudSpeaker/Input_LoudSpeaker/Label", 0, 0, 300, "请输入喇叭内容", 16, 46);
+    info.Sprite("Props_LoudSpeaker/Btn_LoudSpeakerSure", -70, -50, 110, 40, 45, {60, 170, 90}, "Rounded");
+    info.Sprite("Props_LoudSpeaker/Btn_LoudSpeakerCancel", 70, -50, 110, 40, 45, {170, 80, 70}, "Rounded");
+    info.Sprite("Props_Lucky", 0, 30, 320, 150, 44, {40, 55, 90}, "Rounded");
+    info.Label("Props_Lucky/Label", 0, 30, 280, "使用幸运卡？", 20, 45);
+    info.Sprite("Props_Lucky/Btn_LuckySure", -70, -35, 110, 40, 45, {60, 170, 90}, "Rounded");
+    info.Sprite("Props_Lucky/Btn_LuckyCancel", 70, -35, 110, 40, 45, {170, 80, 70}, "Rounded");
+
+    // The floating group score's template, out of sight: its copies rise over the board.
+    all.push_back({"3_TAVO", "UI Root/Go_groupBallance", 0, -2000, 0, 0, 0, {}, "", "", 0});
+    GameWidgetAdder group(all, "3_TAVO", "UI Root/Go_groupBallance/");
+    group.Sprite("Sprite_jewel", -50, 0, 24, 24, 16, {250, 220, 120}, "Icon_Ring");
+    group.Label("Label_groupAmount", -20, 0, 40, "-", 18, 16);
+    group.Label("Label_groupScore", 30, 0, 60, "-", 18, 16);
 
     // The side panels' templates: a scrolling broadcast line and the ranklist's row columns.
     GameWidgetAdder(all, "3_TAVO", "UI Root/LoudSpeakerPanel/")
-        .Label("Label_LoudSpeaker", 156, 170, 300, "喇叭", 20);
+        .Label("Label_LoudSpeaker", 156, 185, 300, "喇叭", 16, 11);
+
+    // The panels over the game, each on a background of its own.
+    GameWidgetAdder ui(all, "3_TAVO", "UI Root/");
+    // The exit: keep the game and leave, or give it up (and confirm by sliding).
+    ui.Sprite("ExitPanel", 0, 0, 380, 240, 60, {40, 55, 90}, "Rounded");
+    ui.Label("ExitPanel/Label_Title", 0, 90, 300, "退出游戏", 22, 61);
+    ui.Sprite("ExitPanel/Btn_CloseExit", 170, 100, 26, 26, 61, {240, 240, 240}, "Icon_Cross");
+    ui.Label("ExitPanel/Label_TotalScore", 0, 45, 300, "0", 20, 61);
+    ui.Label("ExitPanel/Label_TodayScore", 0, 10, 300, "0", 20, 61);
+    ui.Sprite("ExitPanel/Btn_KeepExit", -85, -70, 140, 44, 61, {60, 170, 90}, "Rounded");
+    ui.Sprite("ExitPanel/Btn_GiveUpExit", 85, -70, 140, 44, 61, {170, 80, 70}, "Rounded");
+    ui.Sprite("ExitSurePanel", 0, 0, 400, 220, 70, {60, 40, 50}, "Rounded");
+    TextBlock(all, "UI Root/ExitSurePanel/Label_Title", 0, 60, 360, 56,
+              "放弃本局将失去本局进度，\n滑到最右端松开确认放弃", 18, 71);
+    ui.Sprite("ExitSurePanel/Slider_Exit", 0, -10, 260, 24, 71, {30, 40, 50}, "Flat");
+    ui.Label("ExitSurePanel/Slider_Exit/Label", 0, 0, 200, "滑动放弃", 14, 74);
+    ui.Sprite("ExitSurePanel/Btn_ExitCancel", 0, -70, 120, 40, 71, {70, 110, 160}, "Rounded");
+    // The settings: music and sound.
+    ui.Sprite("SettingPanel", 0, 0, 300, 220, 50, {40, 55, 90}, "Rounded");
+    ui.Label("SettingPanel/Label_Title", 0, 80, 200, "设置", 22, 51);
+    ui.Sprite("SettingPanel/Btn_CloseSetting", 130, 90, 26, 26, 51, {240, 240, 240}, "Icon_Cross");
+    ui.Sprite("SettingPanel/Toggle/Toggle_Music", -50, 20, 40, 40, 51, {90, 110, 140}, "Bordered");
+    ui.Sprite("SettingPanel/Toggle/Toggle_Sound", -50, -40, 40, 40, 51, {90, 110, 140}, "Bordered");
+    ui.Label("SettingPanel/Toggle/Toggle_Music/Label", 60, 0, 70, "音乐", 20, 53);
+    ui.Label("SettingPanel/Toggle/Toggle_Sound/Label", 60, 0, 70, "音效", 20, 53);
+    // The help: five pages, two tabs, paging.
+    ui.Sprite("HelpPanel", 0, 0, 460, 320, 50, {40, 55, 90}, "Rounded");
+    ui.Sprite("HelpPanel/Btn_CloseHelp", 210, 140, 26, 26, 52, {240, 240, 240}, "Icon_Cross");
+    ui.Sprite("HelpPanel/Toogle_Introduce", -60, 120, 100, 34, 51, {80, 70, 130}, "Rounded");
+    ui.Sprite("HelpPanel/Toggle_Explain", 60, 120, 100, 34, 51, {80, 70, 130}, "Rounded");
+    for (int page = 0; page < 5; ++page)
+    {
+        const std::string at = "UI Root/HelpPanel/Bg_Help" + std::to_string(page);
+        all.push_back({"3_TAVO", at, 0, 10, 420, 180, 51, {30, 44, 80}, "Bordered", "", 0});
+    }
+    const char* const pages[] = {
+        "游戏介绍：选择线数和单线点数后按“开始”，\n横竖相邻四个以上相同宝石即可消除得分。",
+        "游戏说明：钻头爆炸会敲掉墙上的一块砖，\n砖墙全部击碎即可进入下一关。",
+        "第一关四列，第二关五列，第三关六列，\n关卡越高宝石越值钱。",
+        "托管：每局结束后自动开始下一局，\n再按“取消托管”即可停止。",
+        "超级下注：点数足够时可选500到5000的单线点数。"};
+    for (int page = 0; page < 5; ++page)
+        TextBlock(all, "UI Root/HelpPanel/Bg_Help" + std::to_string(page) + "/Label", 0, 0, 400, 150,
+                  pages[page], 18, 52);
+    ui.Sprite("HelpPanel/Btn_PageUp", -130, -120, 100, 36, 51, {70, 110, 160}, "Rounded");
+    ui.Label("HelpPanel/Label_CurrentPage", -20, -120, 40, "1", 20, 51);
+    ui.Label("HelpPanel/Label_Pages", 20, -120, 40, "5", 20, 51);
+    ui.Sprite("HelpPanel/Btn_PageDown", 130, -120, 100, 36, 51, {70, 110, 160}, "Rounded");
+    // The slot's help.
+    ui.Sprite("SlotHelpPanel", 0, 0, 380, 200, 50, {40, 55, 90}, "Rounded");
+    TextBlock(all, "UI Root/SlotHelpPanel/Label_Help", 0, 0, 340, 100,
+              "彩金：每局投注都会累积彩金池，\n幸运时可一次赢得彩金。", 18, 51);
+    ui.Sprite("SlotHelpPanel/Btn_CloseSlotHelp", 170, 80, 26, 26, 51, {240, 240, 240}, "Icon_Cross");
+    // The free points task.
+    ui.Sprite("TaskPanel", 0, 0, 420, 260, 50, {40, 55, 90}, "Rounded");
+    ui.Label("TaskPanel/Label_Title", 0, 100, 300, "免费领取点数", 22, 51);
+    ui.Sprite("TaskPanel/Btn_CloseTask", 190, 110, 26, 26, 51, {240, 240, 240}, "Icon_Cross");
+    ui.Label("TaskPanel/Label_ReceiveScore", 0, 60, 380, "-", 18, 51);
+    TextBlock(all, "UI Root/TaskPanel/Label_ReceiveConditions", 0, 10, 390, 56, "-", 15, 51);
+    ui.Label("TaskPanel/Label_ReceiveTimes", 0, -40, 380, "-", 16, 51);
+    ui.Sprite("TaskPanel/Btn_ReceiveGame", 0, -90, 140, 44, 51, {240, 170, 40}, "Rounded");
+    // The end of the game.
+    ui.Sprite("ClearingPanel", 0, 0, 360, 220, 90, {40, 50, 90}, "Rounded");
+    ui.Label("ClearingPanel/Label_Title", 0, 80, 300, "恭喜通关！", 22, 91);
+    ui.Label("ClearingPanel/Label_TodayScore", 0, 40, 300, "0", 20, 91);
+    ui.Label("ClearingPanel/Label_TotalScore", 0, 5, 300, "0", 20, 91);
+    ui.Sprite("ClearingPanel/Btn_BackHall", 0, -60, 150, 44, 91, {240, 170, 40}, "Rounded");
+    // The tips, above everything.
+    ui.Sprite("TipsPanel", 0, 0, 380, 200, 100, {50, 60, 90}, "Rounded");
+    TextBlock(all, "UI Root/TipsPanel/Label_Tips", 0, 30, 340, 90, "-", 20, 101);
+    ui.Sprite("TipsPanel/Btn_TipsSure", 0, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
+    // The video upload form, over the video panel.
+    ui.Sprite("UpLoadingPanel", 0, 0, 360, 200, 80, {40, 55, 90}, "Rounded");
+    ui.Label("UpLoadingPanel/Label_Title", 0, 70, 300, "上传视频", 22, 81);
+    ui.Sprite("UpLoadingPanel/Btn_CloseUpLoading", 160, 80, 26, 26, 81, {240, 240, 240}, "Icon_Cross");
+    ui.Sprite("UpLoadingPanel/Input_VedioTitle", 0, 15, 300, 40, 81, {235, 240, 250}, "Bordered");
+    ui.Label("UpLoadingPanel/Input_VedioTitle/Label", 0, 0, 280, "请输入视频标题", 16, 82);
+    ui.Sprite("UpLoadingPanel/Btn_Up", 0, -55, 130, 42, 81, {60, 170, 90}, "Rounded");
+    // The ranklist: its tabs, the own rank, the award buttons, the rows' columns.
+    ui.Sprite("RanklistPanel", 0, 0, 560, 400, 50, {40, 55, 90}, "Rounded");
+    ui.Sprite("RanklistPanel/Btn_CloseRanklist", 262, 182, 26, 26, 52, {240, 240, 240}, "Icon_Cross");
+    for (int i = 0; i < 4; ++i)
+        ui.Sprite("RanklistPanel/Toggle_Ranklist" + std::to_string(i), -195.0f + 115.0f * float(i), 160, 108,
+                  34, 51, {80, 70, 130}, "Rounded");
+    ui.Sprite("RanklistPanel/Toggle_JackPot", -60, 120, 100, 28, 51, {90, 80, 140}, "Rounded");
+    ui.Sprite("RanklistPanel/Toggle_AwardFixed", 60, 120, 100, 28, 51, {90, 80, 140}, "Rounded");
+    for (int i = 0; i < 4; ++i)
+        ui.Label("RanklistPanel/Label_RanklistPanel" + std::to_string(i), 0, 96, 500, "-", 14, 51);
+    ui.Label("RanklistPanel/Label_MyRanklistInfo_CFPH", -40, -160, 420, "-", 14, 51);
+    ui.Label("RanklistPanel/Label_MyRanklistInfo_JRXYX_Tips", -40, -140, 420, "-", 14, 51);
+    ui.Label("RanklistPanel/Label_MyRanklistInfo_JRXYX", -40, -160, 420, "-", 14, 51);
+    ui.Label("RanklistPanel/Label_MyRanklistInfo_ZRXYX", -40, -180, 420, "-", 14, 51);
+    ui.Sprite("RanklistPanel/Btn_Pay", 220, -150, 90, 34, 51, {240, 170, 40}, "Rounded");
+    ui.Sprite("RanklistPanel/Btn_Receive", 220, -185, 90, 30, 51, {60, 170, 90}, "Rounded");
     GameWidgetAdder ranklist(all, "3_TAVO", "UI Root/RanklistPanel/");
     for (const std::string& path : MainGameSidePanelPaths("RanklistPanel"))
         if (path.find("/Label_") != std::string::npos)
@@ -134,6 +339,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
                             : column == "Count"    ? 40
                             : column == "ChangeCP" ? 240
                                                    : 160;
-            ranklist.Label(path, x, 0, 120, column.c_str(), 18);
+            ranklist.Label(path, x, 0, 120, column.c_str(), 16, 52);
         }
+    ranklist.Sprite("RanklistInfo1/Btn_Like", 170, 0, 40, 26, 52, {60, 170, 90}, "Rounded");
+    ranklist.Sprite("RanklistInfo1/Btn_UnLike", 215, 0, 40, 26, 52, {170, 80, 70}, "Rounded");
 }

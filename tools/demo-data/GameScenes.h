@@ -256,6 +256,8 @@ void AddHallPanelWidgets(std::vector<GameWidget>& all);
 std::vector<std::string> HallPanelDrawnPaths(const std::string& panel);
 // The main game's panel widgets (GameMainGameData.cpp).
 void AddMainGameWidgets(std::vector<GameWidget>& all);
+// The main game's board camera and the pieces' looks (GameMainGameData.cpp).
+void AddMainGameComponents(std::vector<GameComponent>& all);
 // What the main game's side panels (ranklist, loudspeaker bar) find below a panel root of
 // "3_TAVO" beyond its controls: the ranklist pages' grids, the row templates' labels and like
 // buttons, the bar's fold slider, the line template's VIP mark (GameMainGameData.cpp).

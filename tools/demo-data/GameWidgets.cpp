@@ -200,7 +200,12 @@ const std::vector<DemoWriter::AtlasSprite>& GameShapeSprites()
                                                     {"Rounded", 36, 0, 32, 32, 12},
                                                     {"HallBackground", 70, 0, 8, 8, 2},
                                                     // The dice keypad's wide keys: the rounded shape again.
-                                                    {"num_btn_1", 80, 0, 32, 32, 12}};
+                                                    {"num_btn_1", 80, 0, 32, 32, 12},
+                                                    // The main game's line marker of a line in
+                                                    // play, and its give-up slider's thumb.
+                                                    {"Sprite_Line01", 114, 0, 8, 8, 2},
+                                                    {"UIBtn_12", 124, 0, 32, 32, 12},
+                                                    {"UIBtn_13", 158, 0, 32, 32, 12}};
         // Two texels apart, so that filtering at a sprite's edge does not reach its neighbour.
         int x = 0;
         for (const char* icon : kGameIcons)
@@ -266,7 +271,7 @@ std::vector<uint8_t> GameAtlasPixels()
             for (int x = 0; x < sprite.width; ++x)
             {
                 const int ax = sprite.x + x, ay = sprite.y + y;
-                if (sprite.name == "Flat")
+                if (sprite.name == "Flat" || sprite.name == "Sprite_Line01")
                     image.Plot(ax, ay, 1.0f);
                 else if (sprite.name == "HallBackground")
                     image.PlotColour(ax, ay, kHallBackground);
@@ -276,7 +281,8 @@ std::vector<uint8_t> GameAtlasPixels()
                     const bool frame = std::min({x, y, sprite.width - 1 - x, sprite.height - 1 - y}) < 3;
                     image.Plot(ax, ay, 1.0f, frame ? 255 : kGameBorderedCentreLevel);
                 }
-                else if (sprite.name == "Rounded" || sprite.name == "num_btn_1")
+                else if (sprite.name == "Rounded" || sprite.name == "num_btn_1" ||
+                         sprite.name.rfind("UIBtn_", 0) == 0)
                     image.Plot(ax, ay, RoundedCoverage(x, y, sprite.width, sprite.height, 10.0f));
                 else if (shape == "Rounded")
                     image.Plot(ax, ay, RoundedCoverage(x, y, sprite.width, sprite.height, 5.0f));
@@ -347,6 +353,7 @@ const std::vector<GameComponent>& GameComponents()
     static const std::vector<GameComponent> components = []
     {
         std::vector<GameComponent> all;
+        AddMainGameComponents(all);
         AddBonusComponents(all);
         AddDiceGameComponents(all);
         // The strongbox keypad's first key below the amount.

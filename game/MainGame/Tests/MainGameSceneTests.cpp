@@ -882,10 +882,16 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
 
     // The stored video replays on the board; its scores and bricks stand until the mode ends,
     // and a replayed round is not recorded again.
+    // A video's play button locks the panel's close button until the replay has settled.
+    auto* close = panel->transform()->Find("Button/Btn_CloseVedio")->GetComponent<UIButton>();
+    ASSERT_TRUE(ZemraEngine::Object::Alive(close));
+    ASSERT_NE(VedioPanel::vedioPanel(), nullptr);
+    VedioPanel::vedioPanel()->View().SetCloseEnabled(false);
     GameClass::str_MyVedioData = stored;
     GameClass::isPlayMyVedio = true;
     m_Controller->gameClass.isMakeSure = true;
     ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0 && Settled(); }, 30));
+    EXPECT_TRUE(close->isEnabled()) << "the settled replay lets the panel be closed";
     EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "5000");
     GameClass::f_brickArray = {3, 2, 1};
     m_Controller->SetShown(E::GameUI_Go_Slot, true);

@@ -1,0 +1,160 @@
+// Playing the main game by hand: rounds with its controls (lines, count, the super bet drawer,
+// auto play, the lucky card, the panels of settings, help, tasks and ranklist, the strongbox's
+// window), a round that opens the bonus game, played to its clearing and back to the
+// hall; the video list with a public video replayed, and the exit panel back to the hall.
+
+#include "Classes/App/Tests/PlayMode.h"
+
+namespace
+{
+using PlayTesting::PlayModeTest;
+
+class PlayMainGameTest : public PlayModeTest
+{
+protected:
+    // Logged in as "player", the main game entered from the hall and taking presses.
+    bool EnterTheMainGame()
+    {
+        if (!Start() || !LogIn("player", "secret"))
+            return false;
+        const size_t from = m_Servers->Size();
+        if (!Press("UI Root/HallPanel/Btn_Start"))
+            return false;
+        EXPECT_TRUE(Received("MainID=100 ", from));
+        EXPECT_TRUE(Received("MainID=172 ", from)) << "the entry asks for the ranklist award";
+        return WhenShown(std::string(kGame) + "Btn_MakeSure").Found();
+    }
+    bool PressGame(const std::string& control) { return Press(kGame + control); }
+    bool GameShows(const std::string& widget, const std::string& text)
+    {
+        const bool shown = ShowsText(kGame + widget, text);
+        EXPECT_TRUE(shown) << widget << " shows " << Describe(kGame + widget) << ", not " << text;
+        return shown;
+    }
+    // The round's reply played out: the board settled, the total counted up to `total`.
+    bool Settled(const std::string& total) { return GameShows("Label_TotalScore", total); }
+
+    static constexpr const char* kGame = "UI Root/GamePanel/";
+};
+
+TEST_F(PlayMainGameTest, RoundsWithEveryControlAndTheGoldButtonThenTheBonusGameBackToTheHall)
+{
+    ASSERT_TRUE(EnterTheMainGame());
+    ASSERT_TRUE(GameShows("Label_TotalScore", "123456"));
+
+    // Lines and the count per line.
+    ASSERT_TRUE(PressGame("Btn_Minusline"));
+    ASSERT_TRUE(GameShows("Label_Line", "4"));
+    ASSERT_TRUE(PressGame("Btn_Addline"));
+    ASSERT_TRUE(GameShows("Label_Line", "5"));
+    ASSERT_TRUE(PressGame("Btn_Addcount"));
+    ASSERT_TRUE(GameShows("Label_Count/Label_Count", "30"));
+
+    // The gold button: the super bet drawer slides out, 1000 is chosen, its cover closes it, and
+    // the round is bet at 1000 a line; once it settled the controls take presses again.
+    ASSERT_TRUE(PressGame("Btn_SuperBet"));
+    ASSERT_TRUE(Settle("drawer-out", 20));
+    ASSERT_TRUE(PressGame("Btn_SuperBet/Toggle_Count1"));
+    ASSERT_TRUE(GameShows("Label_Count/Label_Count", "1000"));
+    ASSERT_TRUE(PressGame("Btn_SuperBet/Btn_SuperBetSprite"));
+    ASSERT_TRUE(Hidden(std::string(kGame) + "Btn_SuperBet/Btn_SuperBetSprite"));
+    size_t from = m_Servers->Size();
+    ASSERT_TRUE(PressGame("Btn_MakeSure"));
+    ASSERT_TRUE(Received(R"(payload={"Count":"1000","Line":"5"})", from)) << m_Servers->Text().substr(from);
+    ASSERT_TRUE(Settled("123496"));
+    ASSERT_TRUE(Settle("maingame-round"));
+
+    // Settings, help (paged), the free points task (received), the ranklist (yesterday's award
+    // collected).
+    ASSERT_TRUE(PressGame("Btn_Setting"));
+    ASSERT_TRUE(ShowsText("UI Root/SettingPanel", "音乐"));
+    ASSERT_TRUE(Press("UI Root/SettingPanel/Btn_CloseSetting"));
+    ASSERT_TRUE(Hidden("UI Root/SettingPanel"));
+    ASSERT_TRUE(PressGame("Btn_HelpGame"));
+    ASSERT_TRUE(ShowsText("UI Root/HelpPanel/Bg_Help0", "游戏介绍"));
+    ASSERT_TRUE(Press("UI Root/HelpPanel/Btn_PageDown"));
+    ASSERT_TRUE(ShowsText("UI Root/HelpPanel/Bg_Help1", "钻头"));
+    ASSERT_TRUE(Press("UI Root/HelpPanel/Btn_CloseHelp"));
+    from = m_Servers->Size();
+    ASSERT_TRUE(PressGame("Btn_TaskGame"));
+    ASSERT_TRUE(Received("MainID=127 ", from));
+    ASSERT_TRUE(ShowsText("UI Root/TaskPanel/Label_ReceiveScore", "500点数"));
+    ASSERT_TRUE(Press("UI Root/TaskPanel/Btn_ReceiveGame"));
+    ASSERT_TRUE(Received(R"(payload={"KEY":"1"})", from));
+    ASSERT_TRUE(ShowsText("UI Root/TipsPanel/Label_Tips", "领取成功"));
+    ASSERT_TRUE(Press("UI Root/TaskPanel/Btn_CloseTask"));
+    from = m_Servers->Size();
+    ASSERT_TRUE(PressGame("Btn_Ranklist"));
+    ASSERT_TRUE(Received(R"(payload={"TopType":"1"})", from));
+    ASSERT_TRUE(ShowsText("UI Root/RanklistPanel/Label_MyRanklistInfo_CFPH", "排名"));
+    ASSERT_TRUE(Press("UI Root/RanklistPanel/Toggle_Ranklist2"));
+    ASSERT_TRUE(ShowsText("UI Root/RanklistPanel/Label_MyRanklistInfo_ZRXYX", "可领取奖励"));
+    ASSERT_TRUE(Press("UI Root/RanklistPanel/Btn_Receive"));
+    ASSERT_TRUE(Received(R"(payload={"KEY":"2"})", from));
+    ASSERT_TRUE(ShowsText("UI Root/TipsPanel/Label_Tips", "成功领取"));
+    ASSERT_TRUE(Press("UI Root/RanklistPanel/Btn_CloseRanklist"));
+
+    // The lucky card used; the strongbox's window opens and closes.
+    from = m_Servers->Size();
+    ASSERT_TRUE(PressGame("Btn_Lucky"));
+    ASSERT_TRUE(Press("UI Root/InfoPanel/Props_Lucky/Btn_LuckySure"));
+    ASSERT_TRUE(Received(R"(payload={"PropsID":"2"})", from));
+    ASSERT_TRUE(ShowsText("UI Root/TipsPanel/Label_Tips", "使用道具成功"));
+    ASSERT_TRUE(PressGame("Btn_MyBank"));
+    ASSERT_TRUE(Press("Panel_BankDrawMoney/CloseBtn"));
+
+    // Auto play bets round after round until it is cancelled.
+    from = m_Servers->Size();
+    ASSERT_TRUE(PressGame("Btn_Trusteeship"));
+    ASSERT_TRUE(Received("MainID=102 ", from));
+    ASSERT_TRUE(PressGame("Btn_TrusteeshipCancel"));
+    ASSERT_TRUE(ShowsText(kGame + std::string("Btn_Trusteeship"), "托管"));
+
+    // A round on one line opens the bonus game: begun, the ball lands on the won 300, the
+    // clearing panel leads back to the hall.
+    for (int line = 5; line > 1; --line)
+        ASSERT_TRUE(PressGame("Btn_Minusline"));
+    ASSERT_TRUE(GameShows("Label_Line", "1"));
+    from = m_Servers->Size();
+    ASSERT_TRUE(PressGame("Btn_MakeSure"));
+    ASSERT_TRUE(Received(R"("Line":"1"})", from));
+    ASSERT_TRUE(Press("UI Root/BtnBeginPanel/Btn_BeginSearch"));
+    ASSERT_TRUE(Received("MainID=103 ", from));
+    ASSERT_TRUE(ShowsText("UI Root/ClearingPanel/Label_TodayScore", "300"));
+    ASSERT_TRUE(Settle("bonus-cleared"));
+    from = m_Servers->Size();
+    ASSERT_TRUE(Press("UI Root/ClearingPanel/Btn_BackHall"));
+    ASSERT_TRUE(Received("MainID=108 ", from));
+    EXPECT_TRUE(InTheHall());
+    ExpectEveryRequestAnswered();
+}
+
+TEST_F(PlayMainGameTest, TheVideoListReplaysAPublicVideoAndTheExitPanelLeadsBackToTheHall)
+{
+    ASSERT_TRUE(EnterTheMainGame());
+    size_t from = m_Servers->Size();
+    ASSERT_TRUE(PressGame("Btn_VedioGame"));
+    ASSERT_TRUE(Received("MainID=182 ", from));
+    ASSERT_TRUE(Received("MainID=187 ", from));
+    const std::string list = "UI Root/VedioPanel/Vedio/PublicVedio/PublicVedioPanel/Grid/";
+    ASSERT_TRUE(ShowsText(list + "1001", "Round one"));
+    ASSERT_TRUE(ShowsText("UI Root/VedioPanel/Comment/CommentPanel/Grid/Lb_CommentLabel", "好厉害"));
+    ASSERT_TRUE(Settle("video-list"));
+
+    // The first public video replayed on the board; once it settled the panel closes.
+    ASSERT_TRUE(Press(list + "1001/Btn_PlayVedio"));
+    ASSERT_TRUE(Received(R"(payload={"VedioID":"v1"})", from));
+    ASSERT_TRUE(ShowsText("UI Root/InfoPanel/Label_WinningScore", "40"));
+    ASSERT_TRUE(Press("UI Root/VedioPanel/Button/Btn_CloseVedio"));
+    ASSERT_TRUE(Hidden("UI Root/VedioPanel"));
+
+    // The exit panel: leaving and keeping the game sends 104 and shows the hall.
+    ASSERT_TRUE(PressGame("Btn_ExitGame"));
+    ASSERT_TRUE(ShowsText("UI Root/ExitPanel/Label_TotalScore", "123456"));
+    from = m_Servers->Size();
+    ASSERT_TRUE(Press("UI Root/ExitPanel/Btn_KeepExit"));
+    ASSERT_TRUE(Received("MainID=104 ", from));
+    EXPECT_TRUE(InTheHall());
+    ExpectEveryRequestAnswered();
+}
+} // namespace
