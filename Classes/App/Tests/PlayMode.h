@@ -204,16 +204,21 @@ protected:
     }
     std::string ShotPath(const std::string& name) const { return m_Folder + "/shots/" + name + ".png"; }
     // Presses the widget at `path` once it shows, as a person's finger after a look (a pause,
-    // then the left button down and up 0.2 s later), and lets the game take the press (not
-    // after a press that ends it).
+    // then the widget found again and the left button down and up 0.2 s later), and lets the
+    // game take the press (not after a press that ends it).
     bool Press(const std::string& path, bool settle = true) const
     {
         std::string reason;
-        const WindowPoint at = WhenShown(path, &reason);
+        WindowPoint at = WhenShown(path, &reason);
+        if (at.Found())
+        {
+            // Aimed after the look: a widget that was still moving in is pressed where it is.
+            Pause();
+            at = WhenShown(path, &reason);
+        }
         EXPECT_TRUE(at.Found()) << path << ": " << reason << "\n" << ConsoleTail();
         if (!at.Found())
             return false;
-        Pause();
         return m_X.Xdotool({"mousemove", "--window", m_Window, std::to_string(at.x), std::to_string(at.y),
                             "mousedown", "1", "sleep", "0.2", "mouseup", "1"}) == 0 &&
                (!settle || Settle("pressed", 2));
