@@ -91,6 +91,7 @@ struct FakeFiveView : IFiveView
     bool NetDelayShown() const override { return netDelay; }
     bool RatioSelected() const override { return ratio; }
     void ShowTipsPanel(const std::string& text, bool showSure) override { tip = text, sure = showSure; }
+    void SetTipsText(const std::string& text) override { tipText = text; }
     void HideTipsPanel() override { tip.clear(); }
     void RaiseTipsPanel() override { ++raised; }
     std::string TipsText() const override { return tip; }
@@ -147,7 +148,7 @@ struct FakeFiveView : IFiveView
     int borderSuit = -2;
     bool newestHidden = false, cornerRed = false, cornerNumberShown = false, sure = false;
     int raised = 0; // times the tips panel went above every window
-    std::string timeSprite, card, cornerNumber, cornerSprite, tip;
+    std::string timeSprite, card, cornerNumber, cornerSprite, tip, tipText;
     std::vector<std::string> addCounts;
     std::vector<RecordIcon> icons;
     std::vector<std::array<float, 3>> draws;
@@ -302,7 +303,9 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     ASSERT_NE(bet, received.end());
     EXPECT_EQ(bet->Text(), R"({"PokerID":"2","BetID":"1"})");
     EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "8500");
+    // The success is written on the tips panel, which stays hidden: the stakes show it.
     EXPECT_TRUE(m_View.tip.empty());
+    EXPECT_EQ(m_View.tipText, "投注成功！");
 
     // The draw: suit 2, queen; the grid grows with its newest entry hidden, the other stakes
     // turn grey, the card opens.

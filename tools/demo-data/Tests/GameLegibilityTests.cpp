@@ -105,6 +105,8 @@ struct Unlabelled
 constexpr Unlabelled kUnlabelled[] = {
     {"1_Login", "ThirdLoginPanel/Btn_Click", "the login buttons take their names from the configuration"},
     {"GlobalPanelPrefabs/PayChoicePanel", "Btn_PayClick", "the pay channels take their names from the settings"},
+    {"UI/Skin1/Main/Panel_PointSetting", "KeyBoard/Sprite",
+     "the dice keypad's hidden key template: the game copies it twelve times and labels each copy"},
 };
 
 bool IsUnlabelled(const std::string& scene, const std::string& path)
@@ -128,6 +130,9 @@ constexpr DialogMessage kDialogMessages[] = {
     {"GlobalPanelPrefabs/BuyTipsPanel", "BuyTipsPanel/Label_Tips", ""},
     {"GlobalPanelPrefabs/ClubTipsPanel", "ClubTipsPanel/Lb_ClubTips", ""},
     {"UI/Bank/Skin1/Panel_DialogBox", "Panel_DialogBox/Label_Content", ""},
+    {"UI/Skin1/Common/Panel_DialogBox", "Panel_DialogBox/Label_Content", ""},
+    {"5_Stone", "UI Root/TipsPanel/Label_Tips", ""},
+    {"6_VURU", "UI Root/TipsPanel/Label_Tips", ""},
 };
 
 class GameLegibilityTest : public ::testing::Test
