@@ -576,7 +576,8 @@ void StoneUI_InitScene(StoneWidgets& w)
         SetStoneLabel(StoneWidgetAt(ui.Btn_Count[i], "Label"), HallClass::str_BetCount[i]);
     const std::array<std::string, 3> settings = StoneController_Phone::CreatePanelSettings();
     for (size_t i = 0; i < settings.size(); ++i)
-        SetStoneLabel(StoneWidgetAt(panels[0], "Sprite/Label_ArenaCount" + std::to_string(i + 1)), settings[i]);
+        SetStoneLabel(StoneWidgetAt(panels[0], "Sprite/Label_ArenaCount" + std::to_string(i + 1)),
+                      settings[i]);
     ui.Btn_MyArena = StoneWidgetAt(panels[1], "Btn_MyArena");
     ui.Go_ArenaInfoItem = StoneWidgetAt(panels[2], "ArenaInfoItem");
     ui.Btn_Challenge = StoneWidgetAt(panels[2], "Btn_Challenge");

@@ -18,11 +18,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <set>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace FakeGameServer
 {
@@ -426,7 +426,8 @@ std::map<std::string, std::string> FakeGameServer::ValuesNow() const
     for (const auto& [rule, due] : m_Clocks)
     {
         const double seconds = std::chrono::duration<double>(due - now).count();
-        values[rule->Name + ".left"] = std::to_string(std::max<int64_t>(1, static_cast<int64_t>(std::ceil(seconds))));
+        values[rule->Name + ".left"] =
+            std::to_string(std::max<int64_t>(1, static_cast<int64_t>(std::ceil(seconds))));
     }
     return values;
 }

@@ -320,8 +320,8 @@ void AddStone(std::vector<GameControl>& all)
         .One(Kind::Label, "Btn_Count0/Label", "+")
         .One(Kind::Label, "Btn_Count1/Label", "+")
         .One(Kind::Label, "Btn_Count2/Label", "+")
-        .Add(Kind::Label,
-             {"Label_PasswordTips", "Sprite/Label_ArenaCount1", "Sprite/Label_ArenaCount2", "Sprite/Label_ArenaCount3"})
+        .Add(Kind::Label, {"Label_PasswordTips", "Sprite/Label_ArenaCount1", "Sprite/Label_ArenaCount2",
+                           "Sprite/Label_ArenaCount3"})
         .One(Kind::Input, "Input_ArenaName", "擂台名称")
         .One(Kind::Input, "Input_ArenaPassword", "密码")
         .One(Kind::Input, "Input_Count", "0")
@@ -412,9 +412,12 @@ void AddFiveSuit(std::vector<GameControl>& all)
         .One(Kind::Sprite, "Go_Time/Sprite_Time", "Five_time_xzsj");
     // Each bet button shows its suit.
     for (int i = 0; i < 5; ++i)
-        five.One(Kind::Sprite, "Go_BetButton/Btn_bet" + std::to_string(i) + "/Suit", "Five_poker_" + std::to_string(i));
+        five.One(Kind::Sprite, "Go_BetButton/Btn_bet" + std::to_string(i) + "/Suit",
+                 "Five_poker_" + std::to_string(i));
     Controls(all, "6_VURU", "UI Root/LoudSpeakerPanel").Add(Kind::Label, {"Label_LoudSpeaker"});
-    Controls(all, "6_VURU", "UI Root/HelpPanel").Add(Kind::Button, {"Btn_CloseHelp"}).Add(Kind::Label, {"Text_Help"});
+    Controls(all, "6_VURU", "UI Root/HelpPanel")
+        .Add(Kind::Button, {"Btn_CloseHelp"})
+        .Add(Kind::Label, {"Text_Help"});
     Controls(all, "6_VURU", "UI Root/TipsPanel")
         .Add(Kind::Label, {"Label_Tips"})
         .Add(Kind::Button, {"Btn_TipsSure", "Btn_BecomeVIP", "Btn_CloseTipsPanel"})

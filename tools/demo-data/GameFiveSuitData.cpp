@@ -218,8 +218,17 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
             {"6_VURU", panel + "/Go_BetButton/Btn_bet" + n, x, -120, 80, 70, 2, {}, "Rounded", "", 0});
         std::copy(suits[i], suits[i] + 3, all.back().rgb);
         // The suit the button bets on, above the player's stake on it.
-        all.push_back({"6_VURU", panel + "/Go_BetButton/Btn_bet" + n + "/Suit", 0, 14, 30, 30, 3, {255, 255, 255},
-                       "Five_poker_" + n, "", 0});
+        all.push_back({"6_VURU",
+                       panel + "/Go_BetButton/Btn_bet" + n + "/Suit",
+                       0,
+                       14,
+                       30,
+                       30,
+                       3,
+                       {255, 255, 255},
+                       "Five_poker_" + n,
+                       "",
+                       0});
         all.push_back({"6_VURU",
                        panel + "/Go_Odds/Lb_Odds" + n,
                        x,
@@ -278,7 +287,8 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     all.push_back(
         {"6_VURU", panel + "/Btn_QuitFive", -280, 200, 60, 40, 2, {90, 140, 210}, "Rounded", "", 0});
     // The stake label a bet sends flying up (the game shows copies of it, under the game panel).
-    all.push_back({"6_VURU", panel + "/Go_AddCount/Label_AddCount", 0, 0, 80, 28, 8, {255, 240, 120}, "", "+0", 24});
+    all.push_back(
+        {"6_VURU", panel + "/Go_AddCount/Label_AddCount", 0, 0, 80, 28, 8, {255, 240, 120}, "", "+0", 24});
     // The side buttons down the left edge (help, ranklist, shop, strongbox, relief fund), the
     // statistics' popup above the six statistics, the record grid's frame beneath its icons.
     const char* const side[] = {"Btn_Help", "Btn_Ranking", "Btn_Pay", "Btn_MyBank", "Btn_ClubDole"};
@@ -318,7 +328,8 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     GameWidgetAdder five(all, "6_VURU", ui + "/");
     five.Sprite("HelpPanel", 0, 0, 520, 380, 100, {40, 60, 50}, "Rounded");
     five.Sprite("HelpPanel/Btn_CloseHelp", 240, 170, 36, 36, 102, {240, 240, 240}, "Icon_Cross");
-    all.push_back({"6_VURU", ui + "/HelpPanel/Text_Help", 0, 0, 460, 200, 101, {255, 255, 255}, "", kFiveHelp, 20});
+    all.push_back(
+        {"6_VURU", ui + "/HelpPanel/Text_Help", 0, 0, 460, 200, 101, {255, 255, 255}, "", kFiveHelp, 20});
     // The loudspeaker's label template, where each message's copy starts (right of the screen).
     five.Label("LoudSpeakerPanel/Label_LoudSpeaker", 340, 162, 300, "", 18, 40);
     five.Sprite("TipsPanel", 0, 0, 380, 200, 110, {50, 60, 90}, "Rounded");
@@ -331,8 +342,8 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     for (int i = 0; i < 3; ++i)
     {
         const std::string n = std::to_string(i);
-        five.Sprite("RanklingPanel/Toggle23/Toggle_Ranklist" + n, -150.0f + 150.0f * float(i), 150, 130, 36, 101,
-                    {90, 110, 160}, "Rounded");
+        five.Sprite("RanklingPanel/Toggle23/Toggle_Ranklist" + n, -150.0f + 150.0f * float(i), 150, 130, 36,
+                    101, {90, 110, 160}, "Rounded");
         five.Label("RanklingPanel/Label_RanklistPanel" + n, 0, 110, 480, "名次    昵称    点数", 18, 101);
         five.Label("RanklingPanel/Label_MyRanklistInfo" + n, 0, 0, 400, "暂无排行", 20, 101);
         five.Sprite("RanklingPanel/RanklistPanel" + n + "/Grid", 0, 80, 0, 0, 0, {255, 255, 255}, "");

@@ -227,8 +227,8 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     }
     ui.Sprite(create + "/Sprite", 0, -75, 520, 96, 4, {60, 50, 90}, "Bordered");
     for (int i = 1; i <= 3; ++i)
-        ui.Label(create + "/Sprite/Label_ArenaCount" + std::to_string(i), 80, 56.0f - 28.0f * float(i), 300, "-",
-                 16, 6);
+        ui.Label(create + "/Sprite/Label_ArenaCount" + std::to_string(i), 80, 56.0f - 28.0f * float(i), 300,
+                 "-", 16, 6);
     ui.Sprite(create + "/Btn_ArenaSure", 0, -160, 180, 44, 5, {220, 130, 50}, "Rounded");
     // The arena made: back to the list.
     ui.Sprite(root + "/Panel_Arena/Arena_Challenge1/Btn_MyArena", 0, -40, 200, 44, 5, {90, 140, 210},
@@ -241,10 +241,12 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Sprite(prompt + "/Btn_Sure_ArenaPassword", 80, -65, 120, 40, 5, {220, 130, 50}, "Rounded");
     // The challenge: the arena's name, owner, stake and time, the gesture, cancel and go.
     const std::string duel = root + "/Panel_Challenge/Arena_Challenge4";
-    const char* const arena[] = {"Label_ArenaName4", "Label_ArenaUser4", "Label_ArenaCount4", "Label_ArenaTime4"};
+    const char* const arena[] = {"Label_ArenaName4", "Label_ArenaUser4", "Label_ArenaCount4",
+                                 "Label_ArenaTime4"};
     for (int i = 0; i < 4; ++i)
         ui.Label(duel + "/" + arena[i], 40, 130.0f - 30.0f * float(i), 200, "-", 18, 6);
-    const char* const answers[] = {"Toggle_Challenge_Stone", "Toggle_Challenge_Scissor", "Toggle_Challenge_Paper"};
+    const char* const answers[] = {"Toggle_Challenge_Stone", "Toggle_Challenge_Scissor",
+                                   "Toggle_Challenge_Paper"};
     for (int i = 0; i < 3; ++i)
         ui.Sprite(duel + "/" + answers[i], -20.0f + 60.0f * float(i), -10, 44, 44, 5, {255, 255, 255},
                   i == 0   ? "st_01"
@@ -291,7 +293,8 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
         ui.Label("UI Root/" + std::string(text.path), text.x, text.y, text.width, text.text, 18, 6);
     for (const std::string panel : {"5", "6"})
         for (const StoneText& text : kStoneResultTexts)
-            ui.Label("UI Root/" + StoneResultPath(panel, text.path), text.x, text.y, text.width, text.text, 18, 6);
+            ui.Label("UI Root/" + StoneResultPath(panel, text.path), text.x, text.y, text.width, text.text,
+                     18, 6);
 
     // The tip box over everything, its message above it and its confirm button.
     ui.Sprite("UI Root/TipsPanel", 0, 0, 360, 160, 100, {40, 50, 80}, "Rounded");

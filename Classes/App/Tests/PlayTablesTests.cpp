@@ -29,8 +29,9 @@ protected:
         for (size_t i = 0; i < typed; ++i)
             if (m_X.Xdotool({"key", "BackSpace"}) != 0)
                 return false;
-        return XTesting::AddKeysForText(m_X.Display(), text) && m_X.Xdotool({"type", "--delay", "80", text}) == 0 &&
-               m_X.Xdotool({"key", "Return"}) == 0 && Settle("retyped");
+        return XTesting::AddKeysForText(m_X.Display(), text) &&
+               m_X.Xdotool({"type", "--delay", "80", text}) == 0 && m_X.Xdotool({"key", "Return"}) == 0 &&
+               Settle("retyped");
     }
 };
 
@@ -56,12 +57,12 @@ TEST_F(PlayTablesTest, FiveSuitRoundsKeepComingAndABetInTheNextRoundIsChargedAnd
 
     // A round opens with 20 s to bet.
     const auto round = std::chrono::seconds(35);
-    ASSERT_TRUE(ShowsText(kFive + "Go_Time/Label_Time", "20", round)) << Describe(kFive + "Go_Time/Label_Time");
+    ASSERT_TRUE(ShowsText(kFive + "Go_Time/Label_Time", "20", round))
+        << Describe(kFive + "Go_Time/Label_Time");
     from = m_Servers->Size();
     ASSERT_TRUE(Press(kFive + "Go_CountToggle/Toggle_Count0"));
     ASSERT_TRUE(Press(kFive + "Go_BetButton/Btn_bet2"));
-    ASSERT_TRUE(Received(R"(payload={"PokerID":"2","BetID":"0"})", from))
-        << m_Servers->Text().substr(from);
+    ASSERT_TRUE(Received(R"(payload={"PokerID":"2","BetID":"0"})", from)) << m_Servers->Text().substr(from);
     EXPECT_TRUE(ShowsText(kFive + "Go_BetCountLabel/Label_BetCount2", "100"));
     EXPECT_TRUE(ShowsText(kFive + "Label_MyCount", "123356")) << "the 100 chip is charged";
 

@@ -247,7 +247,8 @@ TEST_F(StoneBehavioursTest, TheCreatePanelShowsTheHallsStakeStepsAndSettings)
     EXPECT_EQ(LabelAt(create + "Btn_Count2/Label"), "100");
     EXPECT_EQ(LabelAt(create + "Sprite/Label_ArenaCount1"), "500");
     EXPECT_EQ(LabelAt(create + "Sprite/Label_ArenaCount2"), "2000");
-    EXPECT_EQ(LabelAt(create + "Sprite/Label_ArenaCount3"), "普通用户为 [FF0000]5%[-] ,VIP用户为 [FF0000]3%[-]");
+    EXPECT_EQ(LabelAt(create + "Sprite/Label_ArenaCount3"),
+              "普通用户为 [FF0000]5%[-] ,VIP用户为 [FF0000]3%[-]");
 }
 
 TEST_F(StoneBehavioursTest, FinishedArenasShowTheirGesturesAndTheTickerRunsItsCopies)
