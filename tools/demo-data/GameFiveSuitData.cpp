@@ -330,8 +330,8 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     five.Sprite("HelpPanel/Btn_CloseHelp", 240, 170, 36, 36, 102, {240, 240, 240}, "Icon_Cross");
     all.push_back(
         {"6_VURU", ui + "/HelpPanel/Text_Help", 0, 0, 460, 200, 101, {255, 255, 255}, "", kFiveHelp, 20});
-    // The loudspeaker's label template, where each message's copy starts (right of the screen).
-    five.Label("LoudSpeakerPanel/Label_LoudSpeaker", 340, 162, 300, "", 18, 40);
+    // The loudspeaker's label template, where each message's copy starts (off the right edge).
+    five.Label("LoudSpeakerPanel/Label_LoudSpeaker", 340, 162, 300, "喇叭", 18, 40);
     five.Sprite("TipsPanel", 0, 0, 380, 200, 110, {50, 60, 90}, "Rounded");
     five.Label("TipsPanel/Label_Tips", 0, 30, 340, "-", 22, 112);
     five.Sprite("TipsPanel/Btn_TipsSure", 0, -60, 120, 40, 111, {60, 170, 90}, "Rounded");
