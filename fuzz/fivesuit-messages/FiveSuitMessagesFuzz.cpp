@@ -48,6 +48,7 @@ public:
     bool NetDelayShown() const override { return m_Delay; }
     bool RatioSelected() const override { return true; }
     void ShowTipsPanel(const std::string& text, bool) override { m_Tip = text; }
+    void SetTipsText(const std::string&) override {}
     void HideTipsPanel() override { m_Tip.clear(); }
     void RaiseTipsPanel() override {}
     std::string TipsText() const override { return m_Tip; }

@@ -40,6 +40,15 @@ void SendDice(MsgID mainId, const std::vector<std::string>& names, const std::ve
     JsonEvent::getInstance().SendJsonMsg(names, values, mainId);
 }
 
+// The challenger of a push 457 ("cname", "cPoint") kept in the room's state; "cAuto" and "cReady"
+// are not read.
+void RecordChallenger(const nlohmann::json& push)
+{
+    DiceGameClass::opponentPlayerName = MemberText(push, "cname");
+    DiceGameClass::opponentPoint = ParseInt64(MemberText(push, "cPoint"));
+    DiceGameClass::opponentIsJoin = true;
+}
+
 // The room number may be pasted from anywhere: digits only, and not longer than any room's.
 bool IsRoomNumber(const std::string& text)
 {
@@ -183,6 +192,7 @@ void DiceGameController::TestConnection()
 
 void DiceGameController::CloseGame()
 {
+    LogString("关闭游戏");
     GameClass::isquitAtOnce = true;
     Bank::BankCode.reset();
     if (m_Services.quitApplication)
@@ -222,7 +232,8 @@ bool DiceGameController::HandleNamedEvent(const std::string& name)
 DiceEntry::DiceEntry(IDiceView& view, DiceMessageBus& bus, DiceServices services)
     : m_View(view), m_Bus(bus), m_Services(std::move(services))
 {
-    m_Bus.Add(this, {MsgID::DiceCreateRoom, MsgID::DiceLeave, MsgID::Points, MsgID::DiceJoinRoom});
+    m_Bus.Add(this, {MsgID::DiceCreateRoom, MsgID::DiceLeave, MsgID::Points, MsgID::DiceJoinRoom,
+                     MsgID::DiceOpponentJoined});
 }
 
 DiceEntry::~DiceEntry()
@@ -279,6 +290,7 @@ void DiceEntry::PasteRoomNum(const std::string& text)
 
 void DiceEntry::OKBtnHandler()
 {
+    LogString("复制密码进入房间");
     if (m_Services.shellEvent)
         m_Services.shellEvent(8001, DiceGameClass::RoomNum);
     m_View.OpenWindow("DiceGame.Win_Main");
@@ -333,6 +345,9 @@ void DiceEntry::CreateRoomMsg(const nlohmann::json& reply, const std::string& re
     if (ret == "1")
     {
         DiceGameClass::RoomNum = MemberText(info, "pwd");
+        // Nobody has joined a room just made.
+        DiceGameClass::opponentIsJoin = false;
+        DiceGameClass::opponentPlayerName.clear();
         DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
         DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
         DiceGameClass::isRoomOwner = true;
@@ -370,6 +385,10 @@ bool DiceEntry::HandleMessage(MsgID id, const std::string& text)
     }
     const auto reply = ParseReply(text);
     const MsgID code = ToMsgID(ParseInt32(MemberText(reply, "code")));
+    // A challenger may join while the room's number is still shown, before the room screen
+    // listens: the room keeps it and shows it when it opens.
+    if (id == MsgID::DiceOpponentJoined && code == MsgID::DiceOpponentJoined && DiceGameClass::isRoomOwner)
+        return RecordChallenger(reply), false;
     const std::string ret = MemberText(reply, "ret");
     const auto info = reply.is_object() && reply.contains("info") ? reply["info"] : nlohmann::json();
     // The join reply counts only under its own MainID; the creation and leaving replies come
@@ -1151,9 +1170,7 @@ void DiceRoom::ReadyResponseMsg(const Reply& r)
 
 void DiceRoom::OpponentJoinRoom_Response_Msg(const Reply& r)
 {
-    DiceGameClass::opponentPlayerName = r.get("cname");
-    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
-    DiceGameClass::opponentIsJoin = true;
+    RecordChallenger(r.data);
     ShowOrHideOpponentPlayerName(DiceGameClass::opponentPlayerName, true);
     ShowTotals();
     m_View.SetEnabled(Widget::ReadyBtn, true);
@@ -1304,8 +1321,9 @@ void DiceRoom::RoomClosePrsponseMsg(const Reply& r)
                           0, 1, WhileAlive([this] { GotoLoginWin(); }));
 }
 
-void DiceRoom::OpponentOffLineResponseMsg(const Reply&)
+void DiceRoom::OpponentOffLineResponseMsg(const Reply& r)
 {
+    LogString("对手已经掉线：" + r.get("nickName"));
     ShowOrHideIsReadyTitle(true, "掉线");
 }
 

@@ -586,6 +586,9 @@ void FivePanelController_Phone::OnBetResult(const std::vector<std::string>& f)
     const std::string& code = f[2];
     if (code == "0")
     {
+        // The tips panel's text, though the panel stays as it is.
+        m_TipText = "投注成功！";
+        m_View.SetTipsText(m_TipText);
         const int suit = f.size() > 5 ? FiveSuitIndex(f[5]) : -1;
         const auto amount = f.size() > 4 ? LobbyText::ParseNumber<int32_t>(f[4]) : std::nullopt;
         if (suit < 0 || !amount)

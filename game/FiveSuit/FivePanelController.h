@@ -80,6 +80,8 @@ public:
     // The statistics popup shows "比率" (ratios) rather than counts.
     virtual bool RatioSelected() const = 0;
     virtual void ShowTipsPanel(const std::string& text, bool showSure) = 0;
+    // The tips panel's text, the panel left as it is (a bet's success, which the stakes show).
+    virtual void SetTipsText(const std::string& text) = 0;
     // The tips panel above every window (the lost-connection notice).
     virtual void RaiseTipsPanel() = 0;
     virtual void HideTipsPanel() = 0;

@@ -395,6 +395,7 @@ public:
         FiveShown(w.TipsUI.Btn_TipsSure, showSure);
         FiveShown(w.TipsUI.TipsPanel, true);
     }
+    void SetTipsText(const std::string& text) override { FiveSetLabel(w.TipsUI.Label_Tips, text); }
     void RaiseTipsPanel() override { LobbyWidgets::RaiseAboveEveryWindow(w.TipsUI.TipsPanel); }
     void HideTipsPanel() override
     {

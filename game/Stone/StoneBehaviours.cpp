@@ -571,6 +571,13 @@ void StoneUI_InitScene(StoneWidgets& w)
         ui.arenaToggles[i] = StoneWidgetAt(panels[0], std::string("Toggle_Arena_") + gestures[i]);
         ui.Btn_Count[i] = StoneWidgetAt(panels[0], "Btn_Count" + std::to_string(i));
     }
+    // The stake steps' captions and the hall's arena settings on the create panel.
+    for (size_t i = 0; i < 3 && i < HallClass::str_BetCount.size(); ++i)
+        SetStoneLabel(StoneWidgetAt(ui.Btn_Count[i], "Label"), HallClass::str_BetCount[i]);
+    const std::array<std::string, 3> settings = StoneController_Phone::CreatePanelSettings();
+    for (size_t i = 0; i < settings.size(); ++i)
+        SetStoneLabel(StoneWidgetAt(panels[0], "Sprite/Label_ArenaCount" + std::to_string(i + 1)),
+                      settings[i]);
     ui.Btn_MyArena = StoneWidgetAt(panels[1], "Btn_MyArena");
     ui.Go_ArenaInfoItem = StoneWidgetAt(panels[2], "ArenaInfoItem");
     ui.Btn_Challenge = StoneWidgetAt(panels[2], "Btn_Challenge");

@@ -307,6 +307,13 @@ std::string StoneController_Phone::ChallengeRefusalTip(const std::string& result
     return {};
 }
 
+std::array<std::string, 3> StoneController_Phone::CreatePanelSettings()
+{
+    return {HallArenaSetting(2), HallArenaSetting(3),
+            "普通用户为 [FF0000]" + HallArenaSetting(6) + "%[-] ,VIP用户为 [FF0000]" + HallArenaSetting(7) +
+                "%[-]"};
+}
+
 int32_t StoneController_Phone::PageCount(size_t records)
 {
     return records == 0 ? 1 : static_cast<int32_t>((records + kPageSize - 1) / kPageSize);

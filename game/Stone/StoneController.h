@@ -203,6 +203,10 @@ public:
     static ArenaGestures ListRowGestures(const ArenaRecord& record);
     // Those of an own-arena row: result M[4], the player's gesture M[2], challenger's M[3].
     static ArenaGestures MyArenaGestures(const ArenaRecord& record);
+    // The create panel's labels of the hall's arena settings: the smallest stake ([2]), the
+    // points a player must keep ([3]) and the fee line of ordinary and VIP players ([6], [7],
+    // in red); a setting the hall has not sent is empty.
+    static std::array<std::string, 3> CreatePanelSettings();
     // The points a result panel shows: the stake for a loss, the stake less the fee for a win;
     // empty for other results, or when either is not a number.
     static std::string ResultPoints(const std::string& result, const std::string& stake,

@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace FakeGameServer
 {
@@ -61,6 +63,7 @@ struct FakeGameServer::Connection
     SocketClass::FrameReassembly Reassembly{kMaxClientFrameLength};
     std::deque<Write> Writes;                                        // in order; the front leaves first
     std::vector<std::pair<Clock::time_point, ScriptAction>> Delayed; // run when due
+    std::set<std::string> Rooms;                                     // joined by its rules' "join"
 };
 
 FakeGameServer::FakeGameServer(Script script) : m_Script(std::move(script)), m_Values(m_Script.Values) {}
@@ -116,6 +119,11 @@ bool FakeGameServer::Start(uint16_t port)
     }
     m_Port = ntohs(address.sin_port);
     m_WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    const Clock::time_point started = Clock::now();
+    m_Clocks.clear();
+    for (const ScriptRule& rule : m_Script.Rules)
+        if (rule.trigger == ScriptRule::Trigger::Every)
+            m_Clocks.emplace_back(&rule, started + std::chrono::milliseconds(rule.OffsetMilliseconds));
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         m_Stopping = false;
@@ -190,9 +198,18 @@ void FakeGameServer::Run()
                 Execute(*connection, action);
         }
 
-        // Due delayed actions and writes; then sleep until the next one or until input.
+        // Due clock runs, delayed actions and writes; then sleep until the next one or until input.
         const Clock::time_point now = Clock::now();
         Clock::time_point next = now + std::chrono::milliseconds(kIdlePollMilliseconds);
+        for (auto& [rule, due] : m_Clocks)
+        {
+            if (due <= now)
+            {
+                due += std::chrono::milliseconds(rule->PeriodMilliseconds);
+                RunEvery(*rule);
+            }
+            next = std::min(next, due);
+        }
         for (auto& connection : m_Connections)
         {
             auto& delayed = connection->Delayed;
@@ -332,7 +349,8 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
         if (rule.trigger != ScriptRule::Trigger::Expect || rule.MainID != message.MainID)
             continue;
         if (std::all_of(rule.Conditions.begin(), rule.Conditions.end(),
-                        [&](const ScriptCondition& condition) { return ConditionHolds(condition, members); }))
+                        [&](const ScriptCondition& condition)
+                        { return ConditionHolds(condition, members, m_Values); }))
         {
             matched = &rule;
             break;
@@ -359,27 +377,65 @@ void FakeGameServer::RunActions(Connection& connection, const std::vector<Script
     for (const ScriptAction& action : actions)
     {
         if (action.kind == ScriptAction::Kind::Set || action.kind == ScriptAction::Kind::Add)
-        {
             ChangeValue(action, members);
+        else if (action.kind == ScriptAction::Kind::Join)
+            connection.Rooms.insert(action.Name);
+        else if (action.kind == ScriptAction::Kind::Leave)
+            connection.Rooms.erase(action.Name);
+        else
+            Execute(connection, Filled(action, members));
+    }
+}
+
+void FakeGameServer::RunEvery(const ScriptRule& rule)
+{
+    for (const ScriptAction& action : rule.Actions)
+    {
+        if (action.kind == ScriptAction::Kind::Set || action.kind == ScriptAction::Kind::Add)
+        {
+            ChangeValue(action, {});
             continue;
         }
-        ScriptAction filled = action;
-        for (FakeFrame& frame : filled.Frames)
-        {
-            if (!frame.Payload)
-                continue;
-            const std::string text = SubstituteValues(
-                std::string(frame.Payload->begin(), frame.Payload->end()), m_Values, members);
-            frame.Payload = ByteArray(text.begin(), text.end());
-        }
-        Execute(connection, filled);
+        const ScriptAction filled = Filled(action, {});
+        for (auto& connection : m_Connections)
+            if (connection->Socket >= 0 && (rule.Room.empty() || connection->Rooms.count(rule.Room) != 0))
+                Execute(*connection, filled);
     }
+}
+
+ScriptAction FakeGameServer::Filled(const ScriptAction& action,
+                                    const std::map<std::string, std::string>& members) const
+{
+    ScriptAction filled = action;
+    const std::map<std::string, std::string> values = ValuesNow();
+    for (FakeFrame& frame : filled.Frames)
+    {
+        if (!frame.Payload)
+            continue;
+        const std::string text =
+            SubstituteValues(std::string(frame.Payload->begin(), frame.Payload->end()), values, members);
+        frame.Payload = ByteArray(text.begin(), text.end());
+    }
+    return filled;
+}
+
+std::map<std::string, std::string> FakeGameServer::ValuesNow() const
+{
+    std::map<std::string, std::string> values = m_Values;
+    const Clock::time_point now = Clock::now();
+    for (const auto& [rule, due] : m_Clocks)
+    {
+        const double seconds = std::chrono::duration<double>(due - now).count();
+        values[rule->Name + ".left"] =
+            std::to_string(std::max<int64_t>(1, static_cast<int64_t>(std::ceil(seconds))));
+    }
+    return values;
 }
 
 void FakeGameServer::ChangeValue(const ScriptAction& action,
                                  const std::map<std::string, std::string>& members)
 {
-    const std::string operand = SubstituteValues(action.Operand, m_Values, members);
+    const std::string operand = SubstituteValues(action.Operand, ValuesNow(), members);
     std::string& value = m_Values[action.Name];
     if (action.kind == ScriptAction::Kind::Set)
     {

@@ -83,6 +83,12 @@ private:
     // `members`: the client frame's members the statements' "{in.KEY}" read.
     void RunActions(Connection& connection, const std::vector<ScriptAction>& actions,
                     const std::map<std::string, std::string>& members);
+    // An every rule's run: its value changes once, its frames to the clients of its room.
+    void RunEvery(const ScriptRule& rule);
+    // The action with its payloads' values and members put in, as they are now.
+    ScriptAction Filled(const ScriptAction& action, const std::map<std::string, std::string>& members) const;
+    // The values as the statements read them now: the script's, and "NAME.left" of each clock.
+    std::map<std::string, std::string> ValuesNow() const;
     void ChangeValue(const ScriptAction& action, const std::map<std::string, std::string>& members);
     void Execute(Connection& connection, const ScriptAction& action);
     bool FlushDue(Connection& connection, Clock::time_point now);
@@ -109,5 +115,7 @@ private:
     // Server thread only.
     std::vector<std::unique_ptr<Connection>> m_Connections;
     std::map<std::string, std::string> m_Values; // the script's "let" values as they are now
+    // The every rules and when each runs next, on the clock that starts with the server.
+    std::vector<std::pair<const ScriptRule*, Clock::time_point>> m_Clocks;
 };
 } // namespace FakeGameServer

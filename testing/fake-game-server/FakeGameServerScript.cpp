@@ -131,7 +131,7 @@ bool IsValueName(const std::string& name)
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
-// "KEY", "KEY=VALUE" or "KEY=md5(TEXT)".
+// "KEY", "KEY=VALUE", "KEY=md5(TEXT)" or "{NAME}=TEXT".
 bool ParseCondition(const std::string& word, ScriptCondition& condition, std::string& reason)
 {
     const size_t equals = word.find('=');
@@ -140,6 +140,18 @@ bool ParseCondition(const std::string& word, ScriptCondition& condition, std::st
     {
         reason = "expect needs a key before '='";
         return false;
+    }
+    if (condition.Key.size() > 2 && condition.Key.front() == '{' && condition.Key.back() == '}')
+    {
+        condition.Key = condition.Key.substr(1, condition.Key.size() - 2);
+        condition.ServerValue = true;
+        if (!IsValueName(condition.Key) || equals == std::string::npos)
+        {
+            reason = "a value's condition is {NAME}=TEXT";
+            return false;
+        }
+        condition.Value = word.substr(equals + 1);
+        return true;
     }
     if (equals == std::string::npos)
         return true;
@@ -189,10 +201,12 @@ std::string SubstituteValues(const std::string& text, const std::map<std::string
     return out;
 }
 
-bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string, std::string>& frame)
+bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string, std::string>& frame,
+                    const std::map<std::string, std::string>& values)
 {
-    const auto found = frame.find(condition.Key);
-    if (found == frame.end())
+    const auto& from = condition.ServerValue ? values : frame;
+    const auto found = from.find(condition.Key);
+    if (found == from.end())
         return false;
     if (!condition.Value)
         return true;
@@ -313,6 +327,32 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
             script.Rules.push_back(std::move(rule));
             continue;
         }
+        if (verb == "every")
+        {
+            ScriptRule rule;
+            rule.trigger = ScriptRule::Trigger::Every;
+            rule.Name = NextWord(rest);
+            if (!IsValueName(rule.Name))
+                return fail("every needs a NAME of letters, digits and '_'");
+            if (!ParseInt(NextWord(rest), 1, INT32_MAX, number))
+                return fail("every needs a period in milliseconds");
+            rule.PeriodMilliseconds = static_cast<int32_t>(number);
+            while (!rest.empty())
+            {
+                const std::string word = NextWord(rest);
+                if (word.rfind("at=", 0) == 0 && ParseInt(word.substr(3), 0, INT32_MAX, number))
+                    rule.OffsetMilliseconds = static_cast<int32_t>(number);
+                else if (word.rfind("to=", 0) == 0 && word.size() > 3)
+                    rule.Room = word.substr(3);
+                else
+                    return fail("every takes only at=MS and to=ROOM");
+            }
+            for (const ScriptRule& other : script.Rules)
+                if (other.trigger == ScriptRule::Trigger::Every && other.Name == rule.Name)
+                    return fail("a second every rule named " + rule.Name);
+            script.Rules.push_back(std::move(rule));
+            continue;
+        }
 
         if (script.Rules.empty())
             return fail("'" + verb + "' before any 'on connect' or 'expect'");
@@ -328,6 +368,18 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
             if (verb == "add" && change.Operand.empty())
                 return fail("add needs a NUMBER");
             actions.push_back(std::move(change));
+            continue;
+        }
+        if (verb == "join" || verb == "leave")
+        {
+            if (script.Rules.back().trigger == ScriptRule::Trigger::Every)
+                return fail(verb + " needs a client: not in an every rule");
+            ScriptAction room;
+            room.kind = verb == "join" ? ScriptAction::Kind::Join : ScriptAction::Kind::Leave;
+            room.Name = NextWord(rest);
+            if (room.Name.empty() || !rest.empty())
+                return fail(verb + " needs one ROOM");
+            actions.push_back(std::move(room));
             continue;
         }
         Options options;

@@ -9,11 +9,18 @@
 //   let NAME TEXT           a value the server keeps while it runs (one for all its clients),
 //                           TEXT its first text; NAME is letters, digits and '_'
 //   on connect              starts a rule run when a client connects
-//   expect MAINID [KEY[=VALUE] ...]
+//   expect MAINID [KEY[=VALUE] ...] [{NAME}=TEXT ...]
 //                           starts a rule run for each client frame with that MainID whose
 //                           JSON payload has every member KEY (holding the text VALUE; a VALUE
 //                           "md5(TEXT)" is the MD5 digest of TEXT in hexadecimal digits of
-//                           either case, as the client sends a password)
+//                           either case, as the client sends a password) while every value
+//                           NAME holds TEXT
+//   every NAME PERIOD_MS [at=MS] [to=ROOM]
+//                           starts a rule run on the server's own clock: MS milliseconds after
+//                           the server started (default 0), then every PERIOD_MS, whether or not
+//                           a client is there; its value changes run once a run, its frames go to
+//                           every open client that joined ROOM (every open client without to=);
+//                           NAME is its clock, "{NAME.left}" in a payload
 //     send [OPTIONS] MAINID [PAYLOAD]   one frame; PAYLOAD is the rest of the line; none
 //                                       gives a header-only frame
 //     push MS MAINID [PAYLOAD]          the same frame, sent MS milliseconds later
@@ -25,10 +32,14 @@
 //     set NAME TEXT                     the value becomes TEXT
 //     add NAME NUMBER                   the value, an integer, grows by NUMBER (shrinks
 //                                       when it is negative)
+//     join ROOM / leave ROOM            the client of the frame joins the room (the clients an
+//                                       every rule with to=ROOM reaches) or leaves it; not in
+//                                       an every rule
 //
 // In payloads, in TEXT and in NUMBER, "{NAME}" stands for a value as it is when the rule's
-// statement runs and "{in.KEY}" for the client frame's member KEY (empty when it has none);
-// other braces stay as they are.
+// statement runs, "{in.KEY}" for the client frame's member KEY (empty when it has none; always
+// empty in an every rule) and "{CLOCK.left}" for the whole seconds until the every rule CLOCK runs
+// next, rounded up and at least 1; other braces stay as they are.
 //
 // OPTIONS: split=A,B,...  cut the write into pieces of A, B, ... bytes (the rest is one
 // more piece), each its own write; delay=MS  send later; assist=N  AssistantID of the
@@ -58,8 +69,10 @@ struct ScriptAction
         Send, // Frames, in one write
         Raw,  // Raw bytes as they stand
         Close,
-        Set, // Name becomes Operand
-        Add, // Name grows by Operand
+        Set,   // Name becomes Operand
+        Add,   // Name grows by Operand
+        Join,  // the client joins room Name
+        Leave, // the client leaves room Name
     };
     Kind kind = Kind::Send;
     std::string Name; // Set, Add: the value
@@ -70,12 +83,14 @@ struct ScriptAction
     int32_t DelayMilliseconds = 0;
 };
 
-// A member the client frame's JSON payload must have.
+// A member the client frame's JSON payload must have, or ("{KEY}=VALUE") the text a server value
+// must hold.
 struct ScriptCondition
 {
     std::string Key;
     std::optional<std::string> Value; // the member must hold this text
     bool Md5 = false;                 // Value is the text whose MD5 digest the member holds
+    bool ServerValue = false;         // Key names a value of the server, not a member
 };
 
 struct ScriptRule
@@ -84,9 +99,16 @@ struct ScriptRule
     {
         Connect,
         Expect,
+        Every,
     };
     Trigger trigger = Trigger::Expect;
     int32_t MainID = 0;
+    // Every: the clock's name, its period and first run after the server's start, and the room
+    // whose clients its frames reach (empty: every open client).
+    std::string Name;
+    int32_t PeriodMilliseconds = 0;
+    int32_t OffsetMilliseconds = 0;
+    std::string Room;
     std::vector<ScriptCondition> Conditions; // all must hold; none: every frame of the MainID
     std::vector<ScriptAction> Actions;
 };
@@ -103,8 +125,10 @@ struct Script
 // (a missing member: empty) put in; other braces stay.
 std::string SubstituteValues(const std::string& text, const std::map<std::string, std::string>& values,
                              const std::map<std::string, std::string>& frame);
-// Whether the frame's members meet the condition (`frame` holds its string and number members as text).
-bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string, std::string>& frame);
+// Whether the frame's members meet the condition (`frame` holds its string and number members as
+// text), or for a server value's condition whether `values` does.
+bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string, std::string>& frame,
+                    const std::map<std::string, std::string>& values = {});
 
 // Answers false with "line N: reason" in `error` on the first bad line.
 bool ParseScript(const std::string& text, Script& script, std::string& error);

@@ -430,44 +430,71 @@ void AddStone(std::vector<GameControl>& all)
     stone.Add(Kind::Button, {"Btn_CloseStone", "Btn_MyBank", "Btn_ClubDole"})
         .One(Kind::Toggle, "Toggle_Arena", "", 28)
         .One(Kind::Toggle, "Toggle_Challenge", "", 28)
-        .One(Kind::Toggle, "Toggle_MyArena", "", 28);
+        .One(Kind::Toggle, "Toggle_MyArena", "", 28)
+        .Caption("Toggle_Arena", "创建擂台")
+        .Caption("Toggle_Challenge", "挑战擂台")
+        .Caption("Toggle_MyArena", "我的擂台")
+        .Caption("Btn_MyBank", "银行")
+        .Caption("Btn_ClubDole", "救济");
+    // The stake steps' captions are the hall's steps, which the game writes over "+".
     Controls create = stone.Below("Panel_Arena/Arena_Challenge0");
     create.Add(Kind::Button, {"Btn_ArenaSure", "Btn_Count0", "Btn_Count1", "Btn_Count2"})
-        .Add(Kind::Label,
-             {"Btn_Count0/Label", "Btn_Count1/Label", "Btn_Count2/Label", "Label_PasswordTips",
-              "Sprite/Label_ArenaCount1", "Sprite/Label_ArenaCount2", "Sprite/Label_ArenaCount3"})
+        .One(Kind::Label, "Btn_Count0/Label", "+")
+        .One(Kind::Label, "Btn_Count1/Label", "+")
+        .One(Kind::Label, "Btn_Count2/Label", "+")
+        .Add(Kind::Label, {"Label_PasswordTips", "Sprite/Label_ArenaCount1", "Sprite/Label_ArenaCount2",
+                           "Sprite/Label_ArenaCount3"})
         .One(Kind::Input, "Input_ArenaName", "擂台名称")
         .One(Kind::Input, "Input_ArenaPassword", "密码")
         .One(Kind::Input, "Input_Count", "0")
         .One(Kind::Toggle, "Toggle_Arena_Stone", "st_01", 29)
         .One(Kind::Toggle, "Toggle_Arena_Scissor", "jd_01", 29)
-        .One(Kind::Toggle, "Toggle_Arena_Paper", "b_01", 29);
-    stone.Below("Panel_Arena/Arena_Challenge1").Add(Kind::Button, {"Btn_MyArena"});
+        .One(Kind::Toggle, "Toggle_Arena_Paper", "b_01", 29)
+        .Caption("Btn_ArenaSure", "确定摆擂");
+    stone.Below("Panel_Arena/Arena_Challenge1")
+        .Add(Kind::Button, {"Btn_MyArena"})
+        .Caption("Btn_MyArena", "返回擂台列表");
     Controls list = stone.Below("Panel_Challenge/Arena_Challenge2");
     list.Add(Kind::Button, {"Btn_Challenge", "Btn_EndPage", "Btn_FirstPage", "Btn_PageDown", "Btn_PageUp",
                             "Btn_RefreshList"})
         .Add(Kind::Label, {"Label_Pages", "Label_CurrentPage", "ArenaInfoItem/Label_ArenaName2",
                            "ArenaInfoItem/Label_ArenaUser2", "ArenaInfoItem/Label_ArenaCount2",
                            "ArenaInfoItem/Label_ChallengeUser2"})
-        .Add(Kind::Sprite, {"ArenaInfoItem/Sprite_Challenge1", "ArenaInfoItem/Sprite_Challenge2"});
+        .Add(Kind::Sprite, {"ArenaInfoItem/Sprite_Challenge1", "ArenaInfoItem/Sprite_Challenge2"})
+        .Caption("Btn_Challenge", "挑战")
+        .Caption("Btn_FirstPage", "首页")
+        .Caption("Btn_PageUp", "上页")
+        .Caption("Btn_PageDown", "下页")
+        .Caption("Btn_EndPage", "尾页")
+        .Caption("Btn_RefreshList", "刷新");
     stone.Below("Panel_Challenge/Arena_Challenge3")
         .Add(Kind::Button, {"Btn_Cancel_ArenaPassword", "Btn_Sure_ArenaPassword"})
-        .One(Kind::Input, "Input_ArenaPassword", "密码");
+        .One(Kind::Input, "Input_ArenaPassword", "密码")
+        .Caption("Btn_Cancel_ArenaPassword", "取消")
+        .Caption("Btn_Sure_ArenaPassword", "确定");
     stone.Below("Panel_Challenge/Arena_Challenge4")
         .Add(Kind::Button, {"Btn_CancelChallenge", "Btn_ChallengeSure"})
         .Add(Kind::Label, {"Label_ArenaCount4", "Label_ArenaName4", "Label_ArenaTime4", "Label_ArenaUser4"})
         .One(Kind::Toggle, "Toggle_Challenge_Stone", "st_01", 30)
         .One(Kind::Toggle, "Toggle_Challenge_Scissor", "jd_01", 30)
-        .One(Kind::Toggle, "Toggle_Challenge_Paper", "b_01", 30);
+        .One(Kind::Toggle, "Toggle_Challenge_Paper", "b_01", 30)
+        .Caption("Btn_CancelChallenge", "取消")
+        .Caption("Btn_ChallengeSure", "出招");
     for (const std::string panel : {"5", "6"})
     {
         Controls result = stone.Below("Panel_Challenge/Arena_Challenge" + panel);
-        result.One(Kind::Button, "Btn_Back" + panel);
+        result.One(Kind::Button, "Btn_Back" + panel).Caption("Btn_Back" + panel, "返回");
         for (const char* label : {"Label_ArenaName", "Label_ArenaCount", "Label_ArenaTime", "Label_ArenaUser",
                                   "Label_ChallengeResult", "Label_Fee", "Label_ChallengeUser"})
             result.One(Kind::Label, label + panel);
         for (const char* sprite : {"Sprite_ArenaGesture", "Sprite_ChallengeGesture"})
             result.One(Kind::Sprite, sprite + panel, "st_01");
+        // The four outcomes, one shown at a time.
+        const std::string outcome = "Sprite_ChallengeResult" + panel;
+        result.One(Kind::Label, outcome + "_Lost", "挑战失败")
+            .One(Kind::Label, outcome + "_Win", "挑战成功")
+            .One(Kind::Label, outcome + "_Draw", "平局")
+            .One(Kind::Label, outcome + "_Timeout", "擂台已过期");
     }
     Controls mine = stone.Below("Panel_Challenge/Arena_Challenge7");
     mine.Below("MyArenaInfoItem")
@@ -477,7 +504,8 @@ void AddStone(std::vector<GameControl>& all)
     Controls(all, "5_Stone", "UI Root/LoudSpeakerPanel").Add(Kind::Label, {"Label_LoudSpeaker"});
     Controls(all, "5_Stone", "UI Root/TipsPanel")
         .Add(Kind::Label, {"Label_Tips"})
-        .Add(Kind::Button, {"Btn_TipsSure"});
+        .Add(Kind::Button, {"Btn_TipsSure"})
+        .Caption("Btn_TipsSure", "确定");
 }
 
 void AddFiveSuit(std::vector<GameControl>& all)
@@ -486,6 +514,12 @@ void AddFiveSuit(std::vector<GameControl>& all)
     five.One(Kind::PopupList, "UIP_LnningControl", "局数|比率")
         .Add(Kind::Button,
              {"Btn_Pay", "Btn_QuitFive", "Btn_Help", "Btn_Ranking", "Btn_MyBank", "Btn_ClubDole"})
+        .Caption("Btn_Pay", "商城")
+        .Caption("Btn_QuitFive", "退出")
+        .Caption("Btn_Help", "帮助")
+        .Caption("Btn_Ranking", "排行")
+        .Caption("Btn_MyBank", "银行")
+        .Caption("Btn_ClubDole", "救济")
         .Indexed(Kind::Button, "Go_BetButton/Btn_bet", 5)
         .Indexed(Kind::Label, "Go_BetCountLabel/Label_BetCount", 5)
         .Indexed(Kind::Label, "Go_AllCountLabel/Label_AllCount", 5)
@@ -498,16 +532,28 @@ void AddFiveSuit(std::vector<GameControl>& all)
         .Indexed(Kind::Sprite, "Sprite_LotteryResult/Sprite_LotteryColor", 2)
         .Add(Kind::Label, {"Go_Time/Label_Time", "Label_MyCount", "Go_WinInfo/Label_WinCount"})
         .One(Kind::Sprite, "Go_Time/Sprite_Time", "Five_time_xzsj");
+    // Each bet button shows its suit.
+    for (int i = 0; i < 5; ++i)
+        five.One(Kind::Sprite, "Go_BetButton/Btn_bet" + std::to_string(i) + "/Suit",
+                 "Five_poker_" + std::to_string(i));
     Controls(all, "6_VURU", "UI Root/LoudSpeakerPanel").Add(Kind::Label, {"Label_LoudSpeaker"});
-    Controls(all, "6_VURU", "UI Root/HelpPanel").Add(Kind::Button, {"Btn_CloseHelp"});
+    Controls(all, "6_VURU", "UI Root/HelpPanel")
+        .Add(Kind::Button, {"Btn_CloseHelp"})
+        .Add(Kind::Label, {"Text_Help"});
     Controls(all, "6_VURU", "UI Root/TipsPanel")
         .Add(Kind::Label, {"Label_Tips"})
-        .Add(Kind::Button, {"Btn_TipsSure", "Btn_BecomeVIP", "Btn_CloseTipsPanel"});
+        .Add(Kind::Button, {"Btn_TipsSure", "Btn_BecomeVIP", "Btn_CloseTipsPanel"})
+        .Caption("Btn_TipsSure", "确定")
+        .Caption("Btn_BecomeVIP", "成为VIP");
     Controls rank(all, "6_VURU", "UI Root/RanklingPanel");
     rank.Add(Kind::Button, {"Btn_CloseRanklist", "Btn_Receive"})
+        .One(Kind::Label, "Btn_Receive/Label", "领取奖励")
         .Indexed(Kind::Label, "Label_RanklistPanel", 3)
         .Indexed(Kind::Label, "Label_MyRanklistInfo", 3)
-        .Indexed(Kind::Toggle, "Toggle23/Toggle_Ranklist", 3, 32);
+        .Indexed(Kind::Toggle, "Toggle23/Toggle_Ranklist", 3, 32)
+        .Caption("Toggle23/Toggle_Ranklist0", "财富榜")
+        .Caption("Toggle23/Toggle_Ranklist1", "奖励榜")
+        .Caption("Toggle23/Toggle_Ranklist2", "榜单三");
     for (int i = 0; i < 3; ++i)
         rank.One(Kind::Grid, "RanklistPanel" + std::to_string(i) + "/Grid");
 }

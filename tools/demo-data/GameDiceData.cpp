@@ -337,9 +337,10 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     call.Button("CloseBtn", 250, 75, 44, 44, "x", {90, 90, 100}, 2);
     call.Button("Up", -240, 20, 60, 44, "<", {70, 130, 220}, 2);
     call.Button("Down", 240, 20, 60, 44, ">", {70, 130, 220}, 2);
+    // The counts of the first page from the lowest count, 2 (the game writes each shown count).
     for (int count = 1; count <= 5; ++count)
         call.Button("NumBtn/Count" + std::to_string(count), -160.0f + 80.0f * float(count - 1), 20, 64, 44,
-                    "-", {230, 140, 40}, 2);
+                    std::to_string(count + 1).c_str(), {230, 140, 40}, 2);
     for (int face = 1; face <= 6; ++face)
     {
         const std::string path = "DicePoint/" + std::to_string(face);
@@ -401,7 +402,7 @@ void AddDiceShopWidgets(std::vector<GameWidget>& all)
         w.Label(at + "/" + row.buy + "/Label", 0, 0, 90, "购买", 20, 4);
     }
     w.Sprite("/BuyPropsInfo/Btn_MinusPropsAccount", 160, 0, 36, 36, 3, {90, 90, 100}, "Rounded");
-    w.Label("/BuyPropsInfo/Btn_MinusPropsAccount/Label", 0, 0, 30, "-", 20, 4);
+    w.Label("/BuyPropsInfo/Btn_MinusPropsAccount/Label", 0, 0, 30, "－", 20, 4);
     w.Label("/BuyPropsInfo/Label_PropsAccount", 195, 0, 30, "1", 20, 3);
     w.Sprite("/BuyPropsInfo/Btn_AddPropsAccount", 230, 0, 36, 36, 3, {90, 90, 100}, "Rounded");
     w.Label("/BuyPropsInfo/Btn_AddPropsAccount/Label", 0, 0, 30, "+", 20, 4);

@@ -47,6 +47,11 @@ void LookUpFive(std::vector<GameLookup>& lookups, const std::string& root, const
 
 const char* const kFiveRoot = "UI Root";
 
+// The rules on the help panel.
+const char* const kFiveHelp = "五色玩法\n每局先押注后开牌，时间由服务器统一安排。\n"
+                              "押注倒计时内先选筹码，再点花色押注，可押多门。\n"
+                              "开牌时抽出一张牌，押中其花色者按赔率赢取点数。";
+
 // Each panel of the scene (found by its scene-wide name) with the paths of its widgets.
 std::vector<std::pair<std::string, std::vector<std::string>>> FivePanels()
 {
@@ -212,6 +217,18 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
         all.push_back(
             {"6_VURU", panel + "/Go_BetButton/Btn_bet" + n, x, -120, 80, 70, 2, {}, "Rounded", "", 0});
         std::copy(suits[i], suits[i] + 3, all.back().rgb);
+        // The suit the button bets on, above the player's stake on it.
+        all.push_back({"6_VURU",
+                       panel + "/Go_BetButton/Btn_bet" + n + "/Suit",
+                       0,
+                       14,
+                       30,
+                       30,
+                       3,
+                       {255, 255, 255},
+                       "Five_poker_" + n,
+                       "",
+                       0});
         all.push_back({"6_VURU",
                        panel + "/Go_Odds/Lb_Odds" + n,
                        x,
@@ -226,7 +243,7 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
         all.push_back({"6_VURU",
                        panel + "/Go_BetCountLabel/Label_BetCount" + n,
                        x,
-                       -120,
+                       -138,
                        80,
                        24,
                        3,
@@ -264,9 +281,14 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
                        : i == 1 ? "500"
                                 : "1000",
                        20});
+        // The chosen chip's check mark, at its corner clear of the value.
+        all.push_back({"6_VURU", toggle + "/Check", 26, 12, 18, 18, 4, {90, 255, 90}, "Icon_Check", "", 0});
     }
     all.push_back(
         {"6_VURU", panel + "/Btn_QuitFive", -280, 200, 60, 40, 2, {90, 140, 210}, "Rounded", "", 0});
+    // The stake label a bet sends flying up (the game shows copies of it, under the game panel).
+    all.push_back(
+        {"6_VURU", panel + "/Go_AddCount/Label_AddCount", 0, 0, 80, 28, 8, {255, 240, 120}, "", "+0", 24});
     // The side buttons down the left edge (help, ranklist, shop, strongbox, relief fund), the
     // statistics' popup above the six statistics, the record grid's frame beneath its icons.
     const char* const side[] = {"Btn_Help", "Btn_Ranking", "Btn_Pay", "Btn_MyBank", "Btn_ClubDole"};
@@ -298,4 +320,34 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
                        "",
                        "0",
                        16});
+
+    // The help panel over the game with the rules and its close button; the tips panel with its
+    // message, confirm, VIP offer and close; the ranklist with its tabs, headers, placeholders and
+    // reward button.
+    const std::string ui = kFiveRoot;
+    GameWidgetAdder five(all, "6_VURU", ui + "/");
+    five.Sprite("HelpPanel", 0, 0, 520, 380, 100, {40, 60, 50}, "Rounded");
+    five.Sprite("HelpPanel/Btn_CloseHelp", 240, 170, 36, 36, 102, {240, 240, 240}, "Icon_Cross");
+    all.push_back(
+        {"6_VURU", ui + "/HelpPanel/Text_Help", 0, 0, 460, 200, 101, {255, 255, 255}, "", kFiveHelp, 20});
+    // The loudspeaker's label template, where each message's copy starts (off the right edge).
+    five.Label("LoudSpeakerPanel/Label_LoudSpeaker", 340, 162, 300, "喇叭", 18, 40);
+    five.Sprite("TipsPanel", 0, 0, 380, 200, 110, {50, 60, 90}, "Rounded");
+    five.Label("TipsPanel/Label_Tips", 0, 30, 340, "-", 22, 112);
+    five.Sprite("TipsPanel/Btn_TipsSure", 0, -60, 120, 40, 111, {60, 170, 90}, "Rounded");
+    five.Sprite("TipsPanel/Btn_BecomeVIP", 0, -60, 140, 40, 111, {220, 160, 40}, "Rounded");
+    five.Sprite("TipsPanel/Btn_CloseTipsPanel", 170, 80, 32, 32, 112, {240, 240, 240}, "Icon_Cross");
+    five.Sprite("RanklingPanel", 0, 0, 560, 400, 100, {40, 50, 80}, "Rounded");
+    five.Sprite("RanklingPanel/Btn_CloseRanklist", 260, 180, 36, 36, 102, {240, 240, 240}, "Icon_Cross");
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string n = std::to_string(i);
+        five.Sprite("RanklingPanel/Toggle23/Toggle_Ranklist" + n, -150.0f + 150.0f * float(i), 150, 130, 36,
+                    101, {90, 110, 160}, "Rounded");
+        five.Label("RanklingPanel/Label_RanklistPanel" + n, 0, 110, 480, "名次    昵称    点数", 18, 101);
+        five.Label("RanklingPanel/Label_MyRanklistInfo" + n, 0, 0, 400, "暂无排行", 20, 101);
+        five.Sprite("RanklingPanel/RanklistPanel" + n + "/Grid", 0, 80, 0, 0, 0, {255, 255, 255}, "");
+    }
+    five.Sprite("RanklingPanel/Btn_Receive", 0, -170, 150, 40, 101, {220, 130, 50}, "Rounded");
+    five.Label("RanklingPanel/Btn_Receive/Label", 0, 0, 140, "领取奖励", 18, 103);
 }

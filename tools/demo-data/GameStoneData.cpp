@@ -66,26 +66,48 @@ std::vector<std::string> StonePaths()
     return paths;
 }
 
-// The captions of the tabs and buttons (a "Label" child of each, which the controller does not
-// look up), paths below "UI Root".
-struct StoneCaption
+// The panels' words beside the widgets the game fills (drawn only; nothing looks them up):
+// paths below "UI Root", place, width and text.
+struct StoneText
 {
-    const char* button;
+    const char* path;
+    float x, y;
+    int32_t width;
     const char* text;
 };
-const StoneCaption kStoneCaptions[] = {
-    {"StonePanel/Toggle_Arena", "创建擂台"},
-    {"StonePanel/Toggle_Challenge", "挑战擂台"},
-    {"StonePanel/Toggle_MyArena", "我的擂台"},
-    {"StonePanel/Btn_MyBank", "银行"},
-    {"StonePanel/Btn_ClubDole", "救济"},
-    {"StonePanel/Panel_Challenge/Arena_Challenge2/Btn_Challenge", "挑战"},
-    {"StonePanel/Panel_Challenge/Arena_Challenge2/Btn_FirstPage", "首页"},
-    {"StonePanel/Panel_Challenge/Arena_Challenge2/Btn_PageUp", "上页"},
-    {"StonePanel/Panel_Challenge/Arena_Challenge2/Btn_PageDown", "下页"},
-    {"StonePanel/Panel_Challenge/Arena_Challenge2/Btn_EndPage", "尾页"},
-    {"StonePanel/Panel_Challenge/Arena_Challenge2/Btn_RefreshList", "刷新"},
+const StoneText kStoneTexts[] = {
+    {"StonePanel/Panel_Arena/Arena_Challenge0/Text_Name", -220, 140, 100, "擂台名称"},
+    {"StonePanel/Panel_Arena/Arena_Challenge0/Text_Password", -220, 95, 100, "擂台密码"},
+    {"StonePanel/Panel_Arena/Arena_Challenge0/Text_Gesture", -220, 48, 100, "暗藏手势"},
+    {"StonePanel/Panel_Arena/Arena_Challenge0/Text_Count", -220, 0, 100, "擂台点数"},
+    {"StonePanel/Panel_Arena/Arena_Challenge0/Text_AddCount", 40, 0, 50, "加注"},
+    {"StonePanel/Panel_Arena/Arena_Challenge0/Sprite/Text_ArenaCount1", -150, 28, 160, "最低擂台点数："},
+    {"StonePanel/Panel_Arena/Arena_Challenge0/Sprite/Text_ArenaCount2", -150, 0, 160, "须保留点数："},
+    {"StonePanel/Panel_Arena/Arena_Challenge0/Sprite/Text_ArenaCount3", -150, -28, 160, "胜方手续费："},
+    {"StonePanel/Panel_Arena/Arena_Challenge1/Text_Created", 0, 40, 300, "擂台创建成功！"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_PageOf", 35, -200, 16, "/"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge3/Text_Password", 0, 60, 300, "此擂台有密码，请输入密码"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge4/Text_Name", -120, 130, 90, "擂台"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge4/Text_User", -120, 100, 90, "擂主"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge4/Text_Count", -120, 70, 90, "擂台点数"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge4/Text_Time", -120, 40, 90, "时间"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge4/Text_Gesture", -120, -10, 90, "出招"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge7/Text_Title", 0, 150, 300, "我的擂台"},
 };
+// The result panels' words (their number at the '%').
+const StoneText kStoneResultTexts[] = {
+    {"Text_Name%", -150, 150, 90, "擂台"},
+    {"Text_Count%", -150, 120, 90, "擂台点数"},
+    {"Text_Time%", -150, 90, 90, "时间"},
+    {"Text_Vs%", 0, 20, 40, "VS"},
+};
+
+// The result panel's widget `name`, its panel's number at the '%'.
+std::string StoneResultPath(const std::string& panel, std::string name)
+{
+    name.replace(name.find('%'), 1, panel);
+    return "StonePanel/Panel_Challenge/Arena_Challenge" + panel + "/" + name;
+}
 
 // `path` added to `nodes`, each name once among its siblings.
 void InsertStonePath(std::vector<GameObjectDescription>& nodes, const std::string& path)
@@ -134,8 +156,11 @@ GameSceneDescription StoneScene()
         InsertStonePath(ui, path);
         LookUpStone(scene.lookups, path);
     }
-    for (const StoneCaption& caption : kStoneCaptions)
-        InsertStonePath(ui, std::string(caption.button) + "/Label");
+    for (const StoneText& text : kStoneTexts)
+        InsertStonePath(ui, text.path);
+    for (const std::string panel : {"5", "6"})
+        for (const StoneText& text : kStoneResultTexts)
+            InsertStonePath(ui, StoneResultPath(panel, text.path));
     scene.roots = {GameObjectDescription{"UI Root", {"UIRoot", "UIPanel"}, std::move(ui)},
                    GameObjectDescription{"StoneController", {kStoneOwner}, {}}};
     scene.lookups.push_back(GameLookup{kStoneOwner, GameLookupScope::Root, "", "UI Root", ""});
@@ -168,22 +193,113 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Label(row + "/Label_ChallengeUser2", 160, 0, 120, "无人挑战", 16);
     ui.Sprite(row + "/Sprite_IsHavePassword", 236, 0, 16, 16, 6, {250, 210, 80}, "Icon_Ring");
     ui.Sprite(list + "/Btn_Challenge", 296, 118, 48, 30, 6, {230, 150, 40}, "Rounded");
-    ui.Sprite(list + "/Btn_FirstPage", -180, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
-    ui.Sprite(list + "/Btn_PageUp", -100, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
-    ui.Label(list + "/Label_CurrentPage", -20, -200, 40, "1", 18);
-    ui.Label(list + "/Label_Pages", 20, -200, 40, "1", 18);
-    ui.Sprite(list + "/Btn_PageDown", 100, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
+    ui.Sprite(list + "/Btn_FirstPage", -110, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
+    ui.Sprite(list + "/Btn_PageUp", -40, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
+    ui.Label(list + "/Label_CurrentPage", 15, -200, 30, "1", 18);
+    ui.Label(list + "/Label_Pages", 55, -200, 30, "1", 18);
+    ui.Sprite(list + "/Btn_PageDown", 110, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
     ui.Sprite(list + "/Btn_EndPage", 180, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
     ui.Sprite(list + "/Btn_RefreshList", 260, -200, 60, 30, 4, {60, 170, 90}, "Rounded");
-    ui.Sprite(root + "/Btn_MyBank", -290, -210, 40, 40, 3, {210, 170, 60}, "Rounded");
-    ui.Sprite(root + "/Btn_ClubDole", -240, -210, 40, 40, 3, {120, 170, 220}, "Rounded");
+    ui.Sprite(root + "/Btn_MyBank", -280, -205, 64, 34, 3, {210, 170, 60}, "Rounded");
+    ui.Sprite(root + "/Btn_ClubDole", -208, -205, 64, 34, 3, {120, 170, 220}, "Rounded");
     // The loudspeaker's band and the ticker's label template (each text runs in a copy).
-    for (const StoneCaption& caption : kStoneCaptions)
-        ui.Label("UI Root/" + std::string(caption.button) + "/Label", 0, 0, 100, caption.text, 16, 9);
     ui.Sprite(root + "/Sprite_LoudSpeakerBg", 0, 200, 640, 30, 8, {20, 20, 30}, "Flat");
     ui.Label("UI Root/LoudSpeakerPanel/Label_LoudSpeaker", 200, 200, 400, "喇叭", 18, 40);
+
+    // The create panel: name, password (with its strength beside it), the hidden gesture, the
+    // stake with its three steps, the hall's settings in a box, and the create button.
+    const std::string create = root + "/Panel_Arena/Arena_Challenge0";
+    ui.Sprite(create + "/Input_ArenaName", 0, 140, 240, 34, 5, {250, 250, 255}, "Bordered");
+    ui.Sprite(create + "/Input_ArenaPassword", 0, 95, 240, 34, 5, {250, 250, 255}, "Bordered");
+    ui.Label(create + "/Label_PasswordTips", 205, 95, 160, "需加密请填写密码", 16, 6);
+    const char* const gestures[] = {"Toggle_Arena_Stone", "Toggle_Arena_Scissor", "Toggle_Arena_Paper"};
+    for (int i = 0; i < 3; ++i)
+        ui.Sprite(create + "/" + gestures[i], -90.0f + 60.0f * float(i), 48, 44, 44, 5, {255, 255, 255},
+                  i == 0   ? "st_01"
+                  : i == 1 ? "jd_01"
+                           : "b_01");
+    ui.Sprite(create + "/Input_Count", -60, 0, 140, 34, 5, {250, 250, 255}, "Bordered");
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string step = create + "/Btn_Count" + std::to_string(i);
+        ui.Sprite(step, 110.0f + 66.0f * float(i), 0, 58, 34, 5, {90, 140, 210}, "Rounded");
+        ui.Label(step + "/Label", 0, 0, 54, "+", 18, 7);
+    }
+    ui.Sprite(create + "/Sprite", 0, -75, 520, 96, 4, {60, 50, 90}, "Bordered");
+    for (int i = 1; i <= 3; ++i)
+        ui.Label(create + "/Sprite/Label_ArenaCount" + std::to_string(i), 80, 56.0f - 28.0f * float(i), 300,
+                 "-", 16, 6);
+    ui.Sprite(create + "/Btn_ArenaSure", 0, -160, 180, 44, 5, {220, 130, 50}, "Rounded");
+    // The arena made: back to the list.
+    ui.Sprite(root + "/Panel_Arena/Arena_Challenge1/Btn_MyArena", 0, -40, 200, 44, 5, {90, 140, 210},
+              "Rounded");
+    // The password prompt.
+    const std::string prompt = root + "/Panel_Challenge/Arena_Challenge3";
+    ui.Sprite(prompt, 0, 20, 380, 200, 4, {60, 50, 90}, "Rounded");
+    ui.Sprite(prompt + "/Input_ArenaPassword", 0, -10, 240, 34, 5, {250, 250, 255}, "Bordered");
+    ui.Sprite(prompt + "/Btn_Cancel_ArenaPassword", -80, -65, 120, 40, 5, {120, 120, 140}, "Rounded");
+    ui.Sprite(prompt + "/Btn_Sure_ArenaPassword", 80, -65, 120, 40, 5, {220, 130, 50}, "Rounded");
+    // The challenge: the arena's name, owner, stake and time, the gesture, cancel and go.
+    const std::string duel = root + "/Panel_Challenge/Arena_Challenge4";
+    const char* const arena[] = {"Label_ArenaName4", "Label_ArenaUser4", "Label_ArenaCount4",
+                                 "Label_ArenaTime4"};
+    for (int i = 0; i < 4; ++i)
+        ui.Label(duel + "/" + arena[i], 40, 130.0f - 30.0f * float(i), 200, "-", 18, 6);
+    const char* const answers[] = {"Toggle_Challenge_Stone", "Toggle_Challenge_Scissor",
+                                   "Toggle_Challenge_Paper"};
+    for (int i = 0; i < 3; ++i)
+        ui.Sprite(duel + "/" + answers[i], -20.0f + 60.0f * float(i), -10, 44, 44, 5, {255, 255, 255},
+                  i == 0   ? "st_01"
+                  : i == 1 ? "jd_01"
+                           : "b_01");
+    ui.Sprite(duel + "/Btn_CancelChallenge", -80, -90, 120, 40, 5, {120, 120, 140}, "Rounded");
+    ui.Sprite(duel + "/Btn_ChallengeSure", 80, -90, 120, 40, 5, {220, 130, 50}, "Rounded");
+    // The two result panels: the arena, owner and challenger with their gestures, the outcome,
+    // the points won or lost and the fee, and back.
+    for (const std::string panel : {"5", "6"})
+    {
+        const std::string result = root + "/Panel_Challenge/Arena_Challenge" + panel;
+        ui.Label(result + "/Label_ArenaName" + panel, 0, 150, 200, "-", 18, 6);
+        ui.Label(result + "/Label_ArenaCount" + panel, 0, 120, 200, "-", 18, 6);
+        ui.Label(result + "/Label_ArenaTime" + panel, 0, 90, 200, "-", 18, 6);
+        ui.Label(result + "/Label_ArenaUser" + panel, -120, 60, 160, "-", 18, 6);
+        ui.Label(result + "/Label_ChallengeUser" + panel, 120, 60, 160, "-", 18, 6);
+        ui.Sprite(result + "/Sprite_ArenaGesture" + panel, -120, 20, 50, 50, 6, {255, 255, 255}, "st_01");
+        ui.Sprite(result + "/Sprite_ChallengeGesture" + panel, 120, 20, 50, 50, 6, {255, 255, 255}, "st_01");
+        const std::string outcome = result + "/Sprite_ChallengeResult" + panel;
+        const char* const outcomes[][2] = {
+            {"_Lost", "挑战失败"}, {"_Win", "挑战成功"}, {"_Draw", "平局"}, {"_Timeout", "擂台已过期"}};
+        for (const auto& [end, text] : outcomes)
+            ui.Label(outcome + end, 0, -35, 200, text, 26, 6);
+        ui.Label(result + "/Label_ChallengeResult" + panel, 0, -70, 200, "-", 22, 6);
+        ui.Label(result + "/Label_Fee" + panel, 0, -100, 320, "-", 16, 6);
+        ui.Sprite(result + "/Btn_Back" + panel, 0, -150, 140, 40, 5, {90, 140, 210}, "Rounded");
+    }
+    // The player's own arenas: rows in the grid, a copy each of the row template.
+    const std::string mine = root + "/Panel_Challenge/Arena_Challenge7";
+    ui.Sprite(mine + "/Props", 0, 110, 0, 0, 0, {255, 255, 255}, "");
+    const std::string own = mine + "/MyArenaInfoItem";
+    ui.Sprite(own, 0, 0, 540, 32, 5, {70, 60, 100}, "Bordered");
+    ui.Label(own + "/Label_ArenaName", -215, 0, 100, "擂台", 16, 6);
+    ui.Label(own + "/Label_ArenaCount", -130, 0, 80, "0", 16, 6);
+    ui.Sprite(own + "/Sprite_Challenge1", -65, 0, 30, 30, 6, {255, 255, 255}, "st_01");
+    ui.Sprite(own + "/Sprite_Challenge2", -9, 0, 30, 30, 6, {255, 255, 255}, "st_02");
+    ui.Label(own + "/Label_ChallengeUser", 90, 0, 170, "无人挑战", 16, 6);
+    ui.Label(own + "/Label_ArenaTime", 200, 0, 60, "-", 16, 6);
+    ui.Sprite(own + "/Sprite_IsHavePassword", 250, 0, 16, 16, 6, {250, 210, 80}, "Icon_Ring");
+
+    // The panels' words.
+    for (const StoneText& text : kStoneTexts)
+        ui.Label("UI Root/" + std::string(text.path), text.x, text.y, text.width, text.text, 18, 6);
+    for (const std::string panel : {"5", "6"})
+        for (const StoneText& text : kStoneResultTexts)
+            ui.Label("UI Root/" + StoneResultPath(panel, text.path), text.x, text.y, text.width, text.text,
+                     18, 6);
+
+    // The tip box over everything, its message above it and its confirm button.
     ui.Sprite("UI Root/TipsPanel", 0, 0, 360, 160, 100, {40, 50, 80}, "Rounded");
-    ui.Label("UI Root/TipsPanel/Label_Tips", 0, 20, 320, "提示", 20);
+    ui.Label("UI Root/TipsPanel/Label_Tips", 0, 20, 320, "提示", 20, 102);
+    ui.Sprite("UI Root/TipsPanel/Btn_TipsSure", 0, -50, 120, 40, 101, {220, 130, 50}, "Rounded");
 }
 
 void AddStoneButtons(std::vector<GameObjectAt>& all)

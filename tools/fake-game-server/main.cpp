@@ -50,9 +50,15 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
   encrypt on|off          payload encryption in both directions (default on)
   gap MS                  pause between the writes of a split frame (default 20 ms)
   on connect              starts the replies to a client's connecting
-  expect MAINID [KEY[=VALUE]]
+  let NAME TEXT           a value the server keeps ("{NAME}" in payloads), TEXT its first text
+  expect MAINID [KEY[=VALUE]] [{NAME}=TEXT]
                           starts the replies to each client frame with that MainID whose JSON
-                          payload has member KEY (holding the text VALUE)
+                          payload has member KEY (holding the text VALUE) while value NAME
+                          holds TEXT
+  every NAME PERIOD_MS [at=MS] [to=ROOM]
+                          starts a run on the server's own clock, MS after its start and then
+                          every PERIOD_MS, to the clients that joined ROOM (all without to=);
+                          "{NAME.left}" is the whole seconds to its next run
     send [OPTIONS] MAINID [PAYLOAD]   one frame; PAYLOAD is the rest of the line; none gives
                                       a header-only frame
     push MS MAINID [PAYLOAD]          the same frame, sent MS milliseconds later
@@ -61,6 +67,8 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
       frame MAINID [PAYLOAD]          lines, up to "end", in one write
     end
     close [delay=MS]                  closes the connection after what was queued before
+    set NAME TEXT / add NAME NUMBER   a value replaced, or grown by a number
+    join ROOM / leave ROOM            the client joins or leaves a room of the every rules
   OPTIONS: split=A,B,... cuts the write into pieces of A, B, ... bytes; delay=MS sends later;
   assist=N sets the frame's AssistantID (default 0).
 

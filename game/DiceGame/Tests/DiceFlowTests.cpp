@@ -316,6 +316,30 @@ TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
     EXPECT_EQ(DiceGameClass::opponentPlayerCallDiceCount, 2);
 }
 
+// A challenger who joins while the owner still reads the room's number (the room screen not yet
+// open) is in the room when it opens: named, with its usable points, and the owner may get ready.
+TEST_F(DiceFlowTest, AChallengerWhoJoinsWhileTheRoomNumberShowsIsInTheRoom)
+{
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    m_Entry->CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomNum == "123456"; }));
+    EXPECT_FALSE(DiceGameClass::opponentIsJoin);
+    Receive(R"({"code":457,"cname":"Early","cAuto":"0","cReady":"0","cPoint":"180000"})");
+    m_Entry->OKBtnHandler();
+    m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
+    EXPECT_TRUE(DiceGameClass::opponentIsJoin);
+    EXPECT_TRUE(m_View.shown[Widget::OpponentName]);
+    EXPECT_EQ(m_View.texts[Widget::OpponentName], "Early");
+    EXPECT_EQ(m_View.texts[Widget::OpponentUsable], "130000");
+    EXPECT_TRUE(m_View.enabled[Widget::ReadyBtn]);
+    EXPECT_TRUE(m_Log.ContainsText("复制密码进入房间"));
+
+    // The challenger's connection drops: logged with its name, its readiness title says so.
+    Receive(R"({"code":461,"isOwner":"0","nickName":"Early"})");
+    EXPECT_TRUE(m_Log.ContainsText("对手已经掉线：Early"));
+    EXPECT_EQ(m_View.texts[Widget::ReadyTitle], "掉线");
+}
+
 TEST_F(DiceFlowTest, KeypadChecksThenSendsTheNewStake)
 {
     CreateRoomBtnHandler();
@@ -509,6 +533,7 @@ TEST_F(DiceFlowTest, BackKeyAndLoginElsewhereAskBeforeLeaving)
     EXPECT_FALSE(quit);
     m_View.dialogConfirm();
     EXPECT_TRUE(quit);
+    EXPECT_TRUE(m_Log.ContainsText("关闭游戏"));
     EXPECT_TRUE(GameClass::isquitAtOnce);
     EXPECT_FALSE(Bank::BankCode.has_value());
 

@@ -91,6 +91,7 @@ struct FakeFiveView : IFiveView
     bool NetDelayShown() const override { return netDelay; }
     bool RatioSelected() const override { return ratio; }
     void ShowTipsPanel(const std::string& text, bool showSure) override { tip = text, sure = showSure; }
+    void SetTipsText(const std::string& text) override { tipText = text; }
     void HideTipsPanel() override { tip.clear(); }
     void RaiseTipsPanel() override { ++raised; }
     std::string TipsText() const override { return tip; }
@@ -147,7 +148,7 @@ struct FakeFiveView : IFiveView
     int borderSuit = -2;
     bool newestHidden = false, cornerRed = false, cornerNumberShown = false, sure = false;
     int raised = 0; // times the tips panel went above every window
-    std::string timeSprite, card, cornerNumber, cornerSprite, tip;
+    std::string timeSprite, card, cornerNumber, cornerSprite, tip, tipText;
     std::vector<std::string> addCounts;
     std::vector<RecordIcon> icons;
     std::vector<std::array<float, 3>> draws;
@@ -302,7 +303,9 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     ASSERT_NE(bet, received.end());
     EXPECT_EQ(bet->Text(), R"({"PokerID":"2","BetID":"1"})");
     EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "8500");
+    // The success is written on the tips panel, which stays hidden: the stakes show it.
     EXPECT_TRUE(m_View.tip.empty());
+    EXPECT_EQ(m_View.tipText, "投注成功！");
 
     // The draw: suit 2, queen; the grid grows with its newest entry hidden, the other stakes
     // turn grey, the card opens.
@@ -406,6 +409,45 @@ TEST_F(FiveSuitFlowTest, BettingCountdownClosesTheBetsAtZeroAndANewOneReplacesIt
     EXPECT_FALSE(m_View.betsEnabled);
     Frames(4, 0.5f);
     EXPECT_EQ(m_View.GetLabel(L::Time, 0), "0");
+}
+
+// The rounds come on the server's clock whether the player bets or not: entered during a
+// settlement, a round missed to its end, the table opens again with the next round, and a bet of
+// the first chip stakes the chip's value, not its index.
+TEST_F(FiveSuitFlowTest, AfterAMissedRoundTheNextOneTakesABetOfTheChipsValue)
+{
+    m_Five->Start();
+    Receive("202%x%2,3,4,5,20%100,500,1000%0,4,2,12%200,50,30,20,60,40%66,65%9000%0,0,0,0,0%0,0");
+    Frames(2, 0.02f);
+    EXPECT_EQ(m_View.GetLabel(L::Time, 0), "4");
+    EXPECT_FALSE(m_View.betsEnabled) << "settling";
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        Receive("205%round%20,10%1");
+        Frames(2, 0.02f);
+        EXPECT_TRUE(m_View.betsEnabled);
+        EXPECT_EQ(m_View.GetLabel(L::Time, 0), "20");
+        if (round == 0)
+        {
+            // Missed: betting closes when the count ends, the draw and the settlement follow.
+            Frames(41, 0.5f);
+            EXPECT_EQ(m_View.GetLabel(L::Time, 0), "0");
+            EXPECT_FALSE(m_View.betsEnabled);
+            Receive("204%draw%2,12%201,50,31,20,60,40%66,65,44%0,10");
+            Receive("206%win%0%9000");
+            Frames(22, 0.5f);
+        }
+    }
+    // (The server's own answers are not polled here: the test plays the server's part.)
+    m_Five->OnBtn_betClick(2);
+    EXPECT_EQ(FiveClass::str_BetID, "0");
+    ASSERT_FALSE(m_View.addCounts.empty());
+    EXPECT_EQ(m_View.addCounts.back(), "+100@140,-150");
+    Receive("203%x%0%8900%100%2");
+    Frames(2, 0.02f);
+    EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "100");
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "8900");
 }
 
 TEST_F(FiveSuitFlowTest, PointsCountUpByHalvingTheDistance)

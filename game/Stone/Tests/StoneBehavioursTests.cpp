@@ -47,6 +47,12 @@ const char* const kStonePaths[] = {
     "StonePanel/Panel_Arena/Arena_Challenge0/Btn_Count1",
     "StonePanel/Panel_Arena/Arena_Challenge0/Btn_Count2",
     "StonePanel/Panel_Arena/Arena_Challenge0/Btn_ArenaSure",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Btn_Count0/Label",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Btn_Count1/Label",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Btn_Count2/Label",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Sprite/Label_ArenaCount1",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Sprite/Label_ArenaCount2",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Sprite/Label_ArenaCount3",
     "StonePanel/Panel_Arena/Arena_Challenge1/Btn_MyArena",
     "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ArenaName2",
     "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ArenaUser2",
@@ -130,6 +136,9 @@ protected:
         m_Ui = GameObject::New("UI Root");
         for (const char* path : kStonePaths)
             Place(path);
+        // The hall's arena settings and stake steps, as the hall left them.
+        HallClass::str_Hall_IntLevel = {"10", "0", "500", "2000", "0", "0", "5", "3"};
+        HallClass::str_BetCount = {"10", "50", "100"};
         m_Log.emplace();
         m_Behaviour = GameObject::New("StoneController")->AddComponent<StoneControllerBehaviour>();
     }
@@ -152,7 +161,7 @@ protected:
             GameObject* node = ZemraEngine::Object::Alive(found) ? found->gameObject() : Child(parent, name);
             if (slash == std::string::npos)
             {
-                if (name.rfind("Label_", 0) == 0)
+                if (name.rfind("Label_", 0) == 0 || name == "Label")
                     node->AddComponent<UILabel>();
                 else if (name.rfind("Input_", 0) == 0)
                     node->AddComponent<UIInput>();
@@ -228,6 +237,20 @@ TEST_F(StoneBehavioursTest, ListRowsAreCopiedWithTheirLabelsAndAButtonLeadsToThe
 
 namespace
 {
+// The create panel as the scene wakes: the stake steps named by the hall's steps, the smallest
+// stake, the points to keep and both fees from the hall's arena settings.
+TEST_F(StoneBehavioursTest, TheCreatePanelShowsTheHallsStakeStepsAndSettings)
+{
+    const std::string create = "StonePanel/Panel_Arena/Arena_Challenge0/";
+    EXPECT_EQ(LabelAt(create + "Btn_Count0/Label"), "10");
+    EXPECT_EQ(LabelAt(create + "Btn_Count1/Label"), "50");
+    EXPECT_EQ(LabelAt(create + "Btn_Count2/Label"), "100");
+    EXPECT_EQ(LabelAt(create + "Sprite/Label_ArenaCount1"), "500");
+    EXPECT_EQ(LabelAt(create + "Sprite/Label_ArenaCount2"), "2000");
+    EXPECT_EQ(LabelAt(create + "Sprite/Label_ArenaCount3"),
+              "普通用户为 [FF0000]5%[-] ,VIP用户为 [FF0000]3%[-]");
+}
+
 TEST_F(StoneBehavioursTest, FinishedArenasShowTheirGesturesAndTheTickerRunsItsCopies)
 {
     Response::SetLoadedScene(GameScene::Stone);

@@ -171,6 +171,13 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"expect 90 =x", "line 1: expect needs a key"},
         {"on connect\n  set points 1", "line 2: set needs a value made by 'let'"},
         {"let points 1\non connect\n  add points", "line 3: add needs a NUMBER"},
+        {"every 9-x 100", "line 1: every needs a NAME"},
+        {"every round 0", "line 1: every needs a period"},
+        {"every round 100 at=-5", "line 1: every takes only"},
+        {"every round 100\nevery round 200", "line 2: a second every rule named round"},
+        {"every round 100\n  join table", "line 2: join needs a client"},
+        {"on connect\n  leave", "line 2: leave needs one ROOM"},
+        {"expect 90 {phase}", "line 1: a value's condition is {NAME}=TEXT"},
     };
     for (const auto& [text, expected] : cases)
     {
@@ -306,6 +313,62 @@ expect 102
         EXPECT_TRUE(answer(second, 102, "bet lots: 757"));
         EXPECT_TRUE(log.ContainsText("cannot add '-lots' to points"));
     }
+}
+
+// Rounds on the server's own clock: an every rule runs at its offset and then each period, with
+// or without clients; its frames reach the clients that joined its room, until they leave; its
+// value changes choose the rules a value's condition names; "{CLOCK.left}" counts the whole
+// seconds to its next run, rounded up.
+TEST(FakeGameServerClockTest, EveryRuleRunsOnTheServersClockForTheClientsOfItsRoom)
+{
+    const Script script = MustParse(R"(encrypt off
+let phase open
+every tick 600 at=300 to=table
+    set phase shut
+    send 205 tick {tick.left}
+expect 1
+    join table
+    send 1 joined {tick.left}
+expect 2 {phase}=shut
+    send 2 shut
+expect 2
+    send 2 open
+expect 3
+    leave table
+    send 3 left
+)");
+    ASSERT_EQ(script.Rules[0].trigger, ScriptRule::Trigger::Every);
+    EXPECT_EQ(script.Rules[0].Name, "tick");
+    EXPECT_EQ(script.Rules[0].PeriodMilliseconds, 600);
+    EXPECT_EQ(script.Rules[0].OffsetMilliseconds, 300);
+    EXPECT_EQ(script.Rules[0].Room, "table");
+    EXPECT_TRUE(script.Rules[2].Conditions[0].ServerValue);
+    ::FakeGameServer::FakeGameServer server(script);
+    ASSERT_TRUE(server.Start());
+    auto frame = [&](int32_t mainId, const std::string& payload)
+    {
+        ByteArray bytes;
+        EXPECT_TRUE(server.EncodeFrame(TextFrame(mainId, payload), bytes));
+        return bytes;
+    };
+    auto answers = [&](RawClient& client, int32_t mainId, const std::string& payload)
+    {
+        const ByteArray expected = frame(mainId, payload);
+        return client.ReadExactly(expected.size(), kTestWaitDeadline) == expected;
+    };
+    RawClient player(server.Port()), outsider(server.Port());
+    ASSERT_TRUE(player.Connected() && outsider.Connected());
+    player.Send(ClientFrame(2, std::nullopt, false));
+    EXPECT_TRUE(answers(player, 2, "open")) << "before the clock's first run";
+    player.Send(ClientFrame(1, std::nullopt, false));
+    EXPECT_TRUE(answers(player, 1, "joined 1")) << "under 0.3 s to the first run";
+    EXPECT_TRUE(answers(player, 205, "tick 1"));
+    player.Send(ClientFrame(2, std::nullopt, false));
+    EXPECT_TRUE(answers(player, 2, "shut"));
+    EXPECT_TRUE(outsider.ReadSome(100ms).empty()) << "a client outside the room hears nothing";
+    player.Send(ClientFrame(3, std::nullopt, false));
+    EXPECT_TRUE(answers(player, 3, "left"));
+    EXPECT_TRUE(player.ReadSome(900ms).empty()) << "the next run no longer reaches it";
 }
 
 TEST(FakeGameServerWriteTest, SplitPiecesLeaveAsSeparateWritesAndMergedFramesAsOne)

@@ -108,6 +108,8 @@ constexpr Unlabelled kUnlabelled[] = {
      "the pay channels take their names from the settings"},
     {"2_Hall", "Go_Bulletin_Info/Button", "a bulletin's title, beside its button, is the server's"},
     {"2_Hall", "VIPPanel/Btn_VIP", "the plans show the prices of the server's offers"},
+    {"UI/Skin1/Main/Panel_PointSetting", "KeyBoard/Sprite",
+     "the dice keypad's hidden key template: the game copies it twelve times and labels each copy"},
 };
 
 bool IsUnlabelled(const std::string& scene, const std::string& path)
@@ -132,6 +134,9 @@ constexpr DialogMessage kDialogMessages[] = {
     {"GlobalPanelPrefabs/BuyTipsPanel", "BuyTipsPanel/Label_Tips", ""},
     {"GlobalPanelPrefabs/ClubTipsPanel", "ClubTipsPanel/Lb_ClubTips", ""},
     {"UI/Bank/Skin1/Panel_DialogBox", "Panel_DialogBox/Label_Content", ""},
+    {"UI/Skin1/Common/Panel_DialogBox", "Panel_DialogBox/Label_Content", ""},
+    {"5_Stone", "UI Root/TipsPanel/Label_Tips", ""},
+    {"6_VURU", "UI Root/TipsPanel/Label_Tips", ""},
 };
 
 class GameLegibilityTest : public ::testing::Test

@@ -1,0 +1,197 @@
+// Playing the hall's three table games by hand, each entered from the hall and left back to it:
+// the five-suit game entered wherever the server's round stands, a bet in the next round charged
+// and paid, and the rounds going on; the stone arena's wrong password refused, a challenge won
+// and an arena set up; the dice room made, its challenger joining while the room's number still
+// shows (and, in a later room, once the owner sits in it), ready, a bid, the open and its result.
+
+#include "Classes/App/Tests/PlayMode.h"
+
+namespace
+{
+using PlayTesting::PlayModeTest;
+
+class PlayTablesTest : public PlayModeTest
+{
+protected:
+    // Started and logged in as "player" (123456 points), in the hall.
+    bool InTheHallAsPlayer()
+    {
+        if (!Start() || !LogIn("player", "secret"))
+            return false;
+        EXPECT_TRUE(InTheHall());
+        return true;
+    }
+    // The text field at `path` emptied of `typed` and given `text` instead.
+    bool RetypeInto(const std::string& path, size_t typed, const std::string& text)
+    {
+        if (!Press(path))
+            return false;
+        for (size_t i = 0; i < typed; ++i)
+            if (m_X.Xdotool({"key", "BackSpace"}) != 0)
+                return false;
+        return XTesting::AddKeysForText(m_X.Display(), text) &&
+               m_X.Xdotool({"type", "--delay", "80", text}) == 0 && m_X.Xdotool({"key", "Return"}) == 0 &&
+               Settle("retyped");
+    }
+};
+
+const std::string kFive = "UI Root/FivePanel/";
+const std::string kStone = "UI Root/StonePanel/";
+const std::string kList = kStone + "Panel_Challenge/Arena_Challenge2/";
+const std::string kPrompt = kStone + "Panel_Challenge/Arena_Challenge3/";
+const std::string kDuel = kStone + "Panel_Challenge/Arena_Challenge4/";
+const std::string kCreate = kStone + "Panel_Arena/Arena_Challenge0/";
+
+// The five-suit game runs its rounds on the server's clock (30 s: 20 s of betting, the draw, 10 s
+// of settlement). Entered at whatever moment the test reaches it, the person waits for the next
+// round to open, bets the 100 chip on suit 2: the stake is charged at once, the draw pays four
+// times it, and the round after opens on time.
+TEST_F(PlayTablesTest, FiveSuitRoundsKeepComingAndABetInTheNextRoundIsChargedAndPaid)
+{
+    if (!InTheHallAsPlayer())
+        return;
+    size_t from = m_Servers->Size();
+    ASSERT_TRUE(Press("UI Root/HallPanel/Btn_Five"));
+    ASSERT_TRUE(Received("MainID=202 ", from)) << m_Servers->Text().substr(from);
+    ASSERT_TRUE(ShowsText(kFive + "Label_MyCount", "123456"));
+
+    // A round opens with 20 s to bet.
+    const auto round = std::chrono::seconds(35);
+    ASSERT_TRUE(ShowsText(kFive + "Go_Time/Label_Time", "20", round))
+        << Describe(kFive + "Go_Time/Label_Time");
+    from = m_Servers->Size();
+    ASSERT_TRUE(Press(kFive + "Go_CountToggle/Toggle_Count0"));
+    ASSERT_TRUE(Press(kFive + "Go_BetButton/Btn_bet2"));
+    ASSERT_TRUE(Received(R"(payload={"PokerID":"2","BetID":"0"})", from)) << m_Servers->Text().substr(from);
+    EXPECT_TRUE(ShowsText(kFive + "Go_BetCountLabel/Label_BetCount2", "100"));
+    EXPECT_TRUE(ShowsText(kFive + "Label_MyCount", "123356")) << "the 100 chip is charged";
+
+    // The draw of suit 2 pays four times the stake, and the next round opens.
+    EXPECT_TRUE(ShowsText(kFive + "Go_WinInfo/Label_WinCount", "400", round));
+    EXPECT_TRUE(ShowsText(kFive + "Label_MyCount", "123756"));
+    EXPECT_TRUE(Settle("fivesuit-paid"));
+    EXPECT_TRUE(ShowsText(kFive + "Go_Time/Label_Time", "20", round)) << "the round after opens";
+    EXPECT_TRUE(ShowsText(kFive + "Go_BetCountLabel/Label_BetCount2", "0"));
+
+    from = m_Servers->Size();
+    ASSERT_TRUE(Press(kFive + "Btn_QuitFive"));
+    ASSERT_TRUE(Received("MainID=207 ", from));
+    EXPECT_TRUE(InTheHall());
+    ExpectEveryRequestAnswered();
+}
+
+// The stone arena: a wrong password for Tiger's arena is refused on screen, the right one lets
+// the person challenge it with stone against its scissors and win the stake less the fee; an
+// arena set up is taken and stands first among the person's own.
+TEST_F(PlayTablesTest, StoneWrongPasswordChallengeAndANewArena)
+{
+    if (!InTheHallAsPlayer())
+        return;
+    size_t from = m_Servers->Size();
+    ASSERT_TRUE(Press("UI Root/HallPanel/Btn_Stone"));
+    ASSERT_TRUE(Received("MainID=309 ", from));
+    ASSERT_TRUE(ShowsText(kList + "ArenaInfoItem1", "Tiger"));
+
+    ASSERT_TRUE(Press(kList + "Btn_Challenge1"));
+    ASSERT_TRUE(TypeInto(kPrompt + "Input_ArenaPassword", "wrong"));
+    from = m_Servers->Size();
+    ASSERT_TRUE(Press(kPrompt + "Btn_Sure_ArenaPassword"));
+    ASSERT_TRUE(Received(R"({"LoginID":"12","LoginPW":"wrong"})", from));
+    EXPECT_TRUE(ShowsText("UI Root/TipsPanel", "密码错误！"));
+    EXPECT_TRUE(Settle("stone-wrong-password"));
+    EXPECT_TRUE(Hidden("UI Root/TipsPanel"));
+
+    ASSERT_TRUE(RetypeInto(kPrompt + "Input_ArenaPassword", 5, "open"));
+    from = m_Servers->Size();
+    ASSERT_TRUE(Press(kPrompt + "Btn_Sure_ArenaPassword"));
+    ASSERT_TRUE(ShowsText(kDuel + "Label_ArenaName4", "Tiger"));
+    ASSERT_TRUE(Press(kDuel + "Toggle_Challenge_Stone"));
+    ASSERT_TRUE(Press(kDuel + "Btn_ChallengeSure"));
+    ASSERT_TRUE(Received(R"({"LoginID":"12","LoginPW":"open","GestureChoice":"0"})", from))
+        << m_Servers->Text().substr(from);
+    const std::string result = kStone + "Panel_Challenge/Arena_Challenge5";
+    EXPECT_TRUE(ShowsText(result, "挑战成功"));
+    EXPECT_TRUE(ShowsText(result, "1900"));
+    EXPECT_TRUE(ShowsText(result, "系统收取胜方100点数手续费"));
+
+    // A new arena: its name, the hidden scissors, the stake raised by the second step.
+    ASSERT_TRUE(Press(kStone + "Toggle_Arena"));
+    ASSERT_TRUE(ShowsText(kCreate + "Btn_Count1", "50")) << "the hall's stake steps";
+    ASSERT_TRUE(TypeInto(kCreate + "Input_ArenaName", "Castle"));
+    ASSERT_TRUE(Press(kCreate + "Toggle_Arena_Scissor"));
+    ASSERT_TRUE(Press(kCreate + "Btn_Count1"));
+    from = m_Servers->Size();
+    ASSERT_TRUE(Press(kCreate + "Btn_ArenaSure"));
+    ASSERT_TRUE(
+        Received(R"({"ArenaName":"Castle","GestureChoice":"1","ArenaScore":"50","ArenaPassword":""})", from))
+        << m_Servers->Text().substr(from);
+    EXPECT_TRUE(ShowsText(kStone + "Panel_Arena/Arena_Challenge1", "擂台创建成功"));
+    ASSERT_TRUE(Press(kStone + "Toggle_MyArena"));
+    EXPECT_TRUE(ShowsText(kStone + "Panel_Challenge/Arena_Challenge7/Props/Grid", "Castle"));
+
+    from = m_Servers->Size();
+    ASSERT_TRUE(Press(kStone + "Btn_CloseStone"));
+    ASSERT_TRUE(Received("MainID=302 ", from));
+    EXPECT_TRUE(InTheHall());
+    ExpectEveryRequestAnswered();
+}
+
+// The dice room: made, its challenger joining while the room's number still shows; in the room
+// the challenger is there and the owner may get ready; the dice dealt, a bid of three fives, the
+// challenger opens and the owner wins. A second room's challenger joins once the owner sits in
+// it. Out of the room and the game, back in the hall; the back key's quit dialog ends the player.
+TEST_F(PlayTablesTest, DiceRoomChallengerJoinsWheneverThePersonIsInTheRoomAndARoundIsPlayed)
+{
+    if (!InTheHallAsPlayer())
+        return;
+    size_t from = m_Servers->Size();
+    ASSERT_TRUE(Press("UI Root/HallPanel/Btn_Dice"));
+    ASSERT_TRUE(Received("MainID=401 ", from)) << m_Servers->Text().substr(from);
+    ASSERT_TRUE(Press("Panel_Login/CreateRoomBtn"));
+    ASSERT_TRUE(Received("MainID=403 ", from));
+    // The challenger joins a second after the room is made, while its number still shows.
+    ASSERT_TRUE(ShowsText("Panel_RoomPassWord", "246810"));
+    ASSERT_TRUE(Press("Panel_RoomPassWord/OK"));
+    EXPECT_TRUE(ShowsText("Panel_Main/Opponent", "Rival")) << Describe("Panel_Main/Opponent");
+
+    ASSERT_TRUE(Press("Panel_Main/ReadyBtn"));
+    ASSERT_TRUE(Received("MainID=406 ", from));
+    ASSERT_TRUE(ShowsText("Panel_CallDice/NumBtn", "3"));
+    ASSERT_TRUE(Press("Panel_CallDice/NumBtn/3"));
+    ASSERT_TRUE(Press("Panel_CallDice/DicePoint/5"));
+    ASSERT_TRUE(Received("\"bid\":\"35\"", from)) << m_Servers->Text().substr(from);
+    // The challenger opens; the owner wins the stake.
+    EXPECT_TRUE(ShowsText("Panel_Main/Win", "+60000"));
+    EXPECT_TRUE(Settle("dice-won"));
+
+    ASSERT_TRUE(Press("Panel_Main/BackBtn"));
+    ASSERT_TRUE(Press("Panel_DialogBox/Btn_OK"));
+    ASSERT_TRUE(Received("MainID=402 ", from));
+
+    // A second room: its challenger comes once the owner is in the room, who may then get ready.
+    from = m_Servers->Size();
+    ASSERT_TRUE(Press("Panel_Login/CreateRoomBtn"));
+    ASSERT_TRUE(Received("MainID=403 ", from));
+    ASSERT_TRUE(Press("Panel_RoomPassWord/OK"));
+    EXPECT_TRUE(ShowsText("Panel_Main/Opponent", "Latecomer")) << Describe("Panel_Main/Opponent");
+    ASSERT_TRUE(Press("Panel_Main/ReadyBtn"));
+    ASSERT_TRUE(Received("MainID=406 ", from));
+    ASSERT_TRUE(Press("Panel_Main/BackBtn"));
+    ASSERT_TRUE(Press("Panel_DialogBox/Btn_OK"));
+    ASSERT_TRUE(Received("MainID=402 ", from));
+
+    ASSERT_TRUE(Press("Panel_Login/BackBtn"));
+    // The hall may ask for the points as soon as the game is left: look from before leaving.
+    const size_t leaving = m_Servers->Size();
+    ASSERT_TRUE(Press("Panel_DialogBox/Btn_OK"));
+    ASSERT_TRUE(Received("MainID=412 ", from));
+    ASSERT_TRUE(Received("MainID=113 ", leaving)) << "the hall asks for the points again";
+    EXPECT_TRUE(InTheHall());
+    ExpectEveryRequestAnswered();
+
+    // The back key opens the quit dialog; its quit button ends the player.
+    EXPECT_EQ(m_X.Xdotool({"key", "Escape"}), 0);
+    ASSERT_TRUE(Press("Btn_Quit", false));
+    EXPECT_EQ(m_Player->Wait(), 0) << m_Player->Text();
+}
+} // namespace
