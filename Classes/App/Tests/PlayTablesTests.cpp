@@ -114,7 +114,8 @@ TEST_F(PlayTablesTest, StoneWrongPasswordChallengeAndANewArena)
     EXPECT_TRUE(ShowsText(result, "1900"));
     EXPECT_TRUE(ShowsText(result, "系统收取胜方100点数手续费"));
 
-    // A new arena: its name, the hidden scissors, the stake raised by the second step.
+    // A new arena: its name, the hidden scissors, the stake from the hall's smallest (500)
+    // raised by the second step (50).
     ASSERT_TRUE(Press(kStone + "Toggle_Arena"));
     ASSERT_TRUE(ShowsText(kCreate + "Btn_Count1", "50")) << "the hall's stake steps";
     ASSERT_TRUE(TypeInto(kCreate + "Input_ArenaName", "Castle"));
@@ -123,7 +124,7 @@ TEST_F(PlayTablesTest, StoneWrongPasswordChallengeAndANewArena)
     from = m_Servers->Size();
     ASSERT_TRUE(Press(kCreate + "Btn_ArenaSure"));
     ASSERT_TRUE(
-        Received(R"({"ArenaName":"Castle","GestureChoice":"1","ArenaScore":"50","ArenaPassword":""})", from))
+        Received(R"({"ArenaName":"Castle","GestureChoice":"1","ArenaScore":"550","ArenaPassword":""})", from))
         << m_Servers->Text().substr(from);
     EXPECT_TRUE(ShowsText(kStone + "Panel_Arena/Arena_Challenge1", "擂台创建成功"));
     ASSERT_TRUE(Press(kStone + "Toggle_MyArena"));
