@@ -66,7 +66,8 @@ protected:
     bool MoveTo(const WindowPoint& at) const
     {
         Pause();
-        return m_X.Xdotool({"mousemove", "--window", m_Window, std::to_string(at.x), std::to_string(at.y)}) == 0;
+        return m_X.Xdotool({"mousemove", "--window", m_Window, std::to_string(at.x), std::to_string(at.y)}) ==
+               0;
     }
 };
 
@@ -102,7 +103,8 @@ TEST_F(PlayWindowTest, ResizedTheSceneItsDialogsAndTheirTouchesStayInStepAndHove
         // The scene spans the window's height, scaled as its layout's 480 pixels to it.
         const double scale = double(height) / kLaidOutHeight;
         for (int y : {1, height - 2})
-            EXPECT_TRUE(Near(frame.At(width / 2, y), kBackdrop)) << "row " << y << ": " << Text(frame.At(width / 2, y));
+            EXPECT_TRUE(Near(frame.At(width / 2, y), kBackdrop))
+                << "row " << y << ": " << Text(frame.At(width / 2, y));
         const Offset scene = FromMiddle(WhenShown(button), width, height);
         EXPECT_NEAR(scene.x, buttonAt.x * scale, 2.0);
         EXPECT_NEAR(scene.y, buttonAt.y * scale, 2.0);
@@ -129,8 +131,8 @@ TEST_F(PlayWindowTest, ResizedTheSceneItsDialogsAndTheirTouchesStayInStepAndHove
     EXPECT_TRUE(Near(frame.At(over.x, over.y), kHovered)) << Text(frame.At(over.x, over.y));
     const WindowPoint empty{width / 2 + int(150 * scale), height / 2};
     Pause();
-    ASSERT_EQ(m_X.Xdotool({"mousemove", "--window", m_Window, std::to_string(empty.x), std::to_string(empty.y),
-                           "mousedown", "1", "sleep", "0.2", "mouseup", "1"}),
+    ASSERT_EQ(m_X.Xdotool({"mousemove", "--window", m_Window, std::to_string(empty.x),
+                           std::to_string(empty.y), "mousedown", "1", "sleep", "0.2", "mouseup", "1"}),
               0);
     ASSERT_TRUE(MoveTo(WindowPoint{empty.x, empty.y + int(60 * scale)}));
     ASSERT_TRUE(Settle("left", 20) && DemoShots::ReadPng(ShotPath("left"), frame));

@@ -42,7 +42,8 @@ class StopSignalTest : public ::testing::TestWithParam<SignalCase>
 protected:
     static void SetUpTestSuite()
     {
-        Folder() = (std::filesystem::temp_directory_path() / ("zemra-signals-" + std::to_string(getpid()))).string();
+        Folder() =
+            (std::filesystem::temp_directory_path() / ("zemra-signals-" + std::to_string(getpid()))).string();
         std::filesystem::remove_all(Folder());
         std::filesystem::create_directories(Folder());
         const std::string write =
@@ -73,7 +74,8 @@ protected:
         while (std::getline(in, line))
         {
             if (line.rfind("web GetData ", 0) == 0)
-                line = "web GetData delay=" + std::to_string(delay) + line.substr(std::string("web GetData").size());
+                line = "web GetData delay=" + std::to_string(delay) +
+                       line.substr(std::string("web GetData").size());
             out << line << "\n";
         }
         return path;
@@ -84,7 +86,8 @@ TEST_P(StopSignalTest, EndsThePlayerThroughItsQuitPath)
 {
     const SignalCase& c = GetParam();
     ASSERT_TRUE(Written()) << "the game's data could not be written";
-    XTesting::ConsoleWatch servers(XTesting::StartChild({ZEMRA_FAKE_GAME_SERVER_EXECUTABLE, Scenario(c.webDelay)}, {}));
+    XTesting::ConsoleWatch servers(
+        XTesting::StartChild({ZEMRA_FAKE_GAME_SERVER_EXECUTABLE, Scenario(c.webDelay)}, {}));
     const std::string web = servers.WaitForLine("web service on 127.0.0.1:", kWait);
     ASSERT_FALSE(web.empty()) << servers.Text();
     const std::string port = web.substr(web.rfind(':') + 1);
@@ -110,7 +113,8 @@ TEST_P(StopSignalTest, EndsThePlayerThroughItsQuitPath)
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(player.Pid(), c.signal), 0);
     const int status = player.Wait();
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
     // Everything the console got: no line holds the fragment, so the wait ends with the output.
     player.WaitForLine("\x01", kWait);
     const std::string console = player.Text();
@@ -128,18 +132,19 @@ TEST_P(StopSignalTest, EndsThePlayerThroughItsQuitPath)
 // The moments: the graphics device starting (the console's first line), the login scene loading
 // once the configuration came (91), the login scene running, and one with the start-up's web
 // call unanswered.
-INSTANTIATE_TEST_SUITE_P(
-    Moments, StopSignalTest,
-    ::testing::Values(SignalCase{"InterruptAtStartUp", SIGINT, "Renderer: "},
-                      SignalCase{"TerminateAtStartUp", SIGTERM, "Renderer: "},
-                      SignalCase{"InterruptInASceneLoad", SIGINT, "Login___MainID==91"},
-                      SignalCase{"TerminateInASceneLoad", SIGTERM, "Login___MainID==91"},
-                      SignalCase{"InterruptMidRun", SIGINT, "UnloadTime: "},
-                      SignalCase{"TerminateMidRunInAWindow", SIGTERM, "UnloadTime: ", true},
-                      // The game's network waits for its request threads as it stops, and a web call
-                      // holds its thread until the call's own time-out (3 s here): the stop is as
-                      // clean, but no sooner.
-                      SignalCase{"TerminateWithAWebCallUnanswered", SIGTERM, "web GetData ", false, true, 60000,
-                                 4000ms}),
-    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moments, StopSignalTest,
+                         ::testing::Values(SignalCase{"InterruptAtStartUp", SIGINT, "Renderer: "},
+                                           SignalCase{"TerminateAtStartUp", SIGTERM, "Renderer: "},
+                                           SignalCase{"InterruptInASceneLoad", SIGINT, "Login___MainID==91"},
+                                           SignalCase{"TerminateInASceneLoad", SIGTERM, "Login___MainID==91"},
+                                           SignalCase{"InterruptMidRun", SIGINT, "UnloadTime: "},
+                                           SignalCase{"TerminateMidRunInAWindow", SIGTERM,
+                                                      "UnloadTime: ", true},
+                                           // The game's network waits for its request threads as it stops,
+                                           // and a web call holds its thread until the call's own time-out (3
+                                           // s here): the stop is as clean, but no sooner.
+                                           SignalCase{"TerminateWithAWebCallUnanswered", SIGTERM,
+                                                      "web GetData ", false, true, 60000, 4000ms}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info)
+                         { return std::string(info.param.name); });
 } // namespace
