@@ -95,6 +95,40 @@ const PlayerOption* FindPlayerOption(const char* argument)
     return nullptr;
 }
 
+// The signal that asked the process to stop (SIGINT or SIGTERM); 0 while none did. The
+// handler only stores it: the main thread ends the player through its quit path, so the
+// log is written out and every thread is joined.
+std::atomic<int> gStopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "stored from a signal handler");
+
+void RecordStopSignal(int signal)
+{
+    gStopSignal.store(signal, std::memory_order_relaxed);
+}
+
+// SIGINT and SIGTERM stop the player. The handler gives its signal the default action back as
+// it runs, so a second one while the player stops ends the process at once. A signal the
+// starting process left ignored (a background job's SIGINT) stays ignored.
+void CatchStopSignals()
+{
+    for (int signal : {SIGINT, SIGTERM})
+    {
+        struct sigaction current = {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = &RecordStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_RESTART;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+int StopSignal()
+{
+    return gStopSignal.load(std::memory_order_relaxed);
+}
+
 } // namespace
 
 bool CheckPlayerArguments(int argc, const char* const* argv)
@@ -295,6 +329,7 @@ int RunPlayerMain(int argc, const char* const* argv)
     }
     if (!CheckPlayerArguments(argc, argv))
         return 1;
+    CatchStopSignals();
     ParseCommandLine(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     AppOptions options;
@@ -349,7 +384,9 @@ int RunPlayerMain(int argc, const char* const* argv)
     if (!app.DidFinishLaunching() || !app.DidBecomeActive())
         return app.GetExitStatus();
     auto next = std::chrono::steady_clock::now();
-    while (app.Refresh())
+    // A signal during the start-up is taken before the first frame.
+    int stopSignal = 0;
+    while ((stopSignal = StopSignal()) == 0 && app.Refresh())
     {
         ShellWindowInput input;
         if (PollPlayerWindow(input))
@@ -366,11 +403,15 @@ int RunPlayerMain(int argc, const char* const* argv)
         next += std::chrono::nanoseconds(kRefreshNanoseconds);
         std::this_thread::sleep_until(next);
     }
+    if (stopSignal != 0)
+        PrintConsole("player: %s received, stopping\n", stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
     app.WillTerminate();
     // The process ends here. A collection finds most script objects unreachable, but the
     // collector scans stacks conservatively and may keep a few; what those hold natively is
     // given back too.
     if (zrt::IsInitialized())
         zrt::FinalizeAllAtExit();
-    return app.GetExitStatus();
+    // Stopped by a signal: the status a shell gives a process the signal ended (128 + its
+    // number: 130 for SIGINT, 143 for SIGTERM).
+    return stopSignal != 0 ? 128 + stopSignal : app.GetExitStatus();
 }

@@ -20,6 +20,7 @@
 #include "Runtime/iPhone/DeviceKeychain.h"
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
+#include "Runtime/iPhone/TouchScreenKeyboardIPhone.h"
 #include "base/Math/Rectf.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
@@ -441,6 +442,9 @@ void StartShell()
     }
     PlayerShellHooks hooks = GetPlayerShellHooks();
     hooks.presentFrame = &PresentFrame;
+    // A keyboard left open goes before a level replaces the scene whose field opened it, so
+    // it neither outlives its field nor takes the next scene's keys.
+    hooks.hideKeyboard = &HideKeyboardIOS;
     SetPlayerShellHooks(hooks);
 }
 
@@ -448,6 +452,7 @@ void StopShell()
 {
     PlayerShellHooks hooks = GetPlayerShellHooks();
     hooks.presentFrame = nullptr;
+    hooks.hideKeyboard = nullptr;
     SetPlayerShellHooks(hooks);
     State().window.reset();
 }

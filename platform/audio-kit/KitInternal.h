@@ -442,6 +442,7 @@ public:
     Result CreateSoundImpl(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound);
     Result StartVoice(int channelIndex, int priority, Channel* channel, int* indexOut);
     int QueryDriverCount();
+    bool OpenSDLSubsystem(); // SDL's audio, once
     void CloseSDLSubsystem();
     Result OpenOutput();      // under the system lock; an SDL device stays paused
     void StartOutputDevice(); // without the system lock

@@ -73,14 +73,21 @@ int SystemImpl::QueryDriverCount()
     case kOutputWavWriter:
         return 1;
     default:
-        if (!sdlSubsystem)
-        {
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-                return 0;
-            sdlSubsystem = true;
-        }
+        if (!OpenSDLSubsystem())
+            return 0;
         return std::max(0, SDL_GetNumAudioDevices(0));
     }
+}
+
+bool SystemImpl::OpenSDLSubsystem()
+{
+    if (sdlSubsystem)
+        return true;
+    // SDL's events (which its audio starts) would turn SIGINT and SIGTERM into a quit event
+    // that only a window's event poll reads: the signals stay the application's.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdlSubsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    return sdlSubsystem;
 }
 
 void SystemImpl::CloseSDLSubsystem()
@@ -185,12 +192,8 @@ Result SystemImpl::OpenOutput()
     }
     default:
     {
-        if (!sdlSubsystem)
-        {
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-                return kResultOutputInit;
-            sdlSubsystem = true;
-        }
+        if (!OpenSDLSubsystem())
+            return kResultOutputInit;
         SDL_AudioSpec want{};
         want.freq = sampleRate;
         want.format = AUDIO_F32SYS;

@@ -29,6 +29,12 @@ void ReportShellPointerHover(const Vector2f& position)
     }
 }
 
+bool ShellPointerHoverPending()
+{
+    const ShellPointerAndKeys* pending = Pending();
+    return pending != nullptr && pending->hovered;
+}
+
 void ReportShellScroll(const Vector2f& steps)
 {
     if (ShellPointerAndKeys* pending = Pending())

@@ -20,16 +20,54 @@ bool HasDisplay()
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("SDL_VIDEODRIVER");
 }
 
+// The pointer's place in the window, origin at the bottom left.
+Vector2f PointerAt(const ShellWindowEventState& state, int32_t x, int32_t y)
+{
+    return Vector2f(static_cast<float>(x), static_cast<float>(state.windowHeight - y));
+}
+
 void AddMouseTouch(ShellWindowInput& input, const ShellWindowEventState& state, TouchPhase phase, int32_t x,
                    int32_t y, uint32_t milliseconds)
 {
     ShellTouchEvent touch;
     touch.touchKey = kShellMouseTouchKey;
-    touch.position = Vector2f(static_cast<float>(x), static_cast<float>(state.windowHeight - y));
+    touch.position = PointerAt(state, x, y);
     touch.phase = phase;
     touch.timestamp = milliseconds / 1000.0;
     touch.tapCount = state.tapCount;
     input.touches.push_back(touch);
+}
+
+void Hover(ShellWindowInput& input, ShellWindowEventState& state, int32_t x, int32_t y)
+{
+    input.hovered = true;
+    input.hover = PointerAt(state, x, y);
+    state.pointerKnown = true;
+    state.pointer = Vector2f(static_cast<float>(x), static_cast<float>(y));
+}
+
+// A left press that must wait for the frame that takes the pointer's hover at its place (see
+// DrainShellWindowEvents); it hovers the pointer there when the pointer was elsewhere.
+bool PressWaitsForHover(const SDL_Event& event, ShellWindowEventState& state, ShellWindowInput& input)
+{
+    if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT || state.buttonDown)
+        return false;
+    if (state.pressWaits >= kShellPressWaitPolls)
+    {
+        state.pressWaits = 0;
+        return false;
+    }
+    const bool arrived = state.pointerKnown && state.pointer == Vector2f(static_cast<float>(event.button.x),
+                                                                         static_cast<float>(event.button.y));
+    if (arrived && !input.hovered && !ShellPointerHoverPending())
+    {
+        state.pressWaits = 0;
+        return false;
+    }
+    if (!arrived)
+        Hover(input, state, event.button.x, event.button.y);
+    ++state.pressWaits;
+    return true;
 }
 
 void AddKey(ShellWindowInput& input, ShellWindowKey::Kind kind, std::string text = std::string())
@@ -73,6 +111,13 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             input.closeRequested = true;
+        else if (event.window.event == SDL_WINDOWEVENT_LEAVE && !state.buttonDown)
+        {
+            // Whatever the pointer hovered, it hovers no more.
+            input.hovered = true;
+            input.hover = Vector2f(-1.0f, -1.0f);
+            state.pointerKnown = false;
+        }
         else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && event.window.data1 > 0 &&
                  event.window.data2 > 0)
         {
@@ -92,14 +137,14 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
         break;
     case SDL_MOUSEMOTION:
         if (state.buttonDown)
+        {
             AddMouseTouch(input, state, TouchPhase::kMoved, event.motion.x, event.motion.y,
                           event.motion.timestamp);
-        else
-        {
-            input.hovered = true;
-            input.hover = Vector2f(static_cast<float>(event.motion.x),
-                                   static_cast<float>(state.windowHeight - event.motion.y));
+            // The finger carries the pointer along.
+            state.pointer = Vector2f(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
         }
+        else
+            Hover(input, state, event.motion.x, event.motion.y);
         break;
     case SDL_MOUSEWHEEL:
     {
@@ -123,6 +168,7 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
         state.buttonDown = false;
         AddMouseTouch(input, state, TouchPhase::kEnded, event.button.x, event.button.y,
                       event.button.timestamp);
+        state.pointer = Vector2f(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
         break;
     default:
         break;
@@ -131,9 +177,14 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
 
 void DrainShellWindowEvents(ShellWindowEventState& state, ShellWindowInput& input)
 {
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+           !PressWaitsForHover(event, state, input))
+    {
+        (void)SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         TranslateShellWindowEvent(event, state, input);
+    }
 }
 
 void ReportShellWindowInput(const ShellWindowInput& input)
@@ -144,8 +195,6 @@ void ReportShellWindowInput(const ShellWindowInput& input)
         ReportShellPointerHover(input.hover);
     if (input.scroll.x != 0.0f || input.scroll.y != 0.0f)
         ReportShellScroll(input.scroll);
-    // An Escape that cancelled the keyboard is the keyboard's: its release goes nowhere either.
-    bool backTakenByKeyboard = false;
     for (const ShellWindowKey& key : input.keys)
     {
         switch (key.kind)
@@ -161,16 +210,14 @@ void ReportShellWindowInput(const ShellWindowInput& input)
                 ShellKeyboardFinish(false);
             break;
         case ShellWindowKey::Kind::BackDown:
-            backTakenByKeyboard = ShellKeyboardIsActive();
-            if (backTakenByKeyboard)
+            // The back key reaches the game whatever has the focus; an open keyboard is
+            // dismissed with it, its input cancelled.
+            if (ShellKeyboardIsActive())
                 ShellKeyboardFinish(true);
-            else
-                ReportShellKeyEvent(kShellBackKeyCode, true);
+            ReportShellKeyEvent(kShellBackKeyCode, true);
             break;
         case ShellWindowKey::Kind::BackUp:
-            if (!backTakenByKeyboard)
-                ReportShellKeyEvent(kShellBackKeyCode, false);
-            backTakenByKeyboard = false;
+            ReportShellKeyEvent(kShellBackKeyCode, false);
             break;
         }
     }
@@ -190,6 +237,9 @@ bool ShellWindow::Open(const char* title, int width, int height)
         m_Error = "no display (neither DISPLAY, WAYLAND_DISPLAY nor SDL_VIDEODRIVER is set)";
         return false;
     }
+    // The video's events would take SIGINT and SIGTERM for a quit event of the window: they
+    // stay the application's, which stops through its own quit path, windowed or not.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         m_Error = SDL_GetError();

@@ -59,20 +59,34 @@ struct ShellWindowEventState
     int32_t windowHeight = 0; // pixels; flips the mouse's top-left origin
     bool buttonDown = false;  // the left button is held (the finger is down)
     int tapCount = 1;         // clicks in the series the held press started
+    // Where the pointer was last seen in the window (pixels from its top left corner); not
+    // known before its first motion and after it left the window.
+    bool pointerKnown = false;
+    Vector2f pointer;
+    // Polls a press has waited for the frame that takes the pointer's hover.
+    int pressWaits = 0;
 };
 
 // The touch identity of the mouse's finger.
 constexpr uintptr_t kShellMouseTouchKey = 1;
 
-// Adds what one window event means to the input; events of no interest change nothing.
+// Adds what one window event means to the input; events of no interest change nothing. The
+// pointer leaving the window hovers it off the window (below its bottom left corner).
 void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& state, ShellWindowInput& input);
-// Takes every pending event from SDL's queue (the event subsystem must be running).
+// Takes the pending events from SDL's queue (the event subsystem must be running), in order.
+// A press of the left button waits in the queue while the pointer's arrival at its place has
+// not been taken by a frame (a hover of this poll, or one reported and not yet taken): the
+// pointer hovers there first, so the toolkit hears it leave what it hovered before, as a
+// person's hand moves before it presses. A press where the pointer was never seen hovers
+// there first too. A press waits at most kShellPressWaitPolls polls.
 void DrainShellWindowEvents(ShellWindowEventState& state, ShellWindowInput& input);
+constexpr int kShellPressWaitPolls = 30;
 // Hands the input to the device's reports for the next frame, as the device's screen and
 // keyboard would: the finger to the touch table, the pointer and the wheel to the shell's
 // pointer reports, typed text, Backspace and Return to the on-screen keyboard while it is
-// active, and Escape to the keyboard as its cancel while it is active, else as the back key
-// (key code 27) with its release. The window's size is the caller's (it remakes the surface).
+// active, and Escape as the back key (key code 27) with its release, in every state: an active
+// keyboard is cancelled by it as well. The window's size is the caller's (it remakes the
+// surface).
 void ReportShellWindowInput(const ShellWindowInput& input);
 
 class ShellWindow

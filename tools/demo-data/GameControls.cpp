@@ -77,6 +77,7 @@ void AddUpdatePanel(std::vector<GameControl>& all, const char* scene)
 void AddLogin(std::vector<GameControl>& all)
 {
     Controls ui(all, "1_Login", "UI Root");
+    ui.One(Kind::Sprite, "Bg_Login", "Flat");
     ui.Below("ThirdLoginPanel").Indexed(Kind::Button, "Btn_Click", 3);
     for (int i = 0; i < 3; ++i)
     {

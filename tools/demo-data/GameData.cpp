@@ -150,7 +150,7 @@ struct GameWriting
     // The music, clips and particles (GameMedia.h) and the scene being written.
     const GameMedia* media = nullptr;
     std::string scene;
-    // The scene's least UI height (0: the toolkit root's usual one).
+    // The scene's own UI height (0: the game's).
     int32_t uiHeight = 0;
     // A prefab of the panels every scene shares.
     bool sharedPanel = false;
@@ -276,12 +276,15 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
         MonoBehaviour* added = AddBehaviour(file, go, writing.scripts.at(behaviour));
         if (behaviour == "UIRoot")
         {
-            file.SetScriptFields(added, writing.uiHeight > 0 ? UIRootFields(file, writing.uiHeight)
-                                                             : UIRootFields(file));
-            // Stored at the scale the root takes on the game's 480-pixel-high screen (or its
-            // least height): the start scene's shared panels take it when they wake, before
-            // the root's first update.
-            const float scale = 2.0f / float(std::max(writing.uiHeight, kGameScreenHeight));
+            // The screens are laid out for one height (the game's 480 pixels, or the scene's
+            // own): the root keeps it on a window of any size, its least and greatest height
+            // the same, so a resized window scales a scene as it scales the shared panels,
+            // which keep the start scene's root scale, and both stay where touches find them.
+            const int32_t height = std::max(writing.uiHeight, kGameScreenHeight);
+            file.SetScriptFields(added, UIRootFields(file, height, height));
+            // Stored at that scale: the start scene's shared panels take it when they wake,
+            // before the root's first update.
+            const float scale = 2.0f / float(height);
             go->QueryTransform()->SetLocalScale(Vector3f(scale, scale, scale));
         }
         else if (behaviour == "UIPanel")

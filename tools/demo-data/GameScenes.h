@@ -63,8 +63,8 @@ struct GameSceneDescription
     bool prefab = false;
     std::vector<GameObjectDescription> roots;
     std::vector<GameLookup> lookups;
-    // The least height of the scene's UI in virtual pixels: a screen less high shows the UI
-    // scaled down to fit; 0 keeps the toolkit root's usual least height.
+    // The height the scene's UI is laid out for, in virtual pixels, when it is not the game's
+    // 480: the UI spans the screen's height with that many on every screen; 0 for the game's.
     int32_t uiHeight = 0;
 };
 

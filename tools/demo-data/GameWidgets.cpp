@@ -407,10 +407,11 @@ const std::vector<GameWidget>& GameWidgets()
     {
         const std::string third = "UI Root/ThirdLoginPanel";
         const std::string login = "UI Root/LoginPanel";
-        // The login buttons on the left, the account's panel on the right.
+        // The scene's backdrop behind every panel; the login buttons on the left, the
+        // account's panel (shown in their place) in the middle.
         std::vector<GameWidget> all = {
-            {"1_Login", third, 0, 0, 640, 480, 0, {24, 36, 70}, "Flat", "", 0},
-            {"1_Login", login, 130, 0, 340, 300, 20, {60, 80, 130}, "Rounded", "", 0},
+            {"1_Login", "UI Root/Bg_Login", 0, 0, 640, 480, 0, {24, 36, 70}, "Flat", "", 0},
+            {"1_Login", login, 0, 0, 340, 300, 20, {60, 80, 130}, "Rounded", "", 0},
             {"1_Login", login + "/Input_Account", 0, 70, 260, 40, 21, {250, 250, 255}, "Bordered", "", 0},
             {"1_Login", login + "/Input_Password", 0, 18, 260, 40, 21, {250, 250, 255}, "Bordered", "", 0},
             // The remember switch: a box, its check mark on the left, its caption in the middle.

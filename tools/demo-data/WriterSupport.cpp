@@ -488,16 +488,17 @@ Zemra::Camera* AddCamera(FileContents& file, Zemra::GameObject* go, float halfHe
     return camera;
 }
 
-std::vector<uint8_t> UIRootFields(const FileContents& file, int32_t minimumHeight)
+std::vector<uint8_t> UIRootFields(const FileContents& file, int32_t minimumHeight, int32_t maximumHeight)
 {
-    // Flexible, the manual height 1280 x 720, the screen's height within `minimumHeight` to 1536
-    // virtual pixels; fit neither width nor height; shrink the portrait UI; no adjustment by DPI.
+    // Flexible, the manual height 1280 x 720, the screen's height within `minimumHeight` to
+    // `maximumHeight` virtual pixels; fit the height only; no adjustment by DPI, no shrinking of
+    // a portrait UI.
     return ScriptFields(file)
         .Int(0)
         .Int(1280)
         .Int(720)
         .Int(minimumHeight)
-        .Int(1536)
+        .Int(maximumHeight)
         .Bool(false)
         .Bool(true)
         .Bool(false)

@@ -5,11 +5,13 @@
 #include "Classes/App/Tests/PlayerProcess.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "base/Utilities/FrameHooks.h"
 #include "platform/shell/FrameInterval.h"
+#include "platform/shell/ShellKeyboard.h"
 #include "testing/LogCapture.h"
 #include "testing/player/PlayerFixture.h"
 
@@ -229,6 +231,23 @@ TEST_F(AppControllerTest, ASecondControllerStartsAfreshAndOnlyOneLivesAtATime)
         EXPECT_EQ(StartupDriver::GetReachedLevel(), -1);
     }
     EXPECT_EQ(GetFeedbackScreenRequestCount(), 0);
+}
+
+// The keyboard a field of the old scene opened goes before a level replaces that scene: it
+// would neither belong to a field nor leave the next scene's keys alone.
+TEST_F(AppControllerTest, AnOpenKeyboardIsHiddenBeforeALevelReplacesTheScene)
+{
+    AppController app(Options());
+    ASSERT_TRUE(app.DidFinishLaunching());
+    ASSERT_TRUE(app.DidBecomeActive());
+    ASSERT_TRUE(app.Refresh());
+    ShellKeyboardShow("typed", ShellKeyboardSettings());
+    ASSERT_TRUE(ShellKeyboardIsActive());
+    ASSERT_TRUE(app.Refresh());
+    EXPECT_TRUE(ShellKeyboardIsActive()) << "frames leave it open";
+    ASSERT_TRUE(LoadLevelNow("", 0, kLoadLevelReplacing));
+    EXPECT_FALSE(ShellKeyboardIsActive());
+    EXPECT_FALSE(ShellKeyboardWasCanceled()) << "hidden, not cancelled by the user";
 }
 
 TEST_F(AppControllerTest, AFrameCountEndsTheApplicationAfterThatManyFrames)

@@ -5,7 +5,7 @@
 // scrolls the scroll view, and a resized window is pressed where it now draws. The keyboard is
 // the device's on-screen keyboard and back key: typed text (Chinese among it) fills the focused
 // input field, Backspace deletes, Return submits (the field keeps what it submitted in the
-// preferences), Escape cancels an open keyboard and otherwise is the back key.
+// preferences), Escape is the back key and cancels an open keyboard with it.
 
 #include "Classes/App/Tests/Screenshots.h"
 #include "Classes/App/Tests/XDisplayTesting.h"
@@ -128,8 +128,8 @@ protected:
     {
         return !m_Player->WaitForLine(message, kPlayerWait, from).empty();
     }
-    // Ends the player as the window's close does (SDL turns the termination signal into its
-    // quit event) and answers its exit status.
+    // Ends the player with the termination signal, which stops it through its quit path (the
+    // preferences written, the console's last line out), and answers its exit status.
     int Close()
     {
         kill(m_Player->Pid(), SIGTERM);
@@ -224,7 +224,8 @@ TEST_F(WindowInputTest, TheMouseIsTheFingerTheWheelScrollsAndAResizedWindowIsPre
     Click(moved);
     EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnClick", from)) << m_Player->Text().substr(from);
 
-    EXPECT_EQ(Close(), 0) << m_Player->Text();
+    EXPECT_EQ(Close(), 128 + SIGTERM) << m_Player->Text();
+    EXPECT_NE(m_Player->Text().find("player: SIGTERM received, stopping"), std::string::npos);
     EXPECT_EQ(m_Player->Text().find("ERROR: AddressSanitizer"), std::string::npos);
 }
 
@@ -267,7 +268,7 @@ TEST_F(WindowInputTest, TheKeyboardTypesIntoTheFocusedFieldAndEscapeIsTheBackKey
     EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnSelect False", from)) << m_Player->Text().substr(from);
 
     // What the field submitted is in the preferences the player wrote as it ended.
-    EXPECT_EQ(Close(), 0) << m_Player->Text();
+    EXPECT_EQ(Close(), 128 + SIGTERM) << m_Player->Text();
     std::ifstream file(m_Prefs, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::map<std::string, TypedKeyValueStore::Value> values;

@@ -74,6 +74,10 @@ inline ChildProcess StartChild(const std::vector<std::string>& arguments,
     const pid_t pid = fork();
     if (pid == 0)
     {
+        // The child hears SIGINT even when the tests run where it is ignored (a background job).
+        struct sigaction defaults = {};
+        defaults.sa_handler = SIG_DFL;
+        sigaction(SIGINT, &defaults, nullptr);
         if (outputFd < 0)
         {
             dup2(pipeEnds[1], 1);

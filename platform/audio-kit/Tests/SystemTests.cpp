@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -284,10 +285,15 @@ TEST(AudioKitSystem, WavWriterOutputWritesTheMix)
     EXPECT_NEAR(0.5f, Peak(frames, 0), 0.01f);
 }
 
-TEST(AudioKitSystem, DeviceOutputRunsItsCallbackThreadAsTheMixer)
+// The device's start leaves SIGINT and SIGTERM as they were: SDL's events would otherwise turn
+// them into a quit event that nothing reads.
+TEST(AudioKitSystem, DeviceOutputRunsItsCallbackThreadAsTheMixerAndLeavesTheSignalsAlone)
 {
     // SDL's dummy driver runs the callback thread without a sound device.
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    struct sigaction before[2] = {};
+    sigaction(SIGINT, nullptr, &before[0]);
+    sigaction(SIGTERM, nullptr, &before[1]);
     System* system = nullptr;
     System_Create(&system);
     system->SetOutput(kOutputSDL);
@@ -305,6 +311,11 @@ TEST(AudioKitSystem, DeviceOutputRunsItsCallbackThreadAsTheMixer)
             system->GetDSPClock(&clock);
             return clock > 0;
         }));
+    struct sigaction running[2] = {};
+    sigaction(SIGINT, nullptr, &running[0]);
+    sigaction(SIGTERM, nullptr, &running[1]);
+    EXPECT_EQ(running[0].sa_handler, before[0].sa_handler);
+    EXPECT_EQ(running[1].sa_handler, before[1].sa_handler);
     system->Release();
     unsetenv("SDL_AUDIODRIVER");
 }

@@ -175,7 +175,7 @@ TEST(ShellWindowEvents, KeysTypedTextAndTheWheelKeepTheirOrder)
 // done go to it and Escape cancels it (its release goes nowhere); without it, typing is lost and
 // Escape is the back key, pressed and released. The pointer and the wheel are the next
 // frame's reports.
-TEST(ShellWindowEvents, TheKeysGoToTheOnScreenKeyboardOrAreTheBackKey)
+TEST(ShellWindowEvents, TheKeysGoToTheOnScreenKeyboardAndEscapeIsAlwaysTheBackKey)
 {
     StateStepRun shell(&RegisterShellStartup);
     using Kind = ShellWindowKey::Kind;
@@ -201,11 +201,16 @@ TEST(ShellWindowEvents, TheKeysGoToTheOnScreenKeyboardOrAreTheBackKey)
     EXPECT_EQ(ShellKeyboardGetText(), "ab张四") << "the keyboard is gone: nothing more is typed";
     EXPECT_TRUE(TakeShellPointerAndKeys().keys.empty());
 
+    // The back key with the keyboard open cancels it and still reaches the game.
     ShellKeyboardShow("", ShellKeyboardSettings());
     ReportShellWindowInput(keys({{Kind::DeleteBackward, ""}, {Kind::BackDown, ""}, {Kind::BackUp, ""}}));
     EXPECT_TRUE(ShellKeyboardIsDone());
     EXPECT_TRUE(ShellKeyboardWasCanceled());
-    EXPECT_TRUE(TakeShellPointerAndKeys().keys.empty()) << "the keyboard's cancel is no back key";
+    const ShellPointerAndKeys cancelled = TakeShellPointerAndKeys();
+    ASSERT_EQ(cancelled.keys.size(), 2u);
+    EXPECT_EQ(cancelled.keys[0].keyCode, 27);
+    EXPECT_TRUE(cancelled.keys[0].down);
+    EXPECT_FALSE(cancelled.keys[1].down);
 
     ShellWindowInput back = keys({{Kind::BackDown, ""}, {Kind::BackUp, ""}});
     back.hovered = true;
@@ -254,13 +259,19 @@ TEST(ShellWindowEvents, AResizeKeepsTheLastSizeAndFlipsLaterPositionsWithIt)
 TEST(ShellWindowEvents, EventsComeThroughSDLsQueueInOrder)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_Event events[] = {Button(SDL_MOUSEBUTTONDOWN, 5, 5), Motion(6, 7),
-                          Window(SDL_WINDOWEVENT_SIZE_CHANGED, 320, 200), Motion(8, 9),
-                          Button(SDL_MOUSEBUTTONUP, 8, 9)};
+    SDL_Event events[] = {Motion(5, 5), Button(SDL_MOUSEBUTTONDOWN, 5, 5),
+                          Motion(6, 7), Window(SDL_WINDOWEVENT_SIZE_CHANGED, 320, 200),
+                          Motion(8, 9), Button(SDL_MOUSEBUTTONUP, 8, 9)};
     for (SDL_Event& event : events)
         ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
     ShellWindowEventState state;
     state.windowHeight = 100;
+    // The pointer arrives; its press waits for the next poll.
+    ShellWindowInput arrived;
+    DrainShellWindowEvents(state, arrived);
+    EXPECT_TRUE(arrived.hovered);
+    EXPECT_EQ(arrived.hover, Vector2f(5, 95));
+    EXPECT_TRUE(arrived.touches.empty());
     ShellWindowInput input;
     DrainShellWindowEvents(state, input);
     ExpectTouches(input, {{TouchPhase::kBegan, 5, 95, 1, -1},
@@ -268,6 +279,69 @@ TEST(ShellWindowEvents, EventsComeThroughSDLsQueueInOrder)
                           {TouchPhase::kMoved, 8, 191, 1, -1},
                           {TouchPhase::kEnded, 8, 191, 1, -1}});
     EXPECT_EQ(input.width, 320);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A press that comes with the pointer's arrival (a quick hand, or one moved by a tool) waits
+// until a frame took the pointer's new place: the toolkit hears the pointer leave the button it
+// hovered before the press lands elsewhere. Leaving the window hovers nothing.
+TEST(ShellWindowEvents, APressWaitsForTheFrameThatTakesThePointersArrival)
+{
+    StateStepRun shell(&RegisterShellStartup);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    ShellWindowEventState state;
+    state.windowHeight = 100;
+    auto poll = [&](std::vector<SDL_Event> events)
+    {
+        for (SDL_Event& event : events)
+            EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        ShellWindowInput input;
+        DrainShellWindowEvents(state, input);
+        ReportShellWindowInput(input);
+        return input;
+    };
+
+    // Hovering one place, then moved and pressed at another in one go.
+    ShellWindowInput input = poll({Motion(10, 10)});
+    EXPECT_TRUE(input.hovered);
+    (void)TakeShellPointerAndKeys(); // a frame
+    input = poll({Motion(40, 30), Button(SDL_MOUSEBUTTONDOWN, 40, 30)});
+    EXPECT_EQ(input.hover, Vector2f(40, 70));
+    EXPECT_TRUE(input.touches.empty());
+    // No frame yet: the press still waits.
+    input = poll({});
+    EXPECT_TRUE(input.touches.empty());
+    EXPECT_TRUE(TakeShellPointerAndKeys().hovered);
+    input = poll({Button(SDL_MOUSEBUTTONUP, 40, 30)});
+    ExpectTouches(input, {{TouchPhase::kBegan, 40, 70, 1, -1}, {TouchPhase::kEnded, 40, 70, 1, -1}});
+
+    // A press where the pointer was never seen (no motion came before it) hovers there first.
+    input = poll({Button(SDL_MOUSEBUTTONDOWN, 60, 20)});
+    EXPECT_TRUE(input.hovered);
+    EXPECT_EQ(input.hover, Vector2f(60, 80));
+    EXPECT_TRUE(input.touches.empty());
+    (void)TakeShellPointerAndKeys();
+    input = poll({Button(SDL_MOUSEBUTTONUP, 60, 20)});
+    EXPECT_EQ(input.touches.size(), 2u);
+    (void)TakeShellPointerAndKeys();
+
+    // With no frame taking the hover (a paused player), the press goes after its wait.
+    input = poll({Motion(70, 20), Button(SDL_MOUSEBUTTONDOWN, 70, 20)});
+    int polls = 1;
+    while (input.touches.empty() && polls < kShellPressWaitPolls + 5)
+    {
+        input = poll({});
+        ++polls;
+    }
+    EXPECT_EQ(polls, kShellPressWaitPolls + 1);
+    ExpectTouches(input, {{TouchPhase::kBegan, 70, 80, 1, -1}});
+    input = poll({Button(SDL_MOUSEBUTTONUP, 70, 20)});
+    (void)TakeShellPointerAndKeys();
+
+    // The pointer leaves the window: it hovers off the window, below its bottom left corner.
+    input = poll({Motion(99, 99), Window(SDL_WINDOWEVENT_LEAVE)});
+    EXPECT_TRUE(input.hovered);
+    EXPECT_EQ(input.hover, Vector2f(-1, -1));
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
@@ -284,8 +358,12 @@ TEST(ShellWindowEvents, AWindowOnTheDummyDriverShowsFramesAndHandsOverItsEvents)
     std::vector<uint8_t> larger(80 * 60 * 4, 0x40);
     window.Present(larger.data(), 80, 60);
 
-    SDL_Event press = Button(SDL_MOUSEBUTTONDOWN, 4, 8);
-    ASSERT_EQ(SDL_PushEvent(&press), 1) << SDL_GetError();
+    SDL_Event events[] = {Motion(4, 8), Button(SDL_MOUSEBUTTONDOWN, 4, 8)};
+    for (SDL_Event& event : events)
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    ShellWindowInput arrived;
+    ASSERT_TRUE(window.PollInput(arrived));
+    EXPECT_EQ(arrived.hover, Vector2f(4, 40));
     ShellWindowInput input;
     ASSERT_TRUE(window.PollInput(input));
     ExpectTouches(input, {{TouchPhase::kBegan, 4, 40, 1, -1}});
