@@ -162,10 +162,7 @@ TEST_F(PlayWindowTest, EscapeReachesTheGameWhileAFieldTypesAndAPasswordShowsNoTy
     EXPECT_TRUE(Hidden("QuitPanel(Clone)"));
 
     // Four characters typed into the password field, none of them shown.
-    if (typed.find("abc1") != std::string::npos)
-        GTEST_SKIP() << "the login data's password field is not a password input yet (the lobby data sets "
-                        "the input types): "
-                     << typed;
+    EXPECT_EQ(typed.find("abc1"), std::string::npos) << typed;
     EXPECT_NE(typed.find("****"), std::string::npos) << typed;
 }
 } // namespace
