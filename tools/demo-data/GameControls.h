@@ -39,6 +39,9 @@ struct GameControl
 
 // Every control of every scene and prefab.
 const std::vector<GameControl>& GameControls();
+// The text of the control at `path` of `scene` (a label's first text, a caption), for a widget
+// placed by hand; "-" when the control gives none.
+std::string GameControlText(const std::string& scene, const std::string& path);
 
 // The names of the objects a control of the kind shows besides its own widget: a toggle's check
 // mark, the label of an input or a popup list, a bar's foreground; a slider's thumb is its

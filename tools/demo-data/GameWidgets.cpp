@@ -192,7 +192,9 @@ const std::vector<DemoWriter::AtlasSprite>& GameShapeSprites()
                                                     {"Rounded", 36, 0, 32, 32, 12},
                                                     {"HallBackground", 70, 0, 8, 8, 2},
                                                     // The dice keypad's wide keys: the rounded shape again.
-                                                    {"num_btn_1", 80, 0, 32, 32, 12}};
+                                                    {"num_btn_1", 80, 0, 32, 32, 12},
+                                                    // The strongbox keypad's wide keys ("万", "确定").
+                                                    {"SetPointBtn_1_1", 114, 0, 32, 32, 12}};
         // Two texels apart, so that filtering at a sprite's edge does not reach its neighbour.
         int x = 0;
         for (const char* icon : kGameIcons)
@@ -267,7 +269,7 @@ std::vector<uint8_t> GameAtlasPixels()
                     const bool frame = std::min({x, y, sprite.width - 1 - x, sprite.height - 1 - y}) < 3;
                     image.Plot(ax, ay, 1.0f, frame ? 255 : kGameBorderedCentreLevel);
                 }
-                else if (sprite.name == "Rounded" || sprite.name == "num_btn_1")
+                else if (sprite.name == "Rounded" || sprite.name == "num_btn_1" || sprite.name == "SetPointBtn_1_1")
                     image.Plot(ax, ay, RoundedCoverage(x, y, sprite.width, sprite.height, 10.0f));
                 else if (shape.rfind("Icon_", 0) == 0)
                     image.Plot(ax, ay, IconCoverage(shape, float(x) + 0.5f, float(y) + 0.5f));

@@ -105,6 +105,10 @@ struct Unlabelled
 constexpr Unlabelled kUnlabelled[] = {
     {"1_Login", "ThirdLoginPanel/Btn_Click", "the login buttons take their names from the configuration"},
     {"GlobalPanelPrefabs/PayChoicePanel", "Btn_PayClick", "the pay channels take their names from the settings"},
+    {"UI/Bank/Skin1/Panel_BankDrawMoney", "Panel_BankDrawMoney/BG",
+     "the panel's background: a press on it only closes the tips over it"},
+    {"UI/Bank/Skin1/Panel_BankModifyCode", "Panel_BankModifyCode/BG",
+     "the panel's background: a press on it only closes the inline error"},
 };
 
 bool IsUnlabelled(const std::string& scene, const std::string& path)
@@ -128,6 +132,7 @@ constexpr DialogMessage kDialogMessages[] = {
     {"GlobalPanelPrefabs/BuyTipsPanel", "BuyTipsPanel/Label_Tips", ""},
     {"GlobalPanelPrefabs/ClubTipsPanel", "ClubTipsPanel/Lb_ClubTips", ""},
     {"UI/Bank/Skin1/Panel_DialogBox", "Panel_DialogBox/Label_Content", ""},
+    {"GlobalPanelPrefabs/ReceiveClubPanel", "ReceiveClubPanel/Lb_Receive_Contribution", ""},
 };
 
 class GameLegibilityTest : public ::testing::Test
