@@ -39,8 +39,9 @@ void AddBankWidgets(std::vector<GameWidget>& all)
                     int32_t depth, std::initializer_list<unsigned char> rgb)
     {
         const std::string scene = std::string("UI/Bank/Skin1/") + panel;
-        GameWidget widget{scene, panel + path, x, y, w, size + 10, depth, {}, "",
-                          GameControlText(scene, panel + path), size};
+        GameWidget widget{scene,     panel + path, x,  y,  w,
+                          size + 10, depth,        {}, "", GameControlText(scene, panel + path),
+                          size};
         std::copy(rgb.begin(), rgb.end(), widget.rgb);
         all.push_back(widget);
     };
@@ -95,7 +96,8 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     text("Panel_BankDrawMoney", "/Checkbox_Rember/Label", 55, 0, 80, 16, 4, {200, 210, 230});
     add("Panel_BankDrawMoney", "/Label_PassError", 90, -66, 300, 26, 3, {255, 110, 90}, "", "保险箱已锁定",
         18);
-    add("Panel_BankDrawMoney", "/BottomInfo", 90, -66, 300, 26, 3, {200, 210, 230}, "", "每次最少取出1点", 16);
+    add("Panel_BankDrawMoney", "/BottomInfo", 90, -66, 300, 26, 3, {200, 210, 230}, "", "每次最少取出1点",
+        16);
     add("Panel_BankDrawMoney", "/Tips", 0, 100, 300, 26, 6, {255, 220, 120}, "", "-", 16);
     add("Panel_BankDrawMoney", "/HelpBtn", -230, 140, 30, 30, 3, {90, 140, 210}, "Icon_Ring");
     add("Panel_BankDrawMoney", "/HelpTips", 0, 30, 440, 170, 20, {30, 40, 60}, "Rounded");

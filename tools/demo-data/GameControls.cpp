@@ -264,7 +264,8 @@ void AddHall(std::vector<GameControl>& all)
         .Caption("Btn_MemberSignOut", "踢出公会");
     positions.Below("PostionSettingInfo")
         .Add(Kind::Label, {"Lb_Position", "Lb_Num", "Lb_Times"})
-        .One(Kind::Toggle, "Tg_PositionSetting", "", 24);
+        .One(Kind::Toggle, "Tg_PositionSetting", "", 24)
+        .Caption("Tg_PositionSetting", "选择");
 }
 
 void AddMainGame(std::vector<GameControl>& all)
@@ -555,7 +556,8 @@ void AddStrongbox(std::vector<GameControl>& all)
         .One(Kind::Label, "Label_UsedPoints", "钱包点数")
         .One(Kind::Label, "Label_PassWord", "保险箱密码")
         .One(Kind::Label, "HelpTips/Label",
-             "输入保险箱密码和取出点数，点“取出”。\n勾选“记住密码”，关闭后再打开保险箱\n不必再输入密码。点此处关闭说明。")
+             "输入保险箱密码和取出点数，点“取出”。\n勾选“记住密码”，关闭后再打开保险箱\n不必再输入密码。点此"
+             "处关闭说明。")
         .Caption("InputPoints", "取出点数")
         .Caption("Checkbox_Rember", "记住密码")
         .Caption("PasteBtn", "粘贴")

@@ -121,7 +121,8 @@ void AddGuildSharedPanelWidgets(std::vector<GameWidget>& all)
     add("ReceiveClubPanel", "", 0, 0, 380, 220, 110, {50, 60, 90}, "Rounded");
     text("ReceiveClubPanel", "/Lb_Receive_Contribution", 0, 30, 340, 110, 111, 18);
     add("ReceiveClubPanel", "/Btn_Receive_Contribution", -80, -70, 120, 40, 111, {60, 190, 90}, "Rounded");
-    add("ReceiveClubPanel", "/Btn_CloseReceive_Contribution", 80, -70, 120, 40, 111, {170, 80, 70}, "Rounded");
+    add("ReceiveClubPanel", "/Btn_CloseReceive_Contribution", 80, -70, 120, 40, 111, {170, 80, 70},
+        "Rounded");
 
     add("ClubTipsPanel", "", 0, 0, 360, 200, 120, {50, 60, 90}, "Rounded");
     text("ClubTipsPanel", "/Lb_ClubTips", 0, 30, 320, 70, 121, 20);
@@ -156,11 +157,13 @@ void AddGuildWidgets(std::vector<GameWidget>& all)
             {"2_Hall", club + path, x, y, w, size + 8, 62 + above(path), {255, 255, 255}, "", shown, size});
     };
     // Where an object without a widget of its own sits (a list, a line of column heads).
-    auto place = [&](const std::string& path, float x, float y)
-    { all.push_back({"2_Hall", club + path, x, y, 0, 0, 0, {}, "", "", 0}); };
+    auto place = [&](const std::string& path, float x, float y) {
+        all.push_back({"2_Hall", club + path, x, y, 0, 0, 0, {}, "", "", 0});
+    };
     // A sub-panel's close cross in its top right corner, its title along its top.
-    auto closing = [&](const std::string& panel, const char* button)
-    { sprite(panel + "/" + button, 260, 170, 24, 24, 63, {240, 240, 240}, "Icon_Cross"); };
+    auto closing = [&](const std::string& panel, const char* button) {
+        sprite(panel + "/" + button, 260, 170, 24, 24, 63, {240, 240, 240}, "Icon_Cross");
+    };
     auto title = [&](const std::string& panel) { label(panel + "/Label_Title", 0, 160, 400, "-", 22); };
     // A button of a sub-panel (its caption comes from the controls).
     auto button = [&](const std::string& path, float x, float y, int32_t w, int32_t h,
@@ -244,9 +247,17 @@ void AddGuildWidgets(std::vector<GameWidget>& all)
     sprite(info + "ClubJoinInfo/Btn_No", 225, 0, 50, 24, 62, {200, 70, 70}, "Rounded");
     label(info + "Btn_ApplicantionInfo/Lb_ApplicantionInfo", 0, 0, 80, "入会审核", 18);
     sprite(info + "Btn_ApplicantionInfo/Go_ApplyNum", 38, 16, 22, 22, 63, {220, 60, 60}, "Icon_Circle");
-    all.push_back(
-        {"2_Hall", club + info + "Btn_ApplicantionInfo/Go_ApplyNum/Label", 0, 0, 20, 20, 64, {255, 255, 255}, "",
-         "0", 14});
+    all.push_back({"2_Hall",
+                   club + info + "Btn_ApplicantionInfo/Go_ApplyNum/Label",
+                   0,
+                   0,
+                   20,
+                   20,
+                   64,
+                   {255, 255, 255},
+                   "",
+                   "0",
+                   14});
     const char* const buttons[] = {"Btn_Upgrade",      "Btn_ClubDole",         "Btn_ClubTask",
                                    "Btn_Jurisdiction", "Btn_ApplicantionInfo", "Btn_ClubSignOut"};
     for (int i = 0; i < 6; ++i)
@@ -309,11 +320,14 @@ void AddGuildWidgets(std::vector<GameWidget>& all)
     {
         label("PostionSettingPanel/PostionSettingInfo/" + std::string(position[i][0]),
               -160.0f + 120.0f * float(i), 0, 110, "-", 16);
-        label("PostionSettingPanel/" + std::string(position[i][1]), -160.0f + 120.0f * float(i), 120, 110, "-",
-              16);
+        label("PostionSettingPanel/" + std::string(position[i][1]), -160.0f + 120.0f * float(i), 120, 110,
+              "-", 16);
     }
-    sprite("PostionSettingPanel/PostionSettingInfo/Tg_PositionSetting", 200, 0, 24, 24, 62, {120, 220, 120},
-           "Icon_Check");
+    // The choice: a box that says so, its check mark left of it while chosen.
+    sprite("PostionSettingPanel/PostionSettingInfo/Tg_PositionSetting", 200, 0, 64, 26, 62, {90, 110, 140},
+           "Bordered");
+    sprite("PostionSettingPanel/PostionSettingInfo/Tg_PositionSetting/Check", -46, 0, 20, 20, 63,
+           {120, 220, 120}, "Icon_Check");
     place("PostionSettingPanel/PostionPanel", 0, 90);
     button("PostionSettingPanel/Btn_PostionSetting", -90, -150, 150, 44, {60, 190, 90});
     button("PostionSettingPanel/Btn_MemberSignOut", 90, -150, 150, 44, {200, 70, 70});

@@ -269,7 +269,8 @@ std::vector<uint8_t> GameAtlasPixels()
                     const bool frame = std::min({x, y, sprite.width - 1 - x, sprite.height - 1 - y}) < 3;
                     image.Plot(ax, ay, 1.0f, frame ? 255 : kGameBorderedCentreLevel);
                 }
-                else if (sprite.name == "Rounded" || sprite.name == "num_btn_1" || sprite.name == "SetPointBtn_1_1")
+                else if (sprite.name == "Rounded" || sprite.name == "num_btn_1" ||
+                         sprite.name == "SetPointBtn_1_1")
                     image.Plot(ax, ay, RoundedCoverage(x, y, sprite.width, sprite.height, 10.0f));
                 else if (shape.rfind("Icon_", 0) == 0)
                     image.Plot(ax, ay, IconCoverage(shape, float(x) + 0.5f, float(y) + 0.5f));

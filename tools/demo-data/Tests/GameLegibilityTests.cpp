@@ -104,7 +104,8 @@ struct Unlabelled
 };
 constexpr Unlabelled kUnlabelled[] = {
     {"1_Login", "ThirdLoginPanel/Btn_Click", "the login buttons take their names from the configuration"},
-    {"GlobalPanelPrefabs/PayChoicePanel", "Btn_PayClick", "the pay channels take their names from the settings"},
+    {"GlobalPanelPrefabs/PayChoicePanel", "Btn_PayClick",
+     "the pay channels take their names from the settings"},
     {"UI/Bank/Skin1/Panel_BankDrawMoney", "Panel_BankDrawMoney/BG",
      "the panel's background: a press on it only closes the tips over it"},
     {"UI/Bank/Skin1/Panel_BankModifyCode", "Panel_BankModifyCode/BG",
@@ -138,7 +139,10 @@ constexpr DialogMessage kDialogMessages[] = {
 class GameLegibilityTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_Written = GameDataTests::WriteGameDataFolder("game-legibility", s_Folder); }
+    static void SetUpTestSuite()
+    {
+        s_Written = GameDataTests::WriteGameDataFolder("game-legibility", s_Folder);
+    }
     static void TearDownTestSuite() { GameDataTests::RemoveGameDataFolder(s_Folder); }
     void SetUp() override { PlayerTesting::UsePreferenceFile(s_Folder + "/legibility.prefs"); }
     void TearDown() override { PlayerTesting::ForgetPreferenceFile(); }
@@ -211,7 +215,8 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
             if (dialog.scene != scene.name)
                 continue;
             Zemra::GameObject* message = GameDataTests::ObjectAtPath(roots, dialog.path);
-            auto* label = message != nullptr ? static_cast<UILabel*>(ScriptInstance(*message, "UILabel")) : nullptr;
+            auto* label =
+                message != nullptr ? static_cast<UILabel*>(ScriptInstance(*message, "UILabel")) : nullptr;
             if (label == nullptr)
                 ADD_FAILURE() << dialog.path << ": the dialog has no message label";
             else if (*dialog.text != '\0')
