@@ -73,9 +73,9 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     // and the draw along the bottom; the help text over it all while it shows.
     add("Panel_BankDrawMoney", "", 0, 0, 520, 340, 0, {40, 55, 85}, "Rounded");
     add("Panel_BankDrawMoney", "/BG", 0, 0, 500, 320, 1, {45, 60, 92}, "Flat");
-    // The background and the help text take presses but light up under none: the tint a press
-    // gives goes to a face of their own that draws nothing.
-    add("Panel_BankDrawMoney", "/BG/Background", 0, 0, 10, 10, 1, {255, 255, 255}, "");
+    // The background and the help text take presses but do not light up under the pointer: the
+    // tint goes to a face of their own drawn beneath them.
+    add("Panel_BankDrawMoney", "/BG/Background", 0, 0, 4, 4, 0, {45, 60, 92}, "Flat");
     text("Panel_BankDrawMoney", "/Label_Title", 0, 145, 300, 22, 3, {255, 255, 255});
     text("Panel_BankDrawMoney", "/Label_ProtectPoints", -150, 112, 130, 18, 3, {200, 210, 230});
     add("Panel_BankDrawMoney", "/ProtectPoints", 60, 112, 260, 32, 3, {255, 220, 120}, "", "0", 22);
@@ -103,7 +103,7 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     add("Panel_BankDrawMoney", "/HelpTips", 0, 30, 440, 170, 20, {30, 40, 60}, "Rounded");
     text("Panel_BankDrawMoney", "/HelpTips/Label", 0, 0, 410, 18, 21, {255, 255, 255});
     all.back().height = 140;
-    add("Panel_BankDrawMoney", "/HelpTips/Background", 0, 0, 10, 10, 20, {255, 255, 255}, "");
+    add("Panel_BankDrawMoney", "/HelpTips/Background", 0, 0, 4, 4, 19, {30, 40, 60}, "Flat");
     add("Panel_BankDrawMoney", "/DepositToggle", -170, -125, 130, 46, 3, {230, 140, 40}, "Rounded");
     add("Panel_BankDrawMoney", "/ModifyPassWordBtn", 0, -125, 130, 46, 3, {90, 140, 210}, "Rounded");
     add("Panel_BankDrawMoney", "/OKBtn", 170, -125, 130, 46, 3, {60, 190, 90}, "Rounded");
@@ -121,7 +121,7 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     // error below them, the confirm.
     add("Panel_BankModifyCode", "", 0, 0, 440, 320, 0, {40, 55, 85}, "Rounded");
     add("Panel_BankModifyCode", "/BG", 0, 0, 420, 300, 1, {45, 60, 92}, "Flat");
-    add("Panel_BankModifyCode", "/BG/Background", 0, 0, 10, 10, 1, {255, 255, 255}, "");
+    add("Panel_BankModifyCode", "/BG/Background", 0, 0, 4, 4, 0, {45, 60, 92}, "Flat");
     text("Panel_BankModifyCode", "/Label_Title", 0, 130, 300, 22, 3, {255, 255, 255});
     add("Panel_BankModifyCode", "/InputOld", 0, 90, 260, 40, 3, {250, 250, 255}, "Bordered");
     add("Panel_BankModifyCode", "/InputNew", 0, 40, 260, 40, 3, {250, 250, 255}, "Bordered");

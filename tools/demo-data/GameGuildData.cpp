@@ -73,60 +73,49 @@ namespace
 void AddGuildSharedPanelWidgets(std::vector<GameWidget>& all)
 {
     // The shared panels draw over any scene, from depth 100 (the dialog and the tips over the
-    // relief fund): a card, the texts, the buttons.
-    auto add = [&](const char* panel, const std::string& path, float x, float y, int32_t w, int32_t h,
-                   int32_t depth, std::initializer_list<unsigned char> rgb, const char* sprite,
-                   const char* text = "", int32_t size = 0)
+    // relief fund): a card, the texts (the controls' own, "-" for the ones the game fills), the
+    // buttons.
+    auto panel = [&](const char* name)
+    { return GameWidgetAdder(all, std::string("GlobalPanelPrefabs/") + name, name); };
+    auto text = [&](GameWidgetAdder& adder, const char* name, const std::string& path, float x, float y,
+                    int32_t w, int32_t size, int32_t depth)
     {
-        GameWidget widget{std::string("GlobalPanelPrefabs/") + panel,
-                          std::string(panel) + path,
-                          x,
-                          y,
-                          w,
-                          h,
-                          depth,
-                          {},
-                          sprite,
-                          text,
-                          size};
-        std::copy(rgb.begin(), rgb.end(), widget.rgb);
-        all.push_back(widget);
-    };
-    // A label with the control's own text ("-" for the ones the game fills).
-    auto text = [&](const char* panel, const std::string& path, float x, float y, int32_t w, int32_t h,
-                    int32_t depth, int32_t size)
-    {
-        const std::string scene = std::string("GlobalPanelPrefabs/") + panel;
-        const std::string shown = GameControlText(scene, panel + path);
-        all.push_back({scene, panel + path, x, y, w, h, depth, {255, 255, 255}, "", shown, size});
+        const std::string shown =
+            GameControlText(std::string("GlobalPanelPrefabs/") + name, std::string(name) + path);
+        adder.Label(path, x, y, w, shown.c_str(), size, depth);
     };
 
-    add("ClubDolePanel", "", 0, 0, 420, 300, 100, {45, 60, 90}, "Rounded");
-    text("ClubDolePanel", "/Label_Title", 0, 120, 300, 30, 101, 22);
-    add("ClubDolePanel", "/Btn_CloseClubDole", 190, 130, 24, 24, 102, {240, 240, 240}, "Icon_Cross");
-    const char* const dole[][2] = {{"/Label_ClubDole", "/Lb_ClubDole"},
+    GameWidgetAdder dole = panel("ClubDolePanel");
+    dole.Sprite("", 0, 0, 420, 300, 100, {45, 60, 90}, "Rounded");
+    text(dole, "ClubDolePanel", "/Label_Title", 0, 120, 300, 22, 101);
+    dole.Sprite("/Btn_CloseClubDole", 190, 130, 24, 24, 102, {240, 240, 240}, "Icon_Cross");
+    const char* const rows[][2] = {{"/Label_ClubDole", "/Lb_ClubDole"},
                                    {"/Label_Contribution", "/Lb_Contribution"},
                                    {"/Label_ReceiveDole", "/Lb_ReceiveDole"},
                                    {"/Label_ReceiveDoleTimes", "/Lb_ReceiveDoleTimes"},
                                    {"/Label_MyPoint", "/Lb_MyPoint"}};
     for (int i = 0; i < 5; ++i)
     {
-        text("ClubDolePanel", dole[i][0], -100, 75.0f - 30.0f * float(i), 120, 26, 101, 18);
-        text("ClubDolePanel", dole[i][1], 70, 75.0f - 30.0f * float(i), 180, 26, 101, 18);
+        text(dole, "ClubDolePanel", rows[i][0], -100, 75.0f - 30.0f * float(i), 120, 18, 101);
+        text(dole, "ClubDolePanel", rows[i][1], 70, 75.0f - 30.0f * float(i), 180, 18, 101);
     }
-    add("ClubDolePanel", "/Btn_Contribution", -130, -105, 110, 40, 101, {60, 190, 90}, "Rounded");
-    add("ClubDolePanel", "/Btn_Receive", 0, -105, 110, 40, 101, {70, 130, 220}, "Rounded");
-    add("ClubDolePanel", "/Btn_ReceiveAll", 130, -105, 110, 40, 101, {230, 140, 40}, "Rounded");
+    dole.Sprite("/Btn_Contribution", -130, -105, 110, 40, 101, {60, 190, 90}, "Rounded");
+    dole.Sprite("/Btn_Receive", 0, -105, 110, 40, 101, {70, 130, 220}, "Rounded");
+    dole.Sprite("/Btn_ReceiveAll", 130, -105, 110, 40, 101, {230, 140, 40}, "Rounded");
 
-    add("ReceiveClubPanel", "", 0, 0, 380, 220, 110, {50, 60, 90}, "Rounded");
-    text("ReceiveClubPanel", "/Lb_Receive_Contribution", 0, 30, 340, 110, 111, 18);
-    add("ReceiveClubPanel", "/Btn_Receive_Contribution", -80, -70, 120, 40, 111, {60, 190, 90}, "Rounded");
-    add("ReceiveClubPanel", "/Btn_CloseReceive_Contribution", 80, -70, 120, 40, 111, {170, 80, 70},
-        "Rounded");
+    // The question takes up to three lines.
+    GameWidgetAdder dialog = panel("ReceiveClubPanel");
+    dialog.Sprite("", 0, 0, 380, 220, 110, {50, 60, 90}, "Rounded");
+    text(dialog, "ReceiveClubPanel", "/Lb_Receive_Contribution", 0, 30, 340, 18, 111);
+    all.back().height = 110;
+    dialog.Sprite("/Btn_Receive_Contribution", -80, -70, 120, 40, 111, {60, 190, 90}, "Rounded");
+    dialog.Sprite("/Btn_CloseReceive_Contribution", 80, -70, 120, 40, 111, {170, 80, 70}, "Rounded");
 
-    add("ClubTipsPanel", "", 0, 0, 360, 200, 120, {50, 60, 90}, "Rounded");
-    text("ClubTipsPanel", "/Lb_ClubTips", 0, 30, 320, 70, 121, 20);
-    add("ClubTipsPanel", "/Btn_CloseClubTips", 0, -60, 120, 40, 121, {60, 170, 90}, "Rounded");
+    GameWidgetAdder tips = panel("ClubTipsPanel");
+    tips.Sprite("", 0, 0, 360, 200, 120, {50, 60, 90}, "Rounded");
+    text(tips, "ClubTipsPanel", "/Lb_ClubTips", 0, 30, 320, 20, 121);
+    all.back().height = 70;
+    tips.Sprite("/Btn_CloseClubTips", 0, -60, 120, 40, 121, {60, 170, 90}, "Rounded");
 }
 } // namespace
 
