@@ -156,8 +156,15 @@ public:
     }
     void RepositionGrid(const std::string& list) override
     {
-        if (UIGrid* grid = Component<UIGrid>(List(list)))
-            grid->Reposition();
+        UIGrid* grid = Component<UIGrid>(List(list));
+        if (grid == nullptr)
+            return;
+        grid->Reposition();
+        // A list filled while its view is hidden (the guild view after the screen was closed):
+        // a grid that lays out only the rows it shows left them where they were copied, so it
+        // lays them out again once it shows.
+        if (!grid->gameObject()->activeInHierarchy())
+            grid->set_repositionNow(true);
     }
     void SetLabelColor(const std::string& element, LabelColor color) override
     {
@@ -451,7 +458,13 @@ void ClubPanelBehaviour::Awake()
         ZemraEngine::Object::Alive(found))
         if (UIPopupList* popup = found->gameObject()->GetComponent<UIPopupList>();
             ZemraEngine::Object::Alive(popup))
+        {
             EventDelegate::Set(popup->onChange, EventDelegate::Callback::New(&OnClubVerifyTypeChange));
+            // The popup's own label shows the rule chosen, the one the controller sets included.
+            if (GameObject* shown = LobbyWidgets::OptionalChild(found->gameObject(), "Label"))
+                if (UILabel* label = shown->GetComponent<UILabel>(); ZemraEngine::Object::Alive(label))
+                    EventDelegate::Add(popup->onChange, EventDelegate::New(label, "SetCurrentSelection"));
+        }
 }
 
 void ClubPanelBehaviour::Start()

@@ -198,47 +198,108 @@ void AddHall(std::vector<GameControl>& all)
     // rows' parts.
     Controls club = ui.Below("ClubPanel");
     club.Below("ClubChoicePanel")
-        .Add(Kind::Button, {"Btn_CloseClubChoice", "Btn_CreatClub", "Btn_SearchClub"});
+        .Add(Kind::Button, {"Btn_CloseClubChoice", "Btn_CreatClub", "Btn_SearchClub"})
+        .One(Kind::Label, "Label_Title", "你还没有加入公会")
+        .Caption("Btn_CreatClub", "创建公会")
+        .Caption("Btn_SearchClub", "查找公会");
     club.Below("CreatClubPanel")
         .Add(Kind::Button, {"Btn_CloseCreatClub", "Btn_CreatMyClub"})
         .Add(Kind::Label, {"Lb_CreatClubCost", "Lb_CreatClubLevel"})
-        .One(Kind::Input, "Input_ClubName", "公会名称");
+        .One(Kind::Input, "Input_ClubName", "公会名称")
+        .One(Kind::Label, "Label_Title", "创建公会")
+        .One(Kind::Label, "Label_Cost", "创建花费")
+        .One(Kind::Label, "Label_Level", "等级要求")
+        .Caption("Btn_CreatMyClub", "创建");
     club.Below("SearchClubPanel")
         .Add(Kind::Button, {"Btn_CloseSearchClub", "Btn_JoinClub", "Btn_Search"})
         .Add(Kind::Label, {"Lb_ClubName"})
-        .One(Kind::Input, "Input_ClubID", "公会ID");
+        .One(Kind::Input, "Input_ClubID", "公会ID")
+        .One(Kind::Label, "Label_Title", "查找公会")
+        .Caption("Btn_Search", "查找")
+        .Caption("Btn_JoinClub", "申请加入");
     Controls info = club.Below("ClubInfoPanel");
     info.Add(Kind::Button, {"Btn_Upgrade", "Btn_CloseClubInfo", "Btn_ClubDole", "Btn_ClubTask",
                             "Btn_Jurisdiction", "Btn_ApplicantionInfo", "Btn_ClubSignOut"})
         .Add(Kind::Label, {"Label/Lb_MyClubName", "Label/Lb_MyClubID", "Label/Lb_MyClubMemberCount",
                            "Label/Lb_MyClubLevel", "Btn_ApplicantionInfo/Lb_ApplicantionInfo",
                            "Btn_ApplicantionInfo/Go_ApplyNum/Label"})
-        .Add(Kind::Grid, {"MyClubPanel/Grid", "ClubJoinPanel/Grid"});
+        .Add(Kind::Grid, {"MyClubPanel/Grid", "ClubJoinPanel/Grid"})
+        .One(Kind::Label, "Label_ClubID", "ID")
+        .One(Kind::Label, "Label_MemberCount", "成员")
+        .One(Kind::Label, "Label_Level", "等级")
+        .Caption("Btn_Upgrade", "升级")
+        .Caption("Btn_ClubDole", "救济金")
+        .Caption("Btn_ClubTask", "任务")
+        .Caption("Btn_Jurisdiction", "权限")
+        .Caption("Btn_ClubSignOut", "退出公会");
+    // The lists' column heads: the members' and the applications'.
+    info.Below("Go_ClubListInfo")
+        .One(Kind::Label, "Label_ID", "ID")
+        .One(Kind::Label, "Label_NickName", "昵称")
+        .One(Kind::Label, "Label_Position", "职位")
+        .One(Kind::Label, "Label_Donated", "捐献")
+        .One(Kind::Label, "Label_Received", "领取");
+    info.Below("Go_ClubJoinMsg")
+        .One(Kind::Label, "Label_ID", "ID")
+        .One(Kind::Label, "Label_NickName", "昵称")
+        .One(Kind::Label, "Label_Time", "申请时间")
+        .One(Kind::Label, "Label_State", "审核");
     info.Below("ClubMemberInfo")
         .Add(Kind::Label, {"Lb_ID", "Lb_NickName", "Lb_Position", "Lb_Donated", "Lb_Received", "Lb_Modify"})
         .One(Kind::Sprite, "Bg")
-        .Add(Kind::Button, {"Btn_Modify"});
+        .Add(Kind::Button, {"Btn_Modify"})
+        .Caption("Btn_Modify", "修改");
     info.Below("ClubJoinInfo")
         .Add(Kind::Label, {"Lb_ID", "Lb_NickName", "Lb_Time", "Lb_Tips"})
-        .Add(Kind::Button, {"Btn_Yes", "Btn_No"});
+        .Add(Kind::Button, {"Btn_Yes", "Btn_No"})
+        .Caption("Btn_Yes", "同意")
+        .Caption("Btn_No", "拒绝");
     Controls upgrade = club.Below("ClubUpgradePanel");
     upgrade.Add(Kind::Button, {"Btn_CloseClubUpgrade", "Btn_UpgradeClub"})
-        .Add(Kind::Label, {"Lb_NextLevel", "Lb_ClubNum", "Lb_UpgradeCost", "Lb_MyScore"});
+        .Add(Kind::Label, {"Lb_NextLevel", "Lb_ClubNum", "Lb_UpgradeCost", "Lb_MyScore"})
+        .One(Kind::Label, "Label_Title", "升级公会")
+        .One(Kind::Label, "Label_NextLevel", "下一等级")
+        .One(Kind::Label, "Label_ClubNum", "成员上限")
+        .One(Kind::Label, "Label_UpgradeCost", "升级花费")
+        .One(Kind::Label, "Label_MyScore", "我的点数")
+        .One(Kind::Label, "Label_UpgradeName", "职位")
+        .One(Kind::Label, "Label_UpgradeNum", "人数")
+        .One(Kind::Label, "Label_Times", "每月领取次数")
+        .One(Kind::Label, "Label_EachGetPoint", "每次领取")
+        .Caption("Btn_UpgradeClub", "升级");
     upgrade.Below("Go_UpgradeInfo")
         .Add(Kind::Label, {"Lb_UpgradeName", "Lb_UpgradeNum", "Lb_Times", "Lb_EachGetPoint"});
-    club.Below("ClubTaskPanel").Add(Kind::Button, {"Btn_CloseClubTask"});
-    club.Below("SignOutClubPanel").Add(Kind::Button, {"Btn_CloseSignOut", "Btn_SignOutClub"});
+    club.Below("ClubTaskPanel")
+        .Add(Kind::Button, {"Btn_CloseClubTask"})
+        .One(Kind::Label, "Label_Title", "公会任务")
+        .One(Kind::Label, "Label_Empty", "暂无任务");
+    club.Below("SignOutClubPanel")
+        .Add(Kind::Button, {"Btn_CloseSignOut", "Btn_SignOutClub"})
+        .One(Kind::Label, "Label_Title", "确定要退出公会吗？")
+        .Caption("Btn_SignOutClub", "退出公会")
+        .Caption("Btn_CloseSignOut", "取消");
     Controls rights = club.Below("JurisdictionPanel");
     rights.Add(Kind::Button, {"Btn_CloseJurisdictionPanel", "Btn_Setting"})
         .One(Kind::PopupList, "UIP_JurisdictionControl", "禁止申请|需要审核|直接通过")
-        .Add(Kind::Grid, {"JurisdictionInfoPanel/Grid"});
+        .Add(Kind::Grid, {"JurisdictionInfoPanel/Grid"})
+        .One(Kind::Label, "Label_Title", "权限设置")
+        .One(Kind::Label, "Label_Verify", "入会申请")
+        .One(Kind::Label, "Label_EachGet", "每次领取")
+        .Caption("Btn_Setting", "保存");
     rights.Below("JurisdictionInfo").Add(Kind::Label, {"Lb_Position", "Lb_Times", "Lb_EachGet"});
     Controls positions = club.Below("PostionSettingPanel");
     positions.Add(Kind::Button, {"Btn_ClosePostionSetting", "Btn_PostionSetting", "Btn_MemberSignOut"})
-        .Add(Kind::Grid, {"PostionPanel/Grid"});
+        .Add(Kind::Grid, {"PostionPanel/Grid"})
+        .One(Kind::Label, "Label_Title", "职位设置")
+        .One(Kind::Label, "Label_Position", "职位")
+        .One(Kind::Label, "Label_Num", "人数")
+        .One(Kind::Label, "Label_Times", "每月领取")
+        .Caption("Btn_PostionSetting", "设置职位")
+        .Caption("Btn_MemberSignOut", "踢出公会");
     positions.Below("PostionSettingInfo")
         .Add(Kind::Label, {"Lb_Position", "Lb_Num", "Lb_Times"})
-        .One(Kind::Toggle, "Tg_PositionSetting", "", 24);
+        .One(Kind::Toggle, "Tg_PositionSetting", "", 24)
+        .Caption("Tg_PositionSetting", "选择");
 }
 
 void AddMainGame(std::vector<GameControl>& all)
@@ -628,49 +689,81 @@ void AddSharedPanels(std::vector<GameControl>& all)
         .Caption("Btn_TipsSure", "确定")
         .Caption("Btn_TipsCancel", "取消")
         .Caption("Btn_Yes", "确定");
+    // The guild's relief fund, its yes/no dialog and its tip box.
     Controls(all, prefix + "ClubDolePanel", "ClubDolePanel")
         .Add(Kind::Button, {"Btn_CloseClubDole", "Btn_Receive", "Btn_Contribution", "Btn_ReceiveAll"})
-        .Caption("Btn_CloseClubDole", "关闭")
-        .Caption("Btn_Receive", "领取")
-        .Caption("Btn_Contribution", "捐献")
-        .Caption("Btn_ReceiveAll", "全部领取")
         .Add(Kind::Label,
-             {"Lb_ClubDole", "Lb_Contribution", "Lb_ReceiveDole", "Lb_ReceiveDoleTimes", "Lb_MyPoint"});
+             {"Lb_ClubDole", "Lb_Contribution", "Lb_ReceiveDole", "Lb_ReceiveDoleTimes", "Lb_MyPoint"})
+        .One(Kind::Label, "Label_Title", "公会救济金")
+        .One(Kind::Label, "Label_ClubDole", "救济金")
+        .One(Kind::Label, "Label_Contribution", "每次捐入")
+        .One(Kind::Label, "Label_ReceiveDole", "每次领取")
+        .One(Kind::Label, "Label_ReceiveDoleTimes", "剩余次数")
+        .One(Kind::Label, "Label_MyPoint", "我的点数")
+        .Caption("Btn_Contribution", "捐入")
+        .Caption("Btn_Receive", "领取")
+        .Caption("Btn_ReceiveAll", "全部领取");
     Controls(all, prefix + "ReceiveClubPanel", "ReceiveClubPanel")
         .Add(Kind::Button, {"Btn_CloseReceive_Contribution", "Btn_Receive_Contribution"})
-        .Caption("Btn_CloseReceive_Contribution", "关闭")
-        .Caption("Btn_Receive_Contribution", "领取")
-        .Add(Kind::Label, {"Lb_Receive_Contribution"});
+        .Add(Kind::Label, {"Lb_Receive_Contribution"})
+        .Caption("Btn_Receive_Contribution", "确定")
+        .Caption("Btn_CloseReceive_Contribution", "取消");
     Controls(all, prefix + "ClubTipsPanel", "ClubTipsPanel")
         .Add(Kind::Button, {"Btn_CloseClubTips"})
-        .Caption("Btn_CloseClubTips", "确定")
-        .Add(Kind::Label, {"Lb_ClubTips"});
+        .Add(Kind::Label, {"Lb_ClubTips"})
+        .Caption("Btn_CloseClubTips", "确定");
 }
 
-// The strongbox window's panels.
+// The strongbox window's panels: what each balance and field is, what each button does.
 void AddStrongbox(std::vector<GameControl>& all)
 {
     const std::string prefix = "UI/Bank/Skin1/";
     Controls(all, prefix + "Panel_BankDeposit", "Panel_BankDeposit")
         .Add(Kind::Button, {"Input", "AllMoneyBtn", "DrawToggle", "OKBtn", "CloseBtn"})
-        .Add(Kind::Label, {"ProtectPoints", "UsedPoints", "PassWord"});
+        .Add(Kind::Label, {"ProtectPoints", "UsedPoints", "PassWord"})
+        .One(Kind::Label, "Label_Title", "存入保险箱")
+        .One(Kind::Label, "Label_ProtectPoints", "保险箱点数")
+        .One(Kind::Label, "Label_UsedPoints", "钱包点数")
+        .Caption("Input", "存入点数");
     Controls(all, prefix + "Panel_BankDrawMoney", "Panel_BankDrawMoney")
         .One(Kind::Input, "InputPassWord", "请输入密码")
         .Add(Kind::Label, {"InputPassWord/Tips", "InputPoints/Num", "ProtectPoints", "UsedPoints"})
         .Add(Kind::Button, {"InputPoints", "HelpTips", "BG", "DepositToggle", "PasteBtn", "PasteBtn2",
                             "AllMoneyBtn", "CloseBtn", "HelpBtn", "ModifyPassWordBtn", "OKBtn"})
-        .One(Kind::Toggle, "Checkbox_Rember");
+        .One(Kind::Toggle, "Checkbox_Rember")
+        .Add(Kind::Sprite, {"BG/Background", "HelpTips/Background"})
+        .One(Kind::Label, "Label_Title", "从保险箱取出")
+        .One(Kind::Label, "Label_ProtectPoints", "保险箱点数")
+        .One(Kind::Label, "Label_UsedPoints", "钱包点数")
+        .One(Kind::Label, "Label_PassWord", "保险箱密码")
+        .One(Kind::Label, "HelpTips/Label",
+             "输入保险箱密码和取出点数，点“取出”。\n勾选“记住密码”，关闭后再打开保险箱\n不必再输入密码。点此"
+             "处关闭说明。")
+        .Caption("InputPoints", "取出点数")
+        .Caption("Checkbox_Rember", "记住密码")
+        .Caption("PasteBtn", "粘贴")
+        .Caption("PasteBtn2", "粘贴")
+        .Caption("AllMoneyBtn", "全部")
+        .Caption("HelpBtn", "?")
+        .Caption("DepositToggle", "存款")
+        .Caption("ModifyPassWordBtn", "修改密码")
+        .Caption("OKBtn", "取出");
     Controls(all, prefix + "Panel_BankInputNum", "Panel_BankInputNum")
         .One(Kind::Input, "Input", "0")
         .Add(Kind::Button, {"DeleteBtn", "KeyBoard/Sprite", "CloseBtn"})
         .Add(Kind::Label, {"KeyBoard/Sprite/Label"})
-        .Add(Kind::Grid, {"KeyBoard"});
+        .Add(Kind::Grid, {"KeyBoard"})
+        .Caption("DeleteBtn", "删除");
     Controls(all, prefix + "Panel_BankModifyCode", "Panel_BankModifyCode")
         .One(Kind::Input, "InputOld", "原密码")
         .One(Kind::Input, "InputNew", "新密码")
         .One(Kind::Input, "InputNew2", "确认新密码")
         .Add(Kind::Label, {"Tips"})
-        .Add(Kind::Button, {"BG", "CloseBtn", "OKBtn"});
+        .Add(Kind::Button, {"BG", "CloseBtn", "OKBtn"})
+        .Add(Kind::Sprite, {"BG/Background"})
+        .One(Kind::Label, "Label_Title", "修改保险箱密码")
+        .One(Kind::Label, "Label_Rule", "新密码6到16位：字母、数字或!@#$%^&*.~_")
+        .Caption("OKBtn", "确定");
     Controls(all, prefix + "Panel_DialogBox", "Panel_DialogBox")
         .Add(Kind::Label,
              {"Label_Title", "Label_Content", "Btn_Cancle/Label", "Btn_Yes/Label", "Btn_OK/Label"})
@@ -728,6 +821,14 @@ bool GameInputMasked(const std::string& scene, const std::string& path)
     return std::any_of(GameControls().begin(), GameControls().end(),
                        [&](const GameControl& control)
                        { return control.password && control.scene == scene && control.path == path; });
+}
+
+std::string GameControlText(const std::string& scene, const std::string& path)
+{
+    for (const GameControl& control : GameControls())
+        if (control.scene == scene && control.path == path && !control.text.empty())
+            return control.text;
+    return "-";
 }
 
 namespace

@@ -42,6 +42,9 @@ struct GameControl
 const std::vector<GameControl>& GameControls();
 // Whether the text input at `path` of the scene or prefab is a password's, shown masked.
 bool GameInputMasked(const std::string& scene, const std::string& path);
+// The text of the control at `path` of `scene` (a label's first text, a caption), for a widget
+// placed by hand; "-" when the control gives none.
+std::string GameControlText(const std::string& scene, const std::string& path);
 
 // The names of the objects a control of the kind shows besides its own widget: a toggle's check
 // mark, the label of an input or a popup list, a bar's foreground; a slider's thumb is its

@@ -232,8 +232,9 @@ std::vector<uint8_t> WidgetFields(const FileContents& file, const GameWriting& w
 }
 
 // UIPopupList: the items in the game's atlas and font at 16 pixels, plain backgrounds, opening
-// where there is room, left aligned; no item data, the toolkit's padding and colours, animated,
-// not localized, opened by a click or tap; no handlers (the screens add theirs).
+// where there is room, left aligned; no item data, the toolkit's padding, white items on a dark
+// list with the toolkit's highlight, animated, not localized, opened by a click or tap; no
+// handlers (the screens add theirs).
 std::vector<uint8_t> PopupListFields(const FileContents& file, const GameWriting& writing,
                                      const std::vector<std::string>& items)
 {
@@ -246,7 +247,7 @@ std::vector<uint8_t> PopupListFields(const FileContents& file, const GameWriting
         fields.String(item);
     fields.Float(4.0f).Float(4.0f);
     fields.Float(1).Float(1).Float(1).Float(1);
-    fields.Float(1).Float(1).Float(1).Float(1);
+    fields.Float(40 / 255.0f).Float(50 / 255.0f).Float(80 / 255.0f).Float(1);
     fields.Float(225 / 255.0f).Float(200 / 255.0f).Float(150 / 255.0f).Float(1);
     return fields.Bool(true).Bool(false).Int(0).Int(0).Bytes();
 }

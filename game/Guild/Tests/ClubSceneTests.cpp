@@ -109,6 +109,7 @@ protected:
             At(m_Root, label)->AddComponent<UILabel>();
         At(m_Root, "SearchClubPanel/Input_ClubID")->AddComponent<UIInput>();
         At(m_Root, "JurisdictionPanel/UIP_JurisdictionControl")->AddComponent<UIPopupList>();
+        At(m_Root, "JurisdictionPanel/UIP_JurisdictionControl/Label")->AddComponent<UILabel>();
         for (const char* grid :
              {"ClubInfoPanel/MyClubPanel/Grid", "ClubInfoPanel/ClubJoinPanel/Grid",
               "PostionSettingPanel/PostionPanel/Grid", "JurisdictionPanel/JurisdictionInfoPanel/Grid"})
@@ -287,6 +288,48 @@ TEST_F(ClubSceneTest, TheGuildButtonsReplyOpensTheScreenWithTheMembersUnderTheGr
     EXPECT_EQ(RowLabel(terms[1], "Lb_EachGetPoint"), "600");
 }
 
+// The member list is built while the guild view is still hidden whenever the screen was closed
+// before; a grid that lays out only the rows it shows must lay them out once they show.
+TEST_F(ClubSceneTest, EveryOpeningListsTheMembersOneUnderTheOther)
+{
+    // One column of the shown rows, as the hall's data lays the members out.
+    const std::string grid = "ClubInfoPanel/MyClubPanel/Grid";
+    UIGrid* members = Find(grid)->GetComponent<UIGrid>();
+    members->arrangement = UIGrid::Arrangement::Vertical;
+    members->hideInactive = true;
+    auto heights = [&]
+    {
+        std::vector<float> ys;
+        for (GameObject* row : Rows(grid))
+            ys.push_back(row->transform()->localPosition().y);
+        return ys;
+    };
+    // Four rows, each at its own height, the first at the top.
+    auto laidOut = [&]
+    {
+        const std::vector<float> ys = heights();
+        if (ys.size() != 4)
+            return false;
+        for (size_t i = 1; i < ys.size(); ++i)
+            if (!(ys[i] < ys[i - 1]))
+                return false;
+        return true;
+    };
+    OpenFromHall();
+    ASSERT_TRUE(RunFramesUntil(laidOut)) << ::testing::PrintToString(heights());
+    for (int opening = 2; opening <= 3; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        Click(Find("ClubInfoPanel/Btn_CloseClubInfo"));
+        ASSERT_FALSE(m_Root->activeSelf());
+        const size_t before = m_Server->Received().size();
+        JsonEvent::SendJsonMsg(1001);
+        ASSERT_TRUE(m_Connection->ReceivedCountIs(before + 1));
+        ASSERT_TRUE(RunFramesUntil([&] { return Shown("ClubInfoPanel"); }));
+        EXPECT_TRUE(RunFramesUntil(laidOut)) << ::testing::PrintToString(heights());
+    }
+}
+
 TEST_F(ClubSceneTest, TheAdmissionRulePopupsChoiceIsTheOneSent)
 {
     OpenFromHall();
@@ -294,8 +337,12 @@ TEST_F(ClubSceneTest, TheAdmissionRulePopupsChoiceIsTheOneSent)
     EXPECT_TRUE(Shown("JurisdictionPanel"));
     UIPopupList* popup = Find("JurisdictionPanel/UIP_JurisdictionControl")->GetComponent<UIPopupList>();
     EXPECT_EQ(zrt::String::ToUTF8(popup->value()), "需要审核");
+    // The popup's label shows the rule, the one set on opening and each one picked.
+    GameObject* shown = Find("JurisdictionPanel/UIP_JurisdictionControl/Label");
+    EXPECT_EQ(LabelText(shown), "需要审核");
     popup->set_value(zrt::String::New("直接通过"));
     EXPECT_EQ(ClubClass::int_VerifyTypeBackup, 2);
+    EXPECT_EQ(LabelText(shown), "直接通过");
     popup->set_value(zrt::String::New("需要审核"));
     const size_t before = m_Server->Received().size();
     Click(Find("JurisdictionPanel/Btn_Setting"));

@@ -110,6 +110,10 @@ constexpr Unlabelled kUnlabelled[] = {
     {"2_Hall", "VIPPanel/Btn_VIP", "the plans show the prices of the server's offers"},
     {"UI/Skin1/Main/Panel_PointSetting", "KeyBoard/Sprite",
      "the dice keypad's hidden key template: the game copies it twelve times and labels each copy"},
+    {"UI/Bank/Skin1/Panel_BankDrawMoney", "Panel_BankDrawMoney/BG",
+     "the panel's background: a press on it only closes the tips over it"},
+    {"UI/Bank/Skin1/Panel_BankModifyCode", "Panel_BankModifyCode/BG",
+     "the panel's background: a press on it only closes the inline error"},
 };
 
 bool IsUnlabelled(const std::string& scene, const std::string& path)
@@ -137,6 +141,7 @@ constexpr DialogMessage kDialogMessages[] = {
     {"UI/Skin1/Common/Panel_DialogBox", "Panel_DialogBox/Label_Content", ""},
     {"5_Stone", "UI Root/TipsPanel/Label_Tips", ""},
     {"6_VURU", "UI Root/TipsPanel/Label_Tips", ""},
+    {"GlobalPanelPrefabs/ReceiveClubPanel", "ReceiveClubPanel/Lb_Receive_Contribution", ""},
 };
 
 class GameLegibilityTest : public ::testing::Test
