@@ -435,10 +435,6 @@ void AddMainGame(std::vector<GameControl>& all)
         .Caption("Btn_Up", "上传");
     AddHelp(ui.Below("HelpPanel"));
     Controls help = ui.Below("HelpPanel");
-    help.Caption("Btn_PageDown", "下一页")
-        .Caption("Btn_PageUp", "上一页")
-        .Caption("Toggle_Explain", "说明")
-        .Caption("Toogle_Introduce", "介绍");
     for (int page = 0; page < 5; ++page)
         help.One(Kind::Label, "Bg_Help" + std::to_string(page) + "/Label");
     AddSettings(ui.Below("SettingPanel"));
