@@ -31,7 +31,8 @@ std::vector<DescribedClass> DescribedToolkitClasses()
         R"re(ZRT_BEGIN_(?:CLASS|STRUCT|INTERFACE|ENUM)(_NAMED)?\(\s*([\w:]+)\s*,\s*[\w:]+\s*,\s*"([^"]*)"(?:\s*,\s*"([^"]*)")?)re");
     std::vector<DescribedClass> described;
     for (const char* folder : {"Core", "Interaction"})
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(TOOLKIT_SOURCE_DIR) + "/" + folder))
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::string(TOOLKIT_SOURCE_DIR) + "/" + folder))
         {
             const std::filesystem::path& path = entry.path();
             if (path.extension() != ".cpp" || path.parent_path().filename() == "Tests")
