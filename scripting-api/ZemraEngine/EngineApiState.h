@@ -35,6 +35,7 @@ struct GameCenterRequests
     Platform::SuccessCallback progress = nullptr;
     Platform::SuccessCallback score = nullptr;
     Platform::ScoresCallback scores = nullptr;
+    Platform::SuccessCallback leaderboard = nullptr;
     Platform::SuccessCallback reset = nullptr;
     zrt::Handle<zrt::Array<SocialPlatforms::GameCenter::GcUserProfileData>> friendList;
     zrt::Handle<zrt::Array<SocialPlatforms::GameCenter::GcUserProfileData>> userList;

@@ -25,8 +25,15 @@ struct ScriptCall
 class FakeGameCenterScripts : public GameCenterScripts
 {
 public:
-    void InvokeStatic(const char* methodName) override { Record(methodName, GameCenter::kNoArgument); }
-    void InvokeStaticWithInt(const char* methodName, int32_t value) override { Record(methodName, value); }
+    void InvokeStatic(const char* methodName, const std::vector<GameCenterArgument>& arguments) override
+    {
+        const int32_t* value = arguments.empty() ? nullptr : std::get_if<int32_t>(&arguments[0]);
+        Record(methodName, value != nullptr ? *value : GameCenter::kNoArgument);
+    }
+    void InvokeLeaderboard(zrt::Object*, const char* methodName, const GameCenterArgument&) override
+    {
+        Record(methodName, GameCenter::kNoArgument);
+    }
 
     std::vector<ScriptCall> Take()
     {
