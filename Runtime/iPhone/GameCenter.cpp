@@ -11,8 +11,10 @@
 #include "base/Utilities/Log.h"
 #include "platform/shell/ShellDevice.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <utility>
@@ -107,33 +109,6 @@ Texture2D* ImageFromPhotoResult(const std::optional<GameCenterKit::Image>& photo
     return photo ? GameCenter::TextureFromImage(*photo) : GameCenter::CreateBlankUserImage();
 }
 
-GameCenterUserProfile ProfileOf(const GameCenterKit::Player& player)
-{
-    return {player.alias, player.playerID, player.isFriend};
-}
-
-GameCenterAchievementDescription DescriptionOf(const GameCenterKit::AchievementDescription& description)
-{
-    return {description.identifier,
-            description.title,
-            description.achievedDescription,
-            description.unachievedDescription,
-            description.hidden,
-            description.maximumPoints};
-}
-
-GameCenterAchievement AchievementOf(const GameCenterKit::Achievement& achievement)
-{
-    return {achievement.identifier, achievement.percentComplete, achievement.completed, achievement.hidden,
-            int32_t(achievement.lastReportedDate)};
-}
-
-GameCenterScore ScoreOf(const GameCenterKit::Score& score)
-{
-    return {score.category,       score.value,    int32_t(score.date),
-            score.formattedValue, score.playerID, score.rank};
-}
-
 // ---- Players
 
 void TriggerUsersCallback(bool friends)
@@ -158,8 +133,7 @@ void ProcessUsers(const std::vector<GameCenterKit::Player>& players, bool friend
     const int32_t count = int32_t(players.size());
     for (int32_t i = 0; i < count; ++i)
     {
-        GameCenter::InvokeCallbackWithArguments(friends ? "SetFriends" : "SetUser",
-                                                {ProfileOf(players[size_t(i)]), i});
+        GameCenter::InvokeCallbackWithArguments(friends ? "SetFriends" : "SetUser", {players[size_t(i)], i});
         service->LoadPhoto(
             players[size_t(i)].playerID,
             [friends, i, count](std::optional<GameCenterKit::Image> photo, const GameCenterKit::Error*)
@@ -276,7 +250,7 @@ void LoadScoresFor(const GameCenterKit::LeaderboardQuery& query,
             GameCenter::HandOverToMainThread(
                 [board = std::move(board), page = std::move(page), failure]
                 {
-                    std::vector<GameCenterScore> scores;
+                    std::vector<GameCenterKit::Score> scores;
                     if (failure)
                         PrintConsole("Failed to load scores %s\n", failure->localizedDescription.c_str());
                     else
@@ -285,7 +259,7 @@ void LoadScoresFor(const GameCenterKit::LeaderboardQuery& query,
                             const GameCenterKit::Score& score = page.scores[i];
                             PrintConsole("Nr %d: %s - %s - %s\n", int(i), score.playerID.c_str(),
                                          score.formattedValue.c_str(), DateText(score.date).c_str());
-                            scores.push_back(ScoreOf(score));
+                            scores.push_back(score);
                         }
                     if (board == nullptr)
                     {
@@ -304,8 +278,7 @@ void LoadScoresFor(const GameCenterKit::LeaderboardQuery& query,
                         zrt::Object* target = board->board.Get();
                         scripts->InvokeLeaderboard(target, "SetScores", std::move(scores));
                         if (page.localPlayerScore)
-                            scripts->InvokeLeaderboard(target, "SetLocalScore",
-                                                       ScoreOf(*page.localPlayerScore));
+                            scripts->InvokeLeaderboard(target, "SetLocalScore", *page.localPlayerScore);
                         scripts->InvokeLeaderboard(target, "SetMaxRange", page.maxRange);
                         scripts->InvokeLeaderboard(target, "SetTitle", page.title);
                     }
@@ -458,7 +431,7 @@ void LoadAchievementDescriptions()
                     for (int32_t i = 0; i < count; ++i)
                     {
                         InvokeCallbackWithArguments("SetAchievementDescription",
-                                                    {DescriptionOf(descriptions[size_t(i)]), i});
+                                                    {descriptions[size_t(i)], i});
                         service->LoadAchievementImage(
                             descriptions[size_t(i)].identifier,
                             [i, count](std::optional<GameCenterKit::Image> image,
@@ -498,23 +471,21 @@ void LoadAchievements()
             {
                 PrintConsole("Failed to load achievements %s\n", error->localizedDescription.c_str());
                 InvokeCallbackWithArguments("AchievementCallbackWrapper",
-                                            {std::vector<GameCenterAchievement>()});
+                                            {std::vector<GameCenterKit::Achievement>()});
                 return;
             }
             HandOverToMainThread(
                 [achievements = std::move(achievements)]
                 {
                     ReplaceAchievementCache(achievements);
-                    std::vector<GameCenterAchievement> records;
                     for (size_t i = 0; i < achievements.size(); ++i)
                     {
                         const GameCenterKit::Achievement& achievement = achievements[i];
                         PrintConsole("Nr %d: %s - %d - %s\n", int(i), achievement.identifier.c_str(),
                                      achievement.completed ? 1 : 0,
                                      DateText(achievement.lastReportedDate).c_str());
-                        records.push_back(AchievementOf(achievement));
                     }
-                    InvokeCallbackWithArguments("AchievementCallbackWrapper", {std::move(records)});
+                    InvokeCallbackWithArguments("AchievementCallbackWrapper", {achievements});
                 });
         });
 }

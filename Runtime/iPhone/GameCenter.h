@@ -24,50 +24,15 @@
 
 class Texture2D;
 
-// The records handed to scripts, as the scripting API's GcUserProfileData,
-// GcAchievementDescriptionData, GcAchievementData and GcScoreData hold them (images follow
-// separately and stay empty here).
-struct GameCenterUserProfile
-{
-    std::string userName;
-    std::string userID;
-    bool isFriend = false;
-};
-
-struct GameCenterAchievementDescription
-{
-    std::string identifier;
-    std::string title;
-    std::string achievedDescription;
-    std::string unachievedDescription;
-    bool hidden = false;
-    int32_t points = 0;
-};
-
-struct GameCenterAchievement
-{
-    std::string identifier;
-    double percentCompleted = 0.0;
-    bool completed = false;
-    bool hidden = false;
-    int32_t lastReportedDate = 0; // whole seconds since 1970
-};
-
-struct GameCenterScore
-{
-    std::string category;
-    int64_t value = 0; // handed over as its low and high 32 bits
-    int32_t date = 0;  // whole seconds since 1970
-    std::string formattedValue;
-    std::string playerID;
-    int32_t rank = 0;
-};
-
 // One argument of a script method: a number (a method taking a bool gets int32 as a bool), an
-// unsigned number (boxed for the method), a text, a texture, a record or an array of records.
-using GameCenterArgument = std::variant<int32_t, uint32_t, std::string, Texture2D*, GameCenterUserProfile,
-                                        GameCenterAchievementDescription, GameCenterScore,
-                                        std::vector<GameCenterAchievement>, std::vector<GameCenterScore>>;
+// unsigned number (boxed for the method), a text, a texture, or the service's records as the
+// scripting API's records hold them (GcUserProfileData from a player's alias, ID and friend flag;
+// GcAchievementDescriptionData, GcAchievementData and GcScoreData; images follow separately and
+// are left empty; dates in whole seconds, a score's value in its low and high 32 bits).
+using GameCenterArgument =
+    std::variant<int32_t, uint32_t, std::string, Texture2D*, GameCenterKit::Player,
+                 GameCenterKit::AchievementDescription, GameCenterKit::Score,
+                 std::vector<GameCenterKit::Achievement>, std::vector<GameCenterKit::Score>>;
 
 // Calls the scripts' methods: static methods of the script class GameCenterPlatform, and methods
 // of a script leaderboard. The script bridge installs it when it starts; while the slot is empty

@@ -56,38 +56,38 @@ private:
     char* m_Value;
 };
 
-void Fill(RecordFields& record, const GameCenterUserProfile& profile)
+void Fill(RecordFields& record, const GameCenterKit::Player& player)
 {
-    record.Text("userName", profile.userName);
-    record.Text("userID", profile.userID);
-    record.Int("isFriend", profile.isFriend ? 1 : 0);
+    record.Text("userName", player.alias);
+    record.Text("userID", player.playerID);
+    record.Int("isFriend", player.isFriend ? 1 : 0);
 }
 
-void Fill(RecordFields& record, const GameCenterAchievementDescription& description)
+void Fill(RecordFields& record, const GameCenterKit::AchievementDescription& description)
 {
     record.Text("m_Identifier", description.identifier);
     record.Text("m_Title", description.title);
     record.Text("m_AchievedDescription", description.achievedDescription);
     record.Text("m_UnachievedDescription", description.unachievedDescription);
     record.Int("m_Hidden", description.hidden ? 1 : 0);
-    record.Int("m_Points", description.points);
+    record.Int("m_Points", description.maximumPoints);
 }
 
-void Fill(RecordFields& record, const GameCenterAchievement& achievement)
+void Fill(RecordFields& record, const GameCenterKit::Achievement& achievement)
 {
     record.Text("m_Identifier", achievement.identifier);
-    record.Double("m_PercentCompleted", achievement.percentCompleted);
+    record.Double("m_PercentCompleted", achievement.percentComplete);
     record.Int("m_Completed", achievement.completed ? 1 : 0);
     record.Int("m_Hidden", achievement.hidden ? 1 : 0);
-    record.Int("m_LastReportedDate", achievement.lastReportedDate);
+    record.Int("m_LastReportedDate", int32_t(achievement.lastReportedDate));
 }
 
-void Fill(RecordFields& record, const GameCenterScore& score)
+void Fill(RecordFields& record, const GameCenterKit::Score& score)
 {
     record.Text("m_Category", score.category);
     record.Int("m_ValueLow", int32_t(uint32_t(uint64_t(score.value))));
     record.Int("m_ValueHigh", int32_t(uint32_t(uint64_t(score.value) >> 32)));
-    record.Int("m_Date", score.date);
+    record.Int("m_Date", int32_t(score.date));
     record.Text("m_FormattedValue", score.formattedValue);
     record.Text("m_PlayerID", score.playerID);
     record.Int("m_Rank", score.rank);
@@ -171,8 +171,8 @@ bool AddArgument(ScriptingInvocation& invocation, int32_t index, const GameCente
                 arguments.AddObject(made);
                 return true;
             }
-            else if constexpr (std::is_same_v<T, std::vector<GameCenterAchievement>> ||
-                               std::is_same_v<T, std::vector<GameCenterScore>>)
+            else if constexpr (std::is_same_v<T, std::vector<GameCenterKit::Achievement>> ||
+                               std::is_same_v<T, std::vector<GameCenterKit::Score>>)
             {
                 zrt::ArrayBase* array = RecordArray(parameter, value);
                 made = array;

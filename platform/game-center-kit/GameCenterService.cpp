@@ -170,7 +170,8 @@ void Service::Authenticate(std::function<void(const Error*)> done)
         });
 }
 
-void Service::LoadPhoto(const std::string& playerID, std::function<void(std::optional<Image>, const Error*)> done)
+void Service::LoadPhoto(const std::string& playerID,
+                        std::function<void(std::optional<Image>, const Error*)> done)
 {
     Post(
         [this, playerID, done = std::move(done)]
@@ -230,7 +231,8 @@ void Service::LoadPlayers(std::vector<std::string> playerIDs,
         });
 }
 
-void Service::LoadAchievementDescriptions(std::function<void(std::vector<AchievementDescription>, const Error*)> done)
+void Service::LoadAchievementDescriptions(
+    std::function<void(std::vector<AchievementDescription>, const Error*)> done)
 {
     Post(
         [this, done = std::move(done)]
@@ -292,7 +294,8 @@ void Service::ReportAchievement(Achievement achievement, std::function<void(cons
                 achievement.lastReportedDate = Now();
                 Mutex::AutoLock lock(m_Lock);
                 auto kept = std::find_if(m_Achievements.begin(), m_Achievements.end(),
-                                         [&](const Achievement& a) { return a.identifier == achievement.identifier; });
+                                         [&](const Achievement& a)
+                                         { return a.identifier == achievement.identifier; });
                 if (kept != m_Achievements.end())
                     *kept = achievement;
                 else
@@ -389,7 +392,8 @@ LeaderboardPage Service::Page(const LeaderboardQuery& query)
     };
     std::vector<Score> ranked;
     std::copy_if(scores->second.begin(), scores->second.end(), std::back_inserter(ranked), counts);
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Score& a, const Score& b) { return a.value > b.value; });
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Score& a, const Score& b) { return a.value > b.value; });
     const int64_t first = std::max<int64_t>(query.rangeLocation, 1);
     const int64_t last = first + std::max<int64_t>(query.rangeLength, 0) - 1;
     for (size_t i = 0; i < ranked.size(); ++i)

@@ -9,8 +9,8 @@
 // every completion handler runs there, never on the caller's thread (as the device's handlers may
 // run on any thread), and a handler may make further requests. A failure set with FailNext answers
 // the next request of that operation with an error of that text; HoldAnswers keeps every answer
-// back until released. Requests still waiting when the service goes are dropped unanswered. Seeding, the views and the queries may be used from any
-// thread.
+// back until released. Requests still waiting when the service goes are dropped unanswered. Seeding, the
+// views and the queries may be used from any thread.
 //
 // Settings: gamecenter.service (false: the device has no such service), gamecenter.signs_in (true:
 // authentication succeeds), gamecenter.player_id ("G:1"), gamecenter.alias ("Player"),
@@ -107,10 +107,10 @@ struct LeaderboardQuery
 
 struct LeaderboardPage
 {
-    std::vector<Score> scores;          // the range asked for, best first, each with its rank
+    std::vector<Score> scores;             // the range asked for, best first, each with its rank
     std::optional<Score> localPlayerScore; // ranked among the same scores
-    uint32_t maxRange = 0;              // how many ranks the query has in all
-    std::string title;                  // empty when the category has none
+    uint32_t maxRange = 0;                 // how many ranks the query has in all
+    std::string title;                     // empty when the category has none
 };
 
 // A view the service shows over the application: "achievements" or "leaderboard" (with its
@@ -146,7 +146,8 @@ public:
     // The players of those identifiers that the service knows, in the order asked.
     void LoadPlayers(std::vector<std::string> playerIDs,
                      std::function<void(std::vector<Player>, const Error*)> done);
-    void LoadAchievementDescriptions(std::function<void(std::vector<AchievementDescription>, const Error*)> done);
+    void
+    LoadAchievementDescriptions(std::function<void(std::vector<AchievementDescription>, const Error*)> done);
     // A description's image; an error when it has none.
     void LoadAchievementImage(const std::string& identifier,
                               std::function<void(std::optional<Image>, const Error*)> done);

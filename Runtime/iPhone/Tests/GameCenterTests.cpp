@@ -2,6 +2,7 @@
 
 #include "Runtime/iPhone/DeviceState.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/SettingOverrides.h"
 
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
@@ -105,6 +106,33 @@ TEST_F(GameCenterTest, AnswersUnavailableAtOnce)
     GameCenter::DispatchQueuedCallbacks();
     EXPECT_TRUE(m_Scripts.Take().empty());
     EXPECT_EQ(QueuedCount(), 0u);
+}
+
+TEST_F(GameCenterTest, TheServiceIsAvailableFromSystemVersionFourOneComparedAsNumbers)
+{
+    struct Case
+    {
+        const char* version;
+        bool available;
+    };
+    const Case cases[] = {{"4.1", true}, {"4.0.9", false}, {"10.3", true}, {"4.10", true},
+                          {"4", false},  {"3.2", false},   {"", false},    {"6.1.0-18-amd64", true}};
+    SettingsTesting::Set("gamecenter.service", "1");
+    for (const Case& c : cases)
+    {
+        // Decided once per run: each version in a run of its own.
+        StartupDriver::Shutdown();
+        SettingsTesting::Set("device.system_version", c.version);
+        RegisterDeviceStateStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
+        EXPECT_EQ(GameCenter::IsAvailable(), c.available) << c.version;
+    }
+    SettingsTesting::Set("gamecenter.service", "0");
+    StartupDriver::Shutdown();
+    RegisterDeviceStateStartup();
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
+    EXPECT_FALSE(GameCenter::IsAvailable()) << "no service";
+    SettingsTesting::Clear();
 }
 
 TEST_F(GameCenterTest, LoadingNoUsersQueuesTheTriggerWithoutArgument)

@@ -83,21 +83,25 @@ TEST_F(GameCenterServiceTest, AnswersComeOnTheServicesThreadInRequestOrder)
 
     std::vector<std::string> answers; // written on the service's thread only
     bool offTheCaller = true;
-    service.LoadFriends([&](std::vector<std::string>, const Error* e) { answers.push_back("friends " + Describe(e)); });
+    service.LoadFriends([&](std::vector<std::string>, const Error* e)
+                        { answers.push_back("friends " + Describe(e)); });
     service.Authenticate(
         [&](const Error* e)
         {
             offTheCaller &= !CurrentThread::IsMainThread();
             answers.push_back("signed in " + Describe(e));
             // A handler's own request follows the ones made before it.
-            service.LoadFriends([&](std::vector<std::string> ids, const Error* e2)
-                                { answers.push_back("friends " + Describe(e2) + " " + std::to_string(ids.size())); });
+            service.LoadFriends(
+                [&](std::vector<std::string> ids, const Error* e2)
+                { answers.push_back("friends " + Describe(e2) + " " + std::to_string(ids.size())); });
         });
-    service.LoadPhoto("G:7", [&](std::optional<Image>, const Error* e) { answers.push_back("photo " + Describe(e)); });
+    service.LoadPhoto("G:7", [&](std::optional<Image>, const Error* e)
+                      { answers.push_back("photo " + Describe(e)); });
     service.WaitUntilIdle();
     EXPECT_TRUE(offTheCaller);
-    EXPECT_EQ(answers, (std::vector<std::string>{"friends The local player is not authenticated", "signed in ok",
-                                                 "photo The player has no photo", "friends ok 0"}));
+    EXPECT_EQ(answers,
+              (std::vector<std::string>{"friends The local player is not authenticated", "signed in ok",
+                                        "photo The player has no photo", "friends ok 0"}));
     const LocalPlayer local = service.GetLocalPlayer();
     EXPECT_TRUE(local.authenticated);
     EXPECT_EQ(local.playerID, "G:7");
@@ -128,7 +132,8 @@ TEST_F(GameCenterServiceTest, SignInAndFailuresFollowTheSettingsAndFailNext)
 
     // Held answers wait until released.
     service.HoldAnswers(true);
-    service.ReportScore(MakeScore("high", 20), [&](const Error* e) { answers.push_back("held " + Describe(e)); });
+    service.ReportScore(MakeScore("high", 20),
+                        [&](const Error* e) { answers.push_back("held " + Describe(e)); });
     service.WaitUntilIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     service.WaitUntilIdle();
@@ -154,12 +159,15 @@ TEST_F(GameCenterServiceTest, PlayersPhotosAchievementsAndImagesComeBackAsSeeded
     std::string noImage;
     std::vector<AchievementDescription> descriptions;
     service.LoadFriends([&](std::vector<std::string> ids, const Error*) { friends = std::move(ids); });
-    service.LoadPlayers({"G:3", "nobody", "G:2"}, [&](std::vector<Player> p, const Error*) { players = std::move(p); });
+    service.LoadPlayers({"G:3", "nobody", "G:2"},
+                        [&](std::vector<Player> p, const Error*) { players = std::move(p); });
     service.LoadPhoto("G:1", [&](std::optional<Image> p, const Error*) { local = std::move(p); });
     service.LoadAchievementDescriptions([&](std::vector<AchievementDescription> d, const Error*)
                                         { descriptions = std::move(d); });
-    service.LoadAchievementImage("first", [&](std::optional<Image> i, const Error*) { image = std::move(i); });
-    service.LoadAchievementImage("hidden", [&](std::optional<Image>, const Error* e) { noImage = Describe(e); });
+    service.LoadAchievementImage("first",
+                                 [&](std::optional<Image> i, const Error*) { image = std::move(i); });
+    service.LoadAchievementImage("hidden",
+                                 [&](std::optional<Image>, const Error* e) { noImage = Describe(e); });
     service.WaitUntilIdle();
     EXPECT_EQ(friends, std::vector<std::string>{"G:2"});
     ASSERT_EQ(players.size(), 2u) << "unknown players are left out";
@@ -252,7 +260,8 @@ TEST_F(GameCenterServiceTest, AViewStaysUntilFinishedAndThenTellsWhoShowedIt)
 {
     Service& service = Start();
     bool finishedOffTheCaller = false;
-    service.PresentView({"leaderboard", "high", 1}, [&] { finishedOffTheCaller = !CurrentThread::IsMainThread(); });
+    service.PresentView({"leaderboard", "high", 1},
+                        [&] { finishedOffTheCaller = !CurrentThread::IsMainThread(); });
     ASSERT_TRUE(service.GetPresentedView());
     EXPECT_EQ(service.GetPresentedView()->category, "high");
     service.FinishView();

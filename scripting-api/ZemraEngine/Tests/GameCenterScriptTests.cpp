@@ -62,13 +62,15 @@ void Answer(const std::string& what, bool success)
 class GameCenterScriptTest : public ScriptPlayerTest
 {
 protected:
+    // The device's system version; Game Center needs 4.1 or later.
+    virtual const char* SystemVersion() const { return "6.1"; }
     void SetUp() override
     {
         gAnswers.clear();
         SettingsTesting::Set("gamecenter.service", "1");
         SettingsTesting::Set("gamecenter.player_id", "G:1");
         SettingsTesting::Set("gamecenter.alias", "Ann");
-        SettingsTesting::Set("device.system_version", "6.1");
+        SettingsTesting::Set("device.system_version", SystemVersion());
         ScriptPlayerTest::SetUp();
     }
     void TearDown() override
@@ -204,7 +206,8 @@ TEST_F(GameCenterScriptTest, AchievementsAreDescribedLoadedAndReportedThroughThe
         GameCenterPlatform::ReportProgress(zrt::String::New("first"), r.progress,
                                            [](bool success) { Answer("progress", success); });
         Settle();
-        EXPECT_EQ(gAnswers, std::vector<std::string>{r.reported ? "progress yes" : "progress no"}) << r.progress;
+        EXPECT_EQ(gAnswers, std::vector<std::string>{r.reported ? "progress yes" : "progress no"})
+            << r.progress;
         ASSERT_EQ(Service().GetAchievements().size(), 1u);
         EXPECT_EQ(Service().GetAchievements()[0].percentComplete, r.kept) << r.progress;
     }
@@ -243,7 +246,8 @@ TEST_F(GameCenterScriptTest, ScoresAreReportedAndLeaderboardsLoadTheirPages)
     Settle();
     EXPECT_EQ(gAnswers, std::vector<std::string>{"score yes"});
     static zrt::Array<GcScoreData>* s_Scores = nullptr;
-    GameCenterPlatform::LoadScores(zrt::String::New("high"), [](zrt::Array<GcScoreData>* scores) { s_Scores = scores; });
+    GameCenterPlatform::LoadScores(zrt::String::New("high"),
+                                   [](zrt::Array<GcScoreData>* scores) { s_Scores = scores; });
     Settle();
     ASSERT_EQ(zrt::ArrayBase::Length(s_Scores), 1) << "the first rank only";
     EXPECT_EQ(Text((*s_Scores)[0].m_PlayerID), "G:2");
@@ -280,7 +284,8 @@ TEST_F(GameCenterScriptTest, ScoresAreReportedAndLeaderboardsLoadTheirPages)
     Settle();
     EXPECT_EQ(gAnswers, std::vector<std::string>{"board no"});
     Service().FailNext("LoadScores", "offline");
-    GameCenterPlatform::LoadScores(zrt::String::New("high"), [](zrt::Array<GcScoreData>* scores) { s_Scores = scores; });
+    GameCenterPlatform::LoadScores(zrt::String::New("high"),
+                                   [](zrt::Array<GcScoreData>* scores) { s_Scores = scores; });
     Settle();
     EXPECT_EQ(zrt::ArrayBase::Length(s_Scores), 0);
     EXPECT_TRUE(console.Contains("Failed to load scores offline"));
@@ -298,13 +303,7 @@ TEST_F(GameCenterScriptTest, ScoresAreReportedAndLeaderboardsLoadTheirPages)
 class OldSystemGameCenterTest : public GameCenterScriptTest
 {
 protected:
-    void SetUp() override
-    {
-        gAnswers.clear();
-        SettingsTesting::Set("gamecenter.service", "1");
-        SettingsTesting::Set("device.system_version", "4.0.9");
-        ScriptPlayerTest::SetUp();
-    }
+    const char* SystemVersion() const override { return "4.0.9"; }
 };
 
 TEST_F(OldSystemGameCenterTest, BeforeVersionFourOneTheServiceIsUnavailable)
@@ -312,7 +311,8 @@ TEST_F(OldSystemGameCenterTest, BeforeVersionFourOneTheServiceIsUnavailable)
     EXPECT_TRUE(Service().IsPresent());
     GameCenterPlatform::Authenticate([](bool success) { Answer("signed in", success); });
     EXPECT_EQ(gAnswers, std::vector<std::string>{"signed in no"}) << "at once";
-    GameCenterPlatform::ReportScore(5, zrt::String::New("high"), [](bool success) { Answer("score", success); });
+    GameCenterPlatform::ReportScore(5, zrt::String::New("high"),
+                                    [](bool success) { Answer("score", success); });
     Settle(3);
     EXPECT_EQ(gAnswers.size(), 1u) << "no answer without the service";
     EXPECT_EQ(Text(GameCenterPlatform::localUserName()), "");
