@@ -698,7 +698,7 @@ GameCenterLeaderboard* GameCenterLeaderboard::Create()
 GameCenterLeaderboard* GameCenterLeaderboard::CreateWithPlayerIDs(std::vector<std::string> playerIDs)
 {
     GameCenterLeaderboard* leaderboard = Create();
-    leaderboard->m_PlayerIDs = std::move(playerIDs);
+    leaderboard->m_Request.playerIDs = std::move(playerIDs);
     return leaderboard;
 }
 
@@ -720,19 +720,16 @@ zrt::Object* GameCenterLeaderboard::GetScriptObject() const
 void GameCenterLeaderboard::LoadScores(const std::string& category, int32_t from, int32_t count,
                                        int32_t playerScope, int32_t timeScope)
 {
-    m_Request = Request{category, from, count, playerScope, timeScope};
+    m_Request.category = category;
+    m_Request.rangeLocation = from;
+    m_Request.rangeLength = count;
+    m_Request.playerScope = playerScope;
+    m_Request.timeScope = timeScope;
     // Without Game Center there is no device leaderboard to ask: nothing is loaded and no
     // callback follows.
     if (!GameCenter::IsAvailable())
         return;
-    GameCenterKit::LeaderboardQuery query;
-    query.category = category;
-    query.timeScope = timeScope;
-    query.playerScope = playerScope;
-    query.rangeLocation = from;
-    query.rangeLength = count;
-    query.playerIDs = m_PlayerIDs;
-    LoadScoresFor(query, m_Load);
+    LoadScoresFor(m_Request, m_Load);
 }
 
 bool GameCenterLeaderboard::IsLoading() const

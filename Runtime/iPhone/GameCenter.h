@@ -111,15 +111,8 @@ void DispatchQueuedCallbacks();
 class GameCenterLeaderboard
 {
 public:
-    // What the last load asked for: range location `from`, length `count`.
-    struct Request
-    {
-        std::string category;
-        int32_t from = 0;
-        int32_t count = 0;
-        int32_t playerScope = 0;
-        int32_t timeScope = 0;
-    };
+    // What the last load asked for (the players too, for a leaderboard made for them).
+    using Request = GameCenterKit::LeaderboardQuery;
     // What a load shares with the service's answer.
     struct Load;
 
@@ -138,12 +131,11 @@ public:
     bool IsLoading() const;
 
     const Request& GetRequest() const { return m_Request; }
-    const std::vector<std::string>& GetPlayerIDs() const { return m_PlayerIDs; }
+    const std::vector<std::string>& GetPlayerIDs() const { return m_Request.playerIDs; }
 
 private:
     GameCenterLeaderboard();
 
     std::shared_ptr<Load> m_Load;
-    std::vector<std::string> m_PlayerIDs;
     Request m_Request;
 };

@@ -207,8 +207,8 @@ TEST_F(GameCenterTest, LeaderboardLoadsAreRecordedAndAnswerNothingWithoutTheServ
     EXPECT_FALSE(board->IsLoading());
     const GameCenterLeaderboard::Request& request = board->GetRequest();
     EXPECT_EQ(request.category, "high");
-    EXPECT_EQ(request.from, 5);
-    EXPECT_EQ(request.count, 20);
+    EXPECT_EQ(request.rangeLocation, 5);
+    EXPECT_EQ(request.rangeLength, 20);
     EXPECT_EQ(request.playerScope, 1);
     EXPECT_EQ(request.timeScope, 2);
     GameCenter::LoadScores("high");
