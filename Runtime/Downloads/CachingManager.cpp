@@ -50,13 +50,6 @@ bool ParseLeadingInteger(const std::string& text, int64_t& value)
     value = StringToInt(text.c_str());
     return true;
 }
-
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 } // namespace
 
 uint64_t CurrentUnixTime()
@@ -120,37 +113,14 @@ std::string Sha1HexDigest(const std::string& text)
     return BytesToHexString(digest, length);
 }
 
-std::string NormaliseCacheURL(const std::string& url)
-{
-    std::string rest = url.substr(0, url.find('#'));
-    const size_t schemeEnd = rest.find("://");
-    if (schemeEnd == std::string::npos)
-        return rest;
-    const std::string scheme = LowerAscii(rest.substr(0, schemeEnd));
-    rest = rest.substr(schemeEnd + 3);
-    const size_t authorityEnd = rest.find_first_of("/?");
-    std::string authority = LowerAscii(rest.substr(0, authorityEnd));
-    std::string tail = authorityEnd == std::string::npos ? std::string() : rest.substr(authorityEnd);
-    const std::string defaultPort = scheme == "http" ? ":80" : scheme == "https" ? ":443" : std::string();
-    if (!defaultPort.empty() && authority.size() > defaultPort.size() &&
-        authority.compare(authority.size() - defaultPort.size(), defaultPort.size(), defaultPort) == 0)
-        authority.erase(authority.size() - defaultPort.size());
-    const size_t queryStart = tail.find('?');
-    std::string path = tail.substr(0, queryStart);
-    const std::string query = queryStart == std::string::npos ? std::string() : tail.substr(queryStart);
-    if (!path.empty())
-    {
-        const bool trailingSlash = path.back() == '/';
-        path = "/" + ResolveDotsInPath(path, true);
-        if (trailingSlash && path.back() != '/')
-            path += '/';
-    }
-    return scheme + "://" + authority + path + query;
-}
-
 std::string GetCacheEntryName(const std::string& url, int32_t version)
 {
-    std::string key = NormaliseCacheURL(url);
+    // The bundle's file name identifies it: the same bundle from another folder, mirror or with
+    // another query shares the entry, and the version tells releases apart. The last "/" may lie
+    // inside the query; the name is then taken from there.
+    const size_t slash = url.rfind('/');
+    std::string key = slash == std::string::npos ? url : url.substr(slash + 1);
+    key = key.substr(0, key.find('?'));
     if (version != 0)
         key += "@" + IntToString(version);
     return Sha1HexDigest(key);

@@ -131,11 +131,8 @@ std::string GetCacheTempFolder();
 void CleanCacheTempFolders();
 // The 20-byte SHA-1 digest as 40 lower-case hexadecimal digits.
 std::string Sha1HexDigest(const std::string& text);
-// The URL with its scheme and host lower-cased, the scheme's default port and the fragment
-// dropped and the dots of its path resolved; the query is kept.
-std::string NormaliseCacheURL(const std::string& url);
-// The entry name of a download: SHA-1 of its normalised URL, "@<version>" appended when the
-// version is not 0.
+// The entry name of a download: SHA-1 of the URL's last path component (the text after its last
+// "/", cut before its first "?"), "@<version>" appended when the version is not 0.
 std::string GetCacheEntryName(const std::string& url, int32_t version);
 
 // An entry's "__info": "-1", the time written (seconds since 1970, as an int32), the file

@@ -4,10 +4,13 @@
 #include "Runtime/Graphics/JpegMemorySource.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstring>
 
@@ -36,10 +39,23 @@ struct ErrorPicture
     }
 };
 
-bool IsDecodedSizeAcceptable(uint64_t width, uint64_t height)
+// Decided before anything of the image is decoded or allocated. An edge beyond the texture limit
+// is refused by InitTexture itself, with its message, the texture keeping what it had; an image
+// within the edges but of more than kMaxDecodedImagePixels pixels is refused here.
+bool DecodedSizeAllowed(Texture2D& texture, uint32_t width, uint32_t height, int32_t format)
 {
-    return width > 0 && height > 0 && width <= kMaxTextureEdge && height <= kMaxTextureEdge &&
-           width * height <= kMaxDecodedImagePixels;
+    if (width == 0 || height == 0)
+        return false;
+    if (width > uint32_t(kMaxTextureEdge) || height > uint32_t(kMaxTextureEdge))
+        return texture.InitTexture(int32_t(std::min<uint32_t>(width, INT32_MAX)),
+                                   int32_t(std::min<uint32_t>(height, INT32_MAX)), format, 0, 1, 0);
+    if (uint64_t(width) * uint64_t(height) <= kMaxDecodedImagePixels)
+        return true;
+    ErrorStringObject(FormatString("An image of %u x %u pixels is larger than the %llu pixels a decoded "
+                                   "texture may have",
+                                   width, height, static_cast<unsigned long long>(kMaxDecodedImagePixels)),
+                      texture.GetInstanceID());
+    return false;
 }
 
 // Gives the texture the image's size and format when it has another, and answers the
@@ -80,15 +96,17 @@ bool DecodeJPEG(jpeg_decompress_struct& info, Texture2D& texture, const uint8_t*
     SetupJpegMemorySource(&info, data, size);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
         return false;
-    if (!IsDecodedSizeAcceptable(info.image_width, info.image_height))
-        return false;
-    jpeg_start_decompress(&info);
+    // The output's size and components, known before the decompressor allocates for them.
+    jpeg_calc_output_dimensions(&info);
     const uint64_t rowBytes = uint64_t(info.output_width) * uint64_t(info.output_components);
     if (rowBytes > UINT32_MAX)
         return false;
     const int components = info.output_components;
     if ((components != 1 && components != 3) || info.output_height == 0)
         return false;
+    if (!DecodedSizeAllowed(texture, info.output_width, info.output_height, kTexFormatRGB24))
+        return false;
+    jpeg_start_decompress(&info);
     JSAMPARRAY buffer = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                   static_cast<JDIMENSION>(rowBytes), 1);
     const int32_t width = static_cast<int32_t>(info.output_width);
@@ -135,6 +153,28 @@ void PngRead(png_structp png, png_bytep out, png_size_t length)
         png_error(png, "PNG data ends early");
 }
 
+// Whether the file stores a gamma (a gAMA chunk, which comes before the palette and the image
+// data). libpng 1.6 answers a gamma for an sRGB chunk as well, which asks for no correction here.
+bool HasGammaChunk(const uint8_t* data, size_t size)
+{
+    size_t at = 8; // past the signature
+    while (size - at >= 8)
+    {
+        const uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 |
+                                uint32_t(data[at + 2]) << 8 | uint32_t(data[at + 3]);
+        const uint8_t* type = data + at + 4;
+        if (std::memcmp(type, "gAMA", 4) == 0)
+            return true;
+        if (std::memcmp(type, "PLTE", 4) == 0 || std::memcmp(type, "IDAT", 4) == 0)
+            return false;
+        const uint64_t next = uint64_t(at) + 12 + length; // length, type, data, CRC
+        if (next > size)
+            return false;
+        at = size_t(next);
+    }
+    return false;
+}
+
 void PngIgnoreWarning(png_structp, png_const_charp) {}
 void PngSilentError(png_structp png, png_const_charp)
 {
@@ -145,12 +185,11 @@ bool DecodePNG(png_structp png, png_infop info, Texture2D& texture, PngReadState
                std::vector<png_bytep>& rows)
 {
     png_set_read_fn(png, &state, PngRead);
-    png_set_user_limits(png, kMaxTextureEdge, kMaxTextureEdge);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
-    if (!IsDecodedSizeAcceptable(width, height))
+    if (!DecodedSizeAllowed(texture, width, height, kTexFormatARGB32))
         return false;
 
     png_set_strip_16(png);
@@ -166,7 +205,7 @@ bool DecodePNG(png_structp png, png_infop info, Texture2D& texture, PngReadState
     png_set_swap_alpha(png);
     png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
     double fileGamma = 0.0;
-    if (png_get_gAMA(png, info, &fileGamma))
+    if (HasGammaChunk(state.data, state.size) && png_get_gAMA(png, info, &fileGamma))
         png_set_gamma(png, 2.0, fileGamma);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);

@@ -11,7 +11,9 @@
 class ImageReference;
 class Texture2D;
 
-// Decoded images larger than this many pixels are refused (about 128 MB as ARGB32).
+// Decoded images of more pixels are refused, with an error, before anything is allocated for
+// them (128 MB as ARGB32): a few hundred bytes of a file may claim up to 10000 x 10000 pixels (a
+// truncated JPEG decodes as far as it goes), which would cost a gigabyte of decoding memory.
 constexpr uint64_t kMaxDecodedImagePixels = 32u * 1024u * 1024u;
 
 // JPEG, else PNG; bytes that are neither give an 8 x 8 RGB24 error picture (a red question
@@ -19,9 +21,11 @@ constexpr uint64_t kMaxDecodedImagePixels = 32u * 1024u * 1024u;
 [[nodiscard]] bool LoadMemoryBufferIntoTexture(Texture2D& texture, const uint8_t* data, size_t size,
                                                bool markNonReadable);
 // RGB24 texture of the image's size; false (texture unchanged) for bytes that are not a
-// usable JPEG.
+// usable JPEG. An edge beyond 10000 pixels is refused by InitTexture ("Texture has out of range
+// width / height"), as for the PNG decoder.
 [[nodiscard]] bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size);
-// ARGB32 texture of the image's size; false for bytes that are not a usable PNG.
+// ARGB32 texture of the image's size; false for bytes that are not a usable PNG. Gamma is
+// corrected (screen gamma 2.0) only for a file that stores a gamma in a gAMA chunk.
 [[nodiscard]] bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size);
 
 // 8-bit RGB for RGB24 and RGB565 images, 8-bit RGBA for other plain formats. Appends to output.

@@ -11,8 +11,10 @@
 #include "Runtime/Mono/ScriptingState.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "base/Threads/Mutex.h"
+#include "base/Utilities/Log.h"
 
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -29,29 +31,49 @@ void Behaviour_set_enabled(zrt::Object* self, int32_t value)
     ScriptingWrapperToNativeOrThrow<Zemra::Behaviour>(self)->SetEnabled(value != 0);
 }
 
-// The options argument (SendMessageOptions) is accepted and not used; a message without a
-// receiver is silent.
-void Component_SendMessage(zrt::Object* self, zrt::String* methodName, zrt::Object* value,
-                           int32_t /*options*/)
+// SendMessageOptions: a message that no behaviour receives is reported unless the sender said
+// it needs no receiver. (A message that was received may have destroyed the game object.)
+constexpr int32_t kRequireReceiver = 0;
+
+void ReportMissingReceiver(const char* call, const std::string& methodName, bool received, int32_t options,
+                           int32_t gameObjectID)
+{
+    if (!received && options == kRequireReceiver)
+        ErrorStringObject(std::string(call) + " " + methodName + " has no receiver!", gameObjectID);
+}
+
+void SendMessageTo(Zemra::GameObject& gameObject, zrt::String* methodName, zrt::Object* value,
+                   int32_t options)
+{
+    const std::string name = ScriptingStringArg{methodName}.ToUTF8();
+    const int32_t id = gameObject.GetInstanceID();
+    ReportMissingReceiver("SendMessage", name, SendMessageToScripts(gameObject, name.c_str(), value), options,
+                          id);
+}
+
+void Component_SendMessage(zrt::Object* self, zrt::String* methodName, zrt::Object* value, int32_t options)
 {
     Zemra::Component* component = ScriptingWrapperToNativeOrThrow<Zemra::Component>(self);
     if (Zemra::GameObject* gameObject = component->GetGameObjectPtr())
-        SendMessageToScripts(*gameObject, ScriptingStringArg{methodName}.ToUTF8().c_str(), value);
+        SendMessageTo(*gameObject, methodName, value, options);
 }
 
-void GameObject_SendMessage(zrt::Object* self, zrt::String* methodName, zrt::Object* value,
-                            int32_t /*options*/)
+void GameObject_SendMessage(zrt::Object* self, zrt::String* methodName, zrt::Object* value, int32_t options)
 {
-    SendMessageToScripts(*ScriptingWrapperToNativeOrThrow<Zemra::GameObject>(self),
-                         ScriptingStringArg{methodName}.ToUTF8().c_str(), value);
+    SendMessageTo(*ScriptingWrapperToNativeOrThrow<Zemra::GameObject>(self), methodName, value, options);
 }
 
 void Component_BroadcastMessage(zrt::Object* self, zrt::String* methodName, zrt::Object* parameter,
-                                int32_t /*options*/)
+                                int32_t options)
 {
     Zemra::Component* component = ScriptingWrapperToNativeOrThrow<Zemra::Component>(self);
-    if (Zemra::GameObject* gameObject = component->GetGameObjectPtr())
-        BroadcastMessageToScripts(*gameObject, ScriptingStringArg{methodName}.ToUTF8().c_str(), parameter);
+    Zemra::GameObject* gameObject = component->GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    const std::string name = ScriptingStringArg{methodName}.ToUTF8();
+    const int32_t id = gameObject->GetInstanceID();
+    ReportMissingReceiver("BroadcastMessage", name,
+                          BroadcastMessageToScripts(*gameObject, name.c_str(), parameter), options, id);
 }
 
 const EngineInternalCall kBridgeInternalCalls[] = {

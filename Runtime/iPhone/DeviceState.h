@@ -1,6 +1,7 @@
 #pragma once
 // What the device layer keeps while it runs: the application events raised and their invoker,
-// Game Center's hand-over queue, script slot, banner choice and user image, the screen block
+// Game Center's service, hand-over queue, script slot, banner choice, user image, availability,
+// achievement cache and load counts, the screen block
 // the shell and the screen manager share, the screen manager, the touch-to-mouse emulation's
 // slot and fingers, the physical memory answered, and the send-message queue with the scripts
 // it reaches and its filter, the script layer's targets of both, and the player preferences. One object that
@@ -23,7 +24,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
 
 class HardwareStatsSender;
 
@@ -58,6 +61,13 @@ struct DeviceState
     bool showDefaultAchievementBanner = false;
     // The user image's instance ID, 0 for none.
     int32_t userImage = 0;
+    // Game Center on the main thread: whether it is available (-1 until first asked), the
+    // achievement cache (none until a load or a report makes it), and the photos and description
+    // images received by the loads running (one load of each kind at a time).
+    int32_t gameCenterAvailable = -1;
+    std::unique_ptr<std::map<std::string, GameCenterKit::Achievement>> achievementCache;
+    int32_t playerPhotosReceived = 0;
+    int32_t descriptionImagesReceived = 0;
 
     IOSScreenState screen;
     // Made by InitScreenManager (the player's "screen manager" step), ended by ReleaseScreenManager.
@@ -84,6 +94,10 @@ struct DeviceState
     // The script layer's send-message target, made by the shell's send-message step and ended
     // by its clean-up (after the slot is emptied, on the main thread, which delivers the queue).
     std::unique_ptr<SendMessageScripts> scriptSendMessageTarget;
+
+    // The run's Game Center service, made on first use. Last, so it goes first: its thread ends
+    // before anything its answers hand over to is gone.
+    std::unique_ptr<GameCenterKit::Service> gameCenterService;
 };
 
 // Null while the area is not started. Any thread may ask (Game Center's queue); threads that

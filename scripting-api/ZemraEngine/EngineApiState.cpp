@@ -27,6 +27,9 @@ EngineApiState::~EngineApiState()
     // A later finalizer of the master event then finds no record to free.
     if (Event* master = masterEvent.Get(); master != nullptr && master->m_Ptr != nullptr)
         master->Finalize();
+    // The label style's record goes with the run too (its finalizer then finds none).
+    if (GUIStyle* style = labelStyle.Get(); style != nullptr && style->m_Ptr != nullptr)
+        style->Finalize();
     if (logCallback.load(std::memory_order_acquire) != nullptr)
         Application::RegisterLogCallback(nullptr);
 }

@@ -1,11 +1,10 @@
 #pragma once
 // The engine API's running state: the subscribers of its static events, the GUI's master and
-// current events, the Game Center requests waiting for an answer, the display list and its
-// handlers, the script log callback, the closed generic event classes and the project folder
-// the scripting backend hands over. The "engine api
-// classes" step (RegisterEngineApiStartup) makes it after the class records and its clean-up
-// ends it before the runtime stops, so the next run starts with none of them. Main thread only, except where
-// a member says otherwise.
+// current events, its label style and automatic layouts, the Game Center requests waiting for an answer, the
+// display list and its handlers, the script log callback, the closed generic event classes and the project
+// folder the scripting backend hands over. The "engine api classes" step (RegisterEngineApiStartup) makes it
+// after the class records and its clean-up ends it before the runtime stops, so the next run starts with none
+// of them. Main thread only, except where a member says otherwise.
 
 #include "platform/script-runtime/ScriptRuntime.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
@@ -19,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace ZemraEngine
@@ -35,6 +35,7 @@ struct GameCenterRequests
     Platform::SuccessCallback progress = nullptr;
     Platform::SuccessCallback score = nullptr;
     Platform::ScoresCallback scores = nullptr;
+    Platform::SuccessCallback leaderboard = nullptr;
     Platform::SuccessCallback reset = nullptr;
     zrt::Handle<zrt::Array<SocialPlatforms::GameCenter::GcUserProfileData>> friendList;
     zrt::Handle<zrt::Array<SocialPlatforms::GameCenter::GcUserProfileData>> userList;
@@ -44,8 +45,8 @@ struct GameCenterRequests
 struct EngineApiState
 {
     EngineApiState() = default;
-    // Frees the master event's record, leaves the engine's log forwarding and releases the
-    // script objects it holds.
+    // Frees the master event's and the label style's records, leaves the engine's log forwarding and releases
+    // the script objects it holds.
     ~EngineApiState();
     EngineApiState(const EngineApiState&) = delete;
     EngineApiState& operator=(const EngineApiState&) = delete;
@@ -58,6 +59,18 @@ struct EngineApiState
     zrt::Handle<Event> currentEvent;
     // The instance ID of the behaviour whose OnGUI runs (0: none).
     std::atomic<int32_t> guiOwner{0};
+    // Whether that pass lays its GUILayout controls out.
+    bool guiLayoutPass = false;
+    // The style labels draw in, made by the first label of the run.
+    zrt::Handle<GUIStyle> labelStyle;
+    // Per behaviour (instance ID) whose OnGUI uses automatic layout: the rectangles its last
+    // layout event placed, top to bottom, and how many the running event has taken.
+    struct GUILayoutEntries
+    {
+        std::vector<Rect> rects;
+        size_t taken = 0;
+    };
+    std::unordered_map<int32_t, GUILayoutEntries> guiLayouts;
 
     GameCenterRequests gameCenter;
 

@@ -27,9 +27,15 @@ ZRT_BEGIN_CLASS(Event, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(commandName);
     ZRT_METHOD(keyCode);
 ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(GUIStyleState, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Ptr).Private();
+    ZRT_FIELD(m_SourceStyle).Private();
+ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(GUIStyle, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Ptr).Private();
     ZRT_CTOR(Init);
+    ZRT_METHOD_NAMED("get_normal", normal);
+    ZRT_METHOD(CalcSize);
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(GUIContent, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Text).Private();
@@ -159,19 +165,72 @@ void GUIStyle::Finalize()
     EngineCall<"GUIStyle::Cleanup", void(GUIStyle*)>(this);
 }
 
-void GUIUtility::BeginGUI(int32_t, int32_t instanceID, int32_t)
+GUIStyleState* GUIStyle::normal()
 {
-    GetEngineApiState().guiOwner.store(instanceID, std::memory_order_relaxed);
+    GUIStyleState* state = zrt::New<GUIStyleState>();
+    state->m_Ptr = EngineCall<"GUIStyle::GetStyleStatePtr", void*(GUIStyle*, int32_t)>(this, 0);
+    state->m_SourceStyle = this;
+    return state;
+}
+
+Vector2 GUIStyle::CalcSize(GUIContent* content)
+{
+    Vector2 size;
+    EngineCall<"GUIStyle::Internal_CalcSize", void(void*, GUIContent*, Vector2*)>(m_Ptr, content, &size);
+    return size;
+}
+
+void GUIStyleState::set_textColor(const Color& value)
+{
+    EngineCall<"GUIStyleState::INTERNAL_set_textColor", void(GUIStyleState*, const Color*)>(this, &value);
+}
+
+namespace
+{
+// Event types (EventType values) the GUI code tells apart.
+constexpr int32_t kLayoutEvent = 8;
+
+int32_t CurrentEventType()
+{
+    Event* event = Event::current();
+    return event != nullptr ? event->rawType() : -1;
+}
+
+// Ends the pass of the behaviour that owns it: a layout event that placed nothing leaves no
+// entries behind for it.
+void EndGUIPass()
+{
+    EngineApiState& state = GetEngineApiState();
+    const int32_t owner = state.guiOwner.exchange(0, std::memory_order_relaxed);
+    if (state.guiLayoutPass)
+        if (auto found = state.guiLayouts.find(owner);
+            found != state.guiLayouts.end() && found->second.rects.empty())
+            state.guiLayouts.erase(found);
+    state.guiLayoutPass = false;
+}
+} // namespace
+
+void GUIUtility::BeginGUI(int32_t, int32_t instanceID, int32_t useGUILayout)
+{
+    EngineApiState& state = GetEngineApiState();
+    state.guiOwner.store(instanceID, std::memory_order_relaxed);
+    state.guiLayoutPass = useGUILayout != 0;
+    if (!state.guiLayoutPass)
+        return;
+    EngineApiState::GUILayoutEntries& entries = state.guiLayouts[instanceID];
+    if (CurrentEventType() == kLayoutEvent)
+        entries.rects.clear();
+    entries.taken = 0;
 }
 
 void GUIUtility::EndGUI(int32_t)
 {
-    GetEngineApiState().guiOwner.store(0, std::memory_order_relaxed);
+    EndGUIPass();
 }
 
 bool GUIUtility::EndGUIFromException(zrt::Object*)
 {
-    GetEngineApiState().guiOwner.store(0, std::memory_order_relaxed);
+    EndGUIPass();
     return false;
 }
 
@@ -285,21 +344,74 @@ void TextEditor::ReplaceSelection(zrt::String* replacement)
 
 namespace
 {
-void LogUndrawnLabel(const char* call, zrt::String* text)
+// GUI calls draw into the pass that runs; outside one there is nothing to draw into.
+bool InsideGUIPass()
 {
-    Debug::LogWarning(std::string(call) + "(\"" + zrt::String::ToUTF8(text) +
-                      "\") is not drawn: no immediate-mode GUI pass runs on this player");
+    if (GUIUtility::guiOwner() != 0)
+        return true;
+    Debug::LogError("You can only call GUI functions from inside OnGUI.");
+    return false;
+}
+
+// Labels draw in white over whatever lies below them, with the native style's defaults
+// otherwise (no padding or margin, the default GUI font at its own size).
+GUIStyle* LabelStyle()
+{
+    EngineApiState& state = GetEngineApiState();
+    if (state.labelStyle.Get() == nullptr)
+    {
+        GUIStyle* style = GUIStyle::New();
+        style->normal()->set_textColor(Color::white());
+        state.labelStyle.Reset(style);
+    }
+    return state.labelStyle.Get();
+}
+
+// The place of the running pass's next laid-out control: on the layout event it is placed below
+// the ones before it, as large as its content; on any other event it is the place the layout
+// event gave it. False (nothing to draw) outside a pass with automatic layout, or for a control
+// the layout event did not place.
+bool NextLayoutRect(GUIContent* content, GUIStyle* style, Rect& place)
+{
+    EngineApiState& state = GetEngineApiState();
+    if (!state.guiLayoutPass)
+        return false;
+    EngineApiState::GUILayoutEntries& entries = state.guiLayouts[GUIUtility::guiOwner()];
+    if (CurrentEventType() == kLayoutEvent)
+    {
+        const float top = entries.rects.empty() ? 0.0f : entries.rects.back().yMax();
+        entries.rects.emplace_back(Vector2(0.0f, top), style->CalcSize(content));
+    }
+    if (entries.taken >= entries.rects.size())
+        return false;
+    place = entries.rects[entries.taken++];
+    return true;
 }
 } // namespace
 
 void GUILayout::Label(zrt::String* text)
 {
-    LogUndrawnLabel("GUILayout.Label", text);
+    if (!InsideGUIPass())
+        return;
+    GUIContent* content = GUIContent::New(text);
+    GUIStyle* style = LabelStyle();
+    Rect place;
+    if (NextLayoutRect(content, style, place))
+        GUI::Label(place, content, style);
 }
 
-void GUI::Label(const Rect&, zrt::String* text)
+void GUI::Label(const Rect& position, zrt::String* text)
 {
-    LogUndrawnLabel("GUI.Label", text);
+    if (InsideGUIPass())
+        Label(position, GUIContent::New(text), LabelStyle());
+}
+
+void GUI::Label(const Rect& position, GUIContent* content, GUIStyle* style)
+{
+    if (!InsideGUIPass())
+        return;
+    EngineCall<"GUI::INTERNAL_CALL_DoLabel", void(const Rect*, GUIContent*, void*)>(&position, content,
+                                                                                    style->m_Ptr);
 }
 
 WindowFunction* WindowFunction::New(Function function)
@@ -349,8 +461,8 @@ void UserAuthorizationDialog::OnGUI()
 
 void RegisterGUIClasses()
 {
-    zrt::RegisterClasses<Event, GUIStyle, GUIContent, TextEditor, GUIUtility, WindowFunction, GUI,
-                         SendMouseEvents, GUIElement, GUILayer, UserAuthorizationDialog>();
+    zrt::RegisterClasses<Event, GUIStyleState, GUIStyle, GUIContent, TextEditor, GUIUtility, WindowFunction,
+                         GUI, SendMouseEvents, GUIElement, GUILayer, UserAuthorizationDialog>();
     zrt::ClassOf<EventModifiers>();
 }
 } // namespace ZemraEngine

@@ -6,6 +6,7 @@
 // the layout label.
 
 #include "platform/script-runtime/ScriptRuntime.h"
+#include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -68,6 +69,21 @@ public:
     void* m_Ptr = nullptr; // the native event record
 };
 
+class GUIContent;
+class GUIStyle;
+
+// One state of a style (normal, hover, ...): the native state inside its style, which the
+// wrapper keeps alive.
+class GUIStyleState : public zrt::Object
+{
+    ZRT_CLASS(GUIStyleState, zrt::Object)
+public:
+    void set_textColor(const Color& value);
+
+    void* m_Ptr = nullptr; // the native state, owned by m_SourceStyle's native style
+    GUIStyle* m_SourceStyle = nullptr;
+};
+
 // A GUI style. The engine keeps the native style in m_Ptr; the script bridge copies stored
 // styles into it when it reads a script's fields.
 class GUIStyle : public zrt::Object
@@ -79,6 +95,11 @@ public:
     // The script constructor: makes the native style.
     void Init();
     void Finalize() override;
+
+    // The state a control shows when nothing presses, hovers or focuses it.
+    GUIStyleState* normal();
+    // The pixels the content takes in this style (padding included).
+    Vector2 CalcSize(GUIContent* content);
 
     void* m_Ptr = nullptr; // the native style
 };
@@ -123,17 +144,20 @@ public:
     bool isPasswordField = false;
 };
 
-// Laid-out controls of the immediate-mode GUI. The engine draws no label geometry on this
-// player, so a label is not drawn: each call logs a warning naming it.
+// Controls of the immediate-mode GUI placed by automatic layout: in a behaviour's OnGUI (with
+// useGUILayout, the default), one column from the top-left corner of the screen, each control as
+// large as its content. The layout event of a pass places the controls; the other events of that
+// pass (repaint among them) take the same places in the same order.
 class GUILayout
 {
 public:
+    // A text label; drawn on repaint.
     static void Label(zrt::String* text);
 };
 
-// The engine's calls around one behaviour's GUI pass (each GUI event). The skin and the
-// layout pass they would set up come with the GUI layout classes; until then they only mark
-// the pass.
+// The engine's calls around one behaviour's GUI pass (each GUI event): they mark the pass and,
+// for a pass with automatic layout, start the behaviour's layout afresh on the layout event.
+// There is no skin: labels draw in the native style's defaults with white text.
 class GUIUtility : public zrt::Object
 {
     ZRT_CLASS(GUIUtility, zrt::Object)
@@ -179,9 +203,10 @@ class GUI : public zrt::Object
 {
     ZRT_CLASS(GUI, zrt::Object)
 public:
-    // A label at the rectangle (pixels, origin top left); like GUILayout.Label it is not
-    // drawn on this player and logs a warning naming it.
+    // A label at the rectangle (pixels, origin top left), drawn on repaint. Only inside OnGUI:
+    // elsewhere it logs an error and draws nothing.
     static void Label(const Rect& position, zrt::String* text);
+    static void Label(const Rect& position, GUIContent* content, GUIStyle* style);
 
     // The engine's call that runs one window's contents: `callback` (the window's function)
     // is called with the window's ID; the skin, the force-rect flag, the window's size and its
@@ -220,7 +245,7 @@ public:
 
 // The dialog of a pending camera or microphone permission request, on a hidden object the
 // engine makes while the request waits; the GUI's events go to it alone. Return allows,
-// Escape refuses (this player draws no GUI labels, so the dialog shows no text).
+// Escape refuses (the dialog shows no text).
 class UserAuthorizationDialog : public MonoBehaviour
 {
     ZRT_CLASS(UserAuthorizationDialog, MonoBehaviour)

@@ -56,11 +56,21 @@ ZRT_BEGIN_CLASS(GameCenterPlatform, zrt::kEngineAssemblyName, ZEMRA_GAMECENTER_N
     ZRT_METHOD(ProgressCallbackWrapper).Private();
     ZRT_METHOD(ScoreCallbackWrapper).Private();
     ZRT_METHOD(ScoreLoaderCallbackWrapper).Private();
+    ZRT_METHOD(LeaderboardCallbackWrapper).Private();
     ZRT_METHOD(TriggerResetAchievementCallback).Private();
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(GcLeaderboard, zrt::kEngineAssemblyName, ZEMRA_GAMECENTER_NAMESPACE)
     ZRT_FIELD(m_InternalLeaderboard).Private();
+    ZRT_FIELD(m_Scores).Private();
+    ZRT_FIELD(m_LocalScore).Private();
+    ZRT_FIELD(m_HasLocalScore).Private();
+    ZRT_FIELD(m_MaxRange).Private();
+    ZRT_FIELD(m_Title).Private();
+    ZRT_METHOD(SetScores).Private();
+    ZRT_METHOD(SetLocalScore).Private();
+    ZRT_METHOD(SetMaxRange).Private();
+    ZRT_METHOD(SetTitle).Private();
 ZRT_END_CLASS()
 
 #undef ZEMRA_GAMECENTER_NAMESPACE
@@ -311,6 +321,11 @@ void GameCenterPlatform::ScoreLoaderCallbackWrapper(zrt::Array<GcScoreData>* res
     Answer(Pending().scores, result);
 }
 
+void GameCenterPlatform::LeaderboardCallbackWrapper(bool success)
+{
+    Answer(Pending().leaderboard, success);
+}
+
 void GameCenterPlatform::TriggerResetAchievementCallback(bool result)
 {
     Answer(Pending().reset, result);
@@ -332,19 +347,44 @@ GcLeaderboard* GcLeaderboard::New()
 }
 
 void GcLeaderboard::LoadScores(zrt::String* category, int32_t from, int32_t count, int32_t playerScope,
-                               int32_t timeScope)
+                               int32_t timeScope, SuccessCallback callback)
 {
+    Pending().leaderboard = callback;
     EngineCall<"SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScores",
                void(GcLeaderboard*, zrt::String*, int32_t, int32_t, int32_t, int32_t)>(
         this, category, from, count, playerScope, timeScope);
 }
 
 void GcLeaderboard::LoadScoresWithUsers(zrt::String* category, int32_t timeScope,
-                                        zrt::Array<zrt::String*>* userIDs)
+                                        zrt::Array<zrt::String*>* userIDs, SuccessCallback callback)
 {
+    Pending().leaderboard = callback;
     EngineCall<"SocialPlatforms.GameCenter.GcLeaderboard::Internal_LoadScoresWithUsers",
                void(GcLeaderboard*, zrt::String*, int32_t, zrt::Array<zrt::String*>*)>(this, category,
                                                                                        timeScope, userIDs);
+}
+
+void GcLeaderboard::SetScores(zrt::Array<GcScoreData>* scores)
+{
+    // A page's local score follows its scores.
+    m_Scores = scores;
+    m_HasLocalScore = false;
+}
+
+void GcLeaderboard::SetLocalScore(GcScoreData score)
+{
+    m_LocalScore = score;
+    m_HasLocalScore = true;
+}
+
+void GcLeaderboard::SetMaxRange(uint32_t maxRange)
+{
+    m_MaxRange = maxRange;
+}
+
+void GcLeaderboard::SetTitle(zrt::String* title)
+{
+    m_Title = title;
 }
 
 bool GcLeaderboard::Loading()

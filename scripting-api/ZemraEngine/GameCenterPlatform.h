@@ -116,27 +116,52 @@ public:
     static void ProgressCallbackWrapper(bool success);
     static void ScoreCallbackWrapper(bool success);
     static void ScoreLoaderCallbackWrapper(zrt::Array<GcScoreData>* result);
+    static void LeaderboardCallbackWrapper(bool success);
     static void TriggerResetAchievementCallback(bool result);
 };
 
 // A leaderboard loaded through the binding; its native holder lives in the first field from
-// a load until Dispose (a second load releases the first one's). Where the device has no
-// Game Center service a load is kept but never answered, and it is never loading.
+// a load until Dispose (a second load releases the first one's). The binding hands the loaded
+// page to SetScores, SetLocalScore (when the local player has a score there), SetMaxRange and
+// SetTitle, then `callback` learns whether the load succeeded. Where the device has no Game
+// Center service a load is kept but never answered, and it is never loading.
 class GcLeaderboard : public zrt::Object
 {
     ZRT_CLASS(GcLeaderboard, zrt::Object)
 public:
+    using SuccessCallback = GameCenterPlatform::SuccessCallback;
+
     static GcLeaderboard* New();
-    // Range location `from`, length `count`; playerScope 0 global, 1 friends; timeScope as
-    // for ShowLeaderboardUI.
+    // Range location `from` (the first rank is 1), length `count`; playerScope 0 global, 1
+    // friends; timeScope as for ShowLeaderboardUI.
     void LoadScores(zrt::String* category, int32_t from, int32_t count, int32_t playerScope,
-                    int32_t timeScope);
+                    int32_t timeScope, SuccessCallback callback = nullptr);
     // The scores of these players only (the first ten, all players' scope).
-    void LoadScoresWithUsers(zrt::String* category, int32_t timeScope, zrt::Array<zrt::String*>* userIDs);
+    void LoadScoresWithUsers(zrt::String* category, int32_t timeScope, zrt::Array<zrt::String*>* userIDs,
+                             SuccessCallback callback = nullptr);
     [[nodiscard]] bool Loading();
     void Dispose();
 
+    // The last page loaded: its scores (best first), the local player's (hasLocalScore), the
+    // number of ranks in all and the leaderboard's title.
+    zrt::Array<GcScoreData>* scores() { return m_Scores; }
+    bool hasLocalScore() const { return m_HasLocalScore; }
+    const GcScoreData& localUserScore() const { return m_LocalScore; }
+    uint32_t maxRange() const { return m_MaxRange; }
+    zrt::String* title() { return m_Title; }
+
+    // The binding's answers, called by name.
+    void SetScores(zrt::Array<GcScoreData>* scores);
+    void SetLocalScore(GcScoreData score);
+    void SetMaxRange(uint32_t maxRange);
+    void SetTitle(zrt::String* title);
+
     void* m_InternalLeaderboard = nullptr;
+    zrt::Array<GcScoreData>* m_Scores = nullptr;
+    GcScoreData m_LocalScore;
+    bool m_HasLocalScore = false;
+    uint32_t m_MaxRange = 0;
+    zrt::String* m_Title = nullptr;
 };
 
 void RegisterGameCenterClasses();

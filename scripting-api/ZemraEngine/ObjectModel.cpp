@@ -35,6 +35,11 @@ ZRT_BEGIN_ENUM(HideFlags, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_ENUM_VALUE(HideAndDontSave);
 ZRT_END_ENUM()
 
+ZRT_BEGIN_ENUM(SendMessageOptions, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_ENUM_VALUE(RequireReceiver);
+    ZRT_ENUM_VALUE(DontRequireReceiver);
+ZRT_END_ENUM()
+
 ZRT_BEGIN_CLASS(Object, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(Component, zrt::kEngineAssemblyName, "ZemraEngine")
@@ -71,6 +76,7 @@ void RegisterObjectModelClasses()
                          AsyncOperation, AssetBundleRequest, AssetBundleCreateRequest, WaitForSeconds,
                          WaitForEndOfFrame, WaitForFixedUpdate>();
     zrt::ClassOf<HideFlags>();
+    zrt::ClassOf<SendMessageOptions>();
 }
 
 // ---- AsyncOperation ----
@@ -235,17 +241,17 @@ Component* Component::GetComponent(zrt::Object* type)
     return EngineCall<"Component::GetComponent", Component*(Component*, zrt::Object*)>(this, type);
 }
 
-// The options argument is not read by the engine; 0 asks for a receiver.
-void Component::SendMessage(const std::string& methodName, zrt::Object* value)
+void Component::SendMessage(const std::string& methodName, zrt::Object* value, SendMessageOptions options)
 {
     EngineCall<"Component::SendMessage", void(Component*, zrt::String*, zrt::Object*, int32_t)>(
-        this, S(methodName), value, 0);
+        this, S(methodName), value, int32_t(options));
 }
 
-void Component::BroadcastMessage(const std::string& methodName, zrt::Object* value)
+void Component::BroadcastMessage(const std::string& methodName, zrt::Object* value,
+                                 SendMessageOptions options)
 {
     EngineCall<"Component::BroadcastMessage", void(Component*, zrt::String*, zrt::Object*, int32_t)>(
-        this, S(methodName), value, 0);
+        this, S(methodName), value, int32_t(options));
 }
 
 bool Behaviour::enabled()
@@ -410,15 +416,16 @@ zrt::ArrayBase* GameObject::GetComponentsInternal(zrt::Object* type, bool recurs
         this, type, 1, recursive ? 1 : 0, includeInactive ? 1 : 0, parents ? 1 : 0);
 }
 
-void GameObject::SendMessage(const std::string& methodName, zrt::Object* value)
+void GameObject::SendMessage(const std::string& methodName, zrt::Object* value, SendMessageOptions options)
 {
     EngineCall<"GameObject::SendMessage", void(GameObject*, zrt::String*, zrt::Object*, int32_t)>(
-        this, S(methodName), value, 0);
+        this, S(methodName), value, int32_t(options));
 }
 
-void GameObject::BroadcastMessage(const std::string& methodName, zrt::Object* value)
+void GameObject::BroadcastMessage(const std::string& methodName, zrt::Object* value,
+                                  SendMessageOptions options)
 {
-    transform()->BroadcastMessage(methodName, value);
+    transform()->BroadcastMessage(methodName, value, options);
 }
 
 // ---- Transform ----

@@ -36,6 +36,14 @@ enum class HideFlags : int32_t
 };
 ZRT_ENUM(HideFlags);
 
+// Whether a message sent by name that no behaviour receives is an error (logged by the engine).
+enum class SendMessageOptions : int32_t
+{
+    RequireReceiver = 0,
+    DontRequireReceiver = 1,
+};
+ZRT_ENUM(SendMessageOptions);
+
 class Object : public zrt::EngineWrapper
 {
     ZRT_CLASS(Object, zrt::Object)
@@ -102,8 +110,18 @@ public:
     template <class T> void GetComponents(zrt::List<T*>* results);
     template <class T> void GetComponentsInChildren(zrt::List<T*>* results);
 
-    void SendMessage(const std::string& methodName, zrt::Object* value = nullptr);
-    void BroadcastMessage(const std::string& methodName, zrt::Object* value = nullptr);
+    void SendMessage(const std::string& methodName, zrt::Object* value = nullptr,
+                     SendMessageOptions options = SendMessageOptions::RequireReceiver);
+    void SendMessage(const std::string& methodName, SendMessageOptions options)
+    {
+        SendMessage(methodName, nullptr, options);
+    }
+    void BroadcastMessage(const std::string& methodName, zrt::Object* value = nullptr,
+                          SendMessageOptions options = SendMessageOptions::RequireReceiver);
+    void BroadcastMessage(const std::string& methodName, SendMessageOptions options)
+    {
+        BroadcastMessage(methodName, nullptr, options);
+    }
 };
 
 class Behaviour : public Component
@@ -284,8 +302,18 @@ public:
     }
 
     // The registered method of every behaviour of this game object (and of its children).
-    void SendMessage(const std::string& methodName, zrt::Object* value = nullptr);
-    void BroadcastMessage(const std::string& methodName, zrt::Object* value = nullptr);
+    void SendMessage(const std::string& methodName, zrt::Object* value = nullptr,
+                     SendMessageOptions options = SendMessageOptions::RequireReceiver);
+    void SendMessage(const std::string& methodName, SendMessageOptions options)
+    {
+        SendMessage(methodName, nullptr, options);
+    }
+    void BroadcastMessage(const std::string& methodName, zrt::Object* value = nullptr,
+                          SendMessageOptions options = SendMessageOptions::RequireReceiver);
+    void BroadcastMessage(const std::string& methodName, SendMessageOptions options)
+    {
+        BroadcastMessage(methodName, nullptr, options);
+    }
 
 private:
     template <class T> static T* First(const std::vector<T*>& found)

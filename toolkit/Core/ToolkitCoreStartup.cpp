@@ -40,14 +40,15 @@ namespace
 void StartToolkitCore()
 {
     CreateToolkitCoreState();
-    zrt::RegisterClasses<
-        UIRect, UIRect::AnchorPoint, UIGeometry, UIWidget, UIWidget::OnDimensionsChanged, UIWidget::HitCheck,
-        UIWidget::OnPostFillCallback, UIDrawCall, UIDrawCall::OnRenderCallback, UIPanel,
-        UIPanel::OnGeometryUpdated, UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint, UICamera,
-        UICamera::MouseOrTouch, UICamera::DepthEntry, UICamera::OnScreenResize, UICamera::OnCustomInput,
-        UICamera::MoveDelegate, UICamera::VoidDelegate, UICamera::BoolDelegate, UICamera::FloatDelegate,
-        UICamera::VectorDelegate, UICamera::ObjectDelegate, UICamera::KeyCodeDelegate, UIOrthoCamera,
-        UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
+    zrt::RegisterClasses<UIRect, UIRect::AnchorPoint, UIGeometry, UIWidget, UIWidget::OnDimensionsChanged,
+                         UIWidget::HitCheck, UIWidget::OnPostFillCallback, UIDrawCall,
+                         UIDrawCall::OnRenderCallback, UIPanel, UIPanel::OnGeometryUpdated,
+                         UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint, UICamera, UICamera::MouseOrTouch,
+                         UICamera::DepthEntry, UICamera::OnScreenResize, UICamera::OnCustomInput,
+                         UICamera::MoveDelegate, UICamera::VoidDelegate, UICamera::BoolDelegate,
+                         UICamera::FloatDelegate, UICamera::VectorDelegate, UICamera::ObjectDelegate,
+                         UICamera::KeyCodeDelegate, UICamera::ControlScheme, UIOrthoCamera, UIViewport,
+                         RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
     zrt::RegisterClasses<TolkNameIndex, UISpriteData, UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol,
                          UIFont, UIBasicSprite, UISprite, UI2DSprite, UITexture, UISpriteAnimation,
                          UI2DSpriteAnimation>();

@@ -122,9 +122,12 @@ void StartToolkitInteraction()
     zrt::RegisterClasses<UIDragObject>();
     // Drag and drop.
     zrt::RegisterClasses<UIDragDropItem, UIDragDropContainer, UIDragDropRoot>();
-    // The examples: the inventory's data and the typewriter.
-    zrt::RegisterClasses<InvStat, InvBaseItem, InvGameItem, InvDatabase, TypewriterEffect,
-                         TypewriterEffect::FadeEntry>();
+    // The examples: the inventory (data, equipment, storage, slots and cursor), the typewriter and
+    // the drag-and-drop example.
+    zrt::RegisterClasses<InvStat, InvBaseItem, InvGameItem, InvDatabase, InvAttachmentPoint, InvEquipment,
+                         EquipItems, EquipRandomItem, UIItemStorage, UIItemSlot, UIEquipmentSlot,
+                         UIStorageSlot, UICursor, TypewriterEffect, TypewriterEffect::FadeEntry,
+                         ExampleDragDropItem, ExampleDragDropSurface>();
     zrt::RegisterClasses<LagPosition, LagRotation, LookAtTarget, Spin, SpinWithMouse, PanWithMouse,
                          WindowAutoYaw, WindowDragTilt, UISliderColors, SetColorOnSelection, Tutorial5,
                          LoadLevelOnClick, EnvelopContent, ChatInput, LanguageSelection, DownloadTexture,

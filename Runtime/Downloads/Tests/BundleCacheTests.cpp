@@ -51,23 +51,32 @@ protected:
     }
 };
 
-TEST_F(BundleCacheTest, EntryNamesAreTheDigestOfTheNormalisedUrlAndVersion)
+TEST_F(BundleCacheTest, EntryNamesAreTheDigestOfTheFileNameAndVersion)
 {
     EXPECT_EQ(Sha1HexDigest("b.bundle"), "1b716248875c4cab50aba469df288f575096e7af");
-    EXPECT_EQ(GetCacheEntryName("b.bundle", 0), "1b716248875c4cab50aba469df288f575096e7af");
-    EXPECT_EQ(GetCacheEntryName("b.bundle", 3), "121dafe9829a83cd82d055f66fb0e91227721689");
-
-    const std::string plain = GetCacheEntryName("http://cdn.example/a/b.bundle?x=1", 0);
-    // Equal addresses share an entry whatever their spelling ...
-    for (const char* same :
-         {"HTTP://CDN.example:80/a/./b.bundle?x=1", "http://cdn.example/c/../a/b.bundle?x=1#top"})
-        EXPECT_EQ(GetCacheEntryName(same, 0), plain) << same;
-    // ... and another folder, host, query or version is another entry.
-    for (const char* other : {"http://cdn.example/c/b.bundle?x=1", "http://other.example/a/b.bundle?x=1",
-                              "http://cdn.example/a/b.bundle?x=2", "https://cdn.example/a/b.bundle?x=1"})
-        EXPECT_NE(GetCacheEntryName(other, 0), plain) << other;
-    EXPECT_NE(GetCacheEntryName("http://cdn.example/a/b.bundle?x=1", 3), plain);
-    EXPECT_EQ(NormaliseCacheURL("HTTPS://Host:443/a//b/../c?Q=1#f"), "https://host/a/c?Q=1");
+    const std::string plain = "1b716248875c4cab50aba469df288f575096e7af";
+    const std::string third = "121dafe9829a83cd82d055f66fb0e91227721689"; // of "b.bundle@3"
+    struct Case
+    {
+        const char* url;
+        int32_t version;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"b.bundle", 0, plain},
+        {"b.bundle", 3, third},
+        // Another folder, host or query is the same bundle: its file name names the entry.
+        {"http://cdn.example/a/b.bundle?x=1", 0, plain},
+        {"http://cdn.example/c/b.bundle", 0, plain},
+        {"https://other.example/b.bundle?x=1&y=2", 0, plain},
+        {"http://cdn.example/a/b.bundle?x=1", 3, third},
+        // A "/" inside the query: the last component starts there.
+        {"http://cdn.example/a/c.bundle?from=x/b.bundle", 0, plain},
+        {"http://cdn.example/a/c.bundle?from=x/b.bundle?y", 3, third},
+        {"http://cdn.example/a/", 0, Sha1HexDigest("")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetCacheEntryName(c.url, c.version), c.name) << c.url << " @" << c.version;
 }
 
 TEST_F(BundleCacheTest, ACachedStreamWritesItsFilesAndRecordIntoTheEntryFolder)

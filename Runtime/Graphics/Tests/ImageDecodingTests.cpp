@@ -7,6 +7,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
@@ -21,6 +23,8 @@ struct PngSpec
     std::vector<std::vector<uint8_t>> rows;
     std::vector<png_color> palette;
     std::vector<uint8_t> paletteAlpha;
+    bool srgb = false;  // an sRGB chunk
+    double gamma = 0.0; // a gAMA chunk of this gamma when not 0
 };
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length)
@@ -48,6 +52,10 @@ std::vector<uint8_t> MakePNG(const PngSpec& spec)
     if (!spec.paletteAlpha.empty())
         png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
                      nullptr);
+    if (spec.srgb)
+        png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    if (spec.gamma != 0.0)
+        png_set_gAMA(png, info, spec.gamma);
     png_write_info(png, info);
     for (const auto& row : spec.rows)
         png_write_row(png, const_cast<png_bytep>(row.data()));
@@ -64,6 +72,26 @@ std::vector<uint8_t> MakeJPEG(int width, int height, int components, const uint8
     options.quality = 100;
     return EncodeTestJPEG(width, height, options,
                           [&](size_t i, uint32_t) { return value[i % static_cast<size_t>(components)]; });
+}
+
+// The file with the width and height of its IHDR chunk replaced (and the chunk's CRC made
+// again), so a tiny file claims a large image.
+std::vector<uint8_t> WithClaimedSize(std::vector<uint8_t> png, uint32_t width, uint32_t height)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        png[16 + i] = uint8_t(width >> (24 - 8 * i));
+        png[20 + i] = uint8_t(height >> (24 - 8 * i));
+    }
+    const uLong crc = crc32(0, png.data() + 12, 17); // chunk type and data
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    return png;
+}
+
+bool HasChunk(const std::vector<uint8_t>& png, const char* type)
+{
+    return std::search(png.begin(), png.end(), type, type + 4) != png.end();
 }
 
 std::vector<uint8_t> Row(const Texture2D& texture, int row)
@@ -170,21 +198,82 @@ TEST_F(GraphicsTest, DecodersHonourTheTexturesRefusalOfAnotherSize)
     const auto jpeg = MakeJPEG(8, 16, 1, &grey);
     EXPECT_FALSE(LoadJPEGIntoTexture(*cube, jpeg.data(), jpeg.size()));
     EXPECT_EQ(cube->GetRawImageData()[15], 7);
+}
 
-    // An image larger than the edge limit is refused before any pixel is decoded.
+// An edge beyond 10000 pixels is refused by the texture, with its message; an image within the
+// edges but of more than kMaxDecodedImagePixels pixels by the decoder. Either way before any pixel
+// is decoded, and the texture keeps its pixels.
+TEST_F(GraphicsTest, ImagesBeyondTheTextureEdgeOrThePixelBoundAreRefusedWithAnError)
+{
     Texture2D* texture = NewTexture2D(2, 2, kTexFormatARGB32);
     std::memset(texture->GetRawImageData(), 9, 16);
-    std::vector<uint8_t> wide = MakePNG({1, 1, PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3}}, {}, {}});
-    const uint8_t width[4] = {0, 0, 0x27, 0x11}; // 10001, big-endian, in the IHDR chunk
-    std::memcpy(wide.data() + 16, width, 4);
-    const uLong crc = crc32(0, wide.data() + 12, 17); // chunk type and data
-    const uint8_t crcBytes[4] = {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)};
-    std::memcpy(wide.data() + 29, crcBytes, 4);
-    log.Clear();
-    EXPECT_FALSE(LoadPNGIntoTexture(*texture, wide.data(), wide.size()));
-    EXPECT_EQ(texture->GetDataWidth(), 2);
-    EXPECT_EQ(texture->GetRawImageData()[0], 9);
-    EXPECT_EQ(log.Count(), 0u);
+    const std::vector<uint8_t> pixel = MakePNG({1, 1, PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3}}, {}, {}});
+    const uint8_t grey = 1;
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> file;
+        bool png;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"PNG 10001 wide", WithClaimedSize(pixel, 10001, 1), true, "Texture has out of range width / height"},
+        {"PNG 1 x 10001", WithClaimedSize(pixel, 1, 10001), true, "Texture has out of range width / height"},
+        {"JPEG 10001 wide", MakeJPEG(10001, 8, 1, &grey), false, "Texture has out of range width / height"},
+        {"PNG 8000 x 5000", WithClaimedSize(pixel, 8000, 5000), true,
+         "An image of 8000 x 5000 pixels is larger than the 33554432 pixels a decoded texture may have"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_FALSE(c.png ? LoadPNGIntoTexture(*texture, c.file.data(), c.file.size())
+                           : LoadJPEGIntoTexture(*texture, c.file.data(), c.file.size()))
+            << c.what;
+        EXPECT_EQ(log.Count(), 1u) << c.what;
+        EXPECT_TRUE(log.Contains(LogModeError, c.error)) << c.what;
+        EXPECT_EQ(texture->GetDataWidth(), 2) << c.what;
+        EXPECT_EQ(texture->GetRawImageData()[0], 9) << c.what;
+    }
+    // At the edge limit, within the pixel bound: decoded.
+    const std::vector<uint8_t> edge = MakeJPEG(10000, 8, 1, &grey);
+    ASSERT_TRUE(LoadJPEGIntoTexture(*texture, edge.data(), edge.size()));
+    EXPECT_EQ(texture->GetDataWidth(), 10000);
+}
+
+// A stored gamma (gAMA) is corrected for a screen gamma of 2.0; an sRGB chunk alone asks for no
+// correction, though the library answers a gamma for it too.
+TEST_F(GraphicsTest, OnlyAStoredGammaIsCorrected)
+{
+    Texture2D* texture = NewTexture2D(1, 1, kTexFormatARGB32);
+    const std::vector<uint8_t> row{100, 100, 100};
+    const int corrected = int(std::lround(255.0 * std::pow(100.0 / 255.0, 1.0 / (0.45455 * 2.0))));
+    ASSERT_NE(corrected, 100);
+    struct Case
+    {
+        const char* what;
+        bool srgb;
+        double gamma;
+        int expected;
+    };
+    const Case cases[] = {
+        {"plain", false, 0.0, 100},
+        {"sRGB only", true, 0.0, 100},
+        {"gAMA only", false, 0.45455, corrected},
+        {"sRGB and gAMA", true, 0.45455, corrected},
+    };
+    for (const Case& c : cases)
+    {
+        PngSpec spec{1, 1, PNG_COLOR_TYPE_RGB, 8, {row}, {}, {}};
+        spec.srgb = c.srgb;
+        spec.gamma = c.gamma;
+        const std::vector<uint8_t> png = MakePNG(spec);
+        ASSERT_EQ(HasChunk(png, "sRGB"), c.srgb) << c.what;
+        ASSERT_EQ(HasChunk(png, "gAMA"), c.gamma != 0.0) << c.what;
+        ASSERT_TRUE(LoadPNGIntoTexture(*texture, png.data(), png.size())) << c.what;
+        const std::vector<uint8_t> pixel = Row(*texture, 0);
+        EXPECT_NEAR(pixel[1], c.expected, 1) << c.what;
+        EXPECT_EQ(pixel[1], pixel[3]) << c.what;
+    }
 }
 
 TEST_F(GraphicsTest, EncodePNGWritesTheLastRowFirstAndDecodesBack)

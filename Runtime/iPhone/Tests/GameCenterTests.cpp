@@ -2,6 +2,7 @@
 
 #include "Runtime/iPhone/DeviceState.h"
 #include "base/Utilities/StartupDriver.h"
+#include "testing/SettingOverrides.h"
 
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
@@ -25,8 +26,15 @@ struct ScriptCall
 class FakeGameCenterScripts : public GameCenterScripts
 {
 public:
-    void InvokeStatic(const char* methodName) override { Record(methodName, GameCenter::kNoArgument); }
-    void InvokeStaticWithInt(const char* methodName, int32_t value) override { Record(methodName, value); }
+    void InvokeStatic(const char* methodName, const std::vector<GameCenterArgument>& arguments) override
+    {
+        const int32_t* value = arguments.empty() ? nullptr : std::get_if<int32_t>(&arguments[0]);
+        Record(methodName, value != nullptr ? *value : GameCenter::kNoArgument);
+    }
+    void InvokeLeaderboard(zrt::Object*, const char* methodName, const GameCenterArgument&) override
+    {
+        Record(methodName, GameCenter::kNoArgument);
+    }
 
     std::vector<ScriptCall> Take()
     {
@@ -98,6 +106,33 @@ TEST_F(GameCenterTest, AnswersUnavailableAtOnce)
     GameCenter::DispatchQueuedCallbacks();
     EXPECT_TRUE(m_Scripts.Take().empty());
     EXPECT_EQ(QueuedCount(), 0u);
+}
+
+TEST_F(GameCenterTest, TheServiceIsAvailableFromSystemVersionFourOneComparedAsNumbers)
+{
+    struct Case
+    {
+        const char* version;
+        bool available;
+    };
+    const Case cases[] = {{"4.1", true}, {"4.0.9", false}, {"10.3", true}, {"4.10", true},
+                          {"4", false},  {"3.2", false},   {"", false},    {"6.1.0-18-amd64", true}};
+    SettingsTesting::Set("gamecenter.service", "1");
+    for (const Case& c : cases)
+    {
+        // Decided once per run: each version in a run of its own.
+        StartupDriver::Shutdown();
+        SettingsTesting::Set("device.system_version", c.version);
+        RegisterDeviceStateStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
+        EXPECT_EQ(GameCenter::IsAvailable(), c.available) << c.version;
+    }
+    SettingsTesting::Set("gamecenter.service", "0");
+    StartupDriver::Shutdown();
+    RegisterDeviceStateStartup();
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
+    EXPECT_FALSE(GameCenter::IsAvailable()) << "no service";
+    SettingsTesting::Clear();
 }
 
 TEST_F(GameCenterTest, LoadingNoUsersQueuesTheTriggerWithoutArgument)
@@ -172,8 +207,8 @@ TEST_F(GameCenterTest, LeaderboardLoadsAreRecordedAndAnswerNothingWithoutTheServ
     EXPECT_FALSE(board->IsLoading());
     const GameCenterLeaderboard::Request& request = board->GetRequest();
     EXPECT_EQ(request.category, "high");
-    EXPECT_EQ(request.from, 5);
-    EXPECT_EQ(request.count, 20);
+    EXPECT_EQ(request.rangeLocation, 5);
+    EXPECT_EQ(request.rangeLength, 20);
     EXPECT_EQ(request.playerScope, 1);
     EXPECT_EQ(request.timeScope, 2);
     GameCenter::LoadScores("high");

@@ -239,8 +239,8 @@ TEST_F(EngineEntryTest, ALeaderboardKeepsOneHolderFromItsLoadUntilDispose)
     auto* holder = static_cast<GameCenterLeaderboard*>(board->m_InternalLeaderboard);
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->GetRequest().category, "best");
-    EXPECT_EQ(holder->GetRequest().from, 5);
-    EXPECT_EQ(holder->GetRequest().count, 20);
+    EXPECT_EQ(holder->GetRequest().rangeLocation, 5);
+    EXPECT_EQ(holder->GetRequest().rangeLength, 20);
     EXPECT_EQ(holder->GetRequest().playerScope, 1);
     EXPECT_EQ(holder->GetScriptObject(), board);
     EXPECT_FALSE(board->Loading()) << "without the service nothing is loading";
@@ -252,8 +252,8 @@ TEST_F(EngineEntryTest, ALeaderboardKeepsOneHolderFromItsLoadUntilDispose)
     holder = static_cast<GameCenterLeaderboard*>(board->m_InternalLeaderboard);
     ASSERT_NE(holder, nullptr);
     EXPECT_EQ(holder->GetPlayerIDs(), std::vector<std::string>{"p1"});
-    EXPECT_EQ(holder->GetRequest().from, 1);
-    EXPECT_EQ(holder->GetRequest().count, 10);
+    EXPECT_EQ(holder->GetRequest().rangeLocation, 1);
+    EXPECT_EQ(holder->GetRequest().rangeLength, 10);
     EXPECT_EQ(holder->GetRequest().playerScope, 0);
     EXPECT_EQ(holder->GetRequest().timeScope, 1);
 

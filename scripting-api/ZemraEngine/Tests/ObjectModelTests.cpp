@@ -4,6 +4,7 @@
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "testing/LogCapture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -16,6 +17,8 @@
 #include "Runtime/Mono/MonoScript.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ZemraEngine;
 
@@ -224,8 +227,56 @@ TEST_F(ObjectModelTest, ComponentsAreAddedAndFoundByTypeOnTheObjectItsChildrenAn
     root->BroadcastMessage("Greet");
     child->SendMessage("Greet");
     walker->SendMessage("Greet");
-    root->SendMessage("Greet"); // no receiver on the root itself
+    root->SendMessage("Greet", ZemraEngine::SendMessageOptions::DontRequireReceiver); // none on the root
     EXPECT_EQ(walker->m_Greetings, 3);
+}
+
+TEST_F(ObjectModelTest, AMessageNobodyReceivesIsAnErrorUnlessTheSenderNeedsNoReceiver)
+{
+    using ZemraEngine::SendMessageOptions;
+    GameObject* root = GameObject::New("Root");
+    GameObject* child = GameObject::New("Child");
+    child->transform()->SetParent(root->transform());
+    Walker* walker = child->AddComponent<Walker>();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> send;
+        const char* error; // null: nothing logged
+    };
+    const Case cases[] = {
+        {"to an object without the method", [&] { root->SendMessage("Greet"); },
+         "SendMessage Greet has no receiver!"},
+        {"the same, no receiver needed",
+         [&] { root->SendMessage("Greet", SendMessageOptions::DontRequireReceiver); }, nullptr},
+        {"from a component", [&] { walker->SendMessage("Wave"); }, "SendMessage Wave has no receiver!"},
+        {"received", [&] { walker->SendMessage("Greet"); }, nullptr},
+        {"broadcast, received below", [&] { root->BroadcastMessage("Greet"); }, nullptr},
+        {"broadcast, nobody below", [&] { root->BroadcastMessage("Wave"); },
+         "BroadcastMessage Wave has no receiver!"},
+        {"broadcast, no receiver needed",
+         [&] { root->BroadcastMessage("Wave", nullptr, SendMessageOptions::DontRequireReceiver); }, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        c.send();
+        if (c.error == nullptr)
+        {
+            EXPECT_EQ(log.Count(), 0u) << c.what;
+            continue;
+        }
+        ASSERT_EQ(log.Count(), 1u) << c.what;
+        EXPECT_TRUE(log.Contains(LogModeError, c.error)) << c.what;
+    }
+    EXPECT_EQ(walker->m_Greetings, 2);
+
+    // Reported on the object the message went to.
+    LogCapture log;
+    child->SetActive(false);
+    child->SendMessage("Greet");
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].instanceId, child->GetInstanceID()) << "an inactive object receives nothing";
 }
 
 TEST_F(ObjectModelTest, InstantiateCopiesTheWholeGameObjectAndQuitIsAskedAndWithdrawn)

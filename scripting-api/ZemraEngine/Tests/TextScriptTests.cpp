@@ -1,7 +1,8 @@
 // Text from script code: a dynamic font's glyph requests, records and rebuild callbacks, text
 // assets, the text generator (its colour conversion and its record's release), the text
-// editor's copy and paste over the shell's clipboard, the layout label and the keyboard.
+// editor's copy and paste over the shell's clipboard, the labels of a GUI pass and the keyboard.
 
+#include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/GUI.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Text.h"
@@ -12,7 +13,9 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontRegistration.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/IMGUIStartup.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -23,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace TextScriptTesting
@@ -225,13 +230,93 @@ TEST_F(TextScriptTest, TheTextEditorCopiesAndPastesThroughTheShellsClipboard)
     EXPECT_FALSE(TextEditor::New()->Paste());
 }
 
-TEST_F(TextScriptTest, LabelsAreLoggedWhileNoGuiPassRuns)
+// In its GUI pass: two laid-out lines, then a label at a rectangle in the bottom right corner
+// (pixels from the top left).
+class LabelPainter : public ZemraEngine::MonoBehaviour
 {
+    ZRT_CLASS(LabelPainter, ZemraEngine::MonoBehaviour)
+public:
+    static constexpr float kCornerX = 40.0f;
+    static constexpr float kCornerY = 44.0f;
+
+    void Start()
+    {
+        auto* camera = ZemraEngine::GameObject::New("Eye")->AddComponent<ZemraEngine::Camera>();
+        camera->set_clearFlags(ZemraEngine::CameraClearFlags::SolidColor);
+        camera->set_backgroundColor(Color::black());
+    }
+    void OnGUI()
+    {
+        GUILayout::Label(S("MM"));
+        GUILayout::Label(S("MM"));
+        ZemraEngine::GUI::Label(ZemraEngine::Rect(kCornerX, kCornerY, 24.0f, 20.0f), S("MM"));
+    }
+};
+
+class GUILabelTest : public TextScriptTest
+{
+protected:
+    void RegisterScriptClasses() override { zrt::RegisterClasses<LabelPainter>(); }
+    void SetUpGfxDevice() override
+    {
+        TextScriptTest::SetUpGfxDevice();
+        std::function<void()> areas = m_RegisterAreas;
+        m_RegisterAreas = [areas]
+        {
+            areas();
+            Zemra::RegisterIMGUIStartup();
+        };
+    }
+    void SetUp() override
+    {
+        TextScriptTest::SetUp();
+        if (IsSkipped())
+            return;
+        Zemra::GetBuiltinResourceManager().InitBuiltinResources();
+    }
+
+    // Pixels brighter than the black background in columns [x0, x1) and rows [y0, y1) counted
+    // from the top, as the GUI counts them.
+    static int LitPixels(const std::vector<uint8_t>& frame, int x0, int x1, int y0, int y1)
+    {
+        int lit = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, kFrameSize); ++y)
+            for (int x = x0; x < x1; ++x)
+                lit += Pixel(frame, x, kFrameSize - 1 - y)[0] > 96 ? 1 : 0;
+        return lit;
+    }
+};
+
+TEST_F(GUILabelTest, LabelsDrawInTheGuiPassLaidOutOneBelowTheOther)
+{
+    ZemraEngine::GameObject::New("Painter")->AddComponent<LabelPainter>();
+    Frame();
+    const std::vector<uint8_t> frame = DrawnFrame();
+    // The laid-out lines are as large as the label style makes their text (the native defaults
+    // and its font; the style's record is freed at once, not by a finalizer after the test).
+    ZemraEngine::GUIStyle* measure = ZemraEngine::GUIStyle::New();
+    const ZemraEngine::Vector2 size = measure->CalcSize(GUIContent::New(S("MM")));
+    measure->Finalize();
+    const int width = int(std::ceil(size.x));
+    const int line = int(std::lround(size.y));
+    ASSERT_GT(line, 4);
+    ASSERT_LT(2 * line, int(LabelPainter::kCornerY));
+    ASSERT_LT(width + 2, int(LabelPainter::kCornerX));
+    EXPECT_GT(LitPixels(frame, 0, width, 0, line), 0) << "first line";
+    EXPECT_GT(LitPixels(frame, 0, width, line, 2 * line), 0) << "second line, below the first";
+    EXPECT_EQ(LitPixels(frame, 0, width, 2 * line, kFrameSize), 0) << "nothing below the two lines";
+    EXPECT_EQ(LitPixels(frame, width + 2, kFrameSize, 0, int(LabelPainter::kCornerY)), 0)
+        << "nothing right of the lines";
+    EXPECT_GT(
+        LitPixels(frame, int(LabelPainter::kCornerX), kFrameSize, int(LabelPainter::kCornerY), kFrameSize), 0)
+        << "the label at its rectangle";
+
+    // Outside a GUI pass there is nothing to draw into.
     LogCapture log;
     GUILayout::Label(S("fps 60"));
     ZemraEngine::GUI::Label(ZemraEngine::Rect(0, 0, 100, 20), S("tips"));
-    EXPECT_TRUE(log.Contains(LogModeWarning, "GUILayout.Label(\"fps 60\") is not drawn"));
-    EXPECT_TRUE(log.Contains(LogModeWarning, "GUI.Label(\"tips\") is not drawn"));
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "You can only call GUI functions from inside OnGUI."));
 }
 
 TEST_F(TextScriptTest, AKeyboardWithoutItsRecordReadsAsAbsent)
@@ -262,3 +347,9 @@ TEST_F(TextScriptTest, TheOnScreenKeyboardIsSupportedUnlessTheDeviceSwitchSaysNo
     EXPECT_TRUE(TouchScreenKeyboard::isSupported());
 }
 } // namespace TextScriptTesting
+
+using TextScriptTesting::LabelPainter;
+ZRT_BEGIN_CLASS(LabelPainter, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnGUI);
+ZRT_END_CLASS()

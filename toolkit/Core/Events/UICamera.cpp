@@ -623,9 +623,10 @@ void UICamera::Notify(GameObject* go, const char* funcName, zrt::Object* obj)
     NotifyingScope scope(UICameraRun().mNotifying);
     if (!TolkTools::GetActive(go))
         return;
-    go->SendMessage(funcName, obj);
+    go->SendMessage(funcName, obj, ZemraEngine::SendMessageOptions::DontRequireReceiver);
     if (Object::Alive(UICameraRun().mGenericHandler) && !Object::Equals(UICameraRun().mGenericHandler, go))
-        UICameraRun().mGenericHandler->SendMessage(funcName, obj);
+        UICameraRun().mGenericHandler->SendMessage(funcName, obj,
+                                                   ZemraEngine::SendMessageOptions::DontRequireReceiver);
 }
 
 void UICamera::SetSelection(GameObject* go, ControlScheme scheme)

@@ -1,10 +1,9 @@
 // The toolkit's clock during a pause, and the debug overlay: its capped log, the line of
-// values, its object, the raycast display an event camera switches on, what its GUI pass
-// shows, and the bounds it draws.
+// values, its object, the raycast display an event camera switches on and the bounds it draws
+// (what its GUI pass draws: DebugOverlayRenderTests.cpp).
 
 #include "Runtime/GameCode/TimeManager.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/Events/UICamera.h"
 #include "toolkit/Core/Tools/RealTime.h"
@@ -61,27 +60,6 @@ TEST_F(RealTimeDebugTest, TheOverlayKeepsTheLast21LinesOnAnObjectThatSurvivesLoa
     TolkDebug::Log();
     EXPECT_EQ(Lines(), (std::vector<std::string>{"1, a, 2.5", ""}));
 
-    // Its GUI pass labels each line (the player has no GUI pass to draw them: each label is
-    // reported), and the hovered object only when there are no lines.
-    TolkDebug::set_debugRaycast(true);
-    GameObject* parent = GameObject::New("Panel \"main\"");
-    GameObject* hovered = GameObject::New("Button");
-    hovered->transform()->SetParent(parent->transform());
-    UICamera::hoveredObject() = hovered;
-    {
-        LogCapture log;
-        holder->GetComponent<TolkDebug>()->OnGUI();
-        EXPECT_EQ(log.Count(), 2u);
-        EXPECT_TRUE(log.ContainsText("1, a, 2.5"));
-        EXPECT_FALSE(log.ContainsText("Last Hit"));
-    }
-    TolkDebug::Clear();
-    {
-        LogCapture log;
-        holder->GetComponent<TolkDebug>()->OnGUI();
-        EXPECT_EQ(log.Count(), 1u);
-        EXPECT_TRUE(log.ContainsText("Last Hit: Panel main\\Button"));
-    }
     TolkDebug::DrawBounds(ZemraEngine::Bounds(ZemraEngine::Vector3(1, 2, 3), ZemraEngine::Vector3(4, 2, 0)));
 }
 

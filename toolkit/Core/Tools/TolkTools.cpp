@@ -269,7 +269,7 @@ void TolkTools::DestroyImmediate(Object* obj)
 void TolkTools::Broadcast(const std::string& funcName, zrt::Object* param)
 {
     for (GameObject* go : FindActive<GameObject>())
-        go->SendMessage(funcName, param);
+        go->SendMessage(funcName, param, ZemraEngine::SendMessageOptions::DontRequireReceiver);
 }
 
 void TolkTools::MarkParentAsChanged(GameObject* go)

@@ -150,7 +150,7 @@ void UIRoot::Broadcast(const std::string& funcName)
     {
         UIRoot* root = (*roots)[i];
         if (Object::Alive(root))
-            root->BroadcastMessage(funcName);
+            root->BroadcastMessage(funcName, ZemraEngine::SendMessageOptions::DontRequireReceiver);
     }
 }
 
@@ -168,7 +168,7 @@ void UIRoot::Broadcast(const std::string& funcName, zrt::Object* param)
     {
         UIRoot* root = (*roots)[i];
         if (Object::Alive(root))
-            root->BroadcastMessage(funcName, param);
+            root->BroadcastMessage(funcName, param, ZemraEngine::SendMessageOptions::DontRequireReceiver);
     }
 }
 

@@ -76,10 +76,11 @@ void UIButtonMessage::Send()
     const std::string name = zrt::String::ToUTF8(functionName);
     if (!includeChildren)
     {
-        target->SendMessage(name, gameObject());
+        target->SendMessage(name, gameObject(), ZemraEngine::SendMessageOptions::DontRequireReceiver);
         return;
     }
     // The target first, then its active descendants depth first.
     for (ZemraEngine::Transform* t : target->GetComponentsInChildren<ZemraEngine::Transform>())
-        t->gameObject()->SendMessage(name, gameObject());
+        t->gameObject()->SendMessage(name, gameObject(),
+                                     ZemraEngine::SendMessageOptions::DontRequireReceiver);
 }

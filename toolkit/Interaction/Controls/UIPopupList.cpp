@@ -225,7 +225,8 @@ void UIPopupList::TriggerCallbacks()
     if (EventDelegate::IsValid(onChange))
         EventDelegate::Execute(onChange);
     else if (Object::Alive(eventReceiver) && !TolkStrings::IsNullOrEmpty(functionName))
-        eventReceiver->SendMessage(zrt::String::ToUTF8(functionName), mSelectedItem);
+        eventReceiver->SendMessage(zrt::String::ToUTF8(functionName), mSelectedItem,
+                                   ZemraEngine::SendMessageOptions::DontRequireReceiver);
     current() = previous;
 }
 

@@ -190,5 +190,6 @@ void UIToggle::Report(bool state)
     if (EventDelegate::IsValid(onChange))
         EventDelegate::Execute(onChange);
     else if (Object::Alive(eventReceiver) && !TolkStrings::IsNullOrEmpty(functionName))
-        eventReceiver->SendMessage(zrt::String::ToUTF8(functionName), zrt::Box(state));
+        eventReceiver->SendMessage(zrt::String::ToUTF8(functionName), zrt::Box(state),
+                                   ZemraEngine::SendMessageOptions::DontRequireReceiver);
 }

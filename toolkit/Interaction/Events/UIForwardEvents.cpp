@@ -35,7 +35,7 @@ void UIForwardEvents::Forward(bool enabled, const char* message, zrt::Object* ar
         bool& flag;
         ~Reset() { flag = false; }
     } reset{mForwarding};
-    target->SendMessage(message, argument);
+    target->SendMessage(message, argument, ZemraEngine::SendMessageOptions::DontRequireReceiver);
 }
 
 void UIForwardEvents::OnHover(bool isOver)

@@ -486,7 +486,7 @@ void EnvelopContent::Execute()
     const float x = b.min().x + float(padLeft);
     const float y = b.min().y + float(padBottom);
     widget->SetRect(x, y, b.max().x + float(padRight) - x, b.max().y + float(padTop) - y);
-    BroadcastMessage("UpdateAnchors");
+    BroadcastMessage("UpdateAnchors", ZemraEngine::SendMessageOptions::DontRequireReceiver);
 }
 
 void ChatInput::Start()

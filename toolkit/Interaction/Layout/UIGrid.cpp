@@ -6,6 +6,7 @@
 #include "toolkit/Core/Tools/TolkStrings.h"
 #include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 #include "toolkit/Interaction/Tweens/SpringPosition.h"
 
 #include <algorithm>
@@ -167,10 +168,16 @@ void UIGrid::Reposition()
 
 void UIGrid::ConstrainWithinPanel()
 {
-    // A scroll view on the panel would have its scroll bars brought up to date here; the grid
-    // has none to serve yet.
-    if (Alive(mPanel))
-        mPanel->ConstrainTargetToBounds(transform(), true);
+    ConstrainToPanel(mPanel, transform());
+}
+
+void UIGrid::ConstrainToPanel(UIPanel* panel, ZemraEngine::Transform* target)
+{
+    if (!Alive(panel))
+        return;
+    panel->ConstrainTargetToBounds(target, true);
+    if (UIScrollView* sv = panel->GetComponent<UIScrollView>(); Alive(sv))
+        sv->UpdateScrollbars(true);
 }
 
 void UIGrid::OnValidate()
@@ -210,9 +217,9 @@ void UIGrid::ResetPosition(zrt::List<ZemraEngine::Transform*>* list)
                                    : Vector3(cellWidth * float(y), -cellHeight * float(x), now.z);
         if (animateSmoothly && playing && (now - target).sqrMagnitude() >= 0.0001f)
         {
-            // A scroll view would also follow the spring; the spring has none to update yet.
             SpringPosition* sp = SpringPosition::Begin(t->gameObject(), target, 15.0f);
             sp->ignoreTimeScale = true;
+            sp->updateScrollView = true;
         }
         else
             t->set_localPosition(target);
@@ -238,20 +245,23 @@ void UIGrid::ResetPosition(zrt::List<ZemraEngine::Transform*>* list)
         fx = TolkMath::Lerp(0.0f, float(maxY) * cellWidth, po.x);
         fy = TolkMath::Lerp(-float(maxX) * cellHeight, 0.0f, po.y);
     }
-    ShiftChildren(list, fx, fy);
+    ShiftChildren(transform(), fx, fy);
 }
 
-void UIGrid::ShiftChildren(zrt::List<ZemraEngine::Transform*>* list, float fx, float fy)
+void UIGrid::ShiftChildren(ZemraEngine::Transform* parent, float fx, float fy)
 {
-    for (ZemraEngine::Transform* t : *list)
+    for (int32_t i = 0, count = parent->childCount(); i < count; ++i)
     {
-        // A spring that has stopped no longer moves its object: the shift goes on the position.
+        ZemraEngine::Transform* t = parent->GetChild(i);
         SpringPosition* sp = t->GetComponent<SpringPosition>();
-        if (Alive(sp) && sp->enabled())
+        if (Alive(sp))
         {
             sp->target.x -= fx;
             sp->target.y -= fy;
-            continue;
+            // A spring that has stopped no longer moves its object, which would stay where the
+            // layout put it before the shift: the position takes the shift as well.
+            if (sp->enabled())
+                continue;
         }
         ZemraEngine::Vector3 pos = t->localPosition();
         pos.x -= fx;

@@ -116,8 +116,12 @@ public:
     // a custom comparison).
     static bool Ordered(zrt::List<ZemraEngine::Transform*>* list, Sorting sorting,
                         TransformComparison* custom);
-    // Every listed child shifted by (-fx, -fy): a running spring's target, else the position.
-    static void ShiftChildren(zrt::List<ZemraEngine::Transform*>* list, float fx, float fy);
+    // Every child of parent, laid out or not (inactive ones too), shifted by (-fx, -fy): a
+    // running spring's target; a stopped spring's target and the position; else the position.
+    static void ShiftChildren(ZemraEngine::Transform* parent, float fx, float fy);
+    // The target moved inside the panel's clip region at once, and the bars of a scroll view
+    // on the panel's object brought up to date; nothing without a panel.
+    static void ConstrainToPanel(UIPanel* panel, ZemraEngine::Transform* target);
 
 protected:
     void ResetPosition(zrt::List<ZemraEngine::Transform*>* list);

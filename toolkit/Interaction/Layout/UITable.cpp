@@ -94,9 +94,8 @@ void UITable::Reposition()
     zrt::List<ZemraEngine::Transform*>* list = GetChildList();
     if (list->Count() > 0)
         RepositionVariableSize(list);
-    // A scroll view on the panel would have its scroll bars brought up to date here as well.
-    if (keepWithinPanel && Alive(mPanel))
-        mPanel->ConstrainTargetToBounds(transform(), true);
+    if (keepWithinPanel)
+        UIGrid::ConstrainToPanel(mPanel, transform());
     if (onReposition != nullptr)
         onReposition->Invoke();
 }
@@ -173,6 +172,6 @@ void UITable::RepositionVariableSize(zrt::List<ZemraEngine::Transform*>* childre
         return;
     const ZemraEngine::Vector2 po = TolkMath::GetPivotOffset(pivot);
     const Bounds all = TolkMath::CalculateRelativeWidgetBounds(transform());
-    UIGrid::ShiftChildren(children, TolkMath::Lerp(0.0f, all.size().x, po.x),
+    UIGrid::ShiftChildren(transform(), TolkMath::Lerp(0.0f, all.size().x, po.x),
                           TolkMath::Lerp(-all.size().y, 0.0f, po.y));
 }

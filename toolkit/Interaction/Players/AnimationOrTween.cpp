@@ -88,6 +88,7 @@ void RunFinished(zrt::List<EventDelegate*>* onFinished, ZemraEngine::GameObject*
 {
     EventDelegate::Execute(onFinished);
     if (ZemraEngine::Object::Alive(eventReceiver) && !TolkStrings::IsNullOrEmpty(callWhenFinished))
-        eventReceiver->SendMessage(zrt::String::ToUTF8(callWhenFinished));
+        eventReceiver->SendMessage(zrt::String::ToUTF8(callWhenFinished),
+                                   ZemraEngine::SendMessageOptions::DontRequireReceiver);
 }
 } // namespace AnimationOrTween

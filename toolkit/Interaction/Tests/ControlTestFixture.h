@@ -62,12 +62,14 @@ protected:
         return widget;
     }
 
-    // One report of finger 1 at x pixels from the screen's centre (on the centre line).
-    void Touch(float x, ::TouchPhase phase)
+    // One report of finger 1 at x pixels from the screen's centre (on the centre line, or y
+    // pixels above it).
+    void Touch(float x, ::TouchPhase phase) { Touch(x, 0.0f, phase); }
+    void Touch(float x, float y, ::TouchPhase phase)
     {
         ShellTouchEvent event;
         event.touchKey = 1;
-        event.position = Vector2f(kCentreX + x, kCentreY);
+        event.position = Vector2f(kCentreX + x, kCentreY + y);
         event.phase = phase;
         event.tapCount = 1;
         event.timestamp = m_Clock;

@@ -1,6 +1,7 @@
 // Drag and drop on a real UI driven through the shell's touches: an item carried under the drag
 // root into a container's grid, a copy dragged with cloneOnDrag and destroyed on release while
-// the source stays put, and the restrictions on the first drag's direction.
+// the source stays put, the restrictions on the first drag's direction and the press-and-hold
+// start.
 
 #include "toolkit/Interaction/Events/UIDragDropItem.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
@@ -75,6 +76,69 @@ TEST_F(DragDropTest, ACloneIsCarriedAndDestroyedOnReleaseWhileTheSourceStays)
     Touch(120.0f, ::TouchPhase::kEnded);
     InputFrames(2);
     EXPECT_EQ(m_Panel->transform()->childCount(), children);
+    EXPECT_TRUE(Near(item->transform()->localPosition(), start));
+}
+TEST_F(DragDropTest, ARestrictedItemStartsOnlyWhenTheFirstDragGoesItsWay)
+{
+    using R = UIDragDropItem::Restriction;
+    // Finger moves beyond the touch drag threshold (40 pixels) in one frame.
+    struct Case
+    {
+        R restriction;
+        float dx, dy;
+        bool starts;
+    };
+    const Case cases[] = {
+        {R::None, 20.0f, 40.0f, true},        {R::Horizontal, 40.0f, 40.0f, true},
+        {R::Horizontal, 20.0f, 40.0f, false}, {R::Vertical, 40.0f, 40.0f, true},
+        {R::Vertical, 40.0f, 20.0f, false},   {R::PressAndHold, 40.0f, 40.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        UIDragDropItem* item = AddItem("Item", 0.0f);
+        item->restriction = c.restriction;
+        Frame();
+        Touch(0.0f, ::TouchPhase::kBegan);
+        InputFrame();
+        Touch(c.dx, c.dy, ::TouchPhase::kMoved);
+        InputFrame();
+        EXPECT_EQ(item->mDragging, c.starts) << int(c.restriction) << " (" << c.dx << ", " << c.dy << ")";
+        Touch(c.dx, c.dy, ::TouchPhase::kEnded);
+        InputFrame();
+        EXPECT_FALSE(item->mDragging);
+        ZemraEngine::Object::DestroyImmediate(item->gameObject());
+    }
+}
+
+TEST_F(DragDropTest, APressAndHoldItemStartsAfterItsDelayWithoutMoving)
+{
+    UIDragDropItem* item = AddItem("Item", 0.0f);
+    item->restriction = UIDragDropItem::Restriction::PressAndHold;
+    Frame();
+
+    // Released 0.8 s after the press, before the delay (1 s of real time): never picked up.
+    Touch(0.0f, ::TouchPhase::kBegan);
+    InputFrame(0.4);
+    Touch(0.0f, ::TouchPhase::kStationary);
+    InputFrame(0.4);
+    Touch(0.0f, ::TouchPhase::kEnded);
+    InputFrame(0.4);
+    InputFrame(0.4);
+    EXPECT_FALSE(item->mDragging);
+
+    // Held still past the delay: picked up where it is.
+    const Vector3 start = item->transform()->localPosition();
+    Touch(0.0f, ::TouchPhase::kBegan);
+    InputFrame(0.4);
+    for (int i = 0; i < 2; ++i)
+    {
+        Touch(0.0f, ::TouchPhase::kStationary);
+        InputFrame(0.4);
+    }
+    EXPECT_FALSE(item->mDragging) << "0.8 s after the press";
+    Touch(0.0f, ::TouchPhase::kStationary);
+    InputFrame(0.4);
+    EXPECT_TRUE(item->mDragging) << "1.2 s after the press";
     EXPECT_TRUE(Near(item->transform()->localPosition(), start));
 }
 } // namespace

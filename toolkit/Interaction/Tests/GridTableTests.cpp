@@ -1,13 +1,15 @@
 // The grid and the table in the script player: cells by arrangement, line length and pivot,
-// sorting and the child list, layouts on request, the springs of smooth layouts, inactive
-// children left in place, the table's column widths and line heights, and the size tweens that
-// ask their table for a layout.
+// sorting and the child list, layouts on request, the springs of smooth layouts, the pivot shift
+// of every child (inactive ones and springs), the panel constraint and its scroll view, the
+// table's column widths and line heights, and the size tweens that ask their table for a layout.
 
 #include "toolkit/Core/Tools/TolkMath.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Core/Widgets/UIWidget.h"
+#include "toolkit/Interaction/Controls/UIScrollBar.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
 #include "toolkit/Interaction/Layout/UITable.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 #include "toolkit/Interaction/Tests/UISceneFixture.h"
 #include "toolkit/Interaction/Tweens/SpringPosition.h"
 #include "toolkit/Interaction/Tweens/TweenHeight.h"
@@ -183,12 +185,15 @@ TEST_F(GridTableTest, SmoothGridsSpringOnlyAfterTheFirstLayout)
     SpringPosition* spring = t->GetChild(0)->GetComponent<SpringPosition>();
     ASSERT_NE(spring, nullptr);
     EXPECT_EQ(spring->target, Vector3(0.0f, 0.0f, 7.0f));
+    // In real time, keeping a scroll view's bars up to date as they move.
+    EXPECT_TRUE(spring->ignoreTimeScale);
+    EXPECT_TRUE(spring->updateScrollView);
     EXPECT_EQ(t->GetChild(0)->localPosition().x, 200.0f);
     Frames(40, 0.05);
     EXPECT_EQ(Placed(grid), (Positions{{0, 0}, {100, 0}, {200, 0}}));
 }
 
-TEST_F(GridTableTest, HiddenInactiveChildrenStayPutWhateverThePivot)
+TEST_F(GridTableTest, ThePivotShiftMovesEveryChildInactiveOnesAndSpringsIncluded)
 {
     UIGrid* grid = Grid(3);
     grid->hideInactive = true;
@@ -197,14 +202,28 @@ TEST_F(GridTableTest, HiddenInactiveChildrenStayPutWhateverThePivot)
     hidden->set_localPosition(Vector3(30.0f, 40.0f, 7.0f));
     hidden->gameObject()->SetActive(false);
     Frame();
-    for (int i = 0; i < 3; ++i)
-        grid->Reposition();
-    EXPECT_EQ(Placed(grid), (Positions{{-50, 0}, {30, 40}, {50, 0}}));
-
-    // A child whose spring has stopped takes the shift on its position.
-    grid->transform()->GetChild(0)->gameObject()->AddComponent<SpringPosition>()->set_enabled(false);
+    // Two cells laid out (maxX = 1): the shift is half a cell; the hidden child, left out of the
+    // layout, takes it at every layout all the same.
+    EXPECT_EQ(Placed(grid), (Positions{{-50, 0}, {-20, 40}, {50, 0}}));
     grid->Reposition();
-    EXPECT_EQ(Placed(grid), (Positions{{-50, 0}, {30, 40}, {50, 0}}));
+    grid->Reposition();
+    EXPECT_EQ(Placed(grid), (Positions{{-50, 0}, {-120, 40}, {50, 0}}));
+
+    // A spring takes the shift on its target. A running one moves its child there; a stopped one
+    // no longer moves it, so the child takes the shift on its position too.
+    Transform* first = grid->transform()->GetChild(0);
+    Transform* third = grid->transform()->GetChild(2);
+    SpringPosition* stopped = first->gameObject()->AddComponent<SpringPosition>();
+    stopped->target = Vector3(0.0f, 0.0f, 7.0f);
+    stopped->set_enabled(false);
+    SpringPosition* running = SpringPosition::Begin(third->gameObject(), Vector3(100.0f, 0.0f, 7.0f), 15.0f);
+    grid->Reposition();
+    EXPECT_EQ(stopped->target, Vector3(-50.0f, 0.0f, 7.0f));
+    EXPECT_EQ(first->localPosition(), Vector3(-50.0f, 0.0f, 7.0f));
+    EXPECT_EQ(running->target, Vector3(50.0f, 0.0f, 7.0f));
+    EXPECT_EQ(third->localPosition(), Vector3(100.0f, 0.0f, 7.0f)) << "the running spring moves it";
+    Frames(40, 0.05);
+    EXPECT_EQ(third->localPosition(), Vector3(50.0f, 0.0f, 7.0f));
 }
 
 TEST_F(GridTableTest, AGridKeptWithinItsPanelMovesInsideTheClipRegion)
@@ -225,6 +244,36 @@ TEST_F(GridTableTest, AGridKeptWithinItsPanelMovesInsideTheClipRegion)
     EXPECT_LE(b.max().x, 150.0f + 1e-3f);
     EXPECT_GE(b.max().x, 140.0f);
     EXPECT_LT(go->transform()->localPosition().x, 400.0f);
+}
+
+TEST_F(GridTableTest, AGridKeptWithinAScrollViewsPanelBringsItsBarsUpToDate)
+{
+    UIPanel* clip = Child("Clip")->AddComponent<UIPanel>();
+    clip->set_clipping(UIDrawCall::Clipping::SoftClip);
+    clip->set_baseClipRegion(ZemraEngine::Vector4(0.0f, 0.0f, 300.0f, 300.0f));
+    UIScrollView* view = clip->gameObject()->AddComponent<UIScrollView>();
+    GameObject* barGo = Child("Bar");
+    barGo->AddComponent<UIWidget>()->SetDimensions(300, 20);
+    UIScrollBar* bar = barGo->AddComponent<UIScrollBar>();
+    bar->set_backgroundWidget(barGo->GetComponent<UIWidget>());
+    view->horizontalScrollBar = bar;
+    GameObject* go = Child("Grid", Vector3(), clip->transform());
+    const auto addCell = [&]
+    { Child("Cell", Vector3(), go->transform())->AddComponent<UIWidget>()->SetDimensions(100, 100); };
+    for (int32_t i = 0; i < 4; ++i)
+        addCell();
+    UIGrid* grid = go->AddComponent<UIGrid>();
+    grid->cellWidth = 100.0f;
+    grid->keepWithinPanel = true;
+    Frame();
+    const float before = bar->barSize();
+    EXPECT_LT(before, 1.0f) << "four cells are wider than the view";
+
+    // Two more cells: the layout's constraint updates the bar, which now shows less of the content.
+    addCell();
+    addCell();
+    grid->Reposition();
+    EXPECT_LT(bar->barSize(), before - 0.05f);
 }
 
 TEST_F(GridTableTest, TableColumnsAndLinesTakeTheirLargestCells)

@@ -78,7 +78,8 @@ void SpringPosition::NotifyListeners()
     if (onFinished != nullptr)
         onFinished->Invoke();
     if (ZemraEngine::Object::Alive(eventReceiver) && !TolkStrings::IsNullOrEmpty(callWhenFinished))
-        eventReceiver->SendMessage(zrt::String::ToUTF8(callWhenFinished), this);
+        eventReceiver->SendMessage(zrt::String::ToUTF8(callWhenFinished), this,
+                                   ZemraEngine::SendMessageOptions::DontRequireReceiver);
 }
 
 SpringPosition* SpringPosition::Begin(ZemraEngine::GameObject* go, const ZemraEngine::Vector3& pos,

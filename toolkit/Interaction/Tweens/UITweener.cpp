@@ -179,7 +179,8 @@ void UITweener::Update()
             mTemp = nullptr;
         }
         if (ZemraEngine::Object::Alive(eventReceiver) && !TolkStrings::IsNullOrEmpty(callWhenFinished))
-            eventReceiver->SendMessage(zrt::String::ToUTF8(callWhenFinished), this);
+            eventReceiver->SendMessage(zrt::String::ToUTF8(callWhenFinished), this,
+                                       ZemraEngine::SendMessageOptions::DontRequireReceiver);
         current() = nullptr;
     }
     else
