@@ -475,8 +475,10 @@ void ClubPanelBehaviour::Start()
 
 void ClubPanelBehaviour::OnDestroy()
 {
+    // The hall's guild screen goes with the hall; the shared relief fund, its dialog and the
+    // guild's tip box live on into the games.
     if (s_Guild != nullptr && s_Guild->m_Club.behaviour == this)
-        s_Guild->Clear();
+        s_Guild->m_Club.Forget();
 }
 
 template <void (ClubPanel::*Handler)()> void ClubPanelBehaviour::OnClubClick(GameObject*)

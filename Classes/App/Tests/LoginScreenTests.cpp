@@ -156,7 +156,7 @@ TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
             Rgb background;
         };
         for (const Opened& opened :
-             {Opened{"strongbox", 100, 300, {40, 55, 85}}, Opened{"guild", 320, 140, {40, 50, 80}},
+             {Opened{"strongbox", 100, 300, {40, 55, 85}}, Opened{"guild", 320, 300, {40, 50, 80}},
               Opened{"shop", 60, 380, {40, 50, 80}}, Opened{"vip", 110, 370, {45, 40, 75}},
               Opened{"activity", 410, 170, {240, 170, 40}}, Opened{"binding", 120, 370, {40, 55, 90}},
               Opened{"paychoice", 170, 240, {60, 130, 200}}, Opened{"fivesuit", 320, 100, {20, 90, 60}},

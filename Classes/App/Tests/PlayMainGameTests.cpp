@@ -94,7 +94,7 @@ TEST_F(PlayMainGameTest, RoundsWithEveryControlAndTheGoldButtonThenTheBonusGameB
     ASSERT_TRUE(ShowsText("UI Root/TipsPanel/Label_Tips", "成功领取"));
     ASSERT_TRUE(Press("UI Root/RanklistPanel/Btn_CloseRanklist"));
 
-    // The lucky card used; the strongbox's window opens and closes.
+    // The lucky card used; the strongbox's window and the guild's relief fund open and close.
     from = m_Servers->Size();
     ASSERT_TRUE(PressGame("Btn_Lucky"));
     ASSERT_TRUE(Press("UI Root/InfoPanel/Props_Lucky/Btn_LuckySure"));
@@ -102,6 +102,10 @@ TEST_F(PlayMainGameTest, RoundsWithEveryControlAndTheGoldButtonThenTheBonusGameB
     ASSERT_TRUE(ShowsText("UI Root/TipsPanel/Label_Tips", "使用道具成功"));
     ASSERT_TRUE(PressGame("Btn_MyBank"));
     ASSERT_TRUE(Press("Panel_BankDrawMoney/CloseBtn"));
+    // The guild's relief fund opens over the game with the guild's fund, and closes.
+    ASSERT_TRUE(PressGame("Btn_ClubDole"));
+    EXPECT_TRUE(ShowsText("Lb_ClubDole", "88000"));
+    ASSERT_TRUE(Press("Btn_CloseClubDole"));
 
     // Auto play bets round after round until it is cancelled.
     from = m_Servers->Size();

@@ -391,8 +391,13 @@ TEST_F(ClubSceneTest, ADonationGoesThroughTheReliefFundsPanelAndItsDialog)
 TEST_F(ClubSceneTest, InAGameTheReliefFundTakesItsReplyFromTheEventBus)
 {
     OpenFromHall();
+    // The game's scene replaces the hall's, guild screen and all; the shared panels live on.
+    ZemraEngine::Object::DestroyImmediate(m_Root->transform()->parent()->gameObject());
+    m_Root = nullptr;
+    Frame();
     m_Scene = "3_TAVO";
     Response::SetLoadedScene(SceneOfLevel(m_Scene));
+    ASSERT_NE(ClubDolePanel::clubDolePanel(), nullptr) << "the relief fund went with the hall's guild screen";
     ClubDolePanel::clubDolePanel()->ShowClubDolePanel("12,000");
     EXPECT_TRUE(m_Dole->activeSelf());
     Click(m_Dole->transform()->Find("Btn_Receive")->gameObject());
