@@ -33,7 +33,8 @@ inline nlohmann::json ParseReply(const std::string& text)
     return nlohmann::json::parse(text, nullptr, false);
 }
 
-inline void SendDice(MsgID mainId, const std::vector<std::string>& names, const std::vector<std::string>& values)
+inline void SendDice(MsgID mainId, const std::vector<std::string>& names,
+                     const std::vector<std::string>& values)
 {
     JsonEvent::getInstance().SendJsonMsg(names, values, mainId);
 }
