@@ -144,7 +144,8 @@ zrt::Enumerator GamePanelController_Phone::DestroyInstruction()
         SetShown(toggle, may);
     notice->SetActive(!may);
     co_yield zrt::New<ZemraEngine::WaitForSeconds>(0.01f);
-    GameClass::f_SuperBetLocalPosition_x = UI(GameElement::GameUI_Btn_SuperBet)->transform()->localPosition().x;
+    GameClass::f_SuperBetLocalPosition_x =
+        UI(GameElement::GameUI_Btn_SuperBet)->transform()->localPosition().x;
 }
 
 void GamePanelController_Phone::OnPayPress()
@@ -170,10 +171,11 @@ void GamePanelController_Phone::OnPayPress()
     }
     if (Shown(GameElement::GameUI_Btn_Trusteeship))
     {
-        for (GameElement control :
-             {GameElement::GameUI_Btn_Addcount, GameElement::GameUI_Btn_MakeSure, GameElement::GameUI_Btn_SuperBet, GameElement::GameUI_Btn_VedioGame,
-              GameElement::GameUI_Btn_MyBank, GameElement::GameUI_Btn_ClubDole, GameElement::GameUI_Btn_Minuscount,
-              GameElement::GameUI_Btn_Trusteeship, GameElement::GameUI_Btn_TrusteeshipCancel})
+        for (GameElement control : {GameElement::GameUI_Btn_Addcount, GameElement::GameUI_Btn_MakeSure,
+                                    GameElement::GameUI_Btn_SuperBet, GameElement::GameUI_Btn_VedioGame,
+                                    GameElement::GameUI_Btn_MyBank, GameElement::GameUI_Btn_ClubDole,
+                                    GameElement::GameUI_Btn_Minuscount, GameElement::GameUI_Btn_Trusteeship,
+                                    GameElement::GameUI_Btn_TrusteeshipCancel})
             SetButtonEnabled(control, false);
         SetCountSliderEnabled(false);
         SetShopBuyButtonsEnabled(false);
@@ -201,12 +203,13 @@ void GamePanelController_Phone::OnSplitEnd()
         GameElement hides[2];
         int hideCount;
     };
-    static const NewbieStep kSteps[] = {{{GameElement::GameUI_Bg_NewBie, GameElement::GameUI_Bg_NewBie}, 1},
-                                        {{GameElement::GameUI_Bg_NewBie, GameElement::GameUI_Go_Arrow_NewBie}, 2},
-                                        {{GameElement::GameUI_Bg_NewBie, GameElement::GameUI_Go_Arrow_NewBie}, 2},
-                                        {{GameElement::GameUI_Go_Arrow_NewBie, GameElement::GameUI_Go_Arrow_NewBie}, 1},
-                                        {{GameElement::GameUI_Go_Arrow_NewBie, GameElement::GameUI_Go_Arrow_NewBie}, 1},
-                                        {{GameElement::GameUI_Bg_NewBie, GameElement::GameUI_Bg_NewBie}, 1}};
+    static const NewbieStep kSteps[] = {
+        {{GameElement::GameUI_Bg_NewBie, GameElement::GameUI_Bg_NewBie}, 1},
+        {{GameElement::GameUI_Bg_NewBie, GameElement::GameUI_Go_Arrow_NewBie}, 2},
+        {{GameElement::GameUI_Bg_NewBie, GameElement::GameUI_Go_Arrow_NewBie}, 2},
+        {{GameElement::GameUI_Go_Arrow_NewBie, GameElement::GameUI_Go_Arrow_NewBie}, 1},
+        {{GameElement::GameUI_Go_Arrow_NewBie, GameElement::GameUI_Go_Arrow_NewBie}, 1},
+        {{GameElement::GameUI_Bg_NewBie, GameElement::GameUI_Bg_NewBie}, 1}};
     if (int_NewBitID >= 1 && int_NewBitID <= 6)
     {
         const size_t step = size_t(int_NewBitID - 1);

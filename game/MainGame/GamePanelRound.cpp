@@ -1,5 +1,5 @@
-#include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/GamePanelRound.h"
+#include "game/MainGame/GamePanelController.h"
 
 #include "game/Client/VedioPanel.h"
 #include "game/Framework/MusicSwitch.h"
@@ -470,7 +470,8 @@ void GamePanelController_Phone::ShowGroupBallance()
     SetLabelText(GameElement::GameUI_Label_groupAmount, std::to_string(amount));
     SetLabelText(GameElement::GameUI_Label_groupScore, std::to_string(score));
     if (const std::string sprite = RoundTexts::GroupSprite(type); !sprite.empty())
-        if (UISprite* jewel = UI(GameElement::GameUI_Sprite_jewel)->GetComponent<UISprite>(); Object::Alive(jewel))
+        if (UISprite* jewel = UI(GameElement::GameUI_Sprite_jewel)->GetComponent<UISprite>();
+            Object::Alive(jewel))
             jewel->set_spriteName(Text(sprite));
     GameObject* source = UI(GameElement::GameUI_Go_groupBallance);
     GameObject* label =
@@ -702,9 +703,11 @@ void GamePanelController_Phone::ShowLevel()
     if (!grid)
         return;
     const std::string number = std::to_string(level + 1);
-    if (UISprite* sprite = UI(GameElement::GameUI_Bg_Gauanqia)->GetComponent<UISprite>(); Object::Alive(sprite))
+    if (UISprite* sprite = UI(GameElement::GameUI_Bg_Gauanqia)->GetComponent<UISprite>();
+        Object::Alive(sprite))
         sprite->set_spriteName(Text("Sprite_Level" + number));
-    if (UISprite* sprite = UI(GameElement::GameUI_Bg_GameLevel)->GetComponent<UISprite>(); Object::Alive(sprite))
+    if (UISprite* sprite = UI(GameElement::GameUI_Bg_GameLevel)->GetComponent<UISprite>();
+        Object::Alive(sprite))
         sprite->set_spriteName(Text("Game_Level" + number));
     GameClass::int_grid = *grid;
     bool* sent[3] = {&gameClass.isSendStartLevel1, &gameClass.isSendStartLevel2,
@@ -714,7 +717,8 @@ void GamePanelController_Phone::ShowLevel()
 
 void GamePanelController_Phone::ShowBrick()
 {
-    const GameElement bars[3] = {GameElement::GameUI_Pro_WallRight, GameElement::GameUI_Pro_WallLeft, GameElement::GameUI_Pro_WallButton};
+    const GameElement bars[3] = {GameElement::GameUI_Pro_WallRight, GameElement::GameUI_Pro_WallLeft,
+                                 GameElement::GameUI_Pro_WallButton};
     for (size_t i = 0; i < 3 && i < GameClass::f_brickArray.size(); ++i)
     {
         const float progress = BoardRules::WallProgress(GameClass::f_brickArray[i]);

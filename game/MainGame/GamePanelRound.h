@@ -53,12 +53,17 @@ inline const JewelTemplate kJewels[] = {
     {RoundBoard::kDiggerType, "JewelPrefabs/digger", &GameClass::Go_digger},
 };
 
-inline constexpr GameElement kLineMarkers[] = {GameElement::GameUI_Go_Label_Line0, GameElement::GameUI_Go_Label_Line1, GameElement::GameUI_Go_Label_Line2,
-                              GameElement::GameUI_Go_Label_Line3, GameElement::GameUI_Go_Label_Line4};
-inline constexpr GameElement kLineSprites[] = {GameElement::GameUI_Go_Sprite_Line0, GameElement::GameUI_Go_Sprite_Line1, GameElement::GameUI_Go_Sprite_Line2,
-                              GameElement::GameUI_Go_Sprite_Line3, GameElement::GameUI_Go_Sprite_Line4};
-inline constexpr GameElement kSuperBets[] = {GameElement::GameUI_Toggle_Count0, GameElement::GameUI_Toggle_Count1, GameElement::GameUI_Toggle_Count2,
-                            GameElement::GameUI_Toggle_Count3};
+inline constexpr GameElement kLineMarkers[] = {
+    GameElement::GameUI_Go_Label_Line0, GameElement::GameUI_Go_Label_Line1,
+    GameElement::GameUI_Go_Label_Line2, GameElement::GameUI_Go_Label_Line3,
+    GameElement::GameUI_Go_Label_Line4};
+inline constexpr GameElement kLineSprites[] = {
+    GameElement::GameUI_Go_Sprite_Line0, GameElement::GameUI_Go_Sprite_Line1,
+    GameElement::GameUI_Go_Sprite_Line2, GameElement::GameUI_Go_Sprite_Line3,
+    GameElement::GameUI_Go_Sprite_Line4};
+inline constexpr GameElement kSuperBets[] = {
+    GameElement::GameUI_Toggle_Count0, GameElement::GameUI_Toggle_Count1, GameElement::GameUI_Toggle_Count2,
+    GameElement::GameUI_Toggle_Count3};
 
 inline zrt::String* Text(const std::string& text)
 {
