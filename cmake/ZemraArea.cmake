@@ -12,7 +12,9 @@
 #       linked in. With ZEMRA_TEST_PER_CASE every test case is a CTest test of its own.
 #
 #   zemra_benchmark(NAME <target> SOURCES ... [DEPS ...])
-#       A Google Benchmark executable (release configuration only).
+#       A Google Benchmark executable (with ZEMRA_BUILD_BENCHMARKS: the release preset, for
+#       figures, and the debug preset, where CTest runs each benchmark once so that every one
+#       keeps building and running).
 #
 # With ZEMRA_BATCHED (on in the debug preset) libraries and test executables compile
 # their sources in batches of ZEMRA_BATCH_SIZE files. Names at file scope (anonymous
@@ -375,4 +377,20 @@ function(zemra_benchmark)
     cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
     add_executable(${A_NAME} ${A_SOURCES})
     target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} benchmark::benchmark)
+    if(NOT ZEMRA_BUILD_TESTS)
+        return()
+    endif()
+    # In a test build the benchmark is a check that it builds and runs, not a measurement:
+    # compiled as test code (-O0, no fuzzer counters, like the test executables), and run by
+    # CTest with every benchmark for one iteration (a minimum time of 0 s: the first
+    # iteration's time already reaches it; a benchmark that fixes its own iteration count keeps
+    # it). Labelled "benchmark" (ctest -L / -LE). No leak check: a benchmark may keep its
+    # fixture for the life of the process (the tests check the engine's leaks).
+    set_target_properties(${A_NAME} PROPERTIES ZEMRA_TEST_CODE ON)
+    target_compile_options(${A_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    target_sources(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testing/SanitizerDefaults.cpp)
+    add_test(NAME ${A_NAME}_once COMMAND ${A_NAME} --benchmark_min_time=0
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    string(REPLACE "detect_leaks=1" "detect_leaks=0" environment "${ZEMRA_TEST_ENVIRONMENT}")
+    set_tests_properties(${A_NAME}_once PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 LABELS benchmark)
 endfunction()

@@ -109,7 +109,8 @@ struct Fixture
             for (int32_t i = 0; i < set.count; ++i)
             {
                 Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
-                texture->InitTexture(kEdge, kEdge, set.format, 0, 1, 0);
+                if (!texture->InitTexture(kEdge, kEdge, set.format, 0, 1, 0))
+                    std::abort(); // the fixture stands on every one of its textures
                 uint8_t* pixels = texture->GetRawImageData();
                 for (int32_t b = 0; b < texture->GetCompleteImageSize(); ++b)
                     pixels[b] = static_cast<uint8_t>(b * 7 + i);

@@ -1,304 +1,203 @@
 #pragma once
-// The PVRTC decoder as it was before the 4-bit formats were decoded a block window at a time:
-// the reference the current decoder is compared with byte for byte, and the baseline of its
-// benchmark. Every pixel finds its window and interpolates its eight lanes on its own.
+// A second PVRTC decoder, written from the format's description alone and sharing nothing with
+// Runtime/Image's: the oracle the real decoder is compared with byte for byte, and the baseline
+// of its benchmark. It is written to be read, not to be fast: every pixel finds its four
+// neighbouring blocks, unpacks them, interpolates colour A and colour B channel by channel and
+// reads its modulation from the block that holds it, each step a formula of the description.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <cstring>
 
 namespace pvrtc_reference
 {
-inline constexpr int32_t kNormalWeights[4] = {0, 3, 5, 8};
-inline constexpr int32_t kPunchThroughWeights[4] = {0, 4, 4, 8};
-
-// Channel order of unpacked colours.
-enum
+// An unpacked colour: red, green and blue on 5 bits, alpha on 4 bits, in that order.
+struct Rgba
 {
-    kChannelR = 0,
-    kChannelG = 1,
-    kChannelB = 2,
-    kChannelA = 3
+    int32_t channel[4];
 };
 
-inline int32_t Log2(int32_t powerOfTwo)
+// 4-bit channel to 5 bits.
+inline int32_t FourToFive(int32_t x)
 {
-    return 31 - __builtin_clz(uint32_t(powerOfTwo));
+    return (x << 1) | (x >> 3);
 }
 
-inline uint32_t ReadLittleEndian32(const uint8_t* p)
+// Colour A (the low half of the colour word; its bit 0 is the block's modulation mode).
+inline Rgba UnpackColourA(uint32_t half)
 {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    if (half & 0x8000)
+        return {int32_t(half >> 10 & 31), int32_t(half >> 5 & 31), FourToFive(int32_t(half >> 1 & 15)), 15};
+    const int32_t blue3 = int32_t(half >> 1 & 7);
+    return {FourToFive(int32_t(half >> 8 & 15)), FourToFive(int32_t(half >> 4 & 15)),
+            (blue3 << 2) | (blue3 >> 1), int32_t(half >> 12 & 7) << 1};
 }
 
-// Block order (twiddled): the index of block (bx, by) holds by's low bits at the even
-// positions and bx's at the odd positions, for as many bit pairs as the smaller block count
-// needs; the larger coordinate's remaining high bits follow above them. The two coordinates'
-// bits never overlap, so the index is the OR of one part per coordinate.
-struct TwiddleOrder
+// Colour B (the high half of the colour word).
+inline Rgba UnpackColourB(uint32_t half)
 {
-    int32_t pairs;
-    bool xIsLarger;
-    bool yIsLarger;
+    if (half & 0x8000)
+        return {int32_t(half >> 10 & 31), int32_t(half >> 5 & 31), int32_t(half & 31), 15};
+    return {FourToFive(int32_t(half >> 8 & 15)), FourToFive(int32_t(half >> 4 & 15)),
+            FourToFive(int32_t(half & 15)), int32_t(half >> 12 & 7) << 1};
+}
 
-    TwiddleOrder(int32_t xBlocks, int32_t yBlocks)
-        : pairs(Log2(std::min(xBlocks, yBlocks))), xIsLarger(xBlocks > yBlocks), yIsLarger(yBlocks > xBlocks)
+// One image's block grid as the description lays it out.
+class Grid
+{
+public:
+    Grid(bool twoBit, const uint8_t* data, int32_t width, int32_t height)
+        : m_Data(data), m_BlockWidth(twoBit ? 8 : 4), m_XBlocks(std::max(width / m_BlockWidth, 2)),
+          m_YBlocks(std::max(height / 4, 2))
     {
+        while ((1 << m_Pairs) < std::min(m_XBlocks, m_YBlocks))
+            ++m_Pairs;
     }
 
-    uint32_t Part(uint32_t coordinate, uint32_t firstBit, bool larger) const
+    int32_t BlockWidth() const { return m_BlockWidth; }
+    int32_t XBlocks() const { return m_XBlocks; }
+    int32_t YBlocks() const { return m_YBlocks; }
+
+    // Bit i of by goes to bit 2i and bit i of bx to bit 2i + 1 while 2^i is below the smaller
+    // block count; the larger coordinate's remaining bits follow from bit 2k on.
+    uint32_t Index(int32_t bx, int32_t by) const
     {
-        uint32_t part = 0;
+        const int32_t pairs = m_Pairs;
+        uint32_t index = 0;
         for (int32_t i = 0; i < pairs; ++i)
-            part |= ((coordinate >> i) & 1) << (2 * i + firstBit);
-        if (larger)
-            part |= (coordinate >> pairs) << (2 * pairs);
-        return part;
+        {
+            index |= uint32_t(by >> i & 1) << (2 * i);
+            index |= uint32_t(bx >> i & 1) << (2 * i + 1);
+        }
+        if (m_XBlocks > m_YBlocks)
+            index |= uint32_t(bx >> pairs) << (2 * pairs);
+        else if (m_YBlocks > m_XBlocks)
+            index |= uint32_t(by >> pairs) << (2 * pairs);
+        return index;
     }
-    uint32_t XPart(uint32_t bx) const { return Part(bx, 1, xIsLarger); }
-    uint32_t YPart(uint32_t by) const { return Part(by, 0, yIsLarger); }
+
+    uint32_t Word(int32_t bx, int32_t by, int32_t which) const
+    {
+        const uint8_t* p = m_Data + 8 * size_t(Index(bx, by)) + 4 * size_t(which);
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+    uint32_t Modulation(int32_t bx, int32_t by) const { return Word(bx, by, 0); }
+    uint32_t ColourWord(int32_t bx, int32_t by) const { return Word(bx, by, 1); }
+    bool ModeOne(int32_t bx, int32_t by) const { return (ColourWord(bx, by) & 1) != 0; }
+
+    // The 2-bit value a pixel of the 2-bit formats stores, by its place in the grid: in a mode-1
+    // block only pixels with an even coordinate sum store one, in row order of those pixels; a
+    // mode-0 pixel's bit counts as 3 or 0.
+    int32_t StoredTwoBitValue(int32_t gx, int32_t gy) const
+    {
+        const int32_t bx = gx / 8, by = gy / 4, m = gx % 8, l = gy % 4;
+        const uint32_t modulation = Modulation(bx, by);
+        if (!ModeOne(bx, by))
+            return (modulation >> (8 * l + m) & 1) ? 3 : 0;
+        return int32_t(modulation >> (2 * (4 * l + m / 2)) & 3);
+    }
+
+private:
+    const uint8_t* m_Data;
+    int32_t m_BlockWidth;
+    int32_t m_XBlocks;
+    int32_t m_YBlocks;
+    int32_t m_Pairs = 0;
 };
 
-// A 4-bit channel to 5 bits.
-inline int32_t Expand4(uint32_t x)
-{
-    return int32_t((x << 1) | (x >> 3));
-}
+inline constexpr int32_t kNormal[4] = {0, 3, 5, 8};
+inline constexpr int32_t kPunchThrough[4] = {0, 4, 4, 8};
 
-// Unpacks a 16-bit colour into 5-bit red, green, blue and 4-bit alpha. Colour A (isColourA)
-// gives up its lowest blue bit to the mode bit.
-inline void UnpackColour(uint32_t c, bool isColourA, int32_t out[4])
+// One channel of colour A or B at weights (a, b) between blocks P, Q (right), R (below), S.
+inline int32_t Interpolate(bool twoBit, bool alpha, int32_t p, int32_t q, int32_t r, int32_t s, int32_t a,
+                           int32_t b)
 {
-    if (c & 0x8000)
+    const int32_t scale = twoBit ? 8 : 4;
+    const int32_t top = scale * p + a * (q - p);
+    const int32_t bottom = scale * r + a * (s - r);
+    int32_t t = 4 * top + b * (bottom - top);
+    if (twoBit)
     {
-        out[kChannelR] = int32_t((c >> 10) & 0x1f);
-        out[kChannelG] = int32_t((c >> 5) & 0x1f);
-        out[kChannelB] = isColourA ? Expand4((c >> 1) & 0xf) : int32_t(c & 0x1f);
-        out[kChannelA] = 15;
+        t = alpha ? t >> 1 : t >> 2;
+        return alpha ? t + (t >> 4) : t + (t >> 5);
     }
-    else
-    {
-        out[kChannelA] = int32_t(((c >> 12) & 7) << 1);
-        out[kChannelR] = Expand4((c >> 8) & 0xf);
-        out[kChannelG] = Expand4((c >> 4) & 0xf);
-        if (isColourA)
-        {
-            const uint32_t b = (c >> 1) & 7;
-            out[kChannelB] = int32_t((b << 2) | (b >> 1));
-        }
-        else
-            out[kChannelB] = Expand4(c & 0xf);
-    }
-}
-
-// The 2 x 2 blocks around the current pixels: colours and per-pixel modulation values.
-struct BlockWindow
-{
-    const uint8_t* addresses[4] = {nullptr, nullptr, nullptr, nullptr}; // P, Q, R, S
-    int32_t colourA[4][4]; // per block, per channel; Q and S hold differences after unpacking
-    int32_t colourB[4][4];
-    uint8_t value[8][16];   // modulation value per window pixel (row, column)
-    uint8_t mode[4];        // modulation mode per block
-    uint32_t modulation[4]; // modulation word per block
-};
-
-// Unpacks the colours and modulation of window block k (0 = P, 1 = Q, 2 = R, 3 = S).
-template <bool TwoBit> void UnpackBlock(BlockWindow& window, int32_t k)
-{
-    constexpr int32_t blockWidth = TwoBit ? 8 : 4;
-    const uint8_t* block = window.addresses[k];
-    const uint32_t modulation = ReadLittleEndian32(block);
-    const uint32_t colours = ReadLittleEndian32(block + 4);
-    UnpackColour(colours & 0xffff, true, window.colourA[k]);
-    UnpackColour(colours >> 16, false, window.colourB[k]);
-    const uint8_t mode = uint8_t(colours & 1);
-    window.mode[k] = mode;
-    window.modulation[k] = modulation;
-    if constexpr (!TwoBit)
-        return; // 4-bit pixels read their own 2 bits straight from the modulation word
-    const int32_t originX = (k & 1) * blockWidth;
-    const int32_t originY = (k >> 1) * 4;
-    for (int32_t l = 0; l < 4; ++l)
-    {
-        uint8_t* values = &window.value[originY + l][originX];
-        for (int32_t m = 0; m < blockWidth; ++m)
-        {
-            uint32_t value;
-            if (mode == 0)
-                value = ((modulation >> (8 * l + m)) & 1) ? 3 : 0; // one bit: weight 8 or 0
-            else if (((m + l) & 1) == 0)
-                value = (modulation >> (2 * (l * 4 + m / 2))) & 3; // only even pixels store a value
-            else
-                value = 0; // interpolated from the neighbours
-            values[m] = uint8_t(value);
-        }
-    }
-}
-
-// Fills the window for new block addresses. Moving one block to the right reuses the old Q
-// and S as the new P and R.
-template <bool TwoBit> void UnpackWindow(BlockWindow& window, const uint8_t* const addresses[4])
-{
-    constexpr int32_t blockWidth = TwoBit ? 8 : 4;
-    const bool shifted = addresses[0] == window.addresses[1] && addresses[2] == window.addresses[3] &&
-                         window.addresses[0] != nullptr;
-    std::copy(addresses, addresses + 4, window.addresses);
-    if (shifted)
-    {
-        // Q and S hold differences: restore them to plain colours before they become P and R.
-        for (int32_t c = 0; c < 4; ++c)
-        {
-            window.colourA[0][c] += window.colourA[1][c];
-            window.colourB[0][c] += window.colourB[1][c];
-            window.colourA[2][c] += window.colourA[3][c];
-            window.colourB[2][c] += window.colourB[3][c];
-        }
-        if constexpr (TwoBit)
-            for (int32_t row = 0; row < 8; ++row)
-                std::memcpy(&window.value[row][0], &window.value[row][blockWidth], size_t(blockWidth));
-        window.mode[0] = window.mode[1];
-        window.mode[2] = window.mode[3];
-        window.modulation[0] = window.modulation[1];
-        window.modulation[2] = window.modulation[3];
-        UnpackBlock<TwoBit>(window, 1);
-        UnpackBlock<TwoBit>(window, 3);
-    }
-    else
-        for (int32_t k = 0; k < 4; ++k)
-            UnpackBlock<TwoBit>(window, k);
-    for (int32_t c = 0; c < 4; ++c)
-    {
-        window.colourA[1][c] -= window.colourA[0][c];
-        window.colourB[1][c] -= window.colourB[0][c];
-        window.colourA[3][c] -= window.colourA[2][c];
-        window.colourB[3][c] -= window.colourB[2][c];
-    }
-}
-
-// The bilinear interpolation of colours A and B (8 lanes: A red, green, blue, alpha, then B's)
-// along one window row. With top = kP + a(Q - P) and bottom = kR + a(S - R) (k = 8 in the
-// 2-bit formats, 4 in the 4-bit ones), t = 4 top + b (bottom - top) = base + a x step, so a
-// row needs one multiply-add per lane and pixel.
-struct RowInterpolation
-{
-    int32_t base[8];
-    int32_t step[8];
-};
-
-template <bool TwoBit> void PrepareRow(const BlockWindow& window, int32_t b, RowInterpolation& row)
-{
-    constexpr int32_t k = TwoBit ? 8 : 4;
-    for (int32_t lane = 0; lane < 8; ++lane)
-    {
-        const int32_t(*colour)[4] = lane < 4 ? window.colourA : window.colourB;
-        const int32_t c = lane & 3;
-        const int32_t p = colour[0][c], qd = colour[1][c], r = colour[2][c], sd = colour[3][c];
-        row.base[lane] = 4 * k * p + b * (k * r - k * p);
-        row.step[lane] = 4 * qd + b * (sd - qd);
-    }
-}
-
-// Interpolated 8-bit channel of a lane at horizontal weight a.
-template <bool TwoBit> inline int32_t InterpolateLane(const RowInterpolation& row, int32_t lane, int32_t a)
-{
-    int32_t t = row.base[lane] + a * row.step[lane];
-    if ((lane & 3) == kChannelA)
-    {
-        if constexpr (TwoBit)
-            t >>= 1;
-        return t + (t >> 4);
-    }
-    if constexpr (TwoBit)
-        t >>= 2;
-    else
+    if (!alpha)
         t >>= 1;
-    return t + (t >> 5);
+    return alpha ? t + (t >> 4) : t + (t >> 5);
 }
 
-template <bool TwoBit>
-void DecodePVRTC(const uint8_t* source, int32_t width, int32_t height, int32_t dstWidth, uint8_t* destination)
+// Decodes a width x height image (powers of two) into RGBA rows of dstWidth pixels.
+inline void Decode(bool twoBit, const uint8_t* data, int32_t width, int32_t height, int32_t dstWidth,
+                   uint8_t* out)
 {
-    constexpr int32_t blockWidth = TwoBit ? 8 : 4;
-    constexpr int32_t half = blockWidth / 2;
-    const int32_t xBlocks = std::max(width / blockWidth, 2);
-    const int32_t yBlocks = std::max(height / 4, 2);
-    const TwiddleOrder order(xBlocks, yBlocks);
-    BlockWindow window;
-    RowInterpolation row;
+    const Grid grid(twoBit, data, width, height);
+    const int32_t w = grid.BlockWidth();
+    const int32_t gridWidth = grid.XBlocks() * w;
+    const int32_t gridHeight = grid.YBlocks() * 4;
+    // The four blocks' colours, unpacked again only when the pixel's blocks change.
+    std::array<Rgba, 4> colourA{}, colourB{};
+    int32_t unpackedX = -1, unpackedY = -1;
     for (int32_t y = 0; y < height; ++y)
-    {
-        const int32_t by = ((y - 2) & (height - 1)) / 4;
-        const int32_t by1 = (by + 1) & (yBlocks - 1);
-        const uint32_t rowPart = order.YPart(uint32_t(by));
-        const uint32_t nextRowPart = order.YPart(uint32_t(by1));
-        const int32_t b = (y + 2) % 4;
-        uint8_t* out = destination + size_t(y) * size_t(dstWidth) * 4;
-        int32_t currentBx = -1;
-        for (int32_t x = 0; x < width; ++x, out += 4)
+        for (int32_t x = 0; x < width; ++x)
         {
-            // The four neighbouring blocks change once per block along a row.
-            const int32_t bx = ((x - half) & (width - 1)) / blockWidth;
-            if (bx != currentBx)
+            const int32_t bx = ((x - w / 2) & (width - 1)) / w;
+            const int32_t bx1 = (bx + 1) & (grid.XBlocks() - 1);
+            const int32_t by = ((y - 2) & (height - 1)) / 4;
+            const int32_t by1 = (by + 1) & (grid.YBlocks() - 1);
+            const int32_t a = (x + w / 2) % w;
+            const int32_t b = (y + 2) % 4;
+            if (bx != unpackedX || by != unpackedY)
             {
-                currentBx = bx;
-                const int32_t bx1 = (bx + 1) & (xBlocks - 1);
-                const uint32_t xPart = order.XPart(uint32_t(bx));
-                const uint32_t nextXPart = order.XPart(uint32_t(bx1));
-                const uint8_t* addresses[4] = {
-                    source + 8 * size_t(xPart | rowPart),
-                    source + 8 * size_t(nextXPart | rowPart),
-                    source + 8 * size_t(xPart | nextRowPart),
-                    source + 8 * size_t(nextXPart | nextRowPart),
-                };
-                if (!std::equal(addresses, addresses + 4, window.addresses))
-                    UnpackWindow<TwoBit>(window, addresses);
-                PrepareRow<TwoBit>(window, b, row);
+                const int32_t blocks[4][2] = {{bx, by}, {bx1, by}, {bx, by1}, {bx1, by1}};
+                for (size_t i = 0; i < 4; ++i)
+                {
+                    const uint32_t word = grid.ColourWord(blocks[i][0], blocks[i][1]);
+                    colourA[i] = UnpackColourA(word & 0xffff);
+                    colourB[i] = UnpackColourB(word >> 16);
+                }
+                unpackedX = bx;
+                unpackedY = by;
             }
-            const int32_t a = (x + half) % blockWidth;
-
-            // The pixel's place in the window; its neighbours always lie inside the window.
-            const int32_t wx = a + half;
-            const int32_t wy = b + 2;
-            const int32_t k = wx / blockWidth + 2 * (wy / 4);
-            const uint8_t mode = window.mode[k];
-            int32_t weight;
-            bool transparent = false;
-            if constexpr (!TwoBit)
+            // The pixel's place among the four blocks: W/2 + a columns and 2 + b rows into them.
+            const int32_t gx = (bx * w + w / 2 + a) % gridWidth;
+            const int32_t gy = (by * 4 + 2 + b) % gridHeight;
+            const int32_t ownX = gx / w, ownY = gy / 4, m = gx % w, l = gy % 4;
+            const uint32_t modulation = grid.Modulation(ownX, ownY);
+            const bool modeOne = grid.ModeOne(ownX, ownY);
+            int32_t weight = 0;
+            bool punchThroughAlpha = false;
+            if (!twoBit)
             {
-                // Pixel (m, l) of its block uses bits 2(4l + m) of the modulation word.
-                const uint32_t value = (window.modulation[k] >> (2 * (4 * (wy % 4) + wx % 4))) & 3;
-                weight = mode ? kPunchThroughWeights[value] : kNormalWeights[value];
-                transparent = mode && value == 2;
+                const int32_t value = int32_t(modulation >> (2 * (4 * l + m)) & 3);
+                weight = modeOne ? kPunchThrough[value] : kNormal[value];
+                punchThroughAlpha = modeOne && value == 2;
             }
-            else if (mode && ((x + y) & 1))
-                weight =
-                    (kNormalWeights[window.value[wy - 1][wx]] + kNormalWeights[window.value[wy + 1][wx]] +
-                     kNormalWeights[window.value[wy][wx - 1]] + kNormalWeights[window.value[wy][wx + 1]] +
-                     2) /
-                    4;
+            else if (!modeOne)
+                weight = (modulation >> (8 * l + m) & 1) ? 8 : 0;
+            else if ((gx + gy) % 2 == 0)
+                weight = kNormal[grid.StoredTwoBitValue(gx, gy)];
             else
-                weight = kNormalWeights[window.value[wy][wx]];
-
+            {
+                const auto stored = [&](int32_t px, int32_t py) {
+                    return kNormal[grid.StoredTwoBitValue((px + gridWidth) % gridWidth,
+                                                          (py + gridHeight) % gridHeight)];
+                };
+                weight =
+                    (stored(gx, gy - 1) + stored(gx, gy + 1) + stored(gx - 1, gy) + stored(gx + 1, gy) + 2) /
+                    4;
+            }
+            uint8_t* pixel = out + (size_t(y) * size_t(dstWidth) + size_t(x)) * 4;
             for (int32_t c = 0; c < 4; ++c)
             {
-                const int32_t colourA = InterpolateLane<TwoBit>(row, c, a);
-                const int32_t colourB = InterpolateLane<TwoBit>(row, c + 4, a);
-                out[c] = uint8_t((colourA * 8 + (colourB - colourA) * weight) >> 3);
+                const bool alpha = c == 3;
+                const int32_t ca = Interpolate(twoBit, alpha, colourA[0].channel[c], colourA[1].channel[c],
+                                               colourA[2].channel[c], colourA[3].channel[c], a, b);
+                const int32_t cb = Interpolate(twoBit, alpha, colourB[0].channel[c], colourB[1].channel[c],
+                                               colourB[2].channel[c], colourB[3].channel[c], a, b);
+                pixel[c] = uint8_t((ca * 8 + (cb - ca) * weight) >> 3);
             }
-            if (transparent)
-                out[kChannelA] = 0;
+            if (punchThroughAlpha)
+                pixel[3] = 0;
         }
-    }
-}
-
-// Decodes a power-of-two PVRTC image (TwoBit: the 2-bit formats) into RGBA32 rows of dstWidth
-// texels; the caller checks sizes and data length as DecompressPVRTC does.
-inline void Decode(bool twoBit, const uint8_t* source, int32_t width, int32_t height, int32_t dstWidth,
-                   uint8_t* destination)
-{
-    if (twoBit)
-        DecodePVRTC<true>(source, width, height, dstWidth, destination);
-    else
-        DecodePVRTC<false>(source, width, height, dstWidth, destination);
 }
 } // namespace pvrtc_reference

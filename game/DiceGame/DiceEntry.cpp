@@ -1,0 +1,199 @@
+#include "game/DiceGame/DiceGameController.h"
+#include "game/DiceGame/DiceReplies.h"
+
+#include "base/Utilities/Log.h"
+#include "game/DiceGame/DiceScene.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace DiceGame
+{
+namespace
+{
+// The room number may be pasted from anywhere: digits only, and not longer than any room's.
+bool IsRoomNumber(const std::string& text)
+{
+    return !text.empty() && text.size() <= DiceEntry::kMaxRoomNumber &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+} // namespace
+
+DiceEntry::DiceEntry(IDiceView& view, DiceMessageBus& bus, DiceServices services)
+    : m_View(view), m_Bus(bus), m_Services(std::move(services))
+{
+    m_Bus.Add(this, {MsgID::DiceCreateRoom, MsgID::DiceLeave, MsgID::Points, MsgID::DiceJoinRoom,
+                     MsgID::DiceOpponentJoined});
+}
+
+DiceEntry::~DiceEntry()
+{
+    m_Bus.Remove(this);
+}
+
+void DiceEntry::Show()
+{
+    m_View.SetText(Widget::LoginPoints, UserInfo::str_Hall_totalScore());
+    JsonEvent::SendJsonMsg(MsgID::Points);
+}
+
+void DiceEntry::CreateRoomBtnHandler()
+{
+    SendDice(MsgID::DiceCreateRoom, {"id"}, {UserInfo::str_UserID()});
+}
+
+void DiceEntry::ShowErrorTip(bool show, const std::string& text)
+{
+    m_View.SetShown(Widget::JoinErrorLine, show);
+    if (!text.empty())
+        m_View.SetText(Widget::JoinErrorLine, text);
+}
+
+void DiceEntry::TypeRoomNumber(const std::string& text)
+{
+    m_Input = text;
+    m_View.SetText(Widget::JoinInput, text);
+    ShowErrorTip(false, {});
+}
+
+void DiceEntry::EnterBtnHandler()
+{
+    if (m_Input.empty())
+        return ShowErrorTip(true, "房间密码不能为空!");
+    if (!IsRoomNumber(m_Input))
+        return ShowErrorTip(true, "房间密码只能是数字!");
+    SendDice(MsgID::DiceJoinRoom, {"rid", "id"}, {m_Input, UserInfo::str_UserID()});
+}
+
+void DiceEntry::PasteBtnHandler()
+{
+    LogString("PasteBtnHandler");
+    if (m_Services.shellEvent)
+        m_Services.shellEvent(8002, std::string());
+}
+
+void DiceEntry::PasteRoomNum(const std::string& text)
+{
+    TypeRoomNumber(text);
+    EnterBtnHandler();
+}
+
+void DiceEntry::OKBtnHandler()
+{
+    LogString("复制密码进入房间");
+    if (m_Services.shellEvent)
+        m_Services.shellEvent(8001, DiceGameClass::RoomNum);
+    m_View.OpenWindow("DiceGame.Win_Main");
+}
+
+void DiceEntry::CloseBtnHandler()
+{
+    SendDice(MsgID::DiceRoomNumberClosed, {"rid", "userid"},
+             {DiceGameClass::RoomNum, UserInfo::str_UserID()});
+    m_View.SetShown(Widget::RoomPassWord, false);
+}
+
+void DiceEntry::BankBtn()
+{
+    if (m_Services.openBank)
+        m_Services.openBank();
+}
+
+void DiceEntry::BackBtnHandler()
+{
+    m_View.ShowDialog(
+        "确定退回到游戏大厅?", 0, 2,
+        [] {
+            SendDice(MsgID::DiceLeave, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID()});
+        });
+}
+
+void DiceEntry::JoinPrivateRoomMsg(const std::string& ret, const nlohmann::json& info)
+{
+    if (ret == "1")
+    {
+        DiceGameClass::ownerPlayerName = MemberText(info, "oname");
+        DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
+        UserInfo::str_Hall_totalScore() = MemberText(info, "cPoint");
+        DiceGameClass::opponentPoint = ParseInt64(UserInfo::str_Hall_totalScore());
+        DiceGameClass::ownerPoint = ParseInt64(MemberText(info, "oPoint"));
+        DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
+        DiceGameClass::RoomNum = m_Input;
+        DiceGameClass::opponentIsJoin = true;
+        DiceGameClass::isRoomOwner = false;
+        DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
+        DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
+        m_View.OpenWindow("DiceGame.Win_Main");
+    }
+    else if (ret == "0" && DiceGameController::Instance())
+        ShowErrorTip(true, GetDescription(MemberText(info, "reasonType")));
+}
+
+// A refused creation's reason is at the top level of the reply, not in "info".
+void DiceEntry::CreateRoomMsg(const nlohmann::json& reply, const std::string& ret, const nlohmann::json& info)
+{
+    if (ret == "1")
+    {
+        DiceGameClass::RoomNum = MemberText(info, "pwd");
+        // Nobody has joined a room just made.
+        DiceGameClass::opponentIsJoin = false;
+        DiceGameClass::opponentPlayerName.clear();
+        DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
+        DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
+        DiceGameClass::isRoomOwner = true;
+        DiceGameClass::ownerPoint = ParseInt64(UserInfo::str_Hall_totalScore());
+        DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
+        DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
+        m_View.SetShown(Widget::RoomPassWord, true);
+        m_View.SetText(Widget::RoomPassWord, DiceGameClass::RoomNum);
+    }
+    else if (ret == "0" && DiceGameController::Instance())
+        m_View.ShowDialog(GetDescription(MemberText(reply, "reasonType")), 2, 0, {});
+}
+
+void DiceEntry::QuitGameMsg(const nlohmann::json& reply, const std::string& ret)
+{
+    if (ret == "1" && DiceGameController::Instance() && m_Services.loadScene)
+        m_Services.loadScene("2_Hall");
+    else if (ret == "0")
+        m_View.ShowDialog(MemberText(reply, "desc"), 2, 0, {});
+}
+
+bool DiceEntry::HandleMessage(MsgID id, const std::string& text)
+{
+    if (id == MsgID::Points)
+    {
+        if (text.find('%') == std::string::npos)
+            return true;
+        const auto fields = SplitFields(text, '%');
+        if (fields.size() >= 3)
+        {
+            UserInfo::str_Hall_totalScore() = fields[2];
+            m_View.SetText(Widget::LoginPoints, fields[2]);
+        }
+        return false;
+    }
+    const auto reply = ParseReply(text);
+    const MsgID code = ToMsgID(ParseInt32(MemberText(reply, "code")));
+    // A challenger may join while the room's number is still shown, before the room screen
+    // listens: the room keeps it and shows it when it opens.
+    if (id == MsgID::DiceOpponentJoined && code == MsgID::DiceOpponentJoined && DiceGameClass::isRoomOwner)
+        return RecordChallenger(reply), false;
+    const std::string ret = MemberText(reply, "ret");
+    const auto info = reply.is_object() && reply.contains("info") ? reply["info"] : nlohmann::json();
+    // The join reply counts only under its own MainID; the creation and leaving replies come
+    // under either of the two.
+    const bool roomReply = id == MsgID::DiceCreateRoom || id == MsgID::DiceLeave;
+    if (id == MsgID::DiceJoinRoom && code == MsgID::DiceJoinRoom)
+        JoinPrivateRoomMsg(ret, info);
+    else if (roomReply && code == MsgID::DiceCreateRoom)
+        CreateRoomMsg(reply, ret, info);
+    else if (roomReply && code == MsgID::DiceLeave)
+        QuitGameMsg(reply, ret);
+    return false;
+}
+} // namespace DiceGame

@@ -1,0 +1,56 @@
+#pragma once
+// Reading the dice server's replies, shared by the dice controllers' sources (library-internal).
+
+#include "game/DiceGame/DiceGameController.h"
+
+#include "game/DiceGame/DiceScene.h"
+#include "game/Net/JsonEvent.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include <nlohmann/json.hpp>
+
+namespace DiceGame
+{
+namespace
+{
+// A member read through its text form: strings as they stand, numbers in decimal.
+inline std::string MemberText(const nlohmann::json& object, const char* key)
+{
+    if (!object.is_object())
+        return {};
+    const auto found = object.find(key);
+    if (found == object.end())
+        return {};
+    if (found->is_string())
+        return found->get<std::string>();
+    if (found->is_number_integer())
+        return found->dump();
+    return {};
+}
+
+inline nlohmann::json ParseReply(const std::string& text)
+{
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
+inline void SendDice(MsgID mainId, const std::vector<std::string>& names,
+                     const std::vector<std::string>& values)
+{
+    JsonEvent::getInstance().SendJsonMsg(names, values, mainId);
+}
+
+// The challenger of a push 457 ("cname", "cPoint") kept in the room's state; "cAuto" and "cReady"
+// are not read.
+inline void RecordChallenger(const nlohmann::json& push)
+{
+    DiceGameClass::opponentPlayerName = MemberText(push, "cname");
+    DiceGameClass::opponentPoint = ParseInt64(MemberText(push, "cPoint"));
+    DiceGameClass::opponentIsJoin = true;
+}
+
+inline std::string LocalReady()
+{
+    return DiceGameClass::isRoomOwner ? DiceGameClass::ownerIsReady : DiceGameClass::opponentIsReady;
+}
+} // namespace
+} // namespace DiceGame

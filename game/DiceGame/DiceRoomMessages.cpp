@@ -1,0 +1,334 @@
+#include "game/DiceGame/DiceGameController.h"
+#include "game/DiceGame/DiceReplies.h"
+
+#include "base/Utilities/Log.h"
+#include "game/DiceGame/DiceScene.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include <nlohmann/json.hpp>
+
+namespace DiceGame
+{
+void DiceRoom::Refused(MsgID code, const std::string& reason)
+{
+    if (!DiceGameController::Instance())
+        return;
+    if (reason == "1000" && code != MsgID::DiceOpen && code != MsgID::DiceAuto)
+        return m_View.ShowDialog(GetDescription(reason), 0, 1,
+                                 WhileAlive(
+                                     [this]
+                                     {
+                                         if (m_Services.loadScene)
+                                             m_Services.loadScene("1_Login");
+                                     }));
+    m_View.ShowDialog(GetDescription(reason), 2, 0, {});
+}
+
+// A reply (its data in "info") or a push (its data at the top level) of the room.
+struct DiceRoom::Reply
+{
+    MsgID code;
+    bool ok;
+    nlohmann::json data;
+    std::string get(const char* key) const { return MemberText(data, key); }
+};
+
+void DiceRoom::GotoLoginWinSendMsg(const Reply& r)
+{
+    if (!r.ok)
+        return Refused(r.code, r.get("reasonType"));
+    const bool owner = DiceGameClass::isRoomOwner;
+    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
+    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    DiceGameClass::isRunning = false;
+    UserInfo::str_Hall_totalScore() = owner ? r.get("oPoint") : r.get("cPoint");
+    DiceGameClass::isRoomOwner = false;
+    DiceGameClass::opponentIsJoin = false;
+    GotoLoginWin();
+}
+
+void DiceRoom::ModifyRoomScoreSendMsg(const Reply& r)
+{
+    if (!DiceGameClass::isRoomOwner)
+        return;
+    if (!r.ok)
+        return Refused(r.code, r.get("reasonType"));
+    DiceGameClass::RoomScore = ParseInt64(r.get("betP"));
+    SetRoomPoints(std::to_string(DiceGameClass::RoomScore));
+    if (DiceGameClass::firstHandTag && !isFirstSetCallDiceBtn)
+        ReadyBtnHandler();
+}
+
+void DiceRoom::ModifyRoomScoreResponseMsg(const Reply& r)
+{
+    if (DiceGameClass::isCopyRoomNum)
+        return;
+    DiceGameClass::RoomScore = ParseInt64(r.get("betP"));
+    SetRoomPoints(std::to_string(DiceGameClass::RoomScore));
+    m_View.ShowDialog("对局点数修改为：" + std::to_string(DiceGameClass::RoomScore), 2, 0, {});
+}
+
+void DiceRoom::ReadyMsg(const Reply& r)
+{
+    if (!r.ok)
+    {
+        bReadyGame = false;
+        return Refused(r.code, r.get("reasonType"));
+    }
+    ReadyResponseMsg(r);
+}
+
+// The readiness of both sides: the push, and the reply to the own 406 (r.code) with its own
+// steps for the local side.
+void DiceRoom::ReadyResponseMsg(const Reply& r)
+{
+    const bool owner = DiceGameClass::isRoomOwner;
+    ApplyReady(r.get("oReady"), r.get("cReady"));
+    SetModifyBtnStatue();
+    if (r.code == MsgID::DiceReady && (owner ? r.get("oReady") : r.get("cReady")) == "1")
+    {
+        ShowOrHideAutoBtn(true);
+        if ((owner ? DiceGameClass::ownerPlayerDeposit : DiceGameClass::opponentPlayerDeposit) == "1")
+            Send(MsgID::DiceAuto, {"rid", "id", "auto"},
+                 {DiceGameClass::RoomNum, UserInfo::str_UserID(), "0"});
+    }
+    if (CanStartGame())
+    {
+        bReadyGame = true;
+        m_View.SetText(Widget::ReadyBtn, "取消准备");
+        StartGame();
+    }
+    else if (r.code == MsgID::DiceReady)
+    {
+        bReadyGame = LocalReady() == "1";
+        m_View.SetText(Widget::ReadyBtn, bReadyGame ? "取消准备" : "准备");
+    }
+}
+
+void DiceRoom::OpponentJoinRoom_Response_Msg(const Reply& r)
+{
+    RecordChallenger(r.data);
+    ShowOrHideOpponentPlayerName(DiceGameClass::opponentPlayerName, true);
+    ShowTotals();
+    m_View.SetEnabled(Widget::ReadyBtn, true);
+    SetModiftBtnEnable(true);
+}
+
+void DiceRoom::DicePointResponseMsg(const Reply& r)
+{
+    const auto values = SplitFields(r.get("result"), '-');
+    if (values.size() != 10)
+        return;
+    const bool owner = DiceGameClass::isRoomOwner;
+    SceneState::Ints first, second;
+    for (size_t i = 0; i < 10; ++i)
+        (i < 5 ? first : second).push_back(ParseInt32(values[i]));
+    const bool ownerFirst = r.get("isOwnerDice") == "1";
+    DiceGameClass::ownerPlayerDice = ownerFirst ? first : second;
+    DiceGameClass::opponentPlayerDice = ownerFirst ? second : first;
+    m_OCanBid = r.get("oCanBid");
+    m_CCanBid = r.get("cCanBid");
+    m_View.SetSakeDicePoint(Position::LeftDown,
+                            owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
+    m_View.SetSakeDicePoint(Position::RightUp,
+                            owner ? DiceGameClass::opponentPlayerDice : DiceGameClass::ownerPlayerDice);
+    m_View.ShakeDiceAnimation();
+}
+
+void DiceRoom::CallDiceMsg(const Reply& r)
+{
+    if (!r.ok)
+        return Refused(r.code, r.get("reasonType"));
+    CallDiceResponseMsg(r);
+}
+
+void DiceRoom::CallDiceResponseMsg(const Reply& r)
+{
+    const int32_t oBid = ParseInt32(r.get("oBid")), cBid = ParseInt32(r.get("cBid"));
+    DiceGameClass::ownerPlayerCallDiceCount = BidCount(oBid);
+    DiceGameClass::ownerPlayerCallDiceNumber = BidFace(oBid);
+    DiceGameClass::opponentPlayerCallDiceCount = BidCount(cBid);
+    DiceGameClass::opponentPlayerCallDiceNumber = BidFace(cBid);
+    SetCallDiceFinishState(r.get("isOwner") == "1", oBid, cBid);
+}
+
+void DiceRoom::OpenDiceSendMsg(const Reply& r)
+{
+    if (!r.ok)
+    {
+        if (DiceGameController::Instance())
+            m_View.ShowDialog(GetDescription(r.get("reasonType")), 2, 0, {});
+        return;
+    }
+    OpenDiceResponseMsg(r);
+}
+
+void DiceRoom::OpenDiceResponseMsg(const Reply& r)
+{
+    DiceGameClass::Prize = r.get("prize");
+    DiceGameClass::isWinner = r.get("winner") == UserInfo::str_UserID();
+    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
+    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    DiceGameClass::openDiceIsOwner = r.get("isOwner") == "1";
+    m_View.ShowOrHideTimer(Position::LeftDown, false, 0);
+    m_View.ShowOrHideTimer(Position::RightUp, false, 0);
+    m_View.OpponentOpenDiceAnimation(DiceGameClass::openDiceIsOwner
+                                         ? DiceGameClass::opponentPlayerCallDiceNumber
+                                         : DiceGameClass::ownerPlayerCallDiceNumber);
+}
+
+void DiceRoom::DepositSendMsg(const Reply& r)
+{
+    if (!r.ok)
+    {
+        bAutoGame = false;
+        if (DiceGameController::Instance())
+            m_View.ShowDialog(GetDescription(r.get("reasonType")), 2, 0, {});
+        return;
+    }
+    DepositResponseMsg(r);
+}
+
+// Automatic play of both sides: the push, and the reply to the own 409 (r.code), which may
+// take back the local readiness.
+void DiceRoom::DepositResponseMsg(const Reply& r)
+{
+    const bool owner = DiceGameClass::isRoomOwner;
+    DiceGameClass::ownerPlayerDeposit = r.get("oAuto");
+    DiceGameClass::opponentPlayerDeposit = r.get("cAuto");
+    if (r.code == MsgID::DiceOpponentAuto)
+        ApplyReady(r.get("oReady"), r.get("cReady"));
+    SetAutoBtnStatue(r.get("oAuto"), r.get("cAuto"),
+                     r.code == MsgID::DiceAuto ? r.get("isOwner") == "1" : owner);
+    if (r.code == MsgID::DiceAuto)
+    {
+        const bool ownerRole = r.get("isOwner") == "1";
+        if ((ownerRole ? r.get("oAuto") : r.get("cAuto")) == "1" &&
+            (ownerRole ? DiceGameClass::ownerIsReady : DiceGameClass::opponentIsReady) == "1" &&
+            !DiceGameClass::isRunning)
+            Send(MsgID::DiceReady, {"rid", "id", "isReady"},
+                 {DiceGameClass::RoomNum, UserInfo::str_UserID(), "0"});
+    }
+    else if (owner && !DiceGameClass::isRunning && r.get("cAuto") == "1" && DiceGameClass::firstHandTag &&
+             DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1")
+        StartGame();
+}
+
+void DiceRoom::GotoLoginWinResponseMsg(const Reply& r)
+{
+    const bool owner = DiceGameClass::isRoomOwner;
+    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
+    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    DiceGameClass::isRunning = false;
+    ShowOrHideOpponentPlayerName({}, false);
+    DiceGameClass::opponentIsJoin = false;
+    UserInfo::str_Hall_totalScore() = owner ? r.get("oPoint") : r.get("cPoint");
+    if (owner && r.get("isOwner") == "1")
+        m_View.ShowDialog("超时未准备,房间解散！", 0, 1, WhileAlive([this] { GotoLoginWin(); }));
+    else if (owner)
+    {
+        SetModiftBtnEnable(false);
+        m_View.ShowDialog("挑战者 " + DiceGameClass::opponentPlayerName + " 已经退出该房间", 0, 1, {});
+        Init();
+    }
+    else
+        m_View.ShowDialog(r.get("isOwner") == "0"
+                              ? "超时未准备,您已被请出房间！"
+                              : "房主 " + DiceGameClass::ownerPlayerName + " 已经退出该房间，房间解散！",
+                          0, 1, WhileAlive([this] { GotoLoginWin(); }));
+}
+
+void DiceRoom::RelinkResponseMsg(const Reply&)
+{
+    After(0.5f,
+          [this]
+          {
+              m_View.SetShown(Widget::ReadyTitle, false);
+              SetIsReadyTitleStatue();
+          });
+}
+
+void DiceRoom::RoomClosePrsponseMsg(const Reply& r)
+{
+    DiceGameClass::isRoomOwner = false;
+    SetModiftBtnEnable(false);
+    DiceGameClass::opponentIsJoin = false;
+    if (r.get("reason") == "0" || r.get("reason") == "1")
+        m_View.ShowDialog(r.get("reason") == "0" ? "房主超时未准备,房间解散" : "房主掉线超时未重连,房间解散",
+                          0, 1, WhileAlive([this] { GotoLoginWin(); }));
+}
+
+void DiceRoom::OpponentOffLineResponseMsg(const Reply& r)
+{
+    LogString("对手已经掉线：" + r.get("nickName"));
+    ShowOrHideIsReadyTitle(true, "掉线");
+}
+
+void DiceRoom::UpdataOwnerAndOpponentsPointsMsg(const Reply& r)
+{
+    if (!DiceGameClass::opponentIsJoin)
+        return;
+    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
+    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    UserInfo::str_Hall_totalScore() = DiceGameClass::isRoomOwner ? r.get("oPoint") : r.get("cPoint");
+    ShowTotals();
+}
+
+void DiceRoom::UpdatePoints(const std::string& text)
+{
+    const auto fields = SplitFields(text, '%');
+    if (fields.size() > 2)
+    {
+        UserInfo::str_Hall_totalScore() = fields[2];
+        (DiceGameClass::isRoomOwner ? DiceGameClass::ownerPoint : DiceGameClass::opponentPoint) =
+            ParseInt64(fields[2]);
+        ShowTotals();
+    }
+}
+
+DiceRoom::ReplyHandler DiceRoom::HandlerOf(MsgID code)
+{
+    static constexpr MsgHandler<DiceRoom, Reply> kHandlers[] = {
+        {MsgID::DiceRoomNumberClosed, &DiceRoom::GotoLoginWinSendMsg},
+        {MsgID::DiceStake, &DiceRoom::ModifyRoomScoreSendMsg},
+        {MsgID::DiceStakeChanged, &DiceRoom::ModifyRoomScoreResponseMsg},
+        {MsgID::DiceReady, &DiceRoom::ReadyMsg},
+        {MsgID::DiceOpponentReady, &DiceRoom::ReadyResponseMsg},
+        {MsgID::DiceOpponentJoined, &DiceRoom::OpponentJoinRoom_Response_Msg},
+        {MsgID::DicePoints, &DiceRoom::DicePointResponseMsg},
+        {MsgID::DiceCall, &DiceRoom::CallDiceMsg},
+        {MsgID::DiceOpponentCall, &DiceRoom::CallDiceResponseMsg},
+        {MsgID::DiceOpen, &DiceRoom::OpenDiceSendMsg},
+        {MsgID::DiceOpened, &DiceRoom::OpenDiceResponseMsg},
+        {MsgID::DiceAuto, &DiceRoom::DepositSendMsg},
+        {MsgID::DiceOpponentAuto, &DiceRoom::DepositResponseMsg},
+        {MsgID::DiceBackToLogin, &DiceRoom::GotoLoginWinResponseMsg},
+        {MsgID::DiceRelink, &DiceRoom::RelinkResponseMsg},
+        {MsgID::DiceRoomClosed, &DiceRoom::RoomClosePrsponseMsg},
+        {MsgID::DiceOpponentOffline, &DiceRoom::OpponentOffLineResponseMsg},
+        {MsgID::DicePlayersPoints, &DiceRoom::UpdataOwnerAndOpponentsPointsMsg},
+    };
+    const MsgHandler<DiceRoom, Reply>* row = FindByMsgID(kHandlers, code);
+    return row != nullptr ? row->handle : nullptr;
+}
+
+// The points come as '%' fields; every other message of the room is a JSON reply whose
+// "code" (its MainID) chooses the handler.
+bool DiceRoom::HandleMessage(MsgID id, const std::string& text)
+{
+    if (id == MsgID::Points)
+        return UpdatePoints(text), false;
+    const auto message = ParseReply(text);
+    const MsgID code = ToMsgID(ParseInt32(MemberText(message, "code")));
+    const ReplyHandler handler = HandlerOf(code);
+    if (handler == nullptr)
+        return false;
+    const auto info = message.is_object() && message.contains("info") ? message["info"] : nlohmann::json();
+    // Replies carry their data in "info", pushes (MainIDs from 450) at the top level.
+    const bool push = ToInt(code) >= ToInt(MsgID::DiceStakeChanged);
+    (this->*handler)({code, MemberText(message, "ret") == "1", push ? message : info});
+    return false;
+}
+} // namespace DiceGame

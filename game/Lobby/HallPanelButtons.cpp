@@ -1,0 +1,109 @@
+#include "game/Lobby/HallPanelController.h"
+
+#include "base/Utilities/Log.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/PayResults.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+
+#include <algorithm>
+
+void HallPanelController_Phone::OnBtn_DiceClick()
+{
+    JsonEvent::getInstance().SendJsonMsg("id", UserInfo::str_UserID(), MsgID::DiceEntry);
+}
+
+void HallPanelController_Phone::OnReceiveActivityClick(const std::string& activityId)
+{
+    JsonEvent::getInstance().SendJsonMsg("KEY", activityId, MsgID::ActivityReceipt);
+}
+
+void HallPanelController_Phone::OnBulletinClick(const std::string& bulletinId)
+{
+    if (m_BulletinTexts.count(bulletinId) == 0)
+    {
+        JsonEvent::getInstance().SendJsonMsg("KEY", bulletinId, MsgID::BulletinText);
+        return;
+    }
+    TaskClass::str_InputBulletinID = bulletinId;
+    TaskClass::isShowBulletinInfo = true;
+}
+
+void HallPanelController_Phone::OnBtn_StartClick()
+{
+    RequestTip("4", true, false);
+    JsonEvent::SendJsonMsg(MsgID::MainGameEntry);
+}
+
+void HallPanelController_Phone::OnBtn_FiveClick()
+{
+    JsonEvent::SendJsonMsg(MsgID::FiveSuitEntry);
+}
+
+void HallPanelController_Phone::OnBtn_StoneClick()
+{
+    JsonEvent::SendJsonMsg(MsgID::StoneEntry);
+}
+
+void HallPanelController_Phone::OnBtn_ClubClick()
+{
+    JsonEvent::SendJsonMsg(MsgID::GuildInfo);
+}
+
+void HallPanelController_Phone::OnBtn_ReceiveHallClick()
+{
+    JsonEvent::SendJsonMsg(MsgID::SignIn);
+}
+
+void HallPanelController_Phone::OnBtn_TipsSureClick()
+{
+    static const char* const kClosingTips[] = {"30", "31", "32", "33", "34", "14"};
+    if (m_SignedInElsewhere)
+    {
+        LoginClass::isclearEdit() = true;
+        LoadScene("1_Login");
+        return;
+    }
+    if (PayState::isPayError())
+    {
+        PayState::isPayError() = false;
+        m_View.HideTipsPanel();
+        return;
+    }
+    if (std::find(std::begin(kClosingTips), std::end(kClosingTips), m_ErrorCause) != std::end(kClosingTips))
+    {
+        m_View.HideTipsPanel();
+        return;
+    }
+    LoginClass::isclearEdit() = true;
+    LoadScene("1_Login");
+}
+
+void HallPanelController_Phone::OnBtn_LogOutClick()
+{
+    GlobalClass::iLoginNum() = 0;
+    LogString("LogOutType==" + std::to_string(GameInfoForConfig::LogOutType()));
+    if (GameInfoForConfig::LogOutType() >= 1)
+    {
+        if (m_Services.shellEvent)
+            m_Services.shellEvent(4000, std::to_string(GameInfoForConfig::LogOutType()));
+        if (GameInfoForConfig::LogOutType() == 2)
+            LogoutGame();
+        return;
+    }
+    // No channel account service on this platform: neither its logout nor its account
+    // switch can succeed, so the game logs out itself.
+    LogString("无法登出");
+    LogString("无法同时无法切换");
+    LogoutGame();
+}
+
+void HallPanelController_Phone::LogoutGame()
+{
+    LoadScene("1_Login");
+    JsonEvent::SendJsonMsg(MsgID::Logout);
+    if (m_Services.closeConnection)
+        m_Services.closeConnection();
+    LoginClass::isclearEdit() = true;
+    Bank::BankCode.reset();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Reading the stone game's message fields and records, shared by the controller's sources
+// (library-internal).
+
+#include "game/Stone/StoneController.h"
+
+#include <charconv>
+#include <optional>
+
+namespace
+{
+// `text` split on `separator`, empty pieces kept: the arena records have fixed field places.
+inline std::vector<std::string> SplitStoneFields(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return pieces;
+        start = end + 1;
+    }
+}
+
+inline std::optional<int32_t> ParseStoneNumber(const std::string& text)
+{
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+} // namespace

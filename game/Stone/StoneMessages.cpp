@@ -1,0 +1,154 @@
+#include "game/Stone/StoneController.h"
+#include "game/Stone/StoneFields.h"
+
+#include "base/Utilities/Log.h"
+
+#include <optional>
+
+namespace
+{
+// Fields are read in order; a missing one ends the handling, keeping what came before.
+bool Has(const std::vector<std::string>& fields, size_t index)
+{
+    return index < fields.size();
+}
+} // namespace
+
+void StoneController_Phone::OnStoneExit(const std::vector<std::string>&)
+{
+    if (m_Services.finishLevel)
+        m_Services.finishLevel("Stone_Phone");
+    LoadScene("2_Hall");
+}
+
+void StoneController_Phone::OnArenaCreate(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
+        return;
+    if (fields[2] == "0")
+    {
+        if (Has(fields, 3))
+            RaiseTip(fields[3]);
+        return;
+    }
+    StoneClass::int_panelID = 1;
+    StoneClass::ischangePanel = true;
+    m_ErrorCause = "-1";
+}
+
+void StoneController_Phone::OnArenaPassword(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
+        return;
+    if (fields[2] == "0")
+    {
+        stoneClass.f_publicTime = 0;
+        stoneClass.isLoginArenaWrong = true;
+    }
+    else if (fields[2] == "1")
+    {
+        LogString("登录擂台成功");
+        StoneClass::int_panelID = 4;
+        StoneClass::ischangePanel = true;
+    }
+}
+
+void StoneController_Phone::OnArenaChallenge(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 6))
+        return;
+    StoneClass::str_betResult = fields[2];
+    StoneClass::str_ArenaGesture = fields[3];
+    StoneClass::str_ChallengeGesture = fields[4];
+    StoneClass::str_betScore = fields[5];
+    StoneClass::str_Fee = fields[6];
+    const std::string tip = ChallengeRefusalTip(fields[2]);
+    if (!tip.empty())
+    {
+        RaiseTip(tip);
+        stoneClass.f_publicTime = 0;
+    }
+    if (!stoneClass.isshowTip)
+    {
+        LogString("进入挑战结果界面 ");
+        StoneClass::int_panelID = 5;
+        StoneClass::ischangePanel = true;
+    }
+}
+
+void StoneController_Phone::OnArenaList(const std::vector<std::string>& fields)
+{
+    StoneClass::int_currentPage = 0;
+    SceneState::Rows list;
+    for (size_t i = 2; i < fields.size(); ++i)
+        list.push_back(SplitStoneFields(fields[i], ','));
+    StoneClass::str_listData = std::move(list);
+    if (!StoneClass::str_listData.empty())
+        stoneClass.isshowArenaList = true;
+}
+
+void StoneController_Phone::OnMyArenas(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
+        return;
+    StoneClass::str_MyArenaData = SplitStoneFields(fields[2], '#');
+    StoneClass::int_panelID = 7;
+    StoneClass::ischangePanel = true;
+}
+
+void StoneController_Phone::OnPoints(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 2))
+        return;
+    const std::optional<int32_t> points = ParseStoneNumber(fields[2]);
+    if (!points)
+        return;
+    StoneClass::int_currentTotalScore = *points;
+    if (m_Services.clubDolePoints)
+        m_Services.clubDolePoints(std::to_string(*points));
+    stoneClass.issetCurrentTotalScore = true;
+}
+
+void StoneController_Phone::OnLoudSpeakerBroadcast(const std::vector<std::string>& fields)
+{
+    if (!Has(fields, 3))
+        return;
+    LoudSpeakerList_StrStone.push_back(fields[3]);
+    if (!Has(fields, 4))
+        return;
+    m_LoudSpeakerColor = fields[4];
+    if (!Has(fields, 5))
+        return;
+    m_LoudSpeakerType = fields[5];
+    if (!Has(fields, 6))
+        return;
+    m_LoudSpeakerVip = fields[6];
+}
+
+void StoneController_Phone::OnLoggedInElsewhere(const std::vector<std::string>&)
+{
+    // The notice is the player's only way out: the tip showing ends, and no short tip's
+    // pass rewrites or hides the box after it.
+    m_SignedInElsewhere = true;
+    stoneClass.isshowTip = false;
+    stoneClass.isLoginArenaWrong = false;
+    stoneClass.f_publicTime = 0;
+    m_View.ShowTip("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", true);
+}
+
+std::string StoneController_Phone::ChallengeRefusalTip(const std::string& result)
+{
+    if (result == "4")
+        return "7";
+    if (result == "6")
+        return "8";
+    if (result == "7")
+        return "9";
+    if (result == "8")
+        return "14";
+    if (result == "9")
+        return "15";
+    if (result == "10")
+        return "12";
+    return {};
+}
