@@ -33,8 +33,10 @@ struct SignalCase
     bool servers = false;
     // Its web service answers the first call this late (ms; 0 at once).
     int webDelay = 0;
-    // The longest the player may take from the signal to its end.
-    std::chrono::milliseconds bound = 1000ms;
+    // The longest the player may take from the signal to its end. It takes 0.2 to 0.5 s on a
+    // quiet machine (1 s is its goal); the bound leaves room for a test run that shares two
+    // cores with the other tests, and still fails a player that waits out its frames or a call.
+    std::chrono::milliseconds bound = 3000ms;
 };
 
 class StopSignalTest : public ::testing::TestWithParam<SignalCase>
