@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStartup.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GameCode/AudioModuleInterface.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -325,6 +326,44 @@ TEST_F(PlayerLoopTest, PauseSendsOnePauseMessagePerChangeOnceTheSettingsExist)
     EXPECT_EQ(Trace(),
               (std::vector<std::string>{"OnApplicationPause true Main", "OnApplicationPause true Child",
                                         "OnApplicationPause false Main", "OnApplicationPause false Child"}));
+}
+
+// An audio module that records its pauses in the trace.
+class RecordingAudio : public IAudio
+{
+public:
+    void SetPause(bool paused) override { Trace().push_back(paused ? "audio paused" : "audio resumed"); }
+    void AddScriptFilter(Zemra::Behaviour&) override {}
+    AudioKit::DSP* GetCustomFilterDSP(AudioCustomFilter&) override { return nullptr; }
+    void SetDSPBypass(AudioKit::DSP*, bool) override {}
+    void DestroyCustomFilter(AudioCustomFilter*) override {}
+    void UpdateVideoTextures() override {}
+    void SuspendVideoTextures() override {}
+    void ReloadVideoTextures() override {}
+    AudioClip* CreateAudioClipFromDownload(WWW&, bool, bool, bool, int32_t) override { return nullptr; }
+    AudioClip* CreateAudioClipFromFile(const std::string&, const uint8_t*, size_t) override { return nullptr; }
+    bool IsSupportedAudioURL(const std::string&) override { return false; }
+};
+
+// The audio pauses before the scripts hear of the pause, and resumes before they hear of the
+// resume; a state that is neither 0 nor 2 is refused and changes nothing.
+TEST_F(PlayerLoopTest, TheAudioFollowsThePauseBeforeTheScriptsHearOfItAndOtherStatesAreRefused)
+{
+    WriteHierarchyData();
+    ASSERT_TRUE(StartWithDevice());
+    RecordingAudio audio;
+    SetAudioModuleInterface(&audio);
+    Trace().clear();
+    SetPlayerPause(2);
+    LogCapture log;
+    SetPlayerPause(1);
+    EXPECT_TRUE(log.Contains(LogModeError, "SetPlayerPause: 1 is no pause state (0 resumes, 2 pauses)"));
+    EXPECT_EQ(GetPlayerPause(), 2);
+    SetPlayerPause(0);
+    SetAudioModuleInterface(nullptr);
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"audio paused", "OnApplicationPause true Main",
+                                                 "OnApplicationPause true Child", "audio resumed",
+                                                 "OnApplicationPause false Main", "OnApplicationPause false Child"}));
 }
 
 TEST_F(PlayerLoopTest, FocusNoticesDependOnTheContentVersion)
