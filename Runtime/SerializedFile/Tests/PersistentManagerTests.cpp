@@ -59,6 +59,22 @@ TEST_F(PersistentManagerTest, InstanceIdsAreHandedOutInOrderOfFirstUse)
     EXPECT_EQ(Manager().GetInstanceIDForPathAndLocalID("level0", 3), 10004);
 }
 
+// Once the positive instance IDs are used up (a damaged file's huge local IDs can take them),
+// further objects get no ID (their references stay empty, said once) instead of the counter
+// wrapping round into the run-time IDs; those already handed out still answer.
+TEST(InstanceIDRemapperTest, UsedUpIDsGiveEmptyReferencesInsteadOfWrapping)
+{
+    LogCapture log;
+    InstanceIDRemapper remapper;
+    remapper.SetHighestInstanceID(INT32_MAX - 3);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({1, 7}), INT32_MAX - 1);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({1, 8}), 0);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({2, 1}), 0);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({1, 7}), INT32_MAX - 1);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogModeError, "No instance ID is left for the objects of serialized files"));
+}
+
 TEST_F(PersistentManagerTest, PathRemapKeepsTheFirstReplacement)
 {
     Manager().SetPathRemap("a", "b");
