@@ -46,9 +46,9 @@
 #include "Runtime/iPhone/ScriptDeviceCallbacks.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
-#include "base/Utilities/StringUtilities.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <filesystem>
 #include <system_error>
@@ -204,9 +204,10 @@ std::string GetGPUSupportError()
 {
     const int shaderLevel = GetGraphicsCaps().shaderLevel;
     if (shaderLevel < 20)
-        return FormatString("the device's shader level is %d; the player needs programmable shaders of level 20 "
-                            "(OpenGL ES 2.0) or above",
-                            shaderLevel);
+        return FormatString(
+            "the device's shader level is %d; the player needs programmable shaders of level 20 "
+            "(OpenGL ES 2.0) or above",
+            shaderLevel);
     return std::string();
 }
 

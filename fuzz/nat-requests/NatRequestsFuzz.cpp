@@ -131,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!bytes.empty())
             {
                 tally.asked[side] += IsOpenRequest(bytes) ? 1 : 0;
-                sender.Send(bytes.data(), bytes.size(), kHighPriority, kReliableOrdered, 0, facilitator, false);
+                sender.Send(bytes.data(), bytes.size(), kHighPriority, kReliableOrdered, 0, facilitator,
+                            false);
             }
             break;
         case kOpenRequest:

@@ -11,9 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -110,8 +110,8 @@ const char* ConnectErrorTypeName(ConnectErrorType type)
 // SocketClassHelp
 
 SocketClassHelp::SocketClassHelp()
-    : socketStruct(static_cast<size_t>(PositiveSetting("net.max_queued_receive_bytes",
-                                                       kDefaultMaxQueuedReceiveBytes, INT64_MAX))),
+    : socketStruct(static_cast<size_t>(
+          PositiveSetting("net.max_queued_receive_bytes", kDefaultMaxQueuedReceiveBytes, INT64_MAX))),
       m_MaxFramesPerUpdate(
           static_cast<int32_t>(PositiveSetting("net.max_frames_per_update", kDefaultMaxFramesPerUpdate))),
       m_MaxBehind(PositiveSetting("net.max_receive_behind_ms", kDefaultMaxReceiveBehindMs)),
@@ -496,9 +496,9 @@ void SocketClassHelp::CheckBehind(bool behind, size_t waiting)
     }
     if (now - *m_BehindSince <= m_MaxBehind)
         return;
-    const std::string error =
-        FormatString("the game has stayed behind the server's frames for more than %lld ms (%zu frames waiting)",
-                     static_cast<long long>(m_MaxBehind.count()), waiting);
+    const std::string error = FormatString(
+        "the game has stayed behind the server's frames for more than %lld ms (%zu frames waiting)",
+        static_cast<long long>(m_MaxBehind.count()), waiting);
     ErrorString("Game-server connection closed: " + error);
     CallBackColse(ConnectErrorType::ReceiveMsgError1, error);
     DiscardReceived("when the game fell behind");

@@ -167,7 +167,8 @@ void SocketWork::SocketConnect()
         return;
     // A request that fails ends there: the next attempt is the caller's (the lobby's tip panel
     // connects again while it shows that the connection timed out).
-    WebService::SendMsgForWebService::GetData_ServerIp(*GameInfoForConfig::UniqueSerial(), &SocketConnectForWebIp);
+    WebService::SendMsgForWebService::GetData_ServerIp(*GameInfoForConfig::UniqueSerial(),
+                                                       &SocketConnectForWebIp);
     LogString("SocketConnect____GetIpInfo");
 }
 

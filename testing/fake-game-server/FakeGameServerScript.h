@@ -60,8 +60,8 @@ struct ScriptAction
         Send, // Frames, in one write
         Raw,  // Raw bytes as they stand
         Close,
-        Set, // Name becomes Operand
-        Add, // Name grows by Operand
+        Set,   // Name becomes Operand
+        Add,   // Name grows by Operand
         Flood, // Frames[0], FloodRate a second for FloodMilliseconds
     };
     Kind kind = Kind::Send;

@@ -341,7 +341,10 @@ public:
     void SuspendVideoTextures() override {}
     void ReloadVideoTextures() override {}
     AudioClip* CreateAudioClipFromDownload(WWW&, bool, bool, bool, int32_t) override { return nullptr; }
-    AudioClip* CreateAudioClipFromFile(const std::string&, const uint8_t*, size_t) override { return nullptr; }
+    AudioClip* CreateAudioClipFromFile(const std::string&, const uint8_t*, size_t) override
+    {
+        return nullptr;
+    }
     bool IsSupportedAudioURL(const std::string&) override { return false; }
 };
 
@@ -361,9 +364,10 @@ TEST_F(PlayerLoopTest, TheAudioFollowsThePauseBeforeTheScriptsHearOfItAndOtherSt
     EXPECT_EQ(GetPlayerPause(), 2);
     SetPlayerPause(0);
     SetAudioModuleInterface(nullptr);
-    EXPECT_EQ(Trace(), (std::vector<std::string>{"audio paused", "OnApplicationPause true Main",
-                                                 "OnApplicationPause true Child", "audio resumed",
-                                                 "OnApplicationPause false Main", "OnApplicationPause false Child"}));
+    EXPECT_EQ(Trace(),
+              (std::vector<std::string>{"audio paused", "OnApplicationPause true Main",
+                                        "OnApplicationPause true Child", "audio resumed",
+                                        "OnApplicationPause false Main", "OnApplicationPause false Child"}));
 }
 
 TEST_F(PlayerLoopTest, FocusNoticesDependOnTheContentVersion)

@@ -251,19 +251,23 @@ TEST_F(PlayerStartupTest, ARefusedGraphicsStartSaysWhyAndFreesWhatItMade)
              Zemra::RegisterShaderStartup(shaders);
          },
          false,
-         {"PlayerInitEngineGraphics: the built-in shaders could not be loaded from /nonexistent/builtin-resources\n",
+         {"PlayerInitEngineGraphics: the built-in shaders could not be loaded from "
+          "/nonexistent/builtin-resources\n",
           "PlayerInitEngineGraphics: InitializeEngineGraphics failed\n"}},
         {"a device below the shader level the player needs",
          []
          {
              RegisterRecordingGfxDeviceStartup();
              StartupDriver::Register(
-                 StartupLevel::Graphics, "fixed-function device", [] { GetGraphicsCaps().shaderLevel = 10; }, nullptr);
+                 StartupLevel::Graphics, "fixed-function device", [] { GetGraphicsCaps().shaderLevel = 10; },
+                 nullptr);
          },
          false,
          {"PlayerInitEngineGraphics: GPU not supported; the device's shader level is 10; the player needs "
           "programmable shaders of level 20 (OpenGL ES 2.0) or above\n"}},
-        {"a damaged object in the first scene", [] { RegisterRecordingGfxDeviceStartup(); }, true,
+        {"a damaged object in the first scene",
+         [] { RegisterRecordingGfxDeviceStartup(); },
+         true,
          {"The data file 'mainData' cannot be used: "}},
     };
     for (const Case& c : cases)
@@ -283,7 +287,8 @@ TEST_F(PlayerStartupTest, ARefusedGraphicsStartSaysWhyAndFreesWhatItMade)
             ASSERT_NE(name, std::string::npos);
             const uint32_t huge = 0x00ffffff;
             std::memcpy(bytes.data() + name - 4, &huge, sizeof(huge));
-            std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                .write(bytes.data(), std::streamsize(bytes.size()));
         }
         m_RegisterAreas = c.registerAreas;
         size_t before = 0;

@@ -303,7 +303,8 @@ TEST(FrameReassemblyTest, LengthFieldsOutsideTheLimitsFailTheStream)
         stream.resize(size_t(shortLength), 0x5a);
         const ByteArray shortFrame = stream;
         stream.insert(stream.end(), good.begin(), good.end());
-        EXPECT_EQ(Feed(reassembly, stream, {1, 3}), (std::vector<ByteArray>{shortFrame, good})) << shortLength;
+        EXPECT_EQ(Feed(reassembly, stream, {1, 3}), (std::vector<ByteArray>{shortFrame, good}))
+            << shortLength;
     }
 }
 } // namespace

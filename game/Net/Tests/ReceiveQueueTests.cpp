@@ -29,8 +29,9 @@ TEST(ReceiveQueueTest, FramesOfEverySizeComeOutWholeAndInOrderAndTheBlocksGoWith
 {
     ReceiveQueue queue(8 * 1024 * 1024);
     // Short, header-only, across a block boundary, over several blocks.
-    const std::vector<ByteArray> frames = {Frame(4, 1), Frame(12, 2), Frame(ReceiveQueue::kBlockSize - 10, 3),
-                                           Frame(40000, 4), Frame(12, 5), Frame(3 * ReceiveQueue::kBlockSize, 6)};
+    const std::vector<ByteArray> frames = {
+        Frame(4, 1),     Frame(12, 2), Frame(ReceiveQueue::kBlockSize - 10, 3),
+        Frame(40000, 4), Frame(12, 5), Frame(3 * ReceiveQueue::kBlockSize, 6)};
     for (const ByteArray& frame : frames)
         ASSERT_TRUE(queue.Push(frame.data(), frame.size()));
     EXPECT_EQ(queue.FrameCount(), frames.size());

@@ -356,9 +356,8 @@ expect 2
     ASSERT_TRUE(PollUntil([this] { return m_Reports.frames.size() == 2; }));
     ASSERT_TRUE(m_Client->SendOneceMsg(2, std::nullopt, 0));
     ASSERT_TRUE(PollUntil([this] { return m_Reports.frames.size() == 3; }));
-    EXPECT_EQ(m_Reports.frames,
-              (std::vector<ByteArray>{ServerFrame(80, "good"), ServerFrame(81, "after"),
-                                      ServerFrame(82, "still open")}));
+    EXPECT_EQ(m_Reports.frames, (std::vector<ByteArray>{ServerFrame(80, "good"), ServerFrame(81, "after"),
+                                                        ServerFrame(82, "still open")}));
     EXPECT_TRUE(m_Reports.closes.empty());
     EXPECT_TRUE(m_Client->IsConnect());
 }
@@ -484,7 +483,8 @@ TEST_F(SocketClientTest, AFloodPastTheReceiveLimitClosesAndNothingOfItIsDelivere
     constexpr size_t kLimit = 256 * 1024;
     SettingsTesting::Set("net.max_queued_receive_bytes", std::to_string(kLimit));
     ConnectTo("encrypt off\non connect\n    flood 100000 3000 80\n");
-    const size_t delivered = m_Reports.frames.size(); // the polls that waited for the connect may have taken some
+    const size_t delivered =
+        m_Reports.frames.size(); // the polls that waited for the connect may have taken some
     size_t mostQueued = 0;
     size_t mostHeld = 0;
     const bool closed = WaitUntil(
@@ -548,9 +548,9 @@ TEST_F(SocketClientTest, AServerThatKeepsTheGameBehindIsClosed)
     ASSERT_FALSE(m_Reports.closes.empty());
     EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
     EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
-    EXPECT_TRUE(m_Log.Contains(LogModeError,
-                               "Game-server connection closed: the game has stayed behind the server's frames "
-                               "for more than 200 ms"));
+    EXPECT_TRUE(m_Log.Contains(
+        LogModeError, "Game-server connection closed: the game has stayed behind the server's frames "
+                      "for more than 200 ms"));
     const size_t delivered = m_Reports.frames.size();
     for (int i = 0; i < 3; ++i)
         m_Client->Update();

@@ -8,8 +8,8 @@
 #include "testing/SettingOverrides.h"
 
 #include "base/Utilities/Log.h"
-#include "base/Utilities/StartupDriver.h"
 #include "base/Utilities/Settings.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
