@@ -24,7 +24,7 @@
 #include <gmock/gmock.h>
 
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #include <sanitizer/allocator_interface.h>
 #define ZEMRA_ALLOCATOR_COUNTS 1
 #endif
