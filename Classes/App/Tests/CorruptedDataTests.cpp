@@ -73,8 +73,8 @@ void LinkFolder(const fs::path& from, const fs::path& to, const std::string& dam
 
 bool SanitizerReported(const std::string& output)
 {
-    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
-                               "ERROR: ThreadSanitizer", "WARNING: ThreadSanitizer"})
+    for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                               "runtime error:", "ERROR: ThreadSanitizer", "WARNING: ThreadSanitizer"})
         if (output.find(report) != std::string::npos)
             return true;
     return false;
@@ -160,6 +160,7 @@ TEST_F(CorruptedDataTest, TheSharedAssets)
 
 TEST_F(CorruptedDataTest, TheBuiltinErrorShader)
 {
-    PlayCorrupted("Internal-ErrorShader.shader", true, "the built-in shaders could not be loaded", kFramesFromTheStart);
+    PlayCorrupted("Internal-ErrorShader.shader", true, "the built-in shaders could not be loaded",
+                  kFramesFromTheStart);
 }
 } // namespace

@@ -4,11 +4,15 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStartup.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Downloads/DownloadsStartup.h"
 #include "Runtime/GameCode/AudioModuleInterface.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -368,6 +372,45 @@ TEST_F(PlayerLoopTest, TheAudioFollowsThePauseBeforeTheScriptsHearOfItAndOtherSt
               (std::vector<std::string>{"audio paused", "OnApplicationPause true Main",
                                         "OnApplicationPause true Child", "audio resumed",
                                         "OnApplicationPause false Main", "OnApplicationPause false Child"}));
+}
+
+// The procedural textures update first in the frame, before the time: an animated material
+// takes the time the frame began with, the one the previous frame ended on.
+TEST_F(PlayerLoopTest, ProceduralMaterialsAnimateWithTheTimeBeforeTheFramesUpdate)
+{
+    WriteHierarchyData();
+    m_RegisterAreas = []
+    {
+        RegisterRecordingGfxDeviceStartup();
+        RegisterDownloadsStartup();
+        ShaderStartupOptions shaders;
+        shaders.builtinShaders = false;
+        Zemra::RegisterShaderStartup(shaders);
+        RegisterGraphicsStartup();
+    };
+    ASSERT_TRUE(Start(true));
+    ASSERT_NE(GetSubstanceSystem(), nullptr);
+    GetSubstanceSystem()->SetWorkerPaused(true);
+    auto* material = CreateObjectFromCode<ProceduralMaterial>();
+    SubstanceInput time;
+    time.name = "$time";
+    material->GetInputs().push_back(time);
+    material->SetAnimationUpdateRate(1);
+    material->SetFlags(ProceduralMaterial::kAnimated);
+    material->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    Zemra::TimeManager& clock = *Zemra::GetTimeManagerPtr();
+    // The first two frames take the start step and the nominal step.
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        const float before = static_cast<float>(clock.GetCurTime());
+        Advance(0.05);
+        EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+        EXPECT_GT(clock.GetCurTime(), before) << frame;
+        EXPECT_FLOAT_EQ(material->GetLastAnimationTime(), before) << frame;
+    }
+    DeleteObject(material);
 }
 
 TEST_F(PlayerLoopTest, FocusNoticesDependOnTheContentVersion)
