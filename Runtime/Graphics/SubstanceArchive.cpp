@@ -4,9 +4,7 @@
 #include "Runtime/Graphics/GraphicsState.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
-#include "base/Utilities/StartupDriver.h"
 
 #include <cstring>
 
@@ -21,26 +19,13 @@ SubstanceSystem* SubstanceSystem::Instance()
     return GetSubstanceSystem();
 }
 
-namespace
-{
-const char* const kSubstanceUpdateHook = "procedural textures";
-
-// The first step of every frame: finished outputs are uploaded and animated materials advance.
-void UpdateSubstanceSystem()
-{
-    if (SubstanceSystem* system = GetSubstanceSystem())
-        system->Update(false);
-}
-} // namespace
-
 void CreateSubstanceSystem()
 {
     GraphicsState* area = GetGraphicsState();
     if (area == nullptr || area->substanceSystem != nullptr)
         return;
+    // The player loop updates it first in every frame, before the time.
     area->substanceSystem = std::make_unique<SubstanceSystem>();
-    if (!FrameHooks::Add(FrameStage::Initialization, kSubstanceUpdateHook, &UpdateSubstanceSystem))
-        StartupDriver::Fail();
 }
 
 void DestroySubstanceSystem()
@@ -48,7 +33,6 @@ void DestroySubstanceSystem()
     GraphicsState* area = GetGraphicsState();
     if (area == nullptr || area->substanceSystem == nullptr)
         return;
-    FrameHooks::Remove(FrameStage::Initialization, kSubstanceUpdateHook);
     area->substanceSystem.reset();
 }
 

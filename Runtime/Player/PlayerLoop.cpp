@@ -15,6 +15,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Image/Image.h"
@@ -33,6 +34,7 @@
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/PlatformClock.h"
+#include "base/Utilities/StringUtilities.h"
 #include "base/Utilities/VersionString.h"
 
 #include <algorithm>
@@ -264,6 +266,10 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHoo
     performRendering = performRendering && IsGfxDevicePresent();
     PlayerFrameStats& stats = state.frameStats;
 
+    // Procedural textures first, before the time: finished outputs are uploaded and animated
+    // materials advance.
+    if (SubstanceSystem* substances = GetSubstanceSystem())
+        substances->Update(false);
     if (!batchMode)
         UpdateCursorInsideWindow();
     const bool playing = IsWorldPlaying();
@@ -412,11 +418,16 @@ void SetPlayerPause(int32_t state)
     PlayerLoopState* loop = Loop();
     if (loop == nullptr || state == loop->pauseState || Zemra::GetBuildSettingsPtr() == nullptr)
         return;
+    if (state != 0 && state != 2)
+    {
+        ErrorString(FormatString("SetPlayerPause: %d is no pause state (0 resumes, 2 pauses)", state));
+        return;
+    }
     PlayerLoopState& player = *loop;
+    if (IAudio* audio = GetAudioModuleInterface())
+        audio->SetPause(state != 0);
     if (Zemra::TimeManager* time = Zemra::GetTimeManagerPtr())
         time->OnPauseStateChanged();
-    if (IAudio* audio = GetAudioModuleInterface())
-        audio->SetPause(state == 1 || state == 2);
     if (state == 2)
     {
         if (ScreenManager* screen = GetScreenManagerPtr())
@@ -434,8 +445,9 @@ void SetPlayerPause(int32_t state)
     }
     MessageData data = MessageData::FromBool(state == 2);
     Zemra::SendMessageToEveryone(kOnApplicationPause, data);
-    // A paused application may be ended without notice: what the scripts stored (their pause
-    // handlers' writes too) goes to the file now.
+    // The preferences reach their file whenever the shell changes the pause state (a paused
+    // application may be ended without notice): what the scripts stored, their pause handlers'
+    // writes too. Only the shell changes it, through this call.
     PlayerPrefsIPhone::Sync();
 }
 

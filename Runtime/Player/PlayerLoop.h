@@ -86,7 +86,9 @@ PlayerFrameStats* GetFrameStats();
 // present (the devices' present step).
 void PresentFrameIOS();
 
-// 0 running, 2 paused. Sends "OnApplicationPause" on a change once the build settings exist.
+// 0 running, 2 paused (another value is refused with an error). On a change once the build
+// settings exist: the audio pauses or resumes, then the time manager hears of it, then
+// "OnApplicationPause" goes to every object and the preferences reach their file.
 void SetPlayerPause(int32_t state);
 int32_t GetPlayerPause();
 // Sets the state without any notice (the quit sequence pauses the player this way).

@@ -19,6 +19,7 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -27,6 +28,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/ResourceBindings.h"
+#include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Network/NetworkInstantiate.h"
 #include "Runtime/Player/Cloning.h"
 #include "Runtime/Player/LevelLoading.h"
@@ -46,6 +48,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <filesystem>
 #include <system_error>
@@ -61,6 +64,8 @@ struct StartupState
 {
     PlayerStartupOptions options;
     std::string dataFolder;
+    // The graphics start-up before the player's own step (the device's areas) completed.
+    bool engineGraphicsStarted = false;
 };
 
 constexpr const char* kDataFolderStep = "player data folder";
@@ -192,14 +197,37 @@ void StopPreloading()
     SetUnloadUnusedAssetsHandler(nullptr);
 }
 
-// The device was made by the device's own step before this one.
+// The renderer's GPU check: an error text, empty when the device can draw this player's content.
+// Every shader the player draws with is a programmable one of level 20 (OpenGL ES 2.0) or above,
+// which each device here reports; a device below that cannot draw it.
+std::string GetGPUSupportError()
+{
+    const int shaderLevel = GetGraphicsCaps().shaderLevel;
+    if (shaderLevel < 20)
+        return FormatString(
+            "the device's shader level is %d; the player needs programmable shaders of level 20 "
+            "(OpenGL ES 2.0) or above",
+            shaderLevel);
+    return std::string();
+}
+
+// The device was made by the device's own step before this one, and the graphics areas (the
+// shader system, the textures) have started after it.
 void StartGraphics()
 {
+    GlobalStartupState().engineGraphicsStarted = true;
     PrintConsole("Initialize engine version: %s\n", kEngineVersion);
     if (GetJobScheduler() == nullptr)
         CreateJobScheduler();
     Zemra::GetBuiltinResourceManager().InitBuiltinResources();
     GetGlobalCallbacks()[kGraphicsStartedCallbacks].Invoke();
+    const std::string unsupported = GetGPUSupportError();
+    if (!unsupported.empty())
+    {
+        PrintConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
+        StartupDriver::Fail();
+        return;
+    }
     const std::string error = PlayerLoadGlobalManagers(kMainData);
     if (!error.empty())
     {
@@ -379,6 +407,25 @@ bool PlayerStartup(const PlayerStartupOptions& options)
     StartupDriver::Register(upTo, "player objects", nullptr, &CleanupEngine);
     if (StartupDriver::Run(upTo))
         return true;
+    // A graphics area that failed after the device was made (it printed its own reason).
+    if (options.graphics && IsGfxDevicePresent() && !GlobalStartupState().engineGraphicsStarted &&
+        StartupDriver::GetReachedLevel() == static_cast<int32_t>(StartupLevel::Scripting))
+        PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+    // A refused start frees what it made, in the order of a shutdown: the loading thread ends
+    // (it leaves the script runtime before that stops), the objects read so far (the managers of
+    // "mainData", a first scene that was refused) go while every area that started still runs,
+    // then the areas.
+    StopPreloadManager();
+    ShutdownPreloadManager();
+    if (StartupDriver::GetReachedLevel() >= static_cast<int32_t>(StartupLevel::Objects))
+        CleanupEngine();
+    // The script objects the deleted behaviours made (a tween's curves) are unreachable now; what
+    // they hold natively goes with their finalizers.
+    if (zrt::IsInitialized())
+    {
+        Scripting::GCCollect();
+        Scripting::RunFinalizers();
+    }
     StartupDriver::Shutdown();
     return false;
 }

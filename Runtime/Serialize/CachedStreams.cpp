@@ -104,6 +104,12 @@ void CachedReader::FailRead(size_t end)
     StopFastPath();
 }
 
+void CachedReader::Fail()
+{
+    m_Failed = true;
+    StopFastPath();
+}
+
 void CachedReader::StopFastPath()
 {
     // Every later read takes the slow path, which yields zeros once failed is set.

@@ -54,6 +54,8 @@ public:
     bool HasFailed() const { return m_Failed; }
     // Logs the corruption message for a count that cannot fit, and fails the pass.
     void FailRead(size_t end);
+    // Fails the reading without a message of its own (the caller has said why).
+    void Fail();
     CacheReaderBase* GetSource() const { return m_Source; }
 
 private:

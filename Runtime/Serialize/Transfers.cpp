@@ -133,6 +133,17 @@ void ReadTransfer::TransferPPtrInstanceID(int32_t& instanceId, const char*, int3
 {
     int32_t words[2] = {0, 0};
     m_Reader.Read(words, 8);
+    // A reference to a file the data does not list is damage, as data running past its object is.
+    if (m_ReferencedFileCount > 0 && words[1] != 0 && (words[0] < 0 || words[0] >= m_ReferencedFileCount) &&
+        !m_Reader.HasFailed())
+    {
+        ErrorString(
+            FormatString("The file '%s' is corrupted! A reference names file %d of the %d it may name.",
+                         m_Reader.GetSource()->GetPathName().c_str(), words[0], m_ReferencedFileCount));
+        m_Reader.Fail();
+        instanceId = 0;
+        return;
+    }
     if (NeedsInstanceIDRemapping())
     {
         instanceId = 0;

@@ -210,6 +210,10 @@ public:
     void TransferTypeless(TypelessData& data, const char* name, int32_t metaFlags = 0);
 
     void TransferPPtrInstanceID(int32_t& instanceId, const char* typeName, int32_t metaFlags = 0);
+    // A serialized file's reads: the files its references may name, the file itself (0) and its
+    // externals (1 to count - 1). A reference naming another file fails the pass, with the file's
+    // name in the message; without a count (other sources) references are not checked.
+    void SetReferencedFileCount(int32_t count) { m_ReferencedFileCount = count; }
 
     // Resource images: kinds 0, 1 and 2; the next string or array of a field whose data
     // lies in an image reads (size, offset) and takes its bytes from the image.
@@ -328,6 +332,7 @@ private:
     CachedReader m_Reader;
     const ResourceImage* m_Images[3] = {nullptr, nullptr, nullptr};
     const ResourceImage* m_ActiveImage = nullptr;
+    int32_t m_ReferencedFileCount = 0;
 };
 
 // ---------------------------------------------------------------------------------

@@ -77,6 +77,16 @@ int32_t InstanceIDRemapper::GetOrCreateInstanceID(const Identifier& identifier)
     auto it = m_ByIdentifier.find(identifier);
     if (it != m_ByIdentifier.end())
         return it->second;
+    // The positive IDs are used up (damaged files' huge local IDs took them): the reference
+    // stays null rather than wrapping round to a negative, run-time ID.
+    if (m_HighestInstanceID > INT32_MAX - 2)
+    {
+        if (!m_ReportedExhaustion)
+            ErrorString("No instance ID is left for the objects of serialized files; references to further "
+                        "objects stay empty");
+        m_ReportedExhaustion = true;
+        return 0;
+    }
     m_HighestInstanceID += 2;
     m_ByIdentifier.emplace(identifier, m_HighestInstanceID);
     m_ByInstanceID.emplace(m_HighestInstanceID, identifier);

@@ -70,6 +70,7 @@ private:
     std::map<Identifier, int32_t> m_ByIdentifier;
     std::unordered_map<int32_t, Identifier> m_ByInstanceID;
     int32_t m_HighestInstanceID = 0;
+    bool m_ReportedExhaustion = false;
     int32_t m_PreallocatedBase = 0;
     int32_t m_PreallocatedEnd = 0;
     int32_t m_PreallocatedFileIndex = -1;

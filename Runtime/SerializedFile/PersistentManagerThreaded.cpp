@@ -180,9 +180,11 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
             largest = std::max(largest, local);
         const int32_t smallest = locals.empty() ? 0 : *std::min_element(locals.begin(), locals.end());
         const int64_t base64 = static_cast<int64_t>(m_Remapper.GetHighestInstanceID()) + 2;
-        // The range base + 2 x local ID must hold every object in positive instance IDs: a
-        // damaged object table (a negative or huge local ID) refuses the whole file.
-        if (smallest < 0 || base64 + 2 * static_cast<int64_t>(largest) > INT32_MAX - 2)
+        // The range base + 2 x local ID must hold every object in positive instance IDs and
+        // leave room for the objects of later loads: a damaged object table (a negative or huge
+        // local ID) refuses the whole file instead of using up the IDs of the run.
+        constexpr int64_t kIDsLeftForLaterLoads = int64_t(1) << 26;
+        if (smallest < 0 || base64 + 2 * static_cast<int64_t>(largest) > INT32_MAX - kIDsLeftForLaterLoads)
         {
             ErrorString(FormatString("The file '%s' is corrupted: its local ID %d is out of range.",
                                      path.c_str(), smallest < 0 ? smallest : largest));

@@ -8,7 +8,8 @@
 //   2  a web bundle downloaded with a cache key (byte 1: its version; byte 2: the size of
 //      the pieces it arrives in), laid out into cache files as it is processed; a bundle
 //      stored without an error has an entry whose record lists its files
-// The cache lives in a folder of the process's own, emptied after every input.
+// The cache lives in a folder of the process's own, emptied after every input. The downloads area
+// starts once; each input's cache is opened afresh, so it is scanned from that input's files.
 
 #include "Runtime/Downloads/CachingManager.h"
 #include "Runtime/Downloads/DownloadsStartup.h"
@@ -42,6 +43,31 @@ const std::string& CacheRoot()
         return root;
     }();
     return s_Root;
+}
+
+// Once for the process: starting the area (with the object model and game code below it) for each
+// input took twenty times the reading.
+void StartDownloadsOnce()
+{
+    static const bool started = []
+    {
+        RegisterDownloadsStartup();
+        return StartupDriver::Run(StartupLevel::GameCode);
+    }();
+    if (!started)
+        std::abort();
+}
+
+// The cache opened again over the files as they are now: its accounting starts empty and a scan
+// reads the folder, as a new run's cache does; no limit until the input sets one.
+BundleCache& ReopenCache()
+{
+    BundleCache* cache = GetCurrentBundleCache();
+    if (cache == nullptr)
+        std::abort();
+    cache->SetMaximumBytes(UINT64_MAX >> 1);
+    cache->Open(cache->GetName(), true);
+    return *cache;
 }
 
 std::vector<std::string> SplitOn(const std::string& text, char separator)
@@ -99,7 +125,7 @@ void ScanCacheFolder(const std::string& text, uint64_t room)
         WriteText(shared / name / "__info", fields[i + 1]);
         WriteText(shared / name / "CAB-data", std::string(i, 'x'));
     }
-    BundleCache* cache = GetCurrentBundleCache();
+    BundleCache* cache = &ReopenCache();
     cache->WaitForScan();
     const std::vector<CacheEntryInfo> entries = cache->GetEntries();
     const uint64_t accounted =
@@ -128,6 +154,7 @@ void ScanCacheFolder(const std::string& text, uint64_t room)
 void DownloadIntoCache(const uint8_t* bytes, size_t length, int32_t version, size_t piece)
 {
     const std::string key = "http://127.0.0.1/bundles/level.bundle";
+    ReopenCache();
     auto* stream = new WebStream(key, version, 0);
     stream->Retain();
     FeedFuzzWebStream(*stream, bytes, length, piece);
@@ -157,10 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadReplyHead(text, int64_t(kibibytes) * 1024);
         return 0;
     }
-    // A run of the downloads area per input: each scans its cache from the files afresh.
-    RegisterDownloadsStartup();
-    if (!StartupDriver::Run(StartupLevel::GameCode))
-        std::abort();
+    StartDownloadsOnce();
     if (data[0] % 3 == 1)
         ScanCacheFolder(text, kibibytes * 1024);
     else
@@ -170,7 +194,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::vector<uint8_t> bundle(data + 3, data + size);
         DownloadIntoCache(bundle.data(), bundle.size(), int32_t(int8_t(data[1])), kPieces[data[2] % 4]);
     }
-    StartupDriver::Shutdown();
+    // The streams that are done leave the area's list, as at the end of a frame.
+    WebStreamManager::Update();
+    GetCurrentBundleCache()->WaitForScan();
     std::error_code error;
     std::filesystem::remove_all(CacheRoot(), error);
     return 0;

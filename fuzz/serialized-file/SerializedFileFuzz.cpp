@@ -5,8 +5,8 @@
 // - read as a level is: all its objects on the loading thread as scene objects with
 //   preallocated IDs, awoken and activated in one sorted pass, then the scene unloaded as the
 //   next level load unloads it.
-// The areas start for each reading and stop after it, as the player starts and stops them, so
-// no reading sees what another read.
+// The areas start once for the process; after each reading every object it made is deleted and
+// its file unloaded, so no reading sees what another read.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -72,18 +72,24 @@ void LoadActivateAndUnloadLevel(const uint8_t* data, size_t size)
     manager.UnloadStream(kLevelPath);
 }
 
-void StartAreas()
+// Once for the process: starting and stopping the object model, the loading layer and the game
+// code for each input took forty times the reading itself.
+void StartAreasOnce()
 {
-    RegisterObjectModelStartup();
-    Zemra::RegisterGameCodeStartup();
-    if (!StartupDriver::Run(StartupLevel::GameCode))
+    static const bool started = []
+    {
+        RegisterObjectModelStartup();
+        Zemra::RegisterGameCodeStartup();
+        return StartupDriver::Run(StartupLevel::GameCode);
+    }();
+    if (!started)
         __builtin_trap();
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartAreas();
+    StartAreasOnce();
     FuzzBlocks blocks(data, size, kSerializedFileCacheBlockSize);
     PersistentManager& manager = GetPersistentManager();
     if (manager.LoadStreamFromMemory(kPath, blocks.Blocks(), 0, size))
@@ -97,11 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager.UnloadStream(kPath);
     }
     DeleteEveryObject();
-    StartupDriver::Shutdown();
 
-    StartAreas();
     LoadActivateAndUnloadLevel(data, size);
     DeleteEveryObject();
-    StartupDriver::Shutdown();
     return 0;
 }

@@ -37,10 +37,10 @@ bool FrameReassembly::MsgAdd(const uint8_t* getMsg, size_t length, std::vector<B
             if (m_AllMsg.size() < kLengthFieldSize)
                 break;
             const int32_t msgLength = ReadInt32LE(m_AllMsg.data());
-            if (msgLength < SocketCalculate::kHeaderLength || msgLength > m_MaxFrameLength)
+            if (msgLength < int32_t(kLengthFieldSize) || msgLength > m_MaxFrameLength)
             {
-                error = FormatString("frame length %d outside %d..%d", msgLength,
-                                     SocketCalculate::kHeaderLength, m_MaxFrameLength);
+                error = FormatString("frame length %d outside %d..%d", msgLength, int32_t(kLengthFieldSize),
+                                     m_MaxFrameLength);
                 m_Failed = true;
                 m_AllMsg.clear();
                 return false;

@@ -3,9 +3,11 @@
 //
 // A frame may arrive in any number of reads, split anywhere (inside its length field
 // too), and one read may hold the end of one frame and several more. Bytes are buffered
-// until the whole 4-byte length field has arrived; a length below the 12-byte header or
-// above the configured maximum cannot be resynchronised and fails the stream, so a
-// hostile or broken peer can neither stall the reader nor make it allocate without bound.
+// until the whole 4-byte length field has arrived. A length of 4 to 11 gives a frame shorter
+// than the 12-byte header, which is cut out like any other (its reader drops it); a length
+// below 4 (a frame that cannot even hold its length field, or a negative one) or above the
+// configured maximum cannot be resynchronised and fails the stream, so a hostile or broken
+// peer can neither stall the reader nor make it allocate without bound.
 
 #include "game/Net/ByteArray.h"
 
@@ -22,8 +24,8 @@ public:
     // maxFrameLength: the largest accepted frame in bytes, header included (at least 12).
     explicit FrameReassembly(int32_t maxFrameLength);
 
-    // Feeds the `length` bytes of one read; complete frames are appended to `frames` in
-    // stream order. Answers false with `error` when a length field is out of range; the
+    // Feeds the `length` bytes of one read; complete frames (4 bytes and longer) are appended to
+    // `frames` in stream order. Answers false with `error` when a length field is out of range; the
     // frames completed before it in the same read are still appended, and the stream
     // must then be closed (later calls keep failing).
     bool MsgAdd(const uint8_t* getMsg, size_t length, std::vector<ByteArray>& frames, std::string& error);

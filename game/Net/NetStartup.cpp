@@ -24,7 +24,9 @@ void StopNetwork()
     GameNetState* state = s_Net.load();
     if (state == nullptr)
         return;
-    // The replies of running requests still reach this state, so it ends after them.
+    // The replies of running requests still reach this state, so it ends after them; a request
+    // still waiting for the service is cancelled rather than waited for.
+    state->m_Requests.m_Stopping.store(true);
     WebService::SendMsgForWebService::WaitForRequests();
     CloseConnections(*state);
     s_Net.store(nullptr);

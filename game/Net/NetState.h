@@ -38,9 +38,6 @@ struct NetConnection
     std::vector<std::string> m_Server_prot;
     int32_t m_MaxIpID = 0;
     int32_t m_ServerIpID = 0;
-    // Counts server-list requests; a failure or a scheduled retry of an older request is ignored.
-    uint64_t m_ListRequest = 0;
-    double m_RetryDelay = 0;
     IDiceGameConnection* m_Dice = nullptr;
 };
 
@@ -60,6 +57,8 @@ struct NetRequests
     std::mutex m_Lock;
     std::condition_variable m_Done;
     int m_Running = 0;
+    // Set by the clean-up: the calls still waiting for the service end at once (cancelled).
+    std::atomic<bool> m_Stopping{false};
 };
 
 struct GameNetState

@@ -51,6 +51,7 @@ void Start(const char* operation, std::string sign, SoapCall call, SendMsgForWeb
             {
                 ServiceTV proxy;
                 proxy.set_MySoapHeaderValue(MySoapHeader{sign, {}});
+                proxy.SetStopFlag(&requests.m_Stopping);
                 const SoapCallResult outcome = call(proxy);
                 if (outcome.ok)
                 {

@@ -47,11 +47,51 @@ struct SlistDeleter
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-// libcurl's progress callback: a non-zero answer ends the transfer. Called at least about once
-// a second while the exchange waits, so a cancelled call ends within that time.
-int AbortWhenCancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+// How often a waiting exchange looks whether it was cancelled, in milliseconds.
+constexpr int kCancelPollMilliseconds = 50;
+
+// Runs the prepared exchange to its end, or until `cancelled` (may be null) is set: it is looked
+// at every kCancelPollMilliseconds while the exchange waits, so a cancelled call ends within that
+// time even when the service never answers.
+CURLcode PerformCancellable(CURL* handle, const std::atomic<bool>* cancelled)
 {
-    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr)
+        return CURLE_OUT_OF_MEMORY;
+    CURLcode result = CURLE_OK;
+    if (curl_multi_add_handle(multi, handle) != CURLM_OK)
+        result = CURLE_FAILED_INIT;
+    int running = result == CURLE_OK ? 1 : 0;
+    while (running > 0)
+    {
+        if (cancelled != nullptr && cancelled->load())
+        {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+        {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running > 0 && curl_multi_poll(multi, nullptr, 0, kCancelPollMilliseconds, nullptr) != CURLM_OK)
+        {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0)
+        {
+            int queued = 0;
+            while (const CURLMsg* message = curl_multi_info_read(multi, &queued))
+            {
+                if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
+                    result = message->data.result;
+            }
+        }
+    }
+    curl_multi_remove_handle(multi, handle);
+    curl_multi_cleanup(multi);
+    return result;
 }
 
 constexpr const char* kOperationNames[] = {
@@ -219,14 +259,8 @@ SoapCallResult ServiceTV::Exchange(const std::string& operation, const SoapParam
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CollectReply);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
-    if (cancelled != nullptr)
-    {
-        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &AbortWhenCancelled);
-        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancelled));
-        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    }
 
-    const CURLcode code = curl_easy_perform(handle);
+    const CURLcode code = PerformCancellable(handle, cancelled);
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &outcome.httpStatus);
     if (reply.tooLarge)
     {
@@ -264,9 +298,15 @@ void ServiceTV::KeepReturnedHeader(const SoapCallResult& outcome)
     m_MySoapHeaderValue = outcome.returnedHeader;
 }
 
+void ServiceTV::SetStopFlag(const std::atomic<bool>* stop)
+{
+    m_StopFlag.store(stop);
+}
+
 SoapCallResult ServiceTV::Call(ServiceOperation operation, const SoapParameters& parameters)
 {
-    SoapCallResult outcome = Exchange(OperationName(operation), parameters, get_MySoapHeaderValue(), nullptr);
+    SoapCallResult outcome =
+        Exchange(OperationName(operation), parameters, get_MySoapHeaderValue(), m_StopFlag.load());
     KeepReturnedHeader(outcome);
     return outcome;
 }

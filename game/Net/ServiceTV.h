@@ -174,6 +174,9 @@ public:
     // Cancels the asynchronous calls started with `userState` (null cancels those started
     // without one); each still completes, cancelled.
     void CancelAsync(const void* userState);
+    // Once `stop` (may be null: none) is set, this proxy's synchronous calls end within 50 ms,
+    // failed as cancelled, whether or not the service has answered.
+    void SetStopFlag(const std::atomic<bool>* stop);
 
     // The operations, synchronous with the proxy's header, and asynchronous.
     SoapCallResult MobileReg(const std::string& userName, const std::string& userPass,
@@ -276,5 +279,6 @@ private:
         m_Completed;
     EventToken m_NextToken = 1;
     std::vector<std::unique_ptr<AsyncCall>> m_Calls;
+    std::atomic<const std::atomic<bool>*> m_StopFlag{nullptr};
 };
 } // namespace WebService

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -28,15 +29,21 @@ constexpr auto kKeepAliveInterval = std::chrono::milliseconds(2000);
 // How often a pending connect looks for a stop request.
 constexpr int kConnectPollMilliseconds = 50;
 
-// Bytes of received frames that may wait for the main thread, which takes one a frame; a
-// server sending faster than that for long would otherwise grow the list without end.
+// Memory the received frames waiting for the main thread may hold; a server sending faster
+// than the game takes them would otherwise grow the queue without end.
 constexpr int64_t kDefaultMaxQueuedReceiveBytes = 64 * 1024 * 1024;
+// Frames one Update delivers at most.
+constexpr int64_t kDefaultMaxFramesPerUpdate = 256;
+// How long the game may stay behind the server before the connection closes.
+constexpr int64_t kDefaultMaxReceiveBehindMs = 10000;
+// How long a close waits for the frames sent before it.
+constexpr int64_t kDefaultCloseSendWaitMs = 500;
 
-size_t MaxQueuedReceiveBytesSetting()
+// A positive setting, its default when it is missing, not positive or above `largest`.
+int64_t PositiveSetting(const char* key, int64_t fallback, int64_t largest = INT32_MAX)
 {
-    const int64_t value = Settings::GetInt("net.max_queued_receive_bytes", kDefaultMaxQueuedReceiveBytes);
-    return static_cast<size_t>(value < SocketCalculate::kHeaderLength ? kDefaultMaxQueuedReceiveBytes
-                                                                      : value);
+    const int64_t value = Settings::GetInt(key, fallback);
+    return value < 1 || value > largest ? fallback : value;
 }
 
 int32_t MaxFrameLengthSetting()
@@ -103,7 +110,13 @@ const char* ConnectErrorTypeName(ConnectErrorType type)
 // SocketClassHelp
 
 SocketClassHelp::SocketClassHelp()
-    : m_MaxQueuedReceiveBytes(MaxQueuedReceiveBytesSetting()), m_Reassembly(MaxFrameLengthSetting())
+    : socketStruct(static_cast<size_t>(
+          PositiveSetting("net.max_queued_receive_bytes", kDefaultMaxQueuedReceiveBytes, INT64_MAX))),
+      m_MaxFramesPerUpdate(
+          static_cast<int32_t>(PositiveSetting("net.max_frames_per_update", kDefaultMaxFramesPerUpdate))),
+      m_MaxBehind(PositiveSetting("net.max_receive_behind_ms", kDefaultMaxReceiveBehindMs)),
+      m_CloseSendWait(PositiveSetting("net.close_send_wait_ms", kDefaultCloseSendWaitMs)),
+      m_Reassembly(MaxFrameLengthSetting())
 {
 }
 
@@ -119,8 +132,14 @@ bool SocketClassHelp::IsConnect() const
 
 size_t SocketClassHelp::QueuedFrameCount()
 {
-    std::lock_guard<std::mutex> lock(socketStruct.receiveLock);
-    return socketStruct.lst_byReceiveMsg.size();
+    std::lock_guard<std::recursive_mutex> lock(socketStruct.receiveLock);
+    return socketStruct.lst_byReceiveMsg.FrameCount();
+}
+
+size_t SocketClassHelp::QueuedReceiveBytes()
+{
+    std::lock_guard<std::recursive_mutex> lock(socketStruct.receiveLock);
+    return socketStruct.lst_byReceiveMsg.HeldBytes();
 }
 
 void SocketClassHelp::StartIoThread()
@@ -241,19 +260,21 @@ bool SocketClassHelp::ReceiveMsgFunctionCallBack(const uint8_t* _sBuffer, size_t
     bool streamOk = m_Reassembly.MsgAdd(_sBuffer, _length, frames, error);
     if (!frames.empty())
     {
-        std::lock_guard<std::mutex> lock(socketStruct.receiveLock);
-        for (ByteArray& frame : frames)
+        std::lock_guard<std::recursive_mutex> lock(socketStruct.receiveLock);
+        ReceiveQueue& queue = socketStruct.lst_byReceiveMsg;
+        for (const ByteArray& frame : frames)
         {
-            if (socketStruct.queuedReceiveBytes + frame.size() > m_MaxQueuedReceiveBytes)
+            if (m_ReceiveClosed)
+                break;
+            if (!queue.Push(frame.data(), frame.size()))
             {
                 // The main thread cannot keep up: the connection ends as a lost one would.
-                error = "more than " + std::to_string(m_MaxQueuedReceiveBytes) +
-                        " bytes of received frames wait for the game";
+                error = "the received frames waiting for the game would hold more than " +
+                        std::to_string(queue.MaxHeldBytes()) + " bytes";
                 streamOk = false;
+                DiscardReceived("at the receive limit");
                 break;
             }
-            socketStruct.queuedReceiveBytes += frame.size();
-            socketStruct.lst_byReceiveMsg.push_back(std::move(frame));
         }
     }
     if (!streamOk)
@@ -410,32 +431,97 @@ void SocketClassHelp::GetOnecMsg()
     const dCallBackReceive callback = CopyUnderLock(m_CallbackLock, m_CallBackReceive);
     if (!callback)
         return;
+    // Due: the frames that arrived before the previous poll (they have waited a whole frame) and
+    // the first one after it, so frames leave at the rate they come. Once the server has closed no
+    // more will come: everything waiting is due.
+    uint64_t due;
     {
-        // The frame leaves the queue before delivery, so the callback runs with no lock held and
-        // may ask QueuedFrameCount or IsConnect, and the I/O thread keeps queueing meanwhile.
-        std::lock_guard<std::mutex> lock(socketStruct.receiveLock);
-        if (socketStruct.lst_byReceiveMsg.empty())
-            return;
-        bTemporary = std::move(socketStruct.lst_byReceiveMsg.front());
-        socketStruct.lst_byReceiveMsg.pop_front();
-        socketStruct.queuedReceiveBytes -= bTemporary.size();
+        std::lock_guard<std::recursive_mutex> lock(socketStruct.receiveLock);
+        due = ColseType.load() != ConnectErrorType::None ? UINT64_MAX : m_PushedAtPreviousPoll;
+        m_PushedAtPreviousPoll = socketStruct.lst_byReceiveMsg.PushedCount();
     }
-    try
+    ReceiveQueue& queue = socketStruct.lst_byReceiveMsg;
+    bool behind = false;
+    size_t waiting = 0;
+    for (int32_t delivered = 0;; ++delivered)
     {
-        callback(bTemporary);
+        // One frame at a time under the lock: it is copied, handed over and only then removed,
+        // and the I/O thread appends between two of them.
+        std::lock_guard<std::recursive_mutex> lock(socketStruct.receiveLock);
+        const bool more = !m_ReceiveClosed && !queue.Empty() && (delivered == 0 || queue.PoppedCount() < due);
+        if (!more || delivered == m_MaxFramesPerUpdate)
+        {
+            // Frames that were due are left over: the game is behind the server.
+            behind = more && due != UINT64_MAX;
+            waiting = queue.FrameCount();
+            break;
+        }
+        const uint64_t taken = queue.PoppedCount();
+        (void)queue.Front(bTemporary);
+        // A frame shorter than its header is removed without delivery.
+        if (bTemporary.size() >= size_t(kHeaderLength))
+        {
+            try
+            {
+                callback(bTemporary);
+            }
+            catch (const std::exception& exception)
+            {
+                LogError(exception.what());
+            }
+            catch (...)
+            {
+                LogError("unknown error while delivering a frame");
+            }
+        }
+        // The callback may have closed the client, which emptied the queue.
+        if (!m_ReceiveClosed && queue.PoppedCount() == taken)
+            queue.Pop();
     }
-    catch (const std::exception& exception)
+    CheckBehind(behind, waiting);
+}
+
+void SocketClassHelp::CheckBehind(bool behind, size_t waiting)
+{
+    if (!behind)
     {
-        LogError(exception.what());
+        m_BehindSince.reset();
+        return;
     }
-    catch (...)
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_BehindSince)
     {
-        LogError("unknown error while delivering a frame");
+        m_BehindSince = now;
+        return;
     }
+    if (now - *m_BehindSince <= m_MaxBehind)
+        return;
+    const std::string error = FormatString(
+        "the game has stayed behind the server's frames for more than %lld ms (%zu frames waiting)",
+        static_cast<long long>(m_MaxBehind.count()), waiting);
+    ErrorString("Game-server connection closed: " + error);
+    CallBackColse(ConnectErrorType::ReceiveMsgError1, error);
+    DiscardReceived("when the game fell behind");
+    ShutdownSocket();
+}
+
+void SocketClassHelp::DiscardReceived(const char* why)
+{
+    std::lock_guard<std::recursive_mutex> lock(socketStruct.receiveLock);
+    m_ReceiveClosed = true;
+    ReceiveQueue& queue = socketStruct.lst_byReceiveMsg;
+    if (!queue.Empty())
+        Log(FormatString("%zu received frames dropped %s", queue.FrameCount(), why));
+    queue.Clear();
 }
 
 void SocketClassHelp::GetOnecColse()
 {
+    const ConnectErrorType pending = ColseType.load();
+    if (pending == ConnectErrorType::None)
+        return;
+    // The game hears of the close: nothing of this connection reaches it after that.
+    DiscardReceived("after the close");
     DeliverReport(CopyUnderLock(m_CallbackLock, m_CallBackColse), ColseType);
 }
 
@@ -519,11 +605,15 @@ void SocketClass::CloseSocket(int32_t timeout)
 {
     CallBackColse(ConnectErrorType::CloseSocket, std::string());
     m_ClosedByClient.store(true);
-    if (timeout > 0)
+    DiscardReceived("when the client closed");
+    // What was sent before the close goes out first: the frames handed to the sender reach the
+    // socket before it shuts down (the peer then reads them before the end of the stream).
+    const auto wait = std::max<std::chrono::milliseconds>(m_CloseSendWait, std::chrono::seconds(timeout));
     {
         std::unique_lock<std::mutex> lock(m_SendQueueLock);
-        m_SendQueueChanged.wait_for(lock, std::chrono::seconds(timeout),
-                                    [this] { return m_SendQueue.empty() && !m_Sending; });
+        if (!m_SendQueueChanged.wait_for(lock, wait, [this] { return m_SendQueue.empty() && !m_Sending; }))
+            ErrorString(FormatString("Game-server connection: %zu frames were not sent before the close",
+                                     m_SendQueue.size() + (m_Sending ? 1 : 0)));
     }
     ShutdownSocket();
 }

@@ -4,27 +4,40 @@
 // One instance serves one connection attempt. Connecting and reading run on the
 // client's I/O thread, sends on its sender thread, and a keep-alive thread sends an
 // empty write every 2 s while the connection is up. Nothing reaches the game from
-// those threads directly: the connect result, received frames (one per call) and the
-// reason the connection ended wait until the owner's main thread calls Update once per
-// rendered frame, and the callbacks run there.
+// those threads directly: the connect result, received frames and the reason the
+// connection ended wait until the owner's main thread calls Update once per rendered
+// frame, and the callbacks run there.
 //
-// Received frames wait up to "net.max_queued_receive_bytes" bytes; a server that sends faster
-// than the game takes them for that long gets the connection closed (ReceiveMsgError1).
+// Received frames are delivered at the rate they arrive: each Update hands over the frames that
+// arrived before the previous Update and the first one after it, at most
+// "net.max_frames_per_update" of them (256). They wait in a queue that holds at most
+// "net.max_queued_receive_bytes" bytes of memory (64 MiB, its blocks and their overhead
+// counted); a server that fills it, or that keeps the game behind (frames left over past the
+// budget) for longer than "net.max_receive_behind_ms" (10 s), gets the connection closed
+// (ReceiveMsgError1, the reason logged). Once the game has been told of a close, or has closed
+// the client itself, nothing more of the connection is delivered and the queue is freed; frames
+// that arrived before the server closed are delivered first, in the Update that reports it.
+//
+// CloseSocket lets the frames already sent go out before the socket closes, waiting at most
+// "net.close_send_wait_ms" (500 ms) or its own time-out, whichever is longer.
 //
 // Each close reason reaches the close callback at most once per connection, and only
 // after a successful connect; later reports are only logged. Destroying the client
 // stops and joins its threads; never destroy it from inside one of its own callbacks.
 
 #include "game/Net/FrameReassembly.h"
+#include "game/Net/ReceiveQueue.h"
 #include "game/Net/SocketCalculate.h"
 
 #include <netinet/in.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -50,6 +63,8 @@ using dCallBackColse = std::function<void(ConnectErrorType cet)>;
 
 struct SocketStruct
 {
+    explicit SocketStruct(size_t maxQueuedReceiveBytes) : lst_byReceiveMsg(maxQueuedReceiveBytes) {}
+
     sockaddr_in ipAdd{};
     int32_t port = 0;
     std::atomic<int> mySocket{-1};
@@ -58,10 +73,12 @@ struct SocketStruct
     // leave in the order of the calls.
     std::mutex lst_bySendMsg;
     // Complete received frames waiting for the main thread, oldest first; guarded by
-    // receiveLock, which is never held while a callback runs.
-    std::deque<ByteArray> lst_byReceiveMsg;
-    size_t queuedReceiveBytes = 0; // of the frames in lst_byReceiveMsg
-    std::mutex receiveLock;
+    // receiveLock.
+    ReceiveQueue lst_byReceiveMsg;
+    // The receive lock: the I/O thread holds it while it appends frames, the main thread while it
+    // delivers one frame. The receive callback runs under it and may ask this client's queue or
+    // close it, hence recursive.
+    std::recursive_mutex receiveLock;
 };
 
 // The connection machinery: completions, reassembly, keep-alive, close reports and
@@ -74,9 +91,10 @@ public:
 
     // True when the socket exists and counts as connected.
     bool IsConnect() const;
-    // Complete frames waiting for the main thread (the frame being delivered no longer
-    // counts); safe inside the callbacks.
+    // Complete frames waiting for the main thread (the frame being delivered among them) and
+    // the memory their queue holds; safe inside the callbacks.
     size_t QueuedFrameCount();
+    size_t QueuedReceiveBytes();
 
 protected:
     SocketClassHelp();
@@ -86,6 +104,11 @@ protected:
     void GetOneConnect();
     void GetOnecMsg();
     void GetOnecColse();
+    // Drops every waiting frame, frees their queue and lets nothing more of this connection
+    // through; `why` names the moment in the log when frames were dropped.
+    void DiscardReceived(const char* why);
+    // After a delivery: a client kept behind for too long is closed.
+    void CheckBehind(bool behind, size_t waiting);
 
     void StartIoThread();
     bool SendMsgFunction(ByteArray sendB);
@@ -110,6 +133,14 @@ protected:
     std::atomic<bool> m_SocketConnected{false};
     std::atomic<bool> m_ClosedByClient{false};
     std::atomic<bool> m_Stopping{false};
+    bool m_ReceiveClosed = false; // guarded by receiveLock
+
+    // Delivery pacing (main thread).
+    const int32_t m_MaxFramesPerUpdate;              // "net.max_frames_per_update"
+    const std::chrono::milliseconds m_MaxBehind;     // "net.max_receive_behind_ms"
+    const std::chrono::milliseconds m_CloseSendWait; // "net.close_send_wait_ms"
+    uint64_t m_PushedAtPreviousPoll = 0;             // frames queued when the previous Update began
+    std::optional<std::chrono::steady_clock::time_point> m_BehindSince;
 
     // Sender thread and its queue; m_SendIdle tells CloseSocket when queued data is out.
     std::mutex m_SendQueueLock;
@@ -133,7 +164,6 @@ private:
     void SendMsgFunctionNull();
 
     static constexpr size_t kReceiveBufferSize = 2048;
-    const size_t m_MaxQueuedReceiveBytes; // "net.max_queued_receive_bytes"
     uint8_t sBuffer[kReceiveBufferSize];
     FrameReassembly m_Reassembly;
     ByteArray bTemporary; // the frame being delivered
@@ -153,8 +183,8 @@ public:
     [[nodiscard]] bool StartSocket(dCallBackConnect _callBackConnect, dCallBackSend _callBackSend,
                                    dCallBackReceive _callBackReceive, dCallBackColse _callBackColse);
 
-    // The main-thread poll, once per rendered frame: the pending connect result, then at
-    // most one received frame, then the pending close reason.
+    // The main-thread poll, once per rendered frame: the pending connect result, then the
+    // received frames that are due (see above), then the pending close reason.
     void Update();
 
     // Builds the frame (payload encrypted when so configured) under the send lock and
@@ -163,8 +193,9 @@ public:
     bool SendOneceMsg(int32_t mainID, const NullableBytes& _b, int32_t AssistantID);
     bool SendOneceMsg(const MessageStruct& messageStruct);
 
-    // Reports CloseSocket, then closes: at once for timeout <= 0, otherwise after the
-    // queued frames went out or `timeout` seconds passed.
+    // Reports CloseSocket, drops the frames waiting for the game, and closes once the frames
+    // already sent went out, or after "net.close_send_wait_ms" or `timeout` seconds, whichever is
+    // longer (the frames still waiting then are lost).
     void CloseSocket(int32_t timeout);
 
     // Stops and joins this client's threads and closes the socket (the network layer's clean-up,

@@ -2,7 +2,6 @@
 
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
-#include "base/Utilities/Settings.h"
 #include "game/Net/AndroidEvent.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -39,11 +38,6 @@ std::string LocalDateTime()
     char text[32];
     std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
     return text;
-}
-
-double FirstRetryDelay()
-{
-    return double(std::max<int64_t>(1, Settings::GetInt("web.server_list_retry_s", 1)));
 }
 
 // The next server after a refused connect or an unusable entry; past the last one the
@@ -89,49 +83,6 @@ SocketClass::SocketClass* LiveClient()
     return net->m_PySocket.get();
 }
 
-// Request `request` ended without a list. A failed call is asked again after the back-off;
-// a refusal only while a back-off runs: a retry that found this request on its way gave way to
-// it, and the chain goes on from here rather than ending with it.
-void OnServerListFailed(uint64_t request, bool refused)
-{
-    NetConnection* net = Connection();
-    if (net == nullptr)
-        return;
-    double delay = 0;
-    {
-        std::lock_guard<std::mutex> lock(net->m_Lock);
-        if (request != net->m_ListRequest || (refused && net->m_RetryDelay <= 0))
-            return;
-        if (net->m_RetryDelay <= 0)
-            net->m_RetryDelay = FirstRetryDelay();
-        delay = net->m_RetryDelay;
-        const double maximum =
-            double(std::max<int64_t>(1, Settings::GetInt("web.server_list_retry_max_s", 30)));
-        net->m_RetryDelay = std::min(net->m_RetryDelay * 2, std::max(maximum, delay));
-    }
-    WarningString("server list request failed; asking again in " + std::to_string(int(delay)) + " s");
-    // Timers are set on the main thread; the failure arrives on the request's thread.
-    GameNet::PostToMainThread(
-        [request, delay]
-        {
-            GameNet::CallAfter(delay,
-                               [request]
-                               {
-                                   NetConnection* net = Connection();
-                                   if (net == nullptr)
-                                       return;
-                                   {
-                                       std::lock_guard<std::mutex> lock(net->m_Lock);
-                                       if (request != net->m_ListRequest)
-                                           return;
-                                   }
-                                   SocketWork::SocketConnect();
-                               });
-        });
-}
-// The server-list reply: the list and the index taken from it and the first server asked, or
-// false when the reply brought no list (nothing changes then).
-bool TakeServerListReply(const std::string& _str);
 } // namespace
 
 bool ReadServerListReply(const std::string& json, ServerListReply& reply)
@@ -202,12 +153,9 @@ void SocketWork::SocketConnect()
         return;
     }
     bool loginNow = false;
-    uint64_t request = 0;
     {
         std::lock_guard<std::mutex> lock(net->m_Lock);
         loginNow = net->m_ServerIpID > 0;
-        if (!loginNow)
-            request = ++net->m_ListRequest;
     }
     if (loginNow)
     {
@@ -217,60 +165,46 @@ void SocketWork::SocketConnect()
     }
     if (!GameInfoForConfig::UniqueSerial())
         return;
-    WebService::SendMsgForWebService::GetData_ServerIp(
-        *GameInfoForConfig::UniqueSerial(),
-        [request](const std::string& reply)
-        {
-            if (!TakeServerListReply(reply))
-                OnServerListFailed(request, true);
-        },
-        [request](const std::string&) { OnServerListFailed(request, false); });
+    // A request that fails ends there: the next attempt is the caller's (the lobby's tip panel
+    // connects again while it shows that the connection timed out).
+    WebService::SendMsgForWebService::GetData_ServerIp(*GameInfoForConfig::UniqueSerial(),
+                                                       &SocketConnectForWebIp);
     LogString("SocketConnect____GetIpInfo");
 }
 
 void SocketWork::SocketConnectForWebIp(const std::string& _str)
 {
-    TakeServerListReply(_str);
-}
-
-namespace
-{
-bool TakeServerListReply(const std::string& _str)
-{
     LogString("请求IP回调==" + _str);
     if (_str.find("本地报错") != std::string::npos)
-        return false;
+        return;
     std::string plain;
     ServerListReply reply;
     if (!AES::DecryptBase64(_str, WebService::SendMsgForWebService::ThroughPsw(), plain) ||
         !ReadServerListReply(plain, reply))
     {
         ErrorString("请求IP回调出错: the reply is not an encrypted JSON object");
-        return false;
+        return;
     }
     for (const std::string* member : {&reply.Code, &reply.Msg, &reply.Value, &reply.Data})
         LogString(*member);
     if (reply.Code != "200")
     {
         ErrorString("请求IP回调出错");
-        return false;
+        return;
     }
     LogString("LoginServer");
     NetConnection* net = Connection();
     if (net == nullptr)
-        return false;
+        return;
     {
         std::lock_guard<std::mutex> lock(net->m_Lock);
         net->m_Server_ip = std::move(reply.Server_ip);
         net->m_Server_prot = std::move(reply.Server_prot);
         net->m_MaxIpID = int32_t(net->m_Server_ip.size());
         net->m_ServerIpID = 0;
-        net->m_RetryDelay = 0;
     }
-    SocketWork::LoginServer();
-    return true;
+    LoginServer();
 }
-} // namespace
 
 void SocketWork::LoginServer()
 {
@@ -439,8 +373,6 @@ void CloseConnections(GameNetState& state)
         net->m_Server_prot.clear();
         net->m_MaxIpID = 0;
         net->m_ServerIpID = 0;
-        ++net->m_ListRequest;
-        net->m_RetryDelay = 0;
         net->m_Dice = nullptr;
     }
     JsonEvent::SetLiveClientQuery(nullptr);

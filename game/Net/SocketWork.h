@@ -10,12 +10,8 @@
 // from there while the main thread keeps polling: the list, the index and the live client
 // are guarded by one lock, and a client is published only once it has been started.
 //
-// An attempt is started only by SocketConnect. The one exception is a server-list request
-// that fails (no answer from the web service): it is asked again after a back-off of
-// web.server_list_retry_s seconds (default 1), doubled after each further failure up to
-// web.server_list_retry_max_s (default 30), until a list arrives. A retry that finds a newer
-// request on its way gives way to it; that request carries the back-off on when it ends
-// without a list, refused or failed.
+// An attempt is started only by SocketConnect: a server-list request that fails or brings no
+// list ends there, and the manager never asks again by itself.
 
 #include "game/Net/SocketClass.h"
 

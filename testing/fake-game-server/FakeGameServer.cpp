@@ -470,6 +470,11 @@ void FakeGameServer::Execute(Connection& connection, const ScriptAction& action)
         connection.Writes.push_back(Connection::Write{now, {}, true});
         return;
     }
+    if (action.kind == ScriptAction::Kind::Flood)
+    {
+        ScheduleFlood(connection, action, now);
+        return;
+    }
     ByteArray bytes;
     if (action.kind == ScriptAction::Kind::Raw)
         bytes = action.Raw;
@@ -499,6 +504,32 @@ void FakeGameServer::Execute(Connection& connection, const ScriptAction& action)
             Connection::Write{notBefore, ByteArray(bytes.begin() + offset, bytes.end()), false, offset > 0});
     std::lock_guard<std::mutex> lock(m_Lock);
     m_SentFrames += action.Frames.size();
+}
+
+void FakeGameServer::ScheduleFlood(Connection& connection, const ScriptAction& flood, Clock::time_point now)
+{
+    ByteArray frame;
+    if (flood.Frames.empty() || !EncodeFrame(flood.Frames.front(), frame))
+        return;
+    // One write every 10 ms, each with the frames due by then, so the rate holds on average.
+    constexpr int32_t kTickMilliseconds = 10;
+    int64_t queued = 0;
+    for (int32_t at = kTickMilliseconds;; at += kTickMilliseconds)
+    {
+        const int32_t until = std::min(at, flood.FloodMilliseconds);
+        const int64_t due = int64_t(flood.FloodRate) * until / 1000;
+        ByteArray bytes;
+        bytes.reserve(frame.size() * size_t(due - queued));
+        for (; queued < due; ++queued)
+            bytes.insert(bytes.end(), frame.begin(), frame.end());
+        if (!bytes.empty())
+            connection.Writes.push_back(
+                Connection::Write{now + std::chrono::milliseconds(until), std::move(bytes), false});
+        if (until == flood.FloodMilliseconds)
+            break;
+    }
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_SentFrames += size_t(queued);
 }
 
 bool FakeGameServer::FlushDue(Connection& connection, Clock::time_point now)

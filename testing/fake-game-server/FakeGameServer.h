@@ -91,6 +91,7 @@ private:
     std::map<std::string, std::string> ValuesNow() const;
     void ChangeValue(const ScriptAction& action, const std::map<std::string, std::string>& members);
     void Execute(Connection& connection, const ScriptAction& action);
+    void ScheduleFlood(Connection& connection, const ScriptAction& flood, Clock::time_point now);
     bool FlushDue(Connection& connection, Clock::time_point now);
     void CloseConnection(Connection& connection);
     void Wake();

@@ -382,6 +382,22 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
             actions.push_back(std::move(room));
             continue;
         }
+        if (verb == "flood")
+        {
+            ScriptAction flood;
+            flood.kind = ScriptAction::Kind::Flood;
+            FakeFrame frame;
+            int64_t rate = 0;
+            if (!ParseInt(NextWord(rest), 1, 1000000, rate) || !ParseInt(NextWord(rest), 1, 3600000, number))
+                return fail("flood needs frames a second and milliseconds");
+            if (!ParseFrame(rest, 0, frame, reason))
+                return fail(reason);
+            flood.FloodRate = static_cast<int32_t>(rate);
+            flood.FloodMilliseconds = static_cast<int32_t>(number);
+            flood.Frames.push_back(std::move(frame));
+            actions.push_back(std::move(flood));
+            continue;
+        }
         Options options;
         ScriptAction action;
         if (verb == "push")

@@ -29,6 +29,8 @@
 //       frame MAINID [PAYLOAD]          lines, up to "end", in one write
 //     end
 //     close [delay=MS]                  closes the connection after what was queued before
+//     flood RATE MS MAINID [PAYLOAD]    the same frame RATE times a second for MS milliseconds,
+//                                       in writes every 10 ms (a server that floods the client)
 //     set NAME TEXT                     the value becomes TEXT
 //     add NAME NUMBER                   the value, an integer, grows by NUMBER (shrinks
 //                                       when it is negative)
@@ -73,6 +75,7 @@ struct ScriptAction
         Add,   // Name grows by Operand
         Join,  // the client joins room Name
         Leave, // the client leaves room Name
+        Flood, // Frames[0], FloodRate a second for FloodMilliseconds
     };
     Kind kind = Kind::Send;
     std::string Name; // Set, Add: the value
@@ -81,6 +84,8 @@ struct ScriptAction
     ByteArray Raw;
     std::vector<size_t> Split; // piece sizes of the write; the rest is the last piece
     int32_t DelayMilliseconds = 0;
+    int32_t FloodRate = 0;
+    int32_t FloodMilliseconds = 0;
 };
 
 // A member the client frame's JSON payload must have, or ("{KEY}=VALUE") the text a server value

@@ -4,10 +4,15 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraStartup.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Downloads/DownloadsStartup.h"
+#include "Runtime/GameCode/AudioModuleInterface.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/ProceduralMaterial.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -325,6 +330,87 @@ TEST_F(PlayerLoopTest, PauseSendsOnePauseMessagePerChangeOnceTheSettingsExist)
     EXPECT_EQ(Trace(),
               (std::vector<std::string>{"OnApplicationPause true Main", "OnApplicationPause true Child",
                                         "OnApplicationPause false Main", "OnApplicationPause false Child"}));
+}
+
+// An audio module that records its pauses in the trace.
+class RecordingAudio : public IAudio
+{
+public:
+    void SetPause(bool paused) override { Trace().push_back(paused ? "audio paused" : "audio resumed"); }
+    void AddScriptFilter(Zemra::Behaviour&) override {}
+    AudioKit::DSP* GetCustomFilterDSP(AudioCustomFilter&) override { return nullptr; }
+    void SetDSPBypass(AudioKit::DSP*, bool) override {}
+    void DestroyCustomFilter(AudioCustomFilter*) override {}
+    void UpdateVideoTextures() override {}
+    void SuspendVideoTextures() override {}
+    void ReloadVideoTextures() override {}
+    AudioClip* CreateAudioClipFromDownload(WWW&, bool, bool, bool, int32_t) override { return nullptr; }
+    AudioClip* CreateAudioClipFromFile(const std::string&, const uint8_t*, size_t) override
+    {
+        return nullptr;
+    }
+    bool IsSupportedAudioURL(const std::string&) override { return false; }
+};
+
+// The audio pauses before the scripts hear of the pause, and resumes before they hear of the
+// resume; a state that is neither 0 nor 2 is refused and changes nothing.
+TEST_F(PlayerLoopTest, TheAudioFollowsThePauseBeforeTheScriptsHearOfItAndOtherStatesAreRefused)
+{
+    WriteHierarchyData();
+    ASSERT_TRUE(StartWithDevice());
+    RecordingAudio audio;
+    SetAudioModuleInterface(&audio);
+    Trace().clear();
+    SetPlayerPause(2);
+    LogCapture log;
+    SetPlayerPause(1);
+    EXPECT_TRUE(log.Contains(LogModeError, "SetPlayerPause: 1 is no pause state (0 resumes, 2 pauses)"));
+    EXPECT_EQ(GetPlayerPause(), 2);
+    SetPlayerPause(0);
+    SetAudioModuleInterface(nullptr);
+    EXPECT_EQ(Trace(),
+              (std::vector<std::string>{"audio paused", "OnApplicationPause true Main",
+                                        "OnApplicationPause true Child", "audio resumed",
+                                        "OnApplicationPause false Main", "OnApplicationPause false Child"}));
+}
+
+// The procedural textures update first in the frame, before the time: an animated material
+// takes the time the frame began with, the one the previous frame ended on.
+TEST_F(PlayerLoopTest, ProceduralMaterialsAnimateWithTheTimeBeforeTheFramesUpdate)
+{
+    WriteHierarchyData();
+    m_RegisterAreas = []
+    {
+        RegisterRecordingGfxDeviceStartup();
+        RegisterDownloadsStartup();
+        ShaderStartupOptions shaders;
+        shaders.builtinShaders = false;
+        Zemra::RegisterShaderStartup(shaders);
+        RegisterGraphicsStartup();
+    };
+    ASSERT_TRUE(Start(true));
+    ASSERT_NE(GetSubstanceSystem(), nullptr);
+    GetSubstanceSystem()->SetWorkerPaused(true);
+    auto* material = CreateObjectFromCode<ProceduralMaterial>();
+    SubstanceInput time;
+    time.name = "$time";
+    material->GetInputs().push_back(time);
+    material->SetAnimationUpdateRate(1);
+    material->SetFlags(ProceduralMaterial::kAnimated);
+    material->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    Zemra::TimeManager& clock = *Zemra::GetTimeManagerPtr();
+    // The first two frames take the start step and the nominal step.
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        const float before = static_cast<float>(clock.GetCurTime());
+        Advance(0.05);
+        EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+        EXPECT_GT(clock.GetCurTime(), before) << frame;
+        EXPECT_FLOAT_EQ(material->GetLastAnimationTime(), before) << frame;
+    }
+    DeleteObject(material);
 }
 
 TEST_F(PlayerLoopTest, FocusNoticesDependOnTheContentVersion)

@@ -23,7 +23,18 @@
 
 #include <gmock/gmock.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define ZEMRA_ALLOCATOR_COUNTS 1
+#endif
+#endif
+
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 namespace
 {
@@ -217,6 +228,92 @@ TEST_F(PlayerStartupTest, AChosenRenderingInterfaceWithoutItsDeviceFailsTheGraph
 
 // The quality level read with the global managers reaches the textures once the texture area
 // has started: its mip levels dropped become the master texture limit, and go back at shutdown.
+// A start refused in its graphics part says why, as the start-up prints it, and frees everything
+// it made: the managers it read before, a first scene it read and refused, the areas. Each case
+// runs twice; the second run's allocations are counted, so nothing a first run of a path makes
+// once for the process counts as left behind.
+TEST_F(PlayerStartupTest, ARefusedGraphicsStartSaysWhyAndFreesWhatItMade)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> registerAreas;
+        bool damagedScene;
+        std::vector<const char*> messages;
+    };
+    const Case cases[] = {
+        {"the built-in shaders missing",
+         []
+         {
+             RegisterRecordingGfxDeviceStartup();
+             ShaderStartupOptions shaders;
+             shaders.builtinResources = "/nonexistent/builtin-resources";
+             Zemra::RegisterShaderStartup(shaders);
+         },
+         false,
+         {"PlayerInitEngineGraphics: the built-in shaders could not be loaded from "
+          "/nonexistent/builtin-resources\n",
+          "PlayerInitEngineGraphics: InitializeEngineGraphics failed\n"}},
+        {"a device below the shader level the player needs",
+         []
+         {
+             RegisterRecordingGfxDeviceStartup();
+             StartupDriver::Register(
+                 StartupLevel::Graphics, "fixed-function device", [] { GetGraphicsCaps().shaderLevel = 10; },
+                 nullptr);
+         },
+         false,
+         {"PlayerInitEngineGraphics: GPU not supported; the device's shader level is 10; the player needs "
+          "programmable shaders of level 20 (OpenGL ES 2.0) or above\n"}},
+        {"a damaged object in the first scene",
+         [] { RegisterRecordingGfxDeviceStartup(); },
+         true,
+         {"The data file 'mainData' cannot be used: "}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteMainData();
+        if (c.damagedScene)
+        {
+            // The child's name (its last object) claims more bytes than the object holds.
+            const std::string path = m_DataFolder + "/mainData";
+            std::string bytes;
+            {
+                std::ifstream in(path, std::ios::binary);
+                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            const size_t name = bytes.rfind("Child");
+            ASSERT_NE(name, std::string::npos);
+            const uint32_t huge = 0x00ffffff;
+            std::memcpy(bytes.data() + name - 4, &huge, sizeof(huge));
+            std::ofstream(path, std::ios::binary | std::ios::trunc)
+                .write(bytes.data(), std::streamsize(bytes.size()));
+        }
+        m_RegisterAreas = c.registerAreas;
+        size_t before = 0;
+        for (int run = 0; run < 2; ++run)
+        {
+            PlayerTesting::ClearConsole();
+#ifdef ZEMRA_ALLOCATOR_COUNTS
+            before = __sanitizer_get_current_allocated_bytes();
+#endif
+            EXPECT_FALSE(Start(true, false));
+            const std::string console = PlayerTesting::Console();
+            for (const char* message : c.messages)
+                EXPECT_NE(console.find(message), std::string::npos) << console;
+            EXPECT_EQ(console.find("Could not"), std::string::npos) << console;
+            EXPECT_EQ(StartupDriver::GetRegisteredStepCount(), 0);
+            EXPECT_FALSE(IsGfxDevicePresent());
+        }
+        PlayerTesting::ClearConsole();
+#ifdef ZEMRA_ALLOCATOR_COUNTS
+        const size_t after = __sanitizer_get_current_allocated_bytes();
+        EXPECT_LE(after, before + 4096) << (after - before) << " bytes more than before the refused start";
+#endif
+    }
+}
+
 TEST_F(PlayerStartupTest, TheQualityLevelSetsTheTextureLimits)
 {
     for (const int32_t level : {0, 5})

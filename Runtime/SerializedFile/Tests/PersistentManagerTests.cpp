@@ -59,6 +59,22 @@ TEST_F(PersistentManagerTest, InstanceIdsAreHandedOutInOrderOfFirstUse)
     EXPECT_EQ(Manager().GetInstanceIDForPathAndLocalID("level0", 3), 10004);
 }
 
+// Once the positive instance IDs are used up (a damaged file's huge local IDs can take them),
+// further objects get no ID (their references stay empty, said once) instead of the counter
+// wrapping round into the run-time IDs; those already handed out still answer.
+TEST(InstanceIDRemapperTest, UsedUpIDsGiveEmptyReferencesInsteadOfWrapping)
+{
+    LogCapture log;
+    InstanceIDRemapper remapper;
+    remapper.SetHighestInstanceID(INT32_MAX - 3);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({1, 7}), INT32_MAX - 1);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({1, 8}), 0);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({2, 1}), 0);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({1, 7}), INT32_MAX - 1);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogModeError, "No instance ID is left for the objects of serialized files"));
+}
+
 TEST_F(PersistentManagerTest, PathRemapKeepsTheFirstReplacement)
 {
     Manager().SetPathRemap("a", "b");
@@ -86,8 +102,8 @@ TEST_F(PersistentManagerTest, ReferencesMapThroughTheFilesExternals)
     SerializedFileBuilder level;
     level.AddExternal("sharedassets0.assets");
     level.AddExternal("mainData");
-    // strong -> (1, 7) = sharedassets0.assets:7, weak -> (3, 7): no such external.
-    level.AddObject(1, ClassID(Material), MaterialBytes("m", 1, 7, 3, 7, 11));
+    // strong -> (1, 7) = sharedassets0.assets:7, weak -> (2, 9) = mainData:9.
+    level.AddObject(1, ClassID(Material), MaterialBytes("m", 1, 7, 2, 9, 11));
     level.AddObject(2, ClassID(Material), MaterialBytes("self", 0, 1, 0, 0, 12));
     Write("level0", level);
 
@@ -97,7 +113,7 @@ TEST_F(PersistentManagerTest, ReferencesMapThroughTheFilesExternals)
     EXPECT_EQ(material->m_Value, 11);
     EXPECT_EQ(material->m_Strong.GetInstanceID(),
               Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 7));
-    EXPECT_EQ(material->m_Weak.GetInstanceID(), 0);
+    EXPECT_EQ(material->m_Weak.GetInstanceID(), Manager().GetInstanceIDForPathAndLocalID("mainData", 9));
 
     TestMaterial* self =
         static_cast<TestMaterial*>(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("level0", 2)));
@@ -107,6 +123,33 @@ TEST_F(PersistentManagerTest, ReferencesMapThroughTheFilesExternals)
     // The awake after an on-demand read has mode 1.
     ASSERT_FALSE(AwakeLog().empty());
     EXPECT_EQ(AwakeLog().back().mode, kDidLoadFromDisk);
+}
+
+// A reference naming a file the data does not list (past its externals, or negative) is damage:
+// that object's read fails with the file named, and the file counts as damaged, as when an
+// object's data runs past its stored range.
+TEST_F(PersistentManagerTest, AReferenceToAFileTheDataDoesNotListFailsTheRead)
+{
+    for (const int32_t fileId : {2, -1})
+    {
+        SCOPED_TRACE(fileId);
+        SerializedFileBuilder level;
+        level.AddExternal("sharedassets0.assets");
+        level.AddObject(1, ClassID(Material), MaterialBytes("m", 1, 7, fileId, 7, 11));
+        Write("level0", level);
+        LogCapture log;
+        TestMaterial* material =
+            static_cast<TestMaterial*>(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("level0", 1)));
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->m_Weak.GetInstanceID(), 0);
+        EXPECT_NE(material->m_Value, 11); // nothing after the bad reference is taken from the data
+        EXPECT_TRUE(log.Contains(LogModeError, "' is corrupted! A reference names file " +
+                                                   std::to_string(fileId) + " of the 2 it may name."));
+        EXPECT_TRUE(log.ContainsText("level0"));
+        EXPECT_FALSE(Manager().FindDataFileDamage("level0").empty());
+        DeleteObject(material);
+        Manager().UnloadStream("level0");
+    }
 }
 
 TEST_F(PersistentManagerTest, AbsoluteExternalNamesOpenOnlyInsideTheDataFolder)

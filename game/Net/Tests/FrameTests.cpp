@@ -273,7 +273,7 @@ TEST(FrameReassemblyTest, LargeFrameOverThreeReadsCompletesOnlyAtTheEnd)
 TEST(FrameReassemblyTest, LengthFieldsOutsideTheLimitsFailTheStream)
 {
     ByteArray good = PlainFrame(1, "ok");
-    for (int32_t badLength : {0, 8, 11, -1, 1025, INT32_MAX})
+    for (int32_t badLength : {0, 1, 3, -1, 1025, INT32_MAX})
     {
         ByteArray stream = good;
         const ByteArray bad = SocketCalculate::intToByte(badLength);
@@ -283,18 +283,28 @@ TEST(FrameReassemblyTest, LengthFieldsOutsideTheLimitsFailTheStream)
         std::vector<ByteArray> frames;
         std::string error;
         EXPECT_FALSE(reassembly.MsgAdd(stream.data(), stream.size(), frames, error)) << badLength;
-        EXPECT_NE(error.find("outside 12..1024"), std::string::npos) << error;
+        EXPECT_NE(error.find("outside 4..1024"), std::string::npos) << error;
         // The frame before the bad one still counts; nothing after it does.
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0], good);
         EXPECT_FALSE(reassembly.MsgAdd(good.data(), good.size(), frames, error));
         EXPECT_EQ(frames.size(), 1u);
     }
-    // Exactly the limits pass.
+    // Exactly the limits pass; a frame shorter than the header is cut out like any other, split
+    // inside its length field too, and the stream goes on after it.
     FrameReassembly reassembly(1024);
     const ByteArray largest = PlainFrame(2, std::string(1012, 'a'));
     EXPECT_EQ(Feed(reassembly, largest, {}), std::vector<ByteArray>{largest});
     const ByteArray smallest = PlainFrame(3, "");
     EXPECT_EQ(Feed(reassembly, smallest, {2}), std::vector<ByteArray>{smallest});
+    for (int32_t shortLength : {4, 8, 11})
+    {
+        ByteArray stream = SocketCalculate::intToByte(shortLength);
+        stream.resize(size_t(shortLength), 0x5a);
+        const ByteArray shortFrame = stream;
+        stream.insert(stream.end(), good.begin(), good.end());
+        EXPECT_EQ(Feed(reassembly, stream, {1, 3}), (std::vector<ByteArray>{shortFrame, good}))
+            << shortLength;
+    }
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "game/Net/JsonEvent.h"
 #include "game/Net/SocketClass.h"
 #include "game/Net/Tests/GameNetFixture.h"
 
@@ -15,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -338,21 +340,42 @@ TEST_F(SocketClientTest, SentFramesReachTheServerEncryptedOrPlain)
     }
 }
 
-TEST_F(SocketClientTest, BadLengthFromTheServerClosesWithALoggedError)
+TEST_F(SocketClientTest, AFrameShorterThanItsHeaderIsDroppedAndTheConnectionStays)
 {
-    // A good frame, then a length field of 8: the good frame is delivered, then the
-    // connection closes instead of desynchronising.
+    // A good frame, a frame whose length field says 8, another good frame: the short one is
+    // removed without delivery and the connection goes on.
     ConnectTo(R"(encrypt off
 expect 1
     send 80 good
     raw 08000000 01000000
+    send 81 after
+expect 2
+    send 82 still open
+)");
+    ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
+    ASSERT_TRUE(PollUntil([this] { return m_Reports.frames.size() == 2; }));
+    ASSERT_TRUE(m_Client->SendOneceMsg(2, std::nullopt, 0));
+    ASSERT_TRUE(PollUntil([this] { return m_Reports.frames.size() == 3; }));
+    EXPECT_EQ(m_Reports.frames, (std::vector<ByteArray>{ServerFrame(80, "good"), ServerFrame(81, "after"),
+                                                        ServerFrame(82, "still open")}));
+    EXPECT_TRUE(m_Reports.closes.empty());
+    EXPECT_TRUE(m_Client->IsConnect());
+}
+
+TEST_F(SocketClientTest, ALengthFieldThatCannotHoldItselfClosesWithALoggedError)
+{
+    // A good frame, then a length field of 2: the good frame is delivered, then the connection
+    // closes instead of desynchronising.
+    ConnectTo(R"(encrypt off
+expect 1
+    send 80 good
+    raw 02000000 01000000
 )");
     ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
     ASSERT_TRUE(PollUntil([this] { return !m_Reports.closes.empty(); }));
-    ASSERT_TRUE(PollUntil([this] { return !m_Reports.frames.empty(); }));
     EXPECT_EQ(m_Reports.frames, std::vector<ByteArray>{ServerFrame(80, "good")});
     EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
-    EXPECT_TRUE(m_Log.Contains(LogModeError, "Game-server connection closed: frame length 8 outside 12.."));
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "Game-server connection closed: frame length 2 outside 4.."));
     EXPECT_TRUE(m_Server->WaitForOpenAtMost(0, kTestWaitDeadline));
 }
 
@@ -363,7 +386,7 @@ TEST_F(SocketClientTest, FrameAboveTheConfiguredMaximumClosesBeforeBuffering)
     ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
     ASSERT_TRUE(PollUntil([this] { return !m_Reports.closes.empty(); }));
     EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
-    EXPECT_TRUE(m_Log.Contains(LogModeError, "frame length 2012 outside 12..1024"));
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "frame length 2012 outside 4..1024"));
     EXPECT_TRUE(m_Reports.frames.empty());
 }
 
@@ -412,7 +435,10 @@ TEST_F(SocketClientTest, QueriesInsideTheReceiveCallbackAnswerWithoutBlocking)
     ASSERT_TRUE(WaitQueued(3));
     for (int poll = 0; poll < 3; ++poll)
         m_Client->Update();
-    EXPECT_EQ(queuedSeen, (std::vector<size_t>{2, 1, 0}));
+    // The frame being delivered is still in the queue: it is removed after its delivery. The
+    // first poll takes the first frame that arrived since the poll before; the second takes the
+    // two that had waited through it.
+    EXPECT_EQ(queuedSeen, (std::vector<size_t>{3, 2, 1}));
     EXPECT_EQ(connectedSeen, (std::vector<bool>{true, true, true}));
 }
 
@@ -447,71 +473,126 @@ TEST_F(SocketClientTest, NotConnectedBeforeStartAndSendBeforeConnectIsRefused)
     EXPECT_TRUE(m_Log.Contains(LogModeError, "SendMsgFunction == the socket is not connected"));
 }
 
-// A server that writes frames as fast as the socket takes them while the game takes one a frame:
-// past the configured bytes of waiting frames the client closes the connection as a lost one
-// (one close report, the reason logged) instead of growing its list without end.
-TEST_F(SocketClientTest, AFloodOfFramesPastTheQueueLimitClosesTheConnection)
+// A server that floods header-only frames while the game takes none: past the memory the queue
+// may hold the client closes the connection as a lost one (one close report, the reason logged)
+// instead of growing its queue without end. The bound counts what the queue holds, so 12-byte
+// frames fill it twelve bytes and a share of a block apiece; after the close nothing of the
+// connection is delivered and the queue is freed.
+TEST_F(SocketClientTest, AFloodPastTheReceiveLimitClosesAndNothingOfItIsDeliveredAfter)
 {
-    constexpr size_t kLimit = 64 * 1024;
-    constexpr size_t kFrameBytes = 1000;
+    constexpr size_t kLimit = 256 * 1024;
     SettingsTesting::Set("net.max_queued_receive_bytes", std::to_string(kLimit));
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    ASSERT_TRUE(BindToFreeLoopbackPort(listener, address));
-    ASSERT_EQ(listen(listener, 1), 0);
-    std::atomic<size_t> framesSent{0};
-    std::atomic<bool> stop{false};
-    std::thread flood(
-        [&]
-        {
-            const int client = accept(listener, nullptr, nullptr);
-            if (client < 0)
-                return;
-            ByteArray frame(kFrameBytes, 'f');
-            const int32_t header[3] = {static_cast<int32_t>(kFrameBytes), 80, 0};
-            std::memcpy(frame.data(), header, sizeof(header));
-            // Bounded: far more frames than the limit holds, until the test has seen the close.
-            size_t sent = 0;
-            while (!stop.load() && framesSent.load() < 300000)
-            {
-                const ssize_t n =
-                    send(client, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                {
-                    std::this_thread::sleep_for(1ms);
-                    continue;
-                }
-                if (n <= 0)
-                    break;
-                sent += static_cast<size_t>(n);
-                if (sent == frame.size())
-                {
-                    sent = 0;
-                    ++framesSent;
-                }
-            }
-            close(client);
-        });
-    StartClient(ntohs(address.sin_port));
-    ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
-    ASSERT_EQ(m_Reports.connects, std::vector<ConnectErrorType>{ConnectErrorType::ConnectSuccess});
-    // Nothing is taken meanwhile: the frames pile up until the client gives up.
-    const bool closed = WaitUntil([this] { return !m_Client->IsConnect(); });
-    stop.store(true);
-    flood.join();
-    ASSERT_TRUE(closed);
-    close(listener);
-    EXPECT_LE(m_Client->QueuedFrameCount(), kLimit / kFrameBytes);
-    EXPECT_GT(framesSent.load(), kLimit / kFrameBytes);
-    EXPECT_TRUE(m_Log.Contains(LogModeError, "Game-server connection closed: more than 65536 bytes of "
-                                             "received frames wait for the game"));
+    ConnectTo("encrypt off\non connect\n    flood 100000 3000 80\n");
     const size_t delivered =
         m_Reports.frames.size(); // the polls that waited for the connect may have taken some
-    m_Client->Update();
+    size_t mostQueued = 0;
+    size_t mostHeld = 0;
+    const bool closed = WaitUntil(
+        [&]
+        {
+            mostQueued = std::max(mostQueued, m_Client->QueuedFrameCount());
+            mostHeld = std::max(mostHeld, m_Client->QueuedReceiveBytes());
+            return !m_Client->IsConnect();
+        });
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "Game-server connection closed: the received frames waiting for "
+                                             "the game would hold more than 262144 bytes"));
+    EXPECT_LE(mostHeld, kLimit);
+    // Nearly the whole bound went to frames: over 80 % of it at 12 bytes a frame.
+    EXPECT_GT(mostQueued, kLimit * 8 / 10 / 12);
+    EXPECT_EQ(m_Client->QueuedFrameCount(), 0u);
+    EXPECT_EQ(m_Client->QueuedReceiveBytes(), 0u);
+    for (int i = 0; i < 3; ++i)
+        m_Client->Update();
     EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
-    // The frames that fit are still delivered, one a poll.
-    EXPECT_EQ(m_Reports.frames.size(), delivered + 1);
+    EXPECT_EQ(m_Reports.frames.size(), delivered);
+    EXPECT_TRUE(m_Server->WaitForOpenAtMost(0, kTestWaitDeadline));
+}
+
+// The game polls at about 60 frames a second while the server sends 5,000 valid frames a second:
+// each poll takes what arrived before the poll before it, so the queue stays short and every
+// frame arrives, in order, without a close. (Taking one a poll, 4,900 would still be waiting.)
+TEST_F(SocketClientTest, AValidFloodIsDeliveredAtTheRateItArrives)
+{
+    ConnectTo("encrypt on\non connect\n    flood 5000 1000 81 {\"n\":\"1\"}\n");
+    size_t mostWaiting = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (m_Reports.frames.size() < 5000 && std::chrono::steady_clock::now() - start < kTestWaitDeadline)
+    {
+        m_Client->Update();
+        mostWaiting = std::max(mostWaiting, m_Client->QueuedFrameCount());
+        std::this_thread::sleep_for(16ms);
+    }
+    ASSERT_EQ(m_Reports.frames.size(), 5000u);
+    EXPECT_EQ(m_Reports.frames.back(), ServerFrame(81, "{\"n\":\"1\"}"));
+    EXPECT_LT(mostWaiting, 1500u);
+    EXPECT_TRUE(m_Reports.closes.empty());
+    EXPECT_TRUE(m_Client->IsConnect());
+}
+
+// A server that sends valid frames faster than the per-poll budget lets the game take them keeps
+// it behind: past the configured time the connection closes with the reason logged and the
+// lost-connection report, and nothing more of it is delivered.
+TEST_F(SocketClientTest, AServerThatKeepsTheGameBehindIsClosed)
+{
+    SettingsTesting::Set("net.max_frames_per_update", "4");
+    SettingsTesting::Set("net.max_receive_behind_ms", "200");
+    ConnectTo("encrypt off\non connect\n    flood 5000 3000 82\n");
+    // Polls at 100 a second take at most 400 frames a second.
+    const auto start = std::chrono::steady_clock::now();
+    while (m_Reports.closes.empty() && std::chrono::steady_clock::now() - start < kTestWaitDeadline)
+    {
+        m_Client->Update();
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(m_Reports.closes.empty());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+    EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
+    EXPECT_TRUE(m_Log.Contains(
+        LogModeError, "Game-server connection closed: the game has stayed behind the server's frames "
+                      "for more than 200 ms"));
+    const size_t delivered = m_Reports.frames.size();
+    for (int i = 0; i < 3; ++i)
+        m_Client->Update();
+    EXPECT_EQ(m_Reports.frames.size(), delivered);
+    EXPECT_EQ(m_Client->QueuedReceiveBytes(), 0u);
+    EXPECT_TRUE(m_Server->WaitForOpenAtMost(0, kTestWaitDeadline));
+}
+
+namespace
+{
+SocketClass::SocketClass* gLoggingOut = nullptr;
+SocketClass::SocketClass* LoggingOutClient()
+{
+    return gLoggingOut;
+}
+} // namespace
+
+// The hall's logout sends its frame and closes the connection in the same click: the close waits
+// for the frame to leave, every time.
+TEST_F(SocketClientTest, TheLogoutFrameSentJustBeforeTheCloseReachesTheServerEveryTime)
+{
+    StartServer("encrypt on\n");
+    JsonEvent::SetLiveClientQuery(&LoggingOutClient);
+    constexpr int kLogouts = 100;
+    for (int i = 0; i < kLogouts; ++i)
+    {
+        m_Reports = Reports();
+        StartClient(m_Server->Port());
+        ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
+        gLoggingOut = m_Client.get();
+        ASSERT_TRUE(JsonEvent::SendJsonMsg(MsgID::Logout));
+        m_Client->CloseSocket(0);
+        ASSERT_TRUE(m_Server->WaitForReceived(size_t(i + 1), kTestWaitDeadline)) << "logout " << i;
+        gLoggingOut = nullptr;
+        m_Client.reset();
+    }
+    const auto received = m_Server->Received();
+    ASSERT_EQ(received.size(), size_t(kLogouts));
+    for (const auto& frame : received)
+        EXPECT_EQ(frame.MainID, 10001);
+    EXPECT_EQ(m_Server->DroppedCount(), 0u);
+    EXPECT_FALSE(m_Log.ContainsText("were not sent before the close"));
 }
 
 TEST_F(SocketClientTest, DestroyingAnOpenClientStopsItsThreadsPromptly)

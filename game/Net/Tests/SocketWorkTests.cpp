@@ -367,42 +367,34 @@ TEST_F(SocketWorkTest, RepliesOtherThanSuccessLeaveTheListAsItWas)
     }
 }
 
-TEST_F(SocketWorkTest, FailedListRequestIsAskedAgainWithBackOff)
+// A server-list request that fails, or whose reply is refused, ends there: the manager never
+// asks again by itself (the lobby's tip panel connects again while it shows the time-out).
+TEST_F(SocketWorkTest, AFailedOrRefusedListRequestIsNeverAskedAgainByTheManager)
 {
     ServeFault();
     GameInfoForConfig::UniqueSerial() = "abc";
-
     SocketWork::SocketConnect();
-    for (size_t attempt = 0; attempt < 3; ++attempt)
-    {
-        ASSERT_TRUE(PumpUntil([&] { return m_Delayed.size() > attempt; }));
-        EXPECT_EQ(m_Delayed[attempt].first, double(1 << attempt));
-        EXPECT_EQ(ListRequests(), attempt + 1);
-        if (attempt < 2)
-            RunDelayed(attempt);
-    }
-    EXPECT_TRUE(m_Log.Contains(LogModeWarning, "server list request failed"));
+    EXPECT_EQ(ListRequests(), 1u);
+    for (int frame = 0; frame < 20; ++frame)
+        SocketWork::Update();
+    EXPECT_TRUE(m_Log.Contains(LogModeWarning, "web service request GetData failed"));
+    EXPECT_TRUE(m_Delayed.empty());
+    EXPECT_FALSE(m_Log.ContainsText("asking again"));
+    EXPECT_EQ(ListRequests(), 1u);
 
-    // The service is back; a caller connects before the last retry is due, so that retry
-    // no longer asks.
-    auto server = StartGameServer();
+    // Kicked and connected again; a duplicate request the service refuses after that success
+    // leaves the connection as it is and is not asked again either.
+    auto server = StartGameServer("encrypt on\non connect\n    close delay=300\n");
     ServeList(Entry(server->Port()));
     SocketWork::SocketConnect();
     ASSERT_TRUE(WaitForConnected());
-    RunDelayed(2);
-    EXPECT_EQ(ListRequests(), 4u);
-}
-
-// A retry that finds a newer request on its way gives way to it; when that request is
-// refused, the back-off goes on, so the list is asked for again once the service answers.
-TEST_F(SocketWorkTest, ARefusedRequestThatARetryGaveWayToCarriesTheBackOffOn)
-{
-    ServeFault();
-    GameInfoForConfig::UniqueSerial() = "abc";
+    ASSERT_TRUE(PumpUntil([] { return !Connected(); }));
+    server = StartGameServer();
+    ServeList(Entry(server->Port()));
+    m_Log.Clear();
     SocketWork::SocketConnect();
-    ASSERT_TRUE(PumpUntil([&] { return m_Delayed.size() == 1; }));
-
-    // A caller asks again before the retry is due, and the service refuses that request.
+    ASSERT_TRUE(WaitForConnected());
+    const auto connected = SocketWork::PySocket();
     FakeSoapReply refusal;
     std::string refused;
     ASSERT_TRUE(
@@ -411,27 +403,12 @@ TEST_F(SocketWorkTest, ARefusedRequestThatARetryGaveWayToCarriesTheBackOffOn)
     m_Soap.SetReply("GetData", refusal);
     SocketWork::SocketConnect();
     ASSERT_TRUE(PumpUntil([&] { return m_Log.Contains(LogModeError, "请求IP回调出错"); }));
-    RunDelayed(0); // the retry gives way to the request that was on its way
-    EXPECT_EQ(ListRequests(), 2u);
-    ASSERT_TRUE(PumpUntil([&] { return m_Delayed.size() == 2; }));
-    EXPECT_EQ(m_Delayed[1].first, 2.0);
-
-    auto server = StartGameServer();
-    ServeList(Entry(server->Port()));
-    RunDelayed(1);
-    ASSERT_TRUE(WaitForConnected());
-    EXPECT_EQ(ListRequests(), 3u);
-
-    // Without a back-off running, a refusal alone asks nothing again.
-    Restart();
-    GameInfoForConfig::UniqueSerial() = "abc";
-    m_Delayed.clear();
-    m_Soap.SetReply("GetData", refusal);
-    SocketWork::SocketConnect();
-    EXPECT_EQ(ListRequests(), 4u);
     for (int frame = 0; frame < 20; ++frame)
         SocketWork::Update();
     EXPECT_TRUE(m_Delayed.empty());
+    EXPECT_EQ(ListRequests(), 4u);
+    EXPECT_EQ(SocketWork::PySocket(), connected);
+    EXPECT_TRUE(Connected());
 }
 
 TEST_F(SocketWorkTest, NothingIsAskedWithoutAUniqueSerial)

@@ -9,13 +9,20 @@
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
+#include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -274,6 +281,32 @@ TEST_F(WebServiceTest, RefusedConnectionFailsTheCall)
     EXPECT_TRUE(outcomes.replies.empty());
     EXPECT_EQ(outcomes.failures.size(), 1u);
     EXPECT_TRUE(log.Contains(LogModeWarning, "web service request GetData failed"));
+}
+
+// A service that takes the connection and never answers: the network layer's clean-up cancels
+// the waiting call instead of waiting out its 15-second time-out.
+TEST_F(WebServiceTest, ACallTheServiceNeverAnswersDoesNotHoldUpTheEnd)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    ASSERT_EQ(listen(listener, 4), 0); // the kernel completes the connect; nobody ever reads
+    SetWebName("127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    Outcomes outcomes;
+    LogCapture log;
+    SendMsgForWebService::GetData_ServerIp("abc", outcomes.Reply(), outcomes.Failure());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the request is sent and waits
+    const auto start = std::chrono::steady_clock::now();
+    StartupDriver::Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(outcomes.replies.empty());
+    ASSERT_EQ(outcomes.failures.size(), 1u);
+    EXPECT_EQ(outcomes.failures[0], "GetData: cancelled");
+    close(listener);
 }
 
 TEST_F(WebServiceTest, EndpointIsResolvedPerCall)

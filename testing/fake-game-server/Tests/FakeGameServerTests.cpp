@@ -178,6 +178,8 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"every round 100\n  join table", "line 2: join needs a client"},
         {"on connect\n  leave", "line 2: leave needs one ROOM"},
         {"expect 90 {phase}", "line 1: a value's condition is {NAME}=TEXT"},
+        {"on connect\n  flood 0 100 1", "line 2: flood needs"},
+        {"on connect\n  flood 10 1", "line 2: expected a MainID"},
     };
     for (const auto& [text, expected] : cases)
     {
@@ -429,6 +431,24 @@ on connect
     EXPECT_EQ(SocketClass::ReadInt32LE(pushed.data() + 8), 3);
 }
 
+// A flood: the one frame at its rate for its time, in writes every 10 ms, counted as sent.
+TEST(FakeGameServerWriteTest, FloodSendsTheFrameAtItsRateForItsTime)
+{
+    ::FakeGameServer::FakeGameServer server(MustParse("encrypt off\non connect\n    flood 2000 250 9\n"));
+    ASSERT_TRUE(server.Start());
+    RawClient client(server.Port());
+    const auto start = std::chrono::steady_clock::now();
+    const ByteArray frames = client.ReadExactly(500 * 12, kTestWaitDeadline);
+    ASSERT_EQ(frames.size(), 500u * 12u);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 230ms);
+    for (size_t at = 0; at < frames.size(); at += 12)
+    {
+        ASSERT_EQ(SocketClass::ReadInt32LE(frames.data() + at), 12);
+        ASSERT_EQ(SocketClass::ReadInt32LE(frames.data() + at + 4), 9);
+    }
+    EXPECT_EQ(server.SentFrameCount(), 500u);
+}
+
 TEST(FakeGameServerFaultTest, BadLengthClosesTheClientAndUndecodablePayloadIsDropped)
 {
     LogCapture log;
@@ -447,9 +467,13 @@ TEST(FakeGameServerFaultTest, BadLengthClosesTheClientAndUndecodablePayloadIsDro
         // The dropped frame counts as handled: a test waiting for its answers ends.
         EXPECT_TRUE(WaitUntil([&] { return server.HandledCount() == 2u; }));
 
+        // A frame shorter than its header is cut out and dropped; a length field that cannot even
+        // hold itself closes the client.
         client.Send(ByteArray{8, 0, 0, 0, 1, 0, 0, 0});
+        EXPECT_TRUE(WaitUntil([&] { return server.DroppedCount() == 2u; }));
+        client.Send(ByteArray{2, 0, 0, 0, 1, 0, 0, 0});
         EXPECT_TRUE(client.WaitClosed(kTestWaitDeadline));
-        EXPECT_TRUE(log.Contains(LogModeError, "frame length 8 outside"));
+        EXPECT_TRUE(log.Contains(LogModeError, "frame length 2 outside"));
     }
     EXPECT_TRUE(server.WaitForOpenAtMost(0, kTestWaitDeadline));
 }

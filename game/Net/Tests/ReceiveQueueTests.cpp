@@ -1,0 +1,90 @@
+#include "game/Net/ReceiveQueue.h"
+#include "game/Net/SocketCalculate.h"
+
+#include <gtest/gtest.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define ZEMRA_ALLOCATOR_COUNTS 1
+#endif
+#endif
+
+#include <memory>
+#include <vector>
+
+using SocketClass::ReceiveQueue;
+
+namespace
+{
+// A frame of `size` bytes whose length field says so, its other bytes `fill`.
+ByteArray Frame(size_t size, uint8_t fill)
+{
+    ByteArray frame(size, fill);
+    SocketClass::WriteInt32LE(frame.data(), static_cast<int32_t>(size));
+    return frame;
+}
+
+TEST(ReceiveQueueTest, FramesOfEverySizeComeOutWholeAndInOrderAndTheBlocksGoWithThem)
+{
+    ReceiveQueue queue(8 * 1024 * 1024);
+    // Short, header-only, across a block boundary, over several blocks.
+    const std::vector<ByteArray> frames = {
+        Frame(4, 1),     Frame(12, 2), Frame(ReceiveQueue::kBlockSize - 10, 3),
+        Frame(40000, 4), Frame(12, 5), Frame(3 * ReceiveQueue::kBlockSize, 6)};
+    for (const ByteArray& frame : frames)
+        ASSERT_TRUE(queue.Push(frame.data(), frame.size()));
+    EXPECT_EQ(queue.FrameCount(), frames.size());
+    size_t total = 0;
+    for (const ByteArray& frame : frames)
+        total += frame.size();
+    EXPECT_GE(queue.HeldBytes(), total);
+    EXPECT_LE(queue.HeldBytes(), total + 2 * (ReceiveQueue::kBlockSize + ReceiveQueue::kBlockOverhead));
+    for (const ByteArray& expected : frames)
+    {
+        ByteArray front;
+        ASSERT_TRUE(queue.Front(front));
+        EXPECT_EQ(front, expected);
+        const size_t heldBefore = queue.HeldBytes();
+        queue.Pop();
+        EXPECT_LE(queue.HeldBytes(), heldBefore);
+    }
+    ByteArray none;
+    EXPECT_FALSE(queue.Front(none));
+    EXPECT_EQ(queue.HeldBytes(), 0u);
+    EXPECT_EQ(queue.PushedCount(), frames.size());
+    EXPECT_EQ(queue.PoppedCount(), frames.size());
+}
+
+// Header-only frames until the queue refuses one: what it held never passed the bound, and the
+// memory really allocated (as the allocator counts it) is what it said it held; Clear gives it back.
+TEST(ReceiveQueueTest, HeaderOnlyFramesFillTheBoundTwelveBytesApieceAndClearFreesIt)
+{
+    constexpr size_t kBound = 1024 * 1024;
+    const ByteArray frame = Frame(12, 0);
+#ifdef ZEMRA_ALLOCATOR_COUNTS
+    const size_t allocatedBefore = __sanitizer_get_current_allocated_bytes();
+#endif
+    auto queue = std::make_unique<ReceiveQueue>(kBound);
+    size_t pushed = 0;
+    while (queue->Push(frame.data(), frame.size()))
+        ++pushed;
+    EXPECT_LE(queue->HeldBytes(), kBound);
+    const size_t blocks = kBound / (ReceiveQueue::kBlockSize + ReceiveQueue::kBlockOverhead);
+    EXPECT_EQ(pushed, blocks * ReceiveQueue::kBlockSize / 12);
+    EXPECT_EQ(queue->FrameCount(), pushed);
+#ifdef ZEMRA_ALLOCATOR_COUNTS
+    const size_t allocated = __sanitizer_get_current_allocated_bytes() - allocatedBefore;
+    EXPECT_LE(allocated, kBound + 2048) << "the queue holds more than it counts";
+    EXPECT_GE(allocated, queue->HeldBytes() - blocks * ReceiveQueue::kBlockOverhead);
+#endif
+    queue->Clear();
+    EXPECT_EQ(queue->HeldBytes(), 0u);
+    EXPECT_EQ(queue->PoppedCount(), pushed);
+#ifdef ZEMRA_ALLOCATOR_COUNTS
+    EXPECT_LE(__sanitizer_get_current_allocated_bytes() - allocatedBefore, 2048u);
+#endif
+    ByteArray none;
+    EXPECT_FALSE(queue->Front(none));
+}
+} // namespace
