@@ -277,13 +277,13 @@ HallServices EngineHallServices()
     HallServices services;
     services.loadScene = [](const std::string& name)
     { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); };
-    // The logout closes the connection right after its logout message: the close waits (up to
-    // a second) for the message to go out, which an immediate close would drop.
+    // The logout closes the connection right after its logout message; the socket client's
+    // close lets the frames handed to it go out first.
     services.closeConnection = []
     {
         if (const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
             socket != nullptr)
-            socket->CloseSocket(1);
+            socket->CloseSocket(0);
     };
     services.shellEvent = &GlobalPanelBehaviour::SendShellEvent;
     services.updateBindingInfo = &BindingPanelBehaviour::UpdateInfo;
