@@ -23,18 +23,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// The login accepted right after the configuration, so the hall loads early in the run; its first
-// request is answered (what the test looks for), the others it plays on without.
-constexpr const char* kToTheHall = R"(web GetData list {game}
-encrypt on
-on connect
-    send 10009 10009%serial%
-expect 91 UniqueSerial
-    send 91 {"IsRelease":"False","UpdateType":1,"UpdateContent":"","UpdateURL":"","ServiceQQ":"10000","IsDebug":"False","LoginWay":0,"ButtonType":131328,"PayWay":65537,"QuitGameType":0,"SDKType":0}
-    push 30 90 90%login%0%1001%Player%0%1%1%0%0
-expect 113
-    send 113 113%score%123456
-)";
 // The runs' frames: the hall's level loads within the first; the other files are read before the
 // first frame.
 constexpr int kFramesToTheHall = 300;
@@ -88,7 +76,8 @@ protected:
         Run() = std::make_unique<GameRuns::GameRun>();
         const fs::path scenario =
             fs::temp_directory_path() / ("zemra-corrupted-" + std::to_string(getpid()) + ".scenario");
-        std::ofstream(scenario) << kToTheHall;
+        // The login accepted right after the configuration, so the hall loads early in the run.
+        std::ofstream(scenario) << GameRuns::ToTheHallScenario(30);
         ASSERT_TRUE(GameRuns::StartGameRun("corrupted", scenario.string(), *Run()));
         fs::remove(scenario);
         GameRuns::PointAtTheRunsWebService(*Run());

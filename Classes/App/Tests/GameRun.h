@@ -118,4 +118,25 @@ inline AppOptions InProcessOptions(const GameRun& run, int frames)
     options.graphics.screenshotDir = (run.folder / "shots").string();
     return options;
 }
+// A scenario that leads the player straight to the hall: the configuration, the login accepted
+// `loginDelayMs` milliseconds after it, the hall's points, level and configuration.
+inline std::string ToTheHallScenario(int loginDelayMs)
+{
+    return R"(web GetData list {game}
+encrypt on
+on connect
+    send 10009 10009%serial%
+expect 91 UniqueSerial
+    send 91 {"IsRelease":"False","UpdateType":1,"UpdateContent":"","UpdateURL":"","ServiceQQ":"10000","IsDebug":"False","LoginWay":0,"ButtonType":131328,"PayWay":65537,"QuitGameType":0,"SDKType":0}
+    push )" +
+           std::to_string(loginDelayMs) +
+           R"( 90 90%login%0%1001%Player%0%1%1%0%0
+expect 113
+    send 113 113%score%123456
+expect 128
+    send 128 128%level%7%150%100%200
+expect 174
+    send 174 174%config%10,0,0,2000,3,1,0,0,13800000001,30,20,tip,500,10#50#100
+)";
+}
 } // namespace GameRuns

@@ -22,20 +22,6 @@ using namespace GameRuns;
 
 // The start of every run: the login flow's configuration, the login accepted without being
 // asked 0.3 s later (user 1001), and the hall's points, level and configuration on entry.
-constexpr const char* kToTheHall = R"(web GetData list {game}
-encrypt on
-on connect
-    send 10009 10009%serial%
-expect 91 UniqueSerial
-    send 91 {"IsRelease":"False","UpdateType":1,"UpdateContent":"","UpdateURL":"","ServiceQQ":"10000","IsDebug":"False","LoginWay":0,"ButtonType":131328,"PayWay":65537,"QuitGameType":0,"SDKType":0}
-    push 300 90 90%login%0%1001%Player%0%1%1%0%0
-expect 113
-    send 113 113%score%123456
-expect 128
-    send 128 128%level%7%150%100%200
-expect 174
-    send 174 174%config%10,0,0,2000,3,1,0,0,13800000001,30,20,tip,500,10#50#100
-)";
 
 // The texts of the notice: the hall's and the games' own ("!" at the end in the games).
 bool IsLostConnectionNotice(const std::string& text)
@@ -84,7 +70,7 @@ bool Shown(const char* path)
     return ZemraEngine::Object::Alive(go) && go->activeInHierarchy();
 }
 
-// Where the connection is lost: the scenario's lines after kToTheHall (the presses that lead
+// Where the connection is lost: the scenario's lines after the way to the hall (the presses that lead
 // there and the server's close) and the window (a path) open beneath the notice.
 struct LostCase
 {
@@ -129,7 +115,7 @@ class LostConnectionTest : public ::testing::TestWithParam<LostCase>
 {
 };
 
-// Plays the game's data against kToTheHall followed by the case's scenario at 60 frames a second
+// Plays the game's data against the way to the hall followed by the case's scenario at 60 frames a second
 // of wall time until the notice shows (at most 1,800 frames); then checks that the case's window
 // is still open beneath it, and that the notice is still there 90 frames later, nobody having
 // answered it.
@@ -140,7 +126,7 @@ TEST_P(LostConnectionTest, TheNoticeShowsAboveTheOpenWindowUntilAnswered)
     const std::filesystem::path scenarioFile =
         std::filesystem::temp_directory_path() /
         ("zemra-lost-" + std::string(lost.name) + "-" + std::to_string(getpid()) + ".scenario");
-    std::ofstream(scenarioFile) << kToTheHall << lost.scenario;
+    std::ofstream(scenarioFile) << GameRuns::ToTheHallScenario(300) << lost.scenario;
     ASSERT_TRUE(StartGameRun(std::string("lost-") + lost.name, scenarioFile.string(), game));
     PointAtTheRunsWebService(game);
     {
