@@ -237,7 +237,8 @@ template <void (Behaviour::*Hook)()> void BaseBehaviourManager::CommonUpdate()
             }
             if (const Behaviour* ahead = active.At(slot + kPrefetchReferences).owner)
             {
-                __builtin_prefetch(ahead->GetScriptingObject());
+                if (const void* script = ahead->GetScriptingObject())
+                    __builtin_prefetch(script);
                 if (const GameObject* gameObject = ahead->PeekGameObject())
                     __builtin_prefetch(gameObject->GetActivityAddress());
             }
