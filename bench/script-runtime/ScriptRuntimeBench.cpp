@@ -116,7 +116,8 @@ void BM_InvokeThroughTypedInvoker(benchmark::State& state)
 {
     SetUp();
     Particle* particle = zrt::New<Particle>();
-    const zrt::TypedMethod<int32_t(int32_t, int32_t)> add(zrt::ClassOf<Particle>()->GetMethodFromName("Add", 2));
+    const zrt::TypedMethod<int32_t(int32_t, int32_t)> add(
+        zrt::ClassOf<Particle>()->GetMethodFromName("Add", 2));
     int32_t a = 1, b = 2;
     zrt::Object* exception = nullptr;
     const size_t collections = zrt::GetCollectionCount();

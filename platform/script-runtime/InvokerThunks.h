@@ -74,8 +74,9 @@ template <class C> C* SelfPointer(Object* self)
 // How a typed call passes a parameter and a result: by-reference parameters (ref, out) as
 // references, everything else by value.
 template <class P>
-using TypedPass = std::conditional_t<std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>,
-                                     P, std::remove_cvref_t<P>>;
+using TypedPass =
+    std::conditional_t<std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>, P,
+                       std::remove_cvref_t<P>>;
 // The typed entry's C++ type for a method R(A...).
 template <class R, class... A> using TypedFunction = TypedPass<R> (*)(Object* self, TypedPass<A>... args);
 
@@ -148,7 +149,10 @@ struct StaticThunk : SignatureTypes<R, A...>, ThunkCalls<StaticThunk<Fn, R, A...
     static constexpr bool kIsStatic = true;
     using Self = void;
     static decltype(auto) Run(Object*, void** args) { return Expand(args, std::index_sequence_for<A...>{}); }
-    static TypedPass<R> RunTyped(Object*, TypedPass<A>... args) { return Fn(std::forward<TypedPass<A>>(args)...); }
+    static TypedPass<R> RunTyped(Object*, TypedPass<A>... args)
+    {
+        return Fn(std::forward<TypedPass<A>>(args)...);
+    }
     static TypedEntry Typed() { return MakeTypedEntry<StaticThunk, R, A...>(); }
     template <size_t... I>
     static decltype(auto) Expand([[maybe_unused]] void** args, std::index_sequence<I...>)

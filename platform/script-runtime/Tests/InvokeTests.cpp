@@ -153,13 +153,16 @@ TEST(ScriptInvoke, TypedMethodsCallWithoutBoxes)
     ASSERT_TRUE(add);
     EXPECT_EQ(42, add.Invoke(animal, &exception, 40, 2));
     EXPECT_EQ(nullptr, exception);
-    EXPECT_EQ(20, zrt::TypedMethod<int32_t(int32_t)>(AnimalMethod("Twice", 1)).Invoke(nullptr, &exception, 10));
+    EXPECT_EQ(20,
+              zrt::TypedMethod<int32_t(int32_t)>(AnimalMethod("Twice", 1)).Invoke(nullptr, &exception, 10));
     EXPECT_EQ(2027.5, (zrt::TypedMethod<double(int64_t, double, Mood, bool)>(AnimalMethod("Mix", 4))
                            .Invoke(nullptr, &exception, 1000, 20.5, Mood::Angry, true)));
     // Structs by value (a const T& parameter is passed as T), references as themselves, by-reference
     // parameters as references.
-    zrt::TypedMethod<void(Vector3)>(AnimalMethod("SetPosition", 1)).Invoke(animal, &exception, Vector3{7, 8, 9});
-    EXPECT_FLOAT_EQ(9.0f, zrt::TypedMethod<Vector3()>(AnimalMethod("GetPosition", 0)).Invoke(animal, &exception).z);
+    zrt::TypedMethod<void(Vector3)>(AnimalMethod("SetPosition", 1))
+        .Invoke(animal, &exception, Vector3{7, 8, 9});
+    EXPECT_FLOAT_EQ(9.0f,
+                    zrt::TypedMethod<Vector3()>(AnimalMethod("GetPosition", 0)).Invoke(animal, &exception).z);
     zrt::String* name = zrt::String::New("Rex");
     zrt::TypedMethod<void(zrt::String*)>(AnimalMethod("Rename", 1)).Invoke(animal, &exception, name);
     zrt::String* out = nullptr;
@@ -181,8 +184,10 @@ TEST(ScriptInvoke, TypedMethodsCallWithoutBoxes)
     // method does, into the slot, with the result's zero value.
     const zrt::TypedMethod<int64_t(int32_t, int32_t)> wrongResult(AnimalMethod("Add", 2));
     const zrt::TypedMethod<int32_t(int32_t, int32_t&)> wrongParameter(AnimalMethod("Add", 2));
-    const zrt::TypedMethod<bool()> abstract(zrt::GetCoreClasses().ienumerator->GetMethodFromName("MoveNext", 0));
-    for (bool callable : {bool(wrongResult), bool(wrongParameter), bool(abstract), bool(zrt::TypedMethod<void()>())})
+    const zrt::TypedMethod<bool()> abstract(
+        zrt::GetCoreClasses().ienumerator->GetMethodFromName("MoveNext", 0));
+    for (bool callable :
+         {bool(wrongResult), bool(wrongParameter), bool(abstract), bool(zrt::TypedMethod<void()>())})
         EXPECT_FALSE(callable);
     EXPECT_EQ(0, wrongResult.Invoke(animal, &exception, 1, 2));
     ASSERT_NE(nullptr, exception);
