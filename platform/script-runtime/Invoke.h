@@ -151,7 +151,7 @@ template <class Sig> class TypedMethod;
 template <class R, class... A> class TypedMethod<R(A...)>
 {
 public:
-    using Result = detail::TypedPass<R>;
+    using Result = std::remove_cvref_t<R>;
     using Function = detail::TypedFunction<R, A...>;
 
     TypedMethod() = default;

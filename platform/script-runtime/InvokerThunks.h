@@ -71,14 +71,15 @@ template <class C> C* SelfPointer(Object* self)
         return reinterpret_cast<C*>(reinterpret_cast<char*>(self) + 16);
 }
 
-// How a typed call passes a parameter and a result: by-reference parameters (ref, out) as
-// references, everything else by value.
+// How a typed call passes a parameter: by-reference parameters (ref, out) as references,
+// everything else by value. Results come back by value.
 template <class P>
 using TypedPass =
     std::conditional_t<std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>, P,
                        std::remove_cvref_t<P>>;
 // The typed entry's C++ type for a method R(A...).
-template <class R, class... A> using TypedFunction = TypedPass<R> (*)(Object* self, TypedPass<A>... args);
+template <class R, class... A>
+using TypedFunction = std::remove_cvref_t<R> (*)(Object* self, TypedPass<A>... args);
 
 // The typed entry of a thunk whose RunTyped(self, args...) calls the function.
 template <class Thunk, class R, class... A> TypedEntry MakeTypedEntry()
@@ -131,7 +132,7 @@ struct MemberThunk : SignatureTypes<R, A...>, ThunkCalls<MemberThunk<Fn, C, R, A
     {
         return Expand(self, args, std::index_sequence_for<A...>{});
     }
-    static TypedPass<R> RunTyped(Object* self, TypedPass<A>... args)
+    static std::remove_cvref_t<R> RunTyped(Object* self, TypedPass<A>... args)
     {
         return (SelfPointer<C>(self)->*Fn)(std::forward<TypedPass<A>>(args)...);
     }
@@ -149,7 +150,7 @@ struct StaticThunk : SignatureTypes<R, A...>, ThunkCalls<StaticThunk<Fn, R, A...
     static constexpr bool kIsStatic = true;
     using Self = void;
     static decltype(auto) Run(Object*, void** args) { return Expand(args, std::index_sequence_for<A...>{}); }
-    static TypedPass<R> RunTyped(Object*, TypedPass<A>... args)
+    static std::remove_cvref_t<R> RunTyped(Object*, TypedPass<A>... args)
     {
         return Fn(std::forward<TypedPass<A>>(args)...);
     }
