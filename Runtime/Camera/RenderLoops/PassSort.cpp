@@ -180,11 +180,20 @@ void RadixSortPassKeys(std::vector<uint64_t>& keys, int width)
         std::copy(from, from + count, keys.data());
 }
 
-// Sorts by keys that pack each field as its distance from the field's least value, at
-// `shifts` (the position below them all, in `positionWidth` bits), `width` bits in all.
+// The fields whose values differ over the passes, and where each goes in the key.
+struct PassKeyLayout
+{
+    int fields[kPassKeyFields];
+    int shifts[kPassKeyFields];
+    int count = 0;
+};
+
+// Sorts by keys that pack each field of `layout` as its distance from the field's least value
+// (the fields of one value add nothing), above the pass's position in `positionWidth` bits,
+// `width` bits in all.
 template <class Key>
 void SortByPackedKeys(std::vector<uint64_t>& passes, const std::vector<PassKeyFields>& fields,
-                      const PassKeyFields& lows, const int* shifts, int positionWidth, int width)
+                      const PassKeyFields& lows, const PassKeyLayout& layout, int positionWidth, int width)
 {
     const size_t count = passes.size();
     std::vector<Key> keys(count);
@@ -192,11 +201,11 @@ void SortByPackedKeys(std::vector<uint64_t>& passes, const std::vector<PassKeyFi
     {
         const PassKeyFields& f = fields[i];
         Key key = static_cast<Key>(i);
-        [&]<size_t... F>(std::index_sequence<F...>)
+        for (int k = 0; k < layout.count; ++k)
         {
-            ((key |= static_cast<Key>(f[F] - lows[F]) << shifts[F]), ...);
+            const int field = layout.fields[k];
+            key |= static_cast<Key>(f[field] - lows[field]) << layout.shifts[k];
         }
-        (std::make_index_sequence<kPassKeyFields>{});
         keys[i] = key;
     }
     // The keys are distinct, so every sort gives one order; a few keys (a screen's handful of
@@ -246,13 +255,16 @@ void SortPassRecordsIn(std::vector<uint64_t>& passes, const std::vector<RenderRe
     PassKeyFields highs;
     ranges.Get(lows, highs);
     const int positionWidth = std::bit_width(passes.size());
-    int shifts[kPassKeyFields] = {};
+    PassKeyLayout layout;
     int width = positionWidth;
     for (int f = kPassKeyFields - 1; f >= 0; --f)
     {
         const int fieldWidth = std::bit_width(highs[f] - lows[f]);
-        // A field of one value adds nothing wherever it goes.
-        shifts[f] = fieldWidth > 0 ? width : 0;
+        // A field of one value adds nothing wherever it goes: it is left out.
+        if (fieldWidth == 0)
+            continue;
+        layout.fields[layout.count] = f;
+        layout.shifts[layout.count++] = width;
         width += fieldWidth;
     }
     if (!total || width > 128)
@@ -269,9 +281,9 @@ void SortPassRecordsIn(std::vector<uint64_t>& passes, const std::vector<RenderRe
                   });
     }
     else if (width <= 64)
-        SortByPackedKeys<uint64_t>(passes, fields, lows, shifts, positionWidth, width);
+        SortByPackedKeys<uint64_t>(passes, fields, lows, layout, positionWidth, width);
     else
-        SortByPackedKeys<unsigned __int128>(passes, fields, lows, shifts, positionWidth, width);
+        SortByPackedKeys<unsigned __int128>(passes, fields, lows, layout, positionWidth, width);
 }
 } // namespace
 
