@@ -146,24 +146,26 @@ struct PassKeyRanges
 #endif
 };
 
-// Sorts distinct keys of at most `width` bits, a byte at a time from the lowest (each pass
-// keeps the order of the one before among keys of equal bytes); bytes that all keys share are
-// skipped.
-void RadixSortPassKeys(std::vector<uint64_t>& keys, int width)
+// Sorts distinct keys of at most `width` bits whose lowest `sortedBits` already rise through
+// the list, a byte at a time from the lowest of the bits above them (each pass keeps the order
+// of the one before among keys of equal bytes, so keys equal above those bits stay in the
+// order of the bits below); bytes that all keys share are skipped.
+void RadixSortPassKeys(std::vector<uint64_t>& keys, int width, int sortedBits)
 {
     const size_t count = keys.size();
-    const int digits = (width + 7) / 8;
+    const int digits = (width - sortedBits + 7) / 8;
     std::vector<uint32_t> counts(static_cast<size_t>(digits) * 256, 0);
     for (const uint64_t key : keys)
         for (int d = 0; d < digits; ++d)
-            ++counts[static_cast<size_t>(d) * 256 + ((key >> (8 * d)) & 0xFF)];
+            ++counts[static_cast<size_t>(d) * 256 + ((key >> (sortedBits + 8 * d)) & 0xFF)];
     std::vector<uint64_t> buffer(count);
     uint64_t* from = keys.data();
     uint64_t* to = buffer.data();
     for (int d = 0; d < digits; ++d)
     {
         uint32_t* bucket = counts.data() + static_cast<size_t>(d) * 256;
-        if (bucket[(from[0] >> (8 * d)) & 0xFF] == count)
+        const int shift = sortedBits + 8 * d;
+        if (bucket[(from[0] >> shift) & 0xFF] == count)
             continue;
         uint32_t offset = 0;
         for (int b = 0; b < 256; ++b)
@@ -173,7 +175,7 @@ void RadixSortPassKeys(std::vector<uint64_t>& keys, int width)
             offset += size;
         }
         for (size_t i = 0; i < count; ++i)
-            to[bucket[(from[i] >> (8 * d)) & 0xFF]++] = from[i];
+            to[bucket[(from[i] >> shift) & 0xFF]++] = from[i];
         std::swap(from, to);
     }
     if (from != keys.data())
@@ -209,12 +211,13 @@ void SortByPackedKeys(std::vector<uint64_t>& passes, const std::vector<PassKeyFi
         keys[i] = key;
     }
     // The keys are distinct, so every sort gives one order; a few keys (a screen's handful of
-    // draws) sort faster by comparison than through the radix sort's 256 buckets per byte.
+    // draws) sort faster by comparison than through the radix sort's 256 buckets per byte. The
+    // positions below the fields rise through the list as made: the radix sort leaves them.
     constexpr size_t kFewestForRadix = 32;
     if constexpr (std::is_same_v<Key, uint64_t>)
     {
         if (count >= kFewestForRadix)
-            RadixSortPassKeys(keys, width);
+            RadixSortPassKeys(keys, width, positionWidth);
         else
             std::sort(keys.begin(), keys.end());
     }
