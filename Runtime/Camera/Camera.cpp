@@ -993,13 +993,16 @@ void Camera::CullLights(CullResults& results)
         params.occlusion = &results.sceneCulling.occlusion;
     CullLightsForCamera(params, results.lights);
     results.lightIndices.clear();
+    // Without visible lights every node's list is empty: the renderers are not asked.
+    const bool anyLights = !results.lights.records.empty();
+    const bool dualLightmaps = anyLights && GetSceneLightmapsDual();
     for (VisibleNode& node : results.visibleNodes)
     {
         node.lightIndexStart = static_cast<uint32_t>(results.lightIndices.size());
-        const bool lightmapped = node.renderer->IsLightmapped();
-        CollectObjectLightIndices(results.lights, node.worldAABB, node.localAABB, node,
-                                  node.renderer->GetRendererType(), node.layerMask, lightmapped,
-                                  GetSceneLightmapsDual(), results.lightIndices);
+        if (anyLights)
+            CollectObjectLightIndices(results.lights, node.worldAABB, node.localAABB, node,
+                                      node.renderer->GetRendererType(), node.layerMask,
+                                      node.renderer->IsLightmapped(), dualLightmaps, results.lightIndices);
         node.lightIndexCount = static_cast<uint32_t>(results.lightIndices.size()) - node.lightIndexStart;
     }
 }

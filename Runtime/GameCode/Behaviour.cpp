@@ -220,25 +220,34 @@ template <void (Behaviour::*Hook)()> void BaseBehaviourManager::CommonUpdate()
     for (auto& entry : m_Lists)
     {
         // Slots are read again at every step: a call may remove behaviours (their slots are
-        // cleared) and add them (to the pending lists, which the next pass takes in).
+        // cleared) and add them (to the pending lists, which the next pass takes in; a pass the
+        // call runs appends them here). The slot count never falls while a pass runs: slots
+        // close up only between passes.
         const BehaviourList& active = entry.second.active;
-        for (size_t slot = 0; slot < active.GetSlotCount(); ++slot)
+        size_t slot = 0;
+        // The calls read each behaviour's object, its game object and its script object: asked
+        // for a few behaviours ahead, they arrive during the calls before. While the slot four
+        // ahead exists, so does the one two ahead.
+        for (; slot + kPrefetchObjects < active.GetSlotCount(); ++slot)
         {
-            // The calls read each behaviour's object, its game object and its script object:
-            // asked for a few behaviours ahead, they arrive during the calls before.
-            if (slot + kPrefetchObjects < active.GetSlotCount())
-                if (const Behaviour* ahead = active.At(slot + kPrefetchObjects).owner)
-                {
-                    __builtin_prefetch(ahead);
-                    __builtin_prefetch(reinterpret_cast<const char*>(ahead) + kPrefetchObjectBytes);
-                }
-            if (slot + kPrefetchReferences < active.GetSlotCount())
-                if (const Behaviour* ahead = active.At(slot + kPrefetchReferences).owner)
-                {
-                    __builtin_prefetch(ahead->GetScriptingObject());
-                    if (const GameObject* gameObject = ahead->PeekGameObject())
-                        __builtin_prefetch(gameObject->GetActivityAddress());
-                }
+            if (const Behaviour* ahead = active.At(slot + kPrefetchObjects).owner)
+            {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + kPrefetchObjectBytes);
+            }
+            if (const Behaviour* ahead = active.At(slot + kPrefetchReferences).owner)
+            {
+                if (const void* script = ahead->GetScriptingObject())
+                    __builtin_prefetch(script);
+                if (const GameObject* gameObject = ahead->PeekGameObject())
+                    __builtin_prefetch(gameObject->GetActivityAddress());
+            }
+            if (Behaviour* behaviour = active.At(slot).owner)
+                (behaviour->*Hook)();
+        }
+        // The last few: their objects were asked for by the steps before.
+        for (; slot < active.GetSlotCount(); ++slot)
+        {
             if (Behaviour* behaviour = active.At(slot).owner)
                 (behaviour->*Hook)();
         }

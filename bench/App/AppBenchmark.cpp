@@ -1,9 +1,10 @@
 // The player on the game's data, as a person meets it.
 //
 // Start: the player executable started headless on the game's data (OpenGL ES 2 on Mesa), from
-// the start of its process to its first frame saved as a screenshot, and ("exit ms") to its exit
-// after that frame, beside the same executable asked for its option list (the process start, its
-// libraries and its exit, without the engine). "resident MB" is the child's peak resident memory.
+// the start of its process to its first frame saved as a screenshot, its exit after that frame
+// ("exit ms": from the screenshot to the process's end) and the whole run ("run ms"), beside the
+// same executable asked for its option list (the process start, its libraries and its exit,
+// without the engine). "resident MB" is the child's peak resident memory.
 //
 // Scenes: the player started in this process on the same data; each game scene loaded as the
 // game loads it (replacing the scene before) until its first frame has been drawn (the device
@@ -141,8 +142,8 @@ bool WaitForFile(int watch, const char* name, pid_t child)
 }
 
 // The player from the start of its process: until the screenshot of its first frame is
-// written (the frame read back and saved: a little more than the frame itself), and until
-// its exit after that frame.
+// written (the frame read back and saved: a little more than the frame itself), and from then
+// until its exit.
 void BM_PlayerStartToFirstFrame(benchmark::State& state)
 {
     const std::string shots = gFolder + "/shots";
@@ -155,6 +156,7 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state)
     }
     long peakKilobytes = 0;
     double exitMilliseconds = 0.0;
+    double runMilliseconds = 0.0;
     for (auto _ : state)
     {
         std::filesystem::remove(shots + "/frame-0001.png");
@@ -166,7 +168,9 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state)
         const double firstFrame = MillisecondsSince(start);
         rusage usage{};
         const bool exited = child != 0 && WaitForExit(child, usage);
-        exitMilliseconds += MillisecondsSince(start);
+        const double run = MillisecondsSince(start);
+        runMilliseconds += run;
+        exitMilliseconds += run - firstFrame;
         if (!drawn || !exited)
         {
             state.SkipWithError("the player drew no first frame or did not exit 0");
@@ -176,8 +180,9 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state)
         peakKilobytes = std::max(peakKilobytes, usage.ru_maxrss);
     }
     close(watch);
-    state.counters["exit ms"] =
-        exitMilliseconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    const double runs = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["exit ms"] = exitMilliseconds / runs;
+    state.counters["run ms"] = runMilliseconds / runs;
     state.counters["resident MB"] = static_cast<double>(peakKilobytes) / 1024.0;
 }
 BENCHMARK(BM_PlayerStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);

@@ -110,6 +110,26 @@ void BM_InvokeThroughInvoker(benchmark::State& state)
 BENCHMARK(BM_InvokeThroughInvoker);
 BENCHMARK(BM_InvokeThroughInvoker)->MeasureProcessCPUTime();
 
+// The same call through the method's typed entry: the arguments in registers, the answer unboxed,
+// the exception guard and the call-stack frame as above; nothing is allocated.
+void BM_InvokeThroughTypedInvoker(benchmark::State& state)
+{
+    SetUp();
+    Particle* particle = zrt::New<Particle>();
+    const zrt::TypedMethod<int32_t(int32_t, int32_t)> add(
+        zrt::ClassOf<Particle>()->GetMethodFromName("Add", 2));
+    int32_t a = 1, b = 2;
+    zrt::Object* exception = nullptr;
+    const size_t collections = zrt::GetCollectionCount();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(add.Invoke(particle, &exception, a, b));
+    }
+    state.counters["collections"] = double(zrt::GetCollectionCount() - collections);
+}
+BENCHMARK(BM_InvokeThroughTypedInvoker);
+
 zrt::Enumerator Forever()
 {
     for (;;)
@@ -145,6 +165,18 @@ void BM_CoroutineResumeThroughInvoker(benchmark::State& state)
 }
 BENCHMARK(BM_CoroutineResumeThroughInvoker);
 BENCHMARK(BM_CoroutineResumeThroughInvoker)->MeasureProcessCPUTime();
+
+// MoveNext through its typed entry (bool()): no box.
+void BM_CoroutineResumeThroughTypedInvoker(benchmark::State& state)
+{
+    SetUp();
+    zrt::Enumerator forever = Forever();
+    const zrt::TypedMethod<bool()> moveNext(MoveNextOf(forever));
+    zrt::Object* exception = nullptr;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(moveNext.Invoke(forever.Get(), &exception));
+}
+BENCHMARK(BM_CoroutineResumeThroughTypedInvoker);
 
 // The engine's coroutine steps read the answer unboxed (InvokeBool): the same guard and frame.
 void BM_CoroutineResumeThroughInvokeBool(benchmark::State& state)

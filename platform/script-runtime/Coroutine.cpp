@@ -94,7 +94,10 @@ bool Enumerator::MoveNext() const
     RaiseIfNull(m_Object);
     if (m_Object->GetClass() == GetCoreClasses().coroutineIterator)
         return static_cast<CoroutineIterator*>(m_Object)->MoveNext();
-    Object* result = CallMethod(FindMember(m_Object, "MoveNext"), m_Object, nullptr);
+    Method* moveNext = FindMember(m_Object, "MoveNext");
+    if (const TypedMethod<bool()> typed(moveNext); typed)
+        return typed.Call(m_Object);
+    Object* result = CallMethod(moveNext, m_Object, nullptr);
     return result && Unbox<bool>(result);
 }
 

@@ -234,6 +234,11 @@ void Collect()
     GC_gcollect();
 }
 
+size_t GetCollectionCount()
+{
+    return GC_get_gc_no();
+}
+
 size_t GetHeapSize()
 {
     return GC_get_heap_size();

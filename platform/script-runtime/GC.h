@@ -30,6 +30,8 @@ bool IsInitialized();
 void Collect();
 size_t GetHeapSize();
 size_t GetFreeBytes();
+// Collections run since the start, full or partial.
+size_t GetCollectionCount();
 
 // ---- GC handles -------------------------------------------------------------------
 // A 32-bit name of a reference held by the runtime; 0 is no handle. The collector

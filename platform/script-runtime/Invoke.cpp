@@ -179,6 +179,16 @@ Method* detail::ResolveInvokedMethod(Method* method, Object* self)
     return target;
 }
 
+void detail::RaiseUncallableTyped(const Method* method, const Object* self)
+{
+    if (!method)
+        RaiseNullReferenceException("(null)");
+    if (method->IsInstance() && !self)
+        RaiseNullReferenceException("Object reference not set to an instance of an object");
+    RaiseMissingMethodException("Method '%s' has no implementation of the signature it is called with",
+                                method->GetFullName().c_str());
+}
+
 void detail::StoreCaughtException(Object** exception)
 {
     try

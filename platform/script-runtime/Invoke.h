@@ -127,6 +127,78 @@ inline Object* InvokeInline(Method* method, Object* self, void** args, Object** 
     }
 }
 
+namespace detail
+{
+// Raises what calling `method` on `self` through a typed entry that cannot run raises: a null
+// method or object (NullReferenceException), or a method without an entry of the signature
+// called (MissingMethodException).
+[[noreturn]] void RaiseUncallableTyped(const Method* method, const Object* self);
+} // namespace detail
+
+// A method called through its typed entry: the arguments go to its C++ function as they are and
+// the result comes back unboxed, so a call allocates nothing of its own. For calls whose types
+// the caller knows in advance (the box path, Invoke, serves the others). Made once per method
+// and kept:
+//
+//   static const zrt::TypedMethod<int32_t(int32_t, int32_t)> add(klass->GetMethodFromName("Add", 2));
+//   int32_t sum = add.Invoke(self, &exception, 1, 2);
+//
+// The signature is the C++ one with parameters taken by value (const T& is T) except by-reference
+// ones (T&). A method registered with another signature, an abstract one (find the override
+// first: ObjectGetVirtualMethod) or none gives an entry that is not callable (false); calling it
+// raises as calling a missing method does.
+template <class Sig> class TypedMethod;
+template <class R, class... A> class TypedMethod<R(A...)>
+{
+public:
+    using Result = std::remove_cvref_t<R>;
+    using Function = detail::TypedFunction<R, A...>;
+
+    TypedMethod() = default;
+    explicit TypedMethod(Method* method) : m_Method(method)
+    {
+        if (method != nullptr && method->m_Typed.function != nullptr &&
+            *method->m_Typed.signature == typeid(Function))
+        {
+            m_Function = reinterpret_cast<Function>(method->m_Typed.function);
+            m_Static = method->IsStatic();
+        }
+    }
+    explicit operator bool() const { return m_Function != nullptr; }
+    Method* GetMethod() const { return m_Method; }
+
+    // As Invoke: an exception raised inside goes to the slot (logged without one) and the result
+    // is the value-initialised R.
+    Result Invoke(Object* self, Object** exception, detail::TypedPass<A>... args) const
+    {
+        if (exception)
+            *exception = nullptr;
+        try
+        {
+            return Call(self, std::forward<detail::TypedPass<A>>(args)...);
+        }
+        catch (...)
+        {
+            detail::StoreCaughtException(exception);
+            if constexpr (!std::is_void_v<Result>)
+                return Result();
+        }
+    }
+    // As CallMethod: exceptions propagate.
+    Result Call(Object* self, detail::TypedPass<A>... args) const
+    {
+        if (m_Function == nullptr || (self == nullptr && !m_Static)) [[unlikely]]
+            detail::RaiseUncallableTyped(m_Method, self);
+        detail::FrameScope frame(m_Method);
+        return m_Function(self, std::forward<detail::TypedPass<A>>(args)...);
+    }
+
+private:
+    Method* m_Method = nullptr;
+    Function m_Function = nullptr;
+    bool m_Static = false;
+};
+
 // Invoke with C++ arguments: zrt::InvokeArgs(method, self, &exception, 3, 1.5f, name).
 template <class... A> Object* InvokeArgs(Method* method, Object* self, Object** exception, const A&... args)
 {

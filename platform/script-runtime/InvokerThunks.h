@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,23 @@ template <class C> C* SelfPointer(Object* self)
         return reinterpret_cast<C*>(reinterpret_cast<char*>(self) + 16);
 }
 
+// How a typed call passes a parameter: by-reference parameters (ref, out) as references,
+// everything else by value. Results come back by value.
+template <class P>
+using TypedPass =
+    std::conditional_t<std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>, P,
+                       std::remove_cvref_t<P>>;
+// The typed entry's C++ type for a method R(A...).
+template <class R, class... A>
+using TypedFunction = std::remove_cvref_t<R> (*)(Object* self, TypedPass<A>... args);
+
+// The typed entry of a thunk whose RunTyped(self, args...) calls the function.
+template <class Thunk, class R, class... A> TypedEntry MakeTypedEntry()
+{
+    return TypedEntry{reinterpret_cast<void (*)()>(static_cast<TypedFunction<R, A...>>(&Thunk::RunTyped)),
+                      &typeid(TypedFunction<R, A...>)};
+}
+
 template <class R, class... A> struct SignatureTypes
 {
     static_assert(sizeof...(A) <= size_t(kMaxInvokeParameters), "at most 10 parameters");
@@ -114,6 +132,11 @@ struct MemberThunk : SignatureTypes<R, A...>, ThunkCalls<MemberThunk<Fn, C, R, A
     {
         return Expand(self, args, std::index_sequence_for<A...>{});
     }
+    static std::remove_cvref_t<R> RunTyped(Object* self, TypedPass<A>... args)
+    {
+        return (SelfPointer<C>(self)->*Fn)(std::forward<TypedPass<A>>(args)...);
+    }
+    static TypedEntry Typed() { return MakeTypedEntry<MemberThunk, R, A...>(); }
     template <size_t... I>
     static decltype(auto) Expand(Object* self, [[maybe_unused]] void** args, std::index_sequence<I...>)
     {
@@ -127,6 +150,11 @@ struct StaticThunk : SignatureTypes<R, A...>, ThunkCalls<StaticThunk<Fn, R, A...
     static constexpr bool kIsStatic = true;
     using Self = void;
     static decltype(auto) Run(Object*, void** args) { return Expand(args, std::index_sequence_for<A...>{}); }
+    static std::remove_cvref_t<R> RunTyped(Object*, TypedPass<A>... args)
+    {
+        return Fn(std::forward<TypedPass<A>>(args)...);
+    }
+    static TypedEntry Typed() { return MakeTypedEntry<StaticThunk, R, A...>(); }
     template <size_t... I>
     static decltype(auto) Expand([[maybe_unused]] void** args, std::index_sequence<I...>)
     {

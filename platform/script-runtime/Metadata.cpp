@@ -500,7 +500,7 @@ Field* AddField(Class* klass, const char* name, Type* type, int32_t offset, void
 }
 
 Method* AddMethod(Class* klass, const char* name, uint16_t flags, Type* returnType, std::vector<Type*> params,
-                  Invoker invoker, BoolInvoker boolInvoker)
+                  Invoker invoker, BoolInvoker boolInvoker, TypedEntry typed)
 {
     Method* method = new Method();
     method->m_Name = name;
@@ -510,6 +510,7 @@ Method* AddMethod(Class* klass, const char* name, uint16_t flags, Type* returnTy
     method->m_Params = std::move(params);
     method->m_Invoker = invoker;
     method->m_BoolInvoker = boolInvoker;
+    method->m_Typed = typed;
     klass->m_Methods.push_back(method);
     return method;
 }

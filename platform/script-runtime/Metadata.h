@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,14 @@ public:
 using Invoker = Object* (*)(Object* self, void** args);
 // The invoker of a method answering bool that hands the answer back unboxed.
 using BoolInvoker = bool (*)(Object* self, void** args);
+// A method's typed entry, type-erased: the C++ function R (*)(Object* self, A... args) that takes
+// the arguments themselves and answers the result unboxed. Invoke.h's TypedMethod casts it back
+// to the signature it was made for, after checking `signature`.
+struct TypedEntry
+{
+    void (*function)() = nullptr;
+    const std::type_info* signature = nullptr;
+};
 
 class Method
 {
@@ -171,6 +180,7 @@ public:
     std::vector<Class*> m_Attributes;
     Invoker m_Invoker = nullptr;
     BoolInvoker m_BoolInvoker = nullptr; // methods answering bool only
+    TypedEntry m_Typed;                  // none for abstract methods
 };
 
 class Class

@@ -85,7 +85,7 @@ namespace detail
 Field* AddField(Class* klass, const char* name, Type* type, int32_t offset, void* staticAddress,
                 uint16_t flags);
 Method* AddMethod(Class* klass, const char* name, uint16_t flags, Type* returnType, std::vector<Type*> params,
-                  Invoker invoker, BoolInvoker boolInvoker = nullptr);
+                  Invoker invoker, BoolInvoker boolInvoker = nullptr, TypedEntry typed = {});
 // Memory for a prototype instance used to measure field offsets (never finalized).
 void* AllocatePrototype(Class* klass);
 } // namespace detail
@@ -131,7 +131,7 @@ public:
         return MethodRef(detail::AddMethod(
             m_Class, name,
             Thunk::kIsStatic ? uint16_t(kMethodPublic | kMethodStatic) : uint16_t(kMethodPublic),
-            Thunk::ReturnType(), Thunk::ParamTypes(), &Thunk::Call, Thunk::BoolCall()));
+            Thunk::ReturnType(), Thunk::ParamTypes(), &Thunk::Call, Thunk::BoolCall(), Thunk::Typed()));
     }
 
     // An abstract method without a body (interfaces); invoking it on an object runs

@@ -15,7 +15,11 @@ void CullingOutput::Reset(const RendererCullData (&data)[kCullingListCount])
     hasOcclusion = false;
 }
 
-bool IsNodeVisible(const SceneNode& node, const AABB& box, const SceneCullingParameters& parameters)
+namespace
+{
+// IsNodeVisible; without `TestDistance` the layer's cull distance is taken as passed.
+template <bool TestDistance>
+bool IsNodeVisibleIn(const SceneNode& node, const AABB& box, const SceneCullingParameters& parameters)
 {
     // A layer outside 0..31 is clamped before it becomes a shift.
     const int layer = std::clamp(node.layer, 0, kCullingLayerCount - 1);
@@ -30,6 +34,8 @@ bool IsNodeVisible(const SceneNode& node, const AABB& box, const SceneCullingPar
             (parameters.lodMasks[node.lodGroupIndex] & node.lodMask) == 0)
             return false;
     }
+    if constexpr (!TestDistance)
+        return true;
     const float distance = parameters.layerCullDistances[layer];
     if (parameters.layerCullMode == kLayerCullSpherical)
     {
@@ -46,29 +52,57 @@ bool IsNodeVisible(const SceneNode& node, const AABB& box, const SceneCullingPar
     return true;
 }
 
-void FilterVisibleNodes(CullingOutput::List& list, const SceneNode* nodes, const AABB* bounds,
-                        const SceneCullingParameters& parameters)
+template <bool TestDistance>
+void FilterVisibleNodesIn(CullingOutput::List& list, const SceneNode* nodes, const AABB* bounds,
+                          const SceneCullingParameters& parameters)
 {
     int32_t kept = 0;
     for (int32_t i = 0; i < list.visibleCount; ++i)
     {
         const int32_t index = list.indices[static_cast<size_t>(i)];
-        if (IsNodeVisible(nodes[index], bounds[index], parameters))
+        if (IsNodeVisibleIn<TestDistance>(nodes[index], bounds[index], parameters))
             list.indices[static_cast<size_t>(kept++)] = index;
     }
     list.visibleCount = kept;
 }
 
+// True when every layer's planar cull distance is the far plane's own: a box that passed the
+// frustum's planes (the far one among them, tested by the same operations) passes it again.
+bool LayersEndAtTheTestedFarPlane(const SceneCullingParameters& parameters, int planeCount)
+{
+    if (parameters.layerCullMode != kLayerCullPlanar || planeCount <= kFarCullingPlane)
+        return false;
+    const float far = parameters.planes[kFarCullingPlane].distance;
+    return std::all_of(std::begin(parameters.layerCullDistances), std::end(parameters.layerCullDistances),
+                       [far](float distance) { return distance == far; });
+}
+} // namespace
+
+bool IsNodeVisible(const SceneNode& node, const AABB& box, const SceneCullingParameters& parameters)
+{
+    return IsNodeVisibleIn<true>(node, box, parameters);
+}
+
+void FilterVisibleNodes(CullingOutput::List& list, const SceneNode* nodes, const AABB* bounds,
+                        const SceneCullingParameters& parameters)
+{
+    FilterVisibleNodesIn<true>(list, nodes, bounds, parameters);
+}
+
 void CullNodesFrustum(const SceneCullingParameters& parameters, CullingOutput& output)
 {
     const int planeCount = std::clamp(parameters.planeCount, 0, kMaxCullingPlanes);
+    const bool distancesPassed = LayersEndAtTheTestedFarPlane(parameters, planeCount);
     for (int l = 0; l < kCullingListCount; ++l)
     {
         const RendererCullData& data = parameters.renderers[l];
         CullingOutput::List& list = output.lists[l];
         list.visibleCount = IntersectAABBsPlanes(data.bounds, std::min(data.count, list.size),
                                                  parameters.planes, planeCount, list.indices.data());
-        FilterVisibleNodes(list, data.nodes, data.bounds, parameters);
+        if (distancesPassed)
+            FilterVisibleNodesIn<false>(list, data.nodes, data.bounds, parameters);
+        else
+            FilterVisibleNodesIn<true>(list, data.nodes, data.bounds, parameters);
     }
 }
 

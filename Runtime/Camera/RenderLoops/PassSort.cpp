@@ -146,24 +146,26 @@ struct PassKeyRanges
 #endif
 };
 
-// Sorts distinct keys of at most `width` bits, a byte at a time from the lowest (each pass
-// keeps the order of the one before among keys of equal bytes); bytes that all keys share are
-// skipped.
-void RadixSortPassKeys(std::vector<uint64_t>& keys, int width)
+// Sorts distinct keys of at most `width` bits whose lowest `sortedBits` already rise through
+// the list, a byte at a time from the lowest of the bits above them (each pass keeps the order
+// of the one before among keys of equal bytes, so keys equal above those bits stay in the
+// order of the bits below); bytes that all keys share are skipped.
+void RadixSortPassKeys(std::vector<uint64_t>& keys, int width, int sortedBits)
 {
     const size_t count = keys.size();
-    const int digits = (width + 7) / 8;
+    const int digits = (width - sortedBits + 7) / 8;
     std::vector<uint32_t> counts(static_cast<size_t>(digits) * 256, 0);
     for (const uint64_t key : keys)
         for (int d = 0; d < digits; ++d)
-            ++counts[static_cast<size_t>(d) * 256 + ((key >> (8 * d)) & 0xFF)];
+            ++counts[static_cast<size_t>(d) * 256 + ((key >> (sortedBits + 8 * d)) & 0xFF)];
     std::vector<uint64_t> buffer(count);
     uint64_t* from = keys.data();
     uint64_t* to = buffer.data();
     for (int d = 0; d < digits; ++d)
     {
         uint32_t* bucket = counts.data() + static_cast<size_t>(d) * 256;
-        if (bucket[(from[0] >> (8 * d)) & 0xFF] == count)
+        const int shift = sortedBits + 8 * d;
+        if (bucket[(from[0] >> shift) & 0xFF] == count)
             continue;
         uint32_t offset = 0;
         for (int b = 0; b < 256; ++b)
@@ -173,18 +175,27 @@ void RadixSortPassKeys(std::vector<uint64_t>& keys, int width)
             offset += size;
         }
         for (size_t i = 0; i < count; ++i)
-            to[bucket[(from[i] >> (8 * d)) & 0xFF]++] = from[i];
+            to[bucket[(from[i] >> shift) & 0xFF]++] = from[i];
         std::swap(from, to);
     }
     if (from != keys.data())
         std::copy(from, from + count, keys.data());
 }
 
-// Sorts by keys that pack each field as its distance from the field's least value, at
-// `shifts` (the position below them all, in `positionWidth` bits), `width` bits in all.
+// The fields whose values differ over the passes, and where each goes in the key.
+struct PassKeyLayout
+{
+    int fields[kPassKeyFields];
+    int shifts[kPassKeyFields];
+    int count = 0;
+};
+
+// Sorts by keys that pack each field of `layout` as its distance from the field's least value
+// (the fields of one value add nothing), above the pass's position in `positionWidth` bits,
+// `width` bits in all.
 template <class Key>
 void SortByPackedKeys(std::vector<uint64_t>& passes, const std::vector<PassKeyFields>& fields,
-                      const PassKeyFields& lows, const int* shifts, int positionWidth, int width)
+                      const PassKeyFields& lows, const PassKeyLayout& layout, int positionWidth, int width)
 {
     const size_t count = passes.size();
     std::vector<Key> keys(count);
@@ -192,20 +203,21 @@ void SortByPackedKeys(std::vector<uint64_t>& passes, const std::vector<PassKeyFi
     {
         const PassKeyFields& f = fields[i];
         Key key = static_cast<Key>(i);
-        [&]<size_t... F>(std::index_sequence<F...>)
+        for (int k = 0; k < layout.count; ++k)
         {
-            ((key |= static_cast<Key>(f[F] - lows[F]) << shifts[F]), ...);
+            const int field = layout.fields[k];
+            key |= static_cast<Key>(f[field] - lows[field]) << layout.shifts[k];
         }
-        (std::make_index_sequence<kPassKeyFields>{});
         keys[i] = key;
     }
     // The keys are distinct, so every sort gives one order; a few keys (a screen's handful of
-    // draws) sort faster by comparison than through the radix sort's 256 buckets per byte.
+    // draws) sort faster by comparison than through the radix sort's 256 buckets per byte. The
+    // positions below the fields rise through the list as made: the radix sort leaves them.
     constexpr size_t kFewestForRadix = 32;
     if constexpr (std::is_same_v<Key, uint64_t>)
     {
         if (count >= kFewestForRadix)
-            RadixSortPassKeys(keys, width);
+            RadixSortPassKeys(keys, width, positionWidth);
         else
             std::sort(keys.begin(), keys.end());
     }
@@ -246,13 +258,16 @@ void SortPassRecordsIn(std::vector<uint64_t>& passes, const std::vector<RenderRe
     PassKeyFields highs;
     ranges.Get(lows, highs);
     const int positionWidth = std::bit_width(passes.size());
-    int shifts[kPassKeyFields] = {};
+    PassKeyLayout layout;
     int width = positionWidth;
     for (int f = kPassKeyFields - 1; f >= 0; --f)
     {
         const int fieldWidth = std::bit_width(highs[f] - lows[f]);
-        // A field of one value adds nothing wherever it goes.
-        shifts[f] = fieldWidth > 0 ? width : 0;
+        // A field of one value adds nothing wherever it goes: it is left out.
+        if (fieldWidth == 0)
+            continue;
+        layout.fields[layout.count] = f;
+        layout.shifts[layout.count++] = width;
         width += fieldWidth;
     }
     if (!total || width > 128)
@@ -269,9 +284,9 @@ void SortPassRecordsIn(std::vector<uint64_t>& passes, const std::vector<RenderRe
                   });
     }
     else if (width <= 64)
-        SortByPackedKeys<uint64_t>(passes, fields, lows, shifts, positionWidth, width);
+        SortByPackedKeys<uint64_t>(passes, fields, lows, layout, positionWidth, width);
     else
-        SortByPackedKeys<unsigned __int128>(passes, fields, lows, shifts, positionWidth, width);
+        SortByPackedKeys<unsigned __int128>(passes, fields, lows, layout, positionWidth, width);
 }
 } // namespace
 

@@ -170,6 +170,46 @@ TEST(SceneCulling, FrustumCullingKeepsOrderPerListAndFiltersEachNode)
     EXPECT_THAT(Visible(output.lists[kDynamicRenderers]), ElementsAre(0, 2));
 }
 
+// Planar layer distances: a layer ending at the far plane keeps what the frustum kept, one ending
+// before it culls there; either way each kept node is one IsNodeVisible keeps.
+TEST(SceneCulling, FrustumCullingAppliesPlanarLayerDistances)
+{
+    CullFixtureLists f;
+    f.Add(kDynamicRenderers, BoxAt(0, 0, 50));
+    f.Add(kDynamicRenderers, BoxAt(0, 0, 50), 2);
+    f.Add(kDynamicRenderers, BoxAt(0, 0, 29.9f), 2);
+    f.Add(kDynamicRenderers, BoxAt(0, 0, 100.4f)); // straddles the far plane
+    f.Add(kDynamicRenderers, BoxAt(0, 0, 100.6f)); // wholly beyond it
+    f.Add(kDynamicRenderers, BoxAt(0, 0, 100.4f), 2);
+    struct Case
+    {
+        const char* name;
+        float layer2Distance;
+        std::vector<int32_t> visible;
+    };
+    const Case cases[] = {
+        {"every layer ends at the far plane", 100.0f, {0, 1, 2, 3, 5}},
+        {"layer 2 ends at 30", 30.0f, {0, 2, 3}},
+        {"layer 2 ends beyond the far plane", 200.0f, {0, 1, 2, 3, 5}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SceneCullingParameters p = BoxFrustum();
+        p.layerCullMode = kLayerCullPlanar;
+        std::fill(std::begin(p.layerCullDistances), std::end(p.layerCullDistances), 100.0f);
+        p.layerCullDistances[2] = c.layer2Distance;
+        f.Bind(p);
+        CullingOutput output;
+        output.Reset(p.renderers);
+        CullNodesFrustum(p, output);
+        EXPECT_EQ(Visible(output.lists[kDynamicRenderers]), c.visible);
+        for (int32_t index : Visible(output.lists[kDynamicRenderers]))
+            EXPECT_TRUE(IsNodeVisible(f.nodes[kDynamicRenderers][size_t(index)],
+                                      f.bounds[kDynamicRenderers][size_t(index)], p));
+    }
+}
+
 TEST(SceneCulling, OcclusionWithoutDataFallsBackToTheFrustumAndStaysOff)
 {
     CullFixtureLists f;

@@ -313,6 +313,38 @@ TEST_F(LightTest, RecordsAreGroupedAndOffscreenLightsFade)
     EXPECT_EQ(lights.records[0].screenRect.width, 1.0f);
 }
 
+// Each visible node lists the visible lights that reach it; with none visible every list is
+// empty and starts at 0.
+TEST_F(LightTest, CullingListsTheLightsOfEachVisibleNode)
+{
+    Zemra::Camera* camera = NewCamera("cam", 0);
+    Material* material = NewMaterial(*NewShader("Test/Opaque"), "m");
+    Zemra::MeshRenderer* lit = NewQuad("lit", material, Vector3f(0, 0, 10));
+    Zemra::MeshRenderer* dark = NewQuad("dark", material, Vector3f(0, 0, 60));
+    Zemra::UpdatePendingRenderers();
+    Light* lamp = NewLight("lamp", Zemra::kLightPoint, Vector3f(0, 0, 12));
+    lamp->SetRange(5.0f);
+    auto lists = [&]
+    {
+        Zemra::CullResults results;
+        camera->Cull(results);
+        std::vector<std::vector<int>> out;
+        for (const Zemra::VisibleNode& node : results.visibleNodes)
+        {
+            EXPECT_EQ(node.renderer, out.empty() ? static_cast<Zemra::BaseRenderer*>(lit) : dark);
+            EXPECT_LE(node.lightIndexStart + node.lightIndexCount, results.lightIndices.size());
+            out.emplace_back(results.lightIndices.begin() + node.lightIndexStart,
+                             results.lightIndices.begin() + node.lightIndexStart + node.lightIndexCount);
+            if (results.lights.records.empty())
+                EXPECT_EQ(node.lightIndexStart, 0u);
+        }
+        return out;
+    };
+    EXPECT_THAT(lists(), ElementsAre(ElementsAre(0), ElementsAre()));
+    lamp->SetEnabled(false);
+    EXPECT_THAT(lists(), ElementsAre(ElementsAre(), ElementsAre()));
+}
+
 TEST_F(LightTest, SpotBeyondFarAndAutoLightmappedBeyondShadowsAreNotOnScreen)
 {
     Zemra::Camera* camera = NewCamera("cam", 0);

@@ -169,6 +169,29 @@ TEST_F(BehaviourTest, PassesTolerateChangesMadeByTheirCalls)
     EXPECT_EQ(RunUpdate(), (Names{"Unew", "Ua"}));
 }
 
+// A pass over more behaviours than the pass looks ahead: slots cleared ahead of the call, near and
+// far, and among the last few, are passed over; one added in the pass runs in the next.
+TEST_F(BehaviourTest, LongPassesPassOverBehavioursRemovedAhead)
+{
+    std::vector<TestBehaviour*> behaviours;
+    for (const char* label : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"})
+        behaviours.push_back(Add(label));
+    TestBehaviour* added = nullptr;
+    behaviours[1]->onUpdate = [&]
+    {
+        for (int gone : {2, 3, 5, 8})
+            behaviours[size_t(gone)]->SetEnabled(false);
+        if (added == nullptr)
+            added = Add("new");
+    };
+    behaviours[6]->onUpdate = [&] { behaviours[9]->SetEnabled(false); };
+    EXPECT_EQ(RunUpdate(), (Names{"U0", "U1", "U4", "U6", "U7"}));
+    behaviours[1]->onUpdate = nullptr;
+    behaviours[6]->onUpdate = nullptr;
+    behaviours[3]->SetEnabled(true);
+    EXPECT_EQ(RunUpdate(), (Names{"U0", "U1", "U4", "U6", "U7", "Unew", "U3"}));
+}
+
 TEST_F(BehaviourTest, DeactivationRemovesAndManagerDestructionUnlinks)
 {
     TestBehaviour* a = Add("a");

@@ -144,6 +144,80 @@ TEST(ScriptInvoke, ExceptionsLandInTheSlotAndNeverLeave)
     EXPECT_EQ("", zrt::CurrentStackTrace());
 }
 
+// The typed entry: arguments passed as they are, results unboxed, the box path's guard and frame.
+TEST(ScriptInvoke, TypedMethodsCallWithoutBoxes)
+{
+    Animal* animal = zrt::New<Animal>();
+    zrt::Object* exception = reinterpret_cast<zrt::Object*>(1);
+    const zrt::TypedMethod<int32_t(int32_t, int32_t)> add(AnimalMethod("Add", 2));
+    ASSERT_TRUE(add);
+    EXPECT_EQ(42, add.Invoke(animal, &exception, 40, 2));
+    EXPECT_EQ(nullptr, exception);
+    EXPECT_EQ(20,
+              zrt::TypedMethod<int32_t(int32_t)>(AnimalMethod("Twice", 1)).Invoke(nullptr, &exception, 10));
+    EXPECT_EQ(2027.5, (zrt::TypedMethod<double(int64_t, double, Mood, bool)>(AnimalMethod("Mix", 4))
+                           .Invoke(nullptr, &exception, 1000, 20.5, Mood::Angry, true)));
+    // Structs by value (a const T& parameter is passed as T), references as themselves, by-reference
+    // parameters as references.
+    zrt::TypedMethod<void(Vector3)>(AnimalMethod("SetPosition", 1))
+        .Invoke(animal, &exception, Vector3{7, 8, 9});
+    EXPECT_FLOAT_EQ(9.0f,
+                    zrt::TypedMethod<Vector3()>(AnimalMethod("GetPosition", 0)).Invoke(animal, &exception).z);
+    zrt::String* name = zrt::String::New("Rex");
+    zrt::TypedMethod<void(zrt::String*)>(AnimalMethod("Rename", 1)).Invoke(animal, &exception, name);
+    zrt::String* out = nullptr;
+    zrt::TypedMethod<void(zrt::String*&)>(AnimalMethod("TryGetName", 1)).Invoke(animal, &exception, out);
+    EXPECT_EQ(name, out);
+    EXPECT_TRUE(zrt::TypedMethod<bool()>(AnimalMethod("IsNamed", 0)).Invoke(animal, &exception));
+    EXPECT_EQ(nullptr, exception);
+
+    // A call that allocates nothing in script starts no collection: a million calls whose boxed
+    // answers would fill the heap many times over.
+    const size_t collections = zrt::GetCollectionCount();
+    int32_t sum = 0;
+    for (int32_t i = 0; i < 1000000; ++i)
+        sum += add.Invoke(animal, &exception, i & 1, 0);
+    EXPECT_EQ(500000, sum);
+    EXPECT_EQ(collections, zrt::GetCollectionCount());
+
+    // Not callable: another signature, an abstract method, no method. Calling raises as a missing
+    // method does, into the slot, with the result's zero value.
+    const zrt::TypedMethod<int64_t(int32_t, int32_t)> wrongResult(AnimalMethod("Add", 2));
+    const zrt::TypedMethod<int32_t(int32_t, int32_t&)> wrongParameter(AnimalMethod("Add", 2));
+    const zrt::TypedMethod<bool()> abstract(
+        zrt::GetCoreClasses().ienumerator->GetMethodFromName("MoveNext", 0));
+    for (bool callable :
+         {bool(wrongResult), bool(wrongParameter), bool(abstract), bool(zrt::TypedMethod<void()>())})
+        EXPECT_FALSE(callable);
+    EXPECT_EQ(0, wrongResult.Invoke(animal, &exception, 1, 2));
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(zrt::GetCoreClasses().missingMethodException, exception->GetClass());
+    EXPECT_FALSE(abstract.Invoke(zrt::New<Countdown>(), &exception));
+    EXPECT_EQ(zrt::GetCoreClasses().missingMethodException, exception->GetClass());
+    // The override found first is callable.
+    Countdown* countdown = zrt::New<Countdown>();
+    countdown->left = 1;
+    const zrt::TypedMethod<bool()> moveNext(zrt::ObjectGetVirtualMethod(countdown, abstract.GetMethod()));
+    EXPECT_TRUE(moveNext.Invoke(countdown, &exception));
+    EXPECT_FALSE(moveNext.Invoke(countdown, &exception));
+
+    // Exceptions: a script one and a C++ one land in the slot; a null object raises
+    // NullReferenceException; Call lets them through.
+    EXPECT_NO_THROW(zrt::TypedMethod<void()>(AnimalMethod("Fail", 0)).Invoke(animal, &exception));
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(zrt::GetCoreClasses().argumentException, exception->GetClass());
+    EXPECT_NE(std::string::npos,
+              static_cast<zrt::Exception*>(exception)->GetStackTrace().find("Tests.Animal:Fail ()"));
+    zrt::TypedMethod<void()>(AnimalMethod("FailNative", 0)).Invoke(animal, &exception);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ("native failure", static_cast<zrt::Exception*>(exception)->GetMessage());
+    EXPECT_EQ(0, add.Invoke(nullptr, &exception, 1, 2));
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(zrt::GetCoreClasses().nullReferenceException, exception->GetClass());
+    EXPECT_THROW(add.Call(nullptr, 1, 2), zrt::ManagedException);
+    EXPECT_EQ("", zrt::CurrentStackTrace());
+}
+
 TEST(ScriptInvoke, ConvertArgsConvertsBoxedPrimitives)
 {
     zrt::Method* mix = AnimalMethod("Mix", 4); // (int64, double, Mood, bool)
