@@ -185,8 +185,8 @@ void AddBonusComponents(std::vector<GameComponent>& all)
     } jewels[] = {{-1.2f, 0.6f, 230, 60, 70},
                   {-1.2f, -0.4f, 60, 200, 110},
                   {4.6f, 1.2f, 70, 130, 240},
-                  {4.4f, 0.2f, 190, 80, 220},
-                  {4.4f, -0.8f, 250, 190, 50}};
+                  {4.6f, 0.2f, 190, 80, 220},
+                  {4.6f, -0.8f, 250, 190, 50}};
     for (int i = 0; i < 5; ++i)
     {
         const std::string jewel = "Jewel_Objs/Jewel" + std::to_string(i);
