@@ -7,6 +7,7 @@
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "tools/demo-data/DemoCanvas.h"
 #include "tools/demo-data/DemoCloth.h"
+#include "tools/demo-data/DemoLighting.h"
 #include "tools/demo-data/DemoLiveTextures.h"
 #include "tools/demo-data/DemoNavigation.h"
 #include "tools/demo-data/DemoOcclusion.h"
@@ -184,8 +185,8 @@ struct SharedAssets
     DemoLiveTextureAssets live;
     // The engine's permission dialog, which the player puts up while a request is pending.
     MonoScript* authorizationDialog = nullptr;
-    // The lit shader of the occlusion view's room.
-    Shader* diffuse = nullptr;
+    // The lit shaders of the occlusion view's room and the navigation view.
+    DemoLitShaders lit;
 };
 
 // The frame sprite's texture: a white border kDemoFrameBorder texels wide round a darker
@@ -239,19 +240,16 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.touchPad = NewScript(file, kDemoTouchPadClassName);
     MakeWidgetAssets(file, *unlit, out.widgets);
     MakeDemoCanvasAssets(file, out.font, out.canvas);
-    MakeDemoNavigationAssets(file, *unlit, out.navigation);
+    if (!NewDemoLitShaders(file, out.shaders, out.lit, error))
+        return false;
+    MakeDemoNavigationAssets(file, *out.lit.diffuse, *out.lit.vertexLit, out.navigation);
     MakeDemoClothAssets(file, *unlit, out.cloth);
     MakeDemoLiveTextureAssets(file, *unlit, out.live);
     out.authorizationDialog = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
     out.authorizationDialog->SetName("UserAuthorizationDialog");
     out.authorizationDialog->Init(std::string(), "UserAuthorizationDialog", "ZemraEngine",
                                   zrt::kEngineAssemblyName, false);
-    if (!MakeDemoTerrainAssets(file, out.shaders, out.terrain, error))
-        return false;
-    for (const auto& [shader, name] : out.shaders)
-        if (name == "Diffuse")
-            out.diffuse = shader;
-    return out.diffuse != nullptr;
+    return MakeDemoTerrainAssets(file, out.shaders, out.terrain, error);
 }
 
 void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
@@ -272,6 +270,7 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
         contents.scripts.push_back(script);
     contents.shaders = shared.shaders;
     DemoWriter::MakeGlobalManagers(file, contents);
+    MakeDemoQualitySettings(file);
 }
 
 // The label's layer, which the inset leaves out ("TransparentFX").
@@ -638,7 +637,8 @@ bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAs
     MakeDemoNavigationView(file, shared.navigation);
     MakeDemoCloth(file, shared.cloth, shared.quad);
     MakeDemoLiveTextureViews(file, *shared.quad, shared.live);
-    return MakeDemoOcclusionView(file, sharedFile, *shared.diffuse, error);
+    MakeDemoLightmapSettings(file, shared.navigation.lightmap);
+    return MakeDemoOcclusionView(file, sharedFile, *shared.lit.diffuse, error);
 }
 
 void MakeSecondLevel(FileContents& file, const SharedAssets& shared)
