@@ -7,6 +7,7 @@
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "tools/demo-data/DemoCanvas.h"
 #include "tools/demo-data/DemoCloth.h"
+#include "tools/demo-data/DemoFeatures.h"
 #include "tools/demo-data/DemoLighting.h"
 #include "tools/demo-data/DemoLiveTextures.h"
 #include "tools/demo-data/DemoNavigation.h"
@@ -187,6 +188,7 @@ struct SharedAssets
     MonoScript* authorizationDialog = nullptr;
     // The lit shaders of the occlusion view's room and the navigation view.
     DemoLitShaders lit;
+    DemoFeaturesAssets features;
 };
 
 // The frame sprite's texture: a white border kDemoFrameBorder texels wide round a darker
@@ -243,6 +245,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     if (!NewDemoLitShaders(file, out.shaders, out.lit, error))
         return false;
     MakeDemoNavigationAssets(file, *out.lit.diffuse, *out.lit.vertexLit, out.navigation);
+    MakeDemoFeaturesAssets(file, *unlit, out.lit, out.features);
     MakeDemoClothAssets(file, *unlit, out.cloth);
     MakeDemoLiveTextureAssets(file, *unlit, out.live);
     out.authorizationDialog = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
@@ -255,7 +258,8 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
 void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
 {
     GlobalManagerContents contents;
-    contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
+    contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene",
+                       std::string("Assets/") + kDemoFeaturesLevelName + ".scene"};
     contents.scripts = {shared.spinner,           shared.uiRoot,
                         shared.uiPanel,           shared.uiCamera,
                         shared.uiViewport,        shared.touchPad,
@@ -268,9 +272,12 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
         contents.scripts.push_back(script);
     for (MonoScript* script : shared.canvas.Scripts())
         contents.scripts.push_back(script);
+    for (MonoScript* script : DemoFeaturesScripts(shared.features))
+        contents.scripts.push_back(script);
     contents.shaders = shared.shaders;
     DemoWriter::MakeGlobalManagers(file, contents);
     MakeDemoQualitySettings(file);
+    MakeDemoPhysics2DSettings(file);
 }
 
 // The label's layer, which the inset leaves out ("TransparentFX").
@@ -586,7 +593,7 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
 }
 
 bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAssets& shared,
-                    std::string& error)
+                    int32_t featuresFrame, std::string& error)
 {
     Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
     Zemra::Camera* camera =
@@ -597,7 +604,7 @@ bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAs
     Zemra::GameObject* quad = NewGameObject(file, "Spinning Quad", Vector3f(0, 0, 0));
     AddComponent<Zemra::MeshFilter>(file, quad, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
     AddRenderer(file, quad, shared.quadMaterial);
-    AddBehaviour(file, quad, shared.spinner);
+    file.SetScriptFields(AddBehaviour(file, quad, shared.spinner), ScriptFields(file).Int(featuresFrame).Bytes());
     auto* sound = AddComponent<AudioSource>(file, quad, ClassID(AudioSource));
     sound->Reset();
     sound->SetAudioClip(shared.tone);
@@ -648,6 +655,21 @@ void MakeSecondLevel(FileContents& file, const SharedAssets& shared)
     AddComponent<Zemra::MeshFilter>(file, quad, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
     AddRenderer(file, quad, shared.secondMaterial);
 }
+// The features level: the screen's background, then its six views.
+void MakeFeaturesLevel(FileContents& file, FileContents& sharedFile, const SharedAssets& shared)
+{
+    Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
+    AddCamera(file, cameraObject, kDemoCameraHalfHeight, Zemra::kClearSolidColor, kDemoBackgroundRGB, 0.0f, 0u);
+    MakeDemoPhysics2DView(file, sharedFile, shared.features);
+    MakeDemoTearingClothView(file, sharedFile, shared.features);
+    MakeDemoNetworkView(file, sharedFile, shared.features);
+    MakeDemoFrictionView(file, sharedFile, shared.features);
+    MakeDemoDrillView(file, shared.navigation, shared.features.drill,
+                      NewDemoLitMaterial(sharedFile, shared.features, kDemoDrillWalkerName, kDemoDrillWalkerRGB, true),
+                      kDemoDrillViewport);
+    MakeDemoGlowView(file, sharedFile, shared.features);
+    MakeDemoLightmapSettings(file, shared.navigation.lightmap);
+}
 } // namespace
 
 bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, std::string& error)
@@ -656,19 +678,21 @@ bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, st
     if (!engine.Prepare(folder, options.builtinResources, error))
         return false;
 
-    FileContents shared(1), mainData(1), level(1);
+    FileContents shared(1), mainData(1), level(1), features(1);
     SharedAssets assets;
     if (!MakeSharedAssets(shared, options, assets, error))
         return false;
     MakeGlobalManagers(mainData, assets);
-    if (!MakeFirstScene(mainData, shared, assets, error))
+    if (!MakeFirstScene(mainData, shared, assets, options.featuresFrame, error))
         return false;
     MakeSecondLevel(level, assets);
+    MakeFeaturesLevel(features, shared, assets);
 
     const std::filesystem::path base(folder);
     if (!WriteFile((base / kSharedAssets).string(), shared, nullptr) ||
         !WriteFile((base / "mainData").string(), mainData, &shared) ||
-        !WriteFile((base / "level0").string(), level, &shared))
+        !WriteFile((base / "level0").string(), level, &shared) ||
+        !WriteFile((base / "level1").string(), features, &shared))
     {
         error = "cannot write the files into " + folder;
         return false;

@@ -27,6 +27,8 @@
 //                          textures
 //   "level0"               the second level ("Second"), loaded additively by the behaviour:
 //                          a small green quad below the turning one
+//   "level1"               the features level ("Features", DemoFeatures.h), which the
+//                          behaviour loads in the first scene's place
 //
 // The numbers below are what the scene shows on a 640 x 480 frame; the run test checks
 // its screenshots against them.
@@ -37,12 +39,18 @@
 #include <cstdint>
 #include <string>
 
+// The frame at which the first scene's spinner loads the features level (DemoFeatures.h) in
+// its place, unless the writer is told another.
+constexpr int32_t kDemoFeaturesFrame = 240;
+
 struct DemoDataOptions
 {
     // Folder of the built-in shader files.
     std::string builtinResources;
     // A font file with Latin and Chinese glyphs, stored in the dynamic font.
     std::string fontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    // The spinner's frame that loads the features level (0: it stays on the first scene).
+    int32_t featuresFrame = kDemoFeaturesFrame;
 };
 
 // The touch pads: kDemoPadWidth x kDemoPadHeight UI pixels (screen pixels on a 480-pixel-high

@@ -6,9 +6,11 @@
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Shader.h"
 #include "base/Math/AABB.h"
+#include "tools/demo-data/DemoFeatures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +97,19 @@ void MakeDemoQualitySettings(FileContents& mainData)
             entry.first->Reset();
 }
 
+void MakeDemoPhysics2DSettings(FileContents& mainData)
+{
+    for (const auto& entry : mainData.Objects())
+        if (entry.first->GetClassID() == ClassID(Physics2DSettings))
+        {
+            auto* settings = static_cast<Zemra::Physics2DSettings*>(entry.first);
+            settings->Reset();
+            settings->m_Gravity = Vector2f(0.0f, kDemoGravity2D);
+            settings->m_VelocityIterations = kDemoVelocityIterations2D;
+            settings->m_PositionIterations = kDemoPositionIterations2D;
+        }
+}
+
 Mesh* NewLitBoxMesh(FileContents& file, const char* name)
 {
     auto* mesh = file.Add(static_cast<Mesh*>(Make(ClassID(Mesh))));
@@ -119,6 +134,42 @@ Mesh* NewLitBoxMesh(FileContents& file, const char* name)
                 uv.emplace_back(a + 0.5f, b + 0.5f);
             }
             triangles.insert(triangles.end(), {base, base + 1, base + 3, base + 3, base + 2, base});
+        }
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetNormals(normals.data(), uint32_t(normals.size()));
+    mesh->SetUv(0, uv.data(), uint32_t(uv.size()));
+    mesh->SetUv(1, uv.data(), uint32_t(uv.size()));
+    mesh->SetSubMeshCount(1, true);
+    mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+Mesh* NewLitSphereMesh(FileContents& file, const char* name, int rings, int segments)
+{
+    auto* mesh = file.Add(static_cast<Mesh*>(Make(ClassID(Mesh))));
+    mesh->SetName(name);
+    std::vector<Vector3f> positions, normals;
+    std::vector<Vector2f> uv;
+    std::vector<int32_t> triangles;
+    constexpr float kPi = 3.14159265f;
+    for (int ring = 0; ring <= rings; ++ring)
+        for (int segment = 0; segment <= segments; ++segment)
+        {
+            const float v = float(ring) / float(rings), u = float(segment) / float(segments);
+            const float polar = v * kPi, around = u * 2.0f * kPi;
+            const Vector3f normal(std::sin(polar) * std::cos(around), -std::cos(polar),
+                                  std::sin(polar) * std::sin(around));
+            positions.push_back(normal * 0.5f);
+            normals.push_back(normal);
+            uv.emplace_back(u, v);
+        }
+    for (int ring = 0; ring < rings; ++ring)
+        for (int segment = 0; segment < segments; ++segment)
+        {
+            const int32_t a = ring * (segments + 1) + segment, b = a + 1, c = a + segments + 1, d = c + 1;
+            // Wound as the ground and the box are, front faces outwards.
+            triangles.insert(triangles.end(), {a, d, b, a, c, d});
         }
     mesh->SetVertices(positions.data(), uint32_t(positions.size()));
     mesh->SetNormals(normals.data(), uint32_t(normals.size()));

@@ -36,10 +36,16 @@ bool NewDemoLitShaders(DemoWriter::FileContents& file, std::vector<std::pair<Sha
 // soft shadows 40 units out where the device allows them, hard ones elsewhere).
 void MakeDemoQualitySettings(DemoWriter::FileContents& mainData);
 
+// The 2D physics settings (DemoFeatures.h's kDemoGravity2D and iterations), stored whole.
+void MakeDemoPhysics2DSettings(DemoWriter::FileContents& mainData);
+
 // A unit cube about the origin, each face's four corners with its normal, the face's corners
 // 0..1 in both texture coordinate sets (the top face's first coordinate along z, its second
 // along x).
 Mesh* NewLitBoxMesh(DemoWriter::FileContents& file, const char* name);
+// A sphere of radius 0.5 about the origin, `rings` bands from pole to pole of `segments` faces,
+// with normals; both texture coordinate sets run round (u) and up (v).
+Mesh* NewLitSphereMesh(DemoWriter::FileContents& file, const char* name, int rings, int segments);
 // A flat square `size` units a side in the x-z plane, its corner at the origin, facing up, in
 // `cells` x `cells` squares; both texture coordinate sets run 0..1 along x and z.
 Mesh* NewLitGroundMesh(DemoWriter::FileContents& file, const char* name, float size, int cells);

@@ -16,6 +16,7 @@
 #include "game/Demo/DemoWalker.h"
 #include "testing/navmesh-tiles/NavMeshTileWriter.h"
 #include "tools/demo-data/DemoData.h"
+#include "tools/demo-data/DemoFeatures.h"
 #include "tools/demo-data/DemoLighting.h"
 #include "base/Math/Matrix4x4.h"
 #include "base/Math/Quaternion.h"
@@ -150,7 +151,10 @@ void MakeDemoNavigationAssets(FileContents& shared, Shader& diffuse, Shader& ver
                                 {GroundRegion(), WallTopRegion()});
 }
 
-void MakeDemoNavigationView(FileContents& scene, const DemoNavigationAssets& assets)
+namespace
+{
+// The settings, the lightmapped ground and wall, and the sun.
+void MakeNavigationGround(FileContents& scene, const DemoNavigationAssets& assets)
 {
     // The scene's navigation settings load the mesh once the scene is loaded.
     auto* settings = scene.Add(static_cast<Zemra::NavMeshSettings*>(Make(ClassID(NavMeshSettings))));
@@ -166,32 +170,6 @@ void MakeDemoNavigationView(FileContents& scene, const DemoNavigationAssets& ass
                  kDemoNavigationWallHeight * 0.5f),
         Vector3f(1.0f, kDemoNavigationWallHeight, WallLength()), assets.box, assets.wall);
     UseLightmapRegion(*wall->QueryComponent<Zemra::MeshRenderer>(), WallTopRegion(), kLightmapSize);
-
-    for (size_t index = 0; index < std::size(kDemoWalkers); ++index)
-    {
-        const DemoWalkerPlace& place = kDemoWalkers[index];
-        // The agent turns its object to its heading: the block is a child.
-        Zemra::GameObject* walker =
-            NewGameObject(scene, place.name, OnGround(place.start[0], place.start[1]));
-        walker->SetLayer(kDemoNavigationLayer);
-        // The writer's engine has no mesh loaded: the agent's warning that it found none is the
-        // writer's, not the data's.
-        SetLogOutputHook([](int, const char*, va_list) { return 0; });
-        auto* agent = AddComponent<Zemra::NavMeshAgent>(scene, walker, ClassID(NavMeshAgent));
-        agent->Reset();
-        agent->m_StoppingDistance = kDemoWalkerStoppingDistance;
-        agent->SetEnabled(true);
-        SetLogOutputHook(nullptr);
-        MonoBehaviour* behaviour = AddBehaviour(scene, walker, assets.walker);
-        const Vector3f target = OnGround(place.target[0], place.target[1]);
-        scene.SetScriptFields(behaviour,
-                              ScriptFields(scene).Float(target.x).Float(target.y).Float(target.z).Bytes());
-        Zemra::GameObject* body = NewBlock(
-            scene, "Body", walker->QueryTransform()->GetPosition() + Vector3f(0, kDemoWalkerHeight * 0.5f, 0),
-            Vector3f(2 * kWalkerHalfSize, kDemoWalkerHeight, 2 * kWalkerHalfSize), assets.box,
-            assets.walkers[index]);
-        body->QueryTransform()->SetParent(walker->QueryTransform());
-    }
 
     // The sun: baked into the ground's and the wall's lightmap, lighting the walkers as they go
     // and throwing their shadows.
@@ -210,14 +188,67 @@ void MakeDemoNavigationView(FileContents& scene, const DemoNavigationAssets& ass
     sun->GetShadows().m_Bias = kDemoShadowBias;
     sun->GetShadows().m_Resolution = kDemoShadowResolution;
     sun->SetEnabled(true);
+}
 
-    Zemra::GameObject* cameraObject =
-        NewGameObject(scene, "Navigation Camera", OnGround(kDemoNavigationSize * 0.5f, kDemoNavigationSize * 0.5f,
-                                                           kCameraHeight));
+// A walker at `start` (x, z on the ground): the agent, the behaviour of `script`, and its block.
+MonoBehaviour* NewWalker(FileContents& scene, const DemoNavigationAssets& assets, const char* name,
+                         const float start[2], MonoScript* script, Material* material)
+{
+    // The agent turns its object to its heading: the block is a child.
+    Zemra::GameObject* walker = NewGameObject(scene, name, OnGround(start[0], start[1]));
+    walker->SetLayer(kDemoNavigationLayer);
+    // The writer's engine has no mesh loaded: the agent's warning that it found none is the
+    // writer's, not the data's.
+    SetLogOutputHook([](int, const char*, va_list) { return 0; });
+    auto* agent = AddComponent<Zemra::NavMeshAgent>(scene, walker, ClassID(NavMeshAgent));
+    agent->Reset();
+    agent->m_StoppingDistance = kDemoWalkerStoppingDistance;
+    agent->SetEnabled(true);
+    SetLogOutputHook(nullptr);
+    MonoBehaviour* behaviour = AddBehaviour(scene, walker, script);
+    Zemra::GameObject* body = NewBlock(
+        scene, "Body", walker->QueryTransform()->GetPosition() + Vector3f(0, kDemoWalkerHeight * 0.5f, 0),
+        Vector3f(2 * kWalkerHalfSize, kDemoWalkerHeight, 2 * kWalkerHalfSize), assets.box, material);
+    body->QueryTransform()->SetParent(walker->QueryTransform());
+    return behaviour;
+}
+
+void AddNavigationCamera(FileContents& scene, const char* name, const Rectf& viewport)
+{
+    Zemra::GameObject* cameraObject = NewGameObject(
+        scene, name, OnGround(kDemoNavigationSize * 0.5f, kDemoNavigationSize * 0.5f, kCameraHeight));
     cameraObject->QueryTransform()->SetLocalEulerAngles(Vector3f(90, 0, 0));
-    Zemra::Camera* camera =
-        AddCamera(scene, cameraObject, kNavigationCameraHalfHeight, Zemra::kClearSolidColor,
-                  kDemoNavigationWallRGB, 2.0f, 1u << kDemoNavigationLayer);
+    Zemra::Camera* camera = AddCamera(scene, cameraObject, kNavigationCameraHalfHeight, Zemra::kClearSolidColor,
+                                      kDemoNavigationWallRGB, 2.0f, 1u << kDemoNavigationLayer);
     camera->SetFar(50.0f);
-    camera->SetNormalizedViewportRect(kDemoNavigationViewport);
+    camera->SetNormalizedViewportRect(viewport);
+}
+} // namespace
+
+void MakeDemoNavigationView(FileContents& scene, const DemoNavigationAssets& assets)
+{
+    MakeNavigationGround(scene, assets);
+    for (size_t index = 0; index < std::size(kDemoWalkers); ++index)
+    {
+        const DemoWalkerPlace& place = kDemoWalkers[index];
+        MonoBehaviour* behaviour =
+            NewWalker(scene, assets, place.name, place.start, assets.walker, assets.walkers[index]);
+        const Vector3f target = OnGround(place.target[0], place.target[1]);
+        scene.SetScriptFields(behaviour,
+                              ScriptFields(scene).Float(target.x).Float(target.y).Float(target.z).Bytes());
+    }
+    AddNavigationCamera(scene, "Navigation Camera", kDemoNavigationViewport);
+}
+
+void MakeDemoDrillView(FileContents& scene, const DemoNavigationAssets& assets, MonoScript* drill,
+                       Material* walkerMaterial, const Rectf& viewport)
+{
+    MakeNavigationGround(scene, assets);
+    MonoBehaviour* behaviour =
+        NewWalker(scene, assets, kDemoDrillWalkerName, kDemoDrillStart, drill, walkerMaterial);
+    const Vector3f target = OnGround(kDemoDrillTarget[0], kDemoDrillTarget[1]);
+    scene.SetScriptFields(
+        behaviour,
+        ScriptFields(scene).Float(target.x).Float(target.y).Float(target.z).Int(kDemoDrillPauseFrames).Bytes());
+    AddNavigationCamera(scene, "Drill Camera", viewport);
 }

@@ -9,6 +9,7 @@
 // "VertexLit"'s lightmapped pass. The walkers are lit per vertex ("VertexLit") by the same sun,
 // which throws their shadows onto the lightmapped ground.
 
+#include "base/Math/Rectf.h"
 #include "tools/demo-data/WriterSupport.h"
 
 class Material;
@@ -41,3 +42,8 @@ void MakeDemoNavigationAssets(DemoWriter::FileContents& shared, Shader& diffuse,
 // The settings, the ground, the wall, the walkers, the sun and the camera in the scene (the
 // scene's lightmap settings are the caller's, listing `assets.lightmap` first).
 void MakeDemoNavigationView(DemoWriter::FileContents& scene, const DemoNavigationAssets& assets);
+// The features level's agent drill: the settings, the ground, the wall, the sun, one walker of
+// `walkerMaterial` running the script `drill` (DemoFeatures.h's kDemoDrill* numbers) and its camera
+// in `viewport`.
+void MakeDemoDrillView(DemoWriter::FileContents& scene, const DemoNavigationAssets& assets, MonoScript* drill,
+                       Material* walkerMaterial, const Rectf& viewport);
