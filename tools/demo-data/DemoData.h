@@ -150,6 +150,7 @@ inline const Vector3f kDemoTerrainPosition{1000, 0, 1000};
 inline const Vector3f kDemoTerrainCameraPosition{1016, 9, 996};
 constexpr float kDemoTerrainCameraPitch = 20.0f;
 inline const Vector3f kDemoTerrainSunAngles{35, 60, 0};
+constexpr float kDemoTerrainSunIntensity = 0.8f;
 inline const Rectf kDemoTerrainViewport{0.01f, 0.77f, 0.26f, 0.21f};
 constexpr unsigned char kDemoTerrainSkyRGB[3] = {150, 190, 235};
 constexpr unsigned char kDemoTerrainLeavesRGB[3] = {30, 110, 40};
@@ -177,7 +178,7 @@ inline const Vector3f kDemoOcclusionRoomSize{12, 4, 12};
 constexpr float kDemoOcclusionWallZ = 6.0f;
 constexpr float kDemoOcclusionDoorWidth = 2.0f;
 constexpr float kDemoOcclusionDoorHeight = 2.5f;
-inline const Vector3f kDemoOcclusionFrontCentre{-1.2f, 0.5f, 3.4f};
+inline const Vector3f kDemoOcclusionFrontCentre{-1.2f, 0.5f, 3.8f};
 inline const Vector3f kDemoOcclusionDoorCrateCentre{0.0f, 0.6f, 9.5f};
 inline const Vector3f kDemoOcclusionHiddenCentre{3.5f, 0.5f, 9.0f};
 inline const Vector3f kDemoOcclusionCameraPosition{0.0f, 2.8f, 0.4f};
@@ -194,12 +195,12 @@ constexpr unsigned char kDemoOcclusionHiddenRGB[3] = {220, 40, 40};
 // Its sun (a directional light at kDemoOcclusionSunAngles, soft shadows where the device allows
 // them) and its lamp kDemoOcclusionLampName (a spot light of kDemoOcclusionLampRGB at
 // kDemoOcclusionLampPosition in the room, turned by kDemoOcclusionLampAngles, hard shadows):
-// both throw the front crate's shadow onto the floor, the sun's to its right, the lamp's to
-// its left.
+// both throw the front crate's shadow onto the floor, the sun's to its right and back, the lamp's
+// (from behind the crate) to its left and front.
 inline const Vector3f kDemoOcclusionSunAngles{45, 40, 0};
 constexpr const char* kDemoOcclusionLampName = "Occlusion Lamp";
-inline const Vector3f kDemoOcclusionLampPosition{1.6f, 2.2f, 1.6f};
-inline const Vector3f kDemoOcclusionLampAngles{27, -57, 0};
+inline const Vector3f kDemoOcclusionLampPosition{0.6f, 3.4f, 5.4f};
+inline const Vector3f kDemoOcclusionLampAngles{50, -131, 0};
 constexpr float kDemoOcclusionLampSpotAngle = 60.0f;
 constexpr float kDemoOcclusionLampRange = 6.0f;
 constexpr unsigned char kDemoOcclusionLampRGB[3] = {255, 210, 150};
@@ -384,7 +385,7 @@ bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, st
 // lights the walkers and throws their shadows; it and the lamp at kDemoNavigationLampPlace
 // (kDemoNavigationLampHeight up, kDemoNavigationLampRGB, reaching kDemoNavigationLampRange) are
 // baked into the ground's and the wall's lightmap, with the scene's ambient kDemoAmbient. The sun
-// is as bright as makes a surface facing it show its own colour (ambient plus light, doubled).
+// is as bright as makes a surface facing it show its own colour (the ambient and twice the light).
 constexpr uint32_t kDemoNavigationLayer = 9;
 inline const Vector3f kDemoNavigationOrigin{2000, 0, 2000};
 constexpr int kDemoNavigationSize = 10;
@@ -400,7 +401,7 @@ constexpr float kDemoWalkerStoppingDistance = 0.3f;
 constexpr float kDemoWalkerHeight = 0.8f;
 constexpr float kDemoNavigationWallHeight = 1.0f;
 inline const Vector3f kDemoNavigationSunAngles{50, 135, 0};
-constexpr float kDemoNavigationSunIntensity = 0.4f;
+constexpr float kDemoNavigationSunIntensity = 0.52f;
 constexpr float kDemoNavigationLampPlace[2] = {8.0f, 7.5f};
 constexpr float kDemoNavigationLampHeight = 1.5f;
 constexpr float kDemoNavigationLampRange = 5.0f;

@@ -142,6 +142,8 @@ void MakeDemoFeaturesAssets(FileContents& shared, Shader& unlit, const DemoLitSh
     out.network = NewScript(shared, kDemoNetworkClassName);
     // A mono tone of whole periods, so that it loops without a click.
     out.siren = NewWavClip(shared, "DemoSiren", AudioKitTest::SineWav(22050, 1, 11025, kDemoSirenHz, 0.6f));
+    // Heard where it is: panned, fading with distance, its pitch moved by its speed.
+    out.siren->Set3D(true);
     out.flare = NewFlare(shared);
 }
 

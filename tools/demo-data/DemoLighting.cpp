@@ -226,7 +226,9 @@ Texture2D* BakeLightmap(FileContents& file, const char* name, int size, const Ve
             {
                 const Vector3f point = region.position(RegionCoordinate(x - region.x0, region.x1 - region.x0),
                                                        RegionCoordinate(y - region.y0, region.y1 - region.y0));
-                Vector3f light = ambient;
+                // As the lit shaders light in real time: the ambient once, each light twice (the
+                // shaders double the texel).
+                Vector3f light = ambient * 0.5f;
                 for (const BakedLight& source : lights)
                     light = light + source.colour * Reaching(source, point, region.normal, boxes);
                 uint8_t* texel = texels + (y * size + x) * 3;

@@ -78,9 +78,9 @@ struct BakedRegion
     Vector3f normal{0, 1, 0};
 };
 // A lightmap of `size` x `size` RGB texels, clamped at its edges: every region's texels lit by
-// the ambient and the lights (each seen from the texel past the boxes), capped at 1. The lit
-// shaders double a texel as they double the real-time lights and the ambient, so a surface
-// lightmapped and one lit in real time by the same lights look alike.
+// half the ambient and the lights (each seen from the texel past the boxes), capped at 1. The lit
+// shaders double a texel as they double the real-time lights (and take the ambient once), so a
+// surface lightmapped and one lit in real time by the same lights look alike.
 Texture2D* BakeLightmap(DemoWriter::FileContents& file, const char* name, int size, const Vector3f& ambient,
                         const std::vector<BakedLight>& lights, const std::vector<BakedBox>& boxes,
                         const std::vector<BakedRegion>& regions);

@@ -184,7 +184,7 @@ void MakeNavigationGround(FileContents& scene, const DemoNavigationAssets& asset
     sun->GetShadows().m_Type = kShadowSoft;
     // A lightmapped surface in the sun's real-time shadow keeps twice the shadow's remaining
     // light at most: the ambient's share, as in the wall's baked shadow.
-    sun->GetShadows().m_Strength = 1.0f - kDemoAmbient.x;
+    sun->GetShadows().m_Strength = 1.0f - kDemoAmbient.x * 0.5f;
     sun->GetShadows().m_Bias = kDemoShadowBias;
     sun->GetShadows().m_Resolution = kDemoShadowResolution;
     sun->SetEnabled(true);

@@ -148,7 +148,8 @@ bool MakeDemoOcclusionView(FileContents& scene, FileContents& shared, Shader& di
     light->GetShadows().m_Resolution = kDemoShadowResolution;
     light->SetEnabled(true);
 
-    // The lamp: a spot light high on the right, over the crate, its shadow thrown to the left.
+    // The lamp: a spot light high behind the crate on the right, its shadow thrown to the left
+    // and front.
     Zemra::GameObject* lampObject =
         NewGameObject(scene, kDemoOcclusionLampName, kDemoOcclusionOrigin + kDemoOcclusionLampPosition);
     lampObject->QueryTransform()->SetLocalEulerAngles(kDemoOcclusionLampAngles);

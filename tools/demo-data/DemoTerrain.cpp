@@ -313,7 +313,7 @@ void MakeDemoTerrainView(FileContents& scene, const FileContents& shared, const 
     auto* sun = AddComponent<Zemra::Light>(scene, sunObject, ClassID(Light));
     sun->Reset();
     sun->SetType(Zemra::kLightDirectional);
-    sun->SetIntensity(0.6f);
+    sun->SetIntensity(kDemoTerrainSunIntensity);
     sun->SetCullingMask(1u << kDemoTerrainLayer);
     sun->GetShadows().m_Type = kShadowSoft;
     sun->GetShadows().m_Bias = kDemoShadowBias;
