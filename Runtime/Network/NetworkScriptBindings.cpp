@@ -105,7 +105,8 @@ zrt::String* MasterServer_Internal_GetHostText(int32_t index, int32_t field)
     if (host == nullptr)
         return nullptr;
     const std::string* texts[] = {&host->gameType, &host->gameName, &host->comment, &host->extraText};
-    return field >= 0 && field < int32_t(std::size(texts)) ? Scripting::StringNew(texts[field]->c_str()) : nullptr;
+    return field >= 0 && field < int32_t(std::size(texts)) ? Scripting::StringNew(texts[field]->c_str())
+                                                           : nullptr;
 }
 
 // Field 0 NAT use, 1 the connected players, 2 the player limit, 3 the port, 4 the password
@@ -115,12 +116,9 @@ int32_t MasterServer_Internal_GetHostNumber(int32_t index, int32_t field)
     const HostData* host = HostAt(index);
     if (host == nullptr)
         return 0;
-    const int32_t numbers[] = {host->useNat,
-                               host->connectedPlayers,
-                               host->playerLimit,
-                               host->port,
-                               host->passwordProtected ? 1 : 0,
-                               int32_t(host->ipAddresses.size())};
+    const int32_t numbers[] = {
+        host->useNat, host->connectedPlayers,          host->playerLimit,
+        host->port,   host->passwordProtected ? 1 : 0, int32_t(host->ipAddresses.size())};
     return field >= 0 && field < int32_t(std::size(numbers)) ? numbers[field] : 0;
 }
 

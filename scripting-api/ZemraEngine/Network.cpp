@@ -36,8 +36,8 @@ void RegisterNetworkClasses()
 NetworkConnectionError Network::InitializeServer(int32_t connections, int32_t listenPort, bool useNat)
 {
     return static_cast<NetworkConnectionError>(
-        EngineCall<"Network::Internal_InitializeServer", int32_t(int32_t, int32_t, int32_t)>(connections, listenPort,
-                                                                                              useNat ? 1 : 0));
+        EngineCall<"Network::Internal_InitializeServer", int32_t(int32_t, int32_t, int32_t)>(
+            connections, listenPort, useNat ? 1 : 0));
 }
 
 NetworkConnectionError Network::Connect(zrt::String* IP, int32_t remotePort, zrt::String* password)
@@ -75,8 +75,8 @@ zrt::Array<NetworkPlayer>* Network::connections()
 
 void MasterServer::RegisterHost(zrt::String* gameTypeName, zrt::String* gameName, zrt::String* comment)
 {
-    EngineCall<"MasterServer::RegisterHost", void(zrt::String*, zrt::String*, zrt::String*)>(gameTypeName, gameName,
-                                                                                             comment);
+    EngineCall<"MasterServer::RegisterHost", void(zrt::String*, zrt::String*, zrt::String*)>(
+        gameTypeName, gameName, comment);
 }
 
 void MasterServer::RequestHostList(zrt::String* gameTypeName)

@@ -64,7 +64,8 @@ public:
     // Listens at the port (0: any free one) for up to `connections` clients; NAT
     // punch-through is not offered.
     static NetworkConnectionError InitializeServer(int32_t connections, int32_t listenPort, bool useNat);
-    static NetworkConnectionError Connect(zrt::String* IP, int32_t remotePort, zrt::String* password = nullptr);
+    static NetworkConnectionError Connect(zrt::String* IP, int32_t remotePort,
+                                          zrt::String* password = nullptr);
     // The host's first address and its port.
     static NetworkConnectionError Connect(HostData* host, zrt::String* password = nullptr);
     // Closes every connection, waiting up to the timeout (milliseconds) for the notices to go.
@@ -80,7 +81,8 @@ class MasterServer
 {
 public:
     // Registers this running server (at most once in two seconds).
-    static void RegisterHost(zrt::String* gameTypeName, zrt::String* gameName, zrt::String* comment = nullptr);
+    static void RegisterHost(zrt::String* gameTypeName, zrt::String* gameName,
+                             zrt::String* comment = nullptr);
     // Asks for the hosts of the game type; the answer arrives over the next frames.
     static void RequestHostList(zrt::String* gameTypeName);
     // The hosts of the last answer, in the master server's order.

@@ -604,7 +604,8 @@ bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAs
     Zemra::GameObject* quad = NewGameObject(file, "Spinning Quad", Vector3f(0, 0, 0));
     AddComponent<Zemra::MeshFilter>(file, quad, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
     AddRenderer(file, quad, shared.quadMaterial);
-    file.SetScriptFields(AddBehaviour(file, quad, shared.spinner), ScriptFields(file).Int(featuresFrame).Bytes());
+    file.SetScriptFields(AddBehaviour(file, quad, shared.spinner),
+                         ScriptFields(file).Int(featuresFrame).Bytes());
     auto* sound = AddComponent<AudioSource>(file, quad, ClassID(AudioSource));
     sound->Reset();
     sound->SetAudioClip(shared.tone);
@@ -659,14 +660,16 @@ void MakeSecondLevel(FileContents& file, const SharedAssets& shared)
 void MakeFeaturesLevel(FileContents& file, FileContents& sharedFile, const SharedAssets& shared)
 {
     Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
-    AddCamera(file, cameraObject, kDemoCameraHalfHeight, Zemra::kClearSolidColor, kDemoBackgroundRGB, 0.0f, 0u);
+    AddCamera(file, cameraObject, kDemoCameraHalfHeight, Zemra::kClearSolidColor, kDemoBackgroundRGB, 0.0f,
+              0u);
     MakeDemoPhysics2DView(file, sharedFile, shared.features);
     MakeDemoTearingClothView(file, sharedFile, shared.features);
     MakeDemoNetworkView(file, sharedFile, shared.features);
     MakeDemoFrictionView(file, sharedFile, shared.features);
-    MakeDemoDrillView(file, shared.navigation, shared.features.drill,
-                      NewDemoLitMaterial(sharedFile, shared.features, kDemoDrillWalkerName, kDemoDrillWalkerRGB, true),
-                      kDemoDrillViewport);
+    MakeDemoDrillView(
+        file, shared.navigation, shared.features.drill,
+        NewDemoLitMaterial(sharedFile, shared.features, kDemoDrillWalkerName, kDemoDrillWalkerRGB, true),
+        kDemoDrillViewport);
     MakeDemoGlowView(file, sharedFile, shared.features);
     MakeDemoLightmapSettings(file, shared.navigation.lightmap);
 }

@@ -125,7 +125,8 @@ Zemra::GameObject* NewGlowObject(FileContents& scene, const char* name, const Ve
 }
 } // namespace
 
-void MakeDemoFeaturesAssets(FileContents& shared, Shader& unlit, const DemoLitShaders& lit, DemoFeaturesAssets& out)
+void MakeDemoFeaturesAssets(FileContents& shared, Shader& unlit, const DemoLitShaders& lit,
+                            DemoFeaturesAssets& out)
 {
     out.unlit = &unlit;
     out.diffuse = lit.diffuse;
@@ -160,8 +161,8 @@ Material* NewDemoLitMaterial(FileContents& shared, const DemoFeaturesAssets& ass
 }
 
 Zemra::Camera* AddDemoViewCamera(FileContents& scene, const char* name, const Vector3f& position,
-                                 const Vector3f& angles, float fov, float halfHeight, const unsigned char rgb[3],
-                                 uint32_t layer, const Rectf& viewport)
+                                 const Vector3f& angles, float fov, float halfHeight,
+                                 const unsigned char rgb[3], uint32_t layer, const Rectf& viewport)
 {
     Zemra::GameObject* go = NewGameObject(scene, name, position);
     go->QueryTransform()->SetLocalEulerAngles(angles);
@@ -176,8 +177,8 @@ Zemra::Camera* AddDemoViewCamera(FileContents& scene, const char* name, const Ve
     return camera;
 }
 
-void AddDemoViewSun(FileContents& scene, const char* name, const Vector3f& angles, float intensity, uint32_t layer,
-                    bool shadows)
+void AddDemoViewSun(FileContents& scene, const char* name, const Vector3f& angles, float intensity,
+                    uint32_t layer, bool shadows)
 {
     Zemra::GameObject* go = NewGameObject(scene, name, Vector3f(0, 0, 0));
     go->QueryTransform()->SetLocalEulerAngles(angles);
@@ -210,7 +211,8 @@ void MakeDemoNetworkView(FileContents& scene, FileContents& shared, const DemoFe
         NewGameObject(scene, kDemoNetworkBlockName, kDemoNetworkOrigin + Vector3f(kDemoNetworkRadius, 0, 0));
     block->SetLayer(kDemoNetworkLayer);
     AddComponent<Zemra::MeshFilter>(scene, block, ClassID(MeshFilter))
-        ->SetSharedMesh(PPtr<Mesh>(NewQuadMesh(shared, "DemoNetworkBlock", 0.3f, 0.3f, kDemoNetworkBlockRGB)));
+        ->SetSharedMesh(
+            PPtr<Mesh>(NewQuadMesh(shared, "DemoNetworkBlock", 0.3f, 0.3f, kDemoNetworkBlockRGB)));
     AddRenderer(scene, block, assets.white);
     MonoBehaviour* behaviour = AddBehaviour(scene, block, assets.network);
     scene.SetScriptFields(behaviour, ScriptFields(scene)
@@ -228,8 +230,9 @@ void MakeDemoNetworkView(FileContents& scene, FileContents& shared, const DemoFe
     view->SetViewID(NetworkViewID::MakeSceneID(1));
     view->SetEnabled(true);
 
-    AddDemoViewCamera(scene, "Network Camera", kDemoNetworkOrigin + Vector3f(0, 0, -10), Vector3f(0, 0, 0), 0.0f,
-                      kDemoNetworkHalfHeight, kDemoNetworkSkyRGB, kDemoNetworkLayer, kDemoNetworkViewport);
+    AddDemoViewCamera(scene, "Network Camera", kDemoNetworkOrigin + Vector3f(0, 0, -10), Vector3f(0, 0, 0),
+                      0.0f, kDemoNetworkHalfHeight, kDemoNetworkSkyRGB, kDemoNetworkLayer,
+                      kDemoNetworkViewport);
 }
 
 void MakeDemoGlowView(FileContents& scene, FileContents& shared, const DemoFeaturesAssets& assets)
@@ -254,8 +257,8 @@ void MakeDemoGlowView(FileContents& scene, FileContents& shared, const DemoFeatu
     lamp->Reset();
     lamp->SetType(Zemra::kLightPoint);
     lamp->SetRange(kDemoLampRange);
-    const float warm[4] = {kDemoLampHaloRGB[0] / 255.0f, kDemoLampHaloRGB[1] / 255.0f, kDemoLampHaloRGB[2] / 255.0f,
-                           1.0f};
+    const float warm[4] = {kDemoLampHaloRGB[0] / 255.0f, kDemoLampHaloRGB[1] / 255.0f,
+                           kDemoLampHaloRGB[2] / 255.0f, 1.0f};
     lamp->SetColor(warm);
     lamp->SetIntensity(1.2f);
     lamp->SetCullingMask(1u << kDemoGlowLayer);
@@ -271,8 +274,8 @@ void MakeDemoGlowView(FileContents& scene, FileContents& shared, const DemoFeatu
     flare->SetEnabled(true);
 
     // The siren: a glowing disc with its halo and its tone, to and fro across the view.
-    Zemra::GameObject* siren =
-        NewGlowObject(scene, kDemoSirenName, Vector3f(kDemoSirenFromX, kDemoSirenY, 0), Vector3f(0.3f, 0.3f, 1));
+    Zemra::GameObject* siren = NewGlowObject(scene, kDemoSirenName, Vector3f(kDemoSirenFromX, kDemoSirenY, 0),
+                                             Vector3f(0.3f, 0.3f, 1));
     AddComponent<Zemra::MeshFilter>(scene, siren, ClassID(MeshFilter))
         ->SetSharedMesh(PPtr<Mesh>(NewQuadMesh(shared, "DemoSirenDisc", 1.0f, 1.0f, kDemoSirenRGB)));
     AddRenderer(scene, siren, assets.disc);

@@ -201,13 +201,13 @@ void MakeDemoNetworkView(DemoWriter::FileContents& scene, DemoWriter::FileConten
 void MakeDemoGlowView(DemoWriter::FileContents& scene, DemoWriter::FileContents& shared,
                       const DemoFeaturesAssets& assets);
 // A lit material of one colour in the shared assets ("Diffuse", or "VertexLit" when asked).
-Material* NewDemoLitMaterial(DemoWriter::FileContents& shared, const DemoFeaturesAssets& assets, const char* name,
-                             const unsigned char rgb[3], bool vertexLit = false);
+Material* NewDemoLitMaterial(DemoWriter::FileContents& shared, const DemoFeaturesAssets& assets,
+                             const char* name, const unsigned char rgb[3], bool vertexLit = false);
 // A camera of the level: perspective (fov > 0) or orthographic (half height), clearing to `rgb`,
 // drawing `layer` through `viewport`, at `position` turned by `angles`.
 Zemra::Camera* AddDemoViewCamera(DemoWriter::FileContents& scene, const char* name, const Vector3f& position,
-                                 const Vector3f& angles, float fov, float halfHeight, const unsigned char rgb[3],
-                                 uint32_t layer, const Rectf& viewport);
+                                 const Vector3f& angles, float fov, float halfHeight,
+                                 const unsigned char rgb[3], uint32_t layer, const Rectf& viewport);
 // A directional light for one layer.
-void AddDemoViewSun(DemoWriter::FileContents& scene, const char* name, const Vector3f& angles, float intensity,
-                    uint32_t layer, bool shadows);
+void AddDemoViewSun(DemoWriter::FileContents& scene, const char* name, const Vector3f& angles,
+                    float intensity, uint32_t layer, bool shadows);

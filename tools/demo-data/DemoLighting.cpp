@@ -224,8 +224,9 @@ Texture2D* BakeLightmap(FileContents& file, const char* name, int size, const Ve
         for (int y = region.y0; y < region.y1; ++y)
             for (int x = region.x0; x < region.x1; ++x)
             {
-                const Vector3f point = region.position(RegionCoordinate(x - region.x0, region.x1 - region.x0),
-                                                       RegionCoordinate(y - region.y0, region.y1 - region.y0));
+                const Vector3f point =
+                    region.position(RegionCoordinate(x - region.x0, region.x1 - region.x0),
+                                    RegionCoordinate(y - region.y0, region.y1 - region.y0));
                 // As the lit shaders light in real time: the ambient once, each light twice (the
                 // shaders double the texel).
                 Vector3f light = ambient * 0.5f;
@@ -254,7 +255,7 @@ void UseLightmapRegion(Zemra::Renderer& renderer, const BakedRegion& region, int
     // The second coordinates' 0..1 reach from the region's first texel centre to its last.
     const float texel = 1.0f / float(size);
     renderer.SetLightmapIndex(0);
-    renderer.SetLightmapScaleOffset(Vector4f(float(region.x1 - region.x0 - 1) * texel,
-                                             float(region.y1 - region.y0 - 1) * texel,
-                                             (float(region.x0) + 0.5f) * texel, (float(region.y0) + 0.5f) * texel));
+    renderer.SetLightmapScaleOffset(
+        Vector4f(float(region.x1 - region.x0 - 1) * texel, float(region.y1 - region.y0 - 1) * texel,
+                 (float(region.x0) + 0.5f) * texel, (float(region.y0) + 0.5f) * texel));
 }

@@ -12,14 +12,14 @@
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshAsset.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "base/Math/Matrix4x4.h"
+#include "base/Math/Quaternion.h"
 #include "base/Utilities/Log.h"
 #include "game/Demo/DemoWalker.h"
 #include "testing/navmesh-tiles/NavMeshTileWriter.h"
 #include "tools/demo-data/DemoData.h"
 #include "tools/demo-data/DemoFeatures.h"
 #include "tools/demo-data/DemoLighting.h"
-#include "base/Math/Matrix4x4.h"
-#include "base/Math/Quaternion.h"
 
 #include <cstdarg>
 #include <iterator>
@@ -69,7 +69,8 @@ BakedRegion GroundRegion()
     BakedRegion region;
     region.x1 = kLightmapSize;
     region.y1 = kGroundRows;
-    region.position = [](float u, float v) { return OnGround(u * kDemoNavigationSize, v * kDemoNavigationSize); };
+    region.position = [](float u, float v)
+    { return OnGround(u * kDemoNavigationSize, v * kDemoNavigationSize); };
     return region;
 }
 
@@ -94,8 +95,8 @@ Material* NewLitMaterial(FileContents& shared, Shader& shader, const char* name,
 }
 
 // A block of the shared box mesh on the view's layer.
-Zemra::GameObject* NewBlock(FileContents& scene, const char* name, const Vector3f& position, const Vector3f& size,
-                            Mesh* box, Material* material)
+Zemra::GameObject* NewBlock(FileContents& scene, const char* name, const Vector3f& position,
+                            const Vector3f& size, Mesh* box, Material* material)
 {
     Zemra::GameObject* go = NewGameObject(scene, name, position, size);
     go->SetLayer(kDemoNavigationLayer);
@@ -105,7 +106,8 @@ Zemra::GameObject* NewBlock(FileContents& scene, const char* name, const Vector3
 }
 } // namespace
 
-void MakeDemoNavigationAssets(FileContents& shared, Shader& diffuse, Shader& vertexLit, DemoNavigationAssets& out)
+void MakeDemoNavigationAssets(FileContents& shared, Shader& diffuse, Shader& vertexLit,
+                              DemoNavigationAssets& out)
 {
     NavTiles::GridTileSpec grid;
     grid.origin[0] = kDemoNavigationOrigin.x;
@@ -125,7 +127,8 @@ void MakeDemoNavigationAssets(FileContents& shared, Shader& diffuse, Shader& ver
         NavTiles::WriteTileSet(setup, {{kFirstTileHandle, NavTiles::MakeGridTile(grid).Build()}}));
 
     out.walker = NewScript(shared, kDemoWalkerClassName);
-    out.ground = NewLitGroundMesh(shared, "DemoNavigationGround", float(kDemoNavigationSize), kDemoNavigationSize);
+    out.ground =
+        NewLitGroundMesh(shared, "DemoNavigationGround", float(kDemoNavigationSize), kDemoNavigationSize);
     out.box = NewLitBoxMesh(shared, "DemoNavigationBlock");
     out.groundMaterial = NewLitMaterial(shared, diffuse, "DemoNavigationGround", kDemoNavigationGroundRGB);
     out.wall = NewLitMaterial(shared, vertexLit, "DemoNavigationWall", kDemoNavigationWallTopRGB);
@@ -140,15 +143,16 @@ void MakeDemoNavigationAssets(FileContents& shared, Shader& diffuse, Shader& ver
     sun.softness = 0.05f;
     BakedLight lamp;
     lamp.directional = false;
-    lamp.position = OnGround(kDemoNavigationLampPlace[0], kDemoNavigationLampPlace[1], kDemoNavigationLampHeight);
+    lamp.position =
+        OnGround(kDemoNavigationLampPlace[0], kDemoNavigationLampPlace[1], kDemoNavigationLampHeight);
     lamp.range = kDemoNavigationLampRange;
     lamp.colour = Vector3f(kDemoNavigationLampRGB[0], kDemoNavigationLampRGB[1], kDemoNavigationLampRGB[2]) *
                   (1.0f / 255.0f);
     const Vector3f wallMin = OnGround(float(kDemoNavigationWallX), float(kDemoNavigationWallFrom));
     const std::vector<BakedBox> boxes = {
         {wallMin, wallMin + Vector3f(1.0f, kDemoNavigationWallHeight, WallLength())}};
-    out.lightmap = BakeLightmap(shared, "DemoNavigationLightmap", kLightmapSize, kDemoAmbient, {sun, lamp}, boxes,
-                                {GroundRegion(), WallTopRegion()});
+    out.lightmap = BakeLightmap(shared, "DemoNavigationLightmap", kLightmapSize, kDemoAmbient, {sun, lamp},
+                                boxes, {GroundRegion(), WallTopRegion()});
 }
 
 namespace
@@ -162,13 +166,14 @@ void MakeNavigationGround(FileContents& scene, const DemoNavigationAssets& asset
 
     Zemra::GameObject* ground = NewGameObject(scene, "Navigation Ground", OnGround(0, 0));
     ground->SetLayer(kDemoNavigationLayer);
-    AddComponent<Zemra::MeshFilter>(scene, ground, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(assets.ground));
+    AddComponent<Zemra::MeshFilter>(scene, ground, ClassID(MeshFilter))
+        ->SetSharedMesh(PPtr<Mesh>(assets.ground));
     UseLightmapRegion(*AddRenderer(scene, ground, assets.groundMaterial), GroundRegion(), kLightmapSize);
-    Zemra::GameObject* wall = NewBlock(
-        scene, "Navigation Wall",
-        OnGround(kDemoNavigationWallX + 0.5f, kDemoNavigationWallFrom + WallLength() * 0.5f,
-                 kDemoNavigationWallHeight * 0.5f),
-        Vector3f(1.0f, kDemoNavigationWallHeight, WallLength()), assets.box, assets.wall);
+    Zemra::GameObject* wall =
+        NewBlock(scene, "Navigation Wall",
+                 OnGround(kDemoNavigationWallX + 0.5f, kDemoNavigationWallFrom + WallLength() * 0.5f,
+                          kDemoNavigationWallHeight * 0.5f),
+                 Vector3f(1.0f, kDemoNavigationWallHeight, WallLength()), assets.box, assets.wall);
     UseLightmapRegion(*wall->QueryComponent<Zemra::MeshRenderer>(), WallTopRegion(), kLightmapSize);
 
     // The sun: baked into the ground's and the wall's lightmap, lighting the walkers as they go
@@ -218,8 +223,9 @@ void AddNavigationCamera(FileContents& scene, const char* name, const Rectf& vie
     Zemra::GameObject* cameraObject = NewGameObject(
         scene, name, OnGround(kDemoNavigationSize * 0.5f, kDemoNavigationSize * 0.5f, kCameraHeight));
     cameraObject->QueryTransform()->SetLocalEulerAngles(Vector3f(90, 0, 0));
-    Zemra::Camera* camera = AddCamera(scene, cameraObject, kNavigationCameraHalfHeight, Zemra::kClearSolidColor,
-                                      kDemoNavigationWallRGB, 2.0f, 1u << kDemoNavigationLayer);
+    Zemra::Camera* camera =
+        AddCamera(scene, cameraObject, kNavigationCameraHalfHeight, Zemra::kClearSolidColor,
+                  kDemoNavigationWallRGB, 2.0f, 1u << kDemoNavigationLayer);
     camera->SetFar(50.0f);
     camera->SetNormalizedViewportRect(viewport);
 }
@@ -247,8 +253,11 @@ void MakeDemoDrillView(FileContents& scene, const DemoNavigationAssets& assets, 
     MonoBehaviour* behaviour =
         NewWalker(scene, assets, kDemoDrillWalkerName, kDemoDrillStart, drill, walkerMaterial);
     const Vector3f target = OnGround(kDemoDrillTarget[0], kDemoDrillTarget[1]);
-    scene.SetScriptFields(
-        behaviour,
-        ScriptFields(scene).Float(target.x).Float(target.y).Float(target.z).Int(kDemoDrillPauseFrames).Bytes());
+    scene.SetScriptFields(behaviour, ScriptFields(scene)
+                                         .Float(target.x)
+                                         .Float(target.y)
+                                         .Float(target.z)
+                                         .Int(kDemoDrillPauseFrames)
+                                         .Bytes());
     AddNavigationCamera(scene, "Drill Camera", viewport);
 }

@@ -17,11 +17,11 @@
 #include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Shaders/Material.h"
+#include "base/Math/Quaternion.h"
+#include "platform/physics-kit/PhysicsKit.h"
 #include "tools/demo-data/DemoData.h"
 #include "tools/demo-data/DemoFeatures.h"
 #include "tools/demo-data/DemoLighting.h"
-#include "base/Math/Quaternion.h"
-#include "platform/physics-kit/PhysicsKit.h"
 
 #include <cmath>
 
@@ -86,8 +86,8 @@ void MakeDemoPhysics2DView(FileContents& scene, FileContents& shared, const Demo
                               Vector2f(2.6f, wallTop)};
     (void)edge->SetPoints(ends, 4);
     for (float side : {-2.65f, 2.65f})
-        view.Body(side < 0 ? "Left Side" : "Right Side", side, kDemoGround2DY + wallTop * 0.5f, 0, 0.1f, wallTop,
-                  groundRGB);
+        view.Body(side < 0 ? "Left Side" : "Right Side", side, kDemoGround2DY + wallTop * 0.5f, 0, 0.1f,
+                  wallTop, groundRGB);
 
     // The ramp (static) and what comes down it: a box that slides and a ball that rolls.
     Zemra::GameObject* ramp = view.Body("Ramp", -1.3f, 0.6f, -28.0f, 2.4f, 0.14f, rampRGB);
@@ -105,16 +105,18 @@ void MakeDemoPhysics2DView(FileContents& scene, FileContents& shared, const Demo
     Zemra::GameObject* zone = view.Body(kDemoTriggerName, kDemoTriggerCentre[0], kDemoTriggerCentre[1], 0,
                                         kDemoTriggerSize[0], kDemoTriggerSize[1], kDemoTriggerRGB);
     // Behind the bodies, which are drawn over it.
-    zone->QueryTransform()->SetLocalPosition(zone->QueryTransform()->GetLocalPosition() + Vector3f(0, 0, 0.5f));
+    zone->QueryTransform()->SetLocalPosition(zone->QueryTransform()->GetLocalPosition() +
+                                             Vector3f(0, 0, 0.5f));
     view.Box(zone, kDemoTriggerSize[0], kDemoTriggerSize[1])->SetIsTrigger(true);
     AddBehaviour(scene, zone, assets.trigger);
-    Zemra::GameObject* lit = view.Body("Lit", kDemoTriggerCentre[0], kDemoTriggerCentre[1] + 0.0f, 0,
-                                       kDemoTriggerSize[0] - 0.1f, kDemoTriggerSize[1] - 0.1f, kDemoTriggerLitRGB);
+    Zemra::GameObject* lit =
+        view.Body("Lit", kDemoTriggerCentre[0], kDemoTriggerCentre[1] + 0.0f, 0, kDemoTriggerSize[0] - 0.1f,
+                  kDemoTriggerSize[1] - 0.1f, kDemoTriggerLitRGB);
     lit->QueryTransform()->SetLocalPosition(lit->QueryTransform()->GetLocalPosition() + Vector3f(0, 0, 0.4f));
     lit->QueryTransform()->SetParent(zone->QueryTransform());
     lit->SetActive(false);
-    Zemra::GameObject* falling = view.Body(kDemoFallingBoxName, kDemoFallingBoxStart[0], kDemoFallingBoxStart[1],
-                                           15.0f, 0.45f, 0.45f, kDemoFallingBoxRGB);
+    Zemra::GameObject* falling = view.Body(kDemoFallingBoxName, kDemoFallingBoxStart[0],
+                                           kDemoFallingBoxStart[1], 15.0f, 0.45f, 0.45f, kDemoFallingBoxRGB);
     view.Box(falling, 0.45f, 0.45f);
     view.Dynamic(falling, 1.0f);
 
@@ -122,10 +124,9 @@ void MakeDemoPhysics2DView(FileContents& scene, FileContents& shared, const Demo
     view.Body("Hinge", kDemoPendulumHinge[0], kDemoPendulumHinge[1], 45.0f, 0.12f, 0.12f, anchorRGB);
     const float start = kDemoPendulumStartAngle * 3.14159265f / 180.0f;
     const float half = kDemoPendulumLength * 0.5f;
-    Zemra::GameObject* bar =
-        view.Body(kDemoPendulumName, kDemoPendulumHinge[0] + std::sin(start) * half,
-                  kDemoPendulumHinge[1] - std::cos(start) * half, kDemoPendulumStartAngle, 0.16f,
-                  kDemoPendulumLength, kDemoPendulumRGB);
+    Zemra::GameObject* bar = view.Body(kDemoPendulumName, kDemoPendulumHinge[0] + std::sin(start) * half,
+                                       kDemoPendulumHinge[1] - std::cos(start) * half,
+                                       kDemoPendulumStartAngle, 0.16f, kDemoPendulumLength, kDemoPendulumRGB);
     view.Box(bar, 0.16f, kDemoPendulumLength);
     view.Dynamic(bar, 1.0f);
     auto* hinge = AddComponent<Zemra::HingeJoint2D>(scene, bar, ClassID(HingeJoint2D));
@@ -137,8 +138,8 @@ void MakeDemoPhysics2DView(FileContents& scene, FileContents& shared, const Demo
     // The spring: a block hanging from a point of the world, let go above its rest length.
     const float springTop[2] = {0.9f, 2.5f};
     view.Body("Spring Anchor", springTop[0], springTop[1], 45.0f, 0.12f, 0.12f, anchorRGB);
-    Zemra::GameObject* block = view.Body(kDemoSpringBlockName, springTop[0], springTop[1] - 0.6f, 0, 0.36f,
-                                         0.28f, springRGB);
+    Zemra::GameObject* block =
+        view.Body(kDemoSpringBlockName, springTop[0], springTop[1] - 0.6f, 0, 0.36f, 0.28f, springRGB);
     view.Box(block, 0.36f, 0.28f);
     view.Dynamic(block, 0.6f);
     auto* spring = AddComponent<Zemra::SpringJoint2D>(scene, block, ClassID(SpringJoint2D));
@@ -150,9 +151,9 @@ void MakeDemoPhysics2DView(FileContents& scene, FileContents& shared, const Demo
     spring->SetConnectedAnchor(
         Vector2f(kDemoPhysics2DOrigin.x + springTop[0], kDemoPhysics2DOrigin.y + springTop[1]));
 
-    AddDemoViewCamera(scene, "Physics 2D Camera", kDemoPhysics2DOrigin + Vector3f(0, 0, -10), Vector3f(0, 0, 0),
-                      0.0f, kDemoPhysics2DHalfHeight, kDemoPhysics2DSkyRGB, kDemoPhysics2DLayer,
-                      kDemoPhysics2DViewport);
+    AddDemoViewCamera(scene, "Physics 2D Camera", kDemoPhysics2DOrigin + Vector3f(0, 0, -10),
+                      Vector3f(0, 0, 0), 0.0f, kDemoPhysics2DHalfHeight, kDemoPhysics2DSkyRGB,
+                      kDemoPhysics2DLayer, kDemoPhysics2DViewport);
 }
 
 // ---- The tearing cloth --------------------------------------------------------------------
@@ -192,8 +193,8 @@ Mesh* NewSheetMesh(FileContents& shared)
     return mesh;
 }
 
-Zemra::GameObject* NewLitBlock(FileContents& scene, const char* name, uint32_t layer, const Vector3f& position,
-                               const Vector3f& size, Mesh* mesh, Material* material)
+Zemra::GameObject* NewLitBlock(FileContents& scene, const char* name, uint32_t layer,
+                               const Vector3f& position, const Vector3f& size, Mesh* mesh, Material* material)
 {
     Zemra::GameObject* go = NewGameObject(scene, name, position, size);
     go->SetLayer(layer);
@@ -222,16 +223,15 @@ void MakeDemoTearingClothView(FileContents& scene, FileContents& shared, const D
     for (int side = 0; side < 2; ++side)
     {
         const float x = side == 0 ? -half : half;
-        Zemra::GameObject* bar =
-            NewLitBlock(scene, side == 0 ? "Left Bar" : "Right Bar", kDemoTearingClothLayer,
-                        origin + Vector3f(x, 0, 0), Vector3f(0.16f, 0.16f, kDemoSheetSize + 0.3f), assets.box,
-                        barMaterial);
+        Zemra::GameObject* bar = NewLitBlock(
+            scene, side == 0 ? "Left Bar" : "Right Bar", kDemoTearingClothLayer, origin + Vector3f(x, 0, 0),
+            Vector3f(0.16f, 0.16f, kDemoSheetSize + 0.3f), assets.box, barMaterial);
         bars[side] = AddBoxCollider(scene, bar);
     }
     Zemra::GameObject* floor =
-        NewLitBlock(scene, "Cloth Floor", kDemoTearingClothLayer, origin + Vector3f(0, -kDemoClothFloorDepth, 0),
-                    Vector3f(4.0f, 0.2f, 3.0f), assets.box, NewDemoLitMaterial(shared, assets, "DemoClothFloor",
-                                                                               floorRGB));
+        NewLitBlock(scene, "Cloth Floor", kDemoTearingClothLayer,
+                    origin + Vector3f(0, -kDemoClothFloorDepth, 0), Vector3f(4.0f, 0.2f, 3.0f), assets.box,
+                    NewDemoLitMaterial(shared, assets, "DemoClothFloor", floorRGB));
     AddBoxCollider(scene, floor);
 
     Zemra::GameObject* sheet = NewGameObject(scene, kDemoSheetName, origin);
@@ -257,9 +257,9 @@ void MakeDemoTearingClothView(FileContents& scene, FileContents& shared, const D
     // The heavy ball above the sheet's middle.
     const float diameter = 2.0f * kDemoHeavyBallRadius;
     Zemra::GameObject* ball = NewLitBlock(
-        scene, kDemoHeavyBallName, kDemoTearingClothLayer, origin + Vector3f(0.1f, kDemoHeavyBallHeight, 0.05f),
-        Vector3f(diameter, diameter, diameter), assets.sphere,
-        NewDemoLitMaterial(shared, assets, "DemoHeavyBall", kDemoHeavyBallRGB));
+        scene, kDemoHeavyBallName, kDemoTearingClothLayer,
+        origin + Vector3f(0.1f, kDemoHeavyBallHeight, 0.05f), Vector3f(diameter, diameter, diameter),
+        assets.sphere, NewDemoLitMaterial(shared, assets, "DemoHeavyBall", kDemoHeavyBallRGB));
     auto* sphere = AddComponent<Zemra::SphereCollider>(scene, ball, ClassID(SphereCollider));
     sphere->Reset();
     auto* body = AddComponent<Zemra::Rigidbody>(scene, ball, ClassID(Rigidbody));
@@ -267,8 +267,8 @@ void MakeDemoTearingClothView(FileContents& scene, FileContents& shared, const D
     body->SetMass(kDemoHeavyBallMass);
 
     AddDemoViewSun(scene, "Cloth Sun", Vector3f(50, 30, 0), 0.6f, kDemoTearingClothLayer, true);
-    AddDemoViewCamera(scene, "Cloth Camera", origin + Vector3f(0, 1.7f, -3.4f), Vector3f(26, 0, 0), 45.0f, 1.0f,
-                      kDemoClothSkyRGB, kDemoTearingClothLayer, kDemoTearingClothViewport);
+    AddDemoViewCamera(scene, "Cloth Camera", origin + Vector3f(0, 1.7f, -3.4f), Vector3f(26, 0, 0), 45.0f,
+                      1.0f, kDemoClothSkyRGB, kDemoTearingClothLayer, kDemoTearingClothViewport);
 }
 
 // ---- The friction slide -------------------------------------------------------------------
@@ -278,8 +278,8 @@ void MakeDemoFrictionView(FileContents& scene, FileContents& shared, const DemoF
     const Vector3f& origin = kDemoFrictionOrigin;
     // The plank, its right end lower.
     Zemra::GameObject* plank =
-        NewLitBlock(scene, "Plank", kDemoFrictionLayer, origin, Vector3f(kDemoPlankLength, 0.1f, 1.6f), assets.box,
-                    NewDemoLitMaterial(shared, assets, "DemoPlank", kDemoPlankRGB));
+        NewLitBlock(scene, "Plank", kDemoFrictionLayer, origin, Vector3f(kDemoPlankLength, 0.1f, 1.6f),
+                    assets.box, NewDemoLitMaterial(shared, assets, "DemoPlank", kDemoPlankRGB));
     plank->QueryTransform()->SetLocalEulerAngles(Vector3f(0, 0, -kDemoPlankTilt));
     AddBoxCollider(scene, plank);
 
@@ -327,14 +327,14 @@ void MakeDemoFrictionView(FileContents& scene, FileContents& shared, const DemoF
     }
 
     // A lip across the plank's lower end, where the sliding box comes to rest.
-    Zemra::GameObject* lip =
-        NewLitBlock(scene, "Plank Lip", kDemoFrictionLayer,
-                    origin + down * (kDemoPlankLength * 0.5f - 0.05f) + normal * 0.15f,
-                    Vector3f(0.1f, 0.3f, 1.6f), assets.box, NewDemoLitMaterial(shared, assets, "DemoLip", kDemoPlankRGB));
+    Zemra::GameObject* lip = NewLitBlock(scene, "Plank Lip", kDemoFrictionLayer,
+                                         origin + down * (kDemoPlankLength * 0.5f - 0.05f) + normal * 0.15f,
+                                         Vector3f(0.1f, 0.3f, 1.6f), assets.box,
+                                         NewDemoLitMaterial(shared, assets, "DemoLip", kDemoPlankRGB));
     lip->QueryTransform()->SetLocalEulerAngles(Vector3f(0, 0, -kDemoPlankTilt));
     AddBoxCollider(scene, lip);
 
     AddDemoViewSun(scene, "Friction Sun", Vector3f(55, -30, 0), 0.6f, kDemoFrictionLayer, true);
-    AddDemoViewCamera(scene, "Friction Camera", origin + Vector3f(0, 2.6f, -4.4f), Vector3f(28, 0, 0), 45.0f, 1.0f,
-                      kDemoFrictionSkyRGB, kDemoFrictionLayer, kDemoFrictionViewport);
+    AddDemoViewCamera(scene, "Friction Camera", origin + Vector3f(0, 2.6f, -4.4f), Vector3f(28, 0, 0), 45.0f,
+                      1.0f, kDemoFrictionSkyRGB, kDemoFrictionLayer, kDemoFrictionViewport);
 }

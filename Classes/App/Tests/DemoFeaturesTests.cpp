@@ -151,8 +151,8 @@ protected:
 TEST_F(DemoFeaturesTest, TheCrateTheTreesAndTheWalkersThrowTheirShadowsOnBothDevices)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData());
-    const ViewCamera room{kDemoOcclusionOrigin + kDemoOcclusionCameraPosition, kDemoOcclusionCameraPitch, 60.0f,
-                          kDemoOcclusionViewport};
+    const ViewCamera room{kDemoOcclusionOrigin + kDemoOcclusionCameraPosition, kDemoOcclusionCameraPitch,
+                          60.0f, kDemoOcclusionViewport};
     // Where the crate's top centre throws its shadow onto the floor, from the sun and the lamp.
     const Vector3f top = kDemoOcclusionOrigin + kDemoOcclusionFrontCentre + Vector3f(0, 0.5f, 0);
     const Vector3f sun = TravelOf(kDemoOcclusionSunAngles);
@@ -184,11 +184,11 @@ TEST_F(DemoFeaturesTest, TheCrateTheTreesAndTheWalkersThrowTheirShadowsOnBothDev
 
         int px, py;
         ASSERT_TRUE(Project(room, sunShadow, px, py));
-        EXPECT_GT(LeastDarkening(shadowed, plain, px, py), 40) << "the sun's shadow of the crate at " << px << ", "
-                                                               << py;
+        EXPECT_GT(LeastDarkening(shadowed, plain, px, py), 40)
+            << "the sun's shadow of the crate at " << px << ", " << py;
         ASSERT_TRUE(Project(room, lampShadow, px, py));
-        EXPECT_GT(LeastDarkening(shadowed, plain, px, py), 40) << "the lamp's shadow of the crate at " << px << ", "
-                                                               << py;
+        EXPECT_GT(LeastDarkening(shadowed, plain, px, py), 40)
+            << "the lamp's shadow of the crate at " << px << ", " << py;
         EXPECT_GT(DarkerPixels(shadowed, plain, kDemoOcclusionViewport, 40), 300) << "the room's shadows";
         EXPECT_GT(DarkerPixels(shadowed, plain, kDemoTerrainViewport, 40), 40) << "the trees' shadows";
         EXPECT_GT(DarkerPixels(shadowed, plain, kDemoNavigationViewport, 40), 150) << "the walkers' shadows";
@@ -198,8 +198,8 @@ TEST_F(DemoFeaturesTest, TheCrateTheTreesAndTheWalkersThrowTheirShadowsOnBothDev
             // The shadow of the block's top, clear of the block (0.35 units each way).
             const Vector3f ground = walkers[i] - kDemoNavigationOrigin;
             const float reach = kDemoWalkerHeight / -walkerSun.y;
-            NavigationPixel(kDemoNavigationViewport, ground.x + walkerSun.x * reach, ground.z + walkerSun.z * reach,
-                            px, py);
+            NavigationPixel(kDemoNavigationViewport, ground.x + walkerSun.x * reach,
+                            ground.z + walkerSun.z * reach, px, py);
             EXPECT_GT(LeastDarkening(shadowed, plain, px, py), 40) << kDemoWalkers[i].name << "'s shadow";
         }
     }
@@ -215,15 +215,16 @@ TEST_F(DemoFeaturesTest, TheLightmapHoldsTheBakedLightAndTheWalkersAreLitPerVert
     std::vector<Vector3f> walkers;
     LogCapture log;
     SetLogOutputHook(&KeepConsole);
-    RunInProcess(PlayerDevice::GLES20, 30, {29, 30},
-                 [&](int64_t frame)
-                 {
-                     if (frame != 29)
-                         return;
-                     Found("Navigation Sun").GetGameObject().QueryComponent<Zemra::Light>()->SetEnabled(false);
-                     for (const DemoWalkerPlace& walker : kDemoWalkers)
-                         walkers.push_back(Found(walker.name).GetPosition());
-                 });
+    RunInProcess(
+        PlayerDevice::GLES20, 30, {29, 30},
+        [&](int64_t frame)
+        {
+            if (frame != 29)
+                return;
+            Found("Navigation Sun").GetGameObject().QueryComponent<Zemra::Light>()->SetEnabled(false);
+            for (const DemoWalkerPlace& walker : kDemoWalkers)
+                walkers.push_back(Found(walker.name).GetPosition());
+        });
     SetLogOutputHook(nullptr);
     ExpectNoErrors(log);
     const Picture lit = Shot(29), dark = Shot(30);
@@ -245,9 +246,10 @@ TEST_F(DemoFeaturesTest, TheLightmapHoldsTheBakedLightAndTheWalkersAreLitPerVert
     EXPECT_GT(glow.r, open.r + 40) << "the lamp's glow " << Describe(glow);
     EXPECT_NEAR(dark.At(px, py).r, glow.r, 3);
     // The wall's top, its lightmapped vertex-lit pass.
-    NavigationPixel(view, kDemoNavigationWallX + 0.5f, 0.5f * (kDemoNavigationWallFrom + kDemoNavigationWallTo),
-                    px, py);
-    EXPECT_TRUE(Near(lit.At(px, py), kDemoNavigationWallTopRGB, 10)) << "the wall's top " << Describe(lit.At(px, py));
+    NavigationPixel(view, kDemoNavigationWallX + 0.5f,
+                    0.5f * (kDemoNavigationWallFrom + kDemoNavigationWallTo), px, py);
+    EXPECT_TRUE(Near(lit.At(px, py), kDemoNavigationWallTopRGB, 10))
+        << "the wall's top " << Describe(lit.At(px, py));
     EXPECT_TRUE(Near(dark.At(px, py), kDemoNavigationWallTopRGB, 10)) << "the wall's top, sun off";
     // The walkers' tops: their colours in the sun, the ambient's share without it.
     ASSERT_EQ(walkers.size(), std::size(kDemoWalkers));
@@ -302,49 +304,52 @@ TEST_F(DemoFeaturesTest, TheFeaturesLevelPlaysEachOfItsFeatures)
     int32_t velocityIterations2D = 0, positionIterations2D = 0;
     const auto angleOf = [](Zemra::Transform& transform)
     { return 2.0f * std::atan2(transform.GetRotation().z, transform.GetRotation().w) / kToRadians; };
-    RunInProcess(PlayerDevice::GLES20, 250, {250},
-                 [&](int64_t frame)
-                 {
-                     if (!inLevel && Zemra::FindActiveGameObjectByPath(kDemoSlidingBoxName) != nullptr)
-                     {
-                         inLevel = true;
-                         slidingStart = Found(kDemoSlidingBoxName).GetPosition();
-                         holdingStart = Found(kDemoHoldingBoxName).GetPosition();
-                         pendulumStart = angleOf(Found(kDemoPendulumName));
-                     }
-                     if (frame != 249)
-                         return;
-                     torn = Found(kDemoSheetName).GetGameObject().QueryComponent<Zemra::InteractiveCloth>()->IsTorn();
-                     ballY = Found(kDemoHeavyBallName).GetPosition().y;
-                     sliding = Found(kDemoSlidingBoxName).GetPosition();
-                     holding = Found(kDemoHoldingBoxName).GetPosition();
-                     pendulum = angleOf(Found(kDemoPendulumName));
-                     halos = int32_t(Zemra::GetHaloManagerPtr()->GetHalos().size());
-                     for (const Zemra::FlareEntry& entry : Zemra::GetFlareManager().GetEntries())
-                         flares += entry.inUse ? 1 : 0;
-                     Zemra::Camera* glow = Found("Glow Camera").GetGameObject().QueryComponent<Zemra::Camera>();
-                     if (const std::vector<float>* visibility = Zemra::GetFlareManager().GetVisibility(*glow))
-                         for (float v : *visibility)
-                             flareVisibility = std::max(flareVisibility, v);
-                     const Zemra::Physics2DSettings* stored = Zemra::GetPhysics2DSettingsPtr();
-                     ASSERT_NE(stored, nullptr);
-                     gravity2D = stored->m_Gravity;
-                     velocityIterations2D = stored->m_VelocityIterations;
-                     positionIterations2D = stored->m_PositionIterations;
-                 });
+    RunInProcess(
+        PlayerDevice::GLES20, 250, {250},
+        [&](int64_t frame)
+        {
+            if (!inLevel && Zemra::FindActiveGameObjectByPath(kDemoSlidingBoxName) != nullptr)
+            {
+                inLevel = true;
+                slidingStart = Found(kDemoSlidingBoxName).GetPosition();
+                holdingStart = Found(kDemoHoldingBoxName).GetPosition();
+                pendulumStart = angleOf(Found(kDemoPendulumName));
+            }
+            if (frame != 249)
+                return;
+            torn = Found(kDemoSheetName).GetGameObject().QueryComponent<Zemra::InteractiveCloth>()->IsTorn();
+            ballY = Found(kDemoHeavyBallName).GetPosition().y;
+            sliding = Found(kDemoSlidingBoxName).GetPosition();
+            holding = Found(kDemoHoldingBoxName).GetPosition();
+            pendulum = angleOf(Found(kDemoPendulumName));
+            halos = int32_t(Zemra::GetHaloManagerPtr()->GetHalos().size());
+            for (const Zemra::FlareEntry& entry : Zemra::GetFlareManager().GetEntries())
+                flares += entry.inUse ? 1 : 0;
+            Zemra::Camera* glow = Found("Glow Camera").GetGameObject().QueryComponent<Zemra::Camera>();
+            if (const std::vector<float>* visibility = Zemra::GetFlareManager().GetVisibility(*glow))
+                for (float v : *visibility)
+                    flareVisibility = std::max(flareVisibility, v);
+            const Zemra::Physics2DSettings* stored = Zemra::GetPhysics2DSettingsPtr();
+            ASSERT_NE(stored, nullptr);
+            gravity2D = stored->m_Gravity;
+            velocityIterations2D = stored->m_VelocityIterations;
+            positionIterations2D = stored->m_PositionIterations;
+        });
     SetLogOutputHook(nullptr);
     ExpectNoErrors(log);
     ASSERT_TRUE(inLevel) << Console();
-    EXPECT_THAT(LinesStarting(log, "DemoSpinner loads"), ::testing::ElementsAre("DemoSpinner loads Features"));
+    EXPECT_THAT(LinesStarting(log, "DemoSpinner loads"),
+                ::testing::ElementsAre("DemoSpinner loads Features"));
 
     // 2D: the stored settings, the contacts, the trigger and the hinge.
     EXPECT_EQ(gravity2D.y, kDemoGravity2D);
     EXPECT_EQ(velocityIterations2D, kDemoVelocityIterations2D);
     EXPECT_EQ(positionIterations2D, kDemoPositionIterations2D);
     const std::vector<std::string> contacts = LinesStarting(log, "DemoContacts2D ");
-    for (const std::string& line : {std::string("DemoContacts2D ") + kDemoRampBoxName + " hit Ramp",
-                                   std::string("DemoContacts2D ") + kDemoBallName + " hit Ramp",
-                                   std::string("DemoContacts2D ") + kDemoFallingBoxName + " hit " + kDemoGround2DName})
+    for (const std::string& line :
+         {std::string("DemoContacts2D ") + kDemoRampBoxName + " hit Ramp",
+          std::string("DemoContacts2D ") + kDemoBallName + " hit Ramp",
+          std::string("DemoContacts2D ") + kDemoFallingBoxName + " hit " + kDemoGround2DName})
         EXPECT_THAT(contacts, ::testing::Contains(line));
     EXPECT_THAT(LinesStarting(log, "DemoTrigger2D "),
                 ::testing::Contains(std::string("DemoTrigger2D ") + kDemoTriggerName + " entered by " +
@@ -374,7 +379,8 @@ TEST_F(DemoFeaturesTest, TheFeaturesLevelPlaysEachOfItsFeatures)
     ASSERT_TRUE(Project(glow, kDemoGlowOrigin + kDemoFlarePlace, px, py));
     EXPECT_GT(Brightness(last.At(px, py)), 600) << "the flare's glow " << Describe(last.At(px, py));
     ASSERT_TRUE(Project(glow, kDemoGlowOrigin + kDemoLampLightPlace, px, py));
-    EXPECT_GT(Brightness(last.At(px, py)), Brightness(Rgb{kDemoGlowSkyRGB[0], kDemoGlowSkyRGB[1], kDemoGlowSkyRGB[2]}) + 120)
+    EXPECT_GT(Brightness(last.At(px, py)),
+              Brightness(Rgb{kDemoGlowSkyRGB[0], kDemoGlowSkyRGB[1], kDemoGlowSkyRGB[2]}) + 120)
         << "the lamp's halo " << Describe(last.At(px, py));
 }
 
@@ -484,9 +490,11 @@ TEST_F(DemoFeaturesTest, TwoPlayersShareTheNetworkedBlockThroughTheMasterServer)
     const std::string listening = AwaitLine(masterLog, "master-server listening on 127.0.0.1:", 30);
     ASSERT_FALSE(listening.empty()) << ReadText(masterLog);
     const std::string port = listening.substr(listening.rfind(':') + 1);
-    const std::string environment = "ZEMRA_NETWORK_MASTER_SERVER_HOST=127.0.0.1 ZEMRA_NETWORK_MASTER_SERVER_PORT=" +
-                                    port + " ZEMRA_PREFS_FILE=" + m_Folder + "/";
-    const std::string player = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() + " --headless ";
+    const std::string environment =
+        "ZEMRA_NETWORK_MASTER_SERVER_HOST=127.0.0.1 ZEMRA_NETWORK_MASTER_SERVER_PORT=" + port +
+        " ZEMRA_PREFS_FILE=" + m_Folder + "/";
+    const std::string player =
+        std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() + " --headless ";
     std::filesystem::create_directories(ShotFolder() + "/client");
     const std::string clientLog = m_Folder + "/client.txt", serverLog = m_Folder + "/server.txt";
     Background client, server;
@@ -514,7 +522,8 @@ TEST_F(DemoFeaturesTest, TwoPlayersShareTheNetworkedBlockThroughTheMasterServer)
     const float pixelsPerUnit = kDemoNetworkViewport.height * kHeight / (2.0f * kDemoNetworkHalfHeight);
     const float centreX = (kDemoNetworkViewport.x + kDemoNetworkViewport.width * 0.5f) * kWidth;
     const float centreY = kHeight - (kDemoNetworkViewport.y + kDemoNetworkViewport.height * 0.5f) * kHeight;
-    for (const std::string& shot : {ShotFolder() + "/frame-0300.png", ShotFolder() + "/client/frame-0300.png"})
+    for (const std::string& shot :
+         {ShotFolder() + "/frame-0300.png", ShotFolder() + "/client/frame-0300.png"})
     {
         Picture picture;
         ASSERT_TRUE(ReadPng(shot, picture)) << shot;

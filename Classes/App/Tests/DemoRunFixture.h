@@ -133,8 +133,8 @@ protected:
     // `options` are the tool's own (e.g. "--features-frame 0").
     void WriteDataWithTheTool(const std::string& options = std::string()) const
     {
-        const std::string write = std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " " + options +
-                                  " > /dev/null 2>&1";
+        const std::string write = std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " " +
+                                  options + " > /dev/null 2>&1";
         ASSERT_EQ(std::system(write.c_str()), 0);
     }
     // The player executable on the data folder with the options; its console goes to `out`.

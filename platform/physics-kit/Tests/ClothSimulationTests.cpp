@@ -166,8 +166,8 @@ TEST_F(ClothSimulationTest, TheWrittenNormalsPointOutOfTheClothsFront)
     } cases[] = {{false, Vector3f(0, -1, 0)}, {true, Vector3f(0, 0, -1)}};
     for (const auto& c : cases)
     {
-        Cloth* cloth = MakeCloth(MakeGrid(2, 2, 1.0f, c.hanging), Vector3f(0, 5, 0),
-                                 [](ClothDesc& d) { d.flags = 0; });
+        Cloth* cloth =
+            MakeCloth(MakeGrid(2, 2, 1.0f, c.hanging), Vector3f(0, 5, 0), [](ClothDesc& d) { d.flags = 0; });
         Step(0.02f);
         const ClothOutput& out = Output(m_Outputs.size() - 1);
         ASSERT_EQ(out.vertexCount, 9u);
