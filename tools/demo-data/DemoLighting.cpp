@@ -110,10 +110,28 @@ void MakeDemoPhysics2DSettings(FileContents& mainData)
         }
 }
 
-Mesh* NewLitBoxMesh(FileContents& file, const char* name)
+namespace
+{
+// One submesh of triangles, the texture coordinates in both sets.
+Mesh* NewLitMesh(FileContents& file, const char* name, const std::vector<Vector3f>& positions,
+                 const std::vector<Vector3f>& normals, const std::vector<Vector2f>& uv,
+                 const std::vector<int32_t>& triangles)
 {
     auto* mesh = file.Add(static_cast<Mesh*>(Make(ClassID(Mesh))));
     mesh->SetName(name);
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetNormals(normals.data(), uint32_t(normals.size()));
+    mesh->SetUv(0, uv.data(), uint32_t(uv.size()));
+    mesh->SetUv(1, uv.data(), uint32_t(uv.size()));
+    mesh->SetSubMeshCount(1, true);
+    mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+} // namespace
+
+Mesh* NewLitBoxMesh(FileContents& file, const char* name)
+{
     std::vector<Vector3f> positions, normals;
     std::vector<Vector2f> uv;
     std::vector<int32_t> triangles;
@@ -135,20 +153,11 @@ Mesh* NewLitBoxMesh(FileContents& file, const char* name)
             }
             triangles.insert(triangles.end(), {base, base + 1, base + 3, base + 3, base + 2, base});
         }
-    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
-    mesh->SetNormals(normals.data(), uint32_t(normals.size()));
-    mesh->SetUv(0, uv.data(), uint32_t(uv.size()));
-    mesh->SetUv(1, uv.data(), uint32_t(uv.size()));
-    mesh->SetSubMeshCount(1, true);
-    mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
-    mesh->RecalculateBounds();
-    return mesh;
+    return NewLitMesh(file, name, positions, normals, uv, triangles);
 }
 
 Mesh* NewLitSphereMesh(FileContents& file, const char* name, int rings, int segments)
 {
-    auto* mesh = file.Add(static_cast<Mesh*>(Make(ClassID(Mesh))));
-    mesh->SetName(name);
     std::vector<Vector3f> positions, normals;
     std::vector<Vector2f> uv;
     std::vector<int32_t> triangles;
@@ -171,20 +180,11 @@ Mesh* NewLitSphereMesh(FileContents& file, const char* name, int rings, int segm
             // Wound as the ground and the box are, front faces outwards.
             triangles.insert(triangles.end(), {a, d, b, a, c, d});
         }
-    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
-    mesh->SetNormals(normals.data(), uint32_t(normals.size()));
-    mesh->SetUv(0, uv.data(), uint32_t(uv.size()));
-    mesh->SetUv(1, uv.data(), uint32_t(uv.size()));
-    mesh->SetSubMeshCount(1, true);
-    mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
-    mesh->RecalculateBounds();
-    return mesh;
+    return NewLitMesh(file, name, positions, normals, uv, triangles);
 }
 
 Mesh* NewLitGroundMesh(FileContents& file, const char* name, float size, int cells)
 {
-    auto* mesh = file.Add(static_cast<Mesh*>(Make(ClassID(Mesh))));
-    mesh->SetName(name);
     std::vector<Vector3f> positions, normals;
     std::vector<Vector2f> uv;
     std::vector<int32_t> triangles;
@@ -203,14 +203,7 @@ Mesh* NewLitGroundMesh(FileContents& file, const char* name, float size, int cel
             // Counter-clockwise seen from above.
             triangles.insert(triangles.end(), {a, c, d, d, b, a});
         }
-    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
-    mesh->SetNormals(normals.data(), uint32_t(normals.size()));
-    mesh->SetUv(0, uv.data(), uint32_t(uv.size()));
-    mesh->SetUv(1, uv.data(), uint32_t(uv.size()));
-    mesh->SetSubMeshCount(1, true);
-    mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
-    mesh->RecalculateBounds();
-    return mesh;
+    return NewLitMesh(file, name, positions, normals, uv, triangles);
 }
 
 Texture2D* BakeLightmap(FileContents& file, const char* name, int size, const Vector3f& ambient,

@@ -162,37 +162,6 @@ namespace
 {
 constexpr int kSheetCells = 14;
 
-// A flat square sheet in the x-z plane about its centre, facing up, in cells.
-Mesh* NewSheetMesh(FileContents& shared)
-{
-    auto* mesh = shared.Add(static_cast<Mesh*>(Make(ClassID(Mesh))));
-    mesh->SetName("DemoSheet");
-    std::vector<Vector3f> positions, normals;
-    std::vector<Vector2f> uv;
-    std::vector<int32_t> triangles;
-    for (int row = 0; row <= kSheetCells; ++row)
-        for (int column = 0; column <= kSheetCells; ++column)
-        {
-            const float u = float(column) / kSheetCells, v = float(row) / kSheetCells;
-            positions.emplace_back((u - 0.5f) * kDemoSheetSize, 0.0f, (v - 0.5f) * kDemoSheetSize);
-            normals.emplace_back(0.0f, 1.0f, 0.0f);
-            uv.emplace_back(u, v);
-        }
-    for (int row = 0; row < kSheetCells; ++row)
-        for (int column = 0; column < kSheetCells; ++column)
-        {
-            const int32_t a = row * (kSheetCells + 1) + column, b = a + 1, c = a + kSheetCells + 1, d = c + 1;
-            triangles.insert(triangles.end(), {a, c, d, d, b, a});
-        }
-    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
-    mesh->SetNormals(normals.data(), uint32_t(normals.size()));
-    mesh->SetUv(0, uv.data(), uint32_t(uv.size()));
-    mesh->SetSubMeshCount(1, true);
-    mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
-    mesh->RecalculateBounds();
-    return mesh;
-}
-
 Zemra::GameObject* NewLitBlock(FileContents& scene, const char* name, uint32_t layer,
                                const Vector3f& position, const Vector3f& size, Mesh* mesh, Material* material)
 {
@@ -234,11 +203,12 @@ void MakeDemoTearingClothView(FileContents& scene, FileContents& shared, const D
                     NewDemoLitMaterial(shared, assets, "DemoClothFloor", floorRGB));
     AddBoxCollider(scene, floor);
 
-    Zemra::GameObject* sheet = NewGameObject(scene, kDemoSheetName, origin);
+    // A flat square from its corner: placed so that its middle lies between the bars.
+    Zemra::GameObject* sheet = NewGameObject(scene, kDemoSheetName, origin - Vector3f(half, 0, half));
     sheet->SetLayer(kDemoTearingClothLayer);
     auto* cloth = AddComponent<Zemra::InteractiveCloth>(scene, sheet, ClassID(InteractiveCloth));
     cloth->Reset();
-    cloth->SetMesh(NewSheetMesh(shared));
+    cloth->SetMesh(NewLitGroundMesh(shared, "DemoSheet", kDemoSheetSize, kSheetCells));
     cloth->m_BendingStiffness = 0.3f;
     cloth->m_StretchingStiffness = 0.9f;
     cloth->m_Damping = 0.1f;
