@@ -5,11 +5,12 @@
 #       headers are included as "base/Utilities/Log.h". Sources that are all
 #       headers (a test fixture) make an interface library instead.
 #
-#   zemra_area_tests(NAME <target> SOURCES ... [DEPS ...] [SHARDS n] [COST c] [TIMEOUT s])
+#   zemra_area_tests(NAME <target> SOURCES ... [DEPS ...] [SHARDS n] [COST c] [TIMEOUT s] [LABEL l])
 #       One GoogleTest executable for the area, registered with CTest as one test (or as
 #       SHARDS tests, each running its share of the cases; COST: a rough run time in seconds
-#       for long ones, which CTest starts first). Test support (testing/) and gmock are
-#       linked in. With ZEMRA_TEST_PER_CASE every test case is a CTest test of its own.
+#       for long ones, which CTest starts first; LABEL: a CTest label, ctest -L / -LE). Test
+#       support (testing/) and gmock are linked in. With ZEMRA_TEST_PER_CASE every test case is
+#       a CTest test of its own.
 #
 #   zemra_benchmark(NAME <target> SOURCES ... [DEPS ...])
 #       A Google Benchmark executable (with ZEMRA_BUILD_BENCHMARKS: the release preset, for
@@ -317,7 +318,7 @@ function(zemra_area_tests)
     if(NOT ZEMRA_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(A "" "NAME;TIMEOUT;SHARDS;COST" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(A "" "NAME;TIMEOUT;SHARDS;COST;LABEL" "SOURCES;DEPS" ${ARGN})
     if(ZEMRA_TEST_TARGETS AND NOT A_NAME IN_LIST ZEMRA_TEST_TARGETS)
         return()
     endif()
@@ -366,6 +367,9 @@ function(zemra_area_tests)
         # The longest executables start first (CTest runs tests of higher cost first).
         if(A_COST)
             set_tests_properties(${test} PROPERTIES COST ${A_COST})
+        endif()
+        if(A_LABEL)
+            set_tests_properties(${test} PROPERTIES LABELS ${A_LABEL})
         endif()
     endforeach()
 endfunction()
