@@ -387,10 +387,12 @@ function(zemra_benchmark)
     # In a test build the benchmark is a check that it builds and runs, not a measurement:
     # compiled as test code (-O0, no fuzzer counters, like the test executables), and run by
     # CTest with every benchmark for one iteration (a minimum time of 0 s: the first
-    # iteration's time already reaches it; a benchmark that fixes its own iteration count keeps
-    # it). Labelled "benchmark" (ctest -L / -LE). No leak check: a benchmark may keep its
-    # fixture for the life of the process (the tests check the engine's leaks).
+    # iteration's time already reaches it; a benchmark that fixes its own iteration count says
+    # it through ZEMRA_BENCH_ITERATIONS, bench/BenchIterations.h, which is 1 here). Labelled
+    # "benchmark" (ctest -L / -LE). No leak check: a benchmark may keep its fixture for the
+    # life of the process (the tests check the engine's leaks).
     set_target_properties(${A_NAME} PROPERTIES ZEMRA_TEST_CODE ON)
+    target_compile_definitions(${A_NAME} PRIVATE ZEMRA_BENCHMARK_ONCE=1)
     target_compile_options(${A_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
     target_sources(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testing/SanitizerDefaults.cpp)
     add_test(NAME ${A_NAME}_once COMMAND ${A_NAME} --benchmark_min_time=0
