@@ -134,9 +134,13 @@ void AddBonusWidgets(std::vector<GameWidget>& all)
 {
     GameWidgetAdder ui(all, "4_VUZA", "UI Root/");
     // The scores in the top corners, clear of the ball's drop in the middle.
-    ui.Label("SearchPanel/Label_TotalScore", -230, 216, 160, "-", 20);
-    ui.Label("SearchPanel/Label_TodayScore", -230, 188, 160, "-", 20);
-    ui.Label("SearchPanel/Label_Slot", 230, 216, 160, "-", 20);
+    // Each score beside what it is.
+    ui.Label("SearchPanel/Label_TotalScoreTitle", -285, 216, 80, "总点数", 16);
+    ui.Label("SearchPanel/Label_TotalScore", -195, 216, 110, "-", 20);
+    ui.Label("SearchPanel/Label_TodayScoreTitle", -285, 188, 80, "今日得分", 16);
+    ui.Label("SearchPanel/Label_TodayScore", -195, 188, 110, "-", 20);
+    ui.Label("SearchPanel/Label_SlotTitle", 175, 216, 80, "彩金池", 16);
+    ui.Label("SearchPanel/Label_Slot", 265, 216, 110, "-", 20);
     ui.Label("SearchPanel/Bg_Search/Label", 230, 188, 160, "-", 16);
     // The begin panel puts the win mark and the options on the slots.
     GameWidgetAdder begin(all, "4_VUZA", "UI Root/BtnBeginPanel/");
@@ -151,8 +155,7 @@ void AddBonusWidgets(std::vector<GameWidget>& all)
     ui.Sprite("TipsPanel/Btn_TipsSure", 0, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
     ui.Label("TipsPanel/Btn_TipsSure/Label", 0, 0, 100, "确定", 20, 102);
     ui.Sprite("ClearingPanel", 0, 0, 360, 220, 90, {40, 50, 90}, "Rounded");
-    ui.Label("ClearingPanel/Label_TodayScore", 0, 50, 300, "-", 22, 91);
-    ui.Label("ClearingPanel/Label_TotalScore", 0, 10, 300, "-", 22, 91);
+    ui.ScoreLines("ClearingPanel/", 10, 50, 91);
     ui.Sprite("ClearingPanel/Btn_BackHall", 0, -60, 140, 44, 91, {240, 170, 40}, "Rounded");
     ui.Label("ClearingPanel/Btn_BackHall/Label", 0, 0, 120, "返回大厅", 20, 92);
 }

@@ -307,7 +307,8 @@ void AddMainGame(std::vector<GameControl>& all)
     Controls ui(all, "3_TAVO", "UI Root");
     ui.Below("ExitPanel")
         .Add(Kind::Button, {"Btn_CloseExit", "Btn_GiveUpExit", "Btn_KeepExit"})
-        .Add(Kind::Label, {"Label_TodayScore", "Label_TotalScore"})
+        .Add(Kind::Label,
+             {"Label_TodayScore", "Label_TotalScore", "Label_TodayScoreTitle", "Label_TotalScoreTitle"})
         .Add(Kind::Label, {"Label_Title"})
         .Caption("Btn_GiveUpExit", "放弃本局")
         .Caption("Btn_KeepExit", "保留退出");
@@ -447,7 +448,8 @@ void AddMainGame(std::vector<GameControl>& all)
         .Caption("Btn_TipsSure", "确定");
     ui.Below("ClearingPanel")
         .Add(Kind::Button, {"Btn_BackHall"})
-        .Add(Kind::Label, {"Label_TodayScore", "Label_TotalScore"})
+        .Add(Kind::Label,
+             {"Label_TodayScore", "Label_TotalScore", "Label_TodayScoreTitle", "Label_TotalScoreTitle"})
         .Add(Kind::Label, {"Label_Title"})
         .Caption("Btn_BackHall", "返回大厅");
     ui.Below("TaskPanel")
@@ -621,10 +623,12 @@ void AddBonus(std::vector<GameControl>& all)
     Controls ui(all, "4_VUZA", "UI Root");
     ui.Below("BtnBeginPanel").Add(Kind::Button, {"Btn_BeginSearch"}).Indexed(Kind::Label, "Label_winSlot", 5);
     ui.Below("SearchPanel")
-        .Add(Kind::Label, {"Label_Slot", "Label_TodayScore", "Label_TotalScore", "Bg_Search/Label"});
+        .Add(Kind::Label, {"Label_Slot", "Label_TodayScore", "Label_TotalScore", "Bg_Search/Label",
+                           "Label_SlotTitle", "Label_TodayScoreTitle", "Label_TotalScoreTitle"});
     ui.Below("ClearingPanel")
         .Add(Kind::Button, {"Btn_BackHall"})
-        .Add(Kind::Label, {"Label_TodayScore", "Label_TotalScore"});
+        .Add(Kind::Label,
+             {"Label_TodayScore", "Label_TotalScore", "Label_TodayScoreTitle", "Label_TotalScoreTitle"});
     ui.Below("TipsPanel").Add(Kind::Label, {"Label_Tips"}).Add(Kind::Button, {"Btn_TipsSure"});
 }
 

@@ -242,8 +242,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     ui.Sprite("ExitPanel", 0, 0, 380, 240, 60, {40, 55, 90}, "Rounded");
     ui.Label("ExitPanel/Label_Title", 0, 90, 300, "退出游戏", 22, 61);
     ui.Sprite("ExitPanel/Btn_CloseExit", 170, 100, 26, 26, 61, {240, 240, 240}, "Icon_Cross");
-    ui.Label("ExitPanel/Label_TotalScore", 0, 45, 300, "0", 20, 61);
-    ui.Label("ExitPanel/Label_TodayScore", 0, 10, 300, "0", 20, 61);
+    ui.ScoreLines("ExitPanel/", 45, 10, 61);
     ui.Sprite("ExitPanel/Btn_KeepExit", -85, -70, 140, 44, 61, {60, 170, 90}, "Rounded");
     ui.Sprite("ExitPanel/Btn_GiveUpExit", 85, -70, 140, 44, 61, {170, 80, 70}, "Rounded");
     ui.Sprite("ExitSurePanel", 0, 0, 400, 220, 70, {60, 40, 50}, "Rounded");
@@ -299,8 +298,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // The end of the game.
     ui.Sprite("ClearingPanel", 0, 0, 360, 220, 90, {40, 50, 90}, "Rounded");
     ui.Label("ClearingPanel/Label_Title", 0, 80, 300, "恭喜通关！", 22, 91);
-    ui.Label("ClearingPanel/Label_TodayScore", 0, 40, 300, "0", 20, 91);
-    ui.Label("ClearingPanel/Label_TotalScore", 0, 5, 300, "0", 20, 91);
+    ui.ScoreLines("ClearingPanel/", 5, 40, 91);
     ui.Sprite("ClearingPanel/Btn_BackHall", 0, -60, 150, 44, 91, {240, 170, 40}, "Rounded");
     // The tips, above everything.
     ui.Sprite("TipsPanel", 0, 0, 380, 200, 100, {50, 60, 90}, "Rounded");

@@ -242,6 +242,9 @@ public:
                 std::initializer_list<unsigned char> rgb, const char* sprite);
     void Label(const std::string& path, float x, float y, int32_t w, const char* text, int32_t size,
                int32_t depth = 30);
+    // A panel's total and today's score ("Label_TotalScore", "Label_TodayScore" below `panel`,
+    // which ends in "/"), each on its line at `totalY` and `todayY` beside its title.
+    void ScoreLines(const std::string& panel, float totalY, float todayY, int32_t depth);
 
 private:
     std::vector<GameWidget>& m_All;

@@ -245,6 +245,14 @@ void GameWidgetAdder::Label(const std::string& path, float x, float y, int32_t w
     m_All.push_back({m_Scene, m_Prefix + path, x, y, w, size + 8, depth, {255, 255, 255}, "", text, size});
 }
 
+void GameWidgetAdder::ScoreLines(const std::string& panel, float totalY, float todayY, int32_t depth)
+{
+    Label(panel + "Label_TotalScoreTitle", -70, totalY, 120, "总点数", 18, depth);
+    Label(panel + "Label_TotalScore", 60, totalY, 140, "0", 20, depth);
+    Label(panel + "Label_TodayScoreTitle", -70, todayY, 120, "今日得分", 18, depth);
+    Label(panel + "Label_TodayScore", 60, todayY, 140, "0", 20, depth);
+}
+
 const std::vector<DemoWriter::AtlasSprite>& GameAtlasSprites()
 {
     static const std::vector<DemoWriter::AtlasSprite> sprites = []

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,7 +58,11 @@ protected:
         m_Servers.reset();
         m_X.Stop();
         PlayerTesting::ForgetPreferenceFile();
-        std::filesystem::remove_all(m_Folder);
+        // ZEMRA_PLAY_KEEP keeps the run's folder (its screenshots in shots/) for looking at.
+        if (std::getenv("ZEMRA_PLAY_KEEP") != nullptr)
+            std::printf("play folder kept: %s\n", m_Folder.c_str());
+        else
+            std::filesystem::remove_all(m_Folder);
     }
 
     // The fake servers of `scenario`, the X server of the size and the windowed player on the
