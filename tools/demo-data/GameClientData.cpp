@@ -115,11 +115,12 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
     ui.Label(entry + "Label_Title", 0, -56, 230, "标题：", 16, 43);
     ui.Label(entry + "Label_PlayTime", 0, -80, 230, "播放次数：", 16, 43);
     ui.Label("/Vedio/MyVedio/Tg_MyVedioInfo/Label_Time", 0, -56, 230, "未知时间", 16, 43);
-    ui.Label("/Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio/Label", 0, -24, 200, "更多",
-             18, 43);
+    ui.Label("/Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio/Label", 0, 0, 200, "更多", 18,
+             43);
     // The comments on the right.
     ui.Sprite("/Comment/CommentPanel", 150, 10, 270, 300, 41, {22, 34, 62}, "Bordered");
-    ui.Label("/Comment/CommentPanel/Grid/Lb_CommentLabel", 0, 100, 250, "暂无评论", 18, 42);
+    // The comments, a line each, from the panel's top down.
+    ui.Block("/Comment/CommentPanel/Grid/Lb_CommentLabel", 0, 0, 250, 260, "暂无评论", 16, 42);
     ui.Label("/Button/Btn_LoadMoreComment/Label", 150, -160, 200, "更多评论", 18, 42);
     ui.Label("/Comment/Label_VedioCommentTips", 150, -188, 260, "评论", 18, 42);
 }

@@ -13,11 +13,11 @@
 
 namespace
 {
-// A label of several lines: `height` UI pixels for them, shrinking to fit beyond.
+// A label of several lines in `scene`, at its whole path.
 void AddTextBlock(std::vector<GameWidget>& all, const std::string& scene, const std::string& path, float x,
                   float y, int32_t w, int32_t h, const char* text, int32_t size, int32_t depth)
 {
-    all.push_back({scene, path, x, y, w, h, depth, {255, 255, 255}, "", text, size});
+    GameWidgetAdder(all, scene, "").Block(path, x, y, w, h, text, size, depth);
 }
 
 // A rounded button with its caption.

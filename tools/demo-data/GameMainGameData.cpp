@@ -64,7 +64,7 @@ namespace
 void TextBlock(std::vector<GameWidget>& all, const std::string& path, float x, float y, int32_t w, int32_t h,
                const char* text, int32_t size, int32_t depth)
 {
-    all.push_back({"3_TAVO", path, x, y, w, h, depth, {255, 255, 255}, "", text, size});
+    GameWidgetAdder(all, "3_TAVO", "").Block(path, x, y, w, h, text, size, depth);
 }
 
 // The board's camera: the pieces are world objects at the board's geometry (columns 0.7 apart

@@ -242,6 +242,9 @@ public:
                 std::initializer_list<unsigned char> rgb, const char* sprite);
     void Label(const std::string& path, float x, float y, int32_t w, const char* text, int32_t size,
                int32_t depth = 30);
+    // A label of several lines: `h` UI pixels for them, shrinking to fit beyond.
+    void Block(const std::string& path, float x, float y, int32_t w, int32_t h, const char* text,
+               int32_t size, int32_t depth);
     // A panel's total and today's score ("Label_TotalScore", "Label_TodayScore" below `panel`,
     // which ends in "/"), each on its line at `totalY` and `todayY` beside its title.
     void ScoreLines(const std::string& panel, float totalY, float todayY, int32_t depth);

@@ -245,6 +245,12 @@ void GameWidgetAdder::Label(const std::string& path, float x, float y, int32_t w
     m_All.push_back({m_Scene, m_Prefix + path, x, y, w, size + 8, depth, {255, 255, 255}, "", text, size});
 }
 
+void GameWidgetAdder::Block(const std::string& path, float x, float y, int32_t w, int32_t h, const char* text,
+                            int32_t size, int32_t depth)
+{
+    m_All.push_back({m_Scene, m_Prefix + path, x, y, w, h, depth, {255, 255, 255}, "", text, size});
+}
+
 void GameWidgetAdder::ScoreLines(const std::string& panel, float totalY, float todayY, int32_t depth)
 {
     Label(panel + "Label_TotalScoreTitle", -70, totalY, 120, "总点数", 18, depth);
