@@ -115,6 +115,9 @@ const std::vector<DicePanel>& DicePanels()
              {"OpenBtn", "NotOpenBtn", "ModifyRoomBtn", "BackBtn", "RoomNum/BtnRoomNum",
               "CallDicePiont/CloseFirstDiceBtn", "Btn_MyBank", "Btn_ClubDole", "AddBtn", "HelpBtn"})
             mainDrawn.push_back(std::string(captioned) + "/Label");
+        // What each box of the top row holds.
+        for (const char* title : {"Label_RoomPointsTitle", "Label_AllPointsTitle", "Label_RoomNumTitle"})
+            mainDrawn.push_back(title);
         std::vector<std::pair<std::string, std::string>> cups;
         // The cups' frames play through their sprite animations.
         for (const char* cup : {"Owner/Dice", "Opponent/Dice"})
@@ -279,6 +282,10 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     ui.Button("ModifyRoomBtn", -95, 310, 70, 44, "修改", {230, 140, 40}, 2);
     ui.Button("BackBtn", -410, 310, 90, 44, "返回", {90, 90, 100}, 2);
     ui.Sprite("RoomNum", 280, 310, 170, 40, 2, {10, 40, 60}, "Bordered");
+    // What each box of the top row holds, above it.
+    ui.Label("Label_RoomPointsTitle", -230, 343, 180, "底注", 16, 2);
+    ui.Label("Label_AllPointsTitle", 60, 343, 180, "我的点数", 16, 2);
+    ui.Label("Label_RoomNumTitle", 280, 343, 170, "房间号", 16, 2);
     ui.Widgets().Label("/RoomNum/RoomCode", 0, 0, 160, "-", 22, 3);
     ui.Widgets().Sprite("/RoomNum/BtnRoomNum", 0, -40, 100, 44, 3, {70, 130, 220}, "Rounded");
     ui.Widgets().Label("/RoomNum/BtnRoomNum/Label", 0, 0, 90, "复制", 20, 4);
@@ -295,7 +302,7 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
         w.Sprite(at + "/Name", 0, -60, 280, 36, 3, {10, 40, 60}, "Flat");
         w.Label(at + "/Name/Label", -60, 0, 150, "-", 20, 4);
         w.Label(at + "/Name/Point", 80, 0, 110, "0", 20, 4);
-        w.Sprite(at + "/Piont", 0, 55, 140, 40, 3, {255, 230, 150}, "Rounded");
+        w.Sprite(at + "/Piont", 0, 55, 140, 40, 3, {200, 120, 40}, "Rounded");
         w.Label(at + "/Piont/Label", -25, 0, 80, "-", 20, 4);
         w.Sprite(at + "/Piont/Sprite", 40, 0, 30, 30, 4, {255, 255, 255}, "DiceNum_1");
         // Five dice left of the cup (the dealt faces replace these).
@@ -314,7 +321,7 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     ui.Button("NotOpenBtn", -180, -240, 140, 44, "不开", {90, 90, 100}, 6);
     ui.Button("AutoBtn", 350, -310, 170, 44, "自动游戏", {70, 130, 220}, 6);
     ui.Button("CallDiceBtn", 150, -310, 150, 44, "起手叫骰", {230, 140, 40}, 6);
-    ui.Sprite("CallDicePiont", 150, -262, 150, 40, 6, {255, 230, 150}, "Rounded");
+    ui.Sprite("CallDicePiont", 150, -262, 150, 40, 6, {200, 120, 40}, "Rounded");
     ui.Widgets().Label("/CallDicePiont/Label", -45, 0, 40, "-", 20, 7);
     ui.Widgets().Sprite("/CallDicePiont/Sprite", 0, 0, 30, 30, 7, {255, 255, 255}, "DiceNum_1");
     ui.Widgets().Sprite("/CallDicePiont/CloseFirstDiceBtn", 50, 0, 40, 44, 7, {90, 90, 100}, "Rounded");
