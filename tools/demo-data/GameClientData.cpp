@@ -89,7 +89,10 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
     GameWidgetAdder ui(all, "3_TAVO", "UI Root/VedioPanel");
     ui.Sprite("", 0, 0, 600, 420, 40, {30, 44, 80}, "Rounded");
     ui.Sprite("/Button/Btn_CloseVedio", 280, 190, 28, 28, 42, {240, 240, 240}, "Icon_Cross");
-    ui.Label("/Label_ShareVedioByPeople", 0, 185, 400, "分享者", 18, 41);
+    ui.Label("/Label_ShareVedioByPeople", 60, 185, 300, "分享者", 18, 41);
+    // The two lists' tabs at the top left.
+    ui.Sprite("/Button/Tg_PublicVedio", -235, 185, 100, 30, 42, {70, 120, 190}, "Rounded");
+    ui.Sprite("/Button/Tg_MyVedio", -130, 185, 100, 30, 42, {70, 120, 190}, "Rounded");
     // Each list on the left: a framed column whose grid starts under its title; an entry is a
     // card (its play button) with its labels, the public list's "load more" button the cell after
     // the last entry.
@@ -117,10 +120,14 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
     ui.Label("/Vedio/MyVedio/Tg_MyVedioInfo/Label_Time", 0, -56, 230, "未知时间", 16, 43);
     ui.Label("/Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio/Label", 0, 0, 200, "更多", 18,
              43);
-    // The comments on the right.
-    ui.Sprite("/Comment/CommentPanel", 150, 10, 270, 300, 41, {22, 34, 62}, "Bordered");
+    // The comments on the right; under them the button for more, the cost of a comment, and
+    // the input with its send button.
+    ui.Sprite("/Comment/CommentPanel", 150, 20, 270, 290, 41, {22, 34, 62}, "Bordered");
     // The comments, a line each, from the panel's top down.
     ui.Block("/Comment/CommentPanel/Grid/Lb_CommentLabel", 0, 0, 250, 260, "暂无评论", 16, 42);
-    ui.Label("/Button/Btn_LoadMoreComment/Label", 150, -160, 200, "更多评论", 18, 42);
-    ui.Label("/Comment/Label_VedioCommentTips", 150, -188, 260, "评论", 18, 42);
+    ui.Sprite("/Button/Btn_LoadMoreComment", 150, -142, 120, 26, 42, {70, 120, 190}, "Rounded");
+    ui.Label("/Button/Btn_LoadMoreComment/Label", 0, 0, 110, "更多评论", 16, 43);
+    ui.Label("/Comment/Label_VedioCommentTips", 150, -165, 260, "评论", 14, 42);
+    ui.Sprite("/Comment/Input_Comment", 110, -190, 190, 26, 42, {250, 250, 255}, "Bordered");
+    ui.Sprite("/Button/Btn_Send", 250, -190, 70, 26, 42, {60, 170, 90}, "Rounded");
 }

@@ -133,7 +133,7 @@ TEST_F(PlayMainGameTest, RoundsWithEveryControlAndTheGoldButtonThenTheBonusGameB
     ExpectEveryRequestAnswered();
 }
 
-TEST_F(PlayMainGameTest, TheVideoListReplaysAPublicVideoAndTheExitPanelLeadsBackToTheHall)
+TEST_F(PlayMainGameTest, TheVideoListReplaysAPublicVideoTakesACommentAndTheExitPanelLeadsBackToTheHall)
 {
     ASSERT_TRUE(EnterTheMainGame());
     size_t from = m_Servers->Size();
@@ -149,6 +149,21 @@ TEST_F(PlayMainGameTest, TheVideoListReplaysAPublicVideoAndTheExitPanelLeadsBack
     ASSERT_TRUE(Press(list + "1001/Btn_PlayVedio"));
     ASSERT_TRUE(Received(R"(payload={"VedioID":"v1"})", from));
     ASSERT_TRUE(ShowsText("UI Root/InfoPanel/Label_WinningScore", "40"));
+    // A comment on the chosen video sent: the list asks for its first page again; the next page
+    // is past the last.
+    ASSERT_TRUE(TypeInto("UI Root/VedioPanel/Comment/Input_Comment", "nice"));
+    size_t sent = m_Servers->Size();
+    ASSERT_TRUE(Press("UI Root/VedioPanel/Button/Btn_Send"));
+    ASSERT_TRUE(Received(R"("VedioComments":"nice")", sent)) << m_Servers->Text().substr(sent);
+    ASSERT_TRUE(Received("MainID=187 ", sent));
+    ASSERT_TRUE(Press("UI Root/VedioPanel/Button/Btn_LoadMoreComment"));
+    EXPECT_TRUE(ShowsText("UI Root/VedioPanel/Button/Btn_LoadMoreComment", "已到底部"))
+        << Describe("UI Root/VedioPanel/Button");
+    // The own recordings' tab and back to the public list.
+    ASSERT_TRUE(Press("UI Root/VedioPanel/Button/Tg_MyVedio"));
+    EXPECT_TRUE(Hidden("UI Root/VedioPanel/Vedio/PublicVedio"));
+    ASSERT_TRUE(Press("UI Root/VedioPanel/Button/Tg_PublicVedio"));
+    ASSERT_TRUE(ShowsText(list + "1001", "Round one"));
     ASSERT_TRUE(Press("UI Root/VedioPanel/Button/Btn_CloseVedio"));
     ASSERT_TRUE(Hidden("UI Root/VedioPanel"));
 
