@@ -403,6 +403,9 @@ void AddMainGame(std::vector<GameControl>& all)
     ui.Below("Go_NewBie")
         .Add(Kind::Button, {"Btn_NewBieSkip", "Btn_NewBieBinding", "Btn_NoBinding"})
         .Add(Kind::Label, {"Bg_NewBie/Label_NewBie"})
+        .Add(Kind::Sprite, {"Bg_NewBie", "Go_Arrow_NewBie", "Go_Hand_NewBie", "Bg_NewBie/Go_Jewel_NewBie",
+                            "Bg_NewBie/Go_Drill_NewBie", "Bg_NewBie/Go_Bricks_NewBie"})
+        .Add(Kind::Label, {"Bg_NewBie/Go_Add_NewBie", "Bg_NewBie/Go_Minus_NewBie"})
         .Caption("Btn_NewBieSkip", "跳过引导")
         .Caption("Btn_NewBieBinding", "绑定手机")
         .Caption("Btn_NoBinding", "暂不绑定");

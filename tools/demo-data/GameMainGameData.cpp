@@ -113,6 +113,54 @@ void AddMainGameComponents(std::vector<GameComponent>& all)
         {"JewelPrefabs/effect_blow", "effect_blow", GameComponentKind::Quad, 0.7f, 0.7f, 0, {255, 240, 150}});
 }
 
+namespace
+{
+// The first visit's guide over the game: its speech box (which the game moves from step to
+// step) with its text and pictures, the pointer, the hand on the count slider, the skip button
+// where the hidden exit button was, and the closing binding offer in the middle (positions from
+// the layer's own, 70 left of the screen's middle).
+void AddNewbieGuideWidgets(std::vector<GameWidget>& all)
+{
+    // The layer a little left of the middle, so that the box's right-hand steps stay on a 4:3
+    // screen.
+    all.push_back({"3_TAVO", "UI Root/Go_NewBie", -70, 0, 0, 0, 0, {255, 255, 255}, "", "", 0});
+    GameWidgetAdder guide(all, "3_TAVO", "UI Root/Go_NewBie/");
+    guide.Sprite("Bg_NewBie", 0, 0, 250, 80, 50, {20, 30, 50}, "Bordered");
+    guide.Block("Bg_NewBie/Label_NewBie", 0, 0, 236, 68, "-", 15, 51);
+    // The first step's words for the two line buttons, in the gaps its text leaves for them.
+    all.push_back({"3_TAVO",
+                   "UI Root/Go_NewBie/Bg_NewBie/Go_Add_NewBie",
+                   -50,
+                   0,
+                   30,
+                   22,
+                   52,
+                   {250, 220, 60},
+                   "",
+                   "加线",
+                   14});
+    all.push_back({"3_TAVO",
+                   "UI Root/Go_NewBie/Bg_NewBie/Go_Minus_NewBie",
+                   -5,
+                   0,
+                   30,
+                   22,
+                   52,
+                   {250, 220, 60},
+                   "",
+                   "减线",
+                   14});
+    guide.Sprite("Bg_NewBie/Go_Jewel_NewBie", 0, 0, 28, 28, 52, {70, 200, 80}, "Icon_Circle");
+    guide.Sprite("Bg_NewBie/Go_Drill_NewBie", 0, 0, 28, 28, 52, {150, 100, 60}, "Icon_Circle");
+    guide.Sprite("Bg_NewBie/Go_Bricks_NewBie", 0, 0, 40, 20, 52, {220, 170, 100}, "Flat");
+    guide.Sprite("Go_Arrow_NewBie", 0, 0, 24, 24, 53, {250, 220, 60}, "Icon_Circle");
+    guide.Sprite("Go_Hand_NewBie", 10, -172, 30, 30, 53, {250, 220, 60}, "Icon_Ring");
+    guide.Sprite("Btn_NewBieSkip", -200, 170, 90, 36, 53, {70, 120, 190}, "Rounded");
+    guide.Sprite("Btn_NewBieBinding", -10, -40, 130, 40, 53, {60, 170, 90}, "Rounded");
+    guide.Sprite("Btn_NoBinding", 150, -40, 130, 40, 53, {90, 90, 100}, "Rounded");
+}
+} // namespace
+
 void AddMainGameWidgets(std::vector<GameWidget>& all)
 {
     // No background of the panel's own: the board's camera clears the screen beneath the UI.
@@ -153,6 +201,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     game.Sprite("Btn_MakeSure", 130, y, 130, 46, 2, {60, 190, 90}, "Rounded");
     game.Sprite("Btn_Trusteeship", 252, y, 80, 44, 2, {70, 110, 160}, "Rounded");
     game.Sprite("Btn_TrusteeshipCancel", 252, y, 80, 44, 2, {170, 80, 70}, "Rounded");
+    AddNewbieGuideWidgets(all);
     // The side buttons: the game's own panels on the left; the video, strongbox, relief fund,
     // shop and slot help on the right, clear of the super bet drawer's row (y -17).
     const char* const left[] = {"Btn_ExitGame", "Btn_Setting", "Btn_HelpGame", "Btn_Ranklist",

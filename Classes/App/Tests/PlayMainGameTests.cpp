@@ -1,7 +1,8 @@
 // Playing the main game by hand: rounds with its controls (lines, count, the super bet drawer,
 // auto play, the lucky card, the panels of settings, help, tasks and ranklist, the strongbox's
 // window), a round that opens the bonus game, played to its clearing and back to the
-// hall; the video list with a public video replayed, and the exit panel back to the hall.
+// hall; the video list with a public video replayed, and the exit panel back to the hall; a
+// newcomer's guide followed to its first won round and skipped.
 
 #include "Classes/App/Tests/PlayMode.h"
 
@@ -129,6 +130,37 @@ TEST_F(PlayMainGameTest, RoundsWithEveryControlAndTheGoldButtonThenTheBonusGameB
     from = m_Servers->Size();
     ASSERT_TRUE(Press("UI Root/ClearingPanel/Btn_BackHall"));
     ASSERT_TRUE(Received("MainID=108 ", from));
+    EXPECT_TRUE(InTheHall());
+    ExpectEveryRequestAnswered();
+}
+
+TEST_F(PlayMainGameTest, ANewcomersGuideLeadsThroughLinesCountAndARoundThenIsSkipped)
+{
+    const std::string label = "UI Root/Go_NewBie/Bg_NewBie/Label_NewBie";
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(LogIn("newbie", "first"));
+    size_t from = m_Servers->Size();
+    ASSERT_TRUE(Press("UI Root/HallPanel/Btn_Start"));
+    ASSERT_TRUE(Received("MainID=188 ", from));
+    ASSERT_TRUE(ShowsText(label, "欢迎闯入新手引导")) << Describe("UI Root/Go_NewBie");
+    ASSERT_TRUE(ShowsText(label, "选择线数到5")) << Describe("UI Root/Go_NewBie");
+    for (int line = 2; line <= 5; ++line)
+        ASSERT_TRUE(PressGame("Btn_Addline"));
+    ASSERT_TRUE(ShowsText(label, "拖动滑块选择单线点数")) << Describe("UI Root/Go_NewBie");
+    ASSERT_TRUE(PressGame("Btn_Addcount"));
+    ASSERT_TRUE(ShowsText(label, "开始投注")) << Describe("UI Root/Go_NewBie");
+    // The guided round takes its canned result; the server is not asked.
+    from = m_Servers->Size();
+    ASSERT_TRUE(PressGame("Btn_MakeSure"));
+    ASSERT_TRUE(ShowsText(label, "恭喜您赢得")) << Describe("UI Root/Go_NewBie");
+    ASSERT_TRUE(Settle("newbie-won"));
+    EXPECT_EQ(m_Servers->Text().find("MainID=102 ", from), std::string::npos);
+    // Skipped: the server hears the guide is over, the game's own buttons come back.
+    ASSERT_TRUE(Press("UI Root/Go_NewBie/Btn_NewBieSkip"));
+    ASSERT_TRUE(Received("MainID=180 ", from));
+    ASSERT_TRUE(Hidden("UI Root/Go_NewBie"));
+    ASSERT_TRUE(PressGame("Btn_ExitGame"));
+    ASSERT_TRUE(Press("UI Root/ExitPanel/Btn_KeepExit"));
     EXPECT_TRUE(InTheHall());
     ExpectEveryRequestAnswered();
 }
