@@ -1309,7 +1309,8 @@ template <class TransferFunction> void Camera::Transfer(TransferFunction& transf
     Super::Transfer(transfer);
     transfer.SetVersion(kVersion);
     // 1 skybox, 2 solid colour, 3 depth only, 4 nothing.
-    CheckedTransfer(transfer, m_ClearFlags, "m_ClearFlags", uint32_t(kClearSkybox), uint32_t(kClearNothing), 2048);
+    CheckedTransfer(transfer, m_ClearFlags, "m_ClearFlags", uint32_t(kClearSkybox), uint32_t(kClearNothing),
+                    2048);
     ColorRGBAFloatsField background{m_BackGroundColor};
     transfer.Transfer(background, "m_BackGroundColor", 2048);
     transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");

@@ -75,7 +75,8 @@ template <class TransferFunction> void Rigidbody::Transfer(TransferFunction& tra
     transfer.Transfer(m_AngularDrag, "m_AngularDrag", kSimpleEditorMask);
     transfer.Transfer(m_UseGravity, "m_UseGravity", kSimpleEditorMask);
     transfer.Transfer(m_IsKinematic, "m_IsKinematic");
-    CheckedTransfer(transfer, m_Interpolate, "m_Interpolate", uint8_t(kNoInterpolation), uint8_t(kExtrapolate));
+    CheckedTransfer(transfer, m_Interpolate, "m_Interpolate", uint8_t(kNoInterpolation),
+                    uint8_t(kExtrapolate));
     transfer.Align();
     transfer.Transfer(m_Constraints, "m_Constraints", kConstraintsMetaFlag);
     // Discrete, continuous or continuous dynamic.

@@ -517,7 +517,8 @@ void CheckedTransfer(TransferFunction& transfer, T& data, const char* name, T fi
         // Stored as its underlying integer.
         using Stored = std::underlying_type_t<T>;
         Stored stored = static_cast<Stored>(data);
-        CheckedTransfer(transfer, stored, name, static_cast<Stored>(first), static_cast<Stored>(last), metaFlags);
+        CheckedTransfer(transfer, stored, name, static_cast<Stored>(first), static_cast<Stored>(last),
+                        metaFlags);
         data = static_cast<T>(stored);
     }
     else
@@ -536,7 +537,8 @@ void CheckedTransfer(TransferFunction& transfer, T& data, const char* name, T fi
 // a count against a size): true in every pass but a read, where a value outside [first, last]
 // fails it and answers false, the caller then making the object safe to use.
 template <class TransferFunction>
-bool StoredValueHolds(TransferFunction& transfer, const char* field, int64_t value, int64_t first, int64_t last)
+bool StoredValueHolds(TransferFunction& transfer, const char* field, int64_t value, int64_t first,
+                      int64_t last)
 {
     if constexpr (TransferFunction::IsReading())
         return transfer.StoredValueInRange(field, value, first, last);

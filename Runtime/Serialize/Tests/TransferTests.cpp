@@ -622,9 +622,10 @@ TEST(Transfer, StoredValuesOutsideTheirFieldFailTheReadWithTheFileNamed)
         }
         EXPECT_TRUE(transfer.HasFailed());
         ASSERT_EQ(log.Count(), 1u);
-        EXPECT_TRUE(log.Contains(LogModeError, std::string("The file 'MemoryStream' is corrupted! Remove it and "
-                                                           "launch zemra again!\n") +
-                                                   c.expected));
+        EXPECT_TRUE(
+            log.Contains(LogModeError, std::string("The file 'MemoryStream' is corrupted! Remove it and "
+                                                   "launch zemra again!\n") +
+                                           c.expected));
         // The field is left at a value it can hold, and nothing after a bad enumeration is taken
         // from the data.
         EXPECT_EQ(copy.pick, 0);
