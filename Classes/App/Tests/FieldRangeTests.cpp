@@ -11,10 +11,10 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "platform/audio-kit/AudioKit.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "testing/LogCapture.h"
@@ -86,7 +86,8 @@ const TypeTree* FindNode(const TypeTree& root, const std::string& path)
 
 // Writes `value` (the field's own width, or `width` bytes) over the field at `path` of the object's
 // stored bytes; false when the field is not found.
-bool Overwrite(Object& object, std::vector<uint8_t>& bytes, const std::string& path, int64_t value, int width = 0)
+bool Overwrite(Object& object, std::vector<uint8_t>& bytes, const std::string& path, int64_t value,
+               int width = 0)
 {
     TypeTree tree;
     BuildTypeTree(object, tree, kReadWriteFromSerializedFile);
@@ -195,7 +196,8 @@ TEST_F(FieldRangeTest, AValueItsFieldCannotHoldFailsTheObjectsReadWithTheFileNam
         {ClassID(Mesh), "m_SubMeshes/Array/data/topology", 9, "m_SubMeshes: topology is not one of 0..5"},
         {ClassID(Mesh), "m_SubMeshes/Array/data/indexCount", 1 << 20,
          "m_SubMeshes: submesh range outside the index buffer"},
-        {ClassID(Mesh), "m_SubMeshes/Array/data/firstVertex", 70000, "m_SubMeshes: submesh range outside the vertices"},
+        {ClassID(Mesh), "m_SubMeshes/Array/data/firstVertex", 70000,
+         "m_SubMeshes: submesh range outside the vertices"},
         {ClassID(Mesh), "m_IndexBuffer/Array/data", 0xFFFF, "m_IndexBuffer: index out of range", 2},
         {ClassID(Texture2D), "m_TextureFormat", 999, "TextureFormat is invalid!"},
         {ClassID(Texture2D), "m_Width", 20000, "Texture has out of range width / height"},
@@ -211,6 +213,11 @@ TEST_F(FieldRangeTest, AValueItsFieldCannotHoldFailsTheObjectsReadWithTheFileNam
         {ClassID(Rigidbody), "m_CollisionDetection", 5, "m_CollisionDetection: 5 is not in 0..2"},
         {ClassID(PhysicMaterial), "frictionCombine", 4, "frictionCombine: 4 is not in 0..3"},
         {ClassID(PhysicMaterial), "bounceCombine", -1, "bounceCombine: -1 is not in 0..3"},
+        {ClassID(TerrainData), "m_Heightmap/m_Width", -4,
+         "m_Heights: the samples do not match m_Width by m_Height"},
+        {ClassID(Animator), "m_CullingMode", 2, "m_CullingMode: 2 is not in 0..1"},
+        {ClassID(Animator), "m_UpdateMode", 3, "m_UpdateMode: 3 is not in 0..2"},
+        {ClassID(Animation), "m_CullingType", 4, "m_CullingType: 4 is not in 0..3"},
     };
     int index = 0;
     for (const RangeCase& c : cases)
@@ -255,11 +262,13 @@ TEST_F(FieldRangeTest, ThePlayerEndsWithStatusOneOnAValueItsFieldCannotHold)
             if (entry.classId != ClassID(Mesh))
                 continue;
             std::ifstream in(copy + "/" + name, std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
             ASSERT_LE(size_t(entry.byteStart) + entry.byteSize, bytes.size());
             std::vector<uint8_t> object(bytes.begin() + entry.byteStart,
                                         bytes.begin() + entry.byteStart + entry.byteSize);
-            ASSERT_TRUE(Overwrite(*SomeObjectOf(ClassID(Mesh)), object, "m_SubMeshes/Array/data/topology", 9));
+            ASSERT_TRUE(
+                Overwrite(*SomeObjectOf(ClassID(Mesh)), object, "m_SubMeshes/Array/data/topology", 9));
             std::copy(object.begin(), object.end(), bytes.begin() + entry.byteStart);
             std::ofstream(copy + "/" + name, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -270,11 +279,14 @@ TEST_F(FieldRangeTest, ThePlayerEndsWithStatusOneOnAValueItsFieldCannotHold)
             break;
     }
     ASSERT_FALSE(damaged.empty()) << "the demo data holds no mesh in its shared files";
-    const PlayerRun run = RunPlayerIn("", "--data " + copy + " --frames 45 --headless --manual-clock --device null " +
-                                              "--builtin-resources " + ZEMRA_BUILTIN_RESOURCES_DIR);
+    const PlayerRun run =
+        RunPlayerIn("", "--data " + copy + " --frames 45 --headless --manual-clock --device null " +
+                            "--builtin-resources " + ZEMRA_BUILTIN_RESOURCES_DIR);
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("The data file '" + damaged + "' cannot be used"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("[Value out of range! m_SubMeshes: topology is not one of 0..5]"), std::string::npos)
+    EXPECT_NE(run.output.find("The data file '" + damaged + "' cannot be used"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("[Value out of range! m_SubMeshes: topology is not one of 0..5]"),
+              std::string::npos)
         << run.output;
 }
 } // namespace
