@@ -213,6 +213,7 @@ TEST_F(FieldRangeTest, AValueItsFieldCannotHoldFailsTheObjectsReadWithTheFileNam
         {ClassID(Rigidbody), "m_CollisionDetection", 5, "m_CollisionDetection: 5 is not in 0..2"},
         {ClassID(PhysicMaterial), "frictionCombine", 4, "frictionCombine: 4 is not in 0..3"},
         {ClassID(PhysicMaterial), "bounceCombine", -1, "bounceCombine: -1 is not in 0..3"},
+        {ClassID(ConfigurableJoint), "m_AngularZMotion", 3, "m_AngularZMotion: 3 is not in 0..2"},
         {ClassID(TerrainData), "m_Heightmap/m_Width", -4,
          "m_Heights: the samples do not match m_Width by m_Height"},
         {ClassID(Animator), "m_CullingMode", 2, "m_CullingMode: 2 is not in 0..1"},
