@@ -6,4 +6,7 @@
 set(ZEMRA_BATCH_EXCLUSIONS
     # Means the global ScriptingClassPtr inside namespace Zemra, which has its own.
     Runtime/Mono/ResourceBindings.cpp
+    # Uses the serialized-file builder's ByteStreamBuilder::Bool, which the X11 headers of the
+    # window tests of its target define as a macro.
+    Classes/App/Tests/FieldRangeTests.cpp
 )

@@ -106,12 +106,14 @@ template <class TransferFunction> void AudioClip::Transfer(TransferFunction& tra
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
-    transfer.Transfer(m_Format, "m_Format", 16);
-    transfer.Transfer(m_Type, "m_Type", 16);
+    CheckedTransfer(transfer, m_Format, "m_Format", int32_t(AudioKit::kSoundFormatNone),
+                    int32_t(AudioKit::kSoundFormatPCMFloat), 16);
+    CheckedTransfer(transfer, m_Type, "m_Type", int32_t(AudioKit::kSoundTypeUnknown),
+                    int32_t(AudioKit::kSoundTypeAudioQueue), 16);
     transfer.Transfer(m_3D, "m_3D", 16);
     transfer.Transfer(m_UseHardware, "m_UseHardware", 16);
     transfer.Align();
-    transfer.Transfer(m_Stream, "m_Stream", 16);
+    CheckedTransfer(transfer, m_Stream, "m_Stream", int32_t(kDecompressOnLoad), int32_t(kStreaming), 16);
     if constexpr (TransferFunction::IsReading())
     {
         m_StreamedPath.clear();

@@ -1308,7 +1308,9 @@ template <class TransferFunction> void Camera::Transfer(TransferFunction& transf
 {
     Super::Transfer(transfer);
     transfer.SetVersion(kVersion);
-    transfer.Transfer(m_ClearFlags, "m_ClearFlags", 2048);
+    // 1 skybox, 2 solid colour, 3 depth only, 4 nothing.
+    CheckedTransfer(transfer, m_ClearFlags, "m_ClearFlags", uint32_t(kClearSkybox), uint32_t(kClearNothing),
+                    2048);
     ColorRGBAFloatsField background{m_BackGroundColor};
     transfer.Transfer(background, "m_BackGroundColor", 2048);
     transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");

@@ -29,12 +29,14 @@ template <class TransferFunction> void ConfigurableJoint::Transfer(TransferFunct
     TransferConnectedBody(transfer);
     TransferFrame(transfer, true);
     transfer.Transfer(m_SecondaryAxis, "m_SecondaryAxis", kVectorValueMetaFlag);
-    transfer.Transfer(m_XMotion, "m_XMotion");
-    transfer.Transfer(m_YMotion, "m_YMotion");
-    transfer.Transfer(m_ZMotion, "m_ZMotion");
-    transfer.Transfer(m_AngularXMotion, "m_AngularXMotion");
-    transfer.Transfer(m_AngularYMotion, "m_AngularYMotion");
-    transfer.Transfer(m_AngularZMotion, "m_AngularZMotion");
+    // Each motion is locked, limited or free.
+    const int32_t locked = PhysicsKit::kD6Locked, free = PhysicsKit::kD6Free;
+    CheckedTransfer(transfer, m_XMotion, "m_XMotion", locked, free);
+    CheckedTransfer(transfer, m_YMotion, "m_YMotion", locked, free);
+    CheckedTransfer(transfer, m_ZMotion, "m_ZMotion", locked, free);
+    CheckedTransfer(transfer, m_AngularXMotion, "m_AngularXMotion", locked, free);
+    CheckedTransfer(transfer, m_AngularYMotion, "m_AngularYMotion", locked, free);
+    CheckedTransfer(transfer, m_AngularZMotion, "m_AngularZMotion", locked, free);
     transfer.Transfer(m_LinearLimit, "m_LinearLimit");
     transfer.Transfer(m_LowAngularXLimit, "m_LowAngularXLimit");
     transfer.Transfer(m_HighAngularXLimit, "m_HighAngularXLimit");

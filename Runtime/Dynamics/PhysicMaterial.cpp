@@ -37,8 +37,10 @@ template <class TransferFunction> void PhysicMaterial::Transfer(TransferFunction
     transfer.Transfer(m_DynamicFriction, "dynamicFriction", kSimpleEditorMask);
     transfer.Transfer(m_StaticFriction, "staticFriction", kSimpleEditorMask);
     transfer.Transfer(m_Bounciness, "bounciness", kSimpleEditorMask);
-    transfer.Transfer(m_FrictionCombine, "frictionCombine");
-    transfer.Transfer(m_BounceCombine, "bounceCombine");
+    CheckedTransfer(transfer, m_FrictionCombine, "frictionCombine", int32_t(PhysicsKit::kCombineAverage),
+                    int32_t(PhysicsKit::kCombineMax));
+    CheckedTransfer(transfer, m_BounceCombine, "bounceCombine", int32_t(PhysicsKit::kCombineAverage),
+                    int32_t(PhysicsKit::kCombineMax));
     transfer.Transfer(m_FrictionDirection2, "frictionDirection2", kVectorValueMetaFlag);
     transfer.Transfer(m_DynamicFriction2, "dynamicFriction2");
     transfer.Transfer(m_StaticFriction2, "staticFriction2");

@@ -75,10 +75,12 @@ template <class TransferFunction> void Rigidbody::Transfer(TransferFunction& tra
     transfer.Transfer(m_AngularDrag, "m_AngularDrag", kSimpleEditorMask);
     transfer.Transfer(m_UseGravity, "m_UseGravity", kSimpleEditorMask);
     transfer.Transfer(m_IsKinematic, "m_IsKinematic");
-    transfer.Transfer(m_Interpolate, "m_Interpolate");
+    CheckedTransfer(transfer, m_Interpolate, "m_Interpolate", uint8_t(kNoInterpolation),
+                    uint8_t(kExtrapolate));
     transfer.Align();
     transfer.Transfer(m_Constraints, "m_Constraints", kConstraintsMetaFlag);
-    transfer.Transfer(m_CollisionDetection, "m_CollisionDetection");
+    // Discrete, continuous or continuous dynamic.
+    CheckedTransfer(transfer, m_CollisionDetection, "m_CollisionDetection", int32_t(0), int32_t(2));
 }
 
 Transform* Rigidbody::GetTransform() const

@@ -238,8 +238,9 @@ public:
 private:
     friend void CompressMesh(CompressedMesh& compressed, const Mesh& mesh, int level);
     friend bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh);
-    // The checks a mesh's counts must pass after it was read; logs and answers false.
-    bool ValidateAfterRead();
+    // The checks a mesh's counts and indices must pass after it was read: null when they hold,
+    // else the fault; `field` is set to the stored field that holds it.
+    const char* FindReadFault(const char*& field) const;
     // Logs the fault of data just read and leaves the mesh empty.
     void EmptyAfterFault(const char* fault);
     void ComputeBounds();

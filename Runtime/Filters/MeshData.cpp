@@ -197,59 +197,56 @@ void Mesh::AwakeAfterLoad(int32_t mode)
         m_MeshIndex = TakeMeshIndex();
 }
 
-bool Mesh::ValidateAfterRead()
+const char* Mesh::FindReadFault(const char*& field) const
 {
     const uint32_t vertexCount = m_VertexData.GetVertexCount();
-    const char* fault = nullptr;
+    field = "m_VertexData";
     if (!m_VertexData.IsValidAfterRead())
-        fault = "vertex data does not match its layout";
-    else if (vertexCount > kMaxMeshVertexCount)
-        fault = "too many vertices";
-    else if (m_IndexBuffer.size() % 2 != 0)
-        fault = "odd index buffer size";
-    else if (!m_Skin.empty() && m_Skin.size() != vertexCount)
-        fault = "bone weights do not match the vertices";
-    if (fault == nullptr)
+        return "vertex data does not match its layout";
+    if (vertexCount > kMaxMeshVertexCount)
+        return "too many vertices";
+    field = "m_IndexBuffer";
+    if (m_IndexBuffer.size() % 2 != 0)
+        return "odd index buffer size";
+    field = "m_Skin";
+    if (!m_Skin.empty() && m_Skin.size() != vertexCount)
+        return "bone weights do not match the vertices";
+    // A negative bone index addresses no bone. One at or past the bind poses may be stored (the
+    // skin may be newer than the poses); the skinned renderer refuses to draw with it.
+    for (const BoneInfluence& influence : m_Skin)
+        for (const int32_t bone : influence.boneIndex)
+            if (bone < 0)
+                return "negative bone index";
+    const uint16_t* indices = reinterpret_cast<const uint16_t*>(m_IndexBuffer.data());
+    for (const SubMesh& sub : m_SubMeshes)
     {
-        const uint16_t* indices = reinterpret_cast<const uint16_t*>(m_IndexBuffer.data());
-        for (const SubMesh& sub : m_SubMeshes)
-        {
-            const uint64_t end = uint64_t(sub.firstByte) + uint64_t(sub.indexCount) * 2;
-            if (sub.firstByte % 2 != 0 || end > m_IndexBuffer.size() || sub.topology < 0 ||
-                sub.topology > 5 || uint64_t(sub.firstVertex) + sub.vertexCount > vertexCount)
-            {
-                fault = "submesh range outside the index buffer or the vertices";
-                break;
-            }
-            for (uint32_t i = 0; i < sub.indexCount; ++i)
-                if (indices[sub.firstByte / 2 + i] >= vertexCount)
-                {
-                    fault = "index out of range";
-                    break;
-                }
-            if (fault != nullptr)
-                break;
-        }
+        field = "m_SubMeshes";
+        const uint64_t end = uint64_t(sub.firstByte) + uint64_t(sub.indexCount) * 2;
+        if (sub.topology < 0 || sub.topology > 5)
+            return "topology is not one of 0..5";
+        if (sub.firstByte % 2 != 0 || end > m_IndexBuffer.size())
+            return "submesh range outside the index buffer";
+        if (uint64_t(sub.firstVertex) + sub.vertexCount > vertexCount)
+            return "submesh range outside the vertices";
+        field = "m_IndexBuffer";
+        for (uint32_t i = 0; i < sub.indexCount; ++i)
+            if (indices[sub.firstByte / 2 + i] >= vertexCount)
+                return "index out of range";
     }
-    if (fault == nullptr)
-    {
-        for (const BlendShapeVertex& v : m_Shapes.vertices)
-            if (v.index >= vertexCount)
-                fault = "blend-shape vertex out of range";
-        for (const MeshBlendShape& shape : m_Shapes.shapes)
-            if (uint64_t(shape.firstVertex) + shape.vertexCount > m_Shapes.vertices.size())
-                fault = "blend shape outside its vertices";
-        for (const MeshBlendShapeChannel& channel : m_Shapes.channels)
-            if (channel.frameIndex < 0 || channel.frameCount < 0 ||
-                uint64_t(channel.frameIndex) + uint64_t(channel.frameCount) > m_Shapes.shapes.size())
-                fault = "blend-shape channel outside its shapes";
-        if (m_Shapes.fullWeights.size() != m_Shapes.shapes.size())
-            fault = "blend-shape weights do not match the shapes";
-    }
-    if (fault == nullptr)
-        return true;
-    EmptyAfterFault(fault);
-    return false;
+    field = "m_Shapes";
+    for (const BlendShapeVertex& v : m_Shapes.vertices)
+        if (v.index >= vertexCount)
+            return "blend-shape vertex out of range";
+    for (const MeshBlendShape& shape : m_Shapes.shapes)
+        if (uint64_t(shape.firstVertex) + shape.vertexCount > m_Shapes.vertices.size())
+            return "blend shape outside its vertices";
+    for (const MeshBlendShapeChannel& channel : m_Shapes.channels)
+        if (channel.frameIndex < 0 || channel.frameCount < 0 ||
+            uint64_t(channel.frameIndex) + uint64_t(channel.frameCount) > m_Shapes.shapes.size())
+            return "blend-shape channel outside its shapes";
+    if (m_Shapes.fullWeights.size() != m_Shapes.shapes.size())
+        return "blend-shape weights do not match the shapes";
+    return nullptr;
 }
 
 void Mesh::EmptyAfterFault(const char* fault)
@@ -323,8 +320,17 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
     if constexpr (TransferFunction::IsReading())
     {
         m_VerticesDirty = m_IndicesDirty = true;
+        // Damage fails the read (the file named) and leaves the mesh empty, safe to draw.
+        const char* field = "m_CompressedMesh";
+        const char* fault = "compressed data that does not decompress";
         if (!compressedStorage || DecompressMesh(compressed, *this))
-            ValidateAfterRead();
+        {
+            fault = FindReadFault(field);
+            if (fault != nullptr)
+                EmptyAfterFault(fault);
+        }
+        if (fault != nullptr)
+            RefuseStoredValue(transfer, field, fault);
     }
 }
 

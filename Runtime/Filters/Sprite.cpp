@@ -80,6 +80,17 @@ template <class TransferFunction> void SpriteMeshData::Transfer(TransferFunction
     transfer.Transfer(textureRectOffset, "textureRectOffset", kSpriteVectorFlag);
     transfer.Transfer(settingsRaw, "settingsRaw");
     transfer.Transfer(uvTransform, "uvTransform", kSpriteVectorFlag);
+    if constexpr (TransferFunction::IsReading())
+    {
+        // The indices are drawn as they are: each must name one of the vertices.
+        for (const uint16_t index : indices)
+            if (!StoredIndexHolds(transfer, "m_RD.indices", index, static_cast<int64_t>(vertices.size())))
+            {
+                vertices.clear();
+                indices.clear();
+                break;
+            }
+    }
 }
 
 Sprite::Sprite(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_Users(this) {}

@@ -12,6 +12,7 @@
 #include "base/Math/Vector4.h"
 
 #include <cstdint>
+#include <type_traits>
 
 // Formats beyond the two the device layer names.
 constexpr int kChannelFormatFloat16 = 1;
@@ -95,10 +96,19 @@ public:
     // An empty copy of another store's layout and bytes.
     void CopyFrom(const VertexData& other);
 
+    // Null when the channel is absent or not stored as T's elements (floats for the float
+    // vectors, one 4-byte colour for colours): a stored half or byte layout is not read as floats.
     template <class T> StrideIterator<T> MakeStrideIterator(int channel) const
     {
         const ChannelInfo& info = m_Channels[channel];
         if (info.dimension == 0 || m_Data == nullptr)
+            return {};
+        if constexpr (std::is_same_v<T, ColorRGBA32> || std::is_same_v<T, uint32_t>)
+        {
+            if (info.format != kChannelFormatColor)
+                return {};
+        }
+        else if (info.format != kChannelFormatFloat || info.dimension * sizeof(float) < sizeof(T))
             return {};
         const StreamInfo& stream = m_Streams[info.stream];
         return {m_Data + stream.offset + info.offset, stream.stride};

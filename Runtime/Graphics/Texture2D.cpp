@@ -238,7 +238,9 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
     transfer.Transfer(m_ReadAllowed, "m_ReadAllowed", 16);
     transfer.Align();
     transfer.Transfer(m_ImageCount, "m_ImageCount", 16);
-    transfer.Transfer(m_TextureDimension, "m_TextureDimension", 1);
+    // A 2D texture: none yet, 1D (uploaded as 2D) or 2D.
+    CheckedTransfer(transfer, m_TextureDimension, "m_TextureDimension", int32_t(kTexDimNone),
+                    int32_t(kTexDim2D), 1);
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
     transfer.Transfer(m_LightmapFormat, "m_LightmapFormat");
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
@@ -261,6 +263,8 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
         if (const char* refusal = CheckStoredSizes(size))
         {
             ErrorStringObject(refusal, GetInstanceID());
+            RefuseStoredValue(transfer, "m_TextureFormat, m_Width, m_Height, m_MipMap, m_ImageCount",
+                              refusal);
             transfer.ReadTypelessData(size, nullptr);
             ForgetStoredImages();
         }

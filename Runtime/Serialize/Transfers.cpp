@@ -156,6 +156,27 @@ void ReadTransfer::TransferPPtrInstanceID(int32_t& instanceId, const char*, int3
     }
 }
 
+bool ReadTransfer::StoredValueInRange(const char* field, int64_t value, int64_t first, int64_t last)
+{
+    if (value >= first && value <= last)
+        return true;
+    if (!m_Reader.HasFailed())
+        RefuseStoredValue(field, FormatString("%lld is not in %lld..%lld", static_cast<long long>(value),
+                                              static_cast<long long>(first), static_cast<long long>(last))
+                                     .c_str());
+    return false;
+}
+
+void ReadTransfer::RefuseStoredValue(const char* field, const char* reason)
+{
+    if (m_Reader.HasFailed())
+        return;
+    ErrorString(FormatString("The file '%s' is corrupted! Remove it and launch zemra again!\n"
+                             "[Value out of range! %s: %s]",
+                             m_Reader.GetSource()->GetPathName().c_str(), field, reason));
+    m_Reader.Fail();
+}
+
 void ReadTransfer::SetResourceImage(int kind, const ResourceImage* image)
 {
     if (kind >= 0 && kind < 3)

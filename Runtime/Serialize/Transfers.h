@@ -210,6 +210,17 @@ public:
     void TransferTypeless(TypelessData& data, const char* name, int32_t metaFlags = 0);
 
     void TransferPPtrInstanceID(int32_t& instanceId, const char* typeName, int32_t metaFlags = 0);
+
+    // Stored values a field cannot hold: damage, as data running past its object is. The read
+    // fails (every later value reads as zero) with the corruption message, which names the file
+    // and the field. Once the read has failed nothing more is said. A class's read calls these
+    // through the helpers below (CheckedTransfer, StoredValueHolds, RefuseStoredValue), which the
+    // other passes pass over.
+    // Answers whether value lies in [first, last].
+    bool StoredValueInRange(const char* field, int64_t value, int64_t first, int64_t last);
+    // Fails the read: `field` holds what its object cannot use, for the reason given.
+    void RefuseStoredValue(const char* field, const char* reason);
+
     // A serialized file's reads: the files its references may name, the file itself (0) and its
     // externals (1 to count - 1). A reference naming another file fails the pass, with the file's
     // name in the message; without a count (other sources) references are not checked.
@@ -491,6 +502,65 @@ private:
     int32_t m_AlignedPosition = 0;
     bool m_InsideTypelessData = false;
 };
+
+// ---------------------------------------------------------------------------------
+// Checked fields. Every pass transfers the field; the read also checks the stored value and
+// fails (ReadTransfer::StoredValueInRange) when it lies outside [first, last], leaving the field
+// at `first`. Enumerations, and integers whose range the class knows while reading them.
+template <class TransferFunction, class T>
+void CheckedTransfer(TransferFunction& transfer, T& data, const char* name, T first, T last,
+                     int32_t metaFlags = 0)
+{
+    static_assert(std::is_integral_v<T> || std::is_enum_v<T>);
+    if constexpr (std::is_enum_v<T>)
+    {
+        // Stored as its underlying integer.
+        using Stored = std::underlying_type_t<T>;
+        Stored stored = static_cast<Stored>(data);
+        CheckedTransfer(transfer, stored, name, static_cast<Stored>(first), static_cast<Stored>(last),
+                        metaFlags);
+        data = static_cast<T>(stored);
+    }
+    else
+    {
+        transfer.Transfer(data, name, metaFlags);
+        if constexpr (TransferFunction::IsReading())
+        {
+            if (!transfer.StoredValueInRange(name, static_cast<int64_t>(data), static_cast<int64_t>(first),
+                                             static_cast<int64_t>(last)))
+                data = first;
+        }
+    }
+}
+
+// A value the class checks once its related fields are read (an index against what it indexes,
+// a count against a size): true in every pass but a read, where a value outside [first, last]
+// fails it and answers false, the caller then making the object safe to use.
+template <class TransferFunction>
+bool StoredValueHolds(TransferFunction& transfer, const char* field, int64_t value, int64_t first,
+                      int64_t last)
+{
+    if constexpr (TransferFunction::IsReading())
+        return transfer.StoredValueInRange(field, value, first, last);
+    else
+        return true;
+}
+
+// An index into `count` elements.
+template <class TransferFunction>
+bool StoredIndexHolds(TransferFunction& transfer, const char* field, int64_t index, int64_t count)
+{
+    return StoredValueHolds(transfer, field, index, 0, count - 1);
+}
+
+// A relation between stored fields that does not hold: a read fails with the reason; the other
+// passes do nothing.
+template <class TransferFunction>
+void RefuseStoredValue(TransferFunction& transfer, const char* field, const char* reason)
+{
+    if constexpr (TransferFunction::IsReading())
+        transfer.RefuseStoredValue(field, reason);
+}
 
 // Field renames: data of a class that carries the old field name reads into the new one.
 void RegisterFieldRename(const char* className, const char* oldName, const char* newName);

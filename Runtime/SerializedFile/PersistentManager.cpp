@@ -493,7 +493,7 @@ std::string PersistentManager::FindDataFileDamage(const std::string& path)
     if (file == nullptr)
         return "it is missing or cannot be read (truncated or damaged)";
     if (file->HadDamagedRead())
-        return "the data of an object runs past its stored range";
+        return "the data of an object runs past its stored range or holds a value its field cannot hold";
     for (size_t i = 0; i < file->GetExternalCount(); ++i)
     {
         const std::string& name = file->GetExternal(i).pathName;

@@ -10,6 +10,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "base/Math/AABB.h"
 #include "base/Math/Vector3.h"
@@ -167,5 +168,8 @@ template <class TransferFunction> void Heightmap::Transfer(TransferFunction& tra
     transfer.Transfer(m_Height, "m_Height");
     transfer.Transfer(m_Levels, "m_Levels");
     transfer.Transfer(m_Scale, "m_Scale", kLocalTransformValueMask);
+    // The grid holds one sample per point of its resolution.
+    if (m_Width < 0 || m_Height < 0 || uint64_t(uint32_t(m_Width)) * uint32_t(m_Height) != m_Heights.size())
+        RefuseStoredValue(transfer, "m_Heights", "the samples do not match m_Width by m_Height");
 }
 } // namespace Zemra

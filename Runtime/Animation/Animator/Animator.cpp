@@ -171,8 +171,10 @@ template <class TransferFunction> void Animator::Transfer(TransferFunction& tran
     transfer.SetVersion(3);
     transfer.Transfer(m_Avatar, "m_Avatar");
     transfer.Transfer(m_Controller, "m_Controller");
-    transfer.Transfer(m_CullingMode, "m_CullingMode");
-    transfer.Transfer(m_UpdateMode, "m_UpdateMode");
+    CheckedTransfer(transfer, m_CullingMode, "m_CullingMode", int32_t(kCullAlwaysAnimate),
+                    int32_t(kCullBasedOnRenderers));
+    CheckedTransfer(transfer, m_UpdateMode, "m_UpdateMode", int32_t(kUpdateNormal),
+                    int32_t(kUpdateUnscaledTime));
     transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion", kAnimatorToggleMetaFlag);
     transfer.Align();
     transfer.Transfer(m_HasTransformHierarchy, "m_HasTransformHierarchy", kAnimatorToggleMetaFlag);

@@ -120,7 +120,8 @@ template <class TransferFunction> void Animation::Transfer(TransferFunction& tra
     transfer.Transfer(m_PlayAutomatically, "m_PlayAutomatically", kSimpleEditorMask);
     transfer.Transfer(m_AnimatePhysics, "m_AnimatePhysics");
     transfer.Align();
-    transfer.Transfer(m_CullingType, "m_CullingType");
+    // 0 always, 1 by renderers; 2 and 3 are the former culling by bounds.
+    CheckedTransfer(transfer, m_CullingType, "m_CullingType", int32_t(kAlwaysAnimate), int32_t(3));
     // Former "based on user bounds" and "based on clip bounds" culling: by renderers here.
     if constexpr (TransferFunction::IsReading())
         if (m_CullingType == 2 || m_CullingType == 3)

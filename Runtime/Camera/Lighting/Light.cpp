@@ -464,7 +464,7 @@ template <class TransferFunction> void Light::Transfer(TransferFunction& transfe
 {
     Super::Transfer(transfer);
     transfer.SetVersion(kVersion);
-    transfer.Transfer(m_Type, "m_Type", 2048);
+    CheckedTransfer(transfer, m_Type, "m_Type", int32_t(kLightSpot), int32_t(kLightArea), 2048);
     ColorRGBAFloatsField color{m_Color};
     transfer.Transfer(color, "m_Color", 2048);
     transfer.Transfer(m_Intensity, "m_Intensity");
@@ -479,10 +479,12 @@ template <class TransferFunction> void Light::Transfer(TransferFunction& transfe
     transfer.Align();
     ReferenceField<kFlareTypeName> flare{&m_Flare};
     transfer.Transfer(flare, "m_Flare");
-    transfer.Transfer(m_RenderMode, "m_RenderMode");
+    CheckedTransfer(transfer, m_RenderMode, "m_RenderMode", int32_t(kLightRenderAuto),
+                    int32_t(kLightRenderNotImportant));
     LayerMaskBitsField mask{&m_CullingMask};
     transfer.Transfer(mask, "m_CullingMask");
-    transfer.Transfer(m_Lightmapping, "m_Lightmapping");
+    CheckedTransfer(transfer, m_Lightmapping, "m_Lightmapping", int32_t(kLightmappingRealtimeOnly),
+                    int32_t(kLightmappingBakedOnly));
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(Light)

@@ -251,6 +251,9 @@ TEST_F(MeshTest, CorruptStoredCountsAreRefusedAfterRead)
         LogCapture log;
         MeshTesting::Read(*mesh, stored.Build());
         EXPECT_TRUE(log.Contains(LogModeError, "has corrupt data"));
+        // The read itself fails, naming the source and the field, as a truncated one does.
+        EXPECT_TRUE(log.Contains(LogModeError, "The file 'MemoryStream' is corrupted! Remove it and launch "
+                                               "zemra again!\n[Value out of range! m_"));
         EXPECT_EQ(mesh->GetVertexCount(), 0u);
         EXPECT_EQ(mesh->GetTotalIndexCount(), 0u);
         ASSERT_EQ(mesh->GetSubMeshCount(), 1u);
@@ -259,6 +262,24 @@ TEST_F(MeshTest, CorruptStoredCountsAreRefusedAfterRead)
         mesh->GetTriangles(triangles);
         EXPECT_TRUE(triangles.empty());
     }
+}
+
+// A stored layout may keep a channel in halves or bytes; the engine's typed access reads floats
+// and 4-byte colours only, so such a channel reads as absent rather than as misplaced floats.
+TEST_F(MeshTest, AChannelStoredInHalvesIsNotReadAsFloats)
+{
+    StoredMesh stored;
+    stored.normalFormat = 1; // two halves after each float position: stride 16
+    stored.normalDimension = 2;
+    stored.dataSize = 48;
+    Mesh* mesh = NewMesh();
+    LogCapture log;
+    MeshTesting::Read(*mesh, stored.Build());
+    EXPECT_EQ(log.Count(), 0u);
+    ASSERT_EQ(mesh->GetVertexCount(), 3u);
+    EXPECT_FALSE(mesh->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex).IsNull());
+    EXPECT_TRUE(mesh->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelNormal).IsNull());
+    EXPECT_TRUE(mesh->GetVertexData().MakeStrideIterator<Vector2f>(kShaderChannelNormal).IsNull());
 }
 
 TEST_F(MeshTest, FuzzEntryReadsTruncatedAndFlippedBytesSafely)

@@ -630,21 +630,40 @@ TEST_F(SpriteTest, StoredFormIsLaidOutFieldByFieldAndReadsBack)
     EXPECT_EQ(MeshTesting::Write(*copy), bytes);
 }
 
+// The indices are drawn as stored: one past the vertices fails the read, naming the field, and
+// leaves the sprite with nothing to draw.
+TEST_F(SpriteTest, AnIndexPastTheVerticesFailsTheRead)
+{
+    Sprite* sprite = NewSprite(nullptr, Rectf{0, 0, 4, 4}, 50.0f);
+    SpriteMeshData& data = sprite->GetRenderData();
+    data.vertices.resize(2);
+    data.indices = {0, 1, 2};
+    const std::vector<uint8_t> bytes = MeshTesting::Write(*sprite);
+
+    auto* copy = static_cast<Sprite*>(Create(ClassID(Sprite)));
+    LogCapture log;
+    MeshTesting::Read(*copy, bytes);
+    EXPECT_TRUE(log.Contains(LogModeError, "is corrupted! Remove it and launch zemra again!\n"
+                                           "[Value out of range! m_RD.indices: 2 is not in 0..1]"));
+    EXPECT_TRUE(copy->GetRenderData().indices.empty());
+    EXPECT_TRUE(copy->GetRenderData().vertices.empty());
+}
+
 TEST_F(SpriteTest, MeshArraysComeFromTheResourceImageInThatMode)
 {
     ByteStreamBuilder image;
-    image.Zeros(4).F32(1).F32(2).F32(3).F32(0.5f).F32(0.25f).U16(0).U16(7);
+    image.Zeros(4).F32(1).F32(2).F32(3).F32(0.5f).F32(0.25f).F32(4).F32(5).F32(6).F32(1).F32(1).U16(1).U16(0);
     ResourceImage resource;
     resource.data = image.Data().data();
     resource.size = uint32_t(image.Size());
     resource.path = "sprites.resource";
 
     ByteStreamBuilder stream;
-    stream.PPtr(0, 0).I32(1).U32(4).I32(2).U32(24);
+    stream.PPtr(0, 0).I32(2).U32(4).I32(2).U32(44);
     stream.F32(0).F32(0).F32(2).F32(2).F32(0).F32(0).U32(0).F32(1).F32(0).F32(1).F32(0);
     // The second: the indices' block lies past the end of the image.
     ByteStreamBuilder outside;
-    outside.PPtr(0, 0).I32(1).U32(4).I32(2).U32(26);
+    outside.PPtr(0, 0).I32(2).U32(4).I32(2).U32(46);
     outside.F32(0).F32(0).F32(2).F32(2).F32(0).F32(0).U32(0).F32(1).F32(0).F32(1).F32(0);
     for (const ByteStreamBuilder* bytes : {&stream, &outside})
     {
@@ -658,13 +677,14 @@ TEST_F(SpriteTest, MeshArraysComeFromTheResourceImageInThatMode)
         data.Transfer(transfer);
         transfer.EndReading();
         EXPECT_FALSE(transfer.HasActiveResourceImage());
-        ASSERT_EQ(data.vertices.size(), 1u);
+        ASSERT_EQ(data.vertices.size(), 2u);
         EXPECT_EQ(data.vertices[0].pos, Vector3f(1, 2, 3));
         EXPECT_EQ(data.vertices[0].uv, Vector2f(0.5f, 0.25f));
+        EXPECT_EQ(data.vertices[1].pos, Vector3f(4, 5, 6));
         EXPECT_EQ(data.textureRect, (Rectf{0, 0, 2, 2}));
         if (bytes == &stream)
         {
-            EXPECT_EQ(data.indices, (std::vector<uint16_t>{0, 7}));
+            EXPECT_EQ(data.indices, (std::vector<uint16_t>{1, 0}));
             EXPECT_EQ(log.Count(), 0u);
         }
         else

@@ -551,3 +551,88 @@ TEST(FieldRenames, FormerNamesAreFoundByClassAndNewName)
     EXPECT_TRUE(GetFormerFieldNames("Light", "orthographic").empty());
     ClearFieldRenames();
 }
+
+namespace
+{
+enum class Shade : int32_t
+{
+    Dark = 0,
+    Light = 3,
+};
+
+// A checked enumeration, then an index checked against the array read after it.
+struct Checked
+{
+    Shade shade = Shade::Light;
+    int32_t pick = 0;
+    std::vector<int32_t> items;
+    int32_t after = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        CheckedTransfer(transfer, shade, "m_Shade", Shade::Dark, Shade::Light);
+        transfer.Transfer(pick, "m_Pick");
+        transfer.Transfer(items, "m_Items");
+        transfer.Transfer(after, "m_After");
+        if (!StoredIndexHolds(transfer, "m_Pick", pick, static_cast<int64_t>(items.size())))
+            pick = 0;
+    }
+};
+} // namespace
+
+TEST(Transfer, StoredValuesOutsideTheirFieldFailTheReadWithTheFileNamed)
+{
+    struct Case
+    {
+        int32_t shade;
+        int32_t pick;
+        const char* expected; // null: the values hold
+    };
+    const Case cases[] = {
+        {0, 0, nullptr},
+        {3, 1, nullptr},
+        {4, 0, "[Value out of range! m_Shade: 4 is not in 0..3]"},
+        {-1, 0, "[Value out of range! m_Shade: -1 is not in 0..3]"},
+        {2, 2, "[Value out of range! m_Pick: 2 is not in 0..1]"},
+        {2, -7, "[Value out of range! m_Pick: -7 is not in 0..1]"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shade * 100 + c.pick);
+        Checked original;
+        original.items = {5, 6};
+        original.after = 77;
+        std::vector<uint8_t> bytes = Write(original);
+        std::memcpy(bytes.data(), &c.shade, 4);
+        std::memcpy(bytes.data() + 4, &c.pick, 4);
+
+        LogCapture log;
+        MemoryCacheReader source(bytes);
+        ReadTransfer transfer;
+        transfer.SetInput(&source, 0, bytes.size());
+        Checked copy;
+        copy.Transfer(transfer);
+        if (c.expected == nullptr)
+        {
+            EXPECT_FALSE(transfer.HasFailed());
+            EXPECT_EQ(static_cast<int32_t>(copy.shade), c.shade);
+            EXPECT_EQ(copy.pick, c.pick);
+            EXPECT_EQ(copy.after, 77);
+            EXPECT_EQ(log.Count(), 0u);
+            continue;
+        }
+        EXPECT_TRUE(transfer.HasFailed());
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_TRUE(
+            log.Contains(LogModeError, std::string("The file 'MemoryStream' is corrupted! Remove it and "
+                                                   "launch zemra again!\n") +
+                                           c.expected));
+        // The field is left at a value it can hold, and nothing after a bad enumeration is taken
+        // from the data.
+        EXPECT_EQ(copy.pick, 0);
+        if (c.shade == 4 || c.shade == -1)
+        {
+            EXPECT_EQ(copy.shade, Shade::Dark);
+            EXPECT_EQ(copy.after, 0);
+        }
+    }
+}
