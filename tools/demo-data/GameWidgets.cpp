@@ -89,6 +89,19 @@ float IconCoverage(const std::string& name, float px, float py)
     return std::max(head, body);
 }
 
+// The update offer over the start and login scenes: its text, and the buttons two by two (the
+// offer's kind leaves one, two or all four of them).
+void AddUpdatePanelWidgets(std::vector<GameWidget>& all, const char* scene)
+{
+    GameWidgetAdder ui(all, scene, "UI Root/UpdatePanel");
+    ui.Sprite("", 0, 0, 400, 270, 80, {50, 60, 100}, "Rounded");
+    ui.Block("/Label_Update", 0, 55, 360, 110, "-", 17, 81);
+    ui.Sprite("/Btn_Update", -90, -50, 150, 40, 81, {60, 170, 90}, "Rounded");
+    ui.Sprite("/Btn_Close", 90, -50, 150, 40, 81, {70, 120, 190}, "Rounded");
+    ui.Sprite("/Btn_Update2", -90, -100, 150, 40, 81, {60, 170, 90}, "Rounded");
+    ui.Sprite("/Btn_Close2", 90, -100, 150, 40, 81, {90, 90, 100}, "Rounded");
+}
+
 // The hall's main panel: the user's bar along the top (name and ID, level over the experience
 // bar, points, the mall), the three games in the middle left, the bulletin board right of them
 // (GameHallPanelsData.cpp), the start button below the games and the row of feature buttons at
@@ -500,6 +513,8 @@ const std::vector<GameWidget>& GameWidgets()
             all.push_back(
                 {"1_Login", button + "/Label", 18, 0, 150, 40, 3, {255, 255, 255}, "", texts[i], 26});
         }
+        for (const char* scene : {"0_Awake", "1_Login"})
+            AddUpdatePanelWidgets(all, scene);
         AddHallWidgets(all);
         AddGuildWidgets(all);
         AddSharedPanelWidgets(all);
