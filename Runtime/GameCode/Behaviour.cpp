@@ -14,6 +14,23 @@ namespace
 constexpr size_t kPrefetchObjects = 4;
 constexpr size_t kPrefetchReferences = 2;
 constexpr size_t kPrefetchObjectBytes = 56;
+
+// Asks for what the calls a few slots after `slot` read (the slot four ahead must exist).
+inline void PrefetchAhead(const BehaviourList& list, size_t slot)
+{
+    if (const Behaviour* ahead = list.At(slot + kPrefetchObjects).owner)
+    {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + kPrefetchObjectBytes);
+    }
+    if (const Behaviour* ahead = list.At(slot + kPrefetchReferences).owner)
+    {
+        if (const void* script = ahead->GetScriptingObject())
+            __builtin_prefetch(script);
+        if (const GameObject* gameObject = ahead->PeekGameObject())
+            __builtin_prefetch(gameObject->GetActivityAddress());
+    }
+}
 } // namespace
 
 void ListNode::RemoveFromList()
@@ -166,6 +183,7 @@ void BehaviourList::MoveAllTo(BehaviourList& target)
             target.Append(*entry.node);
     m_Entries.clear();
     m_SlotCount = 0;
+    m_DirectCount = 0;
     m_ClearedCount = 0;
 }
 
@@ -176,6 +194,7 @@ void BehaviourList::Clear()
             entry.node->list = nullptr;
     m_Entries.clear();
     m_SlotCount = 0;
+    m_DirectCount = 0;
     m_ClearedCount = 0;
 }
 
@@ -231,6 +250,16 @@ template <void (Behaviour::*Hook)()> void BaseBehaviourManager::CommonUpdate()
         // The calls read each behaviour's object, its game object and its script object: asked
         // for a few behaviours ahead, they arrive during the calls before. While the slot four
         // ahead exists, so does the one two ahead.
+        if (active.GetDirectCallCount() == 0)
+        {
+            // No direct calls (the calls may make some: they are taken from the next pass on).
+            for (; slot + kPrefetchObjects < active.GetSlotCount(); ++slot)
+            {
+                PrefetchAhead(active, slot);
+                if (Behaviour* behaviour = active.At(slot).owner)
+                    (behaviour->*Hook)();
+            }
+        }
         for (size_t count; slot < (count = active.GetSlotCount());)
         {
             const BehaviourList::Entry& entry = active.At(slot);
@@ -246,20 +275,7 @@ template <void (Behaviour::*Hook)()> void BaseBehaviourManager::CommonUpdate()
                 }
             }
             if (slot + kPrefetchObjects < count)
-            {
-                if (const Behaviour* ahead = active.At(slot + kPrefetchObjects).owner)
-                {
-                    __builtin_prefetch(ahead);
-                    __builtin_prefetch(reinterpret_cast<const char*>(ahead) + kPrefetchObjectBytes);
-                }
-                if (const Behaviour* ahead = active.At(slot + kPrefetchReferences).owner)
-                {
-                    if (const void* script = ahead->GetScriptingObject())
-                        __builtin_prefetch(script);
-                    if (const GameObject* gameObject = ahead->PeekGameObject())
-                        __builtin_prefetch(gameObject->GetActivityAddress());
-                }
-            }
+                PrefetchAhead(active, slot);
             if (Behaviour* behaviour = entry.owner)
                 (behaviour->*Hook)();
             ++slot;

@@ -96,13 +96,16 @@ public:
     }
     void Remove(BehaviourListNode& node)
     {
+        SetDirectCall(node, {});
         m_Entries[node.slot] = Entry{nullptr, nullptr, {}};
         node.list = nullptr;
         ++m_ClearedCount;
     }
     void SetDirectCall(const BehaviourListNode& node, const BehaviourDirectCall& direct)
     {
-        m_Entries[node.slot].direct = direct;
+        BehaviourDirectCall& kept = m_Entries[node.slot].direct;
+        m_DirectCount += (direct.run != nullptr ? 1 : 0) - (kept.run != nullptr ? 1 : 0);
+        kept = direct;
     }
     // Drops the cleared slots, keeping the order (no pass may be walking the list).
     void CloseUp();
@@ -113,11 +116,14 @@ public:
     size_t GetSlotCount() const { return m_SlotCount; }
     size_t GetClearedCount() const { return m_ClearedCount; }
     const Entry& At(size_t slot) const { return m_Entries[slot]; }
+    // How many slots have a direct call: a pass over a list without any does not look for them.
+    size_t GetDirectCallCount() const { return m_DirectCount; }
 
 private:
     std::vector<Entry> m_Entries;
     // m_Entries.size(), which the passes read at every step, kept without the division.
     size_t m_SlotCount = 0;
+    size_t m_DirectCount = 0;
     size_t m_ClearedCount = 0;
 };
 
