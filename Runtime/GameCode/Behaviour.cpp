@@ -14,6 +14,23 @@ namespace
 constexpr size_t kPrefetchObjects = 4;
 constexpr size_t kPrefetchReferences = 2;
 constexpr size_t kPrefetchObjectBytes = 56;
+
+// Asks for what the calls a few slots after `slot` read (the slot four ahead must exist).
+inline void PrefetchAhead(const BehaviourList& list, size_t slot)
+{
+    if (const Behaviour* ahead = list.At(slot + kPrefetchObjects).owner)
+    {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + kPrefetchObjectBytes);
+    }
+    if (const Behaviour* ahead = list.At(slot + kPrefetchReferences).owner)
+    {
+        if (const void* script = ahead->GetScriptingObject())
+            __builtin_prefetch(script);
+        if (const GameObject* gameObject = ahead->PeekGameObject())
+            __builtin_prefetch(gameObject->GetActivityAddress());
+    }
+}
 } // namespace
 
 void ListNode::RemoveFromList()
@@ -155,6 +172,7 @@ void BehaviourList::CloseUp()
         m_Entries[kept++] = entry;
     }
     m_Entries.resize(kept);
+    m_SlotCount = kept;
     m_ClearedCount = 0;
 }
 
@@ -164,6 +182,8 @@ void BehaviourList::MoveAllTo(BehaviourList& target)
         if (entry.node != nullptr)
             target.Append(*entry.node);
     m_Entries.clear();
+    m_SlotCount = 0;
+    m_DirectCount = 0;
     m_ClearedCount = 0;
 }
 
@@ -173,6 +193,8 @@ void BehaviourList::Clear()
         if (entry.node != nullptr)
             entry.node->list = nullptr;
     m_Entries.clear();
+    m_SlotCount = 0;
+    m_DirectCount = 0;
     m_ClearedCount = 0;
 }
 
@@ -228,28 +250,35 @@ template <void (Behaviour::*Hook)()> void BaseBehaviourManager::CommonUpdate()
         // The calls read each behaviour's object, its game object and its script object: asked
         // for a few behaviours ahead, they arrive during the calls before. While the slot four
         // ahead exists, so does the one two ahead.
-        for (; slot + kPrefetchObjects < active.GetSlotCount(); ++slot)
+        if (active.GetDirectCallCount() == 0)
         {
-            if (const Behaviour* ahead = active.At(slot + kPrefetchObjects).owner)
+            // No direct calls (the calls may make some: they are taken from the next pass on).
+            for (; slot + kPrefetchObjects < active.GetSlotCount(); ++slot)
             {
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + kPrefetchObjectBytes);
+                PrefetchAhead(active, slot);
+                if (Behaviour* behaviour = active.At(slot).owner)
+                    (behaviour->*Hook)();
             }
-            if (const Behaviour* ahead = active.At(slot + kPrefetchReferences).owner)
-            {
-                if (const void* script = ahead->GetScriptingObject())
-                    __builtin_prefetch(script);
-                if (const GameObject* gameObject = ahead->PeekGameObject())
-                    __builtin_prefetch(gameObject->GetActivityAddress());
-            }
-            if (Behaviour* behaviour = active.At(slot).owner)
-                (behaviour->*Hook)();
         }
-        // The last few: their objects were asked for by the steps before.
-        for (; slot < active.GetSlotCount(); ++slot)
+        for (size_t count; slot < (count = active.GetSlotCount());)
         {
-            if (Behaviour* behaviour = active.At(slot).owner)
+            const BehaviourList::Entry& entry = active.At(slot);
+            // Entries with direct calls run in one go (with their own look-ahead) up to the
+            // first one they do not run; one that runs none has made no call.
+            if (const auto run = entry.direct.run)
+            {
+                const size_t stopped = run(active, slot);
+                if (stopped != slot)
+                {
+                    slot = stopped;
+                    continue;
+                }
+            }
+            if (slot + kPrefetchObjects < count)
+                PrefetchAhead(active, slot);
+            if (Behaviour* behaviour = entry.owner)
                 (behaviour->*Hook)();
+            ++slot;
         }
     }
     --m_PassDepth;

@@ -9,6 +9,7 @@
 
 #include "Runtime/GameCode/GameObject.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -41,6 +42,20 @@ struct ListNode
     }
 };
 
+// A pass's calls of behaviours made without their hooks: a class whose hook reads the same
+// state at every call (its script object, method and game object) keeps that state in the
+// list, next to the behaviour, so a pass reads the list and what the calls themselves need.
+// `run` makes the calls from `slot` on while the entries there are its own and their state
+// holds, and answers the first slot it did not run (`slot` itself when it ran none): the pass
+// calls that one's hook. It reads the list again after every call, as the pass does.
+struct BehaviourDirectCall
+{
+    size_t (*run)(const BehaviourList& list, size_t slot) = nullptr;
+    void* target = nullptr;
+    void* method = nullptr;
+    GameObject* gameObject = nullptr;
+};
+
 // A behaviour's place in one of the behaviour managers' lists: the list and its slot there,
 // the list null while the node is in none.
 struct BehaviourListNode
@@ -54,6 +69,9 @@ struct BehaviourListNode
     BehaviourListNode& operator=(const BehaviourListNode&) = delete;
     bool IsInList() const { return list != nullptr; }
     inline void RemoveFromList();
+    // The call the passes make while the node stays in its list (a node taken into another
+    // list starts without one); nothing while the node is in none.
+    inline void SetDirectCall(const BehaviourDirectCall& direct);
 };
 
 // The nodes of one execution order in one manager, in order, as an array a pass walks by
@@ -66,19 +84,28 @@ public:
     {
         BehaviourListNode* node;
         Behaviour* owner;
+        BehaviourDirectCall direct;
     };
 
     void Append(BehaviourListNode& node)
     {
         node.list = this;
         node.slot = static_cast<uint32_t>(m_Entries.size());
-        m_Entries.push_back(Entry{&node, node.owner});
+        m_Entries.push_back(Entry{&node, node.owner, {}});
+        m_SlotCount = m_Entries.size();
     }
     void Remove(BehaviourListNode& node)
     {
-        m_Entries[node.slot] = Entry{nullptr, nullptr};
+        SetDirectCall(node, {});
+        m_Entries[node.slot] = Entry{nullptr, nullptr, {}};
         node.list = nullptr;
         ++m_ClearedCount;
+    }
+    void SetDirectCall(const BehaviourListNode& node, const BehaviourDirectCall& direct)
+    {
+        BehaviourDirectCall& kept = m_Entries[node.slot].direct;
+        m_DirectCount += (direct.run != nullptr ? 1 : 0) - (kept.run != nullptr ? 1 : 0);
+        kept = direct;
     }
     // Drops the cleared slots, keeping the order (no pass may be walking the list).
     void CloseUp();
@@ -86,12 +113,17 @@ public:
     void MoveAllTo(BehaviourList& target);
     // Takes every node out of the list.
     void Clear();
-    size_t GetSlotCount() const { return m_Entries.size(); }
+    size_t GetSlotCount() const { return m_SlotCount; }
     size_t GetClearedCount() const { return m_ClearedCount; }
     const Entry& At(size_t slot) const { return m_Entries[slot]; }
+    // How many slots have a direct call: a pass over a list without any does not look for them.
+    size_t GetDirectCallCount() const { return m_DirectCount; }
 
 private:
     std::vector<Entry> m_Entries;
+    // m_Entries.size(), which the passes read at every step, kept without the division.
+    size_t m_SlotCount = 0;
+    size_t m_DirectCount = 0;
     size_t m_ClearedCount = 0;
 };
 
@@ -99,6 +131,12 @@ inline void BehaviourListNode::RemoveFromList()
 {
     if (list != nullptr)
         list->Remove(*this);
+}
+
+inline void BehaviourListNode::SetDirectCall(const BehaviourDirectCall& direct)
+{
+    if (list != nullptr)
+        list->SetDirectCall(*this, direct);
 }
 
 class Behaviour : public Component

@@ -549,9 +549,64 @@ template <int32_t Slot> void MonoBehaviour::CallUpdateMethod()
     ScriptingMethodPtr method = GetMethod(Slot);
     if (!method || !IsActive())
         return;
+    // Started, with its script object, a method that runs as it is (not an abstract one) and an
+    // active game object: until one of them changes the passes call it directly (they check the
+    // script object and the activity).
+    if (method->m_Invoker != nullptr)
+    {
+        const Zemra::BehaviourDirectCall direct{&RunDirectUpdateCalls, instance, method, GetGameObjectPtr()};
+        if constexpr (Slot == kUpdateSlot)
+            m_UpdateNode.SetDirectCall(direct);
+        else if constexpr (Slot == kLateUpdateSlot)
+            m_LateUpdateNode.SetDirectCall(direct);
+        else if constexpr (Slot == kFixedUpdateSlot)
+            m_FixedUpdateNode.SetDirectCall(direct);
+    }
     // The result is ignored: an Update written as a coroutine does not start one.
     zrt::Object* exception = nullptr;
     InvokeNoArgsLoggingException(method, instance, GetInstanceID(), &exception);
+}
+
+size_t MonoBehaviour::RunDirectUpdateCalls(const Zemra::BehaviourList& list, size_t slot)
+{
+    // How far ahead the script objects and game objects of the calls are asked for.
+    constexpr size_t kAhead = 4;
+    for (; slot < list.GetSlotCount(); ++slot)
+    {
+        if (slot + kAhead < list.GetSlotCount())
+        {
+            const Zemra::BehaviourDirectCall& ahead = list.At(slot + kAhead).direct;
+            if (ahead.run == &RunDirectUpdateCalls)
+            {
+                __builtin_prefetch(ahead.target);
+                __builtin_prefetch(ahead.gameObject->GetActivityAddress());
+            }
+        }
+        // What the call needs is read before it: it may add entries, which moves them.
+        const Zemra::BehaviourList::Entry& entry = list.At(slot);
+        Zemra::Behaviour* owner = entry.owner;
+        if (owner == nullptr)
+            continue;
+        if (entry.direct.run != &RunDirectUpdateCalls)
+            break;
+        auto* instance = static_cast<zrt::Object*>(entry.direct.target);
+        auto* method = static_cast<ScriptingMethodPtr>(entry.direct.method);
+        Zemra::GameObject* gameObject = entry.direct.gameObject;
+        if (GetCachedPtrFromScriptingWrapper(instance) != static_cast<Object*>(owner) ||
+            !gameObject->IsActiveCacheKnown() || !gameObject->IsActive())
+            break;
+        zrt::Object* exception = nullptr;
+        zrt::InvokeResolvedInline(method, instance, nullptr, &exception);
+        if (exception != nullptr) [[unlikely]]
+            LogScriptingException(exception, owner->GetInstanceID(), "");
+    }
+    return slot;
+}
+
+void MonoBehaviour::ClearDirectCalls()
+{
+    for (Zemra::BehaviourListNode* node : {&m_UpdateNode, &m_LateUpdateNode, &m_FixedUpdateNode})
+        node->SetDirectCall({});
 }
 
 void MonoBehaviour::Update()
@@ -660,6 +715,7 @@ void MonoBehaviour::WarnIfScriptMissing()
 
 void MonoBehaviour::ReleaseMonoInstance()
 {
+    ClearDirectCalls();
     BindScriptingObject(nullptr);
     m_Methods = nullptr;
     MonoScriptCache::Release(m_ScriptCache);

@@ -169,8 +169,15 @@ private:
     void CallAwake();
     // OnDisable, then OnDisableINTERNAL while the instance lives.
     void CallOnDisable(zrt::Object* instance);
-    // The body of the update passes' calls, one copy per slot.
+    // The body of the update passes' calls, one copy per slot. A call of the Update, LateUpdate
+    // or FixedUpdate pass that runs the method leaves its direct call in the pass's list.
     template <int32_t Slot> void CallUpdateMethod();
+    // The update calls made from what the list keeps, from `slot` on: each while the script
+    // object still stands for its behaviour and the game object is known active (the pass calls
+    // the hook of the first that is not).
+    static size_t RunDirectUpdateCalls(const Zemra::BehaviourList& list, size_t slot);
+    // Before the script object or the method table changes.
+    void ClearDirectCalls();
     void UnlinkAllNodes();
     // Enabled: the filter's unit passes samples (or the filter is offered to the audio area);
     // disabled: it is bypassed.

@@ -79,21 +79,59 @@ int SystemImpl::QueryDriverCount()
     }
 }
 
+// SDL's audio driver, shared by the systems of the process. Its quit waits for the driver's
+// device-detection thread (ALSA's polls in steps of 100 ms, then scans the devices once more:
+// 20-110 ms), so the last system's release leaves the driver running ("parked") for the next
+// system or the process's end. A system that finds it parked starts it afresh when the driver
+// asked for (SDL_AUDIODRIVER) is another. Only the audio driver starts: SDL's events, and with
+// them its SIGINT and SIGTERM handlers, stay the application's.
+namespace
+{
+struct SDLAudioDriver
+{
+    std::mutex lock;
+    int systems = 0;      // the systems holding it
+    bool running = false; // initialized: held, or parked when no system holds it
+};
+
+SDLAudioDriver& SharedSDLAudio()
+{
+    static auto* driver = new SDLAudioDriver(); // never destroyed: the process's end stops it
+    return *driver;
+}
+
+bool ParkedDriverServes(const char* running)
+{
+    const char* asked = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    return asked == nullptr || *asked == '\0' || (running != nullptr && SDL_strcasecmp(asked, running) == 0);
+}
+} // namespace
+
 bool SystemImpl::OpenSDLSubsystem()
 {
     if (sdlSubsystem)
         return true;
-    // SDL's events (which its audio starts) would turn SIGINT and SIGTERM into a quit event
-    // that only a window's event poll reads: the signals stay the application's.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    sdlSubsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDLAudioDriver& shared = SharedSDLAudio();
+    std::lock_guard<std::mutex> guard(shared.lock);
+    if (shared.running && shared.systems == 0 && !ParkedDriverServes(SDL_GetCurrentAudioDriver()))
+    {
+        SDL_AudioQuit();
+        shared.running = false;
+    }
+    if (!shared.running)
+        shared.running = SDL_AudioInit(nullptr) == 0;
+    sdlSubsystem = shared.running;
+    shared.systems += sdlSubsystem ? 1 : 0;
     return sdlSubsystem;
 }
 
 void SystemImpl::CloseSDLSubsystem()
 {
-    if (sdlSubsystem)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!sdlSubsystem)
+        return;
+    SDLAudioDriver& shared = SharedSDLAudio();
+    std::lock_guard<std::mutex> guard(shared.lock);
+    --shared.systems;
     sdlSubsystem = false;
 }
 

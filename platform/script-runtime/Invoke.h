@@ -127,6 +127,23 @@ inline Object* InvokeInline(Method* method, Object* self, void** args, Object** 
     }
 }
 
+// InvokeInline of a method already resolved for `self`: its invoker is set and `self` is not
+// null (or the method is static). For callers that checked once and call again and again.
+inline Object* InvokeResolvedInline(Method* method, Object* self, void** args, Object** exception)
+{
+    *exception = nullptr;
+    try
+    {
+        detail::FrameScope frame(method);
+        return method->m_Invoker(self, args);
+    }
+    catch (...)
+    {
+        detail::StoreCaughtException(exception);
+        return nullptr;
+    }
+}
+
 namespace detail
 {
 // Raises what calling `method` on `self` through a typed entry that cannot run raises: a null

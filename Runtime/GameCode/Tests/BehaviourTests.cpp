@@ -34,6 +34,9 @@ public:
     void LateUpdate() override { Hook("L", nullptr); }
 
     const BehaviourListNode& UpdateNode() const { return m_UpdateNode; }
+    // The update pass calls it through its list ("D" events) until it declines.
+    void MakeDirect() { m_UpdateNode.SetDirectCall({&RunDirect, this, nullptr, nullptr}); }
+    bool declines = false;
     std::string label;
     int32_t order = -1;
     int adds = 0;
@@ -41,6 +44,20 @@ public:
     std::function<void()> onUpdate;
 
 private:
+    static size_t RunDirect(const BehaviourList& list, size_t slot)
+    {
+        for (; slot < list.GetSlotCount(); ++slot)
+        {
+            const BehaviourList::Entry& entry = list.At(slot);
+            if (entry.owner == nullptr)
+                continue;
+            auto* behaviour = static_cast<TestBehaviour*>(entry.direct.target);
+            if (entry.direct.run != &RunDirect || behaviour->declines)
+                break;
+            behaviour->Hook("D", behaviour->onUpdate);
+        }
+        return slot;
+    }
     void Hook(const char* pass, const std::function<void()>& action)
     {
         GameCodeTesting::Events().push_back(std::string(pass) + label);
@@ -167,6 +184,37 @@ TEST_F(BehaviourTest, PassesTolerateChangesMadeByTheirCalls)
     EXPECT_EQ(RunUpdate(), (Names{"Ua", "Unew"}));
     a->onUpdate = nullptr;
     EXPECT_EQ(RunUpdate(), (Names{"Unew", "Ua"}));
+}
+
+// Behaviours whose lists keep direct calls run through them, in the list's order with the
+// others; one that declines gets its hook; changes the calls make are followed as by the hooks,
+// and a node taken out and in again starts without its direct call.
+TEST_F(BehaviourTest, DirectCallsRunInOrderAndHandDeclinedSlotsToTheHook)
+{
+    TestBehaviour* a = Add("a");
+    TestBehaviour* b = Add("b");
+    TestBehaviour* c = Add("c");
+    TestBehaviour* d = Add("d");
+    TestBehaviour* e = Add("e");
+    EXPECT_EQ(RunUpdate(), (Names{"Ua", "Ub", "Uc", "Ud", "Ue"}));
+    for (TestBehaviour* direct : {a, b, c, e})
+        direct->MakeDirect();
+    b->declines = true;
+    EXPECT_EQ(RunUpdate(), (Names{"Da", "Ub", "Dc", "Ud", "De"}));
+
+    // a's call disables c (later in the pass) and adds a behaviour; e goes off and on again
+    // between passes: it comes last, through its hook.
+    TestBehaviour* added = nullptr;
+    a->onUpdate = [&]
+    {
+        c->SetEnabled(false);
+        if (added == nullptr)
+            added = Add("new");
+    };
+    e->SetEnabled(false);
+    e->SetEnabled(true);
+    EXPECT_EQ(RunUpdate(), (Names{"Da", "Ub", "Ud", "Ue"}));
+    EXPECT_EQ(RunUpdate(), (Names{"Da", "Ub", "Ud", "Ue", "Unew"}));
 }
 
 // A pass over more behaviours than the pass looks ahead: slots cleared ahead of the call, near and

@@ -118,6 +118,66 @@ TEST_F(BehaviourTest, AnExceptionInAwakeIsLoggedAndLeavesTheBehaviourDisabled)
     EXPECT_EQ(log.Entries()[0].instanceId, behaviour->GetInstanceID());
 }
 
+// The passes after a behaviour's first update call it through what its list keeps: exceptions
+// are still logged with the behaviour, and changes of its script, its activity or of the other
+// behaviours made by the calls themselves are still followed.
+TEST_F(BehaviourTest, LaterPassesLogExceptionsAndFollowScriptActivityAndDestructionChanges)
+{
+    Zemra::GameObject* a = MakeGameObject("A");
+    Zemra::GameObject* b = MakeGameObject("B");
+    Zemra::GameObject* c = MakeGameObject("C");
+    Zemra::GameObject* d = MakeGameObject("D");
+    MonoBehaviour* first = AddScript(a);
+    MonoBehaviour* second = AddScript(b);
+    AddScript(c);
+    AddScript(d);
+    Frame(0.02);
+    RunPasses();
+    Frame(0.02);
+    RunPasses();
+    TakeCalls();
+
+    // A's Update throws in two passes; the others run on.
+    GameImage::ScriptHook() = [](Object* behaviour, const std::string& method)
+    {
+        if (method == "Update" && std::string(behaviour->GetName()) == "A")
+            zrt::RaiseArgumentException("no update");
+    };
+    LogCapture log;
+    RunPasses();
+    RunPasses();
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_TRUE(log.ContainsText("no update"));
+    EXPECT_EQ(log.Entries()[0].instanceId, first->GetInstanceID());
+    EXPECT_EQ(log.Entries()[1].instanceId, first->GetInstanceID());
+    const std::vector<std::string> pass = {"A.Update",      "B.Update",      "C.Update",      "D.Update",
+                                           "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "D.FixedUpdate",
+                                           "A.LateUpdate",  "B.LateUpdate",  "C.LateUpdate",  "D.LateUpdate"};
+    std::vector<std::string> twice = pass;
+    twice.insert(twice.end(), pass.begin(), pass.end());
+    EXPECT_EQ(TakeCalls(), twice);
+
+    // In A's Update: C's game object goes off and on again (C runs from the next pass on), and D
+    // is destroyed. B's script becomes a class that is no behaviour between passes.
+    GameImage::ScriptHook() = [c, d](Object* behaviour, const std::string& method)
+    {
+        if (method != "Update" || std::string(behaviour->GetName()) != "A")
+            return;
+        c->SetActive(false);
+        c->SetActive(true);
+        Zemra::DestroyObjectHighLevel(d);
+    };
+    RunPasses();
+    GameImage::ScriptHook() = nullptr;
+    second->SetScriptFromClass(GameClass("Helper")); // no behaviour class: no instance
+    RunPasses();
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("A.Update", "C.OnDisable", "C.OnEnable", "D.OnDisable", "D.OnDestroy", "B.Update",
+                            "A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "A.LateUpdate", "B.LateUpdate",
+                            "C.LateUpdate", "B.OnDisable", "A.Update", "C.Update", "A.FixedUpdate",
+                            "C.FixedUpdate", "A.LateUpdate", "C.LateUpdate"));
+}
+
 TEST_F(BehaviourTest, DestroyingItselfInsideOnDestroyIsRefusedAndOnDestroyRunsOnce)
 {
     Zemra::GameObject* go = MakeGameObject("Go");

@@ -319,3 +319,56 @@ TEST(AudioKitSystem, DeviceOutputRunsItsCallbackThreadAsTheMixerAndLeavesTheSign
     system->Release();
     unsetenv("SDL_AUDIODRIVER");
 }
+
+// The systems of a process share SDL's audio driver: one that only asked for the device list,
+// released while another plays, leaves the other playing, and a system made after the last was
+// released plays again.
+TEST(AudioKitSystem, DeviceOutputsPlayWhileAndAfterAnotherSystemIsReleased)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto start = []
+    {
+        System* system = nullptr;
+        System_Create(&system);
+        system->SetOutput(kOutputSDL);
+        if (system->Init(100, 0, nullptr) != kResultOk)
+        {
+            system->Release();
+            return static_cast<System*>(nullptr);
+        }
+        return system;
+    };
+    auto plays = [](System* system)
+    {
+        uint64_t first = 0;
+        system->GetDSPClock(&first);
+        return WaitUntil(
+            [&]
+            {
+                uint64_t clock = 0;
+                system->GetDSPClock(&clock);
+                return clock > first;
+            });
+    };
+    System* lister = nullptr;
+    System_Create(&lister);
+    lister->SetOutput(kOutputSDL);
+    int drivers = 0;
+    lister->GetNumDrivers(&drivers);
+    System* second = start();
+    if (second == nullptr)
+    {
+        lister->Release();
+        unsetenv("SDL_AUDIODRIVER");
+        GTEST_SKIP() << "SDL has no dummy audio driver here";
+    }
+    EXPECT_EQ(drivers, 1);
+    lister->Release();
+    EXPECT_TRUE(plays(second));
+    second->Release();
+    System* third = start();
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(plays(third));
+    third->Release();
+    unsetenv("SDL_AUDIODRIVER");
+}
