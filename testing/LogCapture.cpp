@@ -2,18 +2,23 @@
 
 #include "base/Utilities/Log.h"
 
-LogCapture::LogCapture(bool passThrough) : m_PassThrough(passThrough)
+LogCapture::LogCapture(bool passThrough)
+    : m_PassThrough(passThrough), m_Previous(GetLogEntryObserver(&m_PreviousData))
 {
     SetLogEntryObserver(&LogCapture::Observe, this);
 }
 
 LogCapture::~LogCapture()
 {
-    SetLogEntryObserver(nullptr, nullptr);
+    SetLogEntryObserver(m_Previous, m_PreviousData);
 }
 
 bool LogCapture::Observe(int mode, const char* text, int level, int instanceId, void* self)
 {
+    // The log reads the observer and its data apart: while a capture ends, its function may
+    // meet the data of the observer it puts back.
+    if (self == nullptr)
+        return false;
     LogCapture* capture = static_cast<LogCapture*>(self);
     std::lock_guard<std::mutex> guard(capture->m_Lock);
     capture->m_Entries.push_back(CapturedLogEntry{mode, text, level, instanceId});

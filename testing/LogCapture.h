@@ -1,10 +1,14 @@
 #pragma once
 // Captures the entries of the engine log for the lifetime of the object, so a test
-// can assert an expected error instead of letting it print into the test output.
+// can assert an expected error instead of letting it print into the test output. Captures
+// nest: the innermost one sees the entries, and each puts back the observer before it (the test
+// main's, which fails a test for every error or assertion that nothing captured).
 //
 //   LogCapture log;
 //   DoSomethingThatFails();
 //   EXPECT_TRUE(log.Contains(LogModeError, "could not open"));
+
+#include "base/Utilities/Log.h"
 
 #include <mutex>
 #include <string>
@@ -40,4 +44,7 @@ private:
     mutable std::mutex m_Lock;
     std::vector<CapturedLogEntry> m_Entries;
     bool m_PassThrough;
+    // The observer installed before this capture, put back when it ends.
+    LogEntryObserver m_Previous;
+    void* m_PreviousData = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
@@ -235,11 +236,18 @@ protected:
     // ---- Writing the data folder (with an engine of its own, stopped afterwards) ----
 
     // Starts an engine to make the objects that are written.
-    void BeginWriting()
+    // `moreClasses` registers the classes of further objects the test writes.
+    void BeginWriting(const std::function<void()>& moreClasses = {})
     {
         ProvideClasses();
+        if (moreClasses)
+            moreClasses();
         Zemra::RegisterInputClasses();
         Zemra::RegisterSettingsClasses();
+        // The graphics settings are one of the preloaded managers: written as the class the
+        // player reads, not as its nearest base (whose shorter data the player would find
+        // damaged).
+        Zemra::RegisterCameraClasses();
         Zemra::RegisterGameCodeStartup();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
     }
@@ -269,8 +277,8 @@ protected:
         behaviour->m_Label = name;
         go->AddComponentInternal(behaviour);
         if (parent != nullptr)
-            transform->SetParent(parent->QueryTransform(),
-                                 Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
+            (void)transform->SetParent(parent->QueryTransform(),
+                                       Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
         if (tracer != nullptr)
             *tracer = behaviour;
         return go;

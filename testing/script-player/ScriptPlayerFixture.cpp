@@ -2,7 +2,9 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Fonts/Font.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
@@ -17,8 +19,15 @@ void ScriptPlayerTest::SetUp()
     m_Scripting = true;
     RegisterScriptClasses();
 
-    BeginWriting();
-    ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
+    // The scripting manager is stored with the managers, listing the assemblies it loads, as the
+    // player's data has it (made from code instead, it would wake with no assembly to find the
+    // engine's classes in).
+    BeginWriting([] { Zemra::RegisterMonoClasses(); });
+    std::vector<PlayerTesting::FileObject> managers = Managers({"Assets/Main.scene"});
+    auto* scripting = static_cast<MonoManager*>(Make(ClassID(MonoManager)));
+    scripting->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
+    managers.push_back({scripting, 2000});
+    ASSERT_TRUE(WriteFile("mainData", managers));
     EndWriting();
     SetUpGfxDevice();
     // The runtime and the engine API's classes first, so a test's scripting-level steps find
@@ -40,7 +49,7 @@ void ScriptPlayerTest::SetUpGfxDevice()
 
 void ScriptPlayerTest::TearDown()
 {
-    PlayerShutdown();
+    (void)PlayerShutdown();
     PlayerTest::TearDown();
 }
 
@@ -59,6 +68,13 @@ void ScriptPlayerTest::Frames(int count, double seconds)
 float ScriptPlayerTest::Now()
 {
     return ZemraEngine::Time::time();
+}
+
+ZemraEngine::Font* ScriptPlayerTest::NewDynamicFont()
+{
+    auto* font = static_cast<::Font*>(CreateObjectByClassId(ClassID(Font), 0, kMemBaseObject, CreateDefault));
+    font->SetConvertCase(kDynamicFontConvertCase);
+    return zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(font));
 }
 
 ZemraEngine::Font* ScriptPlayerTest::NewFont()

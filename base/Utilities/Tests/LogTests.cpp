@@ -69,16 +69,16 @@ protected:
 };
 } // namespace
 
-TEST_F(LogTest, MainThreadAssertionReportsOtherThreads)
+TEST_F(LogTest, MainThreadAssertionStopsOtherThreads)
 {
     LogCapture log;
     ASSERT_MAIN_THREAD("Stepping the frame");
     EXPECT_EQ(log.Count(), 0u);
-    std::thread([] { ASSERT_MAIN_THREAD("Stepping the frame"); }).join();
 #if ZEMRA_DEBUG_CHECKS
-    EXPECT_EQ(log.Count(), 1u);
-    EXPECT_TRUE(log.Contains(LogModeError, "Stepping the frame is for the main thread only"));
+    EXPECT_DEATH(std::thread([] { ASSERT_MAIN_THREAD("Stepping the frame"); }).join(),
+                 "Stepping the frame is for the main thread only");
 #else
+    std::thread([] { ASSERT_MAIN_THREAD("Stepping the frame"); }).join();
     EXPECT_EQ(log.Count(), 0u);
 #endif
 }
