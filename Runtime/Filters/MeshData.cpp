@@ -117,7 +117,7 @@ Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode
 
 Mesh::~Mesh()
 {
-    ReleaseResources();
+    (void)ReleaseResources();
     m_VertexData.Deallocate();
     m_Users.Clear();
 }
@@ -324,7 +324,7 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
     {
         m_VerticesDirty = m_IndicesDirty = true;
         if (!compressedStorage || DecompressMesh(compressed, *this))
-            ValidateAfterRead();
+            (void)ValidateAfterRead();
     }
 }
 

@@ -124,7 +124,7 @@ void MakeDemoNavigationView(FileContents& scene, const DemoNavigationAssets& ass
         Zemra::GameObject* body = NewFlatSquare(
             scene, "Body", walker->QueryTransform()->GetPosition() + Vector3f(0, kWalkerLift, 0),
             kWalkerHalfSize, kWalkerHalfSize, assets.square, assets.walkers[index]);
-        body->QueryTransform()->SetParent(walker->QueryTransform());
+        (void)body->QueryTransform()->SetParent(walker->QueryTransform());
     }
 
     Zemra::GameObject* cameraObject =

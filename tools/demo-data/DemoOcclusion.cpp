@@ -47,7 +47,7 @@ Mesh* NewBoxMesh(FileContents& file)
     mesh->SetNormals(normals.data(), uint32_t(normals.size()));
     mesh->SetUv(0, uv.data(), uint32_t(uv.size()));
     mesh->SetSubMeshCount(1, true);
-    mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
     mesh->RecalculateBounds();
     return mesh;
 }

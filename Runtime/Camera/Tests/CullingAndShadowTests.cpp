@@ -320,7 +320,7 @@ struct ShadowTestFrustum
     ShadowTestFrustum()
     {
         worldToClip.SetPerspective(90, 1, 1, 10);
-        worldToClip.Invert(clipToWorld);
+        (void)worldToClip.Invert(clipToWorld);
         ExtractProjectionPlanes(worldToClip, planes);
     }
 };

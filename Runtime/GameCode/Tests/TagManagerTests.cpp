@@ -88,7 +88,7 @@ protected:
         WriteTransfer transfer(0);
         transfer.SetOutput(&sink);
         m_Manager->TransferWrite(transfer);
-        transfer.CompleteWriting();
+        (void)transfer.CompleteWriting();
         return bytes;
     }
 

@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        PlayerShutdown();
+        (void)PlayerShutdown();
         PlayerTest::TearDown();
     }
     static int32_t LiveObjectCount()
@@ -110,7 +110,7 @@ TEST_F(PlayerStartupTest, TheSecondStartBeginsWithTheFirstRunsPermissionsForgott
     GetUserAuthorizationManager()->RequestUserAuthorization(kUserAuthorizationMicrophone,
                                                             [&] { ++completions; });
     EXPECT_TRUE(IsShellAuthorizationPending());
-    PlayerShutdown();
+    (void)PlayerShutdown();
     EXPECT_EQ(GetUserAuthorizationManager(), nullptr);
     EXPECT_FALSE(IsShellAuthorizationPending());
 
@@ -172,7 +172,7 @@ TEST_F(PlayerStartupTest, TheGraphicsStartSendsTheHardwareReportOnlyWhenItsSetti
     ASSERT_TRUE(Start(true));
     EXPECT_TRUE(sender.posts.empty());
     EXPECT_EQ(PlayerPrefsIPhone::GetString("StatsDone", ""), "");
-    PlayerShutdown();
+    (void)PlayerShutdown();
 
     SettingsTesting::Set("hwstats.enabled", "true");
     m_RegisterAreas = &RegisterRecordingReportSender;
@@ -205,7 +205,7 @@ TEST_F(PlayerStartupTest, WithoutAChosenRenderingInterfaceTheNullDeviceStandsIn)
     EXPECT_TRUE(PlayerLoop(false, true, nullptr));
     EXPECT_EQ(std::count(PlayerTesting::Trace().begin(), PlayerTesting::Trace().end(), "render"), 2);
     EXPECT_FALSE(GetGfxDevice().IsInsideFrame());
-    PlayerShutdown();
+    (void)PlayerShutdown();
     EXPECT_FALSE(IsGfxDevicePresent()); // the device the player made goes with it
 }
 
@@ -348,7 +348,7 @@ TEST_F(PlayerStartupTest, TheQualityLevelSetsTheTextureLimits)
         };
         ASSERT_TRUE(PlayerStartup(options)) << PlayerTesting::Console();
         EXPECT_EQ(Texture::GetMasterTextureLimit(), expected);
-        PlayerShutdown();
+        (void)PlayerShutdown();
         EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
     }
 }
@@ -374,15 +374,15 @@ TEST_F(PlayerStartupTest, PreferencesStoredByOneRunAreReadByTheNext)
 
     ASSERT_TRUE(Start());
     EXPECT_EQ(Zemra::GetQualitySettings().GetCurrentIndex(), 0);
-    PlayerPrefsIPhone::SetInt("ZemraGraphicsQuality", 3);
-    PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
+    (void)PlayerPrefsIPhone::SetInt("ZemraGraphicsQuality", 3);
+    (void)PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
     ASSERT_TRUE(PlayerShutdown());
     EXPECT_FALSE(PlayerPrefsIPhone::HasKey("LastAccount")); // gone from memory, kept in the file
 
     ASSERT_TRUE(Start());
     EXPECT_EQ(Zemra::GetQualitySettings().GetCurrentIndex(), 3);
     EXPECT_EQ(PlayerPrefsIPhone::GetString("LastAccount", ""), "guest-7");
-    PlayerPrefsIPhone::SetString("Music", "off");
+    (void)PlayerPrefsIPhone::SetString("Music", "off");
     SetPlayerPause(2);
     TypedKeyValueStore onDisk;
     ASSERT_TRUE(onDisk.Open(file));
@@ -401,7 +401,7 @@ TEST_F(PlayerStartupTest, APreferenceFileInAMissingFolderKeepsThePreferencesInMe
     PlayerTesting::UsePreferenceFile(file);
     LogCapture log;
     ASSERT_TRUE(Start());
-    PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
+    (void)PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
     EXPECT_EQ(PlayerPrefsIPhone::GetString("LastAccount", ""), "guest-7");
     ASSERT_TRUE(PlayerShutdown());
     EXPECT_TRUE(log.Contains(LogModeError, "Preferences: cannot write " + file)) << PlayerTesting::Console();

@@ -146,7 +146,7 @@ protected:
     }
     void TearDown() override
     {
-        PlayerShutdown();
+        (void)PlayerShutdown();
         PlayerTest::TearDown();
     }
 

@@ -72,7 +72,7 @@ protected:
         go->AddComponentInternal(static_cast<Component*>(Create(ClassID(MeshFilter))));
         go->SetSelfActiveInternal(true);
         if (parent != nullptr)
-            transform->SetParent(parent, kLocalPositionStays | kDisableTransformMessage);
+            (void)transform->SetParent(parent, kLocalPositionStays | kDisableTransformMessage);
         return go;
     }
     static void ActivateRoot(GameObject* go)
@@ -142,7 +142,7 @@ TEST_F(CanvasGroupTest, ChangesReachTheActiveSubtreeOnly)
     EXPECT_EQ(heard(), subtree);
     group->SetEnabled(true);
     EXPECT_EQ(heard(), subtree);
-    T(groupGO)->SetParent(T(sideGO));
+    (void)T(groupGO)->SetParent(T(sideGO));
     EXPECT_EQ(heard(), subtree);
 
     // While the game object is inactive nothing is told.
@@ -162,7 +162,7 @@ TEST_F(CanvasGroupTest, StoredFormIsAFloatAndThreeFlagsPaddedAndTheAlphaIsClampe
         WriteTransfer transfer(0);
         transfer.SetOutput(&sink);
         group->TransferWrite(transfer);
-        transfer.CompleteWriting();
+        (void)transfer.CompleteWriting();
     }
     // Game object (8), enabled padded (4), alpha (4), three flags and one pad byte.
     ASSERT_EQ(bytes.size(), 20u);

@@ -251,7 +251,7 @@ TEST_F(SoundTest, CamerasAreFittedByTheFirstMatchingRowOfTheRatio)
                 (std::isnan(ratio) && std::isnan(GameClass::f_screenScale)));
     float size = 2.0f;
     ZemraEngine::Vector3 position = go->transform()->localPosition();
-    MainCameraScale2::Choose(ratio, size, position);
+    (void)MainCameraScale2::Choose(ratio, size, position);
     EXPECT_EQ(camera->orthographicSize(), size);
     EXPECT_EQ(go->transform()->localPosition(), position);
 }

@@ -212,7 +212,7 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
         // The scene's behaviours awake and started, as a person first sees it.
         if (!scene.prefab)
             for (int frame = 0; frame < 3; ++frame)
-                app.Refresh();
+                (void)app.Refresh();
         std::vector<std::string> unreadable;
         for (Zemra::GameObject* root : roots)
             CheckBelow(scene.name, *root, root->GetName(), unreadable);
