@@ -160,7 +160,7 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
         return false;
 
     std::vector<int32_t> locals;
-    if (count == -1 || localIds == nullptr)
+    if (count == -1)
     {
         file->ListObjectIDs(locals);
         if (progress != nullptr)

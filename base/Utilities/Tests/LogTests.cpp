@@ -66,6 +66,10 @@ protected:
         // The preprocessor and the scripts' callback end with the run their setting began.
         StartupDriver::Shutdown();
     }
+
+    // These tests log errors on purpose to see what the log makes of them: all are expected,
+    // and they still reach the console hooks the tests read.
+    LogCapture m_Expected{true};
 };
 } // namespace
 

@@ -63,7 +63,7 @@ SocketClass::SocketClass* DiceSceneClient()
     return gDiceSceneClient;
 }
 
-class DiceSceneTest : public FrameworkSceneTest
+class DiceSceneTest : public FrameworkBodiesSceneTest
 {
 protected:
     void SetUp() override

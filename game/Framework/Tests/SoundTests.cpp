@@ -295,7 +295,7 @@ TEST_F(SoundTest, TheTimingTableTakesTheQuickOrTheSlowColumn)
     EXPECT_EQ(Speed::FallTime1(), 0.05f);
 }
 
-class SpriteAnimationTest : public FrameworkSceneTest
+class SpriteAnimationTest : public FrameworkBodiesSceneTest
 {
 protected:
     // A sprite on an atlas of the frames c, a, b (stored out of order) and one other sprite.

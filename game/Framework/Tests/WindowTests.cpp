@@ -123,7 +123,7 @@ using FrameworkTests::Win_HallChild;
 using FrameworkTests::Win_Login;
 using FrameworkTests::WindowTrace;
 
-class WindowTest : public FrameworkSceneTest
+class WindowTest : public FrameworkBodiesSceneTest
 {
 protected:
     void SetUp() override
