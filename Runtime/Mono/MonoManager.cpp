@@ -204,7 +204,10 @@ void MonoManager::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
     LoadAssemblies();
-    InitEngineCommonScriptingClasses(m_CoreClasses);
+    // Data that lists no assemblies has no script layer (a player without scripts, or a manager
+    // made from code): there are no engine classes to look up, and the table stays empty.
+    if (!m_AssemblyNames.empty())
+        InitEngineCommonScriptingClasses(m_CoreClasses);
     RebuildClassIDToScriptingClass();
     SetLogMessageCallback(&ScriptingStackTraceLogCallback);
 }

@@ -18,6 +18,8 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Settings/SettingsRegistration.h"
@@ -244,10 +246,10 @@ protected:
             moreClasses();
         Zemra::RegisterInputClasses();
         Zemra::RegisterSettingsClasses();
-        // The graphics settings are one of the preloaded managers: written as the class the
-        // player reads, not as its nearest base (whose shorter data the player would find
-        // damaged).
+        // The graphics settings and the scripting manager are written as the classes the player
+        // reads, not as their nearest base (whose shorter data the player would find damaged).
         Zemra::RegisterCameraClasses();
+        Zemra::RegisterMonoClasses();
         Zemra::RegisterGameCodeStartup();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
     }
@@ -307,8 +309,10 @@ protected:
             builder.AddObject(entry.localId, *entry.object);
         return builder.WriteToFile(m_DataFolder + "/" + name);
     }
-    // The five preloaded managers (those listed in `omit` left out); the build lists
-    // `levels` and carries the version.
+    // The five preloaded managers and the scripting manager (those listed in `omit` left out);
+    // the build lists `levels` and carries the version; with scripting the scripting manager
+    // lists the engine's and the game's assemblies, as the player's data has them (made from
+    // code instead, it would list none and the scripts would find no engine class).
     std::vector<PlayerTesting::FileObject> Managers(const std::vector<std::string>& levels,
                                                     const std::string& version = "4.6.6f2",
                                                     const std::vector<int32_t>& omit = {})
@@ -316,7 +320,7 @@ protected:
         std::vector<PlayerTesting::FileObject> objects;
         int64_t local = 1000;
         for (int32_t classId : {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings),
-                                ClassID(GraphicsSettings), ClassID(QualitySettings)})
+                                ClassID(GraphicsSettings), ClassID(QualitySettings), ClassID(MonoManager)})
         {
             if (std::find(omit.begin(), omit.end(), classId) != omit.end())
                 continue;
@@ -328,6 +332,8 @@ protected:
                 build->m_Version = version;
                 build->usesOnMouseEvents = false;
             }
+            if (classId == ClassID(MonoManager) && m_Scripting)
+                static_cast<MonoManager*>(manager)->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
             objects.push_back({manager, local++});
         }
         return objects;

@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
@@ -19,15 +18,8 @@ void ScriptPlayerTest::SetUp()
     m_Scripting = true;
     RegisterScriptClasses();
 
-    // The scripting manager is stored with the managers, listing the assemblies it loads, as the
-    // player's data has it (made from code instead, it would wake with no assembly to find the
-    // engine's classes in).
-    BeginWriting([] { Zemra::RegisterMonoClasses(); });
-    std::vector<PlayerTesting::FileObject> managers = Managers({"Assets/Main.scene"});
-    auto* scripting = static_cast<MonoManager*>(Make(ClassID(MonoManager)));
-    scripting->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
-    managers.push_back({scripting, 2000});
-    ASSERT_TRUE(WriteFile("mainData", managers));
+    BeginWriting();
+    ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
     EndWriting();
     SetUpGfxDevice();
     // The runtime and the engine API's classes first, so a test's scripting-level steps find
