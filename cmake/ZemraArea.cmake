@@ -5,11 +5,12 @@
 #       headers are included as "base/Utilities/Log.h". Sources that are all
 #       headers (a test fixture) make an interface library instead.
 #
-#   zemra_area_tests(NAME <target> SOURCES ... [DEPS ...] [SHARDS n] [COST c] [TIMEOUT s])
+#   zemra_area_tests(NAME <target> SOURCES ... [DEPS ...] [SHARDS n] [COST c] [TIMEOUT s] [LABEL l])
 #       One GoogleTest executable for the area, registered with CTest as one test (or as
 #       SHARDS tests, each running its share of the cases; COST: a rough run time in seconds
-#       for long ones, which CTest starts first). Test support (testing/) and gmock are
-#       linked in. With ZEMRA_TEST_PER_CASE every test case is a CTest test of its own.
+#       for long ones, which CTest starts first; LABEL: a CTest label, ctest -L / -LE). Test
+#       support (testing/) and gmock are linked in. With ZEMRA_TEST_PER_CASE every test case is
+#       a CTest test of its own.
 #
 #   zemra_benchmark(NAME <target> SOURCES ... [DEPS ...])
 #       A Google Benchmark executable (with ZEMRA_BUILD_BENCHMARKS: the release preset, for
@@ -317,7 +318,7 @@ function(zemra_area_tests)
     if(NOT ZEMRA_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(A "" "NAME;TIMEOUT;SHARDS;COST" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(A "" "NAME;TIMEOUT;SHARDS;COST;LABEL" "SOURCES;DEPS" ${ARGN})
     if(ZEMRA_TEST_TARGETS AND NOT A_NAME IN_LIST ZEMRA_TEST_TARGETS)
         return()
     endif()
@@ -370,6 +371,9 @@ function(zemra_area_tests)
         if(A_COST)
             set_tests_properties(${test} PROPERTIES COST ${A_COST})
         endif()
+        if(A_LABEL)
+            set_tests_properties(${test} PROPERTIES LABELS ${A_LABEL})
+        endif()
     endforeach()
 endfunction()
 
@@ -386,10 +390,12 @@ function(zemra_benchmark)
     # In a test build the benchmark is a check that it builds and runs, not a measurement:
     # compiled as test code (-O0, no fuzzer counters, like the test executables), and run by
     # CTest with every benchmark for one iteration (a minimum time of 0 s: the first
-    # iteration's time already reaches it; a benchmark that fixes its own iteration count keeps
-    # it). Labelled "benchmark" (ctest -L / -LE). No leak check: a benchmark may keep its
-    # fixture for the life of the process (the tests check the engine's leaks).
+    # iteration's time already reaches it; a benchmark that fixes its own iteration count says
+    # it through ZEMRA_BENCH_ITERATIONS, bench/BenchIterations.h, which is 1 here). Labelled
+    # "benchmark" (ctest -L / -LE). No leak check: a benchmark may keep its fixture for the
+    # life of the process (the tests check the engine's leaks).
     set_target_properties(${A_NAME} PROPERTIES ZEMRA_TEST_CODE ON)
+    target_compile_definitions(${A_NAME} PRIVATE ZEMRA_BENCHMARK_ONCE=1)
     target_compile_options(${A_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
     target_sources(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testing/SanitizerDefaults.cpp)
     add_test(NAME ${A_NAME}_once COMMAND ${A_NAME} --benchmark_min_time=0

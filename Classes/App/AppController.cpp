@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
@@ -37,6 +38,26 @@ uint64_t ManualClock()
 
 // The drawable surface made at launch; the shell-level step hands its size to the screen
 // before the first scene loads.
+// The view controller's start: the orientations the player settings allow to rotate to, and the
+// one they ask for first (automatic rotation asks for the device's own, 5).
+void LoadLaunchOrientation()
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    const Zemra::PlayerSettings* settings = Zemra::GetPlayerSettingsPtr();
+    if (screen == nullptr || settings == nullptr)
+        return;
+    AutorotationSettings rotation;
+    rotation.allowedAutorotateToPortrait = settings->allowedAutorotateToPortrait;
+    rotation.allowedAutorotateToPortraitUpsideDown = settings->allowedAutorotateToPortraitUpsideDown;
+    rotation.allowedAutorotateToLandscapeRight = settings->allowedAutorotateToLandscapeRight;
+    rotation.allowedAutorotateToLandscapeLeft = settings->allowedAutorotateToLandscapeLeft;
+    screen->LoadAutorotationSettings(rotation);
+    if (settings->defaultScreenOrientation == 4)
+        screen->RequestOrientation(5);
+    else
+        screen->RequestDefaultOrientation(settings->defaultScreenOrientation);
+}
+
 void TakeLaunchSurfaceSize()
 {
     if (gAppState != nullptr)
@@ -206,6 +227,7 @@ bool AppController::DidFinishLaunching()
     startup.registerAreas = [graphics, scripting]
     {
         RegisterPlayerAreas(graphics, scripting);
+        StartupDriver::Register(StartupLevel::Shell, "shell orientation", &LoadLaunchOrientation, nullptr);
         StartupDriver::Register(StartupLevel::Shell, "shell surface", &TakeLaunchSurfaceSize, nullptr);
     };
     const bool started = PlayerStartup(startup);

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
@@ -22,6 +23,8 @@
 
 namespace
 {
+constexpr const char* kSpotCookieName = "Soft.psd";
+
 void SetFogVector(const char* name, float value)
 {
     int index = -1;
@@ -34,6 +37,27 @@ void SetGlobalTexture(const char* name, Texture* texture)
     ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties();
     if (global && texture)
         global->SetTexture(FastPropertyName::Init(name), texture);
+}
+
+// The built-in spot cookie ("Soft.psd", made when first asked for): a soft disc in alpha, full
+// inside a third of its radius and fading to nothing at its rim, clamped at its edges.
+Object* CreateSoftSpotCookie()
+{
+    constexpr int kSize = 64;
+    Texture2D* cookie = CreateBuiltinTexture2D(
+        kSize, kSize, kTexFormatAlpha8,
+        [](Texture2D&, uint8_t* texel, int x, int y, int width, int height)
+        {
+            const float u = (float(x) + 0.5f) / float(width) * 2.0f - 1.0f;
+            const float v = (float(y) + 0.5f) / float(height) * 2.0f - 1.0f;
+            const float fade = std::clamp((1.0f - std::sqrt(u * u + v * v)) * 1.5f, 0.0f, 1.0f);
+            texel[0] = static_cast<uint8_t>(fade * fade * (3.0f - 2.0f * fade) * 255.0f + 0.5f);
+        },
+        false);
+    cookie->SetName("Soft");
+    cookie->GetSettings().m_WrapMode = 1;
+    cookie->ApplySettings();
+    return cookie;
 }
 
 // r, g, b to linear in linear colour space; alpha as it is.
@@ -55,10 +79,12 @@ void RenderSettings::InitializeClass()
 {
     RegisterFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
     Zemra::CreateLightManager();
+    Zemra::GetBuiltinResourceManager().SetCreator(ClassID(Texture2D), kSpotCookieName, &CreateSoftSpotCookie);
 }
 
 void RenderSettings::CleanupClass()
 {
+    Zemra::GetBuiltinResourceManager().SetCreator(ClassID(Texture2D), kSpotCookieName, nullptr);
     Zemra::DestroyLightManager();
     if (Zemra::RenderingState* area = Zemra::GetRenderingState())
         area->builtinSpotCookie = 0;
@@ -142,7 +168,7 @@ Texture2D* RenderSettings::GetSpotCookie() const
         return nullptr;
     if (Texture2D* builtin = PPtr<Texture2D>(area->builtinSpotCookie))
         return builtin;
-    Object* found = Zemra::GetBuiltinResourceManager().GetResource(ClassID(Texture2D), "Soft.psd");
+    Object* found = Zemra::GetBuiltinResourceManager().GetResource(ClassID(Texture2D), kSpotCookieName);
     area->builtinSpotCookie = found ? found->GetInstanceID() : 0;
     return PPtr<Texture2D>(area->builtinSpotCookie);
 }

@@ -53,6 +53,14 @@ public:
     void SetBounciness(float value) { m_Bounciness = value; }
     const Vector3f& GetFrictionDirection2() const { return m_FrictionDirection2; }
     void SetFrictionDirection2(const Vector3f& value) { m_FrictionDirection2 = value; }
+    // The frictions along frictionDirection2.
+    float GetDynamicFriction2() const { return m_DynamicFriction2; }
+    void SetDynamicFriction2(float value) { m_DynamicFriction2 = value; }
+    float GetStaticFriction2() const { return m_StaticFriction2; }
+    void SetStaticFriction2(float value) { m_StaticFriction2 = value; }
+    // The kit's combine mode numbers.
+    int32_t GetFrictionCombine() const { return m_FrictionCombine; }
+    void SetFrictionCombine(int32_t mode) { m_FrictionCombine = mode; }
 
 private:
     void FillDesc(PhysicsKit::MaterialDesc& desc) const;

@@ -160,6 +160,8 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
     caps.shaderLevel = m_Caps.shaderLevel;
     caps.has3DTexture = renderer == kGfxRendererOpenGLES30;
     caps.hasRenderToTexture = m_Caps.hasRenderToTexture;
+    // Both OpenGL ES devices render into a cube map's faces as into any texture.
+    caps.hasRenderToCubemap = m_Caps.hasRenderToTexture;
     caps.hasNPOTRenderTexture = m_Caps.npotRT > 0;
     // Texture formats the device cannot take as they are (uploads convert them) are reported
     // as unsupported, so that code choosing a format picks one the device holds natively.

@@ -5,6 +5,7 @@
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkInstantiate.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkScriptBindings.h"
 #include "Runtime/Network/NetworkState.h"
 #include "Runtime/Network/NetworkView.h"
 #include "base/Utilities/FrameHooks.h"
@@ -28,6 +29,8 @@ void UpdateNetworkManagers()
 
 void StartNetwork()
 {
+    // The engine API's Network and MasterServer calls, in place before the script runtime starts.
+    Zemra::AddNetworkInternalCalls();
     if (!FrameHooks::Add(FrameStage::Network, kNetworkHookName, &UpdateNetworkManagers))
         StartupDriver::Fail();
 }

@@ -61,6 +61,7 @@ const BuiltinShaderFile kBuiltinShaders[] = {
     {"Hidden/Unlit/Text 3", "Unlit-Text-3.shader", false},
     {"GUI/Text Shader", "GUI-Text-Shader.shader", false, "Font.shader"},
     {"Diffuse", "Normal-Diffuse.shader", false},
+    {"VertexLit", "Normal-VertexLit.shader", false},
 };
 
 RuntimeShader* BuildBuiltin(const char* fileName)

@@ -68,14 +68,16 @@ extern "C" void ZemraSendMessage(const char* objectName, const char* methodName,
 
 void SendMessageQueue::Append(QueuedSendMessage record)
 {
+    const ThreadId thread = CurrentThread::GetID();
     Mutex::AutoLock lock(m_Lock);
-    m_Records.push_back(std::move(record));
+    const bool afterPass = m_PassRunning && pthread_equal(thread, m_PassThread) == 0;
+    (afterPass ? m_AfterPass : m_Records).push_back(std::move(record));
 }
 
 size_t SendMessageQueue::GetCount()
 {
     Mutex::AutoLock lock(m_Lock);
-    return m_Records.size();
+    return m_Records.size() + m_AfterPass.size();
 }
 
 SendMessageQueue& GetSendMessageQueue()
@@ -96,6 +98,8 @@ void DeliverSendMessageQueue(SendMessageQueue& queue)
     {
         Mutex::AutoLock lock(queue.m_Lock);
         limit = queue.m_Records.size() + SendMessageQueue::kMaxRecordsAddedDuringPass;
+        queue.m_PassRunning = true;
+        queue.m_PassThread = CurrentThread::GetID();
     }
     for (size_t delivered = 0; delivered < limit; ++delivered)
     {
@@ -127,4 +131,10 @@ void DeliverSendMessageQueue(SendMessageQueue& queue)
             PrintConsole("SendMessage: object %s does not have receiver for function %s!\n",
                          record.objectName.c_str(), record.methodName.c_str());
     }
+    // The records other threads queued meanwhile follow the rest.
+    Mutex::AutoLock lock(queue.m_Lock);
+    for (QueuedSendMessage& waiting : queue.m_AfterPass)
+        queue.m_Records.push_back(std::move(waiting));
+    queue.m_AfterPass.clear();
+    queue.m_PassRunning = false;
 }

@@ -5,17 +5,21 @@
 // loop runs DeliverSendMessageQueue, which calls the method with the text on every script
 // of the named active game object that has it, in arrival order over all threads.
 //
+// Order: the records queued before a pass starts are delivered in it; a record a script queues
+// during the pass (on the main thread) joins that pass; a record another thread queues while
+// the pass runs waits for the next frame, as if the pass held the queue until its end.
 // Lock and bounds: the queue's lock is held only to append and to copy one record out; a
 // script runs with the lock released, so a producer on another thread never waits for a
-// script. A record queued while a pass runs (by a script or another thread) joins that
-// pass, up to kMaxRecordsAddedDuringPass of them; later ones wait for the next frame, so
-// a script that answers every message with another cannot hold the frame for ever.
+// script. Up to kMaxRecordsAddedDuringPass records queued by scripts join a pass; later ones
+// wait for the next frame, so a script that answers every message with another cannot hold the
+// frame for ever.
 
 #include <cstdint>
 #include <deque>
 #include <string>
 
 #include "base/Threads/Mutex.h"
+#include "base/Utilities/CurrentThread.h"
 
 extern "C" void ZemraSendMessage(const char* objectName, const char* methodName, const char* message);
 
@@ -39,6 +43,11 @@ private:
 
     Mutex m_Lock;
     std::deque<QueuedSendMessage> m_Records GUARDED_BY(m_Lock);
+    // While a pass runs: the thread running it (its scripts' records join it), and the records
+    // other threads queue, which follow it.
+    bool m_PassRunning GUARDED_BY(m_Lock) = false;
+    ThreadId m_PassThread GUARDED_BY(m_Lock) = {};
+    std::deque<QueuedSendMessage> m_AfterPass GUARDED_BY(m_Lock);
 };
 
 // The running device layer's queue (its state); asking outside a run is a fault. A send from

@@ -13,6 +13,7 @@
 // Screens (ScreensBenchmark.cpp): the hall and the dice room as a player opens them.
 
 #include "bench/App/AppBenchRuns.h"
+#include "bench/BenchIterations.h"
 
 #include "Classes/App/AppController.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -185,7 +186,10 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state)
     state.counters["run ms"] = runMilliseconds / runs;
     state.counters["resident MB"] = static_cast<double>(peakKilobytes) / 1024.0;
 }
-BENCHMARK(BM_PlayerStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_PlayerStartToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(ZEMRA_BENCH_ITERATIONS(10));
 
 // The same executable printing its option list: the process's start, its libraries and its exit.
 void BM_PlayerOptionListFloor(benchmark::State& state)
@@ -204,7 +208,10 @@ void BM_PlayerOptionListFloor(benchmark::State& state)
     }
     state.counters["resident MB"] = static_cast<double>(peakKilobytes) / 1024.0;
 }
-BENCHMARK(BM_PlayerOptionListFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_PlayerOptionListFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(ZEMRA_BENCH_ITERATIONS(10));
 
 // The player in this process, made at the first scene benchmark and kept until a screen
 // benchmark or the end.

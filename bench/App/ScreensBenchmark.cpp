@@ -16,6 +16,7 @@
 // the device finished after it; the counter "fps" is frames per second of wall time.
 
 #include "bench/App/AppBenchRuns.h"
+#include "bench/BenchIterations.h"
 
 #include "Classes/App/AppController.h"
 #include "Runtime/Camera/Camera.h"
@@ -437,7 +438,10 @@ void BM_ScreenFrame(benchmark::State& state)
         state.SkipWithError("the screen changed while it was timed");
     state.counters["device calls"] = static_cast<double>(logLines);
 }
-BENCHMARK(BM_ScreenFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_ScreenFrame)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(ZEMRA_BENCH_ITERATIONS(600));
 
 void BM_ScreenFloor(benchmark::State& state)
 {
@@ -484,7 +488,10 @@ void BM_ScreenFloor(benchmark::State& state)
     state.counters["draws"] = static_cast<double>(frameDraws.size());
     state.counters["widgets"] = static_cast<double>(widgets);
 }
-BENCHMARK(BM_ScreenFloor)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_ScreenFloor)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(ZEMRA_BENCH_ITERATIONS(600));
 
 void BM_ScreenFrameMesa(benchmark::State& state)
 {
@@ -515,7 +522,7 @@ BENCHMARK(BM_ScreenFrameMesa)
     ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(120);
+    ->Iterations(ZEMRA_BENCH_ITERATIONS(120));
 
 } // namespace
 

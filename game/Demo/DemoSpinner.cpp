@@ -1,6 +1,8 @@
 #include "game/Demo/DemoSpinner.h"
 
 #include "base/Utilities/StartupDriver.h"
+#include "game/Demo/DemoFeatures.h"
+#include "game/Demo/DemoNetwork.h"
 #include "game/Demo/DemoTouchPad.h"
 #include "game/Demo/DemoWalker.h"
 #include "game/Demo/DemoWebCam.h"
@@ -18,6 +20,8 @@ class DemoSpinner : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(DemoSpinner, ZemraEngine::MonoBehaviour)
 public:
+    // Stored: the frame that loads the features level in place of this one (0: none).
+    int32_t featuresFrame = 0;
     int32_t m_Frames = 0;
     float m_Angle = 0.0f;
 
@@ -39,16 +43,23 @@ public:
         // Queued now, loaded by the preload update at the start of the next frame.
         if (m_Frames == kDemoAdditiveLoadFrame)
             ZemraEngine::Application::LoadLevelAdditive(zrt::String::New(kDemoSecondLevelName));
+        if (featuresFrame > 0 && m_Frames == featuresFrame)
+        {
+            ZemraEngine::Debug::Log("DemoSpinner loads " + std::string(kDemoFeaturesLevelName));
+            ZemraEngine::Application::LoadLevel(zrt::String::New(kDemoFeaturesLevelName));
+        }
     }
 };
 
 void StartDemoScripts()
 {
-    zrt::RegisterClasses<DemoSpinner, DemoTouchPad, DemoWalker, DemoWebCam>();
+    zrt::RegisterClasses<DemoSpinner, DemoTouchPad, DemoWalker, DemoWebCam, DemoShuttle, DemoContacts2D,
+                         DemoTrigger2D, DemoAgentDrill, DemoNetwork>();
 }
 } // namespace
 
 ZRT_BEGIN_CLASS(DemoSpinner, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(featuresFrame);
     ZRT_METHOD(Update);
 ZRT_END_CLASS()
 

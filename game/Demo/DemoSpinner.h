@@ -2,13 +2,15 @@
 // The demo's game behaviour "DemoSpinner" (in "Assembly-CSharp.dll"): it turns its game
 // object about the view axis at kDemoSpinDegreesPerSecond, logs "DemoSpinner frame N" on
 // its first frame and every 30th, switches on the emission of the sparks (the game object
-// kDemoSparksName) in its first frame, and after 30 frames loads the level
-// kDemoSecondLevelName additively.
+// kDemoSparksName) in its first frame, after 30 frames loads the level kDemoSecondLevelName
+// additively, and at its stored `featuresFrame` (when not 0) loads the features level
+// kDemoFeaturesLevelName in place of the scene, logging "DemoSpinner loads Features".
 
 #include <cstdint>
 
 constexpr const char* kDemoSpinnerClassName = "DemoSpinner";
 constexpr const char* kDemoSecondLevelName = "Second";
+constexpr const char* kDemoFeaturesLevelName = "Features";
 constexpr const char* kDemoSparksName = "Sparks";
 constexpr float kDemoSpinDegreesPerSecond = 20.0f;
 constexpr int32_t kDemoAdditiveLoadFrame = 30;

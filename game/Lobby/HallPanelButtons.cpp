@@ -22,6 +22,7 @@ void HallPanelController_Phone::OnBulletinClick(const std::string& bulletinId)
 {
     if (m_BulletinTexts.count(bulletinId) == 0)
     {
+        LogString("公告————" + bulletinId);
         (void)JsonEvent::getInstance().SendJsonMsg("KEY", bulletinId, MsgID::BulletinText);
         return;
     }

@@ -172,8 +172,9 @@ void Cloth::computeNormals()
     for (size_t t = 0; t + 2 < m_Triangles.size(); t += 3)
     {
         const uint32_t a = m_Triangles[t], b = m_Triangles[t + 1], c = m_Triangles[t + 2];
-        // Front faces wind clockwise seen from the front, as the engine's meshes do.
-        const Vector3f n = Cross(m_Positions[c] - m_Positions[a], m_Positions[b] - m_Positions[a]);
+        // Front faces wind clockwise seen from the front, as the engine's meshes do: in the
+        // engine's left-handed space (b - a) x (c - a) points out of the front.
+        const Vector3f n = Cross(m_Positions[b] - m_Positions[a], m_Positions[c] - m_Positions[a]);
         m_Normals[a] += n;
         m_Normals[b] += n;
         m_Normals[c] += n;

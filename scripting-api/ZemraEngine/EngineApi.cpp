@@ -15,6 +15,7 @@
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
 #include "scripting-api/ZemraEngine/Navigation.h"
+#include "scripting-api/ZemraEngine/Network.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Particles.h"
 #include "scripting-api/ZemraEngine/Physics.h"
@@ -168,6 +169,7 @@ void RegisterScriptingApiClasses()
     Events::RegisterEventClasses();
     RegisterPhysicsClasses();
     RegisterNavigationClasses();
+    RegisterNetworkClasses();
     RegisterTerrainClasses();
     RegisterParticleClasses();
     SocialPlatforms::GameCenter::RegisterGameCenterClasses();

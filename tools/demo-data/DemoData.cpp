@@ -7,6 +7,8 @@
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "tools/demo-data/DemoCanvas.h"
 #include "tools/demo-data/DemoCloth.h"
+#include "tools/demo-data/DemoFeatures.h"
+#include "tools/demo-data/DemoLighting.h"
 #include "tools/demo-data/DemoLiveTextures.h"
 #include "tools/demo-data/DemoNavigation.h"
 #include "tools/demo-data/DemoOcclusion.h"
@@ -184,8 +186,9 @@ struct SharedAssets
     DemoLiveTextureAssets live;
     // The engine's permission dialog, which the player puts up while a request is pending.
     MonoScript* authorizationDialog = nullptr;
-    // The lit shader of the occlusion view's room.
-    Shader* diffuse = nullptr;
+    // The lit shaders of the occlusion view's room and the navigation view.
+    DemoLitShaders lit;
+    DemoFeaturesAssets features;
 };
 
 // The frame sprite's texture: a white border kDemoFrameBorder texels wide round a darker
@@ -239,25 +242,24 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.touchPad = NewScript(file, kDemoTouchPadClassName);
     MakeWidgetAssets(file, *unlit, out.widgets);
     MakeDemoCanvasAssets(file, out.font, out.canvas);
-    MakeDemoNavigationAssets(file, *unlit, out.navigation);
+    if (!NewDemoLitShaders(file, out.shaders, out.lit, error))
+        return false;
+    MakeDemoNavigationAssets(file, *out.lit.diffuse, *out.lit.vertexLit, out.navigation);
+    MakeDemoFeaturesAssets(file, *unlit, out.lit, out.features);
     MakeDemoClothAssets(file, *unlit, out.cloth);
     MakeDemoLiveTextureAssets(file, *unlit, out.live);
     out.authorizationDialog = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
     out.authorizationDialog->SetName("UserAuthorizationDialog");
     out.authorizationDialog->Init(std::string(), "UserAuthorizationDialog", "ZemraEngine",
                                   zrt::kEngineAssemblyName, false);
-    if (!MakeDemoTerrainAssets(file, out.shaders, out.terrain, error))
-        return false;
-    for (const auto& [shader, name] : out.shaders)
-        if (name == "Diffuse")
-            out.diffuse = shader;
-    return out.diffuse != nullptr;
+    return MakeDemoTerrainAssets(file, out.shaders, out.terrain, error);
 }
 
 void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
 {
     GlobalManagerContents contents;
-    contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
+    contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene",
+                       std::string("Assets/") + kDemoFeaturesLevelName + ".scene"};
     contents.scripts = {shared.spinner,           shared.uiRoot,
                         shared.uiPanel,           shared.uiCamera,
                         shared.uiViewport,        shared.touchPad,
@@ -270,8 +272,12 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
         contents.scripts.push_back(script);
     for (MonoScript* script : shared.canvas.Scripts())
         contents.scripts.push_back(script);
+    for (MonoScript* script : DemoFeaturesScripts(shared.features))
+        contents.scripts.push_back(script);
     contents.shaders = shared.shaders;
     DemoWriter::MakeGlobalManagers(file, contents);
+    MakeDemoQualitySettings(file);
+    MakeDemoPhysics2DSettings(file);
 }
 
 // The label's layer, which the inset leaves out ("TransparentFX").
@@ -587,7 +593,7 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
 }
 
 bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAssets& shared,
-                    std::string& error)
+                    int32_t featuresFrame, std::string& error)
 {
     Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
     Zemra::Camera* camera =
@@ -598,7 +604,8 @@ bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAs
     Zemra::GameObject* quad = NewGameObject(file, "Spinning Quad", Vector3f(0, 0, 0));
     AddComponent<Zemra::MeshFilter>(file, quad, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
     AddRenderer(file, quad, shared.quadMaterial);
-    AddBehaviour(file, quad, shared.spinner);
+    file.SetScriptFields(AddBehaviour(file, quad, shared.spinner),
+                         ScriptFields(file).Int(featuresFrame).Bytes());
     auto* sound = AddComponent<AudioSource>(file, quad, ClassID(AudioSource));
     sound->Reset();
     sound->SetAudioClip(shared.tone);
@@ -638,7 +645,8 @@ bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAs
     MakeDemoNavigationView(file, shared.navigation);
     MakeDemoCloth(file, shared.cloth, shared.quad);
     MakeDemoLiveTextureViews(file, *shared.quad, shared.live);
-    return MakeDemoOcclusionView(file, sharedFile, *shared.diffuse, error);
+    MakeDemoLightmapSettings(file, shared.navigation.lightmap);
+    return MakeDemoOcclusionView(file, sharedFile, *shared.lit.diffuse, error);
 }
 
 void MakeSecondLevel(FileContents& file, const SharedAssets& shared)
@@ -648,6 +656,23 @@ void MakeSecondLevel(FileContents& file, const SharedAssets& shared)
     AddComponent<Zemra::MeshFilter>(file, quad, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
     AddRenderer(file, quad, shared.secondMaterial);
 }
+// The features level: the screen's background, then its six views.
+void MakeFeaturesLevel(FileContents& file, FileContents& sharedFile, const SharedAssets& shared)
+{
+    Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
+    AddCamera(file, cameraObject, kDemoCameraHalfHeight, Zemra::kClearSolidColor, kDemoBackgroundRGB, 0.0f,
+              0u);
+    MakeDemoPhysics2DView(file, sharedFile, shared.features);
+    MakeDemoTearingClothView(file, sharedFile, shared.features);
+    MakeDemoNetworkView(file, sharedFile, shared.features);
+    MakeDemoFrictionView(file, sharedFile, shared.features);
+    MakeDemoDrillView(
+        file, shared.navigation, shared.features.drill,
+        NewDemoLitMaterial(sharedFile, shared.features, kDemoDrillWalkerName, kDemoDrillWalkerRGB, true),
+        kDemoDrillViewport);
+    MakeDemoGlowView(file, sharedFile, shared.features);
+    MakeDemoLightmapSettings(file, shared.navigation.lightmap);
+}
 } // namespace
 
 bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, std::string& error)
@@ -656,19 +681,21 @@ bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, st
     if (!engine.Prepare(folder, options.builtinResources, error))
         return false;
 
-    FileContents shared(1), mainData(1), level(1);
+    FileContents shared(1), mainData(1), level(1), features(1);
     SharedAssets assets;
     if (!MakeSharedAssets(shared, options, assets, error))
         return false;
     MakeGlobalManagers(mainData, assets);
-    if (!MakeFirstScene(mainData, shared, assets, error))
+    if (!MakeFirstScene(mainData, shared, assets, options.featuresFrame, error))
         return false;
     MakeSecondLevel(level, assets);
+    MakeFeaturesLevel(features, shared, assets);
 
     const std::filesystem::path base(folder);
     if (!WriteFile((base / kSharedAssets).string(), shared, nullptr) ||
         !WriteFile((base / "mainData").string(), mainData, &shared) ||
-        !WriteFile((base / "level0").string(), level, &shared))
+        !WriteFile((base / "level0").string(), level, &shared) ||
+        !WriteFile((base / "level1").string(), features, &shared))
     {
         error = "cannot write the files into " + folder;
         return false;

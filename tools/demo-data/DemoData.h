@@ -27,6 +27,8 @@
 //                          textures
 //   "level0"               the second level ("Second"), loaded additively by the behaviour:
 //                          a small green quad below the turning one
+//   "level1"               the features level ("Features", DemoFeatures.h), which the
+//                          behaviour loads in the first scene's place
 //
 // The numbers below are what the scene shows on a 640 x 480 frame; the run test checks
 // its screenshots against them.
@@ -37,12 +39,18 @@
 #include <cstdint>
 #include <string>
 
+// The frame at which the first scene's spinner loads the features level (DemoFeatures.h) in
+// its place, unless the writer is told another.
+constexpr int32_t kDemoFeaturesFrame = 240;
+
 struct DemoDataOptions
 {
     // Folder of the built-in shader files.
     std::string builtinResources;
     // A font file with Latin and Chinese glyphs, stored in the dynamic font.
     std::string fontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+    // The spinner's frame that loads the features level (0: it stays on the first scene).
+    int32_t featuresFrame = kDemoFeaturesFrame;
 };
 
 // The touch pads: kDemoPadWidth x kDemoPadHeight UI pixels (screen pixels on a 480-pixel-high
@@ -68,7 +76,7 @@ constexpr float kDemoLabelY = 2.0f;
 constexpr const char* kDemoLabelText = "你好，世界 Hello, World";
 // The second level's quad: 1 x 1 unit centred at (kDemoSecondX, kDemoSecondY), green, its
 // lower part under the toolkit's button.
-constexpr float kDemoSecondX = 0.25f;
+constexpr float kDemoSecondX = -0.45f;
 constexpr float kDemoSecondY = -1.95f;
 constexpr unsigned char kDemoSecondRGB[3] = {0, 200, 0};
 
@@ -111,7 +119,7 @@ constexpr unsigned char kDemoSparksRGB[3] = {255, 220, 60};
 // The fountain: a particle system at (kDemoFountainX, kDemoFountainY) units spraying particles of
 // kDemoFountainRGB upward in a narrow cone, about a unit and a half high; it plays on awake.
 constexpr float kDemoFountainX = 1.7f;
-constexpr float kDemoFountainY = -1.0f;
+constexpr float kDemoFountainY = -0.8f;
 constexpr unsigned char kDemoFountainRGB[3] = {80, 200, 255};
 
 // The tile: a quad of half size kDemoTileHalfSize units (40 x 40 pixels) with the quad's
@@ -135,11 +143,14 @@ constexpr float kDemoAnimatorSeconds = 0.5f;
 // kDemoTerrainLayer (which only its camera draws), seen by a perspective camera at
 // kDemoTerrainCameraPosition pitched down kDemoTerrainCameraPitch degrees, through the viewport
 // kDemoTerrainViewport (the upper left corner) on a kDemoTerrainSkyRGB sky; its trees' crowns in
-// kDemoTerrainLeavesRGB, its tufts of grass in kDemoTerrainGrassRGB.
+// kDemoTerrainLeavesRGB, its tufts of grass in kDemoTerrainGrassRGB. Its sun, a directional light
+// at kDemoTerrainSunAngles, throws the trees' shadows onto the ground.
 constexpr uint32_t kDemoTerrainLayer = 8;
 inline const Vector3f kDemoTerrainPosition{1000, 0, 1000};
 inline const Vector3f kDemoTerrainCameraPosition{1016, 9, 996};
 constexpr float kDemoTerrainCameraPitch = 20.0f;
+inline const Vector3f kDemoTerrainSunAngles{35, 60, 0};
+constexpr float kDemoTerrainSunIntensity = 0.8f;
 inline const Rectf kDemoTerrainViewport{0.01f, 0.77f, 0.26f, 0.21f};
 constexpr unsigned char kDemoTerrainSkyRGB[3] = {150, 190, 235};
 constexpr unsigned char kDemoTerrainLeavesRGB[3] = {30, 110, 40};
@@ -167,12 +178,12 @@ inline const Vector3f kDemoOcclusionRoomSize{12, 4, 12};
 constexpr float kDemoOcclusionWallZ = 6.0f;
 constexpr float kDemoOcclusionDoorWidth = 2.0f;
 constexpr float kDemoOcclusionDoorHeight = 2.5f;
-inline const Vector3f kDemoOcclusionFrontCentre{-2.5f, 0.5f, 3.5f};
+inline const Vector3f kDemoOcclusionFrontCentre{-1.2f, 0.5f, 3.8f};
 inline const Vector3f kDemoOcclusionDoorCrateCentre{0.0f, 0.6f, 9.5f};
 inline const Vector3f kDemoOcclusionHiddenCentre{3.5f, 0.5f, 9.0f};
-inline const Vector3f kDemoOcclusionCameraPosition{0.0f, 1.6f, 0.6f};
-constexpr float kDemoOcclusionCameraPitch = 8.0f;
-inline const Rectf kDemoOcclusionViewport{0.6f, 0.165f, 0.115f, 0.1f};
+inline const Vector3f kDemoOcclusionCameraPosition{0.0f, 2.8f, 0.4f};
+constexpr float kDemoOcclusionCameraPitch = 24.0f;
+inline const Rectf kDemoOcclusionViewport{0.516f, 0.165f, 0.2f, 0.167f};
 constexpr const char* kDemoOcclusionCameraName = "Occlusion Camera";
 constexpr const char* kDemoOcclusionPortalName = "Occlusion Doorway";
 constexpr const char* kDemoOcclusionFrontName = "Front Crate";
@@ -181,6 +192,25 @@ constexpr const char* kDemoOcclusionHiddenName = "Hidden Crate";
 constexpr unsigned char kDemoOcclusionFrontRGB[3] = {230, 140, 40};
 constexpr unsigned char kDemoOcclusionDoorRGB[3] = {60, 190, 90};
 constexpr unsigned char kDemoOcclusionHiddenRGB[3] = {220, 40, 40};
+// Its sun (a directional light at kDemoOcclusionSunAngles, soft shadows where the device allows
+// them) and its lamp kDemoOcclusionLampName (a spot light of kDemoOcclusionLampRGB at
+// kDemoOcclusionLampPosition in the room, turned by kDemoOcclusionLampAngles, hard shadows):
+// both throw the front crate's shadow onto the floor, the sun's to its right and back, the lamp's
+// (from behind the crate) to its left and front.
+inline const Vector3f kDemoOcclusionSunAngles{45, 40, 0};
+constexpr const char* kDemoOcclusionLampName = "Occlusion Lamp";
+inline const Vector3f kDemoOcclusionLampPosition{0.6f, 3.4f, 5.4f};
+inline const Vector3f kDemoOcclusionLampAngles{50, -131, 0};
+constexpr float kDemoOcclusionLampSpotAngle = 60.0f;
+constexpr float kDemoOcclusionLampRange = 6.0f;
+constexpr unsigned char kDemoOcclusionLampRGB[3] = {255, 210, 150};
+// The shadow bias of the demo's shadow-casting lights: enough that the floors do not shadow
+// themselves at the depth maps' precision. A directional light's is in world units; a spot
+// light's is added to the clip depth (so it shrinks with distance).
+constexpr float kDemoShadowBias = 0.25f;
+constexpr float kDemoSpotShadowBias = 0.02f;
+// Their shadow maps' resolution level (3, very high): the views are small, and so are their maps.
+constexpr int32_t kDemoShadowResolution = 3;
 
 // The live textures (DemoLiveTextures.h): quads of half size kDemoLiveQuadHalfSize units right
 // of the label's end: the webcam at (kDemoWebCamX, kDemoWebCamY), the procedural bricks at
@@ -347,9 +377,15 @@ bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, st
 // unit wide along x = kDemoNavigationWallX from z = kDemoNavigationWallFrom to
 // kDemoNavigationWallTo (the ground's units), which its navigation mesh leaves out; a camera
 // looks straight down on it through the viewport kDemoNavigationViewport (the lower right
-// corner, north up) on a kDemoNavigationWallRGB background. Its walkers
+// corner, north up) on a kDemoNavigationWallRGB background (the wall itself is of
+// kDemoNavigationWallTopRGB stone). Its walkers
 // (kDemoWalkers: start, target, colour) each walk from start to target and back, on and on,
-// arriving within kDemoWalkerStoppingDistance.
+// arriving within kDemoWalkerStoppingDistance; they are blocks kDemoWalkerHeight high, the wall
+// kDemoNavigationWallHeight. The view's sun (kDemoNavigationSunAngles, kDemoNavigationSunIntensity)
+// lights the walkers and throws their shadows; it and the lamp at kDemoNavigationLampPlace
+// (kDemoNavigationLampHeight up, kDemoNavigationLampRGB, reaching kDemoNavigationLampRange) are
+// baked into the ground's and the wall's lightmap, with the scene's ambient kDemoAmbient. The sun
+// is as bright as makes a surface facing it show its own colour (the ambient and twice the light).
 constexpr uint32_t kDemoNavigationLayer = 9;
 inline const Vector3f kDemoNavigationOrigin{2000, 0, 2000};
 constexpr int kDemoNavigationSize = 10;
@@ -359,7 +395,19 @@ constexpr int kDemoNavigationWallTo = 8;
 inline const Rectf kDemoNavigationViewport{0.72f, 0.01f, 0.27f, 0.29f};
 constexpr unsigned char kDemoNavigationGroundRGB[3] = {60, 90, 70};
 constexpr unsigned char kDemoNavigationWallRGB[3] = {30, 30, 35};
+// The wall's stone.
+constexpr unsigned char kDemoNavigationWallTopRGB[3] = {150, 140, 125};
 constexpr float kDemoWalkerStoppingDistance = 0.3f;
+constexpr float kDemoWalkerHeight = 0.8f;
+constexpr float kDemoNavigationWallHeight = 1.0f;
+inline const Vector3f kDemoNavigationSunAngles{50, 135, 0};
+constexpr float kDemoNavigationSunIntensity = 0.52f;
+constexpr float kDemoNavigationLampPlace[2] = {8.0f, 7.5f};
+constexpr float kDemoNavigationLampHeight = 1.5f;
+constexpr float kDemoNavigationLampRange = 5.0f;
+constexpr unsigned char kDemoNavigationLampRGB[3] = {255, 170, 60};
+// The scenes' ambient light (the render settings' default).
+inline const Vector3f kDemoAmbient{0.2f, 0.2f, 0.2f};
 struct DemoWalkerPlace
 {
     const char* name;

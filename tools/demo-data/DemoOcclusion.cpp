@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Culling/OcclusionArea.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Camera/Shadows/ShadowKeywords.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
@@ -12,46 +13,12 @@
 #include "Runtime/Shaders/Material.h"
 #include "platform/occlusion-kit/OcclusionKit.h"
 #include "tools/demo-data/DemoData.h"
+#include "tools/demo-data/DemoLighting.h"
 
 using namespace DemoWriter;
 
 namespace
 {
-// A unit cube about the origin, each face's four corners with its normal.
-Mesh* NewBoxMesh(FileContents& file)
-{
-    auto* mesh = file.Add(static_cast<Mesh*>(Make(ClassID(Mesh))));
-    mesh->SetName("DemoOcclusionBox");
-    std::vector<Vector3f> positions, normals;
-    std::vector<Vector2f> uv;
-    std::vector<int32_t> triangles;
-    for (int axis = 0; axis < 3; ++axis)
-        for (float side : {-1.0f, 1.0f})
-        {
-            Vector3f normal(0, 0, 0), u(0, 0, 0), v(0, 0, 0);
-            normal[axis] = side;
-            // u x v points out of the box, so each face winds counter-clockwise seen from outside.
-            u[(axis + (side > 0 ? 1 : 2)) % 3] = 1.0f;
-            v[(axis + (side > 0 ? 2 : 1)) % 3] = 1.0f;
-            const int32_t base = int32_t(positions.size());
-            for (int corner = 0; corner < 4; ++corner)
-            {
-                const float a = (corner & 1) ? 0.5f : -0.5f, b = (corner & 2) ? 0.5f : -0.5f;
-                positions.push_back(normal * 0.5f + u * a + v * b);
-                normals.push_back(normal);
-                uv.emplace_back(a + 0.5f, b + 0.5f);
-            }
-            triangles.insert(triangles.end(), {base, base + 1, base + 3, base + 3, base + 2, base});
-        }
-    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
-    mesh->SetNormals(normals.data(), uint32_t(normals.size()));
-    mesh->SetUv(0, uv.data(), uint32_t(uv.size()));
-    mesh->SetSubMeshCount(1, true);
-    (void)mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
-    mesh->RecalculateBounds();
-    return mesh;
-}
-
 struct Room
 {
     FileContents& scene;
@@ -97,7 +64,7 @@ bool MakeDemoOcclusionView(FileContents& scene, FileContents& shared, Shader& di
     Material* door = NewColourMaterial(shared, diffuse, "DemoOcclusionDoor", kDemoOcclusionDoorRGB);
     Material* hidden = NewColourMaterial(shared, diffuse, "DemoOcclusionHidden", kDemoOcclusionHiddenRGB);
 
-    Room room{scene, NewBoxMesh(shared), {}, {}};
+    Room room{scene, NewLitBoxMesh(shared, "DemoOcclusionBox"), {}, {}};
     const float halfWidth = kDemoOcclusionRoomSize.x * 0.5f, height = kDemoOcclusionRoomSize.y;
     const float wallZ = kDemoOcclusionWallZ, doorHalf = kDemoOcclusionDoorWidth * 0.5f;
     const float doorHeight = kDemoOcclusionDoorHeight, thickness = 0.4f;
@@ -167,13 +134,38 @@ bool MakeDemoOcclusionView(FileContents& scene, FileContents& shared, Shader& di
     camera->SetOcclusionCulling(true);
     camera->SetNormalizedViewportRect(kDemoOcclusionViewport);
 
+    // The sun, from behind the camera on the left: the crate's shadow falls across the floor to
+    // its right and back, the wall's over the floor behind the doorway.
     Zemra::GameObject* lightObject = NewGameObject(scene, "Occlusion Light", kDemoOcclusionOrigin);
-    lightObject->QueryTransform()->SetLocalEulerAngles(Vector3f(40, -35, 0));
+    lightObject->QueryTransform()->SetLocalEulerAngles(kDemoOcclusionSunAngles);
     auto* light = AddComponent<Zemra::Light>(scene, lightObject, ClassID(Light));
     light->Reset();
     light->SetType(Zemra::kLightDirectional);
     light->SetIntensity(0.7f);
     light->SetCullingMask(1u << kDemoOcclusionLayer);
+    light->GetShadows().m_Type = kShadowSoft;
+    light->GetShadows().m_Bias = kDemoShadowBias;
+    light->GetShadows().m_Resolution = kDemoShadowResolution;
     light->SetEnabled(true);
+
+    // The lamp: a spot light high behind the crate on the right, its shadow thrown to the left
+    // and front.
+    Zemra::GameObject* lampObject =
+        NewGameObject(scene, kDemoOcclusionLampName, kDemoOcclusionOrigin + kDemoOcclusionLampPosition);
+    lampObject->QueryTransform()->SetLocalEulerAngles(kDemoOcclusionLampAngles);
+    auto* lamp = AddComponent<Zemra::Light>(scene, lampObject, ClassID(Light));
+    lamp->Reset();
+    lamp->SetType(Zemra::kLightSpot);
+    lamp->SetSpotAngle(kDemoOcclusionLampSpotAngle);
+    lamp->SetRange(kDemoOcclusionLampRange);
+    const float warm[4] = {kDemoOcclusionLampRGB[0] / 255.0f, kDemoOcclusionLampRGB[1] / 255.0f,
+                           kDemoOcclusionLampRGB[2] / 255.0f, 1.0f};
+    lamp->SetColor(warm);
+    lamp->SetIntensity(1.0f);
+    lamp->SetCullingMask(1u << kDemoOcclusionLayer);
+    lamp->GetShadows().m_Type = kShadowHard;
+    lamp->GetShadows().m_Bias = kDemoSpotShadowBias;
+    lamp->GetShadows().m_Resolution = kDemoShadowResolution;
+    lamp->SetEnabled(true);
     return true;
 }

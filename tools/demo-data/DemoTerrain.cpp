@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/Shadows/ShadowKeywords.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
@@ -232,11 +233,12 @@ void PlantTrees(Zemra::TreeDatabase& trees, Zemra::GameObject* prefab)
 bool MakeDemoTerrainAssets(FileContents& shared, std::vector<std::pair<Shader*, std::string>>& shaders,
                            DemoTerrainAssets& out, std::string& error)
 {
-    // The base map's shader; the splat passes, details and billboards draw with the engine's own
-    // terrain shaders, which the terrain finds by name without the data listing them.
-    const char* const names[] = {"Diffuse", "Nature/Soft Occlusion Bark", "Nature/Soft Occlusion Leaves"};
-    Shader* stored[3] = {};
-    for (size_t i = 0; i < 3; ++i)
+    // The trees' shaders; the base map draws with "Diffuse" (the data's, found by name), the
+    // splat passes, details and billboards with the engine's own terrain shaders, which the terrain
+    // finds by name without the data listing them.
+    const char* const names[] = {"Nature/Soft Occlusion Bark", "Nature/Soft Occlusion Leaves"};
+    Shader* stored[2] = {};
+    for (size_t i = 0; i < 2; ++i)
     {
         stored[i] = NewBuiltinShader(shared, names[i], error);
         if (stored[i] == nullptr)
@@ -259,7 +261,7 @@ bool MakeDemoTerrainAssets(FileContents& shared, std::vector<std::pair<Shader*, 
     splats.m_AlphamapResolution = kAlphamapSize;
     splats.m_BaseMapResolution = 64;
     FillDetails(shared, terrain->GetDetailDatabase());
-    PlantTrees(terrain->GetTreeDatabase(), NewTreePrefab(shared, *stored[1], *stored[2]));
+    PlantTrees(terrain->GetTreeDatabase(), NewTreePrefab(shared, *stored[0], *stored[1]));
     out.terrain = terrain;
 
     auto* script = shared.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
@@ -304,14 +306,18 @@ void MakeDemoTerrainView(FileContents& scene, const FileContents& shared, const 
     camera->SetFar(200.0f);
     camera->SetNormalizedViewportRect(kDemoTerrainViewport);
 
-    // The sun, for the terrain's layer only.
+    // The sun, for the terrain's layer only, low on the left: the trees' shadows fall across the
+    // slopes to their right.
     Zemra::GameObject* sunObject = NewGameObject(scene, "Terrain Sun", kDemoTerrainPosition);
-    sunObject->QueryTransform()->SetLocalEulerAngles(Vector3f(50, 30, 0));
+    sunObject->QueryTransform()->SetLocalEulerAngles(kDemoTerrainSunAngles);
     auto* sun = AddComponent<Zemra::Light>(scene, sunObject, ClassID(Light));
     sun->Reset();
     sun->SetType(Zemra::kLightDirectional);
-    sun->SetIntensity(0.6f);
+    sun->SetIntensity(kDemoTerrainSunIntensity);
     sun->SetCullingMask(1u << kDemoTerrainLayer);
+    sun->GetShadows().m_Type = kShadowSoft;
+    sun->GetShadows().m_Bias = kDemoShadowBias;
+    sun->GetShadows().m_Resolution = kDemoShadowResolution;
     sun->SetEnabled(true);
 }
 

@@ -177,6 +177,22 @@ void AddBonusComponents(std::vector<GameComponent>& all)
     // Hidden until the ball lands; then placed at its slot, in front of the board.
     add("longzhu", Kind::Transform, SlotX(2), -2.4f, -7);
     add("longzhu", Kind::Quad, 0.4f, 0.4f, 0, {250, 210, 60});
+    // The decorative jewels beside the board: two on its left, three on its right.
+    const struct
+    {
+        float x, y;
+        unsigned char r, g, b;
+    } jewels[] = {{-1.2f, 0.6f, 230, 60, 70},
+                  {-1.2f, -0.4f, 60, 200, 110},
+                  {4.6f, 1.2f, 70, 130, 240},
+                  {4.6f, 0.2f, 190, 80, 220},
+                  {4.6f, -0.8f, 250, 190, 50}};
+    for (int i = 0; i < 5; ++i)
+    {
+        const std::string jewel = "Jewel_Objs/Jewel" + std::to_string(i);
+        add(jewel, Kind::Transform, jewels[i].x, jewels[i].y, kBoardZ);
+        add(jewel, Kind::Quad, 0.3f, 0.3f, 0, {jewels[i].r, jewels[i].g, jewels[i].b});
+    }
     for (int row = 0; row < 4; ++row)
         for (int index = 0; index <= row; ++index)
         {

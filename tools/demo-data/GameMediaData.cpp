@@ -311,6 +311,8 @@ const std::vector<GameAnimation>& GameAnimations()
                            card + "/Pocker_Color/Poker_Color" + std::to_string(i),
                            {{"MarkerSpin", GameClipMotion::Spin, 1.2f}},
                            false});
+        // The bonus game's dragon ball turns when it lands at the won slot.
+        all.push_back({"4_VUZA", "longzhu", {{"LongZhuSpin", GameClipMotion::Spin, 1.0f}}});
         return all;
     }();
     return animations;

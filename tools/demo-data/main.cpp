@@ -1,10 +1,12 @@
-// demo-data FOLDER [--game] [--builtin-resources DIR] [--font FILE]: writes the demo data folder,
-// or with --game the game's data folder (its scenes and shared panels).
+// demo-data FOLDER [--game] [--builtin-resources DIR] [--font FILE] [--features-frame N]: writes
+// the demo data folder (its first scene loading the features level at frame N, default 240, 0
+// never), or with --game the game's data folder (its scenes and shared panels).
 
 #include "tools/demo-data/DemoData.h"
 #include "tools/demo-data/GameScenes.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -26,6 +28,17 @@ int main(int argc, char** argv)
             game = true;
         else if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc)
             options.fontFile = argv[++i];
+        else if (std::strcmp(argv[i], "--features-frame") == 0 && i + 1 < argc)
+        {
+            char* end = nullptr;
+            const long frame = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || frame < 0 || frame > 1000000)
+            {
+                std::fprintf(stderr, "demo-data: --features-frame takes a frame number\n");
+                return 2;
+            }
+            options.featuresFrame = int32_t(frame);
+        }
         else if (folder.empty() && argv[i][0] != '-')
             folder = argv[i];
         else
@@ -36,7 +49,8 @@ int main(int argc, char** argv)
     }
     if (folder.empty())
     {
-        std::fprintf(stderr, "usage: demo-data FOLDER [--game] [--builtin-resources DIR] [--font FILE]\n");
+        std::fprintf(stderr, "usage: demo-data FOLDER [--game] [--builtin-resources DIR] [--font FILE] "
+                             "[--features-frame N]\n");
         return 2;
     }
     std::string error;

@@ -8,6 +8,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "base/Utilities/FrameHooks.h"
 #include "platform/shell/FrameInterval.h"
@@ -142,6 +143,30 @@ TEST_F(AppControllerTest, TheSurfaceSizeReachesTheScreenManagerAndTheWindowRect)
     EXPECT_EQ(Zemra::GetRenderManager().GetWindowRect().height, 800.0f);
     if (ownRenderManager)
         Zemra::DestroyRenderManager();
+}
+
+// The view controller's start: the player settings' rotations and their first orientation reach
+// the screen manager (landscape left asked for, portrait not allowed), and automatic rotation
+// asks for the device's own orientation.
+TEST_F(AppControllerTest, ThePlayerSettingsOrientationsReachTheScreenManagerAtLaunch)
+{
+    for (const int32_t setting : {3, 4})
+    {
+        SCOPED_TRACE(setting);
+        BeginWriting();
+        std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.scene"});
+        auto* settings = static_cast<Zemra::PlayerSettings*>(objects.front().object);
+        settings->defaultScreenOrientation = setting;
+        settings->allowedAutorotateToPortrait = false;
+        int64_t local = 1;
+        AddHierarchy(Node("Main"), objects, local);
+        ASSERT_TRUE(WriteFile("mainData", objects));
+        EndWriting();
+        AppController app(Options());
+        ASSERT_TRUE(app.DidFinishLaunching());
+        EXPECT_EQ(GetScreenManager().GetRequestedOrientation(), setting == 3 ? 3 : 5);
+        EXPECT_EQ(GetScreenManager().GetAllowedOrientations(), 2 | 4 | 8) << "all but portrait";
+    }
 }
 
 TEST_F(AppControllerTest, TheWindowsSizeAndMouseReachTheScreenAndTheNextFramesTouches)

@@ -33,10 +33,12 @@ struct SignalCase
     bool servers = false;
     // Its web service answers the first call this late (ms; 0 at once).
     int webDelay = 0;
-    // The longest the player may take from the signal to its end. It takes 0.2 to 0.5 s on a
-    // quiet machine (1 s is its goal); the bound leaves room for a test run that shares two
-    // cores with the other tests, and still fails a player that waits out its frames or a call.
-    std::chrono::milliseconds bound = 3000ms;
+    // The longest the player may take from the signal to taking it (its "stopping" line) and to
+    // its end. It takes 0.2 to 0.5 s to its end on a quiet machine (1 s is its goal); the bounds
+    // leave room for a sanitized player on two cores shared with the other tests, and still fail
+    // a player that waits out its frames or a web call (whose time-out here is 30 s).
+    std::chrono::milliseconds reaction = 2000ms;
+    std::chrono::milliseconds bound = 15000ms;
 };
 
 class StopSignalTest : public ::testing::TestWithParam<SignalCase>
@@ -97,7 +99,7 @@ TEST_P(StopSignalTest, EndsThePlayerThroughItsQuitPath)
     std::vector<std::string> environment = {
         "ZEMRA_PREFS_FILE=" + Folder() + "/PlayerPrefs", "ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1",
         "ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + port, "ZEMRA_WEB_ADDRESS=127.0.0.1:" + port,
-        "ZEMRA_WEB_TIMEOUT_MS=3000"};
+        "ZEMRA_WEB_TIMEOUT_MS=30000"};
     std::vector<std::string> arguments = {ZEMRA_PLAYER_EXECUTABLE, "--data", Folder() + "/Data"};
     if (c.window)
     {
@@ -112,8 +114,14 @@ TEST_P(StopSignalTest, EndsThePlayerThroughItsQuitPath)
         arguments.push_back("--headless");
     XTesting::ConsoleWatch player(XTesting::StartChild(arguments, environment));
     ASSERT_FALSE((c.servers ? servers : player).WaitForLine(c.moment, kWait).empty()) << player.Text();
+    const char* stopping =
+        c.signal == SIGINT ? "player: SIGINT received, stopping" : "player: SIGTERM received, stopping";
+    const size_t before = player.Size();
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(player.Pid(), c.signal), 0);
+    const bool taken = !player.WaitForLine(stopping, kWait, before).empty();
+    const auto reacted =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
     const int status = player.Wait();
     const auto took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
@@ -122,10 +130,9 @@ TEST_P(StopSignalTest, EndsThePlayerThroughItsQuitPath)
     const std::string console = player.Text();
 
     EXPECT_EQ(status, 128 + c.signal) << console.substr(console.size() > 3000 ? console.size() - 3000 : 0);
+    EXPECT_TRUE(taken) << console.substr(console.size() > 3000 ? console.size() - 3000 : 0);
+    EXPECT_LE(reacted.count(), c.reaction.count()) << "ms from the signal to its stopping line";
     EXPECT_LE(took.count(), c.bound.count()) << "ms from the signal to the end";
-    const char* stopping =
-        c.signal == SIGINT ? "player: SIGINT received, stopping" : "player: SIGTERM received, stopping";
-    EXPECT_NE(console.find(stopping), std::string::npos);
     EXPECT_EQ(console.find("ERROR: AddressSanitizer"), std::string::npos) << console;
     EXPECT_EQ(console.find("ERROR: LeakSanitizer"), std::string::npos) << console;
     EXPECT_EQ(console.find("runtime error:"), std::string::npos) << console;
@@ -142,11 +149,10 @@ INSTANTIATE_TEST_SUITE_P(Moments, StopSignalTest,
                                            SignalCase{"InterruptMidRun", SIGINT, "UnloadTime: "},
                                            SignalCase{"TerminateMidRunInAWindow", SIGTERM,
                                                       "UnloadTime: ", true},
-                                           // The game's network waits for its request threads as it stops,
-                                           // and a web call holds its thread until the call's own time-out (3
-                                           // s here): the stop is as clean, but no sooner.
+                                           // A web call still waiting is cancelled as the game's network
+                                           // stops: the stop does not wait out the call's time-out.
                                            SignalCase{"TerminateWithAWebCallUnanswered", SIGTERM,
-                                                      "web GetData ", false, true, 60000, 4000ms}),
+                                                      "web GetData ", false, true, 60000}),
                          [](const ::testing::TestParamInfo<SignalCase>& info)
                          { return std::string(info.param.name); });
 } // namespace

@@ -325,6 +325,9 @@ void CullShadowCasters(const ShadowCasterLight& light, const ShadowCullData& dat
         parameters = *data.cullingParameters;
     std::copy(planes, planes + planeCount, parameters.planes);
     parameters.planeCount = planeCount;
+    // The camera's layer distances are tested by the caster test below, against the shadow
+    // frustum: the planar test would take a caster plane for the far plane.
+    parameters.layerCullMode = kLayerCullNone;
     output.Reset(parameters.renderers);
     bool culled = false;
     if (light.type == Zemra::kLightDirectional)

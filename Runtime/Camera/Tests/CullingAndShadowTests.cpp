@@ -499,6 +499,44 @@ TEST(ShadowCulling, CastersArePerLightAndMaskedByBothCullingMasks)
     EXPECT_THAT(Visible(output.lists[kDynamicRenderers]), ElementsAre(0, 1));
 }
 
+// A camera far from the world's origin whose layers end at its far plane (planar layer culling,
+// as camera culling leaves a camera without layer distances): its culling parameters carry the far
+// plane's distance term for every layer. The caster planes take the camera planes' places, and
+// none of them is the far plane, so the layer test stays the caster test's: a sun shining across
+// the view finds every caster in the shadow range.
+TEST(ShadowCulling, PlanarLayerDistancesOfTheCameraDropNoCasterOfTheSun)
+{
+    // The test frustum (90 degrees, near 1, far 10, looking down -z) moved to the camera's place.
+    const Vector3f place(-1000, 0, 1000);
+    ShadowTestFrustum f;
+    Matrix4x4f translate;
+    translate.SetTranslate(-place);
+    f.worldToClip.MultiplyInPlace(translate);
+    f.worldToClip.Invert(f.clipToWorld);
+    ExtractProjectionPlanes(f.worldToClip, f.planes);
+    ShadowCullData data = ShadowDataFor(f, 10);
+    data.shadowFrustum[kFarCullingPlane].distance = f.planes[kFarCullingPlane].distance;
+    data.position = place;
+    CullFixtureLists lists;
+    for (const Vector3f& at : {Vector3f(0, 0, -3), Vector3f(2, -2, -6), Vector3f(-3, 1, -8)})
+        lists.Add(kDynamicRenderers, BoxAt(place.x + at.x, place.y + at.y, place.z + at.z));
+    SceneCullingParameters camera;
+    std::copy(f.planes, f.planes + 6, camera.planes);
+    camera.layerCullMode = kLayerCullPlanar;
+    for (float& distance : camera.layerCullDistances)
+        distance = f.planes[kFarCullingPlane].distance;
+    lists.Bind(camera);
+    data.cullingParameters = &camera;
+    for (const Vector3f& forward : {Vector3f(0.45f, -0.71f, -0.54f), Vector3f(-0.6f, -0.8f, 0.0f)})
+    {
+        ShadowCasterLight sun;
+        sun.forward = Normalize(forward);
+        CullingOutput output;
+        CullShadowCasters(sun, data, false, 0xFFFFFFFFu, output);
+        EXPECT_THAT(Visible(output.lists[kDynamicRenderers]), ElementsAre(0, 1, 2)) << forward.x;
+    }
+}
+
 class ShadowCullDataTest : public QualityRenderTest
 {
 };

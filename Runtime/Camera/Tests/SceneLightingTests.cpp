@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -215,6 +216,29 @@ TEST_F(SceneLightingTest, SpotLightsTakeTheScenesDefaultCookie)
 
     settings->SetSpotCookie(nullptr);
     EXPECT_EQ(settings->GetSpotCookie(), nullptr) << "no \"Soft.psd\" among the built-in resources";
+}
+
+// The built-in spot cookie "Soft.psd", made on first use: a soft disc in alpha, full in its middle,
+// nothing at its corners, clamped; asked again, the same texture.
+TEST_F(SceneLightingTest, WithoutACookieOfTheirOwnSpotLightsTakeTheBuiltInSoftDisc)
+{
+    Zemra::GetBuiltinResourceManager().InitBuiltinResources();
+    LogCapture log;
+    RenderSettings* settings = NewRenderSettings();
+    Texture2D* cookie = settings->GetSpotCookie();
+    ASSERT_NE(cookie, nullptr);
+    EXPECT_STREQ(cookie->GetName(), "Soft");
+    ASSERT_EQ(cookie->GetDataWidth(), 64);
+    ASSERT_EQ(cookie->GetTextureFormat(), kTexFormatAlpha8);
+    const uint8_t* texels = cookie->GetRawImageData();
+    EXPECT_EQ(texels[32 * 64 + 32], 255) << "the middle";
+    EXPECT_EQ(texels[0], 0) << "a corner";
+    EXPECT_GT(texels[32 * 64 + 50], 0) << "towards the rim";
+    EXPECT_LT(texels[32 * 64 + 50], 255);
+    EXPECT_EQ(cookie->GetSettings().m_WrapMode, 1);
+    EXPECT_EQ(settings->GetSpotCookie(), cookie);
+    EXPECT_EQ(log.Count(), 0u) << "nothing logged";
+    Zemra::GetBuiltinResourceManager().Clear();
 }
 
 TEST_F(SceneLightingTest, LightmapSettingsDefaultsDualModeAndStoredForm)

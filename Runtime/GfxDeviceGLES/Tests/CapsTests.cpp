@@ -131,6 +131,18 @@ TEST_F(RecordingGLESTest, TheDeviceNamesItselfInTheSharedCapabilities)
     }
 }
 
+// Both devices render into textures and into cube maps' faces (which point-light shadows need).
+TEST_F(RecordingGLESTest, BothDevicesRenderIntoTexturesAndCubeMaps)
+{
+    for (bool gles30 : {false, true})
+    {
+        GetGraphicsCaps() = GraphicsCaps();
+        auto device = MakeDevice(gles30);
+        EXPECT_TRUE(GetGraphicsCaps().hasRenderToTexture) << gles30;
+        EXPECT_TRUE(GetGraphicsCaps().hasRenderToCubemap) << gles30;
+    }
+}
+
 TEST_F(RecordingGLESTest, TextureFormatsTheDeviceCannotHoldAreReportedUnsupported)
 {
     // ARGB4444 (2) is converted on both devices, 16-bit alpha-luminance (9) on the 2.0 device

@@ -51,6 +51,7 @@ TEST_F(BuiltinShaders, EveryBuiltinShaderBuildsUnderItsName)
                           {"Hidden/Unlit/Text 2", 3000},
                           {"Hidden/Unlit/Text 3", 3000},
                           {"GUI/Text Shader", 3000},
+                          {"VertexLit", 2000},
                           {"Diffuse", 2000}};
     for (const Case& c : cases)
     {
@@ -64,7 +65,31 @@ TEST_F(BuiltinShaders, EveryBuiltinShaderBuildsUnderItsName)
         EXPECT_EQ(g_CurrentShaderName(), c.name);
         EXPECT_EQ(shader->m_RenderQueue, c.queue) << c.name;
         EXPECT_NE(shader->GetFirstActivePass()->m_State.GetProgram(kShaderVertex), nullptr) << c.name;
+        // Found by name by the shaders built after it ("Diffuse" falls back on "VertexLit").
+        Register(c.name, shader);
     }
+    EXPECT_TRUE(console->Lines().empty());
+}
+
+// "Diffuse" draws forward with its own subshader and takes its shadow caster and its vertex-lit
+// passes (unlightmapped and lightmapped) from "VertexLit", appended after it.
+TEST_F(BuiltinShaders, DiffuseFallsBackOnVertexLitForItsCastersAndVertexLitPasses)
+{
+    std::string text;
+    ASSERT_TRUE(ReadBuiltinResourceText(FindBuiltinShaderFileName("VertexLit"), text));
+    RuntimeShader* vertexLit = Build(text);
+    ASSERT_NE(vertexLit, nullptr);
+    Register("VertexLit", vertexLit);
+    ASSERT_TRUE(ReadBuiltinResourceText(FindBuiltinShaderFileName("Diffuse"), text));
+    RuntimeShader* diffuse = Build(text);
+    ASSERT_NE(diffuse, nullptr);
+    ASSERT_EQ(diffuse->GetSubShaderCount(), 2);
+    EXPECT_EQ(diffuse->m_PathSubShaderIndex[kPathForward], 0);
+    EXPECT_EQ(diffuse->m_PathSubShaderIndex[kPathVertexLit], 1);
+    EXPECT_EQ(diffuse->m_PathSubShaderIndex[kPathVertexLitLightmapped], 1);
+    EXPECT_TRUE(diffuse->GetSubShader(0).m_HasForwardAdd);
+    EXPECT_TRUE(diffuse->GetSubShader(0).m_ForwardAddShadows);
+    EXPECT_GE(diffuse->GetSubShader(1).m_ShadowCasterPassIndex, 0);
     EXPECT_TRUE(console->Lines().empty());
 }
 

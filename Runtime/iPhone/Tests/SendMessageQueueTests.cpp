@@ -224,20 +224,28 @@ TEST_F(SendMessageQueueTest, AHandlerThatAlwaysAnswersCannotHoldTheFrame)
     EXPECT_EQ(m_Scripts.calls.size(), 1u);
 }
 
-TEST_F(SendMessageQueueTest, OtherThreadsSendWhileAScriptRuns)
+TEST_F(SendMessageQueueTest, OtherThreadsSendWhileAScriptRunsAndTheirRecordsFollowThePass)
 {
     m_Scripts.AddObject("GlobalPanel", {{81, {"LoginMsg3rd"}}});
     // The handler waits for a send from another thread: it would never return if the
-    // queue stayed locked while scripts run.
+    // queue stayed locked while scripts run. The worker's record comes after the pass, as if
+    // the pass held the queue: a record the handler queues after it still joins the pass.
     m_Scripts.onCall = [](const Call& call)
     {
         if (call.argument == "main")
+        {
             std::thread([] { ZemraSendMessage("GlobalPanel", "LoginMsg3rd", "worker"); }).join();
+            ZemraSendMessage("GlobalPanel", "LoginMsg3rd", "handler");
+        }
     };
     ZemraSendMessage("GlobalPanel", "LoginMsg3rd", "main");
     Deliver();
     EXPECT_EQ(m_Scripts.calls,
-              (std::vector<Call>{{81, "LoginMsg3rd", "main"}, {81, "LoginMsg3rd", "worker"}}));
+              (std::vector<Call>{{81, "LoginMsg3rd", "main"}, {81, "LoginMsg3rd", "handler"}}));
+    EXPECT_EQ(GetSendMessageQueue().GetCount(), 1u);
+    m_Scripts.calls.clear();
+    Deliver();
+    EXPECT_EQ(m_Scripts.calls, (std::vector<Call>{{81, "LoginMsg3rd", "worker"}}));
 }
 
 TEST_F(SendMessageQueueTest, SendsFromManyThreadsKeepEachThreadsOrder)

@@ -622,6 +622,7 @@ TEST_F(HallFlowTest, BulletinTextsAreFetchedOnceAndShownWithLineBreaks)
     EXPECT_EQ(TaskClass::str_InputBulletinID, "31");
 
     m_Hall->OnBulletinClick("32");
+    EXPECT_TRUE(m_Log.ContainsText("公告————32"));
     Receive(179, "179%text%32%第一行#第二行");
     m_Hall->Update(0.02f);
     EXPECT_EQ(m_View.bulletins["32"], "第一行\n\r第二行");

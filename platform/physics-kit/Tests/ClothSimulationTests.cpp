@@ -155,6 +155,28 @@ TEST_F(ClothSimulationTest, AFreeClothFallsByGravityAndItsOwnAcceleration)
     }
 }
 
+// The normals the kit writes point out of the front, which winds clockwise seen from it: below
+// the lying grid, towards -z for the hanging one, whose front the engine's cameras see.
+TEST_F(ClothSimulationTest, TheWrittenNormalsPointOutOfTheClothsFront)
+{
+    const struct
+    {
+        bool hanging;
+        Vector3f front;
+    } cases[] = {{false, Vector3f(0, -1, 0)}, {true, Vector3f(0, 0, -1)}};
+    for (const auto& c : cases)
+    {
+        Cloth* cloth =
+            MakeCloth(MakeGrid(2, 2, 1.0f, c.hanging), Vector3f(0, 5, 0), [](ClothDesc& d) { d.flags = 0; });
+        Step(0.02f);
+        const ClothOutput& out = Output(m_Outputs.size() - 1);
+        ASSERT_EQ(out.vertexCount, 9u);
+        for (uint32_t i = 0; i < out.vertexCount; ++i)
+            EXPECT_GT(Dot(out.normals[i], c.front), 0.99f) << "hanging " << c.hanging << ", vertex " << i;
+        m_Scene->releaseCloth(*cloth);
+    }
+}
+
 TEST_F(ClothSimulationTest, AnAttachedClothHangsAndSwingsAndFollowsItsShape)
 {
     // A strip along +x whose first column lies inside a kinematic box; it swings down like a

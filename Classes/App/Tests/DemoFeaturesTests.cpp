@@ -1,0 +1,540 @@
+// The demo's lit views, its lightmapped ground and its features level in the running player:
+// the shadows of the crate, the trees and the walkers on both devices; the baked light of the
+// navigation view and its walkers lit per vertex; every feature of the features level (2D
+// bodies, joints, contacts and trigger, the torn cloth, the anisotropic slide, the agent drill,
+// halos and the lens flare); the siren's Doppler pitch in the mix, with a clean exit of the
+// sanitizer player; and two players networked through the master server.
+
+#include "Classes/App/Tests/DemoRunFixture.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Effects/Halo.h"
+#include "Runtime/Camera/Effects/LensFlare.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Dynamics/InteractiveCloth.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "game/Demo/DemoNetwork.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
+#include "tools/demo-data/DemoFeatures.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+using namespace DemoRun;
+
+constexpr float kToRadians = 3.14159265f / 180.0f;
+
+// A perspective camera with no yaw or roll: its place, its pitch down, its vertical field of
+// view and its viewport on the frame.
+struct ViewCamera
+{
+    Vector3f eye;
+    float pitch;
+    float fov;
+    Rectf viewport;
+};
+
+// The frame pixel of a world point the camera sees; false behind it.
+bool Project(const ViewCamera& camera, const Vector3f& point, int& px, int& py)
+{
+    const float pitch = camera.pitch * kToRadians;
+    const Vector3f forward(0, -std::sin(pitch), std::cos(pitch)), up(0, std::cos(pitch), std::sin(pitch));
+    const Vector3f d = point - camera.eye;
+    const float depth = Dot(d, forward);
+    if (depth <= 0.0f)
+        return false;
+    const float width = camera.viewport.width * kWidth, height = camera.viewport.height * kHeight;
+    const float tanHalf = std::tan(camera.fov * 0.5f * kToRadians);
+    const float ndcX = d.x / (depth * tanHalf * width / height), ndcY = Dot(d, up) / (depth * tanHalf);
+    px = int(camera.viewport.x * kWidth + (ndcX + 1) * 0.5f * width);
+    py = kHeight - int(camera.viewport.y * kHeight + (ndcY + 1) * 0.5f * height);
+    return true;
+}
+
+// The frame pixel of a point of the navigation view's ground (x, z from its corner), which its
+// camera sees from straight above, north up, kDemoNavigationSize + 0.8 units high.
+void NavigationPixel(const Rectf& viewport, float x, float z, int& px, int& py)
+{
+    const float halfHeight = 5.4f;
+    const float width = viewport.width * kWidth, height = viewport.height * kHeight;
+    const float halfWidth = halfHeight * width / height;
+    const float centre = kDemoNavigationSize * 0.5f;
+    px = int(viewport.x * kWidth + ((x - centre) / halfWidth + 1) * 0.5f * width);
+    py = kHeight - int(viewport.y * kHeight + ((z - centre) / halfHeight + 1) * 0.5f * height);
+}
+
+int Brightness(const Rgb& c)
+{
+    return c.r + c.g + c.b;
+}
+
+// The pixels of the viewport that are darker in `shadowed` than in `plain` by more than `by`
+// (summed over the channels).
+int DarkerPixels(const Picture& shadowed, const Picture& plain, const Rectf& viewport, int by)
+{
+    const int left = int(viewport.x * kWidth) + 1, right = int((viewport.x + viewport.width) * kWidth) - 1;
+    const int top = kHeight - int((viewport.y + viewport.height) * kHeight) + 1;
+    const int bottom = kHeight - int(viewport.y * kHeight) - 1;
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += Brightness(plain.At(x, y)) - Brightness(shadowed.At(x, y)) > by ? 1 : 0;
+    return count;
+}
+
+// The darkest of a 3 x 3 neighbourhood's brightness differences (plain minus shadowed): a point
+// counts as shadowed when all its neighbours are.
+int LeastDarkening(const Picture& shadowed, const Picture& plain, int px, int py)
+{
+    int least = 1 << 20;
+    for (int y = py - 1; y <= py + 1; ++y)
+        for (int x = px - 1; x <= px + 1; ++x)
+            least = std::min(least, Brightness(plain.At(x, y)) - Brightness(shadowed.At(x, y)));
+    return least;
+}
+
+Vector3f TravelOf(const Vector3f& degrees)
+{
+    const float pitch = degrees.x * kToRadians, yaw = degrees.y * kToRadians;
+    return Vector3f(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+}
+
+Zemra::Transform& Found(const char* path)
+{
+    Zemra::Transform* transform = Zemra::FindActiveGameObjectByPath(path);
+    if (transform == nullptr)
+        ADD_FAILURE() << "no active object " << path;
+    return *transform;
+}
+
+class DemoFeaturesTest : public DemoRunTest
+{
+protected:
+    // Runs the in-process player for `frames` frames with the screenshots; `each` is called
+    // once after each frame with the frame count.
+    template <class Each>
+    void RunInProcess(PlayerDevice device, int64_t frames, std::set<int64_t> shots, const Each& each)
+    {
+        AppOptions options = RunOptions(frames, std::move(shots));
+        options.graphics.device = device;
+        AppController app(options);
+        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+        ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        int64_t last = -1;
+        while (app.Refresh())
+            if (app.GetFramesRun() != last)
+                each(last = app.GetFramesRun());
+        EXPECT_EQ(app.GetExitStatus(), 0);
+    }
+    Picture Shot(int64_t frame) const
+    {
+        Picture picture;
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%04lld.png", static_cast<long long>(frame));
+        EXPECT_TRUE(ReadPng(ShotFolder() + name, picture)) << name;
+        return picture;
+    }
+};
+
+// Frame 39 drawn with shadows, frame 40 with the quality level's shadows switched off: the
+// pixels shadows darken. The room's floor holds the crate's shadows from the sun (to its right
+// and back) and from the lamp (behind it on the left); the terrain the trees'; the navigation
+// view's ground each walker's, beside its block away from the sun. Both devices.
+TEST_F(DemoFeaturesTest, TheCrateTheTreesAndTheWalkersThrowTheirShadowsOnBothDevices)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    const ViewCamera room{kDemoOcclusionOrigin + kDemoOcclusionCameraPosition, kDemoOcclusionCameraPitch,
+                          60.0f, kDemoOcclusionViewport};
+    // Where the crate's top centre throws its shadow onto the floor, from the sun and the lamp.
+    const Vector3f top = kDemoOcclusionOrigin + kDemoOcclusionFrontCentre + Vector3f(0, 0.5f, 0);
+    const Vector3f sun = TravelOf(kDemoOcclusionSunAngles);
+    const Vector3f sunShadow = top + sun * (-top.y / sun.y);
+    const Vector3f lamp = kDemoOcclusionOrigin + kDemoOcclusionLampPosition;
+    const Vector3f ray = top - lamp;
+    const Vector3f lampShadow = lamp + ray * (-lamp.y / ray.y);
+    const Vector3f walkerSun = TravelOf(kDemoNavigationSunAngles);
+    for (PlayerDevice device : {PlayerDevice::GLES20, PlayerDevice::GLES30})
+    {
+        SCOPED_TRACE(device == PlayerDevice::GLES20 ? "OpenGL ES 2.0" : "OpenGL ES 3.0");
+        std::vector<Vector3f> walkers;
+        LogCapture log;
+        SetLogOutputHook(&KeepConsole);
+        RunInProcess(device, 40, {39, 40},
+                     [&](int64_t frame)
+                     {
+                         if (frame != 39)
+                             return;
+                         Zemra::QualitySettings& quality = Zemra::GetQualitySettings();
+                         quality.GetLevels()[size_t(quality.GetCurrentIndex())].shadows = 0;
+                         walkers.clear();
+                         for (const DemoWalkerPlace& walker : kDemoWalkers)
+                             walkers.push_back(Found(walker.name).GetPosition());
+                     });
+        SetLogOutputHook(nullptr);
+        ExpectNoErrors(log);
+        const Picture shadowed = Shot(39), plain = Shot(40);
+
+        int px, py;
+        ASSERT_TRUE(Project(room, sunShadow, px, py));
+        EXPECT_GT(LeastDarkening(shadowed, plain, px, py), 40)
+            << "the sun's shadow of the crate at " << px << ", " << py;
+        ASSERT_TRUE(Project(room, lampShadow, px, py));
+        EXPECT_GT(LeastDarkening(shadowed, plain, px, py), 40)
+            << "the lamp's shadow of the crate at " << px << ", " << py;
+        EXPECT_GT(DarkerPixels(shadowed, plain, kDemoOcclusionViewport, 40), 300) << "the room's shadows";
+        EXPECT_GT(DarkerPixels(shadowed, plain, kDemoTerrainViewport, 40), 40) << "the trees' shadows";
+        EXPECT_GT(DarkerPixels(shadowed, plain, kDemoNavigationViewport, 40), 150) << "the walkers' shadows";
+        ASSERT_EQ(walkers.size(), std::size(kDemoWalkers));
+        for (size_t i = 0; i < walkers.size(); ++i)
+        {
+            // The shadow of the block's top, clear of the block (0.35 units each way).
+            const Vector3f ground = walkers[i] - kDemoNavigationOrigin;
+            const float reach = kDemoWalkerHeight / -walkerSun.y;
+            NavigationPixel(kDemoNavigationViewport, ground.x + walkerSun.x * reach,
+                            ground.z + walkerSun.z * reach, px, py);
+            EXPECT_GT(LeastDarkening(shadowed, plain, px, py), 40) << kDemoWalkers[i].name << "'s shadow";
+        }
+    }
+}
+
+// The navigation view's ground and wall draw the writer's lightmap, its walkers are lit per
+// vertex: switching the view's sun off (after frame 29) leaves the ground, the wall's baked
+// shadow, the lamp's baked glow and the wall's top as they were and leaves the walkers' tops
+// the ambient's share of their colours.
+TEST_F(DemoFeaturesTest, TheLightmapHoldsTheBakedLightAndTheWalkersAreLitPerVertex)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    std::vector<Vector3f> walkers;
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    RunInProcess(
+        PlayerDevice::GLES20, 30, {29, 30},
+        [&](int64_t frame)
+        {
+            if (frame != 29)
+                return;
+            Found("Navigation Sun").GetGameObject().QueryComponent<Zemra::Light>()->SetEnabled(false);
+            for (const DemoWalkerPlace& walker : kDemoWalkers)
+                walkers.push_back(Found(walker.name).GetPosition());
+        });
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+    const Picture lit = Shot(29), dark = Shot(30);
+    const Rectf& view = kDemoNavigationViewport;
+    int px, py;
+    // Open ground in the south-west corner, and ground in the wall's baked shadow (the sun's
+    // light goes east and south): the ambient's share of the ground's colour.
+    NavigationPixel(view, 0.5f, 0.5f, px, py);
+    const Rgb open = lit.At(px, py);
+    EXPECT_TRUE(Near(open, kDemoNavigationGroundRGB, 6)) << "open ground " << Describe(open);
+    EXPECT_TRUE(Near(dark.At(px, py), kDemoNavigationGroundRGB, 6)) << "open ground, sun off";
+    NavigationPixel(view, kDemoNavigationWallX + 1.3f, 4.5f, px, py);
+    const Rgb shade = lit.At(px, py);
+    EXPECT_LT(Brightness(shade), Brightness(open) * 2 / 5) << "the wall's baked shadow " << Describe(shade);
+    EXPECT_NEAR(Brightness(dark.At(px, py)), Brightness(shade), 3) << "the wall's baked shadow, sun off";
+    // The lamp's warm glow.
+    NavigationPixel(view, kDemoNavigationLampPlace[0], kDemoNavigationLampPlace[1], px, py);
+    const Rgb glow = lit.At(px, py);
+    EXPECT_GT(glow.r, open.r + 40) << "the lamp's glow " << Describe(glow);
+    EXPECT_NEAR(dark.At(px, py).r, glow.r, 3);
+    // The wall's top, its lightmapped vertex-lit pass.
+    NavigationPixel(view, kDemoNavigationWallX + 0.5f,
+                    0.5f * (kDemoNavigationWallFrom + kDemoNavigationWallTo), px, py);
+    EXPECT_TRUE(Near(lit.At(px, py), kDemoNavigationWallTopRGB, 10))
+        << "the wall's top " << Describe(lit.At(px, py));
+    EXPECT_TRUE(Near(dark.At(px, py), kDemoNavigationWallTopRGB, 10)) << "the wall's top, sun off";
+    // The walkers' tops: their colours in the sun, the ambient's share without it.
+    ASSERT_EQ(walkers.size(), std::size(kDemoWalkers));
+    for (size_t i = 0; i < walkers.size(); ++i)
+    {
+        const Vector3f ground = walkers[i] - kDemoNavigationOrigin;
+        NavigationPixel(view, ground.x, ground.z, px, py);
+        const unsigned char* rgb = kDemoWalkers[i].rgb;
+        EXPECT_TRUE(Near(lit.At(px, py), rgb, 10)) << kDemoWalkers[i].name << " " << Describe(lit.At(px, py));
+        unsigned char ambient[3];
+        for (int c = 0; c < 3; ++c)
+            ambient[c] = static_cast<unsigned char>(rgb[c] * kDemoAmbient.x);
+        EXPECT_TRUE(Near(dark.At(px, py), ambient, 10))
+            << kDemoWalkers[i].name << " without the sun " << Describe(dark.At(px, py));
+    }
+}
+} // namespace
+
+namespace
+{
+// The log lines that begin with `prefix`, each up to its end of line.
+std::vector<std::string> LinesStarting(const LogCapture& log, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    for (const CapturedLogEntry& entry : log.Entries())
+        if (entry.text.rfind(prefix, 0) == 0)
+            lines.push_back(entry.text.substr(0, entry.text.find('\n')));
+    return lines;
+}
+} // namespace
+
+// The spinner loads the features level at frame 2; after 250 frames every view has done its
+// part: the 2D bodies met the ramp and the ground, the falling box entered the trigger zone (its
+// light shown) and the pendulum swings on its hinge; the heavy ball tore the sheet and lies below
+// it; the anisotropic slide let one box go and held the other; the drill walker stopped, resumed,
+// arrived and warped; the halos and the flare are in their managers and on the screen.
+TEST_F(DemoFeaturesTest, TheFeaturesLevelPlaysEachOfItsFeatures)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData(2));
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    Vector3f slidingStart, holdingStart;
+    float pendulumStart = 0.0f;
+    bool inLevel = false;
+    bool torn = false;
+    float ballY = 0.0f;
+    Vector3f sliding, holding;
+    float pendulum = 0.0f;
+    int32_t halos = 0, flares = 0;
+    float flareVisibility = 0.0f;
+    Vector2f gravity2D(0, 0);
+    int32_t velocityIterations2D = 0, positionIterations2D = 0;
+    const auto angleOf = [](Zemra::Transform& transform)
+    { return 2.0f * std::atan2(transform.GetRotation().z, transform.GetRotation().w) / kToRadians; };
+    RunInProcess(
+        PlayerDevice::GLES20, 250, {250},
+        [&](int64_t frame)
+        {
+            if (!inLevel && Zemra::FindActiveGameObjectByPath(kDemoSlidingBoxName) != nullptr)
+            {
+                inLevel = true;
+                slidingStart = Found(kDemoSlidingBoxName).GetPosition();
+                holdingStart = Found(kDemoHoldingBoxName).GetPosition();
+                pendulumStart = angleOf(Found(kDemoPendulumName));
+            }
+            if (frame != 249)
+                return;
+            torn = Found(kDemoSheetName).GetGameObject().QueryComponent<Zemra::InteractiveCloth>()->IsTorn();
+            ballY = Found(kDemoHeavyBallName).GetPosition().y;
+            sliding = Found(kDemoSlidingBoxName).GetPosition();
+            holding = Found(kDemoHoldingBoxName).GetPosition();
+            pendulum = angleOf(Found(kDemoPendulumName));
+            halos = int32_t(Zemra::GetHaloManagerPtr()->GetHalos().size());
+            for (const Zemra::FlareEntry& entry : Zemra::GetFlareManager().GetEntries())
+                flares += entry.inUse ? 1 : 0;
+            Zemra::Camera* glow = Found("Glow Camera").GetGameObject().QueryComponent<Zemra::Camera>();
+            if (const std::vector<float>* visibility = Zemra::GetFlareManager().GetVisibility(*glow))
+                for (float v : *visibility)
+                    flareVisibility = std::max(flareVisibility, v);
+            const Zemra::Physics2DSettings* stored = Zemra::GetPhysics2DSettingsPtr();
+            ASSERT_NE(stored, nullptr);
+            gravity2D = stored->m_Gravity;
+            velocityIterations2D = stored->m_VelocityIterations;
+            positionIterations2D = stored->m_PositionIterations;
+        });
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+    ASSERT_TRUE(inLevel) << Console();
+    EXPECT_THAT(LinesStarting(log, "DemoSpinner loads"),
+                ::testing::ElementsAre("DemoSpinner loads Features"));
+
+    // 2D: the stored settings, the contacts, the trigger and the hinge.
+    EXPECT_EQ(gravity2D.y, kDemoGravity2D);
+    EXPECT_EQ(velocityIterations2D, kDemoVelocityIterations2D);
+    EXPECT_EQ(positionIterations2D, kDemoPositionIterations2D);
+    const std::vector<std::string> contacts = LinesStarting(log, "DemoContacts2D ");
+    for (const std::string& line :
+         {std::string("DemoContacts2D ") + kDemoRampBoxName + " hit Ramp",
+          std::string("DemoContacts2D ") + kDemoBallName + " hit Ramp",
+          std::string("DemoContacts2D ") + kDemoFallingBoxName + " hit " + kDemoGround2DName})
+        EXPECT_THAT(contacts, ::testing::Contains(line));
+    EXPECT_THAT(LinesStarting(log, "DemoTrigger2D "),
+                ::testing::Contains(std::string("DemoTrigger2D ") + kDemoTriggerName + " entered by " +
+                                    kDemoFallingBoxName));
+    EXPECT_GT(std::fabs(pendulum - pendulumStart), 10.0f) << "the pendulum swings";
+    // The cloth tore and the ball went through it onto the floor.
+    EXPECT_TRUE(torn);
+    EXPECT_LT(ballY, kDemoTearingClothOrigin.y - 0.5f);
+    // The slide: one box far down the plank, the other where it was.
+    EXPECT_GT(Magnitude(sliding - slidingStart), 1.0f);
+    EXPECT_LT(Magnitude(holding - holdingStart), 0.05f);
+    // The drill, in order.
+    const std::vector<std::string> drill = LinesStarting(log, "DemoAgentDrill ");
+    const std::string walker = std::string("DemoAgentDrill ") + kDemoDrillWalkerName;
+    ASSERT_GE(drill.size(), 4u) << Console();
+    EXPECT_THAT(std::vector<std::string>(drill.begin(), drill.begin() + 4),
+                ::testing::ElementsAre(walker + " stopped", walker + " resumed", walker + " arrived",
+                                       walker + " warped"));
+    // Halos (the siren's and the lamp light's) and the flare, seen by the glow camera.
+    EXPECT_EQ(halos, 2);
+    EXPECT_EQ(flares, 1);
+    EXPECT_GT(flareVisibility, 0.9f);
+    const Picture last = Shot(250);
+    const ViewCamera glow{kDemoGlowOrigin + Vector3f(0, 0.4f, -kDemoGlowCameraDistance), 0.0f, 50.0f,
+                          kDemoGlowViewport};
+    int px, py;
+    ASSERT_TRUE(Project(glow, kDemoGlowOrigin + kDemoFlarePlace, px, py));
+    EXPECT_GT(Brightness(last.At(px, py)), 600) << "the flare's glow " << Describe(last.At(px, py));
+    ASSERT_TRUE(Project(glow, kDemoGlowOrigin + kDemoLampLightPlace, px, py));
+    EXPECT_GT(Brightness(last.At(px, py)),
+              Brightness(Rgb{kDemoGlowSkyRGB[0], kDemoGlowSkyRGB[1], kDemoGlowSkyRGB[2]}) + 120)
+        << "the lamp's halo " << Describe(last.At(px, py));
+}
+
+// The player executable runs the first scene (with its additive second level) and from frame
+// 60 the features level to its end and exits with status 0: the sanitizer player reports
+// nothing, the halos and flares included. Its mix holds the siren's tone a little higher while it
+// comes towards the listener and a little lower while it goes away (Doppler level
+// kDemoSirenDopplerLevel).
+TEST_F(DemoFeaturesTest, TheDemoEndsCleanlyAfterEveryLevelAndTheSirensPitchRisesAndFalls)
+{
+    WriteDataWithTheTool("--features-frame 60");
+    const std::string wav = m_Folder + "/mix.wav";
+    const std::string out = m_Folder + "/console.txt";
+    EXPECT_EQ(RunPlayerExecutable("--frames 330 --headless --audio-wav " + wav, out), 0) << ReadText(out);
+    const std::string console = ReadText(out);
+    EXPECT_NE(console.find("DemoSpinner loads Features"), std::string::npos) << console;
+
+    SF_INFO info{};
+    std::vector<float> mix;
+    ASSERT_TRUE(ReadWav(wav, info, mix));
+    // The siren's pitch in windows of 0.2 s where it sounds loud enough to count.
+    const size_t window = size_t(info.samplerate / 5);
+    float lowest = 1e9f, highest = 0.0f;
+    int measured = 0;
+    for (size_t from = 0; from + window <= mix.size() / 2; from += window / 2)
+    {
+        if (AudioKitTest::Peak(mix, 0, from, from + window) < 0.05f)
+            continue;
+        const float hz = AudioKitTest::Frequency(mix, 0, info.samplerate, from, from + window);
+        // The first scene's tone is another sound.
+        if (std::fabs(hz - kDemoSirenHz) > 0.1f * kDemoSirenHz)
+            continue;
+        lowest = std::min(lowest, hz);
+        highest = std::max(highest, hz);
+        ++measured;
+    }
+    ASSERT_GE(measured, 8) << "too little of the siren in the mix";
+    EXPECT_GT(highest, kDemoSirenHz * 1.012f) << "coming closer";
+    EXPECT_LT(lowest, kDemoSirenHz * 0.988f) << "going away";
+}
+
+namespace
+{
+// A program started in the background, its output into a file; ended by the test.
+struct Background
+{
+    pid_t pid = -1;
+    void Start(const std::string& command)
+    {
+        pid = fork();
+        if (pid == 0)
+        {
+            execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    // The exit status, -1 when it did not exit by itself.
+    int Wait()
+    {
+        int status = 0;
+        if (pid <= 0 || waitpid(pid, &status, 0) != pid)
+            return -1;
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void Stop()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            Wait();
+        }
+    }
+    ~Background() { Stop(); }
+};
+
+// The first line of the file that begins with `prefix`, waiting for it up to `seconds`.
+std::string AwaitLine(const std::string& path, const std::string& prefix, int seconds)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until)
+    {
+        const std::string text = ReadText(path);
+        const size_t at = text.find(prefix);
+        if (at != std::string::npos)
+        {
+            const size_t end = text.find('\n', at);
+            if (end != std::string::npos)
+                return text.substr(at, end - at);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::string();
+}
+} // namespace
+
+// Two player executables on the demo data with a master server of tools/network-services: the
+// client, started first, asks the master server until the server has registered, connects to it
+// and sees the block the server moves move; both exit with status 0, and both screenshots show
+// the block on its circle.
+TEST_F(DemoFeaturesTest, TwoPlayersShareTheNetworkedBlockThroughTheMasterServer)
+{
+    WriteDataWithTheTool("--features-frame 2");
+    const std::string masterLog = m_Folder + "/master.txt";
+    Background master;
+    master.Start(std::string(ZEMRA_MASTER_SERVER_EXECUTABLE) + " --port 0 > " + masterLog + " 2>&1");
+    const std::string listening = AwaitLine(masterLog, "master-server listening on 127.0.0.1:", 30);
+    ASSERT_FALSE(listening.empty()) << ReadText(masterLog);
+    const std::string port = listening.substr(listening.rfind(':') + 1);
+    const std::string environment =
+        "ZEMRA_NETWORK_MASTER_SERVER_HOST=127.0.0.1 ZEMRA_NETWORK_MASTER_SERVER_PORT=" + port +
+        " ZEMRA_PREFS_FILE=" + m_Folder + "/";
+    const std::string player =
+        std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() + " --headless ";
+    std::filesystem::create_directories(ShotFolder() + "/client");
+    const std::string clientLog = m_Folder + "/client.txt", serverLog = m_Folder + "/server.txt";
+    Background client, server;
+    client.Start("env " + environment + "client.prefs ZEMRA_DEMO_NETWORK_ROLE=client " + player +
+                 "--frames 600 --screenshot-frames 300 --screenshot-dir " + ShotFolder() + "/client > " +
+                 clientLog + " 2>&1");
+    server.Start("env " + environment + "server.prefs ZEMRA_DEMO_NETWORK_ROLE=server " + player +
+                 "--frames 450 --screenshot-frames 300 --screenshot-dir " + ShotFolder() + " > " + serverLog +
+                 " 2>&1");
+    EXPECT_EQ(server.Wait(), 0) << ReadText(serverLog);
+    EXPECT_EQ(client.Wait(), 0) << ReadText(clientLog);
+    master.Stop();
+
+    const std::string serverText = ReadText(serverLog), clientText = ReadText(clientLog);
+    for (const char* line : {"DemoNetwork server listening\n", "DemoNetwork server has 1 clients\n"})
+        EXPECT_NE(serverText.find(line), std::string::npos) << line << serverText;
+    for (const char* line : {"DemoNetwork client connecting to ", "DemoNetwork client connected\n",
+                             "DemoNetwork client sees the block move\n"})
+        EXPECT_NE(clientText.find(line), std::string::npos) << line << clientText;
+    EXPECT_NE(ReadText(masterLog).find(std::string("added row 0 of \"") + kDemoNetworkGameType + "\""),
+              std::string::npos)
+        << ReadText(masterLog);
+
+    // Each screenshot's block: its pixels' middle lies on the circle round the view's centre.
+    const float pixelsPerUnit = kDemoNetworkViewport.height * kHeight / (2.0f * kDemoNetworkHalfHeight);
+    const float centreX = (kDemoNetworkViewport.x + kDemoNetworkViewport.width * 0.5f) * kWidth;
+    const float centreY = kHeight - (kDemoNetworkViewport.y + kDemoNetworkViewport.height * 0.5f) * kHeight;
+    for (const std::string& shot :
+         {ShotFolder() + "/frame-0300.png", ShotFolder() + "/client/frame-0300.png"})
+    {
+        Picture picture;
+        ASSERT_TRUE(ReadPng(shot, picture)) << shot;
+        float x = 0, y = 0;
+        int count = 0;
+        for (int py = 0; py < kHeight; ++py)
+            for (int px = int(kDemoNetworkViewport.x * kWidth); px < kWidth; ++px)
+                if (Near(picture.At(px, py), kDemoNetworkBlockRGB, 8))
+                    x += float(px), y += float(py), ++count;
+        ASSERT_GT(count, 200) << shot;
+        const float distance = std::hypot(x / count - centreX, y / count - centreY) / pixelsPerUnit;
+        EXPECT_NEAR(distance, kDemoNetworkRadius, 0.15f) << shot;
+    }
+}
