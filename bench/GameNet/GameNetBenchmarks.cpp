@@ -142,7 +142,11 @@ void BM_LoopbackRoundTrip(benchmark::State& state)
     for (auto _ : state)
     {
         const size_t before = delivered;
-        client.SendOneceMsg(1, payload, 0);
+        if (!client.SendOneceMsg(1, payload, 0))
+        {
+            state.SkipWithError("the client refused the message");
+            break;
+        }
         while (delivered == before)
             client.Update(); // the frame loop, polled as fast as it can go
     }

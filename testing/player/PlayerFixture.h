@@ -333,7 +333,8 @@ protected:
                 build->usesOnMouseEvents = false;
             }
             if (classId == ClassID(MonoManager) && m_Scripting)
-                static_cast<MonoManager*>(manager)->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
+                static_cast<MonoManager*>(manager)->SetAssemblyNames(
+                    {"ZemraEngine.dll", "Assembly-CSharp.dll"});
             objects.push_back({manager, local++});
         }
         return objects;
