@@ -225,6 +225,9 @@ void SocketClassHelp::ReceiveMsgFunction()
     for (;;)
     {
         std::memset(sBuffer, 0, sizeof(sBuffer));
+        // A client being destroyed shuts its own socket: that is no lost connection to report.
+        if (m_Stopping.load())
+            return;
         if (!IsConnect())
         {
             CallBackColse(ConnectErrorType::ReceiveMsgError0, std::string());
@@ -234,6 +237,8 @@ void SocketClassHelp::ReceiveMsgFunction()
         do
             received = recv(fd, sBuffer, sizeof(sBuffer), 0);
         while (received < 0 && errno == EINTR);
+        if (m_Stopping.load())
+            return;
         if (received < 0)
         {
             ReportAndDisconnect(ConnectErrorType::ReceiveMsgError1, ErrnoText(errno));
