@@ -375,11 +375,13 @@ void SocketClassHelp::SendMsgFunctionNull()
 
 void SocketClassHelp::CallBackColse(ConnectErrorType cet, const std::string& errorObj)
 {
-    LogError(std::string("判断到断开链接 ") + ConnectErrorTypeName(cet) +
-             "+++++++++++++++++++++++++++++: " + BoolText(NowSocketStatus.load()));
+    const bool report = !m_EndingWithTheLayer.load();
+    if (report)
+        LogError(std::string("判断到断开链接 ") + ConnectErrorTypeName(cet) +
+                 "+++++++++++++++++++++++++++++: " + BoolText(NowSocketStatus.load()));
     if (NowSocketStatus.exchange(false))
     {
-        if (!errorObj.empty())
+        if (!errorObj.empty() && report)
             LogError(errorObj);
         ColseType.store(cet);
     }
@@ -628,5 +630,12 @@ void SocketClass::CloseSocket(int32_t timeout)
                                      m_SendQueue.size() + (m_Sending ? 1 : 0)));
     }
     ShutdownSocket();
+}
+
+void SocketClass::EndWithTheLayer()
+{
+    m_EndingWithTheLayer.store(true);
+    CloseSocket(0);
+    StopAndJoin();
 }
 } // namespace SocketClass

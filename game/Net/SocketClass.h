@@ -131,6 +131,8 @@ protected:
     std::atomic<bool> m_SocketConnected{false};
     std::atomic<bool> m_ClosedByClient{false};
     std::atomic<bool> m_Stopping{false};
+    // Set by the network layer's clean-up: the close it makes is no close the game made or met.
+    std::atomic<bool> m_EndingWithTheLayer{false};
     bool m_ReceiveClosed GUARDED_BY(socketStruct.receiveLock) = false;
 
     // Delivery pacing (main thread).
@@ -198,6 +200,9 @@ public:
     // already sent went out, or after "net.close_send_wait_ms" or `timeout` seconds, whichever is
     // longer (the frames still waiting then are lost).
     void CloseSocket(int32_t timeout);
+    // The network layer's clean-up: closes as CloseSocket does (the frames already sent go out
+    // first), then stops and joins, reporting no close (the game neither made nor met one).
+    void EndWithTheLayer();
 
     // Stops and joins this client's threads and closes the socket (the network layer's clean-up,
     // whose state they read, does before it ends); safe to call more than once.

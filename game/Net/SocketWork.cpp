@@ -378,8 +378,5 @@ void CloseConnections(GameNetState& state)
     JsonEvent::SetLiveClientQuery(nullptr);
     // No socket thread reads the layer's state (its switches) once it is gone.
     for (const auto& client : clients)
-    {
-        client->CloseSocket(0);
-        client->StopAndJoin();
-    }
+        client->EndWithTheLayer();
 }
