@@ -53,6 +53,24 @@ bool LogCapture::ContainsText(const std::string& fragment) const
     return Contains(0, fragment);
 }
 
+std::vector<std::string> LogCapture::ErrorsOtherThan(const std::vector<std::string>& expected) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    std::vector<std::string> others;
+    for (const CapturedLogEntry& entry : m_Entries)
+    {
+        const LogType type = LogTypeFromMode(entry.mode);
+        if (type != LogType_Error && type != LogType_Assert && type != LogType_Exception)
+            continue;
+        bool known = false;
+        for (const std::string& fragment : expected)
+            known = known || entry.text.find(fragment) != std::string::npos;
+        if (!known)
+            others.push_back(entry.text);
+    }
+    return others;
+}
+
 void LogCapture::Clear()
 {
     std::lock_guard<std::mutex> guard(m_Lock);
