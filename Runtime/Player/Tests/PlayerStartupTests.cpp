@@ -92,7 +92,11 @@ TEST_F(PlayerStartupTest, WithoutGraphicsOnlyTheFivePreloadedManagersAreRead)
         EXPECT_TRUE(GameManagerExists(slot)) << slot;
     EXPECT_FALSE(GameManagerExists(ManagerContext_TimeManager));
     EXPECT_EQ(FindGameObject("Main"), nullptr);
-    EXPECT_EQ(PlayerTesting::Console(), "");
+    // Without the graphics areas the graphics settings' own data is skipped, and said so once.
+    const std::string console = PlayerTesting::Console();
+    EXPECT_EQ(console.rfind("The class 'GraphicsSettings' is not implemented in this build", 0), 0u)
+        << console;
+    EXPECT_EQ(console.find("(Filename", console.find("(Filename") + 1), std::string::npos) << console;
 }
 
 // A second start in the same process finds nothing of the first run's permission state: what
@@ -298,7 +302,11 @@ TEST_F(PlayerStartupTest, ARefusedGraphicsStartSaysWhyAndFreesWhatItMade)
 #ifdef ZEMRA_ALLOCATOR_COUNTS
             before = __sanitizer_get_current_allocated_bytes();
 #endif
-            EXPECT_FALSE(Start(true, false));
+            {
+                // The refusal's errors still reach the console, where the case's messages are looked for.
+                LogCapture refusal(true);
+                EXPECT_FALSE(Start(true, false));
+            }
             const std::string console = PlayerTesting::Console();
             for (const char* message : c.messages)
                 EXPECT_NE(console.find(message), std::string::npos) << console;

@@ -9,6 +9,7 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/UIStartup.h"
 #include "platform/script-runtime/InternalCalls.h"
+#include "testing/LogCapture.h"
 #include "testing/object-model/ObjectModelFixture.h"
 #include "testing/script-bridge/MonoTestFixture.h"
 
@@ -180,7 +181,12 @@ TEST_F(CanvasGroupTest, StoredFormIsAFloatAndThreeFlagsPaddedAndTheAlphaIsClampe
         read.SetInput(&source, 0, bytes.size());
         copy->TransferRead(read);
         EXPECT_EQ(read.EndReading(), bytes.size());
-        copy->CheckConsistency();
+        {
+            // The copy names the group's game object, which does not list it: the check joins it.
+            LogCapture log;
+            copy->CheckConsistency();
+            EXPECT_TRUE(log.Contains(LogModeError, "does not reference component CanvasGroup"));
+        }
         EXPECT_EQ(copy->GetAlpha(), kept) << stored;
         EXPECT_TRUE(copy->GetIgnoreParentGroups());
     }
