@@ -9,6 +9,7 @@
 
 inline const std::vector<std::string>& GameDiagnosticErrors()
 {
-    static const std::vector<std::string> lines = {"91初始化完成", "隐藏按钮", "判断到断开链接", "断开回调函数"};
+    static const std::vector<std::string> lines = {"91初始化完成", "隐藏按钮", "判断到断开链接",
+                                                   "断开回调函数"};
     return lines;
 }

@@ -238,18 +238,19 @@ protected:
     // ---- Writing the data folder (with an engine of its own, stopped afterwards) ----
 
     // Starts an engine to make the objects that are written.
-    // `moreClasses` registers the classes of further objects the test writes.
+    // `moreClasses` registers the classes of further objects the test writes; a class it gives
+    // replaces the fixture's own of that ID (its test stand-in is what the test's objects are).
     void BeginWriting(const std::function<void()>& moreClasses = {})
     {
         ProvideClasses();
-        if (moreClasses)
-            moreClasses();
         Zemra::RegisterInputClasses();
         Zemra::RegisterSettingsClasses();
         // The graphics settings and the scripting manager are written as the classes the player
         // reads, not as their nearest base (whose shorter data the player would find damaged).
         Zemra::RegisterCameraClasses();
         Zemra::RegisterMonoClasses();
+        if (moreClasses)
+            moreClasses();
         Zemra::RegisterGameCodeStartup();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
     }
