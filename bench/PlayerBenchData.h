@@ -51,7 +51,7 @@ public:
     }
     ~PlayerBenchData()
     {
-        PlayerShutdown();
+        (void)PlayerShutdown();
         PlayerTesting::ForgetPreferenceFile();
         std::error_code ignored;
         std::filesystem::remove_all(m_Folder, ignored);

@@ -35,6 +35,13 @@
 #
 # 5. Script code. The toolkit and the game are written against the engine API: their files
 #    (tests aside) include only the folders below, never the engine's own areas.
+#
+# 6. Private state. An area's state header (a header named *State.h: the object its start-up
+#    step makes) is private to the area's folder (the folder as the layer table names it, with
+#    its sub-folders): a file of another area includes the header the area declares its
+#    functions in, never the state. Tests, test support (testing/) and tools are left out, as
+#    above. Headers named so that hold a public type rather than an area's state are listed
+#    below with the reason.
 cmake_policy(VERSION 3.25)
 
 set(ZEMRA_LAYERS
@@ -67,6 +74,16 @@ set(ZEMRA_TIERS base platform Runtime scripting-api toolkit game Classes testing
 # headers they may include.
 set(ZEMRA_SCRIPT_FOLDERS toolkit game)
 set(ZEMRA_SCRIPT_INCLUDES base/ platform/script-runtime/ scripting-api/ZemraEngine/ toolkit/ game/)
+
+# Headers named *State.h that are not an area's state (rule 6).
+set(ZEMRA_PUBLIC_STATE_HEADERS
+    # the steps that make and end every area's state object
+    base/Utilities/AreaState.h
+    # the render state of one shader pass, which the rendering code applies
+    Runtime/Shaders/ShaderLab/ShaderState.h
+    # the engine's AnimationState class (one clip's playback in an Animation)
+    Runtime/Animation/Clips/AnimationState.h)
+set(ZEMRA_PRIVATE_STATE_EXEMPT_TIERS testing tools bench)
 
 if(LAYER_TABLE)
     include("${LAYER_TABLE}") # a test's own table (cmake/CheckLayersTest.cmake)
@@ -242,6 +259,13 @@ foreach(source IN LISTS sources)
             if(NOT api_header)
                 list(APPEND violations "${source} (script code) includes ${header}, which is not the engine API")
             endif()
+        endif()
+        get_filename_component(header_name "${header}" NAME)
+        if(NOT is_test AND header_name MATCHES "State\\.h$" AND NOT header IN_LIST ZEMRA_PUBLIC_STATE_HEADERS
+           AND NOT their_folder STREQUAL "" AND NOT their_folder STREQUAL own_folder
+           AND NOT source_tier IN_LIST ZEMRA_PRIVATE_STATE_EXEMPT_TIERS)
+            list(APPEND violations
+                 "${source} includes ${header}, the private state of ${their_folder} (use the functions it declares)")
         endif()
         if(NOT is_test AND NOT theirs STREQUAL "")
             if(theirs GREATER own)

@@ -28,7 +28,9 @@ set(expected
     # script code past the engine API
     "game/Lobby/Lobby.cpp (script code) includes Runtime/Camera/Camera.h, which is not the engine API"
     # reached only through a PRIVATE dependency of a dependency
-    "Runtime/Player/Player.cpp (zemra_player) includes Runtime/GfxDevice/Device.h of zemra_gfxdevice, which zemra_player does not declare")
+    "Runtime/Player/Player.cpp (zemra_player) includes Runtime/GfxDevice/Device.h of zemra_gfxdevice, which zemra_player does not declare"
+    # another area's private state (the shader system's own source may include it)
+    "Runtime/Camera/Camera.cpp includes Runtime/Shaders/ShadersState.h, the private state of Runtime/Shaders")
 foreach(line IN LISTS expected)
     string(FIND "${output}" "${line}" at)
     if(at EQUAL -1)
@@ -39,8 +41,11 @@ endforeach()
 if(output MATCHES "Player.cpp \\(zemra_player\\) includes Runtime/(Camera|Shaders|Utilities)/")
     message(FATAL_ERROR "The layer check refused an include passed on through PUBLIC dependencies:\n${output}")
 endif()
-if(NOT output MATCHES "Include rules broken \\(8\\)")
-    message(FATAL_ERROR "The layer check found other than the eight faults:\n${output}")
+if(output MATCHES "Shader.cpp includes Runtime/Shaders/ShadersState.h")
+    message(FATAL_ERROR "The layer check refused an area's own state header to the area:\n${output}")
+endif()
+if(NOT output MATCHES "Include rules broken \\(9\\)")
+    message(FATAL_ERROR "The layer check found other than the nine faults:\n${output}")
 endif()
 
 # A table whose tiers are out of order.

@@ -323,9 +323,12 @@ function(zemra_area_tests)
         return()
     endif()
     zemra_coroutine_sources(${A_SOURCES})
-    add_executable(${A_NAME} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/testing/SanitizerDefaults.cpp)
+    # testing/TestMain.cpp: GoogleTest's main with the listener that fails a test for an error it
+    # logged and nothing captured.
+    add_executable(${A_NAME} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/testing/SanitizerDefaults.cpp
+                   ${PROJECT_SOURCE_DIR}/testing/TestMain.cpp)
     zemra_area_folder(${A_NAME})
-    target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zemra_testing GTest::gmock GTest::gtest_main)
+    target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zemra_testing GTest::gmock GTest::gtest)
     # Test code at -O0 in the sanitizer build: the sanitizers' instrumentation of the many
     # test bodies costs several times more to optimise than the tests gain at run time (the
     # libraries they test keep -O1). No fuzzer coverage counters either (root CMakeLists.txt).

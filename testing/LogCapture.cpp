@@ -2,18 +2,23 @@
 
 #include "base/Utilities/Log.h"
 
-LogCapture::LogCapture(bool passThrough) : m_PassThrough(passThrough)
+LogCapture::LogCapture(bool passThrough)
+    : m_PassThrough(passThrough), m_Previous(GetLogEntryObserver(&m_PreviousData))
 {
     SetLogEntryObserver(&LogCapture::Observe, this);
 }
 
 LogCapture::~LogCapture()
 {
-    SetLogEntryObserver(nullptr, nullptr);
+    SetLogEntryObserver(m_Previous, m_PreviousData);
 }
 
 bool LogCapture::Observe(int mode, const char* text, int level, int instanceId, void* self)
 {
+    // The log reads the observer and its data apart: while a capture ends, its function may
+    // meet the data of the observer it puts back.
+    if (self == nullptr)
+        return false;
     LogCapture* capture = static_cast<LogCapture*>(self);
     std::lock_guard<std::mutex> guard(capture->m_Lock);
     capture->m_Entries.push_back(CapturedLogEntry{mode, text, level, instanceId});
@@ -46,6 +51,24 @@ bool LogCapture::Contains(int modeBits, const std::string& fragment) const
 bool LogCapture::ContainsText(const std::string& fragment) const
 {
     return Contains(0, fragment);
+}
+
+std::vector<std::string> LogCapture::ErrorsOtherThan(const std::vector<std::string>& expected) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    std::vector<std::string> others;
+    for (const CapturedLogEntry& entry : m_Entries)
+    {
+        const LogType type = LogTypeFromMode(entry.mode);
+        if (type != LogType_Error && type != LogType_Assert && type != LogType_Exception)
+            continue;
+        bool known = false;
+        for (const std::string& fragment : expected)
+            known = known || entry.text.find(fragment) != std::string::npos;
+        if (!known)
+            others.push_back(entry.text);
+    }
+    return others;
 }
 
 void LogCapture::Clear()

@@ -1,10 +1,14 @@
 #pragma once
 // Captures the entries of the engine log for the lifetime of the object, so a test
-// can assert an expected error instead of letting it print into the test output.
+// can assert an expected error instead of letting it print into the test output. Captures
+// nest: the innermost one sees the entries, and each puts back the observer before it (the test
+// main's, which fails a test for every error or assertion that nothing captured).
 //
 //   LogCapture log;
 //   DoSomethingThatFails();
 //   EXPECT_TRUE(log.Contains(LogModeError, "could not open"));
+
+#include "base/Utilities/Log.h"
 
 #include <mutex>
 #include <string>
@@ -32,6 +36,9 @@ public:
     // True when an entry whose mode has all the bits of `modeBits` holds `fragment`.
     bool Contains(int modeBits, const std::string& fragment) const;
     bool ContainsText(const std::string& fragment) const;
+    // The errors, assertions and exceptions captured that hold none of `expected`, in the order
+    // they came: a run whose expected error lines are known fails on each of these.
+    std::vector<std::string> ErrorsOtherThan(const std::vector<std::string>& expected) const;
     void Clear();
 
 private:
@@ -40,4 +47,7 @@ private:
     mutable std::mutex m_Lock;
     std::vector<CapturedLogEntry> m_Entries;
     bool m_PassThrough;
+    // The observer installed before this capture, put back when it ends.
+    LogEntryObserver m_Previous;
+    void* m_PreviousData = nullptr;
 };

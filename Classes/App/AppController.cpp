@@ -266,7 +266,7 @@ void AppController::WillTerminate()
     m_Launched = false;
     m_Active = false;
     m_Ended = true;
-    PlayerShutdown();
+    (void)PlayerShutdown();
     // What script objects of the unloaded scenes still hold natively (a pressed button's tween
     // curve) is given back by their finalizers, which run once a frame while the player runs.
     if (zrt::IsInitialized())
@@ -319,7 +319,7 @@ bool AppController::Refresh()
     m_FrameDue = false;
     // The cameras' new frames, for the webcam textures the player loop updates.
     PumpCameraCaptures();
-    PlayerLoop(false, true, nullptr);
+    (void)PlayerLoop(false, true, nullptr);
     // Touch reports from now on belong to the next frame: the marks' clicks among them.
     BeginShellTouchFrame();
     PressDueClicks();

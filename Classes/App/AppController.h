@@ -45,7 +45,7 @@ public:
     [[nodiscard]] bool DidFinishLaunching();
     // The application is active: the pump runs frames; after a deactivation the paused
     // player resumes. False once the application has ended (or never started).
-    bool DidBecomeActive();
+    [[nodiscard]] bool DidBecomeActive();
     // Pauses the player; the pump skips its ticks until the next activation.
     void WillResignActive();
     // Shuts the engine down (once).
@@ -63,9 +63,9 @@ public:
     // player loop unless the application is inactive or paused; the first refresh after an
     // activation runs it at once. False once the application
     // has ended: game code asked to quit, or the frame count was reached.
-    bool Refresh();
+    [[nodiscard]] bool Refresh();
 
-    bool IsActive() const { return m_Active; }
+    [[nodiscard]] bool IsActive() const { return m_Active; }
     int64_t GetFramesRun() const { return m_FramesRun; }
     // 0 after a quit or the last frame; 1 after a failed start.
     int GetExitStatus() const { return m_ExitStatus; }
@@ -85,7 +85,7 @@ private:
 
 // Every argument after the program's is one of the player's options, and an option that takes
 // a value has one; false, with the fault and the option list printed, otherwise.
-bool CheckPlayerArguments(int argc, const char* const* argv);
+[[nodiscard]] bool CheckPlayerArguments(int argc, const char* const* argv);
 
 // The process entry: reads the options ("--data DIR", "--frames N", "--headless",
 // "--manual-clock", "--device null|gles2|gles3" (gles2 when not given), "--window",

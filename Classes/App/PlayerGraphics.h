@@ -77,9 +77,9 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting);
 void PressDueClicks();
 // A screenshot of the last frames could not be written (the file and the reason were printed);
 // the shell ends the player with status 1.
-bool PlayerScreenshotFailed();
+[[nodiscard]] bool PlayerScreenshotFailed();
 // The events of the window since the last call; false (input untouched) without a window.
-bool PollPlayerWindow(ShellWindowInput& input);
+[[nodiscard]] bool PollPlayerWindow(ShellWindowInput& input);
 // The drawable surface takes a new size: the app framebuffer (and the device's back
 // buffer) when a GL device draws, and the frames read back for screenshots and the window.
 // False, nothing changed, for a size the surface cannot take.

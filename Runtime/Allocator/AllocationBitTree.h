@@ -33,9 +33,9 @@ public:
     AllocationBitTree& operator=(const AllocationBitTree&) = delete;
 
     // False (nothing recorded) when a table could not be had.
-    bool Insert(const void* pointer);
+    [[nodiscard]] bool Insert(const void* pointer);
     void Remove(const void* pointer);
-    bool Contains(const void* pointer) const;
+    [[nodiscard]] bool Contains(const void* pointer) const;
 
     // Bytes of the tables in the tree and of the region tables; leaves kept for reuse
     // are not counted.

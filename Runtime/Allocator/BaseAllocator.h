@@ -18,10 +18,10 @@ public:
     // Null unless the class can resize; a failed resize leaves the old block intact.
     virtual void* Reallocate(void* pointer, size_t size, int32_t alignment);
     virtual void Deallocate(void* pointer) = 0;
-    virtual bool Contains(const void* pointer) = 0;
-    virtual bool IsAssigned() const { return true; }
-    virtual bool CheckIntegrity() { return true; }
-    virtual bool ValidatePointer(void* /*pointer*/) { return true; }
+    [[nodiscard]] virtual bool Contains(const void* pointer) = 0;
+    [[nodiscard]] virtual bool IsAssigned() const { return true; }
+    [[nodiscard]] virtual bool CheckIntegrity() { return true; }
+    [[nodiscard]] virtual bool ValidatePointer(void* /*pointer*/) { return true; }
 
     // Bytes of the live blocks as their callers asked for them.
     virtual size_t GetAllocatedMemorySize() const { return m_TotalRequestedBytes; }

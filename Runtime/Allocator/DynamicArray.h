@@ -24,7 +24,10 @@ public:
     using const_iterator = const T*;
 
     explicit DynamicArray(MemoryLabel label = kMemDynamicArray) : m_Label(label) {}
-    DynamicArray(const DynamicArray& other) : m_Label(other.m_Label) { Assign(other.begin(), other.end()); }
+    DynamicArray(const DynamicArray& other) : m_Label(other.m_Label)
+    {
+        (void)Assign(other.begin(), other.end());
+    }
     DynamicArray(DynamicArray&& other) noexcept
         : m_Data(other.m_Data), m_Label(other.m_Label), m_Size(other.m_Size), m_Capacity(other.m_Capacity)
     {
@@ -35,7 +38,7 @@ public:
     DynamicArray& operator=(const DynamicArray& other)
     {
         if (this != &other)
-            Assign(other.begin(), other.end());
+            (void)Assign(other.begin(), other.end());
         return *this;
     }
     DynamicArray& operator=(DynamicArray&& other) noexcept
@@ -57,7 +60,7 @@ public:
 
     size_t size() const { return m_Size; }
     size_t capacity() const { return m_Capacity & ~kNotOwnedBit; }
-    bool empty() const { return m_Size == 0; }
+    [[nodiscard]] bool empty() const { return m_Size == 0; }
     T* data() { return m_Data; }
     const T* data() const { return m_Data; }
     T& operator[](size_t index) { return m_Data[index]; }
@@ -71,7 +74,7 @@ public:
     const T& front() const { return m_Data[0]; }
     const T& back() const { return m_Data[m_Size - 1]; }
 
-    bool OwnsData() const { return (m_Capacity & kNotOwnedBit) == 0; }
+    [[nodiscard]] bool OwnsData() const { return (m_Capacity & kNotOwnedBit) == 0; }
     MemoryLabel GetLabel() const { return m_Label; }
     // The label of later allocations; only while the array holds no owned storage.
     void SetLabel(MemoryLabel label) { m_Label = label; }
@@ -131,7 +134,7 @@ public:
     }
 
     // Capacity becomes at least `count`; borrowed storage is copied into owned storage.
-    bool Reserve(size_t count)
+    [[nodiscard]] bool Reserve(size_t count)
     {
         if (count <= capacity())
             return true;
@@ -139,7 +142,7 @@ public:
     }
     // New elements are copies of `value`. With doubleOnGrow a capacity that must grow
     // becomes at least twice the old one.
-    bool Resize(size_t count, const T& value = T(), bool doubleOnGrow = false)
+    [[nodiscard]] bool Resize(size_t count, const T& value = T(), bool doubleOnGrow = false)
     {
         if (count > capacity())
         {
@@ -157,7 +160,7 @@ public:
         return true;
     }
     // Replaces the contents with a copy of [first, last) (not aliasing this array).
-    bool Assign(const T* first, const T* last)
+    [[nodiscard]] bool Assign(const T* first, const T* last)
     {
         const size_t count = static_cast<size_t>(last - first);
         clear();
@@ -228,13 +231,13 @@ private:
                 element->~T();
     }
 
-    bool GrowForOneMore()
+    [[nodiscard]] bool GrowForOneMore()
     {
         const size_t current = capacity();
         return Reallocate(current == 0 ? 1 : current * 2);
     }
 
-    bool Reallocate(size_t count)
+    [[nodiscard]] bool Reallocate(size_t count)
     {
         if (count > (~kNotOwnedBit) / sizeof(T))
         {

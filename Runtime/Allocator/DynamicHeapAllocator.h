@@ -16,9 +16,11 @@ public:
     void* Allocate(size_t size, int32_t alignment) override;
     void* Reallocate(void* pointer, size_t size, int32_t alignment) override;
     void Deallocate(void* pointer) override;
-    bool Contains(const void* pointer) override;
-    bool CheckIntegrity() override;
-    bool ValidatePointer(void* /*pointer*/) override { return true; }
+    // The main thread may ask a pool it alone uses without the lock (OptionalLock): the analysis does
+    // not follow a lock taken on a condition.
+    [[nodiscard]] bool Contains(const void* pointer) NO_THREAD_SAFETY_ANALYSIS override;
+    [[nodiscard]] bool CheckIntegrity() override;
+    [[nodiscard]] bool ValidatePointer(void* /*pointer*/) override { return true; }
     void GetFreeBlockHistogram(int32_t* counts, int32_t bucketCount) override;
     void GetUsedBlockHistogram(int32_t* counts, int32_t bucketCount) override;
     size_t GetPtrSize(const void* pointer) const override;
@@ -40,7 +42,7 @@ private:
         uint32_t size;
         int32_t allocationCount;
         int32_t allocationSize;
-        bool ContainsRaw(const void* raw) const
+        [[nodiscard]] bool ContainsRaw(const void* raw) const
         {
             const char* bytes = static_cast<const char*>(raw);
             const char* start = static_cast<const char*>(memory);
@@ -63,23 +65,23 @@ private:
 
     static size_t PaddedSize(size_t size, int32_t alignment);
     void* AllocateFromList(PoolList& list, size_t padded, size_t size);
-    PoolElement* FindPool(const void* raw);
+    PoolElement* FindPool(const void* raw) REQUIRES(m_Mutex);
     // Visits the small pools, then the large ones, until `stopAt(pool)` answers true; answers that
     // pool, or null when every pool was visited.
-    template <class Visit> PoolElement* VisitPools(Visit stopAt);
-    PoolList& ListOf(PoolElement* pool);
+    template <class Visit> PoolElement* VisitPools(Visit stopAt) REQUIRES(m_Mutex);
+    PoolList& ListOf(PoolElement* pool) REQUIRES(m_Mutex);
     void LinkFront(PoolList& list, PoolElement* pool);
     void Unlink(PoolList& list, PoolElement* pool);
     void* MakeBlock(void* raw, size_t size, int32_t alignment);
-    void DeallocateLocked(void* pointer);
+    void DeallocateLocked(void* pointer) REQUIRES(m_Mutex);
 
     size_t m_SplitLimit;
-    PoolList m_SmallPools;
-    PoolList m_LargePools;
+    PoolList m_SmallPools GUARDED_BY(m_Mutex);
+    PoolList m_LargePools GUARDED_BY(m_Mutex);
     Mutex m_Mutex;
     bool m_UseLocking;
     size_t m_PoolSize;
-    LargeAllocation* m_LargeAllocations;
+    LargeAllocation* m_LargeAllocations GUARDED_BY(m_Mutex);
 };
 
 class LowLevelAllocator;

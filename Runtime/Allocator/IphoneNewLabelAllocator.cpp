@@ -68,7 +68,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* pointer, size_t size, int32_t al
     {
         // The old block is untouched and stays recorded.
         if (wasOwn)
-            Record(pointer);
+            (void)Record(pointer);
         return nullptr;
     }
     if (moved != nullptr && !Record(moved))

@@ -17,13 +17,13 @@ public:
     void* Allocate(size_t size, int32_t alignment) override;
     void* Reallocate(void* pointer, size_t size, int32_t alignment) override;
     void Deallocate(void* pointer) override;
-    bool Contains(const void* pointer) override;
+    [[nodiscard]] bool Contains(const void* pointer) override;
 
     // The C library's size of one of this allocator's blocks; 0 for any other pointer.
     size_t GetSystemBlockSize(const void* pointer);
 
 private:
-    bool Record(void* pointer);
+    [[nodiscard]] bool Record(void* pointer);
     void Forget(void* pointer);
 
     // Contains reads the tree without the lock (its tables are atomic); changes take it.

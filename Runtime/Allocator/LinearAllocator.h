@@ -42,7 +42,7 @@ private:
     };
 
     Block* AddBlock(size_t size);
-    bool IsEmpty() const { return m_Blocks.next == &m_Blocks; }
+    [[nodiscard]] bool IsEmpty() const { return m_Blocks.next == &m_Blocks; }
 
     // The list head: an empty list points to itself.
     Links m_Blocks;

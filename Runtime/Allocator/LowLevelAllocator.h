@@ -50,5 +50,5 @@ public:
     // out of memory (the out-of-memory paths are tried this way). Null restores normal service.
     using FailurePredicate = bool (*)(size_t size);
     static void SetFailurePredicate(FailurePredicate predicate);
-    static bool HasFailurePredicate();
+    [[nodiscard]] static bool HasFailurePredicate();
 };

@@ -428,7 +428,7 @@ void MemoryManager::FrameMaintenance(bool cleanup)
 
 void MemoryManager::StaticInitialize()
 {
-    Thread::AddThreadHooks(&OnEngineThreadStart, &OnEngineThreadEnd);
+    (void)Thread::AddThreadHooks(&OnEngineThreadStart, &OnEngineThreadEnd);
     GetMemoryManager().ThreadInitialize(0);
 }
 

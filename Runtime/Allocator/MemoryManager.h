@@ -186,7 +186,7 @@ public:
     // Whether Allocate under this label is served by the label's own allocator (the
     // manager is active and the label is not the temporary one): a block so allocated
     // may be released with DeallocateFromLabelAllocator.
-    bool LabelAllocatorServes(MemoryLabel label) const
+    [[nodiscard]] bool LabelAllocatorServes(MemoryLabel label) const
     {
         return m_IsActive && label != kMemTempAlloc && GetAllocator(label) != nullptr;
     }
@@ -240,8 +240,8 @@ public:
     // every scope's end). Counters are read without a lock: a figure for a quiet moment.
     size_t GetAllocatedMemorySize() const;
 
-    bool IsInitialized() const { return m_IsInitialized; }
-    bool IsActive() const { return m_IsActive; }
+    [[nodiscard]] bool IsInitialized() const { return m_IsInitialized; }
+    [[nodiscard]] bool IsActive() const { return m_IsActive; }
     int32_t GetNumAllocators() const { return m_NumAllocators; }
     BaseAllocator* GetAllocatorAtIndex(int32_t index) const;
     BaseAllocator* GetFallbackAllocator() const;
@@ -251,7 +251,7 @@ public:
     void RecordAllocation(const void* pointer, size_t size, const void* owner, const char* file,
                           int32_t line);
     void ForgetAllocation(const void* pointer);
-    bool FindAllocationRecord(const void* pointer, RegisteredAllocation* result);
+    [[nodiscard]] bool FindAllocationRecord(const void* pointer, RegisteredAllocation* result);
 
 private:
     struct AllocationRecords;
@@ -270,9 +270,9 @@ private:
     BaseAllocator* m_LabelAllocators[kMemLabelCount];
     size_t m_ArenaUsed;
     // Made by the first record (never while the manager itself is being made: a routed
-    // operator new would ask for the manager), under m_RecordsLock.
+    // operator new would ask for the manager).
     Mutex m_RecordsLock;
-    AllocationRecords* m_Records = nullptr;
+    AllocationRecords* m_Records GUARDED_BY(m_RecordsLock) = nullptr;
     alignas(64) unsigned char m_Arena[kArenaSize];
 };
 
@@ -291,4 +291,4 @@ inline MemoryManager& GetMemoryManager()
 void RegisterAllocation(const void* pointer, size_t size, const void* owner, const char* file, int32_t line);
 void UnregisterAllocation(const void* pointer);
 // Tests and tools: the record of a pointer, false when there is none.
-bool FindRegisteredAllocation(const void* pointer, RegisteredAllocation* result);
+[[nodiscard]] bool FindRegisteredAllocation(const void* pointer, RegisteredAllocation* result);

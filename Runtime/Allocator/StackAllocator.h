@@ -19,7 +19,7 @@ public:
     void* Allocate(size_t size, int32_t alignment) override;
     void* Reallocate(void* pointer, size_t size, int32_t alignment) override;
     void Deallocate(void* pointer) override;
-    bool Contains(const void* pointer) override;
+    [[nodiscard]] bool Contains(const void* pointer) override;
     size_t GetPtrSize(const void* pointer) const override;
     // Grows the block by the peak overflow once the stack is empty and nothing is in
     // the overflow allocator.
@@ -31,9 +31,9 @@ public:
 
     // True for the top, any pointer in the block while the stack is not empty, and
     // blocks the overflow allocator contains (the ownership test of the TLS front).
-    bool Owns(const void* pointer);
+    [[nodiscard]] bool Owns(const void* pointer);
 
-    bool IsEmpty() const { return m_Top == nullptr; }
+    [[nodiscard]] bool IsEmpty() const { return m_Top == nullptr; }
     size_t GetBlockSize() const { return m_BlockSize; }
     const void* GetBlock() const { return m_Block; }
     size_t GetOverflowBytes() const { return m_OverflowBytes; }
@@ -47,7 +47,7 @@ private:
     };
 
     BaseAllocator* GetOverflowAllocator() const;
-    bool InBlock(const void* pointer) const;
+    [[nodiscard]] bool InBlock(const void* pointer) const;
     static Header ReadHeader(const void* pointer);
     static void WriteHeader(void* pointer, const Header& header);
     char* TopEnd() const;

@@ -22,9 +22,9 @@ public:
     void* Allocate(size_t size, int32_t alignment) override;
     void* Reallocate(void* pointer, size_t size, int32_t alignment) override;
     void Deallocate(void* pointer) override;
-    bool Contains(const void* pointer) override;
-    bool IsAssigned() const override;
-    bool CheckIntegrity() override { return true; }
+    [[nodiscard]] bool Contains(const void* pointer) override;
+    [[nodiscard]] bool IsAssigned() const override;
+    [[nodiscard]] bool CheckIntegrity() override { return true; }
     size_t GetPtrSize(const void* pointer) const override;
     size_t GetAllocatedMemorySize() const override;
     size_t GetAllocatorSizeTotalUsed() const override;
@@ -34,7 +34,7 @@ public:
     void FrameMaintenance(bool /*cleanup*/) override {}
 
     // False without a stack or when the calling thread's stack does not own it.
-    bool TryDeallocate(void* pointer);
+    [[nodiscard]] bool TryDeallocate(void* pointer);
     UnderlyingAllocator* GetCurrentAllocator() const;
 
 private:

@@ -31,7 +31,7 @@ public:
     void* Allocate(size_t size, int32_t alignment) override;
     void* Reallocate(void* pointer, size_t size, int32_t alignment) override;
     void Deallocate(void* pointer) override;
-    bool Contains(const void* pointer) override;
+    [[nodiscard]] bool Contains(const void* pointer) override;
     size_t GetPtrSize(const void* pointer) const override;
     void* GetAllocationHeader(void* pointer) override { return pointer; }
 
@@ -78,7 +78,7 @@ private:
     void AddStatistics(ThreadRecord* record, int64_t requested, int64_t count);
     void AddBaseStatistics(int64_t requested, int64_t count);
     // Records a new block in the tree; false when a table could not be had.
-    bool RecordBlock(void* pointer);
+    [[nodiscard]] bool RecordBlock(void* pointer);
     void ForgetBlock(void* pointer);
     // A thread's record goes back: kept blocks freed, statistics into the base totals.
     void RetireRecord(ThreadRecord* record);

@@ -135,7 +135,7 @@ void AudioCustomFilter::Filter(const float* in, float* out, unsigned int frames,
         if (exception == nullptr)
             std::memcpy(out, samples->begin(), count * sizeof(float));
         if (attach)
-            DetachCurrentThreadFromScripting();
+            (void)DetachCurrentThreadFromScripting();
     }
 }
 

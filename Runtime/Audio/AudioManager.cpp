@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
@@ -232,13 +233,13 @@ ZEMRA_IMPLEMENT_SERIALIZE(AudioManager)
 
 void AudioManager::NoteKitError(Result result)
 {
-    std::lock_guard<std::mutex> lock(m_LastKitErrorMutex);
+    Mutex::AutoLock lock(m_LastKitErrorMutex);
     m_LastKitErrorText = GetResultText(result);
 }
 
 std::string AudioManager::GetLastKitErrorText() const
 {
-    std::lock_guard<std::mutex> lock(m_LastKitErrorMutex);
+    Mutex::AutoLock lock(m_LastKitErrorMutex);
     return m_LastKitErrorText;
 }
 
@@ -388,7 +389,7 @@ void AudioManager::ReloadAudioSystem()
         if (!clip->GetAudioData().empty() || !clip->GetStreamedResourcePath().empty())
             (void)clip->LoadSound();
         else if (clip->IsPersistent())
-            GetPersistentManager().ReloadFromDisk(clip);
+            (void)GetPersistentManager().ReloadFromDisk(clip);
     }
     for (MonoBehaviour* behaviour : LiveObjects<MonoBehaviour>())
         if (AudioKit::DSP* dsp = GetAudioCustomFilterDSP(*behaviour, true))

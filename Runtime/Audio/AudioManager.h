@@ -14,11 +14,11 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "base/Math/Vector3.h"
+#include "base/Threads/Mutex.h"
 #include "platform/audio-kit/AudioKit.h"
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace Zemra
@@ -153,8 +153,8 @@ private:
     int32_t m_DefaultSpeakerMode = AudioKit::kSpeakerModeStereo;
     int32_t m_ActiveSpeakerMode = AudioKit::kSpeakerModeStereo;
     int32_t m_DSPBufferSize = 0;
-    mutable std::mutex m_LastKitErrorMutex;
-    std::string m_LastKitErrorText;
+    mutable Mutex m_LastKitErrorMutex;
+    std::string m_LastKitErrorText GUARDED_BY(m_LastKitErrorMutex);
     std::unique_ptr<ScriptBuffers> m_ScriptBuffers;
     uint64_t m_PausedDSPTicks = 0;
     uint64_t m_PauseStartTicks = 0;

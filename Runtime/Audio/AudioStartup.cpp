@@ -114,8 +114,8 @@ void StopAudio()
     SetAudioModuleInterface(nullptr);
     // Behaviours that outlive the area forget their filters.
     AudioCustomFilter::DestroyAll();
-    FrameHooks::Remove(FrameStage::Audio, "audio");
-    FrameHooks::Remove(FrameStage::AudioFixedUpdate, "audio fixed update");
+    (void)FrameHooks::Remove(FrameStage::Audio, "audio");
+    (void)FrameHooks::Remove(FrameStage::AudioFixedUpdate, "audio fixed update");
     delete gAudioState;
     gAudioState = nullptr;
 }

@@ -25,12 +25,12 @@ public:
     AsyncOperation(const AsyncOperation&) = delete;
     AsyncOperation& operator=(const AsyncOperation&) = delete;
 
-    virtual bool IsDone() = 0;
+    [[nodiscard]] virtual bool IsDone() = 0;
     // 0 to 1.
     virtual float GetProgress() = 0;
     virtual int32_t GetPriority() { return 0; }
     virtual void SetPriority(int32_t) {}
-    virtual bool GetAllowSceneActivation() { return true; }
+    [[nodiscard]] virtual bool GetAllowSceneActivation() { return true; }
     virtual void SetAllowSceneActivation(bool) {}
 
     // A new operation holds one reference (its starter's).
@@ -44,7 +44,7 @@ public:
     // registration. Callers check HasCoroutineCallback first: one waiter at a time.
     void SetCoroutineCallback(CoroutineCallback callback, Object* waitingObject, void* userData,
                               CleanupCallback cleanup);
-    bool HasCoroutineCallback() const { return m_CoroutineCallback != nullptr; }
+    [[nodiscard]] bool HasCoroutineCallback() const { return m_CoroutineCallback != nullptr; }
     // On completion: the callback when the waiting object still exists, then the clean-up;
     // the registration is cleared first, so it runs at most once. The callbacks may release
     // this operation: nothing of it is touched after them.

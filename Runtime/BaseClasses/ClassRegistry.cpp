@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectInternal.h"
+#include "base/Threads/Mutex.h"
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -9,7 +10,6 @@
 
 #include <cstring>
 #include <map>
-#include <mutex>
 
 namespace
 {
@@ -30,10 +30,10 @@ struct ClassRegistryState
     // Keys are the records' own name texts.
     std::map<const char*, int32_t, CStringLess> names;
     int32_t classCount = 0;
-    std::vector<uint8_t> registered;         // one bit per class ID
-    std::vector<uint8_t> derivationTable;    // classCount x classCount bits
-    std::vector<uint8_t> skippedDataNoticed; // one flag per class ID
-    std::mutex skippedDataLock;              // objects are read on the loading thread too
+    std::vector<uint8_t> registered;                                     // one bit per class ID
+    std::vector<uint8_t> derivationTable;                                // classCount x classCount bits
+    std::vector<uint8_t> skippedDataNoticed GUARDED_BY(skippedDataLock); // one flag per class ID
+    Mutex skippedDataLock; // objects are read on the loading thread too
 };
 
 struct ClassCallbackEntry
@@ -166,7 +166,7 @@ bool TakeFirstSkippedDataNotice(int32_t classId)
     ClassRegistryState* registry = Registry();
     if (registry == nullptr || classId < 0)
         return false;
-    std::lock_guard<std::mutex> lock(registry->skippedDataLock);
+    Mutex::AutoLock lock(registry->skippedDataLock);
     std::vector<uint8_t>& noticed = registry->skippedDataNoticed;
     if (noticed.size() <= static_cast<size_t>(classId))
         noticed.resize(static_cast<size_t>(classId) + 1, 0);

@@ -48,10 +48,10 @@ void SetClassPlaceholderFactory(int32_t classId, PlaceholderFactory factory, int
 void MarkClassAsPlaceholder(int32_t classId);
 // Object of a placeholder class through its resolved factory (null before resolution).
 Object* ProducePlaceholderObject(int32_t classId, MemoryLabel label, ObjectCreationMode mode);
-bool IsPlaceholderClass(int32_t classId);
+[[nodiscard]] bool IsPlaceholderClass(int32_t classId);
 // True the first time it is asked for a class in this registry's lifetime: the caller
 // warns once that the stored data of the class's objects is skipped.
-bool TakeFirstSkippedDataNotice(int32_t classId);
+[[nodiscard]] bool TakeFirstSkippedDataNotice(int32_t classId);
 const ClassRecord* FindClassRecord(int32_t classId);
 int32_t GetSuperClassId(int32_t classId);
 const std::string& ClassIdToString(int32_t classId);
@@ -59,7 +59,7 @@ int32_t StringToClassId(const char* name);
 int32_t StringToClassId(const std::string& name);
 void FindAllDerivedClasses(int32_t baseClassId, std::vector<int32_t>* out, bool onlyNonAbstract);
 // False when either ID is outside 0..236.
-bool IsDerivedFrom(int32_t classId, int32_t baseClassId);
+[[nodiscard]] bool IsDerivedFrom(int32_t classId, int32_t baseClassId);
 
 Object* CreateObjectByClassId(int32_t classId, int32_t instanceId, MemoryLabel label,
                               ObjectCreationMode mode);

@@ -82,7 +82,7 @@ template <class T> T* GetGameManagerOfClass(int32_t slot)
     return manager != nullptr && manager->GetClassID() == T::kClassID ? CheckedObjectCast<T>(manager)
                                                                       : nullptr;
 }
-bool GameManagerExists(int32_t slot);
+[[nodiscard]] bool GameManagerExists(int32_t slot);
 void SetGameManager(int32_t slot, Object* manager);
 const GameManagerTable& GetGameManagerTable();
 const char* GetGameManagerSlotClassName(int32_t slot);
@@ -96,4 +96,4 @@ std::string CollectLoadedGameManagers();
 Object* CreateGameManagerFromCode(int32_t classId);
 void GetLevelGameManagerIds(std::vector<int32_t>* out);
 void DestroyLevelGameManagers();
-bool IsWorldPlaying();
+[[nodiscard]] bool IsWorldPlaying();

@@ -155,7 +155,7 @@ void InstanceIdTable::EraseSoon(int32_t id, const Object* object)
     if ((key >> (kGroupBits + 1)) == m_LastRun)
     {
         // In the run the last insert wrote: its line is at hand, the erase is done now.
-        EraseAt(id, object, (m_LastRunHash << kGroupBits) | ((key >> 1) & (kGroupSize - 1)));
+        (void)EraseAt(id, object, (m_LastRunHash << kGroupBits) | ((key >> 1) & (kGroupSize - 1)));
         return;
     }
     if (m_PendingCount == kPendingErases)
@@ -181,7 +181,7 @@ void InstanceIdTable::EraseOldestPending()
     --m_PendingCount;
     if (--m_PendingPerFilterBit[FilterIndex(id)] == 0)
         m_PendingFilter &= ~FilterBit(id);
-    EraseAt(id, m_PendingObjects[k], m_PendingPositions[k]);
+    (void)EraseAt(id, m_PendingObjects[k], m_PendingPositions[k]);
 }
 
 void InstanceIdTable::FlushPendingErases()
@@ -196,7 +196,7 @@ void InstanceIdTable::FlushPendingErases()
         const int32_t id = m_PendingIds[k];
         m_PendingIds[k] = kEmptyId;
         m_PendingPerFilterBit[FilterIndex(id)] = 0;
-        EraseAt(id, m_PendingObjects[k], m_PendingPositions[k]);
+        (void)EraseAt(id, m_PendingObjects[k], m_PendingPositions[k]);
         m_PendingObjects[k] = nullptr;
     }
     m_PendingCount = 0;
@@ -254,5 +254,5 @@ void InstanceIdTable::ShrinkIfSparseSlow()
     while (count > kMinimumBuckets && m_Size * 5 < count)
         count /= 2;
     // A failed shrink leaves a larger table, which is still correct.
-    Rehash(count);
+    (void)Rehash(count);
 }

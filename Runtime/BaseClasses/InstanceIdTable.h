@@ -83,9 +83,9 @@ public:
 
     // False, changing nothing, when the ID is already present (the first object stays),
     // for the empty key, and when the table is full and cannot grow (out of memory).
-    bool Insert(int32_t id, Object* object);
+    [[nodiscard]] bool Insert(int32_t id, Object* object);
     // Removes the entry of `id` only when it maps to `object`; answers whether it did.
-    bool Erase(int32_t id, const Object* object);
+    [[nodiscard]] bool Erase(int32_t id, const Object* object);
     // Erase(id, object) as seen by every reader from now on, done in the array later: the
     // oldest of kPendingErases noted erases is done first when the queue is full. An ID of
     // the run the last insert wrote is erased at once (its line is at hand).
@@ -134,7 +134,7 @@ public:
 private:
     // Whether an erase of this entry is noted: its ID and object in the queue. A filter of the
     // noted IDs answers most readers with one bit test; the queue is searched on a hit.
-    bool IsErasePending(const Entry& entry) const
+    [[nodiscard]] bool IsErasePending(const Entry& entry) const
     {
         if ((m_PendingFilter & FilterBit(entry.id)) == 0)
             return false;
@@ -145,7 +145,7 @@ private:
         }
         return false;
     }
-    bool HasPendingId(int32_t id) const
+    [[nodiscard]] bool HasPendingId(int32_t id) const
     {
         if ((m_PendingFilter & FilterBit(id)) == 0)
             return false;
@@ -175,7 +175,7 @@ private:
         }
         return (m_LastRunHash << kGroupBits) | ((key >> 1) & (kGroupSize - 1));
     }
-    bool EraseAt(int32_t id, const Object* object, uint32_t position);
+    [[nodiscard]] bool EraseAt(int32_t id, const Object* object, uint32_t position);
     // The writers hold the object lock: one at a time.
     void CountErase()
     {
@@ -185,7 +185,7 @@ private:
     size_t HomeBucket(int32_t id) const { return HomeBucket(id, m_Mask); }
     // Moves every entry into a fresh array of bucketCount buckets; false (table
     // unchanged) when the array cannot be allocated.
-    bool Rehash(size_t bucketCount);
+    [[nodiscard]] bool Rehash(size_t bucketCount);
     void ShrinkIfSparse()
     {
         if (m_ConsiderShrink)
@@ -193,7 +193,7 @@ private:
     }
     void ShrinkIfSparseSlow();
     // Whether fewer than a fifth of the buckets are live in a table above the minimum.
-    bool IsSparse() const { return m_Size < m_SparseBelow; }
+    [[nodiscard]] bool IsSparse() const { return m_Size < m_SparseBelow; }
     void SetBuckets(Entry* buckets, size_t bucketCount);
 
     // Stands in for a bucket array that could not be allocated: one empty bucket, so look-ups

@@ -78,8 +78,8 @@ class MessageForwarder
 {
 public:
     void HandleMessage(Object* receiver, int32_t messageId, MessageData& data) const;
-    bool HasHandler(const MessageIdentifier& message) const;
-    bool WillHandle(Object* receiver, const MessageIdentifier& message) const;
+    [[nodiscard]] bool HasHandler(const MessageIdentifier& message) const;
+    [[nodiscard]] bool WillHandle(Object* receiver, const MessageIdentifier& message) const;
     void RegisterMessageCallback(int32_t messageId, MessageHandlerFunction handler, int32_t parameterClassId);
     void RegisterAllMessagesCallback(MessageHandlerFunction generalHandler,
                                      MessageCanHandleFunction canHandle);
@@ -94,15 +94,15 @@ public:
 class MessageHandler
 {
 public:
-    bool HasMessageBit(int32_t classId, int32_t messageId) const;
+    [[nodiscard]] bool HasMessageBit(int32_t classId, int32_t messageId) const;
     // Switches whether the class handles the message (an area that must not hear its own
     // writes turns its handlers off around them); ignored before the build and out of range.
     void SetMessageBit(int32_t classId, int32_t messageId, bool handles);
-    bool WillHandle(Object* receiver, int32_t classId, int32_t messageId) const;
+    [[nodiscard]] bool WillHandle(Object* receiver, int32_t classId, int32_t messageId) const;
     void HandleMessage(Object* receiver, int32_t classId, int32_t messageId, MessageData& data) const;
     int32_t GetMessageCount() const { return messageCount; }
     int32_t GetClassCount() const { return classCount; }
-    bool IsBuilt() const { return m_Built; }
+    [[nodiscard]] bool IsBuilt() const { return m_Built; }
 
     std::vector<MessageIdentifier> messages;
     std::map<std::string, int32_t> nameToId;

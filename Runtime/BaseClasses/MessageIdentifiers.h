@@ -87,7 +87,7 @@ struct Definition
 inline constexpr Definition kDefinitions[] = {ZEMRA_BUILTIN_MESSAGES(ZEMRA_BUILTIN_MESSAGE_DEFINITION)};
 #undef ZEMRA_BUILTIN_MESSAGE_DEFINITION
 
-constexpr bool NameLess(const char* a, const char* b)
+[[nodiscard]] constexpr bool NameLess(const char* a, const char* b)
 {
     while (*a != '\0' && *a == *b)
     {

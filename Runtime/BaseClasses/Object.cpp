@@ -437,7 +437,7 @@ void InsertInstanceIdNoLock(Object* object)
     if (table == nullptr)
         return;
     // An existing entry stays: the first object keeps the ID.
-    table->Insert(object->GetInstanceID(), object);
+    (void)table->Insert(object->GetInstanceID(), object);
 }
 
 void InsertInstanceIdLocked(Object* object)

@@ -33,7 +33,7 @@ public:
     Object& operator=(const Object&) = delete;
 
     // Virtual interface, in its fixed order.
-    virtual bool ReleaseResources() { return false; }
+    [[nodiscard]] virtual bool ReleaseResources() { return false; }
     virtual void AwakeAfterLoad(int32_t /*mode*/) {}
     virtual void AwakeAfterLoadThreaded() {}
     virtual void CheckConsistency() {}
@@ -41,11 +41,11 @@ public:
     virtual void ResetFromSurroundings() {}
     virtual const char* GetName() const { return ""; }
     virtual void SetName(const char* /*name*/) {}
-    virtual bool SkipInAssetCollector() const { return false; }
+    [[nodiscard]] virtual bool SkipInAssetCollector() const { return false; }
     virtual void SetHideFlags(uint32_t flags);
     virtual int32_t RuntimeMemorySize() const { return 0; }
     virtual int32_t GetClassID() const { return ClassID(Object); }
-    virtual bool HasPerInstanceLayout() const { return false; }
+    [[nodiscard]] virtual bool HasPerInstanceLayout() const { return false; }
     virtual void TransferWrite(WriteTransfer& /*transfer*/) {}
     virtual void TransferRead(ReadTransfer& /*transfer*/) {}
     virtual void TransferRemap(RemapTransfer& /*transfer*/) {}
@@ -60,16 +60,16 @@ public:
 
     int32_t GetInstanceID() const { return m_InstanceID; }
     MemoryLabel GetMemoryLabel() const { return static_cast<MemoryLabel>(m_Bits & kMemoryLabelMask); }
-    bool HasAllocationHeader() const { return (m_Bits & kAllocationHeaderBit) != 0; }
-    bool GetScratchMark() const { return (m_Bits & kScratchMarkBit) != 0; }
+    [[nodiscard]] bool HasAllocationHeader() const { return (m_Bits & kAllocationHeaderBit) != 0; }
+    [[nodiscard]] bool GetScratchMark() const { return (m_Bits & kScratchMarkBit) != 0; }
     void SetScratchMark(bool mark);
     uint32_t GetHideFlags() const { return (m_Bits >> kHideFlagsShift) & kHideFlagsMask; }
-    bool IsPersistent() const { return (m_Bits & kPersistentBit) != 0; }
+    [[nodiscard]] bool IsPersistent() const { return (m_Bits & kPersistentBit) != 0; }
     void SetPersistent(bool persistent);
     // The class ID written when the object was registered.
     int32_t GetCachedClassID() const { return static_cast<int32_t>(m_Bits >> kClassIdShift); }
     const char* GetClassName() const; // the registered name of the class
-    bool IsDerivedFromClassID(int32_t baseClassId) const;
+    [[nodiscard]] bool IsDerivedFromClassID(int32_t baseClassId) const;
 
     // Script wrapper binding (pinned GC handle).
     void BindScriptingObject(ScriptingObjectPtr wrapper);
@@ -79,7 +79,7 @@ public:
     // Per-object event list; the newest entry runs first.
     void AddEvent(ObjectEventCallback callback, void* userData);
     void RemoveEvent(ObjectEventCallback callback, void* userData);
-    bool HasEvent(ObjectEventCallback callback, void* userData) const;
+    [[nodiscard]] bool HasEvent(ObjectEventCallback callback, void* userData) const;
     void InvokeEvent(int32_t eventCode);
 
     // Delivers an engine message when the object's class handles it.
@@ -94,7 +94,7 @@ public:
     // Set by the class factories when the object's block came from its label's own
     // allocator, which then frees it without looking up the owner.
     void SetAllocatedByLabelAllocatorInternal() { m_AllocatedByLabelAllocator = true; }
-    bool IsAllocatedByLabelAllocator() const { return m_AllocatedByLabelAllocator; }
+    [[nodiscard]] bool IsAllocatedByLabelAllocator() const { return m_AllocatedByLabelAllocator; }
 
     // One entry of the event list (from the event pool).
     struct EventEntry;
@@ -130,7 +130,7 @@ struct SCOPED_CAPABILITY ObjectTableLock
 // The instance-ID table exists between these two (the start-up and shutdown pair).
 void CreateInstanceIdTable();
 void DestroyInstanceIdTable();
-bool InstanceIdTableExists();
+[[nodiscard]] bool InstanceIdTableExists();
 size_t GetInstanceIdTableBucketCount();
 size_t GetInstanceIdTableSize();
 // Deleted objects leave the table's bucket array a few deletes after they are gone for every
@@ -160,7 +160,7 @@ Object* ReadObjectFromPersistentManager(int32_t instanceId);
 Object* PPtrToObject(int32_t instanceId);
 // The debug check of the main-thread-only paths (PPtrToObject, lazy pointer resolution).
 void CheckMainThreadFastPath(const char* operation);
-bool IsObjectAvailable(int32_t instanceId);
+[[nodiscard]] bool IsObjectAvailable(int32_t instanceId);
 void ClearAlreadyLoadedIds(int32_t* ids, int32_t count);
 int32_t FindObjectsOfClassId(int32_t classId, std::vector<Object*>* out, bool sorted);
 int32_t FindObjectIdsOfClassId(int32_t classId, std::vector<int32_t>* out, bool sorted);
@@ -190,8 +190,8 @@ void CreateObjectEventPool();
 void DestroyObjectEventPool();
 
 // Script-side comparison of object references.
-bool IsScriptingObjectAlive(ScriptingObjectPtr wrapper);
-bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b);
+[[nodiscard]] bool IsScriptingObjectAlive(ScriptingObjectPtr wrapper);
+[[nodiscard]] bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b);
 
 // Casts to an engine class whose registry derivation the caller has already checked.
 // Debug builds (ZEMRA_DEBUG_CHECKS) also check the C++ type behind the object and stop at

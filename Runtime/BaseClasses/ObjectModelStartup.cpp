@@ -71,7 +71,7 @@ void CreateObjectStatics()
 
 void DestroyObjectStatics()
 {
-    FrameHooks::Remove(FrameStage::PostRender, kPendingEraseHook);
+    (void)FrameHooks::Remove(FrameStage::PostRender, kPendingEraseHook);
     DestroyCommonStringTable();
     DestroyObjectEventPool();
     SetSerializedReferenceMapping(nullptr);

@@ -30,7 +30,7 @@ public:
     static constexpr uint32_t kQuietTakesForBias = 1024;
 
     // Answers whether the take went through the bias; Unlock needs the answer.
-    bool Lock() ACQUIRE()
+    [[nodiscard]] bool Lock() ACQUIRE()
     {
         if (m_BiasOwner.load(std::memory_order_relaxed) == ThreadToken())
         {
@@ -53,7 +53,7 @@ public:
             m_Word.store(0, std::memory_order_release);
     }
 
-    bool IsBiasOn() const { return m_BiasOn.load(std::memory_order_relaxed) != 0; }
+    [[nodiscard]] bool IsBiasOn() const { return m_BiasOn.load(std::memory_order_relaxed) != 0; }
 
 private:
     // A distinct address per live thread.

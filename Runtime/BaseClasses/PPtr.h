@@ -26,8 +26,8 @@ public:
     T* operator->() const { return Resolve(); }
     T& operator*() const { return *Resolve(); }
     operator T*() const { return Resolve(); }
-    bool IsNull() const { return Resolve() == nullptr; }
-    bool IsValid() const { return !IsNull(); }
+    [[nodiscard]] bool IsNull() const { return Resolve() == nullptr; }
+    [[nodiscard]] bool IsValid() const { return !IsNull(); }
 
     friend bool operator==(const PPtr& a, const PPtr& b) { return a.m_InstanceID == b.m_InstanceID; }
     friend bool operator!=(const PPtr& a, const PPtr& b) { return a.m_InstanceID != b.m_InstanceID; }
@@ -70,7 +70,7 @@ public:
             return static_cast<int32_t>(static_cast<uint32_t>(m_Value & ~uintptr_t(1)));
         return m_Value != 0 ? reinterpret_cast<T*>(m_Value)->GetInstanceID() : 0;
     }
-    bool HoldsInstanceID() const { return (m_Value & 1u) != 0; }
+    [[nodiscard]] bool HoldsInstanceID() const { return (m_Value & 1u) != 0; }
 
     T* Get()
     {

@@ -25,7 +25,7 @@ public:
     virtual Object* ReadObject(int32_t instanceId) = 0;
     // Other threads: the same, serialised by the manager's own lock.
     virtual Object* LoadObject(int32_t instanceId) = 0;
-    virtual bool IsObjectAvailable(int32_t instanceId) = 0;
+    [[nodiscard]] virtual bool IsObjectAvailable(int32_t instanceId) = 0;
     // mode 1 also removes the object from its file's object table.
     virtual void DetachObject(int32_t instanceId, int32_t mode) = 0;
     virtual void InstanceIdToSerializedId(int32_t instanceId, SerializedObjectIdentifier& out) = 0;

@@ -31,7 +31,7 @@ public:
     {
         return m_Value != 0 ? reinterpret_cast<const char*>(m_Value & ~uintptr_t(1)) : "";
     }
-    bool IsOwnedCopy() const { return (m_Value & 1u) != 0; }
+    [[nodiscard]] bool IsOwnedCopy() const { return (m_Value & 1u) != 0; }
     uintptr_t GetRawValue() const { return m_Value; }
     // The owned copy's reference count; 0 for shared or empty values.
     uint32_t GetReferenceCount() const;

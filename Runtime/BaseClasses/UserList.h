@@ -24,7 +24,7 @@ public:
     UserListNode& operator=(const UserListNode&) = delete;
 
     void Clear();
-    bool IsLinked() const { return m_List != nullptr; }
+    [[nodiscard]] bool IsLinked() const { return m_List != nullptr; }
     ::Object* GetOwner() const { return m_Owner; }
     UserList* GetList() const { return m_List; }
     int32_t GetIndex() const { return m_Index; }

@@ -49,7 +49,7 @@ public:
     virtual int GetMaterialCount() const = 0;
     virtual MaterialPPtr GetMaterial(int index) const = 0;
     virtual int GetSubsetIndex(int materialIndex) const = 0;
-    virtual bool IsStaticBatched() const { return false; }
+    [[nodiscard]] virtual bool IsStaticBatched() const { return false; }
     // The combined mesh a statically batched renderer draws part of (its instance ID), 0 for
     // every other renderer; the loops sort and batch by it.
     virtual int32_t GetStaticBatchIndex() const { return 0; }
@@ -58,7 +58,7 @@ public:
     virtual uint32_t GetCustomPropertiesHash() const { return 0; }
     // Whether the renderer may join a run handed to its type's batch routine; one that
     // answers false is drawn alone through Render.
-    virtual bool IsBatchable() const { return true; }
+    [[nodiscard]] virtual bool IsBatchable() const { return true; }
     // 255: no lightmap; 254: assigned but not lightmapped; below 254: the lightmap's index.
     virtual uint8_t GetLightmapIndex() const { return 255; }
     // The index with 255 read as -1 (none).
@@ -67,8 +67,8 @@ public:
         const uint8_t index = GetLightmapIndex();
         return index == 255 ? -1 : index;
     }
-    bool IsLightmapped() const { return GetLightmapIndex() < 254; }
-    bool HasLightmapIndex() const { return GetLightmapIndex() != 255; }
+    [[nodiscard]] bool IsLightmapped() const { return GetLightmapIndex() < 254; }
+    [[nodiscard]] bool HasLightmapIndex() const { return GetLightmapIndex() != 255; }
     virtual int16_t GetSortingLayerIndex() const { return 0; }
     virtual int16_t GetSortingOrder() const { return 0; }
     // The last key of the replacement-shader sort; 0 for every renderer that has none.
@@ -79,8 +79,8 @@ public:
 
     RendererType GetRendererType() const { return m_RendererType; }
 
-    virtual bool GetCastShadows() const { return false; }
-    virtual bool GetReceiveShadows() const { return false; }
+    [[nodiscard]] virtual bool GetCastShadows() const { return false; }
+    [[nodiscard]] virtual bool GetReceiveShadows() const { return false; }
     // The lightmap's scale (x, y) and offset (z, w) for this renderer.
     virtual Vector4f GetLightmapScaleOffset() const { return Vector4f(1, 1, 0, 0); }
     // The world matrix (brought up to date first) and the local bounds, for culling in the
@@ -93,7 +93,7 @@ public:
 
     // Whether the forward path adds the light probes' light (never for a renderer without
     // the setting).
-    virtual bool GetUseLightProbes() const { return false; }
+    [[nodiscard]] virtual bool GetUseLightProbes() const { return false; }
     // Where the probes are sampled: the bounds' centre unless the renderer names an anchor.
     virtual Vector3f GetLightProbePosition(const Vector3f& worldBoundsCenter) const
     {

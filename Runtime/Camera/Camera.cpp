@@ -534,11 +534,11 @@ void Camera::SetActiveTarget(int flags)
         RenderTexture* origins[kMaxTargetSurfaces] = {};
         for (int i = 0; i < m_TargetColorSurfaceCount; ++i)
             origins[i] = ResolveRenderTexture(m_TargetTexturesOrigin[i]);
-        RenderTexture::SetActiveSurfaces(m_TargetColorSurfaceCount, m_TargetColorSurfaces,
-                                         m_TargetDepthSurface, origins, 0, -1, flags);
+        (void)RenderTexture::SetActiveSurfaces(m_TargetColorSurfaceCount, m_TargetColorSurfaces,
+                                               m_TargetDepthSurface, origins, 0, -1, flags);
         return;
     }
-    RenderTexture::SetActive(target, 0, -1, flags);
+    (void)RenderTexture::SetActive(target, 0, -1, flags);
 }
 
 RenderTexture* Camera::GetTargetRenderTexture() const
@@ -642,7 +642,7 @@ const Matrix4x4f& Camera::GetWorldToClipMatrix()
 Matrix4x4f Camera::GetCameraToWorldMatrix()
 {
     Matrix4x4f inverse;
-    GetWorldToCameraMatrix().Invert(inverse);
+    (void)GetWorldToCameraMatrix().Invert(inverse);
     return inverse;
 }
 
@@ -734,7 +734,7 @@ bool Camera::ScreenToWorldPoint(const Vector3f& s, Vector3f& out)
     out = Vector3f(0, 0, 0);
     const RectInt v = RectfToRectInt(GetRenderRectangle(true));
     Matrix4x4f i;
-    GetWorldToClipMatrix().Invert(i);
+    (void)GetWorldToClipMatrix().Invert(i);
     const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
     const Vector3f position = cameraToWorld.GetPosition();
     const Vector3f axis = cameraToWorld.GetAxisZ();
@@ -760,7 +760,7 @@ bool Camera::ScreenToWorldPoint(const Vector3f& s, Vector3f& out)
 Vector3f Camera::WorldToViewportPoint(const Vector3f& point)
 {
     Vector3f screen;
-    WorldToScreenPoint(point, screen);
+    (void)WorldToScreenPoint(point, screen);
     return ScreenToViewportPoint(screen);
 }
 
@@ -774,7 +774,7 @@ Vector3f Camera::ViewportToWorldPoint(const Vector3f& v)
 {
     const Rectf r = GetRenderRectangle(true);
     Vector3f world;
-    ScreenToWorldPoint(Vector3f(r.x + v.x * r.width, r.y + v.y * r.height, v.z), world);
+    (void)ScreenToWorldPoint(Vector3f(r.x + v.x * r.width, r.y + v.y * r.height, v.z), world);
     return world;
 }
 
@@ -799,7 +799,7 @@ Ray Camera::ScreenPointToRay(const Vector3f& s)
 Vector3f Camera::ViewportToCameraPoint(const Vector3f& v)
 {
     Matrix4x4f i;
-    GetProjectionMatrix().Invert(i);
+    (void)GetProjectionMatrix().Invert(i);
     const float clip[4] = {2.0f * v.x - 1.0f, 2.0f * v.y - 1.0f,
                            2.0f * ((v.z - m_NearClip) / m_FarClip) - 1.0f, 1.0f};
     auto row = [&](int r)
@@ -1051,7 +1051,7 @@ void Camera::Render(CullResults& results)
         RenderTexture* target = GetTargetRenderTexture();
         if (target != nullptr && (m_ClearFlags == kClearDepth || m_ClearFlags == kClearNothing))
             ImageFilters::Blit(target, first);
-        RenderTexture::SetActive(first, 0, -1, 0);
+        (void)RenderTexture::SetActive(first, 0, -1, 0);
     }
     if (IsValidToRender())
     {
@@ -1149,12 +1149,12 @@ void Camera::RenderImageFiltersAfterOpaque()
         next->CreateIfNeeded();
         RenderSurfaceBase* color = next->GetColorSurface();
         RenderTexture* textures[1] = {next};
-        RenderTexture::SetActiveSurfaces(1, &color, filters.GetFirstTexture()->GetDepthSurface(), textures, 0,
-                                         -1, 0);
+        (void)RenderTexture::SetActiveSurfaces(1, &color, filters.GetFirstTexture()->GetDepthSurface(),
+                                               textures, 0, -1, 0);
     }
     else
     {
-        RenderTexture::SetActive(next, 0, -1, 0);
+        (void)RenderTexture::SetActive(next, 0, -1, 0);
     }
     SetupRender(0);
 }
@@ -1198,7 +1198,7 @@ void Camera::RenderDepthTextures(CullResults& results)
     if (!m_DepthTexture)
         return;
     m_DepthTexture->SetFilterMode(0);
-    RenderTexture::SetActive(m_DepthTexture, 0, -1, 0);
+    (void)RenderTexture::SetActive(m_DepthTexture, 0, -1, 0);
     GfxDevice& device = GetGfxDevice();
     const float white[4] = {1, 1, 1, 1};
     ClearRenderTarget(7, white, 1.0f, 0);

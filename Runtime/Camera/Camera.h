@@ -84,7 +84,7 @@ public:
     void SetRenderingPath(int path) { m_RenderingPath = path; }
     void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
     void SetHDR(bool hdr) { m_HDR = hdr; }
-    bool GetHDR() const { return m_HDR; }
+    [[nodiscard]] bool GetHDR() const { return m_HDR; }
     // The render texture (or any object of that class) to draw into; 0 = the screen. Target
     // buffers set before are dropped.
     void SetTargetTexture(int32_t instanceID);
@@ -94,7 +94,7 @@ public:
     // The projection follows the camera's parameters again.
     void ResetProjectionMatrix();
     // False while an explicit projection is set.
-    bool HasImplicitProjection() const { return m_ImplicitProjection; }
+    [[nodiscard]] bool HasImplicitProjection() const { return m_ImplicitProjection; }
 
     // Where the camera draws while it has no target texture: `count` (1 to 4) colour surfaces,
     // a depth surface and, per colour surface, the render texture it belongs to (null for
@@ -111,7 +111,7 @@ public:
     float GetFov() const { return m_FieldOfView; }
     float GetNear() const { return m_NearClip; }
     float GetFar() const { return m_FarClip; }
-    bool GetOrthographic() const { return m_Orthographic; }
+    [[nodiscard]] bool GetOrthographic() const { return m_Orthographic; }
     float GetOrthographicSize() const { return m_OrthographicSize; }
     float GetAspect() const { return m_Aspect; }
     float GetDepth() const { return m_Depth; }
@@ -119,7 +119,7 @@ public:
     const float* GetBackgroundColor() const { return m_BackGroundColor; }
     uint32_t GetCullingMask() const { return m_CullingMask; }
     // Whether the camera culls through the scene's baked occlusion data, when it has some.
-    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    [[nodiscard]] bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     void SetOcclusionCulling(bool occlusionCulling) { m_OcclusionCulling = occlusionCulling; }
     uint32_t GetEventMask() const { return m_EventMask; }
     int GetStoredRenderingPath() const { return m_RenderingPath; }
@@ -128,7 +128,7 @@ public:
     // The render texture the target texture resolves to; null for the screen.
     RenderTexture* GetTargetRenderTexture() const;
     // A target texture, or target buffers that belong to a render texture.
-    bool HasTargetTexture() const;
+    [[nodiscard]] bool HasTargetTexture() const;
     int GetTargetColorSurfaceCount() const { return m_TargetColorSurfaceCount; }
     // Null for the back buffer.
     RenderSurfaceBase* GetTargetColorSurface(int index) const;
@@ -165,8 +165,8 @@ public:
     // Screen points are pixels of the integer viewport (origin bottom left), viewport points
     // fractions of the pixel rectangle; their z is the distance in front of the camera. A
     // point the projection cannot place answers (0, 0, 0) and false.
-    bool WorldToScreenPoint(const Vector3f& point, Vector3f& out);
-    bool ScreenToWorldPoint(const Vector3f& screen, Vector3f& out);
+    [[nodiscard]] bool WorldToScreenPoint(const Vector3f& point, Vector3f& out);
+    [[nodiscard]] bool ScreenToWorldPoint(const Vector3f& screen, Vector3f& out);
     Vector3f WorldToViewportPoint(const Vector3f& point);
     Vector3f ScreenToViewportPoint(const Vector3f& screen) const;
     Vector3f ViewportToWorldPoint(const Vector3f& viewport);
@@ -177,14 +177,14 @@ public:
     // the inverse projection degenerates.
     Vector3f ViewportToCameraPoint(const Vector3f& viewport);
 
-    bool IsValidToRender() const;
+    [[nodiscard]] bool IsValidToRender() const;
     // 0 vertex-lit, 1 forward, 2 deferred lighting (forward unless the device is high end).
     int GetRenderingPath() const;
     // High dynamic range for this render: asked for, the device renders into its default
     // HDR format, and no multisampling in the forward path.
-    bool CalculateUsingHDR() const;
+    [[nodiscard]] bool CalculateUsingHDR() const;
     // The decision of the current (or last) render, taken by SetupRender.
-    bool GetUsingHDR() const { return m_UsingHDR; }
+    [[nodiscard]] bool GetUsingHDR() const { return m_UsingHDR; }
     // Load-time warnings when the HDR request cannot be met.
     void CheckHDRSupport();
     // The camera's depth texture of this render (the deferred path on devices that cannot
@@ -213,11 +213,11 @@ public:
     void RemoveImageFilter(const ImageFilter& filter);
     ImageFilters& GetImageFilters() { return *m_ImageFilters; }
     // The deferred path, or opaque filters without anti-aliasing in effect.
-    bool CalculateUsesOpaqueTexture() const;
+    [[nodiscard]] bool CalculateUsesOpaqueTexture() const;
     // The camera draws onto the screen and filters copy it from there: not with an opaque
     // texture or a target texture; with anti-aliasing in effect, or a clear mode other than
     // skybox and solid colour.
-    bool CalculateGrabbed() const;
+    [[nodiscard]] bool CalculateGrabbed() const;
     // The samples of the filter textures: the quality level's, while anti-aliasing is in effect
     // and no opaque texture is used; else 1.
     int CalculateImageFilterAntiAliasing() const;
@@ -228,12 +228,12 @@ public:
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     // Draws queued for this camera only; cleared after each of its renders.
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
-    bool IsRendering() const { return m_IsRendering; }
+    [[nodiscard]] bool IsRendering() const { return m_IsRendering; }
 
     void OnTransformChanged();
 
 private:
-    bool IsAntiAliasingInEffect() const;
+    [[nodiscard]] bool IsAntiAliasingInEffect() const;
     // Copies the camera's pixels on the screen into the stage's source texture.
     void GrabIntoFilterSource(RenderTexture* source);
     void RenderDepthTextures(CullResults& results);
@@ -242,7 +242,7 @@ private:
     void SetActiveTarget(int flags);
     // The target buffers hold a surface other than the back buffer, each of a texture still
     // owning it.
-    bool UsesTargetBuffers() const;
+    [[nodiscard]] bool UsesTargetBuffers() const;
     // The target changed: the automatic aspect follows, an active camera changes lists.
     void TargetChanged();
     void ReleaseDepthTextures();
@@ -307,7 +307,7 @@ private:
 // cameras draw no GUI elements.
 using GUILayerRenderer = void (*)(Camera& camera);
 void SetGUILayerRenderer(GUILayerRenderer renderer);
-bool HasGUILayerRenderer();
+[[nodiscard]] bool HasGUILayerRenderer();
 
 // The device's time constants ("_Time", "_SinTime", "_CosTime", "_PiTime", "zemra_DeltaTime")
 // from the time manager; every camera sets them before it draws.

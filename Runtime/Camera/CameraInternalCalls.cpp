@@ -198,14 +198,14 @@ void Camera_set_transparencySortMode(zrt::Object* self, int32_t value)
 Vector3f Camera_INTERNAL_CALL_WorldToScreenPoint(zrt::Object* self, const Vector3f* position)
 {
     Vector3f screen;
-    CameraOf(self).WorldToScreenPoint(*position, screen);
+    (void)CameraOf(self).WorldToScreenPoint(*position, screen);
     return screen;
 }
 
 Vector3f Camera_INTERNAL_CALL_ScreenToWorldPoint(zrt::Object* self, const Vector3f* position)
 {
     Vector3f world;
-    CameraOf(self).ScreenToWorldPoint(*position, world);
+    (void)CameraOf(self).ScreenToWorldPoint(*position, world);
     return world;
 }
 

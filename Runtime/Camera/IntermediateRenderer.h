@@ -36,14 +36,14 @@ public:
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
     int GetTransformType() const { return m_TransformType; }
     float GetInverseScale() const { return m_InverseScale; }
-    bool GetCastShadows() const override { return m_CastShadows; }
+    [[nodiscard]] bool GetCastShadows() const override { return m_CastShadows; }
     void GetTransformAndLocalBounds(Matrix4x4f& outWorld, AABB& outLocal) override
     {
         outWorld = m_WorldMatrix;
         outLocal = m_LocalAABB;
     }
-    bool GetReceiveShadows() const override { return m_ReceiveShadows; }
-    bool IsVisible() const { return m_Visible; }
+    [[nodiscard]] bool GetReceiveShadows() const override { return m_ReceiveShadows; }
+    [[nodiscard]] bool IsVisible() const { return m_Visible; }
 
     // The draw's own shader property overrides, which a caller fills after queuing it (then
     // ComputeCustomPropertiesHash); null until asked for.

@@ -47,7 +47,7 @@ public:
 
     const std::vector<int32_t>& GetCameraIDs() const { return m_Cameras; }
     const std::vector<int32_t>& GetOffscreenCameraIDs() const { return m_OffscreenCameras; }
-    bool IsInsideRenderOrCull() const { return m_InsideRenderOrCull; }
+    [[nodiscard]] bool IsInsideRenderOrCull() const { return m_InsideRenderOrCull; }
 
 private:
     void RenderOneCamera(int32_t id);
@@ -72,7 +72,7 @@ private:
 void CreateRenderManager();
 void DestroyRenderManager();
 RenderManager& GetRenderManager();
-bool RenderManagerExists();
+[[nodiscard]] bool RenderManagerExists();
 
 // The Render-stage frame hook: offscreen cameras, then screen cameras, when a device exists.
 void RenderAllCameras();

@@ -39,7 +39,7 @@ public:
     // Every live light refreshes its halo and flare.
     static void UpdateAllLights();
 
-    bool GetUseFog() const { return m_Fog; }
+    [[nodiscard]] bool GetUseFog() const { return m_Fog; }
     int GetFogMode() const { return m_FogMode; }
     const float* GetFogColor() const { return m_FogColor; }
     float GetFogDensity() const { return m_FogDensity; }

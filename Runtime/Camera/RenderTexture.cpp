@@ -534,7 +534,7 @@ void RenderTexture::CleanupClass()
 
 void RenderTexture::ReleaseAll()
 {
-    SetActive(nullptr, 0, -1, 0);
+    (void)SetActive(nullptr, 0, -1, 0);
     for (RenderTexture* texture = ListHead(); texture != nullptr; texture = texture->m_ListNext)
         texture->Release();
 }

@@ -53,7 +53,7 @@ public:
     [[nodiscard]] bool ExtractImage(ImageReference*, int) const override { return false; }
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
-    bool HasMipMap() const override { return m_MipMap; }
+    [[nodiscard]] bool HasMipMap() const override { return m_MipMap; }
     int GetGLMipmapCount() const override { return 1; }
     void ApplySettings() override;
     void UnloadFromGfxDevice(bool) override {}
@@ -81,23 +81,23 @@ public:
     int GetVolumeDepth() const { return m_VolumeDepth; }
     int GetColorFormat() const { return m_ColorFormat; }
     int GetDepthFormat() const { return m_DepthFormat; }
-    bool GetMipMap() const { return m_MipMap; }
-    bool GetGenerateMips() const { return m_GenerateMips; }
-    bool GetSRGBReadWrite() const { return m_SRGB; }
-    bool GetDepthSurfaceFlag() const { return m_DepthSurfaceFlag; }
-    bool GetDiscardHint() const { return m_DiscardHint; }
-    bool GetFlipWhenTarget() const { return m_FlipWhenTarget; }
-    bool IsDepthSampled() const { return m_DepthIsSampled; }
+    [[nodiscard]] bool GetMipMap() const { return m_MipMap; }
+    [[nodiscard]] bool GetGenerateMips() const { return m_GenerateMips; }
+    [[nodiscard]] bool GetSRGBReadWrite() const { return m_SRGB; }
+    [[nodiscard]] bool GetDepthSurfaceFlag() const { return m_DepthSurfaceFlag; }
+    [[nodiscard]] bool GetDiscardHint() const { return m_DiscardHint; }
+    [[nodiscard]] bool GetFlipWhenTarget() const { return m_FlipWhenTarget; }
+    [[nodiscard]] bool IsDepthSampled() const { return m_DepthIsSampled; }
     TextureID GetDepthTextureID() const { return m_DepthTextureID; }
     RenderSurfaceBase* GetColorSurface() const { return m_ColorSurface; }
     RenderSurfaceBase* GetResolveSurface() const { return m_ResolveSurface; }
     RenderSurfaceBase* GetDepthSurface() const { return m_DepthSurface; }
-    bool IsCreated() const { return m_ColorSurface != nullptr || m_DepthSurface != nullptr; }
+    [[nodiscard]] bool IsCreated() const { return m_ColorSurface != nullptr || m_DepthSurface != nullptr; }
     // Bytes this texture adds to the device's render-texture total while created.
     int64_t GetGPUMemorySize() const { return m_GPUMemorySize; }
 
     // True when the device can render into textures; every device entry point checks it.
-    static bool IsEnabled();
+    [[nodiscard]] static bool IsEnabled();
     // Creates the device surfaces; false (logged) when the description cannot be made.
     [[nodiscard]] bool Create();
     // Creates the surfaces when they are not created yet, for a pass that draws into them; a
@@ -122,10 +122,12 @@ public:
         kFlagDeviceTargetFlag2 = 8,
     };
     // Binds the texture (null = the back buffer); false when the device's targets did not change.
-    static bool SetActive(RenderTexture* texture, int mipLevel = 0, int face = -1, int flags = 0);
-    static bool SetActiveSurfaces(int count, RenderSurfaceBase** colorSurfaces,
-                                  RenderSurfaceBase* depthSurface, RenderTexture** renderTextures,
-                                  int mipLevel, int face, int flags);
+    [[nodiscard]] static bool SetActive(RenderTexture* texture, int mipLevel = 0, int face = -1,
+                                        int flags = 0);
+    [[nodiscard]] static bool SetActiveSurfaces(int count, RenderSurfaceBase** colorSurfaces,
+                                                RenderSurfaceBase* depthSurface,
+                                                RenderTexture** renderTextures, int mipLevel, int face,
+                                                int flags);
     // The first bound colour render texture; null = the back buffer.
     static RenderTexture* GetActive();
 
@@ -151,7 +153,7 @@ public:
 private:
     void LinkIntoList();
     void UnlinkFromList();
-    bool IsNativeDepth() const;
+    [[nodiscard]] bool IsNativeDepth() const;
     // Halves a power-of-two size the device refuses (down to 4 x 4) and checks that the
     // device renders this size, format and dimension; false with the reason logged.
     [[nodiscard]] bool FitSizeAndCheckSupport();

@@ -52,23 +52,23 @@ public:
     int GetSubsetIndex(int materialIndex) const override;
     virtual void SetSubsetIndex(int materialIndex, int subsetIndex);
     void ClearSubsetIndices();
-    bool IsStaticBatched() const override { return !m_SubsetIndices.empty(); }
+    [[nodiscard]] bool IsStaticBatched() const override { return !m_SubsetIndices.empty(); }
 
     // Scene membership.
     void SetEnabled(bool enabled);
-    bool GetEnabled() const { return m_Enabled != 0; }
+    [[nodiscard]] bool GetEnabled() const { return m_Enabled != 0; }
     void SetVisible(bool visible);
-    bool GetVisible() const { return m_Visible != 0; }
-    bool ShouldBeInScene() const;
+    [[nodiscard]] bool GetVisible() const { return m_Visible != 0; }
+    [[nodiscard]] bool ShouldBeInScene() const;
     virtual void UpdateRenderer();
     void RemoveFromScene();
     void SetSceneHandle(SceneHandle handle) { m_SceneHandle = handle; }
     SceneHandle GetSceneHandle() const { return m_SceneHandle; }
-    bool IsInScene() const { return m_SceneHandle != kInvalidSceneHandle; }
+    [[nodiscard]] bool IsInScene() const { return m_SceneHandle != kInvalidSceneHandle; }
     void BoundsChanged();
     void TransformChanged();
     void SetNeedsUpdateEachFrame(bool needs);
-    bool IsLinkedForUpdate() const { return m_PendingList != nullptr; }
+    [[nodiscard]] bool IsLinkedForUpdate() const { return m_PendingList != nullptr; }
 
     // Transform and bounds.
     // The game object's transform; for a statically batched renderer its batch root, or the
@@ -83,8 +83,8 @@ public:
     // Local bounds of what the renderer draws (subclasses).
     virtual void UpdateLocalAABB() { m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)); }
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
-    bool GetCastShadows() const override { return m_CastShadows != 0; }
-    bool GetReceiveShadows() const override { return m_ReceiveShadows != 0; }
+    [[nodiscard]] bool GetCastShadows() const override { return m_CastShadows != 0; }
+    [[nodiscard]] bool GetReceiveShadows() const override { return m_ReceiveShadows != 0; }
     Vector4f GetLightmapScaleOffset() const override { return m_LightmapTilingOffset; }
     void SetLightmapScaleOffset(const Vector4f& scaleOffset) { m_LightmapTilingOffset = scaleOffset; }
     void GetTransformAndLocalBounds(Matrix4x4f& outWorld, AABB& outLocal) override
@@ -95,7 +95,7 @@ public:
     // 1 / uniform scale of the world matrix (after GetWorldMatrix brought it up to date).
     float GetInverseScale() const { return m_InverseScale; }
     uint8_t GetLightmapIndex() const override { return m_LightmapIndex; }
-    bool GetUseLightProbes() const override { return m_UseLightProbes != 0; }
+    [[nodiscard]] bool GetUseLightProbes() const override { return m_UseLightProbes != 0; }
     void SetUseLightProbes(bool use) { m_UseLightProbes = use ? 1 : 0; }
     Vector3f GetLightProbePosition(const Vector3f& worldBoundsCenter) const override;
     void SetLightProbeAnchor(Transform* anchor);
@@ -111,7 +111,7 @@ public:
     // Visibility (from the registry).
     virtual void RendererBecameVisible();
     virtual void RendererBecameInvisible();
-    bool IsVisibleInScene() const { return m_VisibleInScene != 0; }
+    [[nodiscard]] bool IsVisibleInScene() const { return m_VisibleInScene != 0; }
 
     void Render(int subsetIndex, const VertexChannelMap& channels) override = 0;
 
@@ -193,7 +193,7 @@ void UpdatePendingRenderers();
 Transform& GetIdentityTransform();
 // The build setting that allows dynamic batching ("enableDynamicBatching" of the build
 // settings; on without them).
-bool IsDynamicBatchingEnabled();
+[[nodiscard]] bool IsDynamicBatchingEnabled();
 
 // Hands the renderer and scene-settings classes to the registry and registers the game-code
 // step that hands in the camera internal calls; call before RegisterAllClasses, at the

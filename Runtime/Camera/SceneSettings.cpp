@@ -1,7 +1,7 @@
 #include "Runtime/Camera/SceneSettings.h"
 
 #include "Runtime/Camera/RenderingState.h"
-#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDevice/GfxDeviceStartup.h"
 
 #include "Runtime/Camera/Effects/Halo.h"
 
@@ -157,9 +157,9 @@ void StartCameras()
 
 void StopCameras()
 {
-    FrameHooks::Remove(FrameStage::Render, "render cameras");
-    FrameHooks::Remove(FrameStage::CacheCleanup, "temporary render textures");
-    FrameHooks::Remove(FrameStage::PostRender, "intermediate renderers");
+    (void)FrameHooks::Remove(FrameStage::Render, "render cameras");
+    (void)FrameHooks::Remove(FrameStage::CacheCleanup, "temporary render textures");
+    (void)FrameHooks::Remove(FrameStage::PostRender, "intermediate renderers");
     ClearSceneIntermediateRenderers();
     ShaderLab::SetGrabPassHook(nullptr);
     SetImageFilterScriptHook(nullptr);

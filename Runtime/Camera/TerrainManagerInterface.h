@@ -31,8 +31,8 @@ public:
     virtual int32_t GetPhysicMaterialIndex(Heightmap& heightmap) = 0;
     virtual Vector3f GetTerrainSize(Heightmap& heightmap) = 0;
     // False for an object that is not a terrain asset or a position outside the terrain.
-    virtual bool SampleTerrainHeight(Object* terrainData, const Vector3f& terrainPosition,
-                                     const Vector3f& worldPosition, float& outHeight) = 0;
+    [[nodiscard]] virtual bool SampleTerrainHeight(Object* terrainData, const Vector3f& terrainPosition,
+                                                   const Vector3f& worldPosition, float& outHeight) = 0;
     // The terrain work of the current camera before its scene is culled.
     virtual void PrepareTerrainsForCamera(uint32_t cullingMask) = 0;
     virtual void SetLightmapIndexForAll(int32_t lightmapIndex) = 0;

@@ -47,13 +47,13 @@ CacheEntryWriter::~CacheEntryWriter()
     if (m_LockDescriptor >= 0)
         close(m_LockDescriptor);
     if (!m_TempFolder.empty() && IsDirectoryCreated(m_TempFolder))
-        DeleteFileOrDirectory(m_TempFolder);
+        (void)DeleteFileOrDirectory(m_TempFolder);
 }
 
 void CacheEntryWriter::CloseFile()
 {
     if (m_File.IsOpen())
-        m_File.Close();
+        (void)m_File.Close();
     m_Writing = -1;
 }
 
@@ -90,8 +90,9 @@ bool CacheEntryWriter::SetLayout(const std::vector<WebFileEntry>& entries, uint6
     return true;
 }
 
-bool CacheEntryWriter::Write(uint64_t position, const uint8_t* bytes, size_t length, std::string& error)
+Status CacheEntryWriter::Write(uint64_t position, const uint8_t* bytes, size_t length)
 {
+    std::string error;
     const uint64_t stop = position + length;
     for (size_t i = 0; i < m_Layout.size(); ++i)
     {
@@ -122,74 +123,58 @@ bool CacheEntryWriter::Write(uint64_t position, const uint8_t* bytes, size_t len
         if (to == entry.end)
             CloseFile();
     }
-    return error.empty();
+    if (!error.empty())
+        return Failure(error);
+    return Done{};
 }
 
-bool CacheEntryWriter::Commit(std::string& error)
+Status CacheEntryWriter::Commit()
 {
     CloseFile();
     BundleCache* cache = GetCurrentBundleCache();
     if (cache == nullptr || cache->GetEntryFolder(std::string(), true).empty())
-    {
-        error = "Couldn't move cache data into place.";
-        return false;
-    }
+        return Failure("Couldn't move cache data into place.");
     for (const WebDirectoryEntry& entry : m_Layout)
     {
         // Files of no bytes were never opened: they are made here.
         const std::string path = AppendPathName(m_TempFolder, entry.name);
         if (entry.start == entry.end && !IsFileCreated(path) && !WriteBytesToFile(nullptr, 0, path))
-        {
-            error = "Couldn't write to cache file!";
-            return false;
-        }
+            return Failure("Couldn't write to cache file!");
     }
     const size_t infoBytes = WriteCacheInfoFileNow(m_TempFolder, m_Names);
     if (infoBytes == 0)
-    {
-        error = "Couldn't write cache header file.";
-        return false;
-    }
+        return Failure("Couldn't write cache header file.");
     m_Written += infoBytes;
     const std::string finalFolder =
         cache->GetEntryFolder(GetCacheEntryName(m_CacheKey, m_CacheVersion), false);
     if (IsDirectoryCreated(finalFolder) && !DeleteFileOrDirectory(finalFolder))
-    {
-        error = kRemoveError;
-        return false;
-    }
+        return Failure(kRemoveError);
     if (m_LockDescriptor >= 0)
     {
         close(m_LockDescriptor);
         m_LockDescriptor = -1;
     }
-    DeleteFileOrDirectory(AppendPathName(m_TempFolder, kCacheLockFileName));
+    (void)DeleteFileOrDirectory(AppendPathName(m_TempFolder, kCacheLockFileName));
     if (!MoveFileOrDirectory(m_TempFolder, finalFolder))
-    {
-        error = "Couldn't move cache data into place.";
-        return false;
-    }
+        return Failure("Couldn't move cache data into place.");
     m_TempFolder.clear();
     for (const std::string& name : m_Names)
-        SetNoBackupAttribute(AppendPathName(finalFolder, name));
+        (void)SetNoBackupAttribute(AppendPathName(finalFolder, name));
     PrintConsole("%s cached to %s\n", KeyForConsole(m_CacheKey).c_str(), finalFolder.c_str());
     cache->AddEntry(finalFolder, m_Written);
-    return true;
+    return Done{};
 }
 
-bool CacheEntryWriter::RemoveEntry(std::string& error)
+Status CacheEntryWriter::RemoveEntry()
 {
     BundleCache* cache = GetCurrentBundleCache();
     if (cache == nullptr)
-        return true;
+        return Done{};
     const std::string finalFolder =
         cache->GetEntryFolder(GetCacheEntryName(m_CacheKey, m_CacheVersion), false);
     if (!finalFolder.empty() && IsDirectoryCreated(finalFolder) && !DeleteFileOrDirectory(finalFolder))
-    {
-        error = kRemoveError;
-        return false;
-    }
-    return true;
+        return Failure(kRemoveError);
+    return Done{};
 }
 
 // ---- the steps both disk-cache kinds share ----
@@ -218,16 +203,14 @@ void CommitCacheEntry(FileStream& stream, CacheEntryWriter& writer)
 {
     if (stream.HasError())
         return;
-    std::string error;
-    if (!writer.Commit(error))
-        stream.SetError(error);
+    if (const Status committed = writer.Commit(); !committed)
+        stream.SetError(committed.Error());
 }
 
 void AbortCacheEntry(FileStream& stream, CacheEntryWriter& writer)
 {
-    std::string error;
-    if (!writer.RemoveEntry(error))
-        stream.SetError(error);
+    if (const Status removed = writer.RemoveEntry(); !removed)
+        stream.SetError(removed.Error());
 }
 
 // ---- CompressedFileStreamDiskCache ----
@@ -257,9 +240,8 @@ void CompressedFileStreamDiskCache::WriteChunk(const uint8_t* bytes, size_t leng
     const uint64_t position = GetProcessedSize();
     length =
         static_cast<size_t>(std::min<uint64_t>(length, GetTotalSize() - std::min(GetTotalSize(), position)));
-    std::string error;
-    if (!m_Writer.Write(position, bytes, length, error))
-        SetError(error);
+    if (const Status written = m_Writer.Write(position, bytes, length); !written)
+        SetError(written.Error());
 }
 
 void CompressedFileStreamDiskCache::Finish()
@@ -300,10 +282,9 @@ void UncompressedFileStreamDiskCache::Store(const uint8_t* bytes, size_t length)
             return;
         m_DirectoryRead = true;
     }
-    std::string error;
-    if (!m_Writer.Write(GetProcessedSize(), bytes, length, error))
+    if (const Status written = m_Writer.Write(GetProcessedSize(), bytes, length); !written)
     {
-        SetError(error);
+        SetError(written.Error());
         return;
     }
     AddProcessed(length);

@@ -4,6 +4,7 @@
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/PathNameUtility.h"
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Guid.h"
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/StringUtilities.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
-#include <mutex>
 #include <set>
 
 namespace
@@ -33,9 +33,9 @@ size_t WriteInfoText(const std::string& folder, const std::string& text)
     File file;
     if (!file.Open(path, kWritePermission, kSilentReturnOnOpenFail | kRetryOnOpenFail))
         return 0;
-    SetNoBackupAttribute(path);
+    (void)SetNoBackupAttribute(path);
     const bool written = file.Write(text.data(), static_cast<int32_t>(text.size()));
-    file.Close();
+    (void)file.Close();
     return written ? text.size() : 0;
 }
 
@@ -100,7 +100,7 @@ void CleanCacheTempFolders()
         if (!IsDirectoryCreated(folder))
             continue;
         if (!IsFileCreated(AppendPathName(folder, kLockFileName)) || !IsFileOrDirectoryInUse(folder))
-            DeleteFileOrDirectory(folder);
+            (void)DeleteFileOrDirectory(folder);
     }
 }
 
@@ -233,7 +233,7 @@ void BundleCache::ScanFolder()
     const std::string folder = GetEntryFolder(std::string(), false);
     std::set<std::string> entries;
     if (!folder.empty())
-        GetFolderContentsAtPath(folder, entries);
+        (void)GetFolderContentsAtPath(folder, entries);
     for (const std::string& entry : entries)
     {
         if (m_ScanDone.load(std::memory_order_acquire) || m_ScanThread.IsQuitSignaled())
@@ -254,7 +254,7 @@ void BundleCache::AddEntry(const std::string& folder, uint64_t size)
     const uint64_t now = CurrentUnixTime();
     if (time > 0 && now > m_ExpirationPeriod && time < now - m_ExpirationPeriod)
     {
-        DeleteFileOrDirectory(folder);
+        (void)DeleteFileOrDirectory(folder);
         return;
     }
     CacheEntryInfo info;
@@ -401,7 +401,7 @@ CachingManager* GetCachingManager()
     DownloadsState* state = GetDownloadsState();
     if (state == nullptr)
         return nullptr;
-    std::lock_guard<std::mutex> lock(state->cachingManagerMutex);
+    Mutex::AutoLock lock(state->cachingManagerMutex);
     if (!state->cachingManager)
         state->cachingManager = std::make_unique<CachingManager>();
     return state->cachingManager.get();

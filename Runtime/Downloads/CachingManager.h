@@ -63,7 +63,7 @@ public:
     void AddEntry(const std::string& folder, uint64_t size);
     void TouchEntry(const std::string& folder, uint64_t time);
     // Evicts the least recently used entries not in use until `bytes` fit; true when they do.
-    bool MakeRoom(uint64_t bytes);
+    [[nodiscard]] bool MakeRoom(uint64_t bytes);
     // Writes the cache's own "__info" when its folder exists; renew moves the expiration.
     void WriteFolderInfo(bool renew);
     // Reads the cache's own "__info" (its expiration time); true when the record is valid.
@@ -76,7 +76,7 @@ public:
     uint64_t GetFreeBytes();
     uint64_t GetExpirationTime();
     const std::string& GetName() const { return m_Name; }
-    bool IsScanDone() const { return m_ScanDone.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsScanDone() const { return m_ScanDone.load(std::memory_order_acquire); }
     // Waits for the scan thread to end (tests, shutdown).
     void WaitForScan();
     // The accounted entries, least recently used first.
@@ -86,7 +86,7 @@ private:
     static void* ScanFolderThread(void* self);
     void ScanFolder();
     void WriteFolderInfoLocked(bool renew) REQUIRES(m_Mutex);
-    bool HasRoom(uint64_t bytes) const REQUIRES(m_Mutex);
+    [[nodiscard]] bool HasRoom(uint64_t bytes) const REQUIRES(m_Mutex);
 
     std::string m_Name;
     std::atomic<uint64_t> m_ExpirationTime{0x7FFFFFFF};

@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Downloads/DownloadsState.h"
 #include "Runtime/Downloads/WebFileStreamClasses.h"
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
@@ -11,7 +12,6 @@ extern "C"
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 namespace
 {
@@ -41,7 +41,7 @@ void* LzmaAllocate(void* self, size_t size)
     SharedLzmaDictionary* shared = AllocatorOf(self).shared.get();
     if (size == kSharedDictionarySize && shared != nullptr)
     {
-        std::lock_guard<std::mutex> lock(shared->mutex);
+        Mutex::AutoLock lock(shared->mutex);
         if (!shared->taken)
         {
             if (shared->buffer == nullptr)
@@ -63,7 +63,7 @@ void LzmaFree(void* self, void* address)
         return;
     if (SharedLzmaDictionary* shared = AllocatorOf(self).shared.get())
     {
-        std::lock_guard<std::mutex> lock(shared->mutex);
+        Mutex::AutoLock lock(shared->mutex);
         if (address == shared->buffer)
         {
             shared->taken = false;
@@ -86,7 +86,7 @@ bool IsSharedLzmaDictionaryInUse()
     if (state == nullptr)
         return false;
     SharedLzmaDictionary& shared = *state->lzmaDictionary;
-    std::lock_guard<std::mutex> lock(shared.mutex);
+    Mutex::AutoLock lock(shared.mutex);
     return shared.taken;
 }
 

@@ -27,7 +27,7 @@ void StartDownloads()
 
 void StopDownloads()
 {
-    FrameHooks::Remove(FrameStage::Initialization, kWebStreamHook);
+    (void)FrameHooks::Remove(FrameStage::Initialization, kWebStreamHook);
     // The transfers first: until they have ended they may still make and feed streams.
     iPhoneWWW::StopTransfers();
     WebStreamManager::Cleanup();

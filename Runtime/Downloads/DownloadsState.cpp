@@ -2,11 +2,12 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Downloads/CachingManager.h"
+#include "base/Threads/Mutex.h"
 
 uint8_t* WebBufferPool::Take()
 {
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        Mutex::AutoLock lock(mutex);
         if (!free.empty())
         {
             uint8_t* buffer = free.back();
@@ -20,7 +21,7 @@ uint8_t* WebBufferPool::Take()
 void WebBufferPool::Give(uint8_t* buffer)
 {
     {
-        std::lock_guard<std::mutex> lock(mutex);
+        Mutex::AutoLock lock(mutex);
         if (free.size() < kMaxPooledWebBuffers)
         {
             free.push_back(buffer);
@@ -32,7 +33,7 @@ void WebBufferPool::Give(uint8_t* buffer)
 
 void WebBufferPool::FreeAll()
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    Mutex::AutoLock lock(mutex);
     for (uint8_t* buffer : free)
         ZEMRA_FREE(kMemFile, buffer);
     free.clear();
@@ -40,7 +41,7 @@ void WebBufferPool::FreeAll()
 
 size_t WebBufferPool::GetFreeCount()
 {
-    std::lock_guard<std::mutex> lock(mutex);
+    Mutex::AutoLock lock(mutex);
     return free.size();
 }
 

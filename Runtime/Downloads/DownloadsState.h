@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class CachingManager;
@@ -40,8 +39,8 @@ struct WebBufferPool
     void FreeAll();
     size_t GetFreeCount();
 
-    std::mutex mutex;
-    std::vector<uint8_t*> free;
+    Mutex mutex;
+    std::vector<uint8_t*> free GUARDED_BY(mutex);
 };
 
 // What the streams of one run share: the state and every stream made in the run hold it.
@@ -57,7 +56,7 @@ struct WebStreamRun
     // The sentinel of the streams still announcing levels (WebStreamManager::Update).
     WebStreamListNode head;
     // Every stream of the run not yet destroyed, listed or not: the clean-up stops their threads.
-    std::vector<WebStream*> live;
+    std::vector<WebStream*> live GUARDED_BY(lock);
     WebBufferPool pool;
 };
 
@@ -70,9 +69,9 @@ struct SharedLzmaDictionary
     SharedLzmaDictionary(const SharedLzmaDictionary&) = delete;
     SharedLzmaDictionary& operator=(const SharedLzmaDictionary&) = delete;
 
-    std::mutex mutex;
-    uint8_t* buffer = nullptr;
-    bool taken = false;
+    Mutex mutex;
+    uint8_t* buffer GUARDED_BY(mutex) = nullptr;
+    bool taken GUARDED_BY(mutex) = false;
 };
 
 struct DownloadsState
@@ -82,13 +81,14 @@ struct DownloadsState
     DownloadsState(const DownloadsState&) = delete;
     DownloadsState& operator=(const DownloadsState&) = delete;
 
-    std::mutex cachingManagerMutex;
-    std::unique_ptr<CachingManager> cachingManager; // null until GetCachingManager
+    Mutex cachingManagerMutex;
+    std::unique_ptr<CachingManager>
+        cachingManager GUARDED_BY(cachingManagerMutex); // null until GetCachingManager
     std::shared_ptr<WebStreamRun> streams;
     std::shared_ptr<SharedLzmaDictionary> lzmaDictionary;
     // The transfers created in the run and not yet destroyed (iPhoneWWW.cpp).
-    std::mutex transfersMutex;
-    std::vector<iPhoneWWW*> transfers;
+    Mutex transfersMutex;
+    std::vector<iPhoneWWW*> transfers GUARDED_BY(transfersMutex);
 };
 
 // Null while the area is not started (any thread).

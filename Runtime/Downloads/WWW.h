@@ -56,15 +56,15 @@ public:
     virtual void SetError(const std::string& error) { m_Error = error; }
     virtual std::string GetUrl() = 0;
     virtual std::string GetResponseHeaders() { return m_ResponseHeaders; }
-    virtual bool IsDownloadingDone() = 0;
+    [[nodiscard]] virtual bool IsDownloadingDone() = 0;
     virtual void BlockUntilDone() = 0;
     // No cross-domain policy is checked on this platform.
-    virtual bool IsAccessAllowed() { return true; }
+    [[nodiscard]] virtual bool IsAccessAllowed() { return true; }
     virtual int32_t GetType() = 0;
     WebStream* GetWebStream() const { return m_WebStream.load(std::memory_order_acquire); }
     // With a web stream, whether it still has its cache key (it loses it when it falls back
     // to memory); else whether caching was asked.
-    bool IsCached();
+    [[nodiscard]] bool IsCached();
     // The web stream's decompression thread's priority (Thread priorities).
     void SetThreadPriority(int32_t priority);
 
@@ -75,7 +75,7 @@ public:
 
     // With a web stream, the stream's done state (which waits for its CRC check); else the
     // transfer's.
-    bool IsDone();
+    [[nodiscard]] bool IsDone();
     // The device class after each arrival of data (false) and once when the transfer has
     // ended (true): judges the first bytes, then hands the new bytes to the web stream.
     void FeedWebStream(bool downloadFinished);

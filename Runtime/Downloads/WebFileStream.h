@@ -114,13 +114,13 @@ public:
     // Memory kinds: the directory read again from the first block (the processed part of it);
     // kept entries get the block list. An error of this reading is kept only when the
     // object held one already. Disk-cache kinds: nothing to do.
-    virtual bool RereadDirectory() { return true; }
+    [[nodiscard]] virtual bool RereadDirectory() { return true; }
     virtual uint8_t** GetMemoryBlocks() { return nullptr; }
 
     // Reads the directory and adds its entries under the mutex; false with the error set.
     [[nodiscard]] bool ReadWebDirectory(const uint8_t* bytes, size_t length);
 
-    bool HasError();
+    [[nodiscard]] bool HasError();
     std::string GetError();
     void SetError(const std::string& error);
     void SetExpectedCRC(uint32_t crc) { m_ExpectedCRC = crc; }
@@ -134,7 +134,7 @@ protected:
     void AddProcessed(uint64_t bytes) { m_Processed.fetch_add(bytes, std::memory_order_acq_rel); }
     // Reads the directory from the first block and checks the CRC of every kept entry.
     void FinishMemory(WebMemoryBlocks& blocks);
-    bool RereadMemoryDirectory(WebMemoryBlocks& blocks);
+    [[nodiscard]] bool RereadMemoryDirectory(WebMemoryBlocks& blocks);
     // Memory kinds keep an entry once its data is complete.
     void AddCompleteFile(uint8_t** blocks, const std::string& name, uint64_t start, uint64_t end)
         REQUIRES(m_Mutex);
@@ -155,4 +155,4 @@ std::unique_ptr<FileStream> CreateFileStream(bool compressed, const std::string&
 
 // Whether a decoder holds the running area's 8 MiB dictionary buffer (DownloadsState.h), which
 // the LZMA decoders take for their dictionary while it is free; false outside a run.
-bool IsSharedLzmaDictionaryInUse();
+[[nodiscard]] bool IsSharedLzmaDictionaryInUse();

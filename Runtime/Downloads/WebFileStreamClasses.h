@@ -4,6 +4,7 @@
 
 #include "Runtime/Downloads/WebFileStream.h"
 #include "Runtime/Files/File.h"
+#include "base/Utilities/Expected.h"
 
 #include <memory>
 #include <string>
@@ -42,7 +43,7 @@ public:
     void AddFile(const std::string& name, uint64_t start, uint64_t end) override;
     void Finish() override;
     int32_t GetKind() const override { return kCompressedMemory; }
-    bool RereadDirectory() override { return RereadMemoryDirectory(m_Blocks); }
+    [[nodiscard]] bool RereadDirectory() override { return RereadMemoryDirectory(m_Blocks); }
     uint8_t** GetMemoryBlocks() override { return m_Blocks.GetBlocks(); }
 
 protected:
@@ -66,13 +67,14 @@ public:
     [[nodiscard]] bool ReserveRoom(uint64_t expectedSize);
     // Checks that the entries lie within the payload and do not overlap, and orders them by
     // offset for writing.
-    bool SetLayout(const std::vector<WebFileEntry>& entries, uint64_t expectedSize);
+    [[nodiscard]] bool SetLayout(const std::vector<WebFileEntry>& entries, uint64_t expectedSize);
     // Writes payload bytes [position, position + length) into the files they belong to.
-    [[nodiscard]] bool Write(uint64_t position, const uint8_t* bytes, size_t length, std::string& error);
-    // Writes the entry's "__info" and moves the folder into the cache; false with the error.
-    [[nodiscard]] bool Commit(std::string& error);
+    // A file that cannot be written fails the write (the other files still take their bytes).
+    Status Write(uint64_t position, const uint8_t* bytes, size_t length);
+    // Writes the entry's "__info" and moves the folder into the cache; the reason when it cannot.
+    Status Commit();
     // Deletes the cache's folder of this entry when there is one.
-    bool RemoveEntry(std::string& error);
+    Status RemoveEntry();
 
 private:
     void CloseFile();
@@ -119,7 +121,7 @@ public:
     void Abort() override {}
     int32_t GetKind() const override { return kUncompressedMemory; }
     uint64_t GetTotalSize() const override { return m_ExpectedSize; }
-    bool RereadDirectory() override { return RereadMemoryDirectory(m_Blocks); }
+    [[nodiscard]] bool RereadDirectory() override { return RereadMemoryDirectory(m_Blocks); }
     uint8_t** GetMemoryBlocks() override { return m_Blocks.GetBlocks(); }
 
 protected:
@@ -140,7 +142,7 @@ public:
     void Finish() override;
     void Abort() override;
     int32_t GetKind() const override { return kUncompressedDiskCache; }
-    bool RereadDirectory() override { return true; }
+    [[nodiscard]] bool RereadDirectory() override { return true; }
     uint8_t** GetMemoryBlocks() override { return nullptr; }
 
 protected:

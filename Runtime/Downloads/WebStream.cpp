@@ -9,13 +9,12 @@
 #include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 namespace
 {
 // The decompression thread and a waiting feeder look again at least this often.
-constexpr auto kWebStreamPollInterval = std::chrono::milliseconds(50);
+constexpr double kWebStreamPollInterval = 0.05; // seconds
 constexpr const char* kHeaderError = "Invalid Zemra Web File (Can't parse header).";
 
 // The running area's stream record, which a new stream shares.
@@ -50,7 +49,7 @@ struct WebStreamLinks
     static void Stop(WebStream& stream)
     {
         stream.m_Quit.store(true, std::memory_order_release);
-        stream.m_QueueChanged.notify_all();
+        stream.m_QueueChanged.NotifyAll();
         stream.m_Thread.WaitForExit();
     }
 };
@@ -151,7 +150,7 @@ void WebStream::GiveBack(uint8_t* buffer)
 {
     m_BuffersInFlight.fetch_sub(1, std::memory_order_acq_rel);
     m_Run->pool.Give(buffer);
-    m_QueueChanged.notify_all();
+    m_QueueChanged.NotifyAll();
 }
 
 void WebStream::FeedData(const uint8_t* bytes, size_t length, bool downloadFinished)
@@ -160,7 +159,7 @@ void WebStream::FeedData(const uint8_t* bytes, size_t length, bool downloadFinis
     {
         Buffer buffer{0, nullptr};
         {
-            std::unique_lock<std::mutex> lock(m_QueueMutex);
+            Mutex::AutoLock lock(m_QueueMutex);
             if (!m_Queue.empty() && m_Queue.back().used < kWebStreamBufferSize)
             {
                 buffer = m_Queue.back();
@@ -174,7 +173,7 @@ void WebStream::FeedData(const uint8_t* bytes, size_t length, bool downloadFinis
                     m_BuffersInFlight.fetch_sub(1, std::memory_order_acq_rel);
                     if (IsFailed() || m_Quit.load(std::memory_order_acquire))
                         return;
-                    m_QueueChanged.wait_for(lock, kWebStreamPollInterval);
+                    (void)m_QueueChanged.WaitFor(m_QueueMutex, kWebStreamPollInterval);
                 }
             }
         }
@@ -186,20 +185,20 @@ void WebStream::FeedData(const uint8_t* bytes, size_t length, bool downloadFinis
         bytes += copied;
         length -= copied;
         {
-            std::lock_guard<std::mutex> lock(m_QueueMutex);
+            Mutex::AutoLock lock(m_QueueMutex);
             m_Queue.push_back(buffer);
         }
         // The thread takes only full buffers while the download goes on.
         if (buffer.used == kWebStreamBufferSize)
-            m_QueueChanged.notify_all();
+            m_QueueChanged.NotifyAll();
     }
     if (downloadFinished)
     {
         {
-            std::lock_guard<std::mutex> lock(m_QueueMutex);
+            Mutex::AutoLock lock(m_QueueMutex);
             m_DownloadComplete.store(true, std::memory_order_release);
         }
-        m_QueueChanged.notify_all();
+        m_QueueChanged.NotifyAll();
     }
 }
 
@@ -217,28 +216,28 @@ void WebStream::RunDecompression()
         bool ended = false;
         while (!m_Quit.load(std::memory_order_acquire))
         {
-            std::unique_lock<std::mutex> lock(m_QueueMutex);
+            Mutex::AutoLock lock(m_QueueMutex);
             if (m_Queue.empty())
             {
                 if (complete)
                 {
-                    lock.unlock();
+                    lock.Unlock();
                     CheckCompletion();
                     ended = true;
                 }
                 else
-                    m_QueueChanged.wait_for(lock, kWebStreamPollInterval);
+                    (void)m_QueueChanged.WaitFor(m_QueueMutex, kWebStreamPollInterval);
                 break;
             }
             // Only full buffers are processed while the download goes on.
             if (m_Queue.front().used < kWebStreamBufferSize && !complete)
             {
-                m_QueueChanged.wait_for(lock, kWebStreamPollInterval);
+                (void)m_QueueChanged.WaitFor(m_QueueMutex, kWebStreamPollInterval);
                 break;
             }
             const Buffer buffer = m_Queue.front();
             m_Queue.pop_front();
-            lock.unlock();
+            lock.Unlock();
             const bool processed = ProcessBuffer(buffer.data, buffer.used);
             GiveBack(buffer.data);
             if (!processed)

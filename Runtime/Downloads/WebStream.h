@@ -18,15 +18,14 @@
 // object's mutex.
 
 #include "Runtime/Downloads/WebStreamHeader.h"
+#include "base/Threads/Mutex.h"
 #include "base/Threads/Thread.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -65,22 +64,25 @@ public:
     void Release();
 
     // Failed; else, without a CRC or once decompressed and checked, ready.
-    bool IsDone();
+    [[nodiscard]] bool IsDone();
     // Main thread: announces the levels completed since the last call.
     void LoadCompletedFiles();
     // Waits for the decompression thread to end, then announces what is complete.
     void CompleteLoading();
 
-    bool IsHeaderParsed() const { return m_HeaderParsed.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsHeaderParsed() const { return m_HeaderParsed.load(std::memory_order_acquire); }
     // The header's complete file size once parsed, else 0.
     uint32_t GetCompleteFileSize() const;
     // Empty when the stream is not cached (or fell back to memory).
     std::string GetCacheKey();
     Thread& GetThread() { return m_Thread; }
 
-    bool IsFailed() const { return m_Failed.load(std::memory_order_acquire); }
-    bool IsReady() const { return m_Ready.load(std::memory_order_acquire); }
-    bool IsDecompressionDone() const { return m_DecompressionDone.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsFailed() const { return m_Failed.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsReady() const { return m_Ready.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsDecompressionDone() const
+    {
+        return m_DecompressionDone.load(std::memory_order_acquire);
+    }
     int32_t GetLevelsReady() const { return m_LevelsReady; }
     std::string GetError();
     uint64_t GetProcessedSize();
@@ -103,8 +105,8 @@ private:
     ~WebStream();
     static void* DecompressionThread(void* self);
     void RunDecompression();
-    bool ProcessBuffer(const uint8_t* data, size_t used);
-    bool FeedFileStream(const uint8_t* bytes, size_t length);
+    [[nodiscard]] bool ProcessBuffer(const uint8_t* data, size_t used);
+    [[nodiscard]] bool FeedFileStream(const uint8_t* bytes, size_t length);
     void CheckCompletion();
     void Fail(const std::string& error);
     [[nodiscard]] bool RegisterCompletedFiles();
@@ -129,9 +131,9 @@ private:
     WebStreamHeader m_Header;
     Thread m_Thread;
     std::unique_ptr<FileStream> m_FileStream;
-    std::mutex m_QueueMutex;
-    std::condition_variable m_QueueChanged;
-    std::deque<Buffer> m_Queue;
+    Mutex m_QueueMutex;
+    ConditionVariable m_QueueChanged;
+    std::deque<Buffer> m_Queue GUARDED_BY(m_QueueMutex);
     std::vector<std::string> m_RegisteredPaths;
 };
 

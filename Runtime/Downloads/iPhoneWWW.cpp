@@ -3,6 +3,7 @@
 #include "Runtime/Downloads/DownloadsState.h"
 #include "Runtime/Downloads/WebStream.h"
 #include "base/Curl/CurlGlobal.h"
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/PlatformClock.h"
 #include "base/Utilities/Settings.h"
@@ -107,7 +108,7 @@ iPhoneWWW* iPhoneWWW::Create(const std::string& url, const uint8_t* postData, in
         download->m_HeaderLines.push_back(name + ": " + value);
     if (DownloadsState* state = GetDownloadsState())
     {
-        std::lock_guard<std::mutex> lock(state->transfersMutex);
+        Mutex::AutoLock lock(state->transfersMutex);
         state->transfers.push_back(download);
         download->m_InRun.store(true, std::memory_order_release);
     }
@@ -123,7 +124,7 @@ void iPhoneWWW::StopTransfers()
         return;
     // Held throughout: a transfer's thread never takes it. Its thread may still make and feed
     // a stream until it has ended: the streams stop after this.
-    std::lock_guard<std::mutex> lock(state->transfersMutex);
+    Mutex::AutoLock lock(state->transfersMutex);
     for (iPhoneWWW* download : state->transfers)
         download->m_Cancelled.store(true, std::memory_order_release);
     for (iPhoneWWW* download : state->transfers)
@@ -151,7 +152,7 @@ iPhoneWWW::~iPhoneWWW()
     DownloadsState* state = GetDownloadsState();
     if (state != nullptr && m_InRun.load(std::memory_order_acquire))
     {
-        std::lock_guard<std::mutex> lock(state->transfersMutex);
+        Mutex::AutoLock lock(state->transfersMutex);
         std::erase(state->transfers, this);
     }
     m_Cancelled.store(true, std::memory_order_release);
@@ -304,7 +305,7 @@ size_t iPhoneWWW::OnData(char* bytes, size_t size, size_t count, void* self)
     if (!download->AcceptResponse())
         return 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(download->m_DataMutex);
+        Mutex::AutoLock lock(download->m_DataMutex);
         if (download->m_MaximumBytes > 0 &&
             static_cast<int64_t>(download->m_Data.size() + length) > download->m_MaximumBytes)
         {
@@ -333,7 +334,7 @@ int iPhoneWWW::OnProgress(void* self, int64_t, int64_t downloaded, int64_t uploa
 
 const uint8_t* iPhoneWWW::GetData()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_DataMutex);
+    Mutex::AutoLock lock(m_DataMutex);
     return m_Data.empty() ? nullptr : m_Data.data();
 }
 
@@ -344,7 +345,7 @@ const uint8_t* iPhoneWWW::GetPartialData()
 
 size_t iPhoneWWW::GetSize()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_DataMutex);
+    Mutex::AutoLock lock(m_DataMutex);
     return m_Data.size();
 }
 

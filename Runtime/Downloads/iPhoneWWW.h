@@ -20,10 +20,10 @@
 //   www.max_response_bytes   268435456   the largest response kept (256 MiB)
 
 #include "Runtime/Downloads/WWW.h"
+#include "base/Threads/Mutex.h"
 #include "base/Threads/Thread.h"
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,8 +48,8 @@ std::string JudgeHttpReply(const HttpReplyHead& head, int64_t maximumBytes);
 // The headers as the request takes them, in the map's key order. A name or value holding CR
 // or LF could start a header or a request of its own: such a map is refused whole (false,
 // an error logged, `out` empty).
-bool MakeRequestHeadersDictionary(const std::map<std::string, std::string>& headers,
-                                  std::vector<std::pair<std::string, std::string>>& out);
+[[nodiscard]] bool MakeRequestHeadersDictionary(const std::map<std::string, std::string>& headers,
+                                                std::vector<std::pair<std::string, std::string>>& out);
 
 class iPhoneWWW : public WWW
 {
@@ -62,15 +62,15 @@ public:
     size_t GetSize() override;
     size_t GetPartialSize() override;
     float GetETA() override;
-    void LockPartialData() override { m_DataMutex.lock(); }
-    void UnlockPartialData() override { m_DataMutex.unlock(); }
+    void LockPartialData() ACQUIRE(m_DataMutex) override { m_DataMutex.Lock(); }
+    void UnlockPartialData() RELEASE(m_DataMutex) override { m_DataMutex.Unlock(); }
     void Cancel() override;
     float GetProgress() override;
     float GetUploadProgress() override;
     std::string GetError() override;
     std::string GetUrl() override { return m_Url; }
     std::string GetResponseHeaders() override;
-    bool IsDownloadingDone() override { return m_Done.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsDownloadingDone() override { return m_Done.load(std::memory_order_acquire); }
     void BlockUntilDone() override;
     int32_t GetType() override { return 1; }
 
@@ -90,7 +90,7 @@ private:
     static size_t OnData(char* bytes, size_t size, size_t count, void* self);
     static int OnProgress(void* self, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal,
                           int64_t uploaded);
-    bool AcceptResponse();
+    [[nodiscard]] bool AcceptResponse();
     void Finish(const std::string& error);
     // Hands the bytes to the web stream when the download belongs to a run.
     void FeedRunStream(bool downloadFinished);
@@ -102,8 +102,8 @@ private:
     std::string m_RefusedHeaders;
     int64_t m_MaximumBytes;
 
-    std::recursive_mutex m_DataMutex;
-    std::vector<uint8_t> m_Data;
+    Mutex m_DataMutex;
+    std::vector<uint8_t> m_Data GUARDED_BY(m_DataMutex);
     // Written by the transfer thread; read once done.
     HttpReplyHead m_Head;
     std::string m_TransferError;

@@ -277,7 +277,7 @@ void CharacterController::TransformChanged(uint32_t mask)
     {
         double position[3];
         ToDoubles(GetTransform()->TransformPointFrom(m_Center), position);
-        m_Controller->setPosition(position);
+        (void)m_Controller->setPosition(position);
         m_VerticalSpeed = 0.0f;
     }
 }

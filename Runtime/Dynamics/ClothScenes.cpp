@@ -25,8 +25,8 @@ void* ClothSceneJob(void* userData)
     for (uint32_t i = 0; i < scene.getNbClothes(); ++i)
         cloths[i]->setExternalAcceleration(cloths[i]->getExternalAcceleration() * k);
     scene.simulate(job.frameTime);
-    scene.flushStream();
-    scene.fetchResults(1, true);
+    (void)scene.flushStream();
+    (void)scene.fetchResults(1, true);
     for (uint32_t i = 0; i < scene.getNbClothes(); ++i)
         if (auto* cloth = static_cast<SkinnedCloth*>(cloths[i]->userData))
             cloth->WriteBackSkinnedVertices();

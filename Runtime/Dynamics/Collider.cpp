@@ -358,7 +358,7 @@ void Collider::CreateShapeOnActor(PhysicsKit::ShapeDesc& desc, bool withMaterial
     }
     // The body keeps its mass; its centre of mass and inertia follow the new shape.
     if (!m_IsTrigger && GetClassID() != ClassID(RaycastCollider))
-        actor->updateMassFromShapes(0.0f, actor->getMass());
+        (void)actor->updateMassFromShapes(0.0f, actor->getMass());
 }
 
 bool Collider::GetRelativePose(const Transform& collider, const Transform& body, PhysicsKit::Pose& pose) const

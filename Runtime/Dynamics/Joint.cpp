@@ -323,7 +323,7 @@ bool Joint::FillCommonDescriptor(PhysicsKit::JointDesc& desc)
 void Joint::ReadBackLiveJoint(PhysicsKit::JointDesc& desc) const
 {
     if (m_Joint != nullptr && m_Joint->getState() == PhysicsKit::kJointSimulating)
-        m_Joint->saveToDesc(desc);
+        (void)m_Joint->saveToDesc(desc);
 }
 
 void Joint::FinishCreate(PhysicsKit::JointDesc& desc)
@@ -335,7 +335,7 @@ void Joint::FinishCreate(PhysicsKit::JointDesc& desc)
     }
     if (m_Joint != nullptr)
     {
-        m_Joint->loadFromDesc(desc);
+        (void)m_Joint->loadFromDesc(desc);
         return;
     }
     if (PhysicsKit::Scene* scene = GetDynamicsScene())
@@ -346,13 +346,13 @@ void Joint::ApplyCollisionSwitch(PhysicsKit::JointDesc& desc, bool enable)
 {
     if (m_Joint != nullptr)
     {
-        m_Joint->saveToDesc(desc);
+        (void)m_Joint->saveToDesc(desc);
         AfterReadBack(desc);
         if (enable)
             desc.jointFlags |= PhysicsKit::kJointCollisionEnabled;
         else
             desc.jointFlags &= ~uint32_t(PhysicsKit::kJointCollisionEnabled);
-        m_Joint->loadFromDesc(desc);
+        (void)m_Joint->loadFromDesc(desc);
     }
     m_EnableCollision = enable;
 }
@@ -361,10 +361,10 @@ void Joint::ApplyFrameUpdate(PhysicsKit::JointDesc& desc, uint32_t flags)
 {
     if (!IsActive() || m_Joint == nullptr)
         return;
-    m_Joint->saveToDesc(desc);
+    (void)m_Joint->saveToDesc(desc);
     AfterReadBack(desc);
     CalculateLocalFrame(desc, flags);
-    m_Joint->loadFromDesc(desc);
+    (void)m_Joint->loadFromDesc(desc);
 }
 
 void Joint::ReleaseKitJoint()

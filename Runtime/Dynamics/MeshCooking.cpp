@@ -49,7 +49,7 @@ bool ExtractCollisionData(const Mesh& mesh, std::vector<Vector3f>& vertices, std
         }
     }
     std::vector<uint16_t> welded;
-    WeldVertices(vertices, indices, welded);
+    (void)WeldVertices(vertices, indices, welded);
     if (remap != nullptr)
         remap->assign(welded.begin(), welded.end());
     return true;

@@ -253,7 +253,7 @@ void PhysicsManager::InitializeClass()
         ErrorString("Couldn't load physics");
         return;
     }
-    world->sdk->setParameter(PhysicsKit::kParamAsynchronousMeshCreation, 0.0f);
+    (void)world->sdk->setParameter(PhysicsKit::kParamAsynchronousMeshCreation, 0.0f);
     CreateDynamicsScene();
     // Up to four cloth scenes per processor, at most 32, so that their steps run side by side.
     world->clothScenes.assign(
@@ -285,11 +285,11 @@ void PhysicsManager::CleanupClass()
         return;
     PhysicsWorld* world = gDynamics->world;
     GetGlobalCallbacks()[kAfterLevelUnloadedCallbacks].Unregister(&ResetDynamicsSceneIfEmpty);
-    FrameHooks::Remove(FrameStage::PhysicsFixedStep, "physics step");
-    FrameHooks::Remove(FrameStage::PhysicsBeforeFixedSteps, "physics body poses");
-    FrameHooks::Remove(FrameStage::PhysicsInterpolation, "physics interpolation");
-    FrameHooks::Remove(FrameStage::PhysicsTimeStopped, "physics zero time step");
-    FrameHooks::Remove(FrameStage::Cloth, "cloth scenes");
+    (void)FrameHooks::Remove(FrameStage::PhysicsFixedStep, "physics step");
+    (void)FrameHooks::Remove(FrameStage::PhysicsBeforeFixedSteps, "physics body poses");
+    (void)FrameHooks::Remove(FrameStage::PhysicsInterpolation, "physics interpolation");
+    (void)FrameHooks::Remove(FrameStage::PhysicsTimeStopped, "physics zero time step");
+    (void)FrameHooks::Remove(FrameStage::Cloth, "cloth scenes");
     DestroyPhysicsModule();
     PhysicsKit::CloseCooking();
     SetScriptCollisionConverter(kMessageParameterCollision, nullptr);
@@ -366,9 +366,9 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
     FindAllDerivedClasses(ClassID(Collider), &m_ColliderClasses, true);
     if (PhysicsKit::PhysicsSDK* sdk = GetPhysicsSDK())
     {
-        sdk->setParameter(PhysicsKit::kParamSkinWidth, 0.01f);
-        sdk->setParameter(PhysicsKit::kParamContinuousCD, 1.0f);
-        sdk->setParameter(PhysicsKit::kParamCCDEpsilon, 0.01f);
+        (void)sdk->setParameter(PhysicsKit::kParamSkinWidth, 0.01f);
+        (void)sdk->setParameter(PhysicsKit::kParamContinuousCD, 1.0f);
+        (void)sdk->setParameter(PhysicsKit::kParamCCDEpsilon, 0.01f);
         ApplyDefaultMaterial();
         InstallSceneReports();
     }
@@ -419,7 +419,7 @@ void PhysicsManager::Reset()
     if (m_LayerCollisionMatrix.size() < size_t(kLayerCount))
         m_LayerCollisionMatrix.resize(kLayerCount, kAllLayersCollide);
     m_SolverIterationCount = 6;
-    GetPhysicsSDK()->setParameter(PhysicsKit::kParamSkinWidth, 0.01f);
+    (void)GetPhysicsSDK()->setParameter(PhysicsKit::kParamSkinWidth, 0.01f);
 }
 
 void PhysicsManager::AwakeAfterLoad(int32_t mode)
@@ -520,13 +520,13 @@ void PhysicsManager::WriteKitSettings(const KitSettings& settings)
     PhysicsKit::PhysicsSDK* sdk = GetPhysicsSDK();
     if (sdk == nullptr)
         return;
-    sdk->setParameter(PhysicsKit::kParamBounceThreshold, -settings.bounceThreshold);
-    sdk->setParameter(PhysicsKit::kParamSleepLinearVelocitySquared,
-                      settings.sleepVelocity * settings.sleepVelocity);
-    sdk->setParameter(PhysicsKit::kParamSleepAngularVelocitySquared,
-                      settings.sleepAngularVelocity * settings.sleepAngularVelocity);
-    sdk->setParameter(PhysicsKit::kParamMaxAngularVelocity, settings.maxAngularVelocity);
-    sdk->setParameter(PhysicsKit::kParamSkinWidth, settings.minPenetrationForPenalty);
+    (void)sdk->setParameter(PhysicsKit::kParamBounceThreshold, -settings.bounceThreshold);
+    (void)sdk->setParameter(PhysicsKit::kParamSleepLinearVelocitySquared,
+                            settings.sleepVelocity * settings.sleepVelocity);
+    (void)sdk->setParameter(PhysicsKit::kParamSleepAngularVelocitySquared,
+                            settings.sleepAngularVelocity * settings.sleepAngularVelocity);
+    (void)sdk->setParameter(PhysicsKit::kParamMaxAngularVelocity, settings.maxAngularVelocity);
+    (void)sdk->setParameter(PhysicsKit::kParamSkinWidth, settings.minPenetrationForPenalty);
 }
 
 template <class TransferFunction> void PhysicsManager::Transfer(TransferFunction& transfer)

@@ -61,8 +61,8 @@ void PhysicsManager::FixedUpdate()
     if (PhysicsKit::Scene* inactive = GetInactiveScene())
         inactive->flushCaches();
     scene->simulate(time->GetFixedDeltaTime());
-    scene->flushStream();
-    scene->fetchResults(1, true);
+    (void)scene->flushStream();
+    (void)scene->fetchResults(1, true);
 
     SetColliderTransformMessagesEnabled(false);
     // Parents before children: a sleeping child body follows its moved parent.
@@ -101,8 +101,8 @@ void PhysicsManager::SimulateZeroTimeScale()
         return;
     scene->simulate(0.0f);
     scene->flushCaches();
-    scene->flushStream();
-    scene->fetchResults(1, true);
+    (void)scene->flushStream();
+    (void)scene->fetchResults(1, true);
     ProcessReports();
 }
 

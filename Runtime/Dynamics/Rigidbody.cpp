@@ -133,7 +133,7 @@ void Rigidbody::CreateActor(bool active)
         body.solverIterationCount = uint32_t(manager->GetSolverIterationCount());
     if (m_Actor != nullptr)
     {
-        m_Actor->saveBodyToDesc(body);
+        (void)m_Actor->saveBodyToDesc(body);
         ReleaseActor(true);
     }
     else

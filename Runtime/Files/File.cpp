@@ -95,12 +95,12 @@ File::~File()
 {
     // An owner that forgets Close must not leak the stream (and its descriptor, and
     // unflushed data): the object owns what it opened.
-    Close();
+    (void)Close();
 }
 
 bool File::Open(const std::string& path, int32_t permission, int32_t flags)
 {
-    Close();
+    (void)Close();
     m_Path = path;
     const std::string absolutePath = PathToAbsolutePath(path);
     const int attempts = (flags & kRetryOnOpenFail) != 0 ? kOpenAttempts : 1;
@@ -311,7 +311,7 @@ bool IsFileOrDirectoryInUse(const std::string& path)
     if (IsDirectoryCreated(path))
     {
         std::set<std::string> entries;
-        GetFolderContentsAtPath(path, entries);
+        (void)GetFolderContentsAtPath(path, entries);
         for (const std::string& entry : entries)
         {
             if (IsFileOrDirectoryInUse(entry))
@@ -331,7 +331,7 @@ bool IsFileOrDirectoryInUse(const std::string& path)
     const bool locked = flock(descriptor, LOCK_EX | LOCK_NB) != 0;
     if (!locked)
         flock(descriptor, LOCK_UN);
-    file.Close();
+    (void)file.Close();
     return locked;
 }
 
@@ -404,6 +404,6 @@ bool WriteBytesToFile(const void* data, int32_t size, const std::string& path)
     if (!file.Open(path, kWritePermission, 0))
         return false;
     const bool written = file.Write(data, size);
-    file.Close();
+    (void)file.Close();
     return written;
 }

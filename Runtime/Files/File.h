@@ -42,7 +42,7 @@ public:
     // Closes what was open first. path is kept as passed, for messages.
     [[nodiscard]] bool Open(const std::string& path, int32_t permission, int32_t flags = 0);
     // Always true; a failure to close is logged.
-    bool Close();
+    [[nodiscard]] bool Close();
 
     // At the current stream position (for kAppendPermission: the end of the file).
     [[nodiscard]] bool Write(const void* data, int32_t size);
@@ -51,7 +51,7 @@ public:
     int32_t ReadNext(void* buffer, int32_t size);
     int32_t Read(int32_t offset, void* buffer, int32_t size);
 
-    bool IsOpen() const { return m_Stream != nullptr; }
+    [[nodiscard]] bool IsOpen() const { return m_Stream != nullptr; }
     // -1 after a failed positioned operation: the next one then seeks again.
     int32_t GetPosition() const { return m_Position; }
     const std::string& GetPath() const { return m_Path; }
@@ -80,8 +80,8 @@ void SetRelativePathBase(const std::string& folder);
 // Opens with the mode string of the permission; null (and no message) on failure.
 FILE* OpenFileStream(const std::string& path, int32_t permission);
 
-bool IsFileCreated(const std::string& path);
-bool IsDirectoryCreated(const std::string& path);
+[[nodiscard]] bool IsFileCreated(const std::string& path);
+[[nodiscard]] bool IsDirectoryCreated(const std::string& path);
 // False when a regular file has the name; true when the directory exists or was made
 // (permission bits 0755).
 [[nodiscard]] bool CreateDirectory(const std::string& path);
@@ -90,19 +90,19 @@ bool IsDirectoryCreated(const std::string& path);
 // Inserts AppendPathName(path, name) for every entry except ".", "..", names that are
 // empty, start with '.', equal "cvs" in any case, end with '~' or end with ".tmp" in
 // any case. False when the folder cannot be opened.
-bool GetFolderContentsAtPath(const std::string& path, std::set<std::string>& paths);
+[[nodiscard]] bool GetFolderContentsAtPath(const std::string& path, std::set<std::string>& paths);
 // True when a file (or any file below a directory) is held under an exclusive advisory
 // lock by someone else, or cannot be opened for reading (which is logged).
-bool IsFileOrDirectoryInUse(const std::string& path);
+[[nodiscard]] bool IsFileOrDirectoryInUse(const std::string& path);
 // Deletes a file, or a directory with everything in it. A symbolic link is removed
 // itself; what it points to is left alone.
-bool DeleteFileOrDirectory(const std::string& path);
+[[nodiscard]] bool DeleteFileOrDirectory(const std::string& path);
 // rename(2) with both paths as passed (not made absolute).
-bool MoveFileOrDirectory(const std::string& from, const std::string& to);
+[[nodiscard]] bool MoveFileOrDirectory(const std::string& from, const std::string& to);
 // Marks a file or folder so that backups skip it (the extended attribute
 // "user.xdg.robots.backup" set to "false"); false where the file system keeps no such
 // attributes, which callers may ignore.
-bool SetNoBackupAttribute(const std::string& path);
+[[nodiscard]] bool SetNoBackupAttribute(const std::string& path);
 
 // 0 when the file cannot be opened.
 int64_t GetFileLength(const std::string& path);

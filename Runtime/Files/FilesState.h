@@ -7,6 +7,8 @@
 // Threads: written by the start-up on the main thread before loading starts and ended after it
 // stops; read from any thread in between.
 
+#include "Runtime/Files/FilesStartup.h"
+
 #include <string>
 
 struct FilesState
@@ -17,5 +19,3 @@ struct FilesState
 
 // Null while the area is not started.
 FilesState* GetFilesState();
-// Registers the step "files state".
-void RegisterFilesStartup();

@@ -28,7 +28,7 @@ Object* NewLightVolumeMesh(LightVolumeShape shape)
     mesh->SetName(GetLightVolumeMeshName(shape));
     mesh->SetVertices(triangles.data(), static_cast<uint32_t>(triangles.size()));
     mesh->SetSubMeshCount(1, true);
-    mesh->SetTriangles(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangles);
     mesh->RecalculateBounds();
     return mesh;
 }

@@ -81,8 +81,8 @@ struct VertexChannelMap;
 class LineStripDraw
 {
 public:
-    bool BuildInDynamicBuffer(LineParameters parameters, const Vector3f* points, int count,
-                              const Matrix4x4f& worldToCamera);
+    [[nodiscard]] bool BuildInDynamicBuffer(LineParameters parameters, const Vector3f* points, int count,
+                                            const Matrix4x4f& worldToCamera);
     void Draw(const Matrix4x4f& cameraToWorld, const RendererPropertyBlock* properties,
               const VertexChannelMap& channels) const;
     // The points' box, filled by the build.

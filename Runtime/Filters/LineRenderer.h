@@ -26,7 +26,7 @@ public:
     void SetPositions(const std::vector<Vector3f>& positions);
     const std::vector<Vector3f>& GetPositions() const { return m_Positions; }
     void SetUseWorldSpace(bool worldSpace);
-    bool GetUseWorldSpace() const { return m_UseWorldSpace; }
+    [[nodiscard]] bool GetUseWorldSpace() const { return m_UseWorldSpace; }
     void SetWidth(float start, float end);
     void SetColors(ColorRGBA32 start, ColorRGBA32 end);
     const LineParameters& GetParameters() const { return m_Parameters; }

@@ -123,9 +123,9 @@ public:
     Mesh(MemoryLabel label, ObjectCreationMode mode);
     ~Mesh() override;
 
-    bool ReleaseResources() override;
+    [[nodiscard]] bool ReleaseResources() override;
     void AwakeAfterLoad(int32_t mode) override;
-    bool SkipInAssetCollector() const override { return true; }
+    [[nodiscard]] bool SkipInAssetCollector() const override { return true; }
 
     // Vertex channels.
     void SetVertices(const Vector3f* positions, uint32_t count);
@@ -141,8 +141,9 @@ public:
 
     // Indices and submeshes.
     void SetSubMeshCount(uint32_t count, bool notifyBounds);
-    bool SetIndices(const void* indices, uint32_t count, uint32_t submesh, int topology, uint32_t options);
-    bool SetTriangles(const int32_t* indices, uint32_t count, uint32_t submesh, int topology);
+    [[nodiscard]] bool SetIndices(const void* indices, uint32_t count, uint32_t submesh, int topology,
+                                  uint32_t options);
+    [[nodiscard]] bool SetTriangles(const int32_t* indices, uint32_t count, uint32_t submesh, int topology);
     uint32_t GetSubMeshCount() const { return static_cast<uint32_t>(m_SubMeshes.size()); }
     const SubMesh& GetSubMesh(uint32_t index) const { return m_SubMeshes[index]; }
     // The submesh clamped to the last one (callers check that one exists).
@@ -162,11 +163,11 @@ public:
 
     uint32_t GetVertexCount() const { return m_VertexData.GetVertexCount(); }
     uint32_t GetAvailableChannels() const { return m_VertexData.GetChannelMask(); }
-    bool GetIsReadable() const { return m_IsReadable; }
+    [[nodiscard]] bool GetIsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
     void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
     void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
-    bool HasVertexData() const { return m_VertexData.GetDataPtr() != nullptr; }
+    [[nodiscard]] bool HasVertexData() const { return m_VertexData.GetDataPtr() != nullptr; }
     const VertexData& GetVertexData() const { return m_VertexData; }
     void ExtractVertices(std::vector<Vector3f>& out) const;
     void ExtractUV(int set, std::vector<Vector2f>& out) const;
@@ -183,7 +184,7 @@ public:
     // The name hash of the bone the skin hangs from; 0 for none.
     uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
     void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
-    bool HasBoneWeights() const { return !m_Skin.empty(); }
+    [[nodiscard]] bool HasBoneWeights() const { return !m_Skin.empty(); }
     // Skin queries. The largest bone index of any slot (weights not looked at), 0 without skin;
     // INT32_MAX when a slot holds a negative index.
     int32_t GetMaxBoneIndex();
@@ -207,7 +208,7 @@ public:
     VBO* GetExistingVBO() const { return m_VBO; }
     uint32_t GetUploadedChannels() const { return m_UploadedChannels; }
     void MarkDynamic() { m_Dynamic = true; }
-    bool IsDynamic() const { return m_Dynamic; }
+    [[nodiscard]] bool IsDynamic() const { return m_Dynamic; }
     void SetBufferFlag(bool flag) { m_BufferFlag = flag; }
     void SetChannelsDirty(uint32_t channels, bool indicesChanged);
     void SendUserMessage(const MessageIdentifier& message);
@@ -220,7 +221,7 @@ public:
     const VertexStreamsLayout& GetStreamsLayout() const;
     const VertexChannelsLayout& GetChannelsLayout() const;
     void MatchColorOrderToDevice();
-    bool GetColorsInDeviceOrder() const { return m_ColorsInDeviceOrder; }
+    [[nodiscard]] bool GetColorsInDeviceOrder() const { return m_ColorsInDeviceOrder; }
     // Components link their node here to receive the mesh's messages.
     UserList& GetUserList() { return m_Users; }
 
@@ -231,7 +232,7 @@ public:
     PhysicsKit::KitObject* GetPhysicsConvexMesh();
     // True once positions or indices changed after a shared kit mesh was made: users then cook
     // kit meshes of their own.
-    bool IsCollisionMeshDirty() const { return m_CollisionMeshDirty; }
+    [[nodiscard]] bool IsCollisionMeshDirty() const { return m_CollisionMeshDirty; }
 
     static void RegisterMessagesAndStatics();
 

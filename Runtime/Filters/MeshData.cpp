@@ -117,7 +117,7 @@ Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode
 
 Mesh::~Mesh()
 {
-    ReleaseResources();
+    (void)ReleaseResources();
     m_VertexData.Deallocate();
     m_Users.Clear();
 }

@@ -622,7 +622,7 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
         outPositions[v] = matrix.MultiplyPoint3(positions[v]);
 
     Matrix4x4f inverse;
-    matrix.Invert3D(inverse);
+    (void)matrix.Invert3D(inverse);
     auto normalTransform = [&inverse](const Vector3f& n)
     {
         // Inverse transpose of the upper 3x3: rows of the inverse become columns.

@@ -44,7 +44,7 @@ void CopyMeshState(Mesh& source, Mesh& destination)
         WriteTransfer write(kObjectCopyTransfer);
         write.SetOutput(&sink);
         source.TransferWrite(write);
-        write.CompleteWriting();
+        (void)write.CompleteWriting();
     }
     MemoryCacheReader reader(bytes);
     ReadTransfer read(kObjectCopyTransfer);

@@ -124,7 +124,7 @@ void Mesh_set_triangles(zrt::Object* self, zrt::ArrayBase* value)
                                 [](Mesh& mesh, const int32_t* data, uint32_t count)
                                 {
                                     mesh.SetSubMeshCount(1, true);
-                                    mesh.SetTriangles(data, count, 0, kPrimitiveTriangles);
+                                    (void)mesh.SetTriangles(data, count, 0, kPrimitiveTriangles);
                                 });
 }
 

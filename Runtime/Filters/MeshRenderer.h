@@ -40,7 +40,7 @@ public:
     Mesh* GetCachedMesh() const { return m_CachedMesh; }
     // The scaled copy or the shared mesh; null without a mesh.
     Mesh* GetMeshForRendering();
-    bool HasScaledMesh() const { return m_ScaledMesh != nullptr; }
+    [[nodiscard]] bool HasScaledMesh() const { return m_ScaledMesh != nullptr; }
     int32_t GetStaticBatchMeshID() const;
     int32_t GetStaticBatchIndex() const override { return GetStaticBatchMeshID(); }
     uint32_t GetMeshIndex() const;

@@ -15,6 +15,6 @@ enum class PolygonWinding
 
 // Appends three corners per triangle to `triangleCorners`; false (and nothing appended) when
 // the tessellator reports an error.
-bool TessellatePolygons(const std::vector<std::vector<Vector2f>>& contours,
-                        std::vector<Vector2f>& triangleCorners,
-                        PolygonWinding winding = PolygonWinding::NonZero);
+[[nodiscard]] bool TessellatePolygons(const std::vector<std::vector<Vector2f>>& contours,
+                                      std::vector<Vector2f>& triangleCorners,
+                                      PolygonWinding winding = PolygonWinding::NonZero);

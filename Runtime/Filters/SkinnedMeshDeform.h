@@ -13,6 +13,6 @@ void DeformSkinnedMesh(SkinMeshInfo& info);
 // Points the record at stream 0 of the vertex data (source, strides, vertex count, which of
 // normals and tangents it skins and where); false when stream 0 does not lead with float
 // positions. Channels that are not three or four floats inside the stride are not skinned.
-bool SetSkinStreams(SkinMeshInfo& info, const VertexData& vertices);
+[[nodiscard]] bool SetSkinStreams(SkinMeshInfo& info, const VertexData& vertices);
 // Copies the source vertices into target and adds the record's active blend shapes.
 void ApplyBlendShapes(const SkinMeshInfo& info, void* target);

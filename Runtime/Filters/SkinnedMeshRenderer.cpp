@@ -201,7 +201,7 @@ void SkinnedMeshRenderer::StaticInitialize()
 
 void SkinnedMeshRenderer::StaticCleanup()
 {
-    FrameHooks::Remove(FrameStage::Skinning, kSkinningHook);
+    (void)FrameHooks::Remove(FrameStage::Skinning, kSkinningHook);
 }
 
 void SkinnedMeshRenderer::Reset()
@@ -842,7 +842,7 @@ void SkinnedMeshRenderer::DispatchSkin(SkinMeshInfo& info, int fence, uint32_t p
         return;
     }
     m_CachedMesh->SetPendingFence(fence);
-    device.SkinOnCPU(info, (passFlags & kSkinKeepInMemory) != 0 ? nullptr : m_VBO);
+    (void)device.SkinOnCPU(info, (passFlags & kSkinKeepInMemory) != 0 ? nullptr : m_VBO);
 }
 
 bool SkinnedMeshRenderer::SkinNow(uint32_t requiredChannels)

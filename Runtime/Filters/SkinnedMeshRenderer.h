@@ -58,11 +58,11 @@ public:
     Transform* GetActualRootBone();
     int32_t GetQuality() const { return m_Quality; }
     void SetQuality(int32_t quality);
-    bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen; }
+    [[nodiscard]] bool GetUpdateWhenOffscreen() const { return m_UpdateWhenOffscreen; }
     void SetUpdateWhenOffscreen(bool update);
     const AABB& GetLocalBounds() const { return m_AABB; }
     void SetLocalBounds(const AABB& bounds);
-    bool IsBoundsDirty() const { return m_DirtyAABB; }
+    [[nodiscard]] bool IsBoundsDirty() const { return m_DirtyAABB; }
 
     void UpdateCachedMesh();
     uint32_t GetBlendShapeChannelCount() const { return m_BlendShapeChannelCount; }
@@ -70,11 +70,11 @@ public:
     void SetBlendShapeWeight(uint32_t index, float weight);
 
     // World matrices of the bones (count = the mesh's bind poses); false when they cannot be had.
-    bool GetBoneMatrices(Matrix4x4f* output, int count);
+    [[nodiscard]] bool GetBoneMatrices(Matrix4x4f* output, int count);
     // root x bone i x bind pose i.
-    bool GetSkinningMatrices(const Matrix4x4f& root, Matrix4x4f* output, int count);
+    [[nodiscard]] bool GetSkinningMatrices(const Matrix4x4f& root, Matrix4x4f* output, int count);
     // The box of the bones' per-bone boxes in the root bone's space.
-    bool CalculateBoneBasedBounds(MinMaxAABB& output);
+    [[nodiscard]] bool CalculateBoneBasedBounds(MinMaxAABB& output);
     // Bones per vertex: m_Quality, or the current quality level's blendWeights when it is 0.
     int GetBonesPerVertex() const;
 
@@ -87,14 +87,17 @@ public:
     // The device's record for skinning this renderer on the GPU (null when the device has none),
     // and whether the vertex buffer now receives the GPU's skinned vertices.
     GPUSkinningInfo* GetGPUSkinningInfo() const { return m_GPUSkin; }
-    bool IsSkinnedOnGPU() const { return m_VBO != nullptr && m_VBOIsGPUOutput; }
+    [[nodiscard]] bool IsSkinnedOnGPU() const { return m_VBO != nullptr && m_VBOIsGPUOutput; }
     // In the running filters area's list of visible renderers (FiltersState).
-    bool IsInVisibleList() const;
+    [[nodiscard]] bool IsInVisibleList() const;
 
     // The animator binding: skeleton indices per bind pose; released on the Animator's clear event.
-    bool BindAnimator();
+    [[nodiscard]] bool BindAnimator();
     void ReleaseAnimatorBinding();
-    bool IsBoundToAnimator() const { return m_Animator != nullptr && !m_SkeletonIndices.empty(); }
+    [[nodiscard]] bool IsBoundToAnimator() const
+    {
+        return m_Animator != nullptr && !m_SkeletonIndices.empty();
+    }
 
     // The per-frame pass over every visible, enabled, active skinned renderer. clothPass: only
     // those with a cloth (while playing), results kept in memory; `prepared` receives the renderers.
@@ -104,9 +107,9 @@ public:
     // Hands the kept skinned output to the linked cloth through the physics module.
     void PassSkinToCloth(const SkinMeshInfo& info);
     // Skins this renderer alone (from its draw call); false when it cannot be skinned.
-    bool SkinNow(uint32_t requiredChannels);
-    bool PrepareSkin(uint32_t requiredChannels, uint32_t passFlags, SkinMeshInfo& info,
-                     SkinMatricesJobData* poseRequest);
+    [[nodiscard]] bool SkinNow(uint32_t requiredChannels);
+    [[nodiscard]] bool PrepareSkin(uint32_t requiredChannels, uint32_t passFlags, SkinMeshInfo& info,
+                                   SkinMatricesJobData* poseRequest);
 
     static void StaticInitialize();
     static void StaticCleanup();
@@ -115,13 +118,13 @@ public:
     void OnTransformChanged();
 
 private:
-    bool PrepareVertexBuffer(bool skinned, bool blended, bool onGPU);
+    [[nodiscard]] bool PrepareVertexBuffer(bool skinned, bool blended, bool onGPU);
     // The mesh's streams and indices into the vertex buffer; `meshUsed`: the mesh's change
     // is dealt with (a GPU record still has to take the new source).
     void CopyMeshDataToBuffer(bool meshUsed);
     // PrepareSkin, then hands a GPU record its destination and source where they changed.
-    bool PrepareGPUSkin(uint32_t requiredChannels, uint32_t passFlags, SkinMeshInfo& info,
-                        SkinMatricesJobData* poseRequest);
+    [[nodiscard]] bool PrepareGPUSkin(uint32_t requiredChannels, uint32_t passFlags, SkinMeshInfo& info,
+                                      SkinMatricesJobData* poseRequest);
     void DispatchSkin(SkinMeshInfo& info, int fence, uint32_t passFlags, bool lastGPUJob);
     void RefreshVisibleMembership();
     void UnlinkVisible();

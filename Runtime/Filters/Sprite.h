@@ -43,8 +43,8 @@ struct SpriteMeshData
     bool uvDirty = true; // the vertices' UVs must be computed again; not stored
 
     // Bits 0-1 reading 1: tightly packed, no valid texture rectangle.
-    bool IsTightlyPacked() const { return (settingsRaw & 3u) == 1u; }
-    bool HasUVsFromPositions() const { return (settingsRaw & 0x80u) != 0; }
+    [[nodiscard]] bool IsTightlyPacked() const { return (settingsRaw & 3u) == 1u; }
+    [[nodiscard]] bool HasUVsFromPositions() const { return (settingsRaw & 0x80u) != 0; }
 
     static const char* GetTypeString() { return "SpriteRenderData"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer);

@@ -418,7 +418,7 @@ void TessellateOutline(const OutlinePathList& list, std::vector<Vector2f>& verti
             contours.push_back(std::move(contour));
     }
     std::vector<Vector2f> corners;
-    TessellatePolygons(contours, corners);
+    (void)TessellatePolygons(contours, corners);
     for (const Vector2f& corner : corners)
     {
         int32_t match = -1;

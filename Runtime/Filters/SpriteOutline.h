@@ -36,7 +36,7 @@ public:
     void Resize(int width, int height);
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
-    bool Get(int x, int y) const
+    [[nodiscard]] bool Get(int x, int y) const
     {
         return x >= 0 && y >= 0 && x < m_Width && y < m_Height &&
                (m_Bits[Index(x, y) >> 6] >> (Index(x, y) & 63)) & 1u;
@@ -46,7 +46,7 @@ public:
     // Flips (x, y) for min(a, b) <= x < max(a, b); bits outside the grid are ignored.
     void FlipRow(int y, int a, int b);
     // The first set bit in index order; false when none is set.
-    bool FindFirst(int& x, int& y) const;
+    [[nodiscard]] bool FindFirst(int& x, int& y) const;
 
 private:
     size_t Index(int x, int y) const { return size_t(x) + size_t(y) * size_t(m_Width); }
@@ -93,7 +93,7 @@ struct OutlinePathList
     // Path `index` without its nearly collinear points.
     std::vector<Vector2f> CopyPath(int index) const;
     // False (rect untouched) without a path.
-    bool GetBoundingRect(Rectf& rect) const;
+    [[nodiscard]] bool GetBoundingRect(Rectf& rect) const;
 };
 
 // Simplification modes.

@@ -7,7 +7,7 @@
 #include <vector>
 
 // False for an empty list or an edge shared by more than two triangles (output empty).
-bool Stripify(const uint32_t* indices, uint32_t indexCount, std::vector<uint32_t>& outStrip);
+[[nodiscard]] bool Stripify(const uint32_t* indices, uint32_t indexCount, std::vector<uint32_t>& outStrip);
 // Triangles whose three indices all differ.
 uint32_t CountTrianglesInStrip(const uint16_t* strip, uint32_t indexCount);
 // Writes the non-degenerate triangles as a list; answers the indices written.

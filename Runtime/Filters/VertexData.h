@@ -68,7 +68,7 @@ template <class T> struct StrideIterator
     bool operator!=(const StrideIterator& other) const { return pointer != other.pointer; }
     bool operator==(const StrideIterator& other) const { return pointer == other.pointer; }
     T& operator[](size_t i) const { return *reinterpret_cast<T*>(pointer + i * stride); }
-    bool IsNull() const { return pointer == nullptr; }
+    [[nodiscard]] bool IsNull() const { return pointer == nullptr; }
 };
 
 class VertexData
@@ -86,8 +86,8 @@ public:
     void Resize(uint32_t vertexCount, uint32_t channelMask, const VertexStreamsLayout& streams,
                 const VertexChannelsLayout& formats);
     VertexChannelsLayout GetChannelFormats() const;
-    bool ConformsToStreams(const VertexStreamsLayout& streams) const;
-    bool HasChannelFormats(const VertexChannelsLayout& formats) const;
+    [[nodiscard]] bool ConformsToStreams(const VertexStreamsLayout& streams) const;
+    [[nodiscard]] bool HasChannelFormats(const VertexChannelsLayout& formats) const;
     void Swap(VertexData& other);
     // Zeroes records and counts, the pointer included (does not free).
     void ResetLayout();
@@ -129,13 +129,13 @@ public:
     uint32_t GetChannelMask() const { return m_CurrentChannels; }
     uint32_t GetVertexCount() const { return m_VertexCount; }
     uint32_t GetDataSize() const { return m_DataSize; }
-    bool HasChannel(int channel) const { return (m_CurrentChannels & (1u << channel)) != 0; }
+    [[nodiscard]] bool HasChannel(int channel) const { return (m_CurrentChannels & (1u << channel)) != 0; }
 
     // Reads and validates: a stored block smaller than its layout or a channel record
     // with an unknown format or a dimension above 4 leaves the store empty and answers
     // false.
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
-    bool IsValidAfterRead() const { return m_ReadValid; }
+    [[nodiscard]] bool IsValidAfterRead() const { return m_ReadValid; }
     static const char* GetTypeString() { return "VertexData"; }
 
 private:

@@ -12,8 +12,8 @@
 
 struct BoneInfluence;
 
-bool WeldVertices(std::vector<Vector3f>& vertices, std::vector<BoneInfluence>& influences,
-                  std::vector<uint16_t>& indices, std::vector<uint16_t>& remap);
+[[nodiscard]] bool WeldVertices(std::vector<Vector3f>& vertices, std::vector<BoneInfluence>& influences,
+                                std::vector<uint16_t>& indices, std::vector<uint16_t>& remap);
 // The form the physics code uses: positions only.
-bool WeldVertices(std::vector<Vector3f>& vertices, std::vector<uint16_t>& indices,
-                  std::vector<uint16_t>& remap);
+[[nodiscard]] bool WeldVertices(std::vector<Vector3f>& vertices, std::vector<uint16_t>& indices,
+                                std::vector<uint16_t>& remap);

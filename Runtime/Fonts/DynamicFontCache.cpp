@@ -316,7 +316,6 @@ Texture2D* Font::GetOrCreateFontTexture()
     texture->SetHideFlags(kOwnedAssetHideFlags);
     m_Texture = PPtr<Texture>(texture);
     m_OwnedTextureID = texture->GetInstanceID();
-    ShowOwnTextureInMaterial(*texture);
     return texture;
 }
 
@@ -377,6 +376,9 @@ bool Font::ResetCachedTexture()
         if (!texture->InitTexture(int32_t(m_TexWidth), int32_t(m_TexHeight), kTexFormatAlpha8, 0, 1))
             return false;
         texture->Apply(false, false);
+        // Only now a 2D texture: a material's 2D slot refuses one that has no dimension yet.
+        if (texture->GetInstanceID() == m_OwnedTextureID)
+            ShowOwnTextureInMaterial(*texture);
     }
     std::vector<uint8_t> zeros(size_t(m_TexWidth) * size_t(m_TexHeight), 0);
     GetGfxDevice().UploadTextureSubData2D(

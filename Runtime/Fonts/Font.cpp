@@ -144,7 +144,7 @@ void Font::AwakeAfterLoad(int32_t mode)
             m_FontNames.push_back("Arial");
         }
         LoadFontFromMemory();
-        ResetCachedTexture();
+        (void)ResetCachedTexture();
     }
     if ((mode & kDidLoadFromDisk) == 0)
         ApplyAllTextMeshes();

@@ -117,7 +117,7 @@ public:
     void GetCharacterRenderInfo(uint32_t ch, int32_t size, int32_t style, Rectf& vert, Rectf& uv,
                                 bool& flipped) const;
     float GetCharacterWidth(uint32_t ch, int32_t size = 0, int32_t style = 0) const;
-    bool HasCharacter(uint32_t ch, int32_t size = 0, int32_t style = 0);
+    [[nodiscard]] bool HasCharacter(uint32_t ch, int32_t size = 0, int32_t style = 0);
     float GetLineSpacing(int32_t size = 0) const;
     float LineSpacingToFontSize(float lineSpacing) const;
     Texture2D* GetFontTexture() const;
@@ -126,17 +126,17 @@ public:
     void AddToCharacterLookup(size_t entry);
 
     // The dynamic glyph cache (DynamicFontCache.cpp).
-    bool CacheFontForText(const char16_t* text, int32_t length, int32_t size, int32_t style,
-                          const std::vector<TextFormatChange>& changes);
-    bool HasCharacterInTexture(uint32_t ch, int32_t size, int32_t style);
-    bool AddCharacterToTexture(uint32_t ch, int32_t size, int32_t style);
-    bool ResetCachedTexture();
+    [[nodiscard]] bool CacheFontForText(const char16_t* text, int32_t length, int32_t size, int32_t style,
+                                        const std::vector<TextFormatChange>& changes);
+    [[nodiscard]] bool HasCharacterInTexture(uint32_t ch, int32_t size, int32_t style);
+    [[nodiscard]] bool AddCharacterToTexture(uint32_t ch, int32_t size, int32_t style);
+    [[nodiscard]] bool ResetCachedTexture();
     void GrowTexture(int32_t maxSize);
 
     // Opens m_FontData and fills the face cache (FontEngine.cpp).
     void LoadFontFromMemory();
 
-    bool IsDynamic() const { return m_ConvertCase == kDynamicFontConvertCase; }
+    [[nodiscard]] bool IsDynamic() const { return m_ConvertCase == kDynamicFontConvertCase; }
     int32_t GetFontSize() const { return m_FontSize; }
     void SetFontSize(int32_t size) { m_FontSize = size; }
     float GetAscent() const { return m_Ascent; }
@@ -182,10 +182,10 @@ private:
     CharacterInfo* FindCharacterForUse(int32_t index, int32_t size, int32_t style);
     // Static fonts know no size or style overrides: logged, and the defaults are used.
     void NormalizeRequest(uint32_t ch, int32_t& size, int32_t& style, int32_t& index) const;
-    bool IsRectFree(const IntRect& rect) const;
+    [[nodiscard]] bool IsRectFree(const IntRect& rect) const;
     void ResetPacker();
     void StartNextCell();
-    bool FindPlace(int32_t width, int32_t height, IntRect& placed);
+    [[nodiscard]] bool FindPlace(int32_t width, int32_t height, IntRect& placed);
     // The font texture; made anew when none is set or the set one is gone.
     Texture2D* GetOrCreateFontTexture();
     // The texture the font made becomes the "_MainTex" of the material it draws with: of its own
@@ -241,12 +241,12 @@ private:
 // callback here; empty: nothing runs.
 using FontTextureRebuiltCallback = void (*)(Font& font);
 void SetFontTextureRebuiltCallback(FontTextureRebuiltCallback callback);
-bool HasFontTextureRebuiltCallback();
+[[nodiscard]] bool HasFontTextureRebuiltCallback();
 void InvokeFontTextureRebuilt(Font& font);
 
 // Regenerates every live TextMesh; installed by the TextMesh class start-up.
 void SetApplyAllTextMeshesHook(void (*hook)());
-bool HasApplyAllTextMeshesHook();
+[[nodiscard]] bool HasApplyAllTextMeshesHook();
 void ApplyAllTextMeshes();
 
 // The frame counter glyphs are stamped with: the time manager's frame count, or the font

@@ -51,7 +51,7 @@ using BuiltinSystemFontList = std::map<std::string, std::map<int32_t, SystemFont
 // Start-up and shutdown of the font engine (the Font class's callbacks).
 void InitializeFontEngine();
 void CleanupFontEngine();
-bool IsFontEngineStarted();
+[[nodiscard]] bool IsFontEngineStarted();
 
 FontFace GetFontFaceForCharacter(FontFaceCache& cache, const std::vector<std::string>& names,
                                  const std::vector<PPtr<Font>>& fallbacks, int32_t style, uint32_t ch);
@@ -79,5 +79,5 @@ void CloseFace(FontFace face);
 
 // The family and line metrics of face 0 of a font file at a pixel size: ascender and line
 // height in pixels. False when FreeType cannot read the file.
-bool MeasureFontFileMetrics(const uint8_t* data, size_t size, int32_t pixelSize, std::string& family,
-                            float& ascent, float& lineHeight);
+[[nodiscard]] bool MeasureFontFileMetrics(const uint8_t* data, size_t size, int32_t pixelSize,
+                                          std::string& family, float& ascent, float& lineHeight);

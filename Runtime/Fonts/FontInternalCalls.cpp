@@ -55,7 +55,7 @@ zrt::ArrayBase* Font_get_fontNames(zrt::Object* self)
 
 void Font_RequestCharactersInTexture(zrt::Object* self, zrt::String* characters, int32_t size, int32_t style)
 {
-    FontRequestCharactersInTexture(FontOf(self), Scripting::StringToUTF8(characters), size, style);
+    (void)FontRequestCharactersInTexture(FontOf(self), Scripting::StringToUTF8(characters), size, style);
 }
 
 int32_t Font_GetCharacterInfo(zrt::Object* self, int32_t ch, ScriptCharacterInfo* info, int32_t size,
@@ -140,7 +140,7 @@ int32_t TextGenerator_INTERNAL_CALL_Populate_Internal_cpp(
     settings.extents = Vector2f(extentsX, extentsY);
     settings.pivot = Vector2f(pivotX, pivotY);
     settings.generateOutOfBounds = generateOutOfBounds != 0;
-    generator.Populate(Scripting::StringToUTF8(text), settings);
+    (void)generator.Populate(Scripting::StringToUTF8(text), settings);
     return generator.IsValid() ? 1 : 0;
 }
 

@@ -117,7 +117,7 @@ bool NativeTextGenerator::Populate(std::string_view text, const TextGenerationSe
             settings.vertices = m_Vertices.data();
             layout = std::make_unique<TextLayout>(settings);
             if (layout->Begin())
-                layout->Run();
+                (void)layout->Run();
             break;
         }
         size = lo + static_cast<int32_t>(float(hi - lo) * 0.5f + 0.99999994f);

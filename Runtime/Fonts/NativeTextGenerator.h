@@ -49,12 +49,12 @@ class NativeTextGenerator
 {
 public:
     // False (and the arrays untouched) without a font.
-    bool Populate(std::string_view text, const TextGenerationSettings& settings);
+    [[nodiscard]] bool Populate(std::string_view text, const TextGenerationSettings& settings);
 
     const std::vector<TextVertex>& GetVertices() const { return m_Vertices; }
     const std::vector<UICharInfo>& GetCharacters() const { return m_Characters; }
     const std::vector<UILineInfo>& GetLines() const { return m_Lines; }
-    bool IsValid() const { return m_Valid; }
+    [[nodiscard]] bool IsValid() const { return m_Valid; }
     float GetExtentsWidth() const { return m_ExtentsWidth; }
     float GetExtentsHeight() const { return m_ExtentsHeight; }
     int32_t GetVertexCount() const { return m_Valid ? m_VertexCount : 0; }

@@ -158,10 +158,10 @@ bool TextLayout::Begin()
     const int32_t minSize = std::min(m_FontSizePx, smallest);
 
     const char16_t space = u' ';
-    font.CacheFontForText(&space, 1, m_FontSizePx, m_Settings.style, {});
+    (void)font.CacheFontForText(&space, 1, m_FontSizePx, m_Settings.style, {});
     const std::vector<TextFormatChange> changes = m_Changes;
-    font.CacheFontForText(m_Settings.text.data(), static_cast<int32_t>(m_Settings.text.size()), m_FontSizePx,
-                          m_Settings.style, changes);
+    (void)font.CacheFontForText(m_Settings.text.data(), static_cast<int32_t>(m_Settings.text.size()),
+                                m_FontSizePx, m_Settings.style, changes);
 
     float spaceAdvance = font.GetCharacterWidth(' ', m_FontSizePx, m_Settings.style);
     if (spaceAdvance == 0.0f)
@@ -535,7 +535,7 @@ bool TextLayout::Run()
                 return false;
         }
         else if (ch == u' ')
-            Space(i);
+            (void)Space(i);
         else if (ch == u'\n')
         {
             if (!Newline(i))

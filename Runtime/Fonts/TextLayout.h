@@ -70,9 +70,9 @@ public:
     explicit TextLayout(const TextLayoutSettings& settings);
 
     // False when not even one line of the default height fits the height limit.
-    bool Begin();
+    [[nodiscard]] bool Begin();
     // True when all of the text fits.
-    bool Run();
+    [[nodiscard]] bool Run();
     TextRect GetTextRect() const;
 
     int32_t GetCount() const { return m_Count; }
@@ -98,13 +98,13 @@ private:
     float MaxHeight(int32_t first, int32_t last) const;
     float FormatHeight() const;
     void ApplyFormatChanges(int32_t& i);
-    bool Space(int32_t i);
-    bool Printable(int32_t i, uint32_t ch);
-    bool WordWrap(int32_t i);
+    [[nodiscard]] bool Space(int32_t i);
+    [[nodiscard]] bool Printable(int32_t i, uint32_t ch);
+    [[nodiscard]] bool WordWrap(int32_t i);
     void CloseLine(int32_t i);
     void StartNextLine(int32_t i);
-    bool Newline(int32_t i);
-    bool Tab(int32_t i);
+    [[nodiscard]] bool Newline(int32_t i);
+    [[nodiscard]] bool Tab(int32_t i);
 
     TextLayoutSettings m_Settings;
     int32_t m_FontSizePx = 0;

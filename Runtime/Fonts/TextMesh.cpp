@@ -62,7 +62,7 @@ void TextMesh::StaticInitialize()
 
 void TextMesh::StaticCleanup()
 {
-    FrameHooks::Remove(FrameStage::PostRender, kTextMeshGeneratorCollectHook);
+    (void)FrameHooks::Remove(FrameStage::PostRender, kTextMeshGeneratorCollectHook);
     SetApplyAllTextMeshesHook(nullptr);
     TextMeshGeneratorCache::Flush();
 }

@@ -48,7 +48,7 @@ public:
     void SetRichText(bool rich) { m_RichText = rich; }
     int32_t GetFontSize() const { return m_FontSize; }
     ColorRGBA32 GetColor() const { return m_Color; }
-    bool GetRichText() const { return m_RichText; }
+    [[nodiscard]] bool GetRichText() const { return m_RichText; }
 
     static void StaticInitialize();
     static void StaticCleanup();

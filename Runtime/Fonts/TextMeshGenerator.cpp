@@ -88,9 +88,9 @@ void TextMeshGenerator::Generate()
     settings.vertices = vertices.data();
     settings.vertexCapacity = static_cast<int32_t>(vertices.size());
     TextLayout layout(settings);
-    layout.Begin();
+    (void)layout.Begin();
     layout.GetIndices(0).reserve(m_Text.size() * 6);
-    layout.Run();
+    (void)layout.Run();
     m_Rect = layout.GetTextRect();
 
     // Only the quads of laid-out characters go into the mesh (at most 16382 of them).
@@ -113,8 +113,8 @@ void TextMeshGenerator::Generate()
     {
         const std::vector<uint16_t>& indices = layout.GetIndices(material);
         if (!indices.empty())
-            m_Mesh->SetIndices(indices.data(), static_cast<uint32_t>(indices.size()), uint32_t(material), 0,
-                               kIndices16Bit);
+            (void)m_Mesh->SetIndices(indices.data(), static_cast<uint32_t>(indices.size()),
+                                     uint32_t(material), 0, kIndices16Bit);
     }
     MinMaxAABB box(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     box.Encapsulate(Vector3f(m_Rect.x, m_Rect.y, 0.0f));

@@ -41,7 +41,7 @@ public:
     TextMeshGenerator& operator=(const TextMeshGenerator&) = delete;
 
     // Whether a request for text with these settings can use this generator.
-    bool Matches(std::u16string_view text, const Settings& request) const;
+    [[nodiscard]] bool Matches(std::u16string_view text, const Settings& request) const;
     void Generate();
 
     Vector2f GetTextOffset(const TextRect& rect) const;

@@ -42,14 +42,14 @@ public:
     virtual const kinemot::SkeletonPose* GetGlobalSkeletonPose(Component& animator) = 0;
     // One world matrix per bone of the skeleton node indices; without an evaluated pose, the
     // avatar's default pose placed at the Animator's transform. False without an avatar.
-    virtual bool ComputeSkinMatrices(Component& animator, const uint16_t* nodeIndices, int32_t count,
-                                     Matrix4x4f* output) = 0;
+    [[nodiscard]] virtual bool ComputeSkinMatrices(Component& animator, const uint16_t* nodeIndices,
+                                                   int32_t count, Matrix4x4f* output) = 0;
     virtual SkinMatricesJobFunction GetSkinMatricesJob() = 0;
     // Maps a mesh's bones (path hashes) onto the avatar skeleton's node indices; false (after an
     // error naming the avatar) at the first bone the skeleton lacks, whose entry is -1; false
     // without a message for an Animator with a transform hierarchy or without an avatar.
-    virtual bool BonesToSkeletonIndices(Component& animator, const uint32_t* boneHashes, int32_t count,
-                                        int16_t* output) = 0;
+    [[nodiscard]] virtual bool BonesToSkeletonIndices(Component& animator, const uint32_t* boneHashes,
+                                                      int32_t count, int16_t* output) = 0;
 };
 
 void SetAnimationInterface(IAnimation* animation);

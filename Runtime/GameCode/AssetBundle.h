@@ -57,7 +57,7 @@ public:
     // A new bundle is not saved with a scene (hide flags DontSave).
     AssetBundle(MemoryLabel label, ObjectCreationMode mode);
 
-    bool IsIgnoredByAssetCollector() const { return true; }
+    [[nodiscard]] bool IsIgnoredByAssetCollector() const { return true; }
 
     // The entries whose key equals the name lower-cased (A-Z only), in container order. Keys
     // are kept as the bundle's builder wrote them: only lower-case keys can be found.

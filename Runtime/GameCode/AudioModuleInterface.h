@@ -56,7 +56,7 @@ public:
     virtual AudioClip* CreateAudioClipFromFile(const std::string& path, const uint8_t* bytes,
                                                size_t size) = 0;
     // Whether the URL's extension names a type a download can be played as (not Ogg Vorbis).
-    virtual bool IsSupportedAudioURL(const std::string& url) = 0;
+    [[nodiscard]] virtual bool IsSupportedAudioURL(const std::string& url) = 0;
 };
 
 void SetAudioModuleInterface(IAudio* module);

@@ -31,7 +31,7 @@ struct ListNode
     explicit ListNode(Behaviour* nodeOwner = nullptr) : owner(nodeOwner) {}
     ListNode(const ListNode&) = delete;
     ListNode& operator=(const ListNode&) = delete;
-    bool IsInList() const { return prev != nullptr; }
+    [[nodiscard]] bool IsInList() const { return prev != nullptr; }
     void RemoveFromList();
     // Links this node at the end of the list of `head`.
     void InsertAtEnd(ListNode& head);
@@ -67,7 +67,7 @@ struct BehaviourListNode
     explicit BehaviourListNode(Behaviour* nodeOwner = nullptr) : owner(nodeOwner) {}
     BehaviourListNode(const BehaviourListNode&) = delete;
     BehaviourListNode& operator=(const BehaviourListNode&) = delete;
-    bool IsInList() const { return list != nullptr; }
+    [[nodiscard]] bool IsInList() const { return list != nullptr; }
     inline void RemoveFromList();
     // The call the passes make while the node stays in its list (a node taken into another
     // list starts without one); nothing while the node is in none.
@@ -159,8 +159,8 @@ public:
     void AwakeAfterLoad(int32_t mode) override;
     void Deactivate(int32_t mode) override;
 
-    bool GetEnabled() const { return m_Enabled != 0; }
-    bool IsAddedToManager() const { return m_IsAdded != 0; }
+    [[nodiscard]] bool GetEnabled() const { return m_Enabled != 0; }
+    [[nodiscard]] bool IsAddedToManager() const { return m_IsAdded != 0; }
     void UpdateManagerState(bool active);
 
     static void StaticInitialize();

@@ -168,13 +168,13 @@ bool ComponentMatchesScriptType(ScriptComponentQueries& queries, GameObject& gam
     return false;
 }
 
-bool CheckScriptKind(ScriptComponentQueries& queries, int32_t monoScript, std::string& error)
+Status CheckScriptKind(ScriptComponentQueries& queries, int32_t monoScript)
 {
     if (monoScript == 0)
-        return true;
+        return Done{};
     const int32_t kind = queries.GetScriptType(monoScript);
     if (kind == 0)
-        return true;
+        return Done{};
     const std::string name = queries.GetMonoScriptName(monoScript);
     const char* format;
     if (kind == -3)
@@ -196,16 +196,15 @@ bool CheckScriptKind(ScriptComponentQueries& queries, int32_t monoScript, std::s
         format = "Can't add script behaviour %s. Generic MonoBehaviours are not supported!";
     else
         format = "Can't add script behaviour %s. The script needs to derive from MonoBehaviour!";
-    Fail(error, FormatString(format, name.c_str()));
-    return false;
+    return Failure(FormatString(format, name.c_str()));
 }
 
-bool FindDisallowedMultipleScript(ScriptComponentQueries& queries, GameObject& gameObject,
-                                  ScriptingClassPtr scriptClass, int32_t monoScript, std::string& error)
+Status FindDisallowedMultipleScript(ScriptComponentQueries& queries, GameObject& gameObject,
+                                    ScriptingClassPtr scriptClass, int32_t monoScript)
 {
     ScriptingClassPtr single = queries.GetParentTypeDisallowingMultipleInclusion(scriptClass);
     if (single == nullptr)
-        return true;
+        return Done{};
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         if (!IsDerivedFrom(gameObject.GetComponentClassIDAtIndex(i), kMonoBehaviourClassID))
@@ -219,26 +218,24 @@ bool FindDisallowedMultipleScript(ScriptComponentQueries& queries, GameObject& g
             monoScript != 0 ? queries.GetMonoScriptName(monoScript) : queries.GetClassName(scriptClass);
         const std::string existingName = queries.GetClassName(existing);
         if (existing == single)
-            Fail(error,
-                 FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
-                              scriptName.c_str(), gameObject.GetName(), existingName.c_str()));
-        else
-            Fail(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game "
-                                     "object!\nA GameObject can only contain one '%s' component",
-                                     scriptName.c_str(), gameObject.GetName(), existingName.c_str(),
-                                     queries.GetClassName(single).c_str()));
-        return false;
+            return Failure(
+                FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
+                             scriptName.c_str(), gameObject.GetName(), existingName.c_str()));
+        return Failure(FormatString("Can't add '%s' to %s because a '%s' is already added to the game "
+                                    "object!\nA GameObject can only contain one '%s' component",
+                                    scriptName.c_str(), gameObject.GetName(), existingName.c_str(),
+                                    queries.GetClassName(single).c_str()));
     }
-    return true;
+    return Done{};
 }
 
-bool CanAddScriptRequirements(ScriptComponentQueries& queries, GameObject& gameObject,
-                              ScriptingClassPtr scriptClass, ComponentsToAdd& addList,
-                              ComponentsToAdd& plannedList, std::string& error)
+Status CanAddScriptRequirements(ScriptComponentQueries& queries, GameObject& gameObject,
+                                ScriptingClassPtr scriptClass, ComponentsToAdd& addList,
+                                ComponentsToAdd& plannedList)
 {
     std::vector<ScriptingClassPtr> required;
     if (!queries.GetRequiredComponents(scriptClass, &required))
-        return true;
+        return Done{};
     for (ScriptingClassPtr type : required)
     {
         if (type == nullptr)
@@ -259,11 +256,14 @@ bool CanAddScriptRequirements(ScriptComponentQueries& queries, GameObject& gameO
             chosen = ComponentToAdd{nativeId, nullptr};
         else if (queries.FindMonoScriptForClass(type) == 0)
             continue;
-        if (!CheckRequiredClassIsConcrete(gameObject, chosen.classId, error) ||
-            !CanAddComponent(gameObject, chosen.classId, chosen.scriptClass, addList, plannedList, error))
-            return false;
+        if (Status concrete = CheckRequiredClassIsConcrete(gameObject, chosen.classId); !concrete)
+            return concrete;
+        if (Status added =
+                CanAddComponent(gameObject, chosen.classId, chosen.scriptClass, addList, plannedList);
+            !added)
+            return added;
     }
-    return true;
+    return Done{};
 }
 } // namespace
 
@@ -355,8 +355,11 @@ Component* AddComponent(GameObject& gameObject, int32_t classId, ScriptingClassP
     ASSERT_MAIN_THREAD("AddComponent");
     ComponentsToAdd addList;
     ComponentsToAdd plannedList;
-    if (!CanAddComponent(gameObject, classId, scriptClass, addList, plannedList, error))
+    if (const Status can = CanAddComponent(gameObject, classId, scriptClass, addList, plannedList); !can)
+    {
+        error = can.Error();
         return nullptr;
+    }
     Component* last = nullptr;
     for (const ComponentToAdd& entry : addList)
     {
@@ -367,56 +370,52 @@ Component* AddComponent(GameObject& gameObject, int32_t classId, ScriptingClassP
     return last;
 }
 
-bool CanAddComponent(GameObject& gameObject, int32_t classId, ScriptingClassPtr scriptClass,
-                     ComponentsToAdd& addList, ComponentsToAdd& plannedList, std::string& error)
+Status CanAddComponent(GameObject& gameObject, int32_t classId, ScriptingClassPtr scriptClass,
+                       ComponentsToAdd& addList, ComponentsToAdd& plannedList)
 {
     const char* goName = gameObject.GetName();
     if (!IsDerivedFrom(classId, ClassID(Component)))
     {
-        Fail(error, FormatString("Can't add component because '%s' is not derived from Component.",
-                                 Name(classId).c_str()));
-        return false;
+        return Failure(FormatString("Can't add component because '%s' is not derived from Component.",
+                                    Name(classId).c_str()));
     }
     if (Component* existing = FindConflictingComponent(gameObject, classId))
     {
-        Fail(error, FormatString(
-                        "Can't add component '%s' to %s because it conflicts with the existing '%s' derived "
-                        "component!",
-                        Name(classId).c_str(), goName, existing->GetClassName()));
-        return false;
+        return Failure(
+            FormatString("Can't add component '%s' to %s because it conflicts with the existing '%s' derived "
+                         "component!",
+                         Name(classId).c_str(), goName, existing->GetClassName()));
     }
     for (const ComponentToAdd& planned : plannedList)
         for (int32_t conflict : GetComponentConflicts(classId))
             if (IsDerivedFrom(planned.classId, conflict))
             {
-                Fail(error, FormatString("Can't add component '%s' to %s because it conflicts with the '%s' "
-                                         "derived component!",
-                                         Name(classId).c_str(), goName, Name(conflict).c_str()));
-                return false;
+                return Failure(
+                    FormatString("Can't add component '%s' to %s because it conflicts with the '%s' "
+                                 "derived component!",
+                                 Name(classId).c_str(), goName, Name(conflict).c_str()));
             }
     if (!CanAddAnotherComponentOfClass(gameObject, classId))
     {
-        Fail(error,
-             FormatString("Can't add component '%s' to %s because such a component is already added to "
-                          "the game object!",
-                          Name(classId).c_str(), goName));
-        return false;
+        return Failure(
+            FormatString("Can't add component '%s' to %s because such a component is already added to "
+                         "the game object!",
+                         Name(classId).c_str(), goName));
     }
     if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kNotEditable) != 0)
     {
-        Fail(error,
-             FormatString("Can't add component '%s' to %s because the game object is a generated prefab "
-                          "and can only be modified through an AssetPostprocessor.",
-                          Name(classId).c_str(), goName));
-        return false;
+        return Failure(
+            FormatString("Can't add component '%s' to %s because the game object is a generated prefab "
+                         "and can only be modified through an AssetPostprocessor.",
+                         Name(classId).c_str(), goName));
     }
     const ClassRecord* record = FindClassRecord(classId);
     if (record != nullptr && record->isAbstract)
     {
-        Fail(error, FormatString("Cannot add component of type '%s' because it is abstract. Add component of "
-                                 "type that is derived from '%s' instead.",
-                                 Name(classId).c_str(), Name(classId).c_str()));
-        return false;
+        return Failure(
+            FormatString("Cannot add component of type '%s' because it is abstract. Add component of "
+                         "type that is derived from '%s' instead.",
+                         Name(classId).c_str(), Name(classId).c_str()));
     }
 
     plannedList.push_back(ComponentToAdd{classId, scriptClass});
@@ -427,9 +426,10 @@ bool CanAddComponent(GameObject& gameObject, int32_t classId, ScriptingClassPtr 
         if (std::any_of(plannedList.begin(), plannedList.end(),
                         [&](const ComponentToAdd& entry) { return IsDerivedFrom(entry.classId, required); }))
             continue;
-        if (!CheckRequiredClassIsConcrete(gameObject, required, error) ||
-            !CanAddComponent(gameObject, required, nullptr, addList, plannedList, error))
-            return false;
+        if (Status concrete = CheckRequiredClassIsConcrete(gameObject, required); !concrete)
+            return concrete;
+        if (Status added = CanAddComponent(gameObject, required, nullptr, addList, plannedList); !added)
+            return added;
     }
 
     if (classId == kMonoBehaviourClassID)
@@ -437,21 +437,26 @@ bool CanAddComponent(GameObject& gameObject, int32_t classId, ScriptingClassPtr 
         if (ScriptComponentQueries* queries = GetScriptComponentQueries(); queries != nullptr && scriptClass)
         {
             const int32_t monoScript = queries->FindMonoScriptForClass(scriptClass);
-            if (!CheckScriptKind(*queries, monoScript, error) ||
-                !FindDisallowedMultipleScript(*queries, gameObject, scriptClass, monoScript, error) ||
-                !CanAddScriptRequirements(*queries, gameObject, scriptClass, addList, plannedList, error))
-                return false;
+            if (Status kind = CheckScriptKind(*queries, monoScript); !kind)
+                return kind;
+            if (Status single = FindDisallowedMultipleScript(*queries, gameObject, scriptClass, monoScript);
+                !single)
+                return single;
+            if (Status required =
+                    CanAddScriptRequirements(*queries, gameObject, scriptClass, addList, plannedList);
+                !required)
+                return required;
         }
     }
     addList.push_back(ComponentToAdd{classId, scriptClass});
-    return true;
+    return Done{};
 }
 
-bool CheckRequiredClassIsConcrete(GameObject& gameObject, int32_t classId, std::string& error)
+Status CheckRequiredClassIsConcrete(GameObject& gameObject, int32_t classId)
 {
     const ClassRecord* record = FindClassRecord(classId);
     if (record == nullptr || !record->isAbstract)
-        return true;
+        return Done{};
     std::vector<int32_t> concrete;
     FindAllDerivedClasses(classId, &concrete, true);
     std::sort(concrete.begin(), concrete.end());
@@ -462,11 +467,10 @@ bool CheckRequiredClassIsConcrete(GameObject& gameObject, int32_t classId, std::
             names += " or ";
         names += "'" + Name(derived) + "'";
     }
-    Fail(error,
-         FormatString("Adding component failed. Add required component of type %s to the game object '%s' "
-                      "first.",
-                      names.c_str(), gameObject.GetName()));
-    return false;
+    return Failure(
+        FormatString("Adding component failed. Add required component of type %s to the game object '%s' "
+                     "first.",
+                     names.c_str(), gameObject.GetName()));
 }
 
 Component* AddComponentUnchecked(GameObject& gameObject, int32_t classId, ScriptingClassPtr scriptClass,
@@ -603,19 +607,20 @@ ScriptingClassPtr GetScriptClassOfComponent(Component& component)
     return queries->GetBehaviourScriptClass(component);
 }
 
-bool CanRemoveComponent(Component& component, std::string& error)
+Status CanRemoveComponent(Component& component)
 {
     GameObject* gameObject = component.GetGameObjectPtr();
+    // Not on a game object: refused without a reason to report.
     if (gameObject == nullptr || gameObject->GetComponentIndex(&component) == -1)
-        return false;
+        return Failure(std::string());
     const int32_t classId = component.GetClassID();
     if (classId == ClassID(Transform))
     {
-        Fail(error, FormatString("Can't destroy Transform component of '%s'. If you want to destroy the game "
-                                 "object, please call 'Destroy' on the game object instead. Destroying the "
-                                 "transform component is not allowed.",
-                                 gameObject->GetName()));
-        return false;
+        return Failure(
+            FormatString("Can't destroy Transform component of '%s'. If you want to destroy the game "
+                         "object, please call 'Destroy' on the game object instead. Destroying the "
+                         "transform component is not allowed.",
+                         gameObject->GetName()));
     }
     ScriptingClassPtr scriptClass = GetScriptClassOfComponent(component);
     std::string dependents;
@@ -641,12 +646,10 @@ bool CanRemoveComponent(Component& component, std::string& error)
     }
     if (!dependents.empty() && equal < 2)
     {
-        Fail(error, FormatString("Can't remove %s because %s depends on it",
-                                 GetComponentDisplayName(component).c_str(), dependents.c_str()));
-        return false;
+        return Failure(FormatString("Can't remove %s because %s depends on it",
+                                    GetComponentDisplayName(component).c_str(), dependents.c_str()));
     }
-    error.clear();
-    return true;
+    return Done{};
 }
 
 std::string GetComponentDisplayName(Component& component)

@@ -9,6 +9,7 @@
 
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ScriptComponentQueries.h"
+#include "base/Utilities/Expected.h"
 
 #include <initializer_list>
 #include <set>
@@ -31,11 +32,11 @@ void BuildComponentRequirementTables();
 
 const std::set<int32_t>& GetComponentRequirements(int32_t classId);
 const std::set<int32_t>& GetComponentConflicts(int32_t classId);
-bool AllowsMultipleComponents(int32_t classId);
+[[nodiscard]] bool AllowsMultipleComponents(int32_t classId);
 
 // The first component of the list whose class derives from one of classId's conflicts.
 Component* FindConflictingComponent(GameObject& gameObject, int32_t classId);
-bool CanAddAnotherComponentOfClass(GameObject& gameObject, int32_t classId);
+[[nodiscard]] bool CanAddAnotherComponentOfClass(GameObject& gameObject, int32_t classId);
 
 // One planned addition: a native class, or class 114 with its script class.
 struct ComponentToAdd
@@ -59,9 +60,11 @@ Component* AddComponentUnchecked(GameObject& gameObject, int32_t classId, Script
 Component* AddComponentUncheckedWithScript(GameObject& gameObject, int32_t classId,
                                            ScriptingClassPtr scriptClass, int32_t monoScript,
                                            std::string* error);
-bool CanAddComponent(GameObject& gameObject, int32_t classId, ScriptingClassPtr scriptClass,
-                     ComponentsToAdd& addList, ComponentsToAdd& plannedList, std::string& error);
-bool CheckRequiredClassIsConcrete(GameObject& gameObject, int32_t classId, std::string& error);
+// Whether the component (with what it requires, listed in addList in the order to add them) may
+// be added; the reason when not.
+Status CanAddComponent(GameObject& gameObject, int32_t classId, ScriptingClassPtr scriptClass,
+                       ComponentsToAdd& addList, ComponentsToAdd& plannedList);
+Status CheckRequiredClassIsConcrete(GameObject& gameObject, int32_t classId);
 
 // A new, active game object made in code, then the named components added to it.
 GameObject* CreateGameObjectWithComponents(const char* name,
@@ -69,7 +72,9 @@ GameObject* CreateGameObjectWithComponents(const char* name,
 GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, uint32_t hideFlags,
                                           std::initializer_list<const char*> componentNames);
 
-bool CanRemoveComponent(Component& component, std::string& error);
+// Whether the component may be removed; the reason when not (empty for a component on no game
+// object, which has nothing to report).
+Status CanRemoveComponent(Component& component);
 // A script behaviour's script name with " (Script)", otherwise the class name.
 std::string GetComponentDisplayName(Component& component);
 

@@ -87,7 +87,7 @@ private:
 
     // The order of records: by time, records of an equal time by sequence. (A NaN time,
     // equal to every time, goes by sequence alone.)
-    static bool RunsBefore(const DelayedCall& a, const DelayedCall& b)
+    [[nodiscard]] static bool RunsBefore(const DelayedCall& a, const DelayedCall& b)
     {
         return a.time < b.time || (!(b.time < a.time) && a.sequence < b.sequence);
     }
@@ -100,7 +100,7 @@ private:
     Container::iterator Insert(Container::node_type&& node);
     // Skips dead lane entries; answers whether the next record comes from the lane (false at
     // the end of both stores when the tree is at its end too).
-    bool NextIsInLane(Cursor& cursor);
+    [[nodiscard]] bool NextIsInLane(Cursor& cursor);
     const DelayedCall* RecordAt(Cursor& cursor, bool& inLane);
     void CompactLane();
     void CancelMatching(int32_t instanceId, DelayedCallFunction callA, DelayedCallFunction callB,

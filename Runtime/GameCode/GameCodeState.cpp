@@ -59,6 +59,11 @@ GameCodeState* GetGameCodeState()
     return gGameCodeState;
 }
 
+bool IsGameCodeStateRunning()
+{
+    return gGameCodeState != nullptr;
+}
+
 void SetAnimationInterface(IAnimation* animation)
 {
     SetSlot(&GameCodeState::animation, animation, "The animation interface");

@@ -7,6 +7,7 @@
 // and emptied by those classes' start-up and clean-up. Main thread only, except the slots' readers.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/GameCode/GameCodeStartup.h"
 
 #include <map>
 #include <memory>
@@ -80,8 +81,6 @@ struct GameCodeState
 
 // Null while the area is not started.
 GameCodeState* GetGameCodeState();
-// Registers the step that makes and ends the state.
-void RegisterGameCodeStateStartup();
 // For the class start-ups: the class registry keeps a class's start-up from one run of the
 // driver to the next, so a run that provides the classes without registering the area registers
 // the state step here (it starts at once once the core level has run). Null when it has not.

@@ -34,7 +34,7 @@ struct ActiveListNode
     ActiveListNode* next = nullptr;
     GameObject* owner = nullptr;
 
-    bool IsLinked() const { return next != nullptr; }
+    [[nodiscard]] bool IsLinked() const { return next != nullptr; }
     void Unlink();
     // Appends this node before the head (at the end of the list).
     void InsertBefore(ActiveListNode& head);
@@ -109,18 +109,18 @@ public:
     void SwapComponentEntries(int a, int b);
 
     // Activation. Known after the first question until the hierarchy's activity changes.
-    bool IsActive()
+    [[nodiscard]] bool IsActive()
     {
         if (m_IsActiveCached != kActiveUnknown)
             return m_IsActiveCached != 0;
         return ComputeIsActive();
     }
-    bool IsSelfActive() const { return m_IsActive; }
+    [[nodiscard]] bool IsSelfActive() const { return m_IsActive; }
     // Where IsActive reads, for passes that ask for it ahead.
     const void* GetActivityAddress() const { return &m_IsActiveCached; }
-    bool IsActiveCacheKnown() const { return m_IsActiveCached != kActiveUnknown; }
-    bool IsActivating() const { return m_IsActivating; }
-    bool IsDestroying() const { return m_IsDestroying; }
+    [[nodiscard]] bool IsActiveCacheKnown() const { return m_IsActiveCached != kActiveUnknown; }
+    [[nodiscard]] bool IsActivating() const { return m_IsActivating; }
+    [[nodiscard]] bool IsDestroying() const { return m_IsDestroying; }
     void Activate();
     void Deactivate(int32_t mode);
     void SetActive(bool active);
@@ -138,7 +138,7 @@ public:
 
     // Messages to components.
     void SendMessage(const MessageIdentifier& message, MessageData& data);
-    bool WillHandleMessage(const MessageIdentifier& message);
+    [[nodiscard]] bool WillHandleMessage(const MessageIdentifier& message);
     void UpdateSupportedMessages();
     uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
 
@@ -152,7 +152,7 @@ private:
     static constexpr uint8_t kActiveUnknown = 255;
 
     // Works the activity out from the own flag and the parents' and keeps it.
-    bool ComputeIsActive();
+    [[nodiscard]] bool ComputeIsActive();
     void RunActivationPass(int32_t mode);
     void ActivateAwakeRecursive(int32_t mode, AwakeFromLoadQueue& queue);
     void AddTransformFirstUnchecked();
@@ -204,7 +204,7 @@ public:
     GameObject& GetGameObject() const { return *m_GameObject.Get(); }
     int32_t GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
     void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
-    bool IsActive() const
+    [[nodiscard]] bool IsActive() const
     {
         GameObject* gameObject = GetGameObjectPtr();
         return gameObject != nullptr && gameObject->IsActive();

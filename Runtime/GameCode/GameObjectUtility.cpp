@@ -75,12 +75,14 @@ void DestroyComponentHighLevel(Component& component, bool force)
                           gameObject->GetInstanceID());
         return;
     }
-    std::string error;
-    if (!force && !CanRemoveComponent(component, error))
+    if (!force)
     {
-        if (!error.empty())
-            ErrorStringObject(error.c_str(), component.GetInstanceID());
-        return;
+        if (const Status removable = CanRemoveComponent(component); !removable)
+        {
+            if (!removable.Error().empty())
+                ErrorStringObject(removable.Error().c_str(), component.GetInstanceID());
+            return;
+        }
     }
     if (component.GetClassID() == ClassID(RectTransform))
     {

@@ -65,8 +65,8 @@ public:
     // Cooks the mesh into the stream: its convex hull (convex) or its triangles; scale-type
     // bits other than 0 bake the matrix's rotation and scale into the vertices (bit 4: the
     // scale mirrors). False when the mesh has no usable triangles or the kit refuses them.
-    virtual bool CookMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, uint32_t scaleType,
-                          PhysicsKit::Stream& stream) = 0;
+    [[nodiscard]] virtual bool CookMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix,
+                                        uint32_t scaleType, PhysicsKit::Stream& stream) = 0;
     // A kit convex or triangle mesh cooked from the mesh, or null.
     virtual PhysicsKit::KitObject* CreateCookedMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix,
                                                     uint32_t scaleType) = 0;

@@ -48,7 +48,8 @@ public:
     virtual int32_t RaycastBatch(const BatchedRaycast* segments, int32_t count, BatchedRaycastResult* answers,
                                  uint32_t layerMask, bool staticOnly) = 0;
     // The nearest hit within the distance (+infinity: no limit).
-    virtual bool Raycast(const RaycastRay& ray, uint32_t layerMask, RaycastHitInfo& hit, float distance) = 0;
+    [[nodiscard]] virtual bool Raycast(const RaycastRay& ray, uint32_t layerMask, RaycastHitInfo& hit,
+                                       float distance) = 0;
 };
 
 void SetRaycastInterface(IRaycast* raycast);

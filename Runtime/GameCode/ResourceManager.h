@@ -43,7 +43,7 @@ public:
     ResourceManager(MemoryLabel label, ObjectCreationMode mode);
 
     // Being listed here keeps no asset alive.
-    bool IsIgnoredByAssetCollector() const { return true; }
+    [[nodiscard]] bool IsIgnoredByAssetCollector() const { return true; }
 
     // Every entry whose key is exactly the lower-cased path (no other normalisation).
     Range FindResources(const std::string& path) const;
@@ -89,7 +89,7 @@ public:
 
     // Fills the table once (later calls do nothing) and sorts it by name, then class ID.
     void InitBuiltinResources();
-    bool IsInitialized() const { return m_Initialized; }
+    [[nodiscard]] bool IsInitialized() const { return m_Initialized; }
     // Exactly this name and class (a base class finds nothing); null without a message when
     // no entry exists, null with an error when its object cannot be had or is of another class.
     Object* GetResource(int32_t classId, const std::string& name);

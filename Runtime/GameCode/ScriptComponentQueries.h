@@ -26,12 +26,12 @@ public:
     virtual int32_t FindMonoScriptByClassName(const char* className) = 0;
     // 0 for a usable script; negative kinds tell why it cannot be added.
     virtual int32_t GetScriptType(int32_t monoScript) = 0;
-    virtual bool IsEditorScript(int32_t monoScript) = 0;
+    [[nodiscard]] virtual bool IsEditorScript(int32_t monoScript) = 0;
     virtual std::string GetMonoScriptName(int32_t monoScript) = 0;
     virtual ScriptingClassPtr GetMonoScriptClass(int32_t monoScript) = 0;
 
     // Class queries. IsSubclassOf answers true for the class itself.
-    virtual bool IsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base) = 0;
+    [[nodiscard]] virtual bool IsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base) = 0;
     virtual std::string GetClassName(ScriptingClassPtr klass) = 0;
     virtual std::string GetClassNamespace(ScriptingClassPtr klass) = 0;
     // The scripting class that represents a native class, null when none.
@@ -42,7 +42,8 @@ public:
     virtual ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass) = 0;
     // The classes klass requires; false when the script declares none (no array).
     // Elements may be null.
-    virtual bool GetRequiredComponents(ScriptingClassPtr klass, std::vector<ScriptingClassPtr>* out) = 0;
+    [[nodiscard]] virtual bool GetRequiredComponents(ScriptingClassPtr klass,
+                                                     std::vector<ScriptingClassPtr>* out) = 0;
 
     // Script behaviours (components whose class derives from MonoBehaviour).
     // The class of the behaviour's script, null when it has none.
@@ -52,7 +53,7 @@ public:
     virtual void SetBehaviourScript(Component& behaviour, int32_t monoScript) = 0;
     virtual void SetBehaviourScriptFromClass(Component& behaviour, ScriptingClassPtr klass) = 0;
     // True once the behaviour was told that it will be destroyed.
-    virtual bool WasToldWillDestroy(Component& behaviour) = 0;
+    [[nodiscard]] virtual bool WasToldWillDestroy(Component& behaviour) = 0;
 };
 
 // Null empties the slot.

@@ -33,7 +33,7 @@ class TagManager : public GlobalGameManager
 public:
     TagManager(MemoryLabel label, ObjectCreationMode mode);
 
-    bool SkipInAssetCollector() const override { return true; }
+    [[nodiscard]] bool SkipInAssetCollector() const override { return true; }
 
     // -1 when the name is not registered.
     static int32_t StringToTag(const std::string& name);

@@ -36,7 +36,7 @@ public:
     void CheckConsistency() override;
     virtual void Update();
 
-    bool StepFixedTime();
+    [[nodiscard]] bool StepFixedTime();
     void ResetTime();
     void SetTime(double time);
     void OnPauseStateChanged() { m_NominalStepPending = true; }
@@ -54,7 +54,7 @@ public:
     int32_t GetFrameStamp() const { return m_FrameStamp; }
     double GetUnscaledTime() const { return m_UnscaledTime; }
     double GetUnscaledDeltaTime() const { return m_UnscaledDeltaTime; }
-    bool IsInFixedStep() const { return m_InFixedStep; }
+    [[nodiscard]] bool IsInFixedStep() const { return m_InFixedStep; }
     float GetTimeScale() const { return m_TimeScale; }
     void SetTimeScale(float scale) { m_TimeScale = scale; }
     void SetFixedDeltaTime(float step) { m_FixedClock.deltaTime = step; }

@@ -70,11 +70,11 @@ public:
     Transform* GetChild(int index) const { return m_Children[index].Get(); }
     TransformComList& GetChildrenInternal() { return m_Children; }
     void SetParentInternal(Transform* father) { m_Father = father; }
-    bool IsChildOrSame(const Transform* other) const;
+    [[nodiscard]] bool IsChildOrSame(const Transform* other) const;
     int CountParents() const;
     // The index of the child in m_Children, or the child count when absent.
     int FindChildSlot(const Transform* child) const;
-    bool SetParent(Transform* newParent, int32_t flags = kWorldPositionStays);
+    [[nodiscard]] bool SetParent(Transform* newParent, int32_t flags = kWorldPositionStays);
     void RemoveFromParent(bool sendMessages);
     void SetAsFirstSibling();
     void RemoveChild(Transform* child);
@@ -140,9 +140,9 @@ public:
 
     void RecalculateScaleType();
     uint8_t GetScaleType() const { return m_ScaleType; }
-    bool HasChanged() const { return m_HasChanged != 0; }
+    [[nodiscard]] bool HasChanged() const { return m_HasChanged != 0; }
     void SetHasChanged(bool changed) { m_HasChanged = changed ? 1 : 0; }
-    bool IsCachedMatrixValid() const { return m_CachedMatrixValid != 0; }
+    [[nodiscard]] bool IsCachedMatrixValid() const { return m_CachedMatrixValid != 0; }
     uint8_t GetCachedTransformType() const { return m_CachedTransformType; }
     uint8_t GetPendingChangeMask() const { return m_PendingChangeMask; }
     void AddPendingChangeMask(uint8_t bits) { m_PendingChangeMask |= bits; }
@@ -159,7 +159,7 @@ private:
     // A notice to a transform without children that nothing listens to changes only its flags:
     // done here (true), else (false) the caller sends it. Saves a call per bone on animated
     // hierarchies, which are notified every frame.
-    bool TakeLeafNotice(uint32_t mask);
+    [[nodiscard]] bool TakeLeafNotice(uint32_t mask);
     // The world matrix of a transform whose chain is deeper than the matrix stack.
     uint32_t ComputeWorldMatrixDeep(Matrix4x4f& out) const;
 

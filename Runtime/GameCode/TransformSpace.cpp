@@ -242,7 +242,7 @@ void Transform::ApplyWorldRotationAndScale(const Matrix3x3f& savedWorldRotationA
 {
     m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
     Matrix3x3f inverse = GetWorldRotationAndScaleMatrix();
-    inverse.Invert();
+    (void)inverse.Invert();
     inverse.MultiplyInPlace(savedWorldRotationAndScale);
     m_LocalScale = Vector3f(inverse.Get(0, 0), inverse.Get(1, 1), inverse.Get(2, 2));
     RecalculateScaleType();

@@ -57,11 +57,11 @@ enum BuiltinMatrixIndex
 constexpr int kMaxSupportedVertexLights = 8;
 
 // Whole-name, case-sensitive lookups; aliases answer their primary name's index.
-bool FindBuiltinDeviceMatrixParam(const char* name, int* outIndex);
-bool FindBuiltinScaleParam(const char* name, int* outIndex);
-bool FindBuiltinVectorParam(const char* name, int* outIndex);
-bool FindBuiltinMatrixParam(const char* name, int* outIndex);
-bool FindBuiltinTexEnvParam(const char* name, int* outIndex);
+[[nodiscard]] bool FindBuiltinDeviceMatrixParam(const char* name, int* outIndex);
+[[nodiscard]] bool FindBuiltinScaleParam(const char* name, int* outIndex);
+[[nodiscard]] bool FindBuiltinVectorParam(const char* name, int* outIndex);
+[[nodiscard]] bool FindBuiltinMatrixParam(const char* name, int* outIndex);
+[[nodiscard]] bool FindBuiltinTexEnvParam(const char* name, int* outIndex);
 
 // The primary name of an index (never an alias); null outside the table.
 const char* GetBuiltinDeviceMatrixParamName(int index);

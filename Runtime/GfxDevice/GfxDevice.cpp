@@ -131,8 +131,8 @@ void GfxDevice::SetInverseScale(float invScale)
 
 void GfxDevice::SetMaterialProperties(const MaterialPropertyBlockData& block)
 {
-    m_PropertyEntries.Assign(block.entries, block.entries + block.entryCount);
-    m_PropertyValues.Assign(block.values, block.values + block.valueCount);
+    (void)m_PropertyEntries.Assign(block.entries, block.entries + block.entryCount);
+    (void)m_PropertyValues.Assign(block.values, block.values + block.valueCount);
 }
 
 GpuProgram* GfxDevice::CreateGpuProgram(const std::string& source, GpuProgramCreationOutput& output)

@@ -34,7 +34,7 @@ struct GraphicsCapsValues
     int npot = 2;
     // Bit n set: texture format n cannot be sampled by the device.
     uint64_t unsupportedTextureFormats = 0;
-    bool SupportsTextureFormat(int format) const
+    [[nodiscard]] bool SupportsTextureFormat(int format) const
     {
         return format < 0 || format >= 64 || ((unsupportedTextureFormats >> format) & 1u) == 0;
     }
@@ -65,7 +65,7 @@ struct GraphicsCapsValues
     // The depth of a colour render texture cannot be made readable as a texture.
     bool buggyTextureBothColorAndDepth = false;
     bool hasHalfFloatLinearFilter = false;
-    bool SupportsRenderTextureFormat(int format) const
+    [[nodiscard]] bool SupportsRenderTextureFormat(int format) const
     {
         return format >= 0 && format < 32 && ((unsupportedRenderTextureFormats >> format) & 1u) == 0;
     }
@@ -130,10 +130,10 @@ public:
     virtual void SetDepthState(const DeviceDepthState* state) = 0;
     virtual void SetStencilState(const DeviceStencilState* state, int stencilRef) = 0;
     virtual void SetSRGBWrite(bool enable) = 0;
-    virtual bool GetSRGBWrite() = 0;
+    [[nodiscard]] virtual bool GetSRGBWrite() = 0;
     virtual void SetUserBackfaceMode(bool enable) = 0;
     virtual void SetWireframe(bool wire) = 0;
-    virtual bool GetWireframe() const = 0;
+    [[nodiscard]] virtual bool GetWireframe() const = 0;
 
     // Matrices (column-major 4x4).
     virtual void SetWorldMatrixAndType(const float matrix[16], int transformType);
@@ -163,7 +163,7 @@ public:
     virtual void GetViewport(int out[4]) const = 0;
     virtual void SetScissorRect(int x, int y, int width, int height) = 0;
     virtual void DisableScissor() = 0;
-    virtual bool IsScissorEnabled() const = 0;
+    [[nodiscard]] virtual bool IsScissorEnabled() const = 0;
     virtual void GetScissorRect(int out[4]) const = 0;
     virtual TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderLab::TextureStage* stages,
                                                            const ShaderLab::PropertySheet* props,
@@ -185,7 +185,7 @@ public:
     virtual GpuProgram* CreateGpuProgram(const std::string& source, GpuProgramCreationOutput& output);
     virtual void SetShadersMainThread(ShaderLab::SubProgram* programs[kShaderTypeCount],
                                       const ShaderLab::PropertySheet* props) = 0;
-    virtual bool IsShaderActive(int shaderType) const = 0;
+    [[nodiscard]] virtual bool IsShaderActive(int shaderType) const = 0;
     virtual void DestroySubProgram(ShaderLab::SubProgram* subprogram) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void CreateConstantBuffer(int, int) {}
@@ -205,14 +205,14 @@ public:
     virtual void DeleteVBO(VBO* vbo) = 0;
     virtual DynamicVBO& GetDynamicVBO() = 0;
     virtual void BeginSkinning(int maxSkinCount);
-    virtual bool SkinOnCPU(const SkinMeshInfo& skin, VBO* destination);
+    [[nodiscard]] virtual bool SkinOnCPU(const SkinMeshInfo& skin, VBO* destination);
     virtual void EndSkinning();
     virtual void BeginStaticBatching(const VertexChannelMap& channels, int topology);
     virtual void StaticBatchMesh(int firstVertex, int vertexCount, const IndexBufferData& indices,
                                  int firstIndexByte, int indexCount);
     virtual void EndStaticBatching(VBO& vbo, const float matrix[16], int transformType, int sourceChannels);
-    virtual bool BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask,
-                                      uint64_t maxVertices, uint64_t maxIndices, int topology);
+    [[nodiscard]] virtual bool BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask,
+                                                    uint64_t maxVertices, uint64_t maxIndices, int topology);
     virtual void DynamicBatchMesh(const float matrix[16], const VertexBufferData& vertices, int firstVertex,
                                   int vertexCount, const IndexBufferData& indices, int firstIndexByte,
                                   int indexCount);
@@ -250,7 +250,8 @@ public:
     virtual void SetBackBufferColorSurface(RenderSurfaceBase* color) { m_BackBufferColor = color; }
     virtual void SetBackBufferDepthSurface(RenderSurfaceBase* depth) { m_BackBufferDepth = depth; }
     // Formats are not read: only the size counts.
-    virtual bool IsRenderTargetSizeSupported(int width, int height, int format, int depthFormat);
+    [[nodiscard]] virtual bool IsRenderTargetSizeSupported(int width, int height, int format,
+                                                           int depthFormat);
     virtual void SetSurfaceFlags(RenderSurfaceBase*, int, int) {}
 
     // Textures.
@@ -272,13 +273,13 @@ public:
     virtual void ReservedTextureOpB(TextureID, int, int, int, const uint8_t*, int, int) {}
 
     // Frames and device health.
-    virtual bool IsPresentDeferred() = 0;
+    [[nodiscard]] virtual bool IsPresentDeferred() = 0;
     virtual void BeginFrame() = 0;
     virtual void EndFrame() = 0;
     virtual void PresentBackBuffer() = 0;
     virtual void PresentFrame(const GfxPresentRecord* record);
-    virtual bool IsValidState() = 0;
-    virtual bool HandleInvalidState() { return true; }
+    [[nodiscard]] virtual bool IsValidState() = 0;
+    [[nodiscard]] virtual bool HandleInvalidState() { return true; }
     virtual void ReservedFrameOp() {}
     virtual void FinishRendering() = 0;
     virtual int InsertCPUFence() { return 0; }
@@ -296,17 +297,18 @@ public:
     virtual void ImmediateTexCoord(int unit, float x, float y, float z) = 0;
     virtual void ImmediateBegin(int topology) = 0;
     virtual void ImmediateEnd() = 0;
-    virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
+    [[nodiscard]] virtual bool CaptureScreenshot(int left, int bottom, int width, int height,
+                                                 uint8_t* rgba32) = 0;
     [[nodiscard]] virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width,
                                              int height, int destX, int destY) = 0;
     virtual void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y,
                                        int width, int height) = 0;
     virtual void BeforeDrawCall(bool immediateMode) = 0;
     virtual void ReservedDrawOpA() {}
-    virtual bool IsPositionRequiredByTexGen(int unit) const = 0;
-    virtual bool IsNormalRequiredByTexGen(int unit) const = 0;
-    virtual bool IsPositionRequiredByAnyTexGen() const = 0;
-    virtual bool IsNormalRequiredByAnyTexGen() const = 0;
+    [[nodiscard]] virtual bool IsPositionRequiredByTexGen(int unit) const = 0;
+    [[nodiscard]] virtual bool IsNormalRequiredByTexGen(int unit) const = 0;
+    [[nodiscard]] virtual bool IsPositionRequiredByAnyTexGen() const = 0;
+    [[nodiscard]] virtual bool IsNormalRequiredByAnyTexGen() const = 0;
     virtual void ReservedDrawOpB(void*) {}
 
     // Statistics.
@@ -367,12 +369,12 @@ public:
     virtual int ReservedOp15(int) { return 0; }
 
     // Non-virtual members other code reads.
-    bool GetFlipProjection() const { return m_InvertProjectionMatrix; }
+    [[nodiscard]] bool GetFlipProjection() const { return m_InvertProjectionMatrix; }
     int GetRenderer() const { return m_Renderer; }
-    bool UsesOpenGLTextureCoords() const { return m_UsesOpenGLTextureCoords; }
-    bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
-    bool IsInsideFrame() const { return m_InsideFrame; }
-    bool IsRecording() const { return m_IsRecording; }
+    [[nodiscard]] bool UsesOpenGLTextureCoords() const { return m_UsesOpenGLTextureCoords; }
+    [[nodiscard]] bool UsesHalfTexelOffset() const { return m_UsesHalfTexelOffset; }
+    [[nodiscard]] bool IsInsideFrame() const { return m_InsideFrame; }
+    [[nodiscard]] bool IsRecording() const { return m_IsRecording; }
     int GetModeValue() const { return m_ModeValue; }
     int GetBackBufferDepthFormat() const { return m_BackBufferDepthFormat; }
     BuiltinShaderParamValues& GetBuiltinParamValues() { return m_BuiltinParamValues; }
@@ -454,7 +456,7 @@ public:
                               const ShaderLab::PropertySheet* props) override;
 
     virtual void OnDeviceCreated(bool) {}
-    virtual bool IsCombineModeSupported(int) { return true; }
+    [[nodiscard]] virtual bool IsCombineModeSupported(int) { return true; }
     virtual void SetTextureCombinersThreadable(TextureCombinersHandle* combiners,
                                                const ShaderLab::TextureBinding* bindings,
                                                const float (*texColors)[4]) = 0;
@@ -485,7 +487,7 @@ GfxDevice& GetGfxDevice();
 GfxDevice& GetGfxDeviceInternal();
 GfxDevice& GetRealGfxDevice();
 GfxDevice& GetRealGfxDeviceInternal();
-bool IsGfxDevicePresent();
+[[nodiscard]] bool IsGfxDevicePresent();
 void SetGfxDevice(GfxDevice* device);
 void SetRealGfxDevice(GfxDevice* device);
 void DestroyRealGfxDevice();
@@ -505,7 +507,7 @@ int GetSelectedRenderingAPI();
 // starts. CreateDeviceForRenderer answers null for a renderer without one.
 using GfxDeviceFactory = GfxDevice* (*)(int renderer, bool forceReference);
 void RegisterGfxDeviceFactory(int renderer, GfxDeviceFactory factory);
-bool HasGfxDeviceFactory(int renderer);
+[[nodiscard]] bool HasGfxDeviceFactory(int renderer);
 [[nodiscard]] GfxDevice* CreateDeviceForRenderer(int renderer, bool forceReference);
 // Renderer for a selected rendering interface: 2 -> 8, 3 -> 11, 4 -> 16, else 4.
 int GetRendererForRenderingAPI(int api);
@@ -523,7 +525,7 @@ void ShutdownGfxDevice();
 using RenderPluginEventCallback = void (*)(int eventID);
 void RegisterRenderPluginEventCallback(RenderPluginEventCallback callback);
 // The callbacks end with the device's shutdown and with the area's state.
-bool HasRenderPluginEventCallbacks();
+[[nodiscard]] bool HasRenderPluginEventCallbacks();
 
 // Releases the GPU side of every render texture. The render textures' class start-up fills it
 // (Runtime/Camera); the threaded device front end runs it when the device state turned

@@ -423,7 +423,7 @@ bool GfxDevice::SkinOnCPU(const SkinMeshInfo& skin, VBO* destination)
     SkinMeshInfo* info = &m_Batching->skinning.records.back().info;
     JobScheduler* scheduler = GetJobScheduler();
     if (scheduler && m_Batching->skinning.group >= 0)
-        scheduler->SubmitJob(m_Batching->skinning.group, &DeformSkinnedMeshJob, info, nullptr);
+        (void)scheduler->SubmitJob(m_Batching->skinning.group, &DeformSkinnedMeshJob, info, nullptr);
     else
         DeformSkinnedMeshJob(info);
     return true;

@@ -52,7 +52,7 @@ struct SkinMeshInfo
     void Clear() { *this = SkinMeshInfo(); }
     // Allocates the block for boneCount matrices and blendShapeCount weights; false when out
     // of memory. A pointer stays null when its count is 0.
-    bool Allocate();
+    [[nodiscard]] bool Allocate();
     void Release();
 };
 

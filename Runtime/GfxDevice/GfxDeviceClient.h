@@ -141,8 +141,8 @@ public:
 
     GfxDeviceWorker* GetWorker() const { return m_Worker; }
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
-    bool IsThreaded() const { return m_Threaded; }
-    bool IsSerializing() const { return m_Serialize; }
+    [[nodiscard]] bool IsThreaded() const { return m_Threaded; }
+    [[nodiscard]] bool IsSerializing() const { return m_Serialize; }
     CommandRingBuffer& GetLiveQueue() { return m_LiveQueue; }
     int GetThreadOwnershipCount() const { return m_ThreadOwnershipCount; }
     size_t GetBlendStateCount() const { return m_BlendStates.size(); }
@@ -184,8 +184,8 @@ public:
     // Display-list recording: while recording, commands go into a growable buffer that
     // EndRecording turns into a list, which it runs once. False and null when something
     // recorded cannot be replayed (it has still taken effect once).
-    bool BeginRecording();
-    bool EndRecording(ThreadedDisplayList** outList);
+    [[nodiscard]] bool BeginRecording();
+    [[nodiscard]] bool EndRecording(ThreadedDisplayList** outList);
     // The client's state after a list ran: fog as the list left it, stage flags when it set
     // programs (null when it did not).
     void AfterDisplayListCall(int32_t fogOffset, const uint8_t* fogRecord, const bool* stageActive);
@@ -221,10 +221,10 @@ public:
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void SetSRGBWrite(bool enable) override;
-    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    [[nodiscard]] bool GetSRGBWrite() override { return m_SRGBWrite; }
     void SetUserBackfaceMode(bool enable) override;
     void SetWireframe(bool wire) override;
-    bool GetWireframe() const override { return m_Wireframe; }
+    [[nodiscard]] bool GetWireframe() const override { return m_Wireframe; }
 
     void SetWorldMatrix(const float matrix[16]) override;
     void SetViewMatrix(const float matrix[16]) override;
@@ -248,7 +248,7 @@ public:
     void GetViewport(int out[4]) const override;
     void SetScissorRect(int x, int y, int width, int height) override;
     void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
+    [[nodiscard]] bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
     void GetScissorRect(int out[4]) const override;
     TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderLab::TextureStage* stages,
                                                    const ShaderLab::PropertySheet* props,
@@ -269,7 +269,7 @@ public:
     GpuProgram* CreateGpuProgram(const std::string& source, GpuProgramCreationOutput& output) override;
     void SetShadersMainThread(ShaderLab::SubProgram* programs[kShaderTypeCount],
                               const ShaderLab::PropertySheet* props) override;
-    bool IsShaderActive(int shaderType) const override;
+    [[nodiscard]] bool IsShaderActive(int shaderType) const override;
     void DestroySubProgram(ShaderLab::SubProgram* subprogram) override;
     void CreateConstantBuffer(int id, int size) override;
 
@@ -280,7 +280,7 @@ public:
     void DisableFog() override;
 
     void BeginSkinning(int maxSkinCount) override;
-    bool SkinOnCPU(const SkinMeshInfo& skin, VBO* destination) override;
+    [[nodiscard]] bool SkinOnCPU(const SkinMeshInfo& skin, VBO* destination) override;
     void EndSkinning() override;
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
@@ -308,13 +308,14 @@ public:
     void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
     void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void SetSurfaceFlags(RenderSurfaceBase* surface, int flags, int mask) override;
-    bool IsRenderTargetSizeSupported(int width, int height, int format, int depthFormat) override;
+    [[nodiscard]] bool IsRenderTargetSizeSupported(int width, int height, int format,
+                                                   int depthFormat) override;
     void* WrapNativeTexture(void* nativeTexture) override;
     void RegisterNativeTexture(TextureID texture, intptr_t nativeHandle) override;
     void* GetNativeGfxDevice() override;
     void* GetNativeTexturePointer(TextureID texture) override;
     uint32_t GetNativeTextureID(TextureID texture) override;
-    bool HandleInvalidState() override;
+    [[nodiscard]] bool HandleInvalidState() override;
     void ReservedFrameOp() override;
     void BeginFrameStats() override;
     void EndFrameStats() override;
@@ -337,12 +338,12 @@ public:
                          int depth, int format, int mipCount, int uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
 
-    bool IsPresentDeferred() override;
+    [[nodiscard]] bool IsPresentDeferred() override;
     void BeginFrame() override;
     void EndFrame() override;
     void PresentBackBuffer() override;
     void PresentFrame(const GfxPresentRecord* record) override;
-    bool IsValidState() override;
+    [[nodiscard]] bool IsValidState() override;
     void FinishRendering() override;
     int InsertCPUFence() override;
     int GetNextCPUFence() override;
@@ -357,24 +358,25 @@ public:
     void ImmediateTexCoord(int unit, float x, float y, float z) override;
     void ImmediateBegin(int topology) override;
     void ImmediateEnd() override;
-    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    [[nodiscard]] bool CaptureScreenshot(int left, int bottom, int width, int height,
+                                         uint8_t* rgba32) override;
     [[nodiscard]] bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
                                      int destX, int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
                                int height) override;
     void BeforeDrawCall(bool immediateMode) override;
-    bool IsPositionRequiredByTexGen(int unit) const override;
-    bool IsNormalRequiredByTexGen(int unit) const override;
-    bool IsPositionRequiredByAnyTexGen() const override;
-    bool IsNormalRequiredByAnyTexGen() const override;
+    [[nodiscard]] bool IsPositionRequiredByTexGen(int unit) const override;
+    [[nodiscard]] bool IsNormalRequiredByTexGen(int unit) const override;
+    [[nodiscard]] bool IsPositionRequiredByAnyTexGen() const override;
+    [[nodiscard]] bool IsNormalRequiredByAnyTexGen() const override;
 
     void BeginStaticBatching(const VertexChannelMap& channels, int topology) override;
     void StaticBatchMesh(int firstVertex, int vertexCount, const IndexBufferData& indices, int firstIndexByte,
                          int indexCount) override;
     void EndStaticBatching(VBO& vbo, const float matrix[16], int transformType, int sourceChannels) override;
     // Threaded: true; the worker skips the meshes of a batch its device refuses.
-    bool BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask, uint64_t maxVertices,
-                              uint64_t maxIndices, int topology) override;
+    [[nodiscard]] bool BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask,
+                                            uint64_t maxVertices, uint64_t maxIndices, int topology) override;
     void DynamicBatchMesh(const float matrix[16], const VertexBufferData& vertices, int firstVertex,
                           int vertexCount, const IndexBufferData& indices, int firstIndexByte,
                           int indexCount) override;
@@ -440,10 +442,10 @@ private:
     };
     // A command whose answer the caller waits for is written when the worker answers it
     // (threaded, and the device not held by this thread); otherwise the real device answers.
-    bool WorkerAnswers() const { return m_Threaded && m_Serialize; }
+    [[nodiscard]] bool WorkerAnswers() const { return m_Threaded && m_Serialize; }
     // Without a worker thread in this process nothing answers into the caller's memory before
     // the call returns: such an operation is refused with an error.
-    bool RefusedWithoutWorker(const char* operation) const;
+    [[nodiscard]] bool RefusedWithoutWorker(const char* operation) const;
     void WriteRect(GfxCommand command, int x, int y, int width, int height);
     void WriteMatrix(GfxCommand command, const float matrix[16]);
     void WriteInt(GfxCommand command, int32_t value);

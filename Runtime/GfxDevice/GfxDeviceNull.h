@@ -40,10 +40,10 @@ public:
     void SetDepthState(const DeviceDepthState*) override {}
     void SetStencilState(const DeviceStencilState*, int) override {}
     void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
-    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    [[nodiscard]] bool GetSRGBWrite() override { return m_SRGBWrite; }
     void SetUserBackfaceMode(bool) override {}
     void SetWireframe(bool wire) override { m_Wireframe = wire; }
-    bool GetWireframe() const override { return m_Wireframe; }
+    [[nodiscard]] bool GetWireframe() const override { return m_Wireframe; }
     void SetWorldMatrix(const float matrix[16]) override { std::memcpy(m_World, matrix, sizeof(m_World)); }
     void SetViewMatrix(const float matrix[16]) override { std::memcpy(m_View, matrix, sizeof(m_View)); }
     void SetProjectionMatrix(const float matrix[16]) override
@@ -76,7 +76,7 @@ public:
         m_ScissorEnabled = true;
     }
     void DisableScissor() override { m_ScissorEnabled = false; }
-    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    [[nodiscard]] bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     void GetScissorRect(int out[4]) const override { std::memcpy(out, m_Scissor, sizeof(m_Scissor)); }
     TextureCombinersHandle* CreateTextureCombiners(int, const ShaderLab::TextureStage*,
                                                    const ShaderLab::PropertySheet*, bool, bool) override
@@ -93,7 +93,7 @@ public:
                               const ShaderLab::PropertySheet*) override
     {
     }
-    bool IsShaderActive(int) const override { return false; }
+    [[nodiscard]] bool IsShaderActive(int) const override { return false; }
     // Owns what the shader system hands back, as every device does.
     void DestroySubProgram(ShaderLab::SubProgram* subprogram) override;
     void DisableLights(int) override {}
@@ -137,11 +137,11 @@ public:
     void UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, int, int) override {}
     void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, int) override {}
     void DeleteTexture(TextureID) override {}
-    bool IsPresentDeferred() override { return false; }
+    [[nodiscard]] bool IsPresentDeferred() override { return false; }
     void BeginFrame() override { m_InsideFrame = true; }
     void EndFrame() override { m_InsideFrame = false; }
     void PresentBackBuffer() override {}
-    bool IsValidState() override { return true; }
+    [[nodiscard]] bool IsValidState() override { return true; }
     void FinishRendering() override {}
     void ImmediateVertex(float, float, float) override {}
     void ImmediateNormal(float, float, float) override {}
@@ -150,14 +150,14 @@ public:
     void ImmediateTexCoord(int, float, float, float) override {}
     void ImmediateBegin(int) override {}
     void ImmediateEnd() override {}
-    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
+    [[nodiscard]] bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
     [[nodiscard]] bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
     void BeforeDrawCall(bool) override {}
-    bool IsPositionRequiredByTexGen(int) const override { return false; }
-    bool IsNormalRequiredByTexGen(int) const override { return false; }
-    bool IsPositionRequiredByAnyTexGen() const override { return false; }
-    bool IsNormalRequiredByAnyTexGen() const override { return false; }
+    [[nodiscard]] bool IsPositionRequiredByTexGen(int) const override { return false; }
+    [[nodiscard]] bool IsNormalRequiredByTexGen(int) const override { return false; }
+    [[nodiscard]] bool IsPositionRequiredByAnyTexGen() const override { return false; }
+    [[nodiscard]] bool IsNormalRequiredByAnyTexGen() const override { return false; }
     void ReleaseResources() override {}
 
 private:

@@ -14,3 +14,11 @@
 // start-up. A device made by someone else before the step is kept and left to its maker.
 // Its clean-up finishes rendering and destroys the device it made.
 void RegisterGfxDeviceStartup();
+
+namespace Zemra
+{
+// Registers the step that makes and ends the area's running state (RegisterGfxDeviceStartup
+// does; so may a test that drives a device it made itself, and the class start-ups of the areas
+// that name shader properties).
+void RegisterGfxDeviceStateStartup();
+} // namespace Zemra

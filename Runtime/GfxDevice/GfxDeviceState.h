@@ -14,6 +14,7 @@
 // made and then only read, from any thread.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 
 #include <sparsehash/dense_hash_map>
@@ -84,9 +85,6 @@ GfxDeviceState* GetGfxDeviceState();
 // For what has no answer outside a run: the running state, or, when the area is not started,
 // an error naming `asker` and an abort (a programming error).
 GfxDeviceState& RunningGfxDeviceState(const char* asker);
-// Registers the step that makes and ends the state (RegisterGfxDeviceStartup does; so may a
-// test that drives a device it made itself).
-void RegisterGfxDeviceStateStartup();
 // For class start-ups that fill a slot of the area or name properties: registers the state step
 // when a run provides the classes without the area (it starts at once once the core level has
 // run). Null when it has not, and outside a run (nothing is registered then).

@@ -68,8 +68,8 @@ public:
     int GetPlayDepth() const { return m_PlayDepth; }
 
     GfxDevice* GetRealDevice() const { return m_RealDevice; }
-    bool HasThread() const { return m_Thread != nullptr; }
-    bool IsQuitRequested() const { return m_QuitRequested; }
+    [[nodiscard]] bool HasThread() const { return m_Thread != nullptr; }
+    [[nodiscard]] bool IsQuitRequested() const { return m_QuitRequested; }
 
     // Id of the command this worker ran last, for the unknown-command message.
     uint32_t GetLastCommand() const;

@@ -24,7 +24,7 @@ public:
 
     // Binds the program's values and textures laid out as PrepareValues writes them.
     virtual void Apply(const GpuProgramParameters& params, const uint8_t* buffer) = 0;
-    virtual bool IsSupported() const { return !m_NotSupported; }
+    [[nodiscard]] virtual bool IsSupported() const { return !m_NotSupported; }
 
     int GetProgramType() const { return m_ProgramType; }
 
@@ -193,9 +193,9 @@ void ResolveColorWithPatch(ShaderPropertyPatches* patches, const ShaderLab::Vect
 // Fills the record (its unit set by the caller) and records a texture patch for a value
 // that may change; recordOffset is the record's byte offset in the value buffer. False
 // when the slot came from the defaults.
-bool AddTexturePatch(ShaderPropertyPatches* patches, int& texName, int& matrixName, int dimension,
-                     ShaderLab::TextureBinding* record, int recordOffset,
-                     const ShaderLab::PropertySheet* props);
+[[nodiscard]] bool AddTexturePatch(ShaderPropertyPatches* patches, int& texName, int& matrixName,
+                                   int dimension, ShaderLab::TextureBinding* record, int recordOffset,
+                                   const ShaderLab::PropertySheet* props);
 
 // Binds a texture record on the real device: the texture on the fragment stage and, for
 // units 0 to 7, its transform.
@@ -229,10 +229,10 @@ enum GpuProgramKind
 using GpuProgramFactory = GpuProgram* (*)(const std::string& text, GpuProgramCreationOutput& output);
 // The device areas register their program factories when they start.
 void RegisterGpuProgramFactory(int kind, GpuProgramFactory factory);
-bool HasGpuProgramFactory(int kind);
+[[nodiscard]] bool HasGpuProgramFactory(int kind);
 
 // Whether a program text can run on the current device.
-bool IsGpuProgramTypeSupported(const char* text);
+[[nodiscard]] bool IsGpuProgramTypeSupported(const char* text);
 // The device program for a text, or null (errors go to the output's error set).
 GpuProgram* CreateGpuProgramFromText(const std::string& text, GpuProgramCreationOutput& output);
 

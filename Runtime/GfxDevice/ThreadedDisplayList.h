@@ -85,7 +85,7 @@ public:
     uint32_t GetSize() const { return static_cast<uint32_t>(m_Data.bytes.size()); }
     const DisplayListData& GetPatchedData() const { return m_Data; }
     const DisplayListData& GetFogData() const { return m_FogData; }
-    bool SetsPrograms() const { return m_ProgramsSet; }
+    [[nodiscard]] bool SetsPrograms() const { return m_ProgramsSet; }
     // -1: the list does not touch fog; -2: it disables fog; else the offset of the fog record
     // in the fog bytes.
     int32_t GetFogOffset() const { return m_FogOffset; }

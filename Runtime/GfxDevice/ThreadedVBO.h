@@ -26,10 +26,10 @@ public:
                            int topology, int vertexRangeBegin, int vertexRangeEnd,
                            int drawVertexCount) override;
     void Recreate() override;
-    bool MapVertexStream(VertexStreamData& out, int stream) override;
+    [[nodiscard]] bool MapVertexStream(VertexStreamData& out, int stream) override;
     void UnmapVertexStream(int stream) override;
-    bool IsVertexBufferLost() const override;
-    bool IsIndexBufferLost() const override;
+    [[nodiscard]] bool IsVertexBufferLost() const override;
+    [[nodiscard]] bool IsIndexBufferLost() const override;
     void SetKeepNoSourceData(bool keep) override { m_KeepNoSourceData = keep; }
     void SetVertexStreamMode(int stream, int mode) override;
     void SetIndicesDynamic(bool dynamic) override;
@@ -44,7 +44,7 @@ public:
     int GetIndexDataSize() const { return m_IndexDataSize; }
 
 private:
-    bool Serializing() const;
+    [[nodiscard]] bool Serializing() const;
 
     GfxDeviceClient& m_Client;
     std::atomic<VBO*>* m_RealCell = nullptr;
@@ -61,11 +61,11 @@ class ThreadedDynamicVBO : public DynamicVBO
 public:
     explicit ThreadedDynamicVBO(GfxDeviceClient& client) : m_Client(client) {}
 
-    bool GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode, void** outVertices,
-                  uint16_t** outIndices) override;
+    [[nodiscard]] bool GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode,
+                                void** outVertices, uint16_t** outIndices) override;
     void ReleaseChunk(int vertexCount, int indexCount) override;
     void DrawChunk(const VertexChannelMap& channels) override;
-    bool IsChunkReady() const { return m_ChunkReady; }
+    [[nodiscard]] bool IsChunkReady() const { return m_ChunkReady; }
 
 private:
     GfxDeviceClient& m_Client;

@@ -81,7 +81,7 @@ struct GfxListNode
     GfxListNode* m_Prev = nullptr;
     GfxListNode* m_Next = nullptr;
 
-    bool IsInList() const { return m_Next != nullptr; }
+    [[nodiscard]] bool IsInList() const { return m_Next != nullptr; }
     void RemoveFromList();
     // Links this node right after `head`, unlinking it first.
     void InsertAfter(GfxListNode& head);
@@ -104,13 +104,13 @@ public:
                                    int topology, int vertexRangeBegin, int vertexRangeEnd,
                                    int drawVertexCount) = 0;
     virtual void Recreate() {}
-    virtual bool MapVertexStream(VertexStreamData& out, int stream) = 0;
+    [[nodiscard]] virtual bool MapVertexStream(VertexStreamData& out, int stream) = 0;
     virtual void UnmapVertexStream(int stream) = 0;
-    virtual bool IsVertexStreamMapped(int stream) const { return m_StreamMapped[stream] != 0; }
-    virtual bool IsVertexBufferLost() const = 0;
-    virtual bool IsIndexBufferLost() const { return false; }
-    virtual bool IsVertexDataClientSide() const { return false; }
-    virtual bool IsIndexDataClientSide() const { return false; }
+    [[nodiscard]] virtual bool IsVertexStreamMapped(int stream) const { return m_StreamMapped[stream] != 0; }
+    [[nodiscard]] virtual bool IsVertexBufferLost() const = 0;
+    [[nodiscard]] virtual bool IsIndexBufferLost() const { return false; }
+    [[nodiscard]] virtual bool IsVertexDataClientSide() const { return false; }
+    [[nodiscard]] virtual bool IsIndexDataClientSide() const { return false; }
     virtual void UnloadSourceData() {}
     virtual void SetKeepNoSourceData(bool) {}
     virtual void SetVertexStreamMode(int stream, int mode)
@@ -126,7 +126,7 @@ public:
     virtual void ReservedVBOOp() {}
 
     // Some stream has that mode and at least one channel.
-    bool HasStreamWithMode(int mode) const;
+    [[nodiscard]] bool HasStreamWithMode(int mode) const;
     int GetStreamMode(int stream) const { return m_StreamModes[stream]; }
     const StreamInfo& GetStream(int stream) const { return m_Streams[stream]; }
 
@@ -145,7 +145,7 @@ public:
     BufferedVBO() = default;
     ~BufferedVBO() override;
 
-    bool MapVertexStream(VertexStreamData& out, int stream) override;
+    [[nodiscard]] bool MapVertexStream(VertexStreamData& out, int stream) override;
     void UnmapVertexStream(int stream) override;
     void UnloadSourceData() override { FreeSourceData(); }
     int GetRuntimeMemorySize() const override { return static_cast<int>(m_AllocatedSize); }
@@ -198,8 +198,8 @@ public:
     virtual ~DynamicVBO() = default;
 
     // False when the device has no memory for the chunk; the caller skips the draw.
-    virtual bool GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode,
-                          void** outVertices, uint16_t** outIndices) = 0;
+    [[nodiscard]] virtual bool GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode,
+                                        void** outVertices, uint16_t** outIndices) = 0;
     virtual void ReleaseChunk(int vertexCount, int indexCount) = 0;
     virtual void DrawChunk(const VertexChannelMap& channels) = 0;
     virtual void Recreate() {}

@@ -26,7 +26,7 @@ struct VertexChannelMap
     void Bind(int source, int target);
     void Unbind(int target);
     void UpdateDirectMapping();
-    bool IsBound(int target) const { return m_Channels[target] != kVertexChannelUnbound; }
+    [[nodiscard]] bool IsBound(int target) const { return m_Channels[target] != kVertexChannelUnbound; }
 };
 
 // The index of the upper-cased name in VERTEX, NORMAL, COLOR, TEXCOORD, TEXCOORD1,

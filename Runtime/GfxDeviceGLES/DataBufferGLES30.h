@@ -40,7 +40,7 @@ public:
     DataBufferGLES30(const DataBufferGLES30&) = delete;
     DataBufferGLES30& operator=(const DataBufferGLES30&) = delete;
 
-    bool IsInFlight() const;
+    [[nodiscard]] bool IsInFlight() const;
     void Allocate(int size) { AllocateWithData(size, nullptr); }
     void AllocateWithData(int size, const void* data);
     void EnsureStorage(int size);
@@ -51,7 +51,7 @@ public:
     // Offsets count from the start of the mapped range (GL_MAP_FLUSH_EXPLICIT_BIT mappings).
     void FlushMappedRange(int offset, int size);
     // False when GL lost the contents while they were mapped.
-    bool Unmap();
+    [[nodiscard]] bool Unmap();
     void MarkUsed();
 
     GLuint GetName() const { return m_Name; }
@@ -101,10 +101,10 @@ public:
     // Uploads write through an unsynchronised mapping (the device that set its table maps
     // buffers: its caps.hasMapBuffer).
     void SetWritesThroughMapping(bool on) { m_WritesThroughMapping = on; }
-    bool WritesThroughMapping() const { return m_WritesThroughMapping; }
-    bool UsesGL(const GLApi& gl) const { return m_GL == &gl; }
+    [[nodiscard]] bool WritesThroughMapping() const { return m_WritesThroughMapping; }
+    [[nodiscard]] bool UsesGL(const GLApi& gl) const { return m_GL == &gl; }
     // Whether a device's (or a test's) GL table is set.
-    bool HasGL() const { return m_GL != nullptr; }
+    [[nodiscard]] bool HasGL() const { return m_GL != nullptr; }
     uint32_t GetFrame() const { return m_Frame; }
     GLApi& GL() { return m_GL ? *m_GL : GetRealGLApi(); }
     size_t FreeCount() const;

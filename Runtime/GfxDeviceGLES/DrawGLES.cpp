@@ -384,14 +384,14 @@ void GfxDeviceGLES::WriteBuiltinMatrices(const GpuProgramParameters& params)
             std::copy(state.worldMatrix, state.worldMatrix + 16, out);
             break;
         case kBuiltinMatWorld2Object:
-            Matrix4x4f(state.worldMatrix).Invert3D(inverse);
+            (void)Matrix4x4f(state.worldMatrix).Invert3D(inverse);
             std::copy(inverse.GetPtr(), inverse.GetPtr() + 16, out);
             break;
         case kBuiltinMatTransposeModelView:
             Transpose(worldView, out);
             break;
         case kBuiltinMatInvTransModelView:
-            Matrix4x4f(worldView).Invert3D(inverse);
+            (void)Matrix4x4f(worldView).Invert3D(inverse);
             Transpose(inverse.GetPtr(), out);
             break;
         case kBuiltinMatNormal:

@@ -45,9 +45,9 @@ struct FixedFunctionKeyGLES
 
     FixedFunctionKeyGLES();
 
-    bool NeedsMatrix(int unit) const { return (texCoordFlags >> (2 * unit) & 1) != 0; }
-    bool Projected(int unit) const { return (texCoordFlags >> (2 * unit + 1) & 1) != 0; }
-    bool IsCube(int unit) const { return (cubeUnits >> unit & 1) != 0; }
+    [[nodiscard]] bool NeedsMatrix(int unit) const { return (texCoordFlags >> (2 * unit) & 1) != 0; }
+    [[nodiscard]] bool Projected(int unit) const { return (texCoordFlags >> (2 * unit + 1) & 1) != 0; }
+    [[nodiscard]] bool IsCube(int unit) const { return (cubeUnits >> unit & 1) != 0; }
     int LightType(int light) const { return static_cast<int>(lightTypes >> (4 * light) & 0xF); }
 };
 

@@ -174,7 +174,7 @@ class GfxDeviceGLES : public GfxThreadableDevice
 public:
     ~GfxDeviceGLES() override;
 
-    bool IsGLES30() const { return m_Renderer == kGfxRendererOpenGLES30; }
+    [[nodiscard]] bool IsGLES30() const { return m_Renderer == kGfxRendererOpenGLES30; }
     GLApi& GL() { return m_GL; }
     GlesStateCache& GetStateCache() { return m_State; }
     const GraphicsCapsGLES& Caps() const { return m_Caps; }
@@ -192,10 +192,10 @@ public:
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void SetSRGBWrite(bool) override {}
-    bool GetSRGBWrite() override { return false; }
+    [[nodiscard]] bool GetSRGBWrite() override { return false; }
     void SetUserBackfaceMode(bool enable) override;
     void SetWireframe(bool) override {}
-    bool GetWireframe() const override { return false; }
+    [[nodiscard]] bool GetWireframe() const override { return false; }
     void SetInvertedWinding(bool inverted);
     void SetBackfaceMode(int normalizationMode, bool userBackface);
 
@@ -217,7 +217,7 @@ public:
     void GetViewport(int out[4]) const override;
     void SetScissorRect(int x, int y, int width, int height) override;
     void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_State.scissorEnabled == 1; }
+    [[nodiscard]] bool IsScissorEnabled() const override { return m_State.scissorEnabled == 1; }
     void GetScissorRect(int out[4]) const override;
     // The record keeps a pointer to `stages`, which must outlive it.
     TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderLab::TextureStage* stages,
@@ -234,7 +234,7 @@ public:
                              const float* matrix) override;
     void SetTextureName(TextureID, const char*) override {}
 
-    bool IsShaderActive(int shaderType) const override;
+    [[nodiscard]] bool IsShaderActive(int shaderType) const override;
     void DestroySubProgram(ShaderLab::SubProgram* subprogram) override;
     void CreateConstantBuffer(int nameID, int size) override;
     // The fog mode the program set can draw with (0: use variant 0).
@@ -292,11 +292,11 @@ public:
     // Bytes the last whole upload of the texture sent (0 when none).
     size_t GetTextureUploadBytes(TextureID texture) const;
 
-    bool IsPresentDeferred() override { return false; }
+    [[nodiscard]] bool IsPresentDeferred() override { return false; }
     void BeginFrame() override;
     void EndFrame() override;
     void PresentBackBuffer() override {}
-    bool IsValidState() override { return true; }
+    [[nodiscard]] bool IsValidState() override { return true; }
     void FinishRendering() override { m_GL.Finish(); }
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
@@ -308,7 +308,8 @@ public:
     void ImmediateTexCoord(int unit, float x, float y, float z) override;
     void ImmediateBegin(int mode) override;
     void ImmediateEnd() override;
-    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    [[nodiscard]] bool CaptureScreenshot(int left, int bottom, int width, int height,
+                                         uint8_t* rgba32) override;
     [[nodiscard]] bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
                                      int destX, int destY) override;
     // Copies a rectangle of the current target (from x, y) to the origin of a colour surface.
@@ -317,10 +318,13 @@ public:
     // OpenGL ES 3.0: the depth of the current target into `depth` (normally a depth texture).
     void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void BeforeDrawCall(bool immediateMode) override;
-    bool IsPositionRequiredByTexGen(int unit) const override;
-    bool IsNormalRequiredByTexGen(int unit) const override;
-    bool IsPositionRequiredByAnyTexGen() const override { return m_State.texGenPositionMask != 0; }
-    bool IsNormalRequiredByAnyTexGen() const override { return m_State.texGenNormalMask != 0; }
+    [[nodiscard]] bool IsPositionRequiredByTexGen(int unit) const override;
+    [[nodiscard]] bool IsNormalRequiredByTexGen(int unit) const override;
+    [[nodiscard]] bool IsPositionRequiredByAnyTexGen() const override
+    {
+        return m_State.texGenPositionMask != 0;
+    }
+    [[nodiscard]] bool IsNormalRequiredByAnyTexGen() const override { return m_State.texGenNormalMask != 0; }
 
     void ReleaseResources() override;
 
@@ -361,7 +365,7 @@ public:
     // The back buffer's sized colour format from its channel bits (0 when not one of the
     // five the device knows) and whether it is multisampled.
     GLenum BackBufferInternalFormat();
-    bool IsBackBufferMultisampled();
+    [[nodiscard]] bool IsBackBufferMultisampled();
     // Binds the active target again (after a resolve, screenshot or grab).
     void RestoreActiveFramebuffer();
     // OpenGL ES 2.0: binds the target named last, then the stored viewport and scissor.
@@ -377,7 +381,7 @@ public:
     void ReleaseTemporarySurface(GLuint framebuffer, RenderSurfaceBase* surface);
     // Forgets a surface and the framebuffers over it (false for the back buffer's stand-ins);
     // a target it was part of falls back to the back buffer. No state invalidation.
-    bool ReleaseRenderSurface(RenderSurfaceGLES* surface);
+    [[nodiscard]] bool ReleaseRenderSurface(RenderSurfaceGLES* surface);
     // OpenGL ES 2.0 with GL_EXT_discard_framebuffer: drops the colour and/or depth and stencil
     // of the framebuffer bound to `target` (`framebuffer` is its name).
     void DiscardFramebufferGLES20(GLenum target, GLuint framebuffer, bool color, bool depth);
@@ -404,7 +408,7 @@ public:
     void* MapGLBuffer(GLBufferGLES& buffer, int kind, int size, GLbitfield access);
     void FlushGLBuffer(GLBufferGLES& buffer, int offset, int size);
     // False when GL lost the contents while they were mapped.
-    bool UnmapGLBuffer(GLBufferGLES& buffer, GLenum target);
+    [[nodiscard]] bool UnmapGLBuffer(GLBufferGLES& buffer, GLenum target);
     // Deletes buffers the device may have bound or given to attributes.
     void DeleteGLBuffers(int count, const GLuint* names);
     void FreeGLBuffer(GLBufferGLES& buffer);
@@ -442,8 +446,8 @@ private:
     void ApplyFrontFace();
     void ResetMaterialVectors();
     void UpdateTexGenMasks(int unit);
-    bool TargetHasColorBuffer() const;
-    bool TargetIsMultisampled() const;
+    [[nodiscard]] bool TargetHasColorBuffer() const;
+    [[nodiscard]] bool TargetIsMultisampled() const;
     void InitRenderTargets();
     // OpenGL ES 2.0: the target's colours and depth attached to the bound, new framebuffer.
     void AttachTargetGLES20(const FramebufferKeyGLES& key);

@@ -11,10 +11,10 @@ void RegisterGLESGfxDevices();
 // outside a run it keeps nothing). When none is set and no context is current, device creation
 // makes its own surfaceless context of 640x480, which ends with the area's state.
 void SetGLESMainContext(EGLSurfacelessContext* context);
-bool HasGLESMainContext();
+[[nodiscard]] bool HasGLESMainContext();
 
 // Thread ownership of the GL context: the main context (the shell's, else the one device
 // creation made) becomes current on the calling thread, or no context is current there.
 // Both do nothing while a recording table is in use.
-bool MakeMainContextCurrentGLES();
+[[nodiscard]] bool MakeMainContextCurrentGLES();
 void ClearCurrentContextGLES();

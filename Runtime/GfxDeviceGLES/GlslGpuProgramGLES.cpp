@@ -554,7 +554,7 @@ bool GlslGpuProgramGLES::CompileProgram(int variant, const std::string& vertex, 
     }
     m_VertexShaders[variant] = gl.CreateShader(GL_VERTEX_SHADER);
     if (variant == 0)
-        BindAttributes(program, vertex, channels);
+        (void)BindAttributes(program, vertex, channels);
     else
         CopyAttributeBindings(variant);
     if (!CompileGlslShader(gl, m_VertexShaders[variant], 0, vertex))

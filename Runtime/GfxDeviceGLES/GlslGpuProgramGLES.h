@@ -70,14 +70,14 @@ public:
 
     GLuint GetGLProgram(int fogMode) const { return m_Programs[fogMode]; }
     UniformCacheGLES& GetUniformCache(int fogMode) { return m_UniformCaches[fogMode]; }
-    bool VariantFailed(int fogMode) const { return m_VariantFailed[fogMode] != 0; }
+    [[nodiscard]] bool VariantFailed(int fogMode) const { return m_VariantFailed[fogMode] != 0; }
     // 0 when the variant came from the program binary cache (nothing was compiled).
     GLuint GetVertexShader(int fogMode) const { return m_VertexShaders[fogMode]; }
 
 private:
     [[nodiscard]] bool CompileProgram(int variant, const std::string& vertex, const std::string& fragment,
                                       VertexChannelMap* channels);
-    bool BindAttributes(GLuint program, const std::string& vertex, VertexChannelMap* channels);
+    [[nodiscard]] bool BindAttributes(GLuint program, const std::string& vertex, VertexChannelMap* channels);
     void CopyAttributeBindings(int variant);
     void EnumerateUniforms(GLuint program, GpuProgramParameters& params, bool withTextures);
     void CreateConstantBuffers(const GpuProgramParameters& params);

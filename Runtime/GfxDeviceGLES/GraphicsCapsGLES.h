@@ -91,7 +91,7 @@ struct GraphicsCapsGLES
 };
 
 // Whole-word search of the context's extension list.
-bool QueryGLExtension(GLApi& gl, const char* name);
+[[nodiscard]] bool QueryGLExtension(GLApi& gl, const char* name);
 // The driver part of a version text "OpenGL ES <digit...> <driver>", else "n/a".
 std::string DriverVersionFromVersionText(const std::string& version);
 // The smallest power of two not below the physical memory, divided by 4 (MB).

@@ -1006,7 +1006,7 @@ void GfxDeviceGLES::ReleaseTemporarySurface(GLuint framebuffer, RenderSurfaceBas
     if (!surface)
         return;
     m_GL.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    ReleaseRenderSurface(static_cast<RenderSurfaceGLES*>(surface));
+    (void)ReleaseRenderSurface(static_cast<RenderSurfaceGLES*>(surface));
 }
 
 void GfxDeviceGLES::DiscardContents(RenderSurfaceBase*& handle)
@@ -1340,7 +1340,7 @@ void DestroyShellSurfaceGLES(RenderSurfaceBase* surface)
     if (device->IsGLES30())
         device->DestroyRenderSurface(surface);
     else
-        device->ReleaseRenderSurface(static_cast<RenderSurfaceGLES*>(surface));
+        (void)device->ReleaseRenderSurface(static_cast<RenderSurfaceGLES*>(surface));
 }
 } // namespace
 

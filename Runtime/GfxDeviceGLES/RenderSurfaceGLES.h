@@ -64,9 +64,9 @@ struct FramebufferKeyGLES
     auto Tie() const { return std::tie(count, colors[0], colors[1], colors[2], colors[3], depth, face, mip); }
     bool operator<(const FramebufferKeyGLES& o) const { return Tie() < o.Tie(); }
     bool operator==(const FramebufferKeyGLES& o) const { return Tie() == o.Tie(); }
-    bool Holds(const RenderSurfaceGLES* surface) const;
+    [[nodiscard]] bool Holds(const RenderSurfaceGLES* surface) const;
     // A key over a back-buffer surface names a framebuffer the shell owns.
-    bool HoldsBackBufferSurface() const;
+    [[nodiscard]] bool HoldsBackBufferSurface() const;
 };
 
 struct FramebufferRecordGLES

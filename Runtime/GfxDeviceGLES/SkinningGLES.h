@@ -48,8 +48,8 @@ constexpr uint32_t RoundSkinningBoneCountGLES(uint32_t bones)
 }
 
 // Ten vec4 stay free for other uniforms; a bone takes three.
-bool IsSkinningMethodSupportedGLES(SkinningMethodGLES method, uint32_t boneCount,
-                                   const SkinningLimitsGLES& limits);
+[[nodiscard]] bool IsSkinningMethodSupportedGLES(SkinningMethodGLES method, uint32_t boneCount,
+                                                 const SkinningLimitsGLES& limits);
 // Uniforms while they hold the bones, else a uniform buffer where allowed and large enough, else
 // a texture.
 SkinningMethodGLES ChooseSkinningMethodGLES(uint32_t boneCount, const SkinningLimitsGLES& limits);

@@ -116,7 +116,7 @@ public:
     void CommitBoneBuffer() override
     {
         if (m_Mapped)
-            m_Device.UnmapGLBuffer(m_Buffer, GL_UNIFORM_BUFFER);
+            (void)m_Device.UnmapGLBuffer(m_Buffer, GL_UNIFORM_BUFFER);
         else
             m_Device.UploadGLBuffer(m_Buffer, kDataBufferDynamicUniform, Shared().staging.data(), m_Bytes);
         m_Mapped = nullptr;
@@ -564,7 +564,7 @@ void FlushPendingSkinning(GfxDeviceGLES& device)
     GLApi& gl = device.GL();
     gl.Enable(GL_RASTERIZER_DISCARD);
     for (TransformFeedbackSkinningInfo* info : passes)
-        info->RunPass();
+        (void)info->RunPass();
     gl.Disable(GL_RASTERIZER_DISCARD);
     gl.BindBufferBase(GL_UNIFORM_BUFFER, 0, 0);
     gl.BindVertexArray(0);

@@ -35,7 +35,7 @@ public:
     // decides what it names).
     virtual void BindBones(GLint location) = 0;
     virtual void UnbindBones() = 0;
-    virtual bool IsSupported(int boneCount) const = 0;
+    [[nodiscard]] virtual bool IsSupported(int boneCount) const = 0;
 
 private:
     SkinningMethodGLES m_Kind;
@@ -62,12 +62,12 @@ public:
     // program (null while there is none: such a mesh is not skinned).
     int GetBoneCount() const { return m_BoneCount; }
     const TFMethod* GetMethod() const { return m_Method.get(); }
-    bool HasProgram() const { return m_Program != nullptr && m_VertexArray != 0; }
+    [[nodiscard]] bool HasProgram() const { return m_Program != nullptr && m_VertexArray != 0; }
     GLuint GetProgramName() const;
     GLuint GetTransformFeedbackObject() const { return m_TransformFeedback; }
 
     // One queued pass (FlushPendingSkinning); false when the mesh cannot be skinned yet.
-    bool RunPass();
+    [[nodiscard]] bool RunPass();
     // Forgets the program and deletes the vertex array (the programs are released).
     void ForgetProgram();
 

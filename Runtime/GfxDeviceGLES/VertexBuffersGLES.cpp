@@ -214,7 +214,7 @@ void VertexBufferGLES::UnmapVertexStream(int stream)
     if (m_MappedThroughGL[stream])
     {
         m_MappedThroughGL[stream] = false;
-        m_Device.UnmapGLBuffer(CurrentBuffer(stream), GL_ARRAY_BUFFER);
+        (void)m_Device.UnmapGLBuffer(CurrentBuffer(stream), GL_ARRAY_BUFFER);
         return;
     }
     // Without the upload the GPU would keep drawing the stream's old contents.

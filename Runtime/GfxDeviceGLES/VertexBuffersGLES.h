@@ -74,14 +74,14 @@ public:
     // a buffer the GPU is not reading; otherwise writes go to the CPU copy and unmapping sends
     // the stream to its GL buffer. A mapping is for writing the whole stream: the old contents
     // are not kept.
-    bool MapVertexStream(VertexStreamData& out, int stream) override;
+    [[nodiscard]] bool MapVertexStream(VertexStreamData& out, int stream) override;
     void UnmapVertexStream(int stream) override;
     void Recreate() override;
-    bool IsVertexBufferLost() const override { return false; }
+    [[nodiscard]] bool IsVertexBufferLost() const override { return false; }
     void MarkBuffersLost() override;
 
-    bool IsStreamInGL(int stream) const { return CurrentBuffer(stream).Name() != 0; }
-    bool AreIndicesInGL() const { return m_IndexBuffer.Name() != 0; }
+    [[nodiscard]] bool IsStreamInGL(int stream) const { return CurrentBuffer(stream).Name() != 0; }
+    [[nodiscard]] bool AreIndicesInGL() const { return m_IndexBuffer.Name() != 0; }
     // The GL buffer a stream is drawn from now (0 in client memory).
     GLuint GetStreamBufferName(int stream) const { return CurrentBuffer(stream).Name(); }
     // OpenGL ES 3.0: stream 0's buffer for the skinned vertices of transform feedback, one
@@ -150,8 +150,8 @@ public:
     explicit DynamicVBOGLES(GfxDeviceGLES& device);
     ~DynamicVBOGLES() override;
 
-    bool GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode, void** outVertices,
-                  uint16_t** outIndices) override;
+    [[nodiscard]] bool GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode,
+                                void** outVertices, uint16_t** outIndices) override;
     void ReleaseChunk(int vertexCount, int indexCount) override;
     void DrawChunk(const VertexChannelMap& channels) override;
     void Recreate() override;
@@ -164,15 +164,17 @@ public:
     GLuint ReleaseTemporaryBuffer(int size, bool forceGL);
 
     // Where the last released chunk lives.
-    bool VerticesInGL() const { return m_VertexBufferName != 0; }
-    bool IndicesInGL() const { return m_IndexBufferName != 0; }
+    [[nodiscard]] bool VerticesInGL() const { return m_VertexBufferName != 0; }
+    [[nodiscard]] bool IndicesInGL() const { return m_IndexBufferName != 0; }
 
 private:
-    bool UsesClientMemory(bool forceGL) const;
+    [[nodiscard]] bool UsesClientMemory(bool forceGL) const;
     // OpenGL ES 2.0: the ring for `size` bytes of a target, made on first use.
     StreamRingGLES& ChooseRing(GLenum target, int size);
-    bool GetChunkGLES20(int maxVertices, int maxIndices, void** outVertices, uint16_t** outIndices);
-    bool GetChunkGLES30(int maxVertices, int maxIndices, void** outVertices, uint16_t** outIndices);
+    [[nodiscard]] bool GetChunkGLES20(int maxVertices, int maxIndices, void** outVertices,
+                                      uint16_t** outIndices);
+    [[nodiscard]] bool GetChunkGLES30(int maxVertices, int maxIndices, void** outVertices,
+                                      uint16_t** outIndices);
     void ReleaseChunkGLES20(int vertexBytes, int indexBytes);
     void ReleaseChunkGLES30(int vertexBytes, int indexBytes);
     void ReleaseBuffers();

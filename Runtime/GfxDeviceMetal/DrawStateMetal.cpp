@@ -114,7 +114,7 @@ void GfxDeviceMetal::WriteBuiltinMatrices(int stage)
             Matrix4x4f world(m_World);
             scale3x3(world.m_Data);
             Matrix4x4f inverse;
-            world.Invert3D(inverse);
+            (void)world.Invert3D(inverse);
             std::memcpy(m, inverse.m_Data, 64);
             break;
         }
@@ -128,7 +128,7 @@ void GfxDeviceMetal::WriteBuiltinMatrices(int stage)
             Matrix4x4f mv(m_WorldView);
             scale3x3(mv.m_Data);
             Matrix4x4f inverse;
-            mv.Invert3D(inverse);
+            (void)mv.Invert3D(inverse);
             for (int c = 0; c < 4; ++c)
                 for (int r = 0; r < 4; ++r)
                     m[c * 4 + r] = inverse.m_Data[r * 4 + c];

@@ -47,9 +47,9 @@ struct FixedFunctionProgramKey
     int8_t alphaTest = 0; // compare function 1 to 7, else 0 (no test)
     uint8_t reserved = 0;
 
-    bool IsCube(int unit) const { return ((cubeMask >> unit) & 1) != 0; }
-    bool NeedsMatrix(int unit) const { return ((texMatrixFlags >> (2 * unit)) & 1) != 0; }
-    bool IsProjective(int unit) const { return ((texMatrixFlags >> (2 * unit + 1)) & 1) != 0; }
+    [[nodiscard]] bool IsCube(int unit) const { return ((cubeMask >> unit) & 1) != 0; }
+    [[nodiscard]] bool NeedsMatrix(int unit) const { return ((texMatrixFlags >> (2 * unit)) & 1) != 0; }
+    [[nodiscard]] bool IsProjective(int unit) const { return ((texMatrixFlags >> (2 * unit + 1)) & 1) != 0; }
     int LightType(int light) const { return static_cast<int>((lightTypes >> (4 * light)) & 0xF); }
 };
 static_assert(sizeof(FixedFunctionProgramKey) == 112);

@@ -163,7 +163,7 @@ void DestroyMetalRenderSurface(MetalRenderSurface* surface)
 {
     if (surface == nullptr)
         return;
-    UnregisterMetalTexture(surface->textureID);
+    (void)UnregisterMetalTexture(surface->textureID);
     MetalRelease(surface->mainTexture);
     MetalRelease(surface->secondTexture);
     delete surface;

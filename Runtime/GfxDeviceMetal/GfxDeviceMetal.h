@@ -96,7 +96,7 @@ constexpr uint64_t kMetalDeletedTextureKey = ~uint64_t(0) - 1;
 // The texture map: engine texture IDs to records (textures retained while registered).
 void RegisterMetalTexture(TextureID id, MetalTexture* texture, bool external = false);
 // True when an entry was erased.
-bool UnregisterMetalTexture(TextureID id);
+[[nodiscard]] bool UnregisterMetalTexture(TextureID id);
 MetalTexture* FindMetalTexture(TextureID id);
 MetalTextureRecord* FindMetalTextureRecord(TextureID id);
 // Metal pixel format of an engine texture format (0: none) and the format its pixels are
@@ -181,16 +181,16 @@ public:
     void DrawCustomIndexed(const VertexChannelMap& channels, const uint16_t* indices, int indexCount,
                            int topology, int vertexRangeBegin, int vertexRangeEnd,
                            int drawVertexCount) override;
-    bool MapVertexStream(VertexStreamData& out, int stream) override;
+    [[nodiscard]] bool MapVertexStream(VertexStreamData& out, int stream) override;
     void UnmapVertexStream(int) override {}
-    bool IsVertexBufferLost() const override { return false; }
+    [[nodiscard]] bool IsVertexBufferLost() const override { return false; }
     int GetRuntimeMemorySize() const override;
 
     MetalBuffer* StreamBuffer(int stream) const { return m_Buffers[stream]; }
     MetalBuffer* IndexBuffer() const { return m_IndexBuffer; }
 
 private:
-    bool BindAndPrepare(const VertexChannelMap& channels);
+    [[nodiscard]] bool BindAndPrepare(const VertexChannelMap& channels);
 
     GfxDeviceMetal* m_Device;
     MetalBuffer* m_Buffers[kMaxVertexStreams] = {};
@@ -207,8 +207,8 @@ class DynamicMetalVBO : public DynamicVBO
 {
 public:
     ~DynamicMetalVBO() override;
-    bool GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode, void** outVertices,
-                  uint16_t** outIndices) override;
+    [[nodiscard]] bool GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode,
+                                void** outVertices, uint16_t** outIndices) override;
     void ReleaseChunk(int vertexCount, int indexCount) override;
     void DrawChunk(const VertexChannelMap& channels) override;
     void DrawImmediate(int primitive, int unitCount, const VertexChannelMap& channels, int vertexCount,
@@ -274,14 +274,14 @@ struct MetalModuleState
 };
 // Valid only while the area runs (HasMetalModuleState).
 MetalModuleState& GetMetalModuleState();
-bool HasMetalModuleState();
+[[nodiscard]] bool HasMetalModuleState();
 // Registers the step that makes and ends the state (the Metal device's start-up does; so may a
 // test that drives a Metal device it made itself).
 void RegisterMetalStateStartup();
 
 // Set outside a run of the area (or by a run without it) the clear quad keeps nothing.
 void SetMetalClearQuadFunction(MetalClearQuadFunction function);
-bool HasMetalClearQuadFunction();
+[[nodiscard]] bool HasMetalClearQuadFunction();
 
 // Uniform data of all draws of a frame, in consecutive blocks of a ring of four pages.
 class MetalConstantBuffer
@@ -352,10 +352,10 @@ public:
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
     void SetSRGBWrite(bool) override {}
-    bool GetSRGBWrite() override { return false; }
+    [[nodiscard]] bool GetSRGBWrite() override { return false; }
     void SetUserBackfaceMode(bool enable) override;
     void SetWireframe(bool wire) override;
-    bool GetWireframe() const override { return m_Wireframe; }
+    [[nodiscard]] bool GetWireframe() const override { return m_Wireframe; }
 
     void SetWorldMatrix(const float matrix[16]) override;
     void SetViewMatrix(const float matrix[16]) override;
@@ -375,7 +375,7 @@ public:
     void GetViewport(int out[4]) const override;
     void SetScissorRect(int x, int y, int width, int height) override;
     void DisableScissor() override;
-    bool IsScissorEnabled() const override { return false; }
+    [[nodiscard]] bool IsScissorEnabled() const override { return false; }
     void GetScissorRect(int out[4]) const override;
     TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderLab::TextureStage* stages,
                                                    const ShaderLab::PropertySheet* props,
@@ -395,7 +395,7 @@ public:
                              const float matrix[16]) override;
     void SetTextureName(TextureID texture, const char* name) override;
 
-    bool IsShaderActive(int shaderType) const override;
+    [[nodiscard]] bool IsShaderActive(int shaderType) const override;
     void DestroySubProgram(ShaderLab::SubProgram* subprogram) override;
     void CreateConstantBuffer(int, int) override {}
     void SetShadersThreadable(void* owner, GpuProgram* programs[kShaderTypeCount],
@@ -436,7 +436,7 @@ public:
     void* GetNativeGfxDevice() override;
     void RegisterNativeTexture(TextureID texture, intptr_t nativeHandle) override;
     void SetNativeTexture(TextureID texture, intptr_t nativeHandle) override;
-    bool UnregisterNativeTexture(TextureID texture);
+    [[nodiscard]] bool UnregisterNativeTexture(TextureID texture);
     void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
                          int height, int format, int mipCount, int uploadFlags, int skipMipLevels,
                          int lightmapFormat, int colorSpace) override;
@@ -450,11 +450,11 @@ public:
     void MetalCreatePlaceholderTexture(TextureID texture);
     void DeleteTexture(TextureID texture) override;
 
-    bool IsPresentDeferred() override { return true; }
+    [[nodiscard]] bool IsPresentDeferred() override { return true; }
     void BeginFrame() override;
     void EndFrame() override;
     void PresentBackBuffer() override;
-    bool IsValidState() override { return true; }
+    [[nodiscard]] bool IsValidState() override { return true; }
     void FinishRendering() override {}
 
     void ImmediateVertex(float x, float y, float z) override;
@@ -464,23 +464,24 @@ public:
     void ImmediateTexCoord(int unit, float x, float y, float z) override;
     void ImmediateBegin(int topology) override;
     void ImmediateEnd() override;
-    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    [[nodiscard]] bool CaptureScreenshot(int left, int bottom, int width, int height,
+                                         uint8_t* rgba32) override;
     [[nodiscard]] bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
                                      int destX, int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
                                int height) override;
     void BeforeDrawCall(bool immediateMode) override;
-    bool IsPositionRequiredByTexGen(int unit) const override;
-    bool IsNormalRequiredByTexGen(int unit) const override;
-    bool IsPositionRequiredByAnyTexGen() const override;
-    bool IsNormalRequiredByAnyTexGen() const override;
+    [[nodiscard]] bool IsPositionRequiredByTexGen(int unit) const override;
+    [[nodiscard]] bool IsNormalRequiredByTexGen(int unit) const override;
+    [[nodiscard]] bool IsPositionRequiredByAnyTexGen() const override;
+    [[nodiscard]] bool IsNormalRequiredByAnyTexGen() const override;
 
     int GetActiveRenderTargetWidth() const override;
     int GetActiveRenderTargetHeight() const override;
     void ReleaseResources() override {}
     int ReservedOp14() override { return 0; }
     int ReservedOp15(int) override { return 0; }
-    bool IsCombineModeSupported(int) override { return true; }
+    [[nodiscard]] bool IsCombineModeSupported(int) override { return true; }
 
     // Frame functions.
     void SetFrameIndex(uint32_t frame);
@@ -514,7 +515,7 @@ public:
 
     // Work before every draw: 0 when the draw must be skipped. `vertexDescriptor` is the
     // vertex-descriptor record (its first field the Metal vertex descriptor).
-    bool PrepareDraw(const void* vertexDescriptor, const VertexChannelMap* channels);
+    [[nodiscard]] bool PrepareDraw(const void* vertexDescriptor, const VertexChannelMap* channels);
     MetalRenderPipelineState* GetPipelineState(const PipelineKey& key);
     MetalDepthStencilState* GetDepthStencilState(const DepthStencilKey& key);
     MetalSamplerState* GetMetalSamplerState(uint64_t key);
@@ -527,7 +528,8 @@ public:
                                                            uint32_t packedStrides);
     const MetalVertexDescriptorRecord* GetImmediateDescriptor(int channelMask, int unitCount);
     // The draw of a vertex-descriptor record; false when it must be skipped.
-    bool PrepareDrawWith(const MetalVertexDescriptorRecord* record, const VertexChannelMap* channels);
+    [[nodiscard]] bool PrepareDrawWith(const MetalVertexDescriptorRecord* record,
+                                       const VertexChannelMap* channels);
     void CountDraw(int primitives, int vertices);
     const VertexChannelMap* GetChannelMap() const { return m_Channels; }
     // Room for `bytes` of generated indices in the current scratch record (at most 128000).
@@ -542,8 +544,8 @@ public:
     uint32_t GetFogOffset() const { return m_FogOffset; }
     MetalBuffer* GetDefaultAttributeBuffer() const { return m_DefaultAttributes; }
     uint32_t GetFrameIndex() const { return m_FrameIndex; }
-    bool IsRasterDirty() const { return m_RasterDirty; }
-    bool IsDepthStencilDirty() const { return m_DepthStencilDirty; }
+    [[nodiscard]] bool IsRasterDirty() const { return m_RasterDirty; }
+    [[nodiscard]] bool IsDepthStencilDirty() const { return m_DepthStencilDirty; }
     int GetStencilRef() const { return m_StencilRef; }
     size_t GetPipelineCacheSize() const { return m_PipelineCache.size(); }
     MetalRenderPipelineState* GetCurrentPipelineState() const { return m_CurrentPipeline; }

@@ -40,7 +40,7 @@ public:
 
     int GetStage() const { return m_Stage; }
     const std::string& GetSourceText() const { return m_SourceText; }
-    bool IsFixedFunction() const { return m_SourceText.empty(); }
+    [[nodiscard]] bool IsFixedFunction() const { return m_SourceText.empty(); }
     // Bit m: the fog variant of mode m could not be made.
     uint32_t GetFailedVariants() const { return m_FailedVariants; }
     const std::string& GetLabel() const { return m_Label; }
@@ -71,5 +71,5 @@ MetalLibrary* CompileMetalLibrary(const std::string& source);
 
 // The fog patches of a translated text (the whole text, prefix included). False, with the
 // text left half patched, when the text does not follow the translator's conventions.
-bool PatchMetalVertexProgramForFog(std::string& text, int fogMode);
-bool PatchMetalFragmentProgramForFog(std::string& text);
+[[nodiscard]] bool PatchMetalVertexProgramForFog(std::string& text, int fogMode);
+[[nodiscard]] bool PatchMetalFragmentProgramForFog(std::string& text);

@@ -707,7 +707,7 @@ void GfxDeviceMetal::SetTextureName(TextureID texture, const char* name)
 
 void GfxDeviceMetal::DeleteTexture(TextureID texture)
 {
-    UnregisterMetalTexture(texture);
+    (void)UnregisterMetalTexture(texture);
     for (auto& stage : m_BoundTextures)
         for (TextureID& bound : stage)
             if (bound == texture)

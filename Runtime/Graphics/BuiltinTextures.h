@@ -19,7 +19,7 @@ namespace BuiltinTextures
 // properties; later calls return at once. Needs the graphics device and the registered
 // texture classes (graphics start-up level, after the device and the shader system).
 void Create();
-bool IsCreated();
+[[nodiscard]] bool IsCreated();
 // Deletes the textures and clears the published slots (shutdown, tests).
 void Destroy();
 } // namespace BuiltinTextures

@@ -26,7 +26,7 @@ public:
 
 private:
     // True when six faces of m_CompleteImageSize bytes exceed what one device upload takes.
-    bool FaceBytesOutOfRange() const;
+    [[nodiscard]] bool FaceBytesOutOfRange() const;
 
     std::vector<PPtr<Texture2D>> m_SourceTextures;
 };

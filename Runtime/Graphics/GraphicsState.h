@@ -48,9 +48,9 @@ struct GraphicsState
     };
     BuiltinTextures builtinTextures;
 
-    // Textures loaded on the loading thread, waiting for their upload; under the mutex.
+    // Textures loaded on the loading thread, waiting for their upload.
     Mutex deferredUploadMutex;
-    std::vector<Texture2D*> deferredUploads;
+    std::vector<Texture2D*> deferredUploads GUARDED_BY(deferredUploadMutex);
 
     // Every video texture, in construction order.
     std::vector<BaseVideoTexture*> videoTextures;

@@ -19,7 +19,7 @@ public:
     [[nodiscard]] bool ExtractImage(ImageReference*, int) const override { return false; }
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
-    bool HasMipMap() const override { return false; }
+    [[nodiscard]] bool HasMipMap() const override { return false; }
     int GetGLMipmapCount() const override { return 1; }
     void ApplySettings() override {}
     void UnloadFromGfxDevice(bool) override {}

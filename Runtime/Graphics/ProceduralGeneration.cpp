@@ -348,7 +348,7 @@ bool ReadCachedOutput(const std::string& folder, ProceduralTexture& texture,
             output.buffer = nullptr;
         }
     }
-    file.Close();
+    (void)file.Close();
     return ok;
 }
 
@@ -374,7 +374,7 @@ bool LoadOutputsFromCache(ProceduralMaterial& material, std::set<uint32_t>& cach
             cached.insert(texture->GetPackageUID());
         else
         {
-            DeleteFileOrDirectory(path);
+            (void)DeleteFileOrDirectory(path);
             RemovePath(list, path);
             local.erase(texture);
             result = false;
@@ -387,7 +387,7 @@ bool LoadOutputsFromCache(ProceduralMaterial& material, std::set<uint32_t>& cach
             SubstanceSystem::OnFree(entry.second.buffer);
     if (list.empty())
     {
-        DeleteFileOrDirectory(folder);
+        (void)DeleteFileOrDirectory(folder);
         return false;
     }
     const uint64_t now = CurrentUnixTime();
@@ -417,8 +417,8 @@ bool WriteCachedOutput(const std::string& folder, ProceduralTexture& texture,
     const auto count = static_cast<int32_t>(n);
     const bool ok = output.buffer != nullptr && file.Write(&output, 16) && file.Write(&count, 4) &&
                     file.Write(output.buffer, count);
-    file.Close();
-    SetNoBackupAttribute(path);
+    (void)file.Close();
+    (void)SetNoBackupAttribute(path);
     return ok;
 }
 
@@ -444,7 +444,7 @@ void SaveOutputsToCache(ProceduralMaterial& material,
         std::string path;
         if (!WriteCachedOutput(folder, *texture, entry.second, path))
         {
-            DeleteFileOrDirectory(path);
+            (void)DeleteFileOrDirectory(path);
             RemovePath(list, path);
         }
         else if (std::find(list.begin(), list.end(), path) == list.end())
@@ -452,7 +452,7 @@ void SaveOutputsToCache(ProceduralMaterial& material,
     }
     if (list.empty())
     {
-        DeleteFileOrDirectory(folder);
+        (void)DeleteFileOrDirectory(folder);
         return;
     }
     WriteCacheInfoFileNow(folder, list);

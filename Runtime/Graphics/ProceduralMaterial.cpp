@@ -7,9 +7,9 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Threads/Mutex.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace
 {
@@ -417,7 +417,7 @@ void ProceduralMaterial::UpdateAnimation(float time)
 
 void ProceduralMaterial::QueueInputValue(const std::string& name, float x, float y, float z, float w)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_InputValuesMutex);
+    Mutex::AutoLock lock(m_InputValuesMutex);
     if (FindInput(name) == nullptr)
         return;
     SubstanceInputValue value;
@@ -440,7 +440,7 @@ void ProceduralMaterial::MarkModified(SubstanceInput& input)
 
 void ProceduralMaterial::ApplyInputValue(const std::string& name, const SubstanceInputValue& given)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_InputValuesMutex);
+    Mutex::AutoLock lock(m_InputValuesMutex);
     SubstanceInput* input = FindInput(name);
     if (input == nullptr)
         return;

@@ -6,12 +6,12 @@
 
 #include "Runtime/Graphics/ProceduralTexture.h"
 #include "Runtime/Shaders/Material.h"
+#include "base/Threads/Mutex.h"
 #include "platform/texgen-kit/TexGenKit.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -92,7 +92,7 @@ struct SubstanceInput
 
 // Components of an input kind that the engine compares, copies, clamps and pushes.
 int GetSubstanceInputComponents(int32_t internalType);
-bool IsSubstanceIntegerKind(int32_t internalType);
+[[nodiscard]] bool IsSubstanceIntegerKind(int32_t internalType);
 
 // Bytes handed to the kit for a memory level: 64, 128, 256 MiB, 0 for level 3, else 1.
 uint64_t GetSubstanceMemoryBudget(int32_t level);
@@ -199,7 +199,7 @@ public:
     void SetLastAnimationTime(float time) { m_LastAnimationTime = time; }
     int32_t GetWidth() const { return m_Width; }
     int32_t GetHeight() const { return m_Height; }
-    bool GetGenerateMipmaps() const { return m_GenerateMipmaps; }
+    [[nodiscard]] bool GetGenerateMipmaps() const { return m_GenerateMipmaps; }
 
 private:
     void MarkModified(SubstanceInput& input);
@@ -216,9 +216,9 @@ private:
     std::vector<int32_t> m_Textures;
     std::vector<ProceduralTexture*> m_OutputTextures;
     std::vector<SubstanceInput> m_Inputs;
-    // Serialises the queued and applied values of the inputs (the main thread queues, the
-    // procedural-texture worker applies).
-    std::recursive_mutex m_InputValuesMutex;
+    // Guards no field: it serialises the queued and applied values of the inputs (the main thread
+    // queues, the procedural-texture worker applies); the inputs are otherwise the main thread's.
+    Mutex m_InputValuesMutex;
     Hash128 m_Hash;
     std::vector<SubstanceInputImage> m_InputImages;
     int32_t m_AnimationUpdateRate = 42;

@@ -151,7 +151,7 @@ void ProceduralTexture::UploadToGfxDevice()
     if (!m_BakedData.empty())
         UploadBakedData();
     else
-        GetPersistentManager().ReloadFromDisk(this);
+        (void)GetPersistentManager().ReloadFromDisk(this);
 }
 
 ProceduralTexture* ProceduralTexture::Clone(ProceduralTexture& source, ProceduralMaterial* material)

@@ -62,7 +62,7 @@ public:
     [[nodiscard]] bool ExtractImage(ImageReference*, int) const override { return false; }
     int GetDataWidth() const override { return m_UploadedWidth; }
     int GetDataHeight() const override { return m_UploadedHeight; }
-    bool HasMipMap() const override { return m_UploadedMipCount != 1; }
+    [[nodiscard]] bool HasMipMap() const override { return m_UploadedMipCount != 1; }
     int GetGLMipmapCount() const override { return m_UploadedMipCount; }
     void UnloadFromGfxDevice(bool) override { UnloadFromGfxDevice(); }
     void UploadToGfxDevice() override;
@@ -102,7 +102,7 @@ public:
     void SetType(int32_t type) { m_Type = type; }
     int32_t GetAlphaSource() const { return m_AlphaSource; }
     void SetAlphaSource(int32_t source) { m_AlphaSource = source; }
-    bool GetAlphaSourceIsGrayscale() const { return m_AlphaSourceIsGrayscale; }
+    [[nodiscard]] bool GetAlphaSourceIsGrayscale() const { return m_AlphaSourceIsGrayscale; }
     void SetAlphaSourceIsGrayscale(bool value) { m_AlphaSourceIsGrayscale = value; }
     int32_t GetMipmaps() const { return m_Mipmaps; }
     void SetMipmaps(int32_t mips) { m_Mipmaps = mips; }

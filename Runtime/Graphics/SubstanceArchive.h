@@ -24,7 +24,7 @@ public:
 
     // False (with a warning) when the name is stored already or the block cannot be allocated.
     [[nodiscard]] bool SaveLinkedData(const std::string& prototypeName, const void* data, size_t count);
-    bool HasLinkedData(const std::string& prototypeName) const;
+    [[nodiscard]] bool HasLinkedData(const std::string& prototypeName) const;
     // Null for a name without linked data.
     const uint8_t* GetLinkedData(const std::string& prototypeName) const;
     size_t GetLinkedDataSize(const std::string& prototypeName) const;

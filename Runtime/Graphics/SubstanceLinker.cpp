@@ -4,13 +4,13 @@
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 namespace
 {
@@ -375,10 +375,10 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials)
     if (materials.empty())
         return;
     SubstanceSystem* system = GetSubstanceSystem();
-    // Without a system the run ends at once below, touching nothing shared.
-    std::unique_lock<std::recursive_mutex> runLock;
-    if (system != nullptr)
-        runLock = std::unique_lock<std::recursive_mutex>(system->GetLinkRunMutex());
+    // Without a system the run ends at once below, touching nothing shared. Guards no field: it
+    // stands in for the system's lock then.
+    Mutex noSystem;
+    Mutex::AutoLock runLock(system != nullptr ? system->GetLinkRunMutex() : noSystem);
     SubstanceContext* kitContext = system != nullptr ? system->GetContext() : nullptr;
 
     SubstanceLinkerContext* context = nullptr;

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 
@@ -116,8 +117,8 @@ void SubstanceSystem::QueueSubstance(ProceduralMaterial* material)
         QueueLoadingSubstance(material);
         return;
     }
-    std::lock_guard<std::recursive_mutex> pendingLock(m_PendingValuesMutex);
-    std::lock_guard<std::recursive_mutex> queueLock(m_QueueMutex);
+    Mutex::AutoLock pendingLock(m_PendingValuesMutex);
+    Mutex::AutoLock queueLock(m_QueueMutex);
     if (FindItem(m_GenerationQueue, material) != nullptr)
         return;
     if (SubstanceWorkItem* item = FindItem(m_PendingValues, material))
@@ -137,7 +138,7 @@ void SubstanceSystem::QueueLoadingSubstance(ProceduralMaterial* material)
         material->GetSubstanceHandle() != nullptr)
         return;
     {
-        std::lock_guard<std::recursive_mutex> pendingLock(m_PendingValuesMutex);
+        Mutex::AutoLock pendingLock(m_PendingValuesMutex);
         if (SubstanceWorkItem* item = FindItem(m_PendingValues, material))
         {
             for (const auto& value : item->inputs)
@@ -146,7 +147,7 @@ void SubstanceSystem::QueueLoadingSubstance(ProceduralMaterial* material)
             FreeItem(item, true);
         }
     }
-    std::lock_guard<std::recursive_mutex> waitingLock(m_WaitingMutex);
+    Mutex::AutoLock waitingLock(m_WaitingMutex);
     if (!Contains(m_WaitingForLink, material))
         m_WaitingForLink.push_back(material);
 }
@@ -161,9 +162,9 @@ void SubstanceSystem::QueueInputValue(ProceduralMaterial* material, const std::s
         material->ApplyInputValue(name, value);
         return;
     }
-    std::lock_guard<std::recursive_mutex> pendingLock(m_PendingValuesMutex);
+    Mutex::AutoLock pendingLock(m_PendingValuesMutex);
     {
-        std::lock_guard<std::recursive_mutex> queueLock(m_QueueMutex);
+        Mutex::AutoLock queueLock(m_QueueMutex);
         if (SubstanceWorkItem* item = FindItem(m_GenerationQueue, material))
         {
             item->inputs[name] = value;
@@ -176,7 +177,7 @@ void SubstanceSystem::QueueInputValue(ProceduralMaterial* material, const std::s
         return;
     }
     {
-        std::lock_guard<std::recursive_mutex> waitingLock(m_WaitingMutex);
+        Mutex::AutoLock waitingLock(m_WaitingMutex);
         if (Contains(m_WaitingForLink, material))
         {
             material->ApplyInputValue(name, value);
@@ -191,6 +192,7 @@ void SubstanceSystem::QueueInputValue(ProceduralMaterial* material, const std::s
 
 void SubstanceSystem::RegisterAnimatedSubstance(ProceduralMaterial* material)
 {
+    Mutex::AutoLock lock(m_AnimationMutex);
     if ((material->GetFlags() & ProceduralMaterial::kAnimated) != 0 && !Contains(m_Animated, material))
         m_Animated.push_back(material);
 }
@@ -201,17 +203,17 @@ void SubstanceSystem::NotifySubstanceDestruction(ProceduralMaterial* material)
         return;
     if ((material->GetFlags() & ProceduralMaterial::kAnimated) != 0)
     {
-        std::lock_guard<std::recursive_mutex> lock(m_AnimationMutex);
+        Mutex::AutoLock lock(m_AnimationMutex);
         Remove(m_Animated, material);
     }
     {
-        std::lock_guard<std::recursive_mutex> animationLock(m_AnimationMutex);
-        std::lock_guard<std::recursive_mutex> batchLock(m_BatchMutex);
-        std::lock_guard<std::recursive_mutex> waitingLock(m_WaitingMutex);
+        Mutex::AutoLock animationLock(m_AnimationMutex);
+        Mutex::AutoLock batchLock(m_BatchMutex);
+        Mutex::AutoLock waitingLock(m_WaitingMutex);
         Remove(m_WaitingForLink, material);
     }
     {
-        std::lock_guard<std::recursive_mutex> lock(m_QueueMutex);
+        Mutex::AutoLock lock(m_QueueMutex);
         for (auto it = m_GenerationQueue.begin(); it != m_GenerationQueue.end();)
             if ((*it)->material == material)
             {
@@ -224,7 +226,7 @@ void SubstanceSystem::NotifySubstanceDestruction(ProceduralMaterial* material)
     for (;;)
     {
         {
-            std::lock_guard<std::recursive_mutex> lock(m_CurrentMutex);
+            Mutex::AutoLock lock(m_CurrentMutex);
             const bool busy = m_Current != nullptr &&
                               (m_Current->material == material ||
                                (material->GetHandleRecord() != nullptr &&
@@ -235,7 +237,7 @@ void SubstanceSystem::NotifySubstanceDestruction(ProceduralMaterial* material)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     {
-        std::lock_guard<std::recursive_mutex> lock(m_CompletedMutex);
+        Mutex::AutoLock lock(m_CompletedMutex);
         for (auto it = m_Completed.begin(); it != m_Completed.end();)
             if ((*it)->material == material)
             {
@@ -246,7 +248,7 @@ void SubstanceSystem::NotifySubstanceDestruction(ProceduralMaterial* material)
                 ++it;
     }
     {
-        std::lock_guard<std::recursive_mutex> lock(m_BudgetMutex);
+        Mutex::AutoLock lock(m_BudgetMutex);
         if (m_BudgetMaterial == material)
             m_BudgetMaterial = nullptr;
     }
@@ -264,15 +266,15 @@ void SubstanceSystem::NotifyPackageDestruction(SubstanceArchive* archive)
     auto ofArchive = [archive](ProceduralMaterial* m)
     { return m != nullptr && m->GetSubstancePackage() == archive; };
     {
-        std::lock_guard<std::recursive_mutex> lock(m_AnimationMutex);
+        Mutex::AutoLock lock(m_AnimationMutex);
         m_Animated.erase(std::remove_if(m_Animated.begin(), m_Animated.end(), ofArchive), m_Animated.end());
-        std::lock_guard<std::recursive_mutex> batchLock(m_BatchMutex);
-        std::lock_guard<std::recursive_mutex> waitingLock(m_WaitingMutex);
+        Mutex::AutoLock batchLock(m_BatchMutex);
+        Mutex::AutoLock waitingLock(m_WaitingMutex);
         m_WaitingForLink.erase(std::remove_if(m_WaitingForLink.begin(), m_WaitingForLink.end(), ofArchive),
                                m_WaitingForLink.end());
     }
     {
-        std::lock_guard<std::recursive_mutex> lock(m_QueueMutex);
+        Mutex::AutoLock lock(m_QueueMutex);
         for (auto it = m_GenerationQueue.begin(); it != m_GenerationQueue.end();)
             if (ofArchive((*it)->material))
             {
@@ -285,14 +287,14 @@ void SubstanceSystem::NotifyPackageDestruction(SubstanceArchive* archive)
     for (;;)
     {
         {
-            std::lock_guard<std::recursive_mutex> lock(m_CurrentMutex);
+            Mutex::AutoLock lock(m_CurrentMutex);
             if (m_Current == nullptr || !ofArchive(m_Current->material))
                 break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     {
-        std::lock_guard<std::recursive_mutex> lock(m_CompletedMutex);
+        Mutex::AutoLock lock(m_CompletedMutex);
         for (auto it = m_Completed.begin(); it != m_Completed.end();)
             if (ofArchive((*it)->material))
             {
@@ -302,14 +304,14 @@ void SubstanceSystem::NotifyPackageDestruction(SubstanceArchive* archive)
             else
                 ++it;
     }
-    std::lock_guard<std::recursive_mutex> lock(m_BudgetMutex);
+    Mutex::AutoLock lock(m_BudgetMutex);
     if (ofArchive(m_BudgetMaterial))
         m_BudgetMaterial = nullptr;
 }
 
 void SubstanceSystem::SetCurrentOutputs(std::map<ProceduralTexture*, SubstanceOutputDesc> outputs)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_CurrentMutex);
+    Mutex::AutoLock lock(m_CurrentMutex);
     if (m_Current == nullptr)
     {
         for (auto& entry : outputs)
@@ -365,7 +367,7 @@ void SubstanceSystem::UpdateMemoryBudget(ProceduralMaterial* material, bool proc
 
 void SubstanceSystem::ApplyProcessingMemoryBudget()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_BudgetMutex);
+    Mutex::AutoLock lock(m_BudgetMutex);
     ProceduralMaterial* current = GetCurrentMaterial();
     if (current == nullptr)
         return;
@@ -376,9 +378,9 @@ void SubstanceSystem::ApplyProcessingMemoryBudget()
     UpdateMemoryBudget(current, true, false);
 }
 
-ProceduralMaterial* SubstanceSystem::GetCurrentMaterial()
+ProceduralMaterial* SubstanceSystem::GetCurrentMaterial() const
 {
-    std::lock_guard<std::recursive_mutex> lock(m_CurrentMutex);
+    Mutex::AutoLock lock(m_CurrentMutex);
     return m_Current != nullptr ? m_Current->material : nullptr;
 }
 
@@ -417,7 +419,7 @@ void SubstanceSystem::OnOutputCompleted(SubstanceHandle* handle, uint32_t output
     if (found == system->m_OutputTextures.end())
         return;
     ProceduralTexture* texture = found->second;
-    std::lock_guard<std::recursive_mutex> lock(system->m_CurrentMutex);
+    Mutex::AutoLock lock(system->m_CurrentMutex);
     if (system->m_Current == nullptr)
         return;
     if (description.outputId == texture->GetLinkedUID())
@@ -452,10 +454,10 @@ void SubstanceSystem::OnInputImage(SubstanceHandle* handle, uint32_t inputIndex,
 
 void SubstanceSystem::LinkWaitingMaterials()
 {
-    std::lock_guard<std::recursive_mutex> batchLock(m_BatchMutex);
+    Mutex::AutoLock batchLock(m_BatchMutex);
     std::vector<ProceduralMaterial*> batch;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_WaitingMutex);
+        Mutex::AutoLock lock(m_WaitingMutex);
         if (m_WaitingForLink.empty())
             return;
         batch = m_WaitingForLink;
@@ -467,7 +469,7 @@ void SubstanceSystem::LinkWaitingMaterials()
             ((material->GetFlags() & ProceduralMaterial::kGenerateRequested) != 0 || !IsWorldPlaying() ||
              GeneratesAtLoad(*material)))
             QueueSubstance(material);
-        std::lock_guard<std::recursive_mutex> lock(m_WaitingMutex);
+        Mutex::AutoLock lock(m_WaitingMutex);
         Remove(m_WaitingForLink, material);
     }
     batch.back()->SetFlags(batch.back()->GetFlags() | ProceduralMaterial::kLastOfBatch);
@@ -476,19 +478,21 @@ void SubstanceSystem::LinkWaitingMaterials()
 void SubstanceSystem::ProcessNextMaterial()
 {
     LinkWaitingMaterials();
+    // Only this step sets m_Current: it reads its own item without the lock (others ask under it).
+    SubstanceWorkItem* current = nullptr;
     {
-        std::lock_guard<std::recursive_mutex> queueLock(m_QueueMutex);
+        Mutex::AutoLock queueLock(m_QueueMutex);
         if (m_GenerationQueue.empty())
             return;
-        std::lock_guard<std::recursive_mutex> currentLock(m_CurrentMutex);
-        m_Current = m_GenerationQueue.front();
+        Mutex::AutoLock currentLock(m_CurrentMutex);
+        current = m_Current = m_GenerationQueue.front();
         m_GenerationQueue.pop_front();
     }
-    ProceduralMaterial* material = m_Current->material;
-    for (const auto& value : m_Current->inputs)
+    ProceduralMaterial* material = current->material;
+    for (const auto& value : current->inputs)
         material->ApplyInputValue(value.first, value.second);
     m_OutputTextures.clear();
-    const bool produced = material->StartComputation(m_Current->outputs);
+    const bool produced = material->StartComputation(current->outputs);
     if ((material->GetFlags() & ProceduralMaterial::kLastOfBatch) != 0)
     {
         UpdateMemoryBudget(material, false, false);
@@ -497,13 +501,13 @@ void SubstanceSystem::ProcessNextMaterial()
     }
     SubstanceWorkItem* item = nullptr;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_CurrentMutex);
+        Mutex::AutoLock lock(m_CurrentMutex);
         item = m_Current;
         m_Current = nullptr;
     }
     if (produced)
     {
-        std::lock_guard<std::recursive_mutex> lock(m_CompletedMutex);
+        Mutex::AutoLock lock(m_CompletedMutex);
         m_Completed.push_back(item);
     }
     else
@@ -512,33 +516,33 @@ void SubstanceSystem::ProcessNextMaterial()
 
 bool SubstanceSystem::IsIdle() const
 {
-    return m_WaitingForLink.empty() && m_PendingValues.empty() && m_GenerationQueue.empty() &&
-           m_Completed.empty() && m_Current == nullptr;
+    return GetWaitingForLinkCount() == 0 && GetPendingValuesCount() == 0 && GetGenerationQueueCount() == 0 &&
+           GetCompletedCount() == 0 && GetCurrentMaterial() == nullptr;
 }
 
 bool SubstanceSystem::AreQueuedMaterialsProcessed()
 {
     {
-        std::lock_guard<std::recursive_mutex> lock(m_WaitingMutex);
+        Mutex::AutoLock lock(m_WaitingMutex);
         if (!m_WaitingForLink.empty())
             return false;
     }
     {
-        std::lock_guard<std::recursive_mutex> lock(m_PendingValuesMutex);
+        Mutex::AutoLock lock(m_PendingValuesMutex);
         if (!m_PendingValues.empty())
             return false;
     }
     {
-        std::lock_guard<std::recursive_mutex> lock(m_QueueMutex);
+        Mutex::AutoLock lock(m_QueueMutex);
         if (!m_GenerationQueue.empty())
             return false;
     }
     {
-        std::lock_guard<std::recursive_mutex> lock(m_CompletedMutex);
+        Mutex::AutoLock lock(m_CompletedMutex);
         if (!m_Completed.empty())
             return false;
     }
-    std::lock_guard<std::recursive_mutex> lock(m_CurrentMutex);
+    Mutex::AutoLock lock(m_CurrentMutex);
     return m_Current == nullptr;
 }
 
@@ -551,14 +555,14 @@ void SubstanceSystem::Update(bool discardQueued)
             m_WakeSemaphore.Signal();
     }
     {
-        std::lock_guard<std::recursive_mutex> lock(m_PendingValuesMutex);
+        Mutex::AutoLock lock(m_PendingValuesMutex);
         for (SubstanceWorkItem* item : m_PendingValues)
             FreeItem(item, true);
         m_PendingValues.clear();
     }
     if (!m_IsWaiting && !discardQueued)
     {
-        std::lock_guard<std::recursive_mutex> lock(m_AnimationMutex);
+        Mutex::AutoLock lock(m_AnimationMutex);
         Zemra::TimeManager* time = Zemra::GetTimeManagerPtr();
         const float now = time != nullptr ? static_cast<float>(time->GetCurTime()) : 0.0f;
         const std::vector<ProceduralMaterial*> animated = m_Animated;
@@ -569,7 +573,7 @@ void SubstanceSystem::Update(bool discardQueued)
     {
         SubstanceWorkItem* item = nullptr;
         {
-            std::lock_guard<std::recursive_mutex> lock(m_CompletedMutex);
+            Mutex::AutoLock lock(m_CompletedMutex);
             if (m_Completed.empty())
                 break;
             item = m_Completed.front();
@@ -582,7 +586,7 @@ void SubstanceSystem::Update(bool discardQueued)
     }
     if (discardQueued)
     {
-        std::lock_guard<std::recursive_mutex> lock(m_QueueMutex);
+        Mutex::AutoLock lock(m_QueueMutex);
         for (SubstanceWorkItem* item : m_GenerationQueue)
             FreeItem(item, true);
         m_GenerationQueue.clear();
@@ -619,33 +623,28 @@ void SubstanceSystem::WaitForQueuedMaterials(SubstanceWaitProgress* progress)
     m_IsWaiting = false;
 }
 
-namespace
+size_t SubstanceSystem::GetWaitingForLinkCount() const
 {
-// The size of a queue, read under its lock.
-template <class Container> size_t LockedSize(std::recursive_mutex& mutex, const Container& container)
-{
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    return container.size();
+    Mutex::AutoLock lock(m_WaitingMutex);
+    return m_WaitingForLink.size();
 }
-} // namespace
-
-size_t SubstanceSystem::GetWaitingForLinkCount()
+size_t SubstanceSystem::GetPendingValuesCount() const
 {
-    return LockedSize(m_WaitingMutex, m_WaitingForLink);
+    Mutex::AutoLock lock(m_PendingValuesMutex);
+    return m_PendingValues.size();
 }
-size_t SubstanceSystem::GetPendingValuesCount()
+size_t SubstanceSystem::GetGenerationQueueCount() const
 {
-    return LockedSize(m_PendingValuesMutex, m_PendingValues);
+    Mutex::AutoLock lock(m_QueueMutex);
+    return m_GenerationQueue.size();
 }
-size_t SubstanceSystem::GetGenerationQueueCount()
+size_t SubstanceSystem::GetCompletedCount() const
 {
-    return LockedSize(m_QueueMutex, m_GenerationQueue);
+    Mutex::AutoLock lock(m_CompletedMutex);
+    return m_Completed.size();
 }
-size_t SubstanceSystem::GetCompletedCount()
+size_t SubstanceSystem::GetAnimatedCount() const
 {
-    return LockedSize(m_CompletedMutex, m_Completed);
-}
-size_t SubstanceSystem::GetAnimatedCount()
-{
-    return LockedSize(m_AnimationMutex, m_Animated);
+    Mutex::AutoLock lock(m_AnimationMutex);
+    return m_Animated.size();
 }

@@ -4,13 +4,13 @@
 // the main-thread step that uploads finished outputs and drives animated materials.
 
 #include "Runtime/Graphics/ProceduralMaterial.h"
+#include "base/Threads/Mutex.h"
 #include "base/Threads/Semaphore.h"
 #include "base/Threads/Thread.h"
 
 #include <atomic>
 #include <list>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -55,9 +55,9 @@ public:
     void UpdateMemoryBudget(ProceduralMaterial* material, bool processing, bool raise);
 
     void Update(bool discardQueued);
-    bool AreQueuedMaterialsProcessed();
+    [[nodiscard]] bool AreQueuedMaterialsProcessed();
     void WaitForQueuedMaterials(SubstanceWaitProgress* progress);
-    bool IsIdle() const;
+    [[nodiscard]] bool IsIdle() const;
 
     // Worker side, public for tests that drive the worker's step on their own thread.
     void ProcessNextMaterial();
@@ -72,12 +72,12 @@ public:
     SubstanceContext* GetContext() const { return m_Context; }
     std::map<uint32_t, ProceduralTexture*>& GetOutputTextures() { return m_OutputTextures; }
     // The material being generated, null between steps.
-    ProceduralMaterial* GetCurrentMaterial();
-    size_t GetWaitingForLinkCount();
-    size_t GetPendingValuesCount();
-    size_t GetGenerationQueueCount();
-    size_t GetCompletedCount();
-    size_t GetAnimatedCount();
+    ProceduralMaterial* GetCurrentMaterial() const;
+    size_t GetWaitingForLinkCount() const;
+    size_t GetPendingValuesCount() const;
+    size_t GetGenerationQueueCount() const;
+    size_t GetCompletedCount() const;
+    size_t GetAnimatedCount() const;
     int32_t GetCPUUsageMode() const { return m_CPUUsageMode; }
     Thread& GetThread() { return m_Thread; }
     // Keeps the worker from running steps on its own (tests drive ProcessNextMaterial).
@@ -87,7 +87,7 @@ public:
 
     // Link runs (PackSubstances) share the packages' push state and the material whose package
     // is being pushed, which the linker's identifier-change callback reads: they never overlap.
-    std::recursive_mutex& GetLinkRunMutex() { return m_LinkRunMutex; }
+    Mutex& GetLinkRunMutex() { return m_LinkRunMutex; }
     ProceduralMaterial* GetLinkedMaterial() const { return m_LinkedMaterial; }
     void SetLinkedMaterial(ProceduralMaterial* material) { m_LinkedMaterial = material; }
 
@@ -97,23 +97,27 @@ private:
 
     SubstanceContext* m_Context = nullptr;
     std::map<uint32_t, ProceduralTexture*> m_OutputTextures;
-    std::list<SubstanceWorkItem*> m_PendingValues;
-    std::list<SubstanceWorkItem*> m_GenerationQueue;
-    std::list<SubstanceWorkItem*> m_Completed;
-    std::vector<ProceduralMaterial*> m_WaitingForLink;
+    std::list<SubstanceWorkItem*> m_PendingValues GUARDED_BY(m_PendingValuesMutex);
+    std::list<SubstanceWorkItem*> m_GenerationQueue GUARDED_BY(m_QueueMutex);
+    std::list<SubstanceWorkItem*> m_Completed GUARDED_BY(m_CompletedMutex);
+    std::vector<ProceduralMaterial*> m_WaitingForLink GUARDED_BY(m_WaitingMutex);
     Thread m_Thread;
-    SubstanceWorkItem* m_Current = nullptr;
-    ProceduralMaterial* m_BudgetMaterial = nullptr;
-    std::vector<ProceduralMaterial*> m_Animated;
+    SubstanceWorkItem* m_Current GUARDED_BY(m_CurrentMutex) = nullptr;
+    ProceduralMaterial* m_BudgetMaterial GUARDED_BY(m_BudgetMutex) = nullptr;
+    std::vector<ProceduralMaterial*> m_Animated GUARDED_BY(m_AnimationMutex);
     int32_t m_CPUUsageMode = 0;
     std::atomic<bool> m_IsWaiting{false};
     Semaphore m_WakeSemaphore;
     std::atomic<int32_t> m_WakePending{0};
     std::atomic<bool> m_WorkerPaused{false};
     std::atomic<bool> m_Quit{false};
-    std::recursive_mutex m_PendingValuesMutex, m_QueueMutex, m_CompletedMutex, m_CurrentMutex, m_WaitingMutex,
-        m_BudgetMutex, m_BatchMutex, m_AnimationMutex;
-    std::recursive_mutex m_LinkRunMutex;
+    mutable Mutex m_PendingValuesMutex, m_QueueMutex, m_CompletedMutex, m_CurrentMutex, m_WaitingMutex,
+        m_BudgetMutex, m_AnimationMutex;
+    // Guards no field: held across a whole link batch (the waiting list's removals wait for it), so
+    // that a batch and a removal never interleave.
+    Mutex m_BatchMutex;
+    // Guards no field: link runs never overlap (see GetLinkRunMutex).
+    Mutex m_LinkRunMutex;
     ProceduralMaterial* m_LinkedMaterial = nullptr;
 };
 

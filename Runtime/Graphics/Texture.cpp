@@ -76,7 +76,7 @@ Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label
 
 Texture::~Texture()
 {
-    Texture::ReleaseResources();
+    (void)Texture::ReleaseResources();
 }
 
 bool Texture::ReleaseResources()

@@ -45,7 +45,7 @@ public:
     Texture(MemoryLabel label, ObjectCreationMode mode);
     ~Texture() override;
 
-    bool ReleaseResources() override;
+    [[nodiscard]] bool ReleaseResources() override;
     void CheckConsistency() override;
     void Reset() override;
 
@@ -57,10 +57,10 @@ public:
         return false;
     }
     TextureID GetTextureID() const override { return m_TexID; }
-    virtual bool IsNPOTUploadAllowed() const { return false; }
+    [[nodiscard]] virtual bool IsNPOTUploadAllowed() const { return false; }
     virtual int GetGLWidth() const { return GetDataWidth(); }
     virtual int GetGLHeight() const { return GetDataHeight(); }
-    virtual bool HasMipMap() const = 0;
+    [[nodiscard]] virtual bool HasMipMap() const = 0;
     virtual int GetGLMipmapCount() const = 0;
     virtual void ApplySettings();
     virtual void UnloadFromGfxDevice(bool forceUnloadAll) = 0;

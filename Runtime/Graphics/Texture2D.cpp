@@ -73,7 +73,7 @@ Texture2D::~Texture2D()
     }
     FreeTextureData(m_TexData);
     m_TexData = nullptr;
-    Texture2D::ReleaseResources();
+    (void)Texture2D::ReleaseResources();
 }
 
 uint8_t* Texture2D::AllocateTextureData(size_t size, int32_t format, bool fill) const
@@ -310,8 +310,7 @@ void Texture2D::ProcessDeferredUploads()
     GraphicsState* queue = GetGraphicsState();
     if (queue == nullptr)
         return;
-    Mutex& mutex = queue->deferredUploadMutex;
-    mutex.Lock();
+    queue->deferredUploadMutex.Lock();
     std::vector<Texture2D*> batch;
     batch.swap(queue->deferredUploads);
     int64_t bytes = 0;
@@ -327,13 +326,13 @@ void Texture2D::ProcessDeferredUploads()
     };
     if (bytes <= kDeferredUploadLockBytes)
     {
-        mutex.Unlock();
+        queue->deferredUploadMutex.Unlock();
         upload();
     }
     else
     {
         upload();
-        mutex.Unlock();
+        queue->deferredUploadMutex.Unlock();
     }
 }
 
@@ -397,7 +396,7 @@ void Texture2D::UploadToGfxDevice()
     // the sampler settings the texture has now.
     const GLTextureSettings settings = m_TextureSettings;
     if (PersistentManager* manager = GetPersistentManagerPtr())
-        manager->ReloadFromDisk(this);
+        (void)manager->ReloadFromDisk(this);
     m_TextureSettings = settings;
     ApplySettings();
 }

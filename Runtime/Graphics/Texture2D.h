@@ -43,7 +43,7 @@ public:
     Texture2D(MemoryLabel label, ObjectCreationMode mode);
     ~Texture2D() override;
 
-    bool ReleaseResources() override;
+    [[nodiscard]] bool ReleaseResources() override;
     void AwakeAfterLoad(int32_t mode) override;
     void AwakeAfterLoadThreaded() override;
     void Reset() override;
@@ -54,10 +54,10 @@ public:
     TextureID GetTextureID() const override { return m_PaddedUploaded ? m_PaddedTexID : m_TexID; }
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
-    bool IsNPOTUploadAllowed() const override;
+    [[nodiscard]] bool IsNPOTUploadAllowed() const override;
     int GetGLWidth() const override { return m_GLWidth; }
     int GetGLHeight() const override { return m_GLHeight; }
-    bool HasMipMap() const override { return m_MipMap; }
+    [[nodiscard]] bool HasMipMap() const override { return m_MipMap; }
     int GetGLMipmapCount() const override;
     void ApplySettings() override;
     void UnloadFromGfxDevice(bool forceUnloadAll) override;
@@ -73,27 +73,27 @@ public:
     virtual void RebuildMipMap();
 
     // Pixel access (level 0 unless stated). Colours are 0..1 per channel.
-    bool CheckReadable() const;
+    [[nodiscard]] bool CheckReadable() const;
     void SetPixel(int imageIndex, int x, int y, const ColorRGBAf& color);
     ColorRGBAf GetPixel(int imageIndex, int x, int y) const;
     ColorRGBAf GetPixelBilinear(int imageIndex, float u, float v) const;
     // False without pixel data or for a compressed format.
-    bool GetImageReferenceForMip(int imageIndex, int mipLevel, ImageReference* out) const;
-    bool GetWriteImageReference(int imageIndex, int mipLevel, ImageReference* out)
+    [[nodiscard]] bool GetImageReferenceForMip(int imageIndex, int mipLevel, ImageReference* out) const;
+    [[nodiscard]] bool GetWriteImageReference(int imageIndex, int mipLevel, ImageReference* out)
     {
         return GetImageReferenceForMip(imageIndex, mipLevel, out);
     }
     // Writes the level of image 0 as R, G, B, A bytes into destination, which holds
     // w x h x 4 bytes (compressed formats: the level's size, at least the minimum block edge).
     // False without pixel data or for a format that cannot be decoded on the CPU.
-    bool GetPixels32(int mipLevel, ColorRGBA32* destination) const;
-    bool Resize(int32_t width, int32_t height, int32_t format, bool hasMipMap);
+    [[nodiscard]] bool GetPixels32(int mipLevel, ColorRGBA32* destination) const;
+    [[nodiscard]] bool Resize(int32_t width, int32_t height, int32_t format, bool hasMipMap);
     // Copies the textures into this texture as an atlas of at most maxAtlasSize (and the
     // device's largest) square; rects receive each input's place in 0..1 units ((0, 0, 0, 0)
     // for a null one). upload rebuilds the mips and hands the atlas to the device. False when
     // no layout was found.
-    bool PackTextures(int maxAtlasSize, const std::vector<Texture2D*>& textures, std::vector<Rectf>& rects,
-                      int padding, bool upload);
+    [[nodiscard]] bool PackTextures(int maxAtlasSize, const std::vector<Texture2D*>& textures,
+                                    std::vector<Rectf>& rects, int padding, bool upload);
     void Apply(bool updateMipmaps, bool makeNoLongerReadable);
 
     // Copies (scaled, or top-left with repeated edges) a level of one image into destination.
@@ -117,21 +117,21 @@ public:
     int32_t GetInitFlags() const { return m_InitFlags; }
     TextureID GetUnpaddedTextureID() const { return m_TexID; }
     TextureID GetPaddedTextureID() const { return m_PaddedTexID; }
-    bool IsUploaded() const { return m_Uploaded; }
-    bool IsPaddedUploaded() const { return m_PaddedUploaded; }
-    bool IsPowerOfTwo() const { return m_IsPowerOfTwo; }
-    bool GetIsReadable() const { return m_IsReadable; }
+    [[nodiscard]] bool IsUploaded() const { return m_Uploaded; }
+    [[nodiscard]] bool IsPaddedUploaded() const { return m_PaddedUploaded; }
+    [[nodiscard]] bool IsPowerOfTwo() const { return m_IsPowerOfTwo; }
+    [[nodiscard]] bool GetIsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
-    bool GetReadAllowed() const { return m_ReadAllowed; }
+    [[nodiscard]] bool GetReadAllowed() const { return m_ReadAllowed; }
     void SetReadAllowed(bool allowed) { m_ReadAllowed = allowed; }
-    bool IsUnreloadable() const { return m_IsUnreloadable; }
+    [[nodiscard]] bool IsUnreloadable() const { return m_IsUnreloadable; }
     void SetIsUnreloadable(bool value) { m_IsUnreloadable = value; }
 
     // Main thread: uploads every texture the loading thread finished. Batches above 512 KiB
     // keep the queue locked until they are uploaded, so the loading thread waits.
     static void ProcessDeferredUploads();
     // True when a thread other than the caller holds the deferred-upload queue.
-    static bool IsDeferredUploadQueueLocked();
+    [[nodiscard]] static bool IsDeferredUploadQueueLocked();
 
     // Pixel buffers: size plus one pixel of slack, 32-byte aligned, 0xCD-filled on request.
     uint8_t* AllocateTextureData(size_t size, int32_t format, bool fill) const;
@@ -191,7 +191,7 @@ private:
 // The device size of one axis: rounded to whole blocks, then to a power of two unless the
 // device's non-power-of-two support covers the texture.
 int32_t GetGLTextureSize(int32_t size, bool hasMipMap, int32_t format);
-bool IsNPOTTextureAllowed(bool hasMipMap);
+[[nodiscard]] bool IsNPOTTextureAllowed(bool hasMipMap);
 
 // Image-level pixel work; clamp selects clamping over repeating for out-of-range positions.
 void SetImagePixel(const ImageReference& image, int x, int y, bool clamp, const ColorRGBAf& color);
@@ -200,5 +200,6 @@ ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int
 
 // The atlas layout and copy of PackTextures over distinct textures; initFlags go to the
 // atlas's InitTexture.
-bool PackTexturesInternal(Texture2D& atlas, int maximum, const std::vector<Texture2D*>& textures,
-                          std::vector<Rectf>& rects, int padding, int initFlags);
+[[nodiscard]] bool PackTexturesInternal(Texture2D& atlas, int maximum,
+                                        const std::vector<Texture2D*>& textures, std::vector<Rectf>& rects,
+                                        int padding, int initFlags);

@@ -99,8 +99,8 @@ void CopyCompressedIntoAtlas(Texture2D& atlas, const AtlasEntry& entry)
         uint8_t* block =
             destination + (size_t(y / 4) * size_t(atlasWidth / 4) + size_t(x / 4)) * size_t(blockBytes);
         if (format == atlasFormat)
-            CopyCompressedBlocksPadded(format, source, textureWidth, textureHeight, block, atlasWidth,
-                                       atlasHeight - y, false);
+            (void)CopyCompressedBlocksPadded(format, source, textureWidth, textureHeight, block, atlasWidth,
+                                             atlasHeight - y, false);
         else
             ExpandDXT1ToDXT5(source, textureWidth, textureHeight, block, atlasWidth);
         source += sourceSize;

@@ -215,6 +215,6 @@ void Texture2D::CopyCompressedMipPadded(uint8_t* destination, int32_t width, int
         std::min(CalculateMipLevelForSize(m_Width, m_Height, width, height), CountMipmaps() - 1);
     const uint8_t* source =
         GetRawImageData(imageIndex) + CalculateImageSizeForMips(m_Width, m_Height, m_TextureFormat, level);
-    CopyCompressedBlocksPadded(m_TextureFormat, source, std::max(1, m_Width >> level),
-                               std::max(1, m_Height >> level), destination, width, height, true);
+    (void)CopyCompressedBlocksPadded(m_TextureFormat, source, std::max(1, m_Width >> level),
+                                     std::max(1, m_Height >> level), destination, width, height, true);
 }

@@ -55,7 +55,7 @@ Texture3D::Texture3D(MemoryLabel label, ObjectCreationMode mode) : Texture(label
 Texture3D::~Texture3D()
 {
     FreeData();
-    Texture3D::ReleaseResources();
+    (void)Texture3D::ReleaseResources();
 }
 
 bool Texture3D::ReleaseResources()
@@ -230,7 +230,7 @@ void Texture3D::UploadTexture3D(bool force)
 
 SparseTexture::~SparseTexture()
 {
-    SparseTexture::ReleaseResources();
+    (void)SparseTexture::ReleaseResources();
 }
 
 bool SparseTexture::ReleaseResources()

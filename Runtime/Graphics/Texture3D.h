@@ -16,7 +16,7 @@ public:
     Texture3D(MemoryLabel label, ObjectCreationMode mode);
     ~Texture3D() override;
 
-    bool ReleaseResources() override;
+    [[nodiscard]] bool ReleaseResources() override;
     void AwakeAfterLoad(int32_t mode) override;
     void Reset() override;
     // The pixels may pass 2 GiB (at most 4 GiB): the estimate stops at the largest int.
@@ -29,7 +29,7 @@ public:
     [[nodiscard]] bool ExtractImage(ImageReference* image, int imageIndex) const override;
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
-    bool HasMipMap() const override { return m_MipMap; }
+    [[nodiscard]] bool HasMipMap() const override { return m_MipMap; }
     int GetGLMipmapCount() const override;
     void UnloadFromGfxDevice(bool) override { DeleteGfxTexture(); }
     void UploadToGfxDevice() override { UploadTexture3D(true); }
@@ -45,7 +45,7 @@ public:
     uint32_t GetDataSize() const { return m_DataSize; }
     int32_t GetDepth() const { return m_Depth; }
     uint32_t GetFormat() const { return m_Format; }
-    bool IsUploaded() const { return m_Uploaded; }
+    [[nodiscard]] bool IsUploaded() const { return m_Uploaded; }
 
 private:
     void DeleteGfxTexture();
@@ -70,11 +70,11 @@ public:
     SparseTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode) {}
     ~SparseTexture() override;
 
-    bool ReleaseResources() override;
+    [[nodiscard]] bool ReleaseResources() override;
     int GetDimension() const override { return kTexDim2D; }
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
-    bool HasMipMap() const override { return m_MipCount > 1; }
+    [[nodiscard]] bool HasMipMap() const override { return m_MipCount > 1; }
     int GetGLMipmapCount() const override { return m_MipCount; }
     void UnloadFromGfxDevice(bool) override { DeleteGfxTexture(); }
     void UploadToGfxDevice() override {}

@@ -11,7 +11,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
 #include "platform/shell/CameraCapture.h"
-#include "platform/shell/ShellState.h"
+#include "platform/shell/ShellStartup.h"
 
 #include <algorithm>
 #include <cstring>
@@ -388,7 +388,7 @@ void StartVideoTextures()
 void StopVideoTextures()
 {
     BaseVideoTexture::StopAllTextures();
-    FrameHooks::Remove(FrameStage::VideoTextures, "video textures");
+    (void)FrameHooks::Remove(FrameStage::VideoTextures, "video textures");
     GetGlobalCallbacks()[kBeforeLevelLoadCallbacks].Unregister(&BaseVideoTexture::PauseAllTextures);
     SetCameraCaptureFrameHandler(nullptr);
 }

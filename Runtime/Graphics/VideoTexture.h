@@ -29,26 +29,26 @@ public:
     virtual void Play() { m_IsPlaying = true; }
     virtual void Pause() { m_IsPlaying = false; }
     virtual void Stop() { m_IsPlaying = false; }
-    virtual bool IsPlaying() const { return m_IsPlaying; }
+    [[nodiscard]] virtual bool IsPlaying() const { return m_IsPlaying; }
     virtual int32_t GetVideoRotationAngle() const { return 0; }
-    virtual bool IsVideoVerticallyMirrored() const { return false; }
+    [[nodiscard]] virtual bool IsVideoVerticallyMirrored() const { return false; }
     // 5 (ARGB32); camera frames are 14 (BGRA32).
     virtual int32_t GetBufferTextureFormat() const { return 5; }
-    virtual bool CanSetReadable(bool readable) { return readable; }
+    [[nodiscard]] virtual bool CanSetReadable(bool readable) { return readable; }
 
     int GetDimension() const override { return kTexDim2D; }
     [[nodiscard]] bool ExtractImage(ImageReference* image, int imageIndex) const override;
     int GetDataWidth() const override { return m_VideoWidth; }
     int GetDataHeight() const override { return m_VideoHeight; }
-    bool HasMipMap() const override { return false; }
+    [[nodiscard]] bool HasMipMap() const override { return false; }
     int GetGLMipmapCount() const override { return 1; }
     void UnloadFromGfxDevice(bool) override {}
     void UploadToGfxDevice() override {}
     void AwakeAfterLoad(int32_t) override {}
     int32_t RuntimeMemorySize() const override;
 
-    bool DidUpdateThisFrame() const { return m_DidUpdateThisFrame; }
-    bool IsReadable() const { return m_IsReadable; }
+    [[nodiscard]] bool DidUpdateThisFrame() const { return m_DidUpdateThisFrame; }
+    [[nodiscard]] bool IsReadable() const { return m_IsReadable; }
     void SetReadable(bool readable) { m_IsReadable = readable; }
     int32_t GetTextureWidth() const { return m_TextureWidth; }
     int32_t GetTextureHeight() const { return m_TextureHeight; }
@@ -116,10 +116,10 @@ public:
     void Pause() override;
     void Stop() override;
     int32_t GetVideoRotationAngle() const override;
-    bool IsVideoVerticallyMirrored() const override;
+    [[nodiscard]] bool IsVideoVerticallyMirrored() const override;
     int32_t GetBufferTextureFormat() const override { return 14; }
-    bool CanSetReadable(bool readable) override;
-    bool IsCreated() const { return m_IsCreated; }
+    [[nodiscard]] bool CanSetReadable(bool readable) override;
+    [[nodiscard]] bool IsCreated() const { return m_IsCreated; }
     const WebCamCaptureRecord* GetCaptureRecord() const { return m_Capture; }
 
     int32_t m_RequestedWidth = 0;

@@ -38,5 +38,6 @@ namespace IMGUI
 void GUILabel(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style);
 // True once, on the release inside the rect after a press inside it (or Space while it has
 // keyboard focus); sets GUI.changed then. A repaint draws it as control `id`.
-bool GUIButton(GUIState& state, const Rectf& position, const GUIContent& content, const GUIStyle& style);
+[[nodiscard]] bool GUIButton(GUIState& state, const Rectf& position, const GUIContent& content,
+                             const GUIStyle& style);
 } // namespace IMGUI

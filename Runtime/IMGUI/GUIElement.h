@@ -27,7 +27,7 @@ public:
     // The element's rectangle in pixels (x, y, width, height).
     virtual Rectf GetScreenRect(const Rectf& cameraRect) = 0;
     // Whether the point lies in the screen rectangle (left and bottom edges inclusive).
-    bool HitTest(const Vector2f& point, const Rectf& cameraRect);
+    [[nodiscard]] bool HitTest(const Vector2f& point, const Rectf& cameraRect);
 
     void AddToManager() override;
     void RemoveFromManager() override;

@@ -222,7 +222,7 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool frontToBack)
         IMGUI::BeginWindows(state, true, ignoreModal);
         for (MonoBehaviour* behaviour : layoutListeners)
         {
-            CallGUI(*behaviour, true);
+            (void)CallGUI(*behaviour, true);
             m_DispatchList.push_back(DispatchRecord{state.m_Depth, behaviour});
         }
         // Lays out the windows and drops those this pass did not declare.
@@ -279,7 +279,7 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool frontToBack)
         for (size_t step = 0; step < count; ++step)
         {
             const size_t i = count - 1 - step;
-            CallGUI(*m_DispatchList[i].behaviour, true);
+            (void)CallGUI(*m_DispatchList[i].behaviour, true);
             const bool last = step + 1 == count;
             const bool nextIsFront = !last && m_DispatchList[i - 1].depth <= 0;
             if ((last || nextIsFront) && !windowsDrawn)

@@ -21,7 +21,7 @@ class MonoBehaviour;
 // no dialog.
 using UserAuthorizationDialogUpdater = MonoBehaviour* (*)();
 void SetUserAuthorizationDialogUpdater(UserAuthorizationDialogUpdater updater);
-bool HasUserAuthorizationDialogUpdater();
+[[nodiscard]] bool HasUserAuthorizationDialogUpdater();
 
 class GUIManager
 {
@@ -42,7 +42,7 @@ public:
     // The caller's event takes the current event's type afterwards (Used when GUI code used it).
     void DoGUIEvent(InputEvent& event, bool frontToBack);
 
-    bool GetMouseUsed() const { return m_MouseUsed; }
+    [[nodiscard]] bool GetMouseUsed() const { return m_MouseUsed; }
     const InputEvent& GetLastEvent() const { return m_LastEvent; }
     // The control IDs of a listener, made on first use.
     ObjectGUIState& GetObjectGUIState(const MonoBehaviour& behaviour);
@@ -55,7 +55,7 @@ private:
     };
 
     // One OnGUI call: true when the event was used afterwards.
-    bool CallGUI(MonoBehaviour& behaviour, bool useGUILayout);
+    [[nodiscard]] bool CallGUI(MonoBehaviour& behaviour, bool useGUILayout);
     // Forgets the control IDs of behaviours that are no longer listeners.
     void DropStaleObjectStates();
 

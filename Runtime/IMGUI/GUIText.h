@@ -47,7 +47,7 @@ public:
     void SetFontStyle(int32_t style) { m_FontStyle = style; }
     void SetColor(ColorRGBA32 color) { m_Color = color; }
     void SetPixelCorrect(bool pixelCorrect) { m_PixelCorrect = pixelCorrect; }
-    bool GetPixelCorrect() const { return m_PixelCorrect; }
+    [[nodiscard]] bool GetPixelCorrect() const { return m_PixelCorrect; }
     void SetRichText(bool richText) { m_RichText = richText; }
 
 private:

@@ -77,5 +77,5 @@ void BeginWindows(GUIState& state, bool setupClip, bool ignoreModal);
 void EndWindows(GUIState& state, bool ignoreModal);
 void RepaintModalWindow(GUIState& state);
 GUIWindow* GetFocusedWindow(GUIState& state);
-bool HasModalWindow(const GUIState& state);
+[[nodiscard]] bool HasModalWindow(const GUIState& state);
 } // namespace IMGUI

@@ -54,9 +54,9 @@ void StartIMGUI()
 
 void StopIMGUI()
 {
-    FrameHooks::Remove(FrameStage::InputEventQueueEnd, kInputEventQueueHook);
-    FrameHooks::Remove(FrameStage::GUIRepaint, kGUIRepaintHook);
-    FrameHooks::Remove(FrameStage::GUIEvents, kGUIEventsHook);
+    (void)FrameHooks::Remove(FrameStage::InputEventQueueEnd, kInputEventQueueHook);
+    (void)FrameHooks::Remove(FrameStage::GUIRepaint, kGUIRepaintHook);
+    (void)FrameHooks::Remove(FrameStage::GUIEvents, kGUIEventsHook);
     Zemra::CleanupGUIState();
     Zemra::CleanupGUIManager();
     Zemra::DestroyInputEventQueue();

@@ -17,7 +17,7 @@ public:
     // Appends a copy; an Ignore event is dropped.
     void QueueEvent(const InputEvent& event);
     // False, `out` untouched, when the queue is empty; else the oldest event moves to `out`.
-    bool PopEvent(InputEvent& out);
+    [[nodiscard]] bool PopEvent(InputEvent& out);
     int32_t GetCount() const { return static_cast<int32_t>(m_Events.size()); }
     // 0 = oldest; the index must be below GetCount().
     InputEvent& GetEvent(int32_t index) { return m_Events[static_cast<size_t>(index)]; }

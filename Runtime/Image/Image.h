@@ -26,7 +26,7 @@ public:
     int32_t GetRowBytes() const { return m_RowBytes; }
     uint8_t* GetImageData() const { return m_Image; }
     uint8_t* GetRowPtr(int32_t y) const { return m_Image + ptrdiff_t(m_RowBytes) * y; }
-    bool IsEmpty() const { return m_Image == nullptr; }
+    [[nodiscard]] bool IsEmpty() const { return m_Image == nullptr; }
 
     // A view of the sub-rectangle: x and y are clamped into the image first, then the size is
     // clipped, so a negative x does not shorten the width.

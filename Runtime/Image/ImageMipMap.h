@@ -22,9 +22,10 @@ int32_t CalculateMipLevelForSize(int32_t sourceWidth, int32_t sourceHeight, int3
 // Copies rows of 4x4 blocks into a destination at least as wide and tall (in blocks);
 // zeroFill clears the destination's remaining blocks. Answers false for an unsupported format
 // or a destination smaller than the source.
-bool CopyCompressedBlocksPadded(int32_t format, const uint8_t* source, int32_t sourceWidth,
-                                int32_t sourceHeight, uint8_t* destination, int32_t destinationWidth,
-                                int32_t destinationHeight, bool zeroFill);
+[[nodiscard]] bool CopyCompressedBlocksPadded(int32_t format, const uint8_t* source, int32_t sourceWidth,
+                                              int32_t sourceHeight, uint8_t* destination,
+                                              int32_t destinationWidth, int32_t destinationHeight,
+                                              bool zeroFill);
 
 // Widens DXT1 blocks to DXT5 blocks with a fully opaque alpha block; returns the source
 // position after the last block read.

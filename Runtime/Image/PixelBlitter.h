@@ -19,7 +19,7 @@ struct BlitSurface
     PixelFormatDescriptor format;
     void* data; // first byte of the top row; the surface owns nothing
 
-    bool IsEmpty() const { return width <= 0 || height <= 0 || data == nullptr; }
+    [[nodiscard]] bool IsEmpty() const { return width <= 0 || height <= 0 || data == nullptr; }
 };
 
 // ((v >> right) << left) & mask; a mask of 0 makes the mapping inactive.
@@ -85,7 +85,7 @@ struct BlitRect
 };
 
 // True with the overlap in result when the rectangles overlap.
-bool IntersectBlitRects(BlitRect& result, const BlitRect& a, const BlitRect& b);
+[[nodiscard]] bool IntersectBlitRects(BlitRect& result, const BlitRect& a, const BlitRect& b);
 
 // Clear channel flags.
 enum ClearChannelFlags : uint32_t

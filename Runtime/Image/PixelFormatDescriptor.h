@@ -36,17 +36,17 @@ struct PixelFormatDescriptor
 
     int32_t GetBytesPerPixel() const { return int32_t((flags >> 3) & 0x1fff); }
     int32_t GetBitsPerPixel() const { return int32_t(flags & kPixelFormatBitsMask); }
-    bool IsInteger() const { return (flags & kPixelFormatInteger) != 0; }
-    bool IsFloat() const { return (flags & kPixelFormatFloat) != 0; }
-    bool IsHalf() const { return (flags & kPixelFormatHalf) != 0; }
-    bool IsSingleChannel() const { return (flags & kPixelFormatSingleChannel) != 0; }
+    [[nodiscard]] bool IsInteger() const { return (flags & kPixelFormatInteger) != 0; }
+    [[nodiscard]] bool IsFloat() const { return (flags & kPixelFormatFloat) != 0; }
+    [[nodiscard]] bool IsHalf() const { return (flags & kPixelFormatHalf) != 0; }
+    [[nodiscard]] bool IsSingleChannel() const { return (flags & kPixelFormatSingleChannel) != 0; }
 
     // flags = bits | kind | kPixelFormatMultiChannel; kind is kPixelFormatInteger, kPixelFormatFloat
     // or kPixelFormatHalf.
     static void Init(PixelFormatDescriptor& descriptor, uint32_t bits, uint32_t red, uint32_t green,
                      uint32_t blue, uint32_t alpha, uint32_t kind);
     // Flags and masks equal; widths and top bits are not compared.
-    static bool Equals(const PixelFormatDescriptor& a, const PixelFormatDescriptor& b);
+    [[nodiscard]] static bool Equals(const PixelFormatDescriptor& a, const PixelFormatDescriptor& b);
 };
 static_assert(sizeof(PixelFormatDescriptor) == 28, "descriptor is a 28-byte value");
 

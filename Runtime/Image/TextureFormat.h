@@ -57,10 +57,10 @@ enum TextureFormat : int32_t
 int32_t GetBytesFromTextureFormat(int32_t format);
 int32_t GetRowBytesFromWidthAndFormat(int32_t width, int32_t format);
 
-bool IsValidTextureFormat(int32_t format);
-bool IsCompressedTextureFormat(int32_t format);
+[[nodiscard]] bool IsValidTextureFormat(int32_t format);
+[[nodiscard]] bool IsCompressedTextureFormat(int32_t format);
 // Formats with a pixel layout; only these back an image with pixels.
-bool IsPlainTextureFormat(int32_t format);
+[[nodiscard]] bool IsPlainTextureFormat(int32_t format);
 
 // The multiple to which a texture's device size is rounded (4 for 4x4-block formats).
 int32_t GetTextureFormatBlockSize(int32_t format);
@@ -79,5 +79,5 @@ uint64_t CalculateImageMipMapSize(int32_t width, int32_t height, int32_t format)
 int32_t CalculateMipMapCount3D(int32_t width, int32_t height, int32_t depth);
 
 // Render-texture format helpers (render-texture formats are numbered on their own).
-bool IsDepthRenderTextureFormat(int32_t renderTextureFormat);
-bool IsFilterRestrictedRenderTextureFormat(int32_t renderTextureFormat);
+[[nodiscard]] bool IsDepthRenderTextureFormat(int32_t renderTextureFormat);
+[[nodiscard]] bool IsFilterRestrictedRenderTextureFormat(int32_t renderTextureFormat);

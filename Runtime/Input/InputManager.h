@@ -105,9 +105,9 @@ public:
 
     // Code 0 (no key) and codes outside 0..569 are ignored, and read as not pressed.
     void SetKeyState(int32_t code, bool down);
-    bool GetKey(int32_t code) const;
-    bool GetKeyDown(int32_t code) const;
-    bool GetKeyUp(int32_t code) const;
+    [[nodiscard]] bool GetKey(int32_t code) const;
+    [[nodiscard]] bool GetKeyDown(int32_t code) const;
+    [[nodiscard]] bool GetKeyUp(int32_t code) const;
 
     // Rows and axes that do not exist are ignored on writes and read as 0.
     void SetJoystickAxis(int32_t joystick, int32_t axis, float value);
@@ -117,7 +117,7 @@ public:
     // earlier axis on ties; 0 without such an axis.
     float GetAxis(const std::string& name) const;
     float GetAxisRaw(const std::string& name) const;
-    bool GetButtonDown(const std::string& name) const;
+    [[nodiscard]] bool GetButtonDown(const std::string& name) const;
 
     std::vector<InputAxis>& GetAxes() { return m_Axes; }
     const std::vector<InputAxis>& GetAxes() const { return m_Axes; }
@@ -136,13 +136,13 @@ public:
     void SetCompositionCursorPos(const Vector2f& position) { m_CompositionCursorPos = position; }
     int32_t GetIMECompositionMode() const { return m_IMECompositionMode; }
     void SetIMECompositionMode(int32_t mode) { m_IMECompositionMode = mode; }
-    bool GetQuitRequested() const { return m_QuitRequested; }
+    [[nodiscard]] bool GetQuitRequested() const { return m_QuitRequested; }
     void SetQuitRequested(bool requested) { m_QuitRequested = requested; }
-    bool GetMouseFromTouches() const { return m_MouseFromTouches; }
+    [[nodiscard]] bool GetMouseFromTouches() const { return m_MouseFromTouches; }
     void SetMouseFromTouches(bool enabled) { m_MouseFromTouches = enabled; }
 
     // Held, or went down this frame (a key pressed and released within one frame counts).
-    bool IsKeyPressed(int32_t code) const;
+    [[nodiscard]] bool IsKeyPressed(int32_t code) const;
 
 private:
     template <class Reading> float Strongest(const std::string& name, Reading reading) const;

@@ -75,7 +75,7 @@ public:
     // Writer side. Answers where size bytes at the given alignment (a power of two) go;
     // null on failure.
     void* GetWriteDataPointer(uint32_t size, uint32_t alignment);
-    template <class T> bool WriteValueType(const T& value, uint32_t alignment = 4)
+    template <class T> [[nodiscard]] bool WriteValueType(const T& value, uint32_t alignment = 4)
     {
         void* target = GetWriteDataPointer(sizeof(T), alignment);
         if (target == nullptr)
@@ -85,7 +85,7 @@ public:
     }
     // Makes what was written visible to the reader.
     void SubmitWrittenData();
-    bool HandleWriteOverflow(uint32_t& start, uint32_t& end);
+    [[nodiscard]] bool HandleWriteOverflow(uint32_t& start, uint32_t& end);
     // An int32 size word, then the data in chunks of at most chunkSize bytes, each
     // followed by the marker 1234 and published at once, so a block larger than the
     // buffer passes while the reader takes the first chunks.
@@ -94,7 +94,7 @@ public:
 
     // Reader side, the mirror of the writer's.
     const void* GetReadDataPointer(uint32_t size, uint32_t alignment);
-    template <class T> bool ReadValueType(T& value, uint32_t alignment = 4)
+    template <class T> [[nodiscard]] bool ReadValueType(T& value, uint32_t alignment = 4)
     {
         const void* source = GetReadDataPointer(sizeof(T), alignment);
         if (source == nullptr)
@@ -104,7 +104,7 @@ public:
     }
     // Hands the space read so far back to the writer.
     void ReleaseReadData();
-    bool HandleReadOverflow(uint32_t& start, uint32_t& end);
+    [[nodiscard]] bool HandleReadOverflow(uint32_t& start, uint32_t& end);
     // buffer may be null to skip the data.
     [[nodiscard]] bool ReadStreamingData(void* buffer, uint32_t size, uint32_t alignment, uint32_t chunkSize);
 
@@ -118,8 +118,8 @@ public:
     void ResetWriterWaitTime() { m_WriterWaitTime = 0.0; }
     // Whether a side has gone to wait for the other and not been woken yet (threaded mode), so
     // a test can act once the other thread really waits.
-    bool IsReaderWaiting() const { return m_ReaderWaiting.load() != 0; }
-    bool IsWriterWaiting() const { return m_WriterWaiting.load() != 0; }
+    [[nodiscard]] bool IsReaderWaiting() const { return m_ReaderWaiting.load() != 0; }
+    [[nodiscard]] bool IsWriterWaiting() const { return m_WriterWaiting.load() != 0; }
 
 private:
     // Clears both headers over a buffer of m_Size bytes and, in threaded mode, makes the lock and the
@@ -130,8 +130,8 @@ private:
     void PublishPosition(Header& header, uint32_t cursor, uint32_t lap) NO_THREAD_SAFETY_ANALYSIS;
     // How far a side may go, from the other side's published cursor and lap.
     uint32_t ComputeLimit(const Header& own, const Header& other, bool isWriter) const;
-    bool HandleOverflow(Header& own, const Header& other, bool isWriter, uint32_t& start,
-                        uint32_t& end) NO_THREAD_SAFETY_ANALYSIS;
+    [[nodiscard]] bool HandleOverflow(Header& own, const Header& other, bool isWriter, uint32_t& start,
+                                      uint32_t& end) NO_THREAD_SAFETY_ANALYSIS;
 
     int32_t m_Mode;
     uint8_t* m_Buffer;

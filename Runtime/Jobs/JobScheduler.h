@@ -36,7 +36,7 @@ public:
     int32_t BeginGroup(int32_t jobCount);
     // result, when not null, receives the function's answer before WaitForGroup returns.
     // Answers false (logged) for a group index out of range.
-    bool SubmitJob(int32_t group, JobFunction function, void* userData, void** result);
+    [[nodiscard]] bool SubmitJob(int32_t group, JobFunction function, void* userData, void** result);
     // Returns when every job of the group has run, and frees the group.
     void WaitForGroup(int32_t group);
 
@@ -70,10 +70,10 @@ private:
     };
 
     static void* WorkerLoop(void* self);
-    bool ReserveGroup(int32_t group, int32_t jobCount);
-    bool SearchGroup(bool takeAttached, int32_t jobCount, int32_t* group);
-    bool ClaimJob(JobGroup& group, int32_t* index);
-    bool FetchJob(bool woken, int32_t* currentGroup, int32_t* jobIndex);
+    [[nodiscard]] bool ReserveGroup(int32_t group, int32_t jobCount);
+    [[nodiscard]] bool SearchGroup(bool takeAttached, int32_t jobCount, int32_t* group);
+    [[nodiscard]] bool ClaimJob(JobGroup& group, int32_t* index);
+    [[nodiscard]] bool FetchJob(bool woken, int32_t* currentGroup, int32_t* jobIndex);
     void RunJob(JobGroup& group, int32_t jobIndex);
     static int32_t UnclaimedJobs(const JobGroup& group);
     void WakeWorkers(JobGroup& group);

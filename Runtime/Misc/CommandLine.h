@@ -23,7 +23,7 @@ int32_t GetArgc();
 const char* const* GetArgv();
 
 // True when some argument, the program path included, equals "-" + name ignoring case.
-bool HasCommandLineArgument(const std::string& name);
+[[nodiscard]] bool HasCommandLineArgument(const std::string& name);
 // The arguments after the first occurrence of the option, up to the next argument that
 // starts with '-' or the end. So a value itself cannot start with '-'.
 std::vector<std::string> GetValuesForArgument(const std::string& name);
@@ -31,7 +31,7 @@ std::vector<std::string> GetValuesForArgument(const std::string& name);
 std::string GetFirstValueForArgument(const std::string& name);
 
 // Neither "batchmode" nor "automated" was given.
-bool IsInteractiveSession();
+[[nodiscard]] bool IsInteractiveSession();
 
 // The immediate GUI's copy buffer: the shell's clipboard (platform/shell/ShellClipboard.h),
 // which the game's copy events share.

@@ -19,7 +19,7 @@ struct PreferenceStoreInterface
 
 // The store is not copied: it must stay valid until the slot is emptied (null).
 void SetPreferenceStore(const PreferenceStoreInterface* store);
-bool HasPreferenceStore();
+[[nodiscard]] bool HasPreferenceStore();
 
 std::string GetStringPreference(const char* key);
 void SetStringPreference(const char* key, const std::string& value);
@@ -29,7 +29,7 @@ int GetIntPreference(const char* key, int defaultValue);
 
 // Stored as the words "yes" and "no", compared exactly; any other text (also a missing
 // key) answers defaultValue.
-bool GetBoolPreference(const char* key, bool defaultValue);
+[[nodiscard]] bool GetBoolPreference(const char* key, bool defaultValue);
 void SetBoolPreference(const char* key, bool value);
 
 // The preference store's slot; the settings' start-up declares it.

@@ -194,9 +194,9 @@ Component* FindComponentByScriptingClass(GameObject& gameObject, ScriptingClassP
     const ComponentQuery query = ComponentQueryFromScriptingClass(klass);
     Component* result = nullptr;
     if (query.IsScript())
-        FindFirstScriptComponentOfClass(gameObject, true, query.scriptClass, result);
+        (void)FindFirstScriptComponentOfClass(gameObject, true, query.scriptClass, result);
     else
-        FindFirstComponentOfClassID(gameObject, true, query.classId, result);
+        (void)FindFirstComponentOfClassID(gameObject, true, query.classId, result);
     return result;
 }
 

@@ -18,19 +18,19 @@ struct ComponentQuery
     int32_t classId = -1;
     ScriptingClassPtr scriptClass = nullptr;
 
-    bool IsScript() const { return classId < 0; }
+    [[nodiscard]] bool IsScript() const { return classId < 0; }
 };
 
 using ComponentList = std::vector<Component*>;
 
 ComponentQuery ComponentQueryFromScriptingClass(ScriptingClassPtr klass);
 // Camera (20) and Animation (111) match their exact class only; others match derived ones.
-bool ComponentMatchesClassID(int32_t entryClassId, int32_t classId);
+[[nodiscard]] bool ComponentMatchesClassID(int32_t entryClassId, int32_t classId);
 
-bool FindFirstComponentOfClassID(GameObject& gameObject, bool includeInactive, int32_t classId,
-                                 Component*& result);
-bool FindFirstScriptComponentOfClass(GameObject& gameObject, bool includeInactive, ScriptingClassPtr klass,
-                                     Component*& result);
+[[nodiscard]] bool FindFirstComponentOfClassID(GameObject& gameObject, bool includeInactive, int32_t classId,
+                                               Component*& result);
+[[nodiscard]] bool FindFirstScriptComponentOfClass(GameObject& gameObject, bool includeInactive,
+                                                   ScriptingClassPtr klass, Component*& result);
 // The first match of the query on the game object, looked for whatever its activity;
 // null for a null class.
 Component* FindComponentByScriptingClass(GameObject& gameObject, ScriptingClassPtr klass);

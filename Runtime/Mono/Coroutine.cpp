@@ -216,7 +216,7 @@ bool Coroutine::Run(Coroutine* coroutine)
             coroutine->m_ContinueWhenFinished = nullptr;
             waiter->m_WaitingFor = nullptr;
             if (waiter->m_Behaviour)
-                Run(waiter);
+                (void)Run(waiter);
             Release(waiter);
         }
         return false;
@@ -266,7 +266,7 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(zrt::Object* yielded)
         Coroutine* awaited = GetCoroutineFromScripting(yielded);
         if (!awaited || awaited->m_DoneRunning)
         {
-            Run(this);
+            (void)Run(this);
             return;
         }
         if (awaited->m_ContinueWhenFinished)
@@ -324,7 +324,7 @@ void Coroutine::ContinueCoroutine(Object* object, void* userData)
         ErrorStringObject("Coroutine continue failure", object ? object->GetInstanceID() : 0);
         return;
     }
-    Run(coroutine);
+    (void)Run(coroutine);
 }
 
 void Coroutine::ContinueCoroutineAfterOperation(Object* object, void* userData)

@@ -29,7 +29,7 @@ struct CoroutineListNode
     CoroutineListNode* prev = nullptr;
     CoroutineListNode* next = nullptr;
 
-    bool IsInList() const { return prev != nullptr; }
+    [[nodiscard]] bool IsInList() const { return prev != nullptr; }
     void MakeEmptyHead()
     {
         prev = this;
@@ -73,7 +73,7 @@ public:
     AsyncOperation* m_AsyncOperation = nullptr;
 
     // One step now; false when the coroutine did not go on (finished, stopped, raised).
-    static bool Run(Coroutine* coroutine);
+    [[nodiscard]] static bool Run(Coroutine* coroutine);
     // The delayed-call callback: a step when the object is still the record's behaviour.
     static void ContinueCoroutine(Object* object, void* userData);
     // The clean-up of every pending resumption.
@@ -118,4 +118,4 @@ void SetDownloadOfScripting(zrt::Object* downloadObject, WWW* download);
 // The native operation of a script AsyncOperation (its m_Ptr field); null for null or unset.
 AsyncOperation* GetAsyncOperationFromScripting(zrt::Object* operationObject);
 // False when the object has no m_Ptr field.
-bool SetAsyncOperationOfScripting(zrt::Object* operationObject, AsyncOperation* operation);
+[[nodiscard]] bool SetAsyncOperationOfScripting(zrt::Object* operationObject, AsyncOperation* operation);

@@ -25,7 +25,7 @@ WWW& GetDownloadOrThrow(zrt::Object* www);
 class AssetBundleCreateRequest : public AsyncOperation
 {
 public:
-    bool IsDone() override { return true; }
+    [[nodiscard]] bool IsDone() override { return true; }
     float GetProgress() override { return 1.0f; }
 
     PPtr<Zemra::AssetBundle> m_AssetBundle;

@@ -680,7 +680,7 @@ Quaternionf Quaternion_INTERNAL_CALL_Internal_FromEulerRad(const Vector3f* euler
 Matrix4x4f Matrix4x4_INTERNAL_CALL_Inverse(const Matrix4x4f* matrix)
 {
     Matrix4x4f inverse = *matrix;
-    matrix->Invert(inverse);
+    (void)matrix->Invert(inverse);
     return inverse;
 }
 

@@ -365,7 +365,7 @@ void UnloadUnusedAssetsNow()
         collector.CollectUnmarked(unmarked, behaviours);
         for (int32_t id : behaviours)
             if (auto* behaviour = dynamic_cast<MonoBehaviour*>(FindObjectThreadSafe(id)))
-                behaviour->WillUnloadScriptableObject();
+                (void)behaviour->WillUnloadScriptableObject();
         GarbageCollector::DestroyObjectIDList(unmarked);
         deleteTime = GetMonotonicNanoseconds() - deleteStart;
     }

@@ -14,4 +14,4 @@ void UnloadUnusedAssetsNow();
 // The classes whose objects are kept when reached but whose references are never followed:
 // they hold none, or what they list must not stay alive on their account (the resource
 // index, preload lists, asset bundles).
-bool IsNeverTraversedByAssetCollector(int32_t classId);
+[[nodiscard]] bool IsNeverTraversedByAssetCollector(int32_t classId);

@@ -200,7 +200,7 @@ void MonoBehaviour::InitializeClass()
 
 void MonoBehaviour::CleanupClass()
 {
-    FrameHooks::Remove(FrameStage::PostRender, kScriptFinalizersHook);
+    (void)FrameHooks::Remove(FrameStage::PostRender, kScriptFinalizersHook);
     AwakeFromLoadQueue::SetExecutionOrderCallback(nullptr);
     UnregisterMonoBehaviourPropertyBinding();
 }
@@ -245,7 +245,7 @@ bool MonoBehaviour::ReleaseResources()
     MonoScriptCache::Release(m_ScriptCache);
     m_ScriptCache = nullptr;
     m_Methods = nullptr;
-    Super::ReleaseResources();
+    (void)Super::ReleaseResources();
     return true;
 }
 
@@ -267,7 +267,7 @@ void MonoBehaviour::SetName(const char* name)
 void MonoBehaviour::ResetFromSurroundings()
 {
     if (GetInstance() && !IsWorldPlaying())
-        CallMessageByName("Reset");
+        (void)CallMessageByName("Reset");
 }
 
 void MonoBehaviour::ResetAndAwake()
@@ -290,7 +290,7 @@ void MonoBehaviour::AwakeAfterLoad(int32_t mode)
     const bool active = IsActive();
     if ((mode & kAnimationAwakeBit) && active && GetMethod(kOnDidApplyAnimationPropertiesSlot))
     {
-        CallMethodInactive(GetMethod(kOnDidApplyAnimationPropertiesSlot));
+        (void)CallMethodInactive(GetMethod(kOnDidApplyAnimationPropertiesSlot));
         if (!IsAlive(instance))
             return;
     }
@@ -312,7 +312,7 @@ void MonoBehaviour::AwakeAfterLoad(int32_t mode)
         }
         if (standalone && GetMethod(kOnEnableSlot))
         {
-            CallMethodInactive(GetMethod(kOnEnableSlot));
+            (void)CallMethodInactive(GetMethod(kOnEnableSlot));
             if (!IsAlive(instance))
                 return;
         }
@@ -361,7 +361,7 @@ void MonoBehaviour::WillDestroyComponent()
     if (IsStandaloneScriptType(GetScriptType()))
         CallOnDisable(instance);
     if (IsAlive(instance) && GetMethod(kOnDestroySlot))
-        CallMethodInactive(GetMethod(kOnDestroySlot));
+        (void)CallMethodInactive(GetMethod(kOnDestroySlot));
 }
 
 bool MonoBehaviour::WillUnloadScriptableObject()
@@ -440,7 +440,7 @@ void MonoBehaviour::AddToManager()
     }
     if (GetMethod(kOnEnableSlot) && IsActive())
     {
-        CallMethodInactive(GetMethod(kOnEnableSlot));
+        (void)CallMethodInactive(GetMethod(kOnEnableSlot));
         if (!IsAlive(instance) || !GetEnabled())
             return;
     }
@@ -469,9 +469,9 @@ void MonoBehaviour::RemoveFromManager()
 void MonoBehaviour::CallOnDisable(zrt::Object* instance)
 {
     if (GetMethod(kOnDisableSlot))
-        CallMethodInactive(GetMethod(kOnDisableSlot));
+        (void)CallMethodInactive(GetMethod(kOnDisableSlot));
     if (IsAlive(instance) && GetMethod(kOnDisableInternalSlot))
-        CallMethodInactive(GetMethod(kOnDisableInternalSlot));
+        (void)CallMethodInactive(GetMethod(kOnDisableInternalSlot));
 }
 
 void MonoBehaviour::CallAwake()
@@ -807,7 +807,7 @@ bool MonoBehaviour::CallMessageByName(const char* name)
     ScriptingMethodPtr method = Scripting::ClassGetMethodFromName(klass, name, 0, zrt::kSearchNoParameters);
     if (!method)
         return false;
-    CallMethodInactive(method);
+    (void)CallMethodInactive(method);
     return true;
 }
 
@@ -919,7 +919,7 @@ Coroutine* MonoBehaviour::StartCoroutineByEnumerator(zrt::Object* enumerator, Sc
     coroutine->m_Behaviour = this;
     coroutine->InsertAtEnd(m_ActiveCoroutines);
 
-    Coroutine::Run(coroutine);
+    (void)Coroutine::Run(coroutine);
     const int32_t count = coroutine->m_RefCount;
     Coroutine::Release(coroutine);
     return count >= 2 ? coroutine : nullptr;
@@ -1098,7 +1098,7 @@ void MonoBehaviour::InvokeCallback(Object* object, void* userData)
 {
     auto* behaviour = static_cast<MonoBehaviour*>(object);
     if (behaviour->GetInstance())
-        behaviour->CallMessageByName(static_cast<const char*>(userData));
+        (void)behaviour->CallMessageByName(static_cast<const char*>(userData));
 }
 
 // ---- Engine messages ----------------------------------------------------------------------------

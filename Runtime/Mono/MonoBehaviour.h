@@ -35,20 +35,20 @@ public:
     static void CleanupClass();
 
     // Object
-    bool ReleaseResources() override;
+    [[nodiscard]] bool ReleaseResources() override;
     void AwakeAfterLoad(int32_t mode) override;
     // Calls the script's "Reset" outside a playing world.
     void ResetFromSurroundings() override;
     const char* GetName() const override;
     void SetName(const char* name) override;
-    bool HasPerInstanceLayout() const override { return true; }
+    [[nodiscard]] bool HasPerInstanceLayout() const override { return true; }
 
     // Component and Behaviour
     uint32_t GetSupportedMessages() override;
     void WillDestroyComponent() override;
     // Before the asset collector deletes an unreferenced scriptable object: OnDisable for
     // script types 1 and 2. False when the script destroyed the object meanwhile.
-    bool WillUnloadScriptableObject();
+    [[nodiscard]] bool WillUnloadScriptableObject();
     void Deactivate(int32_t mode) override;
     void Update() override;
     void FixedUpdate() override;
@@ -84,9 +84,9 @@ public:
     // Calling script methods.
     ScriptingMethodPtr FindMethod(const char* name) const;
     // No arguments, whatever the game object's state; true when nothing was raised.
-    bool CallMethodInactive(ScriptingMethodPtr method);
+    [[nodiscard]] bool CallMethodInactive(ScriptingMethodPtr method);
     // A parameterless method of that name in the class or its parents: called, true.
-    bool CallMessageByName(const char* name);
+    [[nodiscard]] bool CallMessageByName(const char* name);
     // Invokes with the argument (see InvokeMethodWithArg); an enumerator result starts as a
     // coroutine, whose record is answered while it waits. Exceptions are logged with this
     // behaviour's instance ID.
@@ -106,7 +106,7 @@ public:
 
     // Engine messages (the class's dynamic handler).
     static void HandleMessage(Object* receiver, int32_t messageId, MessageData& data);
-    static bool HasMessageHandler(Object* receiver, int32_t messageId);
+    [[nodiscard]] static bool HasMessageHandler(Object* receiver, int32_t messageId);
 
     // The audio filter of a script that handles "OnAudioFilterRead", made by the audio area
     // when a source or listener first needs it; null before (and without audio). Through the
@@ -118,8 +118,8 @@ public:
 
     // Image filters. The OnRenderImage method's attributes "ImageEffectTransformsToLDR" and
     // "ImageEffectOpaque" (false without the method or the attribute class).
-    bool IsImageFilterTransformingToLDR() const;
-    bool IsImageFilterOpaque() const;
+    [[nodiscard]] bool IsImageFilterTransformingToLDR() const;
+    [[nodiscard]] bool IsImageFilterOpaque() const;
     // A camera's filter call: Main and Start once, then OnRenderImage(source, destination) with
     // the script objects of the two textures (a null destination is the screen); nothing
     // without an instance. A raised exception is logged.
@@ -128,12 +128,12 @@ public:
     // OnRenderObject while the game object is active (a raised exception is logged).
     void CallOnRenderObject();
 
-    bool IsAwakeCalled() const { return m_DidAwake; }
-    bool IsStarted() const { return m_DidStart; }
-    bool IsDestroying() const { return m_IsDestroying; }
+    [[nodiscard]] bool IsAwakeCalled() const { return m_DidAwake; }
+    [[nodiscard]] bool IsStarted() const { return m_DidStart; }
+    [[nodiscard]] bool IsDestroying() const { return m_IsDestroying; }
     // Main and Start once, before the first update, OnRenderObject or GUI call.
     void CallLazyStart();
-    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    [[nodiscard]] bool GetUseGUILayout() const { return m_UseGUILayout; }
     // Whether the OnGUI node is linked (the GUI manager draws linked scripts).
     const Zemra::BehaviourListNode& GetGUINode() const { return m_GUINode; }
 
@@ -183,7 +183,7 @@ private:
     // disabled: it is bypassed.
     void UpdateAudioFilter();
     void ReleaseAudioCustomFilter();
-    bool HasStartMethod() const
+    [[nodiscard]] bool HasStartMethod() const
     {
         return GetMethod(kCoroutineStartSlot) != kScriptingMethodNone ||
                GetMethod(kCoroutineMainSlot) != kScriptingMethodNone;
@@ -230,7 +230,7 @@ public:
     void SetFloatValue(Object* target, float value) const;
     void SetPPtrValue(Object*, int32_t) const {}
     int32_t GetPPtrValue(Object*) const { return 0; }
-    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve) const;
+    [[nodiscard]] bool GenerateBinding(const std::string& attribute, bool isPPtrCurve) const;
     int32_t GetValueType() const { return kValueType; }
     std::string GetSerializedPropertyPath() const { return std::string(); }
     std::string GetSerializedPropertyType() const { return std::string(); }
@@ -243,18 +243,18 @@ void UnregisterMonoBehaviourPropertyBinding();
 // behaviour joins a GUI pass.
 using GUIScriptAdder = void (*)(Zemra::BehaviourListNode& node);
 void SetGUIScriptAdder(GUIScriptAdder adder);
-bool HasGUIScriptAdder();
+[[nodiscard]] bool HasGUIScriptAdder();
 // The rendering area's entry for behaviours whose class has OnRenderImage: adding such a
 // behaviour to its managers joins it to its game object's camera's image filters (join true),
 // removing it takes it out again (false). Null: OnRenderImage is never called.
 using ImageFilterScriptHook = void (*)(MonoBehaviour& behaviour, bool join);
 void SetImageFilterScriptHook(ImageFilterScriptHook hook);
-bool HasImageFilterScriptHook();
+[[nodiscard]] bool HasImageFilterScriptHook();
 // The rendering area's entry for behaviours whose class has OnRenderObject: adding such a
 // behaviour to its managers hands its OnRenderObject node to the adder (the render manager's
 // list), removing it unlinks the node. Null: OnRenderObject is never called.
 using RenderObjectScriptAdder = void (*)(Zemra::BehaviourListNode& node);
 void SetRenderObjectScriptAdder(RenderObjectScriptAdder adder);
-bool HasRenderObjectScriptAdder();
+[[nodiscard]] bool HasRenderObjectScriptAdder();
 // Null outside MonoBehaviour's class start-up and clean-up.
 MonoBehaviourPropertyBinding* GetMonoBehaviourPropertyBinding();

@@ -4,6 +4,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
@@ -23,7 +24,7 @@ ScriptingManager::~ScriptingManager()
     // The registry lets go of its references; caches still held live on with their holders.
     std::multimap<uint32_t, MonoScriptCache*> caches;
     {
-        std::lock_guard<std::recursive_mutex> lock(m_ScriptCacheLock);
+        Mutex::AutoLock lock(m_ScriptCacheLock);
         caches.swap(m_ScriptCaches);
     }
     for (auto& entry : caches)
@@ -106,7 +107,7 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
 
 MonoScriptCache* ScriptingManager::FindScriptCache(uint32_t hash, const std::string& key)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_ScriptCacheLock);
+    Mutex::AutoLock lock(m_ScriptCacheLock);
     auto [begin, end] = m_ScriptCaches.equal_range(hash);
     for (auto it = begin; it != end; ++it)
         if (it->second->GetKey() == key)
@@ -116,14 +117,14 @@ MonoScriptCache* ScriptingManager::FindScriptCache(uint32_t hash, const std::str
 
 void ScriptingManager::RegisterScriptCache(MonoScriptCache* cache)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_ScriptCacheLock);
+    Mutex::AutoLock lock(m_ScriptCacheLock);
     if (!FindScriptCache(cache->GetKeyHash(), cache->GetKey()))
         m_ScriptCaches.emplace(cache->GetKeyHash(), cache);
 }
 
 void ScriptingManager::ForgetScriptCache(MonoScriptCache* cache)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_ScriptCacheLock);
+    Mutex::AutoLock lock(m_ScriptCacheLock);
     auto [begin, end] = m_ScriptCaches.equal_range(cache->GetKeyHash());
     for (auto it = begin; it != end; ++it)
     {
@@ -137,7 +138,7 @@ void ScriptingManager::ForgetScriptCache(MonoScriptCache* cache)
 
 void ScriptingManager::ReleaseScriptCache(MonoScriptCache* cache)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_ScriptCacheLock);
+    Mutex::AutoLock lock(m_ScriptCacheLock);
     if (FindScriptCache(cache->GetKeyHash(), cache->GetKey()) != cache || cache->GetRefCount() >= 2)
         return;
     ForgetScriptCache(cache);
@@ -146,7 +147,7 @@ void ScriptingManager::ReleaseScriptCache(MonoScriptCache* cache)
 
 size_t ScriptingManager::GetScriptCacheCount()
 {
-    std::lock_guard<std::recursive_mutex> lock(m_ScriptCacheLock);
+    Mutex::AutoLock lock(m_ScriptCacheLock);
     return m_ScriptCaches.size();
 }
 
@@ -203,7 +204,10 @@ void MonoManager::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
     LoadAssemblies();
-    InitEngineCommonScriptingClasses(m_CoreClasses);
+    // Data that lists no assemblies has no script layer (a player without scripts, or a manager
+    // made from code): there are no engine classes to look up, and the table stays empty.
+    if (!m_AssemblyNames.empty())
+        InitEngineCommonScriptingClasses(m_CoreClasses);
     RebuildClassIDToScriptingClass();
     SetLogMessageCallback(&ScriptingStackTraceLogCallback);
 }

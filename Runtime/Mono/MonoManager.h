@@ -7,9 +7,9 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingBackend.h"
+#include "base/Threads/Mutex.h"
 
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -72,7 +72,7 @@ public:
     void ReleaseScriptCache(MonoScriptCache* cache);
     // Forgets the cache if registered (it is being destroyed).
     void ForgetScriptCache(MonoScriptCache* cache);
-    std::recursive_mutex& GetScriptCacheLock() { return m_ScriptCacheLock; }
+    Mutex& GetScriptCacheLock() { return m_ScriptCacheLock; }
     size_t GetScriptCacheCount();
 
     // Scans m_Scripts in ascending instance-ID order (loading scripts as needed); IDs whose
@@ -87,8 +87,8 @@ protected:
     CoreScriptingClasses m_CoreClasses;
     std::vector<ScriptingClassPtr> m_ClassIDToScriptingClass;
     std::vector<std::pair<ScriptingClassPtr, int32_t>> m_ScriptingClassToClassID;
-    std::multimap<uint32_t, MonoScriptCache*> m_ScriptCaches;
-    std::recursive_mutex m_ScriptCacheLock;
+    std::multimap<uint32_t, MonoScriptCache*> m_ScriptCaches GUARDED_BY(m_ScriptCacheLock);
+    Mutex m_ScriptCacheLock;
 
 private:
     template <class Match> MonoScript* FindScript(Match match);

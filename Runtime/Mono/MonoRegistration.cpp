@@ -137,7 +137,7 @@ bool StartScripting(int argc, const char* const* argv)
         return false;
     SetScriptingObjectBindings(&kBindings);
     InstallScriptLayerSlots();
-    Thread::AddThreadHooks(&AttachEngineThreadToScripting, &DetachEngineThreadFromScripting);
+    (void)Thread::AddThreadHooks(&AttachEngineThreadToScripting, &DetachEngineThreadFromScripting);
     return true;
 }
 

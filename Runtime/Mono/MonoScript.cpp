@@ -43,7 +43,7 @@ void MonoScript::AwakeAfterLoad(int32_t mode)
 void MonoScript::Init(const std::string& scriptText, const std::string& className,
                       const std::string& nameSpace, const std::string& assemblyName, bool isEditorScript)
 {
-    SetScript(scriptText);
+    (void)SetScript(scriptText);
     m_ClassName = className;
     m_Namespace = nameSpace;
     m_AssemblyName = assemblyName;

@@ -44,7 +44,7 @@ public:
     // Stored scripts carry their order; scripts made from code (and tests) set it here.
     void SetExecutionOrder(int32_t order) { m_ExecutionOrder = order; }
     uint32_t GetPropertiesHash() const { return m_PropertiesHash; }
-    bool IsEditorScript() const { return m_IsEditorScript; }
+    [[nodiscard]] bool IsEditorScript() const { return m_IsEditorScript; }
 
 private:
     int32_t m_ExecutionOrder = 0;

@@ -6,13 +6,13 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptTransferCommands.h"
 #include "Runtime/Mono/ScriptingState.h"
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Hash.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
 #include <atomic>
 #include <cstring>
-#include <mutex>
 
 namespace
 {
@@ -289,7 +289,7 @@ void MonoScriptCache::Release(MonoScriptCache* cache)
         return;
     }
     // Under the registry's lock, so that no ObtainMonoScriptCache finds the cache in between.
-    std::lock_guard<std::recursive_mutex> lock(manager->GetScriptCacheLock());
+    Mutex::AutoLock lock(manager->GetScriptCacheLock());
     if (cache->m_RefCount.fetch_sub(1) == 1)
     {
         manager->ForgetScriptCache(cache);
@@ -398,7 +398,7 @@ MonoScriptCache* ObtainMonoScriptCache(ScriptingClassPtr klass, bool isEditorScr
     // so the caller's release frees the cache.
     if (manager == nullptr)
         return BuildMonoScriptCache(klass, isEditorScript, context);
-    std::lock_guard<std::recursive_mutex> lock(manager->GetScriptCacheLock());
+    Mutex::AutoLock lock(manager->GetScriptCacheLock());
     MonoScriptCache* cache = BuildMonoScriptCache(klass, isEditorScript, context);
     MonoScriptCache::Retain(cache);
     return cache;

@@ -61,7 +61,7 @@ enum ScriptType : int32_t
 };
 // The text a behaviour logs for a code (empty for valid codes); an empty name is "Unknown".
 std::string ValidateScriptClass(int32_t scriptType, const std::string& className);
-bool IsValidScriptType(int32_t scriptType);
+[[nodiscard]] bool IsValidScriptType(int32_t scriptType);
 
 class MonoScriptCache
 {
@@ -139,8 +139,8 @@ void SetRPCMethodCallback(RPCMethodCallback callback);
 RPCMethodCallback GetRPCMethodCallback();
 
 // Exactly `count` parameters, each System.Object or a base of the expected class; logs otherwise.
-bool CheckMessageSignature(ScriptingMethodPtr method, ScriptingClassPtr klass,
-                           const ScriptingClassPtr* expected, int32_t count, Object* context);
+[[nodiscard]] bool CheckMessageSignature(ScriptingMethodPtr method, ScriptingClassPtr klass,
+                                         const ScriptingClassPtr* expected, int32_t count, Object* context);
 // The class's methods passing the flags (1 instance only, 2 static only, 4 no parameters,
 // 8 this class only), then those of each parent.
 void CollectScriptMethods(ScriptingClassPtr klass, std::vector<ScriptingMethodPtr>& out, int32_t flags);

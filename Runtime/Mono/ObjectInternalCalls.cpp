@@ -338,13 +338,13 @@ zrt::Object* Transform_get_parentInternal(zrt::Object* self)
 
 void Transform_set_parentInternal(zrt::Object* self, zrt::Object* parent)
 {
-    Me(self).SetParent(ScriptingWrapperToNative<Transform>(parent), Zemra::kWorldPositionStays);
+    (void)Me(self).SetParent(ScriptingWrapperToNative<Transform>(parent), Zemra::kWorldPositionStays);
 }
 
 void Transform_SetParent(zrt::Object* self, zrt::Object* parent, int32_t worldPositionStays)
 {
-    Me(self).SetParent(ScriptingWrapperToNative<Transform>(parent),
-                       worldPositionStays ? Zemra::kWorldPositionStays : Zemra::kLocalPositionStays);
+    (void)Me(self).SetParent(ScriptingWrapperToNative<Transform>(parent),
+                             worldPositionStays ? Zemra::kWorldPositionStays : Zemra::kLocalPositionStays);
 }
 
 void Transform_INTERNAL_get_worldToLocalMatrix(zrt::Object* self, Matrix4x4f* value)

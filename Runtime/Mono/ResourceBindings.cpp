@@ -78,7 +78,7 @@ zrt::Object* UnloadUnusedAssetsFromScript()
             operation->Release();
         return nullptr;
     }
-    SetAsyncOperationOfScripting(wrapper, operation);
+    (void)SetAsyncOperationOfScripting(wrapper, operation);
     return wrapper;
 }
 

@@ -34,7 +34,7 @@ int32_t NativeClassIDForScriptingClass(ScriptingClassPtr klass);
 // creator's reference; the loading area installs it when it starts (null removes it).
 using UnloadUnusedAssetsOperationFactory = AsyncOperation* (*)();
 void SetUnloadUnusedAssetsOperationFactory(UnloadUnusedAssetsOperationFactory factory);
-bool HasUnloadUnusedAssetsOperationFactory();
+[[nodiscard]] bool HasUnloadUnusedAssetsOperationFactory();
 // Resources.UnloadUnusedAssets: a script AsyncOperation (no constructor runs) whose m_Ptr
 // holds the queued operation. Without a factory the collection runs at once and the
 // operation answers done.

@@ -1,6 +1,6 @@
 #include "Runtime/Mono/ScriptLayerSlots.h"
 
-#include "Runtime/GameCode/GameCodeState.h"
+#include "Runtime/GameCode/GameCodeStartup.h"
 #include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/ScriptComponentQueries.h"
 #include "Runtime/GameCode/Transform.h"
@@ -169,7 +169,7 @@ void SendReapplyDrivenPropertiesToScripts(Zemra::UI::RectTransform& rect)
 void InstallScriptLayerSlots()
 {
     // The slots belong to the game code's running state: a run without that area has none to fill.
-    if (Zemra::GetGameCodeState() == nullptr)
+    if (!Zemra::IsGameCodeStateRunning())
         return;
     // The queries belong to the bridge's running state; its stop hands the slot back first.
     if (ScriptingState* state = EnsureScriptingState())

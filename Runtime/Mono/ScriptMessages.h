@@ -10,10 +10,12 @@
 // method of that name is called with the argument (or null), in component order, enabled
 // or not; the component count is read again after every call. Stops at once when a call
 // destroyed the game object. True when at least one script had the method.
-bool SendMessageToScripts(Zemra::GameObject& gameObject, const char* methodName, zrt::Object* argument);
+[[nodiscard]] bool SendMessageToScripts(Zemra::GameObject& gameObject, const char* methodName,
+                                        zrt::Object* argument);
 // SendMessageToScripts, then depth first over the children present before the first call;
 // children destroyed meanwhile are skipped. True when any receiver was found.
-bool BroadcastMessageToScripts(Zemra::GameObject& gameObject, const char* methodName, zrt::Object* argument);
+[[nodiscard]] bool BroadcastMessageToScripts(Zemra::GameObject& gameObject, const char* methodName,
+                                             zrt::Object* argument);
 
 // Makes the script object a collision message hands to a script (a new Collision or
 // Collision2D) from the physics module's native record. The physics modules fill the slot of

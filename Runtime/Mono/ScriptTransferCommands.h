@@ -155,12 +155,13 @@ void BuildScriptTransferCommandsTypeTree(const ScriptCommandBuildContext& contex
                                          ScriptTransferCommandList& list, bool isBaseClass);
 
 // The field rule for one field of the walked class: true when it is serialized.
-bool WalkSerializableFields(ScriptTransferCommandList& list, ScriptingClassPtr walkedClass, int32_t depth,
-                            ScriptFieldInfo& info, const CoreScriptingClasses& core);
+[[nodiscard]] bool WalkSerializableFields(ScriptTransferCommandList& list, ScriptingClassPtr walkedClass,
+                                          int32_t depth, ScriptFieldInfo& info,
+                                          const CoreScriptingClasses& core);
 // A class or struct that may be nested inline.
-bool IsSerializableScriptClass(ScriptingClassPtr klass);
+[[nodiscard]] bool IsSerializableScriptClass(ScriptingClassPtr klass);
 // A one-dimensional array class, or the core library's List`1.
-bool IsScriptArrayOrList(ScriptingClassPtr klass);
+[[nodiscard]] bool IsScriptArrayOrList(ScriptingClassPtr klass);
 
 // Runs [begin, end) against the context's instance.
 void RunScriptTransferCommands(const ScriptTransferCommand* begin, const ScriptTransferCommand* end,

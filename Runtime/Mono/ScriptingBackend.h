@@ -45,7 +45,7 @@ inline zrt::Object* ObjectNew(ScriptingClassPtr klass)
 {
     return klass->New();
 }
-inline bool ObjectInitWithException(zrt::Object* object, zrt::Object** exception)
+[[nodiscard]] inline bool ObjectInitWithException(zrt::Object* object, zrt::Object** exception)
 {
     return zrt::ObjectInit(object, exception);
 }
@@ -110,27 +110,27 @@ inline ScriptingClassPtr ClassFromSystemType(zrt::Object* systemType)
 {
     return systemType ? zrt::Class::FromTypeObject(systemType) : nullptr;
 }
-inline bool ClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base)
+[[nodiscard]] inline bool ClassIsSubclassOf(ScriptingClassPtr klass, ScriptingClassPtr base)
 {
     return klass->IsSubclassOf(base);
 }
-inline bool ClassIsEnum(ScriptingClassPtr klass)
+[[nodiscard]] inline bool ClassIsEnum(ScriptingClassPtr klass)
 {
     return klass->IsEnum();
 }
-inline bool ClassIsValueType(ScriptingClassPtr klass)
+[[nodiscard]] inline bool ClassIsValueType(ScriptingClassPtr klass)
 {
     return klass->IsValueType();
 }
-inline bool ClassIsAbstract(ScriptingClassPtr klass)
+[[nodiscard]] inline bool ClassIsAbstract(ScriptingClassPtr klass)
 {
     return klass->IsAbstract();
 }
-inline bool ClassIsInterface(ScriptingClassPtr klass)
+[[nodiscard]] inline bool ClassIsInterface(ScriptingClassPtr klass)
 {
     return klass->IsInterface();
 }
-inline bool ClassIsGenericInstance(ScriptingClassPtr klass)
+[[nodiscard]] inline bool ClassIsGenericInstance(ScriptingClassPtr klass)
 {
     return klass->IsGenericInstance();
 }
@@ -150,7 +150,7 @@ inline ScriptingTypePtr ClassEnumBaseType(ScriptingClassPtr klass)
 {
     return klass->GetEnumBaseType();
 }
-inline bool ClassHasAttribute(ScriptingClassPtr klass, ScriptingClassPtr attribute)
+[[nodiscard]] inline bool ClassHasAttribute(ScriptingClassPtr klass, ScriptingClassPtr attribute)
 {
     return klass->HasAttribute(attribute);
 }
@@ -205,11 +205,11 @@ inline ScriptingTypePtr MethodGetParamType(ScriptingMethodPtr method, int32_t in
 {
     return method->GetParamType(index);
 }
-inline bool MethodIsInstance(ScriptingMethodPtr method)
+[[nodiscard]] inline bool MethodIsInstance(ScriptingMethodPtr method)
 {
     return method->IsInstance();
 }
-inline bool MethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attribute)
+[[nodiscard]] inline bool MethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attribute)
 {
     return method->HasAttribute(attribute);
 }
@@ -225,8 +225,8 @@ inline zrt::Object* InvokeMethodInline(ScriptingMethodPtr method, zrt::Object* o
     return zrt::InvokeInline(method, object, arguments, exception);
 }
 // The method's result read as a bool, unboxed where the method answers bool (zrt::InvokeBool).
-inline bool InvokeMethodBool(ScriptingMethodPtr method, zrt::Object* object, void** arguments,
-                             zrt::Object** exception)
+[[nodiscard]] inline bool InvokeMethodBool(ScriptingMethodPtr method, zrt::Object* object, void** arguments,
+                                           zrt::Object** exception)
 {
     return zrt::InvokeBool(method, object, arguments, exception);
 }
@@ -258,11 +258,11 @@ inline uint16_t FieldGetFlags(ScriptingFieldPtr field)
 {
     return field->GetFlags();
 }
-inline bool FieldIsPublic(uint16_t flags)
+[[nodiscard]] inline bool FieldIsPublic(uint16_t flags)
 {
     return zrt::Field::IsPublic(flags);
 }
-inline bool FieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attribute)
+[[nodiscard]] inline bool FieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attribute)
 {
     return field->HasAttribute(attribute);
 }
@@ -280,7 +280,7 @@ inline std::string TypeGetName(ScriptingTypePtr type)
     return type->GetName();
 }
 // A class named "List`1" of the core library.
-bool IsGenericList(ScriptingClassPtr klass);
+[[nodiscard]] bool IsGenericList(ScriptingClassPtr klass);
 // The second field (the `_items` array) of a generic list class; null otherwise.
 ScriptingFieldPtr GetListItemsField(ScriptingClassPtr klass);
 // "Unsupported enum type '%s' used for field '%s' in class '%s'".
@@ -454,7 +454,7 @@ constexpr const char* kScriptingProjectFolderText = "";
 // slots hold other threads (the thread is then not attached).
 const void* AttachCurrentThreadToScripting();
 // True when the calling thread had a slot; the runtime thread is detached at the last detach.
-bool DetachCurrentThreadFromScripting();
+[[nodiscard]] bool DetachCurrentThreadFromScripting();
 constexpr int kScriptingAttachSlots = 4;
 
 // ---- Array-or-list fields ---------------------------------------------------------------------------
@@ -467,7 +467,7 @@ public:
     // `storeList`: a list made for a null field is stored back into the field.
     ScriptingArrayOrListField(ScriptingFieldPtr field, zrt::Object* owner, bool isBoxed, bool storeList);
 
-    bool IsValid() const { return m_Field != nullptr; }
+    [[nodiscard]] bool IsValid() const { return m_Field != nullptr; }
     ScriptingClassPtr GetElementClass() const { return m_ElementClass; }
     // The array and its length (the list's `_size` for a list); a null array gives -1.
     zrt::ArrayBase* Get(int32_t& length) const;

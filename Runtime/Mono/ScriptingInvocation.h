@@ -59,7 +59,7 @@ struct ScriptingArguments
     int32_t GetCount() const { return count; }
     // Drops arguments beyond the method's parameters.
     void AdjustArgumentCount(ScriptingMethodPtr method);
-    bool CheckArgumentCount(ScriptingMethodPtr method) const;
+    [[nodiscard]] bool CheckArgumentCount(ScriptingMethodPtr method) const;
 
 private:
     void AddInline(Slot value, Kind kind);
@@ -76,7 +76,7 @@ public:
     // Clears the slot, invokes; an exception goes to the slot and the last exception, is
     // logged when logException is set, and the result is null.
     virtual zrt::Object* InvokeWithExceptionOut(zrt::Object** exception);
-    virtual bool CheckArguments() { return true; }
+    [[nodiscard]] virtual bool CheckArguments() { return true; }
 
     zrt::Object* Invoke();
 
@@ -105,13 +105,13 @@ public:
 
     zrt::Object* InvokeWithExceptionOut(zrt::Object** exception) override;
     // True when the argument count equals the method's parameter count.
-    bool CheckArguments() override { return m_Arguments.CheckArgumentCount(method); }
+    [[nodiscard]] bool CheckArguments() override { return m_Arguments.CheckArgumentCount(method); }
 
     // Nothing is invoked (nor logged) when CheckArguments fails: null.
     zrt::Object* CheckAndInvoke();
     // True when no exception was thrown and the boxed boolean result is true.
-    bool InvokeBool();
-    bool InvokeBoolWithExceptionOut(zrt::Object** exception);
+    [[nodiscard]] bool InvokeBool();
+    [[nodiscard]] bool InvokeBoolWithExceptionOut(zrt::Object** exception);
     void AdjustArgumentCount() { m_Arguments.AdjustArgumentCount(method); }
 
     ScriptingArguments& Arguments() { return m_Arguments; }
@@ -127,8 +127,8 @@ private:
 inline zrt::Object* InvokeNoArgsLoggingException(ScriptingMethodPtr method, zrt::Object* object,
                                                  int32_t logInstanceID, zrt::Object** exception);
 // The same for a method read as a bool (Scripting::InvokeMethodBool): false after an exception.
-inline bool InvokeBoolNoArgsLoggingException(ScriptingMethodPtr method, zrt::Object* object,
-                                             int32_t logInstanceID, zrt::Object** exception);
+[[nodiscard]] inline bool InvokeBoolNoArgsLoggingException(ScriptingMethodPtr method, zrt::Object* object,
+                                                           int32_t logInstanceID, zrt::Object** exception);
 
 // Logs a script exception as one exception record (mode 0x20104) carrying its message (after
 // `prefix`), stack traces and the instance ID, straight to the log core.
@@ -144,8 +144,8 @@ inline zrt::Object* InvokeNoArgsLoggingException(ScriptingMethodPtr method, zrt:
     return nullptr;
 }
 
-inline bool InvokeBoolNoArgsLoggingException(ScriptingMethodPtr method, zrt::Object* object,
-                                             int32_t logInstanceID, zrt::Object** exception)
+[[nodiscard]] inline bool InvokeBoolNoArgsLoggingException(ScriptingMethodPtr method, zrt::Object* object,
+                                                           int32_t logInstanceID, zrt::Object** exception)
 {
     const bool answer = Scripting::InvokeMethodBool(method, object, nullptr, exception);
     if (*exception == nullptr) [[likely]]

@@ -39,5 +39,5 @@ struct ScriptingStringArg
 
     std::string ToUTF8() const { return Scripting::StringToUTF8(string); }
     std::string AsString() const { return ToUTF8(); }
-    bool IsNull() const { return string == nullptr; }
+    [[nodiscard]] bool IsNull() const { return string == nullptr; }
 };

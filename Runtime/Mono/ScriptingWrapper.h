@@ -9,7 +9,7 @@
 // Whether the engine object is a T: its class is T or derives from it, and, in debug builds
 // (ZEMRA_DEBUG_CHECKS), its C++ type is one too (a class that is a placeholder of its base is
 // made as that base). The class test is one load and compare for an object of T itself.
-template <class T> bool IsNativeObjectOfClass(Object& object)
+template <class T> [[nodiscard]] bool IsNativeObjectOfClass(Object& object)
 {
     if constexpr (!std::is_same_v<T, Object>)
     {

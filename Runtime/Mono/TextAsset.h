@@ -17,9 +17,9 @@ public:
     void AwakeAfterLoad(int32_t) override {}
 
     // m_Script = text; shared by scripts and shader programs.
-    virtual bool AssignScript(const std::string& text);
+    [[nodiscard]] virtual bool AssignScript(const std::string& text);
     // AssignScript here; shaders parse the text instead.
-    virtual bool SetScript(const std::string& text) { return AssignScript(text); }
+    [[nodiscard]] virtual bool SetScript(const std::string& text) { return AssignScript(text); }
     // Empty for a plain text asset.
     virtual const std::string& GetScriptClassName() const;
     // Assigns without a virtual call (for overrides of SetScript).

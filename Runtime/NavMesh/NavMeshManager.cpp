@@ -77,7 +77,7 @@ void InitializeNavMeshManager()
 
 void CleanupNavMeshManager()
 {
-    FrameHooks::Remove(FrameStage::NavMeshUpdate, kNavMeshHookName);
+    (void)FrameHooks::Remove(FrameStage::NavMeshUpdate, kNavMeshHookName);
     delete g_NavMeshManager;
     g_NavMeshManager = nullptr;
 }

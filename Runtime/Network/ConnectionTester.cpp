@@ -65,17 +65,17 @@ void ConnectionTester::StartTest()
         for (int index = 0; index < count; ++index)
         {
             NetKit::SystemAddress address;
-            address.SetAddress(addresses + index * kLocalIPAddressLength);
+            (void)address.SetAddress(addresses + index * kLocalIPAddressLength);
             request.Write(address.binaryAddress);
         }
-        m_Peer->Send(request, NetKit::kHighPriority, NetKit::kReliable, 0, m_Address, false);
+        (void)m_Peer->Send(request, NetKit::kHighPriority, NetKit::kReliable, 0, m_Address, false);
         return;
     }
     const int32_t port = m_Manager.GetPort();
     NetKit::BitStream request;
     request.Write(kIDTesterReachabilityRequest);
     request.Write(port);
-    m_Peer->Send(request, NetKit::kHighPriority, NetKit::kReliable, 0, m_Address, false);
+    (void)m_Peer->Send(request, NetKit::kHighPriority, NetKit::kReliable, 0, m_Address, false);
     m_Manager.NetworkLogInfo(0, "Connection Tester requesting test on external IP and port %d", port);
 }
 

@@ -284,7 +284,7 @@ void MasterServerInterface::SendHostRow(bool withRowID)
     row.hasRowID = withRowID;
     row.rowID = static_cast<uint32_t>(m_HostIdentifier);
     row.cells.assign(m_HostRecord.begin(), m_HostRecord.end());
-    m_RegistrationClient->UpdateRow(row, m_MasterServerAddress);
+    (void)m_RegistrationClient->UpdateRow(row, m_MasterServerAddress);
 }
 
 void MasterServerInterface::RegisterHost(const std::string& gameType, const std::string& gameName,
@@ -360,7 +360,7 @@ void MasterServerInterface::QueryHostList(const std::string& gameType)
         NetKit::QueryTableMessage query;
         query.version = kMasterServerProtocolVersion;
         query.tableName = m_GameType;
-        m_QueryClient.QueryTable(query, m_MasterServerAddress);
+        (void)m_QueryClient.QueryTable(query, m_MasterServerAddress);
         return;
     }
     // A failed connect has told the scripts (OnFailedToConnectToMasterServer); nothing is pending.
@@ -376,7 +376,7 @@ void MasterServerInterface::UnregisterHost()
             NetKit::RemoveRowMessage remove;
             remove.tableName = m_GameType;
             remove.rowID = static_cast<uint32_t>(m_HostIdentifier);
-            m_RegistrationClient->RemoveRow(remove, m_MasterServerAddress);
+            (void)m_RegistrationClient->RemoveRow(remove, m_MasterServerAddress);
         }
         if (manager->IsServer())
             m_RegistrationClient->Detach();
@@ -464,7 +464,7 @@ void MasterServerInterface::HandleMasterServerPacket(const NetKit::Packet& packe
     const uint8_t id = packet.length > 0 ? packet.data[0] : 0;
     const std::string sender = packet.systemAddress.ToString();
     NetKit::BitStream stream(packet.data, packet.length);
-    stream.IgnoreBits(8);
+    (void)stream.IgnoreBits(8);
     NetworkManager* manager = GetNetworkManagerPtr();
     switch (id)
     {

@@ -703,7 +703,7 @@ void NetworkManager::HandleNatMessage(uint8_t messageID)
 {
     const NetKit::SystemAddress sender = m_Packet->systemAddress;
     NetKit::BitStream stream(m_Packet->data, m_Packet->length);
-    stream.IgnoreBits(8);
+    (void)stream.IgnoreBits(8);
     switch (messageID)
     {
     case kIDNatTargetNotConnected:
@@ -762,7 +762,7 @@ void NetworkManager::HandleNatMessage(uint8_t messageID)
 void NetworkManager::HandleProxyServerInit()
 {
     NetKit::BitStream stream(m_Packet->data, m_Packet->length);
-    stream.IgnoreBits(8);
+    (void)stream.IgnoreBits(8);
     int32_t version = 0;
     uint16_t port = 0;
     if (m_Packet->systemAddress != m_ProxyAddress || !stream.Read(version) || !stream.Read(port))
@@ -951,7 +951,7 @@ void NetworkManager::HandleRelayedMessage()
     case kIDRequestClientInit:
     {
         int32_t proxyVersion = 0;
-        m_BitStream.IgnoreBits(8);
+        (void)m_BitStream.IgnoreBits(8);
         // An old proxy sends no version: it counts as 0.
         (void)m_BitStream.Read(proxyVersion);
         NetworkLogFull(0, "Proxy version %d", proxyVersion);
@@ -1001,7 +1001,7 @@ void NetworkManager::RegisterNewClient(const NetKit::SystemAddress& proxiedAddre
     {
         m_BitStream.Reset();
         m_BitStream.WriteBytes(m_Packet->data, m_Packet->length);
-        m_BitStream.IgnoreBits(8);
+        (void)m_BitStream.IgnoreBits(8);
     }
     // A peer that sends no version counts as version 0, as before it had one.
     (void)m_BitStream.Read(version);
@@ -1052,7 +1052,7 @@ void NetworkManager::ReceivePlayerSetup()
 {
     m_BitStream.Reset();
     m_BitStream.WriteBytes(m_Packet->data, m_Packet->length);
-    m_BitStream.IgnoreBits(8);
+    (void)m_BitStream.IgnoreBits(8);
     PlayerSetupMessage setup;
     if (!setup.Read(m_BitStream))
     {
@@ -1349,7 +1349,7 @@ void NetworkManager::ReceiveRemoveRPCs()
 {
     m_BitStream.Reset();
     m_BitStream.WriteBytes(m_Packet->data, m_Packet->length);
-    m_BitStream.IgnoreBits(8);
+    (void)m_BitStream.IgnoreBits(8);
     RemoveRPCsMessage remove;
     if (!remove.Read(m_BitStream))
     {

@@ -39,7 +39,7 @@ bool ReadMessageHeader(NetKit::BitStream& stream, uint8_t& id, double& time)
     uint8_t inner = 0;
     if (!stream.Read(milliseconds) || !stream.Read(inner))
     {
-        stream.SetReadOffset(start);
+        (void)stream.SetReadOffset(start);
         return false;
     }
     id = inner;

@@ -34,10 +34,10 @@ private:
     ~PingTime() = default;
 
     Mutex m_Mutex;
-    int32_t m_Time = -1;
-    bool m_Done = false;
-    std::string m_IP;
-    int32_t m_ReferenceCount = 1;
+    int32_t m_Time GUARDED_BY(m_Mutex) = -1;
+    bool m_Done GUARDED_BY(m_Mutex) = false;
+    std::string m_IP GUARDED_BY(m_Mutex);
+    int32_t m_ReferenceCount GUARDED_BY(m_Mutex) = 1;
 };
 
 constexpr size_t kEchoRequestSize = 64;

@@ -9,13 +9,13 @@
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkState.h"
 #include "Runtime/Network/StatePacker.h"
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 #include "platform/net-kit/StringCompressor.h"
 
 #include <algorithm>
 #include <climits>
-#include <mutex>
 #include <new>
 
 namespace
@@ -242,7 +242,7 @@ void AddScriptRPCName(const char* name)
     NetworkState* state = GetNetworkState();
     if (state == nullptr)
         return;
-    std::lock_guard<std::mutex> lock(state->scriptRPCNamesMutex);
+    Mutex::AutoLock lock(state->scriptRPCNamesMutex);
     std::vector<std::string>& known = state->scriptRPCNames;
     if (std::find(known.begin(), known.end(), name) == known.end())
         known.emplace_back(name);
@@ -253,11 +253,10 @@ size_t CopyScriptRPCNames(size_t from, std::vector<std::string>& names)
     NetworkState* state = GetNetworkState();
     if (state == nullptr)
         return from;
-    std::lock_guard<std::mutex> lock(state->scriptRPCNamesMutex);
-    const std::vector<std::string>& known = state->scriptRPCNames;
-    for (size_t index = from; index < known.size(); ++index)
-        names.push_back(known[index]);
-    return known.size();
+    Mutex::AutoLock lock(state->scriptRPCNamesMutex);
+    for (size_t index = from; index < state->scriptRPCNames.size(); ++index)
+        names.push_back(state->scriptRPCNames[index]);
+    return state->scriptRPCNames.size();
 }
 
 bool DecodeRPCArguments(ScriptingMethodPtr method, NetKit::BitStream& arguments,
@@ -370,7 +369,7 @@ void InvokeRPC(Zemra::GameObject& gameObject, const char* name, NetKit::BitStrea
         if (search == RPCMethodSearch::kNotInScript)
             continue;
         found = true;
-        arguments.SetReadOffset(start);
+        (void)arguments.SetReadOffset(start);
         if (InvokeRPCMethod(*behaviour, method, arguments, sender, viewID, remoteTimestamp, view))
             return;
     }

@@ -37,7 +37,7 @@ void StartNetwork()
 
 void StopNetwork()
 {
-    FrameHooks::Remove(FrameStage::Network, kNetworkHookName);
+    (void)FrameHooks::Remove(FrameStage::Network, kNetworkHookName);
 }
 
 bool HasNetworkInstantiateCloner()

@@ -9,19 +9,19 @@
 // names are read and written under their own mutex (the bridge reports them from any thread).
 
 #include "Runtime/Network/NetworkInstantiate.h"
+#include "base/Threads/Mutex.h"
 #include "platform/net-kit/LoopbackNetwork.h"
 #include "platform/net-kit/Peer.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 struct NetworkState
 {
     NetworkInstantiateCloner cloner = nullptr;
-    std::mutex scriptRPCNamesMutex;
-    std::vector<std::string> scriptRPCNames; // in the order heard, each once
+    Mutex scriptRPCNamesMutex;
+    std::vector<std::string> scriptRPCNames GUARDED_BY(scriptRPCNamesMutex); // in the order heard, each once
     // Made before and ended after every manager's peer on it (the managers end with the object
     // model, above this step).
     NetKit::LoopbackNetwork inProcessNetwork;

@@ -60,7 +60,7 @@ void ClampVelocityModule::CheckConsistency()
     for (MinMaxCurve* curve : {&m_X, &m_Y, &m_Z, &m_Magnitude})
     {
         curve->scalar = curve->scalar > 0.0f ? curve->scalar : 0.0f;
-        curve->BuildOptimizedPolynomials();
+        (void)curve->BuildOptimizedPolynomials();
     }
 }
 } // namespace Zemra

@@ -284,8 +284,8 @@ void AddWorldCollisionEvent(ParticleSystemParticles& particles, const ParticleSy
         normal = state.localToWorld.MultiplyVector3(normal);
         velocity = state.localToWorld.MultiplyVector3(velocity);
     }
-    particles.AddCollisionEvent(ParticleCollisionEvent(point, normal, velocity, candidate.colliderInstanceID,
-                                                       candidate.bodyInstanceID));
+    (void)particles.AddCollisionEvent(ParticleCollisionEvent(
+        point, normal, velocity, candidate.colliderInstanceID, candidate.bodyInstanceID));
 }
 } // namespace
 
@@ -380,7 +380,7 @@ void CollisionModule::Update(ParticleSystem& system, ParticleSystemParticles& pa
         }
         ++i;
     }
-    particles.SetCapacity(end);
+    (void)particles.SetCapacity(end);
     if (particles.GetUsesCollisionEvents())
         particles.SortCollisionEvents();
 }

@@ -29,7 +29,8 @@ public:
         int32_t colliderInstanceID = 0;
         int32_t bodyInstanceID = 0;
     };
-    bool Lookup(const Vector3f& position, const Vector3f& direction, Entry& out, float cellSize) const;
+    [[nodiscard]] bool Lookup(const Vector3f& position, const Vector3f& direction, Entry& out,
+                              float cellSize) const;
     void Store(const Vector3f& position, const Vector3f& direction, const Entry& entry, float cellSize);
     size_t GetSize() const { return m_Entries.size(); }
 

@@ -59,7 +59,7 @@ void EmissionModule::ComputeEmissionCount(ParticleSystemEmissionState& state, co
 void EmissionModule::CheckConsistency()
 {
     m_Rate.scalar = m_Rate.scalar > 0.0f ? m_Rate.scalar : 0.0f;
-    m_Rate.BuildOptimizedPolynomials();
+    (void)m_Rate.BuildOptimizedPolynomials();
     m_BurstCount = std::min<uint8_t>(m_BurstCount, kMaxBursts);
     for (int i = 0; i < m_BurstCount; ++i)
         m_BurstTime[i] = m_BurstTime[i] > 0.0f ? m_BurstTime[i] : 0.0f;

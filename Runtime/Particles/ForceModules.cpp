@@ -117,7 +117,7 @@ void ExternalForcesModule::Update(const ParticleSystemReadOnlyState& readOnly,
 {
     Matrix4x4f M;
     if (readOnly.moveWithTransform)
-        state.localToWorld.Invert3D(M);
+        (void)state.localToWorld.Invert3D(M);
     const Vector3f centre = (state.minParticleBounds + state.maxParticleBounds) * 0.5f;
     const Vector3f extent = (state.maxParticleBounds - state.minParticleBounds) * 0.5f;
     const AABB box(centre, extent);

@@ -26,7 +26,7 @@ public:
                 ParticleSystemParticles& particles, size_t from, size_t to, float dt);
     // Whether the closed form applies: every curve's segmented form fits and no new random
     // factors are drawn per step.
-    bool IsValidForProcedural() const;
+    [[nodiscard]] bool IsValidForProcedural() const;
     // The closed form over every particle's age: start lifetime x the integral of the force
     // over normalized age added to the velocity, its square x the double integral to the
     // position.

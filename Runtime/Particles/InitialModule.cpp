@@ -18,9 +18,9 @@ static float ClampStartValue(float value, float low, float high)
 void InitialModule::CheckConsistency()
 {
     m_Lifetime.scalar = ClampStartValue(m_Lifetime.scalar, 0.05f, 100000.0f);
-    m_Lifetime.BuildOptimizedPolynomials();
+    (void)m_Lifetime.BuildOptimizedPolynomials();
     m_Size.scalar = m_Size.scalar > 0.0f ? m_Size.scalar : 0.0f;
-    m_Size.BuildOptimizedPolynomials();
+    (void)m_Size.BuildOptimizedPolynomials();
     m_MaxNumParticles = std::max(m_MaxNumParticles, 0);
 }
 
@@ -110,7 +110,7 @@ void InitialModule::StartProcedural(const ParticleSystemReadOnlyState& readOnly,
         // and no room taken for the particles of the emission that have died.
         if (!particles.SetCapacity(index + 1, true))
         {
-            particles.SetCapacity(index);
+            (void)particles.SetCapacity(index);
             return;
         }
         InitializeParticle(particles, index, emitterMatrix, values);
@@ -141,7 +141,7 @@ Vector3f InitialModule::GetGravity(const ParticleSystemReadOnlyState& readOnly,
     if (!readOnly.moveWithTransform)
         return gravity;
     Matrix4x4f worldToLocal;
-    state.localToWorld.Invert3D(worldToLocal);
+    (void)state.localToWorld.Invert3D(worldToLocal);
     return worldToLocal.MultiplyVector3(gravity);
 }
 } // namespace Zemra

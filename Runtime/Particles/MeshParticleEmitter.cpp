@@ -103,7 +103,7 @@ void MeshParticleEmitter::InitializeNewParticles(ParticleArray& particles, const
         source.scale = transform->GetWorldScaleMatrix();
     source.normalMatrix = rotation;
     source.normalMatrix.MultiplyInPlace(source.scale);
-    source.normalMatrix.InvertTranspose();
+    (void)source.normalMatrix.InvertTranspose();
 
     const Mesh* mesh = m_Mesh;
     const bool usable = mesh != nullptr && mesh->GetSubMeshCount() > 0 &&

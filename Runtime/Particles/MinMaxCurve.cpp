@@ -302,7 +302,7 @@ MinMaxCurve::MinMaxCurve()
     minCurve.AddKey(AnimationCurve::KeyframeType(0.0f, 0.0f));
     minCurve.AddKey(AnimationCurve::KeyframeType(1.0f, 0.0f));
     // Built but not yet trusted: only a read sets the optimized flag.
-    BuildOptimizedPolynomials();
+    (void)BuildOptimizedPolynomials();
 }
 
 static bool UsesTwoCurves(int16_t state)
@@ -414,8 +414,8 @@ std::pair<float, float> MinMaxCurve::FindMinMaxDoubleIntegrated() const
 
 void MinMaxCurve::BuildPolynomialCurves(PolynomialCurve& max, PolynomialCurve& min) const
 {
-    max.BuildFromCurve(maxCurve, scalar);
-    min.BuildFromCurve(UsesTwoCurves(minMaxState) ? minCurve : maxCurve, scalar);
+    (void)max.BuildFromCurve(maxCurve, scalar);
+    (void)min.BuildFromCurve(UsesTwoCurves(minMaxState) ? minCurve : maxCurve, scalar);
 }
 
 bool MinMaxCurve::IsValidForProcedural() const

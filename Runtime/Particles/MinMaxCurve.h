@@ -21,7 +21,7 @@ struct OptimizedPolynomialCurve
 {
     // False (and the polynomial untouched) for a curve of more than three keys, or of two or
     // three keys not starting at 0 and ending at 1 (within 1e-4).
-    bool BuildFromCurve(const AnimationCurve& curve, float scale);
+    [[nodiscard]] bool BuildFromCurve(const AnimationCurve& curve, float scale);
     // Both segments the constant `value`.
     void SetConstant(float value);
     float Evaluate(float x) const
@@ -57,10 +57,10 @@ struct PolynomialCurve
 
     // The curve's segments times `scale`. False, with the polynomial left 0 everywhere, for a
     // curve of more than eight segments (IsValidCurve), which the arrays cannot hold.
-    bool BuildFromCurve(const AnimationCurve& curve, float scale);
+    [[nodiscard]] bool BuildFromCurve(const AnimationCurve& curve, float scale);
     // Whether the curve's segments fit: keys - (1 when the first is at exactly 0) + (1 when
     // the last is not at exactly 1) below 9. No keys: valid.
-    static bool IsValidCurve(const AnimationCurve& curve);
+    [[nodiscard]] static bool IsValidCurve(const AnimationCurve& curve);
     void SetConstant(float value);
     // In place, as OptimizedPolynomialCurve's; the caches hold the integral (and the double
     // integral) from 0 to each segment's start. Evaluated by MinMaxCurve::EvaluateOptimizedIntegral
@@ -104,7 +104,7 @@ public:
     float Evaluate(float x, float r) const;
     // The polynomials from the curves (the min one from the max curve unless the state uses
     // two); true when both curves qualify.
-    bool BuildOptimizedPolynomials();
+    [[nodiscard]] bool BuildOptimizedPolynomials();
     // (low, high) over every time and random factor: the constant, the two constants, or the
     // range of the curve (or of both curves) times the scalar.
     std::pair<float, float> FindMinMax() const;
@@ -117,7 +117,7 @@ public:
     void BuildPolynomialCurves(PolynomialCurve& max, PolynomialCurve& min) const;
     // Whether the segmented forms fit (the min curve too in the random states), which the
     // closed-form simulation needs.
-    bool IsValidForProcedural() const;
+    [[nodiscard]] bool IsValidForProcedural() const;
     const OptimizedPolynomialCurve& GetMaxPolynomial() const { return m_MaxPolynomial; }
     const OptimizedPolynomialCurve& GetMinPolynomial() const { return m_MinPolynomial; }
 
@@ -129,7 +129,7 @@ public:
     static float EvaluateOptimizedIntegral(const PolynomialCurve& integrated, float x);
     static float EvaluateOptimizedIntegralDouble(const PolynomialCurve& integrated, float x);
 
-    bool IsOptimized() const { return m_Optimized; }
+    [[nodiscard]] bool IsOptimized() const { return m_Optimized; }
     int16_t GetState() const { return minMaxState; }
     void SetState(int16_t state) { minMaxState = state; }
 

@@ -34,10 +34,10 @@ public:
     void Step(ParticleArray& particles, EmitterParticleInfo& info, float deltaTime);
     // The effect is over and the game object is to go (also keeps a one-shot emitter from
     // bursting again).
-    bool ShouldDestroyObject(const EmitterParticleInfo& info) const;
+    [[nodiscard]] bool ShouldDestroyObject(const EmitterParticleInfo& info) const;
 
     void SetAutodestruct(bool on);
-    bool GetAutodestruct() const { return m_AutoDestructState != kAutoDestructOff; }
+    [[nodiscard]] bool GetAutodestruct() const { return m_AutoDestructState != kAutoDestructOff; }
     AutoDestructState GetAutoDestructState() const { return m_AutoDestructState; }
 
     static XorshiftRandom& GetRandom();

@@ -193,7 +193,7 @@ void ParticleEmitter::EmitForFrame(float deltaTime)
         estimate = live > float(kMaxEmitterParticles) ? uint32_t(kMaxEmitterParticles + 1)
                                                       : TruncateToUnsigned(live + 0.99999994f);
     }
-    m_Particles.Reserve(estimate);
+    (void)m_Particles.Reserve(estimate);
 
     const float r = GetEmissionRandom().NextFloat01();
     float rate = m_MinEmission * r + m_MaxEmission * (1.0f - r);

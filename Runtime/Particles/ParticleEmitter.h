@@ -60,16 +60,16 @@ public:
 
     // The emit property: switching on forgets where the emitter moved from.
     void SetEmit(bool on);
-    bool GetEmit() const { return m_Emit; }
+    [[nodiscard]] bool GetEmit() const { return m_Emit; }
     void ResetPositionHistory();
     void RemoveAllParticles();
     void SetListed(bool listed);
-    bool IsListed() const { return m_ListLink.next != nullptr; }
+    [[nodiscard]] bool IsListed() const { return m_ListLink.next != nullptr; }
 
     ParticleArray& GetParticles() { return m_Particles; }
     EmitterParticleInfo& GetInfo() { return m_Info; }
-    bool GetUseWorldSpace() const { return m_UseWorldSpace; }
-    bool GetOneShot() const { return m_OneShot; }
+    [[nodiscard]] bool GetUseWorldSpace() const { return m_UseWorldSpace; }
+    [[nodiscard]] bool GetOneShot() const { return m_OneShot; }
     // The current and the previous emitter position (world space; zero in local space).
     const Vector3f& GetCurrentPosition() const { return m_CurrentPosition; }
     const Vector3f& GetPreviousPosition() const { return m_PreviousPosition; }

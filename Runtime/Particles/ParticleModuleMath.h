@@ -32,8 +32,10 @@ inline float SpeedFraction(const ParticleSystemParticles& particles, size_t i, f
 // When exactly one of the two spaces is the world's: the matrix from the module's space into
 // the simulation's (the emitter's local-to-world matrix, or its inverse, zero when singular)
 // and true. Otherwise false, with the identity.
-inline bool ComputeModuleToSimulationMatrix(bool simulationInWorldSpace, bool moduleInWorldSpace,
-                                            const Matrix4x4f& localToWorld, Matrix4x4f& moduleToSimulation)
+[[nodiscard]] inline bool ComputeModuleToSimulationMatrix(bool simulationInWorldSpace,
+                                                          bool moduleInWorldSpace,
+                                                          const Matrix4x4f& localToWorld,
+                                                          Matrix4x4f& moduleToSimulation)
 {
     moduleToSimulation.SetIdentity();
     if (simulationInWorldSpace == moduleInWorldSpace)
@@ -41,21 +43,23 @@ inline bool ComputeModuleToSimulationMatrix(bool simulationInWorldSpace, bool mo
     if (simulationInWorldSpace)
         moduleToSimulation = localToWorld;
     else
-        localToWorld.Invert3D(moduleToSimulation);
+        (void)localToWorld.Invert3D(moduleToSimulation);
     return true;
 }
 
 // The same with the inverse turn as well.
-inline bool ComputeModuleSimulationMatrices(bool simulationInWorldSpace, bool moduleInWorldSpace,
-                                            const Matrix4x4f& localToWorld, Matrix4x4f& moduleToSimulation,
-                                            Matrix4x4f& simulationToModule)
+[[nodiscard]] inline bool ComputeModuleSimulationMatrices(bool simulationInWorldSpace,
+                                                          bool moduleInWorldSpace,
+                                                          const Matrix4x4f& localToWorld,
+                                                          Matrix4x4f& moduleToSimulation,
+                                                          Matrix4x4f& simulationToModule)
 {
     simulationToModule.SetIdentity();
     if (!ComputeModuleToSimulationMatrix(simulationInWorldSpace, moduleInWorldSpace, localToWorld,
                                          moduleToSimulation))
         return false;
     if (simulationInWorldSpace)
-        localToWorld.Invert3D(simulationToModule);
+        (void)localToWorld.Invert3D(simulationToModule);
     else
         simulationToModule = localToWorld;
     return true;
@@ -66,7 +70,7 @@ inline bool ComputeModuleSimulationMatrices(bool simulationInWorldSpace, bool mo
 inline MinMaxAABB TurnIntoEmitterSpace(const MinMaxAABB& box, const Matrix4x4f& localToWorld)
 {
     Matrix4x4f worldToLocal;
-    localToWorld.Invert3D(worldToLocal);
+    (void)localToWorld.Invert3D(worldToLocal);
     worldToLocal.SetPosition(Vector3f(0, 0, 0));
     const AABB turned = TransformAABBByCorners(
         AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f), worldToLocal);

@@ -169,7 +169,7 @@ void ParticleSystem::AwakeAfterLoad(int32_t mode)
     if (Transform* transform = GetGameObject().QueryTransform())
     {
         m_State.localToWorld = transform->GetLocalToWorldMatrixNoScale();
-        m_State.localToWorld.Invert3D(m_State.worldToLocal);
+        (void)m_State.localToWorld.Invert3D(m_State.worldToLocal);
     }
     m_State.invalidateProcedural = false;
     if (IsWorldPlaying() && m_ReadOnlyState.playOnAwake && mode != 16)
@@ -252,8 +252,8 @@ void ParticleSystem::Play(bool allowPrewarm)
 
 void ParticleSystem::Clear(bool finish)
 {
-    m_Particles.SetCapacity(0);
-    m_StagingParticles.SetCapacity(0);
+    (void)m_Particles.SetCapacity(0);
+    (void)m_StagingParticles.SetCapacity(0);
     m_State.pendingEmissions.clear();
     if (m_State.stopped)
     {

@@ -56,15 +56,15 @@ public:
     void RendererBecameVisible();
     void RendererBecameInvisible();
     void Cull();
-    bool CanUseProceduralMode() const;
-    bool ComputeSupportsProcedural() const;
+    [[nodiscard]] bool CanUseProceduralMode() const;
+    [[nodiscard]] bool ComputeSupportsProcedural() const;
 
     // The frame (main thread). A frame under 1e-4 s updates nothing.
     static void BeginUpdateAll();
     static void SyncJobs();
     static void EndUpdateAll();
     static void DistributeCollisionBudget();
-    bool IsWorldCollisionDue() const;
+    [[nodiscard]] bool IsWorldCollisionDue() const;
 
     // One update, in three phases (Update may run on a worker thread).
     void PrepareUpdate(bool fixedStep, float dt);
@@ -126,7 +126,7 @@ public:
     const ParticleSystemReadOnlyState& GetReadOnlyState() const { return m_ReadOnlyState; }
     ParticleSystemState& GetState() { return m_State; }
     const ParticleSystemState& GetState() const { return m_State; }
-    bool IsListed() const { return m_ActiveIndex >= 0; }
+    [[nodiscard]] bool IsListed() const { return m_ActiveIndex >= 0; }
     int GetCollisionBudget() const { return m_CollisionBudget; }
     int GetCollisionCountdown() const { return m_CollisionCountdown; }
 
@@ -160,11 +160,11 @@ private:
     void RemoveFromActiveList();
     static void* UpdateJob(void* self);
     // Whether the game object exists and is active.
-    bool IsObjectActive() const;
+    [[nodiscard]] bool IsObjectActive() const;
     // The renderer's settings the update reads, taken on the main thread before it so that
     // an update job never looks at other components.
     void CacheRendererSettings();
-    bool CanUseProceduralModeCached() const;
+    [[nodiscard]] bool CanUseProceduralModeCached() const;
 
     ParticleSystemParticles m_Particles;
     ParticleSystemParticles m_StagingParticles;

@@ -155,7 +155,7 @@ void SetupParticleRender(ParticleRenderSetup& setup, const ParticleRendererSetti
 {
     setup.view = V;
     Matrix4x4f& C = setup.inverseView;
-    V.Invert3D(C);
+    (void)V.Invert3D(C);
     if (orthographic)
     {
         setup.sizeLimitConstant = farPlaneWidth * settings.maxParticleSize;

@@ -10,7 +10,7 @@ public:
     explicit ParticleSystemModule(bool enabledByDefault) : m_Enabled(enabledByDefault) {}
     virtual ~ParticleSystemModule() = default;
 
-    bool GetEnabled() const { return m_Enabled; }
+    [[nodiscard]] bool GetEnabled() const { return m_Enabled; }
     void SetEnabled(bool enabled) { m_Enabled = enabled; }
 
     // "enabled", then alignment to 4; a module's own fields follow.

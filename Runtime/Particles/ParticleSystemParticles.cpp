@@ -109,14 +109,14 @@ void ParticleSystemParticles::EnableAxisOfRotation()
 {
     m_UsesAxisOfRotation = true;
     axisOfRotation.clear();
-    axisOfRotation.Resize(GetParticleCount(), Vector3f(0, 1, 0));
+    (void)axisOfRotation.Resize(GetParticleCount(), Vector3f(0, 1, 0));
 }
 
 void ParticleSystemParticles::EnableRotationalSpeed()
 {
     m_UsesRotationalSpeed = true;
     rotationalSpeed.clear();
-    rotationalSpeed.Resize(GetParticleCount(), 0.0f);
+    (void)rotationalSpeed.Resize(GetParticleCount(), 0.0f);
 }
 
 void ParticleSystemParticles::SetEmitAccumulatorCount(int count)
@@ -125,7 +125,7 @@ void ParticleSystemParticles::SetEmitAccumulatorCount(int count)
     for (int k = m_EmitAccumulatorCount; k < count; ++k)
     {
         emitAccumulator[k].clear();
-        emitAccumulator[k].Resize(GetParticleCount(), 0.0f);
+        (void)emitAccumulator[k].Resize(GetParticleCount(), 0.0f);
     }
     m_EmitAccumulatorCount = count;
 }

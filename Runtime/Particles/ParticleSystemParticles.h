@@ -55,7 +55,7 @@ public:
     // least twice what it had, for buffers grown one particle at a time. False (arrays
     // possibly of mixed sizes) only when memory could not be had, which the memory manager has
     // already reported.
-    bool SetCapacity(size_t count, bool doubleOnGrow = false);
+    [[nodiscard]] bool SetCapacity(size_t count, bool doubleOnGrow = false);
     // Particle j's entries over particle i's, in every present array.
     void CopyParticle(size_t i, size_t j);
     void SwapParticles(size_t i, size_t j);
@@ -76,8 +76,8 @@ public:
     // Axes for the present particles are (0, 1, 0); rotational speeds 0.
     void EnableAxisOfRotation();
     void EnableRotationalSpeed();
-    bool UsesAxisOfRotation() const { return m_UsesAxisOfRotation; }
-    bool UsesRotationalSpeed() const { return m_UsesRotationalSpeed; }
+    [[nodiscard]] bool UsesAxisOfRotation() const { return m_UsesAxisOfRotation; }
+    [[nodiscard]] bool UsesRotationalSpeed() const { return m_UsesRotationalSpeed; }
     // Accumulators from the current count up to count - 1 are sized and zeroed; a smaller
     // count leaves the higher arrays unused. Clamped to [0, kMaxEmitAccumulators].
     void SetEmitAccumulatorCount(int count);
@@ -85,9 +85,9 @@ public:
 
     // Turning the recording off empties both halves.
     void SetUsesCollisionEvents(bool uses);
-    bool GetUsesCollisionEvents() const { return m_UsesCollisionEvents; }
+    [[nodiscard]] bool GetUsesCollisionEvents() const { return m_UsesCollisionEvents; }
     // Into the current half. False only when memory could not be had.
-    bool AddCollisionEvent(const ParticleCollisionEvent& event);
+    [[nodiscard]] bool AddCollisionEvent(const ParticleCollisionEvent& event);
     // The current half by body (or collider) instance ID, ascending, so that each body hit
     // is one run; the order within a run is unspecified.
     void SortCollisionEvents();

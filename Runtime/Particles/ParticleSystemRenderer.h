@@ -49,7 +49,7 @@ public:
     void UpdateRenderer() override;
     void Render(int subsetIndex, const VertexChannelMap& channels) override;
     // Mesh mode draws alone.
-    bool IsBatchable() const override { return m_RenderMode != kParticleSystemRenderMesh; }
+    [[nodiscard]] bool IsBatchable() const override { return m_RenderMode != kParticleSystemRenderMesh; }
 
     // A run of particle renderers drawn with the same pass (the render loop's batch routine
     // for renderer type 8; only each node's renderer is read).

@@ -35,7 +35,7 @@ void ParticleSystem::PrepareUpdate(bool /*fixedStep*/, float dt)
     if (transform != nullptr)
     {
         m_State.localToWorld = transform->GetLocalToWorldMatrixNoScale();
-        m_State.localToWorld.Invert3D(m_State.worldToLocal);
+        (void)m_State.localToWorld.Invert3D(m_State.worldToLocal);
         const Matrix3x3f scale = transform->GetWorldScaleMatrix();
         m_State.emitterScale = Vector3f(scale.Get(0, 0), scale.Get(1, 1), scale.Get(2, 2));
     }
@@ -252,7 +252,7 @@ void ParticleSystem::AgeAndIntegrate(ParticleSystemParticles& particles, size_t 
         else
             ++i;
     }
-    particles.SetCapacity(end);
+    (void)particles.SetCapacity(end);
     for (size_t i = first; i < end; ++i)
         particles.position[i] += (particles.velocity[i] + particles.animatedVelocity[i]) * dt;
     if (particles.UsesRotationalSpeed())
@@ -325,7 +325,7 @@ void ParticleSystem::StartParticles(ParticleSystemEmissionState& emission, const
             UpdateBirths(particles, i, i + 1, age);
         ++i;
     }
-    particles.SetCapacity(end);
+    (void)particles.SetCapacity(end);
 }
 
 void ParticleSystem::MergeStagingParticles()
@@ -337,7 +337,7 @@ void ParticleSystem::MergeStagingParticles()
     if (m_Particles.SetCapacity(at + staged))
         m_Particles.AppendCopy(m_StagingParticles, at, m_Particles.UsesAxisOfRotation(),
                                m_Particles.GetEmitAccumulatorCount() > 0);
-    m_StagingParticles.SetCapacity(0);
+    (void)m_StagingParticles.SetCapacity(0);
 }
 
 void ParticleSystem::QueuePendingEmission(size_t rateCount, size_t totalCount, float time, float step)
@@ -361,7 +361,7 @@ void ParticleSystem::QueuePendingEmission(size_t rateCount, size_t totalCount, f
 
 void ParticleSystem::EmitProcedural(ParticleSystemParticles& particles)
 {
-    particles.SetCapacity(0);
+    (void)particles.SetCapacity(0);
     const Matrix4x4f matrix = m_ReadOnlyState.moveWithTransform ? Matrix4x4f() : m_State.localToWorld;
     const Vector3f g = m_InitialModule.GetGravity(m_ReadOnlyState, m_State);
     for (size_t e = 0; e < m_State.pendingEmissions.size();)

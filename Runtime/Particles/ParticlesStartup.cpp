@@ -35,9 +35,9 @@ void StartLegacyParticles()
 
 void StopLegacyParticles()
 {
-    FrameHooks::Remove(FrameStage::LegacyParticles, "particle emitters");
-    FrameHooks::Remove(FrameStage::ParticlesBeginUpdate, "particle systems");
-    FrameHooks::Remove(FrameStage::ParticlesEndUpdate, "particle systems");
+    (void)FrameHooks::Remove(FrameStage::LegacyParticles, "particle emitters");
+    (void)FrameHooks::Remove(FrameStage::ParticlesBeginUpdate, "particle systems");
+    (void)FrameHooks::Remove(FrameStage::ParticlesEndUpdate, "particle systems");
     Zemra::SetMeshFilterMeshHook(nullptr);
 }
 } // namespace

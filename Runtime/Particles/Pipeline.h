@@ -18,5 +18,5 @@ public:
 
 // From the game object's first renderer while its object is active and the renderer
 // visible, else from its MeshFilter's mesh; false with a zero box when neither gives bounds.
-bool CalculateLocalAABB(GameObject& gameObject, AABB& out);
+[[nodiscard]] bool CalculateLocalAABB(GameObject& gameObject, AABB& out);
 } // namespace Zemra

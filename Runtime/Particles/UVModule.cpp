@@ -16,7 +16,7 @@ void UVModule::CheckConsistency()
     m_Cycles = whole >= 2.0f ? whole : 1.0f;
     m_RowIndex = std::clamp(m_RowIndex, 0, m_TilesY - 1);
     m_Curve.scalar = m_Curve.scalar > 0.0f ? std::min(m_Curve.scalar, 1.0f) : 0.0f;
-    m_Curve.BuildOptimizedPolynomials();
+    (void)m_Curve.BuildOptimizedPolynomials();
 }
 
 void UVModule::Update(const ParticleSystemParticles& particles, float* frames, size_t first, size_t end) const

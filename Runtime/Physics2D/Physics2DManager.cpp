@@ -376,8 +376,8 @@ void InitializePhysics2D()
 
 void CleanupPhysics2D()
 {
-    FrameHooks::Remove(FrameStage::Physics2DFixedStep, kFixedStepHookName);
-    FrameHooks::Remove(FrameStage::Physics2DInterpolation, kInterpolationHookName);
+    (void)FrameHooks::Remove(FrameStage::Physics2DFixedStep, kFixedStepHookName);
+    (void)FrameHooks::Remove(FrameStage::Physics2DInterpolation, kInterpolationHookName);
     if (s_Physics2D == nullptr)
         return;
     DestroyWorld2D();

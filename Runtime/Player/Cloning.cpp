@@ -146,8 +146,8 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& table)
         write.SetOutput(&writer);
         original->TransferWrite(write);
         const size_t length = write.GetCachedWriter().GetPosition();
-        write.CompleteWriting();
-        writer.CompleteWriting(length);
+        (void)write.CompleteWriting();
+        (void)writer.CompleteWriting(length);
 
         MemoryCacherReadBlocks reader(writer.GetBlocks(), length, BlockMemoryCacheWriter::kBlockSize);
         ReadTransfer read(kPerformUnloadDependencyTracking, nullptr);

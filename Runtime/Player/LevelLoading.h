@@ -24,9 +24,9 @@ enum LevelLoadMode : int32_t
 
 // Which files a load reads. index -1 looks the name up (a streamed scene first). False
 // (and an error logged) when the level is not in the build; the outputs stay "" and -1.
-bool GetLevelPathsForLoading(const std::string& name, int32_t index, std::string& levelPath,
-                             std::string& sharedAssetsPath, int32_t& resolvedIndex);
-bool IsStreamedLevelLoaded(const std::string& name);
+[[nodiscard]] bool GetLevelPathsForLoading(const std::string& name, int32_t index, std::string& levelPath,
+                                           std::string& sharedAssetsPath, int32_t& resolvedIndex);
+[[nodiscard]] bool IsStreamedLevelLoaded(const std::string& name);
 // Appends the object's instance ID (0 for none); duplicates are not checked.
 void DontDestroyOnLoad(Object* object);
 
@@ -67,4 +67,4 @@ struct LightmapSettingsOperations
     void (*appendLightmaps)(Object& current, Object& loaded) = nullptr;
 };
 void SetLightmapSettingsOperations(const LightmapSettingsOperations& operations);
-bool HasLightmapSettingsOperations();
+[[nodiscard]] bool HasLightmapSettingsOperations();

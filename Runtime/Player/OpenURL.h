@@ -11,8 +11,8 @@ using URLOpener = bool (*)(const std::string& url);
 
 // False (and an error logged) when the address is refused or the opener fails.
 [[nodiscard]] bool OpenURLIOS(const std::string& url);
-bool IsOpenableURL(const std::string& url);
+[[nodiscard]] bool IsOpenableURL(const std::string& url);
 // Null restores the system opener. The choice is the running player's (PlayerRunState.h):
 // it ends with the run, and outside a run it is dropped.
 void SetURLOpener(URLOpener opener);
-bool HasURLOpener();
+[[nodiscard]] bool HasURLOpener();

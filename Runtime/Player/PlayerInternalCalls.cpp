@@ -174,7 +174,7 @@ void AsyncOperation_set_allowSceneActivation(zrt::Object* self, bool allow)
 void AsyncOperation_InternalDestroy(zrt::Object* self)
 {
     AsyncOperation& operation = OperationOf(self);
-    SetAsyncOperationOfScripting(self, nullptr);
+    (void)SetAsyncOperationOfScripting(self, nullptr);
     operation.Release();
 }
 

@@ -343,7 +343,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHoo
         RenderFrame(stats, batchMode);
     FrameHooks::RunStage(FrameStage::PostRender);
     if (ScreenManager* screen = GetScreenManagerPtr())
-        screen->ApplyPendingChanges();
+        (void)screen->ApplyPendingChanges();
     if (Zemra::InputManager* input = Zemra::GetInputManagerPtr())
         input->ResetInputAfterFrame();
     FrameHooks::RunStage(FrameStage::InputEventQueueEnd);

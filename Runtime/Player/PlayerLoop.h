@@ -77,7 +77,7 @@ const PlayerShellHooks& GetPlayerShellHooks();
 // skipped because the graphics device is lost. batchMode skips the cursor check,
 // rendering and the device frame; performRendering false skips every stage that needs
 // the device (also taken as false while no device exists).
-bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHook);
+[[nodiscard]] bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHook);
 // Renders the cameras and the immediate GUI into the device frame (PlayerLoop's render block).
 void PlayerRender();
 
@@ -106,14 +106,14 @@ void SetTargetFrameRate(int32_t rate);
 // `saved`, when given, hears each request's outcome. Main thread only.
 using ScreenshotSaved = void (*)(const std::string& path, bool saved);
 void RequestScreenshot(const std::string& path, int32_t superSize = 1, ScreenshotSaved saved = nullptr);
-bool IsScreenshotRequested();
+[[nodiscard]] bool IsScreenshotRequested();
 void UpdateCaptureScreenshot();
 
 // Incremented at the end of every frame.
 int32_t GetPlayerFrameIndex();
 // The quit flag game code sets (the input manager's); the shell checks it after each frame.
-bool IsQuitRequested();
+[[nodiscard]] bool IsQuitRequested();
 // A failure the player cannot go on after (a data file it loads missing or damaged): the
 // message is logged as an error, and the shell ends the process with status 1 after the frame.
 void EndAfterFatalError(const std::string& message);
-bool IsEndAfterFatalErrorRequested();
+[[nodiscard]] bool IsEndAfterFatalErrorRequested();

@@ -13,7 +13,7 @@
 #include "Runtime/Downloads/DownloadsStartup.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
-#include "Runtime/Files/FilesState.h"
+#include "Runtime/Files/FilesStartup.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -184,13 +184,13 @@ void StartUserAuthorization()
 void StopUserAuthorization()
 {
     SetUserAuthorizationDialogUpdater(nullptr);
-    FrameHooks::Remove(FrameStage::EarlyUpdate, "user authorization");
+    (void)FrameHooks::Remove(FrameStage::EarlyUpdate, "user authorization");
 }
 
 // Operations still queued only get their clean-up; the loading thread ends first.
 void StopPreloading()
 {
-    FrameHooks::Remove(FrameStage::Initialization, "preloading");
+    (void)FrameHooks::Remove(FrameStage::Initialization, "preloading");
     StopPreloadManager();
     ShutdownPreloadManager();
     Zemra::SetUnloadUnusedAssetsOperationFactory(nullptr);

@@ -56,7 +56,7 @@ struct PlayerStartupOptions
 // forced and that a script cancelled (it cleared the quit flag) answers false: the player
 // keeps running. Otherwise every object is destroyed, every step stopped, and true. Does
 // nothing (true) when the player is not running.
-bool PlayerShutdown(bool forceQuit = true);
+[[nodiscard]] bool PlayerShutdown(bool forceQuit = true);
 
 // Destroys every engine object in ordered passes: scene game objects (DontSave ones last),
 // then the other objects except game managers, then the managers from the highest slot

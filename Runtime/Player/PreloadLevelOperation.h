@@ -21,7 +21,10 @@ public:
     static PreloadLevelOperation* Create(const std::string& levelPath, const std::string& sharedAssetsPath,
                                          int32_t levelIndex, LevelLoadMode mode, bool mustCompleteNextFrame);
 
-    bool GetAllowSceneActivation() override { return m_AllowSceneActivation.load(std::memory_order_acquire); }
+    [[nodiscard]] bool GetAllowSceneActivation() override
+    {
+        return m_AllowSceneActivation.load(std::memory_order_acquire);
+    }
     void SetAllowSceneActivation(bool allow) override
     {
         m_AllowSceneActivation.store(allow, std::memory_order_release);
@@ -29,8 +32,8 @@ public:
 
     void Perform() override;
     void IntegrateMainThread() override;
-    bool HasIntegrateMainThread() override { return !m_LevelPath.empty(); }
-    bool MustCompleteNextFrame() override { return m_MustCompleteNextFrame; }
+    [[nodiscard]] bool HasIntegrateMainThread() override { return !m_LevelPath.empty(); }
+    [[nodiscard]] bool MustCompleteNextFrame() override { return m_MustCompleteNextFrame; }
 
 private:
     PreloadLevelOperation() = default;

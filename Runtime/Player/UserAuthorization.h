@@ -36,7 +36,10 @@ public:
     void Update();
     int32_t GetRequestedModes() const { return m_RequestedModes; }
     int32_t GetAuthorizedModes() const { return m_AuthorizedModes; }
-    bool HasUserAuthorization(int32_t modes) const { return (m_AuthorizedModes & modes) == modes; }
+    [[nodiscard]] bool HasUserAuthorization(int32_t modes) const
+    {
+        return (m_AuthorizedModes & modes) == modes;
+    }
     // The dialog game object's instance ID (0: none).
     int32_t GetDialogID() const { return m_Dialog; }
     void SetDialogID(int32_t id) { m_Dialog = id; }

@@ -30,7 +30,7 @@ void BlobWriteTransfer::PushData(size_t size, const void* data, size_t alignment
     const int64_t base = RoundUpBlob(static_cast<int64_t>(m_Output.size()), alignment);
     m_Blocks.push_back({base, 0, data, static_cast<int64_t>(size)});
     // Doubling keeps building a blob of many blocks linear.
-    m_Output.Resize(static_cast<size_t>(base) + size, 0, true);
+    (void)m_Output.Resize(static_cast<size_t>(base) + size, 0, true);
     m_NeedsBlock = false;
 }
 

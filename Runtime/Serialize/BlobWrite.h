@@ -30,7 +30,7 @@ constexpr uint32_t kBlobSwapEndianess = 0x200;
 constexpr int64_t kBlobNullPointerMark = 0xfffff;
 
 // Targets whose offsets take 8 bytes.
-bool BlobTargetUses64BitPointers(int32_t target);
+[[nodiscard]] bool BlobTargetUses64BitPointers(int32_t target);
 
 struct BlobPointerRecord
 {
@@ -51,8 +51,8 @@ public:
     // Closes the top block (the caller's structure is finished).
     void PopData();
 
-    bool NeedsBlock() const { return m_NeedsBlock; }
-    bool Uses64BitPointers() const { return m_TargetPlatform == kBlobRunningPlatform; }
+    [[nodiscard]] bool NeedsBlock() const { return m_NeedsBlock; }
+    [[nodiscard]] bool Uses64BitPointers() const { return m_TargetPlatform == kBlobRunningPlatform; }
     // Bytes an offset pointer takes in a structure of this target.
     size_t GetOffsetPointerSize() const { return Uses64BitPointers() ? 16 : m_Use8ByteOffsets ? 8 : 4; }
     void BeginMember() {}

@@ -25,9 +25,9 @@ class CacheWriterBase
 {
 public:
     virtual ~CacheWriterBase() = default;
-    virtual bool CompleteWriting(size_t size) = 0;
+    [[nodiscard]] virtual bool CompleteWriting(size_t size) = 0;
     // A flag query that every writer here answers false.
-    virtual bool IsFileCacher() const { return false; }
+    [[nodiscard]] virtual bool IsFileCacher() const { return false; }
     virtual void LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end) = 0;
     virtual void UnlockCacheBlock(size_t block) = 0;
     virtual size_t GetCacheSize() const = 0;

@@ -214,7 +214,7 @@ size_t CachedReader::End()
 {
     const size_t position = GetPosition();
     if (m_Source != nullptr)
-        CheckRange(position, 0);
+        (void)CheckRange(position, 0);
     if (m_Source != nullptr)
         UnlockBlock();
     m_Block = -1;

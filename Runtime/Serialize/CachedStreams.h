@@ -51,7 +51,7 @@ public:
     size_t GetPosition() const;
     // Bytes between the position and the end of the readable range.
     size_t BytesLeft() const;
-    bool HasFailed() const { return m_Failed; }
+    [[nodiscard]] bool HasFailed() const { return m_Failed; }
     // Logs the corruption message for a count that cannot fit, and fails the pass.
     void FailRead(size_t end);
     // Fails the reading without a message of its own (the caller has said why).
@@ -60,7 +60,7 @@ public:
 
 private:
     void ReadSlow(void* destination, size_t n);
-    bool CheckRange(size_t position, size_t n);
+    [[nodiscard]] bool CheckRange(size_t position, size_t n);
     void MoveTo(size_t position);
     void LockBlock(size_t block);
     void UnlockBlock();
@@ -103,7 +103,7 @@ public:
     void AlignTo4();
     size_t GetPosition() const;
     // Unlocks the current block and tells the sink the final size.
-    bool CompleteWriting();
+    [[nodiscard]] bool CompleteWriting();
 
 private:
     void WriteSlow(const void* source, size_t n);

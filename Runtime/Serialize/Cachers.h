@@ -31,7 +31,7 @@ public:
     std::string GetPathName() const override { return m_Path; }
     size_t GetFileLength() const override { return m_FileLength; }
     size_t GetCachedBlockCount() const { return m_Cache.size(); }
-    bool IsBlockCached(size_t block) const { return m_Cache.count(block) != 0; }
+    [[nodiscard]] bool IsBlockCached(size_t block) const { return m_Cache.count(block) != 0; }
 
     // Blocks per read-ahead window (114,688 bytes at the serialized files' block size).
     static constexpr size_t kReadAheadBlocks = 16;
@@ -119,7 +119,7 @@ class MemoryCacheWriter : public CacheWriterBase
 public:
     explicit MemoryCacheWriter(std::vector<uint8_t>& data) : m_Data(data), m_LockCount(0) {}
 
-    bool CompleteWriting(size_t size) override;
+    [[nodiscard]] bool CompleteWriting(size_t size) override;
     void LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end) override;
     void UnlockCacheBlock(size_t) override { --m_LockCount; }
     size_t GetCacheSize() const override { return 256; }
@@ -140,7 +140,7 @@ public:
     explicit BlockMemoryCacheWriter(MemoryLabel label);
     ~BlockMemoryCacheWriter() override;
 
-    bool CompleteWriting(size_t size) override;
+    [[nodiscard]] bool CompleteWriting(size_t size) override;
     void LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end) override;
     void UnlockCacheBlock(size_t) override { --m_LockCount; }
     size_t GetCacheSize() const override { return kBlockSize; }

@@ -60,7 +60,10 @@ class TransferBase
 public:
     int32_t GetFlags() const { return m_Flags; }
     void SetFlags(int32_t flags) { m_Flags = flags; }
-    bool NeedsInstanceIDRemapping() const { return (m_Flags & kReadWriteFromSerializedFile) != 0; }
+    [[nodiscard]] bool NeedsInstanceIDRemapping() const
+    {
+        return (m_Flags & kReadWriteFromSerializedFile) != 0;
+    }
     void* GetUserData() const { return m_UserData; }
     void SetUserData(void* userData) { m_UserData = userData; }
 
@@ -77,14 +80,14 @@ class WriteTransfer : public TransferBase
 public:
     WriteTransfer(int32_t flags = 0, void* userData = nullptr) : TransferBase(flags, userData) {}
 
-    static constexpr bool IsReading() { return false; }
-    static constexpr bool IsWriting() { return true; }
-    static constexpr bool IsRemapping() { return false; }
-    static constexpr bool IsTypeTree() { return false; }
+    [[nodiscard]] static constexpr bool IsReading() { return false; }
+    [[nodiscard]] static constexpr bool IsWriting() { return true; }
+    [[nodiscard]] static constexpr bool IsRemapping() { return false; }
+    [[nodiscard]] static constexpr bool IsTypeTree() { return false; }
 
     void SetOutput(CacheWriterBase* sink) { m_Writer.Init(sink); }
     CachedWriter& GetCachedWriter() { return m_Writer; }
-    bool CompleteWriting() { return m_Writer.CompleteWriting(); }
+    [[nodiscard]] bool CompleteWriting() { return m_Writer.CompleteWriting(); }
 
     template <class T> void Transfer(T& data, const char* /*name*/, int32_t /*metaFlags*/ = 0)
     {
@@ -159,10 +162,10 @@ class ReadTransfer : public TransferBase
 public:
     ReadTransfer(int32_t flags = 0, void* userData = nullptr) : TransferBase(flags, userData) {}
 
-    static constexpr bool IsReading() { return true; }
-    static constexpr bool IsWriting() { return false; }
-    static constexpr bool IsRemapping() { return false; }
-    static constexpr bool IsTypeTree() { return false; }
+    [[nodiscard]] static constexpr bool IsReading() { return true; }
+    [[nodiscard]] static constexpr bool IsWriting() { return false; }
+    [[nodiscard]] static constexpr bool IsRemapping() { return false; }
+    [[nodiscard]] static constexpr bool IsTypeTree() { return false; }
 
     void SetInput(CacheReaderBase* source, size_t position, size_t size)
     {
@@ -170,7 +173,7 @@ public:
     }
     CachedReader& GetCachedReader() { return m_Reader; }
     size_t EndReading() { return m_Reader.End(); }
-    bool HasFailed() const { return m_Reader.HasFailed(); }
+    [[nodiscard]] bool HasFailed() const { return m_Reader.HasFailed(); }
 
     template <class T> void Transfer(T& data, const char* /*name*/, int32_t /*metaFlags*/ = 0)
     {
@@ -230,7 +233,7 @@ public:
     // lies in an image reads (size, offset) and takes its bytes from the image.
     void SetResourceImage(int kind, const ResourceImage* image);
     void SetActiveResourceImage(int kind);
-    bool HasActiveResourceImage() const { return m_ActiveImage != nullptr; }
+    [[nodiscard]] bool HasActiveResourceImage() const { return m_ActiveImage != nullptr; }
     // Null (and a logged message) without an active image or for a block it does not hold.
     const uint8_t* GetResourceImageData(uint32_t offset, uint32_t size);
     // Logs the message of a block the image does not hold and answers null.
@@ -360,13 +363,13 @@ class RemapTransfer : public TransferBase
 public:
     RemapTransfer(int32_t flags = 0, bool writeBack = true);
 
-    static constexpr bool IsReading() { return false; }
-    static constexpr bool IsWriting() { return false; }
-    static constexpr bool IsRemapping() { return true; }
-    static constexpr bool IsTypeTree() { return false; }
+    [[nodiscard]] static constexpr bool IsReading() { return false; }
+    [[nodiscard]] static constexpr bool IsWriting() { return false; }
+    [[nodiscard]] static constexpr bool IsRemapping() { return true; }
+    [[nodiscard]] static constexpr bool IsTypeTree() { return false; }
 
     void SetGenerateIDFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
-    bool IsWritingBack() const { return m_WriteBack; }
+    [[nodiscard]] bool IsWritingBack() const { return m_WriteBack; }
 
     template <class T> void Transfer(T& data, const char* /*name*/, int32_t metaFlags = 0)
     {
@@ -440,10 +443,10 @@ public:
     // described object, for byte offsets.
     TypeTreeTransfer(int32_t flags, TypeTree& root, const void* objectBase, int32_t objectSize);
 
-    static constexpr bool IsReading() { return false; }
-    static constexpr bool IsWriting() { return false; }
-    static constexpr bool IsRemapping() { return false; }
-    static constexpr bool IsTypeTree() { return true; }
+    [[nodiscard]] static constexpr bool IsReading() { return false; }
+    [[nodiscard]] static constexpr bool IsWriting() { return false; }
+    [[nodiscard]] static constexpr bool IsRemapping() { return false; }
+    [[nodiscard]] static constexpr bool IsTypeTree() { return true; }
 
     template <class T> void Transfer(T& data, const char* name, int32_t metaFlags = 0)
     {

@@ -57,14 +57,14 @@ public:
     size_t GetBucketSize(int32_t bucket) const { return m_Buckets[bucket].size; }
     size_t GetBucketCapacity(int32_t bucket) const { return m_Buckets[bucket].capacity; }
     const Item& GetItem(int32_t bucket, size_t index) const { return m_Buckets[bucket].items[index]; }
-    bool IsEmpty() const;
+    [[nodiscard]] bool IsEmpty() const;
 
     // The execution order of a behaviour's script (the scripting bridge installs it;
     // without one every behaviour counts as order 0). Kept by the running loading state
     // (SerializedFileState.h) until its clean-up; outside a run setting it keeps nothing.
     using ExecutionOrderCallback = int32_t (*)(Object& behaviour);
     static void SetExecutionOrderCallback(ExecutionOrderCallback callback);
-    static bool HasExecutionOrderCallback();
+    [[nodiscard]] static bool HasExecutionOrderCallback();
 
 private:
     struct Bucket

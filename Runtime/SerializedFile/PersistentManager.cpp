@@ -673,7 +673,7 @@ void PersistentManager::MarkDestroyedInFile(int32_t instanceId)
     if (!m_Remapper.Lookup(instanceId, identifier))
         return;
     if (SerializedFile* file = OpenStream(identifier.fileIndex))
-        file->MarkDestroyed(identifier.localId);
+        (void)file->MarkDestroyed(identifier.localId);
 }
 
 void PersistentManager::DetachObject(int32_t instanceId, int32_t mode)

@@ -52,7 +52,7 @@ public:
 
     int32_t GetOrCreateInstanceID(const Identifier& identifier);
     // False (and file index -1, local ID 0) when the ID has no pair.
-    bool Lookup(int32_t instanceId, Identifier& out) const;
+    [[nodiscard]] bool Lookup(int32_t instanceId, Identifier& out) const;
     void Remove(int32_t instanceId);
 
     int32_t GetHighestInstanceID() const { return m_HighestInstanceID; }
@@ -60,7 +60,7 @@ public:
     // A whole-file threaded load with preallocation: base + 2 x local ID, not recorded.
     void SetPreallocatedRange(int32_t fileIndex, int32_t base, int32_t end);
     void ResetPreallocatedRange() { SetPreallocatedRange(-1, 0, 0); }
-    bool IsInPreallocatedRange(int32_t instanceId) const
+    [[nodiscard]] bool IsInPreallocatedRange(int32_t instanceId) const
     {
         return m_PreallocatedFileIndex != -1 && instanceId >= m_PreallocatedBase &&
                instanceId <= m_PreallocatedEnd;
@@ -112,10 +112,10 @@ public:
     // The open file of an index, opened on first use; null when it cannot be.
     SerializedFile* OpenStream(int32_t fileIndex);
     SerializedFile* GetSerializedFileForPath(const std::string& path);
-    bool IsStreamOpen(const std::string& path);
+    [[nodiscard]] bool IsStreamOpen(const std::string& path);
     [[nodiscard]] bool LoadStreamFromMemory(const std::string& path, uint8_t** blocks, uint32_t startOffset,
                                             size_t length);
-    bool IsStreamLoaded(const std::string& path);
+    [[nodiscard]] bool IsStreamLoaded(const std::string& path);
     void UnloadStream(const std::string& path);
     void UnloadUnusedStreams();
     int32_t GetOpenStreamCount();
@@ -128,20 +128,20 @@ public:
     // the built-in range.
     void ReserveBuiltinInstanceIDRange();
     // (file index, local ID) of an ID; false when it has none.
-    bool LookupInstanceID(int32_t instanceId, InstanceIDRemapper::Identifier& out);
+    [[nodiscard]] bool LookupInstanceID(int32_t instanceId, InstanceIDRemapper::Identifier& out);
     int32_t GetHighestInstanceID();
     // The file the current read or write pass belongs to (-1 when none).
     int32_t GetActiveFileIndex();
 
     // Objects.
     Object* ReadObject(int32_t instanceId) override;
-    bool IsObjectAvailable(int32_t instanceId) override;
-    bool ReloadFromDisk(Object* object);
+    [[nodiscard]] bool IsObjectAvailable(int32_t instanceId) override;
+    [[nodiscard]] bool ReloadFromDisk(Object* object);
     void DetachObject(int32_t instanceId, int32_t mode) override;
     void MarkDestroyedInFile(int32_t instanceId);
 
     // File queries used by the game-manager loader.
-    bool HasSerializedFileForPath(const std::string& path);
+    [[nodiscard]] bool HasSerializedFileForPath(const std::string& path);
     // What keeps a loaded data file from being used whole, "" when nothing: an object of it whose
     // data ran past its stored range, or a file of the data folder it refers to (a name without
     // a folder, such as "sharedassets0.assets") that is missing or refused as damaged.
@@ -172,10 +172,13 @@ public:
     // Either thread.
     void MoveThreadLoadedToQueue(AwakeFromLoadQueue& queue);
     Object* FindThreadLoadedObject(int32_t instanceId);
-    bool IsThreadLoading(int32_t instanceId);
-    bool HasThreadLoadedObjects();
+    [[nodiscard]] bool IsThreadLoading(int32_t instanceId);
+    [[nodiscard]] bool HasThreadLoadedObjects();
     void SetIntegrationAllowed(bool allowed);
-    bool IsIntegrationAllowed() const { return m_IntegrationAllowed.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsIntegrationAllowed() const
+    {
+        return m_IntegrationAllowed.load(std::memory_order_acquire);
+    }
     // Reported whenever loading moves on in a way a polling waiter on the other thread may be
     // waiting for: objects integrated or taken from the activation queue, integration allowed,
     // an operation handed over or finished. Waiters poll as before, woken early by a report.
@@ -209,7 +212,7 @@ private:
     std::string FindPathRemap(const std::string& path) const REQUIRES(m_Mutex);
     std::string ResolvePath(const std::string& path) const REQUIRES(m_Mutex);
     // Whether a file may open the external file of this stored name.
-    bool IsExternalNameAllowed(const std::string& name) const REQUIRES(m_Mutex);
+    [[nodiscard]] bool IsExternalNameAllowed(const std::string& name) const REQUIRES(m_Mutex);
     Object* ReadAndActivate(int32_t instanceId, const InstanceIDRemapper::Identifier& identifier);
 
     // Threaded helpers (integration mutex taken inside).
@@ -219,7 +222,7 @@ private:
     void ActivateThreadLoaded(const ThreadedAwakeData& record) RELEASE(m_IntegrationMutex);
     // The loading set changes only under both mutexes, so the holder of the main mutex may
     // read it without the integration mutex (which the analysis cannot express).
-    bool IsInLoadingSet(int32_t instanceId) const REQUIRES(m_Mutex) NO_THREAD_SAFETY_ANALYSIS
+    [[nodiscard]] bool IsInLoadingSet(int32_t instanceId) const REQUIRES(m_Mutex) NO_THREAD_SAFETY_ANALYSIS
     {
         return m_LoadingSet.count(instanceId) != 0;
     }

@@ -160,7 +160,7 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
         return false;
 
     std::vector<int32_t> locals;
-    if (count == -1 || localIds == nullptr)
+    if (count == -1)
     {
         file->ListObjectIDs(locals);
         if (progress != nullptr)
@@ -271,7 +271,7 @@ void PersistentManager::AllowIntegrationAndWait()
         }
         // Checked again once the main thread has integrated objects, at the latest after the poll
         // period.
-        m_LoadingProgress.WaitFor(seen, kIntegrationPollSeconds);
+        (void)m_LoadingProgress.WaitFor(seen, kIntegrationPollSeconds);
     }
     SetIntegrationAllowed(false);
 }
@@ -336,7 +336,7 @@ Object* PersistentManager::TakeThreadLoadedObject(int32_t instanceId)
         return nullptr;
     }
     const ThreadedAwakeData record = *found;
-    m_ActivationQueue.Erase(instanceId);
+    (void)m_ActivationQueue.Erase(instanceId);
     ActivateThreadLoaded(record);
     m_LoadingProgress.Notify();
     return record.object;

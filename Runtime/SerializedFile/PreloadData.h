@@ -15,7 +15,7 @@ class PreloadData : public NamedObject
 public:
     PreloadData(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
-    bool IsIgnoredByAssetCollector() const { return true; }
+    [[nodiscard]] bool IsIgnoredByAssetCollector() const { return true; }
 
     std::vector<PPtr<Object>> m_Assets;
 };

@@ -134,7 +134,7 @@ void PreloadManager::WaitForAll()
         if (manager == nullptr || !manager->HasThreadLoadedObjects())
         {
             if (manager != nullptr && manager == before)
-                manager->LoadingProgress().WaitFor(seen, kWaitForAllSleepSeconds);
+                (void)manager->LoadingProgress().WaitFor(seen, kWaitForAllSleepSeconds);
             else
                 Thread::Sleep(kWaitForAllSleepSeconds);
         }

@@ -28,7 +28,7 @@
 class PreloadManagerOperation : public AsyncOperation
 {
 public:
-    bool IsDone() override { return m_Done.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsDone() override { return m_Done.load(std::memory_order_acquire); }
     // 0 to 1; a level stays at or below 0.9 until its main-thread part has run.
     float GetProgress() override;
     int32_t GetPriority() override { return m_Priority.load(std::memory_order_relaxed); }
@@ -38,9 +38,9 @@ public:
     virtual void Perform() = 0;
     // Main thread, while the loading thread waits (only when HasIntegrateMainThread).
     virtual void IntegrateMainThread() = 0;
-    virtual bool HasIntegrateMainThread() = 0;
+    [[nodiscard]] virtual bool HasIntegrateMainThread() = 0;
     // True: the next main-thread update runs the whole queue to its end.
-    virtual bool MustCompleteNextFrame() = 0;
+    [[nodiscard]] virtual bool MustCompleteNextFrame() = 0;
 
 protected:
     // Where the persistent manager's bulk loads write their progress.
@@ -65,8 +65,8 @@ public:
 
     void Perform() override {}
     void IntegrateMainThread() override;
-    bool HasIntegrateMainThread() override { return true; }
-    bool MustCompleteNextFrame() override { return false; }
+    [[nodiscard]] bool HasIntegrateMainThread() override { return true; }
+    [[nodiscard]] bool MustCompleteNextFrame() override { return false; }
 };
 
 // The asset collector's "collect now" (main thread), run by an unload operation and after
@@ -97,12 +97,12 @@ public:
     // Main thread: steps until nothing is loading or queued. Every step is forced, so an
     // operation holding back scene activation cannot keep the wait from ending.
     void WaitForAll();
-    bool IsLoadingOrQueued();
+    [[nodiscard]] bool IsLoadingOrQueued();
     // Main thread: ends the loading thread (running the awaited main-thread parts), releases
     // the finished operations and abandons the queued ones (their clean-up only).
     void Stop();
 
-    bool IsThreadRunning() const { return m_Thread.IsRunning(); }
+    [[nodiscard]] bool IsThreadRunning() const { return m_Thread.IsRunning(); }
 
 private:
     static void* LoadingThreadEntry(void* self);

@@ -17,7 +17,7 @@ class Object;
 void CopyTypeTree(TypeTree& destination, const TypeTree& source);
 // Byte size, name, type name, version, the 0x4000 meta flag and the children in order;
 // index, array flag, byte offset and the other flags are not compared.
-bool IsTypeTreeEqual(const TypeTree& a, const TypeTree& b);
+[[nodiscard]] bool IsTypeTreeEqual(const TypeTree& a, const TypeTree& b);
 // Components separated by '.', each matched against the first child of that exact name.
 const TypeTree* FindChildByPath(const TypeTree& root, const char* path);
 

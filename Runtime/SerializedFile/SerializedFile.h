@@ -73,28 +73,28 @@ public:
 
     // True when the file holds an entry of that ID that is not destroyed, whatever its class
     // or byte order.
-    bool IsAvailable(int32_t localId) const;
+    [[nodiscard]] bool IsAvailable(int32_t localId) const;
     // True when ReadObject can produce the object: its entry is live, its class has a
     // factory and the file's data is in this platform's byte order. The persistent
     // manager's answers (IsObjectAvailable, ListObjectIDs, ReloadFromDisk) are this one.
-    bool CanProduceObject(int32_t localId) const;
+    [[nodiscard]] bool CanProduceObject(int32_t localId) const;
     // -1 when the file has no entry of that ID.
     int32_t GetClassID(int32_t localId) const;
     // Table order; the local IDs CanProduceObject accepts.
     void ListObjectIDs(std::vector<int32_t>& out) const;
     // True when the entry existed; otherwise a destroyed placeholder entry is inserted.
-    bool MarkDestroyed(int32_t localId);
+    [[nodiscard]] bool MarkDestroyed(int32_t localId);
 
     void AddExternalRef(const SerializedFileExternal& external) { m_Externals.push_back(external); }
     size_t GetExternalCount() const { return m_Externals.size(); }
     const SerializedFileExternal& GetExternal(size_t index) const { return m_Externals[index]; }
     // Whether the data of an object read from the file ran past its stored range (the read's
     // corruption message was logged): the file is damaged. Set on the reading thread.
-    bool HadDamagedRead() const { return m_HadDamagedRead.load(std::memory_order_acquire); }
+    [[nodiscard]] bool HadDamagedRead() const { return m_HadDamagedRead.load(std::memory_order_acquire); }
 
     const std::vector<SerializedObjectEntry>& GetObjects() const { return m_Objects; }
-    bool ShouldSwapEndian() const { return m_Swap != 0; }
-    bool IsLoadedFromMemory() const { return m_LoadedFromMemory != 0; }
+    [[nodiscard]] bool ShouldSwapEndian() const { return m_Swap != 0; }
+    [[nodiscard]] bool IsLoadedFromMemory() const { return m_LoadedFromMemory != 0; }
     uint32_t GetOptions() const { return m_Options; }
     int32_t GetBuildTarget() const { return m_BuildTarget; }
     uint32_t GetFormatVersion() const { return m_FormatVersion; }
@@ -106,7 +106,7 @@ private:
     [[nodiscard]] bool ReadHeader();
     [[nodiscard]] bool ParseMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint32_t dataEnd);
     const SerializedObjectEntry* FindEntry(int32_t localId) const;
-    bool CanProduce(const SerializedObjectEntry& entry) const;
+    [[nodiscard]] bool CanProduce(const SerializedObjectEntry& entry) const;
 
     uint32_t m_StartOffset;
     std::vector<SerializedObjectEntry> m_Objects;

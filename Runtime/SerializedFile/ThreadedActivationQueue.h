@@ -28,7 +28,7 @@ public:
 
     ThreadedActivationQueue();
 
-    bool Empty() const { return m_Live == 0; }
+    [[nodiscard]] bool Empty() const { return m_Live == 0; }
     size_t Size() const { return m_Live; }
     // Room for this many more records without growing.
     void Reserve(size_t more);
@@ -39,14 +39,17 @@ public:
     void Queue(int32_t instanceId);
     // The record the look-up answers for this ID, or null.
     Record* Find(int32_t instanceId);
-    bool Contains(int32_t instanceId) const { return m_Index.find(instanceId) != m_Index.end(); }
+    [[nodiscard]] bool Contains(int32_t instanceId) const
+    {
+        return m_Index.find(instanceId) != m_Index.end();
+    }
 
     // The oldest record; the queue must not be empty.
     const Record& Front() const { return m_Records[m_Head]; }
     // Removes the oldest record and the look-up's entry for its ID.
     void PopFront();
     // Removes the record the look-up answers for this ID, and that entry; false if none.
-    bool Erase(int32_t instanceId);
+    [[nodiscard]] bool Erase(int32_t instanceId);
 
     // Every record in queue order.
     template <class Function> void ForEach(Function&& function)

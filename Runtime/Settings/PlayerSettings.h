@@ -61,7 +61,7 @@ public:
 
     // 0 portrait, 1 portrait upside down, 2 landscape right, 3 landscape left; any
     // other value logs an error and is not allowed.
-    bool IsOrientationAllowed(int32_t orientation) const;
+    [[nodiscard]] bool IsOrientationAllowed(int32_t orientation) const;
     // "m_ActiveColorSpace" when the device allows choosing it, else 0 (gamma).
     int32_t GetActiveColorSpace() const;
     int32_t GetMobileRenderingPath() const { return m_MobileRenderingPath; }

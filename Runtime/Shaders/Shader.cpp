@@ -1,10 +1,10 @@
 #include "Runtime/Shaders/Shader.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/GameCode/GameCodeState.h"
+#include "Runtime/GameCode/GameCodeStartup.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -86,7 +86,7 @@ void Shader::AwakeAfterLoadThreaded()
 
 bool Shader::SetScript(const std::string& text)
 {
-    TextAsset::AssignScript(text);
+    (void)TextAsset::AssignScript(text);
     m_ShadowCasterPass = nullptr;
     m_ShadowCollectorPass = nullptr;
     Parse(m_Script.data(), m_Script.size());

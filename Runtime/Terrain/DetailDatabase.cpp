@@ -183,7 +183,7 @@ void DetailDatabase::RefreshPrototypes()
     SetAtlasColorSpace(textures);
     // A failed packing leaves every rectangle empty.
     std::vector<Rectf> rects;
-    m_AtlasTexture->PackTextures(kDetailAtlasMaxSize, textures, rects, 0, true);
+    (void)m_AtlasTexture->PackTextures(kDetailAtlasMaxSize, textures, rects, 0, true);
     RemapPrototypeUVs(rects);
     m_PrototypesDirty = false;
 }
@@ -213,6 +213,6 @@ void DetailDatabase::SetupPreloadTextureAtlas()
         return;
     m_AtlasRects.assign(textures.size(), Rectf{});
     m_AtlasTexture->SetStoredColorSpaceNoApply(AtlasColorSpaceOf(textures));
-    m_AtlasTexture->PackTextures(kDetailAtlasMaxSize, textures, m_AtlasRects, 0, false);
+    (void)m_AtlasTexture->PackTextures(kDetailAtlasMaxSize, textures, m_AtlasRects, 0, false);
 }
 } // namespace Zemra

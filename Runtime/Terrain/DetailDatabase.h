@@ -134,7 +134,7 @@ public:
     std::vector<PPtr<Texture2D>> m_PreloadTextureAtlasData;
 
     void SetDetailPrototypesDirty() { m_PrototypesDirty = true; }
-    bool ArePrototypesDirty() const { return m_PrototypesDirty; }
+    [[nodiscard]] bool ArePrototypesDirty() const { return m_PrototypesDirty; }
     void UpdateDetailPrototypesIfDirty()
     {
         if (m_PrototypesDirty)
@@ -159,12 +159,12 @@ public:
                                        int32_t& outVertices, int32_t& outIndices) const;
 
     // A patch outside the grid (or the stored list) counts as empty and clean.
-    bool IsPatchEmpty(int32_t x, int32_t y) const
+    [[nodiscard]] bool IsPatchEmpty(int32_t x, int32_t y) const
     {
         const DetailPatch* patch = FindPatch(x, y);
         return patch == nullptr || patch->numberOfObjects.empty();
     }
-    bool IsPatchDirty(int32_t x, int32_t y) const
+    [[nodiscard]] bool IsPatchDirty(int32_t x, int32_t y) const
     {
         const DetailPatch* patch = FindPatch(x, y);
         return patch != nullptr && patch->dirty;

@@ -318,7 +318,7 @@ void DetailDatabase::GenerateMesh(Mesh& mesh, int32_t patchX, int32_t patchY, in
     if (billboard)
         mesh.SetTangents(b.tangents.data(), count);
     mesh.SetSubMeshCount(1, false);
-    mesh.SetIndices(b.indices.data(), uint32_t(h), 0, kPrimitiveTriangles, kIndices16Bit);
+    (void)mesh.SetIndices(b.indices.data(), uint32_t(h), 0, kPrimitiveTriangles, kIndices16Bit);
     mesh.RecalculateBounds();
     if (billboard)
         GrowBillboardBounds(mesh, maxHalfWidth, maxHeight);

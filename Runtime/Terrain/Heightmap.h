@@ -39,7 +39,7 @@ struct HeightmapColliderLink
     HeightmapColliderLink* next = nullptr;
     TerrainCollider* collider = nullptr;
 
-    bool IsLinked() const { return previous != nullptr; }
+    [[nodiscard]] bool IsLinked() const { return previous != nullptr; }
     // Leaves whatever list it is in; nothing when in none.
     void Unlink();
 };
@@ -141,7 +141,7 @@ public:
 private:
     // The 17 x 17 world heights of a patch, [i * 17 + j] at sample ((16x + i)2^L, (16y + j)2^L).
     void GetPatchSamples(int32_t x, int32_t y, int32_t level, float* samples) const;
-    bool HasEverySample() const;
+    [[nodiscard]] bool HasEverySample() const;
     void CreateOrReloadHeightField();
 
     // Sentinel of the circular collider list.

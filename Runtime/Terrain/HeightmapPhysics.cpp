@@ -89,7 +89,7 @@ void Heightmap::CreateOrReloadHeightField()
     desc.convexEdgeThreshold = 4.0f;
     desc.flags = 0;
     if (m_HeightField != nullptr)
-        m_HeightField->loadFromDesc(desc);
+        (void)m_HeightField->loadFromDesc(desc);
     else
         m_HeightField = physics->CreateHeightField(desc);
 }

@@ -145,7 +145,7 @@ const uint16_t* PatchIndexStrips::Get(uint32_t mask, uint32_t& outCount)
     {
         const std::vector<uint32_t> triangles = BuildPatchTriangleList(mask);
         std::vector<uint32_t> strip;
-        Stripify(triangles.data(), uint32_t(triangles.size()), strip);
+        (void)Stripify(triangles.data(), uint32_t(triangles.size()), strip);
         entry.indices.assign(strip.begin(), strip.end());
         entry.built = true;
     }

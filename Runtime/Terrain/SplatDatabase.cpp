@@ -97,7 +97,7 @@ Texture2D* SplatDatabase::CreateAlphaTexture(const ColorRGBAf& color)
     auto* texture = CreateTerrainObject<Texture2D>();
     if (texture == nullptr)
         return nullptr;
-    texture->Resize(m_AlphamapResolution, m_AlphamapResolution, kTexFormatARGB32, true);
+    (void)texture->Resize(m_AlphamapResolution, m_AlphamapResolution, kTexFormatARGB32, true);
     texture->SetWrapMode(1);
     ImageReference image;
     if (texture->GetWriteImageReference(0, 0, &image))
@@ -263,7 +263,7 @@ void SplatDatabase::RebuildBaseMap(bool upload)
     else if (m_BaseMap->GetDataWidth() != R || m_BaseMap->GetDataHeight() != R ||
              m_BaseMap->GetTextureFormat() != kTexFormatRGBA32 || !m_BaseMap->HasMipMap())
     {
-        m_BaseMap->Resize(R, R, kTexFormatRGBA32, true);
+        (void)m_BaseMap->Resize(R, R, kTexFormatRGBA32, true);
     }
     uint8_t* image = m_BaseMap->GetRawImageData();
     if (image == nullptr)

@@ -66,14 +66,14 @@ public:
     Texture2D* GetBasemap() const { return m_BaseMap; }
     // Alpha texture i resolved, or null (also for i outside the array).
     Texture2D* GetAlphaTexture(int32_t index) const;
-    bool IsBaseMapDirty() const { return m_BaseMapDirty; }
+    [[nodiscard]] bool IsBaseMapDirty() const { return m_BaseMapDirty; }
 
     // After a load (not on the loading thread, awake mode bit 2): every alphamap the splats need
     // and that does not resolve is made (the first with full weight for splat 0, the others
     // empty); the base map is marked dirty.
     void CreateMissingAlphaTextures(int32_t awakeMode);
     // RebuildBaseMap with upload when marked dirty; true when it rebuilt.
-    bool UpdateBaseMapIfDirty();
+    [[nodiscard]] bool UpdateBaseMapIfDirty();
     // Blends the splat textures by their weights into the base map (created unregistered when
     // missing; any thread: textures resolve through the thread-safe look-up) and clears the mark.
     void RebuildBaseMap(bool upload);

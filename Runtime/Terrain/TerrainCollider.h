@@ -25,7 +25,7 @@ public:
     static void InitializeClass();
 
     // The collider's own material is not stored: the heightmap's default material is used.
-    bool SupportsMaterial() const override { return false; }
+    [[nodiscard]] bool SupportsMaterial() const override { return false; }
     void Create(Rigidbody* ignore) override;
     // The terrain ignores its transform's scale.
     void ScaleChanged() override {}
@@ -36,11 +36,11 @@ public:
     PPtr<TerrainData> GetTerrainData() const { return m_TerrainData; }
     // A different asset rebuilds the shape; the same one changes nothing.
     void SetTerrainData(PPtr<TerrainData> terrainData);
-    bool GetCreateTreeColliders() const { return m_CreateTreeColliders; }
+    [[nodiscard]] bool GetCreateTreeColliders() const { return m_CreateTreeColliders; }
     void SetCreateTreeColliders(bool create) { m_CreateTreeColliders = create; }
     // 1 / the terrain's size, (1, 1, 1) until the first shape.
     const Vector3f& GetInverseTerrainSize() const { return m_InverseTerrainSize; }
-    bool IsListedByHeightmap() const { return m_Link.IsLinked(); }
+    [[nodiscard]] bool IsListedByHeightmap() const { return m_Link.IsLinked(); }
     // One capsule shape per tree with a capsule collider on its prefab, while the world plays.
     const std::vector<PhysicsKit::Shape*>& GetTreeShapes() const { return m_TreeShapes; }
 

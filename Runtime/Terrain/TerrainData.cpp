@@ -51,7 +51,7 @@ void TerrainData::AwakeAfterLoad(int32_t mode)
     if (threaded)
         m_SplatDatabase.UploadBaseMap();
     else
-        m_SplatDatabase.UpdateBaseMapIfDirty();
+        (void)m_SplatDatabase.UpdateBaseMapIfDirty();
 }
 
 void TerrainData::CheckConsistency()

@@ -50,7 +50,7 @@ public:
     // The users set holds instance IDs (0 for null); a second add of one ID changes nothing.
     void AddUser(GameObject* user);
     void RemoveUser(GameObject* user);
-    bool HasUser(GameObject* user) const;
+    [[nodiscard]] bool HasUser(GameObject* user) const;
     // "OnTerrainChanged" with the flags to every user that resolves, in ascending ID order;
     // users that do not resolve are skipped and kept.
     void SendTerrainChanged(int32_t flags);

@@ -161,7 +161,7 @@ void TerrainDetailRenderer::Render(Camera& camera, int32_t layer, float detailDi
 void TerrainDetailRenderer::UpdateRecords(const Vector3f& cameraPosition, float detailDistance, float density,
                                           bool collectDetailPatches)
 {
-    UpdatePatches(cameraPosition, nullptr, detailDistance, density, collectDetailPatches, true);
+    (void)UpdatePatches(cameraPosition, nullptr, detailDistance, density, collectDetailPatches, true);
     if (collectDetailPatches)
         CollectUnusedPatches();
 }

@@ -61,8 +61,9 @@ public:
 
 private:
     // Render's steps; planes null: no view to test against. Answers false when nothing is drawn.
-    bool UpdatePatches(const Vector3f& cameraPosition, const Plane* planes, float detailDistance,
-                       float density, bool collectDetailPatches, bool billboardsUsable);
+    [[nodiscard]] bool UpdatePatches(const Vector3f& cameraPosition, const Plane* planes,
+                                     float detailDistance, float density, bool collectDetailPatches,
+                                     bool billboardsUsable);
     void QueuePatches(Camera& camera, int32_t layer, float detailDistance);
     void CollectUnusedPatches();
     DetailPatchRecord& FetchRecord(int32_t x, int32_t y, int mode, float density);

@@ -86,11 +86,11 @@ public:
     float GetDetailObjectDensity() const { return m_DetailObjectDensity; }
     // Kept in [0, 1]; a change rebuilds every set's details.
     void SetDetailObjectDensity(float value);
-    bool GetCastShadows() const { return m_CastShadows; }
+    [[nodiscard]] bool GetCastShadows() const { return m_CastShadows; }
     void SetCastShadows(bool value) { m_CastShadows = value; }
-    bool GetDrawTreesAndFoliage() const { return m_DrawTreesAndFoliage; }
+    [[nodiscard]] bool GetDrawTreesAndFoliage() const { return m_DrawTreesAndFoliage; }
     void SetDrawTreesAndFoliage(bool value) { m_DrawTreesAndFoliage = value; }
-    bool GetCollectDetailPatches() const { return m_CollectDetailPatches; }
+    [[nodiscard]] bool GetCollectDetailPatches() const { return m_CollectDetailPatches; }
     void SetCollectDetailPatches(bool value) { m_CollectDetailPatches = value; }
     int32_t GetEditorRenderFlags() const { return m_EditorRenderFlags; }
     void SetEditorRenderFlags(int32_t flags) { m_EditorRenderFlags = flags; }
@@ -126,7 +126,7 @@ public:
 
 private:
     static Camera* CurrentCamera();
-    bool SeesLayer(const Camera& camera) const;
+    [[nodiscard]] bool SeesLayer(const Camera& camera) const;
 
     PPtr<TerrainData> m_TerrainData;
     Vector3f m_LastPosition{0, 0, 0};

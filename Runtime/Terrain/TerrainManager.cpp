@@ -145,7 +145,7 @@ void TerrainManager::PrepareTerrainsForCamera(uint32_t cullingMask)
         if (set == nullptr || camera == nullptr)
             continue;
         if (TerrainData* data = terrain->GetTerrainData())
-            data->GetSplatDatabase().UpdateBaseMapIfDirty();
+            (void)data->GetSplatDatabase().UpdateBaseMapIfDirty();
         const int32_t flags = terrain->GetEditorRenderFlags();
         if (flags & kTerrainRenderHeightmap)
         {

@@ -19,8 +19,8 @@ public:
     PhysicsKit::HeightField* GetHeightField(Heightmap& heightmap) override;
     int32_t GetPhysicMaterialIndex(Heightmap& heightmap) override;
     Vector3f GetTerrainSize(Heightmap& heightmap) override;
-    bool SampleTerrainHeight(Object* terrainData, const Vector3f& terrainPosition,
-                             const Vector3f& worldPosition, float& outHeight) override;
+    [[nodiscard]] bool SampleTerrainHeight(Object* terrainData, const Vector3f& terrainPosition,
+                                           const Vector3f& worldPosition, float& outHeight) override;
     void PrepareTerrainsForCamera(uint32_t cullingMask) override;
     void SetLightmapIndexForAll(int32_t lightmapIndex) override;
     void AddActiveTerrain(TerrainInstance* terrain) override;

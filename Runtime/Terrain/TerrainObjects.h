@@ -12,7 +12,7 @@ class Texture2D;
 namespace Zemra
 {
 // False for a class no started area implements (its objects would be placeholders).
-bool IsClassImplemented(int32_t classId);
+[[nodiscard]] bool IsClassImplemented(int32_t classId);
 
 // A new registered object, or null when its class is not implemented.
 template <class T> T* CreateTerrainObject()

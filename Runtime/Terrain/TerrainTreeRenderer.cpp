@@ -650,7 +650,7 @@ void TerrainTreeRenderer::SetBillboardIndices(Mesh& mesh, const std::vector<int3
         for (uint32_t offset : {0u, 1u, 2u, 2u, 1u, 3u})
             indices.push_back(uint16_t(base + offset));
     }
-    mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, kIndices16Bit);
+    (void)mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, kIndices16Bit);
 }
 
 void TerrainTreeRenderer::QueueBillboard(Mesh& mesh, Camera& camera, int32_t layer) const

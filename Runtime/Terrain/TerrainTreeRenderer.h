@@ -59,7 +59,7 @@ struct TreeSpatialNode
     TreeSpatialNode(const TreeSpatialNode&) = delete;
     TreeSpatialNode& operator=(const TreeSpatialNode&) = delete;
 
-    bool IsLeaf() const { return !left && !right; }
+    [[nodiscard]] bool IsLeaf() const { return !left && !right; }
     void ReleaseBillboardMesh();
 };
 
@@ -69,7 +69,7 @@ struct TreeInstanceRange
 {
     int32_t first = -1;
     int32_t count = 0;
-    bool IsDrawable() const { return first >= 0 && count > 0; }
+    [[nodiscard]] bool IsDrawable() const { return first >= 0 && count > 0; }
 };
 
 class TerrainTreeRenderer
@@ -98,7 +98,7 @@ public:
     int32_t GetLightmapIndex() const { return m_LightmapIndex; }
 
     // False when no prototype had materials at construction.
-    bool IsEnabled() const { return m_Database != nullptr; }
+    [[nodiscard]] bool IsEnabled() const { return m_Database != nullptr; }
     // position x terrain size + terrain position.
     Vector3f GetTreeWorldPosition(size_t instance) const;
     const TreeSpatialNode* GetPartition() const { return m_Partition.get(); }
@@ -117,7 +117,7 @@ private:
     void BuildPartition();
     void BuildNode(TreeSpatialNode& node);
     void RefreshLeaf(TreeSpatialNode& node) const;
-    bool InsertTree(int32_t instance);
+    [[nodiscard]] bool InsertTree(int32_t instance);
     void BuildInstanceRenderers(size_t instance);
     void DestroyInstanceRenderers();
     void BindImposterTexture();

@@ -90,7 +90,7 @@ public:
         // Problems are logged; what was prepared before the problem stays.
         void Set(const TreePrototype& source, TerrainData& owner, float bend);
         // False when the material's shader has no billboard variant (both copies are kept).
-        bool SetMaterial(int32_t slot, Material& source);
+        [[nodiscard]] bool SetMaterial(int32_t slot, Material& source);
     };
 
     explicit TreeDatabase(TerrainData* owner) : m_Owner(owner) {}
@@ -104,7 +104,7 @@ public:
     void RecalculateTreePositions();
     // Appends a copy placed on the heightmap (the caller's y is discarded); false with an
     // error and no change for a bad prototype index.
-    bool AddTree(const TreeInstance& instance);
+    [[nodiscard]] bool AddTree(const TreeInstance& instance);
     // Removes the trees of prototype `prototypeIndex` (-1: any) within `radius` of (x, z), all
     // normalised; answers how many went (0: nothing changes, nothing is sent).
     int32_t RemoveTrees(float x, float z, int32_t prototypeIndex, float radius);

@@ -198,7 +198,7 @@ void TreeImposterTexture::RenderStrips(float pitch, float yaw)
     if (remembered != nullptr)
         remembered->SetupRender(2);
     else
-        RenderTexture::SetActive(nullptr);
+        (void)RenderTexture::SetActive(nullptr);
 }
 
 void TreeImposterTexture::RenderPrototype(size_t index, const ImposterStrip& strip)

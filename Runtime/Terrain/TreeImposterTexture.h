@@ -64,13 +64,13 @@ public:
     Update UpdateImposters(float pitch, float yaw, bool textureLost = false);
     // The whole update for the drawing camera: decides, renders the strips when asked, and
     // answers whether the target texture switched (the billboards then bind the new one).
-    bool UpdateImposters(Camera& camera);
+    [[nodiscard]] bool UpdateImposters(Camera& camera);
 
     // (1 - cos(pitch), up factor) from the last rendered pitch.
     void GetBillboardFactors(float& pitchFactor, float& upFactor) const;
 
-    bool IsAvailable() const { return m_Available; }
-    bool IsUsingMipMaps() const { return m_UsingMipMaps; }
+    [[nodiscard]] bool IsAvailable() const { return m_Available; }
+    [[nodiscard]] bool IsUsingMipMaps() const { return m_UsingMipMaps; }
     const ImposterLayout& GetLayout() const { return m_Layout; }
     // The mip-mapped texture while using mip maps, else the plain one; null when unavailable.
     RenderTexture* GetCurrentTexture() const { return m_UsingMipMaps ? m_MipMappedTexture : m_PlainTexture; }

@@ -58,7 +58,7 @@ public:
     RenderMode GetRenderMode() const;
     int32_t GetStoredRenderMode() const { return m_RenderMode; }
     void SetStoredRenderMode(int32_t mode) { m_RenderMode = mode; }
-    bool IsRootCanvas() const { return m_ParentCanvas == nullptr; }
+    [[nodiscard]] bool IsRootCanvas() const { return m_ParentCanvas == nullptr; }
     Canvas* GetRootCanvas();
     const Canvas* GetRootCanvas() const;
     Camera* GetWorldCamera() const;
@@ -71,10 +71,10 @@ public:
     // This canvas's own stored scale factor (CheckConsistency raises it to 0.001).
     float GetOwnScaleFactor() const { return m_ScaleFactor; }
     void SetOwnScaleFactor(float value) { m_ScaleFactor = value; }
-    bool GetPixelPerfect() const;
+    [[nodiscard]] bool GetPixelPerfect() const;
     void SetPixelPerfectFlag(bool value) { m_PixelPerfect = value; }
     void SetOverridePixelPerfect(bool value) { m_OverridePixelPerfect = value; }
-    bool GetReceivesEvents() const { return m_ReceivesEvents; }
+    [[nodiscard]] bool GetReceivesEvents() const { return m_ReceivesEvents; }
     float GetPlaneDistance() const { return m_PlaneDistance; }
     void SetPlaneDistance(float value) { m_PlaneDistance = value; }
     int32_t GetRenderOrder() const;
@@ -84,7 +84,7 @@ public:
     void SetSortingLayerID(uint32_t id) { m_SortingLayerID = id; }
     int32_t GetCachedSortingLayerValue() const { return m_CachedSortingLayerValue; }
     void RecomputeCachedSortingLayerValue();
-    bool GetOverrideSorting() const { return m_OverrideSorting; }
+    [[nodiscard]] bool GetOverrideSorting() const { return m_OverrideSorting; }
     void SetOverrideSorting(bool value) { m_OverrideSorting = value; }
 
     Canvas* GetParentCanvas() const { return m_ParentCanvas; }
@@ -110,11 +110,11 @@ public:
     float GetCanvasAlpha();
 
     // Batching (CanvasBatching.cpp).
-    bool UpdateBatches();
+    [[nodiscard]] bool UpdateBatches();
     void RebuildElements();
     void AssignAbsoluteDepths();
     // Orders nested canvases: a comes before b.
-    static bool CompareNested(const Canvas* a, const Canvas* b);
+    [[nodiscard]] static bool CompareNested(const Canvas* a, const Canvas* b);
 
     // Drawing (CanvasManager.cpp).
     void RenderOverlay();

@@ -377,8 +377,8 @@ void CanvasBatch::FillMesh(const SubBatch* subBatches, int count, float alpha)
         for (int s = 0; s < count; ++s)
         {
             const std::vector<uint16_t>& list = indices[static_cast<size_t>(s)];
-            target->SetIndices(list.data(), static_cast<uint32_t>(list.size()), static_cast<uint32_t>(s),
-                               kPrimitiveTriangles, kIndices16Bit);
+            (void)target->SetIndices(list.data(), static_cast<uint32_t>(list.size()),
+                                     static_cast<uint32_t>(s), kPrimitiveTriangles, kIndices16Bit);
         }
         target->SetBounds(BoundsOf(whole));
     }

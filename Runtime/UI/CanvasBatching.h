@@ -55,7 +55,7 @@ void FillCanvasBatches(const CanvasElement* elements, int count, std::map<int, C
 int SortCanvasElements(const CanvasElement* elements, int count, CanvasElement* output);
 std::vector<SubBatch> BuildSubBatches(const CanvasElement* sorted, int count);
 // An element draws when it has vertices and a material, or stands for a nested canvas.
-bool IsDrawableElement(const CanvasElement& element);
+[[nodiscard]] bool IsDrawableElement(const CanvasElement& element);
 // sRGB to linear of one channel.
 float CanvasGammaToLinear(float value);
 

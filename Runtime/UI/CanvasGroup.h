@@ -29,11 +29,11 @@ public:
 
     float GetAlpha() const { return m_Alpha; }
     void SetAlpha(float alpha) { m_Alpha = alpha; }
-    bool GetInteractable() const { return m_Interactable; }
+    [[nodiscard]] bool GetInteractable() const { return m_Interactable; }
     void SetInteractable(bool interactable) { m_Interactable = interactable; }
-    bool GetBlocksRaycasts() const { return m_BlocksRaycasts; }
+    [[nodiscard]] bool GetBlocksRaycasts() const { return m_BlocksRaycasts; }
     void SetBlocksRaycasts(bool blocks) { m_BlocksRaycasts = blocks; }
-    bool GetIgnoreParentGroups() const { return m_IgnoreParentGroups; }
+    [[nodiscard]] bool GetIgnoreParentGroups() const { return m_IgnoreParentGroups; }
     void SetIgnoreParentGroups(bool ignore) { m_IgnoreParentGroups = ignore; }
 
     // Broadcasts "OnCanvasGroupChanged" over the subtree while the game object is active.

@@ -166,7 +166,7 @@ void CreateCanvasManager()
 void DestroyCanvasManager()
 {
     for (const CanvasHook& hook : kCanvasHooks)
-        FrameHooks::Remove(hook.stage, hook.name);
+        (void)FrameHooks::Remove(hook.stage, hook.name);
     delete s_CanvasManager;
     s_CanvasManager = nullptr;
 }

@@ -36,14 +36,14 @@ public:
     // Overlay canvases by ascending sorting order, camera canvases farthest first.
     void SortCanvases();
     const std::vector<Canvas*>& GetCanvases() const { return m_Canvases; }
-    bool IsListed(const Canvas* canvas) const;
+    [[nodiscard]] bool IsListed(const Canvas* canvas) const;
 
     void AddDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
     void RemoveDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer);
     // Removes the renderer from every set (its destruction).
     void ForgetRenderer(CanvasRenderer* renderer);
     void ProcessDirtyRenderers(Canvas* canvas);
-    bool HasDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer) const;
+    [[nodiscard]] bool HasDirtyRenderer(Canvas* canvas, CanvasRenderer* renderer) const;
 
     // The frame hooks.
     void UpdateCanvasRects();

@@ -48,7 +48,7 @@ struct CanvasElementHandle
     int32_t slotIndex = -1;
     int32_t absoluteDepth = -1;
 
-    bool IsAttached() const { return list != nullptr; }
+    [[nodiscard]] bool IsAttached() const { return list != nullptr; }
     void Detach()
     {
         list = nullptr;
@@ -153,7 +153,7 @@ public:
     ColorRGBAf GetColor() const { return m_Colour; }
     void SetMaterial(Object* material, Object* texture);
     void SetIsMask(bool isMask);
-    bool GetIsMask() const { return m_IsMask; }
+    [[nodiscard]] bool GetIsMask() const { return m_IsMask; }
     void Clear();
     // The primary element's depth in its canvas's draw order; -1 without one.
     int32_t GetAbsoluteDepth() const;

@@ -18,7 +18,8 @@ class Canvas;
 
 // No rect: true. With a camera, the ray through the point against the rectangle's two
 // triangles; without, the point against the rectangle's world x and y (edges inside).
-bool RectangleContainsScreenPoint(const Vector2f& screenPoint, RectTransform* rect, Camera* camera);
+[[nodiscard]] bool RectangleContainsScreenPoint(const Vector2f& screenPoint, RectTransform* rect,
+                                                Camera* camera);
 Vector2f PixelAdjustPoint(const Vector2f& point, Transform* element, Canvas* canvas);
 Rectf PixelAdjustRect(RectTransform* rect, Canvas* canvas);
 

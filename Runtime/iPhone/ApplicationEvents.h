@@ -13,7 +13,7 @@
 // cleared without a call.
 using ApplicationEventInvoker = void (*)(const char* className, const char* methodName);
 void SetApplicationEventInvoker(ApplicationEventInvoker invoker);
-bool HasApplicationEventInvoker();
+[[nodiscard]] bool HasApplicationEventInvoker();
 
 void SetDisplaysUpdatedEvent();
 void SetBannerClickedEvent();

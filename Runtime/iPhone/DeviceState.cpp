@@ -1,7 +1,7 @@
 #include "Runtime/iPhone/DeviceState.h"
 
 #include "base/Utilities/AreaState.h"
-#include "platform/shell/ShellState.h"
+#include "platform/shell/ShellStartup.h"
 
 namespace
 {

@@ -46,7 +46,7 @@ public:
                                    const GameCenterArgument& argument) = 0;
 };
 void SetGameCenterScripts(GameCenterScripts* scripts);
-bool HasGameCenterScripts();
+[[nodiscard]] bool HasGameCenterScripts();
 
 namespace GameCenter
 {
@@ -56,12 +56,12 @@ constexpr int32_t kNoArgument = -1000;
 // The run's service (made on the first call), null outside a run: tests seed it.
 GameCenterKit::Service* GetService();
 
-bool IsAvailable();
+[[nodiscard]] bool IsAvailable();
 void Authenticate();
-bool IsAuthenticated();
+[[nodiscard]] bool IsAuthenticated();
 std::string GetUserName();
 std::string GetUserID();
-bool IsUnderage();
+[[nodiscard]] bool IsUnderage();
 void LoadFriends();
 void LoadUsers(const std::vector<std::string>& userIDs);
 void LoadAchievementDescriptions();
@@ -71,7 +71,7 @@ void ReportScore(int64_t score, const std::string& category);
 void LoadScores(const std::string& category);
 void ResetAllAchievements();
 void ShowDefaultAchievementBanner(bool show);
-bool GetShowDefaultAchievementBanner();
+[[nodiscard]] bool GetShowDefaultAchievementBanner();
 void ShowAchievementsUI();
 void ShowLeaderboardUI();
 void ShowSpecificLeaderboardUI(const std::string& category, int32_t timeScope);
@@ -128,7 +128,7 @@ public:
     zrt::Object* GetScriptObject() const;
     void LoadScores(const std::string& category, int32_t from, int32_t count, int32_t playerScope,
                     int32_t timeScope);
-    bool IsLoading() const;
+    [[nodiscard]] bool IsLoading() const;
 
     const Request& GetRequest() const { return m_Request; }
     const std::vector<std::string>& GetPlayerIDs() const { return m_Request.playerIDs; }

@@ -229,7 +229,7 @@ void SendHardwareStatistics(HardwareStatsRequestRef& pending, const HardwareStat
     }
 
     // Set before sending, so a report is attempted at most once even when it fails.
-    PlayerPrefsIPhone::SetString(kGuardKey, "yes");
+    (void)PlayerPrefsIPhone::SetString(kGuardKey, "yes");
     PlayerPrefsIPhone::Sync();
 
     const HardwareStatsFields fields = GatherHardwareStatsFields(context);

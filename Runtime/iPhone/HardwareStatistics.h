@@ -75,7 +75,7 @@ class HardwareStatsRequest
 {
 public:
     virtual ~HardwareStatsRequest() = default;
-    virtual bool IsDone() = 0;
+    [[nodiscard]] virtual bool IsDone() = 0;
 };
 using HardwareStatsRequestRef = std::shared_ptr<HardwareStatsRequest>;
 
@@ -91,12 +91,12 @@ public:
 // Null restores the default sender. The choice is the running device layer's (DeviceState.h):
 // it ends with the area's clean-up, and outside a run it is dropped.
 void SetHardwareStatsSender(HardwareStatsSender* sender);
-bool HasHardwareStatsSender();
+[[nodiscard]] bool HasHardwareStatsSender();
 // The default sender (an engine download per report); it keeps nothing, so each report makes one.
 std::unique_ptr<HardwareStatsSender> MakeDefaultHardwareStatsSender();
 
 // Whether an address may carry the report (https, or http to a loopback host).
-bool IsAllowedHardwareStatsURL(const std::string& url);
+[[nodiscard]] bool IsAllowedHardwareStatsURL(const std::string& url);
 
 // The player's graphics start-up, once the graphics device proved usable.
 void SendHardwareStatistics(HardwareStatsRequestRef& pending, const HardwareStatsContext& context);

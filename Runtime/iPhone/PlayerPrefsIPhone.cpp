@@ -33,7 +33,7 @@ std::string PreferenceGetString(const char* key, const std::string& defaultValue
 
 void PreferenceSetString(const char* key, const std::string& value)
 {
-    PlayerPrefsIPhone::SetString(key, value);
+    (void)PlayerPrefsIPhone::SetString(key, value);
 }
 
 int PreferenceGetInt(const char* key, int defaultValue)
@@ -117,7 +117,7 @@ bool HasKey(const std::string& key)
 void DeleteKey(const std::string& key)
 {
     if (TypedKeyValueStore* store = GetStore())
-        store->Remove(StoredKey(key));
+        (void)store->Remove(StoredKey(key));
 }
 
 void DeleteAll()
@@ -192,7 +192,7 @@ std::string GetDeviceUniqueIdentifier()
                   bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
                   bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     identifier = text;
-    PlayerPrefsIPhone::SetString(kDeviceIdentifierKey, identifier);
+    (void)PlayerPrefsIPhone::SetString(kDeviceIdentifierKey, identifier);
     PlayerPrefsIPhone::Sync();
     return identifier;
 }

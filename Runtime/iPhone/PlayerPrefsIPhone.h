@@ -15,13 +15,13 @@ class TypedKeyValueStore;
 
 namespace PlayerPrefsIPhone
 {
-bool SetInt(const std::string& key, int32_t value);
-bool SetFloat(const std::string& key, float value);
-bool SetString(const std::string& key, const std::string& value);
+[[nodiscard]] bool SetInt(const std::string& key, int32_t value);
+[[nodiscard]] bool SetFloat(const std::string& key, float value);
+[[nodiscard]] bool SetString(const std::string& key, const std::string& value);
 int32_t GetInt(const std::string& key, int32_t defaultValue);
 float GetFloat(const std::string& key, float defaultValue);
 std::string GetString(const std::string& key, const std::string& defaultValue);
-bool HasKey(const std::string& key);
+[[nodiscard]] bool HasKey(const std::string& key);
 void DeleteKey(const std::string& key);
 void DeleteAll();
 void Sync();

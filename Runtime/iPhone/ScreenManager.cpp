@@ -22,8 +22,8 @@ bool ScreenManager::ApplyPendingChanges()
     bool changed = false;
     if (m_RequestedWidth != -1 && m_RequestedHeight != -1)
     {
-        SetResolutionImmediate(m_RequestedWidth, m_RequestedHeight, m_RequestedFullScreen == 1,
-                               m_RequestedRefreshRate);
+        (void)SetResolutionImmediate(m_RequestedWidth, m_RequestedHeight, m_RequestedFullScreen == 1,
+                                     m_RequestedRefreshRate);
         m_RequestedWidth = m_RequestedHeight = m_RequestedFullScreen = m_RequestedRefreshRate = -1;
         changed = true;
     }
@@ -94,7 +94,7 @@ LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
 void ScreenManager::ApplyFullscreen(bool on)
 {
     if (IsFullScreen() != on)
-        SetResolutionImmediate(GetWidth(), GetHeight(), on, 0);
+        (void)SetResolutionImmediate(GetWidth(), GetHeight(), on, 0);
 }
 
 void ScreenManager::LoadAutorotationSettings(const AutorotationSettings& settings)

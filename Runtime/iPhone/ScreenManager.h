@@ -21,11 +21,11 @@ enum ScreenOrientation : int32_t
     kAutoRotation = 5, // only as a requested orientation
 };
 
-inline bool IsPortraitOrientation(int32_t orientation)
+[[nodiscard]] inline bool IsPortraitOrientation(int32_t orientation)
 {
     return orientation == kPortrait || orientation == kPortraitUpsideDown;
 }
-inline bool IsLandscapeOrientation(int32_t orientation)
+[[nodiscard]] inline bool IsLandscapeOrientation(int32_t orientation)
 {
     return orientation == kLandscapeLeft || orientation == kLandscapeRight;
 }
@@ -60,23 +60,24 @@ public:
                                    int32_t preferredRefreshRate);
     // Applies the resolution or full-screen change requested since the last call; true
     // when there was one (the player loop treats it as a screen change).
-    virtual bool ApplyPendingChanges();
-    virtual bool SetResolutionImmediate(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate);
+    [[nodiscard]] virtual bool ApplyPendingChanges();
+    [[nodiscard]] virtual bool SetResolutionImmediate(int32_t width, int32_t height, bool fullScreen,
+                                                      int32_t refreshRate);
     virtual std::vector<ScreenResolution> GetResolutions();
     virtual ScreenResolution GetCurrentResolution();
-    virtual bool GetShowCursor() { return true; }
+    [[nodiscard]] virtual bool GetShowCursor() { return true; }
     virtual void SetShowCursor(bool) {}
-    virtual bool GetLockCursor() { return false; }
+    [[nodiscard]] virtual bool GetLockCursor() { return false; }
     virtual void SetLockCursor(bool) {}
     virtual int32_t GetSleepTimeout() { return -1; }
     virtual void SetSleepTimeout(int32_t) {}
-    virtual bool GetCursorInsideWindow() { return m_CursorInsideWindow; }
+    [[nodiscard]] virtual bool GetCursorInsideWindow() { return m_CursorInsideWindow; }
     virtual void SetCursorInsideWindow(bool inside);
     virtual int32_t GetWidth() { return m_Width; }
     virtual int32_t GetHeight() { return m_Height; }
     virtual float GetDPI() { return 0.0f; }
-    virtual bool IsFullScreen() { return m_FullScreen; }
-    virtual bool IsStereoscopic3D() { return false; }
+    [[nodiscard]] virtual bool IsFullScreen() { return m_FullScreen; }
+    [[nodiscard]] virtual bool IsStereoscopic3D() { return false; }
     virtual void RequestOrientation(int32_t orientation) { m_RequestedOrientation = orientation; }
     virtual int32_t GetScreenOrientation() { return m_ScreenOrientation; }
     virtual void SetScreenOrientation(int32_t orientation) { m_ScreenOrientation = orientation; }
@@ -85,7 +86,7 @@ public:
 
     int32_t GetRequestedOrientation() const { return m_RequestedOrientation; }
     int32_t GetAllowedOrientations() const { return m_AllowedOrientations; }
-    bool GetCursorLockAllowed() const { return m_CursorLockAllowed; }
+    [[nodiscard]] bool GetCursorLockAllowed() const { return m_CursorLockAllowed; }
 
     void SetCursorLockAllowed(bool allowed);
     void ApplyFullscreen(bool on);

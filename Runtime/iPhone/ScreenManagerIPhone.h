@@ -27,7 +27,8 @@ class ScreenManagerIPhone : public ScreenManager
 public:
     void RequestResolution(int32_t width, int32_t height, bool fullScreen,
                            int32_t preferredRefreshRate) override;
-    bool SetResolutionImmediate(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate) override;
+    [[nodiscard]] bool SetResolutionImmediate(int32_t width, int32_t height, bool fullScreen,
+                                              int32_t refreshRate) override;
     ScreenResolution GetCurrentResolution() override;
     // -1 while the device's idle timer is disabled, else 15.
     int32_t GetSleepTimeout() override;

@@ -61,7 +61,7 @@ SendMessageQueue& GetSendMessageQueue();
 // Set on the main thread while no pass runs.
 using SendMessageFilter = bool (*)(const std::string& objectName, const std::string& methodName);
 void SetSendMessageFilter(SendMessageFilter filter);
-bool HasSendMessageFilter();
+[[nodiscard]] bool HasSendMessageFilter();
 
 // One delivery pass, main thread only. Prints "SendMessage: object %s not found!" or
 // "SendMessage: object %s does not have receiver for function %s!" on the console for a

@@ -17,7 +17,7 @@ public:
     // name finds nothing.
     virtual int32_t FindActiveGameObject(const std::string& nameOrPath) = 0;
     // False once the game object was destroyed.
-    virtual bool GameObjectExists(int32_t gameObject) = 0;
+    [[nodiscard]] virtual bool GameObjectExists(int32_t gameObject) = 0;
     // Its components in component order; read again after every call, because a script
     // may add or remove components.
     virtual int GetComponentCount(int32_t gameObject) = 0;
@@ -25,7 +25,7 @@ public:
     // instance (enabled or not), else 0.
     virtual int32_t GetScriptBehaviourAt(int32_t gameObject, int index) = 0;
     // Whether the behaviour's script class or one of its parents has a method of that name.
-    virtual bool ClassHasMethod(int32_t behaviour, const std::string& method) = 0;
+    [[nodiscard]] virtual bool ClassHasMethod(int32_t behaviour, const std::string& method) = 0;
     // Calls the method with the text as its one argument (a method without parameters is
     // called without it); errors inside are the bridge's to log.
     virtual void InvokeWithString(int32_t behaviour, const std::string& method,
@@ -39,5 +39,5 @@ SendMessageScripts* GetSendMessageScripts();
 // Every script behaviour on the game object whose class has the method gets the call, in
 // component order; stops when a call destroyed the game object. True when at least one
 // method was found.
-bool SendMessageToScripts(SendMessageScripts& scripts, int32_t gameObject, const std::string& method,
-                          const std::string& argument);
+[[nodiscard]] bool SendMessageToScripts(SendMessageScripts& scripts, int32_t gameObject,
+                                        const std::string& method, const std::string& argument);

@@ -17,9 +17,9 @@ public:
     std::string GetText() const;
     void SetText(const std::string& text);
     void SetInputHidden(bool hidden);
-    bool IsActive() const;
-    bool IsDone() const;
-    bool WasCanceled() const;
+    [[nodiscard]] bool IsActive() const;
+    [[nodiscard]] bool IsDone() const;
+    [[nodiscard]] bool WasCanceled() const;
     // true shows the keyboard again with the record's settings, keeping its current text;
     // false hides it.
     void SetActive(bool active);

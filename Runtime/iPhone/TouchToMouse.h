@@ -38,7 +38,7 @@ class TouchMouseInput
 public:
     virtual ~TouchMouseInput() = default;
     // The input manager's touch-to-mouse flag (set by default).
-    virtual bool GetMouseFromTouches() = 0;
+    [[nodiscard]] virtual bool GetMouseFromTouches() = 0;
     virtual void SetKeyState(int keyCode, bool down) = 0;
     virtual Vector2f GetMousePosition() = 0; // bottom-left origin
     virtual void SetMousePosition(const Vector2f& position) = 0;

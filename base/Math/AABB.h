@@ -36,18 +36,21 @@ struct MinMaxAABB
         m_Min = Min(m_Min, p);
         m_Max = Max(m_Max, p);
     }
-    bool IsValid() const { return m_Min.x <= m_Max.x && m_Min.y <= m_Max.y && m_Min.z <= m_Max.z; }
+    [[nodiscard]] bool IsValid() const
+    {
+        return m_Min.x <= m_Max.x && m_Min.y <= m_Max.y && m_Min.z <= m_Max.z;
+    }
 };
 
 // True when on every axis the centres are at most the sum of the extents apart (touching
 // boxes overlap).
-bool IntersectAABBAABB(const AABB& a, const AABB& b);
+[[nodiscard]] bool IntersectAABBAABB(const AABB& a, const AABB& b);
 
 // Narrows [enter, leave] to the stretch of the ray origin + t direction inside the box with
 // corners lo and hi (slab by slab; an axis the ray runs along needs the origin inside its
 // slab); false when nothing is left.
-bool ClipRayToBox(const float origin[3], const float direction[3], const float lo[3], const float hi[3],
-                  float& enter, float& leave);
+[[nodiscard]] bool ClipRayToBox(const float origin[3], const float direction[3], const float lo[3],
+                                const float hi[3], float& enter, float& leave);
 
 // A record of the physics batch queries: a leading field of the caller's, then two points.
 struct PointPairRecord
@@ -71,4 +74,4 @@ static_assert(sizeof(BoxRecord) == 28, "4-byte field and two corners");
 MinMaxAABB CalculatePointsAABB(const PointPairRecord* records, size_t count);
 
 // True as soon as the record's box (corners in any order) overlaps one of the boxes.
-bool TestAABBAgainstAABBs(const BoxRecord& box, const AABB* boxes, size_t count);
+[[nodiscard]] bool TestAABBAgainstAABBs(const BoxRecord& box, const AABB* boxes, size_t count);

@@ -6,7 +6,7 @@
 using ActiveColorSpaceProvider = int (*)();
 
 void SetActiveColorSpaceProvider(ActiveColorSpaceProvider provider);
-bool HasActiveColorSpaceProvider();
+[[nodiscard]] bool HasActiveColorSpaceProvider();
 int GetActiveColorSpace();
 
 // The colour space's slot; the settings' start-up declares it (math has no start-up of its own).

@@ -34,9 +34,9 @@ public:
 
     // Inverts through Matrix4x4f::Invert; a singular matrix becomes all zeros and the
     // result is false.
-    bool Invert();
+    [[nodiscard]] bool Invert();
     // Invert, then transpose (the normal matrix); the inversion's result.
-    bool InvertTranspose();
+    [[nodiscard]] bool InvertTranspose();
 
     // The rotation taking unit vector `from` onto unit vector `to`.
     Matrix3x3f& SetFromToRotation(const Vector3f& from, const Vector3f& to);
@@ -58,8 +58,8 @@ void FromToRotationMatrix(const Vector3f& from, const Vector3f& to, float mtx[3]
 // Columns (right, up, forward) of the rotation looking along `forward` with `up` as the
 // up hint. False with `out` = identity when forward is shorter than 1e-5 or up is
 // parallel to it; false with `out` unchanged when the basis is not orthonormal.
-bool LookRotationToMatrix(const Vector3f& forward, const Vector3f& up, Matrix3x3f& out);
+[[nodiscard]] bool LookRotationToMatrix(const Vector3f& forward, const Vector3f& up, Matrix3x3f& out);
 
 // Euler angles (x, y, z) of a rotation, each wrapped once into [-0.0001, 2pi - 0.0001].
 // False at the gimbal poles (|m12| >= 0.999), where z is 0.
-bool MatrixToEuler(const Matrix3x3f& m, Vector3f& out);
+[[nodiscard]] bool MatrixToEuler(const Matrix3x3f& m, Vector3f& out);

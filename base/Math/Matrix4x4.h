@@ -74,15 +74,15 @@ public:
     Matrix4x4f& SetTRInverse(const Vector3f& t, const Quaternionf& q);
 
     // True when every element differs from the identity's by strictly less than eps.
-    bool IsIdentity(float eps = 1e-5f) const;
+    [[nodiscard]] bool IsIdentity(float eps = 1e-5f) const;
     // Exact determinant of the float elements, summed in double precision.
     double GetDeterminant() const;
     // General inverse by Gauss-Jordan elimination with partial pivoting. On a zero pivot
     // `out` becomes all zeros and the result is false. `out` may be this matrix.
-    bool Invert(Matrix4x4f& out) const;
+    [[nodiscard]] bool Invert(Matrix4x4f& out) const;
     // Inverse of an affine matrix. False with `out` all zeros when the square of the 3x3
     // determinant is below 1e-25. `out` may be this matrix.
-    bool Invert3D(Matrix4x4f& out) const;
+    [[nodiscard]] bool Invert3D(Matrix4x4f& out) const;
     // One of TransformType from the lengths of the first three columns; `scale` gets the
     // uniform scale for kUniformScaleTransform and 1 otherwise. Callers pass eps = 1e-5.
     int GetAxisScales(float& scale, float eps) const;
@@ -118,7 +118,7 @@ static_assert(sizeof(Matrix4x4f) == 64, "Matrix4x4f is sixteen packed floats");
 void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out);
 
 // True when all 16 element differences are strictly below eps in absolute value.
-bool CompareApproximately4x4(const Matrix4x4f& a, const Matrix4x4f& b, float eps);
+[[nodiscard]] bool CompareApproximately4x4(const Matrix4x4f& a, const Matrix4x4f& b, float eps);
 
 // Arrays of n vectors; the strided forms take byte strides for the source and the
 // destination. Points get the translation, directions only the 3x3 part.

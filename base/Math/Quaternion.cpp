@@ -86,7 +86,7 @@ Vector3f QuaternionToEuler(const Quaternionf& q)
     Matrix3x3f m;
     QuaternionToMatrix3x3(q, m);
     Vector3f angles;
-    MatrixToEuler(m, angles);
+    (void)MatrixToEuler(m, angles);
     return angles;
 }
 

@@ -91,4 +91,4 @@ Quaternionf Slerp(const Quaternionf& q1, const Quaternionf& q2, float t);
 float AngleBetweenQuaternions(const Quaternionf& q1, const Quaternionf& q2);
 
 // False (and `out` left unchanged) when LookRotationToMatrix fails.
-bool LookRotationToQuaternion(const Vector3f& forward, const Vector3f& up, Quaternionf& out);
+[[nodiscard]] bool LookRotationToQuaternion(const Vector3f& forward, const Vector3f& up, Quaternionf& out);

@@ -104,7 +104,7 @@ inline Vector3f Max(const Vector3f& a, const Vector3f& b)
 {
     return Vector3f(a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y, a.z > b.z ? a.z : b.z);
 }
-inline bool CompareApproximately(const Vector3f& a, const Vector3f& b, float eps = 1e-5f)
+[[nodiscard]] inline bool CompareApproximately(const Vector3f& a, const Vector3f& b, float eps = 1e-5f)
 {
     return SqrMagnitude(a - b) < eps * eps;
 }

@@ -3,6 +3,9 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
+#include <cerrno>
+#include <ctime>
+
 void InitRecursiveMutex(pthread_mutex_t* mutex)
 {
     pthread_mutexattr_t attributes;
@@ -99,11 +102,6 @@ bool CurrentThreadHoldsLockRank(LockRank)
 }
 #endif
 
-Mutex::Mutex(LockRank rank, const char* name) : m_Rank(rank), m_Name(name)
-{
-    InitRecursiveMutex(&m_Mutex);
-}
-
 Mutex::~Mutex()
 {
     pthread_mutex_destroy(&m_Mutex);
@@ -148,4 +146,71 @@ bool Mutex::IsLocked()
         return true;
     Unlock();
     return false;
+}
+
+namespace
+{
+timespec ToTimespec(double seconds)
+{
+    if (seconds < 0)
+        seconds = 0;
+    timespec time;
+    time.tv_sec = static_cast<time_t>(seconds);
+    time.tv_nsec = static_cast<long>((seconds - static_cast<double>(time.tv_sec)) * 1e9);
+    if (time.tv_nsec >= 1000000000L)
+    {
+        time.tv_sec += 1;
+        time.tv_nsec -= 1000000000L;
+    }
+    return time;
+}
+} // namespace
+
+double MonotonicSeconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+ConditionVariable::ConditionVariable()
+{
+    // Timed waits run on the monotonic clock: a change of the wall clock neither shortens nor
+    // stretches them.
+    pthread_condattr_t attributes;
+    pthread_condattr_init(&attributes);
+    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
+    pthread_cond_init(&m_Condition, &attributes);
+    pthread_condattr_destroy(&attributes);
+}
+
+ConditionVariable::~ConditionVariable()
+{
+    pthread_cond_destroy(&m_Condition);
+}
+
+void ConditionVariable::Wait(Mutex& mutex)
+{
+    pthread_cond_wait(&m_Condition, &mutex.m_Mutex);
+}
+
+bool ConditionVariable::WaitFor(Mutex& mutex, double seconds)
+{
+    return WaitUntil(mutex, MonotonicSeconds() + seconds);
+}
+
+bool ConditionVariable::WaitUntil(Mutex& mutex, double deadlineSeconds)
+{
+    const timespec deadline = ToTimespec(deadlineSeconds);
+    return pthread_cond_timedwait(&m_Condition, &mutex.m_Mutex, &deadline) != ETIMEDOUT;
+}
+
+void ConditionVariable::NotifyOne()
+{
+    pthread_cond_signal(&m_Condition);
+}
+
+void ConditionVariable::NotifyAll()
+{
+    pthread_cond_broadcast(&m_Condition);
 }

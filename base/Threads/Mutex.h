@@ -36,17 +36,22 @@ enum class LockRank : int32_t
 class CAPABILITY("mutex") Mutex
 {
 public:
-    // The name appears in lock-order reports.
-    explicit Mutex(LockRank rank = LockRank::kUnranked, const char* name = nullptr);
+    // The name appears in lock-order reports. Constant-initialised (glibc's static initialiser of a
+    // recursive mutex), so a mutex may live in a constinit record that serves before any
+    // constructor has run.
+    constexpr explicit Mutex(LockRank rank = LockRank::kUnranked, const char* name = nullptr)
+        : m_Mutex(PTHREAD_RECURSIVE_MUTEX_INITIALIZER_NP), m_Rank(rank), m_Name(name)
+    {
+    }
     ~Mutex();
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
 
     void Lock() ACQUIRE();
     void Unlock() RELEASE();
-    bool TryLock() TRY_ACQUIRE(true);
+    [[nodiscard]] bool TryLock() TRY_ACQUIRE(true);
     // True when another thread holds the mutex; the holder itself gets false.
-    bool IsLocked();
+    [[nodiscard]] bool IsLocked();
 
     LockRank GetRank() const { return m_Rank; }
     const char* GetName() const { return m_Name != nullptr ? m_Name : "unnamed mutex"; }
@@ -54,30 +59,82 @@ public:
     // BasicLockable, so std::lock_guard and std::unique_lock work.
     void lock() ACQUIRE() { Lock(); }
     void unlock() RELEASE() { Unlock(); }
-    bool try_lock() TRY_ACQUIRE(true) { return TryLock(); }
+    [[nodiscard]] bool try_lock() TRY_ACQUIRE(true) { return TryLock(); }
 
+    // Holds the mutex for its scope; Unlock and Lock let go of it for a stretch and take it back
+    // (the destructor releases it only when held).
     class SCOPED_CAPABILITY AutoLock
     {
     public:
         explicit AutoLock(Mutex& mutex) ACQUIRE(mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
-        ~AutoLock() RELEASE() { m_Mutex.Unlock(); }
+        ~AutoLock() RELEASE()
+        {
+            if (m_Held)
+                m_Mutex.Unlock();
+        }
         AutoLock(const AutoLock&) = delete;
         AutoLock& operator=(const AutoLock&) = delete;
 
+        void Unlock() RELEASE()
+        {
+            m_Held = false;
+            m_Mutex.Unlock();
+        }
+        void Lock() ACQUIRE()
+        {
+            m_Mutex.Lock();
+            m_Held = true;
+        }
+
     private:
         Mutex& m_Mutex;
+        bool m_Held = true;
     };
 
 private:
+    friend class ConditionVariable;
     pthread_mutex_t m_Mutex;
     LockRank m_Rank;
     const char* m_Name;
 };
 
+// Waiting for a condition that other threads change under a Mutex. The waiter holds the mutex
+// (once: the wait lets go of one level of a recursive hold) and checks its condition in a loop
+// around Wait, so that a wake-up without a change goes back to waiting:
+//
+//   Mutex::AutoLock lock(m_QueueLock);
+//   while (m_Queue.empty() && !m_Stopping)
+//       m_QueueChanged.Wait(m_QueueLock);
+//
+// The loop (not a predicate callback) keeps the guarded fields where the lock analysis sees the
+// lock held.
+class ConditionVariable
+{
+public:
+    ConditionVariable();
+    ~ConditionVariable();
+    ConditionVariable(const ConditionVariable&) = delete;
+    ConditionVariable& operator=(const ConditionVariable&) = delete;
+
+    void Wait(Mutex& mutex) REQUIRES(mutex);
+    // False when `seconds` (of the monotonic clock) passed without a wake-up.
+    [[nodiscard]] bool WaitFor(Mutex& mutex, double seconds) REQUIRES(mutex);
+    // The same against a deadline of the monotonic clock (PlatformClock's seconds).
+    [[nodiscard]] bool WaitUntil(Mutex& mutex, double deadlineSeconds) REQUIRES(mutex);
+    void NotifyOne();
+    void NotifyAll();
+
+private:
+    pthread_cond_t m_Condition;
+};
+
+// Seconds of the monotonic clock the waits measure against.
+double MonotonicSeconds();
+
 // Debug builds: true when the calling thread holds a ranked mutex of this rank (always
 // false in release builds, where nothing is tracked). For checks such as "no callback
 // runs under the object table".
-bool CurrentThreadHoldsLockRank(LockRank rank);
+[[nodiscard]] bool CurrentThreadHoldsLockRank(LockRank rank);
 
 #if ZEMRA_DEBUG_CHECKS
 // The bookkeeping behind the rank checks, for a ranked lock that is not a Mutex: the

@@ -38,8 +38,8 @@ public:
     void SetPriority(int32_t priority);
     int32_t GetPriority() const { return m_Priority; }
 
-    bool IsRunning() const { return m_Running.load(std::memory_order_acquire); }
-    bool IsQuitSignaled() const { return m_QuitSignaled.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsRunning() const { return m_Running.load(std::memory_order_acquire); }
+    [[nodiscard]] bool IsQuitSignaled() const { return m_QuitSignaled.load(std::memory_order_acquire); }
     void SetName(const char* name) { m_Name = name; }
     const char* GetName() const { return m_Name; }
     // The operating system's default priority of the thread once it was created.
@@ -56,9 +56,9 @@ public:
     // Adding a pair that is already there changes nothing; at most kMaxThreadHooks pairs.
     using ThreadHook = void (*)();
     static constexpr int kMaxThreadHooks = 4;
-    static bool AddThreadHooks(ThreadHook onStart, ThreadHook onEnd);
+    [[nodiscard]] static bool AddThreadHooks(ThreadHook onStart, ThreadHook onEnd);
     static void RemoveThreadHooks(ThreadHook onStart, ThreadHook onEnd);
-    static bool HasThreadHooks();
+    [[nodiscard]] static bool HasThreadHooks();
 
     // The scheduling calls, replaceable so tests can give a policy its own range.
     struct SchedulingInterface
@@ -70,7 +70,7 @@ public:
     };
     static void SetSchedulingInterface(const SchedulingInterface* scheduling); // null restores POSIX
     // False while the POSIX calls are in use.
-    static bool HasSchedulingInterface();
+    [[nodiscard]] static bool HasSchedulingInterface();
 
 private:
     static void* ThreadWrapper(void* self);

@@ -20,7 +20,7 @@ public:
     void Notify();
     // Answers true as soon as Notify has run since `seen` was read (at once when it already
     // has), false when `seconds` passed without it.
-    bool WaitFor(uint64_t seen, double seconds);
+    [[nodiscard]] bool WaitFor(uint64_t seen, double seconds);
 
 private:
     pthread_mutex_t m_Mutex;

@@ -4,6 +4,9 @@
 #include "base/Utilities/StringUtilities.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -44,6 +47,14 @@ bool IsMainThread()
 void ReportIfNotMainThread(const char* operation, const char* note)
 {
     if (IsMainThreadRecorded() && !IsMainThread())
-        ErrorString(FormatString("%s is for the main thread only%s", operation, note));
+    {
+        const std::string message = FormatString("%s is for the main thread only%s", operation, note);
+        ErrorString(message);
+        // A call from the wrong thread races the main thread's state: debug builds stop at it,
+        // saying why where an abort is read.
+        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fflush(stderr);
+        std::abort();
+    }
 }
 } // namespace CurrentThread

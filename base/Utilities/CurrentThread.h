@@ -16,12 +16,12 @@ void RecordMainThread();
 ThreadId GetMainThreadID();
 // True when the calling thread is the recorded main thread. Before any thread was
 // recorded, no thread is the main thread.
-bool IsMainThread();
+[[nodiscard]] bool IsMainThread();
 // True once RecordMainThread ran.
-bool IsMainThreadRecorded();
-// Logs the error "<operation> is for the main thread only<note>" when called from another
-// thread once a main thread is recorded (before that, no thread is wrong). Reports and goes
-// on, as the other debug checks do. Use ASSERT_MAIN_THREAD, which release builds drop.
+[[nodiscard]] bool IsMainThreadRecorded();
+// Logs the error "<operation> is for the main thread only<note>" and aborts when called from
+// another thread once a main thread is recorded (before that, no thread is wrong). Use
+// ASSERT_MAIN_THREAD, which release builds drop.
 void ReportIfNotMainThread(const char* operation, const char* note = "");
 } // namespace CurrentThread
 

@@ -73,7 +73,7 @@ using Function = void (*)();
 [[nodiscard]] bool Add(FrameStage stage, const char* name, Function function);
 // False when the stage holds no hook of that name. A hook may remove itself or others
 // while its stage runs.
-bool Remove(FrameStage stage, const char* name);
+[[nodiscard]] bool Remove(FrameStage stage, const char* name);
 int32_t GetHookCount(FrameStage stage);
 // Runs the hooks of one stage; an empty stage does nothing.
 void RunStage(FrameStage stage);

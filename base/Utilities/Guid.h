@@ -8,7 +8,7 @@ struct GUID
 {
     uint32_t data[4] = {0, 0, 0, 0};
 
-    bool IsValid() const { return (data[0] | data[1] | data[2] | data[3]) != 0; }
+    [[nodiscard]] bool IsValid() const { return (data[0] | data[1] | data[2] | data[3]) != 0; }
     friend bool operator==(const GUID& a, const GUID& b)
     {
         return a.data[0] == b.data[0] && a.data[1] == b.data[1] && a.data[2] == b.data[2] &&

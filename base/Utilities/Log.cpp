@@ -169,6 +169,12 @@ bool HasLogEntryObserver()
     return gEntryObserver.load(std::memory_order_acquire) != nullptr;
 }
 
+LogEntryObserver GetLogEntryObserver(void** userData)
+{
+    *userData = gEntryObserverData.load(std::memory_order_acquire);
+    return gEntryObserver.load(std::memory_order_acquire);
+}
+
 void ConsoleVPrintf(int level, const char* format, va_list arguments)
 {
     LogOutputHook hook = gOutputHook.load(std::memory_order_acquire);

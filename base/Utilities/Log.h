@@ -59,17 +59,17 @@ using LogMessagePreprocessor = void (*)(const std::string& message, std::string&
 // (StartupDriver.h): setting one begins a run when there is none, Shutdown forgets both, and
 // outside a run none is called. Main thread.
 void SetLogMessageCallback(LogMessagePreprocessor preprocessor);
-bool HasLogMessageCallback();
+[[nodiscard]] bool HasLogMessageCallback();
 
 using ScriptLogCallback = void (*)(const std::string& message, const std::string& strippedStackTrace,
                                    int type);
 void SetScriptLogCallback(ScriptLogCallback callback, bool allowOffMainThread);
-bool HasScriptLogCallback();
+[[nodiscard]] bool HasScriptLogCallback();
 
 // Answers 0 to suppress the console output of that entry.
 using LogOutputHook = int (*)(int level, const char* format, va_list arguments);
 void SetLogOutputHook(LogOutputHook hook);
-bool HasLogOutputHook();
+[[nodiscard]] bool HasLogOutputHook();
 
 // Sees every classified entry the log core prints, after the scripts' callback and
 // before the console: (mode, console text, console level, instance ID of the object
@@ -78,7 +78,10 @@ bool HasLogOutputHook();
 using LogEntryObserver = bool (*)(int mode, const char* consoleText, int consoleLevel, int instanceId,
                                   void* userData);
 void SetLogEntryObserver(LogEntryObserver observer, void* userData);
-bool HasLogEntryObserver();
+[[nodiscard]] bool HasLogEntryObserver();
+// The observer installed now (null for none) and its user data, so that one installed for a
+// while can put the one before it back.
+LogEntryObserver GetLogEntryObserver(void** userData);
 
 void ConsoleVPrintf(int level, const char* format, va_list arguments);
 void PrintConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -15,7 +15,7 @@ template <class Owner> struct OwnedListNode
     explicit OwnedListNode(Owner* nodeOwner = nullptr) : owner(nodeOwner) {}
     OwnedListNode(const OwnedListNode&) = delete;
     OwnedListNode& operator=(const OwnedListNode&) = delete;
-    bool IsInList() const { return prev != nullptr; }
+    [[nodiscard]] bool IsInList() const { return prev != nullptr; }
     void MakeEmptyHead()
     {
         prev = this;

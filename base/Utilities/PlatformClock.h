@@ -16,4 +16,4 @@ double GetTimeSinceStartup();
 // thread, while no other thread reads the clock.
 void SetMonotonicClockSource(MonotonicClockSource source);
 // False while CLOCK_MONOTONIC is read.
-bool HasMonotonicClockSource();
+[[nodiscard]] bool HasMonotonicClockSource();

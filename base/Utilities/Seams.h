@@ -84,7 +84,7 @@ struct State
 // False (and an error logged) for a declaration without a name, owner, probe or note, or a
 // name already declared with other values; true when declared, or declared before alike.
 [[nodiscard]] bool Declare(const Declaration& declaration);
-bool IsDeclared(const char* name);
+[[nodiscard]] bool IsDeclared(const char* name);
 // Every declared seam with its state now, by name.
 std::vector<State> List();
 // One line per seam, by name: "name | owner | kind | filled/empty | note".

@@ -2,6 +2,7 @@
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
+#include "base/Utilities/ThreadSafetyAnnotations.h"
 
 #include <atomic>
 #include <cerrno>
@@ -16,10 +17,34 @@
 
 namespace
 {
-std::mutex gLock;
-bool gFileLoaded = false;
+// base/Threads stands on this folder, so its Mutex is out of reach here: the settings' own lock,
+// annotated like it so that the analysis checks what it guards.
+class CAPABILITY("mutex") SettingsLock
+{
+public:
+    void Lock() ACQUIRE() { m_Mutex.lock(); }
+    void Unlock() RELEASE() { m_Mutex.unlock(); }
+
+private:
+    std::mutex m_Mutex;
+};
+
+class SCOPED_CAPABILITY SettingsGuard
+{
+public:
+    explicit SettingsGuard(SettingsLock& lock) ACQUIRE(lock) : m_Lock(lock) { m_Lock.Lock(); }
+    ~SettingsGuard() RELEASE() { m_Lock.Unlock(); }
+    SettingsGuard(const SettingsGuard&) = delete;
+    SettingsGuard& operator=(const SettingsGuard&) = delete;
+
+private:
+    SettingsLock& m_Lock;
+};
+
+SettingsLock gLock;
+bool gFileLoaded GUARDED_BY(gLock) = false;
 // Looked up by string_view (std::less<>): a look-up makes no string of its key.
-std::map<std::string, std::string, std::less<>> gFileValues;
+std::map<std::string, std::string, std::less<>> gFileValues GUARDED_BY(gLock);
 std::atomic<Settings::ValueSource> gValueSource{nullptr};
 
 std::string Trim(const std::string& text)
@@ -32,7 +57,7 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-void LoadFileLocked()
+void LoadFileLocked() REQUIRES(gLock)
 {
     if (gFileLoaded)
         return;
@@ -101,7 +126,7 @@ std::optional<std::string> Lookup(const char* key)
         if (source(key, value))
             return value;
     }
-    std::lock_guard<std::mutex> guard(gLock);
+    SettingsGuard guard(gLock);
     if (const char* fromEnvironment = GetEnvironmentForKey(key))
         return std::string(fromEnvironment);
     LoadFileLocked();
@@ -167,7 +192,7 @@ bool Has(const char* key)
 
 void Reload()
 {
-    std::lock_guard<std::mutex> guard(gLock);
+    SettingsGuard guard(gLock);
     gFileLoaded = false;
 }
 

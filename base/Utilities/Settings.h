@@ -20,8 +20,8 @@ std::string GetString(const char* key, const char* defaultValue);
 // Answers the default when the text is not a whole decimal integer.
 int64_t GetInt(const char* key, int64_t defaultValue);
 // "1", "true", "yes", "on" are true; "0", "false", "no", "off" false (any case); else the default.
-bool GetBool(const char* key, bool defaultValue);
-bool Has(const char* key);
+[[nodiscard]] bool GetBool(const char* key, bool defaultValue);
+[[nodiscard]] bool Has(const char* key);
 
 // Re-reads the settings file on next use (after ZEMRA_SETTINGS_FILE changed).
 void Reload();
@@ -29,7 +29,7 @@ void Reload();
 // from any thread that reads a setting, so it must be thread-safe. Null removes it.
 using ValueSource = bool (*)(const char* key, std::string& value);
 void SetValueSource(ValueSource source);
-bool HasValueSource();
+[[nodiscard]] bool HasValueSource();
 // The environment variable name that overrides a key.
 std::string EnvironmentNameForKey(const char* key);
 } // namespace Settings

@@ -55,13 +55,13 @@ void Register(StartupLevel level, const char* name, Function startUp, Function c
 // clean-up runs at Shutdown and must cope with a partial start. Called before Run (a refused
 // registration or seam declaration), no step runs.
 void Fail();
-bool HasFailed();
+[[nodiscard]] bool HasFailed();
 // Cleans up every step that ran, last first, empties the frame hook table and forgets
 // every registration, every declared seam (Seams.h) and a failure.
 void Shutdown();
 // The highest level that ran completely; -1 before the first Run.
 int32_t GetReachedLevel();
-bool IsRegistered(const char* name);
+[[nodiscard]] bool IsRegistered(const char* name);
 int32_t GetRegisteredStepCount();
 // One line "level | step" for each step that has started, in the order it started; then the
 // registered steps whose level has not run yet, marked "| not started". The player's tests

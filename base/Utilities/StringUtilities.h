@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-bool BeginsWith(const char* text, const char* prefix);
+[[nodiscard]] bool BeginsWith(const char* text, const char* prefix);
 // Byte-wise comparison; the difference of the first differing bytes taken as signed chars.
 int StrCmp(const char* a, const char* b);
 // As StrCmp after mapping 'A'..'Z' to 'a'..'z' (no other folding).
@@ -37,7 +37,7 @@ inline std::vector<std::string> SplitString(const std::string& text, char separa
 
 // Reads 2 * byteCount hexadecimal characters (either case) into bytes. Answers false,
 // leaving bytes untouched, when the text is shorter or holds a non-hexadecimal character.
-bool HexStringToBytes(const char* text, size_t byteCount, uint8_t* bytes);
+[[nodiscard]] bool HexStringToBytes(const char* text, size_t byteCount, uint8_t* bytes);
 // 2 * count lower-case digits, high nibble first.
 std::string BytesToHexString(const void* bytes, size_t count);
 // The same digits into a caller buffer of 2 * count characters, without a terminator.

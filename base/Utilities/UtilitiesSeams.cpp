@@ -16,8 +16,10 @@ void DeclareUtilitiesSeams()
     ZEMRA_DECLARE_SEAM(
         SetLogOutputHook, SeamKind::Optional, StartupLevel::Core, &HasLogOutputHook,
         "tools and tests keeping or quietening console lines; empty: standard output (the player)");
-    ZEMRA_DECLARE_SEAM(SetLogEntryObserver, SeamKind::Optional, StartupLevel::Core, &HasLogEntryObserver,
-                       "tests capturing log entries (LogCapture); empty: none");
+    ZEMRA_DECLARE_SEAM(
+        SetLogEntryObserver, SeamKind::Optional, StartupLevel::Core, &HasLogEntryObserver,
+        "the test main's listener (an error nothing captured fails the test) and tests capturing "
+        "log entries (LogCapture); empty: none (the player)");
     ZEMRA_DECLARE_SEAM(
         SetMonotonicClockSource, SeamKind::Optional, StartupLevel::Core, &HasMonotonicClockSource,
         "the player's clock option (the shell's manual clock) or a test's clock; empty: CLOCK_MONOTONIC");

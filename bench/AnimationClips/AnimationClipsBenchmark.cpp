@@ -88,14 +88,14 @@ public:
             {
                 Zemra::GameObject* child =
                     Zemra::CreateGameObjectWithComponents(BonePath(bone).c_str(), {"Transform"});
-                child->QueryTransform()->SetParent(root->QueryTransform(), Zemra::kLocalPositionStays);
+                (void)child->QueryTransform()->SetParent(root->QueryTransform(), Zemra::kLocalPositionStays);
             }
             auto* animation = static_cast<Zemra::Animation*>(
                 Zemra::AddComponentUnchecked(*root, ClassID(Animation), nullptr, nullptr));
             for (Zemra::AnimationClip* clip : {m_A, m_B})
                 animation->AddClip(clip, clip->GetName(), Zemra::Animation::kNoFirstFrame,
                                    Zemra::Animation::kNoLastFrame, false);
-            animation->Play("a", Zemra::Animation::kStopSameLayer);
+            (void)animation->Play("a", Zemra::Animation::kStopSameLayer);
             animation->GetState("a")->SetWeight(kWeightA);
             Zemra::AnimationState* b = animation->GetState("b");
             b->SetEnabled(true);

@@ -84,7 +84,7 @@ public:
             for (int bone = 1; bone < kBones; ++bone)
             {
                 GameObject* child = CreateGameObjectWithComponents(BoneName(bone).c_str(), {"Transform"});
-                child->QueryTransform()->SetParent(root->QueryTransform(), kLocalPositionStays);
+                (void)child->QueryTransform()->SetParent(root->QueryTransform(), kLocalPositionStays);
             }
             auto* animator =
                 static_cast<Animator*>(AddComponentUnchecked(*root, ClassID(Animator), nullptr, nullptr));
@@ -140,7 +140,7 @@ private:
         constant.m_StartTime = 0.f;
         constant.m_StopTime = 1.f;
         constant.m_LoopTime = true;
-        clip->SetMuscleClip(constant, bindings);
+        (void)clip->SetMuscleClip(constant, bindings);
         return clip;
     }
 
@@ -166,9 +166,9 @@ private:
         b.SetPointerArray(constant->m_StateMachineCount, constant->m_StateMachineArray,
                           std::vector<kinemot::StateMachineConstant*>{base, wave});
         auto* controller = CreateObjectFromCode<AnimatorController>(kMemAnimation);
-        controller->SetControllerConstant(*constant,
-                                          {PPtr<AnimationClip>(m_Clips[0]), PPtr<AnimationClip>(m_Clips[1]),
-                                           PPtr<AnimationClip>(m_Clips[2])});
+        (void)controller->SetControllerConstant(*constant, {PPtr<AnimationClip>(m_Clips[0]),
+                                                            PPtr<AnimationClip>(m_Clips[1]),
+                                                            PPtr<AnimationClip>(m_Clips[2])});
         return controller;
     }
 

@@ -205,8 +205,8 @@ void BM_StepKitOnly(benchmark::State& state)
              [&]
              {
                  world.scene->simulate(0.02f);
-                 world.scene->flushStream();
-                 world.scene->fetchResults(1, true);
+                 (void)world.scene->flushStream();
+                 (void)world.scene->fetchResults(1, true);
              });
 }
 BENCHMARK(BM_StepKitOnly)->Unit(benchmark::kMicrosecond);

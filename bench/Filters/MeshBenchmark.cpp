@@ -72,7 +72,8 @@ void Rebuild(Mesh& mesh, const Geometry& g)
     mesh.SetNormals(nullptr, 0);
     mesh.SetTangents(nullptr, 0);
     mesh.SetSubMeshCount(1, true);
-    mesh.SetTriangles(g.triangles.data(), static_cast<uint32_t>(g.triangles.size()), 0, kPrimitiveTriangles);
+    (void)mesh.SetTriangles(g.triangles.data(), static_cast<uint32_t>(g.triangles.size()), 0,
+                            kPrimitiveTriangles);
     mesh.RecalculateBounds();
     mesh.GetVBO(0x0D);
 }

@@ -133,9 +133,9 @@ void BM_RasteriseIntoTexture(benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        font->ResetCachedTexture();
+        (void)font->ResetCachedTexture();
         state.ResumeTiming();
-        font->CacheFontForText(glyphs.data(), int32_t(glyphs.size()), kSize, 0, {});
+        (void)font->CacheFontForText(glyphs.data(), int32_t(glyphs.size()), kSize, 0, {});
     }
     state.SetItemsProcessed(state.iterations() * int64_t(glyphs.size()));
 }

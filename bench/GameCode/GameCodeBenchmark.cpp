@@ -60,7 +60,7 @@ struct World
         transform->Reset();
         go->SetSelfActiveInternal(active);
         if (parent != nullptr)
-            transform->SetParent(parent, kLocalPositionStays | kDisableTransformMessage);
+            (void)transform->SetParent(parent, kLocalPositionStays | kDisableTransformMessage);
         objects.push_back(go);
         objects.push_back(transform);
         return go;

@@ -38,7 +38,8 @@ void BM_EncodeFrame(benchmark::State& state)
     ByteArray frame;
     for (auto _ : state)
     {
-        SocketCalculate::PackageMyMessage(182, 0, payload, frame);
+        if (!SocketCalculate::PackageMyMessage(182, 0, payload, frame))
+            state.SkipWithError("the frame was not built");
         benchmark::DoNotOptimize(frame.data());
     }
     state.SetItemsProcessed(state.iterations());
@@ -54,7 +55,8 @@ void BM_DecodeFrame(benchmark::State& state)
     SocketCalculate::SetDebugLog(false);
     SocketCalculate::SetPayloadEncryption(encrypt);
     ByteArray frame;
-    SocketCalculate::PackageMyMessage(182, 0, Payload(), frame);
+    if (!SocketCalculate::PackageMyMessage(182, 0, Payload(), frame))
+        state.SkipWithError("the frame was not built");
     SocketClass::MessageStruct message;
     for (auto _ : state)
     {
@@ -74,19 +76,23 @@ void BM_Reassembly(benchmark::State& state)
     GameNetRun net;
     SocketCalculate::SetPayloadEncryption(true);
     ByteArray frame;
-    SocketCalculate::PackageMyMessage(182, 0, Payload(), frame);
+    if (!SocketCalculate::PackageMyMessage(182, 0, Payload(), frame))
+        state.SkipWithError("the frame was not built");
     ByteArray stream;
     for (int i = 0; i < 256; ++i)
         stream.insert(stream.end(), frame.begin(), frame.end());
     std::vector<ByteArray> frames;
-    std::string error;
     for (auto _ : state)
     {
         SocketClass::FrameReassembly reassembly(1 << 20);
         frames.clear();
         for (size_t offset = 0; offset < stream.size(); offset += 2048)
-            reassembly.MsgAdd(stream.data() + offset, std::min<size_t>(2048, stream.size() - offset), frames,
-                              error);
+        {
+            const Status added = reassembly.MsgAdd(stream.data() + offset,
+                                                   std::min<size_t>(2048, stream.size() - offset), frames);
+            if (!added)
+                state.SkipWithError(added.Error().c_str());
+        }
         benchmark::DoNotOptimize(frames.data());
     }
     state.SetItemsProcessed(state.iterations() * 256);
@@ -136,7 +142,11 @@ void BM_LoopbackRoundTrip(benchmark::State& state)
     for (auto _ : state)
     {
         const size_t before = delivered;
-        client.SendOneceMsg(1, payload, 0);
+        if (!client.SendOneceMsg(1, payload, 0))
+        {
+            state.SkipWithError("the client refused the message");
+            break;
+        }
         while (delivered == before)
             client.Update(); // the frame loop, polled as fast as it can go
     }

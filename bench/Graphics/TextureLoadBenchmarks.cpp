@@ -119,7 +119,7 @@ struct Fixture
                 WriteTransfer write(0);
                 write.SetOutput(&sink);
                 texture->TransferWrite(write);
-                write.CompleteWriting();
+                (void)write.CompleteWriting();
                 builder.AddObject(i + 1, ClassID(Texture2D), bytes);
                 DeleteObject(texture);
             }

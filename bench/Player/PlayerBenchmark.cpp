@@ -137,7 +137,7 @@ public:
         if (!m_Behaviours.empty())
             return;
         AddScripts(kBehaviourCount);
-        PlayerLoop(false, true, nullptr);
+        (void)PlayerLoop(false, true, nullptr);
     }
     // Once: one coroutine on each behaviour.
     void EnsureCoroutines()

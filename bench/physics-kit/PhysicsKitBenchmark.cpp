@@ -92,8 +92,8 @@ void BM_FallingBoxesStep(benchmark::State& state)
             state.ResumeTiming();
         }
         world->scene->simulate(0.02f);
-        world->scene->flushStream();
-        world->scene->fetchResults(1, true);
+        (void)world->scene->flushStream();
+        (void)world->scene->fetchResults(1, true);
         ++steps;
     }
     delete world;

@@ -133,7 +133,7 @@ public:
         Native(m_UIRoot).SetActive(ui);
         Native(m_Direct).SetActive(!ui);
         for (int i = 0; i < 3; ++i)
-            PlayerLoop(false, true, nullptr);
+            (void)PlayerLoop(false, true, nullptr);
     }
     // Moves the next kMovedPerFrame widgets by one pixel, back and forth.
     void MoveSome()
@@ -201,7 +201,7 @@ private:
         }
         // Started and batched.
         for (int i = 0; i < 3; ++i)
-            PlayerLoop(false, true, nullptr);
+            (void)PlayerLoop(false, true, nullptr);
 
         // The same geometry, pre-built: one mesh per draw call the panels made, drawn as it is.
         GameObject* direct = GameObject::New("Direct");

@@ -30,13 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::vector<uint8_t> read(stream + offset,
                                         stream + std::min(input.RestSize(), offset + readSize));
         std::vector<ByteArray> frames;
-        std::string error;
-        const bool ok = reassembly.MsgAdd(read.data(), read.size(), frames, error);
+        const Status added = reassembly.MsgAdd(read.data(), read.size(), frames);
+        const bool ok = added.HasValue();
         for (const ByteArray& frame : frames)
         {
-            SocketClass::MessageStruct message;
-            SocketClass::SocketCalculate::UnzipMyMessage(frame.data(), frame.size(), decrypt, key, message,
-                                                         &error);
+            const Expected<SocketClass::MessageStruct> message =
+                SocketClass::SocketCalculate::UnzipMyMessage(frame.data(), frame.size(), decrypt, key);
+            (void)message.HasValue(); // a frame that does not decode is dropped, as the client does
         }
         if (!ok)
             break;

@@ -20,9 +20,10 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
             for (const NullableBytes& payload : {NullableBytes(ByteArray(json.begin(), json.end())),
                                                  NullableBytes(ByteArray()), NullableBytes()})
             {
-                ByteArray frame;
-                if (SocketCalculate::PackageMyMessage(mainId++, payload, encrypt, key, frame))
-                    bytes.insert(bytes.end(), frame.begin(), frame.end());
+                const Expected<ByteArray> frame =
+                    SocketCalculate::PackageMyMessage(mainId++, payload, encrypt, key);
+                if (frame)
+                    bytes.insert(bytes.end(), frame->begin(), frame->end());
             }
             seeds.Add(std::string(encrypt ? "encrypted" : "plain") + "-read" + std::to_string(readSize + 1),
                       std::move(bytes));

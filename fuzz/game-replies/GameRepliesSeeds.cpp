@@ -14,12 +14,13 @@ void AddFrame(FuzzSeeds& seeds, const std::string& name, bool login, int32_t mai
 {
     for (const bool encrypt : {false, true})
     {
-        ByteArray frame;
-        if (!SocketCalculate::PackageMyMessage(mainId, NullableBytes(ByteArray(text.begin(), text.end())),
-                                               encrypt, SocketCalculate::PayloadKey(), frame))
+        const Expected<ByteArray> frame =
+            SocketCalculate::PackageMyMessage(mainId, NullableBytes(ByteArray(text.begin(), text.end())),
+                                              encrypt, SocketCalculate::PayloadKey());
+        if (!frame)
             continue;
         std::vector<uint8_t> bytes{uint8_t((encrypt ? 1 : 0) | (login ? 2 : 0))};
-        bytes.insert(bytes.end(), frame.begin(), frame.end());
+        bytes.insert(bytes.end(), frame->begin(), frame->end());
         seeds.Add(name + (encrypt ? "-encrypted" : ""), std::move(bytes));
     }
 }

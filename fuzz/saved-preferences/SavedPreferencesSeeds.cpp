@@ -9,11 +9,12 @@ namespace
 {
 std::string Entry(const std::string& name, const std::string& value)
 {
-    std::string key, stored;
-    SaveDate::CalculateKey(name, key);
-    if (!AES::EncryptBase64(value, key, stored))
+    std::string key;
+    const Expected<std::string> stored =
+        SaveDate::CalculateKey(name, key) ? AES::EncryptBase64(value, key) : Failure("the name gives no key");
+    if (!stored)
         __builtin_trap(); // a seed must hold a value that decodes
-    return std::string(1, char(name.size())) + name + stored;
+    return std::string(1, char(name.size())) + name + *stored;
 }
 } // namespace
 

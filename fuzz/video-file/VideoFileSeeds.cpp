@@ -11,7 +11,7 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     one.framesPerSecond = 30;
     one.frameCount = 1;
     one.pixels = {0xFF102030};
-    seeds.Add("one-pixel", WriteVideoFile(one));
+    seeds.Add("one-pixel", WriteVideoFile(one).Value());
 
     VideoFile three;
     three.width = 4;
@@ -20,5 +20,5 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     three.frameCount = 3;
     for (uint32_t i = 0; i < 24; ++i)
         three.pixels.push_back(0xFF000000u | i * 0x010203u);
-    seeds.Add("three-frames", WriteVideoFile(three));
+    seeds.Add("three-frames", WriteVideoFile(three).Value());
 }

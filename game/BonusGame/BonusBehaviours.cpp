@@ -158,7 +158,7 @@ public:
         const float x = BonusAlive(slots[slot]) ? slots[slot]->transform()->position().x : 0.0f;
         s->Go_longzhu->transform()->set_position(Vector3(x, -2.4f, -7));
         if (auto* animation = s->Go_longzhu->GetComponent<ZemraEngine::Animation>(); BonusAlive(animation))
-            animation->Play();
+            (void)animation->Play();
     }
     void PlayLandingSound() override
     {

@@ -5,7 +5,7 @@
 #include "game/BonusGame/BonusGameState.h"
 #include "game/BonusGame/SearchPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
-#include "game/Lobby/LobbyState.h"
+#include "game/Lobby/LobbyStartup.h"
 
 namespace
 {

@@ -124,7 +124,7 @@ void SearchPanelController_Phone::OnBeginPress()
     m_BeginSent = true;
     m_View.ShowBeginButton(false);
     m_View.SpinJewels(false);
-    JsonEvent::SendJsonMsg(MsgID::BonusGame);
+    (void)JsonEvent::SendJsonMsg(MsgID::BonusGame);
 }
 
 void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
@@ -202,7 +202,7 @@ void SearchPanelController_Phone::Clearing()
 
 void SearchPanelController_Phone::OnBtn_BackHallClick()
 {
-    JsonEvent::SendJsonMsg(MsgID::BonusGameExit);
+    (void)JsonEvent::SendJsonMsg(MsgID::BonusGameExit);
     LevelEvent("finish");
     LoadScene("2_Hall");
 }

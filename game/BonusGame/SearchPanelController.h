@@ -138,7 +138,7 @@ public:
     const SceneState::Texts& Options() const { return SearchClass::str_dragonOption; }
     int32_t TargetSlot() const { return searchClass.int_targetPos; }
     const BonusBoard::Path& Path() const { return m_Path; }
-    bool BeginSent() const { return m_BeginSent; }
+    [[nodiscard]] bool BeginSent() const { return m_BeginSent; }
 
 private:
     void LoadScene(const std::string& name);

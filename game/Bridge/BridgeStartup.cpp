@@ -32,7 +32,7 @@ void StartBridge()
         [](int iAwakeKey)
         {
             if (BridgeState* running = GetBridgeState())
-                running->sdk.getStart(iAwakeKey);
+                (void)running->sdk.getStart(iAwakeKey);
         });
 }
 

@@ -171,7 +171,7 @@ zrt::Enumerator HttpWeb::Post(zrt::String* url, zrt::String* body)
 
 void HttpWeb::CallPhone(int32_t)
 {
-    OperatorAlerts::CallPhone(std::time(nullptr));
+    (void)OperatorAlerts::CallPhone(std::time(nullptr));
 }
 
 ZEMRA_STATE_FIELD(HttpWeb, httpWeb, GetBridgeFields())

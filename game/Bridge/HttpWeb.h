@@ -62,11 +62,11 @@ std::string AlertTime(std::time_t when);
 // The standard login-failure alert (no cause given) at `when`, by e-mail to the first operator
 // address and by phone to the first operator number. False (one warning) when the service's
 // address or the operator's address and number are not configured, or the slot is empty.
-bool CallPhone(std::time_t when);
+[[nodiscard]] bool CallPhone(std::time_t when);
 
 void Set(IOperatorAlerts* alerts);
 IOperatorAlerts* Get();
-bool Has();
+[[nodiscard]] bool Has();
 } // namespace OperatorAlerts
 
 // The engine behaviour that runs the requests. The object is made on first use, kept across

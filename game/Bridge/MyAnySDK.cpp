@@ -61,9 +61,9 @@ void MyAnySDK::IAPExternalCall(const std::string& msg)
 {
     LogString("### 支付监听IAPExternalCall(" + msg + ")");
     JsonEvent::getInstance();
-    JsonEvent::SendJsonMsg(MsgID::Points);
+    (void)JsonEvent::SendJsonMsg(MsgID::Points);
     JsonEvent::getInstance();
-    JsonEvent::SendJsonMsg(MsgID::VipState);
+    (void)JsonEvent::SendJsonMsg(MsgID::VipState);
 }
 
 void MyAnySDK::payForProduct(const std::string& Product_Id, const std::string& Product_Name,

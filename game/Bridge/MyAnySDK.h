@@ -11,7 +11,7 @@ class MyAnySDK
 {
 public:
     // Selects credential set 0, 1 or 2; any other value is an error (logged) and selects none.
-    bool getStart(int32_t iAwakeKey);
+    [[nodiscard]] bool getStart(int32_t iAwakeKey);
     // The user-system listener: the text without line breaks goes to the log.
     static void UserExternalCall(const std::string& AnySDKmsg);
     // The payment listener: asks the server for the player's points (113) and VIP state (158).
@@ -21,12 +21,12 @@ public:
     // "<any>#<cash>#<coin>[#...]": reports the payment of parts 1 and 2 to the analytics. A text
     // with fewer than three parts, or parts that are not decimal numbers, reports nothing and
     // answers false with one error line.
-    static bool GetMoneyByTpOrderNo(const std::string& Value);
+    [[nodiscard]] static bool GetMoneyByTpOrderNo(const std::string& Value);
     static void AnySDK_login() {}
-    static bool AnySDK_logout() { return false; }
-    static bool AnySDK_accountSwitch() { return false; }
-    static bool AnySDK_getAnnouncementInfo() { return false; }
-    static bool AnySDK_exit();
+    [[nodiscard]] static bool AnySDK_logout() { return false; }
+    [[nodiscard]] static bool AnySDK_accountSwitch() { return false; }
+    [[nodiscard]] static bool AnySDK_getAnnouncementInfo() { return false; }
+    [[nodiscard]] static bool AnySDK_exit();
     static void AnySDK_enterPlatform();
     static void AnySDK_showToolBar();
     static void AnySDK_hideToolBar();

@@ -158,8 +158,8 @@ public:
 
     // Null entries (or a null slot) log what could not be sent.
     static void SetShellEntryPoints(const ShellEntryPoints* entryPoints);
-    static bool HasShellEntryPoints();
+    [[nodiscard]] static bool HasShellEntryPoints();
     // Null: analytics reports are dropped.
     static void SetAnalytics(IAnalytics* analytics);
-    static bool HasAnalytics();
+    [[nodiscard]] static bool HasAnalytics();
 };

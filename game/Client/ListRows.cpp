@@ -74,8 +74,8 @@ void Btn_ApplicantionInfo::OnBtn_NoClick()
 
 void Btn_ApplicantionInfo::Answer()
 {
-    JsonEvent::getInstance().SendJsonMsg("guildID", "applyID", "isAgree", ClubClass::ClubID, applyID,
-                                         std::to_string(isAgree), MsgID::GuildApplicationDecision);
+    (void)JsonEvent::getInstance().SendJsonMsg("guildID", "applyID", "isAgree", ClubClass::ClubID, applyID,
+                                               std::to_string(isAgree), MsgID::GuildApplicationDecision);
 }
 
 void Btn_ClubMemberInfo::OnClick()
@@ -191,7 +191,8 @@ void Ranklist_LikeOrUnLike::Vote(bool like)
     else
         WarningString("Ranklist_LikeOrUnLike: the shown points are not a number; left as they are");
     LogString(std::string(like ? "赞————玩家ID" : "踩————玩家ID") + str_UserID);
-    JsonEvent::getInstance().SendJsonMsg("UserID", "Type", str_UserID, like ? "1" : "0", MsgID::RanklistLike);
+    (void)JsonEvent::getInstance().SendJsonMsg("UserID", "Type", str_UserID, like ? "1" : "0",
+                                               MsgID::RanklistLike);
     m_Widgets.SetButtonEnabled("Btn_Like", false);
     m_Widgets.SetButtonEnabled("Btn_UnLike", false);
     m_FlashLeft = kFlashSeconds;

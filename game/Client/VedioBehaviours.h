@@ -31,7 +31,7 @@ public:
     static VedioPanel* Panel();
     // What the panel reaches of the main game (its close, tips, upload panel and slot).
     static void SetMainGameHooks(VedioPanelHooks hooks);
-    static bool HasMainGameHooks();
+    [[nodiscard]] static bool HasMainGameHooks();
 
     // The widgets, found in Awake.
     ZemraEngine::GameObject* Go_VedioPanel = nullptr;

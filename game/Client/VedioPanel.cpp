@@ -85,7 +85,7 @@ void MyVedioInfo::OnBtn_DeleteClick()
         return;
     const std::string kept = VedioPanel::RemoveVedioKey(stored, str_DataKey);
     GameClass::str_Game_VedioKey = kept;
-    SaveDate::SetString(key, kept);
+    (void)SaveDate::SetString(key, kept);
     m_Widgets.Destroy();
     if (const ListRowHooks* hooks = ListRows::Hooks(); hooks != nullptr && hooks->repositionMyVedioGrid)
         hooks->repositionMyVedioGrid();
@@ -107,7 +107,7 @@ void PublicVedioInfo::OnBtn_PlayVedioClick()
         panel->View().SetCloseEnabled(false);
         panel->SelectVedio(str_VedioID);
     }
-    JsonEvent::getInstance().SendJsonMsg("VedioID", str_VedioID, MsgID::PlayVideo);
+    (void)JsonEvent::getInstance().SendJsonMsg("VedioID", str_VedioID, MsgID::PlayVideo);
 }
 
 // ---- Panel ----
@@ -162,13 +162,13 @@ void VedioPanel::OnTg_MyVedioClick()
 void VedioPanel::OnBtn_LoadMorePublicVedioClick()
 {
     ++int_Page;
-    JsonEvent::getInstance().SendJsonMsg("Page", std::to_string(int_Page), MsgID::PublicVideos);
+    (void)JsonEvent::getInstance().SendJsonMsg("Page", std::to_string(int_Page), MsgID::PublicVideos);
 }
 
 void VedioPanel::OnBtn_LoadMoreCommentClick()
 {
     ++int_CommentPage;
-    JsonEvent::getInstance().SendJsonMsg("Page", std::to_string(int_CommentPage), MsgID::VideoComments);
+    (void)JsonEvent::getInstance().SendJsonMsg("Page", std::to_string(int_CommentPage), MsgID::VideoComments);
 }
 
 void VedioPanel::OnBtn_SendClick()
@@ -178,8 +178,8 @@ void VedioPanel::OnBtn_SendClick()
         WarningString("VedioPanel: no video is chosen; the comment is not sent");
         return;
     }
-    JsonEvent::getInstance().SendJsonMsg("VedioID", "VedioComments", m_SelectedVedioID, m_View.CommentInput(),
-                                         MsgID::VideoComment);
+    (void)JsonEvent::getInstance().SendJsonMsg("VedioID", "VedioComments", m_SelectedVedioID,
+                                               m_View.CommentInput(), MsgID::VideoComment);
 }
 
 void VedioPanel::OnBtn_CloseVedioClick()
@@ -214,7 +214,7 @@ void VedioPanel::CreatMyVedioData()
     for (const std::string& name : SplitVedioText(stored, '&', true))
     {
         std::string recording;
-        SaveDate::GetString(name, recording);
+        (void)SaveDate::GetString(name, recording);
         IRowWidgets& widgets =
             m_View.NewEntry(IVedioView::List::MyVedio, std::to_string(kFirstEntryName + int_MyVedio));
         ++int_MyVedio;
@@ -371,7 +371,7 @@ void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)
         ShowTip("67");
         int_CommentPage = 0;
         OnBtn_LoadMoreCommentClick();
-        JsonEvent::SendJsonMsg(MsgID::PropCounts);
+        (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
         return;
     case MsgID::VideoComments:
     {

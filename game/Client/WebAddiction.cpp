@@ -41,7 +41,7 @@ void WebAddiction::Update(float deltaTime)
     for (int ticks = 0; m_NextTickIn <= 0 && ticks < kMaxTicksPerUpdate; ++ticks)
     {
         m_NextTickIn += kTickSeconds;
-        WebAddiction360();
+        (void)WebAddiction360();
     }
     if (m_NextTickIn <= 0)
         m_NextTickIn = kTickSeconds;

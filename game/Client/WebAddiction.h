@@ -20,7 +20,7 @@ public:
     // One tick: the client's count + 1, stored back, and the prompt when a threshold is met.
     // False (one error line) while the count is not a decimal integer, for example before the
     // server has reported one; the count is then left as it is.
-    bool WebAddiction360();
+    [[nodiscard]] bool WebAddiction360();
     // The platform's online level.
     void OnLineLevelBy360(const std::string& _str);
 

@@ -100,8 +100,8 @@ void DemoAgentDrill::Start()
 {
     m_Agent = gameObject()->GetComponent<ZemraEngine::NavMeshAgent>();
     m_Start = transform()->position();
-    if (ZemraEngine::Object::Alive(m_Agent))
-        m_Agent->SetDestination(target);
+    if (ZemraEngine::Object::Alive(m_Agent) && !m_Agent->SetDestination(target))
+        Log("has no way to its destination");
 }
 
 void DemoAgentDrill::Log(const char* what)
@@ -142,6 +142,7 @@ void DemoAgentDrill::Update()
     Log("arrived");
     if (m_Agent->Warp(m_Start))
         Log("warped");
-    m_Agent->SetDestination(target);
+    if (!m_Agent->SetDestination(target))
+        Log("has no way to its destination");
     m_Phase = 0;
 }

@@ -38,7 +38,7 @@ DiceEntry::~DiceEntry()
 void DiceEntry::Show()
 {
     m_View.SetText(Widget::LoginPoints, UserInfo::str_Hall_totalScore());
-    JsonEvent::SendJsonMsg(MsgID::Points);
+    (void)JsonEvent::SendJsonMsg(MsgID::Points);
 }
 
 void DiceEntry::CreateRoomBtnHandler()

@@ -22,7 +22,7 @@ void OpenDiceClubDole(IDiceView& view, const DiceServices& services, bool askPoi
     if (ParseInt32(ClubClass::str_ClubMsgRet) <= 0)
         return view.ShowDialog("请先加入公会", 2, 0, {});
     if (askPoints)
-        JsonEvent::SendJsonMsg(MsgID::Points);
+        (void)JsonEvent::SendJsonMsg(MsgID::Points);
     if (services.openClubDole)
         services.openClubDole(UserInfo::str_Hall_totalScore());
 }
@@ -49,8 +49,8 @@ void DiceMessageBus::Remove(IDiceListener* listener)
 
 void DiceMessageBus::SendEvent(const std::string& eventName, const SocketClass::MessageStruct& message)
 {
-    Dispatch(eventName, ToMsgID(message.MainID),
-             message.Data ? std::string(message.Data->begin(), message.Data->end()) : std::string());
+    (void)Dispatch(eventName, ToMsgID(message.MainID),
+                   message.Data ? std::string(message.Data->begin(), message.Data->end()) : std::string());
 }
 
 bool DiceMessageBus::Raise(const std::string& eventName, const std::string& text)
@@ -118,7 +118,7 @@ void DiceGameController::StartHeartBeat()
 
 void DiceGameController::HeartBeatPackage()
 {
-    JsonEvent::SendJsonMsg(MsgID::DiceHeartBeat);
+    (void)JsonEvent::SendJsonMsg(MsgID::DiceHeartBeat);
 }
 
 void DiceGameController::Update(float deltaTime)

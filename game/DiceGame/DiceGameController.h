@@ -87,7 +87,7 @@ public:
     virtual void ShowOrHideTimer(Position side, bool show, int32_t seconds) = 0;
     virtual void PlaySound(const std::string& folder, const std::string& clip) = 0;
     // Whether the window manager has a window open (a dialog needs one).
-    virtual bool HasWindow() const = 0;
+    [[nodiscard]] virtual bool HasWindow() const = 0;
 
 protected:
     ~IDiceView() = default;
@@ -121,8 +121,8 @@ void OpenDiceClubDole(IDiceView& view, const DiceServices& services, bool askPoi
 class IDiceListener
 {
 public:
-    virtual bool HandleMessage(MsgID id, const std::string& text) = 0;
-    virtual bool HandleNamedEvent(const std::string&) { return false; }
+    [[nodiscard]] virtual bool HandleMessage(MsgID id, const std::string& text) = 0;
+    [[nodiscard]] virtual bool HandleNamedEvent(const std::string&) { return false; }
 
 protected:
     ~IDiceListener() = default;
@@ -138,10 +138,11 @@ public:
     void Remove(IDiceListener* listener);
     void SendEvent(const std::string& eventName, const SocketClass::MessageStruct& message) override;
     // An event name that is a decimal MainID reaches the listeners as that message.
-    bool Raise(const std::string& eventName, const std::string& text);
+    [[nodiscard]] bool Raise(const std::string& eventName, const std::string& text);
 
 private:
-    bool Dispatch(const std::string& eventName, std::optional<MsgID> id, const std::string& text);
+    [[nodiscard]] bool Dispatch(const std::string& eventName, std::optional<MsgID> id,
+                                const std::string& text);
 
 private:
     std::vector<std::pair<std::string, IDiceListener*>> m_Listeners;
@@ -165,8 +166,8 @@ public:
     void StopHeartBeat() { m_HeartBeat = false; }
     void StartHeartBeat();
     void TestConnection();
-    bool HandleMessage(MsgID id, const std::string& text) override;
-    bool HandleNamedEvent(const std::string& name) override;
+    [[nodiscard]] bool HandleMessage(MsgID id, const std::string& text) override;
+    [[nodiscard]] bool HandleNamedEvent(const std::string& name) override;
 
 private:
     // 499 to the server, every 5 s while the heartbeat runs.
@@ -207,7 +208,7 @@ public:
     // The strongbox's draw panel; the guild's relief fund (the points asked for again).
     void BankBtn();
     void ClubDoleBtn() { OpenDiceClubDole(m_View, m_Services, true); }
-    bool HandleMessage(MsgID id, const std::string& text) override;
+    [[nodiscard]] bool HandleMessage(MsgID id, const std::string& text) override;
 
 private:
     // The replies: join (405), creation (403), leaving (412).
@@ -263,12 +264,12 @@ public:
 
     const CallOffer& Offer() const { return m_Offer; }
     // The call panel was opened for the preset first bid (its title and close button show).
-    bool FirstCallMode() const { return m_FirstCallMode; }
+    [[nodiscard]] bool FirstCallMode() const { return m_FirstCallMode; }
     const StakeKeypad& Keys() const { return m_Keys; }
-    bool KeypadOpen() const { return m_KeypadOpen; }
+    [[nodiscard]] bool KeypadOpen() const { return m_KeypadOpen; }
     // The preset first bid the owner chose ("35": three fives), sent on the first turn.
     const std::string& GetFirstHandPoint() const { return m_PresetBid; }
-    bool HandleMessage(MsgID id, const std::string& text) override;
+    [[nodiscard]] bool HandleMessage(MsgID id, const std::string& text) override;
 
 private:
     struct Pending
@@ -332,9 +333,9 @@ private:
     void ShowOrHideIsReadyTitle(bool show, const std::string& text);
     void SetModiftBtnEnable(bool enabled);
     // Both roles are ready: the round starts.
-    static bool CanStartGame();
+    [[nodiscard]] static bool CanStartGame();
     // The local player's usable points cover the guarantee and the stake; a tip otherwise.
-    bool CheckCanReady();
+    [[nodiscard]] bool CheckCanReady();
     // One of the open sounds, drawn through DiceServices::drawIndex, from the role's folder.
     void PlayOpenSound();
     void SetIsReadyTitleStatue();

@@ -20,16 +20,16 @@ namespace DiceGame
 {
 void Model_DHCGame::RegisterListener()
 {
-    EventMgr::Instance()->AddListener(this, MesgID::CreateRoomMesgID);
-    EventMgr::Instance()->AddListener(this, MesgID::JoinRoomMesgID);
+    (void)EventMgr::Instance()->AddListener(this, MesgID::CreateRoomMesgID);
+    (void)EventMgr::Instance()->AddListener(this, MesgID::JoinRoomMesgID);
 }
 
 void Model_DHCGame::RemoveListener()
 {
     if (!EventMgr::HaveInstance())
         return;
-    EventMgr::Instance()->RemoveListener(this, MesgID::CreateRoomMesgID);
-    EventMgr::Instance()->RemoveListener(this, MesgID::JoinRoomMesgID);
+    (void)EventMgr::Instance()->RemoveListener(this, MesgID::CreateRoomMesgID);
+    (void)EventMgr::Instance()->RemoveListener(this, MesgID::JoinRoomMesgID);
 }
 
 bool Model_DHCGame::HandleEvent(zrt::String* eventName, zrt::Object*, zrt::Object*, zrt::Object*)

@@ -33,8 +33,8 @@ public:
     void RegisterListener() override;
     void RemoveListener() override;
     // Logs a room creation; never consumes the event.
-    bool HandleEvent(zrt::String* eventName, zrt::Object* eventData1, zrt::Object* eventData2,
-                     zrt::Object* eventData3) override;
+    [[nodiscard]] bool HandleEvent(zrt::String* eventName, zrt::Object* eventData1, zrt::Object* eventData2,
+                                   zrt::Object* eventData3) override;
     // A refused join is logged.
     void JoinRoomMesgHandler(bool enabled);
 };

@@ -36,7 +36,7 @@ inline nlohmann::json ParseReply(const std::string& text)
 inline void SendDice(MsgID mainId, const std::vector<std::string>& names,
                      const std::vector<std::string>& values)
 {
-    JsonEvent::getInstance().SendJsonMsg(names, values, mainId);
+    (void)JsonEvent::getInstance().SendJsonMsg(names, values, mainId);
 }
 
 // The challenger of a push 457 ("cname", "cPoint") kept in the room's state; "cAuto" and "cReady"

@@ -56,7 +56,7 @@ public:
     // `isOwner`: the local player owns the room; the call to beat is the other role's last.
     void SetInitData(bool isOwner, int32_t lastCount, int32_t lastFace);
     // Nothing beats ten sixes.
-    bool Unbeatable() const { return startFromNum >= 10 && startFromPoint >= 6; }
+    [[nodiscard]] bool Unbeatable() const { return startFromNum >= 10 && startFromPoint >= 6; }
     int32_t LowestCount() const { return startFromNum + (startFromPoint == 6 ? 1 : 0); }
     // The count buttons of `page` (0 or 1) and whether the page buttons show.
     std::vector<int32_t> Counts(int32_t page, bool& showUp, bool& showDown) const;
@@ -87,7 +87,7 @@ public:
     void ToggleAllIn(int64_t amount);
 
     const std::string& Input() const { return m_Input; }
-    bool AllIn() const { return m_AllIn; }
+    [[nodiscard]] bool AllIn() const { return m_AllIn; }
 
 private:
     void ClearAllInStatus();
@@ -104,7 +104,7 @@ class TurnCountdown
 public:
     void Start(int32_t seconds);
     void Stop() { m_Running = false; }
-    bool Running() const { return m_Running; }
+    [[nodiscard]] bool Running() const { return m_Running; }
     // One tick: the seconds left (the label), the fill amount and whether the tween plays.
     struct Tick
     {

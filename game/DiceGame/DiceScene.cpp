@@ -11,7 +11,7 @@
 #include "game/Framework/SoundMgr.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/DiceRoom.h"
-#include "game/Lobby/LobbyState.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Net/GlobalRecords.h"
@@ -497,7 +497,7 @@ DiceScene& StartDiceScene()
     auto* quitListener = zrt::New<DiceQuitListener>();
     running.quitListener.Reset(quitListener);
     if (EventMgr* bus = EventMgr::Instance())
-        bus->AddListener(quitListener, kQuitEvent);
+        (void)bus->AddListener(quitListener, kQuitEvent);
     return *running.scene;
 }
 
@@ -514,7 +514,7 @@ void StopDiceScene()
         SetRoomNumberSink(nullptr);
     }
     if (DiceQuitListener* quitListener = running.quitListener.Get(); quitListener && EventMgr::HaveInstance())
-        EventMgr::Instance()->RemoveListener(quitListener, kQuitEvent);
+        (void)EventMgr::Instance()->RemoveListener(quitListener, kQuitEvent);
     running.quitListener.Reset();
     running.scene.reset();
 }
@@ -523,7 +523,7 @@ void StopDiceScene()
 bool DiceQuitListener::HandleEvent(zrt::String*, zrt::Object*, zrt::Object*, zrt::Object*)
 {
     if (DiceGame::DiceScene* scene = DiceGame::RunningDiceScene())
-        scene->Bus().Raise("QuitDiceGame", std::string());
+        (void)scene->Bus().Raise("QuitDiceGame", std::string());
     return false;
 }
 
@@ -532,7 +532,7 @@ namespace DiceGame
 void RegisterDiceSceneClasses()
 {
     // The scene fills the lobby's payment-error and room-number slots, parts of its state.
-    (void)EnsureLobbyState();
+    EnsureLobbyStateStep();
     (void)DiceStateSteps::Ensure(StartupLevel::Scripting, kDiceStateStep);
     zrt::RegisterClasses<DiceQuitListener>();
 }

@@ -71,9 +71,9 @@ DiceShop::DiceShop(IDiceShopView& view, DiceMessageBus& bus) : m_View(view), m_B
                      MsgID::PropsPurchase});
     m_View.SetNickName(UserInfo::str_UserNickname());
     const std::string serial = GameInfoForConfig::UniqueSerial().value_or("");
-    JsonEvent::getInstance().SendJsonMsg("key", serial, MsgID::VipOffers);
-    JsonEvent::getInstance().SendJsonMsg("key", serial, MsgID::PropsCatalogue);
-    JsonEvent::SendJsonMsg(MsgID::PropCounts);
+    (void)JsonEvent::getInstance().SendJsonMsg("key", serial, MsgID::VipOffers);
+    (void)JsonEvent::getInstance().SendJsonMsg("key", serial, MsgID::PropsCatalogue);
+    (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
 }
 
 DiceShop::~DiceShop()
@@ -96,8 +96,8 @@ void DiceShop::Btn_BuyProp_Handler(int32_t target, int32_t amount)
     GameClass::int_Accountindex = data->int_Account;
     GameClass::double_PropsPrices = data->double_PropsPrie;
     GameClass::str_PropsIDindex = Part(GameClass::str_listData[size_t(data->int_index)], 0);
-    JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
-                                         std::to_string(amount), MsgID::PropsPurchase);
+    (void)JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
+                                               std::to_string(amount), MsgID::PropsPurchase);
 }
 
 void DiceShop::Btn_BuyPropScore_Handler(int32_t target)
@@ -253,8 +253,8 @@ void DiceShop::BuyPropsMsg(const std::vector<std::string>& fields)
         m_View.ShowDialog("点数不足！");
     else if (result == "3")
         m_View.ShowDialog("手气道具暂时停止开放...");
-    JsonEvent::SendJsonMsg(MsgID::PropCounts);
-    JsonEvent::SendJsonMsg(MsgID::Points);
+    (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
+    (void)JsonEvent::SendJsonMsg(MsgID::Points);
 }
 
 bool DiceShop::HandleMessage(MsgID id, const std::string& text)

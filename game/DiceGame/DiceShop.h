@@ -99,7 +99,7 @@ public:
     void Btn_BuyPropScore_Handler(int32_t target);
     // A VIP row's buy button: the purchase continues in the payment panel.
     void Btn_BuyPropVip_Handler(int32_t target);
-    bool HandleMessage(MsgID id, const std::string& text) override;
+    [[nodiscard]] bool HandleMessage(MsgID id, const std::string& text) override;
 
     // The props rows' stepper: up from 1 and more, down to no less than 1.
     static int32_t StepUp(int32_t amount) { return amount > 0 ? amount + 1 : amount; }

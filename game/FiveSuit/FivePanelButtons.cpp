@@ -28,13 +28,13 @@ void FivePanelController_Phone::OnBtn_betClick(int suit)
     if (suit < 0 || suit >= kFiveSuits || FiveClass::str_BetID.empty())
         return;
     m_View.ShowAddCount(90.0f * static_cast<float>(suit) - 40.0f, -150.0f, "+" + FiveClass::str_BetCount);
-    JsonEvent::getInstance().SendJsonMsg("PokerID", "BetID", std::to_string(suit), FiveClass::str_BetID,
-                                         MsgID::FiveSuitBet);
+    (void)JsonEvent::getInstance().SendJsonMsg("PokerID", "BetID", std::to_string(suit), FiveClass::str_BetID,
+                                               MsgID::FiveSuitBet);
 }
 
 void FivePanelController_Phone::OnBtn_QuitFiveClick()
 {
-    JsonEvent::SendJsonMsg(MsgID::FiveSuitExit);
+    (void)JsonEvent::SendJsonMsg(MsgID::FiveSuitExit);
 }
 
 void FivePanelController_Phone::OnBtn_TipsSureClick()
@@ -61,8 +61,8 @@ void FivePanelController_Phone::OnBtn_TipsSureClick()
         if (std::string(code) == "30")
         {
             // Paid: the points and the VIP state the purchase changed.
-            JsonEvent::SendJsonMsg(MsgID::Points);
-            JsonEvent::SendJsonMsg(MsgID::VipState);
+            (void)JsonEvent::SendJsonMsg(MsgID::Points);
+            (void)JsonEvent::SendJsonMsg(MsgID::VipState);
         }
         return;
     }
@@ -101,7 +101,7 @@ void FivePanelController_Phone::OnToggle_RanklistClick()
         if (tab == 0 && bGetRankingMsg)
         {
             bGetRankingMsg = false;
-            JsonEvent::SendJsonMsg(MsgID::FiveSuitRanklist);
+            (void)JsonEvent::SendJsonMsg(MsgID::FiveSuitRanklist);
             m_View.SetRanklistTabEnabled(0, false);
             m_TabsBackAt = m_Clock + kFiveTabsBackSeconds;
         }
@@ -118,7 +118,7 @@ void FivePanelController_Phone::Toggle_RanklistClick()
 
 void FivePanelController_Phone::onReceiveClick()
 {
-    JsonEvent::getInstance().SendJsonMsg("KEY", "2", MsgID::FiveSuitReward);
+    (void)JsonEvent::getInstance().SendJsonMsg("KEY", "2", MsgID::FiveSuitReward);
 }
 
 void FivePanelController_Phone::onCloseRanklistClick()

@@ -53,7 +53,7 @@ void FivePanelController_Phone::Start()
     // The chip toggles start with none chosen on every visit.
     FiveClass::str_BetID.clear();
     FiveClass::isFirstInitSet = true;
-    JsonEvent::SendJsonMsg(MsgID::FiveSuitState);
+    (void)JsonEvent::SendJsonMsg(MsgID::FiveSuitState);
     m_View.ShowBorders(false, -1);
     m_View.ShowWinInfo(false);
     m_View.SetCard(FiveGirl(m_Girls));
@@ -364,7 +364,7 @@ void FivePanelController_Phone::EndDraw()
 
 void FivePanelController_Phone::NetDelay()
 {
-    JsonEvent::SendJsonMsg(MsgID::NetDelayProbe);
+    (void)JsonEvent::SendJsonMsg(MsgID::NetDelayProbe);
     ServerInfo::f_NetDelayTime() = 0;
     ServerInfo::isNetDelayTest() = true;
 }

@@ -39,7 +39,7 @@ public:
     // The player's stake labels: grey for suits that lost, white when a round opens.
     virtual void SetBetCountGrey(int suit, bool grey) = 0;
     virtual void SetBetButtonsEnabled(bool enabled) = 0;
-    virtual bool BetButtonsEnabled() const = 0;
+    [[nodiscard]] virtual bool BetButtonsEnabled() const = 0;
     // The bank and guild fund buttons, usable during settlement only.
     virtual void SetBankButtonsEnabled(bool enabled) = 0;
     // The countdown's sprite: "Five_time_xzsj" betting, "Five_time_jssj" settlement.
@@ -76,9 +76,9 @@ public:
     // without them draws none.
     virtual void ShowBorders(bool /*shown*/, int /*suit*/) {}
     virtual void ShowNetDelay(bool shown) = 0;
-    virtual bool NetDelayShown() const = 0;
+    [[nodiscard]] virtual bool NetDelayShown() const = 0;
     // The statistics popup shows "比率" (ratios) rather than counts.
-    virtual bool RatioSelected() const = 0;
+    [[nodiscard]] virtual bool RatioSelected() const = 0;
     virtual void ShowTipsPanel(const std::string& text, bool showSure) = 0;
     // The tips panel's text, the panel left as it is (a bet's success, which the stakes show).
     virtual void SetTipsText(const std::string& text) = 0;
@@ -94,7 +94,7 @@ public:
     virtual void DestroyMarqueeLabel() = 0;
     virtual void PlayFire() = 0;
     virtual void ShowLoudSpeakerBg(bool shown) = 0;
-    virtual bool LoudSpeakerBgShown() const = 0;
+    [[nodiscard]] virtual bool LoudSpeakerBgShown() const = 0;
     // A row of ranklist `list` (0 to 2; its placeholder goes); `count` empty when the row
     // has none. The reward button: enabled or not, "已领取" once received.
     virtual void AddRanklistRow(int list, const std::string& rank, const std::string& nickname,
@@ -104,7 +104,7 @@ public:
     // The ranklist's tabs (0 to 2): whether tab `tab`'s toggle is on, setting it on, its button
     // enabled or not; list `list`'s rows, its placeholder (shown while it has no row) and its
     // header shown or not; the reward button shown or not.
-    virtual bool RanklistTabOn(int tab) const = 0;
+    [[nodiscard]] virtual bool RanklistTabOn(int tab) const = 0;
     virtual void SetRanklistTabOn(int tab) = 0;
     virtual void SetRanklistTabEnabled(int tab, bool enabled) = 0;
     virtual void ShowRanklistList(int list, bool rows, bool placeholder, bool header) = 0;

@@ -392,8 +392,8 @@ void FivePanelController_Phone::OnPurchaseResult(const std::vector<std::string>&
         const std::string& item = GameClass::str_PropsIDindex;
         if ((item == "1" || item == "2") && m_Services.reportBuy)
             m_Services.reportBuy(item, GameClass::int_Accountindex, GameClass::double_PropsPrices);
-        JsonEvent::SendJsonMsg(MsgID::Points);
-        JsonEvent::SendJsonMsg(MsgID::PropCounts);
+        (void)JsonEvent::SendJsonMsg(MsgID::Points);
+        (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
     }
     else if (code == "1")
         text = "购买失败！";

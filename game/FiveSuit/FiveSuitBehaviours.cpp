@@ -142,7 +142,7 @@ void FivePlay(GameObject* go, const char* name)
 {
     ZemraEngine::Animation* animation = FiveAlive(go) ? go->GetComponent<ZemraEngine::Animation>() : nullptr;
     if (FiveAlive(animation) && (*animation)[name] != nullptr)
-        animation->Play(name);
+        (void)animation->Play(name);
 }
 
 // The game's widgets, found once when the behaviour wakes: the game screen's, the tips panel's
@@ -325,7 +325,7 @@ public:
             return;
         }
         animation->AddClip(PockerAnim, "anim");
-        animation->Play("anim");
+        (void)animation->Play("anim");
     }
     void EndDraw(int suit) override
     {
@@ -745,7 +745,7 @@ void FivePanelBehaviour::Awake()
     services.loadScene = [](const std::string& name)
     { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); };
     services.propsCatalogue = [](const std::vector<std::string>& fields)
-    { PropsPanelBehaviour::OnPropsCatalogue(fields); };
+    { (void)PropsPanelBehaviour::OnPropsCatalogue(fields); };
     services.propsCountsChanged = [] { PropsPanelBehaviour::UpdatePropsAmount(); };
     services.openShop = &OpenFiveShop;
     services.showPoints = [](const std::string& points)
@@ -762,7 +762,7 @@ void FivePanelBehaviour::Awake()
         else
             ZemraEngine::Debug::LogError("FivePanelController_Phone: no relief fund panel");
     };
-    services.buyPendingProduct = [] { BuyTipsPanelBehaviour::BuyPendingProduct(); };
+    services.buyPendingProduct = [] { (void)BuyTipsPanelBehaviour::BuyPendingProduct(); };
     services.reportPay = [](double money, double points) { PluginsSDK::Pay(money, points); };
     services.reportBuy = [](const std::string& item, int32_t amount, double price)
     { PluginsSDK::Buy(item, amount, price); };

@@ -20,7 +20,7 @@ public:
     // One entry: "[RRGGBB]text[-]\n".
     virtual void Add(const std::string& entry) = 0;
     // True once the list's object was destroyed: the next line makes a new one.
-    virtual bool IsGone() { return false; }
+    [[nodiscard]] virtual bool IsGone() { return false; }
 };
 
 class debug
@@ -47,6 +47,6 @@ public:
     // without that prefab (one error) lines are only logged.
     using ScreenListFactory = std::unique_ptr<DebugScreenList> (*)();
     static void SetScreenListFactory(ScreenListFactory factory);
-    static bool HasScreenListFactory();
+    [[nodiscard]] static bool HasScreenListFactory();
     static std::unique_ptr<DebugScreenList> MakePrefabScreenList();
 };

@@ -51,24 +51,24 @@ public:
     float QueueProcessTime = 0.0f;
 
     // `listener` implements IEventListener; it is at most once in a name's list.
-    bool AddListener(zrt::Object* listener, zrt::String* eventName);
-    bool RemoveListener(zrt::Object* listener, zrt::String* eventName);
+    [[nodiscard]] bool AddListener(zrt::Object* listener, zrt::String* eventName);
+    [[nodiscard]] bool RemoveListener(zrt::Object* listener, zrt::String* eventName);
     // Delivers now; true when a listener consumed the event. A listener's exception reaches
     // the caller and ends the delivery.
-    bool SendEvent(zrt::String* eventName, zrt::Object* eventData1 = nullptr,
-                   zrt::Object* eventData2 = nullptr, zrt::Object* eventData3 = nullptr);
+    [[nodiscard]] bool SendEvent(zrt::String* eventName, zrt::Object* eventData1 = nullptr,
+                                 zrt::Object* eventData2 = nullptr, zrt::Object* eventData3 = nullptr);
     // Queues for the next Update; false when nobody ever listened under the name.
-    bool PushEvent(zrt::String* eventName, zrt::Object* eventData1 = nullptr,
-                   zrt::Object* eventData2 = nullptr, zrt::Object* eventData3 = nullptr);
+    [[nodiscard]] bool PushEvent(zrt::String* eventName, zrt::Object* eventData1 = nullptr,
+                                 zrt::Object* eventData2 = nullptr, zrt::Object* eventData3 = nullptr);
 
-    bool AddListener(zrt::Object* listener, const std::string& eventName);
-    bool RemoveListener(zrt::Object* listener, const std::string& eventName);
-    bool SendEvent(const std::string& eventName, zrt::Object* eventData1 = nullptr,
-                   zrt::Object* eventData2 = nullptr, zrt::Object* eventData3 = nullptr);
-    bool PushEvent(const std::string& eventName, zrt::Object* eventData1 = nullptr,
-                   zrt::Object* eventData2 = nullptr, zrt::Object* eventData3 = nullptr);
+    [[nodiscard]] bool AddListener(zrt::Object* listener, const std::string& eventName);
+    [[nodiscard]] bool RemoveListener(zrt::Object* listener, const std::string& eventName);
+    [[nodiscard]] bool SendEvent(const std::string& eventName, zrt::Object* eventData1 = nullptr,
+                                 zrt::Object* eventData2 = nullptr, zrt::Object* eventData3 = nullptr);
+    [[nodiscard]] bool PushEvent(const std::string& eventName, zrt::Object* eventData1 = nullptr,
+                                 zrt::Object* eventData2 = nullptr, zrt::Object* eventData3 = nullptr);
     // A server message reaching the game: raised now under the MainID's decimal text.
-    bool SendServerMessage(int32_t mainID, zrt::Object* message);
+    [[nodiscard]] bool SendServerMessage(int32_t mainID, zrt::Object* message);
 
     // Engine messages: delivers the queue once per frame; at quit drops every registration
     // and pending event.

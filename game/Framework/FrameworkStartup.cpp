@@ -1,5 +1,6 @@
 #include "game/Framework/FrameworkRegistration.h"
 
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/StartupDriver.h"
 #include "game/Framework/FrameworkState.h"
 #include "game/Framework/MusicSwitch.h"
@@ -33,7 +34,9 @@ void StopFramework()
     delete state;
 }
 
-FrameworkSingleton* FindSingleton(const zrt::Class* klass)
+// Called under SingletonSlots::Lock(), which the Singleton template takes around its calls
+// (Singleton.h): the analysis does not follow it there.
+FrameworkSingleton* FindSingleton(const zrt::Class* klass) NO_THREAD_SAFETY_ANALYSIS
 {
     FrameworkState* state = GetFrameworkState();
     if (state == nullptr)
@@ -49,7 +52,7 @@ FrameworkState::~FrameworkState()
     std::deque<GlobalUpdate::Action> actions;
     std::deque<GlobalUpdate::Action> logLines;
     {
-        std::lock_guard<std::mutex> lock(m_Queue.m_Lock);
+        Mutex::AutoLock lock(m_Queue.m_Lock);
         actions.swap(m_Queue.m_Actions);
         logLines.swap(m_Queue.m_LogLines);
     }
@@ -101,7 +104,7 @@ void SingletonSlots::SetQuitting(const zrt::Class* klass)
     }
 }
 
-std::mutex& SingletonSlots::Lock()
+Mutex& SingletonSlots::Lock()
 {
     return GetFrameworkState()->m_SingletonLock;
 }

@@ -3,6 +3,7 @@
 // (RegisterFrameworkStartup) makes it and its clean-up ends it, so the next start begins as
 // the first did. Only the framework's own sources include this header.
 
+#include "base/Threads/Mutex.h"
 #include "game/Framework/Callback.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/GameApp.h"
@@ -18,7 +19,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -26,16 +26,16 @@ class MusicSwitch;
 class SoundMgr;
 class UIMgr;
 
-// The main-thread queue: appended from any thread, emptied on the main thread; every access
-// under m_Lock, and every action runs after it was taken out, outside the lock.
+// The main-thread queue: appended from any thread, emptied on the main thread; every action
+// runs after it was taken out, outside the lock.
 struct FrameworkActionQueue
 {
-    std::mutex m_Lock;
-    std::deque<GlobalUpdate::Action> m_Actions;
-    std::deque<GlobalUpdate::Action> m_LogLines;
-    size_t m_ActionCapacity = 0;
-    size_t m_LogLineCapacity = 0;
-    bool m_Overflowing = false;
+    Mutex m_Lock;
+    std::deque<GlobalUpdate::Action> m_Actions GUARDED_BY(m_Lock);
+    std::deque<GlobalUpdate::Action> m_LogLines GUARDED_BY(m_Lock);
+    size_t m_ActionCapacity GUARDED_BY(m_Lock) = 0;
+    size_t m_LogLineCapacity GUARDED_BY(m_Lock) = 0;
+    bool m_Overflowing GUARDED_BY(m_Lock) = false;
 };
 
 // The timer manager's events.
@@ -116,8 +116,8 @@ struct FrameworkState
     IPrefabTestLoginReturn* m_LoginReturn = nullptr;
     std::array<ITableGameConnection*, size_t(TableGame::Count)> m_TableGames{};
 
-    std::mutex m_SingletonLock;
-    std::unordered_map<const zrt::Class*, FrameworkSingleton> m_Singletons;
+    Mutex m_SingletonLock;
+    std::unordered_map<const zrt::Class*, FrameworkSingleton> m_Singletons GUARDED_BY(m_SingletonLock);
 
     zrt::Handle<UIMgr> m_UIMgr;
     zrt::Handle<SoundMgr> m_SoundMgr;

@@ -19,7 +19,7 @@ struct GameAppServices
     void (*removeGameModel)() = nullptr;
 };
 void SetGameAppServices(const GameAppServices& services);
-bool HasGameAppServices();
+[[nodiscard]] bool HasGameAppServices();
 
 class GameApp : public ZemraEngine::MonoBehaviour
 {

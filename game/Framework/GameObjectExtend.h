@@ -79,7 +79,7 @@ class ObjectExtend
 public:
     // Sets the public field `name` of `obj`; false (nothing set) when there is none or the
     // value is not of the field's class.
-    static bool AssignObject(zrt::Object* obj, const std::string& name, zrt::Object* value);
+    [[nodiscard]] static bool AssignObject(zrt::Object* obj, const std::string& name, zrt::Object* value);
 };
 
 class FindObjUtility
@@ -93,7 +93,7 @@ public:
 class MathUtility
 {
 public:
-    static bool FloatIsZero(float f);
+    [[nodiscard]] static bool FloatIsZero(float f);
 };
 
 class FileUtility

@@ -1,5 +1,6 @@
 #include "game/Framework/GlobalUpdate.h"
 
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "game/Framework/FrameworkState.h"
@@ -20,8 +21,7 @@ namespace
 constexpr int64_t kDefaultActionCapacity = 1024;
 constexpr int64_t kDefaultLogLineCapacity = 256;
 
-// Under the queue's lock.
-void ReadCapacities(FrameworkActionQueue& queue)
+void ReadCapacities(FrameworkActionQueue& queue) REQUIRES(queue.m_Lock)
 {
     if (queue.m_ActionCapacity != 0)
         return;
@@ -56,7 +56,7 @@ bool GlobalUpdate::Add(Action action)
     FrameworkActionQueue& queue = state->m_Queue;
     bool warn = false;
     {
-        std::lock_guard<std::mutex> lock(queue.m_Lock);
+        Mutex::AutoLock lock(queue.m_Lock);
         ReadCapacities(queue);
         if (queue.m_Actions.size() < queue.m_ActionCapacity)
         {
@@ -80,7 +80,7 @@ void GlobalUpdate::AddLogLine(Action action)
     if (state == nullptr)
         return;
     FrameworkActionQueue& queue = state->m_Queue;
-    std::lock_guard<std::mutex> lock(queue.m_Lock);
+    Mutex::AutoLock lock(queue.m_Lock);
     ReadCapacities(queue);
     if (queue.m_LogLines.size() >= queue.m_LogLineCapacity)
         queue.m_LogLines.pop_front();
@@ -105,7 +105,7 @@ void GlobalUpdate::getUIUpdate()
     Action action;
     std::deque<Action> logLines;
     {
-        std::lock_guard<std::mutex> lock(queue.m_Lock);
+        Mutex::AutoLock lock(queue.m_Lock);
         if (!queue.m_Actions.empty())
         {
             action = std::move(queue.m_Actions.front());
@@ -132,7 +132,7 @@ size_t GlobalUpdate::Count()
     if (state == nullptr)
         return 0;
     FrameworkActionQueue& queue = state->m_Queue;
-    std::lock_guard<std::mutex> lock(queue.m_Lock);
+    Mutex::AutoLock lock(queue.m_Lock);
     return queue.m_Actions.size();
 }
 
@@ -142,7 +142,7 @@ size_t GlobalUpdate::LogLineCount()
     if (state == nullptr)
         return 0;
     FrameworkActionQueue& queue = state->m_Queue;
-    std::lock_guard<std::mutex> lock(queue.m_Lock);
+    Mutex::AutoLock lock(queue.m_Lock);
     return queue.m_LogLines.size();
 }
 

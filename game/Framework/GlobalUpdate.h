@@ -29,7 +29,7 @@ public:
 
     // Any thread. False when the queue is full and the action was not queued. An empty
     // action is queued and reported as an error when its turn comes.
-    static bool Add(Action action);
+    [[nodiscard]] static bool Add(Action action);
     // Any thread: an on-screen log line, shown at the next tick.
     static void AddLogLine(Action action);
 

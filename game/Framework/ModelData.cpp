@@ -137,7 +137,7 @@ void Model_DataBase::SaveRecords(zrt::Class* recordClass, const nlohmann::ordere
         const nlohmann::ordered_json& map = (*args)[size_t(i)];
         if (map.is_object())
             for (auto entry = map.begin(); entry != map.end(); ++entry)
-                AssignField(record, entry.key(), entry.value());
+                (void)AssignField(record, entry.key(), entry.value());
         (*records)[i] = record;
     }
     DataBufferEntry* entry = zrt::New<DataBufferEntry>();

@@ -34,8 +34,8 @@ class Model_DataBase : public zrt::Object
 public:
     zrt::List<DataBufferEntry*>* DataBuffer;
 
-    virtual bool HandleEvent(zrt::String* eventName, zrt::Object* eventData1, zrt::Object* eventData2,
-                             zrt::Object* eventData3);
+    [[nodiscard]] virtual bool HandleEvent(zrt::String* eventName, zrt::Object* eventData1,
+                                           zrt::Object* eventData2, zrt::Object* eventData3);
     // Each model registers its event names here (on EventMgr::Instance()), and removes them in
     // RemoveListener.
     virtual void RegisterListener() {}
@@ -62,7 +62,8 @@ public:
     // Assigns the public instance field named `key` of `record` from `value`; false (with an
     // error) when the value does not fit the field; true, doing nothing, when no field has
     // that name.
-    static bool AssignField(zrt::Object* record, const std::string& key, const nlohmann::ordered_json& value);
+    [[nodiscard]] static bool AssignField(zrt::Object* record, const std::string& key,
+                                          const nlohmann::ordered_json& value);
 
 private:
     void Construct();

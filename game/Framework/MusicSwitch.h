@@ -35,8 +35,8 @@ public:
     void Start();
 
     // The preference read as a boolean; false when missing or empty.
-    static bool GetPlayMusic();
-    static bool GetPlaySound();
+    [[nodiscard]] static bool GetPlayMusic();
+    [[nodiscard]] static bool GetPlaySound();
     // The music source is enabled exactly for a track (not None), and plays that track.
     static void musicSwitch(playMusicName _name);
     // Enables or disables the effect sources.
@@ -44,7 +44,7 @@ public:
     // One source per clip name, made on the first play (enabled only while effects are on).
     static void playAudio(ZemraEngine::AudioClip* playAudiao);
     static void stopAudio(ZemraEngine::AudioClip* playAudiao);
-    static bool AudioIsPlay(ZemraEngine::AudioClip* playAudiao);
+    [[nodiscard]] static bool AudioIsPlay(ZemraEngine::AudioClip* playAudiao);
 };
 
 class PlayAudioForEnable : public ZemraEngine::MonoBehaviour
@@ -81,7 +81,7 @@ public:
     void Awake();
     void Start();
     // The size and local position for the ratio; false when no row matches (camera kept).
-    static bool Choose(float ratio, float& size, ZemraEngine::Vector3& position);
+    [[nodiscard]] static bool Choose(float ratio, float& size, ZemraEngine::Vector3& position);
 };
 
 class MainCameraScale2 : public ZemraEngine::MonoBehaviour
@@ -90,7 +90,7 @@ class MainCameraScale2 : public ZemraEngine::MonoBehaviour
 public:
     void Awake();
     void Start();
-    static bool Choose(float ratio, float& size, ZemraEngine::Vector3& position);
+    [[nodiscard]] static bool Choose(float ratio, float& size, ZemraEngine::Vector3& position);
 };
 
 // Gives its object the local scale of the object "UI Root".

@@ -79,8 +79,8 @@ public:
     static void RemoveLoginReturn(IPrefabTestLoginReturn* loginReturn);
     static void SetTableGame(TableGame game, ITableGameConnection* controller);
     static void RemoveTableGame(TableGame game, ITableGameConnection* controller);
-    static bool HasLoginReturn();
-    static bool HasTableGame(TableGame game);
+    [[nodiscard]] static bool HasLoginReturn();
+    [[nodiscard]] static bool HasTableGame(TableGame game);
     // "PrefabTest: the GAME is not running" to the error log.
     static void ReportNotRunning(const char* game);
 

@@ -34,35 +34,28 @@ template <class T> bool ParseWhole(const std::string& text, T& value)
 bool ReadText(const std::string& key, std::string& text)
 {
     const std::string stored = zrt::String::ToUTF8(ZemraEngine::PlayerPrefs::GetString(PreferenceName(key)));
-    std::string error;
-    if (SaveDate::DecodeValue(key, stored, text, &error))
-        return true;
-    ReportFailure(key, error);
-    return false;
+    Expected<std::string> decoded = SaveDate::DecodeValue(key, stored);
+    if (!decoded)
+    {
+        ReportFailure(key, decoded.Error());
+        return false;
+    }
+    text = std::move(*decoded);
+    return true;
 }
 } // namespace
 
-bool SaveDate::DecodeValue(const std::string& key, const std::string& stored, std::string& text,
-                           std::string* error)
+Expected<std::string> SaveDate::DecodeValue(const std::string& key, const std::string& stored)
 {
-    text.clear();
     if (stored.empty())
-        return true;
-    std::string cipherKey, fault;
+        return std::string();
+    std::string cipherKey;
     if (!CalculateKey(key, cipherKey))
-    {
-        if (error != nullptr)
-            *error = "the name gives no key";
-        return false;
-    }
-    if (!AES::DecryptBase64(stored, cipherKey, text, &fault))
-    {
-        if (error != nullptr)
-            *error = "the stored value does not decrypt (" + fault + ")";
-        text.clear();
-        return false;
-    }
-    return true;
+        return Failure("the name gives no key");
+    Expected<std::string> text = AES::DecryptBase64(stored, cipherKey);
+    if (!text)
+        return Failure("the stored value does not decrypt (" + text.Error() + ")");
+    return text;
 }
 
 bool SaveDate::ParseInt(const std::string& text, int32_t& value)
@@ -109,18 +102,19 @@ std::string SaveDate::FloatToText(float value)
 
 bool SaveDate::SetString(const std::string& key, const std::string& value)
 {
-    std::string cipherKey, encrypted, error;
+    std::string cipherKey;
     if (!CalculateKey(key, cipherKey))
     {
         ReportFailure(key, "the name gives no key");
         return false;
     }
-    if (!AES::EncryptBase64(value, cipherKey, encrypted, &error))
+    const Expected<std::string> encrypted = AES::EncryptBase64(value, cipherKey);
+    if (!encrypted)
     {
-        ReportFailure(key, "the value does not encrypt (" + error + ")");
+        ReportFailure(key, "the value does not encrypt (" + encrypted.Error() + ")");
         return false;
     }
-    ZemraEngine::PlayerPrefs::SetString(PreferenceName(key), zrt::String::New(encrypted));
+    ZemraEngine::PlayerPrefs::SetString(PreferenceName(key), zrt::String::New(*encrypted));
     return true;
 }
 

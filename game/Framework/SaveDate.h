@@ -8,21 +8,23 @@
 // part of it); it never names a file. Failures (an empty name, a stored text that does not
 // decrypt, a number that does not parse) log one error and answer false.
 
+#include "base/Utilities/Expected.h"
+
 #include <cstdint>
 #include <string>
 
 class SaveDate
 {
 public:
-    static bool SetString(const std::string& key, const std::string& value);
-    static bool SetInt(const std::string& key, int32_t value);
-    static bool SetFloat(const std::string& key, float value);
+    [[nodiscard]] static bool SetString(const std::string& key, const std::string& value);
+    [[nodiscard]] static bool SetInt(const std::string& key, int32_t value);
+    [[nodiscard]] static bool SetFloat(const std::string& key, float value);
     // The decrypted text; the empty text for a missing preference.
-    static bool GetString(const std::string& key, std::string& value);
-    static bool GetInt(const std::string& key, int32_t& value);
-    static bool GetFloat(const std::string& key, float& value);
+    [[nodiscard]] static bool GetString(const std::string& key, std::string& value);
+    [[nodiscard]] static bool GetInt(const std::string& key, int32_t& value);
+    [[nodiscard]] static bool GetFloat(const std::string& key, float& value);
     // The preference exists and its decrypted text is not empty.
-    static bool HasKey(const std::string& key);
+    [[nodiscard]] static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     // Every preference of the application, the plain ones of other parts of the game too.
     static void DeleteAll();
@@ -30,12 +32,11 @@ public:
     // The 16 key bytes of a preference name: the name's UTF-8 bytes other than '.', read from
     // its beginning and again from the start as often as needed to gather 16. False for a
     // name without any byte other than '.'.
-    static bool CalculateKey(const std::string& key, std::string& result);
+    [[nodiscard]] static bool CalculateKey(const std::string& key, std::string& result);
     // The text of a stored value of the preference `key`: the empty text for an empty one;
-    // false (with the fault in `error`, nothing logged) for a name without a key or a value
-    // that is not Base64 or does not decrypt under the name's key.
-    [[nodiscard]] static bool DecodeValue(const std::string& key, const std::string& stored,
-                                          std::string& text, std::string* error = nullptr);
+    // the fault (nothing logged) for a name without a key or a value that is not Base64 or does
+    // not decrypt under the name's key.
+    static Expected<std::string> DecodeValue(const std::string& key, const std::string& stored);
     // Numbers as stored: a decimal integer, or a float's text (also "NaN", "Infinity" and
     // "-Infinity"); the whole text must be the number.
     [[nodiscard]] static bool ParseInt(const std::string& text, int32_t& value);

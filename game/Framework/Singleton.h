@@ -14,24 +14,24 @@
 // for the rest of the run; HaveInstance() never creates one. The instances belong to the
 // framework's run: its clean-up forgets them, so the next start makes them again.
 
+#include "base/Threads/Mutex.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
-#include <mutex>
 #include <string>
 
 // The framework's record of each class's instance. Get answers null and the others do nothing
 // while the game is not running.
 namespace SingletonSlots
 {
-bool IsRunning();
+[[nodiscard]] bool IsRunning();
 zrt::Object* Get(const zrt::Class* klass);
 void Set(const zrt::Class* klass, zrt::Object* instance);
-bool IsQuitting(const zrt::Class* klass);
+[[nodiscard]] bool IsQuitting(const zrt::Class* klass);
 // Forgets the instance; Instance() answers null from now on.
 void SetQuitting(const zrt::Class* klass);
 // Only while the game is running.
-std::mutex& Lock();
+Mutex& Lock();
 } // namespace SingletonSlots
 
 template <class T> class Singleton : public ZemraEngine::MonoBehaviour
@@ -55,7 +55,7 @@ public:
                 " already destroyed on application quit.Won't create again - returning null.");
             return nullptr;
         }
-        std::lock_guard<std::mutex> lock(SingletonSlots::Lock());
+        Mutex::AutoLock lock(SingletonSlots::Lock());
         T* instance = static_cast<T*>(SingletonSlots::Get(klass));
         if (!ZemraEngine::Object::Alive(instance))
         {
@@ -80,7 +80,7 @@ public:
         return instance;
     }
 
-    static bool HaveInstance()
+    [[nodiscard]] static bool HaveInstance()
     {
         return ZemraEngine::Object::Alive(static_cast<T*>(SingletonSlots::Get(zrt::ClassOf<T>())));
     }

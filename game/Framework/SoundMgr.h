@@ -25,7 +25,7 @@ public:
     void OnDestroy() {}
 
     // True when "MusicGo/Sound" (active objects only) carries an enabled audio source.
-    static bool canPlay();
+    [[nodiscard]] static bool canPlay();
 
     ZemraEngine::AudioSource* Play(ZemraEngine::GameObject* target, const std::string& path,
                                    const std::string& audioClipName, float volume, bool bLoop,
@@ -44,8 +44,9 @@ public:
     static void Pause(ZemraEngine::GameObject* obj, const std::string& audioClipName);
     // Toggles the source's mute flag.
     static void Mute(ZemraEngine::GameObject* obj, const std::string& audioClipName);
-    static bool IsPlaying(ZemraEngine::GameObject* obj, const std::string& audioClipName);
-    static bool RemoveAudioSource(ZemraEngine::GameObject* obj, const std::string& audioClipName);
+    [[nodiscard]] static bool IsPlaying(ZemraEngine::GameObject* obj, const std::string& audioClipName);
+    [[nodiscard]] static bool RemoveAudioSource(ZemraEngine::GameObject* obj,
+                                                const std::string& audioClipName);
     static ZemraEngine::AudioSource* GetAudioSource(ZemraEngine::GameObject* obj,
                                                     const std::string& audioClipName);
     // The clip's source (stopped), made with the clip at path + name when there is none.

@@ -15,5 +15,5 @@ public:
     void Start();
     void QuitGame() {}
     // Whether the file `path` + "//" + `name` exists; logs the answer.
-    static bool CheckFileIsExists(const std::string& path, const std::string& name);
+    [[nodiscard]] static bool CheckFileIsExists(const std::string& path, const std::string& name);
 };

@@ -88,12 +88,12 @@ class TimerHandle
 {
 public:
     // Bound, its id set, and its event still carrying that id.
-    bool Active() const;
+    [[nodiscard]] bool Active() const;
     int32_t Id() const { return m_Id; }
     // 0 cancels the bound event; another value binds the scheduled event of that id.
     void set_Id(int32_t value);
     void Cancel();
-    bool Paused() const;
+    [[nodiscard]] bool Paused() const;
     void set_Paused(bool value);
     // The bound event runs at its next visit.
     void Execute();

@@ -199,7 +199,7 @@ void UIBaseWindow::RemovePanel(UIPanel* uiPanel)
         return;
     }
     uiPanel->Destroy();
-    Buffer()->Remove(uiPanel);
+    (void)Buffer()->Remove(uiPanel);
 }
 
 zrt::List<UIPanel*>* UIBaseWindow::Buffer()

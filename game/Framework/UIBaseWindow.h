@@ -37,8 +37,8 @@ public:
     virtual void Start() {}
     virtual void RegisterListen() {}
     virtual void RemoveListen() {}
-    virtual bool HandleEvent(zrt::String* eventName, zrt::Object* eventData1, zrt::Object* eventData2,
-                             zrt::Object* eventData3);
+    [[nodiscard]] virtual bool HandleEvent(zrt::String* eventName, zrt::Object* eventData1,
+                                           zrt::Object* eventData2, zrt::Object* eventData3);
     virtual void Hide();
     virtual void Show();
     // Activates the view when it is inactive in the hierarchy, else deactivates it.
@@ -49,7 +49,7 @@ public:
     ZemraEngine::GameObject* View() { return _view; }
     void set_View(ZemraEngine::GameObject* value) { _view = value; }
     // The view is active by its own flag.
-    bool IsShow();
+    [[nodiscard]] bool IsShow();
 
 protected:
     // The view's part of a construction: UIPath empty, then RegisterListen.
@@ -108,7 +108,7 @@ public:
     void Destroy();
     ZemraEngine::GameObject* WinParent() { return _winParent; }
     std::string WinUIPathText() { return zrt::String::ToUTF8(WinUIPath); }
-    bool ContainerUIPanel(UIPanel* uiPanel);
+    [[nodiscard]] bool ContainerUIPanel(UIPanel* uiPanel);
     // Destroys the panel and takes it out of the buffer; a panel not in it is only reported.
     void RemovePanel(UIPanel* uiPanel);
 
@@ -123,7 +123,7 @@ public:
         Buffer()->Add(panel);
         return panel;
     }
-    template <class T> bool ContainUIPanel() { return FindPanel(zrt::ClassOf<T>()) != nullptr; }
+    template <class T> [[nodiscard]] bool ContainUIPanel() { return FindPanel(zrt::ClassOf<T>()) != nullptr; }
     template <class T> static UIBaseWindow* StartWindow()
     {
         return UIMgr::GetInstance()->StartWindow(Intent::For<T>());

@@ -197,8 +197,8 @@ void UIMgr::DestroyWindow(UIBaseWindow* window)
     if (window == nullptr)
         return;
     window->OnStop();
-    CurrentWindow_List->Remove(window);
-    HistoryWindow_List->Remove(window);
+    (void)CurrentWindow_List->Remove(window);
+    (void)HistoryWindow_List->Remove(window);
     if (CurrentWindow_List->Count() == 0)
         Clear();
     else

@@ -8,7 +8,7 @@
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/ClubTipsPanel.h"
-#include "game/Lobby/LobbyState.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
@@ -498,7 +498,7 @@ void ClubDolePanelBehaviour::Awake()
     WireGuildButtons(this, kDoleButtons);
     if (EventMgr* bus = EventMgr::Instance())
         for (MsgID id : kDoleEvents)
-            bus->AddListener(this, EventName(id));
+            (void)bus->AddListener(this, EventName(id));
 }
 
 void ClubDolePanelBehaviour::Start()
@@ -511,7 +511,7 @@ void ClubDolePanelBehaviour::OnDestroy()
 {
     if (EventMgr* bus = EventMgr::Instance())
         for (MsgID id : kDoleEvents)
-            bus->RemoveListener(this, EventName(id));
+            (void)bus->RemoveListener(this, EventName(id));
     if (s_Guild == nullptr || s_Guild->m_Dole.behaviour != this)
         return;
     s_Guild->m_Dole.Forget();
@@ -604,7 +604,7 @@ void RegisterGuildClasses()
 {
     // The hall's relay the guild screen sets itself in is part of the lobby's state, the rows'
     // hooks part of the client's.
-    (void)EnsureLobbyState();
+    EnsureLobbyStateStep();
     RegisterClientStateStartup();
     (void)GuildStateSteps::Ensure(StartupLevel::Scripting, kGuildStateStep);
     zrt::RegisterClasses<ClubPanelBehaviour, ClubTipsPanelBehaviour, ClubDolePanelBehaviour,

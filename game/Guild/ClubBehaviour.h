@@ -51,8 +51,8 @@ public:
     void OnDestroy();
     // The event bus's delivery: a server message (its script form boxed in `eventData1`).
     // Never consumes the event.
-    bool HandleEvent(zrt::String* eventName, zrt::Object* eventData1, zrt::Object* eventData2,
-                     zrt::Object* eventData3);
+    [[nodiscard]] bool HandleEvent(zrt::String* eventName, zrt::Object* eventData1, zrt::Object* eventData2,
+                                   zrt::Object* eventData3);
     template <void (ClubDolePanel::*Handler)()> void OnDoleClick(ZemraEngine::GameObject* go);
 };
 

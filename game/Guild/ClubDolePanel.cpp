@@ -113,7 +113,7 @@ void ClubDolePanel::DoleReply(const JsonReply::Json& reply, bool receive)
         ClubClass::str_ReceiveTimes = JsonReply::Text(info, "remainTimes");
         m_View.SetText("Lb_ReceiveDoleTimes", ClubTimesText(ClubClass::str_ReceiveTimes));
     }
-    JsonEvent::SendJsonMsg(MsgID::Points);
+    (void)JsonEvent::SendJsonMsg(MsgID::Points);
 }
 
 void ClubDolePanel::OnBtn_CloseClubDoleClick()
@@ -237,8 +237,8 @@ void ReceiveClubPanel::OnBtn_Receive_ContributionClick()
         break;
     case Request::ReceiveOnce:
     case Request::ReceiveAll:
-        json.SendJsonMsg("guildID", "getAll", ClubClass::ClubID, request == Request::ReceiveAll ? "1" : "0",
-                         MsgID::GuildReceiveDole);
+        (void)json.SendJsonMsg("guildID", "getAll", ClubClass::ClubID,
+                               request == Request::ReceiveAll ? "1" : "0", MsgID::GuildReceiveDole);
         break;
     case Request::None:
         return;

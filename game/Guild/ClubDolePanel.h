@@ -32,7 +32,7 @@ public:
     void ShowClubDolePanel(const std::string& MyPointStr);
     // The events "1011" and "1012" (the message as received): handled outside the hall only,
     // since the guild screen has them there. Always false, so other listeners get them too.
-    bool HandleMessage(const SocketClass::MessageStruct& message);
+    [[nodiscard]] bool HandleMessage(const SocketClass::MessageStruct& message);
     // The fund's reply, in any scene: the tip, the dialog closed, and on success the new
     // balance (and receipts left), then a points refresh (113).
     void DoleReply(const JsonReply::Json& reply, bool receive);
@@ -50,7 +50,7 @@ private:
     // The points paid per receipt and given per donation, of the player's position.
     std::string PositionFigure(size_t index) const;
     // False (with the position tip) when the player's position pays nothing per receipt.
-    bool MayReceive();
+    [[nodiscard]] bool MayReceive();
 
     IClubElements& m_View;
 };
@@ -92,7 +92,7 @@ public:
     void ReplyArrived(Request request);
 
     Request YesRequest() const;
-    bool IsPending(Request request) const;
+    [[nodiscard]] bool IsPending(Request request) const;
 
 private:
     IClubElements& m_View;

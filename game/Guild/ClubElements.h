@@ -17,7 +17,7 @@ class IClubElements
 {
 public:
     virtual void SetShown(const std::string& element, bool shown) = 0;
-    virtual bool IsShown(const std::string& element) const = 0;
+    [[nodiscard]] virtual bool IsShown(const std::string& element) const = 0;
     // A label's text, or an input's value.
     virtual void SetText(const std::string& element, const std::string& text) = 0;
     virtual std::string Text(const std::string& element) const = 0;

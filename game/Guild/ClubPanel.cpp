@@ -77,7 +77,7 @@ float ListRowHeight(size_t index)
 
 void SendGuildId(MsgID mainId)
 {
-    JsonEvent::getInstance().SendJsonMsg("guildID", ClubClass::ClubID, mainId);
+    (void)JsonEvent::getInstance().SendJsonMsg("guildID", ClubClass::ClubID, mainId);
 }
 
 bool IsRet(const Json& reply, const char* ret)
@@ -324,7 +324,7 @@ void ClubPanel::JoinClubMsg(const Json& reply)
     m_View.SetText("Lb_ClubName", "");
     m_View.SetShown("SearchClubPanel", false);
     m_View.SetShown("ClubChoicePanel", false);
-    JsonEvent::SendJsonMsg(MsgID::GuildInfo);
+    (void)JsonEvent::SendJsonMsg(MsgID::GuildInfo);
 }
 
 void ClubPanel::UpdateClubInfoMsg(const Json& reply)
@@ -365,8 +365,8 @@ void ClubPanel::UpgradeClubMsg(const Json& reply)
     ShowDescTip(reply);
     if (!IsRet(reply, "1"))
         return;
-    JsonEvent::SendJsonMsg(MsgID::Points);
-    JsonEvent::SendJsonMsg(MsgID::GuildInfo);
+    (void)JsonEvent::SendJsonMsg(MsgID::Points);
+    (void)JsonEvent::SendJsonMsg(MsgID::GuildInfo);
     SendGuildId(MsgID::GuildUpgradeInfo);
 }
 
@@ -383,7 +383,7 @@ void ClubPanel::SignOutClubMsg(const Json& reply)
         return;
     m_View.SetShown("SignOutClubPanel", false);
     m_View.SetShown("ClubInfoPanel", false);
-    JsonEvent::SendJsonMsg(MsgID::GuildInfo);
+    (void)JsonEvent::SendJsonMsg(MsgID::GuildInfo);
 }
 
 void ClubPanel::DoleReply(const Json& reply, bool receive)
@@ -405,7 +405,7 @@ void ClubPanel::OnBtn_ApplicantionInfoClick()
 {
     const std::string label = m_View.Text("Lb_ApplicantionInfo");
     if (label == kApplicationsLabel)
-        JsonEvent::SendJsonMsg(MsgID::GuildInfo);
+        (void)JsonEvent::SendJsonMsg(MsgID::GuildInfo);
     else if (label == kMembersLabel)
     {
         SendGuildId(MsgID::GuildApplications);
@@ -542,9 +542,9 @@ void ClubPanel::ChangeVerifyType(const std::string& popupText)
 
 void ClubPanel::OnBtn_SettingClick()
 {
-    JsonEvent::getInstance().SendJsonMsg("guildID", "verifyType", ClubClass::ClubID,
-                                         std::to_string(ClubClass::int_VerifyTypeBackup),
-                                         MsgID::GuildSettings);
+    (void)JsonEvent::getInstance().SendJsonMsg("guildID", "verifyType", ClubClass::ClubID,
+                                               std::to_string(ClubClass::int_VerifyTypeBackup),
+                                               MsgID::GuildSettings);
 }
 
 void ClubPanel::OnBtn_CloseJurisdictionPanelClick()
@@ -598,15 +598,15 @@ void ClubPanel::ShowPostionSettingPanel()
 
 void ClubPanel::OnBtn_PostionSettingClick()
 {
-    JsonEvent::getInstance().SendJsonMsg("guildID", "memberID", "position", ClubClass::ClubID,
-                                         ClubClass::str_MemberSettingID, ClubClass::str_PositionID,
-                                         MsgID::GuildPosition);
+    (void)JsonEvent::getInstance().SendJsonMsg("guildID", "memberID", "position", ClubClass::ClubID,
+                                               ClubClass::str_MemberSettingID, ClubClass::str_PositionID,
+                                               MsgID::GuildPosition);
 }
 
 void ClubPanel::OnBtn_MemberSignOutClick()
 {
-    JsonEvent::getInstance().SendJsonMsg("guildID", "memberID", ClubClass::ClubID,
-                                         ClubClass::str_MemberSettingID, MsgID::GuildRemoveMember);
+    (void)JsonEvent::getInstance().SendJsonMsg("guildID", "memberID", ClubClass::ClubID,
+                                               ClubClass::str_MemberSettingID, MsgID::GuildRemoveMember);
 }
 
 void ClubPanel::OnBtn_ClosePostionSettingClick()
@@ -632,7 +632,7 @@ void ClubPanel::SignOutMemberClubMsg(const Json& reply)
         return;
     ClubClass::Json_PositionInfo = JsonReply::Object(reply, "info").value("positionInfo", Json());
     ShowPostionSettingPanel();
-    JsonEvent::SendJsonMsg(MsgID::GuildInfo);
+    (void)JsonEvent::SendJsonMsg(MsgID::GuildInfo);
 }
 
 // ---- Buttons of the screen ------------------------------------------------------------------
@@ -662,7 +662,7 @@ void ClubPanel::OnBtn_CreatMyClubClick()
     if (name.empty())
         ShowClubTip("公会名称不能为空");
     else
-        JsonEvent::getInstance().SendJsonMsg("guildName", name, MsgID::GuildCreate);
+        (void)JsonEvent::getInstance().SendJsonMsg("guildName", name, MsgID::GuildCreate);
 }
 
 void ClubPanel::OnBtn_SearchClubClick()
@@ -677,12 +677,12 @@ void ClubPanel::OnBtn_CloseSearchClubClick()
 
 void ClubPanel::OnBtn_SearchClick()
 {
-    JsonEvent::getInstance().SendJsonMsg("guildID", m_View.Text("Input_ClubID"), MsgID::GuildSearch);
+    (void)JsonEvent::getInstance().SendJsonMsg("guildID", m_View.Text("Input_ClubID"), MsgID::GuildSearch);
 }
 
 void ClubPanel::OnBtn_JoinClubClick()
 {
-    JsonEvent::getInstance().SendJsonMsg("guildID", m_View.Text("Input_ClubID"), MsgID::GuildJoin);
+    (void)JsonEvent::getInstance().SendJsonMsg("guildID", m_View.Text("Input_ClubID"), MsgID::GuildJoin);
 }
 
 void ClubPanel::OnBtn_UpgradeClick()
@@ -698,7 +698,7 @@ void ClubPanel::OnBtn_CloseClubInfoClick()
 
 void ClubPanel::OnBtn_ClubDoleClick()
 {
-    JsonEvent::SendJsonMsg(MsgID::Points);
+    (void)JsonEvent::SendJsonMsg(MsgID::Points);
     // No points text: the panel's points label keeps what the hall last wrote there.
     if (ClubDolePanel::clubDolePanel() != nullptr)
         ClubDolePanel::clubDolePanel()->ShowClubDolePanel("");

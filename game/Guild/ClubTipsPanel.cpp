@@ -127,7 +127,7 @@ void ClubTipsPanel::OnBtn_CloseClubTipsClick()
 {
     m_View.SetShown(false);
     if (m_Text == kCreatSuccess)
-        JsonEvent::SendJsonMsg(MsgID::GuildInfo);
+        (void)JsonEvent::SendJsonMsg(MsgID::GuildInfo);
     else if (m_Text == kVerifyTypeSuccess)
     {
         if (ClubPanel::clubPanel() != nullptr)

@@ -8,7 +8,7 @@
 #include "game/Guild/ClubTipsPanel.h"
 #include "game/Guild/GuildState.h"
 #include "game/Lobby/HallClubRelay.h"
-#include "game/Lobby/LobbyState.h"
+#include "game/Lobby/LobbyStartup.h"
 
 namespace
 {

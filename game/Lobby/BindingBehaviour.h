@@ -38,13 +38,13 @@ public:
     static void OpenFromHall();
     // The panel shown as it stands (the main game's newbie guide offers the binding); false
     // when the scene has no panel.
-    static bool Show();
+    [[nodiscard]] static bool Show();
     // The texts of the binding state (the hall's configuration changed it).
     static void UpdateInfo();
     // What the main game lends the panel in "3_TAVO": its tip panel and its newbie guide. The
     // main game fills them while it lives and empties them when it goes.
     static void SetMainGameHooks(BindingServices hooks);
-    static bool HasMainGameHooks();
+    [[nodiscard]] static bool HasMainGameHooks();
 };
 
 // Registers the class; in a run without the lobby's state yet it registers its step too.

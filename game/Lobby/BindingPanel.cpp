@@ -82,13 +82,14 @@ void BindingPanel::OnBtn_GetCodeClick()
     const std::string phone = m_View.PhoneText();
     if (!bound)
         m_RequestedPhone = phone;
-    JsonEvent::getInstance().SendJsonMsg("PhoneNumber", phone, bound ? MsgID::BoundCode : MsgID::BindingCode);
+    (void)JsonEvent::getInstance().SendJsonMsg("PhoneNumber", phone,
+                                               bound ? MsgID::BoundCode : MsgID::BindingCode);
 }
 
 void BindingPanel::OnBtn_SureClick()
 {
-    JsonEvent::getInstance().SendJsonMsg("CheckCode", m_View.CodeText(),
-                                         IsBound() ? MsgID::BoundConfirm : MsgID::BindingConfirm);
+    (void)JsonEvent::getInstance().SendJsonMsg("CheckCode", m_View.CodeText(),
+                                               IsBound() ? MsgID::BoundConfirm : MsgID::BindingConfirm);
 }
 
 void BindingPanel::OnBtn_CloseClick()
@@ -146,7 +147,7 @@ void BindingPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj
         if (UserInfo::isNewbie() && m_Services.startNewbieGuide)
             m_Services.startNewbieGuide();
     }
-    JsonEvent::SendJsonMsg(MsgID::Points);
+    (void)JsonEvent::SendJsonMsg(MsgID::Points);
 }
 
 void BindingPanel::Resend()

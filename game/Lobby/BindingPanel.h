@@ -73,7 +73,7 @@ public:
     void Update(float deltaTime);
 
     // True when the account has a bound number.
-    static bool IsBound();
+    [[nodiscard]] static bool IsBound();
     // Seconds left of the get-code countdown (60 while idle).
     int32_t SendTime() const { return int_SendTime; }
 

@@ -37,4 +37,4 @@ void PassClipboardRoomNumber(const std::string& text);
 // The dice game's join-room screen, which takes the number (its area sets it).
 using RoomNumberSink = void (*)(const std::string& roomNumber);
 void SetRoomNumberSink(RoomNumberSink sink);
-bool HasRoomNumberSink();
+[[nodiscard]] bool HasRoomNumberSink();

@@ -54,8 +54,8 @@ void NamedAccountLogin(const char* handler, const std::string& text, const char*
             ServerMsg::ShowOnUpdatePanel(failureText);
             return;
         }
-        LoginEvent::LoginGame(*message, EncryptClass::md5EncryptClass::Md5Hash(*message),
-                              GameInfoForConfig::UniqueSerial().value_or(""));
+        (void)LoginEvent::LoginGame(*message, EncryptClass::md5EncryptClass::Md5Hash(*message),
+                                    GameInfoForConfig::UniqueSerial().value_or(""));
         return;
     }
     if (countFailures && ExternalLogin::LoginNum() < kPlatformLoginTries)
@@ -129,7 +129,7 @@ void ExternalLogin::LoginGame(const std::string& reply)
         TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, std::string("未知错误"));
         return;
     }
-    LoginEvent::LoginGame(*userName, password, GameInfoForConfig::UniqueSerial().value_or(""));
+    (void)LoginEvent::LoginGame(*userName, password, GameInfoForConfig::UniqueSerial().value_or(""));
 }
 
 void ExternalLogin::HeGameLoginMsg(const std::string& text)
@@ -186,8 +186,8 @@ void ExternalLogin::QQGameLoginMsg(const std::string& text)
 std::string ExternalLogin::ThirdLoginPassword(const std::string& externalId, const std::string& ts,
                                               const std::string& data)
 {
-    std::string sealed;
-    if (!AES::EncryptBase64(ts, data, sealed))
+    const Expected<std::string> sealed = AES::EncryptBase64(ts, data);
+    if (!sealed)
         return {};
-    return EncryptClass::md5EncryptClass::Md5Hash(externalId + sealed);
+    return EncryptClass::md5EncryptClass::Md5Hash(externalId + *sealed);
 }

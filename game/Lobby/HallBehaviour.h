@@ -196,7 +196,7 @@ enum class HallHook : int32_t
 void SetHallHook(HallHook which, void (*hook)());
 // Runs the hook, or logs that `what` is not available in this player.
 void RunHallHookByName(HallHook which, const char* what);
-bool HasHallHook(HallHook which);
+[[nodiscard]] bool HasHallHook(HallHook which);
 
 // Registers the classes; in a run without the lobby's state yet it registers its step too.
 // The running hall, its widgets and the online-time page (which a hall leaving keeps) go with

@@ -10,12 +10,12 @@
 
 void HallPanelController_Phone::OnBtn_DiceClick()
 {
-    JsonEvent::getInstance().SendJsonMsg("id", UserInfo::str_UserID(), MsgID::DiceEntry);
+    (void)JsonEvent::getInstance().SendJsonMsg("id", UserInfo::str_UserID(), MsgID::DiceEntry);
 }
 
 void HallPanelController_Phone::OnReceiveActivityClick(const std::string& activityId)
 {
-    JsonEvent::getInstance().SendJsonMsg("KEY", activityId, MsgID::ActivityReceipt);
+    (void)JsonEvent::getInstance().SendJsonMsg("KEY", activityId, MsgID::ActivityReceipt);
 }
 
 void HallPanelController_Phone::OnBulletinClick(const std::string& bulletinId)
@@ -23,7 +23,7 @@ void HallPanelController_Phone::OnBulletinClick(const std::string& bulletinId)
     if (m_BulletinTexts.count(bulletinId) == 0)
     {
         LogString("公告————" + bulletinId);
-        JsonEvent::getInstance().SendJsonMsg("KEY", bulletinId, MsgID::BulletinText);
+        (void)JsonEvent::getInstance().SendJsonMsg("KEY", bulletinId, MsgID::BulletinText);
         return;
     }
     TaskClass::str_InputBulletinID = bulletinId;
@@ -33,27 +33,27 @@ void HallPanelController_Phone::OnBulletinClick(const std::string& bulletinId)
 void HallPanelController_Phone::OnBtn_StartClick()
 {
     RequestTip("4", true, false);
-    JsonEvent::SendJsonMsg(MsgID::MainGameEntry);
+    (void)JsonEvent::SendJsonMsg(MsgID::MainGameEntry);
 }
 
 void HallPanelController_Phone::OnBtn_FiveClick()
 {
-    JsonEvent::SendJsonMsg(MsgID::FiveSuitEntry);
+    (void)JsonEvent::SendJsonMsg(MsgID::FiveSuitEntry);
 }
 
 void HallPanelController_Phone::OnBtn_StoneClick()
 {
-    JsonEvent::SendJsonMsg(MsgID::StoneEntry);
+    (void)JsonEvent::SendJsonMsg(MsgID::StoneEntry);
 }
 
 void HallPanelController_Phone::OnBtn_ClubClick()
 {
-    JsonEvent::SendJsonMsg(MsgID::GuildInfo);
+    (void)JsonEvent::SendJsonMsg(MsgID::GuildInfo);
 }
 
 void HallPanelController_Phone::OnBtn_ReceiveHallClick()
 {
-    JsonEvent::SendJsonMsg(MsgID::SignIn);
+    (void)JsonEvent::SendJsonMsg(MsgID::SignIn);
 }
 
 void HallPanelController_Phone::OnBtn_TipsSureClick()
@@ -102,7 +102,7 @@ void HallPanelController_Phone::OnBtn_LogOutClick()
 void HallPanelController_Phone::LogoutGame()
 {
     LoadScene("1_Login");
-    JsonEvent::SendJsonMsg(MsgID::Logout);
+    (void)JsonEvent::SendJsonMsg(MsgID::Logout);
     if (m_Services.closeConnection)
         m_Services.closeConnection();
     LoginClass::isclearEdit() = true;

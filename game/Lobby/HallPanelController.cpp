@@ -122,7 +122,7 @@ const HallTip& FindHallTip(const std::string& code)
 
 void SendWithSerial(MsgID mainId)
 {
-    JsonEvent::getInstance().SendJsonMsg("key", GameInfoForConfig::UniqueSerial().value_or(""), mainId);
+    (void)JsonEvent::getInstance().SendJsonMsg("key", GameInfoForConfig::UniqueSerial().value_or(""), mainId);
 }
 } // namespace
 
@@ -173,17 +173,17 @@ void HallPanelController_Phone::isinitHall()
     if (ServerInfo::isOpen360Web_Addiction())
     {
         ServerInfo::isOpen360Web_Addiction() = false;
-        JsonEvent::SendJsonMsg(MsgID::OnlineTime);
+        (void)JsonEvent::SendJsonMsg(MsgID::OnlineTime);
     }
-    JsonEvent::SendJsonMsg(MsgID::Points);
-    JsonEvent::SendJsonMsg(MsgID::LevelAndExperience);
+    (void)JsonEvent::SendJsonMsg(MsgID::Points);
+    (void)JsonEvent::SendJsonMsg(MsgID::LevelAndExperience);
     if (HallClass::isOpenSignInPanel)
-        JsonEvent::SendJsonMsg(MsgID::HallConfiguration);
-    JsonEvent::SendJsonMsg(MsgID::SignInPrizes);
-    JsonEvent::SendJsonMsg(MsgID::SignInState);
-    JsonEvent::SendJsonMsg(MsgID::VipState);
+        (void)JsonEvent::SendJsonMsg(MsgID::HallConfiguration);
+    (void)JsonEvent::SendJsonMsg(MsgID::SignInPrizes);
+    (void)JsonEvent::SendJsonMsg(MsgID::SignInState);
+    (void)JsonEvent::SendJsonMsg(MsgID::VipState);
     ClubClass::isFirstSendClubMsg = true;
-    JsonEvent::SendJsonMsg(MsgID::GuildInfo);
+    (void)JsonEvent::SendJsonMsg(MsgID::GuildInfo);
     hallClass.issetCurrentTotalScore = false;
     hallClass.isUpdate_SystemSignInInfo = false;
     hallClass.isUpdate_MySignInInfo = false;
@@ -196,12 +196,12 @@ void HallPanelController_Phone::isinitHall()
 void HallPanelController_Phone::Sign_Vip_Info()
 {
     SendWithSerial(MsgID::VipOffers);
-    JsonEvent::SendJsonMsg(MsgID::Activities);
-    JsonEvent::SendJsonMsg(MsgID::BulletinList);
+    (void)JsonEvent::SendJsonMsg(MsgID::Activities);
+    (void)JsonEvent::SendJsonMsg(MsgID::BulletinList);
     if (HallClass::isOpenSignInPanel)
     {
         SendWithSerial(MsgID::PropsCatalogue);
-        JsonEvent::SendJsonMsg(MsgID::PropCounts);
+        (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
         HallClass::isOpenSignInPanel = false;
         UserInfo::isAnonymous() = false;
     }
@@ -266,7 +266,7 @@ void HallPanelController_Phone::Handle(MsgID mainId, const std::vector<std::stri
         {MsgID::StoneEntry, &Self::OnStoneEntry},
         {MsgID::LoggedInElsewhere, &Self::OnLoggedInElsewhere},
     };
-    DispatchByMsgID(*this, kHandlers, mainId, fields);
+    (void)DispatchByMsgID(*this, kHandlers, mainId, fields);
 }
 
 void HallPanelController_Phone::OnAdminMessage(const std::string& message)
@@ -388,8 +388,8 @@ void HallPanelController_Phone::ShowTip(float deltaTime)
     EndActivityTip(code);
     if (code == "30")
     {
-        JsonEvent::SendJsonMsg(MsgID::Points);
-        JsonEvent::SendJsonMsg(MsgID::VipState);
+        (void)JsonEvent::SendJsonMsg(MsgID::Points);
+        (void)JsonEvent::SendJsonMsg(MsgID::VipState);
     }
 }
 

@@ -40,7 +40,7 @@ std::string JoinedFields(const std::vector<std::string>& fields)
 void HallPanelController_Phone::OnPropsCatalogue(const std::vector<std::string>& fields)
 {
     // The props catalogue builds the shop's rows once per login.
-    PropsPanelBehaviour::OnPropsCatalogue(fields);
+    (void)PropsPanelBehaviour::OnPropsCatalogue(fields);
 }
 
 void HallPanelController_Phone::OnMainGameEntry(const std::vector<std::string>& fields)
@@ -83,8 +83,8 @@ void HallPanelController_Phone::OnSignIn(const std::vector<std::string>& fields)
     if (fields[2] == "0")
     {
         RequestTip("13", false, true);
-        JsonEvent::SendJsonMsg(MsgID::Points);
-        JsonEvent::SendJsonMsg(MsgID::SignInState);
+        (void)JsonEvent::SendJsonMsg(MsgID::Points);
+        (void)JsonEvent::SendJsonMsg(MsgID::SignInState);
     }
     else if (fields[2] == "4")
         RequestTip("14", false, true);
@@ -160,8 +160,8 @@ void HallPanelController_Phone::OnPropsPurchase(const std::vector<std::string>& 
         m_ErrorCause = "25";
     else if (result == "3")
         m_ErrorCause = "36";
-    JsonEvent::SendJsonMsg(MsgID::PropCounts);
-    JsonEvent::SendJsonMsg(MsgID::Points);
+    (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
+    (void)JsonEvent::SendJsonMsg(MsgID::Points);
     gameClass.isShowPropsTips = true;
 }
 
@@ -216,7 +216,7 @@ void HallPanelController_Phone::OnBulletinText(const std::vector<std::string>& f
 
 void HallPanelController_Phone::OnNewbieGuideEnd(const std::vector<std::string>&)
 {
-    JsonEvent::SendJsonMsg(MsgID::Points);
+    (void)JsonEvent::SendJsonMsg(MsgID::Points);
 }
 
 void HallPanelController_Phone::OnGuestUpgrade(const std::vector<std::string>& fields)
@@ -394,7 +394,7 @@ void HallPanelController_Phone::HandleActivityReceipt(const std::vector<std::str
         m_ErrorCause = "40";
         if (fields.size() <= 4)
             return;
-        JsonEvent::SendJsonMsg(fields[4] == "-4" ? MsgID::VipState : MsgID::Points);
+        (void)JsonEvent::SendJsonMsg(fields[4] == "-4" ? MsgID::VipState : MsgID::Points);
         if (fields.size() <= 5)
             return;
         if (fields[5] != "-1")

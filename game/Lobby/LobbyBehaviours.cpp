@@ -294,7 +294,7 @@ void GlobalPanelBehaviour::Awake()
         panel->transform()->set_localScale(scale);
         ZemraEngine::Object::DontDestroyOnLoad(panel);
     }
-    SendShellEvent(kStartupShellEvent, "");
+    (void)SendShellEvent(kStartupShellEvent, "");
     // Purchases a previous run could not get verified are asked about again.
     PayResults::LoadPending();
 }
@@ -311,7 +311,7 @@ void AnswerBackKey()
         return;
     }
     if (zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()) == "DiceGame")
-        EventMgr::Instance()->SendEvent("QuitDiceGame");
+        (void)EventMgr::Instance()->SendEvent("QuitDiceGame");
     else if (GameInfoForConfig::QuitGameType() == 1)
         ZemraEngine::Debug::Log(zrt::String::New("back key: the channel's exit is not available here"));
     else
@@ -357,8 +357,8 @@ namespace
 void LeaveServer()
 {
     if (LoadedSceneName() == "3_TAVO")
-        JsonEvent::SendJsonMsg(MsgID::MainGameExit);
-    JsonEvent::SendJsonMsg(MsgID::Logout);
+        (void)JsonEvent::SendJsonMsg(MsgID::MainGameExit);
+    (void)JsonEvent::SendJsonMsg(MsgID::Logout);
     if (const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket(); socket != nullptr)
         socket->CloseSocket(0);
 }
@@ -401,7 +401,7 @@ void GlobalPanelBehaviour::LOGOUT_GAME()
     if (LoadedSceneName() != "2_Hall")
         return;
     LoadLobbyScene("1_Login");
-    JsonEvent::SendJsonMsg(MsgID::Logout);
+    (void)JsonEvent::SendJsonMsg(MsgID::Logout);
     if (const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket(); socket != nullptr)
         socket->CloseSocket(0);
     LoginClass::isclearEdit() = true;
@@ -423,7 +423,7 @@ void GlobalPanelBehaviour::QIHOO_360QUIT()
 
 void GlobalPanelBehaviour::PaySuccess(zrt::String* _str_message)
 {
-    PayResults::PaySuccess(zrt::String::ToUTF8(_str_message));
+    (void)PayResults::PaySuccess(zrt::String::ToUTF8(_str_message));
 }
 
 void GlobalPanelBehaviour::PayFailure(zrt::String* error_code)

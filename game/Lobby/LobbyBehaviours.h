@@ -61,7 +61,7 @@ public:
     void WaiteForLogin();
     // Whether `method` is one of the entry points above that a sender outside the game (the
     // device shell) may name; the object's other methods are not for it.
-    static bool IsShellEntryPoint(const std::string& method);
+    [[nodiscard]] static bool IsShellEntryPoint(const std::string& method);
     // The clipboard's text (the shell's answer to event 8002): a dice room's number for the
     // dice game's join-room screen; anything but a room number is refused.
     void GetRoomNum(zrt::String* text);
@@ -69,15 +69,15 @@ public:
     // Fires a device-shell event ("<number>#<text>").
     using ShellEventSender = void (*)(int32_t eventId, const std::string& text);
     static void SetShellEventSender(ShellEventSender sender);
-    static bool HasShellEventSender();
+    [[nodiscard]] static bool HasShellEventSender();
     // Fires the event through the sender; false (logged) when there is none.
-    static bool SendShellEvent(int32_t eventId, const std::string& text);
+    [[nodiscard]] static bool SendShellEvent(int32_t eventId, const std::string& text);
     // The loaded scene's reaction to a lost connection (its controller's TestConnection).
     using LostConnectionHandler = void (*)(const std::string& sceneName);
     static void SetLostConnectionHandler(LostConnectionHandler handler);
     // The handler set now (null if none), for a game that adds its own reaction to it.
     static LostConnectionHandler GetLostConnectionHandler();
-    static bool HasLostConnectionHandler();
+    [[nodiscard]] static bool HasLostConnectionHandler();
 };
 
 class ServerMsgBehaviour : public ZemraEngine::MonoBehaviour
@@ -147,7 +147,7 @@ public:
     // Hides the dialog and wires its three buttons.
     void Awake();
     void OnDestroy();
-    static bool IsShown();
+    [[nodiscard]] static bool IsShown();
     // Shows the dialog one window layer above everything open.
     static void OpenQuitPanel();
     static void OnBtn_CloseQuitClick(ZemraEngine::GameObject* go);

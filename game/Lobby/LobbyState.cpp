@@ -21,6 +21,11 @@ LobbyState* EnsureLobbyState()
     return LobbyStateSteps::Ensure(StartupLevel::Scripting, kLobbyStateStep);
 }
 
+void EnsureLobbyStateStep()
+{
+    (void)EnsureLobbyState();
+}
+
 void RegisterLobbyStateStartup()
 {
     LobbyStateSteps::Register(StartupLevel::Scripting, kLobbyStateStep);

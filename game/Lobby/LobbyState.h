@@ -5,6 +5,8 @@
 // keeps its share as one part, made when the file first needs it in the run and deleted with
 // the state. Library-internal. Main thread only.
 
+#include "game/Lobby/LobbyStartup.h"
+
 #include <cstddef>
 #include <memory>
 
@@ -48,8 +50,6 @@ LobbyState* GetLobbyState();
 // The running state, its step registered when the run has none yet (null while the run has
 // not reached the step's level).
 LobbyState* EnsureLobbyState();
-// The step "lobby state" (level Scripting).
-void RegisterLobbyStateStartup();
 
 // The file's part when the run has made it, else null; makes nothing (the collector asks
 // through it while it marks).

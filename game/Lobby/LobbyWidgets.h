@@ -22,10 +22,10 @@ std::string LabelText(ZemraEngine::GameObject* go);
 void SetSprite(ZemraEngine::GameObject* go, const std::string& sprite);
 // The normal sprite of the object's button (and its sprite's name).
 void SetButtonSprite(ZemraEngine::GameObject* go, const std::string& sprite);
-bool IsShown(ZemraEngine::GameObject* go);
+[[nodiscard]] bool IsShown(ZemraEngine::GameObject* go);
 void SetButtonEnabled(ZemraEngine::GameObject* go, bool enabled);
 // The toggle's value; false without a toggle.
-bool ToggleOn(ZemraEngine::GameObject* go);
+[[nodiscard]] bool ToggleOn(ZemraEngine::GameObject* go);
 void SetToggle(ZemraEngine::GameObject* go, bool on);
 std::string InputText(ZemraEngine::GameObject* go);
 void SetInput(ZemraEngine::GameObject* go, const std::string& text);

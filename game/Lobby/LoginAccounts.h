@@ -13,7 +13,7 @@ class IAccountPreferences
 public:
     virtual ~IAccountPreferences() = default;
     virtual std::string GetString(const std::string& key) = 0;
-    virtual bool HasKey(const std::string& key) = 0;
+    [[nodiscard]] virtual bool HasKey(const std::string& key) = 0;
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     virtual void DeleteKey(const std::string& key) = 0;
 };
@@ -38,10 +38,10 @@ class LoginAccounts
 {
 public:
     static void SetPreferences(IAccountPreferences* preferences);
-    static bool HasPreferences();
+    [[nodiscard]] static bool HasPreferences();
     // Without a credential store no password is remembered (only the account name).
     static void SetCredentialStore(ICredentialStore* store);
-    static bool HasCredentialStore();
+    [[nodiscard]] static bool HasCredentialStore();
 
     // The remembered account and its password; both empty when nothing is remembered.
     static RememberedAccount Restore();

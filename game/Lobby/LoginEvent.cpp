@@ -82,7 +82,8 @@ void LoginPanel::OnBtn_LoginClick(const std::string& account, const std::string&
     }
     UserInfo::str_lastUserAccount() = account;
     LoginAccounts::Store(LoginClass::isrememberAccount(), account, password);
-    LoginEvent::LoginGame(account, ToMD5::Encrypt(password), GameInfoForConfig::UniqueSerial().value_or(""));
+    (void)LoginEvent::LoginGame(account, ToMD5::Encrypt(password),
+                                GameInfoForConfig::UniqueSerial().value_or(""));
 }
 
 std::optional<std::string> LoginEvent::UserInfoUrl(const std::string& host, const std::string& token)

@@ -14,11 +14,12 @@ public:
     // Sends MainID 90 with the account, the password value exactly as given (the account
     // login passes its digest), the device's network address, platform id "-1", the device
     // identifier and the token; then shows "正在登录..." for 5 s. Answers whether it was sent.
-    static bool LoginGame(const std::string& account, const std::string& password, const std::string& token);
+    [[nodiscard]] static bool LoginGame(const std::string& account, const std::string& password,
+                                        const std::string& token);
 
     // The device's unique identifier (the engine's system information).
     static void SetDeviceIdSource(std::function<std::string()> source);
-    static bool HasDeviceIdSource();
+    [[nodiscard]] static bool HasDeviceIdSource();
 
     // Restores the remembered account: sets LoginClass.isrememberAccount and the player's
     // account and password (both empty when nothing is remembered) and answers them for the

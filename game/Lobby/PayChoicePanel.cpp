@@ -129,7 +129,7 @@ void HandOrderToShell(const char* logged, const std::string& text)
     ZemraEngine::Debug::Log(logged + text);
     PayState::str_substring() = text;
     if (!text.empty())
-        GlobalPanelBehaviour::SendShellEvent(PayChoicePanelBehaviour::sendPlugins(), text);
+        (void)GlobalPanelBehaviour::SendShellEvent(PayChoicePanelBehaviour::sendPlugins(), text);
 }
 
 void OnOrderReply(const std::string& text)
@@ -388,7 +388,7 @@ void BuyTipsPanelBehaviour::Start()
 void BuyTipsPanelBehaviour::OnBtn_BuyClick(ZemraEngine::GameObject*)
 {
     gameObject()->SetActive(false);
-    BuyPendingProduct();
+    (void)BuyPendingProduct();
 }
 
 bool BuyTipsPanelBehaviour::BuyPendingProduct()

@@ -71,7 +71,7 @@ public:
     // Lays the panel out when it exists (the configuration may arrive before it wakes: the
     // layout then waits for its wake).
     static void ConfigurePayWay(int32_t payWay);
-    static bool OrderInFlight();
+    [[nodiscard]] static bool OrderInFlight();
     // Shows the panel (the hall's VIP purchase).
     static void Open();
 };
@@ -93,7 +93,7 @@ public:
     // Orders the chosen points pack (before a chosen VIP product; channel 0, no reply handler)
     // and forgets the choice; false when nothing was chosen. The games' buy confirmations
     // order through it too.
-    static bool BuyPendingProduct();
+    [[nodiscard]] static bool BuyPendingProduct();
     void OnBtn_CancleClick(ZemraEngine::GameObject* go);
 };
 

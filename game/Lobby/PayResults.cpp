@@ -224,8 +224,8 @@ void PayResults::ApplePayError(const std::string& order, const std::string& repl
     const std::string code = parts.empty() ? std::string() : parts[0];
     if (code == "0" || code == "4")
     {
-        JsonEvent::SendJsonMsg(MsgID::Points);
-        JsonEvent::SendJsonMsg(MsgID::VipState);
+        (void)JsonEvent::SendJsonMsg(MsgID::Points);
+        (void)JsonEvent::SendJsonMsg(MsgID::VipState);
     }
     PayState::isPayiOS() = true;
 }
@@ -242,7 +242,7 @@ void PayResults::PayOver(const std::string& text)
     }
     LogString("PayOver Code " + reply["Code"].dump());
     if (reply["Code"].is_number() && reply["Code"] == 200)
-        PaySuccess("1," + text);
+        (void)PaySuccess("1," + text);
     else
     {
         const nlohmann::ordered_json& message =

@@ -32,7 +32,7 @@ class PayResults
 public:
     // The shell's success: the purchase is kept and verified. False (logged) for a text that
     // is not "<price>,<order>#<price>#<receipt>".
-    static bool PaySuccess(const std::string& message);
+    [[nodiscard]] static bool PaySuccess(const std::string& message);
     // The shell's failure ("6001" cancelled, "4000" failed): the code is kept for the scene's
     // tip. In the dice game its own dialog shows it.
     static void PayFailure(const std::string& errorCode);
@@ -57,5 +57,5 @@ public:
     // The dice game's dialog for a failed payment, set while its scene runs.
     using DicePayError = void (*)(const std::string& text);
     static void SetDicePayError(DicePayError show);
-    static bool HasDicePayError();
+    [[nodiscard]] static bool HasDicePayError();
 };

@@ -354,8 +354,8 @@ zrt::Enumerator AnonymousTipsPanelBehaviour::getAnonymousData(zrt::String* uuid)
     }
     LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI().Input_Account, answer->value);
     LobbyWidgets::Show(AnonymousUI().AnonymousTipsPanel, false);
-    LoginEvent::LoginGame(LoginPanelBehaviour::AccountText(), password,
-                          GameInfoForConfig::UniqueSerial().value_or(""));
+    (void)LoginEvent::LoginGame(LoginPanelBehaviour::AccountText(), password,
+                                GameInfoForConfig::UniqueSerial().value_or(""));
 }
 
 std::optional<AnonymousLoginAnswer> ReadAnonymousLoginAnswer(const std::string& text)
@@ -444,8 +444,8 @@ void AnonymousPanelBehaviour::OnBtn_AnonymousCompleteClick(ZemraEngine::GameObje
             ZemraEngine::Debug::LogError(std::string("AnonymousPanel: no hall tip for ") + failure);
         return;
     }
-    JsonEvent::getInstance().SendJsonMsg("Account", "LoginPassword", "Nickname", account, password, nickname,
-                                         MsgID::GuestUpgrade);
+    (void)JsonEvent::getInstance().SendJsonMsg("Account", "LoginPassword", "Nickname", account, password,
+                                               nickname, MsgID::GuestUpgrade);
 }
 
 void AnonymousPanelBehaviour::OnBtn_ResetClick(ZemraEngine::GameObject*)

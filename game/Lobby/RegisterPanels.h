@@ -83,7 +83,7 @@ public:
 
     // The device shell's "GetiOSUUID" entry point (answered with "GlobalPanel"."LoginMsg3rd").
     static void SetUuidRequester(void (*requester)());
-    static bool HasUuidRequester();
+    [[nodiscard]] static bool HasUuidRequester();
 };
 
 class AnonymousPanelBehaviour : public ZemraEngine::MonoBehaviour
@@ -116,7 +116,7 @@ public:
     // The hall's tip: shows a text for some seconds without its confirm button.
     using HallTip = std::function<void(const std::string& text, float seconds)>;
     static void SetHallTip(HallTip tip);
-    static bool HasHallTip();
+    [[nodiscard]] static bool HasHallTip();
 };
 
 // The guest login's answer: its first two '|'-separated parts (the rest ignored).

@@ -185,7 +185,7 @@ void ServerMsg::Login_10009(const NullableBytes& data)
     const std::string serial = GameInfoForConfig::UniqueSerial().value_or("");
     // The serial is the login token: it stays out of the log.
     LogString("获取10009消息成功");
-    JsonEvent::getInstance().SendJsonMsg("UniqueSerial", serial, MsgID::Configuration);
+    (void)JsonEvent::getInstance().SendJsonMsg("UniqueSerial", serial, MsgID::Configuration);
 }
 
 void ServerMsg::Login_90(const NullableBytes& data)
@@ -202,7 +202,7 @@ void ServerMsg::Login_90(const NullableBytes& data)
         LogString("断线重连。。。");
         DiceGameClass::offLine = true;
         TipsPanel::SetTipsPanel(TipsEnum::ID3007, 1, 0);
-        JsonEvent::getInstance().SendJsonMsg("id", f[3], MsgID::DiceEntry);
+        (void)JsonEvent::getInstance().SendJsonMsg("id", f[3], MsgID::DiceEntry);
         return;
     }
     if (f.size() < 3)

@@ -45,7 +45,7 @@ public:
 
     // Loads a scene by name (the engine's level loader).
     static void SetSceneLoader(std::function<void(const std::string&)> loader);
-    static bool HasSceneLoader();
+    [[nodiscard]] static bool HasSceneLoader();
     static void SetUpdateOffer(IUpdateOffer* offer);
     // The update panel shows `text` (logged when the scene has none).
     static void ShowOnUpdatePanel(const std::string& text);
@@ -56,12 +56,12 @@ public:
 private:
     static void Login_10009(const NullableBytes& data);
     static void Login_90(const NullableBytes& data);
-    static bool Login_91(const std::string& text);
+    [[nodiscard]] static bool Login_91(const std::string& text);
 };
 
 // Whether `url` is an https address whose host is one of the comma-separated `hosts`
 // (no user part, any port).
-bool IsAllowedUpdateUrl(const std::string& url, const std::string& hosts);
+[[nodiscard]] bool IsAllowedUpdateUrl(const std::string& url, const std::string& hosts);
 // The update address may be opened: an https address of a host of the setting
 // lobby.update_hosts (none by default).
-bool UpdateUrlMayOpen(const std::string& url);
+[[nodiscard]] bool UpdateUrlMayOpen(const std::string& url);

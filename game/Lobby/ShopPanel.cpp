@@ -492,8 +492,8 @@ void PropsPanelBehaviour::BuyProps(int64_t entry, int32_t quantity, double price
     GameClass::int_Accountindex = quantity;
     GameClass::double_PropsPrices = price;
     GameClass::str_PropsIDindex = rows[size_t(entry)][0];
-    JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
-                                         std::to_string(quantity), MsgID::PropsPurchase);
+    (void)JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
+                                               std::to_string(quantity), MsgID::PropsPurchase);
 }
 
 void PropsPanelBehaviour::BuyScore(int64_t entry, const std::string& points, const std::string& money)

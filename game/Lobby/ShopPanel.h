@@ -100,11 +100,11 @@ public:
     // The hall's props catalogue (150) as its fields: while no row exists, field 2 (props
     // entries joined by ';') and field 3 (points entries) fill the tables, the rows are built
     // and the points page shows. Answers whether it built.
-    static bool OnPropsCatalogue(const std::vector<std::string>& fields);
+    [[nodiscard]] static bool OnPropsCatalogue(const std::vector<std::string>& fields);
 
     // What closing the shop in the main game runs (the main game's auto-play check).
     static void SetMainGameCloseCheck(std::function<void()> check);
-    static bool HasMainGameCloseCheck();
+    [[nodiscard]] static bool HasMainGameCloseCheck();
 };
 
 void RegisterShopClasses();

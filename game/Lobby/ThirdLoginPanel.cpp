@@ -188,7 +188,7 @@ bool BtnLoginHelp::Call(const std::string& action)
 void BtnLoginHelp::PlatformLogin(int32_t eventId)
 {
     ZemraEngine::Debug::Log("### [Zemra] LoginByAnySDKClick " + std::to_string(eventId));
-    GlobalPanelBehaviour::SendShellEvent(eventId, "");
+    (void)GlobalPanelBehaviour::SendShellEvent(eventId, "");
 }
 
 void ThirdLoginPanelBehaviour::Awake()
@@ -282,7 +282,7 @@ void ThirdLoginPanelBehaviour::OnBtn_ClickClick(ZemraEngine::GameObject* go)
         if (go != nullptr && go == ThirdLoginUI().Btn_Click[i])
         {
             if (const ThirdLoginPart* part = ThirdLoginShare())
-                BtnLoginHelp::Call(part->slotActions[size_t(i)]);
+                (void)BtnLoginHelp::Call(part->slotActions[size_t(i)]);
             return;
         }
 }

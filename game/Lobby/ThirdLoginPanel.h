@@ -28,7 +28,7 @@ public:
     // (its hosts, keys and recipients are the client's settings).
     using Sender = std::function<void(const std::string& subject, const std::string& content)>;
     static void SetSender(Sender sender);
-    static bool HasSender();
+    [[nodiscard]] static bool HasSender();
 
     // "失败时间:" + the local time as yyyy-MM-dd HH:mm:ss + " 渠道id:" + the unique serial + reason.
     static std::string Report(const std::string& reason, const std::tm& localTime);
@@ -54,7 +54,7 @@ public:
     static void OnBtn_3002LoginClick();
     static void OnBtn_3003LoginClick();
     // Runs the action of that name; false (logged) for a name that is none of the above.
-    static bool Call(const std::string& action);
+    [[nodiscard]] static bool Call(const std::string& action);
     // The device shell's external login `eventId` (3001, 3002, 3003): a shell event with an
     // empty text; its answer reaches "GlobalPanel".
     static void PlatformLogin(int32_t eventId);

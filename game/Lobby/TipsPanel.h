@@ -87,7 +87,7 @@ public:
     static void After(double seconds, std::function<void()> action);
     // Hides the panel and ends its pending expiry steps (the Sure and Cancel buttons).
     static void ClosePanel();
-    static bool IsShown();
+    [[nodiscard]] static bool IsShown();
     // The text of the tip set last, shown or not.
     static const std::string& Lb_Tips();
 
@@ -98,7 +98,7 @@ public:
     static void Update(float deltaTime);
     // Starts a new connection attempt (the connection manager's connect).
     static void SetReconnector(std::function<void()> reconnect);
-    static bool HasReconnector();
+    [[nodiscard]] static bool HasReconnector();
     // Starts a connection through the connector set above (nothing when none is set).
     static void Connect();
 

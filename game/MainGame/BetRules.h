@@ -35,5 +35,5 @@ std::optional<std::string> SuperBetCount(const std::array<bool, 4>& togglesOn);
 
 // Whether a player's points reach the super-bet threshold (both decimal texts, 64-bit); a text
 // that is no number hides the super bets.
-bool MaySuperBet(const std::string& lastTotalScore, const std::string& threshold);
+[[nodiscard]] bool MaySuperBet(const std::string& lastTotalScore, const std::string& threshold);
 } // namespace BetRules

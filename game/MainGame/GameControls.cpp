@@ -236,7 +236,7 @@ void GamePanelController_Phone::LeaveFor(const char* scene)
 void GamePanelController_Phone::OnBtn_KeepExitClick(GameObject*)
 {
     ClearList();
-    JsonEvent::SendJsonMsg(MsgID::MainGameExit);
+    (void)JsonEvent::SendJsonMsg(MsgID::MainGameExit);
     LeaveFor("2_Hall");
 }
 
@@ -266,34 +266,34 @@ void GamePanelController_Phone::OnThumb_SurePress(GameObject*, bool pressed)
     }
     ClearList();
     gameClass.isAutoPay = false;
-    JsonEvent::SendJsonMsg(MsgID::GiveUpNotice);
-    JsonEvent::SendJsonMsg(MsgID::GiveUp);
+    (void)JsonEvent::SendJsonMsg(MsgID::GiveUpNotice);
+    (void)JsonEvent::SendJsonMsg(MsgID::GiveUp);
     LeaveFor("2_Hall");
 }
 
 void GamePanelController_Phone::OnBtn_ExitSureClick(GameObject*)
 {
     gameClass.isAutoPay = false;
-    JsonEvent::SendJsonMsg(MsgID::GiveUp);
+    (void)JsonEvent::SendJsonMsg(MsgID::GiveUp);
     LeaveFor("2_Hall");
 }
 
 void GamePanelController_Phone::OnBtn_BackHallClick(GameObject*)
 {
-    JsonEvent::SendJsonMsg(MsgID::BonusGameExit);
+    (void)JsonEvent::SendJsonMsg(MsgID::BonusGameExit);
     ZemraEngine::Application::LoadLevel(zrt::String::New("2_Hall"));
 }
 
 void GamePanelController_Phone::OnBtn_TaskGameClick(GameObject*)
 {
     SetShown(Control::TaskUI_Go_TaskPanel, true);
-    JsonEvent::getInstance().SendJsonMsg("KEY", "0", MsgID::FreePointsTask);
+    (void)JsonEvent::getInstance().SendJsonMsg("KEY", "0", MsgID::FreePointsTask);
 }
 
 void GamePanelController_Phone::OnBtn_ReceiveGameClick(GameObject*)
 {
     // One receipt request per press; the binding panel belongs to the shared panels.
-    JsonEvent::getInstance().SendJsonMsg("KEY", "1", MsgID::FreePointsTask);
+    (void)JsonEvent::getInstance().SendJsonMsg("KEY", "1", MsgID::FreePointsTask);
 }
 
 void GamePanelController_Phone::OnBtn_CloseTaskClick(GameObject*)

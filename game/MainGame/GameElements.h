@@ -209,5 +209,5 @@ const Entry& Describe(GameElement element);
 // Finds every widget into `found` (one slot per GameElement). A root is the active object of
 // its name anywhere in the scene, a child the object at its path under its root. False (logged,
 // naming the widget) at the first one missing: the scene is not the main game's.
-bool FindAll(zrt::Array<ZemraEngine::GameObject*>* found);
+[[nodiscard]] bool FindAll(zrt::Array<ZemraEngine::GameObject*>* found);
 } // namespace GameElements

@@ -230,8 +230,8 @@ void OnPropsPurchase(const Message& message)
         UserInfo::str_Game_lastTodayScore() = known ? UserInfo::str_Game_currentTodayScore() : "0";
         UserInfo::str_Game_lastTotalScore() = known ? UserInfo::str_Game_currentTotalScore() : "0";
     }
-    JsonEvent::SendJsonMsg(MsgID::PropCounts);
-    JsonEvent::SendJsonMsg(MsgID::Points);
+    (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
+    (void)JsonEvent::SendJsonMsg(MsgID::Points);
     gameClass.isShowPropsTips = true;
 }
 
@@ -248,7 +248,7 @@ void OnLoudSpeaker(const Message& message)
         if (f3 == result)
             gameClass.str_errorCause = zrt::String::New(code);
     if (f3 == "0")
-        JsonEvent::SendJsonMsg(MsgID::PropCounts);
+        (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
     gameClass.isShowPropsTips = true;
 }
 
@@ -384,7 +384,7 @@ void OnRanklistLikes(const Message& message)
 void OnNewbieGuideEnd(const Message&)
 {
 
-    JsonEvent::SendJsonMsg(MsgID::Points);
+    (void)JsonEvent::SendJsonMsg(MsgID::Points);
 }
 
 void OnNewVideo(const Message& message)

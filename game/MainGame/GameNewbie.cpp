@@ -33,7 +33,7 @@ constexpr Guide kGuideHidden[] = {Guide::GameUI_Btn_Setting,   Guide::GameUI_Btn
 
 void GamePanelController_Phone::OpenNewbieGuide()
 {
-    JsonEvent::SendJsonMsg(MsgID::NewbieGuideData);
+    (void)JsonEvent::SendJsonMsg(MsgID::NewbieGuideData);
     SetLabelText(Guide::GameUI_Label_Line, "1");
     SetLabelText(Guide::GameUI_Label_TotalScore, "100");
     SetSliderValue(0.05f);
@@ -220,7 +220,7 @@ void GamePanelController_Phone::ShowNewBie()
     // Once: the skip button and a finished guide may both end it.
     if (!UserInfo::isNewbie())
         return;
-    JsonEvent::SendJsonMsg(MsgID::NewbieGuideEnd);
+    (void)JsonEvent::SendJsonMsg(MsgID::NewbieGuideEnd);
     SetShown(Guide::GameUI_Go_NewBie, false);
     UserInfo::isNewbie() = false;
     GameBtnDisPlay();
@@ -250,12 +250,12 @@ void GamePanelController_Phone::OnBtn_NewBieSkipClick(ZemraEngine::GameObject*)
 {
     ShowNewBie();
     if (HallClass::int_OpenBinding == 1)
-        BindingPanelBehaviour::Show();
+        (void)BindingPanelBehaviour::Show();
 }
 
 void GamePanelController_Phone::OnBtn_NewBieBindingClick(ZemraEngine::GameObject*)
 {
-    BindingPanelBehaviour::Show();
+    (void)BindingPanelBehaviour::Show();
 }
 
 void GamePanelController_Phone::OnBtn_NoBindingClick(ZemraEngine::GameObject*)

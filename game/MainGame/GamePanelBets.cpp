@@ -118,11 +118,11 @@ void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
     }
     else if (code == "30")
     {
-        JsonEvent::SendJsonMsg(MsgID::Points);
-        JsonEvent::SendJsonMsg(MsgID::VipState);
+        (void)JsonEvent::SendJsonMsg(MsgID::Points);
+        (void)JsonEvent::SendJsonMsg(MsgID::VipState);
     }
     else if (code == "101")
-        BuyTipsPanelBehaviour::BuyPendingProduct();
+        (void)BuyTipsPanelBehaviour::BuyPendingProduct();
     else if (!payment)
     {
         // The lost connection's notice and the take-over notice lead back to the login.

@@ -445,11 +445,11 @@ void GamePanelController_Phone::Game_InitSet()
     ClearList();
     if (GameClass::isSendVIPLoginMessage)
     {
-        JsonEvent::SendJsonMsg(MsgID::FirstEntryOfDay);
+        (void)JsonEvent::SendJsonMsg(MsgID::FirstEntryOfDay);
         GameClass::isSendVIPLoginMessage = false;
     }
-    JsonEvent::SendJsonMsg(MsgID::RanklistLikes);
-    JsonEvent::getInstance().SendJsonMsg("KEY", "0", MsgID::RanklistAward);
+    (void)JsonEvent::SendJsonMsg(MsgID::RanklistLikes);
+    (void)JsonEvent::getInstance().SendJsonMsg("KEY", "0", MsgID::RanklistAward);
     isPlay_Music_Sound();
     if (HallClass::str_isOpenSlot != "0")
         SetShown(E::GameUI_Go_Slot_Sprite, true);

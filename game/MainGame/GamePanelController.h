@@ -248,19 +248,19 @@ public:
     std::string LabelText(GameElement element) const;
     void SetLabelText(GameElement element, const std::string& text);
     // Whether a control's button is enabled.
-    bool ButtonEnabled(GameElement element) const;
+    [[nodiscard]] bool ButtonEnabled(GameElement element) const;
     float SliderValue() const;
     void SetSliderValue(float value);
 
     void SetShown(GameElement element, bool shown);
-    bool Shown(GameElement element) const;
+    [[nodiscard]] bool Shown(GameElement element) const;
 
 private:
     void SetButtonEnabled(GameElement element, bool enabled);
     void SetCountSliderEnabled(bool enabled);
     void SetShopBuyButtonsEnabled(bool enabled);
     // False when the round's texts made no board (the round has settled).
-    bool RoundStart();
+    [[nodiscard]] bool RoundStart();
     void ScheduleFirstStep();
     void ClearingStep();
     void StackAndCullLabels();

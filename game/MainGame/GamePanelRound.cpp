@@ -368,7 +368,7 @@ void GamePanelController_Phone::FollowBoard()
         GameObject* piece = (*m_PieceById)[int32_t(id)];
         if (kept[id] || !Object::Alive(piece))
             continue;
-        pieceList->Remove(piece);
+        (void)pieceList->Remove(piece);
         if (piece == gameClass.Go_digger_obj)
             gameClass.Go_digger_obj = nullptr;
         Object::Destroy(piece);
@@ -395,7 +395,7 @@ void GamePanelController_Phone::ShowUpFall()
     for (const FallStart& start : starts)
         (*m_PieceById)[round.board.Pieces()[start.piece].id]->GetComponent<Piece>()->supplimentFall = false;
     // Exactly one piece heads for every cell now; the next turn's clears rely on it.
-    round.board.EveryCellTargetedOnce();
+    (void)round.board.EveryCellTargetedOnce();
 }
 
 void GamePanelController_Phone::FallSoundStop()

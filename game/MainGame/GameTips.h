@@ -33,5 +33,5 @@ Tip ForCode(const std::string& code, bool showShop);
 float Limit(Group group);
 
 // Whether closing a tip of the group ends auto play.
-bool EndsAutoPlay(Group group);
+[[nodiscard]] bool EndsAutoPlay(Group group);
 } // namespace GameTips

@@ -97,8 +97,8 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
         {
             if (code == "30")
             {
-                JsonEvent::SendJsonMsg(MsgID::Points);
-                JsonEvent::SendJsonMsg(MsgID::VipState);
+                (void)JsonEvent::SendJsonMsg(MsgID::Points);
+                (void)JsonEvent::SendJsonMsg(MsgID::VipState);
             }
             gameClass.isshowTip = false;
             gameClass.f_publicTime = 0;
@@ -107,7 +107,7 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
         // The points are refreshed once a receipt shows, not in every frame of it.
         if (tip.group == GameTips::Group::Receipt && !refreshed)
         {
-            JsonEvent::SendJsonMsg(MsgID::Points);
+            (void)JsonEvent::SendJsonMsg(MsgID::Points);
             refreshed = true;
         }
         if (gameClass.f_publicTime <= GameTips::Limit(tip.group))
@@ -127,7 +127,7 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
             isTrusteeship();
         }
         else if (code == "40")
-            JsonEvent::getInstance().SendJsonMsg("KEY", "0", MsgID::FreePointsTask);
+            (void)JsonEvent::getInstance().SendJsonMsg("KEY", "0", MsgID::FreePointsTask);
         else if (code == "50")
             OnReceivedTipClosed();
         co_return;

@@ -3,7 +3,7 @@
 #include "base/Utilities/StartupDriver.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
-#include "game/Lobby/LobbyState.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/MainGameState.h"

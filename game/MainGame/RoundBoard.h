@@ -42,13 +42,13 @@ public:
     // Builds the board of a round; false (logged) for a level outside 0 to 2, a text that does
     // not parse, a starting layout that is not a full square of known piece types or a supply
     // that is not one group per column of jewels.
-    bool Build(const std::string& init, const std::string& supply, int32_t level);
+    [[nodiscard]] bool Build(const std::string& init, const std::string& supply, int32_t level);
 
     int32_t Level() const { return m_Level; }
     int32_t Grid() const { return m_Grid; }
     // Starting layout in text order (bottom row first), then the supply column by column.
     const std::vector<BoardPiece>& Pieces() const { return m_Pieces; }
-    bool HasDigger() const;
+    [[nodiscard]] bool HasDigger() const;
 
     // The starting fall: every starting piece once, never before the pieces below it in its
     // column, spaced by `spacing` (the bottom rows favoured early), then the top row 0.1 s
@@ -58,12 +58,12 @@ public:
 
     // The digger explodes: the pieces above it in its column drop one row. False (logged)
     // without a digger.
-    bool ExplodeDigger();
+    [[nodiscard]] bool ExplodeDigger();
 
     // One group clears: each cell's piece (found by column and landed row) goes, and every
     // piece above a cleared cell in its column drops one row per cell. False (logged) where a
     // cell holds no piece.
-    bool ClearGroup(const std::vector<PStruct>& cells);
+    [[nodiscard]] bool ClearGroup(const std::vector<PStruct>& cells);
 
     // The refill: every piece headed below where it landed starts, row by row from the bottom
     // (random within a row), `spacing` apart; `endDelay` gets the delay after the last start.
@@ -72,7 +72,7 @@ public:
 
     // Whether exactly one piece is headed for each cell of the board and its top row; the first
     // fault is logged.
-    bool EveryCellTargetedOnce() const;
+    [[nodiscard]] bool EveryCellTargetedOnce() const;
 
 private:
     std::vector<BoardPiece> m_Pieces;

@@ -107,7 +107,7 @@ RoundTextSet GenerateRound(std::mt19937& random, int32_t level, int32_t turns, b
     board.StartingFall(order, kCheckSpacing, delay);
     if (digger)
     {
-        board.ExplodeDigger();
+        (void)board.ExplodeDigger();
         board.Refill(order, kCheckSpacing, delay);
     }
     round.groupBallance = clears.empty() ? "null" : "";
@@ -122,7 +122,7 @@ RoundTextSet GenerateRound(std::mt19937& random, int32_t level, int32_t turns, b
             std::vector<PStruct> cells;
             for (auto [x, y] : group)
                 cells.emplace_back(std::to_string(x), std::to_string(y));
-            board.ClearGroup(cells);
+            (void)board.ClearGroup(cells);
         }
         board.Refill(order, kCheckSpacing, delay);
     }
@@ -142,7 +142,7 @@ bool CheckRound(const RoundTextSet& round)
     board.StartingFall(order, kCheckSpacing, delay);
     if (board.HasDigger())
     {
-        board.ExplodeDigger();
+        (void)board.ExplodeDigger();
         board.Refill(order, kCheckSpacing, delay);
         if (!board.EveryCellTargetedOnce())
             return false;

@@ -21,4 +21,4 @@ struct RoundTextSet
 RoundTextSet GenerateRound(std::mt19937& random, int32_t level, int32_t turns, bool digger);
 
 // Plays the texts out; false with the first fault logged.
-bool CheckRound(const RoundTextSet& round);
+[[nodiscard]] bool CheckRound(const RoundTextSet& round);

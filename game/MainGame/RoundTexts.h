@@ -52,26 +52,26 @@ int32_t ParseInt32OrZero(const std::string& text);
 int64_t LeadingInt64OrZero(const std::string& text);
 
 // The starting layout: rows split on ';' from the bottom, types on ',' from column 0.
-bool GetInitPieces(const std::string& text, std::vector<PStruct>& pieces);
+[[nodiscard]] bool GetInitPieces(const std::string& text, std::vector<PStruct>& pieces);
 
 // The supply: one group per column split on ';', types on ',' from the bottom up; the i-th
 // type of a group sits in row i + 4, i + 5 or i + 6 on levels 0, 1 and others.
-bool GetSuppliment(const std::string& text, int32_t level, std::vector<PStruct>& pieces);
+[[nodiscard]] bool GetSuppliment(const std::string& text, int32_t level, std::vector<PStruct>& pieces);
 
 // The clear description. "null$" or an empty text: no clears (turns stays none). A cell
 // "a,b" is column b, row a; both must be integers.
-bool GetTurnDesData(const std::string& text, std::optional<TurnDesData>& turns);
+[[nodiscard]] bool GetTurnDesData(const std::string& text, std::optional<TurnDesData>& turns);
 
 // One group's entry of the round's group payments ("type,pieces,_,score;..."), by its index
 // among all groups of the round. False (logged) for "null", a missing entry or field, or a
 // field that is no integer. Scores are 64-bit.
-bool GetGroupType(const std::string& text, int32_t groupInRound, int32_t& type);
-bool GetGroupPieceAmount(const std::string& text, int32_t groupInRound, int32_t& amount);
-bool GetGroupTotalScore(const std::string& text, int32_t groupInRound, int64_t& score);
+[[nodiscard]] bool GetGroupType(const std::string& text, int32_t groupInRound, int32_t& type);
+[[nodiscard]] bool GetGroupPieceAmount(const std::string& text, int32_t groupInRound, int32_t& amount);
+[[nodiscard]] bool GetGroupTotalScore(const std::string& text, int32_t groupInRound, int64_t& score);
 
 // The sprite name shown for a group of a piece type ("1" to "15"), or empty for a type
 // without one (the digger, unknown types).
 std::string GroupSprite(int32_t type);
 // Whether a type is one of the board's pieces (the jewels and the digger).
-bool IsPieceType(int32_t type);
+[[nodiscard]] bool IsPieceType(int32_t type);
 } // namespace RoundTexts

@@ -13,7 +13,8 @@ namespace SettlementRules
 {
 // Today's win (current − last), or none when today's score did not change. False (logged)
 // when a text is no number.
-bool WinAmount(const std::string& currentToday, const std::string& lastToday, std::optional<int64_t>& win);
+[[nodiscard]] bool WinAmount(const std::string& currentToday, const std::string& lastToday,
+                             std::optional<int64_t>& win);
 
 // The count-up steps of the today and total labels towards their targets: a tenth of the
 // difference when today gained more than 10, else 1.
@@ -22,8 +23,9 @@ struct CountUpSteps
     int64_t today;
     int64_t total;
 };
-bool CountUpStepsFor(const std::string& currentToday, const std::string& shownToday,
-                     const std::string& currentTotal, const std::string& shownTotal, CountUpSteps& steps);
+[[nodiscard]] bool CountUpStepsFor(const std::string& currentToday, const std::string& shownToday,
+                                   const std::string& currentTotal, const std::string& shownTotal,
+                                   CountUpSteps& steps);
 
 // One count-up step of a label: a label below its target climbs by the step, one above it
 // shows the target at once. A step that does not move the label towards its target (0, when
@@ -47,7 +49,7 @@ RoundEnd RoundEndFor(bool enterDragon, const std::array<float, 3>& walls);
 
 // A digger explosion takes one brick of the current level's wall, never below 0. False for a
 // level outside 0 to 2 (no wall).
-bool TakeBrick(std::array<float, 3>& walls, int32_t level);
+[[nodiscard]] bool TakeBrick(std::array<float, 3>& walls, int32_t level);
 
 // The first step of a round's schedule after its board is built: the first clear ("NewGroup")
 // when there is something to clear, else the settlement, after the level's delay. A level

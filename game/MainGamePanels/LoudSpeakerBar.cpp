@@ -71,10 +71,10 @@ void LoudSpeakerBar::UseProp(size_t slot, const std::string& speakerText)
         return;
     }
     if (slot == 0)
-        JsonEvent::getInstance().SendJsonMsg("PropsID", "LoudSpeakerInfo", ids[slot], speakerText,
-                                             MsgID::LoudSpeaker);
+        (void)JsonEvent::getInstance().SendJsonMsg("PropsID", "LoudSpeakerInfo", ids[slot], speakerText,
+                                                   MsgID::LoudSpeaker);
     else
-        JsonEvent::getInstance().SendJsonMsg("PropsID", ids[slot], MsgID::LoudSpeaker);
+        (void)JsonEvent::getInstance().SendJsonMsg("PropsID", ids[slot], MsgID::LoudSpeaker);
     if (m_Services.use)
         m_Services.use(ids[slot], 1, slot < prices.size() ? std::strtod(prices[slot].c_str(), nullptr) : 0.0);
 }

@@ -39,9 +39,9 @@ public:
     virtual float LineWidth(int32_t line) const = 0;
     // The bar's background, and the slot sprite that a type-"3" line shows.
     virtual void ShowBar(bool shown) = 0;
-    virtual bool IsBarShown() const = 0;
+    [[nodiscard]] virtual bool IsBarShown() const = 0;
     virtual void ShowSlotSprite(bool shown) = 0;
-    virtual bool IsSlotSpriteShown() const = 0;
+    [[nodiscard]] virtual bool IsSlotSpriteShown() const = 0;
     // The fold: the bar's slider (0 folded, 1 unfolded), the area the lines scroll in, and the
     // bar's touch box (size x and centre x; height 76, depth 1).
     virtual float SliderValue() const = 0;
@@ -100,8 +100,8 @@ public:
     // One frame: a scrolling pass, then the fold steps due.
     void Update(float deltaTime);
 
-    bool IsScrolling() const { return m_Scrolling; }
-    bool IsLoudSpeaker() const { return m_Game.isLoudSpeaker; }
+    [[nodiscard]] bool IsScrolling() const { return m_Scrolling; }
+    [[nodiscard]] bool IsLoudSpeaker() const { return m_Game.isLoudSpeaker; }
     size_t QueuedTexts() const { return LoudSpeakerList_StrGame.size(); }
     const std::vector<int32_t>& Lines() const { return LoudSpeakerList_Game; }
 

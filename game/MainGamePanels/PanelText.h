@@ -10,7 +10,7 @@ namespace PanelText
 std::string EscapeMarkup(const std::string& text);
 
 // Six hexadecimal digits, the form a label's colour tag takes.
-bool IsColourCode(const std::string& code);
+[[nodiscard]] bool IsColourCode(const std::string& code);
 
 // The text in the colour `code` ("[RRGGBB]text[-]"), the text escaped; a code that is not six
 // hexadecimal digits is shown as white.

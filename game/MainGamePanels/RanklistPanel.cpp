@@ -110,7 +110,7 @@ void RanklistPanel::OnBtn_RanklistClick()
 
 void RanklistPanel::Fetch(int32_t type)
 {
-    JsonEvent::getInstance().SendJsonMsg("TopType", std::to_string(type), MsgID::Ranklist);
+    (void)JsonEvent::getInstance().SendJsonMsg("TopType", std::to_string(type), MsgID::Ranklist);
 }
 
 void RanklistPanel::OnToggle_RanklistClick()
@@ -193,7 +193,8 @@ void RanklistPanel::OnToggle_JackPotClick()
 void RanklistPanel::OnBtn_ReceiveClick()
 {
     LogString("领取奖励按钮");
-    JsonEvent::getInstance().SendJsonMsg("KEY", Ranklist::str_Ranklist_MyRanklist, MsgID::RanklistAward);
+    (void)JsonEvent::getInstance().SendJsonMsg("KEY", Ranklist::str_Ranklist_MyRanklist,
+                                               MsgID::RanklistAward);
 }
 
 void RanklistPanel::OnRanklistBtn_PayClick()

@@ -55,11 +55,11 @@ public:
         Toggle_AwardFixed,
     };
     virtual void Show(Widget which, bool shown) = 0;
-    virtual bool IsTabOn(int32_t tab) const = 0;
+    [[nodiscard]] virtual bool IsTabOn(int32_t tab) const = 0;
     // The tab toggles form one group: turning one on turns the others off.
     virtual void SetTabOn(int32_t tab) = 0;
     virtual void EnableTabButton(int32_t tab, bool enabled) = 0;
-    virtual bool IsTabButtonEnabled(int32_t tab) const = 0;
+    [[nodiscard]] virtual bool IsTabButtonEnabled(int32_t tab) const = 0;
     // Pages 0 to 4 and the tab labels 0 to 3.
     virtual void ShowPage(int32_t page, bool shown) = 0;
     virtual void ShowTabLabel(int32_t tab, bool shown) = 0;

@@ -36,13 +36,13 @@ bool EncryptedVideoStore::HasKey(const std::string& key)
 std::string EncryptedVideoStore::GetString(const std::string& key)
 {
     std::string value;
-    SaveDate::GetString(key, value);
+    (void)SaveDate::GetString(key, value);
     return value;
 }
 
 void EncryptedVideoStore::SetString(const std::string& key, const std::string& value)
 {
-    SaveDate::SetString(key, value);
+    (void)SaveDate::SetString(key, value);
 }
 
 RoundVideos::RoundVideos(IRoundVideosView& view, IVideoStore& store, RoundVideosServices services)
@@ -158,8 +158,8 @@ void RoundVideos::OnBtn_UpClick()
     const std::vector<std::string> entries = LobbyText::SplitNonEmpty(GameClass::str_Game_UpDataBy102, '&');
     if (entries.size() == kRoundFields)
     {
-        JsonEvent::getInstance().SendJsonMsg("VedioTitle", "VedioCode", title,
-                                             GameClass::str_Game_UpDataBy102, MsgID::VideoUpload);
+        (void)JsonEvent::getInstance().SendJsonMsg("VedioTitle", "VedioCode", title,
+                                                   GameClass::str_Game_UpDataBy102, MsgID::VideoUpload);
         return;
     }
     LogString("video upload: " + std::to_string(entries.size()) + " entries");

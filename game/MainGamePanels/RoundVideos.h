@@ -19,7 +19,7 @@
 class IVideoStore
 {
 public:
-    virtual bool HasKey(const std::string& key) = 0;
+    [[nodiscard]] virtual bool HasKey(const std::string& key) = 0;
     virtual std::string GetString(const std::string& key) = 0;
     virtual void SetString(const std::string& key, const std::string& value) = 0;
 
@@ -31,7 +31,7 @@ protected:
 class EncryptedVideoStore final : public IVideoStore
 {
 public:
-    bool HasKey(const std::string& key) override;
+    [[nodiscard]] bool HasKey(const std::string& key) override;
     std::string GetString(const std::string& key) override;
     void SetString(const std::string& key, const std::string& value) override;
 };
@@ -42,7 +42,7 @@ public:
     // The video panel: opened, its first tab on and its second page hidden.
     virtual void OpenVideoPanel() = 0;
     virtual void ShowNewVideoMark(bool shown) = 0;
-    virtual bool IsNewVideoMarkShown() const = 0;
+    [[nodiscard]] virtual bool IsNewVideoMarkShown() const = 0;
     // The upload form and its title input.
     virtual std::string UploadTitle() const = 0;
     virtual void ShowUploadForm(bool shown) = 0;
@@ -97,7 +97,7 @@ public:
     // The replay's wait.
     void Update(float deltaTime);
 
-    bool isPlayVedio() const { return m_PlayVedio; }
+    [[nodiscard]] bool isPlayVedio() const { return m_PlayVedio; }
     const std::vector<std::string>& VedioKeyList() const { return m_KeyList; }
 
     // The smallest group that stores a round for a group type; 0: never.

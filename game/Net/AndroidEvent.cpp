@@ -145,7 +145,7 @@ void AndroidEvent::GetUniqueSerialAndConnect(const std::string& str)
             start(*answer.AnySDK);
     }
     GameInfoForConfig::UniqueSerial() = answer.UniqueSerial;
-    ChooseWebName(answer.ServerName);
+    (void)ChooseWebName(answer.ServerName);
     GameNet::CallAfter(kConnectDelay, [] { StartConnect(); });
 }
 

@@ -32,17 +32,17 @@ public:
     // Sets the web-service address to the first candidate that resolves ("address:port");
     // a candidate that does not resolve is logged by its place in the list, not its name.
     // False when none resolves (the address keeps its previous value).
-    static bool ChooseWebName(const std::string& serverName);
+    [[nodiscard]] static bool ChooseWebName(const std::string& serverName);
 
     // The first IPv4 address of a host name or address, as text; nothing when it does not
     // resolve. The default asks the system resolver.
     using HostResolver = std::function<std::optional<std::string>(const std::string& host)>;
     static void SetHostResolver(HostResolver resolver);
-    static bool HasHostResolver();
+    [[nodiscard]] static bool HasHostResolver();
     // Quits the application after an empty start-up answer (the shell installs it).
     static void SetApplicationQuitter(std::function<void()> quit);
-    static bool HasApplicationQuitter();
+    [[nodiscard]] static bool HasApplicationQuitter();
     // Starts the channel SDK named by the answer's "AnySDK" (the device bridge installs it).
     static void SetAnySdkStarter(std::function<void(int)> start);
-    static bool HasAnySdkStarter();
+    [[nodiscard]] static bool HasAnySdkStarter();
 };

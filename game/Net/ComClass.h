@@ -41,17 +41,17 @@ public:
     static int32_t byteToInt(const ByteArray& b);
 
     // Copies all of sou to des[start ..]; false (logged) when it does not fit.
-    static bool MemCpy(ByteArray& des, const ByteArray& sou, int32_t start);
+    [[nodiscard]] static bool MemCpy(ByteArray& des, const ByteArray& sou, int32_t start);
     // Copies sou[0 .. length) to des[start ..]; nothing when length <= 0; false (logged)
     // when an index falls outside either array. `str` is not used.
-    static bool MemCpy(ByteArray& des, const ByteArray& sou, int32_t start, int32_t length,
-                       const std::string& str);
+    [[nodiscard]] static bool MemCpy(ByteArray& des, const ByteArray& sou, int32_t start, int32_t length,
+                                     const std::string& str);
     // Copies sou[start2 .. start2 + length) to des[start1 ..]; does nothing when length <= 0
     // or either array is too short.
     static void MemCpy(ByteArray& des, const ByteArray& sou, int32_t start1, int32_t start2, int32_t length);
 
     // Plain value types travel as their bytes (no padding surprises: trivially copyable).
-    template <class T> static bool CheckStructIsRight(const ByteArray& by)
+    template <class T> [[nodiscard]] static bool CheckStructIsRight(const ByteArray& by)
     {
         static_assert(std::is_trivially_copyable_v<T>);
         return by.size() >= sizeof(T);
@@ -76,6 +76,6 @@ public:
 
     // Decodes one frame as the connection does (decrypting when payload encryption is on)
     // into `ads`; a frame that does not decode is logged and leaves `ads` unchanged.
-    static bool Analyse(const ByteArray& byteMessage);
+    [[nodiscard]] static bool Analyse(const ByteArray& byteMessage);
     static AnalyseDataStruct& ads();
 };

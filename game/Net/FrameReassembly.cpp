@@ -18,14 +18,10 @@ FrameReassembly::FrameReassembly(int32_t maxFrameLength)
 {
 }
 
-bool FrameReassembly::MsgAdd(const uint8_t* getMsg, size_t length, std::vector<ByteArray>& frames,
-                             std::string& error)
+Status FrameReassembly::MsgAdd(const uint8_t* getMsg, size_t length, std::vector<ByteArray>& frames)
 {
     if (m_Failed)
-    {
-        error = "the stream already failed";
-        return false;
-    }
+        return Failure("the stream already failed");
     size_t offset = 0;
     while (offset < length)
     {
@@ -39,11 +35,10 @@ bool FrameReassembly::MsgAdd(const uint8_t* getMsg, size_t length, std::vector<B
             const int32_t msgLength = ReadInt32LE(m_AllMsg.data());
             if (msgLength < int32_t(kLengthFieldSize) || msgLength > m_MaxFrameLength)
             {
-                error = FormatString("frame length %d outside %d..%d", msgLength, int32_t(kLengthFieldSize),
-                                     m_MaxFrameLength);
                 m_Failed = true;
                 m_AllMsg.clear();
-                return false;
+                return Failure(FormatString("frame length %d outside %d..%d", msgLength,
+                                            int32_t(kLengthFieldSize), m_MaxFrameLength));
             }
             m_MsgLength = msgLength;
             m_AllMsg.reserve(static_cast<size_t>(m_MsgLength));
@@ -58,6 +53,6 @@ bool FrameReassembly::MsgAdd(const uint8_t* getMsg, size_t length, std::vector<B
             m_MsgLength = 0;
         }
     }
-    return true;
+    return Done{};
 }
 } // namespace SocketClass

@@ -9,6 +9,7 @@
 // configured maximum cannot be resynchronised and fails the stream, so a hostile or broken
 // peer can neither stall the reader nor make it allocate without bound.
 
+#include "base/Utilities/Expected.h"
 #include "game/Net/ByteArray.h"
 
 #include <cstddef>
@@ -25,10 +26,10 @@ public:
     explicit FrameReassembly(int32_t maxFrameLength);
 
     // Feeds the `length` bytes of one read; complete frames (4 bytes and longer) are appended to
-    // `frames` in stream order. Answers false with `error` when a length field is out of range; the
+    // `frames` in stream order. Fails, saying why, when a length field is out of range; the
     // frames completed before it in the same read are still appended, and the stream
     // must then be closed (later calls keep failing).
-    bool MsgAdd(const uint8_t* getMsg, size_t length, std::vector<ByteArray>& frames, std::string& error);
+    Status MsgAdd(const uint8_t* getMsg, size_t length, std::vector<ByteArray>& frames);
 
     // Bytes of the frame being assembled (0 between frames).
     size_t PendingBytes() const { return m_AllMsg.size(); }

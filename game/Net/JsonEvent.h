@@ -50,34 +50,37 @@ public:
     static JsonEvent& getInstance();
 
     // A header-only frame with MainID msgID.
-    static bool SendJsonMsg(int32_t msgID);
-    bool SendJsonMsg(const std::string& IDName, const std::string& ID, int32_t msgID);
-    bool SendJsonMsg(const std::string& IDName1, const std::string& IDName2, const std::string& ID1,
-                     const std::string& ID2, int32_t msgID);
-    bool SendJsonMsg(const std::string& IDName1, const std::string& IDName2, const std::string& IDName3,
-                     const std::string& ID1, const std::string& ID2, const std::string& ID3, int32_t msgID);
+    [[nodiscard]] static bool SendJsonMsg(int32_t msgID);
+    [[nodiscard]] bool SendJsonMsg(const std::string& IDName, const std::string& ID, int32_t msgID);
+    [[nodiscard]] bool SendJsonMsg(const std::string& IDName1, const std::string& IDName2,
+                                   const std::string& ID1, const std::string& ID2, int32_t msgID);
+    [[nodiscard]] bool SendJsonMsg(const std::string& IDName1, const std::string& IDName2,
+                                   const std::string& IDName3, const std::string& ID1, const std::string& ID2,
+                                   const std::string& ID3, int32_t msgID);
     // The pairs IDName[i]: ID[i] in order; an ID shorter than IDName is an error (logged)
     // after the earlier pairs were set, and nothing is sent.
-    bool SendJsonMsg(const std::vector<std::string>& IDName, const std::vector<std::string>& ID,
-                     int32_t msgID);
+    [[nodiscard]] bool SendJsonMsg(const std::vector<std::string>& IDName, const std::vector<std::string>& ID,
+                                   int32_t msgID);
 
     // The same, by the message's name; the game's screens send through these.
-    static bool SendJsonMsg(MsgID msgID) { return SendJsonMsg(ToInt(msgID)); }
-    bool SendJsonMsg(const std::string& IDName, const std::string& ID, MsgID msgID)
+    [[nodiscard]] static bool SendJsonMsg(MsgID msgID) { return SendJsonMsg(ToInt(msgID)); }
+    [[nodiscard]] bool SendJsonMsg(const std::string& IDName, const std::string& ID, MsgID msgID)
     {
         return SendJsonMsg(IDName, ID, ToInt(msgID));
     }
-    bool SendJsonMsg(const std::string& IDName1, const std::string& IDName2, const std::string& ID1,
-                     const std::string& ID2, MsgID msgID)
+    [[nodiscard]] bool SendJsonMsg(const std::string& IDName1, const std::string& IDName2,
+                                   const std::string& ID1, const std::string& ID2, MsgID msgID)
     {
         return SendJsonMsg(IDName1, IDName2, ID1, ID2, ToInt(msgID));
     }
-    bool SendJsonMsg(const std::string& IDName1, const std::string& IDName2, const std::string& IDName3,
-                     const std::string& ID1, const std::string& ID2, const std::string& ID3, MsgID msgID)
+    [[nodiscard]] bool SendJsonMsg(const std::string& IDName1, const std::string& IDName2,
+                                   const std::string& IDName3, const std::string& ID1, const std::string& ID2,
+                                   const std::string& ID3, MsgID msgID)
     {
         return SendJsonMsg(IDName1, IDName2, IDName3, ID1, ID2, ID3, ToInt(msgID));
     }
-    bool SendJsonMsg(const std::vector<std::string>& IDName, const std::vector<std::string>& ID, MsgID msgID)
+    [[nodiscard]] bool SendJsonMsg(const std::vector<std::string>& IDName, const std::vector<std::string>& ID,
+                                   MsgID msgID)
     {
         return SendJsonMsg(IDName, ID, ToInt(msgID));
     }
@@ -93,11 +96,11 @@ public:
     // first connect attempt) a send is refused with a logged error.
     using LiveClientQuery = SocketClass::SocketClass* (*)();
     static void SetLiveClientQuery(LiveClientQuery query);
-    static bool HasLiveClientQuery();
+    [[nodiscard]] static bool HasLiveClientQuery();
 
 private:
     // The one instance lives in the network layer's state.
     friend struct GameNetState;
     JsonEvent() = default;
-    static bool SendData(int32_t msgID);
+    [[nodiscard]] static bool SendData(int32_t msgID);
 };

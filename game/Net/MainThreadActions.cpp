@@ -1,5 +1,6 @@
 #include "game/Net/MainThreadActions.h"
 
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/PlatformClock.h"
 #include "game/Net/NetState.h"
 
@@ -25,7 +26,7 @@ void Enqueue(double seconds, MainThreadAction action)
     uint64_t due = GetMonotonicNanoseconds();
     if (seconds > 0 && std::isfinite(seconds))
         due += static_cast<uint64_t>(seconds * 1e9);
-    std::lock_guard<std::mutex> lock(queue->m_Lock);
+    Mutex::AutoLock lock(queue->m_Lock);
     queue->m_Queue.emplace(due, std::move(action));
 }
 } // namespace
@@ -34,7 +35,7 @@ void SetMainThreadPoster(MainThreadPoster poster)
 {
     if (NetMainThreadQueue* queue = Queue())
     {
-        std::lock_guard<std::mutex> lock(queue->m_Lock);
+        Mutex::AutoLock lock(queue->m_Lock);
         queue->m_Poster = std::move(poster);
     }
 }
@@ -44,7 +45,7 @@ bool HasMainThreadPoster()
     NetMainThreadQueue* queue = Queue();
     if (queue == nullptr)
         return false;
-    std::lock_guard<std::mutex> lock(queue->m_Lock);
+    Mutex::AutoLock lock(queue->m_Lock);
     return static_cast<bool>(queue->m_Poster);
 }
 
@@ -52,7 +53,7 @@ void SetDelayedCaller(DelayedCaller caller)
 {
     if (NetMainThreadQueue* queue = Queue())
     {
-        std::lock_guard<std::mutex> lock(queue->m_Lock);
+        Mutex::AutoLock lock(queue->m_Lock);
         queue->m_DelayedCaller = std::move(caller);
     }
 }
@@ -62,7 +63,7 @@ bool HasDelayedCaller()
     NetMainThreadQueue* queue = Queue();
     if (queue == nullptr)
         return false;
-    std::lock_guard<std::mutex> lock(queue->m_Lock);
+    Mutex::AutoLock lock(queue->m_Lock);
     return static_cast<bool>(queue->m_DelayedCaller);
 }
 
@@ -71,7 +72,7 @@ void PostToMainThread(MainThreadAction action)
     MainThreadPoster poster;
     if (NetMainThreadQueue* queue = Queue())
     {
-        std::lock_guard<std::mutex> lock(queue->m_Lock);
+        Mutex::AutoLock lock(queue->m_Lock);
         poster = queue->m_Poster;
     }
     if (poster)
@@ -85,7 +86,7 @@ void CallAfter(double seconds, MainThreadAction action)
     DelayedCaller caller;
     if (NetMainThreadQueue* queue = Queue())
     {
-        std::lock_guard<std::mutex> lock(queue->m_Lock);
+        Mutex::AutoLock lock(queue->m_Lock);
         caller = queue->m_DelayedCaller;
     }
     if (caller)
@@ -102,7 +103,7 @@ size_t RunDueMainThreadActions()
     std::vector<MainThreadAction> due;
     {
         const uint64_t now = GetMonotonicNanoseconds();
-        std::lock_guard<std::mutex> lock(queue->m_Lock);
+        Mutex::AutoLock lock(queue->m_Lock);
         const auto end = queue->m_Queue.upper_bound(now);
         for (auto it = queue->m_Queue.begin(); it != end; ++it)
             due.push_back(std::move(it->second));

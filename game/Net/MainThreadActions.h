@@ -20,9 +20,9 @@ using DelayedCaller = std::function<void(double seconds, MainThreadAction action
 
 // An empty function restores the queue of this layer.
 void SetMainThreadPoster(MainThreadPoster poster);
-bool HasMainThreadPoster();
+[[nodiscard]] bool HasMainThreadPoster();
 void SetDelayedCaller(DelayedCaller caller);
-bool HasDelayedCaller();
+[[nodiscard]] bool HasDelayedCaller();
 
 void PostToMainThread(MainThreadAction action);
 void CallAfter(double seconds, MainThreadAction action);

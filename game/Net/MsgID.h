@@ -156,7 +156,7 @@ constexpr MsgID ToMsgID(int32_t mainID)
 }
 
 // True when first <= id <= last by number (the guild's and the panels' ranges).
-constexpr bool InRange(MsgID id, MsgID first, MsgID last)
+[[nodiscard]] constexpr bool InRange(MsgID id, MsgID first, MsgID last)
 {
     return ToInt(first) <= ToInt(id) && ToInt(id) <= ToInt(last);
 }
@@ -181,8 +181,8 @@ template <class Row, size_t N> const Row* FindByMsgID(const Row (&table)[N], Msg
 
 // Runs the handler of `id` in `table` on `owner`; false when the table has none.
 template <class Owner, class Argument, size_t N>
-bool DispatchByMsgID(Owner& owner, const MsgHandler<Owner, Argument> (&table)[N], MsgID id,
-                     const Argument& argument)
+[[nodiscard]] bool DispatchByMsgID(Owner& owner, const MsgHandler<Owner, Argument> (&table)[N], MsgID id,
+                                   const Argument& argument)
 {
     const MsgHandler<Owner, Argument>* row = FindByMsgID(table, id);
     if (row == nullptr)

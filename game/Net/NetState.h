@@ -4,6 +4,7 @@
 // closes the connections and ends it (with the records every scene shares), so the next start
 // begins as the first did. Only this area's sources include this header.
 
+#include "base/Threads/Mutex.h"
 #include "game/Net/AndroidEvent.h"
 #include "game/Net/ByteArray.h"
 #include "game/Net/ComClass.h"
@@ -16,12 +17,10 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,34 +28,34 @@
 // The connection manager's list, index and clients.
 struct NetConnection
 {
-    // Guards everything below; never held while a client is started, polled or closed.
-    std::mutex m_Lock;
-    std::shared_ptr<SocketClass::SocketClass> m_PySocket;
+    // Guards the fields marked so; never held while a client is started, polled or closed.
+    Mutex m_Lock;
+    std::shared_ptr<SocketClass::SocketClass> m_PySocket GUARDED_BY(m_Lock);
     // Clients replaced by a later attempt, closed by the next Update.
-    std::vector<std::shared_ptr<SocketClass::SocketClass>> m_Replaced;
-    std::vector<std::string> m_Server_ip;
-    std::vector<std::string> m_Server_prot;
-    int32_t m_MaxIpID = 0;
-    int32_t m_ServerIpID = 0;
-    IDiceGameConnection* m_Dice = nullptr;
+    std::vector<std::shared_ptr<SocketClass::SocketClass>> m_Replaced GUARDED_BY(m_Lock);
+    std::vector<std::string> m_Server_ip GUARDED_BY(m_Lock);
+    std::vector<std::string> m_Server_prot GUARDED_BY(m_Lock);
+    int32_t m_MaxIpID GUARDED_BY(m_Lock) = 0;
+    int32_t m_ServerIpID GUARDED_BY(m_Lock) = 0;
+    IDiceGameConnection* m_Dice = nullptr; // main thread
 };
 
 // This layer's own main-thread queue and the game's replacements for it.
 struct NetMainThreadQueue
 {
-    std::mutex m_Lock;
-    GameNet::MainThreadPoster m_Poster;
-    GameNet::DelayedCaller m_DelayedCaller;
+    Mutex m_Lock;
+    GameNet::MainThreadPoster m_Poster GUARDED_BY(m_Lock);
+    GameNet::DelayedCaller m_DelayedCaller GUARDED_BY(m_Lock);
     // Due time (monotonic nanoseconds) to actions; a multimap keeps equal times in queueing order.
-    std::multimap<uint64_t, GameNet::MainThreadAction> m_Queue;
+    std::multimap<uint64_t, GameNet::MainThreadAction> m_Queue GUARDED_BY(m_Lock);
 };
 
 // The running web requests: each request's thread is detached and counts itself out here.
 struct NetRequests
 {
-    std::mutex m_Lock;
-    std::condition_variable m_Done;
-    int m_Running = 0;
+    Mutex m_Lock;
+    ConditionVariable m_Done;
+    int m_Running GUARDED_BY(m_Lock) = 0;
     // Set by the clean-up: the calls still waiting for the service end at once (cancelled).
     std::atomic<bool> m_Stopping{false};
 };
@@ -87,8 +86,8 @@ struct GameNetState
     AnalyseDataStruct ads;
 
     // The web service's address set by the start-up answer (else the setting).
-    std::mutex m_WebNameLock;
-    std::optional<std::string> m_WebName;
+    Mutex m_WebNameLock;
+    std::optional<std::string> m_WebName GUARDED_BY(m_WebNameLock);
 
     // The records every scene shares (the configuration, the login, the player, the payments).
     SharedRecords m_Records;

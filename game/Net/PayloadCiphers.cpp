@@ -19,12 +19,6 @@ namespace
 constexpr size_t kAesBlockSize = 16;
 constexpr size_t kDesBlockSize = 8;
 
-void SetError(std::string* error, const char* message)
-{
-    if (error != nullptr)
-        *error = message;
-}
-
 const EVP_CIPHER* AesCipherForKey(size_t keyLength)
 {
     switch (keyLength)
@@ -59,9 +53,8 @@ struct PreparedAes
 thread_local PreparedAes tPreparedAes[2];
 
 // The thread's context for the direction, reset for a new pass with `cipher` and `key`;
-// null (with the error set) when it cannot be made.
-EVP_CIPHER_CTX* PreparedContext(bool encrypt, const EVP_CIPHER* cipher, const std::string& key,
-                                std::string* error)
+// the reason when it cannot be made.
+Expected<EVP_CIPHER_CTX*> PreparedContext(bool encrypt, const EVP_CIPHER* cipher, const std::string& key)
 {
     PreparedAes& prepared = tPreparedAes[encrypt ? 1 : 0];
     const int direction = encrypt ? 1 : 0;
@@ -76,14 +69,12 @@ EVP_CIPHER_CTX* PreparedContext(bool encrypt, const EVP_CIPHER* cipher, const st
         prepared.context.reset(EVP_CIPHER_CTX_new());
     if (!prepared.context)
     {
-        SetError(error, "AES context could not be created");
-        return nullptr;
+        return Failure("AES context could not be created");
     }
     const uint8_t* keyBytes = reinterpret_cast<const uint8_t*>(key.data());
     if (EVP_CipherInit_ex(prepared.context.get(), cipher, nullptr, keyBytes, nullptr, direction) != 1)
     {
-        SetError(error, "AES cipher could not be initialised");
-        return nullptr;
+        return Failure("AES cipher could not be initialised");
     }
     prepared.cipher = cipher;
     prepared.key = key;
@@ -91,45 +82,34 @@ EVP_CIPHER_CTX* PreparedContext(bool encrypt, const EVP_CIPHER* cipher, const st
 }
 
 // Runs one whole AES-ECB-PKCS7 pass. `encrypt` selects the direction.
-bool RunAes(bool encrypt, const uint8_t* input, size_t inputLength, const std::string& key, ByteArray& output,
-            std::string* error)
+Expected<ByteArray> RunAes(bool encrypt, const uint8_t* input, size_t inputLength, const std::string& key)
 {
     const EVP_CIPHER* cipher = AesCipherForKey(key.size());
     if (cipher == nullptr)
     {
-        SetError(error, "AES key must be 16, 24 or 32 bytes long");
-        return false;
+        return Failure("AES key must be 16, 24 or 32 bytes long");
     }
     if (!encrypt && inputLength % kAesBlockSize != 0)
     {
-        SetError(error, "AES cipher text is not a whole number of 16-byte blocks");
-        return false;
+        return Failure("AES cipher text is not a whole number of 16-byte blocks");
     }
     if (inputLength > static_cast<size_t>(INT32_MAX) - kAesBlockSize)
     {
-        SetError(error, "AES input too long");
-        return false;
+        return Failure("AES input too long");
     }
-    EVP_CIPHER_CTX* context = PreparedContext(encrypt, cipher, key, error);
-    if (context == nullptr)
-        return false;
-    output.resize(inputLength + kAesBlockSize);
+    Expected<EVP_CIPHER_CTX*> prepared = PreparedContext(encrypt, cipher, key);
+    if (!prepared)
+        return Failure(prepared.Error());
+    EVP_CIPHER_CTX* context = *prepared;
+    ByteArray output(inputLength + kAesBlockSize);
     int written = 0;
     if (EVP_CipherUpdate(context, output.data(), &written, input, static_cast<int>(inputLength)) != 1)
-    {
-        output.clear();
-        SetError(error, "AES cipher failed");
-        return false;
-    }
+        return Failure("AES cipher failed");
     int finalWritten = 0;
     if (EVP_CipherFinal_ex(context, output.data() + written, &finalWritten) != 1)
-    {
-        output.clear();
-        SetError(error, encrypt ? "AES cipher failed" : "AES padding is invalid");
-        return false;
-    }
+        return Failure(encrypt ? "AES cipher failed" : "AES padding is invalid");
     output.resize(static_cast<size_t>(written + finalWritten));
-    return true;
+    return output;
 }
 
 int HexValue(char c)
@@ -171,68 +151,48 @@ void DesKeyFor(const std::string& sKey, DES_key_schedule& schedule, DES_cblock& 
 }
 } // namespace
 
-bool AES::Encrypt(const ByteArray& toEncryptArray, const std::string& key, ByteArray& result,
-                  std::string* error)
+Expected<ByteArray> AES::Encrypt(const ByteArray& toEncryptArray, const std::string& key)
 {
-    return RunAes(true, toEncryptArray.data(), toEncryptArray.size(), key, result, error);
+    return RunAes(true, toEncryptArray.data(), toEncryptArray.size(), key);
 }
 
-bool AES::Decrypt(const ByteArray& toEncryptArray, const std::string& key, NullableBytes& result,
-                  std::string* error)
+Expected<NullableBytes> AES::Decrypt(const ByteArray& toEncryptArray, const std::string& key)
 {
-    return Decrypt(toEncryptArray.data(), toEncryptArray.size(), key, result, error);
+    return Decrypt(toEncryptArray.data(), toEncryptArray.size(), key);
 }
 
-bool AES::Decrypt(const uint8_t* cipherText, size_t length, const std::string& key, NullableBytes& result,
-                  std::string* error)
+Expected<NullableBytes> AES::Decrypt(const uint8_t* cipherText, size_t length, const std::string& key)
 {
     if (length == 0)
-    {
-        result.reset();
-        return true;
-    }
-    ByteArray plain;
-    if (!RunAes(false, cipherText, length, key, plain, error))
-        return false;
-    result = std::move(plain);
-    return true;
+        return NullableBytes();
+    Expected<ByteArray> plain = RunAes(false, cipherText, length, key);
+    if (!plain)
+        return Failure(plain.Error());
+    return NullableBytes(std::move(*plain));
 }
 
-bool AES::EncryptBase64(const std::string& toEncrypt, const std::string& key, std::string& result,
-                        std::string* error)
+Expected<std::string> AES::EncryptBase64(const std::string& toEncrypt, const std::string& key)
 {
-    ByteArray cipherText;
-    if (!RunAes(true, reinterpret_cast<const uint8_t*>(toEncrypt.data()), toEncrypt.size(), key, cipherText,
-                error))
-        return false;
-    result = CipherText::Base64Encode(cipherText.data(), cipherText.size());
-    return true;
+    Expected<ByteArray> cipherText =
+        RunAes(true, reinterpret_cast<const uint8_t*>(toEncrypt.data()), toEncrypt.size(), key);
+    if (!cipherText)
+        return Failure(cipherText.Error());
+    return CipherText::Base64Encode(cipherText->data(), cipherText->size());
 }
 
-bool AES::DecryptBase64(const std::string& toDecrypt, const std::string& key, std::string& result,
-                        std::string* error)
+Expected<std::string> AES::DecryptBase64(const std::string& toDecrypt, const std::string& key)
 {
     if (toDecrypt.empty())
-    {
-        result.clear();
-        return true;
-    }
+        return std::string();
     ByteArray cipherText;
     if (!CipherText::Base64Decode(toDecrypt, cipherText))
-    {
-        SetError(error, "text is not Base64");
-        return false;
-    }
-    NullableBytes plain;
-    if (!Decrypt(cipherText, key, plain, error))
-        return false;
-    if (!plain || !Utf8Text::IsValid(plain->data(), plain->size()))
-    {
-        SetError(error, "decrypted text is not UTF-8");
-        return false;
-    }
-    result.assign(plain->begin(), plain->end());
-    return true;
+        return Failure("text is not Base64");
+    Expected<NullableBytes> plain = Decrypt(cipherText, key);
+    if (!plain)
+        return Failure(plain.Error());
+    if (!*plain || !Utf8Text::IsValid((*plain)->data(), (*plain)->size()))
+        return Failure("decrypted text is not UTF-8");
+    return std::string((*plain)->begin(), (*plain)->end());
 }
 
 std::string ToMD5::Encrypt(const std::string& strPwd)
@@ -277,8 +237,7 @@ std::string DESCEncryptClass::Encrypt(const std::string& Text, const std::string
     return result;
 }
 
-bool DESCEncryptClass::Decrypt(const std::string& Text, const std::string& sKey, std::string& result,
-                               std::string* error)
+Expected<std::string> DESCEncryptClass::Decrypt(const std::string& Text, const std::string& sKey)
 {
     ByteArray cipherText;
     cipherText.reserve(Text.size() / 2);
@@ -288,15 +247,13 @@ bool DESCEncryptClass::Decrypt(const std::string& Text, const std::string& sKey,
         const int low = HexValue(Text[i + 1]);
         if (high < 0 || low < 0)
         {
-            SetError(error, "DES cipher text is not hexadecimal");
-            return false;
+            return Failure("DES cipher text is not hexadecimal");
         }
         cipherText.push_back(static_cast<uint8_t>(high * 16 + low));
     }
     if (cipherText.empty() || cipherText.size() % kDesBlockSize != 0)
     {
-        SetError(error, "DES cipher text is not a whole number of 8-byte blocks");
-        return false;
+        return Failure("DES cipher text is not a whole number of 8-byte blocks");
     }
     DES_key_schedule schedule;
     DES_cblock iv;
@@ -307,25 +264,21 @@ bool DESCEncryptClass::Decrypt(const std::string& Text, const std::string& sKey,
     const uint8_t padding = plain.back();
     if (padding < 1 || padding > kDesBlockSize)
     {
-        SetError(error, "DES padding is invalid");
-        return false;
+        return Failure("DES padding is invalid");
     }
     for (size_t i = plain.size() - padding; i < plain.size(); ++i)
     {
         if (plain[i] != padding)
         {
-            SetError(error, "DES padding is invalid");
-            return false;
+            return Failure("DES padding is invalid");
         }
     }
     plain.resize(plain.size() - padding);
     if (!Utf8Text::IsValid(plain.data(), plain.size()))
     {
-        SetError(error, "DES plain text is not UTF-8");
-        return false;
+        return Failure("DES plain text is not UTF-8");
     }
-    result.assign(plain.begin(), plain.end());
-    return true;
+    return std::string(plain.begin(), plain.end());
 }
 } // namespace EncryptClass
 

@@ -5,10 +5,11 @@
 // the caller (and comes from a setting there, never from a literal at the call site).
 //
 // Failures (a key of the wrong length, a cipher text that is not a whole number of
-// blocks, bad padding, text that is not Base64) answer false and describe the fault in
-// `error`; nothing is logged here, so a key never reaches the log. The caller decides
-// whether to log and drop.
+// blocks, bad padding, text that is not Base64) answer the fault as the result's reason;
+// nothing is logged here, so a key never reaches the log. The caller decides whether to log
+// and drop.
 
+#include "base/Utilities/Expected.h"
 #include "game/Net/ByteArray.h"
 
 #include <string>
@@ -18,21 +19,16 @@ class AES
 public:
     // AES in ECB mode with PKCS7 padding; the key is the UTF-8 bytes of `key` and must be
     // 16, 24 or 32 bytes long. An empty input gives one block of padding.
-    [[nodiscard]] static bool Encrypt(const ByteArray& toEncryptArray, const std::string& key,
-                                      ByteArray& result, std::string* error = nullptr);
+    static Expected<ByteArray> Encrypt(const ByteArray& toEncryptArray, const std::string& key);
     // The inverse of Encrypt. An empty input gives null (not an empty array).
-    [[nodiscard]] static bool Decrypt(const ByteArray& toEncryptArray, const std::string& key,
-                                      NullableBytes& result, std::string* error = nullptr);
+    static Expected<NullableBytes> Decrypt(const ByteArray& toEncryptArray, const std::string& key);
     // The same for `length` bytes at `cipherText` (a frame's payload where it lies).
-    [[nodiscard]] static bool Decrypt(const uint8_t* cipherText, size_t length, const std::string& key,
-                                      NullableBytes& result, std::string* error = nullptr);
+    static Expected<NullableBytes> Decrypt(const uint8_t* cipherText, size_t length, const std::string& key);
     // Base64 (standard alphabet, '=' padding, no line breaks) of Encrypt(UTF-8 of the text).
-    [[nodiscard]] static bool EncryptBase64(const std::string& toEncrypt, const std::string& key,
-                                            std::string& result, std::string* error = nullptr);
+    static Expected<std::string> EncryptBase64(const std::string& toEncrypt, const std::string& key);
     // The empty text for an empty input (the cipher is not touched); otherwise the text of
     // Decrypt(Base64-decoded input). Decrypted bytes that are not UTF-8 are an error.
-    [[nodiscard]] static bool DecryptBase64(const std::string& toDecrypt, const std::string& key,
-                                            std::string& result, std::string* error = nullptr);
+    static Expected<std::string> DecryptBase64(const std::string& toDecrypt, const std::string& key);
 };
 
 // Kept for symmetry with the other cipher helpers; it has no operations.
@@ -52,15 +48,13 @@ namespace EncryptClass
 class AESEncryptClass
 {
 public:
-    [[nodiscard]] static bool Encrypt(const std::string& toEncrypt, const std::string& key,
-                                      std::string& result, std::string* error = nullptr)
+    static Expected<std::string> Encrypt(const std::string& toEncrypt, const std::string& key)
     {
-        return AES::EncryptBase64(toEncrypt, key, result, error);
+        return AES::EncryptBase64(toEncrypt, key);
     }
-    [[nodiscard]] static bool Decrypt(const std::string& toDecrypt, const std::string& key,
-                                      std::string& result, std::string* error = nullptr)
+    static Expected<std::string> Decrypt(const std::string& toDecrypt, const std::string& key)
     {
-        return AES::DecryptBase64(toDecrypt, key, result, error);
+        return AES::DecryptBase64(toDecrypt, key);
     }
 };
 
@@ -81,8 +75,7 @@ public:
     static std::string Encrypt(const std::string& Text, const std::string& sKey);
     // The inverse: Text is read as pairs of hexadecimal digits (an odd last digit is
     // ignored); the plain text must be UTF-8.
-    [[nodiscard]] static bool Decrypt(const std::string& Text, const std::string& sKey, std::string& result,
-                                      std::string* error = nullptr);
+    static Expected<std::string> Decrypt(const std::string& Text, const std::string& sKey);
 };
 } // namespace EncryptClass
 
@@ -91,5 +84,5 @@ namespace CipherText
 // Base64 helpers shared with the other payload users. Decoding accepts only the
 // standard alphabet with correct '=' padding and no white space.
 std::string Base64Encode(const uint8_t* data, size_t length);
-bool Base64Decode(const std::string& text, ByteArray& result);
+[[nodiscard]] bool Base64Decode(const std::string& text, ByteArray& result);
 } // namespace CipherText

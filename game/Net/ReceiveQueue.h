@@ -32,10 +32,10 @@ public:
     // Appends one frame (`size` >= 4, its length field equal to `size`). False, and nothing kept,
     // when holding it would take the queue past its bound.
     [[nodiscard]] bool Push(const uint8_t* frame, size_t size);
-    bool Empty() const { return m_Frames == 0; }
+    [[nodiscard]] bool Empty() const { return m_Frames == 0; }
     size_t FrameCount() const { return m_Frames; }
     // Copies the oldest frame into `frame`; false when the queue is empty.
-    bool Front(ByteArray& frame) const;
+    [[nodiscard]] bool Front(ByteArray& frame) const;
     // Drops the oldest frame (nothing when empty), freeing the blocks it emptied.
     void Pop();
     // Drops every frame and frees every block.

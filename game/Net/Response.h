@@ -79,7 +79,7 @@ public:
 
     // Null: no event is raised.
     static void SetEventSink(IEventSink* sink);
-    static bool HasEventSink();
+    [[nodiscard]] static bool HasEventSink();
     // The scene of the level that loaded last; None until set (so every scene-bound message
     // is dropped). The network scripts set it when a level loads.
     static void SetLoadedScene(GameScene scene);

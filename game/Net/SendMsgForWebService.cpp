@@ -1,5 +1,6 @@
 #include "game/Net/SendMsgForWebService.h"
 
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "game/Net/GlobalRecords.h"
@@ -10,8 +11,6 @@
 #include "game/Net/ServiceTV.h"
 
 #include <charconv>
-#include <condition_variable>
-#include <mutex>
 #include <random>
 #include <thread>
 
@@ -41,7 +40,7 @@ void Start(const char* operation, std::string sign, SoapCall call, SendMsgForWeb
     }
     NetRequests& requests = state->m_Requests;
     {
-        std::lock_guard<std::mutex> lock(requests.m_Lock);
+        Mutex::AutoLock lock(requests.m_Lock);
         ++requests.m_Running;
     }
     std::thread(
@@ -66,9 +65,9 @@ void Start(const char* operation, std::string sign, SoapCall call, SendMsgForWeb
                         failed(outcome.error);
                 }
             }
-            std::lock_guard<std::mutex> lock(requests.m_Lock);
+            Mutex::AutoLock lock(requests.m_Lock);
             if (--requests.m_Running == 0)
-                requests.m_Done.notify_all();
+                requests.m_Done.NotifyAll();
         })
         .detach();
 }
@@ -80,15 +79,15 @@ using ThroughCall = SoapCallResult (ServiceTV::*)(const std::string& Through);
 void StartThrough(const char* operation, ThroughCall soapCall, const std::string& Through,
                   SendMsgForWebService::ServiceBallCall sbc, SendMsgForWebService::FailureCall failed)
 {
-    std::string encrypted;
-    std::string error;
-    if (!AES::EncryptBase64(Through, SendMsgForWebService::ThroughPsw(), encrypted, &error))
+    const Expected<std::string> sealed = AES::EncryptBase64(Through, SendMsgForWebService::ThroughPsw());
+    if (!sealed)
     {
-        ErrorString(std::string("web service request ") + operation + " not sent: " + error);
+        ErrorString(std::string("web service request ") + operation + " not sent: " + sealed.Error());
         if (failed)
-            failed(error);
+            failed(sealed.Error());
         return;
     }
+    const std::string& encrypted = *sealed;
     std::string sign =
         EncryptClass::DESCEncryptClass::Encrypt("through=" + encrypted, SendMsgForWebService::Key());
     Start(
@@ -252,7 +251,8 @@ void SendMsgForWebService::WaitForRequests()
     if (state == nullptr)
         return;
     NetRequests& requests = state->m_Requests;
-    std::unique_lock<std::mutex> lock(requests.m_Lock);
-    requests.m_Done.wait(lock, [&requests] { return requests.m_Running == 0; });
+    Mutex::AutoLock lock(requests.m_Lock);
+    while (requests.m_Running != 0)
+        requests.m_Done.Wait(requests.m_Lock);
 }
 } // namespace WebService

@@ -1,13 +1,13 @@
 #include "game/Net/ServiceTV.h"
 
 #include "base/Curl/CurlGlobal.h"
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Settings.h"
 #include "game/Net/NetState.h"
 
 #include <curl/curl.h>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -153,7 +153,7 @@ std::string GetWebName()
 {
     if (GameNetState* state = GetNetState())
     {
-        std::lock_guard<std::mutex> lock(state->m_WebNameLock);
+        Mutex::AutoLock lock(state->m_WebNameLock);
         if (state->m_WebName)
             return *state->m_WebName;
     }
@@ -164,7 +164,7 @@ void SetWebName(const std::string& address)
 {
     if (GameNetState* state = GetNetState())
     {
-        std::lock_guard<std::mutex> lock(state->m_WebNameLock);
+        Mutex::AutoLock lock(state->m_WebNameLock);
         state->m_WebName = address;
     }
 }
@@ -186,13 +186,13 @@ std::string ServiceTV::EndpointUrl()
 
 std::optional<MySoapHeader> ServiceTV::get_MySoapHeaderValue() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     return m_MySoapHeaderValue;
 }
 
 void ServiceTV::set_MySoapHeaderValue(std::optional<MySoapHeader> value)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     m_MySoapHeaderValue = std::move(value);
 }
 
@@ -294,7 +294,7 @@ void ServiceTV::KeepReturnedHeader(const SoapCallResult& outcome)
 {
     if (!outcome.returnedHeader)
         return;
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     m_MySoapHeaderValue = outcome.returnedHeader;
 }
 
@@ -316,7 +316,7 @@ void ServiceTV::InvokeAsync(ServiceOperation operation, SoapParameters parameter
 {
     Reap(false);
     std::optional<MySoapHeader> header = get_MySoapHeaderValue();
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     m_Calls.push_back(std::make_unique<AsyncCall>());
     AsyncCall* call = m_Calls.back().get();
     call->userState = userState;
@@ -344,7 +344,7 @@ void ServiceTV::InvokeAsync(ServiceOperation operation, SoapParameters parameter
 
 void ServiceTV::CancelAsync(const void* userState)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     for (const std::unique_ptr<AsyncCall>& call : m_Calls)
     {
         if (call->userState == userState)
@@ -356,7 +356,7 @@ void ServiceTV::Reap(bool all)
 {
     std::vector<std::unique_ptr<AsyncCall>> ended;
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        Mutex::AutoLock lock(m_Mutex);
         for (auto it = m_Calls.begin(); it != m_Calls.end();)
         {
             if (all)
@@ -378,7 +378,7 @@ void ServiceTV::StartAsync(ServiceOperation operation, SoapParameters parameters
 {
     OperationCompletedCallback completed;
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        Mutex::AutoLock lock(m_Mutex);
         OperationCompletedCallback& kept = m_OperationCompleted[size_t(operation)];
         if (!kept)
             kept = [this, operation](const SoapCallCompletion& completion)
@@ -390,13 +390,13 @@ void ServiceTV::StartAsync(ServiceOperation operation, SoapParameters parameters
 
 bool ServiceTV::HasOperationCompleted(ServiceOperation operation) const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     return bool(m_OperationCompleted[size_t(operation)]);
 }
 
 ServiceTV::EventToken ServiceTV::AddHandler(ServiceOperation operation, GenericHandler handler)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     const EventToken token = m_NextToken++;
     m_Completed[size_t(operation)].emplace_back(token, std::move(handler));
     return token;
@@ -404,7 +404,7 @@ ServiceTV::EventToken ServiceTV::AddHandler(ServiceOperation operation, GenericH
 
 void ServiceTV::RemoveHandler(ServiceOperation operation, EventToken token)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     auto& handlers = m_Completed[size_t(operation)];
     for (auto it = handlers.begin(); it != handlers.end(); ++it)
     {
@@ -420,7 +420,7 @@ void ServiceTV::RaiseCompleted(ServiceOperation operation, const SoapCallComplet
 {
     std::vector<GenericHandler> handlers;
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        Mutex::AutoLock lock(m_Mutex);
         for (const auto& entry : m_Completed[size_t(operation)])
             handlers.push_back(entry.second);
     }

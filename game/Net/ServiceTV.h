@@ -20,6 +20,7 @@
 //   web.address     the address used until start-up sets one (host:port)
 // None of them, and no header, is ever logged.
 
+#include "base/Threads/Mutex.h"
 #include "game/Net/SoapEnvelope.h"
 
 #include <array>
@@ -27,7 +28,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -112,7 +112,7 @@ public:
     std::vector<std::string> results;
 
     const std::string& Error() const { return m_Error; }
-    bool Cancelled() const { return m_Cancelled; }
+    [[nodiscard]] bool Cancelled() const { return m_Cancelled; }
     const void* UserState() const { return m_UserState; }
     // The reply text. None when the call failed (with its error in `error`) or was cancelled
     // (with "the call was cancelled"); the error comes first when there are both.
@@ -252,7 +252,7 @@ public:
 
     // Whether the operation's completion callback ("<Operation>OperationCompleted") was made:
     // by its first asynchronous call, then kept.
-    bool HasOperationCompleted(ServiceOperation operation) const;
+    [[nodiscard]] bool HasOperationCompleted(ServiceOperation operation) const;
 
 private:
     struct AsyncCall;
@@ -272,13 +272,14 @@ private:
     // Joins the asynchronous calls that have ended (all of them when `all`).
     void Reap(bool all);
 
-    mutable std::mutex m_Mutex;
-    std::optional<MySoapHeader> m_MySoapHeaderValue;
-    std::array<OperationCompletedCallback, size_t(ServiceOperation::Count)> m_OperationCompleted;
+    mutable Mutex m_Mutex;
+    std::optional<MySoapHeader> m_MySoapHeaderValue GUARDED_BY(m_Mutex);
+    std::array<OperationCompletedCallback, size_t(ServiceOperation::Count)>
+        m_OperationCompleted GUARDED_BY(m_Mutex);
     std::array<std::vector<std::pair<EventToken, GenericHandler>>, size_t(ServiceOperation::Count)>
-        m_Completed;
-    EventToken m_NextToken = 1;
-    std::vector<std::unique_ptr<AsyncCall>> m_Calls;
+        m_Completed GUARDED_BY(m_Mutex);
+    EventToken m_NextToken GUARDED_BY(m_Mutex) = 1;
+    std::vector<std::unique_ptr<AsyncCall>> m_Calls GUARDED_BY(m_Mutex);
     std::atomic<const std::atomic<bool>*> m_StopFlag{nullptr};
 };
 } // namespace WebService

@@ -78,29 +78,25 @@ pugi::xml_node FirstElement(const pugi::xml_node& parent)
 
 // Loads an envelope and finds its body. Entity declarations are not expanded by the parser,
 // so an outside document cannot grow or reach files.
-bool OpenBody(const std::string& body, pugi::xml_document& document, pugi::xml_node& soapBody,
-              std::string& error)
+Status OpenBody(const std::string& body, pugi::xml_document& document, pugi::xml_node& soapBody)
 {
     const pugi::xml_parse_result parsed =
         document.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed)
     {
-        error = std::string("reply is not XML: ") + parsed.description();
-        return false;
+        return Failure(std::string("reply is not XML: ") + parsed.description());
     }
     pugi::xml_node envelope = FirstElement(document);
     if (!Is(envelope, "Envelope", kEnvelopeNamespace))
     {
-        error = "reply is not a SOAP 1.1 envelope";
-        return false;
+        return Failure("reply is not a SOAP 1.1 envelope");
     }
     soapBody = ChildElement(envelope, "Body", kEnvelopeNamespace);
     if (!soapBody)
     {
-        error = "SOAP envelope without a body";
-        return false;
+        return Failure("SOAP envelope without a body");
     }
-    return true;
+    return Done{};
 }
 
 void AppendHeader(pugi::xml_node envelope, const std::string& namespaceUrl, const MySoapHeader& header)
@@ -186,9 +182,8 @@ Expected<SoapRequestView> ParseSoapRequest(const std::string& body, const std::s
 {
     pugi::xml_document document;
     pugi::xml_node soapBody;
-    std::string error;
-    if (!OpenBody(body, document, soapBody, error))
-        return Failure(error);
+    if (Status opened = OpenBody(body, document, soapBody); !opened)
+        return Failure(opened.Error());
     pugi::xml_node call = FirstElement(soapBody);
     if (!call || NamespaceOf(call) != namespaceUrl)
         return Failure("request body element is missing or not in the service namespace");
@@ -208,9 +203,8 @@ Expected<SoapReply> ParseSoapResponse(const std::string& body, const std::string
 {
     pugi::xml_document document;
     pugi::xml_node soapBody;
-    std::string error;
-    if (!OpenBody(body, document, soapBody, error))
-        return Failure(error);
+    if (Status opened = OpenBody(body, document, soapBody); !opened)
+        return Failure(opened.Error());
     if (pugi::xml_node fault = ChildElement(soapBody, "Fault", kEnvelopeNamespace))
         return Failure(std::string("SOAP fault ") + fault.child("faultcode").text().get() + ": " +
                        fault.child("faultstring").text().get());

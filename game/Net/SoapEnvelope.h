@@ -30,7 +30,7 @@ struct MySoapHeader
 
 // Whether `name` may be written as an attribute of the header: an XML name without a prefix
 // of "xml" (so an attribute can neither break the element nor rebind its namespace).
-bool IsHeaderAttributeName(const std::string& name);
+[[nodiscard]] bool IsHeaderAttributeName(const std::string& name);
 
 // The request envelope; no header element without `header`. Every text is XML-escaped, so a
 // parameter can never add elements. The header's attribute names must pass

@@ -76,86 +76,84 @@ bool SocketCalculate::PackageMyMessage(int32_t mainid, int32_t assistantid, cons
     const bool encrypt = GetPayloadEncryption();
     if (data && encrypt && GetDebugLog())
         LogString(FormatString("加密数据 %d", mainid));
-    std::string error;
-    if (!PackageMyMessage(mainid, data, encrypt, encrypt ? PayloadKey() : std::string(), frame, &error))
+    Expected<ByteArray> built =
+        PackageMyMessage(mainid, data, encrypt, encrypt ? PayloadKey() : std::string());
+    if (!built)
     {
-        ErrorString(FormatString("Game-server frame with MainID %d not built: %s", mainid, error.c_str()));
+        ErrorString(
+            FormatString("Game-server frame with MainID %d not built: %s", mainid, built.Error().c_str()));
         return false;
     }
+    frame = std::move(*built);
     return true;
 }
 
-bool SocketCalculate::PackageMyMessage(int32_t mainid, const NullableBytes& data, bool encrypt,
-                                       const std::string& key, ByteArray& frame, std::string* error)
+Expected<ByteArray> SocketCalculate::PackageMyMessage(int32_t mainid, const NullableBytes& data, bool encrypt,
+                                                      const std::string& key)
 {
     const ByteArray* payload = data ? &*data : nullptr;
     ByteArray encrypted;
     if (payload != nullptr && encrypt)
     {
-        if (!AES::Encrypt(*payload, key, encrypted, error))
-            return false;
+        Expected<ByteArray> sealed = AES::Encrypt(*payload, key);
+        if (!sealed)
+            return Failure(sealed.Error());
+        encrypted = std::move(*sealed);
         payload = &encrypted;
     }
     const size_t payloadLength = payload != nullptr ? payload->size() : 0;
     if (payloadLength > static_cast<size_t>(INT32_MAX - kHeaderLength))
-    {
-        if (error != nullptr)
-            *error = "payload too long for a frame";
-        return false;
-    }
-    frame.resize(kHeaderLength + payloadLength);
+        return Failure("payload too long for a frame");
+    ByteArray frame(kHeaderLength + payloadLength);
     WriteInt32LE(frame.data(), static_cast<int32_t>(frame.size()));
     WriteInt32LE(frame.data() + 4, mainid);
     WriteInt32LE(frame.data() + 8, kClientAssistantID);
     if (payloadLength > 0)
         std::memcpy(frame.data() + kHeaderLength, payload->data(), payloadLength);
-    return true;
+    return frame;
 }
 
 bool SocketCalculate::UnzipMyMessage(const ByteArray& byteMessage, MessageStruct& result)
 {
     const bool decrypt = GetPayloadEncryption();
-    std::string error;
-    if (!UnzipMyMessage(byteMessage.data(), byteMessage.size(), decrypt,
-                        decrypt ? PayloadKey() : std::string(), result, &error))
+    Expected<MessageStruct> decoded = UnzipMyMessage(byteMessage.data(), byteMessage.size(), decrypt,
+                                                     decrypt ? PayloadKey() : std::string());
+    if (!decoded)
     {
         const int32_t mainId = byteMessage.size() >= 8 ? ReadInt32LE(byteMessage.data() + 4) : 0;
         ErrorString(FormatString("Dropped a game-server frame (MainID %d, %zu bytes): %s", mainId,
-                                 byteMessage.size(), error.c_str()));
+                                 byteMessage.size(), decoded.Error().c_str()));
         return false;
     }
+    result = std::move(*decoded);
     return true;
 }
 
-bool SocketCalculate::UnzipMyMessage(const uint8_t* byteMessage, size_t length, bool decrypt,
-                                     const std::string& key, MessageStruct& result, std::string* error)
+Expected<MessageStruct> SocketCalculate::UnzipMyMessage(const uint8_t* byteMessage, size_t length,
+                                                        bool decrypt, const std::string& key)
 {
-    auto fail = [error](const char* message)
-    {
-        if (error != nullptr)
-            *error = message;
-        return false;
-    };
     if (length < static_cast<size_t>(kHeaderLength))
-        return fail("frame shorter than its 12-byte header");
+        return Failure("frame shorter than its 12-byte header");
     const int32_t len = ReadInt32LE(byteMessage);
     if (len < kHeaderLength || static_cast<size_t>(len) != length)
-        return fail("frame length field does not match the frame");
+        return Failure("frame length field does not match the frame");
 
     MessageStruct decoded;
     decoded.MainID = ReadInt32LE(byteMessage + 4);
     decoded.AssistantID = ReadInt32LE(byteMessage + 8);
     if (decrypt)
     {
-        if (!AES::Decrypt(byteMessage + kHeaderLength, length - kHeaderLength, key, decoded.Data, error))
-            return false;
+        Expected<NullableBytes> plain =
+            AES::Decrypt(byteMessage + kHeaderLength, length - kHeaderLength, key);
+        if (!plain)
+            return Failure(plain.Error());
+        decoded.Data = std::move(*plain);
     }
     else
         decoded.Data = ByteArray(byteMessage + kHeaderLength, byteMessage + length);
     if (decoded.Data && !Utf8Text::IsValid(decoded.Data->data(), decoded.Data->size()))
-        return fail("payload is not UTF-8");
-    result = std::move(decoded);
-    return true;
+        return Failure("payload is not UTF-8");
+    return decoded;
 }
 
 ByteArray SocketCalculate::ConnectBytes(const ByteArray& dataA, const NullableBytes& dataB)
@@ -198,9 +196,14 @@ bool SocketCalculate::Copy(const ByteArray& sourceArray, ByteArray& destinationA
 bool SocketCalculate::Copy(const ByteArray& sourceArray, int32_t sourceIndex, ByteArray& destinationArray,
                            int32_t destinationIndex, int32_t length)
 {
-    if (sourceArray.empty() || destinationArray.empty() || destinationIndex < 0 || length < 0 ||
-        destinationArray.size() < static_cast<size_t>(destinationIndex) + static_cast<size_t>(length))
+    if (length == 0)
         return true;
+    if (length < 0 || destinationIndex < 0 ||
+        destinationArray.size() < static_cast<size_t>(destinationIndex) + static_cast<size_t>(length))
+    {
+        ErrorString("Copy: destination range outside the destination array");
+        return false;
+    }
     if (sourceIndex < 0 ||
         sourceArray.size() < static_cast<size_t>(sourceIndex) + static_cast<size_t>(length))
     {

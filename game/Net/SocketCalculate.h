@@ -6,6 +6,7 @@
 // followed by the payload, UTF-8 text that is AES-encrypted when payload encryption is
 // on. The client writes 25355 into AssistantID of every frame it sends.
 
+#include "base/Utilities/Expected.h"
 #include "game/Net/ByteArray.h"
 
 #include <cstdint>
@@ -38,7 +39,7 @@ class Socketdebug
 {
 public:
     static void SetDebugLog(bool on);
-    static bool GetDebugLog();
+    [[nodiscard]] static bool GetDebugLog();
     static void Log(const std::string& str);
     static void LogError(const std::string& str);
 };
@@ -54,25 +55,27 @@ public:
     // configuration sets it when it is read); the running network layer's, on at the start of
     // each run. Outside a run it reads as on and a change is not kept. Any thread.
     static void SetPayloadEncryption(bool on);
-    static bool GetPayloadEncryption();
+    [[nodiscard]] static bool GetPayloadEncryption();
     // The payload AES key, the setting "net.payload_key". Never log it.
     static std::string PayloadKey();
 
     // Builds an outgoing frame with the current switch and key. A null payload gives a
     // 12-byte header-only frame that is never encrypted; an empty payload is encrypted to
     // one block of padding. Answers false (logged) when the payload cannot be encrypted.
-    static bool PackageMyMessage(int32_t mainid, int32_t assistantid, const NullableBytes& data,
-                                 ByteArray& frame);
-    // The same with an explicit switch and key (the fake server speaks both modes).
-    static bool PackageMyMessage(int32_t mainid, const NullableBytes& data, bool encrypt,
-                                 const std::string& key, ByteArray& frame, std::string* error = nullptr);
+    [[nodiscard]] static bool PackageMyMessage(int32_t mainid, int32_t assistantid, const NullableBytes& data,
+                                               ByteArray& frame);
+    // The same with an explicit switch and key (the fake server speaks both modes); the frame, or
+    // why it cannot be built.
+    static Expected<ByteArray> PackageMyMessage(int32_t mainid, const NullableBytes& data, bool encrypt,
+                                                const std::string& key);
 
     // Decodes one complete frame with the current switch and key. A frame whose length
     // field disagrees with its size, a payload that does not decrypt or that is not UTF-8
     // is logged and answers false: the caller drops the frame.
-    static bool UnzipMyMessage(const ByteArray& byteMessage, MessageStruct& result);
-    static bool UnzipMyMessage(const uint8_t* byteMessage, size_t length, bool decrypt,
-                               const std::string& key, MessageStruct& result, std::string* error);
+    [[nodiscard]] static bool UnzipMyMessage(const ByteArray& byteMessage, MessageStruct& result);
+    // The same with an explicit switch and key; the message, or why the frame is dropped.
+    static Expected<MessageStruct> UnzipMyMessage(const uint8_t* byteMessage, size_t length, bool decrypt,
+                                                  const std::string& key);
 
     // Byte helpers of the codec.
     static ByteArray ConnectBytes(const ByteArray& dataA, const NullableBytes& dataB);
@@ -82,15 +85,16 @@ public:
     static ByteArray String2Byte(const std::string& str) { return ByteArray(str.begin(), str.end()); }
     static std::string Byte2String(const ByteArray& b) { return std::string(b.begin(), b.end()); }
     // Copies the first `length` elements; false (logged) when either array is too short.
-    static bool Copy(const ByteArray& sourceArray, ByteArray& destinationArray, int32_t length);
-    // Does nothing (answers true) when either array is empty or the destination is shorter
-    // than destinationIndex + length; a source too short is an error (false, logged).
-    static bool Copy(const ByteArray& sourceArray, int32_t sourceIndex, ByteArray& destinationArray,
-                     int32_t destinationIndex, int32_t length);
+    [[nodiscard]] static bool Copy(const ByteArray& sourceArray, ByteArray& destinationArray, int32_t length);
+    // Copies source[sourceIndex ..) to destination[destinationIndex ..); nothing for a length of 0.
+    // A range outside either array (or a negative index or length) copies nothing and is an error
+    // (false, logged).
+    [[nodiscard]] static bool Copy(const ByteArray& sourceArray, int32_t sourceIndex,
+                                   ByteArray& destinationArray, int32_t destinationIndex, int32_t length);
     static void ClearAllArray(ByteArray& array);
     // Copies sou[0 .. length) to des[start ..); nothing when length <= 0; an index outside
     // either array is an error (false, logged).
-    static bool MemCpy(ByteArray& des, const ByteArray& sou, int32_t start, int32_t length);
+    [[nodiscard]] static bool MemCpy(ByteArray& des, const ByteArray& sou, int32_t start, int32_t length);
     // Copies sou[start2 .. start2 + length) to des[start1 ..); does nothing when length <= 0
     // or either array is too short.
     static void MemCpy(ByteArray& des, const ByteArray& sou, int32_t start1, int32_t start2, int32_t length);

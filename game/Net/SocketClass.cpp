@@ -1,5 +1,6 @@
 #include "game/Net/SocketClass.h"
 
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
@@ -25,7 +26,7 @@ namespace
 // connection.
 constexpr int64_t kDefaultMaxFrameLength = 4 * 1024 * 1024;
 // Between two empty keep-alive writes.
-constexpr auto kKeepAliveInterval = std::chrono::milliseconds(2000);
+constexpr double kKeepAliveInterval = 2.0; // seconds
 // How often a pending connect looks for a stop request.
 constexpr int kConnectPollMilliseconds = 50;
 
@@ -64,10 +65,11 @@ const char* BoolText(bool value)
     return value ? "True" : "False";
 }
 // A callback copied under its lock, so that it runs with no lock held (it may start or stop the socket).
-template <class Callback> Callback CopyUnderLock(std::mutex& lock, const Callback& callback)
+// By address: the lock analysis sees the lock taken here, not at the caller.
+template <class Callback> Callback CopyUnderLock(Mutex& lock, const Callback* callback)
 {
-    std::lock_guard<std::mutex> guard(lock);
-    return callback;
+    Mutex::AutoLock guard(lock);
+    return *callback;
 }
 
 // Hands a pending connect or close report to its callback once and clears it.
@@ -132,13 +134,13 @@ bool SocketClassHelp::IsConnect() const
 
 size_t SocketClassHelp::QueuedFrameCount()
 {
-    std::lock_guard<std::recursive_mutex> lock(socketStruct.receiveLock);
+    Mutex::AutoLock lock(socketStruct.receiveLock);
     return socketStruct.lst_byReceiveMsg.FrameCount();
 }
 
 size_t SocketClassHelp::QueuedReceiveBytes()
 {
-    std::lock_guard<std::recursive_mutex> lock(socketStruct.receiveLock);
+    Mutex::AutoLock lock(socketStruct.receiveLock);
     return socketStruct.lst_byReceiveMsg.HeldBytes();
 }
 
@@ -149,16 +151,16 @@ void SocketClassHelp::StartIoThread()
 
 void SocketClassHelp::IoThreadMain()
 {
-    std::string error;
-    const bool connected = ConnectWithStop(error);
+    const Status connected = ConnectWithStop();
+    const bool open = connected.HasValue();
     if (m_Stopping.load() || m_ClosedByClient.load())
         return; // abandoned while pending: the connection never counted as open
-    callBackConnect(connected, error);
-    if (connected)
+    callBackConnect(open, connected.Error());
+    if (open)
         ReceiveMsgFunction();
 }
 
-bool SocketClassHelp::ConnectWithStop(std::string& error)
+Status SocketClassHelp::ConnectWithStop()
 {
     const int fd = socketStruct.mySocket.load();
     const int flags = fcntl(fd, F_GETFL, 0);
@@ -170,19 +172,17 @@ bool SocketClassHelp::ConnectWithStop(std::string& error)
     while (result != 0 && errno == EINTR);
     if (result != 0 && errno != EINPROGRESS)
     {
-        error = ErrnoText(errno);
-        return false;
+        return Failure(ErrnoText(errno));
     }
     while (result != 0)
     {
         if (m_Stopping.load() || m_ClosedByClient.load())
-            return false;
+            return Failure("the connection was abandoned");
         pollfd waitFor{fd, POLLOUT, 0};
         const int ready = poll(&waitFor, 1, kConnectPollMilliseconds);
         if (ready < 0 && errno != EINTR)
         {
-            error = ErrnoText(errno);
-            return false;
+            return Failure(ErrnoText(errno));
         }
         if (ready <= 0)
             continue;
@@ -191,15 +191,14 @@ bool SocketClassHelp::ConnectWithStop(std::string& error)
         getsockopt(fd, SOL_SOCKET, SO_ERROR, &socketError, &size);
         if (socketError != 0)
         {
-            error = ErrnoText(socketError);
-            return false;
+            return Failure(ErrnoText(socketError));
         }
         result = 0;
     }
     // Reads and sends block on their own threads from here on.
     fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     m_SocketConnected.store(true);
-    return true;
+    return Done{};
 }
 
 void SocketClassHelp::callBackConnect(bool connected, const std::string& error)
@@ -226,6 +225,9 @@ void SocketClassHelp::ReceiveMsgFunction()
     for (;;)
     {
         std::memset(sBuffer, 0, sizeof(sBuffer));
+        // A client being destroyed shuts its own socket: that is no lost connection to report.
+        if (m_Stopping.load())
+            return;
         if (!IsConnect())
         {
             CallBackColse(ConnectErrorType::ReceiveMsgError0, std::string());
@@ -235,6 +237,8 @@ void SocketClassHelp::ReceiveMsgFunction()
         do
             received = recv(fd, sBuffer, sizeof(sBuffer), 0);
         while (received < 0 && errno == EINTR);
+        if (m_Stopping.load())
+            return;
         if (received < 0)
         {
             ReportAndDisconnect(ConnectErrorType::ReceiveMsgError1, ErrnoText(errno));
@@ -256,11 +260,12 @@ bool SocketClassHelp::ReceiveMsgFunctionCallBack(const uint8_t* _sBuffer, size_t
         return false;
     }
     std::vector<ByteArray> frames;
-    std::string error;
-    bool streamOk = m_Reassembly.MsgAdd(_sBuffer, _length, frames, error);
+    const Status added = m_Reassembly.MsgAdd(_sBuffer, _length, frames);
+    bool streamOk = added.HasValue();
+    std::string error = added.Error();
     if (!frames.empty())
     {
-        std::lock_guard<std::recursive_mutex> lock(socketStruct.receiveLock);
+        Mutex::AutoLock lock(socketStruct.receiveLock);
         ReceiveQueue& queue = socketStruct.lst_byReceiveMsg;
         for (const ByteArray& frame : frames)
         {
@@ -298,10 +303,10 @@ bool SocketClassHelp::SendMsgFunction(ByteArray sendB)
         return false;
     }
     {
-        std::lock_guard<std::mutex> lock(m_SendQueueLock);
+        Mutex::AutoLock lock(m_SendQueueLock);
         m_SendQueue.push_back(std::move(sendB));
     }
-    m_SendQueueChanged.notify_all();
+    m_SendQueueChanged.NotifyAll();
     return true;
 }
 
@@ -312,10 +317,11 @@ void SocketClassHelp::SendThreadMain()
     {
         ByteArray frame;
         {
-            std::unique_lock<std::mutex> lock(m_SendQueueLock);
+            Mutex::AutoLock lock(m_SendQueueLock);
             m_Sending = false;
-            m_SendQueueChanged.notify_all();
-            m_SendQueueChanged.wait(lock, [this] { return m_Stopping.load() || !m_SendQueue.empty(); });
+            m_SendQueueChanged.NotifyAll();
+            while (!m_Stopping.load() && m_SendQueue.empty())
+                m_SendQueueChanged.Wait(m_SendQueueLock);
             if (m_Stopping.load())
                 return;
             frame = std::move(m_SendQueue.front());
@@ -331,7 +337,7 @@ void SocketClassHelp::SendThreadMain()
             if (written <= 0)
             {
                 {
-                    std::lock_guard<std::mutex> lock(m_SendQueueLock);
+                    Mutex::AutoLock lock(m_SendQueueLock);
                     m_SendQueue.clear();
                 }
                 ReportAndDisconnect(ConnectErrorType::SendMsgError1,
@@ -346,7 +352,7 @@ void SocketClassHelp::SendThreadMain()
 void SocketClassHelp::SendMsgFunctionNull()
 {
     const int fd = socketStruct.mySocket.load();
-    std::unique_lock<std::mutex> lock(m_KeepAliveLock);
+    Mutex::AutoLock lock(m_KeepAliveLock);
     while (IsConnect() && !m_Stopping.load())
     {
         // An empty write sends nothing on the wire; it fails once the socket is dead.
@@ -358,8 +364,10 @@ void SocketClassHelp::SendMsgFunctionNull()
             CallBackColse(ConnectErrorType::SendMsgError0, error);
             return;
         }
-        m_KeepAliveWake.wait_for(lock, kKeepAliveInterval,
-                                 [this] { return m_Stopping.load() || !IsConnect(); });
+        const double deadline = MonotonicSeconds() + kKeepAliveInterval;
+        while (!m_Stopping.load() && IsConnect() && m_KeepAliveWake.WaitUntil(m_KeepAliveLock, deadline))
+        {
+        }
     }
     if (!m_Stopping.load())
         CallBackColse(ConnectErrorType::SendMsgError0, std::string());
@@ -367,11 +375,13 @@ void SocketClassHelp::SendMsgFunctionNull()
 
 void SocketClassHelp::CallBackColse(ConnectErrorType cet, const std::string& errorObj)
 {
-    LogError(std::string("判断到断开链接 ") + ConnectErrorTypeName(cet) +
-             "+++++++++++++++++++++++++++++: " + BoolText(NowSocketStatus.load()));
+    const bool report = !m_EndingWithTheLayer.load();
+    if (report)
+        LogError(std::string("判断到断开链接 ") + ConnectErrorTypeName(cet) +
+                 "+++++++++++++++++++++++++++++: " + BoolText(NowSocketStatus.load()));
     if (NowSocketStatus.exchange(false))
     {
-        if (!errorObj.empty())
+        if (!errorObj.empty() && report)
             LogError(errorObj);
         ColseType.store(cet);
     }
@@ -398,8 +408,8 @@ void SocketClassHelp::ShutdownSocket()
 void SocketClassHelp::WakeKeepAlive()
 {
     // Under the lock, so a wake between the keep-alive's test and its wait is not lost.
-    std::lock_guard<std::mutex> lock(m_KeepAliveLock);
-    m_KeepAliveWake.notify_all();
+    Mutex::AutoLock lock(m_KeepAliveLock);
+    m_KeepAliveWake.NotifyAll();
 }
 
 void SocketClassHelp::StopAndJoin()
@@ -407,8 +417,8 @@ void SocketClassHelp::StopAndJoin()
     m_Stopping.store(true);
     ShutdownSocket();
     {
-        std::lock_guard<std::mutex> lock(m_SendQueueLock);
-        m_SendQueueChanged.notify_all();
+        Mutex::AutoLock lock(m_SendQueueLock);
+        m_SendQueueChanged.NotifyAll();
     }
     if (m_IoThread.joinable())
         m_IoThread.join();
@@ -423,12 +433,12 @@ void SocketClassHelp::StopAndJoin()
 
 void SocketClassHelp::GetOneConnect()
 {
-    DeliverReport(CopyUnderLock(m_CallbackLock, m_CallBackConnect), ConnectType);
+    DeliverReport(CopyUnderLock(m_CallbackLock, &m_CallBackConnect), ConnectType);
 }
 
 void SocketClassHelp::GetOnecMsg()
 {
-    const dCallBackReceive callback = CopyUnderLock(m_CallbackLock, m_CallBackReceive);
+    const dCallBackReceive callback = CopyUnderLock(m_CallbackLock, &m_CallBackReceive);
     if (!callback)
         return;
     // Due: the frames that arrived before the previous poll (they have waited a whole frame) and
@@ -436,7 +446,7 @@ void SocketClassHelp::GetOnecMsg()
     // more will come: everything waiting is due.
     uint64_t due;
     {
-        std::lock_guard<std::recursive_mutex> lock(socketStruct.receiveLock);
+        Mutex::AutoLock lock(socketStruct.receiveLock);
         due = ColseType.load() != ConnectErrorType::None ? UINT64_MAX : m_PushedAtPreviousPoll;
         m_PushedAtPreviousPoll = socketStruct.lst_byReceiveMsg.PushedCount();
     }
@@ -447,7 +457,7 @@ void SocketClassHelp::GetOnecMsg()
     {
         // One frame at a time under the lock: it is copied, handed over and only then removed,
         // and the I/O thread appends between two of them.
-        std::lock_guard<std::recursive_mutex> lock(socketStruct.receiveLock);
+        Mutex::AutoLock lock(socketStruct.receiveLock);
         const bool more = !m_ReceiveClosed && !queue.Empty() && (delivered == 0 || queue.PoppedCount() < due);
         if (!more || delivered == m_MaxFramesPerUpdate)
         {
@@ -507,7 +517,7 @@ void SocketClassHelp::CheckBehind(bool behind, size_t waiting)
 
 void SocketClassHelp::DiscardReceived(const char* why)
 {
-    std::lock_guard<std::recursive_mutex> lock(socketStruct.receiveLock);
+    Mutex::AutoLock lock(socketStruct.receiveLock);
     m_ReceiveClosed = true;
     ReceiveQueue& queue = socketStruct.lst_byReceiveMsg;
     if (!queue.Empty())
@@ -522,7 +532,7 @@ void SocketClassHelp::GetOnecColse()
         return;
     // The game hears of the close: nothing of this connection reaches it after that.
     DiscardReceived("after the close");
-    DeliverReport(CopyUnderLock(m_CallbackLock, m_CallBackColse), ColseType);
+    DeliverReport(CopyUnderLock(m_CallbackLock, &m_CallBackColse), ColseType);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -557,7 +567,7 @@ bool SocketClass::StartSocket(dCallBackConnect _callBackConnect, dCallBackSend _
         return false;
     }
     {
-        std::lock_guard<std::mutex> lock(m_CallbackLock);
+        Mutex::AutoLock lock(m_CallbackLock);
         m_CallBackConnect = std::move(_callBackConnect);
         m_CallBackReceive = std::move(_callBackReceive);
         m_CallBackColse = std::move(_callBackColse);
@@ -589,7 +599,7 @@ void SocketClass::Update()
 
 bool SocketClass::SendOneceMsg(int32_t mainID, const NullableBytes& _b, int32_t AssistantID)
 {
-    std::lock_guard<std::mutex> lock(socketStruct.lst_bySendMsg);
+    Mutex::AutoLock lock(socketStruct.lst_bySendMsg);
     ByteArray frame;
     if (!PackageMyMessage(mainID, AssistantID, _b, frame))
         return false;
@@ -610,11 +620,22 @@ void SocketClass::CloseSocket(int32_t timeout)
     // socket before it shuts down (the peer then reads them before the end of the stream).
     const auto wait = std::max<std::chrono::milliseconds>(m_CloseSendWait, std::chrono::seconds(timeout));
     {
-        std::unique_lock<std::mutex> lock(m_SendQueueLock);
-        if (!m_SendQueueChanged.wait_for(lock, wait, [this] { return m_SendQueue.empty() && !m_Sending; }))
+        Mutex::AutoLock lock(m_SendQueueLock);
+        const double deadline = MonotonicSeconds() + std::chrono::duration<double>(wait).count();
+        bool timedOut = false;
+        while (!(m_SendQueue.empty() && !m_Sending) && !timedOut)
+            timedOut = !m_SendQueueChanged.WaitUntil(m_SendQueueLock, deadline);
+        if (timedOut && !(m_SendQueue.empty() && !m_Sending))
             ErrorString(FormatString("Game-server connection: %zu frames were not sent before the close",
                                      m_SendQueue.size() + (m_Sending ? 1 : 0)));
     }
     ShutdownSocket();
+}
+
+void SocketClass::EndWithTheLayer()
+{
+    m_EndingWithTheLayer.store(true);
+    CloseSocket(0);
+    StopAndJoin();
 }
 } // namespace SocketClass

@@ -25,6 +25,7 @@
 // after a successful connect; later reports are only logged. Destroying the client
 // stops and joins its threads; never destroy it from inside one of its own callbacks.
 
+#include "base/Threads/Mutex.h"
 #include "game/Net/FrameReassembly.h"
 #include "game/Net/ReceiveQueue.h"
 #include "game/Net/SocketCalculate.h"
@@ -33,10 +34,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -69,16 +68,15 @@ struct SocketStruct
     int32_t port = 0;
     std::atomic<int> mySocket{-1};
     std::thread sendMsgTrd; // the keep-alive thread
-    // The send lock: held while a frame is built and handed to the sender, so frames
-    // leave in the order of the calls.
-    std::mutex lst_bySendMsg;
-    // Complete received frames waiting for the main thread, oldest first; guarded by
-    // receiveLock.
-    ReceiveQueue lst_byReceiveMsg;
+    // The send lock. Guards no field: held while a frame is built and handed to the sender, so
+    // frames leave in the order of the calls.
+    Mutex lst_bySendMsg;
+    // Complete received frames waiting for the main thread, oldest first.
+    ReceiveQueue lst_byReceiveMsg GUARDED_BY(receiveLock);
     // The receive lock: the I/O thread holds it while it appends frames, the main thread while it
     // delivers one frame. The receive callback runs under it and may ask this client's queue or
     // close it, hence recursive.
-    std::recursive_mutex receiveLock;
+    Mutex receiveLock;
 };
 
 // The connection machinery: completions, reassembly, keep-alive, close reports and
@@ -90,7 +88,7 @@ public:
     SocketClassHelp& operator=(const SocketClassHelp&) = delete;
 
     // True when the socket exists and counts as connected.
-    bool IsConnect() const;
+    [[nodiscard]] bool IsConnect() const;
     // Complete frames waiting for the main thread (the frame being delivered among them) and
     // the memory their queue holds; safe inside the callbacks.
     size_t QueuedFrameCount();
@@ -111,7 +109,7 @@ protected:
     void CheckBehind(bool behind, size_t waiting);
 
     void StartIoThread();
-    bool SendMsgFunction(ByteArray sendB);
+    [[nodiscard]] bool SendMsgFunction(ByteArray sendB);
     void CallBackColse(ConnectErrorType cet, const std::string& errorObj);
     void ReportAndDisconnect(ConnectErrorType cet, const std::string& errorObj);
     // Stops every thread and closes the socket; safe to call more than once.
@@ -123,17 +121,19 @@ protected:
     SocketStruct socketStruct;
     bool m_AddressValid = false;
     bool m_Started = false;
-    std::mutex m_CallbackLock; // the callbacks may be set on another thread than the poll
-    dCallBackConnect m_CallBackConnect;
-    dCallBackReceive m_CallBackReceive;
-    dCallBackColse m_CallBackColse;
+    Mutex m_CallbackLock; // the callbacks may be set on another thread than the poll
+    dCallBackConnect m_CallBackConnect GUARDED_BY(m_CallbackLock);
+    dCallBackReceive m_CallBackReceive GUARDED_BY(m_CallbackLock);
+    dCallBackColse m_CallBackColse GUARDED_BY(m_CallbackLock);
     std::atomic<ConnectErrorType> ConnectType{ConnectErrorType::None};
     std::atomic<ConnectErrorType> ColseType{ConnectErrorType::None};
     std::atomic<bool> NowSocketStatus{false};
     std::atomic<bool> m_SocketConnected{false};
     std::atomic<bool> m_ClosedByClient{false};
     std::atomic<bool> m_Stopping{false};
-    bool m_ReceiveClosed = false; // guarded by receiveLock
+    // Set by the network layer's clean-up: the close it makes is no close the game made or met.
+    std::atomic<bool> m_EndingWithTheLayer{false};
+    bool m_ReceiveClosed GUARDED_BY(socketStruct.receiveLock) = false;
 
     // Delivery pacing (main thread).
     const int32_t m_MaxFramesPerUpdate;              // "net.max_frames_per_update"
@@ -143,23 +143,26 @@ protected:
     std::optional<std::chrono::steady_clock::time_point> m_BehindSince;
 
     // Sender thread and its queue; m_SendIdle tells CloseSocket when queued data is out.
-    std::mutex m_SendQueueLock;
-    std::condition_variable m_SendQueueChanged;
-    std::deque<ByteArray> m_SendQueue;
-    bool m_Sending = false;
+    Mutex m_SendQueueLock;
+    ConditionVariable m_SendQueueChanged;
+    std::deque<ByteArray> m_SendQueue GUARDED_BY(m_SendQueueLock);
+    bool m_Sending GUARDED_BY(m_SendQueueLock) = false;
 
-    std::mutex m_KeepAliveLock;
-    std::condition_variable m_KeepAliveWake;
+    // Guards no field: the keep-alive's wait and its wake-ups take it, so that a wake between the
+    // keep-alive's test and its wait is not lost.
+    Mutex m_KeepAliveLock;
+    ConditionVariable m_KeepAliveWake;
 
     std::thread m_IoThread;
     std::thread m_SendThread;
 
 private:
     void IoThreadMain();
-    [[nodiscard]] bool ConnectWithStop(std::string& error);
+    // Connects without blocking a stop; the reason when it does not.
+    Status ConnectWithStop();
     void callBackConnect(bool connected, const std::string& error);
     void ReceiveMsgFunction();
-    bool ReceiveMsgFunctionCallBack(const uint8_t* _sBuffer, size_t _length);
+    [[nodiscard]] bool ReceiveMsgFunctionCallBack(const uint8_t* _sBuffer, size_t _length);
     void SendThreadMain();
     void SendMsgFunctionNull();
 
@@ -190,13 +193,16 @@ public:
     // Builds the frame (payload encrypted when so configured) under the send lock and
     // hands it to the sender. A failed start is logged and reported as close
     // SendMsgError0; answers whether the frame was handed over.
-    bool SendOneceMsg(int32_t mainID, const NullableBytes& _b, int32_t AssistantID);
-    bool SendOneceMsg(const MessageStruct& messageStruct);
+    [[nodiscard]] bool SendOneceMsg(int32_t mainID, const NullableBytes& _b, int32_t AssistantID);
+    [[nodiscard]] bool SendOneceMsg(const MessageStruct& messageStruct);
 
     // Reports CloseSocket, drops the frames waiting for the game, and closes once the frames
     // already sent went out, or after "net.close_send_wait_ms" or `timeout` seconds, whichever is
     // longer (the frames still waiting then are lost).
     void CloseSocket(int32_t timeout);
+    // The network layer's clean-up: closes as CloseSocket does (the frames already sent go out
+    // first), then stops and joins, reporting no close (the game neither made nor met one).
+    void EndWithTheLayer();
 
     // Stops and joins this client's threads and closes the socket (the network layer's clean-up,
     // whose state they read, does before it ends); safe to call more than once.

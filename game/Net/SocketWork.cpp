@@ -1,5 +1,6 @@
 #include "game/Net/SocketWork.h"
 
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "game/Net/AndroidEvent.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
-#include <mutex>
 
 using SocketClass::ConnectErrorType;
 
@@ -41,8 +41,8 @@ std::string LocalDateTime()
 }
 
 // The next server after a refused connect or an unusable entry; past the last one the
-// index goes back to 0, so the next attempt asks for a fresh list. Called with the lock held.
-void MoveToNextServer(NetConnection* net)
+// index goes back to 0, so the next attempt asks for a fresh list.
+void MoveToNextServer(NetConnection* net) REQUIRES(net->m_Lock)
 {
     if (net->m_ServerIpID >= net->m_MaxIpID - 1)
     {
@@ -79,7 +79,7 @@ SocketClass::SocketClass* LiveClient()
     NetConnection* net = Connection();
     if (net == nullptr)
         return nullptr;
-    std::lock_guard<std::mutex> lock(net->m_Lock);
+    Mutex::AutoLock lock(net->m_Lock);
     return net->m_PySocket.get();
 }
 
@@ -117,7 +117,7 @@ std::shared_ptr<SocketClass::SocketClass> SocketWork::PySocket()
     NetConnection* net = Connection();
     if (net == nullptr)
         return nullptr;
-    std::lock_guard<std::mutex> lock(net->m_Lock);
+    Mutex::AutoLock lock(net->m_Lock);
     return net->m_PySocket;
 }
 
@@ -130,7 +130,7 @@ void SocketWork::Update()
     std::vector<std::shared_ptr<SocketClass::SocketClass>> replaced;
     std::shared_ptr<SocketClass::SocketClass> client;
     {
-        std::lock_guard<std::mutex> lock(net->m_Lock);
+        Mutex::AutoLock lock(net->m_Lock);
         replaced.swap(net->m_Replaced);
         client = net->m_PySocket;
     }
@@ -154,7 +154,7 @@ void SocketWork::SocketConnect()
     }
     bool loginNow = false;
     {
-        std::lock_guard<std::mutex> lock(net->m_Lock);
+        Mutex::AutoLock lock(net->m_Lock);
         loginNow = net->m_ServerIpID > 0;
     }
     if (loginNow)
@@ -177,10 +177,10 @@ void SocketWork::SocketConnectForWebIp(const std::string& _str)
     LogString("请求IP回调==" + _str);
     if (_str.find("本地报错") != std::string::npos)
         return;
-    std::string plain;
+    const Expected<std::string> plain =
+        AES::DecryptBase64(_str, WebService::SendMsgForWebService::ThroughPsw());
     ServerListReply reply;
-    if (!AES::DecryptBase64(_str, WebService::SendMsgForWebService::ThroughPsw(), plain) ||
-        !ReadServerListReply(plain, reply))
+    if (!plain || !ReadServerListReply(*plain, reply))
     {
         ErrorString("请求IP回调出错: the reply is not an encrypted JSON object");
         return;
@@ -197,7 +197,7 @@ void SocketWork::SocketConnectForWebIp(const std::string& _str)
     if (net == nullptr)
         return;
     {
-        std::lock_guard<std::mutex> lock(net->m_Lock);
+        Mutex::AutoLock lock(net->m_Lock);
         net->m_Server_ip = std::move(reply.Server_ip);
         net->m_Server_prot = std::move(reply.Server_prot);
         net->m_MaxIpID = int32_t(net->m_Server_ip.size());
@@ -218,7 +218,7 @@ void SocketWork::LoginServer()
     std::string portText;
     int32_t index = 0;
     {
-        std::lock_guard<std::mutex> lock(net->m_Lock);
+        Mutex::AutoLock lock(net->m_Lock);
         index = net->m_ServerIpID;
         if (index < 0 || index >= net->m_MaxIpID)
         {
@@ -240,7 +240,7 @@ void SocketWork::LoginServer()
         if (net == nullptr)
             return;
         {
-            std::lock_guard<std::mutex> lock(net->m_Lock);
+            Mutex::AutoLock lock(net->m_Lock);
             if (net->m_PySocket.get() != identity)
                 return;
         }
@@ -249,7 +249,7 @@ void SocketWork::LoginServer()
     const bool started =
         portValid && client->StartSocket(onConnect, callBackSend, callBackReceive, callBackColse);
     JsonEvent::SetLiveClientQuery(&LiveClient);
-    std::lock_guard<std::mutex> lock(net->m_Lock);
+    Mutex::AutoLock lock(net->m_Lock);
     if (net->m_PySocket)
         net->m_Replaced.push_back(std::move(net->m_PySocket));
     net->m_PySocket = std::move(client);
@@ -269,13 +269,13 @@ void SocketWork::callBackConnect(ConnectErrorType cet)
     if (cet == ConnectErrorType::ConnectError)
     {
         LogString("服务端拒绝链接申请");
-        std::lock_guard<std::mutex> lock(net->m_Lock);
+        Mutex::AutoLock lock(net->m_Lock);
         MoveToNextServer(net);
     }
     else if (cet == ConnectErrorType::ConnectSuccess)
     {
         {
-            std::lock_guard<std::mutex> lock(net->m_Lock);
+            Mutex::AutoLock lock(net->m_Lock);
             net->m_ServerIpID = 0;
         }
         LogString("链接成功" + LocalDateTime());
@@ -310,7 +310,7 @@ std::vector<std::string> SocketWork::Server_ip()
     NetConnection* net = Connection();
     if (net == nullptr)
         return {};
-    std::lock_guard<std::mutex> lock(net->m_Lock);
+    Mutex::AutoLock lock(net->m_Lock);
     return net->m_Server_ip;
 }
 
@@ -319,7 +319,7 @@ std::vector<std::string> SocketWork::Server_prot()
     NetConnection* net = Connection();
     if (net == nullptr)
         return {};
-    std::lock_guard<std::mutex> lock(net->m_Lock);
+    Mutex::AutoLock lock(net->m_Lock);
     return net->m_Server_prot;
 }
 
@@ -328,7 +328,7 @@ int32_t SocketWork::MaxIpID()
     NetConnection* net = Connection();
     if (net == nullptr)
         return 0;
-    std::lock_guard<std::mutex> lock(net->m_Lock);
+    Mutex::AutoLock lock(net->m_Lock);
     return net->m_MaxIpID;
 }
 
@@ -337,7 +337,7 @@ int32_t SocketWork::ServerIpID()
     NetConnection* net = Connection();
     if (net == nullptr)
         return 0;
-    std::lock_guard<std::mutex> lock(net->m_Lock);
+    Mutex::AutoLock lock(net->m_Lock);
     return net->m_ServerIpID;
 }
 
@@ -365,7 +365,7 @@ void CloseConnections(GameNetState& state)
     NetConnection* net = &state.m_Connection;
     std::vector<std::shared_ptr<SocketClass::SocketClass>> clients;
     {
-        std::lock_guard<std::mutex> lock(net->m_Lock);
+        Mutex::AutoLock lock(net->m_Lock);
         clients.swap(net->m_Replaced);
         if (net->m_PySocket)
             clients.push_back(std::move(net->m_PySocket));
@@ -378,8 +378,5 @@ void CloseConnections(GameNetState& state)
     JsonEvent::SetLiveClientQuery(nullptr);
     // No socket thread reads the layer's state (its switches) once it is gone.
     for (const auto& client : clients)
-    {
-        client->CloseSocket(0);
-        client->StopAndJoin();
-    }
+        client->EndWithTheLayer();
 }

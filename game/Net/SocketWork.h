@@ -77,6 +77,6 @@ public:
     static int32_t ServerIpID();
 
     static void SetDiceGameConnection(IDiceGameConnection* dice);
-    static bool HasDiceGameConnection();
+    [[nodiscard]] static bool HasDiceGameConnection();
     static void RemoveDiceGameConnection(IDiceGameConnection* dice);
 };

@@ -11,7 +11,7 @@ namespace Utf8Text
 // Decodes the sequence at data[i]. On success sets codePoint, advances i past it and
 // answers true; on an ill-formed sequence advances i by one byte and answers false.
 [[nodiscard]] bool DecodeNext(const uint8_t* data, size_t length, size_t& i, uint32_t& codePoint);
-bool IsValid(const uint8_t* data, size_t length);
+[[nodiscard]] bool IsValid(const uint8_t* data, size_t length);
 // The text with every ill-formed byte replaced by U+FFFD.
 std::string Sanitize(const uint8_t* data, size_t length);
 } // namespace Utf8Text

@@ -60,9 +60,9 @@ public:
     using GameSpeedApplier = void (*)(GameSpeed speed);
     using AnalyticsStarter = void (*)(const std::string& appKey, const std::string& channelId);
     static void SetGameSpeedApplier(GameSpeedApplier apply);
-    static bool HasGameSpeedApplier();
+    [[nodiscard]] static bool HasGameSpeedApplier();
     static void SetAnalyticsStarter(AnalyticsStarter start);
-    static bool HasAnalyticsStarter();
+    [[nodiscard]] static bool HasAnalyticsStarter();
 };
 
 class AndroidEventBehaviour : public ZemraEngine::MonoBehaviour

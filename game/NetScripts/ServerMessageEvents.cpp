@@ -35,7 +35,7 @@ void EventBusSink::SendEvent(const std::string& eventName, const SocketClass::Me
     if (bus == nullptr)
         return;
     // Each event gets its own box, so a listener that keeps or changes it touches no other.
-    bus->SendServerMessage(message.MainID, zrt::Box(ScriptMessageStruct::From(message)));
+    (void)bus->SendServerMessage(message.MainID, zrt::Box(ScriptMessageStruct::From(message)));
 }
 
 void InstallServerMessageEvents()

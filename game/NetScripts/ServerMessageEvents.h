@@ -30,4 +30,4 @@ void RemoveServerMessageEvents();
 // message first; null removes it. Only the tap set now is removed by RemoveServerMessageTap.
 void SetServerMessageTap(IEventSink* tap);
 void RemoveServerMessageTap(IEventSink* tap);
-bool HasServerMessageTap();
+[[nodiscard]] bool HasServerMessageTap();

@@ -42,7 +42,7 @@ constexpr const char* kNetworkObjectsHook = "game network objects";
 // every frame's Update pass.
 void CreateNetworkObjectsOnce()
 {
-    FrameHooks::Remove(FrameStage::Initialization, kNetworkObjectsHook);
+    (void)FrameHooks::Remove(FrameStage::Initialization, kNetworkObjectsHook);
     // The first scene loaded before the object that follows level loads existed.
     SetSceneOfLoadedLevel();
     (void)CreateNetworkObjects(); // a behaviour that cannot be added is logged
@@ -54,7 +54,7 @@ void StartGame()
     // Replies of web requests and connection results run where game code runs: in the
     // game's main-thread queue (which refuses, with a warning, what overflows it).
     GameNet::SetMainThreadPoster([](GameNet::MainThreadAction action)
-                                 { GlobalUpdate::Add(std::move(action)); });
+                                 { (void)GlobalUpdate::Add(std::move(action)); });
     // The configuration object's speed choice sets the main game's timing table.
     ServerClassBehaviour::SetGameSpeedApplier(
         [](GameSpeed speed)
@@ -70,7 +70,7 @@ void StartGame()
 // the framework's queues, timers, data models and singletons.
 void StopGame()
 {
-    FrameHooks::Remove(FrameStage::Initialization, kNetworkObjectsHook);
+    (void)FrameHooks::Remove(FrameStage::Initialization, kNetworkObjectsHook);
     RemoveServerMessageEvents();
     Response::SetLoadedScene(GameScene::None);
     ServerClassBehaviour::SetGameSpeedApplier(nullptr);

@@ -68,12 +68,12 @@ void StoneController_Phone::OnToggle_MyArenaClick()
 {
     HideAllPanels();
     SetPanel(7, true);
-    JsonEvent::SendJsonMsg(MsgID::MyArenas);
+    (void)JsonEvent::SendJsonMsg(MsgID::MyArenas);
 }
 
 void StoneController_Phone::OnBtn_CloseStoneClick()
 {
-    JsonEvent::SendJsonMsg(MsgID::StoneExit);
+    (void)JsonEvent::SendJsonMsg(MsgID::StoneExit);
 }
 
 void StoneController_Phone::OnBtn_CountClick(int32_t index)
@@ -114,7 +114,7 @@ void StoneController_Phone::OnBtn_ArenaSureClick()
     const std::string sentPassword = ReplaceCommas(password);
     m_View.SetArenaName(sentName);
     m_View.SetArenaPassword(sentPassword);
-    JsonEvent::getInstance().SendJsonMsg(
+    (void)JsonEvent::getInstance().SendJsonMsg(
         {"ArenaName", "GestureChoice", "ArenaScore", "ArenaPassword"},
         {sentName, std::to_string(StoneClass::int_GestureChoice), m_View.Stake(), sentPassword},
         MsgID::ArenaCreate);
@@ -140,8 +140,8 @@ void StoneController_Phone::OnBtn_Sure_ArenaPasswordClick()
 {
     StoneClass::str_loginPW = m_View.ChallengePassword();
     m_PasswordArena = StoneClass::str_loginID;
-    JsonEvent::getInstance().SendJsonMsg("LoginID", "LoginPW", StoneClass::str_loginID,
-                                         StoneClass::str_loginPW, MsgID::ArenaPassword);
+    (void)JsonEvent::getInstance().SendJsonMsg("LoginID", "LoginPW", StoneClass::str_loginID,
+                                               StoneClass::str_loginPW, MsgID::ArenaPassword);
 }
 
 void StoneController_Phone::OnBtn_CancelChallengeClick()
@@ -154,7 +154,7 @@ void StoneController_Phone::OnBtn_ChallengeSureClick()
 {
     const std::string password =
         m_PasswordArena == StoneClass::str_loginID ? StoneClass::str_loginPW : std::string();
-    JsonEvent::getInstance().SendJsonMsg(
+    (void)JsonEvent::getInstance().SendJsonMsg(
         {"LoginID", "LoginPW", "GestureChoice"},
         {StoneClass::str_loginID, password, std::to_string(StoneClass::int_GestureChoice)},
         MsgID::ArenaChallenge);
@@ -234,7 +234,7 @@ void StoneController_Phone::OnBtn_ClubDoleClick()
         stoneClass.f_publicTime = 0;
         return;
     }
-    JsonEvent::SendJsonMsg(MsgID::Points);
+    (void)JsonEvent::SendJsonMsg(MsgID::Points);
     if (m_Services.openClubDole)
         m_Services.openClubDole();
 }

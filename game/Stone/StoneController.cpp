@@ -83,7 +83,7 @@ void StoneController_Phone::Start()
     m_ErrorCause = "-1";
     m_View.ShowLoudSpeakerBg(false);
     getsture_ArenaChoice();
-    JsonEvent::SendJsonMsg(MsgID::Points);
+    (void)JsonEvent::SendJsonMsg(MsgID::Points);
     RefreshList();
     m_View.SetStake(HallArenaSetting(2));
 }
@@ -110,7 +110,7 @@ void StoneController_Phone::Handle(MsgID mainId, const std::vector<std::string>&
         {MsgID::LoudSpeakerBroadcast, &Self::OnLoudSpeakerBroadcast},
         {MsgID::LoggedInElsewhere, &Self::OnLoggedInElsewhere},
     };
-    DispatchByMsgID(*this, kHandlers, mainId, fields);
+    (void)DispatchByMsgID(*this, kHandlers, mainId, fields);
 }
 
 std::array<std::string, 3> StoneController_Phone::CreatePanelSettings()
@@ -601,7 +601,7 @@ void StoneController_Phone::ToggleChallengeButton()
 {
     // A refresh during the lock-out restarts it: one lock, one request at a time.
     m_View.SetRefreshEnabled(false);
-    JsonEvent::SendJsonMsg(MsgID::ArenaList);
+    (void)JsonEvent::SendJsonMsg(MsgID::ArenaList);
     m_RefreshLock = kRefreshLockSeconds;
 }
 

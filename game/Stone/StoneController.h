@@ -215,7 +215,7 @@ public:
     const StoneClass& State() const { return stoneClass; }
     // The tip requested last ("-1" none).
     const std::string& TipCode() const { return m_ErrorCause; }
-    bool PanelShown(int32_t panel) const { return m_Shown.at(static_cast<size_t>(panel)); }
+    [[nodiscard]] bool PanelShown(int32_t panel) const { return m_Shown.at(static_cast<size_t>(panel)); }
     // Ticker labels on screen, the first one running; texts waiting for a label.
     size_t TickerLabels() const { return LoudSpeakerList_Stone.size(); }
     size_t TickerTextsWaiting() const { return LoudSpeakerList_StrStone.size(); }

@@ -104,7 +104,7 @@ void StopListening()
         return;
     if (EventMgr* bus = EventMgr::Instance())
         for (MsgID id : kBankEvents)
-            bus->RemoveListener(RunningBank().listener, EventName(id));
+            (void)bus->RemoveListener(RunningBank().listener, EventName(id));
     RunningBank().listener = nullptr;
 }
 
@@ -304,7 +304,7 @@ bool StartBank(bool fromHall)
     RunningBank().listener = zrt::New<BankEventListener>();
     if (EventMgr* bus = EventMgr::Instance())
         for (MsgID id : kBankEvents)
-            bus->AddListener(RunningBank().listener, EventName(id));
+            (void)bus->AddListener(RunningBank().listener, EventName(id));
     RunningBank().view = std::make_unique<BankWidgetsView>();
     RunningBank().controller = std::make_unique<Win_Bank>(*RunningBank().view);
     return true;

@@ -63,7 +63,7 @@ void OpenStrongboxFromHall();
 // From a game: the draw panel alone, beside the windows already open.
 void OpenStrongboxFromGame();
 // Whether a strongbox window is open now.
-bool IsStrongboxOpen();
+[[nodiscard]] bool IsStrongboxOpen();
 
 // Registers the classes; in a run without the strongbox's state yet it registers its step too.
 void RegisterBankWindowClasses();

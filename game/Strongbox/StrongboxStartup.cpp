@@ -3,7 +3,7 @@
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/StartupDriver.h"
 #include "game/Lobby/HallBehaviour.h"
-#include "game/Lobby/LobbyState.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Strongbox/BankWindow.h"
 #include "scripting-api/ZemraEngine/Services.h"
 
@@ -30,8 +30,8 @@ void StartStrongbox()
 void StopStrongbox()
 {
     SetHallHook(HallHook::OpenStrongbox, nullptr);
-    FrameHooks::Remove(FrameStage::Update, kBankWindowHook);
-    FrameHooks::Remove(FrameStage::Update, kBankPasswordHook);
+    (void)FrameHooks::Remove(FrameStage::Update, kBankWindowHook);
+    (void)FrameHooks::Remove(FrameStage::Update, kBankPasswordHook);
 }
 } // namespace
 

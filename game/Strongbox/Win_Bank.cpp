@@ -66,7 +66,7 @@ bool IsValidNewPassword(const std::string& password)
 
 void SendUserId(MsgID mainId)
 {
-    JsonEvent::getInstance().SendJsonMsg("userid", UserInfo::str_UserID(), mainId);
+    (void)JsonEvent::getInstance().SendJsonMsg("userid", UserInfo::str_UserID(), mainId);
 }
 } // namespace
 
@@ -503,9 +503,9 @@ void Win_Bank::OnModifyOk()
                                                            : nullptr;
     if (error != nullptr)
         return ShowModifyErrorTip(true, error);
-    JsonEvent::getInstance().SendJsonMsg("userid", "passwd", "newPasswd", UserInfo::str_UserID(),
-                                         ToMD5::Encrypt(oldPassword), ToMD5::Encrypt(newPassword),
-                                         MsgID::ModifyPassWord);
+    (void)JsonEvent::getInstance().SendJsonMsg("userid", "passwd", "newPasswd", UserInfo::str_UserID(),
+                                               ToMD5::Encrypt(oldPassword), ToMD5::Encrypt(newPassword),
+                                               MsgID::ModifyPassWord);
 }
 
 void Win_Bank::OnInputChange(BankPanel panel, const std::string& widget)
@@ -627,7 +627,7 @@ void Win_Bank::OnTransferReply(bool deposit, const std::string& ret, const std::
     const BankPanel panel = deposit ? BankPanel::Deposit : BankPanel::DrawMoney;
     if (ret == "1")
     {
-        JsonEvent::SendJsonMsg(MsgID::Points);
+        (void)JsonEvent::SendJsonMsg(MsgID::Points);
         if (!deposit && ClubDolePanel::clubDolePanel() != nullptr)
             ClubDolePanel::clubDolePanel()->SetMyPointText(walletText);
         ShowBalances(panel);

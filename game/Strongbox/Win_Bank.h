@@ -41,13 +41,13 @@ public:
     // The keypad is made anew (with its keys) at every opening and destroyed when it closes.
     virtual void DestroyPanel(BankPanel panel) = 0;
     virtual void SetShown(BankPanel panel, const std::string& widget, bool shown) = 0;
-    virtual bool IsShown(BankPanel panel, const std::string& widget) const = 0;
+    [[nodiscard]] virtual bool IsShown(BankPanel panel, const std::string& widget) const = 0;
     // A label's text or an input's value.
     virtual void SetText(BankPanel panel, const std::string& widget, const std::string& text) = 0;
     virtual std::string Text(BankPanel panel, const std::string& widget) const = 0;
     // The remember-password toggle.
     virtual void SetChecked(bool checked) = 0;
-    virtual bool IsChecked() const = 0;
+    [[nodiscard]] virtual bool IsChecked() const = 0;
     // A control's collider (the draw panel's switch to deposits).
     virtual void SetColliderEnabled(BankPanel panel, const std::string& widget, bool enabled) = 0;
     virtual void ShowDialog(Dialog form, const std::string& text, float seconds) = 0;
@@ -92,9 +92,9 @@ public:
     void HandleEvent(const SocketClass::MessageStruct& message);
     void Update(float deltaTime);
 
-    bool HasPanel(BankPanel panel) const;
+    [[nodiscard]] bool HasPanel(BankPanel panel) const;
     // Whether a deposit or draw was sent and its reply has not come yet.
-    bool IsTransferPending() const { return m_TransferPending; }
+    [[nodiscard]] bool IsTransferPending() const { return m_TransferPending; }
 
 private:
     struct Keypad;

@@ -357,7 +357,7 @@ class Channel
 {
 public:
     Channel() = default;
-    bool IsNull() const { return m_System == nullptr; }
+    [[nodiscard]] bool IsNull() const { return m_System == nullptr; }
     explicit operator bool() const { return m_System != nullptr; }
     bool operator==(const Channel& o) const
     {

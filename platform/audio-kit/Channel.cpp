@@ -1,5 +1,6 @@
 // Channel handle operations. Every operation resolves the handle under the system lock;
 // a handle whose generation no longer matches its voice answers kResultInvalidHandle.
+#include "base/Threads/Mutex.h"
 #include "platform/audio-kit/KitInternal.h"
 
 #include <algorithm>
@@ -191,7 +192,7 @@ Result Channel::SetPosition(unsigned int position, TimeUnit unit)
         return kResultInvalidPosition;
     if (v->stream != nullptr)
     {
-        std::lock_guard<std::mutex> decode(v->stream->decodeLock);
+        Mutex::AutoLock decode(v->stream->decodeLock);
         v->stream->Restart(frame);
     }
     v->playPosition = frame;

@@ -1,5 +1,6 @@
 // DSP units: the built-in effect types, user units with a read callback, and the reverb
 // engine shared by the reverb type and the 3D zone reverb.
+#include "base/Threads/Mutex.h"
 #include "platform/audio-kit/KitInternal.h"
 
 #include <algorithm>
@@ -301,7 +302,7 @@ void DSPImpl::ResetState()
 Result DSP::SetParameter(int index, float value)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    std::lock_guard<std::recursive_mutex> guard(d->system->lock);
+    Mutex::AutoLock guard(d->system->lock);
     int count = 0;
     const ParamRange* ranges = RangesFor(d->type, &count);
     if (index < 0 || index >= count || ranges[index].min > ranges[index].max)
@@ -317,7 +318,7 @@ Result DSP::SetParameter(int index, float value)
 Result DSP::GetParameter(int index, float* value)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    std::lock_guard<std::recursive_mutex> guard(d->system->lock);
+    Mutex::AutoLock guard(d->system->lock);
     int count = 0;
     const ParamRange* ranges = RangesFor(d->type, &count);
     if (value == nullptr || index < 0 || index >= count || ranges[index].min > ranges[index].max)

@@ -1,13 +1,12 @@
 #pragma once
 // Internal state of the audio kit. Only the kit's own sources include this.
 
+#include "base/Threads/Mutex.h"
 #include "platform/audio-kit/AudioKit.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -20,7 +19,7 @@ namespace AudioKit
 // ---- memory ---------------------------------------------------------------------------
 void* KitAlloc(size_t size, MemoryType type);
 void KitFree(void* ptr, MemoryType type);
-bool AnySystemAlive();
+[[nodiscard]] bool AnySystemAlive();
 void NoteSystemCreated();
 void NoteSystemReleased();
 
@@ -48,7 +47,7 @@ public:
     ~FloatBuffer() { Reset(); }
     FloatBuffer(const FloatBuffer&) = delete;
     FloatBuffer& operator=(const FloatBuffer&) = delete;
-    bool Allocate(size_t count);
+    [[nodiscard]] bool Allocate(size_t count);
     void Reset();
     void Swap(FloatBuffer& other)
     {
@@ -146,10 +145,10 @@ public:
     virtual ~Decoder() = default;
     // Reads interleaved float frames; fewer at the end of the data (or while data is not ready).
     virtual size_t Read(float* out, size_t frames) = 0;
-    virtual bool Seek(uint64_t frame) = 0;
+    [[nodiscard]] virtual bool Seek(uint64_t frame) = 0;
     const DecoderInfo& Info() const { return m_Info; }
     // True when the last short read came from data that had not arrived yet.
-    virtual bool NotReady() const { return false; }
+    [[nodiscard]] virtual bool NotReady() const { return false; }
 
 protected:
     DecoderInfo m_Info;
@@ -175,17 +174,17 @@ class StreamState
 public:
     StreamState(Decoder* decoder, size_t ringFrames);
     ~StreamState();
-    bool Valid() const { return m_Ring.Data() != nullptr; }
+    [[nodiscard]] bool Valid() const { return m_Ring.Data() != nullptr; }
     // Producer side (stream thread, or the mixer for non-real-time outputs).
-    void Fill();
+    void Fill() REQUIRES(decodeLock);
     // Consumer side (mixer). Returns frames copied; `ended` when the data is exhausted.
     size_t Consume(float* out, size_t frames, bool* ended);
     // Only while neither side runs (system lock and decode lock held).
-    void Restart(uint64_t frame);
+    void Restart(uint64_t frame) REQUIRES(decodeLock);
     int Channels() const { return m_Channels; }
     uint64_t LengthFrames() const { return m_Decoder->Info().frames; }
     std::atomic<bool> loop{false};
-    std::mutex decodeLock;
+    Mutex decodeLock;
 
 private:
     Decoder* m_Decoder;
@@ -207,11 +206,11 @@ public:
 
 private:
     void Run();
-    std::mutex m_Lock;
-    std::condition_variable m_Wake;
-    std::vector<StreamState*> m_Streams;
+    Mutex m_Lock;
+    ConditionVariable m_Wake;
+    std::vector<StreamState*> m_Streams GUARDED_BY(m_Lock);
     std::thread m_Thread;
-    bool m_Running = false;
+    bool m_Running GUARDED_BY(m_Lock) = false;
 };
 
 // ---- DSP ------------------------------------------------------------------------------
@@ -382,7 +381,7 @@ public:
     SystemImpl();
     ~SystemImpl();
 
-    std::recursive_mutex lock;
+    Mutex lock;
     OutputType output = kOutputAutoDetect;
     SpeakerMode speakerMode = kSpeakerModeStereo;
     int sampleRate = 48000;
@@ -429,7 +428,7 @@ public:
 
     // helpers (lock held)
     int OutputChannels() const;
-    bool RealTime() const { return output != kOutputManual; }
+    [[nodiscard]] bool RealTime() const { return output != kOutputManual; }
     Voice* Resolve(const Channel& channel);
     Channel MakeHandle(int index);
     void FreeVoice(int index);
@@ -442,7 +441,7 @@ public:
     Result CreateSoundImpl(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound);
     Result StartVoice(int channelIndex, int priority, Channel* channel, int* indexOut);
     int QueryDriverCount();
-    bool OpenSDLSubsystem(); // SDL's audio, once
+    [[nodiscard]] bool OpenSDLSubsystem(); // SDL's audio, once
     void CloseSDLSubsystem();
     Result OpenOutput();      // under the system lock; an SDL device stays paused
     void StartOutputDevice(); // without the system lock
@@ -468,14 +467,14 @@ inline SystemImpl* Impl(System* s)
 // kResultInvalidParam for a null out-pointer and leaves the field untouched.
 template <class Field, class Value> Result SetLocked(SystemImpl* system, Field& field, const Value& value)
 {
-    std::lock_guard<std::recursive_mutex> guard(system->lock);
+    Mutex::AutoLock guard(system->lock);
     field = value;
     return kResultOk;
 }
 
 template <class Field, class Out> Result GetLocked(SystemImpl* system, const Field& field, Out* out)
 {
-    std::lock_guard<std::recursive_mutex> guard(system->lock);
+    Mutex::AutoLock guard(system->lock);
     if (out == nullptr)
         return kResultInvalidParam;
     *out = field;

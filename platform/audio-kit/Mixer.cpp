@@ -1,6 +1,7 @@
 // The mixer: voices through the resampler and 3D stage into their groups, groups through
 // their DSP chains into their parents, the zone reverb onto the master, and the master
 // onto the output's channel layout. Runs with the system lock held for each block.
+#include "base/Threads/Mutex.h"
 #include "platform/audio-kit/KitInternal.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ float Hermite(float xm1, float x0, float x1, float x2, float t)
 
 void SystemImpl::Mix(float* out, unsigned frames)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
+    Mutex::AutoLock guard(lock);
     int channels = OutputChannels();
     if (!initialized)
     {
@@ -131,7 +132,7 @@ size_t SystemImpl::FetchFrames(Voice& v, float* dst, size_t frames, bool* ended)
         if (!RealTime())
         {
             // Non-real-time output: decode on demand, so nothing ever starves.
-            std::lock_guard<std::mutex> decode(stream->decodeLock);
+            Mutex::AutoLock decode(stream->decodeLock);
             stream->Fill();
         }
         bool streamEnded = false;

@@ -1,5 +1,6 @@
 // Outputs: the SDL2 device (its callback thread is the mixer thread), the no-sound and
 // WAV-writer threads that mix in real time, and the manual output rendered by the caller.
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Settings.h"
 #include "platform/audio-kit/KitInternal.h"
 
@@ -22,7 +23,7 @@ struct SystemImpl::OutputState
 
 namespace
 {
-using Guard = std::lock_guard<std::recursive_mutex>;
+using Guard = Mutex::AutoLock;
 
 bool UsesSDL(OutputType type)
 {

@@ -2,6 +2,7 @@
 // or streams, and their queries.
 #include "platform/audio-kit/KitInternal.h"
 
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/UTF8.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 namespace AudioKit
 {
 
-using SoundGuard = std::lock_guard<std::recursive_mutex>;
+using SoundGuard = Mutex::AutoLock;
 
 namespace
 {
@@ -80,7 +81,7 @@ uint64_t CountFrames(Decoder* decoder)
     uint64_t total = 0;
     for (size_t n; (n = decoder->Read(chunk.data(), kDecodeChunk)) > 0;)
         total += n;
-    decoder->Seek(0);
+    (void)decoder->Seek(0);
     return total;
 }
 } // namespace

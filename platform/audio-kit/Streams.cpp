@@ -1,5 +1,6 @@
 // Streams: a decoder feeding a lock-free single-producer single-consumer ring, filled by
 // the streaming thread for real-time outputs and by the mixer itself for the manual one.
+#include "base/Threads/Mutex.h"
 #include "platform/audio-kit/KitInternal.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace AudioKit
 StreamState::StreamState(Decoder* decoder, size_t ringFrames)
     : m_Decoder(decoder), m_Capacity(std::max<size_t>(ringFrames, 256)), m_Channels(decoder->Info().channels)
 {
-    m_Ring.Allocate(m_Capacity * static_cast<size_t>(m_Channels));
+    (void)m_Ring.Allocate(m_Capacity * static_cast<size_t>(m_Channels));
 }
 
 StreamState::~StreamState()
@@ -72,7 +73,7 @@ size_t StreamState::Consume(float* out, size_t frames, bool* ended)
 
 void StreamState::Restart(uint64_t frame)
 {
-    m_Decoder->Seek(frame);
+    (void)m_Decoder->Seek(frame);
     m_Written.store(0);
     m_Read.store(0);
     m_EOF.store(false);
@@ -80,7 +81,7 @@ void StreamState::Restart(uint64_t frame)
 
 void StreamThread::Start()
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
+    Mutex::AutoLock guard(m_Lock);
     if (m_Running)
         return;
     m_Running = true;
@@ -90,43 +91,43 @@ void StreamThread::Start()
 void StreamThread::Stop()
 {
     {
-        std::lock_guard<std::mutex> guard(m_Lock);
+        Mutex::AutoLock guard(m_Lock);
         if (!m_Running)
             return;
         m_Running = false;
     }
-    m_Wake.notify_all();
+    m_Wake.NotifyAll();
     m_Thread.join();
 }
 
 void StreamThread::Add(StreamState* stream)
 {
     {
-        std::lock_guard<std::mutex> guard(m_Lock);
+        Mutex::AutoLock guard(m_Lock);
         m_Streams.push_back(stream);
     }
-    m_Wake.notify_all();
+    m_Wake.NotifyAll();
 }
 
 void StreamThread::Remove(StreamState* stream)
 {
     // Taking the list lock waits for a fill in progress: the thread fills under it.
-    std::lock_guard<std::mutex> guard(m_Lock);
+    Mutex::AutoLock guard(m_Lock);
     m_Streams.erase(std::remove(m_Streams.begin(), m_Streams.end(), stream), m_Streams.end());
 }
 
 void StreamThread::Run()
 {
-    std::unique_lock<std::mutex> guard(m_Lock);
+    Mutex::AutoLock guard(m_Lock);
     while (m_Running)
     {
         for (StreamState* stream : m_Streams)
         {
-            std::lock_guard<std::mutex> decode(stream->decodeLock);
+            Mutex::AutoLock decode(stream->decodeLock);
             stream->Fill();
         }
         // 5 ms keeps a 16384-frame ring far from empty at any supported rate.
-        m_Wake.wait_for(guard, std::chrono::milliseconds(5));
+        (void)m_Wake.WaitFor(m_Lock, 0.005);
     }
 }
 

@@ -1,6 +1,7 @@
 // The system object: set-up, objects, channels' allocation and the main-thread update.
 #include "platform/audio-kit/KitInternal.h"
 
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/UTF8.h"
 
@@ -11,7 +12,7 @@
 namespace AudioKit
 {
 
-using SystemGuard = std::lock_guard<std::recursive_mutex>;
+using SystemGuard = Mutex::AutoLock;
 
 namespace
 {
@@ -960,7 +961,7 @@ Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel* c
     bool ownsStream = false;
     if (snd->stream != nullptr)
     {
-        std::lock_guard<std::mutex> decode(snd->stream->decodeLock);
+        Mutex::AutoLock decode(snd->stream->decodeLock);
         snd->stream->Restart(0);
         stream = snd->stream;
     }

@@ -1,5 +1,6 @@
 #include "platform/crash-report/CrashReportKit.h"
 
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
-#include <mutex>
 #include <unistd.h>
 
 namespace
@@ -29,10 +29,10 @@ struct PreparedReport
 // clean-up gives the signals back and forgets the rest.
 struct CrashReportState
 {
-    std::mutex lock;
-    std::string userInfo;
-    bool initialized = false;
-    bool handlersInstalled = false;
+    Mutex lock;
+    std::string userInfo GUARDED_BY(lock);
+    bool initialized GUARDED_BY(lock) = false;
+    bool handlersInstalled GUARDED_BY(lock) = false;
     PreparedReport reports[2];
     std::atomic<int> reportSlot{-1}; // -1: no report file
     struct sigaction previousHandlers[std::size(kFatalSignals)];
@@ -88,8 +88,8 @@ void OnFatalSignal(int signalNumber)
 }
 
 // Copies the path and the current user text into the slot the handler does not read, then
-// publishes it. Under the state's lock.
-void PublishReport(CrashReportState& state, const char* path)
+// publishes it.
+void PublishReport(CrashReportState& state, const char* path) REQUIRES(state.lock)
 {
     const int slot = state.reportSlot.load() == 0 ? 1 : 0;
     PreparedReport& report = state.reports[slot];
@@ -106,7 +106,7 @@ void PublishReport(CrashReportState& state, const char* path)
     state.reportSlot.store(slot);
 }
 
-void InstallHandlers(CrashReportState& state)
+void InstallHandlers(CrashReportState& state) REQUIRES(state.lock)
 {
     if (state.handlersInstalled)
         return;
@@ -122,7 +122,7 @@ void InstallHandlers(CrashReportState& state)
 void ForgetReport()
 {
     CrashReportState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
+    Mutex::AutoLock guard(state.lock);
     if (state.handlersInstalled)
     {
         for (size_t i = 0; i < std::size(kFatalSignals); ++i)
@@ -140,7 +140,7 @@ namespace CrashReportKit
 void SetUserInfo(const std::string& userInfo)
 {
     CrashReportState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
+    Mutex::AutoLock guard(state.lock);
     state.userInfo = userInfo;
     const int slot = state.reportSlot.load();
     if (slot >= 0)
@@ -150,14 +150,14 @@ void SetUserInfo(const std::string& userInfo)
 std::string GetUserInfo()
 {
     CrashReportState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
+    Mutex::AutoLock guard(state.lock);
     return state.userInfo;
 }
 
 void Init(const std::string& reportPath)
 {
     CrashReportState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
+    Mutex::AutoLock guard(state.lock);
     state.initialized = true;
     if (reportPath.empty())
         return;
@@ -173,7 +173,7 @@ void Init(const std::string& reportPath)
 bool IsInitialized()
 {
     CrashReportState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
+    Mutex::AutoLock guard(state.lock);
     return state.initialized;
 }
 

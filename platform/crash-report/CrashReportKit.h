@@ -19,7 +19,7 @@ std::string GetUserInfo();
 // path too long to keep is logged and only the record is kept. A second call changes only the
 // file.
 void Init(const std::string& reportPath);
-bool IsInitialized();
+[[nodiscard]] bool IsInitialized();
 // Registers the Core-level step "crash report": nothing at start-up; its clean-up gives the fatal
 // signals back to their earlier handlers and forgets the report file, the user information and
 // the initialised state, so a second start finds none of them. The record the signal handler

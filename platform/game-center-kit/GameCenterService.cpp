@@ -110,7 +110,7 @@ void Service::WaitUntilIdle()
             if ((m_Tasks.empty() && !m_Busy) || m_Stopping || m_Held)
                 return;
         }
-        m_Progress.WaitFor(seen, 0.05);
+        (void)m_Progress.WaitFor(seen, 0.05);
     }
 }
 

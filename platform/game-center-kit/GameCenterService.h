@@ -133,7 +133,7 @@ public:
     Service& operator=(const Service&) = delete;
 
     // Whether the device has the service at all.
-    bool IsPresent() const { return m_Present; }
+    [[nodiscard]] bool IsPresent() const { return m_Present; }
 
     LocalPlayer GetLocalPlayer() const;
     // Signs the local player in (as gamecenter.signs_in says); the answer is no error when the

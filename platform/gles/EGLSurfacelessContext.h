@@ -43,7 +43,7 @@ public:
     // Only one context object may live per process at a time: destroying terminates the
     // display (the driver's libraries stay mapped until exit).
     void Destroy();
-    bool MakeCurrent();
+    [[nodiscard]] bool MakeCurrent();
     // Leaves the calling thread without a current context (when this one was current).
     void ReleaseCurrent();
     // Gives the framebuffer new storage of width x height pixels (contents undefined until
@@ -70,4 +70,4 @@ private:
 // False when the context offers no debug output.
 using GLDebugCallback = void (*)(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                                  const GLchar* message, const void* user);
-bool InstallGLDebugCallback(GLDebugCallback callback, const void* user);
+[[nodiscard]] bool InstallGLDebugCallback(GLDebugCallback callback, const void* user);

@@ -178,7 +178,7 @@ public:
 };
 
 // Whether `list` (names separated by single spaces) holds `word` as a whole name.
-bool HasExtensionWord(const char* list, const char* word);
+[[nodiscard]] bool HasExtensionWord(const char* list, const char* word);
 
 // The table the OpenGL ES code calls through. Null until a table is set; the devices
 // set the real one when nothing else was set.

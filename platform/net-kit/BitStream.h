@@ -53,8 +53,8 @@ public:
     [[nodiscard]] bool Read(uint64_t& value);
     [[nodiscard]] bool Read(float& value);
     // Moves the read position on by bitCount bits; false (and no move) past the end.
-    bool IgnoreBits(size_t bitCount);
-    bool SetReadOffset(size_t bitOffset);
+    [[nodiscard]] bool IgnoreBits(size_t bitCount);
+    [[nodiscard]] bool SetReadOffset(size_t bitOffset);
 
     size_t GetNumberOfBitsUsed() const { return m_BitCount; }
     size_t GetNumberOfBytesUsed() const { return (m_BitCount + 7) / 8; }

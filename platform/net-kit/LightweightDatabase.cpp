@@ -56,7 +56,7 @@ template <class T, class ReadAll> bool ReadWhole(T& target, BitStream& stream, R
     T read;
     if (!readAll(read))
     {
-        stream.SetReadOffset(start);
+        (void)stream.SetReadOffset(start);
         return false;
     }
     target = std::move(read);

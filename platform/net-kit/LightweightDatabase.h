@@ -77,7 +77,7 @@ struct DatabaseCell
     static DatabaseCell Bytes(std::vector<uint8_t> value);
 
     // Equal when both are empty, or both hold the same value of the given type.
-    bool Equals(const DatabaseCell& other, DatabaseColumnType type) const;
+    [[nodiscard]] bool Equals(const DatabaseCell& other, DatabaseColumnType type) const;
     void Write(BitStream& stream, DatabaseColumnType type) const;
     // False (the cell unchanged) when the stream ends first, the type is unknown or a binary
     // value is longer than kMaxBinaryCellLength.
@@ -165,12 +165,12 @@ public:
     Peer* GetPeer() const { return m_Peer; }
 
     // False when detached or nobody was reached.
-    bool QueryTable(const QueryTableMessage& message, const SystemAddress& target);
-    bool UpdateRow(const UpdateRowMessage& message, const SystemAddress& target);
-    bool RemoveRow(const RemoveRowMessage& message, const SystemAddress& target);
+    [[nodiscard]] bool QueryTable(const QueryTableMessage& message, const SystemAddress& target);
+    [[nodiscard]] bool UpdateRow(const UpdateRowMessage& message, const SystemAddress& target);
+    [[nodiscard]] bool RemoveRow(const RemoveRowMessage& message, const SystemAddress& target);
 
 private:
-    bool Send(const BitStream& stream, const SystemAddress& target);
+    [[nodiscard]] bool Send(const BitStream& stream, const SystemAddress& target);
 
     Peer* m_Peer = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "platform/net-kit/LoopbackNetwork.h"
+#include "base/Threads/Mutex.h"
 
 #include <algorithm>
 
@@ -6,7 +7,7 @@ namespace NetKit
 {
 bool LoopbackNetwork::Attach(LoopbackTransport& transport, uint16_t& port)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     if (port == 0)
     {
         while (m_Transports.count(m_NextPort) != 0)
@@ -21,7 +22,7 @@ bool LoopbackNetwork::Attach(LoopbackTransport& transport, uint16_t& port)
 
 void LoopbackNetwork::Detach(LoopbackTransport& transport)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     for (auto it = m_Transports.begin(); it != m_Transports.end(); ++it)
         if (it->second == &transport)
         {
@@ -34,7 +35,7 @@ LoopbackTransport* LoopbackNetwork::Find(const SystemAddress& address)
 {
     if (address.binaryAddress != kLoopbackAddress)
         return nullptr;
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     auto it = m_Transports.find(address.port);
     return it != m_Transports.end() ? it->second : nullptr;
 }
@@ -69,7 +70,7 @@ void LoopbackTransport::Shutdown(uint32_t /*blockMilliseconds*/)
     const SystemAddress self = GetInternalID();
     std::vector<Connection> connections;
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        Mutex::AutoLock lock(m_Mutex);
         connections.swap(m_Connections);
     }
     DropQueuedPackets();
@@ -112,7 +113,7 @@ bool LoopbackTransport::Connect(const SystemAddress& target, const uint8_t* pass
     const uint8_t answer = other->AcceptConnection(*this, offered);
     if (answer == kPeerConnectionRequestAccepted)
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        Mutex::AutoLock lock(m_Mutex);
         m_Connections.push_back({target, other->m_Guid, false});
     }
     Notify(target, other->m_Guid, answer);
@@ -125,7 +126,7 @@ uint8_t LoopbackTransport::AcceptConnection(LoopbackTransport& from, const std::
         return kPeerInvalidPassword;
     const SystemAddress address = from.GetInternalID();
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        Mutex::AutoLock lock(m_Mutex);
         const size_t incoming = static_cast<size_t>(std::count_if(
             m_Connections.begin(), m_Connections.end(), [](const Connection& c) { return c.incoming; }));
         if (incoming >= m_MaxIncoming || m_Connections.size() >= m_MaxConnections)
@@ -138,7 +139,7 @@ uint8_t LoopbackTransport::AcceptConnection(LoopbackTransport& from, const std::
 
 void LoopbackTransport::DropConnection(const SystemAddress& address)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     m_Connections.erase(std::remove_if(m_Connections.begin(), m_Connections.end(),
                                        [&](const Connection& c) { return c.address == address; }),
                         m_Connections.end());
@@ -159,20 +160,20 @@ void LoopbackTransport::CloseConnection(const SystemAddress& target, bool sendNo
 
 bool LoopbackTransport::IsConnected(const SystemAddress& address) const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     return std::any_of(m_Connections.begin(), m_Connections.end(),
                        [&](const Connection& c) { return c.address == address; });
 }
 
 size_t LoopbackTransport::GetConnectionCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     return m_Connections.size();
 }
 
 SystemAddress LoopbackTransport::GetSystemAddressFromGuid(const PeerGUID& guid) const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     for (const Connection& connection : m_Connections)
         if (connection.guid == guid)
             return connection.address;
@@ -181,7 +182,7 @@ SystemAddress LoopbackTransport::GetSystemAddressFromGuid(const PeerGUID& guid) 
 
 PeerGUID LoopbackTransport::GuidOf(const SystemAddress& address) const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     for (const Connection& connection : m_Connections)
         if (connection.address == address)
             return connection.guid;
@@ -195,7 +196,7 @@ bool LoopbackTransport::Send(const uint8_t* data, size_t length, PacketReliabili
         return false;
     std::vector<SystemAddress> targets;
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        Mutex::AutoLock lock(m_Mutex);
         for (const Connection& connection : m_Connections)
             if (broadcast ? connection.address != target : connection.address == target)
                 targets.push_back(connection.address);

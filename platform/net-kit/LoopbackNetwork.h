@@ -5,10 +5,10 @@
 // each peer's connections are guarded by mutexes, so peers may be used from several threads.
 // Whoever makes peers on one owns the network; it outlives them.
 
+#include "base/Threads/Mutex.h"
 #include "platform/net-kit/PeerTransport.h"
 
 #include <map>
-#include <mutex>
 #include <vector>
 
 namespace NetKit
@@ -19,15 +19,15 @@ class LoopbackNetwork
 {
 public:
     // Registers the transport at port (0: the next free one from 40000); false when taken.
-    bool Attach(LoopbackTransport& transport, uint16_t& port);
+    [[nodiscard]] bool Attach(LoopbackTransport& transport, uint16_t& port);
     void Detach(LoopbackTransport& transport);
     // The transport listening at the address, or null. Only 127.0.0.1 is served.
     LoopbackTransport* Find(const SystemAddress& address);
 
 private:
-    std::mutex m_Mutex;
-    std::map<uint16_t, LoopbackTransport*> m_Transports;
-    uint16_t m_NextPort = 40000;
+    Mutex m_Mutex;
+    std::map<uint16_t, LoopbackTransport*> m_Transports GUARDED_BY(m_Mutex);
+    uint16_t m_NextPort GUARDED_BY(m_Mutex) = 40000;
 };
 
 class LoopbackTransport final : public PeerTransport
@@ -38,7 +38,7 @@ public:
 
     [[nodiscard]] bool Startup(uint16_t maxIncoming, uint16_t port, uint16_t maxConnections) override;
     void Shutdown(uint32_t blockMilliseconds) override;
-    bool IsActive() const override { return m_Active; }
+    [[nodiscard]] bool IsActive() const override { return m_Active; }
     void SetMaximumIncomingConnections(uint16_t count) override { m_MaxIncoming = count; }
     uint16_t GetMaximumNumberOfPeers() const override { return m_MaxConnections; }
     void SetIncomingPassword(const uint8_t* data, size_t length) override;
@@ -46,13 +46,14 @@ public:
     [[nodiscard]] bool Connect(const SystemAddress& target, const uint8_t* password, size_t passwordLength,
                                int attempts, int intervalMilliseconds) override;
     void CloseConnection(const SystemAddress& target, bool sendNotification) override;
-    bool IsConnected(const SystemAddress& address) const override;
+    [[nodiscard]] bool IsConnected(const SystemAddress& address) const override;
     size_t GetConnectionCount() const override;
     SystemAddress GetSystemAddressFromGuid(const PeerGUID& guid) const override;
-    bool Send(const uint8_t* data, size_t length, PacketReliability reliability, uint8_t orderingChannel,
-              const SystemAddress& target, bool broadcast) override;
+    [[nodiscard]] bool Send(const uint8_t* data, size_t length, PacketReliability reliability,
+                            uint8_t orderingChannel, const SystemAddress& target, bool broadcast) override;
     SystemAddress GetInternalID() const override;
-    bool IntroduceForPunchthrough(const SystemAddress& requester, const SystemAddress& target) override;
+    [[nodiscard]] bool IntroduceForPunchthrough(const SystemAddress& requester,
+                                                const SystemAddress& target) override;
 
 private:
     // Answers a connection request from another transport: the message its requester gets.
@@ -66,13 +67,13 @@ private:
     uint16_t m_MaxIncoming = 0;
     uint16_t m_MaxConnections = 0;
     std::vector<uint8_t> m_Password;
-    mutable std::mutex m_Mutex;
+    mutable Mutex m_Mutex;
     struct Connection
     {
         SystemAddress address;
         PeerGUID guid;
         bool incoming;
     };
-    std::vector<Connection> m_Connections;
+    std::vector<Connection> m_Connections GUARDED_BY(m_Mutex);
 };
 } // namespace NetKit

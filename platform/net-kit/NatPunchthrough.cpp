@@ -31,7 +31,7 @@ int NatPunchthroughServer::Update()
                 BitStream answer;
                 answer.Write(uint8_t{kPeerNatTargetNotConnected});
                 answer.Write(target.g);
-                m_Peer.Send(answer, kHighPriority, kReliableOrdered, 0, requester, false);
+                (void)m_Peer.Send(answer, kHighPriority, kReliableOrdered, 0, requester, false);
             }
             else
                 ++introduced;

@@ -21,7 +21,7 @@ class NatPunchthroughClient
 public:
     void Attach(Peer& peer) { m_Peer = &peer; }
     void Detach() { m_Peer = nullptr; }
-    bool IsAttached() const { return m_Peer != nullptr; }
+    [[nodiscard]] bool IsAttached() const { return m_Peer != nullptr; }
 
     // False when detached or the facilitator was not reached.
     [[nodiscard]] bool OpenNAT(const PeerGUID& target, const SystemAddress& facilitator);

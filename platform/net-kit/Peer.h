@@ -58,7 +58,7 @@ public:
     // time for the notices to be acknowledged; queued packets are dropped.
     void Shutdown(uint32_t blockMilliseconds, uint8_t orderingChannel = 0,
                   PacketPriority priority = kLowPriority);
-    bool IsActive() const;
+    [[nodiscard]] bool IsActive() const;
     void SetMaximumIncomingConnections(uint16_t count);
     uint16_t GetMaximumNumberOfPeers() const;
 
@@ -68,7 +68,7 @@ public:
     // The kit pings connected systems every 5 seconds while set; the transports keep their
     // connections alive and their clocks compared by themselves.
     void SetOccasionalPing(bool on) { m_OccasionalPing = on; }
-    bool GetOccasionalPing() const { return m_OccasionalPing; }
+    [[nodiscard]] bool GetOccasionalPing() const { return m_OccasionalPing; }
 
     // Issues a connection request to host ("localhost", a dotted IPv4 address or a host name
     // resolved to its first IPv4 address) and port. False when it cannot be issued (not
@@ -82,17 +82,18 @@ public:
     void CloseConnection(const SystemAddress& target, bool sendNotification, uint8_t orderingChannel = 0,
                          PacketPriority priority = kLowPriority);
     // Connections being set up or closed do not count.
-    bool IsConnected(const SystemAddress& address) const;
+    [[nodiscard]] bool IsConnected(const SystemAddress& address) const;
     size_t GetConnectionCount() const;
     // The address of the connected system with that GUID; unassigned when none is connected.
     SystemAddress GetSystemAddressFromGuid(const PeerGUID& guid) const;
 
     // The stream's bytes to the target, or to every connected system but the target when
     // broadcast is set, on ordering channel 0 to 31. False when nobody was reached.
-    bool Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability,
-              uint8_t orderingChannel, const SystemAddress& target, bool broadcast);
-    bool Send(const uint8_t* data, size_t length, PacketPriority priority, PacketReliability reliability,
-              uint8_t orderingChannel, const SystemAddress& target, bool broadcast);
+    [[nodiscard]] bool Send(const BitStream& stream, PacketPriority priority, PacketReliability reliability,
+                            uint8_t orderingChannel, const SystemAddress& target, bool broadcast);
+    [[nodiscard]] bool Send(const uint8_t* data, size_t length, PacketPriority priority,
+                            PacketReliability reliability, uint8_t orderingChannel,
+                            const SystemAddress& target, bool broadcast);
 
     // The next packet, or null. Remote calls (message 11) come out as packets too: the caller
     // hands them to HandleRPCPacket.
@@ -101,9 +102,9 @@ public:
 
     void RegisterRPC(const std::string& name, RPCHandler handler);
     // Sends a call framed by WriteRPCMessage.
-    bool RPC(const std::string& name, const BitStream* arguments, PacketPriority priority,
-             PacketReliability reliability, uint8_t orderingChannel, const SystemAddress& target,
-             bool broadcast, const uint64_t* timestamp);
+    [[nodiscard]] bool RPC(const std::string& name, const BitStream* arguments, PacketPriority priority,
+                           PacketReliability reliability, uint8_t orderingChannel,
+                           const SystemAddress& target, bool broadcast, const uint64_t* timestamp);
     // Runs the handler a call message names (data may start with the time-stamp prefix).
     // "" when it ran, else the reason.
     std::string HandleRPCPacket(const uint8_t* data, size_t length, const SystemAddress& sender);
@@ -111,7 +112,7 @@ public:
     // The facilitator's part of NAT punch-through: the two connected systems are told to open
     // a path to each other; each then receives 74 from the other (second byte 1 at the
     // requester, 0 at the target), or 73 when no path opened. False when either is not connected.
-    bool IntroduceForPunchthrough(const SystemAddress& requester, const SystemAddress& target);
+    [[nodiscard]] bool IntroduceForPunchthrough(const SystemAddress& requester, const SystemAddress& target);
 
     // This peer's own address (127.0.0.1 and its port), unassigned while not started.
     SystemAddress GetInternalID() const;

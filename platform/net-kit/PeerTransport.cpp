@@ -1,10 +1,11 @@
 #include "platform/net-kit/PeerTransport.h"
+#include "base/Threads/Mutex.h"
 
 namespace NetKit
 {
 std::unique_ptr<Packet> PeerTransport::Receive()
 {
-    std::lock_guard<std::mutex> lock(m_InboxMutex);
+    Mutex::AutoLock lock(m_InboxMutex);
     if (m_Inbox.empty())
         return nullptr;
     std::unique_ptr<Packet> packet = std::move(m_Inbox.front());
@@ -21,7 +22,7 @@ void PeerTransport::Deliver(const SystemAddress& from, const PeerGUID& guid, con
     packet->guid = guid;
     packet->bytes.assign(data, data + length);
     packet->length = static_cast<uint32_t>(length);
-    std::lock_guard<std::mutex> lock(m_InboxMutex);
+    Mutex::AutoLock lock(m_InboxMutex);
     m_Inbox.push_back(std::move(packet));
 }
 
@@ -32,7 +33,7 @@ void PeerTransport::Notify(const SystemAddress& from, const PeerGUID& guid, uint
 
 void PeerTransport::DropQueuedPackets()
 {
-    std::lock_guard<std::mutex> lock(m_InboxMutex);
+    Mutex::AutoLock lock(m_InboxMutex);
     m_Inbox.clear();
 }
 } // namespace NetKit

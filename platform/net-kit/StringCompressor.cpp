@@ -160,13 +160,13 @@ bool ReadCompressed(BitStream& stream, uint32_t& value)
     bool low = false;
     if (!stream.ReadBit(high) || !stream.ReadBit(low))
     {
-        stream.SetReadOffset(start);
+        (void)stream.SetReadOffset(start);
         return false;
     }
     const uint32_t byteCount = (high ? 2u : 0u) + (low ? 1u : 0u) + 1u;
     if (stream.GetNumberOfUnreadBits() < 8 * byteCount)
     {
-        stream.SetReadOffset(start);
+        (void)stream.SetReadOffset(start);
         return false;
     }
     uint32_t read = 0;
@@ -197,7 +197,7 @@ bool ReadCompressedString(BitStream& stream, std::string& text, size_t maxLength
     uint32_t bitCount = 0;
     if (!ReadCompressed(stream, bitCount) || bitCount > stream.GetNumberOfUnreadBits())
     {
-        stream.SetReadOffset(start);
+        (void)stream.SetReadOffset(start);
         return false;
     }
     // Every character takes at least one bit: the bits present bound what is kept.
@@ -211,7 +211,7 @@ bool ReadCompressedString(BitStream& stream, std::string& text, size_t maxLength
         uint8_t symbol = 0;
         if (!code.Read(stream, available, symbol))
         {
-            stream.SetReadOffset(start);
+            (void)stream.SetReadOffset(start);
             return false;
         }
         if (decoded.size() < keep)

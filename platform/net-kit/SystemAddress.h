@@ -15,7 +15,7 @@ struct SystemAddress
     SystemAddress() = default;
     SystemAddress(uint32_t address, uint16_t inPort) : binaryAddress(address), port(inPort) {}
 
-    bool IsUnassigned() const { return binaryAddress == 0xFFFFFFFF && port == 0xFFFF; }
+    [[nodiscard]] bool IsUnassigned() const { return binaryAddress == 0xFFFFFFFF && port == 0xFFFF; }
     bool operator==(const SystemAddress& other) const
     {
         return binaryAddress == other.binaryAddress && port == other.port;
@@ -25,7 +25,7 @@ struct SystemAddress
     // "a.b.c.d" or "a.b.c.d:port"; "UNASSIGNED_SYSTEM_ADDRESS" for the unassigned address.
     std::string ToString(bool withPort = true) const;
     // Dotted IPv4 text; false (and nothing changed) for anything else.
-    bool SetAddress(const std::string& dotted);
+    [[nodiscard]] bool SetAddress(const std::string& dotted);
 };
 
 // The address that names nobody.

@@ -1,5 +1,6 @@
 #include "platform/net-kit/UdpTransport.h"
 
+#include "base/Threads/Mutex.h"
 #include "platform/net-kit/Peer.h"
 
 #include <enet/enet.h>
@@ -51,7 +52,9 @@ struct ServiceScope
     ~ServiceScope() { ServicedTransport() = nullptr; }
 };
 
-int ENET_CALLBACK InterceptDatagram(ENetHost* host, ENetEvent* /*event*/)
+// Runs inside enet_host_service, which Service calls with the transport's lock held; the analysis
+// does not see through the library's callback.
+int ENET_CALLBACK InterceptDatagram(ENetHost* host, ENetEvent* /*event*/) NO_THREAD_SAFETY_ANALYSIS
 {
     UdpTransport* transport = ServicedTransport();
     if (transport == nullptr)
@@ -100,7 +103,7 @@ UdpTransport::~UdpTransport()
 
 bool UdpTransport::Startup(uint16_t maxIncoming, uint16_t port, uint16_t maxConnections)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     if (m_Host != nullptr || !StartEnet())
         return false;
     ENetAddress address;
@@ -140,7 +143,7 @@ void UdpTransport::Shutdown(uint32_t blockMilliseconds)
     if (!m_Active)
         return;
     StopNetworkThread();
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     size_t closing = 0;
     for (Link& link : m_Links)
     {
@@ -181,32 +184,32 @@ void UdpTransport::Shutdown(uint32_t blockMilliseconds)
 
 void UdpTransport::SetMaximumIncomingConnections(uint16_t count)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     m_MaxIncoming = count;
 }
 
 uint16_t UdpTransport::GetMaximumNumberOfPeers() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     return m_MaxConnections;
 }
 
 void UdpTransport::SetIncomingPassword(const uint8_t* data, size_t length)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     m_Password.assign(data, data + std::min(length, kMaxPasswordLength));
 }
 
 size_t UdpTransport::GetIncomingPasswordLength() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     return m_Password.size();
 }
 
 bool UdpTransport::Connect(const SystemAddress& target, const uint8_t* password, size_t passwordLength,
                            int attempts, int intervalMilliseconds)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     if (m_Host == nullptr || passwordLength > kMaxPasswordLength)
         return false;
     if (Link* link = FindLink(target))
@@ -243,7 +246,7 @@ bool UdpTransport::Connect(const SystemAddress& target, const uint8_t* password,
 
 void UdpTransport::CloseConnection(const SystemAddress& target, bool sendNotification)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     Link* link = FindLink(target);
     if (link == nullptr || link->state != LinkState::Connected)
         return;
@@ -260,19 +263,19 @@ void UdpTransport::CloseConnection(const SystemAddress& target, bool sendNotific
 
 bool UdpTransport::IsConnected(const SystemAddress& address) const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     return FindConnected(address) != nullptr;
 }
 
 size_t UdpTransport::GetConnectionCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     return CountConnected(false);
 }
 
 SystemAddress UdpTransport::GetSystemAddressFromGuid(const PeerGUID& guid) const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     for (const Link& link : m_Links)
         if (link.state == LinkState::Connected && link.guid == guid)
             return link.address;
@@ -282,7 +285,7 @@ SystemAddress UdpTransport::GetSystemAddressFromGuid(const PeerGUID& guid) const
 bool UdpTransport::Send(const uint8_t* data, size_t length, PacketReliability reliability,
                         uint8_t orderingChannel, const SystemAddress& target, bool broadcast)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     if (m_Host == nullptr || length == 0 || orderingChannel >= kDataChannels)
         return false;
     const enet_uint32 flags = reliability == kUnreliableSequenced ? 0 : ENET_PACKET_FLAG_RELIABLE;
@@ -306,13 +309,13 @@ bool UdpTransport::Send(const uint8_t* data, size_t length, PacketReliability re
 
 SystemAddress UdpTransport::GetInternalID() const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     return m_Host != nullptr ? SystemAddress(kLoopbackAddress, m_Port) : SystemAddress();
 }
 
 bool UdpTransport::IntroduceForPunchthrough(const SystemAddress& requester, const SystemAddress& target)
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     Link* requesterLink = FindLink(requester);
     Link* targetLink = FindLink(target);
     if (m_Host == nullptr || requesterLink == nullptr || targetLink == nullptr ||
@@ -336,11 +339,13 @@ void UdpTransport::RunNetworkThread()
 {
     while (!m_Stop)
     {
+        int fd = -1;
         {
-            std::lock_guard<std::mutex> lock(m_Mutex);
+            Mutex::AutoLock lock(m_Mutex);
             Service();
+            fd = m_Socket;
         }
-        pollfd socket{m_Socket, POLLIN, 0};
+        pollfd socket{fd, POLLIN, 0};
         poll(&socket, 1, kServiceIntervalMilliseconds);
     }
 }

@@ -15,12 +15,12 @@
 // seconds; the first punch or answer that comes back opens the path (74), the end of the
 // time gives 73.
 
+#include "base/Threads/Mutex.h"
 #include "platform/net-kit/PeerTransport.h"
 #include "platform/net-kit/UdpMessages.h"
 
 #include <atomic>
 #include <list>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -41,7 +41,7 @@ public:
 
     [[nodiscard]] bool Startup(uint16_t maxIncoming, uint16_t port, uint16_t maxConnections) override;
     void Shutdown(uint32_t blockMilliseconds) override;
-    bool IsActive() const override { return m_Active; }
+    [[nodiscard]] bool IsActive() const override { return m_Active; }
     void SetMaximumIncomingConnections(uint16_t count) override;
     uint16_t GetMaximumNumberOfPeers() const override;
     void SetIncomingPassword(const uint8_t* data, size_t length) override;
@@ -49,17 +49,19 @@ public:
     [[nodiscard]] bool Connect(const SystemAddress& target, const uint8_t* password, size_t passwordLength,
                                int attempts, int intervalMilliseconds) override;
     void CloseConnection(const SystemAddress& target, bool sendNotification) override;
-    bool IsConnected(const SystemAddress& address) const override;
+    [[nodiscard]] bool IsConnected(const SystemAddress& address) const override;
     size_t GetConnectionCount() const override;
     SystemAddress GetSystemAddressFromGuid(const PeerGUID& guid) const override;
-    bool Send(const uint8_t* data, size_t length, PacketReliability reliability, uint8_t orderingChannel,
-              const SystemAddress& target, bool broadcast) override;
+    [[nodiscard]] bool Send(const uint8_t* data, size_t length, PacketReliability reliability,
+                            uint8_t orderingChannel, const SystemAddress& target, bool broadcast) override;
     SystemAddress GetInternalID() const override;
-    bool IntroduceForPunchthrough(const SystemAddress& requester, const SystemAddress& target) override;
+    [[nodiscard]] bool IntroduceForPunchthrough(const SystemAddress& requester,
+                                                const SystemAddress& target) override;
 
     // A datagram that reached the socket outside the connection protocol (called while the
     // host is serviced): true when it was a punch datagram, which is then answered.
-    bool TakeDatagram(const SystemAddress& from, const uint8_t* data, size_t length);
+    [[nodiscard]] bool TakeDatagram(const SystemAddress& from, const uint8_t* data, size_t length)
+        REQUIRES(m_Mutex);
 
 private:
     enum class LinkState
@@ -92,30 +94,31 @@ private:
     };
 
     void RunNetworkThread();
-    void Service();
-    void HandleEvent(const _ENetEvent& event);
-    void HandleControl(Link& link, const uint8_t* data, size_t length);
-    void HandleData(Link& link, uint8_t* data, size_t length);
-    void SendControl(Link& link, const UdpControlMessage& message);
-    void SendPunch(const SystemAddress& to, PunchKind kind, uint64_t addressee);
-    void FinishPunch(size_t index, bool opened);
-    void UpdateTimers(uint64_t now);
-    void RemoveLink(Link& link);
-    Link* FindLink(const SystemAddress& address);
-    const Link* FindConnected(const SystemAddress& address) const;
-    size_t CountConnected(bool incomingOnly) const;
+    // With the lock held (the host is serviced under it).
+    void Service() REQUIRES(m_Mutex);
+    void HandleEvent(const _ENetEvent& event) REQUIRES(m_Mutex);
+    void HandleControl(Link& link, const uint8_t* data, size_t length) REQUIRES(m_Mutex);
+    void HandleData(Link& link, uint8_t* data, size_t length) REQUIRES(m_Mutex);
+    void SendControl(Link& link, const UdpControlMessage& message) REQUIRES(m_Mutex);
+    void SendPunch(const SystemAddress& to, PunchKind kind, uint64_t addressee) REQUIRES(m_Mutex);
+    void FinishPunch(size_t index, bool opened) REQUIRES(m_Mutex);
+    void UpdateTimers(uint64_t now) REQUIRES(m_Mutex);
+    void RemoveLink(Link& link) REQUIRES(m_Mutex);
+    Link* FindLink(const SystemAddress& address) REQUIRES(m_Mutex);
+    const Link* FindConnected(const SystemAddress& address) const REQUIRES(m_Mutex);
+    size_t CountConnected(bool incomingOnly) const REQUIRES(m_Mutex);
     void StopNetworkThread();
 
     // Guards everything below and every call into the host.
-    mutable std::mutex m_Mutex;
-    _ENetHost* m_Host = nullptr;
-    int m_Socket = -1;
-    uint16_t m_Port = 0;
-    uint16_t m_MaxIncoming = 0;
-    uint16_t m_MaxConnections = 0;
-    std::vector<uint8_t> m_Password;
-    std::list<Link> m_Links;
-    std::vector<Punch> m_Punches;
+    mutable Mutex m_Mutex;
+    _ENetHost* m_Host GUARDED_BY(m_Mutex) = nullptr;
+    int m_Socket GUARDED_BY(m_Mutex) = -1;
+    uint16_t m_Port GUARDED_BY(m_Mutex) = 0;
+    uint16_t m_MaxIncoming GUARDED_BY(m_Mutex) = 0;
+    uint16_t m_MaxConnections GUARDED_BY(m_Mutex) = 0;
+    std::vector<uint8_t> m_Password GUARDED_BY(m_Mutex);
+    std::list<Link> m_Links GUARDED_BY(m_Mutex);
+    std::vector<Punch> m_Punches GUARDED_BY(m_Mutex);
     std::atomic<bool> m_Active{false};
     std::atomic<bool> m_Stop{false};
     std::thread m_Thread;

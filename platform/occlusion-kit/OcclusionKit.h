@@ -107,9 +107,9 @@ public:
     const std::vector<Gate>& GetGates() const { return m_Gates; }
     uint32_t GetCellCount() const { return m_CellCount; }
     // The voxel's value (0 solid, 1 + cell, 0x80000000 | gate); false outside the grid.
-    bool VoxelAt(const float point[3], uint32_t& value) const;
+    [[nodiscard]] bool VoxelAt(const float point[3], uint32_t& value) const;
     // The voxel index range a box covers, clamped; false when the box reaches outside the grid.
-    bool VoxelRange(const Box& box, int32_t from[3], int32_t to[3]) const;
+    [[nodiscard]] bool VoxelRange(const Box& box, int32_t from[3], int32_t to[3]) const;
     uint32_t VoxelValue(int32_t x, int32_t y, int32_t z) const;
     // Gates touching each cell.
     const std::vector<std::vector<uint32_t>>& GetCellGates() const { return m_CellGates; }
@@ -152,13 +152,13 @@ public:
     // The box test of anything not baked: in the frustum and touching a reached cell within
     // its rectangle (the frustum alone where the camera has no cell or the box reaches
     // outside the grid).
-    bool IsBoxVisible(const Box& box) const;
-    bool HasStartCell() const { return m_HasStartCell; }
-    bool IsCellReached(uint32_t cell) const;
+    [[nodiscard]] bool IsBoxVisible(const Box& box) const;
+    [[nodiscard]] bool HasStartCell() const { return m_HasStartCell; }
+    [[nodiscard]] bool IsCellReached(uint32_t cell) const;
 
 private:
     friend class Query;
-    bool TestBox(const Box& box, const std::vector<uint32_t>* cells) const;
+    [[nodiscard]] bool TestBox(const Box& box, const std::vector<uint32_t>* cells) const;
 
     const VisibilityData* m_Data = nullptr;
     float m_WorldToClip[16] = {};
@@ -185,7 +185,7 @@ public:
     const VisibilityData& GetData() const { return m_Data; }
 
 private:
-    bool IsGateOpen(uint32_t gate) const;
+    [[nodiscard]] bool IsGateOpen(uint32_t gate) const;
 
     const VisibilityData& m_Data;
     size_t m_MaxVisits;

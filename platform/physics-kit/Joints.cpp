@@ -422,7 +422,7 @@ void Joint::setDrivePosition(const Vector3f& position)
         return;
     m_D6.drivePosition = position;
     if (m_State == kJointSimulating)
-        build();
+        (void)build();
 }
 
 void Joint::setDriveOrientation(const Quaternionf& orientation)
@@ -431,7 +431,7 @@ void Joint::setDriveOrientation(const Quaternionf& orientation)
         return;
     m_D6.driveOrientation = orientation;
     if (m_State == kJointSimulating)
-        build();
+        (void)build();
 }
 
 void Joint::setDriveLinearVelocity(const Vector3f& velocity)
@@ -440,7 +440,7 @@ void Joint::setDriveLinearVelocity(const Vector3f& velocity)
         return;
     m_D6.driveLinearVelocity = velocity;
     if (m_State == kJointSimulating)
-        build();
+        (void)build();
 }
 
 void Joint::setDriveAngularVelocity(const Vector3f& velocity)
@@ -449,7 +449,7 @@ void Joint::setDriveAngularVelocity(const Vector3f& velocity)
         return;
     m_D6.driveAngularVelocity = velocity;
     if (m_State == kJointSimulating)
-        build();
+        (void)build();
 }
 
 Joint* Scene::createJoint(const JointDesc& d)
@@ -475,7 +475,7 @@ Joint* Scene::createJoint(const JointDesc& d)
         joint->m_Distance = static_cast<const DistanceJointDesc&>(d);
     else
         joint->m_D6 = static_cast<const D6JointDesc&>(d);
-    joint->build();
+    (void)joint->build();
     m_Joints.push_back(joint);
     return joint;
 }

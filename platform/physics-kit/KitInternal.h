@@ -47,9 +47,9 @@ inline Quaternionf NormalizeSafe(const Quaternionf& q)
     return m > 1e-6f ? q / m : Quaternionf();
 }
 
-bool IsFinite(float f);
-bool IsFinite(const Vector3f& v);
-bool IsUnit(const Vector3f& v, float tolerance);
+[[nodiscard]] bool IsFinite(float f);
+[[nodiscard]] bool IsFinite(const Vector3f& v);
+[[nodiscard]] bool IsUnit(const Vector3f& v, float tolerance);
 
 // Formats and reports through the SDK's output stream (no SDK: nothing).
 void KitReport(int code, const char* format, ...);
@@ -72,16 +72,16 @@ struct ShapeAccess
     static Scene* scene(const Shape& s);
     // World transform of the collision shape (local pose and internal offset included).
     static btTransform worldTransform(const Shape& s);
-    static bool isStatic(const Shape& s);
+    [[nodiscard]] static bool isStatic(const Shape& s);
 };
 
-bool ShapePassesQuery(const Shape& shape, int shapeType, uint32_t groups);
+[[nodiscard]] bool ShapePassesQuery(const Shape& shape, int shapeType, uint32_t groups);
 
 // Every collision object whose broadphase box meets the query's.
 struct AabbObjects : btBroadphaseAabbCallback
 {
     std::vector<const btCollisionObject*> objects;
-    bool process(const btBroadphaseProxy* proxy) override
+    [[nodiscard]] bool process(const btBroadphaseProxy* proxy) override
     {
         objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         return true;
@@ -96,7 +96,8 @@ struct ClothContact
     float depth = 0.0f;
 };
 // Whether a sphere of the radius at the point overlaps the solid shape.
-bool SphereShapeContact(const Shape& shape, const Vector3f& point, float radius, ClothContact& contact);
+[[nodiscard]] bool SphereShapeContact(const Shape& shape, const Vector3f& point, float radius,
+                                      ClothContact& contact);
 class SceneImpl;
 // The solid shapes of the scene whose world bounds meet the box and whose group collides with
 // `group`.
@@ -153,8 +154,8 @@ public:
     void forgetActor(Actor& actor);
     void forgetShape(Shape& shape);
     void deliverReports();
-    bool shapesCollide(const Shape& a, const Shape& b) const;
-    bool objectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
+    [[nodiscard]] bool shapesCollide(const Shape& a, const Shape& b) const;
+    [[nodiscard]] bool objectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
 };
 
 } // namespace PhysicsKit

@@ -42,7 +42,7 @@ public:
     uint32_t getReferenceCount() const { return m_References; }
     const std::vector<Vector3f>& getVertices() const { return m_Vertices; }
     const std::vector<uint32_t>& getIndices() const { return m_Indices; }
-    bool hasSixteenBitIndices() const { return m_SixteenBit; }
+    [[nodiscard]] bool hasSixteenBitIndices() const { return m_SixteenBit; }
 
 private:
     friend class PhysicsSDK;
@@ -89,7 +89,7 @@ public:
     uint8_t getMaterialIndex0(uint32_t row, uint32_t column) const;
     // Takes the samples of a new description in place; false (nothing changed) for an invalid one.
     // Shapes made from the field must be re-created afterwards when the size changed.
-    bool loadFromDesc(const HeightFieldDesc& desc);
+    [[nodiscard]] bool loadFromDesc(const HeightFieldDesc& desc);
 
 private:
     friend class PhysicsSDK;
@@ -122,7 +122,7 @@ class ClothMesh : public KitObject
 public:
     uint32_t getVertexCount() const { return static_cast<uint32_t>(m_Vertices.size()); }
     uint32_t getTriangleCount() const { return static_cast<uint32_t>(m_Indices.size() / 3); }
-    bool isTearable() const { return m_Tearable; }
+    [[nodiscard]] bool isTearable() const { return m_Tearable; }
     uint32_t getReferenceCount() const { return m_References; }
 
 private:
@@ -190,7 +190,7 @@ public:
     void setGroup(uint16_t group);
     uint16_t getGroup() const { return m_Group; }
     void setFlag(uint32_t flag, bool value);
-    bool getFlag(uint32_t flag) const { return (m_Flags & flag) == flag; }
+    [[nodiscard]] bool getFlag(uint32_t flag) const { return (m_Flags & flag) == flag; }
     uint32_t getFlags() const { return m_Flags; }
     void setMaterial(uint16_t materialIndex) { m_Material = materialIndex; }
     uint16_t getMaterial() const { return m_Material; }
@@ -199,7 +199,7 @@ public:
     float getDensity() const { return m_Density; }
     void getWorldBounds(Bounds3& bounds) const;
     // The closest hit of this shape alone (firstHit: any hit will do) within maxDist.
-    bool raycast(const Ray& ray, float maxDist, RaycastHit& hit, bool firstHit) const;
+    [[nodiscard]] bool raycast(const Ray& ray, float maxDist, RaycastHit& hit, bool firstHit) const;
 
     // Box
     void setDimensions(const Vector3f& halfExtents);
@@ -296,16 +296,16 @@ public:
     void setGroup(uint16_t group) { m_Group = group; }
     uint16_t getGroup() const { return m_Group; }
 
-    bool isDynamic() const { return m_HasBody; }
+    [[nodiscard]] bool isDynamic() const { return m_HasBody; }
     void raiseBodyFlag(uint32_t flag);
     void clearBodyFlag(uint32_t flag);
-    bool readBodyFlag(uint32_t flag) const { return (m_BodyFlags & flag) == flag; }
+    [[nodiscard]] bool readBodyFlag(uint32_t flag) const { return (m_BodyFlags & flag) == flag; }
 
     void setMass(float mass);
     float getMass() const { return m_Mass; }
     // Mass, centre of mass and inertia from the solid shapes: with totalMass above 0 the
     // densities are scaled to it, else each shape's density gives its mass.
-    bool updateMassFromShapes(float density, float totalMass);
+    [[nodiscard]] bool updateMassFromShapes(float density, float totalMass);
     void setCMassOffsetLocalPosition(const Vector3f& position);
     Vector3f getCMassLocalPosition() const { return m_MassPose.position; }
     Pose getCMassLocalPose() const { return m_MassPose; }
@@ -351,11 +351,11 @@ public:
 
     void wakeUp(float wakeCounterValue = kDefaultWakeCounter);
     void putToSleep();
-    bool isSleeping() const;
+    [[nodiscard]] bool isSleeping() const;
     float getWakeCounter() const;
 
     // The body state: mass, velocities, damping, flags and sleep settings.
-    bool saveBodyToDesc(BodyDesc& desc) const;
+    [[nodiscard]] bool saveBodyToDesc(BodyDesc& desc) const;
 
     Shape* createShape(const ShapeDesc& desc);
     void releaseShape(Shape& shape);
@@ -371,8 +371,8 @@ private:
     friend struct ShapeAccess;
     Actor() = default;
     ~Actor();
-    bool isKinematic() const { return (m_BodyFlags & kBodyKinematic) != 0; }
-    bool requireDynamic(const char* operation, bool allowKinematic) const;
+    [[nodiscard]] bool isKinematic() const { return (m_BodyFlags & kBodyKinematic) != 0; }
+    [[nodiscard]] bool requireDynamic(const char* operation, bool allowKinematic) const;
     void applyBodyFlags();
     void applyMassToBody();
     void applySleepThresholds();
@@ -419,9 +419,9 @@ public:
     void getBreakable(float& maxForce, float& maxTorque) const;
     // Applies a whole descriptor of the joint's own kind; a refused descriptor changes
     // nothing and answers false.
-    bool loadFromDesc(const JointDesc& desc);
+    [[nodiscard]] bool loadFromDesc(const JointDesc& desc);
     // Fills a descriptor of the joint's own kind; false for another kind.
-    bool saveToDesc(JointDesc& desc) const;
+    [[nodiscard]] bool saveToDesc(JointDesc& desc) const;
     // Revolute: the angle about the axis (radians) and its rate.
     float getAngle() const;
     float getVelocity() const;
@@ -439,7 +439,7 @@ private:
     friend class SceneImpl;
     Joint() = default;
     ~Joint();
-    bool build();
+    [[nodiscard]] bool build();
     void destroyConstraint();
     void preStep(float dt);
     JointType m_Type = kJointRevolute;
@@ -505,14 +505,14 @@ public:
     void attachToShape(const Shape* shape, uint32_t attachmentFlags);
     // Shapes at least one particle hangs from.
     uint32_t getNbAttachments() const;
-    bool isAttached(uint32_t particle) const;
+    [[nodiscard]] bool isAttached(uint32_t particle) const;
     // Buffers of per-particle values are copied in (stride in bytes).
     void setPositions(const void* buffer, uint32_t byteStride);
     void setConstrainPositions(const void* buffer, uint32_t byteStride);
     void setConstrainNormals(const void* buffer, uint32_t byteStride);
     void setConstrainCoefficients(const void* buffer, uint32_t byteStride);
     uint32_t getNumberOfParticles() const;
-    bool isSleeping() const { return m_Sleeping; }
+    [[nodiscard]] bool isSleeping() const { return m_Sleeping; }
     void wakeUp(float wakeCounterValue = 0.4f);
     void putToSleep() { m_Sleeping = true; }
     float getWakeCounter() const { return m_WakeCounter; }
@@ -575,9 +575,9 @@ private:
     void solveConstraintSpheres();
     void collide(SceneImpl& scene, float h);
     void pullAttachedBodies(float h);
-    bool tear();
+    [[nodiscard]] bool tear();
     void tearAttachments();
-    bool shouldWake(SceneImpl& scene) const;
+    [[nodiscard]] bool shouldWake(SceneImpl& scene) const;
     void updateSleep(float dt);
     float sleepVelocity() const;
 
@@ -627,7 +627,7 @@ public:
     uint32_t getActorGroupPairFlags(uint16_t group1, uint16_t group2) const;
     // Whether shapes of two collision groups (0..31) collide; all pairs do at first.
     void setGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable);
-    bool getGroupCollisionFlag(uint16_t group1, uint16_t group2) const;
+    [[nodiscard]] bool getGroupCollisionFlag(uint16_t group1, uint16_t group2) const;
 
     Material* createMaterial(const MaterialDesc& desc);
     void releaseMaterial(Material& material);
@@ -664,10 +664,10 @@ public:
     // One step of elapsedTime seconds (timing method variable) or whole sub-steps of the
     // maximum step (fixed). Reports are held until fetchResults.
     void simulate(float elapsedTime);
-    bool flushStream() { return true; }
+    [[nodiscard]] bool flushStream() { return true; }
     void flushCaches() {}
     // Delivers the step's reports on the calling thread; false when nothing was simulated.
-    bool fetchResults(uint32_t status = 1, bool block = true);
+    [[nodiscard]] bool fetchResults(uint32_t status = 1, bool block = true);
 
     uint64_t getStepCount() const { return m_StepCount; }
 
@@ -704,7 +704,7 @@ private:
 class PhysicsSDK : public KitObject
 {
 public:
-    bool setParameter(int parameter, float value);
+    [[nodiscard]] bool setParameter(int parameter, float value);
     float getParameter(int parameter) const;
     UserOutputStream* getFoundationOutputStream() const { return m_Output; }
     // Where the kit's blocks come from while this SDK lives.
@@ -755,7 +755,7 @@ public:
     uint32_t move(const Vector3f& displacement, uint32_t activeGroups, float minDistance,
                   float sharpness = 1.0f);
     uint32_t getCollisionFlags() const { return m_Flags; }
-    bool setPosition(const double position[3]);
+    [[nodiscard]] bool setPosition(const double position[3]);
     void getPosition(double position[3]) const;
     void getFilteredPosition(double position[3]) const;
     Actor* getActor() const { return m_Actor; }
@@ -812,9 +812,9 @@ PhysicsSDK* GetPhysicsSDK();
 [[nodiscard]] bool InitCooking(UserAllocator* allocator = nullptr, UserOutputStream* outputStream = nullptr);
 void CloseCooking();
 // Our cooked formats: see Cooking.cpp. Each answers false (with a message) for bad input.
-bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream);
-bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream);
-bool CookClothMesh(const ClothMeshDesc& desc, Stream& stream);
+[[nodiscard]] bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream);
+[[nodiscard]] bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream);
+[[nodiscard]] bool CookClothMesh(const ClothMeshDesc& desc, Stream& stream);
 
 ControllerManager* CreateControllerManager(UserAllocator* allocator);
 void ReleaseControllerManager(ControllerManager& manager);

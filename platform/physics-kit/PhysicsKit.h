@@ -248,14 +248,14 @@ struct Pose
     Vector3f rotate(const Vector3f& v) const;
     Pose inverse() const;
     Pose operator*(const Pose& o) const; // this after o
-    bool isFinite() const;
+    [[nodiscard]] bool isFinite() const;
 };
 
 struct Bounds3
 {
     Vector3f min = Vector3f(kMaxReal, kMaxReal, kMaxReal);
     Vector3f max = Vector3f(-kMaxReal, -kMaxReal, -kMaxReal);
-    bool isEmpty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
+    [[nodiscard]] bool isEmpty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
     void include(const Vector3f& p);
 };
 
@@ -369,7 +369,7 @@ class UserNotify
 public:
     virtual ~UserNotify() = default;
     // True lets the kit release the joint after the call; false leaves it broken.
-    virtual bool onJointBreak(float breakingForce, Joint& brokenJoint) = 0;
+    [[nodiscard]] virtual bool onJointBreak(float breakingForce, Joint& brokenJoint) = 0;
     // Not called by this kit: Bullet's sleeping islands are not reported.
     virtual void onWake(Actor** actors, uint32_t count) = 0;
     virtual void onSleep(Actor** actors, uint32_t count) = 0;
@@ -392,7 +392,7 @@ class UserRaycastReport
 public:
     virtual ~UserRaycastReport() = default;
     // True continues with the next hit.
-    virtual bool onHit(const RaycastHit& hit) = 0;
+    [[nodiscard]] virtual bool onHit(const RaycastHit& hit) = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -437,7 +437,7 @@ struct SceneDesc
     UserTriggerReport* userTriggerReport = nullptr;
     UserContactReport* userContactReport = nullptr;
     UserNotify* userNotify = nullptr;
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const;
 };
 
 struct MaterialDesc
@@ -451,7 +451,7 @@ struct MaterialDesc
     uint32_t flags = 0;
     int frictionCombineMode = kCombineAverage;
     int restitutionCombineMode = kCombineAverage;
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const;
 };
 
 struct BodyDesc
@@ -470,7 +470,7 @@ struct BodyDesc
     float sleepLinearVelocity = -1.0f;  // negative: the SDK parameter
     float sleepAngularVelocity = -1.0f; // negative: the SDK parameter
     uint32_t solverIterationCount = 4;
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const;
 };
 
 struct ShapeDesc
@@ -488,21 +488,21 @@ struct ShapeDesc
     float skinWidth = -1.0f;
     void* userData = nullptr;
     const char* name = nullptr;
-    virtual bool isValid() const;
+    [[nodiscard]] virtual bool isValid() const;
 };
 
 struct BoxShapeDesc : ShapeDesc
 {
     BoxShapeDesc() : ShapeDesc(kShapeBox) {}
     Vector3f dimensions; // half extents; zero is allowed
-    bool isValid() const override;
+    [[nodiscard]] bool isValid() const override;
 };
 
 struct SphereShapeDesc : ShapeDesc
 {
     SphereShapeDesc() : ShapeDesc(kShapeSphere) {}
     float radius = 1.0f;
-    bool isValid() const override;
+    [[nodiscard]] bool isValid() const override;
 };
 
 // Along the shape's local Y; height is the distance between the two hemisphere centres.
@@ -512,7 +512,7 @@ struct CapsuleShapeDesc : ShapeDesc
     float radius = 1.0f;
     float height = 1.0f;
     uint32_t flags = 0;
-    bool isValid() const override;
+    [[nodiscard]] bool isValid() const override;
 };
 
 struct PlaneShapeDesc : ShapeDesc
@@ -520,7 +520,7 @@ struct PlaneShapeDesc : ShapeDesc
     PlaneShapeDesc() : ShapeDesc(kShapePlane) {}
     Vector3f normal = Vector3f(0, 1, 0);
     float d = 0.0f;
-    bool isValid() const override;
+    [[nodiscard]] bool isValid() const override;
 };
 
 struct ConvexShapeDesc : ShapeDesc
@@ -528,7 +528,7 @@ struct ConvexShapeDesc : ShapeDesc
     ConvexShapeDesc() : ShapeDesc(kShapeConvex) {}
     ConvexMesh* meshData = nullptr;
     uint32_t meshFlags = 0;
-    bool isValid() const override;
+    [[nodiscard]] bool isValid() const override;
 };
 
 struct TriangleMeshShapeDesc : ShapeDesc
@@ -536,7 +536,7 @@ struct TriangleMeshShapeDesc : ShapeDesc
     TriangleMeshShapeDesc() : ShapeDesc(kShapeMesh) {}
     TriangleMesh* meshData = nullptr;
     uint32_t meshFlags = 0;
-    bool isValid() const override;
+    [[nodiscard]] bool isValid() const override;
 };
 
 struct HeightFieldShapeDesc : ShapeDesc
@@ -551,7 +551,7 @@ struct HeightFieldShapeDesc : ShapeDesc
     // The bits above the 7 a sample carries of the material index.
     uint16_t materialIndexHighBits = 0;
     uint32_t meshFlags = 0; // 1: smooth sphere collisions
-    bool isValid() const override;
+    [[nodiscard]] bool isValid() const override;
 };
 
 struct SpringDesc
@@ -570,7 +570,7 @@ struct TireFunctionDesc
     float asymptoteSlip = 2.0f;
     float asymptoteValue = 0.01f;
     float stiffnessFactor = 1000000.0f;
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const;
     float hermiteEval(float slip) const; // force factor for a slip, sign kept
 };
 
@@ -598,7 +598,7 @@ struct WheelShapeDesc : ShapeDesc
     float motorTorque = 0.0f;
     float brakeTorque = 0.0f;
     float steerAngle = 0.0f;
-    bool isValid() const override;
+    [[nodiscard]] bool isValid() const override;
 };
 
 struct ActorDesc
@@ -611,7 +611,7 @@ struct ActorDesc
     void* userData = nullptr;
     const char* name = nullptr;
     std::vector<const ShapeDesc*> shapes;
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const;
 };
 
 struct JointLimitDesc
@@ -650,7 +650,7 @@ struct JointDesc
     void* userData = nullptr;
     const char* name = nullptr;
     uint32_t jointFlags = kJointVisualization;
-    virtual bool isValid() const;
+    [[nodiscard]] virtual bool isValid() const;
     // Places both sides' frames at a world anchor and axis (normal chosen perpendicular).
     void setGlobalAnchor(const Vector3f& worldAnchor);
     void setGlobalAxis(const Vector3f& worldAxis);
@@ -666,7 +666,7 @@ struct RevoluteJointDesc : JointDesc
     float projectionAngle = 0.0872665f;
     int projectionMode = 0;
     uint32_t flags = 0;
-    bool isValid() const override;
+    [[nodiscard]] bool isValid() const override;
 };
 
 struct DistanceJointDesc : JointDesc
@@ -676,7 +676,7 @@ struct DistanceJointDesc : JointDesc
     float minDistance = 0.0f;
     SpringDesc spring;
     uint32_t flags = 0;
-    bool isValid() const override;
+    [[nodiscard]] bool isValid() const override;
 };
 
 struct JointLimitSoftDesc
@@ -723,7 +723,7 @@ struct D6JointDesc : JointDesc
     float projectionAngle = 0.0872665f;
     float gearRatio = 1.0f;
     uint32_t flags = 0;
-    bool isValid() const override;
+    [[nodiscard]] bool isValid() const override;
 };
 
 // Simple triangle mesh input of the cooking and the CCD skeleton calls.
@@ -736,7 +736,7 @@ struct SimpleTriangleMesh
     const void* points = nullptr;
     const void* triangles = nullptr;
     uint32_t flags = 0; // kMesh16BitIndices, kMeshFlipNormals
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const;
 };
 
 struct TriangleMeshDesc : SimpleTriangleMesh
@@ -773,7 +773,7 @@ struct HeightFieldDesc
     float thickness = -1.0f;
     float convexEdgeThreshold = 0.0f;
     uint32_t flags = 0;
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -842,7 +842,7 @@ struct ClothDesc
     uint16_t collisionGroup = 0;
     uint32_t flags = kClothGravity;
     void* userData = nullptr;
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const;
 };
 
 struct CapsuleControllerDesc
@@ -858,7 +858,7 @@ struct CapsuleControllerDesc
     int climbingMode = 0; // 0 easy, 1 constrained
     void* userData = nullptr;
     class UserControllerHitReport* callback = nullptr;
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const;
 };
 
 struct ControllerShapeHit

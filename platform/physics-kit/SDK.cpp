@@ -833,7 +833,7 @@ HeightField* PhysicsSDK::createHeightField(const HeightFieldDesc& desc)
         return nullptr;
     }
     HeightField* field = new HeightField();
-    field->loadFromDesc(desc);
+    (void)field->loadFromDesc(desc);
     m_HeightFields.push_back(field);
     return field;
 }

@@ -970,7 +970,7 @@ Actor* Scene::createActor(const ActorDesc& desc)
         const BodyDesc& b = *desc.body;
         const bool hasInertia = SqrMagnitude(b.massSpaceInertia) > 0.0f;
         if (b.mass <= 0.0f)
-            actor->updateMassFromShapes(desc.density, 0.0f);
+            (void)actor->updateMassFromShapes(desc.density, 0.0f);
         else if (!hasInertia && !actor->updateMassFromShapes(0.0f, b.mass))
             actor->m_Inertia = Vector3f(1, 1, 1);
         // Kinematic bodies leave the world's static-or-dynamic lists consistent when re-added.

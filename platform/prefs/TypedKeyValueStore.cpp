@@ -1,5 +1,6 @@
 #include "platform/prefs/TypedKeyValueStore.h"
 
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Log.h"
 
 #include <cerrno>
@@ -180,7 +181,7 @@ bool TypedKeyValueStore::Parse(std::string_view bytes, std::map<std::string, Val
 
 bool TypedKeyValueStore::Open(const std::string& path)
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
+    Mutex::AutoLock guard(m_Lock);
     m_Path = path;
     m_Values.clear();
 
@@ -209,14 +210,14 @@ bool TypedKeyValueStore::Open(const std::string& path)
 
 void TypedKeyValueStore::Close()
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
+    Mutex::AutoLock guard(m_Lock);
     m_Path.clear();
     m_Values.clear();
 }
 
 void TypedKeyValueStore::Put(const std::string& key, Value value)
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
+    Mutex::AutoLock guard(m_Lock);
     m_Values[key] = std::move(value);
 }
 
@@ -246,7 +247,7 @@ void TypedKeyValueStore::SetString(const std::string& key, const std::string& va
 
 std::optional<TypedKeyValueStore::Value> TypedKeyValueStore::Get(const std::string& key) const
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
+    Mutex::AutoLock guard(m_Lock);
     auto found = m_Values.find(key);
     if (found == m_Values.end())
         return std::nullopt;
@@ -255,13 +256,13 @@ std::optional<TypedKeyValueStore::Value> TypedKeyValueStore::Get(const std::stri
 
 bool TypedKeyValueStore::Remove(const std::string& key)
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
+    Mutex::AutoLock guard(m_Lock);
     return m_Values.erase(key) != 0;
 }
 
 std::vector<std::string> TypedKeyValueStore::Keys() const
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
+    Mutex::AutoLock guard(m_Lock);
     std::vector<std::string> keys;
     keys.reserve(m_Values.size());
     for (const auto& entry : m_Values)
@@ -271,13 +272,13 @@ std::vector<std::string> TypedKeyValueStore::Keys() const
 
 void TypedKeyValueStore::Clear()
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
+    Mutex::AutoLock guard(m_Lock);
     m_Values.clear();
 }
 
 bool TypedKeyValueStore::Sync()
 {
-    std::lock_guard<std::mutex> guard(m_Lock);
+    Mutex::AutoLock guard(m_Lock);
     if (m_Path.empty())
         return true;
 

@@ -1,4 +1,6 @@
 #pragma once
+
+#include "base/Threads/Mutex.h"
 // A typed key-value store kept in one file: the stand-in for the device's user defaults.
 //
 // Values are 32-bit integers, 32-bit floats or texts, and keep their type: a reader asks
@@ -15,7 +17,6 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,7 +53,7 @@ public:
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
     std::optional<Value> Get(const std::string& key) const;
-    bool Remove(const std::string& key);
+    [[nodiscard]] bool Remove(const std::string& key);
     std::vector<std::string> Keys() const;
     void Clear();
 
@@ -67,7 +68,7 @@ public:
 private:
     void Put(const std::string& key, Value value);
 
-    mutable std::mutex m_Lock;
-    std::string m_Path;
-    std::map<std::string, Value> m_Values;
+    mutable Mutex m_Lock;
+    std::string m_Path GUARDED_BY(m_Lock);
+    std::map<std::string, Value> m_Values GUARDED_BY(m_Lock);
 };

@@ -137,8 +137,8 @@ public:
                 return i;
         return -1;
     }
-    bool Contains(const T& value) const { return IndexOf(value) >= 0; }
-    bool Remove(const T& value)
+    [[nodiscard]] bool Contains(const T& value) const { return IndexOf(value) >= 0; }
+    [[nodiscard]] bool Remove(const T& value)
     {
         const int32_t index = IndexOf(value);
         if (index < 0)

@@ -38,14 +38,14 @@ class CoroutineIterator : public Object
 {
     ZRT_CLASS(CoroutineIterator, Object)
 public:
-    bool MoveNext();
+    [[nodiscard]] bool MoveNext();
     Object* get_Current() { return m_Current; }
     // Raises NotSupportedException, as compiler-made enumerators do.
     void Reset();
     void Dispose();
     void Finalize() override;
 
-    bool IsFinished() const { return m_Frame == nullptr; }
+    [[nodiscard]] bool IsFinished() const { return m_Frame == nullptr; }
 
     void* m_Frame; // the coroutine frame; null once finished or disposed
     Object* m_Current;

@@ -1,5 +1,6 @@
 #include "platform/script-runtime/GC.h"
 
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/SanitizerBuild.h"
@@ -16,7 +17,6 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <unordered_set>
 
@@ -78,8 +78,8 @@ struct AllocationCache
 // every run.
 struct CollectorRecord
 {
-    // Held while the collector starts; `initialized` is set once it has.
-    std::mutex startMutex;
+    // Guards no field: held while the collector starts; `initialized` (atomic) is set once it has.
+    Mutex startMutex;
     std::atomic<bool> initialized{false};
     // Every thread's cache. Linked, unlinked and walked only under the collector's allocation
     // lock.
@@ -197,7 +197,7 @@ void* AllocateGeneral(size_t size, bool scanned)
 void Initialize()
 {
     {
-        std::lock_guard<std::mutex> lock(g_Collector.startMutex);
+        Mutex::AutoLock lock(g_Collector.startMutex);
         if (g_Collector.initialized.load(std::memory_order_acquire))
             return;
         // As many markers as cores the process may run on, the initiating thread included: by
@@ -329,15 +329,15 @@ enum SlotState : uint8_t
 
 struct HandleTable
 {
-    std::mutex mutex;
-    Object** targets = nullptr; // uncollectable, scanned: the collector sees the targets
-    size_t capacity = 0;
+    Mutex mutex;
+    Object** targets GUARDED_BY(mutex) = nullptr; // uncollectable, scanned: the collector sees the targets
+    size_t capacity GUARDED_BY(mutex) = 0;
     // Hidden weak targets in chunks that never move (their addresses are registered).
-    std::vector<std::unique_ptr<GC_hidden_pointer[]>> weakChunks;
-    std::vector<uint8_t> generations;
-    std::vector<uint8_t> states;
-    std::vector<uint32_t> freeSlots;
-    size_t count = 0;
+    std::vector<std::unique_ptr<GC_hidden_pointer[]>> weakChunks GUARDED_BY(mutex);
+    std::vector<uint8_t> generations GUARDED_BY(mutex);
+    std::vector<uint8_t> states GUARDED_BY(mutex);
+    std::vector<uint32_t> freeSlots GUARDED_BY(mutex);
+    size_t count GUARDED_BY(mutex) = 0;
 };
 
 HandleTable& Handles()
@@ -346,12 +346,12 @@ HandleTable& Handles()
     return *s_Table;
 }
 
-GC_hidden_pointer& WeakCell(HandleTable& table, uint32_t slot)
+GC_hidden_pointer& WeakCell(HandleTable& table, uint32_t slot) REQUIRES(table.mutex)
 {
     return table.weakChunks[slot / kWeakChunkSize][slot % kWeakChunkSize];
 }
 
-bool DecodeHandle(HandleTable& table, GCHandle handle, uint32_t& slot)
+bool DecodeHandle(HandleTable& table, GCHandle handle, uint32_t& slot) REQUIRES(table.mutex)
 {
     const uint32_t index = handle & kHandleIndexMask;
     if (index == 0 || index > table.states.size())
@@ -363,7 +363,7 @@ bool DecodeHandle(HandleTable& table, GCHandle handle, uint32_t& slot)
 }
 
 // A free slot, the tables grown when needed; false when the table is full.
-bool TakeSlot(HandleTable& table, uint32_t& slot)
+bool TakeSlot(HandleTable& table, uint32_t& slot) REQUIRES(table.mutex)
 {
     if (!table.freeSlots.empty())
     {
@@ -400,7 +400,7 @@ GCHandle NewHandle(Object* object, bool weak)
 {
     detail::EnsureInitialized();
     HandleTable& table = Handles();
-    std::lock_guard<std::mutex> lock(table.mutex);
+    Mutex::AutoLock lock(table.mutex);
     uint32_t slot;
     if (!TakeSlot(table, slot))
         return 0;
@@ -446,7 +446,7 @@ GCHandle GCHandleNewWeak(Object* object)
 Object* GCHandleGetTarget(GCHandle handle)
 {
     HandleTable& table = Handles();
-    std::lock_guard<std::mutex> lock(table.mutex);
+    Mutex::AutoLock lock(table.mutex);
     uint32_t slot;
     if (!DecodeHandle(table, handle, slot))
         return nullptr;
@@ -458,7 +458,7 @@ Object* GCHandleGetTarget(GCHandle handle)
 bool GCHandleIsWeak(GCHandle handle)
 {
     HandleTable& table = Handles();
-    std::lock_guard<std::mutex> lock(table.mutex);
+    Mutex::AutoLock lock(table.mutex);
     uint32_t slot;
     return DecodeHandle(table, handle, slot) && table.states[slot] == kSlotWeak;
 }
@@ -468,7 +468,7 @@ void GCHandleFree(GCHandle handle)
     if (handle == 0)
         return;
     HandleTable& table = Handles();
-    std::lock_guard<std::mutex> lock(table.mutex);
+    Mutex::AutoLock lock(table.mutex);
     uint32_t slot;
     if (!DecodeHandle(table, handle, slot))
         return;
@@ -488,7 +488,7 @@ void GCHandleFree(GCHandle handle)
 size_t GCHandleCount()
 {
     HandleTable& table = Handles();
-    std::lock_guard<std::mutex> lock(table.mutex);
+    Mutex::AutoLock lock(table.mutex);
     return table.count;
 }
 

@@ -24,7 +24,7 @@ namespace zrt
 class Class;
 
 void Initialize();
-bool IsInitialized();
+[[nodiscard]] bool IsInitialized();
 
 // One full collection.
 void Collect();
@@ -45,7 +45,7 @@ using GCHandle = uint32_t;
 GCHandle GCHandleNew(Object* object);
 GCHandle GCHandleNewWeak(Object* object);
 Object* GCHandleGetTarget(GCHandle handle);
-bool GCHandleIsWeak(GCHandle handle);
+[[nodiscard]] bool GCHandleIsWeak(GCHandle handle);
 void GCHandleFree(GCHandle handle);
 // Live handles of both kinds.
 size_t GCHandleCount();
@@ -81,7 +81,7 @@ public:
         GCHandleFree(m_Handle);
         m_Handle = Make(object);
     }
-    bool IsEmpty() const { return m_Handle == 0; }
+    [[nodiscard]] bool IsEmpty() const { return m_Handle == 0; }
     // The raw name, still owned by this handle.
     GCHandle GetName() const { return m_Handle; }
 
@@ -124,7 +124,7 @@ ThreadRecord* ThreadAttach();
 // Unregisters the thread of the record; must be called on that thread.
 void ThreadDetach(ThreadRecord* thread);
 // True when the calling thread is known to the collector.
-bool IsThreadAttached();
+[[nodiscard]] bool IsThreadAttached();
 
 class ScopedThreadAttach
 {
@@ -144,7 +144,7 @@ private:
 // main thread (recorded by CurrentThread::RecordMainThread); elsewhere it logs an
 // error and runs nothing. Answers the number run.
 int32_t RunFinalizers();
-bool HasPendingFinalizers();
+[[nodiscard]] bool HasPendingFinalizers();
 // At the end of the process: runs the finalizer of every object that still has one, reachable
 // or not, so what script objects hold natively (an animation curve's record) is given back
 // before the process exits. Objects still referenced stay in memory but are finalized: nothing

@@ -1,10 +1,10 @@
 #include "platform/script-runtime/InternalCalls.h"
 
+#include "base/Threads/Mutex.h"
 #include "platform/script-runtime/Exception.h"
 
 #include <cstring>
 #include <map>
-#include <mutex>
 
 namespace zrt
 {
@@ -12,9 +12,9 @@ namespace
 {
 struct CallTable
 {
-    std::mutex mutex;
-    std::map<std::string, InternalCallEntry> calls;
-    size_t lookups = 0;
+    Mutex mutex;
+    std::map<std::string, InternalCallEntry> calls GUARDED_BY(mutex);
+    size_t lookups GUARDED_BY(mutex) = 0;
 };
 
 CallTable& Table()
@@ -23,7 +23,7 @@ CallTable& Table()
     return *s_Table;
 }
 
-const InternalCallEntry* Find(CallTable& table, const std::string& name)
+const InternalCallEntry* Find(CallTable& table, const std::string& name) REQUIRES(table.mutex)
 {
     ++table.lookups;
     auto found = table.calls.find(name);
@@ -36,7 +36,7 @@ void AddInternalCall(const char* name, InternalCallEntry call)
     if (!name || !call.function || !call.signature)
         return;
     CallTable& table = Table();
-    std::lock_guard<std::mutex> lock(table.mutex);
+    Mutex::AutoLock lock(table.mutex);
     table.calls[name] = call;
 }
 
@@ -45,7 +45,7 @@ InternalCallEntry FindInternalCall(const char* name)
     if (!name)
         return {};
     CallTable& table = Table();
-    std::lock_guard<std::mutex> lock(table.mutex);
+    Mutex::AutoLock lock(table.mutex);
     if (const InternalCallEntry* entry = Find(table, name))
         return *entry;
     if (const char* parenthesis = std::strchr(name, '('))
@@ -57,14 +57,14 @@ InternalCallEntry FindInternalCall(const char* name)
 size_t InternalCallCount()
 {
     CallTable& table = Table();
-    std::lock_guard<std::mutex> lock(table.mutex);
+    Mutex::AutoLock lock(table.mutex);
     return table.calls.size();
 }
 
 size_t InternalCallLookupCount()
 {
     CallTable& table = Table();
-    std::lock_guard<std::mutex> lock(table.mutex);
+    Mutex::AutoLock lock(table.mutex);
     return table.lookups;
 }
 

@@ -24,7 +24,7 @@ namespace zrt
 Object* Invoke(Method* method, Object* self, void** args, Object** exception);
 // Invoke of a method whose result is read as a bool (a box's first byte; false for null), without
 // boxing it when the method is registered as answering bool. False when the slot got an exception.
-bool InvokeBool(Method* method, Object* self, void** args, Object** exception);
+[[nodiscard]] bool InvokeBool(Method* method, Object* self, void** args, Object** exception);
 
 // `args` are `count` objects. With `convert`, boxed values are converted to the
 // parameter types first (numeric primitives widen or narrow as by a cast; a null
@@ -51,7 +51,7 @@ Object* CallMethod(Method* method, Object* self, void** args);
 
 // Runs the class's parameterless script constructor (".ctor", the nearest one up
 // the parents; none is fine). Answers false with the exception in the slot.
-bool ObjectInit(Object* object, Object** exception);
+[[nodiscard]] bool ObjectInit(Object* object, Object** exception);
 // As ObjectInit; an exception is logged. A null object is skipped.
 void ObjectInitLogException(Object* object);
 

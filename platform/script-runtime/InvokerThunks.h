@@ -27,7 +27,7 @@ public:
 
     // IEnumerator's members, dispatched to the object's class. Exceptions raised
     // inside propagate as ManagedException.
-    bool MoveNext() const;
+    [[nodiscard]] bool MoveNext() const;
     Object* Current() const;
     void Dispose() const;
 
@@ -113,7 +113,7 @@ template <class Thunk, class R> struct ThunkCalls
         else
             return PackResult<R>(Thunk::Run(self, args));
     }
-    static bool CallBool(Object* self, void** args) { return Thunk::Run(self, args); }
+    [[nodiscard]] static bool CallBool(Object* self, void** args) { return Thunk::Run(self, args); }
     static BoolInvoker BoolCall()
     {
         if constexpr (std::is_same_v<std::remove_cvref_t<R>, bool>)

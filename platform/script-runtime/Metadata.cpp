@@ -1,5 +1,6 @@
 #include "platform/script-runtime/Metadata.h"
 
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 #include "platform/script-runtime/CoreLibrary.h"
@@ -9,7 +10,6 @@
 
 #include <cstring>
 #include <map>
-#include <mutex>
 
 namespace zrt
 {
@@ -19,11 +19,11 @@ namespace
 // once per process), with the lock registration holds.
 struct Registry
 {
-    std::recursive_mutex mutex;
-    std::vector<Image*> images;
-    std::vector<Class*> allClasses;
+    Mutex mutex;
+    std::vector<Image*> images GUARDED_BY(mutex);
+    std::vector<Class*> allClasses GUARDED_BY(mutex);
     // (definition, argument class) -> the closed instance (List`1 and script generics)
-    std::map<std::pair<Class*, Class*>, Class*> genericInstances;
+    std::map<std::pair<Class*, Class*>, Class*> genericInstances GUARDED_BY(mutex);
 };
 
 Registry& GetRegistry()
@@ -32,7 +32,7 @@ Registry& GetRegistry()
     return *s_Registry;
 }
 
-std::recursive_mutex& RegistrationMutex()
+Mutex& RegistrationMutex()
 {
     return GetRegistry().mutex;
 }
@@ -322,7 +322,7 @@ Class* Image::ClassFromName(const char* nameSpace, const char* name) const
 Image* OpenImage(const char* assemblyName)
 {
     detail::EnsureInitialized();
-    detail::RegistrationLock lock;
+    Mutex::AutoLock lock(GetRegistry().mutex);
     for (Image* image : GetRegistry().images)
         if (image->m_Name == assemblyName)
             return image;
@@ -331,7 +331,7 @@ Image* OpenImage(const char* assemblyName)
 
 Image* GetOrCreateImage(const char* assemblyName)
 {
-    detail::RegistrationLock lock;
+    Mutex::AutoLock lock(GetRegistry().mutex);
     for (Image* image : GetRegistry().images)
         if (image->m_Name == assemblyName)
             return image;
@@ -348,7 +348,7 @@ Image* GetCorlibImage()
 
 std::vector<Image*> GetImages()
 {
-    detail::RegistrationLock lock;
+    Mutex::AutoLock lock(GetRegistry().mutex);
     return GetRegistry().images;
 }
 
@@ -369,7 +369,7 @@ Class* FindClass(const char* nameSpace, const char* name)
 
 std::vector<Class*> GetAllClasses()
 {
-    detail::RegistrationLock lock;
+    Mutex::AutoLock lock(GetRegistry().mutex);
     return GetRegistry().allClasses;
 }
 
@@ -402,19 +402,21 @@ MethodRef& MethodRef::Private()
 
 namespace detail
 {
-void LockRegistration()
+// The two halves of a registration scope (detail::RegistrationLock), which holds the lock past
+// either function: the analysis does not follow it there.
+void LockRegistration() NO_THREAD_SAFETY_ANALYSIS
 {
     RegistrationMutex().lock();
 }
 
-void UnlockRegistration()
+void UnlockRegistration() NO_THREAD_SAFETY_ANALYSIS
 {
     RegistrationMutex().unlock();
 }
 
 Class* CreateClass(const ClassSetup& setup)
 {
-    RegistrationLock lock;
+    Mutex::AutoLock lock(GetRegistry().mutex);
     Class* klass = new Class();
     klass->m_Name = UnqualifiedName(setup.name);
     klass->m_Namespace = setup.nameSpace ? setup.nameSpace : "";
@@ -557,8 +559,8 @@ Class* CreateGenericDefinition(const char* assembly, const char* nameSpace, cons
 Class* ObtainGenericInstance(Class* definition, Class* argument, int32_t instanceSize,
                              Class::Constructor constructor, bool hasFinalizer, void (*describe)(Class*))
 {
-    RegistrationLock lock;
     Registry& registry = GetRegistry();
+    Mutex::AutoLock lock(registry.mutex);
     const std::pair<Class*, Class*> key{definition, argument};
     auto found = registry.genericInstances.find(key);
     if (found != registry.genericInstances.end())

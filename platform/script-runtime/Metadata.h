@@ -114,9 +114,9 @@ public:
     // Byte offset in an instance, the 16-byte header included; 0 for static fields.
     int32_t GetOffset() const { return m_Offset; }
     uint16_t GetFlags() const { return m_Type.attrs; }
-    bool IsStatic() const { return (m_Type.attrs & kFieldStatic) != 0; }
-    static bool IsPublic(uint16_t flags) { return (flags & 0x0F) == kFieldPublic; }
-    bool HasAttribute(const Class* attribute) const;
+    [[nodiscard]] bool IsStatic() const { return (m_Type.attrs & kFieldStatic) != 0; }
+    [[nodiscard]] static bool IsPublic(uint16_t flags) { return (flags & 0x0F) == kFieldPublic; }
+    [[nodiscard]] bool HasAttribute(const Class* attribute) const;
     // Storage of the field: the object's bytes at the offset, or the static variable.
     void* GetAddress(Object* instance) const;
     // A static field's variable; for one kept in an area's running state, where it is now (null
@@ -157,9 +157,9 @@ public:
     const char* GetName() const { return m_Name.c_str(); }
     Class* GetClass() const { return m_Class; }
     uint16_t GetFlags() const { return m_Flags; }
-    bool IsInstance() const { return (m_Flags & kMethodStatic) == 0; }
-    bool IsStatic() const { return (m_Flags & kMethodStatic) != 0; }
-    bool IsAbstract() const { return (m_Flags & kMethodAbstract) != 0; }
+    [[nodiscard]] bool IsInstance() const { return (m_Flags & kMethodStatic) == 0; }
+    [[nodiscard]] bool IsStatic() const { return (m_Flags & kMethodStatic) != 0; }
+    [[nodiscard]] bool IsAbstract() const { return (m_Flags & kMethodAbstract) != 0; }
     int32_t GetParamCount() const { return int32_t(m_Params.size()); }
     // Null when the index is not below the count.
     Type* GetParamType(int32_t index) const
@@ -167,7 +167,7 @@ public:
         return index >= 0 && index < GetParamCount() ? m_Params[size_t(index)] : nullptr;
     }
     Type* GetReturnType() const { return m_ReturnType; }
-    bool HasAttribute(const Class* attribute) const;
+    [[nodiscard]] bool HasAttribute(const Class* attribute) const;
     // "Namespace.Class:Name ()" as it appears in stack traces.
     std::string GetFullName() const;
 
@@ -201,12 +201,12 @@ public:
     const std::vector<Field*>& GetFields() const { return m_Fields; }
     const std::vector<Method*>& GetMethods() const { return m_Methods; }
 
-    bool IsValueType() const { return m_IsValueType; }
-    bool IsEnum() const { return m_EnumBaseType != nullptr; }
-    bool IsInterface() const { return (m_Flags & kTypeInterface) != 0 || m_IsGenericParameter; }
-    bool IsAbstract() const { return (m_Flags & kTypeAbstract) != 0; }
-    bool IsGenericInstance() const { return m_GenericDefinition != nullptr; }
-    bool IsArray() const { return m_ElementClass != nullptr; }
+    [[nodiscard]] bool IsValueType() const { return m_IsValueType; }
+    [[nodiscard]] bool IsEnum() const { return m_EnumBaseType != nullptr; }
+    [[nodiscard]] bool IsInterface() const { return (m_Flags & kTypeInterface) != 0 || m_IsGenericParameter; }
+    [[nodiscard]] bool IsAbstract() const { return (m_Flags & kTypeAbstract) != 0; }
+    [[nodiscard]] bool IsGenericInstance() const { return m_GenericDefinition != nullptr; }
+    [[nodiscard]] bool IsArray() const { return m_ElementClass != nullptr; }
 
     Type* GetType() { return &m_Type; }
     Type* GetByRefType() { return &m_ByRefType; }
@@ -219,9 +219,9 @@ public:
     const std::vector<Class*>& GetGenericArguments() const { return m_GenericArguments; }
 
     // True when this class is `base`, derives from it, or implements it.
-    bool IsSubclassOf(const Class* base) const;
+    [[nodiscard]] bool IsSubclassOf(const Class* base) const;
     // True when one of the class's attributes is exactly `attribute`.
-    bool HasAttribute(const Class* attribute) const;
+    [[nodiscard]] bool HasAttribute(const Class* attribute) const;
     // The classes the class's own `attribute` attributes name as their type arguments, in the
     // order given; empty when none does.
     std::vector<Class*> GetAttributeTypeArguments(const Class* attribute) const;

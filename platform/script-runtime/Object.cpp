@@ -99,7 +99,7 @@ std::string String::ToUTF8() const
         return std::string();
     std::string text(size_t(m_Length) * 4, '\0');
     int32_t length = 0;
-    ConvertUTF16ToUTF8(Chars(), m_Length, text.data(), length);
+    (void)ConvertUTF16ToUTF8(Chars(), m_Length, text.data(), length);
     text.resize(size_t(length));
     return text;
 }

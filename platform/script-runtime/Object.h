@@ -29,7 +29,7 @@ class Object
 public:
     Class* GetClass() const { return m_Class; }
     // True when this object's class is `klass` or derives from it (interfaces count).
-    bool IsInstanceOf(const Class* klass) const;
+    [[nodiscard]] bool IsInstanceOf(const Class* klass) const;
 
     // Runs once, on the main thread, after the object became unreachable (only for
     // classes that override it; see RunFinalizers in GC.h).
@@ -69,8 +69,8 @@ public:
     std::string ToUTF8() const;
     // A null string gives the empty text.
     static std::string ToUTF8(const String* string) { return string ? string->ToUTF8() : std::string(); }
-    bool Equals(const char* utf8) const;
-    static bool Equals(const String* a, const String* b);
+    [[nodiscard]] bool Equals(const char* utf8) const;
+    [[nodiscard]] static bool Equals(const String* a, const String* b);
 
 private:
     String() = default;

@@ -262,6 +262,15 @@ template <class T> Class* ParentOf()
         return ClassOf<Super>();
 }
 
+// A class's parent is made before the class: describing the parent may reach the class itself (a
+// method of the parent takes it), which is then made and described there, once; StaticClass
+// answers that one instead of making a second class of the same name.
+template <class T, ClassKind Kind> void PrepareParent()
+{
+    if constexpr (Kind == ClassKind::Class)
+        (void)ParentOf<T>();
+}
+
 template <class T, ClassKind Kind>
 Class* ObtainClass(std::atomic<Class*>& slot, const char* assembly, const char* nameSpace, const char* name)
 {
@@ -390,6 +399,9 @@ public:
     ::zrt::Class* Type::StaticClass()                                                                        \
     {                                                                                                        \
         ZRT_DETAIL_RETURN_IF_REGISTERED()                                                                    \
+        ::zrt::detail::PrepareParent<Type, kind>();                                                          \
+        if (::zrt::Class* made = s_Class.load(std::memory_order_acquire))                                    \
+            return made;                                                                                     \
         ::zrt::Class* klass = ::zrt::detail::ObtainClass<Type, kind>(s_Class, assembly, nameSpace, name);    \
         ::zrt::detail::DescribeClass<Type>(klass, &Type::ZrtDescribe);                                       \
         return klass;                                                                                        \

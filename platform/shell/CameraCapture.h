@@ -45,14 +45,14 @@ void ZemraCameraCaptureExtents(const CameraCaptureController* controller, int32_
 void ZemraCameraCaptureReadToMemory(const CameraCaptureController* controller, void* destination,
                                     int32_t width, int32_t height);
 int32_t ZemraCameraCaptureVideoRotationDeg(const CameraCaptureController* controller);
-bool ZemraCameraCaptureVerticallyMirrored(const CameraCaptureController* controller);
+[[nodiscard]] bool ZemraCameraCaptureVerticallyMirrored(const CameraCaptureController* controller);
 // Whether camera frames can reach the device as textures without a CPU copy: not here.
-bool ZemraTextureCacheSupported();
+[[nodiscard]] bool ZemraTextureCacheSupported();
 
 // Gives every started, unpaused capture its source's next frame, if any, and tells the frame
 // handler. The shell calls it once per frame, before the player loop.
 void PumpCameraCaptures();
-bool IsCameraCaptureRunning(const CameraCaptureController* controller);
+[[nodiscard]] bool IsCameraCaptureRunning(const CameraCaptureController* controller);
 // Frames delivered since the capture was made.
 uint32_t GetCameraCaptureFrameCount(const CameraCaptureController* controller);
 

@@ -10,6 +10,6 @@
 void RequestShellAuthorization(int32_t modes);
 // The answer came from elsewhere (the engine's own dialog): the prompt goes.
 void CancelShellAuthorization();
-bool IsShellAuthorizationPending();
+[[nodiscard]] bool IsShellAuthorizationPending();
 // Counts one frame of a pending request; true once it is answered, with the answer.
 [[nodiscard]] bool PumpShellAuthorization(bool& allowed);

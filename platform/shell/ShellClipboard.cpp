@@ -1,5 +1,6 @@
 #include "platform/shell/ShellClipboard.h"
 
+#include "base/Threads/Mutex.h"
 #include "platform/shell/ShellState.h"
 
 std::string ShellClipboardGetText()
@@ -7,7 +8,7 @@ std::string ShellClipboardGetText()
     ShellState* shell = GetShellState();
     if (shell == nullptr)
         return std::string();
-    std::lock_guard<std::mutex> lock(shell->clipboardLock);
+    Mutex::AutoLock lock(shell->clipboardLock);
     return shell->clipboard;
 }
 
@@ -16,6 +17,6 @@ void ShellClipboardSetText(const std::string& text)
     ShellState* shell = GetShellState();
     if (shell == nullptr)
         return;
-    std::lock_guard<std::mutex> lock(shell->clipboardLock);
+    Mutex::AutoLock lock(shell->clipboardLock);
     shell->clipboard = text;
 }

@@ -23,11 +23,11 @@ std::string GetShellSystemVersion();
 std::string GetShellDeviceModel();
 std::string GetShellArchitectureName();
 float GetShellScreenDPI();
-bool IsShellTouchSupported();
-bool IsShellMousePresent();
-bool IsShellKeyboardSupported();
+[[nodiscard]] bool IsShellTouchSupported();
+[[nodiscard]] bool IsShellMousePresent();
+[[nodiscard]] bool IsShellKeyboardSupported();
 
 // The idle timer puts the device to sleep when nothing touches it; the shell starts with
 // it enabled. Main thread only.
-bool IsShellIdleTimerDisabled();
+[[nodiscard]] bool IsShellIdleTimerDisabled();
 void SetShellIdleTimerDisabled(bool disabled);

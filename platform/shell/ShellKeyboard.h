@@ -21,22 +21,22 @@ struct ShellKeyboardSettings
 void ShellKeyboardShow(const char* text, const ShellKeyboardSettings& settings);
 // Hides the keyboard if one exists.
 void ShellKeyboardHide();
-bool ShellKeyboardExists();
+[[nodiscard]] bool ShellKeyboardExists();
 
 std::string ShellKeyboardGetText();
 void ShellKeyboardSetText(const std::string& text);
 void ShellKeyboardSetInputHidden(bool hidden);
-bool ShellKeyboardIsInputHidden();
-bool ShellKeyboardIsActive();
-bool ShellKeyboardIsDone();
-bool ShellKeyboardWasCanceled();
+[[nodiscard]] bool ShellKeyboardIsInputHidden();
+[[nodiscard]] bool ShellKeyboardIsActive();
+[[nodiscard]] bool ShellKeyboardIsDone();
+[[nodiscard]] bool ShellKeyboardWasCanceled();
 // The settings of the last show.
 ShellKeyboardSettings ShellKeyboardGetSettings();
 
 // What the keyboard does with the keys the user strikes while it is active: typed text (UTF-8)
 // joins the end of its text, the delete key takes the last character (its whole UTF-8
 // sequence) off the end. False, nothing changed, while no keyboard is active.
-bool ShellKeyboardInsertText(const std::string& utf8);
-bool ShellKeyboardDeleteBackward();
+[[nodiscard]] bool ShellKeyboardInsertText(const std::string& utf8);
+[[nodiscard]] bool ShellKeyboardDeleteBackward();
 // The user finishes the input (done) or cancels it; the keyboard goes away.
 void ShellKeyboardFinish(bool canceled);

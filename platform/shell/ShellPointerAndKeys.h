@@ -30,7 +30,7 @@ struct ShellPointerAndKeys
 void ReportShellKeyEvent(int keyCode, bool down);
 void ReportShellPointerHover(const Vector2f& position);
 // A hover was reported that no frame has taken yet.
-bool ShellPointerHoverPending();
+[[nodiscard]] bool ShellPointerHoverPending();
 // Steps add up until the next take.
 void ReportShellScroll(const Vector2f& steps);
 // Hands over the reports and starts gathering the next frame's.

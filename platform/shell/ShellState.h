@@ -7,13 +7,14 @@
 // reports are dropped, and every question has the answer of a shell just started. Main thread
 // only, but for the clipboard (any thread, under its lock).
 
+#include "base/Threads/Mutex.h"
 #include "platform/shell/CameraCapture.h"
 #include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellPointerAndKeys.h"
+#include "platform/shell/ShellStartup.h"
 #include "platform/shell/ShellTouches.h"
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,8 @@ struct ShellState
     std::vector<ShellTouch> touches;
     ShellPointerAndKeys pending;
     ShellKeyboardState keyboard;
-    std::mutex clipboardLock;
-    std::string clipboard; // under clipboardLock
+    Mutex clipboardLock;
+    std::string clipboard GUARDED_BY(clipboardLock); // under clipboardLock
     bool idleTimerDisabled = false;
     ShellAuthorizationPrompt authorization;
     CameraCaptureFrameHandler captureFrameHandler = nullptr;
@@ -52,6 +53,3 @@ struct ShellState
 // Null while the shell is not started. Any thread may ask (the clipboard); threads that use the
 // clipboard are done before the shell stops.
 ShellState* GetShellState();
-// The step that makes the state. The device layer registers it below its own state; a test of the
-// shell alone registers it itself.
-void RegisterShellStartup();

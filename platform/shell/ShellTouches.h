@@ -68,4 +68,4 @@ void ReportShellTouchEvent(const ShellTouchEvent& event);
 // Touches reported during the current input frame.
 int GetActiveTouchCount();
 // Copies the index-th touch reported during this frame; false when there is none.
-bool GetTouchByIndex(int index, ScriptTouchRecord& out);
+[[nodiscard]] bool GetTouchByIndex(int index, ScriptTouchRecord& out);

@@ -102,12 +102,12 @@ public:
     // SDL_VIDEODRIVER (such as "dummy", which shows nothing).
     [[nodiscard]] bool Open(const char* title, int width, int height);
     void Close();
-    bool IsOpen() const { return m_Window != nullptr; }
+    [[nodiscard]] bool IsOpen() const { return m_Window != nullptr; }
     // Shows one frame of width x height RGBA8 pixels whose first row is the bottom one (as
     // the GL framebuffer reads back), scaled to the window.
     void Present(const uint8_t* rgbaBottomUp, int width, int height);
     // Handles the pending window events; false when the window is not open.
-    bool PollInput(ShellWindowInput& input);
+    [[nodiscard]] bool PollInput(ShellWindowInput& input);
 
     const std::string& Error() const { return m_Error; }
 

@@ -30,4 +30,6 @@ struct VideoFile
 // Reads the bytes; the reason when they are not a whole video file.
 Expected<VideoFile> ReadVideoFile(const uint8_t* bytes, size_t count);
 Expected<VideoFile> LoadVideoFile(const std::string& path);
-std::vector<uint8_t> WriteVideoFile(const VideoFile& video);
+// The file's bytes; the reason when the video cannot be one (a field out of the ranges above, or
+// pixels that do not fill exactly frameCount frames), so no short file is ever written.
+Expected<std::vector<uint8_t>> WriteVideoFile(const VideoFile& video);

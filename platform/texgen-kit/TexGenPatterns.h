@@ -30,7 +30,7 @@ struct PatternInputs
 // The colour of `pattern` at (u, v) in 0..1, v = 0 at the bottom; `texel` is one pixel's
 // width in u (the normal map's step).
 Color DrawPattern(uint32_t pattern, const PatternInputs& inputs, float u, float v, float texel);
-bool IsKnownPattern(uint32_t pattern);
+[[nodiscard]] bool IsKnownPattern(uint32_t pattern);
 
 // One level: width x height pixels of four channels, bottom row first.
 struct Level
@@ -46,7 +46,7 @@ uint32_t EncodedLevelSize(uint8_t format, uint32_t width, uint32_t height);
 // Appends the level encoded in `format`; false for a format this kit cannot write.
 [[nodiscard]] bool EncodeLevel(uint8_t format, const Level& level, std::vector<uint8_t>& out);
 // Whether the kit can draw outputs in the format.
-bool CanEncode(uint8_t format);
+[[nodiscard]] bool CanEncode(uint8_t format);
 // Reads one image input pixel of `format` (an uncompressed kit format) at `index`.
 Color ReadImagePixel(uint8_t format, const uint8_t* pixels, size_t index);
 // Bytes per pixel of an uncompressed image-input format; 0 otherwise.

@@ -152,13 +152,13 @@ class Animation : public Behaviour
     ZRT_CLASS(Animation, Behaviour)
 public:
     // The default clip; false when it is not among the clips.
-    bool Play(int32_t mode = StopSameLayer);
+    [[nodiscard]] bool Play(int32_t mode = StopSameLayer);
     // Always true (a missing state is logged).
-    bool Play(const std::string& animation, int32_t mode = StopSameLayer);
+    [[nodiscard]] bool Play(const std::string& animation, int32_t mode = StopSameLayer);
     // Fades the named state in and the others on its layer (all layers with StopAll) out.
     void CrossFade(const std::string& animation, float fadeLength = 0.3f, int32_t mode = StopSameLayer);
-    bool IsPlaying(const std::string& name);
-    bool isPlaying();
+    [[nodiscard]] bool IsPlaying(const std::string& name);
+    [[nodiscard]] bool isPlaying();
     // Applies the states at their current times now.
     void Sample();
     // Adds the clip under the name (a copy when renamed), replacing a clip of that name; with

@@ -46,7 +46,7 @@ public:
     // The clip and every one-shot stop.
     void Stop();
     void Pause();
-    bool isPlaying();
+    [[nodiscard]] bool isPlaying();
     // The clip plays once beside the source's own, at volume x volumeScale.
     void PlayOneShot(AudioClip* clip, float volumeScale = 1.0f);
     void set_loop(bool value);
@@ -57,7 +57,7 @@ public:
     void set_dopplerLevel(float value);
     // [0, 360] degrees.
     void set_spread(float value);
-    bool mute();
+    [[nodiscard]] bool mute();
     void set_mute(bool value);
     void set_minDistance(float value);
     void set_maxDistance(float value);

@@ -48,8 +48,8 @@ public:
     void set_eventMask(int32_t value);
     // The render texture the camera draws into; null for the screen.
     RenderTexture* targetTexture();
-    bool orthographic();
-    bool isOrthoGraphic() { return orthographic(); }
+    [[nodiscard]] bool orthographic();
+    [[nodiscard]] bool isOrthoGraphic() { return orthographic(); }
     void set_orthographic(bool value);
     // Half the view height, world units.
     float orthographicSize();

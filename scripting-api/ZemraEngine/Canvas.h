@@ -25,10 +25,10 @@ struct ICanvasRaycastFilter
 {
     ZRT_INTERFACE(ICanvasRaycastFilter)
 
-    static bool Implements(const zrt::Object* component);
+    [[nodiscard]] static bool Implements(const zrt::Object* component);
     // The component's answer; its exceptions propagate.
-    static bool IsRaycastLocationValid(zrt::Object* component, const Vector2& screenPoint,
-                                       Camera* eventCamera);
+    [[nodiscard]] static bool IsRaycastLocationValid(zrt::Object* component, const Vector2& screenPoint,
+                                                     Camera* eventCamera);
 };
 
 // The canvas element's native renderer: its colour, material and texture, and its vertices (in
@@ -73,8 +73,8 @@ public:
     // 0 screen-space overlay, 1 screen-space camera, 2 world space (the root canvas's; camera
     // mode without a live camera counts as overlay).
     int32_t renderMode();
-    bool isRootCanvas();
-    bool pixelPerfect();
+    [[nodiscard]] bool isRootCanvas();
+    [[nodiscard]] bool pixelPerfect();
     float scaleFactor();
     void set_scaleFactor(float value);
     float referencePixelsPerUnit();
@@ -93,10 +93,10 @@ class CanvasGroup : public Behaviour
 {
     ZRT_CLASS(CanvasGroup, Behaviour)
 public:
-    bool interactable();
-    bool blocksRaycasts();
-    bool ignoreParentGroups();
-    bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera);
+    [[nodiscard]] bool interactable();
+    [[nodiscard]] bool blocksRaycasts();
+    [[nodiscard]] bool ignoreParentGroups();
+    [[nodiscard]] bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera);
 };
 
 void RegisterCanvasClasses();

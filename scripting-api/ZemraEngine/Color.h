@@ -34,7 +34,7 @@ struct Color
     float operator[](int index) const { return const_cast<Color&>(*this)[index]; }
 
     float grayscale() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
-    bool Equals(const Color& o) const
+    [[nodiscard]] bool Equals(const Color& o) const
     {
         return detail::SameFloat(r, o.r) && detail::SameFloat(g, o.g) && detail::SameFloat(b, o.b) &&
                detail::SameFloat(a, o.a);
@@ -79,7 +79,7 @@ struct Color32
     Color32(const Color& c) : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}
 
     operator Color() const { return Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f); }
-    bool Equals(const Color32& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    [[nodiscard]] bool Equals(const Color32& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 
     static Color32 Lerp(const Color32& from, const Color32& to, float t)
     {

@@ -178,7 +178,7 @@ public:
     // DisallowMultipleComponent, or null.
     static zrt::Object* GetParentTypeDisallowingMultipleInclusion(zrt::Object* type);
     // True when the class carries ExecuteInEditMode.
-    static bool CheckIsEditorScript(zrt::Object* type);
+    [[nodiscard]] static bool CheckIsEditorScript(zrt::Object* type);
 };
 
 // Calls by method name for the engine, when native code cannot pass the argument itself.

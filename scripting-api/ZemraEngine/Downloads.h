@@ -54,7 +54,7 @@ public:
     void Dispose();
     void Finalize() override;
 
-    bool isDone();
+    [[nodiscard]] bool isDone();
     // Null when the download succeeded (or is still running).
     zrt::String* error();
     // The response's headers, one "Name: value" line each.

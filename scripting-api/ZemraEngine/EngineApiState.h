@@ -6,6 +6,7 @@
 // after the class records and its clean-up ends it before the runtime stops, so the next run starts with none
 // of them. Main thread only, except where a member says otherwise.
 
+#include "base/Threads/Mutex.h"
 #include "platform/script-runtime/ScriptRuntime.h"
 #include "scripting-api/ZemraEngine/Canvas.h"
 #include "scripting-api/ZemraEngine/GUI.h"
@@ -17,7 +18,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -77,8 +77,8 @@ struct EngineApiState
     // The displays the engine handed over; a handle keeps them from the collector.
     zrt::Handle<zrt::Array<Display*>> displays;
     // Handlers may be added and removed from any thread.
-    std::mutex displaysUpdatedMutex;
-    std::vector<Display::DisplaysUpdatedDelegate> displaysUpdated;
+    Mutex displaysUpdatedMutex;
+    std::vector<Display::DisplaysUpdatedDelegate> displaysUpdated GUARDED_BY(displaysUpdatedMutex);
 
     // Read by the engine's log forwarding on any thread.
     std::atomic<Application::LogCallback> logCallback{nullptr};

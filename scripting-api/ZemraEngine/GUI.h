@@ -48,7 +48,7 @@ public:
     static void Internal_MakeMasterEventCurrent();
     // Moves the oldest queued input event of this frame into `outEvent`; false when none is
     // left (GUI code used or nothing was queued).
-    static bool PopEvent(Event* outEvent);
+    [[nodiscard]] static bool PopEvent(Event* outEvent);
 
     // The event type (EventType values) as the GUI sees it: clicks outside the current clip
     // and everything but Repaint, Layout and Used while the GUI is disabled read as Ignore.
@@ -133,7 +133,7 @@ public:
     void Copy();
     // The copy buffer's text in place of the selection (line breaks become spaces unless the
     // editor is multi-line); false, nothing changed, when the buffer is empty.
-    bool Paste();
+    [[nodiscard]] bool Paste();
     // Replaces the selection (or inserts at the cursor) and puts the cursor after the text.
     void ReplaceSelection(zrt::String* replacement);
 
@@ -170,7 +170,7 @@ public:
     // After a pass that raised `exception`: true when the exception only ended the pass (the
     // engine then swallows it); false lets the engine log it. No call of this API ends a pass
     // by an exception, so every exception is the script's own and is logged.
-    static bool EndGUIFromException(zrt::Object* exception);
+    [[nodiscard]] static bool EndGUIFromException(zrt::Object* exception);
 
     // The ID of the next control with this hint in the running GUI code (FocusType values:
     // 0 native, 1 keyboard, 2 passive); a fresh number outside GUI code.

@@ -71,10 +71,10 @@ public:
 
     // The local player.
     static void Authenticate(SuccessCallback callback);
-    static bool localUserAuthenticated();
+    [[nodiscard]] static bool localUserAuthenticated();
     static zrt::String* localUserName();
     static zrt::String* localUserID();
-    static bool localUserUnderage();
+    [[nodiscard]] static bool localUserUnderage();
     // The local player's photo while signed in; else a new blank 76 x 76 image each call.
     static Texture2D* localUserImage();
     // The local player's friends: `callback` learns whether the load succeeded; friends()
@@ -145,7 +145,7 @@ public:
     // The last page loaded: its scores (best first), the local player's (hasLocalScore), the
     // number of ranks in all and the leaderboard's title.
     zrt::Array<GcScoreData>* scores() { return m_Scores; }
-    bool hasLocalScore() const { return m_HasLocalScore; }
+    [[nodiscard]] bool hasLocalScore() const { return m_HasLocalScore; }
     const GcScoreData& localUserScore() const { return m_LocalScore; }
     uint32_t maxRange() const { return m_MaxRange; }
     zrt::String* title() { return m_Title; }

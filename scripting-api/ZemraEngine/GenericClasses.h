@@ -6,12 +6,12 @@
 // ask for them once per process, before or between runs) the runtime answers. Any thread (the
 // table has its own lock).
 
+#include "base/Threads/Mutex.h"
 #include "platform/script-runtime/ScriptRuntime.h"
 
 #include <array>
 #include <atomic>
 #include <cstddef>
-#include <mutex>
 
 namespace ZemraEngine
 {
@@ -22,7 +22,7 @@ public:
     // Null when this run has not asked for it yet.
     zrt::Class* Find(zrt::Class* definition, zrt::Class* argument)
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        Mutex::AutoLock lock(m_Mutex);
         for (size_t i = 0; i < m_Count; ++i)
             if (m_Entries[i].definition == definition && m_Entries[i].argument == argument)
                 return m_Entries[i].klass;
@@ -31,7 +31,7 @@ public:
     // Past the capacity a class is not kept: its later asks go to the runtime again.
     void Keep(zrt::Class* definition, zrt::Class* argument, zrt::Class* klass)
     {
-        std::lock_guard<std::mutex> lock(m_Mutex);
+        Mutex::AutoLock lock(m_Mutex);
         if (m_Count < m_Entries.size())
             m_Entries[m_Count++] = {definition, argument, klass};
     }
@@ -43,9 +43,9 @@ private:
         zrt::Class* argument = nullptr;
         zrt::Class* klass = nullptr;
     };
-    std::mutex m_Mutex;
-    std::array<Entry, 32> m_Entries{};
-    size_t m_Count = 0;
+    Mutex m_Mutex;
+    std::array<Entry, 32> m_Entries GUARDED_BY(m_Mutex){};
+    size_t m_Count GUARDED_BY(m_Mutex) = 0;
 };
 
 // The StaticClass of generic script class T, an instance of `definition` for `argument`; `table`

@@ -51,11 +51,11 @@ struct Rect
     Vector2 max() const { return Vector2(xMax(), yMax()); }
 
     // Minimum edges inside, maximum edges outside.
-    bool Contains(const Vector2& point) const
+    [[nodiscard]] bool Contains(const Vector2& point) const
     {
         return point.x >= xMin() && point.x < xMax() && point.y >= yMin() && point.y < yMax();
     }
-    bool Overlaps(const Rect& other) const
+    [[nodiscard]] bool Overlaps(const Rect& other) const
     {
         return other.xMax() > xMin() && other.xMin() < xMax() && other.yMax() > yMin() &&
                other.yMin() < yMax();
@@ -111,13 +111,13 @@ struct Bounds
     void Expand(float amount) { m_Extents = m_Extents + Vector3(amount, amount, amount) * 0.5f; }
 
     // The box holds the point (its faces included).
-    bool Contains(const Vector3& point) const;
+    [[nodiscard]] bool Contains(const Vector3& point) const;
     // From the point to the nearest point of the box, squared; 0 inside.
     float SqrDistance(const Vector3& point) const;
     // The ray meets the box ahead of its origin or starts inside it; `distance` is where along
     // the ray it enters (negative from inside), left alone on a miss.
-    bool IntersectRay(const Ray& ray) const;
-    bool IntersectRay(const Ray& ray, float& distance) const;
+    [[nodiscard]] bool IntersectRay(const Ray& ray) const;
+    [[nodiscard]] bool IntersectRay(const Ray& ray, float& distance) const;
 
     // Centres and extents compared as vectors (approximately).
     friend bool operator==(const Bounds& a, const Bounds& b)
@@ -173,10 +173,10 @@ struct Plane
     {
         return Vector3::Dot(m_Normal, point) + m_Distance;
     }
-    bool GetSide(const Vector3& point) const { return GetDistanceToPoint(point) > 0.0f; }
+    [[nodiscard]] bool GetSide(const Vector3& point) const { return GetDistanceToPoint(point) > 0.0f; }
     // True when the ray meets the plane in front of its origin (enter > 0); a ray parallel to
     // the plane answers false with enter 0; a plane behind the origin answers false with a
     // negative enter.
-    bool Raycast(const Ray& ray, float& enter) const;
+    [[nodiscard]] bool Raycast(const Ray& ray, float& enter) const;
 };
 } // namespace ZemraEngine

@@ -138,18 +138,18 @@ class Input
 public:
     // Held (or pressed this frame), pressed this frame, released this frame. KeyCode::None is
     // never down; a code outside 0..569 raises ZemraException "Invalid KeyCode enum.".
-    static bool GetKey(KeyCode key);
-    static bool GetKeyDown(KeyCode key);
-    static bool GetKeyUp(KeyCode key);
+    [[nodiscard]] static bool GetKey(KeyCode key);
+    [[nodiscard]] static bool GetKeyDown(KeyCode key);
+    [[nodiscard]] static bool GetKeyUp(KeyCode key);
     // Buttons 0 (left), 1 (right), 2 (middle).
-    static bool GetMouseButton(int32_t button);
-    static bool GetMouseButtonDown(int32_t button);
-    static bool GetMouseButtonUp(int32_t button);
+    [[nodiscard]] static bool GetMouseButton(int32_t button);
+    [[nodiscard]] static bool GetMouseButtonDown(int32_t button);
+    [[nodiscard]] static bool GetMouseButtonUp(int32_t button);
     // Smoothed and raw values of the named axis (0 at rest or for an unknown name).
     static float GetAxis(zrt::String* axisName);
     static float GetAxisRaw(zrt::String* axisName);
     // The named virtual button (or axis) went down this frame.
-    static bool GetButtonDown(zrt::String* buttonName);
+    [[nodiscard]] static bool GetButtonDown(zrt::String* buttonName);
     // Screen pixels, origin at the bottom left; z is 0.
     static Vector3 mousePosition();
     static Vector2 mouseScrollDelta();
@@ -160,8 +160,8 @@ public:
     static Touch GetTouch(int32_t index);
     // The device's input hardware: the screen takes touches (true on the device), a mouse is
     // attached (false on the device).
-    static bool touchSupported();
-    static bool mousePresent();
+    [[nodiscard]] static bool touchSupported();
+    [[nodiscard]] static bool mousePresent();
     // The input method's pending text (empty when none), its mode and candidate window position.
     static zrt::String* compositionString();
     static void imeCompositionMode(IMECompositionMode mode);

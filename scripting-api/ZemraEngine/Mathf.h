@@ -75,7 +75,7 @@ public:
         return length - Abs(t - length);
     }
     // |b - a| < max(1e-6 x max(|a|, |b|), 2^-123).
-    static bool Approximately(float a, float b)
+    [[nodiscard]] static bool Approximately(float a, float b)
     {
         return Abs(b - a) < Max(1e-6f * Max(Abs(a), Abs(b)), kApproximatelyFloor);
     }

@@ -45,7 +45,7 @@ struct Matrix4x4
     Matrix4x4 inverse() const { return Inverse(*this); }
     Matrix4x4 transpose() const { return Transpose(*this); }
     // Every element within 1e-5 of the identity's.
-    bool isIdentity() const;
+    [[nodiscard]] bool isIdentity() const;
 
     static Matrix4x4 Inverse(const Matrix4x4& m);
     static Matrix4x4 Transpose(const Matrix4x4& m);

@@ -23,7 +23,7 @@ class NavMeshAgent : public Behaviour
     ZRT_CLASS(NavMeshAgent, Behaviour)
 public:
     // Plans a path to the nearest point of the mesh to target; false when no polygon is near it.
-    bool SetDestination(const Vector3& target);
+    [[nodiscard]] bool SetDestination(const Vector3& target);
     // The point on the mesh the agent steers to.
     Vector3 destination();
     void set_destination(const Vector3& value);
@@ -33,13 +33,13 @@ public:
     // Along the path; infinity while it crosses an off-mesh link.
     float remainingDistance();
     // A path search has not finished yet.
-    bool pathPending();
+    [[nodiscard]] bool pathPending();
     NavMeshPathStatus pathStatus();
     // Halts where it is, keeping its path; Resume walks on.
     void Stop();
     void Resume();
     // Moves the agent to the position and places it on the mesh there, standing.
-    bool Warp(const Vector3& position);
+    [[nodiscard]] bool Warp(const Vector3& position);
 };
 
 void RegisterNavigationClasses();

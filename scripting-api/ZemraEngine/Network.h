@@ -71,8 +71,8 @@ public:
     // Closes every connection, waiting up to the timeout (milliseconds) for the notices to go.
     static void Disconnect(int32_t timeout = 200);
     static NetworkPeerType peerType();
-    static bool isServer() { return peerType() == NetworkPeerType::Server; }
-    static bool isClient() { return peerType() == NetworkPeerType::Client; }
+    [[nodiscard]] static bool isServer() { return peerType() == NetworkPeerType::Server; }
+    [[nodiscard]] static bool isClient() { return peerType() == NetworkPeerType::Client; }
     // The connected players (a client's one connection is its server).
     static zrt::Array<NetworkPlayer>* connections();
 };

@@ -49,8 +49,8 @@ class Object : public zrt::EngineWrapper
     ZRT_CLASS(Object, zrt::Object)
 public:
     // Equal when both wrap the same live object; a destroyed object equals null.
-    static bool Equals(const Object* a, const Object* b);
-    static bool Alive(const Object* object) { return !Equals(object, nullptr); }
+    [[nodiscard]] static bool Equals(const Object* a, const Object* b);
+    [[nodiscard]] static bool Alive(const Object* object) { return !Equals(object, nullptr); }
 
     std::string name();
     void set_name(const std::string& value);
@@ -129,9 +129,9 @@ class Behaviour : public Component
     ZRT_CLASS(Behaviour, Component)
 public:
     // A disabled behaviour gets no update messages.
-    bool enabled();
+    [[nodiscard]] bool enabled();
     void set_enabled(bool value);
-    bool isActiveAndEnabled();
+    [[nodiscard]] bool isActiveAndEnabled();
 };
 
 // What StartCoroutine answers; the engine keeps its native coroutine in m_Ptr.
@@ -150,14 +150,14 @@ class AsyncOperation : public zrt::Object
 {
     ZRT_CLASS(AsyncOperation, zrt::Object)
 public:
-    bool isDone();
+    [[nodiscard]] bool isDone();
     // 0 to 1; a level reports at most 0.9 until it is put into the scene.
     float progress();
     // Among queued operations the highest priority runs first.
     int32_t priority();
     void set_priority(int32_t value);
     // False holds a loaded level back from replacing the scene (at 0.9) until set again.
-    bool allowSceneActivation();
+    [[nodiscard]] bool allowSceneActivation();
     void set_allowSceneActivation(bool value);
     // Gives the reference up.
     void Finalize() override;
@@ -257,8 +257,8 @@ public:
     Renderer* renderer();
     Light* light();
     void SetActive(bool value);
-    bool activeSelf();
-    bool activeInHierarchy();
+    [[nodiscard]] bool activeSelf();
+    [[nodiscard]] bool activeInHierarchy();
     int32_t layer();
     void set_layer(int32_t value);
     std::string tag();
@@ -364,7 +364,7 @@ public:
     Matrix4x4 worldToLocalMatrix();
 
     // Set by the engine when the transform changes; cleared by script code.
-    bool hasChanged();
+    [[nodiscard]] bool hasChanged();
     void set_hasChanged(bool value);
 };
 

@@ -42,7 +42,7 @@ class Collider : public Component
     ZRT_CLASS(Collider, Component)
 public:
     // A disabled collider takes no part in collisions and ray casts.
-    bool enabled();
+    [[nodiscard]] bool enabled();
     void set_enabled(bool value);
     // The body the collider moves with, or null for a static collider.
     Rigidbody* attachedRigidbody();
@@ -164,12 +164,12 @@ public:
 
     // The nearest collider the ray meets within the distance on the layers of the mask.
     // A direction of length 1e-5 or less meets nothing.
-    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo,
-                        float distance = kInfinity, int32_t layerMask = kDefaultRaycastLayers);
-    static bool Raycast(const Vector3& origin, const Vector3& direction, float distance = kInfinity,
-                        int32_t layerMask = kDefaultRaycastLayers);
-    static bool Raycast(const Ray& ray, RaycastHit& hitInfo, float distance = kInfinity,
-                        int32_t layerMask = kDefaultRaycastLayers);
+    [[nodiscard]] static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hitInfo,
+                                      float distance = kInfinity, int32_t layerMask = kDefaultRaycastLayers);
+    [[nodiscard]] static bool Raycast(const Vector3& origin, const Vector3& direction,
+                                      float distance = kInfinity, int32_t layerMask = kDefaultRaycastLayers);
+    [[nodiscard]] static bool Raycast(const Ray& ray, RaycastHit& hitInfo, float distance = kInfinity,
+                                      int32_t layerMask = kDefaultRaycastLayers);
     // Every collider the ray meets, in no particular order (never null).
     static zrt::Array<RaycastHit>* RaycastAll(const Vector3& origin, const Vector3& direction,
                                               float distance = kInfinity,

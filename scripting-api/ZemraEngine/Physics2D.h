@@ -94,7 +94,7 @@ class Collider2D : public Behaviour
 {
     ZRT_CLASS(Collider2D, Behaviour)
 public:
-    bool isTrigger();
+    [[nodiscard]] bool isTrigger();
     void set_isTrigger(bool value);
     // The body the collider hangs on; null on the ground (no Rigidbody2D above it).
     Rigidbody2D* attachedRigidbody();

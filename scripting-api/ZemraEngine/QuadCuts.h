@@ -19,6 +19,6 @@ public:
     // at fill 0..1, anticlockwise unless `invert` (an odd corner turns the other way): false when
     // nothing is left to draw (fill below 0.001); the quad untouched when it is drawn whole. A
     // corner outside 0..3 that must be cut raises IndexOutOfRangeException.
-    static bool RadialCut(Vector2* xy, Vector2* uv, float fill, bool invert, int32_t corner);
+    [[nodiscard]] static bool RadialCut(Vector2* xy, Vector2* uv, float fill, bool invert, int32_t corner);
 };
 } // namespace ZemraEngine::Sprites

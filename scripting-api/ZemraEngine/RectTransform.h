@@ -138,8 +138,8 @@ class RectTransformUtility
 public:
     // Whether the screen point lies in the rectangle as seen through the camera (screen pixels
     // without one: overlay canvases); a missing rect transform contains every point.
-    static bool RectangleContainsScreenPoint(RectTransform* rect, const Vector2& screenPoint,
-                                             Camera* camera = nullptr);
+    [[nodiscard]] static bool RectangleContainsScreenPoint(RectTransform* rect, const Vector2& screenPoint,
+                                                           Camera* camera = nullptr);
     // A point in the element's space, or the element's rectangle, snapped to the pixel grid of
     // the canvas; unchanged on a world-space canvas or without an element or canvas.
     static Vector2 PixelAdjustPoint(const Vector2& point, Transform* elementTransform, Canvas* canvas);
@@ -150,10 +150,12 @@ public:
     static Ray ScreenPointToRay(Camera* camera, const Vector2& screenPosition);
     // Where that ray meets the rectangle's plane, in world space or in the rectangle's own space
     // (x, y); false, and the output (0, 0, 0) or (0, 0), when it does not meet it in front.
-    static bool ScreenPointToWorldPointInRectangle(RectTransform* rect, const Vector2& screenPoint,
-                                                   Camera* camera, Vector3& worldPoint);
-    static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, const Vector2& screenPoint,
-                                                   Camera* camera, Vector2& localPoint);
+    [[nodiscard]] static bool ScreenPointToWorldPointInRectangle(RectTransform* rect,
+                                                                 const Vector2& screenPoint, Camera* camera,
+                                                                 Vector3& worldPoint);
+    [[nodiscard]] static bool ScreenPointToLocalPointInRectangle(RectTransform* rect,
+                                                                 const Vector2& screenPoint, Camera* camera,
+                                                                 Vector2& localPoint);
 
     // Mirrors the layout on the axis (0 x, 1 y): the pivot, and unless keepPositioning the
     // anchored position and the anchors too; `recursive` mirrors the child rect transforms

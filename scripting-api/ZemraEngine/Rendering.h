@@ -82,8 +82,11 @@ public:
     Texture* GetTexture(const std::string& name) { return GetTexture(Shader::PropertyToID(name)); }
     void SetTextureOffset(const std::string& name, const Vector2& offset);
     void SetTextureScale(const std::string& name, const Vector2& scale);
-    bool HasProperty(int32_t nameID);
-    bool HasProperty(const std::string& name) { return HasProperty(Shader::PropertyToID(name)); }
+    [[nodiscard]] bool HasProperty(int32_t nameID);
+    [[nodiscard]] bool HasProperty(const std::string& name)
+    {
+        return HasProperty(Shader::PropertyToID(name));
+    }
 
     // A null source logs "Trying to copy properties from null material." and changes nothing.
     void CopyPropertiesFromMaterial(Material* source);
@@ -131,7 +134,7 @@ class Renderer : public Component
 {
     ZRT_CLASS(Renderer, Component)
 public:
-    bool enabled();
+    [[nodiscard]] bool enabled();
     void set_enabled(bool value);
     // The renderer's own copy of its first material, made on first use.
     Material* material();

@@ -1,5 +1,6 @@
 #include "scripting-api/ZemraEngine/Services.h"
 
+#include "base/Threads/Mutex.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/EngineApiState.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
@@ -11,7 +12,6 @@
 #include <atomic>
 #include <cstddef>
 #include <iterator>
-#include <mutex>
 #include <vector>
 
 namespace ZemraEngine
@@ -140,7 +140,7 @@ void Display::add_onDisplaysUpdated(DisplaysUpdatedDelegate handler)
     if (handler == nullptr)
         return;
     EngineApiState& state = GetEngineApiState();
-    std::lock_guard<std::mutex> lock(state.displaysUpdatedMutex);
+    Mutex::AutoLock lock(state.displaysUpdatedMutex);
     state.displaysUpdated.push_back(handler);
 }
 
@@ -149,7 +149,7 @@ void Display::remove_onDisplaysUpdated(DisplaysUpdatedDelegate handler)
     EngineApiState* state = FindEngineApiState();
     if (state == nullptr)
         return;
-    std::lock_guard<std::mutex> lock(state->displaysUpdatedMutex);
+    Mutex::AutoLock lock(state->displaysUpdatedMutex);
     std::vector<DisplaysUpdatedDelegate>& handlers = state->displaysUpdated;
     // The last one added goes first, as a delegate removes its last matching entry.
     for (auto it = handlers.rbegin(); it != handlers.rend(); ++it)
@@ -166,7 +166,7 @@ void Display::FireDisplaysUpdated()
     {
         // A copy: a handler may add or remove handlers while they run.
         EngineApiState& state = GetEngineApiState();
-        std::lock_guard<std::mutex> lock(state.displaysUpdatedMutex);
+        Mutex::AutoLock lock(state.displaysUpdatedMutex);
         handlers = state.displaysUpdated;
     }
     for (DisplaysUpdatedDelegate handler : handlers)

@@ -135,9 +135,9 @@ class Application : public zrt::Object
     ZRT_CLASS(Application, zrt::Object)
 public:
     // True while the game runs.
-    static bool isPlaying();
+    [[nodiscard]] static bool isPlaying();
     // False on the device.
-    static bool isEditor();
+    [[nodiscard]] static bool isEditor();
     static RuntimePlatform platform();
     // A writable folder of the application that persists between runs.
     static zrt::String* persistentDataPath();
@@ -235,7 +235,7 @@ public:
     static float GetFloat(zrt::String* key, float defaultValue = 0.0f);
     // The stored text, else the default (the empty text when none is given).
     static zrt::String* GetString(zrt::String* key, zrt::String* defaultValue = nullptr);
-    static bool HasKey(zrt::String* key);
+    [[nodiscard]] static bool HasKey(zrt::String* key);
     static void DeleteKey(zrt::String* key);
     static void DeleteAll();
 };

@@ -58,7 +58,7 @@ class TerrainData : public Object
     ZRT_CLASS(TerrainData, Object)
 public:
     // True when the game object (null counts as itself) is among the terrains drawing this asset.
-    bool HasUser(GameObject* user);
+    [[nodiscard]] bool HasUser(GameObject* user);
 };
 
 class Terrain : public MonoBehaviour
@@ -96,13 +96,13 @@ public:
     // Read back only: the native side keeps its own.
     int32_t lightmapSize();
     void set_lightmapSize(int32_t value);
-    bool castShadows();
+    [[nodiscard]] bool castShadows();
     void set_castShadows(bool value);
     Material* materialTemplate();
     void set_materialTemplate(Material* value);
-    bool drawTreesAndFoliage();
+    [[nodiscard]] bool drawTreesAndFoliage();
     void set_drawTreesAndFoliage(bool value);
-    bool collectDetailPatches();
+    [[nodiscard]] bool collectDetailPatches();
     void set_collectDetailPatches(bool value);
     TerrainRenderFlags editorRenderFlags();
     void set_editorRenderFlags(TerrainRenderFlags value);

@@ -226,7 +226,7 @@ float TextGenerator::GetPreferredWidth(zrt::String* text, const TextGenerationSe
     unbounded.updateBounds = true;
     unbounded.horizontalOverflow = HorizontalWrapMode::Overflow;
     unbounded.verticalOverflow = VerticalWrapMode::Overflow;
-    Populate(text, unbounded);
+    (void)Populate(text, unbounded);
     return rectExtents().width();
 }
 
@@ -235,7 +235,7 @@ float TextGenerator::GetPreferredHeight(zrt::String* text, const TextGenerationS
     TextGenerationSettings unbounded = settings;
     unbounded.updateBounds = true;
     unbounded.verticalOverflow = VerticalWrapMode::Overflow;
-    Populate(text, unbounded);
+    (void)Populate(text, unbounded);
     return rectExtents().height();
 }
 

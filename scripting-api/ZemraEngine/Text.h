@@ -95,8 +95,8 @@ public:
     // Family names, in stored order.
     zrt::Array<zrt::String*>* fontNames();
     // A dynamic font has every character from code 32 on; a static one the glyphs it holds.
-    bool HasCharacter(char16_t c);
-    bool dynamic();
+    [[nodiscard]] bool HasCharacter(char16_t c);
+    [[nodiscard]] bool dynamic();
     // Its own size (0: the default).
     int32_t fontSize();
     // Puts those glyphs into the texture at the size and style (0 and Normal: the defaults);
@@ -104,8 +104,8 @@ public:
     void RequestCharactersInTexture(zrt::String* characters, int32_t size = 0,
                                     FontStyle style = FontStyle::Normal);
     // False, `info` untouched, when the glyph is not in the texture at that size and style.
-    bool GetCharacterInfo(char16_t ch, CharacterInfo& info, int32_t size = 0,
-                          FontStyle style = FontStyle::Normal);
+    [[nodiscard]] bool GetCharacterInfo(char16_t ch, CharacterInfo& info, int32_t size = 0,
+                                        FontStyle style = FontStyle::Normal);
 
     // Run after each rebuild of the texture; null for none. Kept on the script object, so it
     // lives as long as the font's wrapper does.
@@ -179,7 +179,7 @@ struct TextGenerationSettings
     Vector2 pivot;
     bool generateOutOfBounds = false;
 
-    bool Equals(const TextGenerationSettings& other) const;
+    [[nodiscard]] bool Equals(const TextGenerationSettings& other) const;
 };
 
 // Lays text out into UI vertices, character and line records. The engine keeps its native
@@ -198,7 +198,7 @@ public:
 
     // Lays the text out unless it and the settings equal the last successful call's (then the
     // last result stands); true when the text fitted.
-    bool Populate(zrt::String* text, const TextGenerationSettings& settings);
+    [[nodiscard]] bool Populate(zrt::String* text, const TextGenerationSettings& settings);
     // Forgets the last result, so the next Populate lays out again.
     void Invalidate() { m_HasGenerated = false; }
     // Widths and heights of the text laid out without wrapping (width) or cutting (height).
@@ -231,7 +231,7 @@ public:
     bool m_CachedLines = false;
 
 private:
-    bool PopulateAlways(zrt::String* text, const TextGenerationSettings& settings);
+    [[nodiscard]] bool PopulateAlways(zrt::String* text, const TextGenerationSettings& settings);
 };
 
 void RegisterTextClasses();

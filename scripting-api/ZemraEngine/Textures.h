@@ -69,9 +69,9 @@ public:
     static WebCamTexture* New();
     void Play();
     void Stop();
-    bool isPlaying();
+    [[nodiscard]] bool isPlaying();
     // Whether a new frame reached the texture this frame.
-    bool didUpdateThisFrame();
+    [[nodiscard]] bool didUpdateThisFrame();
 };
 
 class RenderTexture : public Texture

@@ -41,15 +41,15 @@ public:
     static void set_hideInput(bool value);
     // The device takes text from its on-screen keyboard (true on the device; the shell's
     // setting "device.keyboard_supported").
-    static bool isSupported();
+    [[nodiscard]] static bool isSupported();
 
     zrt::String* text();
     void set_text(zrt::String* value);
-    bool active();
+    [[nodiscard]] bool active();
     // true shows the keyboard again with its settings, false hides it.
     void set_active(bool value);
-    bool done();
-    bool wasCanceled();
+    [[nodiscard]] bool done();
+    [[nodiscard]] bool wasCanceled();
     // Gives the native record up (the keyboard stays as it is).
     void Destroy();
     void Finalize() override;

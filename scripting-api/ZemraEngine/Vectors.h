@@ -15,7 +15,7 @@ struct Vector4;
 namespace detail
 {
 // Float equality in which a NaN equals a NaN.
-inline bool SameFloat(float a, float b)
+[[nodiscard]] inline bool SameFloat(float a, float b)
 {
     return a == b || (a != a && b != b);
 }
@@ -51,7 +51,10 @@ struct Vector2
     Vector2 normalized() const;
     void Normalize() { *this = normalized(); }
     void Scale(const Vector2& scale) { x *= scale.x, y *= scale.y; }
-    bool Equals(const Vector2& o) const { return detail::SameFloat(x, o.x) && detail::SameFloat(y, o.y); }
+    [[nodiscard]] bool Equals(const Vector2& o) const
+    {
+        return detail::SameFloat(x, o.x) && detail::SameFloat(y, o.y);
+    }
 
     static float Dot(const Vector2& a, const Vector2& b) { return a.x * b.x + a.y * b.y; }
     static float Distance(const Vector2& a, const Vector2& b) { return (a - b).magnitude(); }
@@ -115,7 +118,7 @@ struct Vector3
     Vector3 normalized() const { return Normalize(*this); }
     void Normalize() { *this = Normalize(*this); }
     void Scale(const Vector3& scale) { x *= scale.x, y *= scale.y, z *= scale.z; }
-    bool Equals(const Vector3& o) const
+    [[nodiscard]] bool Equals(const Vector3& o) const
     {
         return detail::SameFloat(x, o.x) && detail::SameFloat(y, o.y) && detail::SameFloat(z, o.z);
     }
@@ -190,7 +193,7 @@ struct Vector4
     float sqrMagnitude() const { return Dot(*this, *this); }
     float magnitude() const { return Mathf::Sqrt(sqrMagnitude()); }
     Vector4 normalized() const;
-    bool Equals(const Vector4& o) const
+    [[nodiscard]] bool Equals(const Vector4& o) const
     {
         return detail::SameFloat(x, o.x) && detail::SameFloat(y, o.y) && detail::SameFloat(z, o.z) &&
                detail::SameFloat(w, o.w);

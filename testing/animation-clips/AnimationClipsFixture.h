@@ -126,7 +126,7 @@ protected:
         Zemra::GameObject* go = Zemra::CreateGameObjectWithComponents(name, {"Transform"});
         m_Objects.push_back(go->GetInstanceID());
         if (parent != nullptr)
-            go->QueryTransform()->SetParent(parent->QueryTransform(), Zemra::kLocalPositionStays);
+            (void)go->QueryTransform()->SetParent(parent->QueryTransform(), Zemra::kLocalPositionStays);
         return go;
     }
     template <class T> T* Add(Zemra::GameObject* go)

@@ -169,14 +169,15 @@ void FakeGameServer::Push(const ScriptAction& action)
 
 bool FakeGameServer::EncodeFrame(const FakeFrame& frame, ByteArray& bytes) const
 {
-    std::string error;
     const std::string key = m_Script.Encrypt ? SocketClass::SocketCalculate::PayloadKey() : std::string();
-    if (!SocketClass::SocketCalculate::PackageMyMessage(frame.MainID, frame.Payload, m_Script.Encrypt, key,
-                                                        bytes, &error))
+    Expected<ByteArray> built =
+        SocketClass::SocketCalculate::PackageMyMessage(frame.MainID, frame.Payload, m_Script.Encrypt, key);
+    if (!built)
     {
-        ErrorString("Fake game server cannot encode a frame: " + error);
+        ErrorString("Fake game server cannot encode a frame: " + built.Error());
         return false;
     }
+    bytes = std::move(*built);
     SocketClass::WriteInt32LE(bytes.data() + 8, frame.AssistantID);
     return true;
 }
@@ -297,13 +298,13 @@ bool FakeGameServer::ReadFrom(Connection& connection)
         return false;
     }
     std::vector<ByteArray> frames;
-    std::string error;
-    const bool streamOk = connection.Reassembly.MsgAdd(buffer, static_cast<size_t>(received), frames, error);
+    const Status added = connection.Reassembly.MsgAdd(buffer, static_cast<size_t>(received), frames);
     for (const ByteArray& frame : frames)
         HandleFrame(connection, frame);
-    if (!streamOk)
+    if (!added)
     {
-        ErrorString(FormatString("Fake game server closed client %d: %s", connection.Id, error.c_str()));
+        ErrorString(
+            FormatString("Fake game server closed client %d: %s", connection.Id, added.Error().c_str()));
         CloseConnection(connection);
         return false;
     }
@@ -312,14 +313,13 @@ bool FakeGameServer::ReadFrom(Connection& connection)
 
 void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
 {
-    SocketClass::MessageStruct message;
-    std::string error;
     const std::string key = m_Script.Encrypt ? SocketClass::SocketCalculate::PayloadKey() : std::string();
-    if (!SocketClass::SocketCalculate::UnzipMyMessage(frame.data(), frame.size(), m_Script.Encrypt, key,
-                                                      message, &error))
+    Expected<SocketClass::MessageStruct> decoded =
+        SocketClass::SocketCalculate::UnzipMyMessage(frame.data(), frame.size(), m_Script.Encrypt, key);
+    if (!decoded)
     {
-        ErrorString(
-            FormatString("Fake game server dropped a frame of client %d: %s", connection.Id, error.c_str()));
+        ErrorString(FormatString("Fake game server dropped a frame of client %d: %s", connection.Id,
+                                 decoded.Error().c_str()));
         {
             std::lock_guard<std::mutex> lock(m_Lock);
             ++m_Dropped;
@@ -328,6 +328,7 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
         m_Changed.notify_all();
         return;
     }
+    const SocketClass::MessageStruct& message = *decoded;
     ReceivedFrame received{connection.Id, message.MainID, message.AssistantID, message.Data};
 
     // The payload's members as text: strings as they are, numbers in their JSON form.

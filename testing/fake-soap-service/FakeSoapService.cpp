@@ -186,10 +186,11 @@ std::string FakeSoapService::EncryptedServerList(const std::string& list)
     answer.Set("Msg", list);
     answer.Set("Value", "");
     answer.Set("Data", "");
-    std::string encrypted;
-    if (!AES::EncryptBase64(answer.ToJson(), WebService::SendMsgForWebService::ThroughPsw(), encrypted))
+    Expected<std::string> encrypted =
+        AES::EncryptBase64(answer.ToJson(), WebService::SendMsgForWebService::ThroughPsw());
+    if (!encrypted)
         return ""; // no key to encrypt with: an empty answer, which the client refuses
-    return encrypted;
+    return *encrypted;
 }
 
 std::string FakeSoapService::Check(const std::string& soapAction, const std::string& body,
@@ -220,10 +221,11 @@ std::string FakeSoapService::Check(const std::string& soapAction, const std::str
     if (CarriesThrough(call.operation))
     {
         const std::string& through = call.parameters[0].second;
-        std::string error;
-        if (!AES::DecryptBase64(through, WebService::SendMsgForWebService::ThroughPsw(), request.through,
-                                &error))
-            return "Through does not decrypt: " + error;
+        Expected<std::string> plain =
+            AES::DecryptBase64(through, WebService::SendMsgForWebService::ThroughPsw());
+        if (!plain)
+            return "Through does not decrypt: " + plain.Error();
+        request.through = std::move(*plain);
         signatureText = "through=" + through;
     }
     else

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "testing/LogCapture.h"
 #include "testing/image-decoding-fuzz/ImageDecodingFuzz.h"
 #include "testing/image-decoding-fuzz/TestJPEG.h"
 
@@ -33,14 +34,18 @@ void Sweep(int (*entry)(const uint8_t*, size_t), bool (*decoder)(Texture2D&, con
            const std::vector<uint8_t>& file, int width, int height)
 {
     ASSERT_FALSE(file.empty());
-    for (size_t length = 0; length <= file.size(); ++length)
-        entry(file.data(), length);
-    std::vector<uint8_t> flipped = file;
-    for (size_t i = 0; i < flipped.size(); ++i)
     {
-        flipped[i] ^= 0x5A;
-        entry(flipped.data(), flipped.size());
-        flipped[i] ^= 0x5A;
+        // A damaged file may be refused with an error: only the whole one must decode cleanly.
+        LogCapture refusals;
+        for (size_t length = 0; length <= file.size(); ++length)
+            entry(file.data(), length);
+        std::vector<uint8_t> flipped = file;
+        for (size_t i = 0; i < flipped.size(); ++i)
+        {
+            flipped[i] ^= 0x5A;
+            entry(flipped.data(), flipped.size());
+            flipped[i] ^= 0x5A;
+        }
     }
     auto* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
     EXPECT_TRUE(decoder(*texture, file.data(), file.size()));

@@ -51,7 +51,8 @@ void FillQuads(Mesh& mesh, int quads, float x0)
     mesh.SetNormals(nullptr, 0);
     mesh.SetTangents(nullptr, 0);
     mesh.SetSubMeshCount(1, true);
-    mesh.SetTriangles(triangles.data(), static_cast<uint32_t>(triangles.size()), 0, kPrimitiveTriangles);
+    (void)mesh.SetTriangles(triangles.data(), static_cast<uint32_t>(triangles.size()), 0,
+                            kPrimitiveTriangles);
     mesh.RecalculateBounds();
 }
 

@@ -17,7 +17,7 @@ inline std::vector<uint8_t> WriteObjectBytes(Object& object)
     WriteTransfer write(0);
     write.SetOutput(&sink);
     object.TransferWrite(write);
-    write.CompleteWriting();
+    (void)write.CompleteWriting();
     return bytes;
 }
 

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
@@ -17,6 +18,8 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Settings/SettingsRegistration.h"
@@ -235,11 +238,19 @@ protected:
     // ---- Writing the data folder (with an engine of its own, stopped afterwards) ----
 
     // Starts an engine to make the objects that are written.
-    void BeginWriting()
+    // `moreClasses` registers the classes of further objects the test writes; a class it gives
+    // replaces the fixture's own of that ID (its test stand-in is what the test's objects are).
+    void BeginWriting(const std::function<void()>& moreClasses = {})
     {
         ProvideClasses();
         Zemra::RegisterInputClasses();
         Zemra::RegisterSettingsClasses();
+        // The graphics settings and the scripting manager are written as the classes the player
+        // reads, not as their nearest base (whose shorter data the player would find damaged).
+        Zemra::RegisterCameraClasses();
+        Zemra::RegisterMonoClasses();
+        if (moreClasses)
+            moreClasses();
         Zemra::RegisterGameCodeStartup();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
     }
@@ -269,8 +280,8 @@ protected:
         behaviour->m_Label = name;
         go->AddComponentInternal(behaviour);
         if (parent != nullptr)
-            transform->SetParent(parent->QueryTransform(),
-                                 Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
+            (void)transform->SetParent(parent->QueryTransform(),
+                                       Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
         if (tracer != nullptr)
             *tracer = behaviour;
         return go;
@@ -299,8 +310,10 @@ protected:
             builder.AddObject(entry.localId, *entry.object);
         return builder.WriteToFile(m_DataFolder + "/" + name);
     }
-    // The five preloaded managers (those listed in `omit` left out); the build lists
-    // `levels` and carries the version.
+    // The five preloaded managers and the scripting manager (those listed in `omit` left out);
+    // the build lists `levels` and carries the version; with scripting the scripting manager
+    // lists the engine's and the game's assemblies, as the player's data has them (made from
+    // code instead, it would list none and the scripts would find no engine class).
     std::vector<PlayerTesting::FileObject> Managers(const std::vector<std::string>& levels,
                                                     const std::string& version = "4.6.6f2",
                                                     const std::vector<int32_t>& omit = {})
@@ -308,7 +321,7 @@ protected:
         std::vector<PlayerTesting::FileObject> objects;
         int64_t local = 1000;
         for (int32_t classId : {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings),
-                                ClassID(GraphicsSettings), ClassID(QualitySettings)})
+                                ClassID(GraphicsSettings), ClassID(QualitySettings), ClassID(MonoManager)})
         {
             if (std::find(omit.begin(), omit.end(), classId) != omit.end())
                 continue;
@@ -320,6 +333,9 @@ protected:
                 build->m_Version = version;
                 build->usesOnMouseEvents = false;
             }
+            if (classId == ClassID(MonoManager) && m_Scripting)
+                static_cast<MonoManager*>(manager)->SetAssemblyNames(
+                    {"ZemraEngine.dll", "Assembly-CSharp.dll"});
             objects.push_back({manager, local++});
         }
         return objects;

@@ -43,6 +43,6 @@ void AddDelayedCallFrameHooks()
 void RemoveDelayedCallFrameHooks()
 {
     for (const Pass& pass : kPasses)
-        FrameHooks::Remove(pass.stage, pass.name);
+        (void)FrameHooks::Remove(pass.stage, pass.name);
 }
 } // namespace Zemra

@@ -177,7 +177,7 @@ std::vector<uint8_t> WriteSubject(zrt::Object* subject)
     WriteTransfer transfer;
     transfer.SetOutput(&sink);
     TransferScriptFieldsWrite(transfer, subject, subject->GetClass(), g_Cache);
-    transfer.CompleteWriting();
+    (void)transfer.CompleteWriting();
     return bytes;
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Fonts/Font.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -40,7 +41,7 @@ void ScriptPlayerTest::SetUpGfxDevice()
 
 void ScriptPlayerTest::TearDown()
 {
-    PlayerShutdown();
+    (void)PlayerShutdown();
     PlayerTest::TearDown();
 }
 
@@ -59,6 +60,13 @@ void ScriptPlayerTest::Frames(int count, double seconds)
 float ScriptPlayerTest::Now()
 {
     return ZemraEngine::Time::time();
+}
+
+ZemraEngine::Font* ScriptPlayerTest::NewDynamicFont()
+{
+    auto* font = static_cast<::Font*>(CreateObjectByClassId(ClassID(Font), 0, kMemBaseObject, CreateDefault));
+    font->SetConvertCase(kDynamicFontConvertCase);
+    return zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(font));
 }
 
 ZemraEngine::Font* ScriptPlayerTest::NewFont()

@@ -31,6 +31,8 @@ protected:
     static float Now();
     // A new empty font asset, as script code holds it.
     static ZemraEngine::Font* NewFont();
+    // A dynamic font with no font file: sizes and styles may be asked of it (it draws no glyphs).
+    static ZemraEngine::Font* NewDynamicFont();
     // A built-in shader asset made from its resource file and listed by its name, so that
     // Shader.Find answers it (or under listedAs when given); null when the file cannot be read.
     static Shader* AddBuiltinShader(const std::string& name, const std::string& listedAs = std::string());

@@ -181,7 +181,7 @@ SerializedFileBuilder::ObjectEntry& SerializedFileBuilder::AddObject(int64_t loc
         WriteTransfer transfer(kReadWriteFromSerializedFile, nullptr);
         transfer.SetOutput(&writer);
         object.TransferWrite(transfer);
-        transfer.CompleteWriting();
+        (void)transfer.CompleteWriting();
     }
     SetSerializedReferenceMapping(previous);
     gActiveReferences = nullptr;

@@ -26,5 +26,5 @@ public:
     // run a set is dropped and none are set.
     static void Set(const Functions* functions);
     static const Functions* Get();
-    static bool IsSet() { return Get() != nullptr; }
+    [[nodiscard]] static bool IsSet() { return Get() != nullptr; }
 };

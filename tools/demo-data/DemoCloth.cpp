@@ -49,7 +49,7 @@ Mesh* NewFlagMesh(FileContents& file)
     mesh->SetNormals(normals.data(), uint32_t(normals.size()));
     mesh->SetUv(0, uvs.data(), uint32_t(uvs.size()));
     mesh->SetSubMeshCount(1, true);
-    mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
     mesh->RecalculateBounds();
     return mesh;
 }

@@ -310,8 +310,8 @@ Zemra::GameObject* NewUIObject(FileContents& file, const char* name, Zemra::Game
 {
     Zemra::GameObject* go = NewGameObject(file, name, Vector3f(x, y, 0));
     go->SetLayer(kUILayer);
-    go->QueryTransform()->SetParent(parent->QueryTransform(),
-                                    Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
+    (void)go->QueryTransform()->SetParent(parent->QueryTransform(),
+                                          Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
     return go;
 }
 
@@ -478,8 +478,8 @@ void MakeUIRoot(FileContents& file, const FileContents& sharedFile, const Shared
 
     Zemra::GameObject* cameraObject = NewGameObject(file, "Camera", Vector3f(0, 0, 0));
     cameraObject->SetLayer(kUILayer);
-    cameraObject->QueryTransform()->SetParent(root->QueryTransform(),
-                                              Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
+    (void)cameraObject->QueryTransform()->SetParent(
+        root->QueryTransform(), Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
     AddUICamera(file, cameraObject);
     file.SetScriptFields(AddBehaviour(file, cameraObject, shared.uiCamera), UICameraFields(file));
 
@@ -564,7 +564,7 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
                                   1.0f / kDemoAnimatorSeconds, 0.0f, {});
     muscle.m_StartTime = 0.0f;
     muscle.m_StopTime = kDemoAnimatorSeconds;
-    clip->SetMuscleClip(muscle, {position});
+    (void)clip->SetMuscleClip(muscle, {position});
 
     kinemot::ControllerConstant* constant = blob.New<kinemot::ControllerConstant>();
     constant->m_Values = blob.Values({});
@@ -578,7 +578,7 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
                              blob.Machine({blob.State("Slide", {}, blob.Tree({blob.Leaf(0)}), {0}, 0)})});
     auto* controller = file.Add(static_cast<Zemra::AnimatorController*>(Make(ClassID(AnimatorController))));
     controller->SetName("DemoAnimatorController");
-    controller->SetControllerConstant(*constant, {PPtr<Zemra::AnimationClip>(clip)});
+    (void)controller->SetControllerConstant(*constant, {PPtr<Zemra::AnimationClip>(clip)});
 
     Zemra::GameObject* root =
         NewGameObject(file, "Animated Tile Root", Vector3f(kDemoAnimatorX, kDemoAnimatorY, 0));
@@ -587,7 +587,7 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
     animator->SetRuntimeAnimatorController(controller);
     Zemra::GameObject* tile =
         NewGameObject(file, kTileName, Vector3f(0, 0, 0), Vector3f(kDemoTileHalfSize, kDemoTileHalfSize, 1));
-    tile->QueryTransform()->SetParent(root->QueryTransform(), Zemra::kLocalPositionStays);
+    (void)tile->QueryTransform()->SetParent(root->QueryTransform(), Zemra::kLocalPositionStays);
     AddComponent<Zemra::MeshFilter>(file, tile, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
     AddRenderer(file, tile, shared.quadMaterial);
 }

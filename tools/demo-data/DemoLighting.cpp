@@ -124,7 +124,7 @@ Mesh* NewLitMesh(FileContents& file, const char* name, const std::vector<Vector3
     mesh->SetUv(0, uv.data(), uint32_t(uv.size()));
     mesh->SetUv(1, uv.data(), uint32_t(uv.size()));
     mesh->SetSubMeshCount(1, true);
-    mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
     mesh->RecalculateBounds();
     return mesh;
 }

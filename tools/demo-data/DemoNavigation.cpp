@@ -214,7 +214,7 @@ MonoBehaviour* NewWalker(FileContents& scene, const DemoNavigationAssets& assets
     Zemra::GameObject* body = NewBlock(
         scene, "Body", walker->QueryTransform()->GetPosition() + Vector3f(0, kDemoWalkerHeight * 0.5f, 0),
         Vector3f(2 * kWalkerHalfSize, kDemoWalkerHeight, 2 * kWalkerHalfSize), assets.box, material);
-    body->QueryTransform()->SetParent(walker->QueryTransform());
+    (void)body->QueryTransform()->SetParent(walker->QueryTransform());
     return behaviour;
 }
 

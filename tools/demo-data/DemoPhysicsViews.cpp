@@ -113,7 +113,7 @@ void MakeDemoPhysics2DView(FileContents& scene, FileContents& shared, const Demo
         view.Body("Lit", kDemoTriggerCentre[0], kDemoTriggerCentre[1] + 0.0f, 0, kDemoTriggerSize[0] - 0.1f,
                   kDemoTriggerSize[1] - 0.1f, kDemoTriggerLitRGB);
     lit->QueryTransform()->SetLocalPosition(lit->QueryTransform()->GetLocalPosition() + Vector3f(0, 0, 0.4f));
-    lit->QueryTransform()->SetParent(zone->QueryTransform());
+    (void)lit->QueryTransform()->SetParent(zone->QueryTransform());
     lit->SetActive(false);
     Zemra::GameObject* falling = view.Body(kDemoFallingBoxName, kDemoFallingBoxStart[0],
                                            kDemoFallingBoxStart[1], 15.0f, 0.45f, 0.45f, kDemoFallingBoxRGB);

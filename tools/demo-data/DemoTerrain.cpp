@@ -64,7 +64,7 @@ Texture2D* NewAlphamap(FileContents& file)
 {
     Texture2D* texture = NewTexture(file, "DemoTerrainSplats", kAlphamapSize, kTexFormatARGB32);
     ImageReference image;
-    texture->GetWriteImageReference(0, 0, &image);
+    (void)texture->GetWriteImageReference(0, 0, &image);
     for (int32_t row = 0; row < kAlphamapSize; ++row)
         for (int32_t column = 0; column < kAlphamapSize; ++column)
         {
@@ -119,8 +119,8 @@ Mesh* NewTreeMesh(FileContents& file)
     mesh->SetNormals(normals.data(), uint32_t(normals.size()));
     mesh->SetUv(0, uvs.data(), uint32_t(uvs.size()));
     mesh->SetSubMeshCount(2, true);
-    mesh->SetTriangles(trunk.data(), uint32_t(trunk.size()), 0, kPrimitiveTriangles);
-    mesh->SetTriangles(crown.data(), uint32_t(crown.size()), 1, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(trunk.data(), uint32_t(trunk.size()), 0, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(crown.data(), uint32_t(crown.size()), 1, kPrimitiveTriangles);
     mesh->RecalculateBounds();
     return mesh;
 }

@@ -267,7 +267,8 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
     go->SetLayer(kUILayer);
     go->SetSelfActiveInternal(writing.hidden.count(path) == 0);
     if (parent != nullptr)
-        go->QueryTransform()->SetParent(parent, Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
+        (void)go->QueryTransform()->SetParent(parent,
+                                              Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
     for (const std::string& behaviour : description.behaviours)
     {
         // The toolkit's root behaviours carry their stored fields; the game's controllers

@@ -175,8 +175,8 @@ Zemra::GameObject* NewRectObject(FileContents& file, const char* name, Zemra::Ga
     go->AttachComponent(rect);
     rect->Reset();
     if (parent != nullptr)
-        rect->SetParent(parent->QueryTransform(),
-                        Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
+        (void)rect->SetParent(parent->QueryTransform(),
+                              Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
     // Set after the parent, so the stored local position is the one the layout gives.
     rect->SetAnchorMin(placement.anchorMin);
     rect->SetAnchorMax(placement.anchorMax);
@@ -225,7 +225,7 @@ Mesh* NewQuadMesh(FileContents& file, const char* name, float halfWidth, float h
     mesh->SetUv(0, uv, 4);
     mesh->SetColors(colors, 4);
     mesh->SetSubMeshCount(1, true);
-    mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles);
     mesh->RecalculateBounds();
     return mesh;
 }

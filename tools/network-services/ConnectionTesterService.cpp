@@ -20,7 +20,7 @@ constexpr int kConnectBackInterval = 500;
 
 void Answer(NetKit::Peer& peer, const NetKit::SystemAddress& to, std::vector<uint8_t> bytes)
 {
-    peer.Send(bytes.data(), bytes.size(), NetKit::kHighPriority, NetKit::kReliable, 0, to, false);
+    (void)peer.Send(bytes.data(), bytes.size(), NetKit::kHighPriority, NetKit::kReliable, 0, to, false);
 }
 } // namespace
 
@@ -58,7 +58,7 @@ void ConnectionTesterService::Handle(const NetKit::Packet& packet)
 void ConnectionTesterService::HandleReachability(const NetKit::Packet& packet)
 {
     NetKit::BitStream stream(packet.data, packet.length);
-    stream.IgnoreBits(8);
+    (void)stream.IgnoreBits(8);
     int32_t port = 0;
     const NetKit::SystemAddress asker = packet.systemAddress;
     if (!stream.Read(port) || port <= 0 || port > 65535)
@@ -100,7 +100,7 @@ void ConnectionTesterService::HandleConnectBackAnswer(const NetKit::Packet& pack
 void ConnectionTesterService::HandleNatType(const NetKit::Packet& packet)
 {
     NetKit::BitStream stream(packet.data, packet.length);
-    stream.IgnoreBits(8);
+    (void)stream.IgnoreBits(8);
     uint16_t port = 0;
     uint8_t count = 0;
     if (!stream.Read(port) || !stream.Read(count) || count > kMaxDeclaredAddresses)

@@ -72,7 +72,7 @@ size_t MasterServerService::HostCount(const std::string& gameType) const
 
 void MasterServerService::Reply(const NetKit::SystemAddress& to, const NetKit::BitStream& message)
 {
-    m_Peer.Send(message, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, to, false);
+    (void)m_Peer.Send(message, NetKit::kHighPriority, NetKit::kReliableOrdered, 0, to, false);
 }
 
 void MasterServerService::HandleUpdate(const NetKit::Packet& packet, NetKit::BitStream& stream)

@@ -60,7 +60,7 @@ protected:
     {
         const int64_t before = app.GetFramesRun();
         for (int i = 0; i < refreshes; ++i)
-            app.Refresh();
+            (void)app.Refresh();
         return static_cast<int32_t>(app.GetFramesRun() - before);
     }
 };

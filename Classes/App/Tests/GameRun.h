@@ -3,7 +3,11 @@
 // game's screens: the servers as a child process, the run's folder, its data and marks file.
 
 #include "Classes/App/AppController.h"
+#include "testing/GameDiagnostics.h"
+#include "testing/LogCapture.h"
 #include "testing/player/PreferenceFile.h"
+
+#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
@@ -69,8 +73,23 @@ private:
 // A run of the game's data against the fake servers of a scenario: the folder
 // "zemra-NAME-PID" in the temporary folder with its "shots" folder, the data written into "Data",
 // the empty marks file the servers append to, and the servers started.
+// The game's log is captured from the start to the end of the run: the lines the game itself logs
+// at error level and `expectedErrors` are expected, every other error fails the test.
 struct GameRun
 {
+    GameRun() = default;
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+    ~GameRun()
+    {
+        std::vector<std::string> expected = GameDiagnosticErrors();
+        expected.insert(expected.end(), expectedErrors.begin(), expectedErrors.end());
+        for (const std::string& error : log.ErrorsOtherThan(expected))
+            ADD_FAILURE() << "The game logged an error: " << error;
+    }
+
+    LogCapture log{true};
+    std::vector<std::string> expectedErrors;
     std::filesystem::path folder;
     std::string data;
     std::string marks;

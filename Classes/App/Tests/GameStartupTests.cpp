@@ -87,7 +87,7 @@ TEST_F(GameStartupTest, NetworkObjectsExistAfterTheFirstFrameAndTheShellReachesT
 
 TEST_F(GameStartupTest, MessagesOfTheGamesAreRaisedOnTheEventBus)
 {
-    EventMgr::Instance()->AddListener(zrt::New<MainIDListener>(), "2001");
+    (void)EventMgr::Instance()->AddListener(zrt::New<MainIDListener>(), "2001");
     Response::SetLoadedScene(GameScene::DiceGame);
     SocketClass::MessageStruct message;
     message.MainID = 2001;

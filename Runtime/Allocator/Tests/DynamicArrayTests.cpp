@@ -65,7 +65,7 @@ TEST(DynamicArray, InsertEraseResizeAndAssign)
 {
     DynamicArray<int> array;
     const int first[] = {1, 2, 6};
-    array.Assign(first, first + 3);
+    (void)array.Assign(first, first + 3);
     EXPECT_EQ(array.capacity(), 3u);
     const int middle[] = {3, 4, 5};
     int* inserted = array.Insert(array.begin() + 2, middle, middle + 3);
@@ -83,9 +83,9 @@ TEST(DynamicArray, InsertEraseResizeAndAssign)
     EXPECT_EQ(*next, 3);
     EXPECT_EQ((std::vector<int>(array.begin(), array.end())), (std::vector<int>{0, 3, 4, 5, 6, 7}));
 
-    array.Resize(2);
+    (void)array.Resize(2);
     EXPECT_EQ(array.size(), 2u);
-    array.Resize(20, 9, true);
+    (void)array.Resize(20, 9, true);
     EXPECT_EQ(array.capacity(), 24u); // twice the old 12
     EXPECT_EQ(array[19], 9);
     EXPECT_TRUE(array.Reserve(100));

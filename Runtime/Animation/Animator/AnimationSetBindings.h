@@ -35,7 +35,7 @@ struct AnimationSetBindings
 };
 
 // Class 95 with custom type 8: a muscle curve, which takes no value of its own.
-bool IsAnimatorMuscleBinding(const GenericBinding& binding);
+[[nodiscard]] bool IsAnimatorMuscleBinding(const GenericBinding& binding);
 
 // Null for a null constant. clips: one reference per clip index of the controller (a missing
 // clip, or one without muscle data, leaves its entry empty).

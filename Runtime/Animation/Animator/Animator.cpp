@@ -123,7 +123,7 @@ void RunAnimatorJobs(const std::vector<Animator*>& animators, JobScheduler::JobF
         return;
     }
     for (Animator* animator : animators)
-        scheduler->SubmitJob(group, job, animator, nullptr);
+        (void)scheduler->SubmitJob(group, job, animator, nullptr);
     scheduler->WaitForGroup(group);
 }
 } // namespace

@@ -117,7 +117,7 @@ public:
                             float deltaTime, float unscaledDeltaTime);
     void UpdateWithDelta(float deltaTime);
     // Binds on demand; true when the controller is bound.
-    bool Prepare();
+    [[nodiscard]] bool Prepare();
     void FireAnimationEvents();
     // "OnAnimatorIK" with the layer index, to a game object whose components take it.
     void SendOnAnimatorIK(int32_t layerIndex);
@@ -131,20 +131,20 @@ public:
     // Logs why a parameter operation on `name` failed (a TriggerStatus), as a warning with the
     // animator as context; nothing for one that was done or found the animator unbound.
     void ReportParameterError(int32_t status, const char* name) const;
-    bool ValidateLayerIndex(int32_t layerIndex);
+    [[nodiscard]] bool ValidateLayerIndex(int32_t layerIndex);
     // layerIndex -1 searches every layer for the state; normalizedTime negative infinity keeps a
     // state that is already current.
     void GotoState(int32_t layerIndex, int32_t stateID, float normalizedTime, float transitionDuration,
                    float transitionTime);
-    static bool FindStateLayer(const kinemot::ControllerConstant& controller, uint32_t stateID,
-                               int32_t& layerIndex, int32_t& stateIndex);
-    bool GetAnimatorStateInfo(int32_t layerIndex, AnimatorStateInfo& info);
+    [[nodiscard]] static bool FindStateLayer(const kinemot::ControllerConstant& controller, uint32_t stateID,
+                                             int32_t& layerIndex, int32_t& stateIndex);
+    [[nodiscard]] bool GetAnimatorStateInfo(int32_t layerIndex, AnimatorStateInfo& info);
 
     // ---- Root motion ----
     void ComputeRootMotionDelta();
     void ApplyRootMotion();
     void ApplyBuiltinRootMotion();
-    bool HasRootMotion() const;
+    [[nodiscard]] bool HasRootMotion() const;
 
     // ---- Fields ----
     RuntimeAnimatorController* GetRuntimeAnimatorController() const;
@@ -155,23 +155,26 @@ public:
     void SetCullingMode(int32_t mode) { m_CullingMode = mode; }
     int32_t GetUpdateMode() const { return m_UpdateMode; }
     void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
-    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    [[nodiscard]] bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
-    bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    [[nodiscard]] bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
     void SetHasTransformHierarchy(bool has) { m_HasTransformHierarchy = has; }
-    bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
+    [[nodiscard]] bool GetAllowConstantClipSamplingOptimization() const
+    {
+        return m_AllowConstantClipSamplingOptimization;
+    }
     void SetAllowConstantClipSamplingOptimization(bool allow)
     {
         m_AllowConstantClipSamplingOptimization = allow;
     }
-    bool IsVisible() const { return m_Visible; }
+    [[nodiscard]] bool IsVisible() const { return m_Visible; }
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
     const Quaternionf& GetDeltaRotation() const { return m_DeltaRotation; }
     int32_t GetUpdateListIndex() const { return m_UpdateListIndex; }
     int32_t GetPhysicsListIndex() const { return m_PhysicsListIndex; }
     void SetUpdateListIndex(int32_t index) { m_UpdateListIndex = index; }
     void SetPhysicsListIndex(int32_t index) { m_PhysicsListIndex = index; }
-    bool HasControllerReference() const { return m_Controller.GetInstanceID() != 0; }
+    [[nodiscard]] bool HasControllerReference() const { return m_Controller.GetInstanceID() != 0; }
     const std::vector<Renderer*>& GetCullingRenderers() const { return m_CullingRenderers; }
 
     // ---- Visibility culling ----
@@ -183,8 +186,8 @@ private:
     void CreateControllerData(const kinemot::ControllerConstant& controller, AnimationSetBindings& bindings);
     void SyncManagerMembership();
     void ClearCullingRenderers();
-    bool HasControllerMemory() const;
-    bool IsHuman() const;
+    [[nodiscard]] bool HasControllerMemory() const;
+    [[nodiscard]] bool IsHuman() const;
     float EffectiveDelta(float deltaTime, float unscaledDeltaTime) const;
     static void RendererEvent(void* userData, Object* sender, int32_t eventCode);
     static void* StateMachineJob(void* userData);

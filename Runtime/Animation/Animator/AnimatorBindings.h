@@ -128,7 +128,7 @@ void SetGenericPPtrPropertyValues(const GenericBindingSet& set, const kinemot::V
 // left alone.
 void SetGenericTransformValues(const GenericBindingSet& set, const kinemot::ValueArray& values,
                                const Transform* skip);
-bool HasAnimatorTransformBindings(const GenericBindingSet& set);
+[[nodiscard]] bool HasAnimatorTransformBindings(const GenericBindingSet& set);
 // The binding root's own curves onto transform, then its pending notifications.
 void SetAnimatorTransformValues(const GenericBindingSet& set, const kinemot::ValueArray& values,
                                 Transform& transform);

@@ -34,7 +34,7 @@ public:
     // Replaces the constant by a copy of one made elsewhere (one blob in the controller's
     // allocator, checked like a loaded one) and the clips it plays; the animators drop their
     // bindings first. False when the copy is refused.
-    bool SetControllerConstant(kinemot::ControllerConstant& constant, const Clips& clips);
+    [[nodiscard]] bool SetControllerConstant(kinemot::ControllerConstant& constant, const Clips& clips);
 
     const kinemot::ControllerConstant* GetAsset() override;
     AnimationSetBindings* GetAnimationSetBindings() override { return m_AnimationSetBindings; }

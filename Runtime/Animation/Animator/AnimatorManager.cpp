@@ -65,7 +65,7 @@ void AnimatorManager::Initialize()
 void AnimatorManager::Cleanup()
 {
     for (const HookEntry& hook : kHooks)
-        FrameHooks::Remove(hook.stage, kAnimatorHook);
+        (void)FrameHooks::Remove(hook.stage, kAnimatorHook);
     // The area's state may have ended first (a class clean-up after the driver's clean-ups).
     AnimatorState* state = GetAnimatorState();
     if (state == nullptr || state->manager == nullptr)

@@ -38,10 +38,10 @@ public:
     const kinemot::AvatarConstant* GetAvatarConstant() const { return m_Refused ? nullptr : m_Avatar; }
     kinemot::AvatarConstant* GetAvatarConstant() { return m_Refused ? nullptr : m_Avatar; }
     // A constant whose human has at least one skeleton node.
-    bool IsHuman() const;
+    [[nodiscard]] bool IsHuman() const;
     // Replaces the constant by a copy of one made elsewhere (one blob in the avatar's allocator),
     // checked like a loaded one, and tells the users. False (logged) when the copy is refused.
-    bool SetAvatarConstant(kinemot::AvatarConstant& constant);
+    [[nodiscard]] bool SetAvatarConstant(kinemot::AvatarConstant& constant);
 
     const TOSMap& GetTOS() const { return m_TOS; }
     TOSMap& GetTOS() { return m_TOS; }

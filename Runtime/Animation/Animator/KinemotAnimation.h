@@ -12,11 +12,11 @@ class KinemotAnimation : public IAnimation
 {
 public:
     const kinemot::SkeletonPose* GetGlobalSkeletonPose(Component& animator) override;
-    bool ComputeSkinMatrices(Component& animator, const uint16_t* nodeIndices, int32_t count,
-                             Matrix4x4f* output) override;
+    [[nodiscard]] bool ComputeSkinMatrices(Component& animator, const uint16_t* nodeIndices, int32_t count,
+                                           Matrix4x4f* output) override;
     SkinMatricesJobFunction GetSkinMatricesJob() override;
-    bool BonesToSkeletonIndices(Component& animator, const uint32_t* boneHashes, int32_t count,
-                                int16_t* output) override;
+    [[nodiscard]] bool BonesToSkeletonIndices(Component& animator, const uint32_t* boneHashes, int32_t count,
+                                              int16_t* output) override;
 
     // Called by the Animator class's initialisation and clean-up.
     static void Install();

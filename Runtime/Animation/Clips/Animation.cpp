@@ -141,7 +141,7 @@ void Animation::AwakeAfterLoad(int32_t mode)
     const int32_t wakeModes =
         kDidLoadFromDisk | kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad;
     if (m_PlayAutomatically && (mode & wakeModes) != 0 && IsActive() && IsWorldPlaying())
-        PlayDefaultAnimation(kStopAll);
+        (void)PlayDefaultAnimation(kStopAll);
 }
 
 void Animation::Deactivate(int32_t mode)

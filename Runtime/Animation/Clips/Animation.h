@@ -60,13 +60,13 @@ public:
 
     // Mode 1 queues a clone of the named state; any other mode cross-fades with length 0.
     // Always true, also when the state is missing (that is logged).
-    bool Play(const std::string& name, int32_t mode);
+    [[nodiscard]] bool Play(const std::string& name, int32_t mode);
     void CrossFade(const std::string& name, float fadeLength, int32_t mode);
     // True when the default clip's state was started or queued.
-    bool PlayDefaultAnimation(int32_t mode);
+    [[nodiscard]] bool PlayDefaultAnimation(int32_t mode);
     // The named state, or a queued clone of it, is playing.
-    bool IsPlaying(const std::string& name);
-    bool IsPlayingAny() const;
+    [[nodiscard]] bool IsPlaying(const std::string& name);
+    [[nodiscard]] bool IsPlayingAny() const;
     // Applies the states at their current times (nothing advances, no event fires).
     void Sample();
     // Adds the clip under a name (a copy when renamed or cut to frames, closed into a loop when
@@ -87,13 +87,13 @@ public:
     // Fields.
     int32_t GetWrapMode() const { return m_WrapMode; }
     void SetWrapMode(int32_t mode) { m_WrapMode = mode; }
-    bool GetPlayAutomatically() const { return m_PlayAutomatically; }
+    [[nodiscard]] bool GetPlayAutomatically() const { return m_PlayAutomatically; }
     void SetPlayAutomatically(bool play) { m_PlayAutomatically = play; }
-    bool GetAnimatePhysics() const { return m_AnimatePhysics; }
+    [[nodiscard]] bool GetAnimatePhysics() const { return m_AnimatePhysics; }
     void SetAnimatePhysics(bool animatePhysics);
     int32_t GetCullingType() const { return m_CullingType; }
     void SetCullingType(int32_t type);
-    bool IsVisible() const { return m_Visible; }
+    [[nodiscard]] bool IsVisible() const { return m_Visible; }
     AnimationClip* GetClip() const { return m_Animation; }
     void SetClip(AnimationClip* clip) { m_Animation = clip; }
     const std::vector<PPtr<AnimationClip>>& GetClips() const { return m_Animations; }
@@ -118,7 +118,7 @@ private:
     AnimationState* NewState(const std::string& name, AnimationClip* clip, int32_t wrapMode, bool isClone);
     int32_t WrapModeFor(const AnimationClip& clip) const;
     // Refuses null clips silently and non-legacy clips with a warning.
-    bool IsLegacyClip(AnimationClip* clip) const;
+    [[nodiscard]] bool IsLegacyClip(AnimationClip* clip) const;
     void CrossFadeState(AnimationState* state, int32_t mode, bool clearQueue, float fadeLength);
     // A clone of the state started after the states before it on its layer have finished.
     void QueueClone(AnimationState& source);

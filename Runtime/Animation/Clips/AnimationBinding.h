@@ -59,8 +59,8 @@ public:
     virtual int32_t GetPPtrValue(const BoundCurve& bound) const = 0;
     // Attribute name to the binding's attribute field; false when the name or curve kind is
     // not this binding's.
-    virtual bool GenerateBinding(const std::string& attribute, bool isPPtrCurve,
-                                 GenericBinding& out) const = 0;
+    [[nodiscard]] virtual bool GenerateBinding(const std::string& attribute, bool isPPtrCurve,
+                                               GenericBinding& out) const = 0;
     // Writes the payload into out.target; a value class code, -1 when the target has no such value.
     virtual int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& out) const = 0;
     virtual std::string SerializedPropertyPathToCurveAttribute(Object* target, const char* path) const;
@@ -122,13 +122,13 @@ AnimationBindingCache* GetAnimationBindingCache();
 void CreateAnimationBindingCache();
 void DestroyAnimationBindingCache();
 
-bool IsTransformClassID(int32_t classID);
+[[nodiscard]] bool IsTransformClassID(int32_t classID);
 
 float GetBoundCurveFloatValue(const BoundCurve& bound);
 // True when the stored value changed (custom bindings and active states answer false).
-bool SetBoundCurveFloatValue(const BoundCurve& bound, float value);
+[[nodiscard]] bool SetBoundCurveFloatValue(const BoundCurve& bound, float value);
 int32_t GetBoundCurveIntValue(const BoundCurve& bound);
-bool SetBoundCurveIntValue(const BoundCurve& bound, int32_t instanceID);
+[[nodiscard]] bool SetBoundCurveIntValue(const BoundCurve& bound, int32_t instanceID);
 // Tells a target whose values were written (after-load hook, mode 16).
 void AwakeBoundCurveTarget(Object& object);
 } // namespace Zemra

@@ -147,7 +147,7 @@ public:
     void AwakeAfterLoad(int32_t mode) override;
     // An animation type other than 1, 2 or 3 becomes 1, and the runtime data is dropped.
     void CheckConsistency() override;
-    virtual bool IsAnimatorMotion() const;
+    [[nodiscard]] virtual bool IsAnimatorMotion() const;
 
     // Sets (curve given) or removes (null) one curve of a legacy clip. classID is the
     // component's native class ID (-1: not a component); script the instance ID of the
@@ -165,7 +165,7 @@ public:
     // another type that has one.
     float GetLength();
 
-    bool HasAnimationEvents() const { return !m_Events.empty(); }
+    [[nodiscard]] bool HasAnimationEvents() const { return !m_Events.empty(); }
     // Fires the events between two times of an evaluation (a window with from > to wrapped
     // around the clip's end), with no state sender, on the target's game object.
     void FireAnimationEvents(float from, float to, Component& target);
@@ -175,7 +175,8 @@ public:
     // Replaces the muscle clip by a copy of one made elsewhere (one blob in the clip's own
     // allocator) with the bindings of its curves, and tells the users. False (logged) when the
     // copy cannot be made; the clip then has no muscle clip.
-    bool SetMuscleClip(kinemot::ClipMuscleConstant& constant, const std::vector<GenericBinding>& bindings);
+    [[nodiscard]] bool SetMuscleClip(kinemot::ClipMuscleConstant& constant,
+                                     const std::vector<GenericBinding>& bindings);
     void NotifyUsers(const MessageIdentifier& message);
     static void SetClipChangedCallback(ClipChangedCallback callback);
 
@@ -186,9 +187,9 @@ public:
     void SetWrapMode(int32_t mode) { m_WrapMode = mode; }
     int32_t GetAnimationType() const { return m_AnimationType; }
     void SetAnimationType(int32_t type) { m_AnimationType = type; }
-    bool GetCompressed() const { return m_Compressed; }
+    [[nodiscard]] bool GetCompressed() const { return m_Compressed; }
     void SetCompressed(bool compressed) { m_Compressed = compressed; }
-    bool GetUseHighQualityCurve() const { return m_UseHighQualityCurve; }
+    [[nodiscard]] bool GetUseHighQualityCurve() const { return m_UseHighQualityCurve; }
     const AABB& GetBounds() const { return m_Bounds; }
     void SetBounds(const AABB& bounds) { m_Bounds = bounds; }
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }

@@ -6,7 +6,7 @@
 #include "Runtime/Animation/Clips/AnimationInternalCalls.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "base/Utilities/StartupDriver.h"
 
 namespace Zemra

@@ -113,12 +113,12 @@ void AnimationClip::FireAnimationEvents(float from, float to, Component& target)
     {
         for (size_t i = 0; i < m_Events.size(); ++i)
             if (test(m_Events[i].time))
-                FireAnimationEvent(m_Events[i], nullptr, target);
+                (void)FireAnimationEvent(m_Events[i], nullptr, target);
     };
     if (from < to)
     {
         if (from == 0.0f && m_Events.front().time == 0.0f)
-            FireAnimationEvent(m_Events.front(), nullptr, target);
+            (void)FireAnimationEvent(m_Events.front(), nullptr, target);
         fireWhere([&](float time) { return from < time && time <= to; });
     }
     else

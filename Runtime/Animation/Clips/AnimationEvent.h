@@ -44,5 +44,5 @@ struct AnimationEvent
 // one, in component order; false (nothing called) when that game object is not active in the
 // hierarchy. A function with an unsuitable signature is reported per behaviour; a returned
 // enumerator starts as a coroutine. Immediate destruction is refused while a function runs.
-bool FireAnimationEvent(AnimationEvent& event, AnimationState* stateSender, Component& target);
+[[nodiscard]] bool FireAnimationEvent(AnimationEvent& event, AnimationState* stateSender, Component& target);
 } // namespace Zemra

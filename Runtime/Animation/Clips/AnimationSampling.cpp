@@ -179,7 +179,7 @@ bool WriteBlended(const LegacyBoundCurve& bound, size_t index, size_t count, Sta
         }
     if (!any)
         return false;
-    SetLegacyBoundCurveValue(bound, sum);
+    (void)SetLegacyBoundCurveValue(bound, sum);
     if (kind == kBindFloat || kind == kBindBool)
         awakening.Wrote(bound.targetObject);
     return true;

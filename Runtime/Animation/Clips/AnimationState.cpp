@@ -298,14 +298,14 @@ float AnimationState::AdvanceWrapped(double oldTime, float unwrapped, Animation&
     {
     case kDefault:
         if (events)
-            FireEvents(forward, unwrapped, start, start, false, owner);
+            (void)FireEvents(forward, unwrapped, start, start, false, owner);
         return unwrapped;
     case kOnce:
     case kClampForever:
     {
         const float clamped = float(std::clamp(newTime, double(start), double(stop)));
         if (events)
-            FireEvents(forward, float(newTime), start, start, false, owner);
+            (void)FireEvents(forward, float(newTime), start, start, false, owner);
         return clamped;
     }
     case kLoop:
@@ -313,7 +313,7 @@ float AnimationState::AdvanceWrapped(double oldTime, float unwrapped, Animation&
         if (unwrapped >= start && unwrapped < stop)
         {
             if (events)
-                FireEvents(forward, unwrapped, start, newTime - (unwrapped - start), false, owner);
+                (void)FireEvents(forward, unwrapped, start, newTime - (unwrapped - start), false, owner);
             return unwrapped;
         }
         const float wrapped = float(WrapTimeDouble(newTime));
@@ -327,7 +327,7 @@ float AnimationState::AdvanceWrapped(double oldTime, float unwrapped, Animation&
             {
                 m_EventIndex = 0;
                 SetEventCursor(kCursorValid);
-                FireEvents(forward, wrapped, start, base + length, false, owner);
+                (void)FireEvents(forward, wrapped, start, base + length, false, owner);
             }
         }
         else
@@ -337,7 +337,7 @@ float AnimationState::AdvanceWrapped(double oldTime, float unwrapped, Animation&
             {
                 m_EventIndex = eventCount - 1;
                 SetEventCursor(kCursorValid);
-                FireEvents(forward, wrapped, start, base - length, false, owner);
+                (void)FireEvents(forward, wrapped, start, base - length, false, owner);
             }
         }
         return wrapped;
@@ -353,7 +353,7 @@ float AnimationState::AdvanceWrapped(double oldTime, float unwrapped, Animation&
         const Direction direction = forwardInCycle ? Direction::Up : Direction::Down;
         const bool backwards = m_Speed < 0.0f;
         if (oldCycle == newCycle)
-            FireEvents(direction, wrapped, start, newTime - (wrapped - start), false, owner);
+            (void)FireEvents(direction, wrapped, start, newTime - (wrapped - start), false, owner);
         else if (direction == Direction::Down)
         {
             // The bounce was at the stop end.
@@ -365,7 +365,7 @@ float AnimationState::AdvanceWrapped(double oldTime, float unwrapped, Animation&
                 m_EventIndex =
                     eventCount > 0 && clipEvents.back().time == stop ? eventCount - 2 : eventCount - 1;
                 SetEventCursor(kCursorValid);
-                FireEvents(Direction::Down, wrapped, start, base, !backwards, owner);
+                (void)FireEvents(Direction::Down, wrapped, start, base, !backwards, owner);
             }
         }
         else
@@ -377,7 +377,7 @@ float AnimationState::AdvanceWrapped(double oldTime, float unwrapped, Animation&
                 const auto& clipEvents = m_Clip->GetEvents();
                 m_EventIndex = !clipEvents.empty() && clipEvents.front().time == start ? 1 : 0;
                 SetEventCursor(kCursorValid);
-                FireEvents(Direction::Up, wrapped, stop, base, backwards, owner);
+                (void)FireEvents(Direction::Up, wrapped, stop, base, backwards, owner);
             }
         }
         return wrapped;
@@ -432,7 +432,7 @@ bool AnimationState::FireEvents(Direction direction, float bound, float referenc
         if ((up && event.time > bound) || (!up && event.time < bound))
             return true;
         const float eventTime = event.time;
-        FireAnimationEvent(event, this, owner);
+        (void)FireAnimationEvent(event, this, owner);
         if (GetEventCursor() == kCursorResync)
         {
             if (SignOf(m_Speed) == SignOf(speedAtEntry) || m_WrappedTime != wrappedAtEntry)

@@ -78,7 +78,7 @@ public:
     int32_t GetWrapMode() const { return m_WrapMode; }
     // Enabling a stopped state starts it at the current global time (the pause is not played).
     void SetEnabled(bool enabled);
-    bool IsEnabled() const { return (m_Flags & kEnabled) != 0; }
+    [[nodiscard]] bool IsEnabled() const { return (m_Flags & kEnabled) != 0; }
     void SetLayer(int32_t layer);
     int32_t GetLayer() const { return m_Layer; }
     float GetWeight() const { return m_Weight; }
@@ -91,14 +91,14 @@ public:
     const std::string& GetParentName() const { return m_ParentName; }
     void SetParentName(const std::string& name) { m_ParentName = name; }
     AnimationClip* GetClip() const { return m_Clip; }
-    bool IsFading() const { return (m_Flags & kFading) != 0; }
+    [[nodiscard]] bool IsFading() const { return (m_Flags & kFading) != 0; }
     float GetFadeRate() const { return m_FadeRate; }
     float GetFadeTarget() const { return m_FadeTarget; }
-    bool ShouldStopWhenFaded() const { return (m_Flags & kStopWhenFaded) != 0; }
-    bool IsClone() const { return (m_Flags & kIsClone) != 0; }
-    bool IsAutoCleanup() const { return (m_Flags & kAutoCleanup) != 0; }
+    [[nodiscard]] bool ShouldStopWhenFaded() const { return (m_Flags & kStopWhenFaded) != 0; }
+    [[nodiscard]] bool IsClone() const { return (m_Flags & kIsClone) != 0; }
+    [[nodiscard]] bool IsAutoCleanup() const { return (m_Flags & kAutoCleanup) != 0; }
     void SetAutoCleanup() { m_Flags |= kAutoCleanup; }
-    bool IsDestroyPending() const { return (m_Flags & kDestroyPending) != 0; }
+    [[nodiscard]] bool IsDestroyPending() const { return (m_Flags & kDestroyPending) != 0; }
     void SetDestroyPending() { m_Flags |= kDestroyPending; }
 
     // Stops playing: time 0, weight kept; a queued clone that was playing asks to be destroyed.
@@ -111,7 +111,7 @@ public:
 
     // Advances to the global time, firing the clip's events passed on the way (handlers may
     // call anything of this state and its component); true when a fade stopped the state.
-    bool UpdateTime(double globalTime, Animation& owner);
+    [[nodiscard]] bool UpdateTime(double globalTime, Animation& owner);
 
     // One more sample at the time a fade stopped the state, applied fully when alone.
     void BeginFinalSample();
@@ -147,14 +147,14 @@ private:
     void RecomputeStopTime();
     void SetEventCursor(uint16_t cursor) { m_Flags = uint16_t((m_Flags & ~kEventCursorMask) | cursor); }
     uint16_t GetEventCursor() const { return uint16_t(m_Flags & kEventCursorMask); }
-    bool UpdateFade(bool snap, float deltaTime);
-    bool UpdateFading(float globalDelta);
+    [[nodiscard]] bool UpdateFade(bool snap, float deltaTime);
+    [[nodiscard]] bool UpdateFading(float globalDelta);
     // The new wrapped time of an advance to newTime (wrapped time w0 + dt = unwrapped),
     // firing the events passed on the way.
     float AdvanceWrapped(double oldTime, float unwrapped, Animation& owner);
     // False when a handler moved the time, stopped the state or reversed it (stop firing).
-    bool FireEvents(Direction direction, float bound, float reference, double base, bool mirrored,
-                    Animation& owner);
+    [[nodiscard]] bool FireEvents(Direction direction, float bound, float reference, double base,
+                                  bool mirrored, Animation& owner);
 
     const void** m_Curves;
     float m_Weight;

@@ -58,7 +58,7 @@ void LegacyAnimationManager::Initialize()
 
 void LegacyAnimationManager::Cleanup()
 {
-    FrameHooks::Remove(FrameStage::LegacyAnimation, kLegacyAnimationHook);
+    (void)FrameHooks::Remove(FrameStage::LegacyAnimation, kLegacyAnimationHook);
     SetAnimationNetworkProvider(nullptr);
     // The area's state may have ended first (a class clean-up after the driver's clean-ups).
     if (AnimationClipsState* state = GetAnimationClipsState())

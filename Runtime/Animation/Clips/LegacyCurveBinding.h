@@ -106,8 +106,8 @@ void BindLegacyCurves(const LegacyCurveIDTable& table, Transform& root,
                       std::vector<LegacyBoundCurve>& boundCurves, std::vector<Transform*>& affectedTransforms,
                       uint32_t& transformChangeMask);
 // The binding of one attribute on one object; false (target and kind cleared) when none.
-bool BindLegacyCurveToTarget(int32_t classID, Object& target, const char* attribute, void*& outTarget,
-                             int32_t& outKind);
+[[nodiscard]] bool BindLegacyCurveToTarget(int32_t classID, Object& target, const char* attribute,
+                                           void*& outTarget, int32_t& outKind);
 // Writes a value of a kind other than 1 to 3; false when nothing was written.
-bool SetLegacyBoundCurveValue(const LegacyBoundCurve& boundCurve, float value);
+[[nodiscard]] bool SetLegacyBoundCurveValue(const LegacyBoundCurve& boundCurve, float value);
 } // namespace Zemra

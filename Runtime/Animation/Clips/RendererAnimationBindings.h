@@ -23,7 +23,8 @@ public:
     void SetPPtrValue(const BoundCurve&, int32_t) const override {}
     int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
     // The attribute becomes the CRC-32 of the channel name.
-    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;
+    [[nodiscard]] bool GenerateBinding(const std::string& attribute, bool isPPtrCurve,
+                                       GenericBinding& out) const override;
     // The channel of the target's mesh with that name hash; its index is the payload.
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& out) const override;
     std::string SerializedPropertyPathToCurveAttribute(Object* target, const char* path) const override;
@@ -46,7 +47,8 @@ public:
     // Sets the material at the bound index when the renderer has that many.
     void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override;
     int32_t GetPPtrValue(const BoundCurve& bound) const override;
-    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;
+    [[nodiscard]] bool GenerateBinding(const std::string& attribute, bool isPPtrCurve,
+                                       GenericBinding& out) const override;
     // -1 for a target that is no renderer.
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& out) const override;
 };
@@ -70,7 +72,8 @@ public:
     void SetFloatValue(const BoundCurve& bound, float value) const override;
     void SetPPtrValue(const BoundCurve&, int32_t) const override {}
     int32_t GetPPtrValue(const BoundCurve&) const override { return 0; }
-    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;
+    [[nodiscard]] bool GenerateBinding(const std::string& attribute, bool isPPtrCurve,
+                                       GenericBinding& out) const override;
     // Swaps the name hash in the word for the property's ID; -1 for a target that is no renderer.
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& out) const override;
 };
@@ -84,7 +87,8 @@ public:
 
     void SetPPtrValue(const BoundCurve& bound, int32_t instanceID) const override;
     int32_t GetPPtrValue(const BoundCurve& bound) const override;
-    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve, GenericBinding& out) const override;
+    [[nodiscard]] bool GenerateBinding(const std::string& attribute, bool isPPtrCurve,
+                                       GenericBinding& out) const override;
     // -1 for a target that is no sprite renderer (a clip may name any class with this type).
     int32_t BindValue(Object& target, const GenericBinding& binding, BoundCurve& out) const override;
 };

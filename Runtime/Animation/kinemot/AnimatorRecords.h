@@ -196,9 +196,9 @@ struct AvatarWorkspace
 };
 
 // A human avatar: its human is present and its skeleton has nodes.
-bool IsHumanAvatar(const AvatarConstant& avatar);
+[[nodiscard]] bool IsHumanAvatar(const AvatarConstant& avatar);
 // A root-motion node is named.
-bool HasRootMotionNode(const AvatarConstant& avatar);
+[[nodiscard]] bool HasRootMotionNode(const AvatarConstant& avatar);
 // Streamed, dense and constant curves together.
 uint32_t GetClipCurveCount(const Clip& clip);
 

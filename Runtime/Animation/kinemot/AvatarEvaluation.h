@@ -23,7 +23,7 @@ void UpdatePivotAndAvatarFrame(const AvatarConstant& avatar, const AvatarInput& 
 // body, limbs and goals hang on (hips, legs, feet, spine, head, arms, hands) mapped, and every
 // mapped bone on a node of the skeleton with muscle axes. The human steps below do nothing for
 // any other avatar.
-bool CanPoseHuman(const AvatarConstant& avatar);
+[[nodiscard]] bool CanPoseHuman(const AvatarConstant& avatar);
 
 // A human avatar's goal frames: the blended poses carried onto the human skeleton (the first two
 // workspace poses) and into avatar space, then, with IK on the feet, both feet held back to the

@@ -57,7 +57,7 @@ public:
             return nullptr;
         return reinterpret_cast<T*>(reinterpret_cast<intptr_t>(this) + static_cast<intptr_t>(m_Offset));
     }
-    bool IsNull() const { return m_Offset == 0; }
+    [[nodiscard]] bool IsNull() const { return m_Offset == 0; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     T& operator[](size_t i) const { return Get()[i]; }

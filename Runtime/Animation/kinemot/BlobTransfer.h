@@ -68,13 +68,13 @@ public:
     BlobLayoutTransfer(const BlobLayoutTransfer&) = delete;
     BlobLayoutTransfer& operator=(const BlobLayoutTransfer&) = delete;
 
-    static constexpr bool IsReading() { return false; }
-    static constexpr bool IsWriting() { return false; }
-    static constexpr bool IsTypeTree() { return false; }
+    [[nodiscard]] static constexpr bool IsReading() { return false; }
+    [[nodiscard]] static constexpr bool IsWriting() { return false; }
+    [[nodiscard]] static constexpr bool IsTypeTree() { return false; }
     void SetVersion(int32_t) {}
     // Stored-form padding; every member here is placed at its own alignment.
     void Align() {}
-    bool HasFailed() const { return m_Failed; }
+    [[nodiscard]] bool HasFailed() const { return m_Failed; }
 
     template <class T> void Transfer(T& data, const char* name)
     {
@@ -178,7 +178,7 @@ private:
 
     // Aligns the cursor for the member at address; false (failed) when that is not where the
     // member sits in the record of the top block, or after an earlier failure.
-    bool Member(const void* address, size_t alignment, const char* name);
+    [[nodiscard]] bool Member(const void* address, size_t alignment, const char* name);
     void Fail(const char* name, const char* what);
 
     BlobWriteTransfer* m_Writer;

@@ -32,7 +32,7 @@ float MapClipTime(bool loop, bool reverse, float& normalized, float& cycles, flo
                   float stopTime, float cycleOffset);
 
 // A curve drives any of the motion frame's slots.
-bool HasMotionCurves(const ClipMuscleConstant& constant);
+[[nodiscard]] bool HasMotionCurves(const ClipMuscleConstant& constant);
 
 // The rotation about Y that remains of q once its tilt is removed.
 float4 Heading(const float4& q);

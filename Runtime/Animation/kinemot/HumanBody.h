@@ -66,7 +66,7 @@ constexpr uint32_t kHumanMaskRightFingersBit = 58;
 // Every part of a pose.
 constexpr HumanPoseMask kFullHumanPoseMask{0xffffffffu, 0x07ffffffu};
 
-inline bool HumanMaskBit(const HumanPoseMask& mask, uint32_t bit)
+[[nodiscard]] inline bool HumanMaskBit(const HumanPoseMask& mask, uint32_t bit)
 {
     return (((bit < 32 ? mask.word0 : mask.word1) >> (bit % 32)) & 1u) != 0;
 }
@@ -76,7 +76,7 @@ inline void ClearHumanMaskBit(HumanPoseMask& mask, uint32_t bit)
 }
 
 // Every muscle of both legs (muscles 18 to 33) is in the mask.
-bool HumanMaskCoversLegs(const HumanPoseMask& mask);
+[[nodiscard]] bool HumanMaskCoversLegs(const HumanPoseMask& mask);
 
 // The muscles of an absent neck, chest or shoulder handed to the bone that takes them over.
 void FoldMissingHumanBones(const Human& human, HumanPose& pose);

@@ -67,7 +67,7 @@ public:
     size_t GetBlockCount() const;
     // Usable bytes of block index (0 = head); 0 when there is no such block.
     size_t GetBlockCapacity(size_t index) const;
-    bool IsInBlock(const void* pointer, size_t index) const;
+    [[nodiscard]] bool IsInBlock(const void* pointer, size_t index) const;
 
 private:
     struct Block

@@ -46,7 +46,7 @@ TEST_F(AudioListenerTest, UnderARigidbodyTheListenerMovesInTheFixedStepOnly)
 {
     Zemra::GameObject* body = NewObject("Body", {"Rigidbody"});
     Zemra::GameObject* ear = NewObject("Ear", {"AudioListener"});
-    ear->QueryTransform()->SetParent(body->QueryTransform());
+    (void)ear->QueryTransform()->SetParent(body->QueryTransform());
     body->QueryTransform()->SetPosition(Vector3f(4.0f, 0.0f, 0.0f));
     auto listenerAt = [&]
     {

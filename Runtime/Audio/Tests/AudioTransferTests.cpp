@@ -22,7 +22,7 @@ std::vector<uint8_t> WriteCurve(AnimationCurve& curve)
     WriteTransfer transfer;
     transfer.SetOutput(&sink);
     transfer.Transfer(curve, "curve");
-    transfer.CompleteWriting();
+    (void)transfer.CompleteWriting();
     return bytes;
 }
 

@@ -151,7 +151,7 @@ TEST(InstanceIdTableTest, SteadyChurnMatchesAReferenceMapWithoutGrowing)
     int32_t next = -12;
     for (int i = 0; i < 1000; ++i, next -= 2)
     {
-        table.Insert(next, Fake(-next));
+        (void)table.Insert(next, Fake(-next));
         reference[next] = Fake(-next);
         live.push_back(next);
     }
@@ -196,8 +196,8 @@ TEST(InstanceIdTableTest, ShrinksOnTheInsertAfterLiveEntriesFallBelowAFifth)
 
     // Emptied, it shrinks to the 32-bucket minimum and no further.
     for (int32_t i = 600; i < 1000; ++i)
-        table.Erase(RunTimeId(i), Fake(i + 1));
-    table.Erase(-5000, Fake(5000));
+        (void)table.Erase(RunTimeId(i), Fake(i + 1));
+    (void)table.Erase(-5000, Fake(5000));
     ASSERT_TRUE(table.Insert(-12, Fake(1)));
     EXPECT_EQ(table.BucketCount(), 32u);
     EXPECT_EQ(table.Find(-12), Fake(1));

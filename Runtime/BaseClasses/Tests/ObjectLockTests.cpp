@@ -129,12 +129,12 @@ TEST_F(ObjectLockTest, DebugBuildsReportMainThreadLookupsFromOtherThreads)
     EXPECT_EQ(threadSafe, object);
     EXPECT_EQ(log.Count(), 0u); // the lookup other threads are meant to use
 
-    std::thread([&] { PPtrToObject(id); }).join();
-    LazyObjectPtr<Object> offMain;
-    offMain.SetInstanceID(id);
-    std::thread([&] { offMain.Get(); }).join();
     if (!kDebugChecks)
         GTEST_SKIP() << "the check exists in debug builds only";
-    EXPECT_TRUE(log.Contains(LogModeError, "PPtrToObject is for the main thread only"));
-    EXPECT_TRUE(log.Contains(LogModeError, "LazyObjectPtr resolution is for the main thread only"));
+    EXPECT_DEATH(std::thread([&] { (void)PPtrToObject(id); }).join(),
+                 "PPtrToObject is for the main thread only");
+    LazyObjectPtr<Object> offMain;
+    offMain.SetInstanceID(id);
+    EXPECT_DEATH(std::thread([&] { (void)offMain.Get(); }).join(),
+                 "LazyObjectPtr resolution is for the main thread only");
 }

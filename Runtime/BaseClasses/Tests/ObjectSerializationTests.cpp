@@ -65,7 +65,7 @@ protected:
         WriteTransfer transfer(flags);
         transfer.SetOutput(&sink);
         object.TransferWrite(transfer);
-        transfer.CompleteWriting();
+        (void)transfer.CompleteWriting();
         return bytes;
     }
     void ReadObject(Object& object, const std::vector<uint8_t>& bytes, int32_t flags)

@@ -23,31 +23,34 @@ struct Ray
 };
 
 float SqrDistancePointAABB(const Vector3f& point, const AABB& box);
-bool AABBContains(const AABB& box, const Vector3f& point);
+[[nodiscard]] bool AABBContains(const AABB& box, const Vector3f& point);
 void AABBEncapsulate(AABB& box, const Vector3f& point);
-bool IntersectAABBAABBExclusive(const AABB& a, const AABB& b);
-bool IntersectAABBSphere(const AABB& box, const Vector3f& center, float radius);
+[[nodiscard]] bool IntersectAABBAABBExclusive(const AABB& a, const AABB& b);
+[[nodiscard]] bool IntersectAABBSphere(const AABB& box, const Vector3f& center, float radius);
 // Centre through the matrix, extents through the absolute 3x3 part.
 AABB TransformAABB(const AABB& box, const Matrix4x4f& matrix);
 AABB TransformAABBByCorners(const AABB& box, const Matrix4x4f& matrix);
 MinMaxAABB CombineMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b);
-bool IsEmpty(const MinMaxAABB& box);
+[[nodiscard]] bool IsEmpty(const MinMaxAABB& box);
 
-bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count);
+[[nodiscard]] bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count);
 // Writes the indices of the boxes for which IntersectAABBPlanes holds to `indices`, in order,
 // and returns how many there are.
 int32_t IntersectAABBsPlanes(const AABB* boxes, int32_t count, const Plane* planes, int planeCount,
                              int32_t* indices);
-bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask);
+[[nodiscard]] bool IntersectAABBPlanesMasked(const AABB& box, const Plane* planes, uint32_t mask);
 float DistanceOutsidePlanes(const Vector3f& point, const Plane* planes, int count);
 
-bool IntersectRayPlane(const Ray& ray, const Plane& plane, float* outT);
-bool IntersectSegmentPlane(const Vector3f& a, const Vector3f& b, const Plane& plane, Vector3f* outPoint);
-bool IntersectRayAABBEntryExit(const Ray& ray, const AABB& box, float* outEnter, float* outExit);
-bool IntersectRayAABB(const Ray& ray, const AABB& box, float* outEnter);
-bool IntersectRayTriangleWithDistance(const Ray& ray, const Vector3f& a, const Vector3f& b, const Vector3f& c,
-                                      float* outT);
-bool IntersectRayTriangle(const Ray& ray, const Vector3f& a, const Vector3f& b, const Vector3f& c);
+[[nodiscard]] bool IntersectRayPlane(const Ray& ray, const Plane& plane, float* outT);
+[[nodiscard]] bool IntersectSegmentPlane(const Vector3f& a, const Vector3f& b, const Plane& plane,
+                                         Vector3f* outPoint);
+[[nodiscard]] bool IntersectRayAABBEntryExit(const Ray& ray, const AABB& box, float* outEnter,
+                                             float* outExit);
+[[nodiscard]] bool IntersectRayAABB(const Ray& ray, const AABB& box, float* outEnter);
+[[nodiscard]] bool IntersectRayTriangleWithDistance(const Ray& ray, const Vector3f& a, const Vector3f& b,
+                                                    const Vector3f& c, float* outT);
+[[nodiscard]] bool IntersectRayTriangle(const Ray& ray, const Vector3f& a, const Vector3f& b,
+                                        const Vector3f& c);
 float CalculateTriangleArea(const Vector3f& a, const Vector3f& b, const Vector3f& c);
 
 struct Quaternionf;
@@ -57,7 +60,7 @@ AABB TransformAABBByPositionRotation(const AABB& box, const Vector3f& position, 
 // The inverse: c' = R^-1 (c - position), extents through |R^-1|.
 AABB InverseTransformAABBByPositionRotation(const AABB& box, const Vector3f& position,
                                             const Quaternionf& rotation);
-bool IntersectAABBFrustum(const AABB& box, const Plane planes[6]);
+[[nodiscard]] bool IntersectAABBFrustum(const AABB& box, const Plane planes[6]);
 
 // The projective transform of a point; a point whose w is within 1e-7 of zero maps to the
 // origin.

@@ -100,7 +100,7 @@ private:
 };
 
 LODGroupManager& GetLODGroupManager();
-bool LODGroupManagerExists();
+[[nodiscard]] bool LODGroupManagerExists();
 // The current quality level's LOD bias and maximum LOD level into the manager (nothing
 // without quality settings); each culling camera calls it before the selection.
 void ApplyQualityLODSettings(LODGroupManager& manager);

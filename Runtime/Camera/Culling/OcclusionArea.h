@@ -23,7 +23,7 @@ public:
 
     const Vector3f& GetSize() const { return m_Size; }
     const Vector3f& GetCenter() const { return m_Center; }
-    bool GetIsViewVolume() const { return m_IsViewVolume; }
+    [[nodiscard]] bool GetIsViewVolume() const { return m_IsViewVolume; }
     void SetSize(const Vector3f& size) { m_Size = size; }
     void SetCenter(const Vector3f& center) { m_Center = center; }
     void SetIsViewVolume(bool viewVolume) { m_IsViewVolume = viewVolume; }
@@ -46,8 +46,8 @@ public:
 
     // True without a game object, with an inactive one, or when open: the state the scene
     // registers for the portal.
-    bool IsOpenOrInactive() const;
-    bool GetOpen() const { return m_Open; }
+    [[nodiscard]] bool IsOpenOrInactive() const;
+    [[nodiscard]] bool GetOpen() const { return m_Open; }
     void SetOpen(bool open) { m_Open = open; }
     const Vector3f& GetCenter() const { return m_Center; }
     const Vector3f& GetSize() const { return m_Size; }

@@ -63,7 +63,7 @@ public:
     void ApplyDirtyBounds();
     void ApplyPendingRemovals();
     void LockAddRemove(bool lock) { m_LockCount += lock ? 1 : -1; }
-    bool IsLocked() const { return m_LockCount > 0; }
+    [[nodiscard]] bool IsLocked() const { return m_LockCount > 0; }
     // The handles of the nodes one culling pass saw (static ones and dynamic ones alike).
     void NotifyBecameVisible(const std::vector<int32_t>& visible);
     void UpdatePendingNodes();
@@ -100,7 +100,7 @@ public:
     // The baked portals' open states. Only with baked data bound; an index outside its
     // portals logs "Invalid portal index".
     void SetPortalOpen(int index, bool open);
-    bool IsPortalOpen(int index) const;
+    [[nodiscard]] bool IsPortalOpen(int index) const;
 
 private:
     void SwapNodes(SceneHandle a, SceneHandle b);
@@ -120,6 +120,6 @@ private:
 
 // Created and destroyed by the scene settings class's start-up and clean-up.
 RendererScene& GetRendererScene();
-bool HasRendererScene();
+[[nodiscard]] bool HasRendererScene();
 void CreateRendererScene();
 void DestroyRendererScene();

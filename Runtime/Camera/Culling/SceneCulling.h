@@ -93,7 +93,8 @@ struct SceneCullingParameters
     int32_t queryFlags = 0;
 };
 
-bool IsNodeVisible(const SceneNode& node, const AABB& box, const SceneCullingParameters& parameters);
+[[nodiscard]] bool IsNodeVisible(const SceneNode& node, const AABB& box,
+                                 const SceneCullingParameters& parameters);
 // Compacts the first visibleCount indices to those that pass IsNodeVisible, in order.
 void FilterVisibleNodes(CullingOutput::List& list, const SceneNode* nodes, const AABB* bounds,
                         const SceneCullingParameters& parameters);
@@ -103,6 +104,7 @@ void CullNodesOcclusion(SceneCullingParameters& parameters, CullingOutput& outpu
 void SetupOcclusionCamera(const SceneCullingParameters& parameters, OcclusionKit::QueryCamera& camera);
 // Shadow casters of a directional light through the kit, from what the camera's occlusion
 // culling saw (`cameraOutput`); false (every list empty) without baked data or without it.
-bool CullShadowCastersOcclusion(const SceneCullingParameters& parameters, CullingOutput& output);
+[[nodiscard]] bool CullShadowCastersOcclusion(const SceneCullingParameters& parameters,
+                                              CullingOutput& output);
 // A world box as the kit takes it.
 OcclusionKit::Box ToOcclusionBox(const AABB& box);

@@ -49,7 +49,7 @@ VisibleLightRecord RecordFromLight(Light& light)
 Matrix4x4f LightToWorld(const Light& light)
 {
     Matrix4x4f out;
-    light.GetWorldToLocalMatrix().Invert3D(out);
+    (void)light.GetWorldToLocalMatrix().Invert3D(out);
     return out;
 }
 

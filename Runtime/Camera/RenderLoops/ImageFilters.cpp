@@ -269,7 +269,7 @@ void SetRenderTargetForBlit(RenderTexture* target, int surfaceFlags)
     RenderSurfaceBase* depth = nullptr;
     ImageFilters::GetSurfacesForTarget(target, color, depth);
     RenderTexture* textures[1] = {target};
-    RenderTexture::SetActiveSurfaces(1, &color, depth, textures, 0, -1, surfaceFlags);
+    (void)RenderTexture::SetActiveSurfaces(1, &color, depth, textures, 0, -1, surfaceFlags);
     RenderTexture::SetSRGBWriteForTarget(target);
 }
 

@@ -53,7 +53,7 @@ public:
     RenderTexture* GetTextureAfterOpaqueFilters(bool usesOpaqueTexture, bool grabbed) const;
     const std::vector<ImageFilter>& GetOpaqueFilters() const { return m_OpaqueFilters; }
     const std::vector<ImageFilter>& GetFinalFilters() const { return m_FinalFilters; }
-    bool HasFilters() const { return !m_OpaqueFilters.empty() || !m_FinalFilters.empty(); }
+    [[nodiscard]] bool HasFilters() const { return !m_OpaqueFilters.empty() || !m_FinalFilters.empty(); }
 
     // Copies with the copy material, every pass, binding the destination.
     static void Blit(RenderTexture* source, RenderTexture* destination);

@@ -39,8 +39,8 @@ struct PassOrderRules
 
 // The keys of both orders (opaque: batch keys first, then near to far; transparent: far to
 // near first); the first difference decides.
-inline bool PassPrecedes(const RenderRecord& ra, const PassSortKeys& a, const RenderRecord& rb,
-                         const PassSortKeys& b, bool opaque, const PassOrderRules& rules)
+[[nodiscard]] inline bool PassPrecedes(const RenderRecord& ra, const PassSortKeys& a, const RenderRecord& rb,
+                                       const PassSortKeys& b, bool opaque, const PassOrderRules& rules)
 {
     if (ra.sortingLayer != rb.sortingLayer)
         return ra.sortingLayer < rb.sortingLayer;

@@ -86,7 +86,7 @@ void BindWithTargetDepth(RenderTexture* colour, RenderTexture* target)
     RenderSurfaceBase* depth =
         target ? target->GetDepthSurface() : GetGfxDevice().GetBackBufferDepthSurface();
     RenderTexture* textures[1] = {colour};
-    RenderTexture::SetActiveSurfaces(1, &colourSurface, depth, textures, 0, -1, 0);
+    (void)RenderTexture::SetActiveSurfaces(1, &colourSurface, depth, textures, 0, -1, 0);
 }
 
 DeviceStencilState* MakeStencil(int readMask, int writeMask, int compare, int pass, int fail, int depthFail,
@@ -388,7 +388,7 @@ void CompleteForwardDepth(RenderLoop& loop, const std::vector<RenderRecord>& for
                                : target ? target->GetDepthSurface()
                                         : GetGfxDevice().GetBackBufferDepthSurface();
     RenderTexture* textures[1] = {depthSource};
-    RenderTexture::SetActiveSurfaces(1, &colour, depth, textures, 0, -1, 0);
+    (void)RenderTexture::SetActiveSurfaces(1, &colour, depth, textures, 0, -1, 0);
     RenderSceneShaderReplacement(loop, receivers, *depthShader, "RenderType");
 }
 } // namespace
@@ -506,7 +506,7 @@ void RunPrePassFinal(PrePassState& state, RenderTexture* target, RenderTexture* 
     GfxDevice& device = GetGfxDevice();
     RendererBatch& batch = *state.batch;
     device.SetUserBackfaceMode(false);
-    RenderTexture::SetActive(target, 0, -1, 0);
+    (void)RenderTexture::SetActive(target, 0, -1, 0);
     const bool srgb = !hdr && linear && (target == nullptr || target->GetSRGBReadWrite());
     device.SetSRGBWrite(srgb);
     loop.GetCamera().ClearTarget(false);
@@ -659,7 +659,7 @@ void DrawLightVolume(PrePassState& state, const VisibleLightRecord& light, const
     const float corners[4][2] = {
         {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
     Matrix4x4f clipToCamera;
-    camera.GetProjectionMatrix().Invert(clipToCamera);
+    (void)camera.GetProjectionMatrix().Invert(clipToCamera);
     device.ImmediateBegin(kPrimitiveQuads);
     for (const auto& corner : corners)
     {
@@ -691,7 +691,7 @@ RenderTexture* CollectScreenShadow(Camera& camera, RenderTexture* map, RenderTex
     RenderTexture* collected = TakePrePassTexture(width, height, 0, 0);
     if (!collected)
         return nullptr;
-    RenderTexture::SetActive(collected, 0, -1, 0);
+    (void)RenderTexture::SetActive(collected, 0, -1, 0);
     const float clear[4] = {1, 0, 1, 0};
     device.Clear(kClearColor, clear, 1.0f, 0);
     Matrix4x4f ortho;
@@ -708,7 +708,7 @@ RenderTexture* CollectScreenShadow(Camera& camera, RenderTexture* map, RenderTex
         return collected;
     // Each corner's normal: the camera-space point of that viewport corner at the far distance.
     Matrix4x4f clipToCamera;
-    camera.GetProjectionMatrix().Invert(clipToCamera);
+    (void)camera.GetProjectionMatrix().Invert(clipToCamera);
     const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     device.ImmediateBegin(kPrimitiveQuads);
     for (const auto& corner : corners)
@@ -1057,7 +1057,7 @@ void RenderPrePassLights(PrePassState& state, const VisibleLights& lights, Rende
         if (lightBuffer)
         {
             state.loop->AddRenderLoopTempBuffer(lightBuffer);
-            RenderTexture::SetActive(lightBuffer, 0, -1, 0);
+            (void)RenderTexture::SetActive(lightBuffer, 0, -1, 0);
             const float clear[4] = {hdr ? 0.0f : 1.0f, hdr ? 0.0f : 1.0f, hdr ? 0.0f : 1.0f,
                                     hdr ? 0.0f : 1.0f};
             device.Clear(kClearColor, clear, 1.0f, 0);
@@ -1127,7 +1127,7 @@ void RunPrePass(RenderLoop& loop, std::vector<RenderRecord>& opaqueRecords,
         if (RenderTexture* separate = TakePrePassTexture(width, height, 2, kRTFormatDepth))
         {
             loop.AddRenderLoopTempBuffer(separate);
-            RenderTexture::SetActive(separate, 0, -1, 0);
+            (void)RenderTexture::SetActive(separate, 0, -1, 0);
             const float black[4] = {0, 0, 0, 0};
             device.Clear(kClearAll, black, 1.0f, 0);
             device.SetViewMatrix(loop.GetWorldToCamera().GetPtr());

@@ -47,7 +47,7 @@ uint32_t ComputeExcludedLayerMask(const std::vector<Light*>& lights);
 int ComputePrePassStencilReference(bool lightProbeLit, bool lightmapped, bool shadowCandidate, int layerBit);
 // The pre-pass order: sorting layer, sorting order, queue, lightmap index, static-batch
 // index (descending), material, then far to near.
-bool ComparePrePassRecords(const RenderRecord& a, const RenderRecord& b);
+[[nodiscard]] bool ComparePrePassRecords(const RenderRecord& a, const RenderRecord& b);
 
 // The whole pre-pass over the opaque records; records without a pre-pass subshader are
 // appended to `forwardRecords`. The textures handed out are registered with the loop and

@@ -141,8 +141,9 @@ using ForwardPassRecord = uint64_t;
 // its light mode fits: Always, ForwardBase, and ForwardAdd with additional pixel lights; for a
 // vertex-lit subshader Always, Vertex (not lightmapped), VertexLM (lightmapped, no RGBM
 // lightmaps) and VertexLMRGBM (lightmapped with them).
-bool IsPassUsableForward(uint32_t options, uint32_t passOptions, int lightMode, bool lightmapped,
-                         bool rgbmLightmaps, bool vertexLitSubShader, bool hasPixelLights);
+[[nodiscard]] bool IsPassUsableForward(uint32_t options, uint32_t passOptions, int lightMode,
+                                       bool lightmapped, bool rgbmLightmaps, bool vertexLitSubShader,
+                                       bool hasPixelLights);
 
 // The forward loop over one list: passes selected, sorted (opaque: batch keys first;
 // transparent: back to front) and drawn, equal states batched (the same material, lights,
@@ -165,7 +166,8 @@ struct ReplacementDrawRecord
     int16_t sortingOrder = 0;
     uint16_t distanceSortingOrder = 0;
 };
-bool CompareReplacementDrawRecords(const ReplacementDrawRecord& a, const ReplacementDrawRecord& b);
+[[nodiscard]] bool CompareReplacementDrawRecords(const ReplacementDrawRecord& a,
+                                                 const ReplacementDrawRecord& b);
 // Every material slot of the visible nodes drawn with the replacement subshader whose
 // `tagName` tag matches the slot shader's own (subshader 0 for every slot when the tag is
 // empty; slots without a match are skipped; an empty slot stands for the scratch material),

@@ -30,7 +30,7 @@ using RendererBatchRoutine = void (*)(const BatchInstanceData* entries, size_t c
                                       const VertexChannelMap& channels);
 // Renderer types 1 (mesh), 4 (sprite) and 8 (particle system) batch; null clears.
 void SetRendererBatchRoutine(RendererType type, RendererBatchRoutine routine);
-bool HasRendererBatchRoutine(RendererType type);
+[[nodiscard]] bool HasRendererBatchRoutine(RendererType type);
 
 class RendererBatch
 {

@@ -37,8 +37,8 @@ struct VertexLitLoopState
 
 // Always at any time; Vertex only unlit by lightmaps; VertexLM lightmapped without RGBM
 // lightmaps; VertexLMRGBM lightmapped with them; every option the pass requires active.
-bool IsPassUsableVertexLit(uint32_t options, uint32_t passOptions, int lightMode, bool lightmapped,
-                           bool rgbmLightmaps);
+[[nodiscard]] bool IsPassUsableVertexLit(uint32_t options, uint32_t passOptions, int lightMode,
+                                         bool lightmapped, bool rgbmLightmaps);
 
 // Preparation and sorting without drawing; `lights` may be null (no vertex lights).
 void PrepareVertexLitPasses(VertexLitLoopState& state, bool opaque, const CullResults* results);

@@ -176,7 +176,7 @@ void PrepareShadowCullData(Zemra::Camera& camera, const Vector3f& cameraPosition
     // oblique or otherwise custom matrix) is rebuilt as a plain one.
     out.cameraWorldToClip = camera.GetWorldToClipMatrix();
     Matrix4x4f inverse;
-    out.cameraWorldToClip.Invert(inverse);
+    (void)out.cameraWorldToClip.Invert(inverse);
     Vector3f corners[kFrustumCornerCount];
     CalculateFrustumCorners(inverse, corners);
     const float k = out.cameraNear > 0 ? cameraFar / out.cameraNear : 0.0f;
@@ -205,7 +205,7 @@ void PrepareShadowCullData(Zemra::Camera& camera, const Vector3f& cameraPosition
         else
             projection.SetPerspective(camera.GetFov(), camera.GetAspect(), out.cameraNear, cameraFar);
         out.shadowWorldToClip = Product(projection, camera.GetWorldToCameraMatrix());
-        out.shadowWorldToClip.Invert(out.clipToWorld);
+        (void)out.shadowWorldToClip.Invert(out.clipToWorld);
     }
 
     ExtractProjectionPlanes(out.shadowWorldToClip, out.shadowFrustum);

@@ -170,7 +170,7 @@ RenderTexture* BlurScreenShadows(RenderTexture* source, float far, float softnes
             pool->Release(source);
         return nullptr;
     }
-    RenderTexture::SetActive(blurred);
+    (void)RenderTexture::SetActive(blurred);
     const float radius = ScreenShadowBlurRadius(softness, Zemra::GetRenderManager().GetWindowRect(), rotated);
 
     float savedProjection[16], savedView[16], savedWorld[16];

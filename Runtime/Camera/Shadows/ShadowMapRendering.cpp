@@ -117,7 +117,7 @@ float StableFitScale(Zemra::Camera& camera, float near, float far, Matrix4x4f& i
     }
     else
         projection.SetPerspective(camera.GetFov(), camera.GetAspect(), near, far);
-    projection.Invert(inverseProjection);
+    (void)projection.Invert(inverseProjection);
     const Vector3f corner = ProjectPoint(inverseProjection, Vector3f(1, 1, 1));
     const float c = Dot(corner, corner) / (far * far);
     const float f = GetShadowSphereOffset(camera.GetFov());
@@ -236,7 +236,7 @@ void FitCascade(const CascadeFitInput& in, int k, ShadowCascadeInfo& cascade)
     Matrix4x4f flipped = cascade.lightToWorld;
     for (int r = 0; r < 3; ++r)
         flipped.Get(r, 2) = -flipped.Get(r, 2);
-    flipped.Invert(cascade.viewMatrix);
+    (void)flipped.Invert(cascade.viewMatrix);
     cascade.viewProjection = ShadowProduct(cascade.projectionMatrix, cascade.viewMatrix);
     cascade.worldToShadow = ShadowProduct(ShadowBiasMatrix(), cascade.viewProjection);
     cascade.valid = true;
@@ -496,13 +496,13 @@ void RenderDirectionalShadowMap(RenderTexture* map, ShadowCullData& data, const 
     const int cascadeCount = data.cascadeCount;
     const Zemra::QualitySetting* level = ShadowQualityLevel();
     GfxDevice& device = GetGfxDevice();
-    RenderTexture::SetActive(map, 0, -1, 0);
+    (void)RenderTexture::SetActive(map, 0, -1, 0);
     ClearShadowTarget();
     const int columns = cascadeCount == 2 || cascadeCount == 4 ? 2 : 1;
     const int rows = cascadeCount == 4 ? 2 : 1;
     const int tileWidth = width / columns, tileHeight = height / rows;
     Matrix4x4f lightToWorld;
-    caster.worldToLocalNoScale.Invert(lightToWorld);
+    (void)caster.worldToLocalNoScale.Invert(lightToWorld);
     CascadeFitInput fit{&data,
                         lightToWorld.MultiplyVector3(Vector3f(1, 0, 0)),
                         lightToWorld.MultiplyVector3(Vector3f(0, 1, 0)),
@@ -570,7 +570,7 @@ void RenderPointShadowMap(RenderTexture* map, const ShadowCasterLight& caster,
     projection.SetPerspective(90.0f, 1.0f, nearPlane, farPlane);
     for (int face = 0; face < 6; ++face)
     {
-        RenderTexture::SetActive(map, 0, face, 0);
+        (void)RenderTexture::SetActive(map, 0, face, 0);
         ClearShadowTarget();
         const float(*b)[3] = kFaceBasis[face];
         Matrix4x4f basis;
@@ -596,7 +596,7 @@ void RenderSpotShadowMap(RenderTexture* map, const ShadowCasterLight& caster,
                          Matrix4x4f outWorldToShadow[kMaxShadowCascades])
 {
     const Matrix4x4f bias = ShadowBiasMatrix();
-    RenderTexture::SetActive(map, 0, -1, 0);
+    (void)RenderTexture::SetActive(map, 0, -1, 0);
     ClearShadowTarget();
     Matrix4x4f flip;
     flip.SetScale(Vector3f(1, 1, -1));

@@ -320,7 +320,7 @@ struct ShadowTestFrustum
     ShadowTestFrustum()
     {
         worldToClip.SetPerspective(90, 1, 1, 10);
-        worldToClip.Invert(clipToWorld);
+        (void)worldToClip.Invert(clipToWorld);
         ExtractProjectionPlanes(worldToClip, planes);
     }
 };
@@ -512,7 +512,7 @@ TEST(ShadowCulling, PlanarLayerDistancesOfTheCameraDropNoCasterOfTheSun)
     Matrix4x4f translate;
     translate.SetTranslate(-place);
     f.worldToClip.MultiplyInPlace(translate);
-    f.worldToClip.Invert(f.clipToWorld);
+    (void)f.worldToClip.Invert(f.clipToWorld);
     ExtractProjectionPlanes(f.worldToClip, f.planes);
     ShadowCullData data = ShadowDataFor(f, 10);
     data.shadowFrustum[kFarCullingPlane].distance = f.planes[kFarCullingPlane].distance;

@@ -121,7 +121,7 @@ TEST_F(LightTest, StoredFormOrderAndRoundTrip)
     WriteTransfer write(0);
     write.SetOutput(&sink);
     light->TransferWrite(write);
-    write.CompleteWriting();
+    (void)write.CompleteWriting();
     ASSERT_GE(written.size(), 92u);
     const uint8_t* tail = written.data() + written.size() - 92;
     auto i32 = [&](size_t offset)

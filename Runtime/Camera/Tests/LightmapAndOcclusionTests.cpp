@@ -127,7 +127,7 @@ TEST_F(RenderTest, OcclusionAreaDefaultsAndStoredForm)
     WriteTransfer write(0);
     write.SetOutput(&sink);
     area->TransferWrite(write);
-    write.CompleteWriting();
+    (void)write.CompleteWriting();
     // After the component part: size, centre, the bool padded to four bytes.
     ASSERT_GE(written.size(), 28u);
     const std::vector<uint8_t> tail(written.end() - 28, written.end());

@@ -122,7 +122,7 @@ TEST_F(MesaRenderTest, CameraDrawsIntoItsTargetTextureAndLeavesTheFramebuffer)
     std::vector<uint8_t> again(32 * 32 * 4);
     ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, 32, 32, again.data()));
     EXPECT_EQ(again, texture);
-    RenderTexture::SetActive(nullptr);
+    (void)RenderTexture::SetActive(nullptr);
 }
 
 namespace

@@ -199,7 +199,7 @@ TEST_F(OcclusionCullingTest, TheStoredFormKeepsTheKitsBytesAndRefusesOutdatedDat
     WriteTransfer write(0);
     write.SetOutput(&sink);
     settings->TransferWrite(write);
-    write.CompleteWriting();
+    (void)write.CompleteWriting();
 
     auto* read = static_cast<SceneSettings*>(Create(ClassID(SceneSettings)));
     {

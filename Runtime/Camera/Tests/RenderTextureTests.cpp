@@ -296,7 +296,7 @@ TEST_F(RenderTextureTest, StoredFormReadsAndWritesTheDocumentedLayout)
     WriteTransfer write(0);
     write.SetOutput(&sink);
     texture->TransferWrite(write);
-    write.CompleteWriting();
+    (void)write.CompleteWriting();
     EXPECT_EQ(written, bytes);
 
     // Awoken: a non-power-of-two texture with repeat wrapping is clamped; it joins the list.

@@ -35,7 +35,7 @@ template <class T> std::vector<uint8_t> WriteObject(T& object)
     WriteTransfer write(0);
     write.SetOutput(&sink);
     object.TransferWrite(write);
-    write.CompleteWriting();
+    (void)write.CompleteWriting();
     return written;
 }
 

@@ -61,8 +61,12 @@ TEST_F(DownloadsStateTest, ASecondStartFindsNothingOfTheFirst)
     {
         SCOPED_TRACE(testing::Message() << "run " << run);
         StateStepRun running(&RegisterDownloadsStartup, StartupLevel::GameCode);
-        ASSERT_NE(GetDownloadsState(), nullptr);
-        EXPECT_EQ(GetDownloadsState()->cachingManager, nullptr);
+        DownloadsState* state = GetDownloadsState();
+        ASSERT_NE(state, nullptr);
+        {
+            Mutex::AutoLock lock(state->cachingManagerMutex);
+            EXPECT_EQ(state->cachingManager, nullptr);
+        }
         EXPECT_EQ(WebStreamManager::GetStreamCount(), 0);
         EXPECT_EQ(PooledBuffers(), 0u);
         EXPECT_FALSE(IsSharedLzmaDictionaryInUse());

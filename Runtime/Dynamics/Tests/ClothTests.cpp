@@ -43,7 +43,7 @@ Mesh* MakeClothQuad(bool withNormals, bool seam, bool withUVs = true)
     if (withNormals)
         mesh->SetNormals(normals, 6);
     mesh->SetSubMeshCount(1, false);
-    mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles, kIndices16Bit);
+    (void)mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles, kIndices16Bit);
     return mesh;
 }
 // A sheet of cells x cells quads, `size` units wide, in the xz plane from the origin, with
@@ -81,7 +81,7 @@ Mesh* MakeClothGrid(int cells, float size, int seamRow = -1)
     mesh->SetUv(0, uvs.data(), uint32_t(uvs.size()));
     mesh->SetNormals(normals.data(), uint32_t(normals.size()));
     mesh->SetSubMeshCount(1, false);
-    mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, kIndices16Bit);
+    (void)mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, kIndices16Bit);
     return mesh;
 }
 } // namespace

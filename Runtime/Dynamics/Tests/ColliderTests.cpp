@@ -97,7 +97,7 @@ TEST_F(PhysicsTest, AChildColliderRidesOnItsParentsBodyUntilItIsMovedAway)
 {
     GameObject* car = Make("car", {"Rigidbody", "BoxCollider"}, Vector3f(0, 5, 0));
     BoxCollider* wheel = StaticBox(Vector3f(2, 4, 0), Vector3f(1, 1, 1));
-    TransformOf(&wheel->GetGameObject()).SetParent(&TransformOf(car));
+    (void)TransformOf(&wheel->GetGameObject()).SetParent(&TransformOf(car));
     auto* body = Get<Rigidbody>(car);
     EXPECT_EQ(wheel->GetRigidbody(), body);
     EXPECT_EQ(&wheel->GetShape()->getActor(), body->GetActor());
@@ -105,7 +105,7 @@ TEST_F(PhysicsTest, AChildColliderRidesOnItsParentsBodyUntilItIsMovedAway)
     EXPECT_EQ(body->GetActor()->getNbShapes(), 2u);
 
     GameObject* stand = Make("stand", {});
-    TransformOf(&wheel->GetGameObject()).SetParent(&TransformOf(stand));
+    (void)TransformOf(&wheel->GetGameObject()).SetParent(&TransformOf(stand));
     EXPECT_EQ(wheel->GetRigidbody(), nullptr);
     ASSERT_NE(wheel->GetShape(), nullptr);
     EXPECT_FALSE(wheel->GetShape()->getActor().isDynamic());

@@ -100,7 +100,8 @@ protected:
         mesh->SetNormals(normals.data(), uint32_t(normals.size()));
         mesh->SetUv(0, uvs.data(), uint32_t(uvs.size()));
         mesh->SetSubMeshCount(1, false);
-        mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, kIndices16Bit);
+        (void)mesh->SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles,
+                               kIndices16Bit);
 
         Zemra::GameObject* holderObject = MakeObject("holder", {"BoxCollider"}, Vector3f(0, 0.8f, 4.5f));
         holderObject->QueryComponent<Zemra::BoxCollider>()->SetSize(Vector3f(2, 0.1f, 0.1f));

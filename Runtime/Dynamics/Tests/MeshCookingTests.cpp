@@ -256,7 +256,7 @@ TEST_F(MeshCookingTest, AMeshColliderDropsItsShapeWithItsMeshAndRebuildsWhenItsS
     EXPECT_FALSE(collider->UsesSharedMesh());
     EXPECT_NE(collider->GetShape()->getConvexMesh(), mesh->GetPhysicsConvexMesh());
 
-    mesh->ReleaseResources();
+    (void)mesh->ReleaseResources();
     EXPECT_EQ(collider->GetShape(), nullptr);
     EXPECT_EQ(collider->GetSharedMeshID(), mesh->GetInstanceID());
 }

@@ -47,7 +47,7 @@ TEST_F(PhysicsTest, PosesAreWrittenBackParentFirstSoANestedBodyKeepsItsSimulated
     GameObject* parent = Make("parent", {"Rigidbody", "BoxCollider"}, Vector3f(0, 10, 0));
     GameObject* child = Make("child", {"Rigidbody", "BoxCollider"}, Vector3f(3, 10, 0));
     // The parent is made first and listed first, the child second: only depth orders them.
-    TransformOf(child).SetParent(&TransformOf(parent));
+    (void)TransformOf(child).SetParent(&TransformOf(parent));
     Get<Rigidbody>(child)->SetVelocity(Vector3f(2, 5, 0));
     Step(10);
     ExpectVectorNear(TransformOf(child).GetPosition(),
@@ -198,12 +198,12 @@ TEST_F(PhysicsTest, ABodyTooDeepForTheOrderingListsIsOrderedLastWithAWarning)
     for (int depth = 1; depth < 70; ++depth)
     {
         GameObject* next = Make("link", {});
-        TransformOf(next).SetParent(&TransformOf(parent));
+        (void)TransformOf(next).SetParent(&TransformOf(parent));
         parent = next;
     }
     LogCapture log;
     GameObject* deep = Make("deep", {});
-    TransformOf(deep).SetParent(&TransformOf(parent));
+    (void)TransformOf(deep).SetParent(&TransformOf(parent));
     AddComponentsByNames(*deep, {"Rigidbody"});
     EXPECT_TRUE(log.Contains(LogModeError,
                              "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies "

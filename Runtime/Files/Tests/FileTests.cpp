@@ -135,7 +135,7 @@ TEST(File, AppendStartsAtTheEndAndWritesAdvanceThePosition)
     EXPECT_EQ(file.GetPosition(), 100);
     EXPECT_TRUE(file.Write("0123456789", 10));
     EXPECT_EQ(file.GetPosition(), 110);
-    file.Close();
+    (void)file.Close();
     EXPECT_EQ(GetFileLength(folder / "log.bin"), 110);
 
     ASSERT_TRUE(file.Open(folder / "new.bin", kAppendPermission)); // created when missing
@@ -153,7 +153,7 @@ TEST(File, SequentialAndPositionedReadsAndWrites)
     EXPECT_EQ(file.GetPosition(), 4);
     EXPECT_TRUE(file.WriteAt(4, "Z", 1)); // at the known position: no seek needed
     EXPECT_EQ(file.GetPosition(), 5);
-    file.Close();
+    (void)file.Close();
     EXPECT_EQ(ReadAll(path), "abXYZfghij");
 
     ASSERT_TRUE(file.Open(path, kReadWritePermission));
@@ -257,7 +257,7 @@ TEST(File, OpeningAgainClosesTheFirstFile)
     ASSERT_TRUE(file.Open(folder / "b.bin", kReadPermission));
     EXPECT_EQ(CountOpenDescriptors(), before + 1);
     EXPECT_EQ(file.GetPath(), folder / "b.bin");
-    file.Close();
+    (void)file.Close();
     EXPECT_EQ(file.GetPath(), "");
 }
 

@@ -86,7 +86,7 @@ protected:
         mesh->ResizeVertices(uint32_t(positions.size()), mesh->GetAvailableChannels());
         const int32_t triangles[12] = {0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4};
         mesh->SetSubMeshCount(1, true);
-        mesh->SetTriangles(triangles, 12, 0, kPrimitiveTriangles);
+        (void)mesh->SetTriangles(triangles, 12, 0, kPrimitiveTriangles);
         mesh->RecalculateBounds();
 
         const float white[4] = {1, 1, 1, 1};

@@ -85,7 +85,7 @@ TEST_F(MeshComponentTest, ThreeMaterialsOnTwoSubmeshesDrawTheLastSubmeshAgain)
     Mesh* mesh = QuadMesh(2);
     const int32_t second[] = {4, 5, 6};
     mesh->SetSubMeshCount(2, true);
-    mesh->SetTriangles(second, 3, 1, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(second, 3, 1, kPrimitiveTriangles);
     MeshRenderer* renderer = NewWidget(mesh);
     renderer->SetMaterialCount(3);
     device->ClearLog();
@@ -120,7 +120,7 @@ TEST_F(MeshComponentTest, MeshesDrawnWithAMatrixUseTheCurrentCameraAndLeaveTheDe
     Mesh* mesh = QuadMesh(2);
     const int32_t second[] = {4, 5, 6};
     mesh->SetSubMeshCount(2, true);
-    mesh->SetTriangles(second, 3, 1, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(second, 3, 1, kPrimitiveTriangles);
     GameObject* eye = NewGameObject("eye");
     eye->QueryTransform()->SetPosition(Vector3f(0, 0, -5));
     auto* camera = Add<Zemra::Camera>(eye, ClassID(Camera));
@@ -326,7 +326,7 @@ TEST_F(MeshComponentTest, MeshesTooLargeForBatchingDrawAlone)
             std::vector<Vector3f> positions(static_cast<size_t>(c.vertices), Vector3f(0, 0, 0));
             mesh->SetVertices(positions.data(), static_cast<uint32_t>(c.vertices));
             const int32_t t[] = {0, 1, static_cast<int32_t>(c.vertices - 1)};
-            mesh->SetTriangles(t, 3, 0, kPrimitiveTriangles);
+            (void)mesh->SetTriangles(t, 3, 0, kPrimitiveTriangles);
             entries[k] = Entry(NewWidget(mesh));
         }
         device->ClearLog();

@@ -62,7 +62,7 @@ protected:
         std::vector<int32_t> triangles;
         for (uint32_t i = 0; i + 2 < n; i += 3)
             triangles.insert(triangles.end(), {int32_t(i), int32_t(i + 1), int32_t(i + 2)});
-        mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, 0);
+        (void)mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, 0);
         return mesh;
     }
 };

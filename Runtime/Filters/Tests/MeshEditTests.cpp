@@ -47,7 +47,7 @@ TEST_F(MeshTest, ToolkitRebuildGivesPositionColourUvInOneStreamAndUploadsLazily)
 
     device->ClearLog();
     const int32_t flipped[] = {0, 2, 1, 4, 6, 5};
-    mesh->SetTriangles(flipped, 6, 0, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(flipped, 6, 0, kPrimitiveTriangles);
     mesh->GetVBO(0x0D);
     EXPECT_EQ(CountCalls("VBO.UpdateVertexData"), 0u);
     EXPECT_EQ(CountCalls("VBO.UpdateIndexData"), 1u);
@@ -80,31 +80,31 @@ TEST_F(MeshTest, RefusedEditsLogAndLeaveTheMeshUnchanged)
          [](Mesh& m)
          {
              const int32_t t[] = {0, 1, 2, 3, 4, 5, 6};
-             m.SetTriangles(t, 7, 0, kPrimitiveTriangles);
+             (void)m.SetTriangles(t, 7, 0, kPrimitiveTriangles);
          },
          "must be a multiple of 3"},
         {"index past the vertices",
          [](Mesh& m)
          {
              const int32_t t[] = {0, 1, 8};
-             m.SetTriangles(t, 3, 0, kPrimitiveTriangles);
+             (void)m.SetTriangles(t, 3, 0, kPrimitiveTriangles);
          },
          "referencing out of bounds vertices"},
         {"negative index (tested unsigned)",
          [](Mesh& m)
          {
              const int32_t t[] = {0, 1, -1};
-             m.SetTriangles(t, 3, 0, kPrimitiveTriangles);
+             (void)m.SetTriangles(t, 3, 0, kPrimitiveTriangles);
          },
          "referencing out of bounds vertices"},
         {"submesh out of range",
          [](Mesh& m)
          {
              const int32_t t[] = {0, 1, 2};
-             m.SetTriangles(t, 3, 4, kPrimitiveTriangles);
+             (void)m.SetTriangles(t, 3, 4, kPrimitiveTriangles);
          },
          "Submesh index is out of bounds"},
-        {"null indices", [](Mesh& m) { m.SetIndices(nullptr, 3, 0, kPrimitiveTriangles, 0); },
+        {"null indices", [](Mesh& m) { (void)m.SetIndices(nullptr, 3, 0, kPrimitiveTriangles, 0); },
          "triangles is NULL"},
         {"normals of another length", [](Mesh& m) { m.SetNormals(std::vector<Vector3f>(5).data(), 5); },
          "Mesh.normals is out of bounds"},
@@ -271,11 +271,11 @@ TEST_F(MeshTest, SubmeshIndicesShareOneBufferAndShiftOnGrowth)
     mesh->SetSubMeshCount(3, false);
     const int32_t a[] = {0, 1, 2};
     const int32_t b[] = {3, 4, 5, 5, 6, 7};
-    mesh->SetTriangles(a, 3, 0, kPrimitiveTriangles);
-    mesh->SetTriangles(a, 3, 1, kPrimitiveTriangles);
-    mesh->SetTriangles(a, 3, 2, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(a, 3, 0, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(a, 3, 1, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(a, 3, 2, kPrimitiveTriangles);
     EXPECT_EQ(mesh->GetSubMesh(2).firstByte, 12u);
-    mesh->SetTriangles(b, 6, 1, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(b, 6, 1, kPrimitiveTriangles);
     EXPECT_EQ(mesh->GetSubMesh(2).firstByte, 18u);
     EXPECT_EQ(mesh->GetSubMesh(1).firstVertex, 3u);
     EXPECT_EQ(mesh->GetSubMesh(1).vertexCount, 5u);
@@ -293,7 +293,7 @@ TEST_F(MeshTest, TrianglesAndPrimitiveCountsFollowTheTopology)
     mesh->SetSubMeshCount(2, false);
     const int32_t triangles[] = {0, 1, 2};
     const int32_t quad[] = {3, 4, 5, 6};
-    mesh->SetTriangles(triangles, 3, 0, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(triangles, 3, 0, kPrimitiveTriangles);
     EXPECT_TRUE(mesh->SetTriangles(quad, 4, 1, kPrimitiveQuads));
     std::vector<int32_t> out;
     mesh->GetTriangles(out);
@@ -302,9 +302,9 @@ TEST_F(MeshTest, TrianglesAndPrimitiveCountsFollowTheTopology)
 
     const int32_t ten[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     mesh->SetSubMeshCount(1, false);
-    mesh->SetTriangles(ten, 10, 0, kPrimitiveTriangleStripDeprecated);
+    (void)mesh->SetTriangles(ten, 10, 0, kPrimitiveTriangleStripDeprecated);
     EXPECT_EQ(mesh->GetPrimitiveCount(), 8u);
-    mesh->SetTriangles(ten, 10, 0, kPrimitiveLineStrip);
+    (void)mesh->SetTriangles(ten, 10, 0, kPrimitiveLineStrip);
     EXPECT_EQ(mesh->GetPrimitiveCount(), 9u);
     LogCapture log;
     mesh->GetTriangles(out);
@@ -354,16 +354,16 @@ TEST_F(MeshTest, VertexBufferFollowsTheIndexBuffer)
     EXPECT_EQ(mesh->GetVBO(1), nullptr) << "no indices, no buffer";
 
     const int32_t t[] = {0, 1, 2};
-    mesh->SetTriangles(t, 3, 0, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(t, 3, 0, kPrimitiveTriangles);
     EXPECT_NE(mesh->GetVBO(1), nullptr);
-    mesh->SetTriangles(t, 0, 0, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(t, 0, 0, kPrimitiveTriangles);
     EXPECT_EQ(mesh->GetVBO(1), nullptr);
     EXPECT_EQ(CountCalls("DeleteVBO"), 1u);
 
     // The buffer made after the empty index buffer receives the vertices again, though
     // they did not change in between.
     device->ClearLog();
-    mesh->SetTriangles(t, 3, 0, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(t, 3, 0, kPrimitiveTriangles);
     VBO* vbo = mesh->GetVBO(1);
     ASSERT_NE(vbo, nullptr);
     EXPECT_EQ(CountCalls("VBO.UpdateVertexData"), 1u);
@@ -378,7 +378,7 @@ TEST_F(MeshTest, DescriptionAddsWhiteColoursAndAliasesUvAsUv2)
     mesh->SetVertices(positions, 3);
     mesh->SetUv(0, uv, 3);
     const int32_t t[] = {0, 1, 2};
-    mesh->SetTriangles(t, 3, 0, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(t, 3, 0, kPrimitiveTriangles);
     auto* vbo = static_cast<RecordingVBO*>(mesh->GetVBO(0x1D));
     ASSERT_NE(vbo, nullptr);
     EXPECT_EQ(mesh->GetAvailableChannels(), 0x0Du);

@@ -44,7 +44,7 @@ inline std::vector<uint8_t> Write(Object& object, int32_t flags = 0)
     WriteTransfer transfer(flags);
     transfer.SetOutput(&sink);
     object.TransferWrite(transfer);
-    transfer.CompleteWriting();
+    (void)transfer.CompleteWriting();
     return bytes;
 }
 

@@ -332,7 +332,7 @@ protected:
         // With skin the layout splits: positions (and normals) alone in stream 0.
         mesh->ResizeVertices(3, mesh->GetAvailableChannels());
         const int32_t triangle[3] = {0, 1, 2};
-        mesh->SetTriangles(triangle, 3, 0, kPrimitiveTriangles);
+        (void)mesh->SetTriangles(triangle, 3, 0, kPrimitiveTriangles);
         return mesh;
     }
     Zemra::Transform* NewBone(const char* name, const Vector3f& position)
@@ -455,7 +455,7 @@ TEST_F(SkinnedRendererTest, BlendShapeOnlyMeshIsDeformedWithoutBones)
     shapes.fullWeights = {100};
     mesh->ResizeVertices(3, mesh->GetAvailableChannels());
     const int32_t triangle[3] = {0, 1, 2};
-    mesh->SetTriangles(triangle, 3, 0, kPrimitiveTriangles);
+    (void)mesh->SetTriangles(triangle, 3, 0, kPrimitiveTriangles);
     auto* renderer = NewRenderer(mesh, {});
     ASSERT_TRUE(renderer->SkinNow(1));
     EXPECT_EQ(SkinnedPosition(*renderer, 1), Vector3f(0, 1, 0)) << "weights 0 copy the mesh";

@@ -85,7 +85,7 @@ inline std::vector<uint8_t> Write(Object& object)
     WriteTransfer transfer(0);
     transfer.SetOutput(&sink);
     object.TransferWrite(transfer);
-    transfer.CompleteWriting();
+    (void)transfer.CompleteWriting();
     return bytes;
 }
 

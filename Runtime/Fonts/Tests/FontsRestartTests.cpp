@@ -99,8 +99,7 @@ TEST(FontsRestartTest, TheGeneratorCacheReportsAnotherThread)
     LogCapture log;
     TextMeshGeneratorCache::GarbageCollect();
     EXPECT_EQ(log.Count(), 0u);
-    std::thread(&TextMeshGeneratorCache::GarbageCollect).join();
-    EXPECT_TRUE(
-        log.Contains(LogModeError, "TextMeshGeneratorCache::GarbageCollect is for the main thread only"));
+    EXPECT_DEATH(std::thread(&TextMeshGeneratorCache::GarbageCollect).join(),
+                 "TextMeshGeneratorCache::GarbageCollect is for the main thread only");
     StartupDriver::Shutdown();
 }

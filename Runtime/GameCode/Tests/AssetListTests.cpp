@@ -36,7 +36,7 @@ protected:
         WriteTransfer transfer;
         transfer.SetOutput(&sink);
         object.TransferWrite(transfer);
-        transfer.CompleteWriting();
+        (void)transfer.CompleteWriting();
         return bytes;
     }
     static std::vector<int32_t> IdsOf(const std::vector<PPtr<Object>>& references)

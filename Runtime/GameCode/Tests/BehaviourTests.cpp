@@ -265,7 +265,7 @@ TEST_F(BehaviourTest, EnabledFlagIsOneBytePaddedToFour)
     WriteTransfer write(0);
     write.SetOutput(&sink);
     a->TransferWrite(write);
-    write.CompleteWriting();
+    (void)write.CompleteWriting();
     ASSERT_EQ(bytes.size(), 12u);
     EXPECT_EQ(bytes[8], 0);
 

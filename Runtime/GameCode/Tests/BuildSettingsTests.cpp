@@ -86,7 +86,7 @@ TEST_F(BuildSettingsTest, ReadsTheDocumentedLayoutAndNamesTheLevelFiles)
     WriteTransfer transfer(0);
     transfer.SetOutput(&sink);
     m_Settings->TransferWrite(transfer);
-    transfer.CompleteWriting();
+    (void)transfer.CompleteWriting();
     EXPECT_EQ(written, bytes);
 }
 

@@ -230,27 +230,27 @@ TEST_F(ComponentsTest, RemovalIsRefusedWhileAnotherComponentNeedsIt)
     GameObject* go = NewActive("Go");
     Component* hinge = Add(go, "HingeJoint");
     Component* rigidbody = go->QueryComponentByExactClassId(ClassID(Rigidbody));
-    std::string error;
-    EXPECT_FALSE(CanRemoveComponent(*rigidbody, error));
-    EXPECT_EQ(error, "Can't remove Rigidbody because HingeJoint depends on it");
-    EXPECT_FALSE(CanRemoveComponent(*T(go), error));
+    const Status rigidbodyRemoval = CanRemoveComponent(*rigidbody);
+    EXPECT_FALSE(rigidbodyRemoval);
+    EXPECT_EQ(rigidbodyRemoval.Error(), "Can't remove Rigidbody because HingeJoint depends on it");
+    const Status transformRemoval = CanRemoveComponent(*T(go));
+    EXPECT_FALSE(transformRemoval);
     EXPECT_EQ(
-        error,
+        transformRemoval.Error(),
         "Can't destroy Transform component of 'Go'. If you want to destroy the game object, please call "
         "'Destroy' on the game object instead. Destroying the transform component is not allowed.");
-    EXPECT_TRUE(CanRemoveComponent(*hinge, error));
-    EXPECT_EQ(error, "");
+    EXPECT_TRUE(CanRemoveComponent(*hinge));
 
     // A requirement on an abstract base does not protect the concrete component.
     Component* source = Add(go, "AudioSource");
     Add(go, "AudioEchoFilter");
-    EXPECT_TRUE(CanRemoveComponent(*source, error));
+    EXPECT_TRUE(CanRemoveComponent(*source));
 
     // Not on a game object: refused without a message.
     auto* loose = static_cast<Component*>(Create(ClassID(Light)));
-    error = "untouched";
-    EXPECT_FALSE(CanRemoveComponent(*loose, error));
-    EXPECT_EQ(error, "untouched");
+    const Status looseRemoval = CanRemoveComponent(*loose);
+    EXPECT_FALSE(looseRemoval);
+    EXPECT_EQ(looseRemoval.Error(), "");
 }
 
 // ---------------------------------------------------------------------------------

@@ -107,7 +107,7 @@ protected:
         transform->Reset();
         go->SetSelfActiveInternal(true);
         if (parent != nullptr)
-            transform->SetParent(parent, Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
+            (void)transform->SetParent(parent, Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
         return go;
     }
     GameCodeTesting::Recorder* AddRecorder(Zemra::GameObject* go)

@@ -20,7 +20,7 @@ std::vector<uint8_t> Write(Object& object, int32_t flags = 0)
     WriteTransfer transfer(flags);
     transfer.SetOutput(&sink);
     object.TransferWrite(transfer);
-    transfer.CompleteWriting();
+    (void)transfer.CompleteWriting();
     return bytes;
 }
 
@@ -316,7 +316,7 @@ TEST_F(GameCodeTest, HierarchyChangesFromAnotherThreadAreReportedInDebugBuilds)
     };
     const Case cases[] = {
         {"GameObject activation", [&] { child->SetActive(!child->IsActive()); }},
-        {"Transform::SetParent", [&] { T(child)->SetParent(T(root)); }},
+        {"Transform::SetParent", [&] { (void)T(child)->SetParent(T(root)); }},
         {"AddComponent",
          [&]
          {
@@ -330,10 +330,10 @@ TEST_F(GameCodeTest, HierarchyChangesFromAnotherThreadAreReportedInDebugBuilds)
         LogCapture log;
         c.call(); // the test's own thread is the recorded main thread
         EXPECT_FALSE(log.Contains(LogModeError, "is for the main thread only"));
-        std::thread(c.call).join();
 #if ZEMRA_DEBUG_CHECKS
-        EXPECT_TRUE(log.Contains(LogModeError, std::string(c.operation) + " is for the main thread only"));
+        EXPECT_DEATH(std::thread(c.call).join(), std::string(c.operation) + " is for the main thread only");
 #else
+        std::thread(c.call).join();
         EXPECT_FALSE(log.Contains(LogModeError, "is for the main thread only"));
 #endif
     }

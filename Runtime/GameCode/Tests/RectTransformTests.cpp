@@ -153,7 +153,7 @@ TEST_F(RectTransformTest, ReparentingKeepsSizeAndWorldPositionOnlyWhenAsked)
         const UI::Rectf rect = item->GetRect();
         const Vector3f world = item->GetPosition();
 
-        item->SetParent(R(newGO), flags);
+        (void)item->SetParent(R(newGO), flags);
         if (flags == kWorldPositionStays)
         {
             EXPECT_FLOAT_EQ(item->GetRect().width, rect.width);
@@ -231,7 +231,7 @@ TEST_F(RectTransformTest, StoredFormAppendsTenFloatsAndRenamesThePosition)
         WriteTransfer transfer(0);
         transfer.SetOutput(&sink);
         rect->TransferWrite(transfer);
-        transfer.CompleteWriting();
+        (void)transfer.CompleteWriting();
     }
     // Transform's 60 bytes, then the ten floats.
     ASSERT_EQ(bytes.size(), 100u);

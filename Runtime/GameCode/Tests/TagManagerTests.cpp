@@ -88,7 +88,7 @@ protected:
         WriteTransfer transfer(0);
         transfer.SetOutput(&sink);
         m_Manager->TransferWrite(transfer);
-        transfer.CompleteWriting();
+        (void)transfer.CompleteWriting();
         return bytes;
     }
 
@@ -285,7 +285,11 @@ TEST_F(TagManagerTest, TruncatedDataKeepsTheBuiltinsAndADefaultSortingLayer)
     MemoryCacheReader source(bytes.data);
     ReadTransfer transfer(0);
     transfer.SetInput(&source, 0, bytes.data.size());
-    m_Manager->TransferRead(transfer);
+    {
+        LogCapture log;
+        m_Manager->TransferRead(transfer);
+        EXPECT_TRUE(log.Contains(LogModeError, "is corrupted"));
+    }
     EXPECT_EQ(TagManager::StringToTag("MainCamera"), 5);
     EXPECT_EQ(TagManager::StringToTag("Enemy"), -1);
     EXPECT_EQ(TagManager::LayerToString(5), "UI");

@@ -136,7 +136,7 @@ TEST_F(TimeTest, ConsistencyClampsAndSerializedValuesRoundTrip)
     WriteTransfer write(0);
     write.SetOutput(&sink);
     m_Time->TransferWrite(write);
-    write.CompleteWriting();
+    (void)write.CompleteWriting();
     const float expected[3] = {0.025f, 0.5f, 2.0f};
     ASSERT_EQ(bytes.size(), 12u);
     EXPECT_EQ(std::memcmp(bytes.data(), expected, 12), 0);

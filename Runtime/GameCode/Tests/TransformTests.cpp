@@ -455,7 +455,7 @@ TEST_F(GameCodeTest, TransformLayoutRoundTrips)
         WriteTransfer transfer(0);
         transfer.SetOutput(&sink);
         child->TransferWrite(transfer);
-        transfer.CompleteWriting();
+        (void)transfer.CompleteWriting();
     }
     // Game object (8), ten floats (40), child count (4), father (8).
     ASSERT_EQ(bytes.size(), 60u);
@@ -481,6 +481,6 @@ TEST_F(GameCodeTest, TransformLayoutRoundTrips)
     WriteTransfer clone(kPerformUnloadDependencyTracking);
     clone.SetOutput(&sink);
     child->TransferWrite(clone);
-    clone.CompleteWriting();
+    (void)clone.CompleteWriting();
     EXPECT_EQ(cloneBytes.size(), 40u);
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "base/Utilities/Log.h"
 
 #include <map>
@@ -120,4 +121,14 @@ int FindPropertyIDByNameHash(uint32_t hash)
             result = entry.second;
     }
     return result;
+}
+
+void ClearShaderNameTables()
+{
+    if (GfxDeviceState* state = Zemra::GetGfxDeviceState())
+    {
+        state->propertyNames.clear();
+        state->shaderKeywords.clear();
+        AddBuiltinShaderKeywords(state->shaderKeywords);
+    }
 }

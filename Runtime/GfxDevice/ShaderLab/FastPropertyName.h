@@ -21,16 +21,16 @@ struct FastPropertyName
     // The name of an ID, owned by the table; "<noninit>" for -1 and for IDs never handed out.
     static const char* GetName(int id);
 
-    static bool IsBuiltin(int id) { return id != -1 && (id & kFastPropertyTagMask) != 0; }
-    static bool IsBuiltinVector(int id)
+    [[nodiscard]] static bool IsBuiltin(int id) { return id != -1 && (id & kFastPropertyTagMask) != 0; }
+    [[nodiscard]] static bool IsBuiltinVector(int id)
     {
         return id != -1 && (id & kFastPropertyTagMask) == kFastPropertyBuiltinVector;
     }
-    static bool IsBuiltinMatrix(int id)
+    [[nodiscard]] static bool IsBuiltinMatrix(int id)
     {
         return id != -1 && (id & kFastPropertyTagMask) == kFastPropertyBuiltinMatrix;
     }
-    static bool IsBuiltinTexEnv(int id)
+    [[nodiscard]] static bool IsBuiltinTexEnv(int id)
     {
         return id != -1 && (id & kFastPropertyTagMask) == kFastPropertyBuiltinTexEnv;
     }
@@ -46,3 +46,7 @@ int FindPropertyIDByNameHash(uint32_t hash);
 // The table belongs to the running graphics device area (GfxDeviceState): outside a run Init
 // reports an error and answers -1. The shader system's shutdown empties it; ordinary IDs
 // continue from the counter, which the run never resets, so stale IDs never alias new names.
+
+// Empties the property names and the shader keywords of the running area (the built-in keywords
+// come back at their fixed indices); nothing outside a run. The shader system's shutdown.
+void ClearShaderNameTables();

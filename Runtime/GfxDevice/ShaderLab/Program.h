@@ -69,7 +69,7 @@ public:
     // Takes ownership; a variant the device cannot run is destroyed at once and marks the
     // program unsupported.
     void AddVariant(SubProgram* subProgram, ShaderKeywordSet keywords);
-    bool IsSupported() const;
+    [[nodiscard]] bool IsSupported() const;
     // Cached per mask; the all-ones mask is never cached.
     SubProgram* GetSubProgramForKeywords(ShaderKeywordSet keywords);
     SubProgram* FindBestVariant(ShaderKeywordSet keywords) const;
@@ -82,8 +82,8 @@ public:
     ShaderKeywordSet GetVariantKeywords(int index) const { return m_VariantKeywords[index]; }
     int GetProgramKind() const { return m_ProgramKind; }
     int m_GpuProgramID = -1;
-    bool UsesShadowKeywords() const { return m_UsesShadowKeywords; }
-    bool HasUnsupportedVariant() const { return m_HasUnsupportedVariant; }
+    [[nodiscard]] bool UsesShadowKeywords() const { return m_UsesShadowKeywords; }
+    [[nodiscard]] bool HasUnsupportedVariant() const { return m_HasUnsupportedVariant; }
     // How many times the scoring ran (each distinct mask once).
     int GetScoringRuns() const { return m_ScoringRuns; }
 

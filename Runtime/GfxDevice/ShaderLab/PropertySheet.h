@@ -58,7 +58,7 @@ public:
     void SetVectorComponent(int name, int index, float value);
     void SetFloatArray(int name, int count, const float* values);
     void MarkAsColor(int name) { m_ColorProperties.insert(name); }
-    bool IsColor(int name) const { return m_ColorProperties.count(name) != 0; }
+    [[nodiscard]] bool IsColor(int name) const { return m_ColorProperties.count(name) != 0; }
     void SetBuffer(int name, uint64_t handle) { m_Buffers[name] = handle; }
 
     TexEnv* SetTexture(int name, TexEnvTexture* texture);
@@ -80,7 +80,7 @@ public:
     const float* GetVectorOrDefault(int name) const;
     const uint64_t& GetBufferOrDefault(int name) const;
     const float* FindArrayProperty(int name, int* outCount) const;
-    bool HasProperty(int name) const;
+    [[nodiscard]] bool HasProperty(int name) const;
     int GetMemoryUsage() const;
 
     // Lookups with globals; `sheet` may be null (only built-ins, globals and defaults).
@@ -103,7 +103,7 @@ public:
 
     // Slot changes (mip bias, texture scale) mark the sheet's derived data dirty.
     void MarkDerivedDataDirty() { m_DerivedDataDirty = true; }
-    bool IsDerivedDataDirty() const { return m_DerivedDataDirty; }
+    [[nodiscard]] bool IsDerivedDataDirty() const { return m_DerivedDataDirty; }
     void ClearDerivedDataDirty() { m_DerivedDataDirty = false; }
 
 private:

@@ -26,9 +26,9 @@ public:
     void AddError(const std::string& message, int line, bool warning);
     void Clear() { m_Errors.clear(); }
     // True when at least one entry is not a warning.
-    bool HasErrors() const;
+    [[nodiscard]] bool HasErrors() const;
 
-    bool IsEmpty() const { return m_Errors.empty(); }
+    [[nodiscard]] bool IsEmpty() const { return m_Errors.empty(); }
     size_t Size() const { return m_Errors.size(); }
     const_iterator begin() const { return m_Errors.begin(); }
     const_iterator end() const { return m_Errors.end(); }

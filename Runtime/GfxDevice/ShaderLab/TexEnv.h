@@ -120,7 +120,7 @@ private:
 };
 
 // False only for 3D textures on a device without them.
-bool IsTextureStageDimensionSupported(int stage, int dimension);
+[[nodiscard]] bool IsTextureStageDimensionSupported(int stage, int dimension);
 } // namespace ShaderLab
 
 namespace ShaderLab

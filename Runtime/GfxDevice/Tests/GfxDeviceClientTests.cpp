@@ -316,7 +316,7 @@ TEST_F(GfxDeviceClientTest, AReadBackAnswerOfExactlyAChunkAsksForAnother)
             [&]
             {
                 uint32_t capacity = 0;
-                queue.ReadValueType(capacity);
+                (void)queue.ReadValueType(capacity);
                 size_t sent = 0;
                 for (;;)
                 {
@@ -684,7 +684,7 @@ TEST_F(GfxDeviceClientTest, UnknownCommandsAreReportedWithThePreviousOne)
     {
         LogCapture log;
         client.DisableScissor();
-        queue.WriteValueType<uint32_t>(id);
+        (void)queue.WriteValueType<uint32_t>(id);
         queue.SubmitWrittenData();
         worker.RunDeviceCommand(queue);
         worker.RunDeviceCommand(queue);

@@ -101,7 +101,7 @@ void DrawImmediateQuad(GfxDeviceGLES& device, float x0, float y0, float x1, floa
 std::vector<uint8_t> ReadFramebuffer(GfxDeviceGLES& device, int width, int height)
 {
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    device.CaptureScreenshot(0, 0, width, height, rgba.data());
+    (void)device.CaptureScreenshot(0, 0, width, height, rgba.data());
     return rgba;
 }
 

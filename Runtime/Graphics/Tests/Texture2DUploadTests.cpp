@@ -1,3 +1,4 @@
+#include "testing/LogCapture.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
 #include <cstring>
@@ -97,7 +98,12 @@ TEST_F(GraphicsTest, DXT1SixBySixIsUploadedStretchedInRGBA32AndPaddedInBlocks)
     for (int i = 0; i < 4 * 8; ++i)
         blocks[i] = static_cast<uint8_t>(i + 1);
     device->ClearLog();
-    texture->UploadTexture(false);
+    {
+        // The CPU decodes no DXT format: the stretched RGBA32 copy is refused with an error.
+        LogCapture log;
+        texture->UploadTexture(false);
+        EXPECT_TRUE(log.Contains(LogModeError, "A level of the texture could not be copied for its upload"));
+    }
     const auto uploads = Calls("UploadTexture2D");
     ASSERT_EQ(uploads.size(), 2u);
     EXPECT_THAT(uploads[0], ::testing::StartsWith("UploadTexture2D(" + Id(texture->GetUnpaddedTextureID()) +

@@ -193,7 +193,9 @@ TEST_F(VideoTextureTest, AWebCamOnAVideoFileShowsTheFilesFramesInTurn)
     video.pixels = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF,
                     0xFF000000, 0xFF808080, 0xFF123456, 0xFF654321};
     const std::string path = ::testing::TempDir() + "webcam-" + std::to_string(getpid()) + ".zvid";
-    const std::vector<uint8_t> bytes = WriteVideoFile(video);
+    const Expected<std::vector<uint8_t>> written = WriteVideoFile(video);
+    ASSERT_TRUE(written) << written.Error();
+    const std::vector<uint8_t>& bytes = *written;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     SettingsTesting::Set("camera.source", "file");

@@ -100,7 +100,7 @@ TEST(CommandRingBuffer, CommandsPassManyLapsBetweenTwoThreads)
             {
                 // Pieces of varying size and alignment, so the wraps fall at varying places.
                 const uint32_t size = static_cast<uint32_t>(i % 37);
-                ring.WriteValueType<int32_t>(i);
+                (void)ring.WriteValueType<int32_t>(i);
                 uint8_t* bytes = static_cast<uint8_t*>(ring.GetWriteDataPointer(size, i % 3 == 0 ? 16 : 4));
                 memset(bytes, i & 0xff, size);
                 if (i % 5 == 0)
@@ -112,7 +112,7 @@ TEST(CommandRingBuffer, CommandsPassManyLapsBetweenTwoThreads)
     for (int32_t i = 0; i < kCommands; ++i)
     {
         int32_t index = -1;
-        ring.ReadValueType(index);
+        (void)ring.ReadValueType(index);
         const uint32_t size = static_cast<uint32_t>(i % 37);
         const uint8_t* bytes =
             static_cast<const uint8_t*>(ring.GetReadDataPointer(size, i % 3 == 0 ? 16 : 4));
@@ -158,14 +158,14 @@ TEST(CommandRingBuffer, AWriterWaitingForRoomPublishesWhatItWrote)
                 for (int32_t i = 0; i < kValues; ++i)
                 {
                     int32_t value = -1;
-                    readerSide.ReadValueType(value);
+                    (void)readerSide.ReadValueType(value);
                     mismatches += value != i;
                     readerSide.ReleaseReadData();
                 }
             });
         EXPECT_TRUE(WaitUntil([&] { return readerSide.IsReaderWaiting(); }));
         for (int32_t i = 0; i < kValues; ++i)
-            writerSide.WriteValueType<int32_t>(i);
+            (void)writerSide.WriteValueType<int32_t>(i);
         writerSide.SubmitWrittenData();
         reader.join();
         EXPECT_EQ(mismatches, 0);
@@ -224,7 +224,7 @@ TEST(CommandRingBuffer, StreamingPassesABlockLargerThanTheBuffer)
     std::thread again([&] { EXPECT_TRUE(ring.WriteStreamingData(block.data(), 5000, 16, 1000)); });
     EXPECT_TRUE(ring.ReadStreamingData(nullptr, 5000, 16, 1000));
     again.join();
-    ring.WriteValueType<int32_t>(99);
+    (void)ring.WriteValueType<int32_t>(99);
     ring.SubmitWrittenData();
     int32_t after = 0;
     EXPECT_TRUE(ring.ReadValueType(after));
@@ -367,7 +367,7 @@ TEST(CommandRingBuffer, TwoRingsOverOneSharedBlockWaitForEachOther)
         [&]
         {
             int32_t first = -1;
-            readerSide.ReadValueType(first);
+            (void)readerSide.ReadValueType(first);
             mismatches += first != -7;
             readerSide.ReleaseReadData();
             while (!readOn.load())
@@ -375,7 +375,7 @@ TEST(CommandRingBuffer, TwoRingsOverOneSharedBlockWaitForEachOther)
             for (int32_t i = 0; i < kCommands; ++i)
             {
                 int32_t index = -1;
-                readerSide.ReadValueType(index);
+                (void)readerSide.ReadValueType(index);
                 const uint32_t size = static_cast<uint32_t>(i % 29);
                 const auto* bytes = static_cast<const uint8_t*>(readerSide.GetReadDataPointer(size, 4));
                 mismatches += index != i;
@@ -389,7 +389,7 @@ TEST(CommandRingBuffer, TwoRingsOverOneSharedBlockWaitForEachOther)
 
     // The reader waits on the empty ring until the writer's ring publishes.
     EXPECT_TRUE(WaitUntil([&] { return readerSide.IsReaderWaiting(); })) << "the reader never waited";
-    writerSide.WriteValueType<int32_t>(-7);
+    (void)writerSide.WriteValueType<int32_t>(-7);
     writerSide.SubmitWrittenData();
     // The writer fills the ring while the reader holds still, then waits for it to release.
     std::thread release(
@@ -400,7 +400,7 @@ TEST(CommandRingBuffer, TwoRingsOverOneSharedBlockWaitForEachOther)
         });
     for (int32_t i = 0; i < kCommands; ++i)
     {
-        writerSide.WriteValueType<int32_t>(i);
+        (void)writerSide.WriteValueType<int32_t>(i);
         const uint32_t size = static_cast<uint32_t>(i % 29);
         memset(writerSide.GetWriteDataPointer(size, 4), i & 0xff, size);
         if (i % 3 == 0)

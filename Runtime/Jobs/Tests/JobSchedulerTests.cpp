@@ -156,7 +156,7 @@ TEST(JobScheduler, WorkersAreNamedAndRunJobsOffTheCallingThread)
         std::atomic<bool> done{false};
     } nameJob;
     const int32_t nameGroup = scheduler.BeginGroup(1);
-    scheduler.SubmitJob(
+    (void)scheduler.SubmitJob(
         nameGroup,
         [](void* data) -> void*
         {
@@ -199,8 +199,8 @@ TEST(JobScheduler, TheWaitingThreadRunsJobsOfItsGroup)
     JobScheduler scheduler(1, kJobSchedulerGroupCount, -1);
     Rendezvous meeting;
     const int32_t group = scheduler.BeginGroup(2);
-    scheduler.SubmitJob(group, &MeetTheOther, &meeting, nullptr);
-    scheduler.SubmitJob(group, &MeetTheOther, &meeting, nullptr);
+    (void)scheduler.SubmitJob(group, &MeetTheOther, &meeting, nullptr);
+    (void)scheduler.SubmitJob(group, &MeetTheOther, &meeting, nullptr);
     scheduler.WaitForGroup(group);
     EXPECT_EQ(meeting.started.load(), 2);
     EXPECT_FALSE(meeting.timedOut.load());
@@ -215,7 +215,7 @@ TEST(JobScheduler, ThreeJobsWakeAtMostThreeOfFourSleepingWorkers)
         Gate gate;
         const int32_t group = scheduler.BeginGroup(3);
         for (int i = 0; i < 3; ++i)
-            scheduler.SubmitJob(group, &WaitAtGate, &gate, nullptr);
+            (void)scheduler.SubmitJob(group, &WaitAtGate, &gate, nullptr);
         ASSERT_TRUE(WaitUntil([&] { return gate.arrived.load() == 3; }));
         EXPECT_LE(scheduler.GetWakeUpCount(), 3);
         EXPECT_GE(scheduler.GetSleepingWorkerCount(), 1);
@@ -245,7 +245,7 @@ TEST(JobScheduler, SeveralThreadsUseDifferentGroupsAtOnce)
                         continue;
                     }
                     for (CountingJob& job : jobs)
-                        scheduler.SubmitJob(group, &RunCountingJob, &job, nullptr);
+                        (void)scheduler.SubmitJob(group, &RunCountingJob, &job, nullptr);
                     scheduler.WaitForGroup(group);
                     for (CountingJob& job : jobs)
                     {
@@ -283,7 +283,7 @@ TEST(JobScheduler, WaitForGroupKeepsWaitingThroughSignals)
         [&]
         {
             const int32_t group = scheduler.BeginGroup(1);
-            scheduler.SubmitJob(group, &WaitAtGate, &gate, nullptr);
+            (void)scheduler.SubmitJob(group, &WaitAtGate, &gate, nullptr);
             WaitUntil([&] { return gate.arrived.load() == 1; }); // the worker holds the job
             waiting = true;
             scheduler.WaitForGroup(group);

@@ -328,7 +328,7 @@ protected:
     {
         Zemra::GameObject* root = MakeGameObject("Prefab");
         Zemra::GameObject* child = MakeGameObject("Child");
-        child->QueryTransform()->SetParent(root->QueryTransform(), Zemra::kLocalPositionStays);
+        (void)child->QueryTransform()->SetParent(root->QueryTransform(), Zemra::kLocalPositionStays);
         const Object* objects[] = {root, root->QueryTransform(), child, child->QueryTransform()};
         SerializedFileBuilder file;
         for (int32_t local = 1; local <= 4; ++local)

@@ -46,7 +46,7 @@ protected:
         Zemra::GameObject* gameObject = MakeGameObject(name);
         AddScript(gameObject, "Stepper");
         if (parent)
-            gameObject->QueryTransform()->SetParent(parent->QueryTransform());
+            (void)gameObject->QueryTransform()->SetParent(parent->QueryTransform());
         return gameObject;
     }
 

@@ -45,8 +45,8 @@ TEST_F(ObjectCallTest, DestroyingAGameObjectDisablesItsAndItsChildrensBehaviours
     Zemra::GameObject* root = MakeGameObject("Root");
     Zemra::GameObject* child = MakeGameObject("Child");
     Zemra::GameObject* grand = MakeGameObject("Grand");
-    child->QueryTransform()->SetParent(root->QueryTransform());
-    grand->QueryTransform()->SetParent(child->QueryTransform());
+    (void)child->QueryTransform()->SetParent(root->QueryTransform());
+    (void)grand->QueryTransform()->SetParent(child->QueryTransform());
     for (Zemra::GameObject* gameObject : {root, child, grand})
         AddScript(gameObject);
     const int32_t rootId = root->GetInstanceID();
@@ -150,7 +150,7 @@ TEST_F(ObjectCallTest, TransformChildrenOutOfBoundsAndDetachedComponentsRaise)
     const auto getChild = Call<zrt::Object*(zrt::Object*, int32_t)>("ZemraEngine.Transform::GetChild");
     const std::string outOfBounds = "ZemraException:Transform child out of bounds";
     EXPECT_EQ(Raised([&] { getChild(Wrap(parentTransform), 0); }), outOfBounds);
-    child->QueryTransform()->SetParent(parentTransform);
+    (void)child->QueryTransform()->SetParent(parentTransform);
     EXPECT_EQ(getChild(Wrap(parentTransform), 0), Wrap(child->QueryTransform()));
     EXPECT_EQ(Raised([&] { getChild(Wrap(parentTransform), -1); }), outOfBounds);
     EXPECT_EQ(Raised([&] { getChild(Wrap(parentTransform), 1); }), outOfBounds);

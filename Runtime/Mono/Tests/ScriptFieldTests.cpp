@@ -447,7 +447,7 @@ TEST_F(ScriptFieldTest, NullGradientIsWrittenAsTheDefaultAndReadIntoANewOne)
     WriteTransfer transfer;
     transfer.SetOutput(&sink);
     defaults.Transfer(transfer);
-    transfer.CompleteWriting();
+    (void)transfer.CompleteWriting();
     ASSERT_GE(bytes.size(), expected.size());
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + ptrdiff_t(expected.size())), expected);
 
@@ -714,7 +714,7 @@ TEST_F(ScriptFieldTest, CommandCacheIsPublishedOnceAcrossThreads)
                 AttachCurrentThreadToScripting();
                 bool reported = false;
                 lists[i] = GetCachedScriptTransferCommands(cache, kScriptTransferWrite, reported);
-                DetachCurrentThreadFromScripting();
+                (void)DetachCurrentThreadFromScripting();
             });
     }
     for (std::thread& thread : threads)
@@ -749,7 +749,7 @@ TEST_F(ScriptFieldTest, MonoBehaviourTransfersItsScriptFields)
     WriteTransfer write;
     write.SetOutput(&sink);
     behaviour->TransferWrite(write);
-    write.CompleteWriting();
+    (void)write.CompleteWriting();
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 8, bytes.end()), Bytes({0, 0, 0, 0, 1, 0, 0, 0}));
 }

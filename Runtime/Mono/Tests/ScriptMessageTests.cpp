@@ -17,7 +17,7 @@ class ScriptMessageTest : public BehaviourTest
 protected:
     static void Parent(Zemra::GameObject* child, Zemra::GameObject* parent)
     {
-        child->QueryTransform()->SetParent(parent->QueryTransform());
+        (void)child->QueryTransform()->SetParent(parent->QueryTransform());
     }
 };
 
@@ -93,18 +93,18 @@ TEST_F(ScriptMessageTest, ArgumentsAreConvertedToTheParameterOrPassedToScriptCod
     Zemra::GameObject* go = MakeGameObject("Go");
     AddScript(go);
     TakeCalls();
-    SendMessageToScripts(*go, "Hit", zrt::Box<int32_t>(3));
-    SendMessageToScripts(*go, "Hit", zrt::Box<double>(1.5));
-    SendMessageToScripts(*go, "Count", zrt::Box<float>(-2.7f));
-    SendMessageToScripts(*go, "Count", zrt::Box<int32_t>(7));
-    SendMessageToScripts(*go, "Tick", zrt::Box<int32_t>(7)); // no parameters: the argument is dropped
-    SendMessageToScripts(*go, "Hit", zrt::String::New("x")); // no native conversion
+    (void)SendMessageToScripts(*go, "Hit", zrt::Box<int32_t>(3));
+    (void)SendMessageToScripts(*go, "Hit", zrt::Box<double>(1.5));
+    (void)SendMessageToScripts(*go, "Count", zrt::Box<float>(-2.7f));
+    (void)SendMessageToScripts(*go, "Count", zrt::Box<int32_t>(7));
+    (void)SendMessageToScripts(*go, "Tick", zrt::Box<int32_t>(7)); // no parameters: the argument is dropped
+    (void)SendMessageToScripts(*go, "Hit", zrt::String::New("x")); // no native conversion
     EXPECT_THAT(TakeCalls(), ElementsAre("Go.Hit:3.000000", "Go.Hit:1.500000", "Go.Count:-2", "Go.Count:7",
                                          "Go.Tick", "Go.InvokeMember:Hit"));
 
     LogCapture log;
-    SendMessageToScripts(*go, "Ping", nullptr);
-    SendMessageToScripts(*go, "Pair", zrt::Box<int32_t>(1));
+    (void)SendMessageToScripts(*go, "Ping", nullptr);
+    (void)SendMessageToScripts(*go, "Pair", zrt::Box<int32_t>(1));
     EXPECT_THAT(TakeCalls(), IsEmpty());
     ASSERT_EQ(log.Count(), 2u);
     EXPECT_TRUE(log.Contains(LogModeError,

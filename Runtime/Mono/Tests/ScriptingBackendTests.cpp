@@ -101,7 +101,7 @@ TEST_F(MonoTest, FifthAttachingThreadIsRefusedAndNestedAttachesCount)
                 changed.notify_all();
                 changed.wait(lock, [&] { return release; });
                 lock.unlock();
-                DetachCurrentThreadFromScripting();
+                (void)DetachCurrentThreadFromScripting();
             });
     {
         std::unique_lock<std::mutex> lock(mutex);

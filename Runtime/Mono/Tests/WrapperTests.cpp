@@ -54,7 +54,7 @@ TEST_F(BehaviourTest, TwoThreadsAskingAtOnceGetTheSameBoundWrapper)
             }
             results[index] = ScriptingObjectFromNative(object);
             zrt::Handle<zrt::Object> keep(results[index]);
-            DetachCurrentThreadFromScripting();
+            (void)DetachCurrentThreadFromScripting();
         };
         std::thread first(ask, 0);
         std::thread second(ask, 1);

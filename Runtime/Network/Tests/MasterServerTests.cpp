@@ -58,7 +58,7 @@ struct FakeMasterServer
 template <class Message> Message Parse(const FakeMasterServer::Received& packet)
 {
     BitStream stream(packet.bytes.data(), packet.bytes.size());
-    stream.IgnoreBits(8);
+    (void)stream.IgnoreBits(8);
     Message message;
     EXPECT_TRUE(message.Read(stream));
     return message;

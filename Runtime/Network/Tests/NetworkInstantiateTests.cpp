@@ -56,7 +56,7 @@ protected:
         {
             NetworkView* child =
                 NewView(m_Server, NetworkViewID::MakeSceneID(11 + index), {}, children[index]);
-            child->GetGameObject().QueryTransform()->SetParent(m_Prefab->QueryTransform());
+            (void)child->GetGameObject().QueryTransform()->SetParent(m_Prefab->QueryTransform());
         }
         m_Asset.data[0] = 0xCAFE;
         m_Asset.data[3] = 7;

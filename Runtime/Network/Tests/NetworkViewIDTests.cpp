@@ -44,7 +44,7 @@ TEST(NetworkViewID, EachFormTakesItsBitsAndReadsBack)
         stream.WriteBit(true); // an odd start: the forms need no alignment
         c.id.Write(stream);
         EXPECT_EQ(stream.GetNumberOfBitsUsed(), 1 + c.bits);
-        stream.IgnoreBits(1);
+        (void)stream.IgnoreBits(1);
         NetworkViewID read = SceneID(77, 7);
         ASSERT_TRUE(read.Read(stream));
         EXPECT_EQ(read, c.id);
@@ -127,7 +127,7 @@ TEST(NetworkViewID, TheStoredFormHoldsIDAndTypeWithoutThePrefix)
         WriteTransfer transfer;
         transfer.SetOutput(&sink);
         transfer.Transfer(viewID, "m_ViewID", 16);
-        transfer.CompleteWriting();
+        (void)transfer.CompleteWriting();
     }
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0x04, 0x03, 0x02, 0x01, 0x01, 0x00, 0x00, 0x00}));
 

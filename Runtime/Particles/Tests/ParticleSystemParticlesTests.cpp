@@ -193,7 +193,7 @@ TEST(ParticleSystemParticlesTest, AssignExternalLaysTheArraysOutInOneBlock)
     EXPECT_FALSE(particles.position.OwnsData());
 
     // Growing past the view moves the arrays into storage of their own; the block is kept.
-    particles.SetCapacity(kCount + 1);
+    (void)particles.SetCapacity(kCount + 1);
     EXPECT_TRUE(particles.position.OwnsData());
     EXPECT_EQ(particles.emitAccumulator[1].size(), kCount + 1);
 }
@@ -215,7 +215,7 @@ TEST(ParticleSystemParticlesTest, CollisionEventsAlternateBetweenTwoHalves)
     particles.FlipCollisionEvents();
     EXPECT_EQ(particles.GetRetiredCollisionEvents().size(), 4u);
     EXPECT_TRUE(particles.GetCurrentCollisionEvents().empty());
-    particles.AddCollisionEvent(EventWithBody(1, 1));
+    (void)particles.AddCollisionEvent(EventWithBody(1, 1));
     particles.FlipCollisionEvents();
     EXPECT_EQ(particles.GetRetiredCollisionEvents().size(), 1u);
     EXPECT_TRUE(particles.GetCurrentCollisionEvents().empty());
@@ -225,9 +225,9 @@ TEST(ParticleSystemParticlesTest, CollisionEventsAlternateBetweenTwoHalves)
     EXPECT_TRUE(particles.GetRetiredCollisionEvents().empty());
     EXPECT_TRUE(particles.GetCurrentCollisionEvents().empty());
 
-    particles.AddCollisionEvent(EventWithBody(1, 1));
+    (void)particles.AddCollisionEvent(EventWithBody(1, 1));
     particles.FlipCollisionEvents();
-    particles.AddCollisionEvent(EventWithBody(2, 2));
+    (void)particles.AddCollisionEvent(EventWithBody(2, 2));
     particles.SetUsesCollisionEvents(false);
     EXPECT_TRUE(particles.GetRetiredCollisionEvents().empty());
     EXPECT_TRUE(particles.GetCurrentCollisionEvents().empty());

@@ -33,7 +33,7 @@ namespace
 void AddParticle(ParticleSystemParticles& particles, const Vector3f& p, float theta = 0.0f, float size = 1.0f)
 {
     const size_t i = particles.GetParticleCount();
-    particles.SetCapacity(i + 1);
+    (void)particles.SetCapacity(i + 1);
     particles.position[i] = p;
     particles.velocity[i] = particles.animatedVelocity[i] = Vector3f(0, 0, 0);
     particles.rotation[i] = theta;
@@ -102,7 +102,7 @@ protected:
     {
         GameObject* go = NewGameObject("system", position);
         if (parent != nullptr)
-            go->QueryTransform()->SetParent(parent, true);
+            (void)go->QueryTransform()->SetParent(parent, true);
         auto* system = Add<ParticleSystem>(go, ClassID(ParticleSystem));
         for (size_t i = 0; i < count; ++i)
             AddParticle(system->GetParticles(),

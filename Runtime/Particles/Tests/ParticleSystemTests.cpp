@@ -273,7 +273,7 @@ TEST_F(ParticleSystemTest, TheParticleCapHoldsBackBurstsAndCutsTheBufferWhenLowe
     EXPECT_EQ(particles.GetParticleCount(), 50u);
     // A particle whose life is shorter than its share of the step dies at once.
     system->m_InitialModule.m_Lifetime.scalar = 0.05f;
-    particles.SetCapacity(0);
+    (void)particles.SetCapacity(0);
     ParticleSystemEmissionState emission;
     emission.interval = 1.0f;
     emission.fraction = 0.5f; // born half a step (0.5 s) before its end
@@ -650,7 +650,7 @@ TEST_F(ParticleSystemTest, MeshShapesPlaceParticlesOnTheVerticesEdgesOrTriangles
     auto emit = [&](int placement)
     {
         shape.m_PlacementMode = placement;
-        particles.SetCapacity(0);
+        (void)particles.SetCapacity(0);
         system->Emit(particles, 0, 60, 0.0f, 0.01f, 0);
         ASSERT_EQ(particles.GetParticleCount(), 60u);
     };
@@ -748,7 +748,7 @@ TEST_F(ParticleSystemTest, AMeshChangedOrDestroyedWhileInUseIsFollowedOrDroppedS
     DestroyObjectHighLevel(mesh, true);
     EXPECT_EQ(shape.GetResolvedMesh(), nullptr);
     ParticleSystemParticles& particles = system->GetParticles();
-    particles.SetCapacity(0);
+    (void)particles.SetCapacity(0);
     system->Emit(particles, 0, 5, 0.0f, 0.01f, 0);
     for (size_t i = 0; i < particles.GetParticleCount(); ++i)
         ExpectVectorNear(particles.position[i], Vector3f(0, 0, 0), 0.0f);
@@ -768,7 +768,7 @@ TEST(ShapeModuleTest, EachShapePlacesItsParticlesWhereItSays)
     auto emit = [&](ShapeModule& shape, size_t count, const Matrix4x4f& M = Matrix4x4f())
     {
         ParticleSystemParticles particles;
-        particles.SetCapacity(count);
+        (void)particles.SetCapacity(count);
         for (size_t i = 0; i < count; ++i)
         {
             particles.position[i] = M.GetPosition();
@@ -823,7 +823,7 @@ TEST(ShapeModuleTest, EachShapePlacesItsParticlesWhereItSays)
 TEST(UVModuleTest, SheetFramesFollowAgeCyclesAndRows)
 {
     ParticleSystemParticles particles;
-    particles.SetCapacity(2);
+    (void)particles.SetCapacity(2);
     for (size_t i = 0; i < 2; ++i)
     {
         particles.startLifetime[i] = 1.0f;
@@ -880,7 +880,7 @@ TEST(ForceModuleTest, ForcesAddToTheVelocityInTheParticlesSpace)
     ParticleSystemReadOnlyState readOnly;
     ParticleSystemState state;
     ParticleSystemParticles particles;
-    particles.SetCapacity(50);
+    (void)particles.SetCapacity(50);
     for (size_t i = 0; i < 50; ++i)
     {
         particles.velocity[i] = Vector3f(0, 0, 0);
@@ -928,7 +928,7 @@ TEST(ForceModuleTest, ForcesAddToTheVelocityInTheParticlesSpace)
     constant.m_X.scalar = constant.m_Y.scalar = 0.0f;
     constant.m_Z.scalar = 2.0f;
     ParticleSystemParticles one;
-    one.SetCapacity(1);
+    (void)one.SetCapacity(1);
     one.position[0] = one.velocity[0] = Vector3f(0, 0, 0);
     one.startLifetime[0] = 4.0f;
     one.lifetime[0] = 2.0f;
@@ -993,7 +993,7 @@ TEST_F(ParticleSystemTest, DeathSubEmittersEmitWhereParticlesDieAtOnceOrAfterThe
     sub->m_EmissionModule.m_BurstTime[0] = 0.0f;
     parent->m_SubModule.SetEnabled(true);
     parent->m_SubModule.m_SubEmitters[2 * SubModule::kDeath] = PPtr<ParticleSystem>(sub); // subEmitterDeath
-    sub->GetParticles().SetCapacity(0);
+    (void)sub->GetParticles().SetCapacity(0);
 
     // On the main thread: into the sub-emitter's staging buffer at once.
     parent->Emit(parent->GetParticles(), 0, 1, 0.0f, 0.01f, 0);
@@ -1012,7 +1012,7 @@ TEST_F(ParticleSystemTest, DeathSubEmittersEmitWhereParticlesDieAtOnceOrAfterThe
 
     // In the frame: recorded by the job, carried out when the jobs are finished.
     sub->Clear(false);
-    sub->GetParticles().SetCapacity(0);
+    (void)sub->GetParticles().SetCapacity(0);
     parent->Emit(parent->GetParticles(), 0, 2, 0.0f, 0.01f, 0);
     SystemsFrame(0.1);
     EXPECT_EQ(parent->GetParticleCount(), 0u);
@@ -1046,7 +1046,7 @@ TEST_F(ParticleSystemTest, SphericalWindPullsTowardsTheZonesCentreWithinItsRadiu
     wind.PrepareUpdate(readOnly, state);
     ASSERT_EQ(state.windZones.size(), 1u);
     ParticleSystemParticles particles;
-    particles.SetCapacity(2);
+    (void)particles.SetCapacity(2);
     particles.position[0] = Vector3f(5, 0, 0);
     particles.position[1] = Vector3f(12, 0, 0);
     particles.velocity[0] = particles.velocity[1] = Vector3f(0, 0, 0);

@@ -148,7 +148,7 @@ TEST_F(Physics2DTest, CollidersAttachToTheNearestBodyOrTheGround)
     Zemra::GameObject* parent = NewObject("Parent", {"Rigidbody2D"}, Vector3f(10, 0, 0));
     T(parent)->SetRotation(Quaternionf(0, 0, std::sin(0.25f), std::cos(0.25f)));
     Zemra::GameObject* child = NewObject("Child", {"BoxCollider2D"}, Vector3f(12, 0, 0));
-    T(child)->SetParent(T(parent));
+    (void)T(child)->SetParent(T(parent));
     Zemra::BoxCollider2D* box = Box(child);
     EXPECT_EQ(box->GetRigidbody(), Body(parent)) << "re-parenting moved it onto the parent's body";
     const b2AABB bounds = FixtureBounds(*box->GetFixtures()[0]);

@@ -40,7 +40,7 @@ TEST_F(Physics2DTest, PosesAreWrittenBackParentsBeforeChildren)
     // parent's write would carry its Transform away from the child's body.
     Zemra::GameObject* parent = NewObject("Parent", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 5, 0));
     Zemra::GameObject* child = NewObject("Child", {}, Vector3f(3, 5, 0));
-    T(child)->SetParent(T(parent));
+    (void)T(child)->SetParent(T(parent));
     std::string error;
     ASSERT_NE(Zemra::AddComponentByName(*child, "Rigidbody2D", error), nullptr) << error;
     ASSERT_NE(Zemra::AddComponentByName(*child, "BoxCollider2D", error), nullptr) << error;
@@ -58,11 +58,11 @@ TEST_F(Physics2DTest, PosesAreWrittenBackParentsBeforeChildren)
     for (int i = 0; i < 69; ++i)
     {
         Zemra::GameObject* next = NewObject("Link", {});
-        T(next)->SetParent(link);
+        (void)T(next)->SetParent(link);
         link = T(next);
     }
     Zemra::GameObject* deep = NewObject("Deep", {});
-    T(deep)->SetParent(link);
+    (void)T(deep)->SetParent(link);
     ASSERT_NE(Zemra::AddComponentByName(*deep, "Rigidbody2D", error), nullptr) << error;
     const float deepStart = T(deep)->GetPosition().y;
     Step(5);

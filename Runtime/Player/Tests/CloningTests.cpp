@@ -25,7 +25,7 @@ protected:
         m_Hero = LiveNode("Hero", &m_HeroTracer);
         m_Weapon = LiveNode("Weapon", &m_WeaponTracer);
         m_World = LiveNode("World");
-        m_Weapon->QueryTransform()->SetParent(m_Hero->QueryTransform());
+        (void)m_Weapon->QueryTransform()->SetParent(m_Hero->QueryTransform());
         m_Weapon->QueryTransform()->SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
         m_Hero->QueryTransform()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
         m_HeroTracer->m_Target = m_Weapon;
@@ -36,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        PlayerShutdown();
+        (void)PlayerShutdown();
         PlayerTest::TearDown();
     }
 
@@ -113,7 +113,7 @@ TEST_F(CloningTest, AnObjectOutsideAnyGameObjectIsClonedAlone)
     auto* text =
         static_cast<TextAsset*>(CreateObjectByClassId(ClassID(TextAsset), 0, kMemBaseObject, CreateDefault));
     text->SetName("Notes");
-    text->SetScript("hello");
+    (void)text->SetScript("hello");
     text->SetHideFlags(kDontSave);
     const int32_t before = FindObjectsOfClassId(ClassID(Object), nullptr, false);
     auto* clone =

@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        PlayerShutdown();
+        (void)PlayerShutdown();
         PlayerTest::TearDown();
     }
 };
@@ -199,7 +199,7 @@ TEST_F(LevelLoadingTest, AReplacingLoadStepsTheParticlesBeforeTheLevelsFirstFram
     EXPECT_THAT(Trace(), Not(Contains("particle emitters")));
     for (FrameStage stage :
          {FrameStage::ParticlesBeginUpdate, FrameStage::ParticlesEndUpdate, FrameStage::LegacyParticles})
-        FrameHooks::Remove(stage, "test");
+        (void)FrameHooks::Remove(stage, "test");
 }
 
 TEST_F(LevelLoadingTest, AnAdditiveLoadKeepsTheSceneAndSendsNoLevelNotice)

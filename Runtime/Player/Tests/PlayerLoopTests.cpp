@@ -100,7 +100,7 @@ protected:
     }
     void TearDown() override
     {
-        PlayerShutdown();
+        (void)PlayerShutdown();
         PlayerTest::TearDown();
     }
     static void Advance(double seconds)
@@ -190,7 +190,7 @@ TEST_F(PlayerLoopTest, OneFrameRunsEveryStageInOrderWithThreeFixedSteps)
     // A frame with no fixed step due runs no per-step stage and not the before-steps hook.
     Trace().clear();
     Advance(0.001);
-    PlayerLoop(false, true, nullptr);
+    (void)PlayerLoop(false, true, nullptr);
     EXPECT_THAT(Trace(), ::testing::Not(::testing::Contains("stage PhysicsBeforeFixedSteps")));
     EXPECT_THAT(Trace(), ::testing::Not(::testing::Contains("stage FixedUpdate")));
     EXPECT_EQ(gPresented.fixedStepCount, 0);
@@ -242,15 +242,15 @@ TEST_P(StoredTimeManagerTest, TheStoredValuesAreRepairedBeforeTheManagerWakes)
     EXPECT_EQ(time.GetFixedDeltaTime(), c.expectedFixed);
     EXPECT_EQ(time.GetMaximumAllowedTimestep(), c.expectedMaximum);
     // The first two frames take the start step (one fixed step at time 0) and the nominal step.
-    PlayerLoop(false, true, nullptr);
-    PlayerLoop(false, true, nullptr);
+    (void)PlayerLoop(false, true, nullptr);
+    (void)PlayerLoop(false, true, nullptr);
     ASSERT_FALSE(FixedSteps().empty());
     EXPECT_EQ(FixedSteps()[0], std::make_pair(c.expectedFixed, c.expectedFixed));
 
     FixedSteps().clear();
     const double before = time.GetCurTime();
     Advance(0.5);
-    PlayerLoop(false, true, nullptr);
+    (void)PlayerLoop(false, true, nullptr);
     EXPECT_NEAR(time.GetCurTime() - before, c.frameAdvance, 1e-6);
     EXPECT_EQ(FixedSteps().size(), static_cast<size_t>(c.fixedSteps));
 }
@@ -271,7 +271,7 @@ TEST_F(PlayerLoopTest, TimeStoppedHookRunsOnlyWhileTheTimeScaleIsZero)
         SCOPED_TRACE(scale);
         Zemra::GetTimeManager().SetTimeScale(scale);
         Trace().clear();
-        PlayerLoop(false, true, nullptr);
+        (void)PlayerLoop(false, true, nullptr);
         EXPECT_EQ(std::count(Trace().begin(), Trace().end(), "stage PhysicsTimeStopped"),
                   scale == 0.0f ? 1 : 0);
     }
@@ -433,7 +433,7 @@ TEST_F(PlayerLoopTest, FocusNoticesDependOnTheContentVersion)
             "OnApplicationFocus false Main", "OnApplicationFocus false Child", "OnApplicationFocus true Main",
             "OnApplicationFocus true Child"};
         EXPECT_EQ(Trace(), c.sent ? expected : std::vector<std::string>());
-        PlayerShutdown();
+        (void)PlayerShutdown();
         m_Device = nullptr;
     }
 }
@@ -515,7 +515,7 @@ TEST_F(PlayerLoopTest, ASecondStartFindsNothingOfTheFirstRunsLoop)
             EndAfterFatalError("the test's fatal error");
         }
         EXPECT_EQ(GetPlayerFrameIndex(), 1);
-        PlayerShutdown(true);
+        (void)PlayerShutdown(true);
     }
     reported = 0;
     SetTargetFrameRate(30);
@@ -671,6 +671,6 @@ TEST_F(PlayerLoopTest, AScreenshotRendersTheFrameAgainWithItsOverlaysAndSavesAnR
     EXPECT_EQ(failures, 2u);
     EXPECT_EQ(SavedShots()[SavedShots().size() - 2], m_DataFolder + "/missing/folder/shot.png failed");
     EXPECT_EQ(SavedShots().back(), m_DataFolder + "/refused.png failed");
-    FrameHooks::Remove(FrameStage::GUIRepaint, "trace");
-    FrameHooks::Remove(FrameStage::CanvasRenderOverlays, "trace");
+    (void)FrameHooks::Remove(FrameStage::GUIRepaint, "trace");
+    (void)FrameHooks::Remove(FrameStage::CanvasRenderOverlays, "trace");
 }

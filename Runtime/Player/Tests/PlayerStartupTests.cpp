@@ -54,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        PlayerShutdown();
+        (void)PlayerShutdown();
         PlayerTest::TearDown();
     }
     static int32_t LiveObjectCount()
@@ -92,7 +92,11 @@ TEST_F(PlayerStartupTest, WithoutGraphicsOnlyTheFivePreloadedManagersAreRead)
         EXPECT_TRUE(GameManagerExists(slot)) << slot;
     EXPECT_FALSE(GameManagerExists(ManagerContext_TimeManager));
     EXPECT_EQ(FindGameObject("Main"), nullptr);
-    EXPECT_EQ(PlayerTesting::Console(), "");
+    // Without the graphics areas the graphics settings' own data is skipped, and said so once.
+    const std::string console = PlayerTesting::Console();
+    EXPECT_EQ(console.rfind("The class 'GraphicsSettings' is not implemented in this build", 0), 0u)
+        << console;
+    EXPECT_EQ(console.find("(Filename", console.find("(Filename") + 1), std::string::npos) << console;
 }
 
 // A second start in the same process finds nothing of the first run's permission state: what
@@ -110,7 +114,7 @@ TEST_F(PlayerStartupTest, TheSecondStartBeginsWithTheFirstRunsPermissionsForgott
     GetUserAuthorizationManager()->RequestUserAuthorization(kUserAuthorizationMicrophone,
                                                             [&] { ++completions; });
     EXPECT_TRUE(IsShellAuthorizationPending());
-    PlayerShutdown();
+    (void)PlayerShutdown();
     EXPECT_EQ(GetUserAuthorizationManager(), nullptr);
     EXPECT_FALSE(IsShellAuthorizationPending());
 
@@ -172,7 +176,7 @@ TEST_F(PlayerStartupTest, TheGraphicsStartSendsTheHardwareReportOnlyWhenItsSetti
     ASSERT_TRUE(Start(true));
     EXPECT_TRUE(sender.posts.empty());
     EXPECT_EQ(PlayerPrefsIPhone::GetString("StatsDone", ""), "");
-    PlayerShutdown();
+    (void)PlayerShutdown();
 
     SettingsTesting::Set("hwstats.enabled", "true");
     m_RegisterAreas = &RegisterRecordingReportSender;
@@ -205,7 +209,7 @@ TEST_F(PlayerStartupTest, WithoutAChosenRenderingInterfaceTheNullDeviceStandsIn)
     EXPECT_TRUE(PlayerLoop(false, true, nullptr));
     EXPECT_EQ(std::count(PlayerTesting::Trace().begin(), PlayerTesting::Trace().end(), "render"), 2);
     EXPECT_FALSE(GetGfxDevice().IsInsideFrame());
-    PlayerShutdown();
+    (void)PlayerShutdown();
     EXPECT_FALSE(IsGfxDevicePresent()); // the device the player made goes with it
 }
 
@@ -298,7 +302,11 @@ TEST_F(PlayerStartupTest, ARefusedGraphicsStartSaysWhyAndFreesWhatItMade)
 #ifdef ZEMRA_ALLOCATOR_COUNTS
             before = __sanitizer_get_current_allocated_bytes();
 #endif
-            EXPECT_FALSE(Start(true, false));
+            {
+                // The refusal's errors still reach the console, where the case's messages are looked for.
+                LogCapture refusal(true);
+                EXPECT_FALSE(Start(true, false));
+            }
             const std::string console = PlayerTesting::Console();
             for (const char* message : c.messages)
                 EXPECT_NE(console.find(message), std::string::npos) << console;
@@ -348,7 +356,7 @@ TEST_F(PlayerStartupTest, TheQualityLevelSetsTheTextureLimits)
         };
         ASSERT_TRUE(PlayerStartup(options)) << PlayerTesting::Console();
         EXPECT_EQ(Texture::GetMasterTextureLimit(), expected);
-        PlayerShutdown();
+        (void)PlayerShutdown();
         EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
     }
 }
@@ -374,15 +382,15 @@ TEST_F(PlayerStartupTest, PreferencesStoredByOneRunAreReadByTheNext)
 
     ASSERT_TRUE(Start());
     EXPECT_EQ(Zemra::GetQualitySettings().GetCurrentIndex(), 0);
-    PlayerPrefsIPhone::SetInt("ZemraGraphicsQuality", 3);
-    PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
+    (void)PlayerPrefsIPhone::SetInt("ZemraGraphicsQuality", 3);
+    (void)PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
     ASSERT_TRUE(PlayerShutdown());
     EXPECT_FALSE(PlayerPrefsIPhone::HasKey("LastAccount")); // gone from memory, kept in the file
 
     ASSERT_TRUE(Start());
     EXPECT_EQ(Zemra::GetQualitySettings().GetCurrentIndex(), 3);
     EXPECT_EQ(PlayerPrefsIPhone::GetString("LastAccount", ""), "guest-7");
-    PlayerPrefsIPhone::SetString("Music", "off");
+    (void)PlayerPrefsIPhone::SetString("Music", "off");
     SetPlayerPause(2);
     TypedKeyValueStore onDisk;
     ASSERT_TRUE(onDisk.Open(file));
@@ -401,7 +409,7 @@ TEST_F(PlayerStartupTest, APreferenceFileInAMissingFolderKeepsThePreferencesInMe
     PlayerTesting::UsePreferenceFile(file);
     LogCapture log;
     ASSERT_TRUE(Start());
-    PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
+    (void)PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
     EXPECT_EQ(PlayerPrefsIPhone::GetString("LastAccount", ""), "guest-7");
     ASSERT_TRUE(PlayerShutdown());
     EXPECT_TRUE(log.Contains(LogModeError, "Preferences: cannot write " + file)) << PlayerTesting::Console();

@@ -100,8 +100,7 @@ protected:
         PlayerTest::SetUp();
         Completed().clear();
         CleanedUp().clear();
-        ProvideTestClasses();
-        BeginWriting();
+        BeginWriting(&ProvideTestClasses);
         std::vector<PlayerTesting::FileObject> main =
             Managers({"Assets/Main.scene", "Assets/Second.scene", "Assets/Third.scene"});
         int64_t local = 1;
@@ -146,7 +145,7 @@ protected:
     }
     void TearDown() override
     {
-        PlayerShutdown();
+        (void)PlayerShutdown();
         PlayerTest::TearDown();
     }
 

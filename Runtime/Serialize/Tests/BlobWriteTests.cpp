@@ -16,7 +16,7 @@ int64_t ReadInt64At(const DynamicArray<uint8_t>& blob, size_t position)
 TEST(BlobWrite, PushAlignsTheBlockAndZeroFillsTheGap)
 {
     DynamicArray<uint8_t> blob;
-    blob.Resize(20, 0xAB);
+    (void)blob.Resize(20, 0xAB);
     BlobWriteTransfer writer(blob, 0, kBlobRunningPlatform);
     EXPECT_TRUE(writer.NeedsBlock());
     writer.PushData(6, nullptr, 16);

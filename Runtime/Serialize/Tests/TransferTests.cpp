@@ -202,7 +202,7 @@ TEST(Transfer, StringsAndTypelessDataPadToFourBytes)
         WriteTransfer transfer;
         transfer.SetOutput(&sink);
         value.Transfer(transfer);
-        transfer.CompleteWriting();
+        (void)transfer.CompleteWriting();
     }
     // Empty string: four zero bytes; empty typeless: its size and no padding.
     const uint8_t golden[] = {0, 0, 0, 0, 0, 0, 0, 0, 0x44, 0x33, 0x22, 0x11};
@@ -392,7 +392,7 @@ TEST(Transfer, ReferencesWithoutTheFileFlagAreTheIdAndAZeroWord)
     transfer.SetOutput(&sink);
     int32_t id = -1234;
     transfer.TransferPPtrInstanceID(id, "PPtr<Object>");
-    transfer.CompleteWriting();
+    (void)transfer.CompleteWriting();
     const uint8_t golden[] = {0x2E, 0xFB, 0xFF, 0xFF, 0, 0, 0, 0};
     ASSERT_EQ(bytes.size(), 8u);
     EXPECT_EQ(0, std::memcmp(bytes.data(), golden, 8));

@@ -627,4 +627,22 @@ TEST_F(PersistentManagerTest, LoadUnloadCyclesKeepNoMemory)
         EXPECT_GT(loadedBytes, before + 4096);
     }
 }
+
+// A level whose chosen objects are none (a data file holding only the global managers, which the
+// player reads apart) loads none of them: only a count of -1 means the whole file.
+TEST_F(PersistentManagerTest, AnEmptyListOfObjectsLoadsNothingOfTheFile)
+{
+    SerializedFileBuilder level;
+    level.AddObject(1, ClassID(Material), MaterialBytes("m", 1, 0, 0, 0, 11));
+    Write("level0", level);
+    std::vector<int32_t> none;
+    ASSERT_TRUE(Manager().LoadFileCompletelyThreaded("level0", none.data(), none.data(), 0, true, nullptr));
+    Manager().SetIntegrationAllowed(true);
+    Manager().IntegrateAllThreadedObjects();
+    Manager().SetIntegrationAllowed(false);
+    std::vector<Object*> materials;
+    FindObjectsOfClassId(ClassID(Material), &materials, false);
+    EXPECT_TRUE(materials.empty());
+}
+
 } // namespace

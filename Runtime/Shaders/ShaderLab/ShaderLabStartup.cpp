@@ -1,6 +1,5 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 
-#include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
@@ -34,12 +33,7 @@ void CleanupShaderLab()
 
 void ClearNameTables()
 {
-    if (GfxDeviceState* state = Zemra::GetGfxDeviceState())
-    {
-        state->propertyNames.clear();
-        state->shaderKeywords.clear();
-        AddBuiltinShaderKeywords(state->shaderKeywords);
-    }
+    ClearShaderNameTables();
     // Tag IDs handed out before mean nothing afterwards.
     if (Zemra::ShadersState* state = Zemra::GetShadersState())
         state->tags.clear();

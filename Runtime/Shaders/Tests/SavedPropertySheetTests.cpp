@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
 #include "base/Math/ColorSpace.h"
+#include "testing/LogCapture.h"
 #include "testing/shader-fuzz/ShaderFuzz.h"
 
 #include <gmock/gmock.h>
@@ -240,9 +241,12 @@ TEST_F(SavedProperties, FuzzSavedPropertySheetSurvivesTruncation)
     sheet.m_Colors[FastPropertyName::Init("_Color")] = SavedColor{1, 1, 1, 1};
     sheet.m_TexEnvs[FastPropertyName::Init("_MainTex")] = ZemraTexEnv();
     const std::vector<uint8_t> bytes = Write(sheet);
+    LogCapture log;
     for (size_t size = 0; size <= bytes.size(); ++size)
         EXPECT_EQ(FuzzSavedPropertySheet(bytes.data(), size), 0);
     std::vector<uint8_t> huge = {0xFF, 0xFF, 0xFF, 0x7F};
     EXPECT_EQ(FuzzSavedPropertySheet(huge.data(), huge.size()), 0);
+    // A cut sheet is read as damaged, never past its end.
+    EXPECT_TRUE(log.Contains(LogModeError, "is corrupted"));
 }
 } // namespace

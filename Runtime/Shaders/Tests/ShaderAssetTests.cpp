@@ -47,7 +47,7 @@ std::vector<uint8_t> WriteAsset(Object& object)
     WriteTransfer transfer(0);
     transfer.SetOutput(&sink);
     object.TransferWrite(transfer);
-    transfer.CompleteWriting();
+    (void)transfer.CompleteWriting();
     return bytes;
 }
 

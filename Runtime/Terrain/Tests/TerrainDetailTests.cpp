@@ -81,7 +81,7 @@ protected:
             mesh->Clear(false);
             mesh->SetVertices(positions.data(), uint32_t(positions.size()));
             mesh->SetSubMeshCount(1, true);
-            mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
+            (void)mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
         }
         renderer->GetGameObject().Deactivate(0);
         return &renderer->GetGameObject();

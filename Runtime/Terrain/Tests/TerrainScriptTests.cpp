@@ -52,7 +52,8 @@ TEST_F(TerrainScriptTest, ScriptsAskForUsersAndGiveTheColliderItsTerrainData)
     EXPECT_EQ(nativeCollider->GetShape(), nullptr);
 
     Object::DestroyImmediate(data, true);
-    EXPECT_NE(RaisedBy([&] { data->HasUser(terrain); }).find("NullReferenceException"), std::string::npos);
+    EXPECT_NE(RaisedBy([&] { (void)data->HasUser(terrain); }).find("NullReferenceException"),
+              std::string::npos);
 }
 } // namespace ZemraEngine
 

@@ -107,7 +107,7 @@ protected:
             mesh->SetTangents(tangent.data(), 4);
         const int32_t indices[6] = {0, 1, 2, 2, 3, 0};
         mesh->SetSubMeshCount(1, true);
-        mesh->SetTriangles(indices, 6, 0, kPrimitiveTriangles);
+        (void)mesh->SetTriangles(indices, 6, 0, kPrimitiveTriangles);
         mesh->RecalculateBounds();
         // The spread corners lie outside the stored positions: bounds that hold them.
         mesh->SetBounds(AABB(Vector3f(0, 0, 5), Vector3f(2, 2, 1)));

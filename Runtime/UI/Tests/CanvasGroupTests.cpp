@@ -9,6 +9,7 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/UIStartup.h"
 #include "platform/script-runtime/InternalCalls.h"
+#include "testing/LogCapture.h"
 #include "testing/object-model/ObjectModelFixture.h"
 #include "testing/script-bridge/MonoTestFixture.h"
 
@@ -72,7 +73,7 @@ protected:
         go->AddComponentInternal(static_cast<Component*>(Create(ClassID(MeshFilter))));
         go->SetSelfActiveInternal(true);
         if (parent != nullptr)
-            transform->SetParent(parent, kLocalPositionStays | kDisableTransformMessage);
+            (void)transform->SetParent(parent, kLocalPositionStays | kDisableTransformMessage);
         return go;
     }
     static void ActivateRoot(GameObject* go)
@@ -142,7 +143,7 @@ TEST_F(CanvasGroupTest, ChangesReachTheActiveSubtreeOnly)
     EXPECT_EQ(heard(), subtree);
     group->SetEnabled(true);
     EXPECT_EQ(heard(), subtree);
-    T(groupGO)->SetParent(T(sideGO));
+    (void)T(groupGO)->SetParent(T(sideGO));
     EXPECT_EQ(heard(), subtree);
 
     // While the game object is inactive nothing is told.
@@ -162,7 +163,7 @@ TEST_F(CanvasGroupTest, StoredFormIsAFloatAndThreeFlagsPaddedAndTheAlphaIsClampe
         WriteTransfer transfer(0);
         transfer.SetOutput(&sink);
         group->TransferWrite(transfer);
-        transfer.CompleteWriting();
+        (void)transfer.CompleteWriting();
     }
     // Game object (8), enabled padded (4), alpha (4), three flags and one pad byte.
     ASSERT_EQ(bytes.size(), 20u);
@@ -180,7 +181,12 @@ TEST_F(CanvasGroupTest, StoredFormIsAFloatAndThreeFlagsPaddedAndTheAlphaIsClampe
         read.SetInput(&source, 0, bytes.size());
         copy->TransferRead(read);
         EXPECT_EQ(read.EndReading(), bytes.size());
-        copy->CheckConsistency();
+        {
+            // The copy names the group's game object, which does not list it: the check joins it.
+            LogCapture log;
+            copy->CheckConsistency();
+            EXPECT_TRUE(log.Contains(LogModeError, "does not reference component CanvasGroup"));
+        }
         EXPECT_EQ(copy->GetAlpha(), kept) << stored;
         EXPECT_TRUE(copy->GetIgnoreParentGroups());
     }

@@ -19,7 +19,7 @@ Zemra::GameObject* NewRectNode(Create create, const char* name, Zemra::GameObjec
     go->AttachComponent(rt);
     rt->Reset();
     if (parent != nullptr)
-        rt->SetParent(parent->QueryTransform(), Zemra::kLocalPositionStays);
+        (void)rt->SetParent(parent->QueryTransform(), Zemra::kLocalPositionStays);
     go->Activate();
     return go;
 }

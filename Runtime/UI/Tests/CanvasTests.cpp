@@ -135,7 +135,7 @@ TEST_F(CanvasTest, NewCanvasDefaultsAndStoredForm)
         WriteTransfer transfer(0);
         transfer.SetOutput(&sink);
         canvas->TransferWrite(transfer);
-        transfer.CompleteWriting();
+        (void)transfer.CompleteWriting();
     }
     // Game object (8), enabled padded (4), mode (4), camera (8), plane (4), four flags (4),
     // layer (4), order (2) and nothing after it.
@@ -347,7 +347,7 @@ TEST_F(CanvasTest, RendererChangesAreRecordedAndAppliedAtTheNextUpdate)
     CanvasRenderer* renderer = AddImage(NewNode("image", go), material, 0, 0, 10, 10);
     EXPECT_EQ(renderer->GetAbsoluteDepth(), -1);
 
-    canvas->UpdateBatches();
+    (void)canvas->UpdateBatches();
     EXPECT_EQ(renderer->GetAbsoluteDepth(), 0);
     EXPECT_EQ(renderer->GetDirtyBits(), 0);
     const CanvasElement& element = canvas->GetElementList().elements.at(0);
@@ -358,7 +358,7 @@ TEST_F(CanvasTest, RendererChangesAreRecordedAndAppliedAtTheNextUpdate)
     renderer->SetColor(ColorRGBAf(1, 1, 1, 1));
     EXPECT_EQ(renderer->GetDirtyBits(), 0x440);
     EXPECT_TRUE(Manager().HasDirtyRenderer(canvas, renderer));
-    canvas->UpdateBatches();
+    (void)canvas->UpdateBatches();
     // The same material and texture change nothing.
     renderer->SetMaterial(material, nullptr);
     EXPECT_EQ(renderer->GetDirtyBits(), 0);
@@ -384,7 +384,7 @@ TEST_F(CanvasTest, MaskGetsAPopElementAfterItsChildrenWithStencilCopies)
     AddImage(NewNode("child 2", maskGO), material, 5, 5, 10, 10);
     AddImage(NewNode("after", go), material, 20, 20, 30, 30);
     mask->SetIsMask(true);
-    canvas->UpdateBatches();
+    (void)canvas->UpdateBatches();
 
     const std::vector<CanvasElement>& elements = canvas->GetElementList().elements;
     ASSERT_EQ(elements.size(), 5u);
@@ -413,7 +413,7 @@ TEST_F(CanvasTest, MaskGetsAPopElementAfterItsChildrenWithStencilCopies)
     // Turning the mask off drops the pop element and the copies.
     const int32_t popID = mask->GetStencilPopMaterialID();
     mask->SetIsMask(false);
-    canvas->UpdateBatches();
+    (void)canvas->UpdateBatches();
     EXPECT_EQ(canvas->GetElementList().elements.size(), 4u);
     EXPECT_EQ(PPtrToObject(popID), nullptr);
 }
@@ -426,7 +426,7 @@ TEST_F(CanvasTest, InactiveRendererKeepsItsBitsAndItsElementNeverPointsAtFreedVe
     GameObject* imageGO = NewNode("image", go);
     CanvasRenderer* renderer = AddImage(imageGO, material, 0, 0, 10, 10);
     CanvasRenderer* other = AddImage(NewNode("other", go), material, 20, 0, 30, 10);
-    canvas->UpdateBatches();
+    (void)canvas->UpdateBatches();
 
     imageGO->SetActive(false);
     std::vector<UIVertex> eight = QuadVertices(0, 0, 20, 20);
@@ -435,20 +435,20 @@ TEST_F(CanvasTest, InactiveRendererKeepsItsBitsAndItsElementNeverPointsAtFreedVe
     renderer->SetVertices(eight.data(), 8);
     // Another renderer's change rebuilds the batches while this one waits.
     other->SetColor(ColorRGBAf(1, 0, 0, 1));
-    canvas->UpdateBatches();
+    (void)canvas->UpdateBatches();
     EXPECT_NE(renderer->GetDirtyBits(), 0);
     EXPECT_EQ(canvas->GetBatches()[0].GetMesh()->GetVertexCount(), 12u);
 
     imageGO->SetActive(true);
     renderer->SetColor(ColorRGBAf(0, 1, 0, 1));
-    canvas->UpdateBatches();
+    (void)canvas->UpdateBatches();
     EXPECT_EQ(renderer->GetDirtyBits(), 0);
     EXPECT_EQ(canvas->GetElementList().elements.at(0).rect.width, 40.0f);
 
     // A clear is applied even while inactive.
     imageGO->SetActive(false);
     renderer->Clear();
-    canvas->UpdateBatches();
+    (void)canvas->UpdateBatches();
     EXPECT_EQ(renderer->GetDirtyBits(), 0);
     EXPECT_EQ(canvas->GetElementList().elements.at(0).vertexCount, 0);
 }
@@ -588,7 +588,7 @@ TEST_F(CanvasTest, CameraCanvasIsSizedToTheViewAndPlacedInFrontOfItsCamera)
     EXPECT_NEAR(position.z, 13.0f, 1e-4f);
 
     // With the camera below the canvas the canvas is sized but not moved.
-    T(camera->GetGameObjectPtr())->SetParent(T(go));
+    (void)T(camera->GetGameObjectPtr())->SetParent(T(go));
     RT(go)->SetPosition(Vector3f(5, 5, 5));
     FrameHooks::RunStage(FrameStage::CanvasCameraUpdate);
     EXPECT_EQ(RT(go)->GetPosition(), Vector3f(5, 5, 5));
@@ -644,7 +644,7 @@ protected:
         go->AttachComponent(rt);
         rt->Reset();
         if (parent != nullptr)
-            rt->SetParent(parent->QueryTransform(), kLocalPositionStays);
+            (void)rt->SetParent(parent->QueryTransform(), kLocalPositionStays);
         go->Activate();
         return go;
     }

@@ -100,8 +100,7 @@ TEST(DeviceStateTest, FrameEntryPointsReportAnotherThread)
         LogCapture log;
         c.call();
         EXPECT_EQ(log.Count(), 0u) << c.name;
-        std::thread(c.call).join();
-        EXPECT_TRUE(log.Contains(LogModeError, std::string(c.name) + " is for the main thread only"))
+        EXPECT_DEATH(std::thread(c.call).join(), std::string(c.name) + " is for the main thread only")
             << c.name;
     }
     StartupDriver::Shutdown();

@@ -91,7 +91,7 @@ protected:
         // The preferences are the device layer's state's.
         ASSERT_TRUE(InitPlayerPrefsIPhone((m_Folder / "PlayerPrefs").string()));
         PlayerPrefsIPhone::DeleteAll();
-        PlayerPrefsIPhone::SetString("ZemraDeviceIdentifier", kUuid);
+        (void)PlayerPrefsIPhone::SetString("ZemraDeviceIdentifier", kUuid);
         InitScreenManager();
         UpdateScreenSurfaceSizeIOS(640, 1136, kPortrait);
         SetHardwareStatsSender(&m_Sender);

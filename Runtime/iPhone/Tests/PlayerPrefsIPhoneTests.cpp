@@ -72,7 +72,7 @@ TEST_F(PlayerPrefsIPhoneTest, ReadersAcceptOnlyTheirOwnType)
 TEST_F(PlayerPrefsIPhoneTest, AtSignsInKeysAreStoredAsUnderscores)
 {
     using namespace PlayerPrefsIPhone;
-    SetString("user@mail", "v");
+    (void)SetString("user@mail", "v");
     EXPECT_EQ(GetString("user_mail", ""), "v");
     EXPECT_TRUE(HasKey("user@mail"));
     EXPECT_TRUE(HasKey("user_mail"));
@@ -82,8 +82,8 @@ TEST_F(PlayerPrefsIPhoneTest, AtSignsInKeysAreStoredAsUnderscores)
 TEST_F(PlayerPrefsIPhoneTest, DeleteKeyAndDeleteAll)
 {
     using namespace PlayerPrefsIPhone;
-    SetInt("a", 1);
-    SetInt("b", 2);
+    (void)SetInt("a", 1);
+    (void)SetInt("b", 2);
     DeleteKey("a");
     EXPECT_FALSE(HasKey("a"));
     EXPECT_TRUE(HasKey("b"));
@@ -93,9 +93,9 @@ TEST_F(PlayerPrefsIPhoneTest, DeleteKeyAndDeleteAll)
 
 TEST_F(PlayerPrefsIPhoneTest, ValuesSurviveARestartAfterSyncInAPrivateFile)
 {
-    PlayerPrefsIPhone::SetInt("ZemraGraphicsQuality", 3);
-    PlayerPrefsIPhone::SetString("Language", "English");
-    PlayerPrefsIPhone::SetFloat("Sound", 0.25f);
+    (void)PlayerPrefsIPhone::SetInt("ZemraGraphicsQuality", 3);
+    (void)PlayerPrefsIPhone::SetString("Language", "English");
+    (void)PlayerPrefsIPhone::SetFloat("Sound", 0.25f);
     ReleasePlayerPrefsIPhone(); // shutdown syncs
     EXPECT_FALSE(PlayerPrefsIPhone::HasKey("Language"));
 
@@ -110,9 +110,9 @@ TEST_F(PlayerPrefsIPhoneTest, ValuesSurviveARestartAfterSyncInAPrivateFile)
 
 TEST_F(PlayerPrefsIPhoneTest, UnsyncedWritesAreNotOnDisk)
 {
-    PlayerPrefsIPhone::SetInt("x", 1);
+    (void)PlayerPrefsIPhone::SetInt("x", 1);
     PlayerPrefsIPhone::Sync();
-    PlayerPrefsIPhone::SetInt("y", 2);
+    (void)PlayerPrefsIPhone::SetInt("y", 2);
     TypedKeyValueStore onDisk;
     ASSERT_TRUE(onDisk.Open(m_Path));
     EXPECT_TRUE(onDisk.Get("x").has_value());
@@ -123,14 +123,14 @@ TEST_F(PlayerPrefsIPhoneTest, TheEnginesBooleanPreferencesGoThroughTheStore)
 {
     SetBoolPreference("StatsDone", true);
     EXPECT_EQ(PlayerPrefsIPhone::GetString("StatsDone", ""), "yes");
-    PlayerPrefsIPhone::SetString("Flag", "maybe");
+    (void)PlayerPrefsIPhone::SetString("Flag", "maybe");
     EXPECT_TRUE(GetBoolPreference("Flag", true));
     EXPECT_FALSE(GetBoolPreference("Flag", false));
 
     // The quality level is read as an integer: only a stored integer answers.
-    PlayerPrefsIPhone::SetInt("ZemraGraphicsQuality", 3);
+    (void)PlayerPrefsIPhone::SetInt("ZemraGraphicsQuality", 3);
     EXPECT_EQ(GetIntPreference("ZemraGraphicsQuality", 1), 3);
-    PlayerPrefsIPhone::SetString("ZemraGraphicsQuality", "3");
+    (void)PlayerPrefsIPhone::SetString("ZemraGraphicsQuality", "3");
     EXPECT_EQ(GetIntPreference("ZemraGraphicsQuality", 1), 1);
 }
 
@@ -173,7 +173,7 @@ TEST_F(PlayerPrefsIPhoneTest, TheDefaultPreferenceFileMakesTheDocumentsFolderItL
     const std::filesystem::path documents = m_Folder / "fresh" / "documents";
     SettingsTesting::Set("folders.documents", documents.string());
     ASSERT_TRUE(InitPlayerPrefsIPhone(std::string()));
-    PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
+    (void)PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
     PlayerPrefsIPhone::Sync();
     EXPECT_TRUE(std::filesystem::exists(documents / "PlayerPrefs"));
     ReleasePlayerPrefsIPhone();

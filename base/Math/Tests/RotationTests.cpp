@@ -85,7 +85,7 @@ TEST(Rotation, MatrixToEulerWrapsAndPoles)
 
     // The small angle passes unchanged, not as 2pi - 0.00005.
     Vector3f out;
-    MatrixToEuler(AxisRotation(1, -0.00005f), out);
+    (void)MatrixToEuler(AxisRotation(1, -0.00005f), out);
     EXPECT_NEAR(out.y, -0.00005f, 1e-7f);
 
     const Vector3f back = QuaternionToEuler(EulerToQuaternion(Vector3f(0, kPi / 2, 0)));

@@ -16,7 +16,7 @@ template <class T> std::vector<uint8_t> WriteValue(T& value)
     WriteTransfer transfer;
     transfer.SetOutput(&sink);
     value.Transfer(transfer);
-    transfer.CompleteWriting();
+    (void)transfer.CompleteWriting();
     return bytes;
 }
 

@@ -66,19 +66,23 @@ protected:
         // The preprocessor and the scripts' callback end with the run their setting began.
         StartupDriver::Shutdown();
     }
+
+    // These tests log errors on purpose to see what the log makes of them: all are expected,
+    // and they still reach the console hooks the tests read.
+    LogCapture m_Expected{true};
 };
 } // namespace
 
-TEST_F(LogTest, MainThreadAssertionReportsOtherThreads)
+TEST_F(LogTest, MainThreadAssertionStopsOtherThreads)
 {
     LogCapture log;
     ASSERT_MAIN_THREAD("Stepping the frame");
     EXPECT_EQ(log.Count(), 0u);
-    std::thread([] { ASSERT_MAIN_THREAD("Stepping the frame"); }).join();
 #if ZEMRA_DEBUG_CHECKS
-    EXPECT_EQ(log.Count(), 1u);
-    EXPECT_TRUE(log.Contains(LogModeError, "Stepping the frame is for the main thread only"));
+    EXPECT_DEATH(std::thread([] { ASSERT_MAIN_THREAD("Stepping the frame"); }).join(),
+                 "Stepping the frame is for the main thread only");
 #else
+    std::thread([] { ASSERT_MAIN_THREAD("Stepping the frame"); }).join();
     EXPECT_EQ(log.Count(), 0u);
 #endif
 }

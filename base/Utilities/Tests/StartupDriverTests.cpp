@@ -182,13 +182,13 @@ TEST_F(StartupDriverTest, ARegistrationsValueLastsForItsRunOnly)
 void RemovesTheUpdateHookOfB()
 {
     gTrace += 'r';
-    FrameHooks::Remove(FrameStage::Update, "b");
+    (void)FrameHooks::Remove(FrameStage::Update, "b");
 }
 
 void ReplacesItselfByC()
 {
     gTrace += 's';
-    FrameHooks::Remove(FrameStage::Update, "self");
+    (void)FrameHooks::Remove(FrameStage::Update, "self");
     EXPECT_TRUE(FrameHooks::Add(FrameStage::Update, "c", &Trace<'c'>));
 }
 

@@ -168,7 +168,7 @@ protected:
     void Receive(const std::string& text)
     {
         const auto code = text.substr(text.find("\"code\":") + 7, 3);
-        m_Bus.Raise(code, text);
+        (void)m_Bus.Raise(code, text);
     }
     // The owner's room 123456, created through the entry window.
     void CreateRoomBtnHandler()
@@ -527,7 +527,7 @@ TEST_F(DiceFlowTest, BackKeyAndLoginElsewhereAskBeforeLeaving)
     bool quit = false;
     m_Services.quitApplication = [&quit] { quit = true; };
     m_Controller = std::make_unique<DiceGameController>(m_View, m_Bus, m_Services);
-    m_Bus.Raise("QuitDiceGame", "");
+    (void)m_Bus.Raise("QuitDiceGame", "");
     EXPECT_EQ(m_View.dialog, "确定退出游戏？");
     EXPECT_EQ(m_View.dialogButtons, 2);
     EXPECT_FALSE(quit);
@@ -537,7 +537,7 @@ TEST_F(DiceFlowTest, BackKeyAndLoginElsewhereAskBeforeLeaving)
     EXPECT_TRUE(GameClass::isquitAtOnce);
     EXPECT_FALSE(Bank::BankCode.has_value());
 
-    m_Bus.Raise("10002", "");
+    (void)m_Bus.Raise("10002", "");
     EXPECT_EQ(m_View.dialogButtons, 1);
     m_View.dialogConfirm();
     m_Controller->TestConnection();
@@ -548,7 +548,7 @@ TEST_F(DiceFlowTest, BackKeyAndLoginElsewhereAskBeforeLeaving)
     // Signed in elsewhere while no window is open: straight to the login, no dialog.
     m_View.hasWindow = false;
     m_View.dialog.clear();
-    m_Bus.Raise("10002", "");
+    (void)m_Bus.Raise("10002", "");
     EXPECT_EQ(m_View.dialog, "");
     EXPECT_EQ(m_Loads, (std::vector<std::string>{"1_Login", "1_Login", "1_Login"}));
 }

@@ -63,7 +63,7 @@ SocketClass::SocketClass* DiceSceneClient()
     return gDiceSceneClient;
 }
 
-class DiceSceneTest : public FrameworkSceneTest
+class DiceSceneTest : public FrameworkBodiesSceneTest
 {
 protected:
     void SetUp() override
@@ -379,7 +379,7 @@ protected:
     bool Flushed()
     {
         const size_t markers = Received(kMarker) + 1;
-        JsonEvent::SendJsonMsg(kMarker);
+        (void)JsonEvent::SendJsonMsg(kMarker);
         return RunUntil([&] { return Received(kMarker) >= markers; });
     }
 
@@ -566,7 +566,7 @@ TEST_F(DiceSceneTest, TheDeveloperKeySixRunsTheGamesConnectionTest)
 TEST_F(DiceSceneTest, TheBackKeyAsksBeforeTheGameQuits)
 {
     LoadScene();
-    EventMgr::Instance()->SendEvent("QuitDiceGame");
+    (void)EventMgr::Instance()->SendEvent("QuitDiceGame");
     ASSERT_TRUE(Shown("Win_Login/Panel_DialogBox"));
     EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "确定退出游戏？");
     EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox/Btn_OK"));
@@ -820,7 +820,7 @@ TEST_F(DiceSceneTest, LeavingTheRoomUnderAnotherWindowLeavesOneDiceWindow)
     EnterCreatedRoom();
     UIMgr::GetInstance()->AddNewWindow(Client::UIScript::Intent::For<OverDiceWindow>());
     // The other player leaves: the dialog shows in the room window, its confirm leaves.
-    DiceGame::RunningDiceScene()->Bus().Raise(
+    (void)DiceGame::RunningDiceScene()->Bus().Raise(
         "453", R"({"code":453,"rid":"123456","player":"2002","isOwner":"1","cPoint":"1","oPoint":"2"})");
     ASSERT_TRUE(Shown("Win_Main/Panel_DialogBox"));
     EXPECT_EQ(Text("Win_Main/Panel_DialogBox/Label_Content"), "超时未准备,房间解散！");

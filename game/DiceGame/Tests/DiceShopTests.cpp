@@ -131,7 +131,7 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
         // A second catalogue rebuilds the pages instead of adding to them; a button of the
         // rows it replaced finds no row any more.
         const int32_t oldPointsKey = view.keys[ShopPage::Points][1];
-        bus.Raise("150", "150%catalogue%1,500,1,LoudSpeaker,400%1,6,60000,1");
+        (void)bus.Raise("150", "150%catalogue%1,500,1,LoudSpeaker,400%1,6,60000,1");
         EXPECT_EQ(view.rows[ShopPage::Props].size(), 1u);
         EXPECT_EQ(view.rows[ShopPage::Points].size(), 1u);
         EXPECT_TRUE(bus.Raise("150", "no fields"));

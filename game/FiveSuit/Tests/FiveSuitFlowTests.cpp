@@ -740,7 +740,7 @@ TEST_F(FiveSuitFlowTest, ShopCatalogueAPurchaseAndTheOwnProps)
     // Two loudspeakers bought in the shared shop: taken, then the points and the props follow.
     GameClass::str_PropsIDindex = "1";
     GameClass::int_Accountindex = 2;
-    JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", "1", "2", 152);
+    (void)JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", "1", "2", 152);
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.tip == "购买成功！"; }));
     EXPECT_FALSE(m_View.sure);
     EXPECT_EQ(m_View.winQueue, 3000); // the win burst stays behind the tip
@@ -754,7 +754,7 @@ TEST_F(FiveSuitFlowTest, ShopCatalogueAPurchaseAndTheOwnProps)
     EXPECT_EQ(m_View.winQueue, 3100);
 
     // Refused for want of points; a code the game does not know keeps the text it had.
-    JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", "2", "1", 152);
+    (void)JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", "2", "1", 152);
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.tip == "点数不足！"; }));
     Receive("152%buy%x%x%9");
     Frames(1, 0.02f);

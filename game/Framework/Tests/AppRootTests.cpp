@@ -38,11 +38,11 @@ class RoomModel : public Model_DataBase
 {
     ZRT_CLASS(RoomModel, Model_DataBase)
 public:
-    void RegisterListener() override { EventMgr::Instance()->AddListener(this, "roomUpdate"); }
+    void RegisterListener() override { (void)EventMgr::Instance()->AddListener(this, "roomUpdate"); }
     void RemoveListener() override
     {
         if (EventMgr::HaveInstance())
-            EventMgr::Instance()->RemoveListener(this, "roomUpdate");
+            (void)EventMgr::Instance()->RemoveListener(this, "roomUpdate");
     }
 };
 } // namespace NsA

@@ -46,11 +46,11 @@ public:
         const int32_t now = action;
         action = kNothing;
         if (now == kRemoveSelf)
-            EventMgr::Instance()->RemoveListener(this, eventName);
+            (void)EventMgr::Instance()->RemoveListener(this, eventName);
         else if (now == kAddOther)
-            EventMgr::Instance()->AddListener(other, eventName);
+            (void)EventMgr::Instance()->AddListener(other, eventName);
         else if (now == kPushOther)
-            EventMgr::Instance()->PushEvent("second");
+            (void)EventMgr::Instance()->PushEvent("second");
         else if (now == kRaise)
             zrt::RaiseArgumentException("listener failed");
         return answer;
@@ -73,11 +73,11 @@ class SwallowingModel : public Model_DataBase
 {
     ZRT_CLASS(SwallowingModel, Model_DataBase)
 public:
-    void RegisterListener() override { EventMgr::Instance()->AddListener(this, "swallowed"); }
+    void RegisterListener() override { (void)EventMgr::Instance()->AddListener(this, "swallowed"); }
     void RemoveListener() override
     {
         if (EventMgr::HaveInstance())
-            EventMgr::Instance()->RemoveListener(this, "swallowed");
+            (void)EventMgr::Instance()->RemoveListener(this, "swallowed");
     }
 };
 } // namespace
@@ -138,8 +138,8 @@ TEST_F(EventMgrTest, ListenersAreCalledInOrderUntilOneConsumesTheEvent)
         EXPECT_EQ(m_Bus->SendEvent(name), c.result);
         EXPECT_EQ(Calls(), c.calls);
         EXPECT_EQ(log.Count(), 0u);
-        m_Bus->RemoveListener(a, name);
-        m_Bus->RemoveListener(b, name);
+        (void)m_Bus->RemoveListener(a, name);
+        (void)m_Bus->RemoveListener(b, name);
     }
 }
 
@@ -174,8 +174,8 @@ TEST_F(EventMgrTest, AnEventWithoutListenersIsLoggedOnlyWhenTheNameWasNeverRegis
     EXPECT_TRUE(log.ContainsText("Event Manager: Event \"unknown\" triggered has no listeners!"));
 
     Recorder* a = Recorder::Make("A", true);
-    m_Bus->AddListener(a, "emptied");
-    m_Bus->RemoveListener(a, "emptied");
+    (void)m_Bus->AddListener(a, "emptied");
+    (void)m_Bus->RemoveListener(a, "emptied");
     log.Clear();
     EXPECT_FALSE(m_Bus->SendEvent("emptied"));
     EXPECT_EQ(log.Count(), 0u);
@@ -187,22 +187,22 @@ TEST_F(EventMgrTest, ChangesMadeDuringADeliveryCountFromTheNextEvent)
     Recorder* late = Recorder::Make("C");
     Recorder* a = Recorder::Make("A", false, kRemoveSelf);
     Recorder* b = Recorder::Make("B", false, kAddOther, late);
-    m_Bus->AddListener(a, "e");
-    m_Bus->AddListener(b, "e");
+    (void)m_Bus->AddListener(a, "e");
+    (void)m_Bus->AddListener(b, "e");
 
-    m_Bus->SendEvent("e");
+    (void)m_Bus->SendEvent("e");
     // A removed itself and B added C: B still received this event, C did not.
     EXPECT_THAT(Calls(), ElementsAre("A:e", "B:e"));
     Calls().clear();
-    m_Bus->SendEvent("e");
+    (void)m_Bus->SendEvent("e");
     EXPECT_THAT(Calls(), ElementsAre("B:e", "C:e"));
 }
 
 TEST_F(EventMgrTest, AListenerExceptionEndsTheDeliveryAndReachesTheSender)
 {
-    m_Bus->AddListener(Recorder::Make("A", false, kRaise), "e");
-    m_Bus->AddListener(Recorder::Make("B"), "e");
-    EXPECT_THROW(m_Bus->SendEvent("e"), zrt::ManagedException);
+    (void)m_Bus->AddListener(Recorder::Make("A", false, kRaise), "e");
+    (void)m_Bus->AddListener(Recorder::Make("B"), "e");
+    EXPECT_THROW((void)m_Bus->SendEvent("e"), zrt::ManagedException);
     EXPECT_THAT(Calls(), ElementsAre("A:e"));
 }
 
@@ -213,9 +213,9 @@ TEST_F(EventMgrTest, PushedEventsAreDeliveredByTheNextFrameInPushOrder)
     EXPECT_TRUE(log.ContainsText("EventManager: QueueEvent failed due to no listeners for event: nobody"));
 
     Recorder* a = Recorder::Make("A", true, kPushOther);
-    m_Bus->AddListener(a, "first");
-    m_Bus->AddListener(Recorder::Make("S", false), "second");
-    m_Bus->AddListener(Recorder::Make("T", true), "third");
+    (void)m_Bus->AddListener(a, "first");
+    (void)m_Bus->AddListener(Recorder::Make("S", false), "second");
+    (void)m_Bus->AddListener(Recorder::Make("T", true), "third");
     EXPECT_TRUE(m_Bus->PushEvent("first"));
     EXPECT_TRUE(m_Bus->PushEvent("third"));
     EXPECT_TRUE(Calls().empty());
@@ -231,11 +231,11 @@ TEST_F(EventMgrTest, PushedEventsAreDeliveredByTheNextFrameInPushOrder)
 
 TEST_F(EventMgrTest, WithTheLimitOnAndNoBudgetOneQueuedEventIsDeliveredPerFrame)
 {
-    m_Bus->AddListener(Recorder::Make("A", true), "e");
+    (void)m_Bus->AddListener(Recorder::Make("A", true), "e");
     m_Bus->LimitQueueProcesing = true;
     m_Bus->QueueProcessTime = 0.0f;
     for (int i = 0; i < 3; ++i)
-        m_Bus->PushEvent("e");
+        (void)m_Bus->PushEvent("e");
     for (size_t frame = 1; frame <= 3; ++frame)
     {
         Frame();
@@ -247,7 +247,7 @@ TEST_F(EventMgrTest, WithTheLimitOnAndNoBudgetOneQueuedEventIsDeliveredPerFrame)
     Calls().clear();
     m_Bus->QueueProcessTime = 0.25f;
     for (int i = 0; i < 5; ++i)
-        m_Bus->PushEvent("e");
+        (void)m_Bus->PushEvent("e");
     Frame(0.125);
     EXPECT_EQ(Calls().size(), 3u);
     Frame(0.125);
@@ -257,7 +257,7 @@ TEST_F(EventMgrTest, WithTheLimitOnAndNoBudgetOneQueuedEventIsDeliveredPerFrame)
 TEST_F(EventMgrTest, AServerMessageIsRaisedUnderItsMainIdInDecimal)
 {
     Recorder* a = Recorder::Make("A", true);
-    m_Bus->AddListener(a, "2001");
+    (void)m_Bus->AddListener(a, "2001");
     zrt::Object* record = zrt::String::New("record");
     EXPECT_TRUE(m_Bus->SendServerMessage(2001, record));
     EXPECT_THAT(Calls(), ElementsAre("A:2001"));
@@ -267,7 +267,7 @@ TEST_F(EventMgrTest, AServerMessageIsRaisedUnderItsMainIdInDecimal)
 TEST_F(EventMgrTest, ADataModelConsumesEventsBeforeLaterListeners)
 {
     Model_DataBase* model = Model_DataBase::Create<SwallowingModel>();
-    m_Bus->AddListener(Recorder::Make("later"), "swallowed");
+    (void)m_Bus->AddListener(Recorder::Make("later"), "swallowed");
     EXPECT_TRUE(m_Bus->SendEvent("swallowed"));
     EXPECT_TRUE(Calls().empty());
     model->Destroy();
@@ -277,8 +277,8 @@ TEST_F(EventMgrTest, ADataModelConsumesEventsBeforeLaterListeners)
 
 TEST_F(EventMgrTest, QuittingDropsRegistrationsAndPendingEvents)
 {
-    m_Bus->AddListener(Recorder::Make("A", true), "e");
-    m_Bus->PushEvent("e");
+    (void)m_Bus->AddListener(Recorder::Make("A", true), "e");
+    (void)m_Bus->PushEvent("e");
     m_Bus->OnApplicationQuit();
     EXPECT_EQ(m_Bus->QueuedCount(), 0);
     LogCapture log;

@@ -83,10 +83,10 @@ TEST_F(MainThreadQueueTest, QueuedActionsRunOnePerTickInOrder)
 TEST_F(MainThreadQueueTest, NullAndFailingActionsAreLoggedAndDoNotBlockTheQueue)
 {
     std::vector<int> runs;
-    GlobalUpdate::Add(nullptr);
-    GlobalUpdate::Add([] { throw std::runtime_error("reply handler failed"); });
-    GlobalUpdate::Add([] { zrt::RaiseArgumentException("bad reply"); });
-    GlobalUpdate::Add([&runs] { runs.push_back(1); });
+    (void)GlobalUpdate::Add(nullptr);
+    (void)GlobalUpdate::Add([] { throw std::runtime_error("reply handler failed"); });
+    (void)GlobalUpdate::Add([] { zrt::RaiseArgumentException("bad reply"); });
+    (void)GlobalUpdate::Add([&runs] { runs.push_back(1); });
     AddGlobalUpdate();
     LogCapture log;
     Frames(10, kFrame);
@@ -184,8 +184,8 @@ TEST_F(MainThreadQueueTest, LogLinesNeverDelayOtherActions)
 {
     debug::ShowLog() = true;
     std::vector<int> runs;
-    GlobalUpdate::Add([&runs] { runs.push_back(1); });
-    GlobalUpdate::Add([&runs] { runs.push_back(2); });
+    (void)GlobalUpdate::Add([&runs] { runs.push_back(1); });
+    (void)GlobalUpdate::Add([&runs] { runs.push_back(2); });
     {
         LogCapture log;
         for (int i = 0; i < 300; ++i)

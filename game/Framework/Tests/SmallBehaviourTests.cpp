@@ -20,7 +20,10 @@ using ZemraEngine::GameObject;
 
 namespace
 {
-TEST_F(FrameworkTest, ThePanelAlphaHolderKeepsThePanelAtItsValue)
+// A panel draws through the cameras: the scene fixture has them.
+using PanelAlphaTest = FrameworkSceneTest;
+
+TEST_F(PanelAlphaTest, ThePanelAlphaHolderKeepsThePanelAtItsValue)
 {
     GameObject* go = GameObject::New("Fade");
     UIPanel* panel = go->AddComponent<UIPanel>();

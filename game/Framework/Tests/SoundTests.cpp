@@ -251,7 +251,7 @@ TEST_F(SoundTest, CamerasAreFittedByTheFirstMatchingRowOfTheRatio)
                 (std::isnan(ratio) && std::isnan(GameClass::f_screenScale)));
     float size = 2.0f;
     ZemraEngine::Vector3 position = go->transform()->localPosition();
-    MainCameraScale2::Choose(ratio, size, position);
+    (void)MainCameraScale2::Choose(ratio, size, position);
     EXPECT_EQ(camera->orthographicSize(), size);
     EXPECT_EQ(go->transform()->localPosition(), position);
 }
@@ -295,7 +295,7 @@ TEST_F(SoundTest, TheTimingTableTakesTheQuickOrTheSlowColumn)
     EXPECT_EQ(Speed::FallTime1(), 0.05f);
 }
 
-class SpriteAnimationTest : public FrameworkSceneTest
+class SpriteAnimationTest : public FrameworkBodiesSceneTest
 {
 protected:
     // A sprite on an atlas of the frames c, a, b (stored out of order) and one other sprite.

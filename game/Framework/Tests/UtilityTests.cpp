@@ -58,7 +58,7 @@ std::vector<std::string>& Clicks()
     return clicks;
 }
 
-class UtilityTest : public FrameworkSceneTest
+class UtilityTest : public FrameworkBodiesSceneTest
 {
 protected:
     void SetUp() override

@@ -72,9 +72,9 @@ public:
     void RegisterListen() override
     {
         WindowTrace().push_back(std::string("listen, view ") + (_view == nullptr ? "absent" : "present"));
-        EventMgr::Instance()->AddListener(this, "refresh");
+        (void)EventMgr::Instance()->AddListener(this, "refresh");
     }
-    void RemoveListen() override { EventMgr::Instance()->RemoveListener(this, "refresh"); }
+    void RemoveListen() override { (void)EventMgr::Instance()->RemoveListener(this, "refresh"); }
     bool HandleEvent(zrt::String* eventName, zrt::Object*, zrt::Object*, zrt::Object*) override
     {
         WindowTrace().push_back("event " + zrt::String::ToUTF8(eventName));
@@ -123,7 +123,7 @@ using FrameworkTests::Win_HallChild;
 using FrameworkTests::Win_Login;
 using FrameworkTests::WindowTrace;
 
-class WindowTest : public FrameworkSceneTest
+class WindowTest : public FrameworkBodiesSceneTest
 {
 protected:
     void SetUp() override

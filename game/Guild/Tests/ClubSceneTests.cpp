@@ -216,10 +216,10 @@ protected:
     void OpenFromHall()
     {
         ClubClass::isFirstSendClubMsg = true;
-        JsonEvent::SendJsonMsg(1001);
+        (void)JsonEvent::SendJsonMsg(1001);
         ASSERT_TRUE(RunFramesUntil([] { return ClubClass::ClubID == "777"; }));
         EXPECT_FALSE(m_Root->activeSelf());
-        JsonEvent::SendJsonMsg(1001);
+        (void)JsonEvent::SendJsonMsg(1001);
         ASSERT_TRUE(RunFramesUntil([&] { return m_Root->activeSelf(); }));
     }
 
@@ -323,7 +323,7 @@ TEST_F(ClubSceneTest, EveryOpeningListsTheMembersOneUnderTheOther)
         Click(Find("ClubInfoPanel/Btn_CloseClubInfo"));
         ASSERT_FALSE(m_Root->activeSelf());
         const size_t before = m_Server->Received().size();
-        JsonEvent::SendJsonMsg(1001);
+        (void)JsonEvent::SendJsonMsg(1001);
         ASSERT_TRUE(m_Connection->ReceivedCountIs(before + 1));
         ASSERT_TRUE(RunFramesUntil([&] { return Shown("ClubInfoPanel"); }));
         EXPECT_TRUE(RunFramesUntil(laidOut)) << ::testing::PrintToString(heights());

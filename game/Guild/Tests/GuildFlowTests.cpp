@@ -123,7 +123,7 @@ struct DoleEventSink : IEventSink
     void SendEvent(const std::string&, const SocketClass::MessageStruct& message) override
     {
         if (ClubDolePanel::clubDolePanel() != nullptr)
-            ClubDolePanel::clubDolePanel()->HandleMessage(message);
+            (void)ClubDolePanel::clubDolePanel()->HandleMessage(message);
     }
 };
 
@@ -174,9 +174,9 @@ protected:
     void OpenGuildScreen()
     {
         ClubClass::isFirstSendClubMsg = true;
-        JsonEvent::SendJsonMsg(1001);
+        (void)JsonEvent::SendJsonMsg(1001);
         ASSERT_TRUE(RunFramesUntil([&] { return ClubClass::ClubID == "777"; }));
-        JsonEvent::SendJsonMsg(1001);
+        (void)JsonEvent::SendJsonMsg(1001);
         ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubPanel"); }));
     }
 
@@ -202,7 +202,7 @@ TEST_F(GuildFlowTest, TheFirstReplyIsSilentAndTheNextOpensTheScreen)
     EXPECT_FALSE(m_View.IsShown("ClubPanel"));
     EXPECT_FALSE(m_View.IsShown("ClubInfoPanel"));
     ClubClass::isFirstSendClubMsg = true;
-    JsonEvent::SendJsonMsg(1001);
+    (void)JsonEvent::SendJsonMsg(1001);
     ASSERT_TRUE(RunFramesUntil([&] { return ClubClass::ClubID == "777"; }));
     // The records and the panels beneath are filled; the root stays hidden.
     EXPECT_FALSE(m_View.IsShown("ClubPanel"));
@@ -220,7 +220,7 @@ TEST_F(GuildFlowTest, TheFirstReplyIsSilentAndTheNextOpensTheScreen)
     EXPECT_TRUE(m_View.IsShown("Go_ApplyNum"));
     EXPECT_EQ(m_View.Text("Go_ApplyNum/Label"), "3");
 
-    JsonEvent::SendJsonMsg(1001);
+    (void)JsonEvent::SendJsonMsg(1001);
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubPanel"); }));
 
     // Rows by right: a vice president may change ranks 3 and 4 only, and sees no one's

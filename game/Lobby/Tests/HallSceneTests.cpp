@@ -575,11 +575,15 @@ TEST_F(HallSceneTest, APanelsTextShowsInTheHallsTipForItsSeconds)
 // new run finds no hall, no hall widget and no running controller of the first.
 TEST_F(HallSceneTest, ASecondStartFindsNothingOfTheFirstHall)
 {
-    LoadHall();
-    HallPanelController_Phone::ShowHallTip("两次输入密码不同！", 2.0f);
-    ASSERT_NE(HallPanelControllerBehaviour::HallUI().Go_HallPanel, nullptr);
-    ASSERT_NE(HallPanelControllerBehaviour::TipsUI().TipsPanel, nullptr);
-    TearDown();
+    {
+        // No game server: the first hall's requests are refused (and logged).
+        LogCapture first;
+        LoadHall();
+        HallPanelController_Phone::ShowHallTip("两次输入密码不同！", 2.0f);
+        ASSERT_NE(HallPanelControllerBehaviour::HallUI().Go_HallPanel, nullptr);
+        ASSERT_NE(HallPanelControllerBehaviour::TipsUI().TipsPanel, nullptr);
+        TearDown();
+    }
     SetUp();
     LogCapture log;
     EXPECT_EQ(HallPanelControllerBehaviour::HallUI().Go_HallPanel, nullptr);

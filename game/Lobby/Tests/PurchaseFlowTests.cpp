@@ -46,7 +46,7 @@ public:
     {
         const std::string text = message.Data ? ComClass::ByteToString(*message.Data) : std::string();
         if (message.MainID == 150)
-            PropsPanelBehaviour::OnPropsCatalogue(LobbyText::SplitNonEmpty(text, '%'));
+            (void)PropsPanelBehaviour::OnPropsCatalogue(LobbyText::SplitNonEmpty(text, '%'));
         m_Replies.push_back(message.MainID);
     }
     std::vector<int32_t> m_Replies;
@@ -97,7 +97,7 @@ protected:
 TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
 {
     LogCapture log;
-    JsonEvent::SendJsonMsg(150);
+    (void)JsonEvent::SendJsonMsg(150);
     ASSERT_TRUE(Pump(
         [] {
             return PropsPanelBehaviour::BuyButtonList() && PropsPanelBehaviour::BuyButtonList()->Count() == 4;

@@ -97,6 +97,8 @@ class MainGameSceneTest : public FrameworkBodiesSceneTest
 protected:
     // The flow the fake server plays (tools/fake-game-server/scenarios).
     virtual const char* ScenarioFile() const { return "maingame.scenario"; }
+    // The frames the scenario sends as the connection opens (the main game flow's greeting 10009).
+    virtual size_t GreetingFrames() const { return 1; }
     void SetUp() override
     {
         FrameworkBodiesSceneTest::SetUp();
@@ -112,14 +114,28 @@ protected:
         gMainGameClient = m_Client.get();
         gMainGameSends = 0;
         JsonEvent::SetLiveClientQuery(&MainGameClient);
-        // The connection's own event, without frames: a frame count would end the wait early on
-        // a busy machine.
-        ASSERT_TRUE(WaitUntil(
-            [&]
-            {
-                m_Client->Update();
-                return m_Connected;
-            }));
+        {
+            // The greeting comes before any scene runs: it is handed on now (with the connection's
+            // event, or in a poll after it), and dropped with an error (no controller), rather than
+            // in whichever frame of the test it happens to reach.
+            LogCapture greeting;
+            // The connection's own event, without frames: a frame count would end the wait early
+            // on a busy machine.
+            ASSERT_TRUE(WaitUntil(
+                [&]
+                {
+                    m_Client->Update();
+                    return m_Connected;
+                }));
+            ASSERT_TRUE(WaitUntil(
+                [&]
+                {
+                    m_Client->Update();
+                    return m_Delivered >= GreetingFrames();
+                }));
+            if (GreetingFrames() > 0)
+                EXPECT_TRUE(greeting.Contains(LogModeError, "dropped: no GamePanelController_Phone"));
+        }
         // The hall's entry reply (100) as the scenario gives it.
         UserInfo::str_Game_lastTotalScore() = "5000";
         UserInfo::str_Game_lastTodayScore() = "300";
@@ -937,6 +953,7 @@ class MainGameRanklistTest : public MainGameSceneTest
 {
 protected:
     const char* ScenarioFile() const override { return "ranklist.scenario"; }
+    size_t GreetingFrames() const override { return 0; }
     // Each row template with its labels; page 0's rows go into its grid.
     void AddRowWidgets()
     {
@@ -1074,6 +1091,7 @@ class MainGameLoudSpeakerTest : public MainGameSceneTest
 {
 protected:
     const char* ScenarioFile() const override { return "loudspeaker.scenario"; }
+    size_t GreetingFrames() const override { return 0; }
 };
 
 TEST_F(MainGameLoudSpeakerTest, ALoudspeakerLineIsSentComesBackAndScrollsAcrossTheBar)

@@ -127,13 +127,8 @@ TEST_F(FrameCodecTest, PayloadKeyIsASetting)
 TEST_F(FrameCodecTest, MalformedFramesAreLoggedAndRefused)
 {
     auto frameWith = [](int32_t mainId, const ByteArray& payload)
-    {
-        ByteArray frame;
-        SocketCalculate::PackageMyMessage(mainId, payload, false, std::string(), frame);
-        return frame;
-    };
-    ByteArray encrypted;
-    SocketCalculate::PackageMyMessage(3, Bytes("ok"), true, "0123456789abcdef", encrypted);
+    { return SocketCalculate::PackageMyMessage(mainId, payload, false, std::string()).Value(); };
+    ByteArray encrypted = SocketCalculate::PackageMyMessage(3, Bytes("ok"), true, "0123456789abcdef").Value();
     ByteArray lengthTooLong = frameWith(4, Bytes("abc"));
     SocketClass::WriteInt32LE(lengthTooLong.data(), 40);
     const struct
@@ -173,11 +168,31 @@ TEST_F(FrameCodecTest, ByteHelpers)
     EXPECT_EQ(SocketCalculate::ConnectBytes(ByteArray{1}, ByteArray{2, 3}), (ByteArray{1, 2, 3}));
 
     ByteArray destination(4, 9);
-    // Silently nothing: destination too short for the range.
-    EXPECT_TRUE(SocketCalculate::Copy(ByteArray{1, 2, 3}, 0, destination, 2, 3));
-    EXPECT_EQ(destination, (ByteArray{9, 9, 9, 9}));
-    // A source too short is an error.
-    EXPECT_FALSE(SocketCalculate::Copy(ByteArray{1, 2}, 1, destination, 0, 2));
+    // A range outside either array copies nothing and is an error.
+    const struct
+    {
+        ByteArray source;
+        int32_t sourceIndex, destinationIndex, length;
+        const char* error;
+    } refused[] = {
+        {{1, 2, 3}, 0, 2, 3, "destination range"}, // past the destination's end
+        {{1, 2, 3}, 0, -1, 2, "destination range"},
+        {{1, 2, 3}, 0, 0, -1, "destination range"},
+        {{1, 2}, 1, 0, 2, "source range"},
+        {{1, 2}, -1, 0, 1, "source range"},
+        {{}, 0, 0, 1, "source range"},
+    };
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE(testing::Message() << c.sourceIndex << " " << c.destinationIndex << " " << c.length);
+        m_Log.Clear();
+        EXPECT_FALSE(
+            SocketCalculate::Copy(c.source, c.sourceIndex, destination, c.destinationIndex, c.length));
+        EXPECT_TRUE(m_Log.Contains(LogModeError, c.error));
+        EXPECT_EQ(destination, (ByteArray{9, 9, 9, 9}));
+    }
+    ByteArray empty;
+    EXPECT_TRUE(SocketCalculate::Copy(ByteArray{}, 0, empty, 0, 0)); // length 0: nothing to do
     EXPECT_TRUE(SocketCalculate::Copy(ByteArray{1, 2, 3}, 1, destination, 2, 2));
     EXPECT_EQ(destination, (ByteArray{9, 9, 2, 3}));
     EXPECT_TRUE(SocketCalculate::Copy(ByteArray{5, 6}, destination, 2));
@@ -200,9 +215,7 @@ TEST_F(FrameCodecTest, ByteHelpers)
 
 ByteArray PlainFrame(int32_t mainId, const std::string& payload)
 {
-    ByteArray frame;
-    SocketCalculate::PackageMyMessage(mainId, Bytes(payload), false, std::string(), frame);
-    return frame;
+    return SocketCalculate::PackageMyMessage(mainId, Bytes(payload), false, std::string()).Value();
 }
 
 std::vector<ByteArray> Feed(FrameReassembly& reassembly, const ByteArray& stream,
@@ -210,13 +223,14 @@ std::vector<ByteArray> Feed(FrameReassembly& reassembly, const ByteArray& stream
 {
     std::vector<ByteArray> frames;
     size_t offset = 0;
-    std::string error;
     for (size_t cut : cuts)
     {
-        EXPECT_TRUE(reassembly.MsgAdd(stream.data() + offset, cut - offset, frames, error)) << error;
+        const Status added = reassembly.MsgAdd(stream.data() + offset, cut - offset, frames);
+        EXPECT_TRUE(added) << added.Error();
         offset = cut;
     }
-    EXPECT_TRUE(reassembly.MsgAdd(stream.data() + offset, stream.size() - offset, frames, error)) << error;
+    const Status added = reassembly.MsgAdd(stream.data() + offset, stream.size() - offset, frames);
+    EXPECT_TRUE(added) << added.Error();
     return frames;
 }
 
@@ -261,11 +275,10 @@ TEST(FrameReassemblyTest, LargeFrameOverThreeReadsCompletesOnlyAtTheEnd)
     ASSERT_EQ(frame.size(), 5000u);
     FrameReassembly reassembly(8192);
     std::vector<ByteArray> frames;
-    std::string error;
-    ASSERT_TRUE(reassembly.MsgAdd(frame.data(), 2048, frames, error));
-    ASSERT_TRUE(reassembly.MsgAdd(frame.data() + 2048, 2048, frames, error));
+    ASSERT_TRUE(reassembly.MsgAdd(frame.data(), 2048, frames));
+    ASSERT_TRUE(reassembly.MsgAdd(frame.data() + 2048, 2048, frames));
     EXPECT_TRUE(frames.empty());
-    ASSERT_TRUE(reassembly.MsgAdd(frame.data() + 4096, 904, frames, error));
+    ASSERT_TRUE(reassembly.MsgAdd(frame.data() + 4096, 904, frames));
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0], frame);
 }
@@ -281,13 +294,13 @@ TEST(FrameReassemblyTest, LengthFieldsOutsideTheLimitsFailTheStream)
         stream.insert(stream.end(), 20, 0);
         FrameReassembly reassembly(1024);
         std::vector<ByteArray> frames;
-        std::string error;
-        EXPECT_FALSE(reassembly.MsgAdd(stream.data(), stream.size(), frames, error)) << badLength;
-        EXPECT_NE(error.find("outside 4..1024"), std::string::npos) << error;
+        const Status added = reassembly.MsgAdd(stream.data(), stream.size(), frames);
+        EXPECT_FALSE(added) << badLength;
+        EXPECT_NE(added.Error().find("outside 4..1024"), std::string::npos) << added.Error();
         // The frame before the bad one still counts; nothing after it does.
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0], good);
-        EXPECT_FALSE(reassembly.MsgAdd(good.data(), good.size(), frames, error));
+        EXPECT_FALSE(reassembly.MsgAdd(good.data(), good.size(), frames));
         EXPECT_EQ(frames.size(), 1u);
     }
     // Exactly the limits pass; a frame shorter than the header is cut out like any other, split

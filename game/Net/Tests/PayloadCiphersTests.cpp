@@ -24,27 +24,23 @@ TEST(AESTest, EncryptMatchesTheStandardVectorAndPadsAWholeBlock)
     // The first block is the published AES-128 example; a 16-byte input gets a whole
     // block of padding after it.
     const std::string key("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f", 16);
-    ByteArray cipherText;
-    ASSERT_TRUE(AES::Encrypt(FromHex("00112233445566778899aabbccddeeff"), key, cipherText));
-    ASSERT_EQ(cipherText.size(), 32u);
-    EXPECT_EQ(ByteArray(cipherText.begin(), cipherText.begin() + 16),
+    const Expected<ByteArray> cipherText = AES::Encrypt(FromHex("00112233445566778899aabbccddeeff"), key);
+    ASSERT_TRUE(cipherText) << cipherText.Error();
+    ASSERT_EQ(cipherText->size(), 32u);
+    EXPECT_EQ(ByteArray(cipherText->begin(), cipherText->begin() + 16),
               FromHex("69c4e0d86a7b0430d8cdb78070b4c55a"));
 }
 
 TEST(AESTest, PayloadKeyKnownAnswers)
 {
-    ByteArray cipherText;
-    ASSERT_TRUE(AES::Encrypt(CipherBytes("abc"), kPayloadKey, cipherText));
-    EXPECT_EQ(cipherText, FromHex("8dea9f9a31cb8731640c9a05214fad14"));
-    ASSERT_TRUE(AES::Encrypt(ByteArray(), kPayloadKey, cipherText));
-    EXPECT_EQ(cipherText, FromHex("f4fc80d0820b076b786f54393b1800d5"));
+    EXPECT_EQ(AES::Encrypt(CipherBytes("abc"), kPayloadKey).Value(),
+              FromHex("8dea9f9a31cb8731640c9a05214fad14"));
+    EXPECT_EQ(AES::Encrypt(ByteArray(), kPayloadKey).Value(), FromHex("f4fc80d0820b076b786f54393b1800d5"));
 
-    std::string base64;
-    ASSERT_TRUE(AES::EncryptBase64("{\"Page\":\"3\"}", kPayloadKey, base64));
-    EXPECT_EQ(base64, "HYNvJxSFZF2fG9Tq4NRjJg==");
-    std::string text;
-    ASSERT_TRUE(AES::DecryptBase64(base64, kPayloadKey, text));
-    EXPECT_EQ(text, "{\"Page\":\"3\"}");
+    const Expected<std::string> base64 = AES::EncryptBase64("{\"Page\":\"3\"}", kPayloadKey);
+    ASSERT_TRUE(base64);
+    EXPECT_EQ(*base64, "HYNvJxSFZF2fG9Tq4NRjJg==");
+    EXPECT_EQ(AES::DecryptBase64(*base64, kPayloadKey).Value(), "{\"Page\":\"3\"}");
 }
 
 TEST(AESTest, RoundTripAndCipherLengthForEveryPayloadLengthUpTo48)
@@ -54,29 +50,29 @@ TEST(AESTest, RoundTripAndCipherLengthForEveryPayloadLengthUpTo48)
         ByteArray plain(n);
         for (size_t i = 0; i < n; ++i)
             plain[i] = static_cast<uint8_t>(i * 37 + n);
-        ByteArray cipherText;
-        ASSERT_TRUE(AES::Encrypt(plain, kPayloadKey, cipherText));
-        EXPECT_EQ(cipherText.size(), 16 * (n / 16 + 1)) << n;
-        NullableBytes back;
-        ASSERT_TRUE(AES::Decrypt(cipherText, kPayloadKey, back));
-        ASSERT_TRUE(back.has_value());
-        EXPECT_EQ(*back, plain) << n;
+        const Expected<ByteArray> cipherText = AES::Encrypt(plain, kPayloadKey);
+        ASSERT_TRUE(cipherText);
+        EXPECT_EQ(cipherText->size(), 16 * (n / 16 + 1)) << n;
+        const Expected<NullableBytes> back = AES::Decrypt(*cipherText, kPayloadKey);
+        ASSERT_TRUE(back);
+        ASSERT_TRUE(back->has_value());
+        EXPECT_EQ(**back, plain) << n;
     }
 }
 
 TEST(AESTest, DecryptOfEmptyIsNullAndEmptyBase64TextIsEmpty)
 {
-    NullableBytes result = ByteArray{1};
-    ASSERT_TRUE(AES::Decrypt(ByteArray(), kPayloadKey, result));
-    EXPECT_FALSE(result.has_value());
+    const Expected<NullableBytes> result = AES::Decrypt(ByteArray(), kPayloadKey);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->has_value());
 
     // The empty text never reaches the cipher, so even a bad key passes.
-    std::string text = "x";
-    EXPECT_TRUE(AES::DecryptBase64("", "short", text));
-    EXPECT_EQ(text, "");
+    const Expected<std::string> text = AES::DecryptBase64("", "short");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "");
 }
 
-TEST(AESTest, FailuresAnswerFalseWithAReasonAndNeverShowTheKey)
+TEST(AESTest, FailuresSayWhyAndNeverShowTheKey)
 {
     struct Case
     {
@@ -85,8 +81,7 @@ TEST(AESTest, FailuresAnswerFalseWithAReasonAndNeverShowTheKey)
         std::string key;
         const char* reason;
     };
-    std::string validCipher;
-    ASSERT_TRUE(AES::EncryptBase64("hello", kPayloadKey, validCipher));
+    const std::string validCipher = AES::EncryptBase64("hello", kPayloadKey).Value();
     const Case cases[] = {
         {"wrong key length", validCipher, "fifteen-bytes!!", "16, 24 or 32"},
         {"not base64", "@@@@", kPayloadKey, "Base64"},
@@ -97,17 +92,14 @@ TEST(AESTest, FailuresAnswerFalseWithAReasonAndNeverShowTheKey)
     };
     for (const Case& c : cases)
     {
-        std::string text = "unchanged";
-        std::string error;
-        EXPECT_FALSE(AES::DecryptBase64(c.base64, c.key, text, &error)) << c.name;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
-        EXPECT_EQ(error.find(kPayloadKey), std::string::npos) << c.name;
+        const Expected<std::string> text = AES::DecryptBase64(c.base64, c.key);
+        EXPECT_FALSE(text) << c.name;
+        EXPECT_NE(text.Error().find(c.reason), std::string::npos) << c.name << ": " << text.Error();
+        EXPECT_EQ(text.Error().find(kPayloadKey), std::string::npos) << c.name;
     }
-    ByteArray out;
-    std::string error;
-    EXPECT_FALSE(AES::Encrypt(CipherBytes("x"), "", out, &error));
-    EXPECT_TRUE(AES::Encrypt(CipherBytes("x"), std::string(24, 'k'), out));
-    EXPECT_TRUE(AES::Encrypt(CipherBytes("x"), std::string(32, 'k'), out));
+    EXPECT_FALSE(AES::Encrypt(CipherBytes("x"), ""));
+    EXPECT_TRUE(AES::Encrypt(CipherBytes("x"), std::string(24, 'k')));
+    EXPECT_TRUE(AES::Encrypt(CipherBytes("x"), std::string(32, 'k')));
 }
 
 TEST(AESTest, EachCallUsesItsOwnKeyWhateverRanBefore)
@@ -116,33 +108,26 @@ TEST(AESTest, EachCallUsesItsOwnKeyWhateverRanBefore)
     // good ones: every answer is the one the key alone gives.
     const ByteArray abc = CipherBytes("abc");
     const ByteArray known = FromHex("8dea9f9a31cb8731640c9a05214fad14");
-    ByteArray cipherText;
     for (const std::string& other :
          {std::string("0123456789abcdef"), std::string(24, 'k'), std::string(32, 'k')})
     {
-        ASSERT_TRUE(AES::Encrypt(abc, kPayloadKey, cipherText));
-        EXPECT_EQ(cipherText, known);
-        ByteArray otherCipher;
-        ASSERT_TRUE(AES::Encrypt(abc, other, otherCipher));
-        EXPECT_NE(otherCipher, known) << other.size();
-        NullableBytes back;
-        EXPECT_FALSE(AES::Decrypt(known, other, back)) << other.size(); // bad padding
-        ASSERT_TRUE(AES::Decrypt(otherCipher, other, back));
-        EXPECT_EQ(*back, abc);
-        ASSERT_TRUE(AES::Decrypt(known, kPayloadKey, back));
-        EXPECT_EQ(*back, abc);
+        EXPECT_EQ(AES::Encrypt(abc, kPayloadKey).Value(), known);
+        const Expected<ByteArray> otherCipher = AES::Encrypt(abc, other);
+        ASSERT_TRUE(otherCipher);
+        EXPECT_NE(*otherCipher, known) << other.size();
+        EXPECT_FALSE(AES::Decrypt(known, other)) << other.size(); // bad padding
+        EXPECT_EQ(AES::Decrypt(*otherCipher, other).Value(), abc);
+        EXPECT_EQ(AES::Decrypt(known, kPayloadKey).Value(), abc);
     }
 }
 
 TEST(AESTest, DecryptedBytesThatAreNotUtf8AreRefused)
 {
-    ByteArray cipherText;
-    ASSERT_TRUE(AES::Encrypt(ByteArray{0xC3, 0x28}, kPayloadKey, cipherText));
+    const ByteArray cipherText = AES::Encrypt(ByteArray{0xC3, 0x28}, kPayloadKey).Value();
     const std::string base64 = CipherText::Base64Encode(cipherText.data(), cipherText.size());
-    std::string text;
-    std::string error;
-    EXPECT_FALSE(AES::DecryptBase64(base64, kPayloadKey, text, &error));
-    EXPECT_NE(error.find("UTF-8"), std::string::npos);
+    const Expected<std::string> text = AES::DecryptBase64(base64, kPayloadKey);
+    EXPECT_FALSE(text);
+    EXPECT_NE(text.Error().find("UTF-8"), std::string::npos);
 }
 
 TEST(Base64Test, StandardAlphabetWithPaddingAndNoLineBreaks)
@@ -198,16 +183,25 @@ TEST(DESCEncryptClassTest, SignatureKnownAnswersAndRoundTrip)
     {
         const std::string signature = DESCEncryptClass::Encrypt(text, "key");
         EXPECT_EQ(signature.size() % 16, 0u);
-        std::string back;
-        ASSERT_TRUE(DESCEncryptClass::Decrypt(signature, "key", back));
-        EXPECT_EQ(back, text);
+        EXPECT_EQ(DESCEncryptClass::Decrypt(signature, "key").Value(), text);
         // An odd last digit is ignored.
-        ASSERT_TRUE(DESCEncryptClass::Decrypt(signature + "F", "key", back));
-        EXPECT_EQ(back, text);
+        EXPECT_EQ(DESCEncryptClass::Decrypt(signature + "F", "key").Value(), text);
     }
-    std::string back;
-    EXPECT_FALSE(DESCEncryptClass::Decrypt("484B77B0D26D2D", "abcdefgh", back));   // not whole blocks
-    EXPECT_FALSE(DESCEncryptClass::Decrypt("484B77B0D26D2D7G", "abcdefgh", back)); // not hexadecimal
-    EXPECT_FALSE(DESCEncryptClass::Decrypt("484B77B0D26D2D77", "other", back)); // padding under a wrong key
+    const struct
+    {
+        const char* cipherText;
+        const char* key;
+        const char* reason;
+    } refused[] = {
+        {"484B77B0D26D2D", "abcdefgh", "whole number of 8-byte blocks"},
+        {"484B77B0D26D2D7G", "abcdefgh", "not hexadecimal"},
+        {"484B77B0D26D2D77", "other", "padding is invalid"}, // under a wrong key
+    };
+    for (const auto& c : refused)
+    {
+        const Expected<std::string> back = DESCEncryptClass::Decrypt(c.cipherText, c.key);
+        EXPECT_FALSE(back) << c.cipherText;
+        EXPECT_NE(back.Error().find(c.reason), std::string::npos) << back.Error();
+    }
 }
 } // namespace

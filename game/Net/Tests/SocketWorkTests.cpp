@@ -345,9 +345,9 @@ TEST_F(SocketWorkTest, RepliesOtherThanSuccessLeaveTheListAsItWas)
     ASSERT_EQ(SocketWork::ServerIpID(), 1);
     const auto client = SocketWork::PySocket();
 
-    std::string failed;
-    ASSERT_TRUE(AES::EncryptBase64(R"({"Code":"500","Msg":"127.0.0.1:9","Value":"","Data":""})",
-                                   "MarblinqMarblinq", failed));
+    const std::string failed =
+        AES::EncryptBase64(R"({"Code":"500","Msg":"127.0.0.1:9","Value":"","Data":""})", "MarblinqMarblinq")
+            .Value();
     const struct
     {
         std::string reply;
@@ -396,10 +396,8 @@ TEST_F(SocketWorkTest, AFailedOrRefusedListRequestIsNeverAskedAgainByTheManager)
     ASSERT_TRUE(WaitForConnected());
     const auto connected = SocketWork::PySocket();
     FakeSoapReply refusal;
-    std::string refused;
-    ASSERT_TRUE(
-        AES::EncryptBase64(R"({"Code":"500","Msg":"","Value":"","Data":""})", "MarblinqMarblinq", refused));
-    refusal.result = refused;
+    refusal.result =
+        AES::EncryptBase64(R"({"Code":"500","Msg":"","Value":"","Data":""})", "MarblinqMarblinq").Value();
     m_Soap.SetReply("GetData", refusal);
     SocketWork::SocketConnect();
     ASSERT_TRUE(PumpUntil([&] { return m_Log.Contains(LogModeError, "请求IP回调出错"); }));

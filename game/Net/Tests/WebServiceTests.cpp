@@ -185,9 +185,8 @@ TEST_F(WebServiceTest, ServerListRequestIsEncryptedAndSigned)
         << requests[0].through;
     ASSERT_EQ(outcomes.replies.size(), 1u);
     EXPECT_TRUE(outcomes.failures.empty());
-    std::string list;
-    ASSERT_TRUE(AES::DecryptBase64(outcomes.replies[0], "MarblinqMarblinq", list));
-    EXPECT_EQ(list, R"({"Code":"200","Msg":"127.0.0.1:1","Value":"","Data":""})");
+    EXPECT_EQ(AES::DecryptBase64(outcomes.replies[0], "MarblinqMarblinq").Value(),
+              R"({"Code":"200","Msg":"127.0.0.1:1","Value":"","Data":""})");
 }
 
 TEST_F(WebServiceTest, OverlappingRequestsEachCarryTheirOwnSign)
@@ -479,8 +478,7 @@ TEST_F(WebServiceTest, APurchaseOrderNeedsADecimalPurchaseType)
 // Every operation of the service, synchronously and asynchronously, with the proxy's header.
 TEST_F(WebServiceTest, EveryOperationSendsItsParametersInOrder)
 {
-    std::string through;
-    ASSERT_TRUE(AES::EncryptBase64("{}", SendMsgForWebService::ThroughPsw(), through));
+    const std::string through = AES::EncryptBase64("{}", SendMsgForWebService::ThroughPsw()).Value();
     const auto sign = [](const std::string& text)
     { return EncryptClass::DESCEncryptClass::Encrypt(text, SendMsgForWebService::Key()); };
     struct Case

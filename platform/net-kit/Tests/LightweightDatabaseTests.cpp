@@ -167,7 +167,7 @@ TEST(LightweightDatabase, RequestsRoundTripWithTheirCellsAndVersion)
     query.version = {2, 0, 0};
     query.tableName = "SpaceRace";
     BitStream queryStream = Written([&](BitStream& s) { query.Write(s); });
-    queryStream.IgnoreBits(8);
+    (void)queryStream.IgnoreBits(8);
     NetKit::QueryTableMessage queryRead;
     ASSERT_TRUE(queryRead.Read(queryStream));
     EXPECT_EQ(queryRead.tableName, "SpaceRace");
@@ -177,7 +177,7 @@ TEST(LightweightDatabase, RequestsRoundTripWithTheirCellsAndVersion)
     remove.rowID = 0xFFFFFFFF;
     BitStream removeStream = Written([&](BitStream& s) { remove.Write(s); });
     EXPECT_EQ(removeStream.GetData()[0], NetKit::kIDDatabaseRemoveRow);
-    removeStream.IgnoreBits(8);
+    (void)removeStream.IgnoreBits(8);
     NetKit::RemoveRowMessage removeRead;
     ASSERT_TRUE(removeRead.Read(removeStream));
     EXPECT_EQ(removeRead.rowID, 0xFFFFFFFFu);
@@ -211,7 +211,7 @@ TEST(LightweightDatabase, QueryResultsRoundTripAndMalformedOnesAreRefused)
             });
     };
     BitStream stream = write(table);
-    stream.IgnoreBits(8);
+    (void)stream.IgnoreBits(8);
     DatabaseTable read;
     ASSERT_TRUE(read.Read(stream));
     ASSERT_EQ(read.columns.size(), 2u);
@@ -277,7 +277,7 @@ TEST(LightweightDatabase, QueryResultsRoundTripAndMalformedOnesAreRefused)
     for (Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        c.stream.IgnoreBits(8);
+        (void)c.stream.IgnoreBits(8);
         EXPECT_FALSE(read.Read(c.stream));
         EXPECT_EQ(c.stream.GetReadOffset(), 8u);
         EXPECT_EQ(read.rows.size(), 2u);

@@ -217,7 +217,7 @@ TEST_F(KitFixture, SleepAndWake)
     box->addForce(Vector3f(0, 1, 0));
     EXPECT_FALSE(box->isSleeping()) << "a force wakes";
     Actor* ground = m_Scene->getActors()[0];
-    ground->isSleeping();
+    (void)ground->isSleeping();
     EXPECT_TRUE(m_Output.contains("must be dynamic"));
 }
 

@@ -292,7 +292,7 @@ TEST_F(CookingFixture, CCDSkeletonsGiveContinuousCollision)
         bullets[i] = m_Scene->createActor(desc);
         bullets[i]->setLinearVelocity(Vector3f(200, 0, 0));
     }
-    m_SDK->setParameter(kParamContinuousCD, 1.0f);
+    (void)m_SDK->setParameter(kParamContinuousCD, 1.0f);
     for (int i = 0; i < 5; ++i)
         Step(0.02f);
     EXPECT_GT(bullets[0]->getGlobalPosition().x, 1.0f) << "tunnels";

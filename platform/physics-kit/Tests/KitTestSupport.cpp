@@ -72,7 +72,7 @@ void KitFixture::TearDown()
 void KitFixture::Step(float dt)
 {
     m_Scene->simulate(dt);
-    m_Scene->flushStream();
+    (void)m_Scene->flushStream();
     ASSERT_TRUE(m_Scene->fetchResults(1, true));
 }
 

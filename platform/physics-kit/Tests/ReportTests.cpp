@@ -89,7 +89,7 @@ protected:
     {
         m_Scene->simulate(dt);
         m_Recorder.insideFetch = true;
-        m_Scene->fetchResults(1, true);
+        (void)m_Scene->fetchResults(1, true);
         m_Recorder.insideFetch = false;
     }
     Recorder m_Recorder;
@@ -222,7 +222,7 @@ TEST_F(ReportFixture, ReleasedActorsLeaveNoPendingReports)
     m_Recorder.contacts.clear();
     m_Scene->simulate(0.02f);
     m_Scene->releaseActor(*box);
-    m_Scene->fetchResults(1, true);
+    (void)m_Scene->fetchResults(1, true);
     EXPECT_TRUE(m_Recorder.contacts.empty());
     StepRecorded();
     EXPECT_TRUE(m_Recorder.contacts.empty()) << "a released actor's pairs end silently";

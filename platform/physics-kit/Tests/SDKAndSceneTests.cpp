@@ -217,7 +217,7 @@ float BounceHeight(KitFixture& f, Scene& scene, float restitution, int combine, 
     for (int i = 0; i < 200; ++i)
     {
         scene.simulate(0.01f);
-        scene.fetchResults(1, true);
+        (void)scene.fetchResults(1, true);
         if (actor->getLinearVelocity().y > 0.5f)
             bounced = true;
         if (bounced)
@@ -317,7 +317,7 @@ TEST(PhysicsSDK, SimulationIsDeterministic)
         for (int s = 0; s < 100; ++s)
         {
             scene->simulate(0.02f);
-            scene->fetchResults(1, true);
+            (void)scene->fetchResults(1, true);
         }
         uint64_t hash = 1469598103934665603ull;
         for (Actor* a : boxes)

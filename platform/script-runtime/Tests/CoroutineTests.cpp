@@ -87,9 +87,9 @@ TEST(ScriptCoroutines, ExceptionInsideSurfacesFromMoveNext)
 
     // Called from C++: thrown.
     zrt::Enumerator again = animal->Walk(-1.0f);
-    again.MoveNext();
-    again.MoveNext();
-    EXPECT_THROW(again.MoveNext(), zrt::ManagedException);
+    (void)again.MoveNext();
+    (void)again.MoveNext();
+    EXPECT_THROW((void)again.MoveNext(), zrt::ManagedException);
 }
 
 zrt::Enumerator KeepAcrossYields(zrt::List<zrt::String*>* out)
@@ -163,6 +163,6 @@ TEST(ScriptCoroutines, EnumeratorDrivesOtherIEnumerators)
     EXPECT_FALSE(enumerator.MoveNext());
     EXPECT_EQ(nullptr, enumerator.Current());
     enumerator.Dispose(); // no Dispose method: nothing to do
-    EXPECT_THROW(zrt::Enumerator(zrt::New<Animal>()).MoveNext(), zrt::ManagedException);
+    EXPECT_THROW((void)zrt::Enumerator(zrt::New<Animal>()).MoveNext(), zrt::ManagedException);
 }
 } // namespace

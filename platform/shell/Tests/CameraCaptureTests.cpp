@@ -143,7 +143,9 @@ TEST_F(CameraCaptureTest, ThePatternCamerasDeliverAMovingFrameAtEachPumpWhileSta
 
 TEST_F(CameraCaptureTest, AVideoFileCameraPlaysItsFramesInALoopAtTheFilesSizeAndRate)
 {
-    const std::string path = WriteFile(WriteVideoFile(TwoFrameVideo()));
+    const Expected<std::vector<uint8_t>> written = WriteVideoFile(TwoFrameVideo());
+    ASSERT_TRUE(written) << written.Error();
+    const std::string path = WriteFile(*written);
     SettingsTesting::Set("camera.source", "file");
     SettingsTesting::Set("camera.video_file", path);
     EXPECT_THAT(DeviceNames(), ::testing::ElementsAre(path.substr(path.find_last_of('/') + 1)));
@@ -200,7 +202,9 @@ TEST_F(CameraCaptureTest, WithoutCaptureDevicesTheV4L2SourceListsNone)
 
 TEST(VideoFileTest, OnlyWholeVideoFilesAreRead)
 {
-    const std::vector<uint8_t> bytes = WriteVideoFile(TwoFrameVideo());
+    const Expected<std::vector<uint8_t>> written = WriteVideoFile(TwoFrameVideo());
+    ASSERT_TRUE(written) << written.Error();
+    const std::vector<uint8_t>& bytes = *written;
     const Expected<VideoFile> video = ReadVideoFile(bytes.data(), bytes.size());
     ASSERT_TRUE(video) << video.Error();
     EXPECT_EQ(video->pixels, TwoFrameVideo().pixels);
@@ -235,4 +239,35 @@ TEST(VideoFileTest, OnlyWholeVideoFilesAreRead)
         EXPECT_EQ(refusal(changed, changed.size()), b.why) << b.offset;
     }
     EXPECT_EQ(LoadVideoFile("/nonexistent/video.zvid").Error(), "cannot open the video file");
+}
+
+TEST(VideoFileTest, OnlyWholeVideosAreWritten)
+{
+    // Each refusal says why, and no bytes come out: a short or overlong file is never written.
+    const struct
+    {
+        const char* name;
+        void (*change)(VideoFile&);
+        const char* reason;
+    } cases[] = {
+        {"a pixel missing", [](VideoFile& v) { v.pixels.pop_back(); },
+         "the pixels do not fill the frames (11 of 12)"},
+        {"a pixel too many", [](VideoFile& v) { v.pixels.push_back(0); },
+         "the pixels do not fill the frames (13 of 12)"},
+        {"a frame more than the pixels", [](VideoFile& v) { v.frameCount = 3; },
+         "do not fill the frames (12 of 18)"},
+        {"no frames", [](VideoFile& v) { v.frameCount = 0; }, "bad video size, rate or frame count"},
+        {"too wide", [](VideoFile& v) { v.width = 4097; }, "bad video size, rate or frame count"},
+        {"no rate", [](VideoFile& v) { v.framesPerSecond = 0; }, "bad video size, rate or frame count"},
+        {"more frames than the count holds", [](VideoFile& v) { v.frameCount = 0x10000; }, "bad video size"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VideoFile video = TwoFrameVideo();
+        c.change(video);
+        const Expected<std::vector<uint8_t>> written = WriteVideoFile(video);
+        ASSERT_FALSE(written);
+        EXPECT_THAT(written.Error(), ::testing::HasSubstr(c.reason));
+    }
 }

@@ -20,7 +20,7 @@ public:
     // 0 horizontal (the first two directions), 1 vertical.
     static int32_t AxisOf(int32_t direction) { return direction == 2 || direction == 3 ? 1 : 0; }
     // Right to left and top to bottom run the value against the axis.
-    static bool IsReversed(int32_t direction) { return direction == 1 || direction == 3; }
+    [[nodiscard]] static bool IsReversed(int32_t direction) { return direction == 1 || direction == 3; }
 
     // The part spans its container across the axis and `from`..`to` along it (fractions of the
     // container); the tracker records the driven anchors. A null part raises
@@ -28,10 +28,10 @@ public:
     static void DriveAnchors(DrivenRectTransformTracker& tracker, Object* driver, RectTransform* part,
                              int32_t axis, float from, float to);
     // What a press or a drag of the control needs: active, interactable, the left button.
-    static bool MayDrag(Selectable* control, EventSystems::PointerEventData* eventData);
+    [[nodiscard]] static bool MayDrag(Selectable* control, EventSystems::PointerEventData* eventData);
     // With automatic navigation nothing lies along the control's axis, so that the arrow keys
     // along it always step.
-    static bool StepsAlong(const Navigation& navigation, int32_t direction, int32_t along);
+    [[nodiscard]] static bool StepsAlong(const Navigation& navigation, int32_t direction, int32_t along);
     // OnMove of an active, interactable control running along its direction: a move along its
     // axis with no selectable found that way steps the value by the control's step (up the
     // value for right or up, down for left or down; the other way round when reversed);
@@ -58,8 +58,8 @@ public:
 
 private:
     // Whether the move steps the value, and by how much.
-    static bool ArrowStep(Selectable* control, EventSystems::MoveDirection moveDir, int32_t direction,
-                          float step, float& delta);
+    [[nodiscard]] static bool ArrowStep(Selectable* control, EventSystems::MoveDirection moveDir,
+                                        int32_t direction, float step, float& delta);
     static void MirrorLayouts(Transform* own, int32_t oldDirection, int32_t newDirection);
 };
 // The navigation both controls override: along the control's axis a move steps the value while
@@ -94,7 +94,7 @@ private:
     static constexpr int32_t kHorizontal = 0;
     static constexpr int32_t kVertical = 1;
 
-    bool StepsAlong(int32_t along)
+    [[nodiscard]] bool StepsAlong(int32_t along)
     {
         return ControlAxis::StepsAlong(m_Navigation, int32_t(static_cast<Control*>(this)->direction()),
                                        along);

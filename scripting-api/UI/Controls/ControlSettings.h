@@ -52,7 +52,7 @@ struct ColorBlock
     // White, 245/255 grey, 200/255 grey and half-transparent 200/255 grey; multiplier 1, fade 0.1 s.
     static ColorBlock defaultColorBlock();
     // Exact per float (a NaN equals a NaN).
-    bool Equals(const ColorBlock& other) const;
+    [[nodiscard]] bool Equals(const ColorBlock& other) const;
 };
 
 struct Navigation
@@ -89,7 +89,7 @@ struct Navigation
     // Automatic, no explicit targets.
     static Navigation defaultNavigation();
     // The mode by value, the targets by identity.
-    bool Equals(const Navigation& other) const;
+    [[nodiscard]] bool Equals(const Navigation& other) const;
 };
 ZRT_ENUM(Navigation::Mode);
 
@@ -109,7 +109,7 @@ struct SpriteState
     void set_disabledSprite(Sprite* value) { m_DisabledSprite = value; }
 
     // The sprites by identity.
-    bool Equals(const SpriteState& other) const;
+    [[nodiscard]] bool Equals(const SpriteState& other) const;
 };
 
 class AnimationTriggers : public zrt::Object

@@ -301,9 +301,9 @@ void InputField::set_text(zrt::String* value)
 template <class T> void InputField::SetSetting(T& field, T value)
 {
     if constexpr (std::is_pointer_v<T>)
-        SetPropertyUtility::SetClass(field, value);
+        (void)SetPropertyUtility::SetClass(field, value);
     else
-        SetPropertyUtility::SetStruct(field, value);
+        (void)SetPropertyUtility::SetStruct(field, value);
 }
 
 void InputField::set_textComponent(Text* value)
@@ -353,7 +353,7 @@ void InputField::set_shouldHideMobileInput(bool value)
 
 void InputField::set_selectionColor(Color value)
 {
-    SetPropertyUtility::SetColor(m_SelectionColor, value);
+    (void)SetPropertyUtility::SetColor(m_SelectionColor, value);
 }
 
 void InputField::set_caretBlinkRate(float value)
@@ -448,7 +448,7 @@ TextGenerator* InputField::cachedInputTextGenerator()
 zrt::String* InputField::clipboard()
 {
     TextEditor* editor = TextEditor::New();
-    editor->Paste();
+    (void)editor->Paste();
     return editor->content->text();
 }
 
@@ -687,8 +687,8 @@ void InputField::OnDrag(EventSystems::PointerEventData* eventData)
         return;
     RectTransform* textRect = m_TextComponent->rectTransform();
     Vector2 localMousePos;
-    RectTransformUtility::ScreenPointToLocalPointInRectangle(textRect, eventData->position,
-                                                             eventData->pressEventCamera(), localMousePos);
+    (void)RectTransformUtility::ScreenPointToLocalPointInRectangle(
+        textRect, eventData->position, eventData->pressEventCamera(), localMousePos);
     set_caretSelectPositionInternal(GetCharacterIndexFromPosition(localMousePos) + m_DrawStart);
     MarkGeometryAsDirty();
     m_DragPositionOutOfBounds = !RectTransformUtility::RectangleContainsScreenPoint(
@@ -704,7 +704,7 @@ zrt::Enumerator InputField::MouseDragOutsideRect(EventSystems::PointerEventData*
     {
         RectTransform* textRect = m_TextComponent->rectTransform();
         Vector2 localMousePos;
-        RectTransformUtility::ScreenPointToLocalPointInRectangle(
+        (void)RectTransformUtility::ScreenPointToLocalPointInRectangle(
             textRect, eventData->position, eventData->pressEventCamera(), localMousePos);
         const Rect rect = textRect->rect();
         if (multiLine())

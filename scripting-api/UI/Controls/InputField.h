@@ -164,7 +164,7 @@ public:
     void set_caretPositionInternal(int32_t value);
     int32_t caretSelectPositionInternal();
     void set_caretSelectPositionInternal(int32_t value);
-    bool hasSelection() { return caretPositionInternal() != caretSelectPositionInternal(); }
+    [[nodiscard]] bool hasSelection() { return caretPositionInternal() != caretSelectPositionInternal(); }
     int32_t caretPosition();
     void set_caretPosition(int32_t value);
     // Ignored while a composition is pending.
@@ -179,9 +179,9 @@ public:
     // keyboard, pulls the caret back inside it, reports it and shows it.
     zrt::String* text();
     void set_text(zrt::String* value);
-    bool isFocused() { return m_AllowInput; }
-    bool multiLine() { return m_LineType != LineType::SingleLine; }
-    bool wasCanceled() { return m_WasCanceled; }
+    [[nodiscard]] bool isFocused() { return m_AllowInput; }
+    [[nodiscard]] bool multiLine() { return m_LineType != LineType::SingleLine; }
+    [[nodiscard]] bool wasCanceled() { return m_WasCanceled; }
     Text* textComponent() { return m_TextComponent; }
     void set_textComponent(Text* value);
     Graphic* placeholder() { return m_Placeholder; }
@@ -197,7 +197,7 @@ public:
     char16_t asteriskChar() { return m_AsteriskChar; }
     void set_asteriskChar(char16_t value);
     // Only the device platforms show a text line above their keyboard; elsewhere it is hidden.
-    bool shouldHideMobileInput();
+    [[nodiscard]] bool shouldHideMobileInput();
     void set_shouldHideMobileInput(bool value);
     Color selectionColor() { return m_SelectionColor; }
     void set_selectionColor(Color value);
@@ -244,7 +244,7 @@ public:
     zrt::String* GetSelectedString();
     // 0 rejects ch, typed at pos of text; the rules of the character validation.
     char16_t Validate(zrt::String* text, int32_t pos, char16_t ch);
-    bool IsValidChar(char16_t c);
+    [[nodiscard]] bool IsValidChar(char16_t c);
 
     // ---- Positions from points ----
     Vector2 ScreenToLocal(Vector2 screen);
@@ -274,7 +274,7 @@ public:
     // The left button only.
     virtual void OnPointerClick(EventSystems::PointerEventData* eventData);
     virtual void OnSubmit(EventSystems::BaseEventData* eventData);
-    virtual bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
+    [[nodiscard]] virtual bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
     virtual Transform* get_transform() { return transform(); }
 
 protected:
@@ -314,8 +314,8 @@ private:
     void SetToCustomIfContentTypeIsNot(ContentType a, ContentType b);
     template <class T> void SetSetting(T& field, T value);
     void ActivateInputFieldInternal();
-    bool MayDrag(EventSystems::PointerEventData* eventData);
-    bool InPlaceEditing();
+    [[nodiscard]] bool MayDrag(EventSystems::PointerEventData* eventData);
+    [[nodiscard]] bool InPlaceEditing();
     zrt::Enumerator CaretBlink();
     zrt::Enumerator MouseDragOutsideRect(EventSystems::PointerEventData* eventData);
     void SetCaretVisible();

@@ -34,7 +34,7 @@ Vector2 InputField::ScreenToLocal(Vector2 screen)
         const Ray mouseRay = camera->ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f));
         const Plane plane(textTransform->forward(), textTransform->position());
         float dist = 0.0f;
-        plane.Raycast(mouseRay, dist);
+        (void)plane.Raycast(mouseRay, dist);
         pos = textTransform->InverseTransformPoint(mouseRay.GetPoint(dist));
     }
     return Vector2(pos.x, pos.y);
@@ -149,7 +149,7 @@ void InputField::UpdateLabel()
         TextGenerationSettings settings = m_TextComponent->GetGenerationSettings(extents);
         settings.generateOutOfBounds = true;
         m_PreventFontCallback = true;
-        cachedInputTextGenerator()->Populate(ToString(processed), settings);
+        (void)cachedInputTextGenerator()->Populate(ToString(processed), settings);
         m_PreventFontCallback = false;
         SetDrawRangeToContainCaretPosition(cachedInputTextGenerator(), caretSelectPositionInternal());
         const int32_t size = int32_t(processed.size());

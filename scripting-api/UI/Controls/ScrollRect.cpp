@@ -229,7 +229,7 @@ void ScrollRect::OnBeginDrag(EventSystems::PointerEventData* eventData)
         return;
     UpdateBounds();
     m_PointerStartLocalCursor = Vector2::zero();
-    RectTransformUtility::ScreenPointToLocalPointInRectangle(
+    (void)RectTransformUtility::ScreenPointToLocalPointInRectangle(
         viewRect(), eventData->position, eventData->pressEventCamera(), m_PointerStartLocalCursor);
     m_ContentStartPosition = m_Content->anchoredPosition();
     m_Dragging = true;

@@ -77,15 +77,15 @@ public:
     // Plain settings: setting them does nothing else.
     RectTransform* content() { return m_Content; }
     void set_content(RectTransform* value) { m_Content = value; }
-    bool horizontal() { return m_Horizontal; }
+    [[nodiscard]] bool horizontal() { return m_Horizontal; }
     void set_horizontal(bool value) { m_Horizontal = value; }
-    bool vertical() { return m_Vertical; }
+    [[nodiscard]] bool vertical() { return m_Vertical; }
     void set_vertical(bool value) { m_Vertical = value; }
     MovementType movementType() { return m_MovementType; }
     void set_movementType(MovementType value) { m_MovementType = value; }
     float elasticity() { return m_Elasticity; }
     void set_elasticity(float value) { m_Elasticity = value; }
-    bool inertia() { return m_Inertia; }
+    [[nodiscard]] bool inertia() { return m_Inertia; }
     void set_inertia(bool value) { m_Inertia = value; }
     float decelerationRate() { return m_DecelerationRate; }
     void set_decelerationRate(float value) { m_DecelerationRate = value; }
@@ -119,7 +119,7 @@ public:
     void SetVerticalNormalizedPosition(float value) { SetNormalizedPosition(value, 1); }
 
     // Active, with content.
-    bool IsActive() override;
+    [[nodiscard]] bool IsActive() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -140,7 +140,7 @@ public:
     virtual void SetContentAnchoredPosition(Vector2 position);
     // The spring back or the coasting, the speed a drag gives, and the report of a change.
     virtual void LateUpdate();
-    virtual bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
+    [[nodiscard]] virtual bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
     virtual Transform* get_transform() { return transform(); }
 
     // How far the content shows past its edge when pulled `overStretching` past it in a view of

@@ -81,7 +81,7 @@ public:
     // One step with two or more steps, else a tenth.
     float stepSize() { return m_NumberOfSteps > 1 ? 1.0f / float(m_NumberOfSteps - 1) : 0.1f; }
     Axis axis() { return Axis(ControlAxis::AxisOf(int32_t(m_Direction))); }
-    bool reverseValue() { return ControlAxis::IsReversed(int32_t(m_Direction)); }
+    [[nodiscard]] bool reverseValue() { return ControlAxis::IsReversed(int32_t(m_Direction)); }
     // With includeRectLayouts the own rect transform's layout (and its children's) is mirrored
     // to the new axis or end, keeping its placement.
     void SetDirection(Direction direction, bool includeRectLayouts);
@@ -101,7 +101,7 @@ public:
     virtual void OnDrag(EventSystems::PointerEventData* eventData);
     // Drags start without the threshold.
     virtual void OnInitializePotentialDrag(EventSystems::PointerEventData* eventData);
-    virtual bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
+    [[nodiscard]] virtual bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
     virtual Transform* get_transform() { return transform(); }
 
 private:
@@ -112,7 +112,7 @@ private:
     void UpdateCachedReferences();
     // The handle's anchors: `size` of the container along the axis, at the value.
     void UpdateVisuals();
-    bool MayDrag(EventSystems::PointerEventData* eventData);
+    [[nodiscard]] bool MayDrag(EventSystems::PointerEventData* eventData);
     // The value at which the grabbed handle sits under the pointer; nothing when the handle fills
     // the bar or the point misses the container's plane.
     void UpdateDrag(EventSystems::PointerEventData* eventData);

@@ -206,7 +206,7 @@ void Selectable::OnEnable()
 
 void Selectable::OnDisable()
 {
-    allSelectables()->Remove(this);
+    (void)allSelectables()->Remove(this);
     InstantClearState();
 }
 

@@ -89,7 +89,7 @@ public:
     void set_animationTriggers(AnimationTriggers* value);
     Graphic* targetGraphic() { return m_TargetGraphic; }
     void set_targetGraphic(Graphic* value);
-    bool interactable() { return m_Interactable; }
+    [[nodiscard]] bool interactable() { return m_Interactable; }
     void set_interactable(bool value);
     // The target graphic when it is an Image, else null; the setter stores without showing.
     Image* image();
@@ -108,7 +108,7 @@ public:
 
     // The virtual operations in their slot order.
     // Both the canvas groups above and the own flag allow interaction.
-    virtual bool IsInteractable();
+    [[nodiscard]] virtual bool IsInteractable();
     // Clears the pointer and selection flags and shows the normal look at once (white tint, no
     // override sprite, the normal trigger); the stored state stays.
     virtual void InstantClearState();
@@ -138,17 +138,17 @@ public:
     static Vector3 GetPointOnRectEdge(RectTransform* rect, Vector2 dir);
 
 protected:
-    bool isPointerInside() { return m_IsPointerInside; }
+    [[nodiscard]] bool isPointerInside() { return m_IsPointerInside; }
     void set_isPointerInside(bool value) { m_IsPointerInside = value; }
-    bool isPointerDown() { return m_IsPointerDown; }
+    [[nodiscard]] bool isPointerDown() { return m_IsPointerDown; }
     void set_isPointerDown(bool value) { m_IsPointerDown = value; }
-    bool hasSelection() { return m_HasSelection; }
+    [[nodiscard]] bool hasSelection() { return m_HasSelection; }
     void set_hasSelection(bool value) { m_HasSelection = value; }
 
     // Active, with the pointer inside and down.
-    bool IsPressed();
-    bool IsPressed(EventSystems::BaseEventData* eventData);
-    bool IsHighlighted(EventSystems::BaseEventData* eventData);
+    [[nodiscard]] bool IsPressed();
+    [[nodiscard]] bool IsPressed(EventSystems::BaseEventData* eventData);
+    [[nodiscard]] bool IsHighlighted(EventSystems::BaseEventData* eventData);
     void UpdateSelectionState(EventSystems::BaseEventData* eventData);
     // Only while active: the state from the flags, then shown with a fade.
     void EvaluateAndTransitionToSelectionState(EventSystems::BaseEventData* eventData);

@@ -79,7 +79,7 @@ public:
     void set_minValue(float value);
     float maxValue() { return m_MaxValue; }
     void set_maxValue(float value);
-    bool wholeNumbers() { return m_WholeNumbers; }
+    [[nodiscard]] bool wholeNumbers() { return m_WholeNumbers; }
     void set_wholeNumbers(bool value);
     // Rounded with whole numbers.
     float value();
@@ -93,7 +93,7 @@ public:
     // 1 with whole numbers, else a tenth of max - min.
     float stepSize() { return m_WholeNumbers ? 1.0f : (m_MaxValue - m_MinValue) * 0.1f; }
     Axis axis() { return Axis(ControlAxis::AxisOf(int32_t(m_Direction))); }
-    bool reverseValue() { return ControlAxis::IsReversed(int32_t(m_Direction)); }
+    [[nodiscard]] bool reverseValue() { return ControlAxis::IsReversed(int32_t(m_Direction)); }
     // With includeRectLayouts the own rect transform's layout (and its children's) is mirrored
     // to the new axis or end, keeping its placement.
     void SetDirection(Direction direction, bool includeRectLayouts);
@@ -111,7 +111,7 @@ public:
     virtual void OnDrag(EventSystems::PointerEventData* eventData);
     // Drags start without the threshold.
     virtual void OnInitializePotentialDrag(EventSystems::PointerEventData* eventData);
-    virtual bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
+    [[nodiscard]] virtual bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
     virtual Transform* get_transform() { return transform(); }
 
 private:
@@ -123,7 +123,7 @@ private:
     void UpdateCachedReferences();
     // The fill's and the handle's anchors (or the fill amount) from the value.
     void UpdateVisuals();
-    bool MayDrag(EventSystems::PointerEventData* eventData);
+    [[nodiscard]] bool MayDrag(EventSystems::PointerEventData* eventData);
     // The value at the pointer within the handle's container (else the fill's), less the grab
     // offset; nothing when the container has no length along the axis or the point misses its
     // plane.

@@ -156,7 +156,7 @@ void ToggleGroup::RegisterToggle(Toggle* toggle)
 
 void ToggleGroup::UnregisterToggle(Toggle* toggle)
 {
-    m_Toggles->Remove(toggle);
+    (void)m_Toggles->Remove(toggle);
 }
 
 void ToggleGroup::NotifyToggleOn(Toggle* toggle)

@@ -43,7 +43,7 @@ public:
     // "Is the toggle currently on or off?"
     bool m_IsOn = false;
 
-    bool isOn() { return m_IsOn; }
+    [[nodiscard]] bool isOn() { return m_IsOn; }
     void set_isOn(bool value) { Set(value, true); }
     void Set(bool value) { Set(value, true); }
     ToggleGroup* group() { return m_Group; }
@@ -61,7 +61,7 @@ public:
     // The left button only.
     virtual void OnPointerClick(EventSystems::PointerEventData* eventData);
     virtual void OnSubmit(EventSystems::BaseEventData* eventData);
-    virtual bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
+    [[nodiscard]] virtual bool IsDestroyed() { return UIBehaviour::IsDestroyed(); }
     virtual Transform* get_transform() { return transform(); }
 
 private:
@@ -84,7 +84,7 @@ public:
     // Run time: the members in the order they joined.
     zrt::List<Toggle*>* m_Toggles = zrt::List<Toggle*>::New();
 
-    bool allowSwitchOff() { return m_AllowSwitchOff; }
+    [[nodiscard]] bool allowSwitchOff() { return m_AllowSwitchOff; }
     void set_allowSwitchOff(bool value) { m_AllowSwitchOff = value; }
 
     // Joins unless a member already; leaves if a member.
@@ -93,7 +93,7 @@ public:
     // Turns every other member off (each reporting it). A toggle that is not a member raises
     // ArgumentException "Toggle <toggle> is not part of ToggleGroup <group>".
     void NotifyToggleOn(Toggle* toggle);
-    bool AnyTogglesOn();
+    [[nodiscard]] bool AnyTogglesOn();
     // The members that are on, in member order, each looked at only when the sequence reaches it.
     zrt::Enumerator ActiveToggles();
     // Every member off (each reporting it), also where switching off is not allowed.

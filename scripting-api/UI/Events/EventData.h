@@ -60,7 +60,7 @@ public:
 
     void Reset() { m_Used = false; }
     void Use() { m_Used = true; }
-    bool used() { return m_Used; }
+    [[nodiscard]] bool used() { return m_Used; }
     BaseInputModule* currentInputModule();
     GameObject* selectedObject();
     // Selects through the event system, with this record on the deselect and select events.
@@ -99,11 +99,11 @@ struct RaycastResult
     GameObject* gameObject() const { return m_GameObject; }
     void set_gameObject(GameObject* value) { m_GameObject = value; }
     // Module and object both present (and not destroyed).
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const;
     void Clear();
     // Defined for a valid result only.
     std::string ToString() const;
-    bool Equals(const RaycastResult& other) const;
+    [[nodiscard]] bool Equals(const RaycastResult& other) const;
 };
 
 class PointerEventData : public BaseEventData
@@ -139,8 +139,8 @@ public:
     // The event camera of the current (enter) or press raycast's module; null without module.
     Camera* enterEventCamera();
     Camera* pressEventCamera();
-    bool IsPointerMoving() { return delta.sqrMagnitude() > 0.0f; }
-    bool IsScrolling() { return scrollDelta.sqrMagnitude() > 0.0f; }
+    [[nodiscard]] bool IsPointerMoving() { return delta.sqrMagnitude() > 0.0f; }
+    [[nodiscard]] bool IsScrolling() { return scrollDelta.sqrMagnitude() > 0.0f; }
     zrt::String* ToString();
     std::string ToText();
 };

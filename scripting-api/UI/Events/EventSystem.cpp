@@ -117,7 +117,7 @@ void RaycasterManager::AddRaycaster(BaseRaycaster* raycaster)
 
 void RaycasterManager::RemoveRaycasters(BaseRaycaster* raycaster)
 {
-    GetRaycasters()->Remove(raycaster);
+    (void)GetRaycasters()->Remove(raycaster);
 }
 
 // ---- EventSystem -----------------------------------------------------------------------
@@ -174,9 +174,10 @@ void EventSystem::SetSelectedGameObject(GameObject* selected, BaseEventData* poi
         m_SelectionGuard = false;
         return;
     }
-    ExecuteEvents::Execute<IDeselectHandler>(m_CurrentSelected, pointer, ExecuteEvents::deselectHandler());
+    (void)ExecuteEvents::Execute<IDeselectHandler>(m_CurrentSelected, pointer,
+                                                   ExecuteEvents::deselectHandler());
     m_CurrentSelected = selected;
-    ExecuteEvents::Execute<ISelectHandler>(m_CurrentSelected, pointer, ExecuteEvents::selectHandler());
+    (void)ExecuteEvents::Execute<ISelectHandler>(m_CurrentSelected, pointer, ExecuteEvents::selectHandler());
     m_SelectionGuard = false;
 }
 

@@ -39,12 +39,12 @@ public:
     virtual AxisEventData* GetAxisEventData(float x, float y, float moveDeadZone);
     // The module's base record, made on first use and reset.
     virtual BaseEventData* GetBaseEventData();
-    virtual bool IsPointerOverGameObject(int32_t /*pointerId*/) { return false; }
-    virtual bool ShouldActivateModule();
+    [[nodiscard]] virtual bool IsPointerOverGameObject(int32_t /*pointerId*/) { return false; }
+    [[nodiscard]] virtual bool ShouldActivateModule();
     virtual void DeactivateModule() {}
     virtual void ActivateModule() {}
     virtual void UpdateModule() {}
-    virtual bool IsModuleSupported() { return true; }
+    [[nodiscard]] virtual bool IsModuleSupported() { return true; }
     // The module's own text, shown by the event system's ToString.
     virtual std::string ToText() { return GetClass()->GetFullName(); }
 
@@ -107,7 +107,7 @@ public:
     static EventSystem* current();
     static void set_current(EventSystem* value);
 
-    bool sendNavigationEvents() { return m_sendNavigationEvents; }
+    [[nodiscard]] bool sendNavigationEvents() { return m_sendNavigationEvents; }
     void set_sendNavigationEvents(bool value) { m_sendNavigationEvents = value; }
     int32_t pixelDragThreshold() { return m_DragThreshold; }
     void set_pixelDragThreshold(int32_t value) { m_DragThreshold = value; }
@@ -115,15 +115,15 @@ public:
     void set_firstSelectedGameObject(GameObject* value) { m_FirstSelected = value; }
     BaseInputModule* currentInputModule() { return m_CurrentInputModule; }
     GameObject* currentSelectedGameObject() { return m_CurrentSelected; }
-    bool alreadySelecting() { return m_SelectionGuard; }
+    [[nodiscard]] bool alreadySelecting() { return m_SelectionGuard; }
     GameObject* lastSelectedGameObject() { return nullptr; }
 
     void UpdateModules();
     void SetSelectedGameObject(GameObject* selected, BaseEventData* pointer);
     void SetSelectedGameObject(GameObject* selected);
     void RaycastAll(PointerEventData* eventData, zrt::List<RaycastResult>* raycastResults);
-    bool IsPointerOverGameObject() { return IsPointerOverGameObject(-1); }
-    bool IsPointerOverGameObject(int32_t pointerId);
+    [[nodiscard]] bool IsPointerOverGameObject() { return IsPointerOverGameObject(-1); }
+    [[nodiscard]] bool IsPointerOverGameObject(int32_t pointerId);
     std::string ToText();
     zrt::String* ToString() { return zrt::String::New(ToText()); }
 

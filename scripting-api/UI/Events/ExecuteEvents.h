@@ -66,7 +66,8 @@ public:
 
     // Calls the functor for every enabled handler of T on the target itself; true when at least
     // one was found.
-    template <class T> static bool Execute(GameObject* target, BaseEventData* data, EventFunction<T> functor)
+    template <class T>
+    [[nodiscard]] static bool Execute(GameObject* target, BaseEventData* data, EventFunction<T> functor)
     {
         return ExecuteOf(zrt::ClassOf<T>(), target, data, functor);
     }
@@ -81,7 +82,7 @@ public:
     {
         return GetEventHandlerOf(zrt::ClassOf<T>(), root);
     }
-    template <class T> static bool CanHandleEvent(GameObject* go)
+    template <class T> [[nodiscard]] static bool CanHandleEvent(GameObject* go)
     {
         return CanHandleEventOf(zrt::ClassOf<T>(), go);
     }
@@ -98,12 +99,12 @@ public:
     // ArgumentException.
     static void GetEventList(zrt::Class* handlerType, GameObject* go, zrt::List<zrt::Object*>* results);
 
-    static bool ExecuteOf(zrt::Class* handlerType, GameObject* target, BaseEventData* data,
-                          void (*functor)(zrt::Object*, BaseEventData*));
+    [[nodiscard]] static bool ExecuteOf(zrt::Class* handlerType, GameObject* target, BaseEventData* data,
+                                        void (*functor)(zrt::Object*, BaseEventData*));
     static GameObject* ExecuteHierarchyOf(zrt::Class* handlerType, GameObject* root, BaseEventData* data,
                                           void (*functor)(zrt::Object*, BaseEventData*));
     static GameObject* GetEventHandlerOf(zrt::Class* handlerType, GameObject* root);
-    static bool CanHandleEventOf(zrt::Class* handlerType, GameObject* go);
+    [[nodiscard]] static bool CanHandleEventOf(zrt::Class* handlerType, GameObject* go);
 };
 
 void RegisterExecuteEventsClasses();

@@ -35,7 +35,7 @@ public:
     Canvas* m_Canvas = nullptr;
     zrt::List<Graphic*>* m_RaycastResults = nullptr;
 
-    bool ignoreReversedGraphics() { return m_IgnoreReversedGraphics; }
+    [[nodiscard]] bool ignoreReversedGraphics() { return m_IgnoreReversedGraphics; }
     void set_ignoreReversedGraphics(bool value) { m_IgnoreReversedGraphics = value; }
     BlockingObjects blockingObjects() { return m_BlockingObjects; }
     void set_blockingObjects(BlockingObjects value) { m_BlockingObjects = value; }
@@ -58,7 +58,7 @@ public:
                         zrt::List<Graphic*>* results);
 
 private:
-    bool IsOverlay();
+    [[nodiscard]] bool IsOverlay();
 };
 ZRT_ENUM(GraphicRaycaster::BlockingObjects);
 

@@ -36,7 +36,7 @@ public:
 
 protected:
     // False without an event camera; else the ray through the pointer and its length (the clip range).
-    bool ComputeRay(PointerEventData* eventData, Ray& ray, float& distance);
+    [[nodiscard]] bool ComputeRay(PointerEventData* eventData, Ray& ray, float& distance);
 };
 
 class Physics2DRaycaster : public PhysicsRaycaster

@@ -139,14 +139,14 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData* currentPointer
     if (Alive(oldEnterTarget))
     {
         for (Transform* t = oldEnterTarget->transform(); Alive(t) && t != stop; t = t->parent())
-            ExecuteEvents::Execute<IPointerExitHandler>(t->gameObject(), currentPointerData,
-                                                        ExecuteEvents::pointerExitHandler());
+            (void)ExecuteEvents::Execute<IPointerExitHandler>(t->gameObject(), currentPointerData,
+                                                              ExecuteEvents::pointerExitHandler());
     }
     if (Alive(newEnterTarget))
     {
         for (Transform* t = newEnterTarget->transform(); Alive(t) && t != stop; t = t->parent())
-            ExecuteEvents::Execute<IPointerEnterHandler>(t->gameObject(), currentPointerData,
-                                                         ExecuteEvents::pointerEnterHandler());
+            (void)ExecuteEvents::Execute<IPointerEnterHandler>(t->gameObject(), currentPointerData,
+                                                               ExecuteEvents::pointerEnterHandler());
     }
     currentPointerData->pointerEnter = newEnterTarget;
 }
@@ -242,7 +242,7 @@ void PointerInputModule::RemovePointerData(PointerEventData* data)
 PointerEventData* PointerInputModule::GetLastPointerEventData(int32_t id)
 {
     PointerEventData* data = nullptr;
-    GetPointerData(id, &data, false);
+    (void)GetPointerData(id, &data, false);
     return data;
 }
 
@@ -296,11 +296,11 @@ MouseState* PointerInputModule::GetMousePointerEventData()
 
     // The other buttons share the left button's position and raycast; they are not reset.
     PointerEventData* rightData = nullptr;
-    GetPointerData(kMouseRightId, &rightData, true);
+    (void)GetPointerData(kMouseRightId, &rightData, true);
     CopyFromTo(leftData, rightData);
     rightData->button = InputButton::Right;
     PointerEventData* middleData = nullptr;
-    GetPointerData(kMouseMiddleId, &middleData, true);
+    (void)GetPointerData(kMouseMiddleId, &middleData, true);
     CopyFromTo(leftData, middleData);
     middleData->button = InputButton::Middle;
 
@@ -353,8 +353,8 @@ void PointerInputModule::ProcessDrag(PointerEventData* pointerEvent)
         if (ShouldStartDrag(pointerEvent->pressPosition, pointerEvent->position,
                             float(system->pixelDragThreshold()), pointerEvent->useDragThreshold))
         {
-            ExecuteEvents::Execute<IBeginDragHandler>(pointerEvent->pointerDrag, pointerEvent,
-                                                      ExecuteEvents::beginDragHandler());
+            (void)ExecuteEvents::Execute<IBeginDragHandler>(pointerEvent->pointerDrag, pointerEvent,
+                                                            ExecuteEvents::beginDragHandler());
             pointerEvent->dragging = true;
         }
     }
@@ -363,14 +363,14 @@ void PointerInputModule::ProcessDrag(PointerEventData* pointerEvent)
         // A drag of another object than the pressed one ends the press: no click follows.
         if (!Same(pointerEvent->pointerPress(), pointerEvent->pointerDrag))
         {
-            ExecuteEvents::Execute<IPointerUpHandler>(pointerEvent->pointerPress(), pointerEvent,
-                                                      ExecuteEvents::pointerUpHandler());
+            (void)ExecuteEvents::Execute<IPointerUpHandler>(pointerEvent->pointerPress(), pointerEvent,
+                                                            ExecuteEvents::pointerUpHandler());
             pointerEvent->eligibleForClick = false;
             pointerEvent->set_pointerPress(nullptr);
             pointerEvent->rawPointerPress = nullptr;
         }
-        ExecuteEvents::Execute<IDragHandler>(pointerEvent->pointerDrag, pointerEvent,
-                                             ExecuteEvents::dragHandler());
+        (void)ExecuteEvents::Execute<IDragHandler>(pointerEvent->pointerDrag, pointerEvent,
+                                                   ExecuteEvents::dragHandler());
     }
 }
 
@@ -412,17 +412,17 @@ void PointerInputModule::ProcessPressAndRelease(PointerEventData* pointerEvent, 
         pointerEvent->clickTime = time;
         pointerEvent->pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(currentOverGo);
         if (Alive(pointerEvent->pointerDrag))
-            ExecuteEvents::Execute<IInitializePotentialDragHandler>(pointerEvent->pointerDrag, pointerEvent,
-                                                                    ExecuteEvents::initializePotentialDrag());
+            (void)ExecuteEvents::Execute<IInitializePotentialDragHandler>(
+                pointerEvent->pointerDrag, pointerEvent, ExecuteEvents::initializePotentialDrag());
     }
     if (released)
     {
-        ExecuteEvents::Execute<IPointerUpHandler>(pointerEvent->pointerPress(), pointerEvent,
-                                                  ExecuteEvents::pointerUpHandler());
+        (void)ExecuteEvents::Execute<IPointerUpHandler>(pointerEvent->pointerPress(), pointerEvent,
+                                                        ExecuteEvents::pointerUpHandler());
         GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(currentOverGo);
         if (Same(pointerEvent->pointerPress(), clickHandler) && pointerEvent->eligibleForClick)
-            ExecuteEvents::Execute<IPointerClickHandler>(pointerEvent->pointerPress(), pointerEvent,
-                                                         ExecuteEvents::pointerClickHandler());
+            (void)ExecuteEvents::Execute<IPointerClickHandler>(pointerEvent->pointerPress(), pointerEvent,
+                                                               ExecuteEvents::pointerClickHandler());
         else if (Alive(pointerEvent->pointerDrag))
             ExecuteEvents::ExecuteHierarchy<IDropHandler>(currentOverGo, pointerEvent,
                                                           ExecuteEvents::dropHandler());
@@ -430,8 +430,8 @@ void PointerInputModule::ProcessPressAndRelease(PointerEventData* pointerEvent, 
         pointerEvent->set_pointerPress(nullptr);
         pointerEvent->rawPointerPress = nullptr;
         if (Alive(pointerEvent->pointerDrag) && pointerEvent->dragging)
-            ExecuteEvents::Execute<IEndDragHandler>(pointerEvent->pointerDrag, pointerEvent,
-                                                    ExecuteEvents::endDragHandler());
+            (void)ExecuteEvents::Execute<IEndDragHandler>(pointerEvent->pointerDrag, pointerEvent,
+                                                          ExecuteEvents::endDragHandler());
         pointerEvent->dragging = false;
         pointerEvent->pointerDrag = nullptr;
         if (form == PressForm::Mouse && !Same(currentOverGo, pointerEvent->pointerEnter))

@@ -30,12 +30,12 @@ public:
         FramePressState buttonState = FramePressState::Pressed;
         PointerEventData* buttonData = nullptr;
 
-        bool PressedThisFrame()
+        [[nodiscard]] bool PressedThisFrame()
         {
             return buttonState == FramePressState::Pressed ||
                    buttonState == FramePressState::PressedAndReleased;
         }
-        bool ReleasedThisFrame()
+        [[nodiscard]] bool ReleasedThisFrame()
         {
             return buttonState == FramePressState::Released ||
                    buttonState == FramePressState::PressedAndReleased;
@@ -62,8 +62,8 @@ public:
     public:
         zrt::List<ButtonState*>* m_TrackedButtons = zrt::List<ButtonState*>::New();
 
-        bool AnyPressesThisFrame();
-        bool AnyReleasesThisFrame();
+        [[nodiscard]] bool AnyPressesThisFrame();
+        [[nodiscard]] bool AnyReleasesThisFrame();
         ButtonState* GetButtonState(InputButton button);
         void SetButtonState(InputButton button, FramePressState stateForMouseButton, PointerEventData* data);
     };
@@ -81,12 +81,12 @@ public:
     // Begin-drag past the threshold, then drag events, for a moving pointer.
     virtual void ProcessDrag(PointerEventData* pointerEvent);
 
-    bool IsPointerOverGameObject(int32_t pointerId) override;
+    [[nodiscard]] bool IsPointerOverGameObject(int32_t pointerId) override;
     std::string ToText() override;
 
     // The record for the id. Without one: a new record when `create` (answering true), else
     // none (answering false). An existing record answers false.
-    bool GetPointerData(int32_t id, PointerEventData** data, bool create);
+    [[nodiscard]] bool GetPointerData(int32_t id, PointerEventData** data, bool create);
     void RemovePointerData(PointerEventData* data);
     // The live record for the id, or null; never makes one.
     PointerEventData* GetLastPointerEventData(int32_t id);
@@ -97,8 +97,8 @@ public:
     // when it ended or was cancelled.
     PointerEventData* GetTouchPointerEventData(const Touch& input, bool* pressed, bool* released);
     // Always without a threshold; else when the pointer moved at least `threshold` pixels.
-    static bool ShouldStartDrag(const Vector2& pressPos, const Vector2& currentPos, float threshold,
-                                bool useDragThreshold);
+    [[nodiscard]] static bool ShouldStartDrag(const Vector2& pressPos, const Vector2& currentPos,
+                                              float threshold, bool useDragThreshold);
     // Exits for every pointer, forgets them all and selects nothing.
     void ClearSelection();
     // Selects nothing when the object under the pointer selects something else than the selection.

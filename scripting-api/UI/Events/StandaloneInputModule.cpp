@@ -99,7 +99,7 @@ void StandaloneInputModule::Process()
         if (!usedEvent)
             usedEvent |= SendMoveEventToSelectedObject();
         if (!usedEvent)
-            SendSubmitEventToSelectedObject();
+            (void)SendSubmitEventToSelectedObject();
     }
     ProcessMouseEvent();
 }
@@ -110,7 +110,8 @@ bool StandaloneInputModule::SendUpdateEventToSelectedObject()
     if (!ZemraEngine::Object::Alive(selected))
         return false;
     BaseEventData* data = GetBaseEventData();
-    ExecuteEvents::Execute<IUpdateSelectedHandler>(selected, data, ExecuteEvents::updateSelectedHandler());
+    (void)ExecuteEvents::Execute<IUpdateSelectedHandler>(selected, data,
+                                                         ExecuteEvents::updateSelectedHandler());
     return data->used();
 }
 
@@ -145,8 +146,8 @@ bool StandaloneInputModule::SendMoveEventToSelectedObject()
     AxisEventData* axisEventData = GetAxisEventData(movement.x, movement.y, kMoveDeadZone);
     if (!Mathf::Approximately(axisEventData->moveVector.x, 0.0f) ||
         !Mathf::Approximately(axisEventData->moveVector.y, 0.0f))
-        ExecuteEvents::Execute<IMoveHandler>(eventSystem()->currentSelectedGameObject(), axisEventData,
-                                             ExecuteEvents::moveHandler());
+        (void)ExecuteEvents::Execute<IMoveHandler>(eventSystem()->currentSelectedGameObject(), axisEventData,
+                                                   ExecuteEvents::moveHandler());
     // The next repeat of a held axis (a rate of 0 waits for ever: only fresh presses move).
     m_NextAction = time + 1.0f / m_InputActionsPerSecond;
     return axisEventData->used();
@@ -159,9 +160,9 @@ bool StandaloneInputModule::SendSubmitEventToSelectedObject()
         return false;
     BaseEventData* data = GetBaseEventData();
     if (Input::GetButtonDown(m_SubmitButton))
-        ExecuteEvents::Execute<ISubmitHandler>(selected, data, ExecuteEvents::submitHandler());
+        (void)ExecuteEvents::Execute<ISubmitHandler>(selected, data, ExecuteEvents::submitHandler());
     if (Input::GetButtonDown(m_CancelButton))
-        ExecuteEvents::Execute<ICancelHandler>(selected, data, ExecuteEvents::cancelHandler());
+        (void)ExecuteEvents::Execute<ICancelHandler>(selected, data, ExecuteEvents::cancelHandler());
     return data->used();
 }
 

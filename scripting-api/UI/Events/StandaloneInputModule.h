@@ -37,7 +37,7 @@ public:
     Vector2 m_MousePosition{};
 
     InputMode inputMode() { return InputMode::Mouse; }
-    bool allowActivationOnMobileDevice() { return m_AllowActivationOnMobileDevice; }
+    [[nodiscard]] bool allowActivationOnMobileDevice() { return m_AllowActivationOnMobileDevice; }
     void set_allowActivationOnMobileDevice(bool value) { m_AllowActivationOnMobileDevice = value; }
     float inputActionsPerSecond() { return m_InputActionsPerSecond; }
     void set_inputActionsPerSecond(float value) { m_InputActionsPerSecond = value; }
@@ -51,16 +51,16 @@ public:
     void set_cancelButton(zrt::String* value) { m_CancelButton = value; }
 
     void UpdateModule() override;
-    bool IsModuleSupported() override;
-    bool ShouldActivateModule() override;
+    [[nodiscard]] bool IsModuleSupported() override;
+    [[nodiscard]] bool ShouldActivateModule() override;
     void ActivateModule() override;
     void DeactivateModule() override;
     void Process() override;
 
     // Each answers whether a handler used its record.
-    bool SendUpdateEventToSelectedObject();
-    bool SendMoveEventToSelectedObject();
-    bool SendSubmitEventToSelectedObject();
+    [[nodiscard]] bool SendUpdateEventToSelectedObject();
+    [[nodiscard]] bool SendMoveEventToSelectedObject();
+    [[nodiscard]] bool SendSubmitEventToSelectedObject();
     void ProcessMouseEvent();
     // The press and release sequence of one mouse button's record.
     void ProcessMousePress(MouseButtonEventData* data);

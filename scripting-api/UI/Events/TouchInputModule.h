@@ -19,18 +19,18 @@ public:
     Vector2 m_LastMousePosition{};
     Vector2 m_MousePosition{};
 
-    bool allowActivationOnStandalone() { return m_AllowActivationOnStandalone; }
+    [[nodiscard]] bool allowActivationOnStandalone() { return m_AllowActivationOnStandalone; }
     void set_allowActivationOnStandalone(bool value) { m_AllowActivationOnStandalone = value; }
 
     void UpdateModule() override;
-    bool IsModuleSupported() override;
-    bool ShouldActivateModule() override;
+    [[nodiscard]] bool IsModuleSupported() override;
+    [[nodiscard]] bool ShouldActivateModule() override;
     void DeactivateModule() override;
     void Process() override;
     std::string ToText() override;
 
     // No touch support: the left mouse button stands for one finger.
-    bool UseFakeInput();
+    [[nodiscard]] bool UseFakeInput();
     // The press and release sequence of one touch record.
     void ProcessTouchPress(PointerEventData* pointerEvent, bool pressed, bool released);
 

@@ -173,7 +173,7 @@ void CanvasUpdateRegistry::InternalUnRegisterCanvasElementForLayoutRebuild(zrt::
             " from rebuild list while we are already inside a rebuild loop. This is not supported.");
         return;
     }
-    m_LayoutRebuildQueue->Remove(element);
+    (void)m_LayoutRebuildQueue->Remove(element);
 }
 
 void CanvasUpdateRegistry::InternalUnRegisterCanvasElementForGraphicRebuild(zrt::Object* element)
@@ -185,7 +185,7 @@ void CanvasUpdateRegistry::InternalUnRegisterCanvasElementForGraphicRebuild(zrt:
             " from rebuild list while we are already inside a rebuild loop. This is not supported.");
         return;
     }
-    m_GraphicRebuildQueue->Remove(element);
+    (void)m_GraphicRebuildQueue->Remove(element);
 }
 
 bool CanvasUpdateRegistry::ObjectValidForUpdate(zrt::Object* element)

@@ -34,8 +34,8 @@ struct ICanvasElement
     // Calls of the interface's operations on an element.
     static void Rebuild(zrt::Object* element, CanvasUpdate executing);
     static Transform* transform(zrt::Object* element);
-    static bool IsDestroyed(zrt::Object* element);
-    static bool Implements(const zrt::Object* element);
+    [[nodiscard]] static bool IsDestroyed(zrt::Object* element);
+    [[nodiscard]] static bool Implements(const zrt::Object* element);
 };
 
 class CanvasUpdateRegistry : public zrt::Object
@@ -59,8 +59,8 @@ public:
     // From the layout queue, then the graphic queue; each refused (error logged) while its own
     // stages run.
     static void UnRegisterCanvasElementForRebuild(zrt::Object* element);
-    static bool IsRebuildingLayout();
-    static bool IsRebuildingGraphics();
+    [[nodiscard]] static bool IsRebuildingLayout();
+    [[nodiscard]] static bool IsRebuildingGraphics();
 
     void InternalRegisterCanvasElementForLayoutRebuild(zrt::Object* element);
     void InternalRegisterCanvasElementForGraphicRebuild(zrt::Object* element);
@@ -75,7 +75,7 @@ public:
     static void PerformUpdateOfInstance();
 
 private:
-    bool ObjectValidForUpdate(zrt::Object* element);
+    [[nodiscard]] bool ObjectValidForUpdate(zrt::Object* element);
     static int32_t ParentCount(Transform* child);
     static int32_t SortLayoutList(zrt::Object* lhs, zrt::Object* rhs);
     void RunStages(ElementSet* queue, CanvasUpdate first, CanvasUpdate last);

@@ -135,7 +135,7 @@ void FontUpdateTracker::UntrackText(Text* t)
     if (!ZemraEngine::Object::Alive(f))
         return;
     if (TextList* texts = instance()->ListOf(f))
-        texts->Remove(t);
+        (void)texts->Remove(t);
 }
 
 FontTextureRebuildCallback* FontUpdateTracker::RebuildForFont(Font* f)

@@ -47,7 +47,7 @@ struct FontData
     void set_fontSize(int32_t value) { m_FontSize = value; }
     FontStyle fontStyle() const { return m_FontStyle; }
     void set_fontStyle(FontStyle value) { m_FontStyle = value; }
-    bool bestFit() const { return m_BestFit; }
+    [[nodiscard]] bool bestFit() const { return m_BestFit; }
     void set_bestFit(bool value) { m_BestFit = value; }
     int32_t minSize() const { return m_MinSize; }
     void set_minSize(int32_t value) { m_MinSize = value; }
@@ -55,7 +55,7 @@ struct FontData
     void set_maxSize(int32_t value) { m_MaxSize = value; }
     TextAnchor alignment() const { return m_Alignment; }
     void set_alignment(TextAnchor value) { m_Alignment = value; }
-    bool richText() const { return m_RichText; }
+    [[nodiscard]] bool richText() const { return m_RichText; }
     void set_richText(bool value) { m_RichText = value; }
     HorizontalWrapMode horizontalOverflow() const { return m_HorizontalOverflow; }
     void set_horizontalOverflow(HorizontalWrapMode value) { m_HorizontalOverflow = value; }

@@ -106,7 +106,7 @@ public:
     virtual void SetNativeSize() {}
     // Whether the filters on the object and its ancestors let the screen point hit; a canvas group
     // above the first group (from the graphic up) that ignores its parent groups is not asked.
-    virtual bool Raycast(Vector2 sp, Camera* eventCamera);
+    [[nodiscard]] virtual bool Raycast(Vector2 sp, Camera* eventCamera);
 
     // The rect transform's rectangle, snapped to pixels on a pixel-perfect canvas.
     Rect GetPixelAdjustedRect();

@@ -54,7 +54,7 @@ void GraphicRegistry::UnregisterGraphicForCanvas(Canvas* c, Graphic* graphic)
     if (!ZemraEngine::Object::Alive(c))
         return;
     if (GraphicSet* graphics = instance()->SetOf(c))
-        graphics->Remove(graphic);
+        (void)graphics->Remove(graphic);
 }
 
 GraphicRegistry::GraphicSet* GraphicRegistry::GetGraphicsForCanvas(Canvas* c)

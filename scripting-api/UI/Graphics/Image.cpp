@@ -610,7 +610,7 @@ bool Image::IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera)
     RectTransform* rect = rectTransform();
     Vector2 local;
     // A point that misses the rect's plane stays (0, 0).
-    RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screenPoint, eventCamera, local);
+    (void)RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, screenPoint, eventCamera, local);
     const Rect r = GetPixelAdjustedRect();
     const Vector2 pivot = rect->pivot();
     local.x += pivot.x * r.width();

@@ -99,9 +99,9 @@ public:
     void set_overrideSprite(Sprite* value);
     Type type() { return m_Type; }
     void set_type(Type value);
-    bool preserveAspect() { return m_PreserveAspect; }
+    [[nodiscard]] bool preserveAspect() { return m_PreserveAspect; }
     void set_preserveAspect(bool value);
-    bool fillCenter() { return m_FillCenter; }
+    [[nodiscard]] bool fillCenter() { return m_FillCenter; }
     void set_fillCenter(bool value);
     FillMethod fillMethod() { return m_FillMethod; }
     // A different method also resets the fill origin to 0.
@@ -109,7 +109,7 @@ public:
     float fillAmount() { return m_FillAmount; }
     // Clamped to 0..1.
     void set_fillAmount(float value);
-    bool fillClockwise() { return m_FillClockwise; }
+    [[nodiscard]] bool fillClockwise() { return m_FillClockwise; }
     void set_fillClockwise(bool value);
     int32_t fillOrigin() { return m_FillOrigin; }
     void set_fillOrigin(int32_t value);
@@ -119,7 +119,7 @@ public:
     // The displayed sprite's texture; the white texture without a sprite.
     Texture* mainTexture() override;
     // Whether the displayed sprite has a non-zero border.
-    bool hasBorder();
+    [[nodiscard]] bool hasBorder();
     // m_Sprite's pixels per unit (100 without one) over the canvas's reference pixels per unit
     // (100 without a canvas).
     float pixelsPerUnit();
@@ -129,7 +129,7 @@ public:
     void SetNativeSize() override;
 
     // Screen point and the event camera (null for overlay canvases).
-    virtual bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera);
+    [[nodiscard]] virtual bool IsRaycastLocationValid(Vector2 screenPoint, Camera* eventCamera);
     virtual void OnBeforeSerialize() {}
     virtual void OnAfterDeserialize();
     // The layout element: nothing to calculate; minimum 0, not flexible (-1), priority 0.
@@ -146,7 +146,7 @@ public:
     // The pie cut of one quad (four positions, four texture coordinates) around its corner
     // `corner` at fill 0..1, anticlockwise unless `invert`: false when nothing is left to draw
     // (Sprites::QuadCuts).
-    static bool RadialCut(Vector2* xy, Vector2* uv, float fill, bool invert, int32_t corner);
+    [[nodiscard]] static bool RadialCut(Vector2* xy, Vector2* uv, float fill, bool invert, int32_t corner);
 
 protected:
     void OnFillVBO(VertexList* vbo) override;

@@ -17,7 +17,7 @@ struct IMask
 {
     ZRT_INTERFACE(IMask)
 
-    static bool MaskEnabled(zrt::Object* mask);
+    [[nodiscard]] static bool MaskEnabled(zrt::Object* mask);
 };
 
 class Mask : public EventSystems::UIBehaviour
@@ -34,13 +34,13 @@ public:
     // The graphic of the mask's game object, cached.
     Graphic* graphic();
     RectTransform* rectTransform();
-    bool showMaskGraphic() { return m_ShowMaskGraphic; }
+    [[nodiscard]] bool showMaskGraphic() { return m_ShowMaskGraphic; }
     void set_showMaskGraphic(bool value);
 
     // Active, with a graphic.
-    virtual bool MaskEnabled();
+    [[nodiscard]] virtual bool MaskEnabled();
     virtual void OnSiblingGraphicEnabledDisabled();
-    virtual bool IsRaycastLocationValid(Vector2 sp, Camera* eventCamera);
+    [[nodiscard]] virtual bool IsRaycastLocationValid(Vector2 sp, Camera* eventCamera);
     // A copy of the base material drawing colour as showMaskGraphic says ("Mask  (<name>)"); the
     // base material itself while the mask is not active (or without a base material).
     virtual Material* GetModifiedMaterial(Material* baseMaterial);

@@ -33,7 +33,7 @@ public:
     int32_t m_StencilValue = 0;
     bool m_ShouldRecalculate = true;
 
-    bool maskable() { return m_Maskable; }
+    [[nodiscard]] bool maskable() { return m_Maskable; }
     void set_maskable(bool value);
     // The stencil copy under enabled masks, else Graphic's material.
     Material* material() override;

@@ -298,7 +298,7 @@ void Text::OnFillVBO(VertexList* vbo)
     const Rect inputRect = rectTransform()->rect();
     const TextGenerationSettings settings = GetGenerationSettings(inputRect.size());
     TextGenerator* generator = cachedTextGenerator();
-    generator->Populate(OrEmpty(m_Text), settings);
+    (void)generator->Populate(OrEmpty(m_Text), settings);
 
     // Snapping the alignment corner, not each vertex, moves the block as one.
     const Vector2 anchorPivot = GetTextAnchorPivot(m_FontData.alignment());

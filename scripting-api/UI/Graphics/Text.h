@@ -42,9 +42,9 @@ public:
     void set_fontSize(int32_t value);
     FontStyle fontStyle() { return m_FontData.fontStyle(); }
     void set_fontStyle(FontStyle value);
-    bool supportRichText() { return m_FontData.richText(); }
+    [[nodiscard]] bool supportRichText() { return m_FontData.richText(); }
     void set_supportRichText(bool value);
-    bool resizeTextForBestFit() { return m_FontData.bestFit(); }
+    [[nodiscard]] bool resizeTextForBestFit() { return m_FontData.bestFit(); }
     void set_resizeTextForBestFit(bool value);
     int32_t resizeTextMinSize() { return m_FontData.minSize(); }
     void set_resizeTextMinSize(int32_t value);

@@ -47,7 +47,7 @@ public:
     Vector2 effectDistance() { return m_EffectDistance; }
     // Each axis clamped to [-600, 600]; an (approximately) equal value changes nothing.
     void set_effectDistance(Vector2 value);
-    bool useGraphicAlpha() { return m_UseGraphicAlpha; }
+    [[nodiscard]] bool useGraphicAlpha() { return m_UseGraphicAlpha; }
     void set_useGraphicAlpha(bool value);
 
     // One shadow under the whole graphic: the list doubled.

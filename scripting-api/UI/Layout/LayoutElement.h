@@ -26,7 +26,7 @@ public:
     float m_FlexibleHeight = -1.0f;
 
     // Each setter marks the layout for rebuild when the value changed.
-    virtual bool ignoreLayout() { return m_IgnoreLayout; }
+    [[nodiscard]] virtual bool ignoreLayout() { return m_IgnoreLayout; }
     virtual void set_ignoreLayout(bool value);
     virtual float minWidth() { return m_MinWidth; }
     virtual void set_minWidth(float value);

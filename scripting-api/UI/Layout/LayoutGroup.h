@@ -96,7 +96,7 @@ protected:
     // parent's left (axis 0) or top (axis 1) edge, `size` long. Nothing for a null rect.
     void SetChildAlongAxis(RectTransform* rect, int32_t axis, float pos, float size);
     // True without a parent, or when no component of the parent is a layout group.
-    bool isRootLayoutGroup();
+    [[nodiscard]] bool isRootLayoutGroup();
     // While active: marks the own layout for rebuild.
     void SetDirty();
     // The own rect's size on the axis.
@@ -120,9 +120,9 @@ public:
 
     float spacing() { return m_Spacing; }
     void set_spacing(float value);
-    bool childForceExpandWidth() { return m_ChildForceExpandWidth; }
+    [[nodiscard]] bool childForceExpandWidth() { return m_ChildForceExpandWidth; }
     void set_childForceExpandWidth(bool value);
-    bool childForceExpandHeight() { return m_ChildForceExpandHeight; }
+    [[nodiscard]] bool childForceExpandHeight() { return m_ChildForceExpandHeight; }
     void set_childForceExpandHeight(bool value);
 
 protected:

@@ -61,7 +61,7 @@ struct ILayoutIgnorer
 {
     ZRT_INTERFACE(ILayoutIgnorer)
 
-    static bool ignoreLayout(zrt::Object* ignorer);
+    [[nodiscard]] static bool ignoreLayout(zrt::Object* ignorer);
 };
 
 // One marked layout root as the registry queues it (boxed); two rebuilders are the same element
@@ -85,8 +85,8 @@ struct LayoutRebuilder
     // The canvas element's operations: the four passes in the Layout stage, nothing otherwise.
     void Rebuild(CanvasUpdate executing);
     Transform* get_transform() const { return m_ToRebuild; }
-    bool IsDestroyed() const { return !ZemraEngine::Object::Alive(m_ToRebuild); }
-    bool Equals(const LayoutRebuilder& other) const { return m_ToRebuild == other.m_ToRebuild; }
+    [[nodiscard]] bool IsDestroyed() const { return !ZemraEngine::Object::Alive(m_ToRebuild); }
+    [[nodiscard]] bool Equals(const LayoutRebuilder& other) const { return m_ToRebuild == other.m_ToRebuild; }
     int32_t GetHashCode() const { return m_CachedHashFromTransform; }
     // "(Layout Rebuilder for) " and the root.
     zrt::String* ToString() const;
@@ -98,8 +98,8 @@ struct LayoutRebuilder
     static void StripDisabledBehavioursFromList(ComponentListPool::ComponentList* components);
 
 private:
-    static bool ValidLayoutGroup(RectTransform* parent);
-    static bool ValidController(RectTransform* layoutRoot);
+    [[nodiscard]] static bool ValidLayoutGroup(RectTransform* parent);
+    [[nodiscard]] static bool ValidController(RectTransform* layoutRoot);
     static void MarkLayoutRootForRebuild(RectTransform* controller);
     static void PerformLayoutCalculation(RectTransform* rect, void (*action)(zrt::Object* element));
     static void PerformLayoutControl(RectTransform* rect, void (*action)(zrt::Object* controller));

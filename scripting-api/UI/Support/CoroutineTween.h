@@ -64,14 +64,14 @@ struct ColorTween
     void set_tweenMode(ColorTweenMode value) { m_TweenMode = value; }
     float duration() const { return m_Duration; }
     void set_duration(float value) { m_Duration = value; }
-    bool ignoreTimeScale() const { return m_IgnoreTimeScale; }
+    [[nodiscard]] bool ignoreTimeScale() const { return m_IgnoreTimeScale; }
     void set_ignoreTimeScale(bool value) { m_IgnoreTimeScale = value; }
     float GetDuration() const { return m_Duration; }
-    bool GetIgnoreTimescale() const { return m_IgnoreTimeScale; }
+    [[nodiscard]] bool GetIgnoreTimescale() const { return m_IgnoreTimeScale; }
 
     // The colour at the percentage (clamped to 0..1) to the listeners; nothing without any.
     void TweenValue(float percentage) const;
-    bool ValidTarget() const { return m_Target != nullptr; }
+    [[nodiscard]] bool ValidTarget() const { return m_Target != nullptr; }
     void AddOnChangedCallback(ColorTweenCallback::Listener listener, zrt::Object* target);
 };
 

@@ -41,7 +41,7 @@ public:
 
     int32_t Find(const zrt::Object* key) const;
     void Set(zrt::Object* key, int32_t value);
-    bool Remove(const zrt::Object* key);
+    [[nodiscard]] bool Remove(const zrt::Object* key);
     void Clear();
 
 private:
@@ -91,7 +91,7 @@ public:
         m_List->Add(item);
         m_Dictionary.Set(item, m_List->Count() - 1);
     }
-    bool Remove(T item)
+    [[nodiscard]] bool Remove(T item)
     {
         const int32_t index = m_Dictionary.Find(item);
         if (index < 0)
@@ -102,7 +102,7 @@ public:
     void RemoveAt(int32_t index)
     {
         T item = (*m_List)[index];
-        m_Dictionary.Remove(item);
+        (void)m_Dictionary.Remove(item);
         const int32_t last = m_List->Count() - 1;
         if (index != last)
         {
@@ -112,20 +112,20 @@ public:
         }
         m_List->RemoveAt(last);
     }
-    bool Contains(T item) { return m_Dictionary.Find(item) >= 0; }
+    [[nodiscard]] bool Contains(T item) { return m_Dictionary.Find(item) >= 0; }
     int32_t IndexOf(T item) { return m_Dictionary.Find(item); }
     T get_Item(int32_t index) { return (*m_List)[index]; }
     T operator[](int32_t index) { return get_Item(index); }
     void set_Item(int32_t index, T item)
     {
         T replaced = (*m_List)[index];
-        m_Dictionary.Remove(replaced);
+        (void)m_Dictionary.Remove(replaced);
         (*m_List)[index] = item;
         m_Dictionary.Set(item, index);
     }
     int32_t get_Count() { return m_List->Count(); }
     int32_t Count() { return m_List->Count(); }
-    bool IsReadOnly() { return false; }
+    [[nodiscard]] bool IsReadOnly() { return false; }
     void Clear()
     {
         m_List->Clear();
@@ -146,7 +146,7 @@ public:
         {
             T item = (*m_List)[i];
             if (match(item))
-                Remove(item);
+                (void)Remove(item);
             else
                 ++i;
         }

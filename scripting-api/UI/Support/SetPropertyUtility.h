@@ -15,7 +15,7 @@ class SetPropertyUtility
 {
 public:
     // Differs unless all four components are exactly equal.
-    static bool SetColor(Color& currentValue, const Color& newValue)
+    [[nodiscard]] static bool SetColor(Color& currentValue, const Color& newValue)
     {
         if (currentValue.r == newValue.r && currentValue.g == newValue.g && currentValue.b == newValue.b &&
             currentValue.a == newValue.a)
@@ -25,7 +25,7 @@ public:
     }
 
     // Value types by their own equality (a NaN float equals a NaN).
-    template <class T> static bool SetStruct(T& currentValue, const T& newValue)
+    template <class T> [[nodiscard]] static bool SetStruct(T& currentValue, const T& newValue)
     {
         if (SameValue(currentValue, newValue))
             return false;
@@ -35,7 +35,7 @@ public:
 
     // References: unchanged when both are null or the current one equals the new one (engine
     // objects: the same object; strings: the same text).
-    template <class T> static bool SetClass(T*& currentValue, T* newValue)
+    template <class T> [[nodiscard]] static bool SetClass(T*& currentValue, T* newValue)
     {
         if ((currentValue == nullptr && newValue == nullptr) ||
             (currentValue != nullptr && SameReference(currentValue, newValue)))
@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    template <class T> static bool SameValue(const T& a, const T& b)
+    template <class T> [[nodiscard]] static bool SameValue(const T& a, const T& b)
     {
         if constexpr (std::is_floating_point_v<T>)
             return a == b || (a != a && b != b);
@@ -54,7 +54,7 @@ private:
         else
             return a == b;
     }
-    template <class T> static bool SameReference(T* current, T* other)
+    template <class T> [[nodiscard]] static bool SameReference(T* current, T* other)
     {
         if constexpr (std::is_same_v<std::remove_cv_t<T>, zrt::String>)
             return other != nullptr && zrt::String::Equals(current, other);

@@ -17,7 +17,7 @@ public:
     virtual void Start() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual bool IsActive();
+    [[nodiscard]] virtual bool IsActive();
     virtual void OnRectTransformDimensionsChange() {}
     virtual void OnBeforeTransformParentChanged() {}
     virtual void OnTransformParentChanged() {}
@@ -25,6 +25,6 @@ public:
     virtual void OnCanvasGroupChanged() {}
     virtual void OnCanvasHierarchyChanged() {}
 
-    bool IsDestroyed() { return !ZemraEngine::Object::Alive(this); }
+    [[nodiscard]] bool IsDestroyed() { return !ZemraEngine::Object::Alive(this); }
 };
 } // namespace ZemraEngine::EventSystems

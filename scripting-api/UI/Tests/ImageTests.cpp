@@ -667,7 +667,7 @@ TEST_F(ImageTest, SettingsDirtyOnlyOnChangeAndLoadingNormalisesTheFill)
         WriteTransfer write;
         write.SetOutput(&sink);
         TransferScriptFieldsWrite(write, source, source->GetClass(), cache);
-        write.CompleteWriting();
+        (void)write.CompleteWriting();
         MemoryCacheReader input(bytes);
         ReadTransfer read;
         read.SetInput(&input, 0, bytes.size());

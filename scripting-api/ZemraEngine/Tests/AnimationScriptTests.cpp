@@ -284,7 +284,7 @@ TEST_F(AnimationScriptTest, ACurveOnTheEnabledFlagSwitchesABehaviour)
     Native(clip).SetWrapMode(Zemra::AnimationState::kClampForever);
     Animation* animation = go->AddComponent<Animation>();
     animation->AddClip(clip, "blink");
-    animation->Play("blink");
+    (void)animation->Play("blink");
 
     Frame(0.25);
     EXPECT_TRUE(mover->enabled());
@@ -312,7 +312,7 @@ TEST_F(AnimationScriptTest, EventsFireInOrderAcrossALoopWithTheirArguments)
                                        {1.95f, "OnWalk"},
                                        {2.0f, "OnText"}}),
                        "loop");
-    animation->Play("loop");
+    (void)animation->Play("loop");
     (*animation)["loop"]->set_time(1.5f);
     LogCapture log;
     Frames(4, 0.25);
@@ -381,7 +381,7 @@ TEST_F(AnimationScriptTest, ComponentsSwitchedByAnEventLeaveAndJoinTheWalkAtItsE
             go->AddComponent<Listener>();
         animations[i] = go->AddComponent<Animation>();
         animations[i]->AddClip(i == 0 ? LoopWithEvents({{0.3f, "Switch"}}) : LoopWithEvents({}), "loop");
-        animations[i]->Play("loop");
+        (void)animations[i]->Play("loop");
     }
     animations[2]->set_enabled(false);
     Listener::Switched()[0] = animations[1];
@@ -408,7 +408,7 @@ TEST_F(AnimationScriptTest, AStateReplacedByItsOwnEventGoesAfterTheWalk)
     Listener::Replacement() = LoopWithEvents({});
     Listener::Replacement()->set_name("loop");
     animation->AddClip(LoopWithEvents({{0.3f, "Replace"}, {0.4f, "OnInt"}}), "loop");
-    animation->Play("loop");
+    (void)animation->Play("loop");
     AnimationState* replaced = (*animation)["loop"];
     Frame(0.5);
     EXPECT_THAT(Heard(), ::testing::ElementsAre("replace")) << "the replaced state fires nothing more";

@@ -108,7 +108,7 @@ protected:
         // Operations the script side dropped go with their finalizers.
         zrt::Collect();
         zrt::RunFinalizers();
-        PlayerShutdown();
+        (void)PlayerShutdown();
         PlayerTest::TearDown();
     }
     static void Frame()
@@ -190,7 +190,7 @@ TEST_F(ApplicationLevelTest, AnAsyncOperationReportsItsProgressAndHoldsBackActiv
     // Its finalizer gives the reference up; afterwards the wrapper reaches nothing.
     operation->Finalize();
     EXPECT_EQ(operation->m_Ptr, nullptr);
-    EXPECT_EQ(RaisedBy([&] { operation->isDone(); }), "System.NullReferenceException: GetRef");
+    EXPECT_EQ(RaisedBy([&] { (void)operation->isDone(); }), "System.NullReferenceException: GetRef");
 }
 
 TEST_F(ApplicationLevelTest, ACoroutineWaitsForTheLevelItLoads)

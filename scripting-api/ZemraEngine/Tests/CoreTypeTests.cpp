@@ -151,7 +151,7 @@ TEST_F(CoreTypeTest, AttributeQueriesAnswerFromTheClassAndItsParents)
               nullptr);
     EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(EditorRunner::StaticClass()->GetTypeObject()));
     EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(base));
-    EXPECT_EQ(RaisedBy([] { AttributeHelperEngine::CheckIsEditorScript(nullptr); }),
+    EXPECT_EQ(RaisedBy([] { (void)AttributeHelperEngine::CheckIsEditorScript(nullptr); }),
               "System.ArgumentException: A type is required");
 }
 

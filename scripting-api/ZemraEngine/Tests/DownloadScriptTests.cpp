@@ -111,7 +111,7 @@ protected:
     }
     void TearDown() override
     {
-        PlayerShutdown();
+        (void)PlayerShutdown();
         PlayerTest::TearDown();
     }
     static void Frame()
@@ -174,7 +174,7 @@ TEST_F(DownloadScriptTest, BytesAreEmptyUntilTheDownloadIsDoneAndADisposedDownlo
 
     www->Dispose();
     www->Dispose();
-    EXPECT_EQ(RaisedBy([&] { www->isDone(); }),
+    EXPECT_EQ(RaisedBy([&] { (void)www->isDone(); }),
               "System.NullReferenceException: WWW class has already been disposed.");
     EXPECT_EQ(RaisedBy([&] { www->bytes(); }),
               "System.NullReferenceException: WWW class has already been disposed.");

@@ -213,7 +213,7 @@ protected:
     }
     void TearDown() override
     {
-        PlayerShutdown();
+        (void)PlayerShutdown();
         PlayerTest::TearDown();
     }
     // The player started from a folder with the preloaded managers and an empty first scene,

@@ -331,7 +331,7 @@ TEST_F(RenderingScriptTest, DestroyedObjectsAndMissingArgumentsRaiseNullReferenc
         {"Texture2D.SetPixel", [&] { texture->SetPixel(0, 0, Color::red()); }},
         {"Sprite.rect", [&] { sprite->rect(); }},
         {"DataUtility.GetInnerUV(null)", [&] { ZemraEngine::Sprites::DataUtility::GetInnerUV(nullptr); }},
-        {"Font.GetCharacterInfo", [&] { font->GetCharacterInfo(u'A', info); }},
+        {"Font.GetCharacterInfo", [&] { (void)font->GetCharacterInfo(u'A', info); }},
         {"Font.RequestCharactersInTexture", [&] { font->RequestCharactersInTexture(zrt::String::New("A")); }},
         {"TextAsset.text", [&] { asset->text(); }},
     };

@@ -167,11 +167,11 @@ TEST_F(ScriptingApiTest, KeysFollowTheInputManagersThreeSets)
     EXPECT_FALSE(Input::GetMouseButton(1000));
 
     EXPECT_FALSE(Input::GetKey(KeyCode::None));
-    EXPECT_EQ(RaisedBy([] { Input::GetKey(KeyCode(570)); }),
+    EXPECT_EQ(RaisedBy([] { (void)Input::GetKey(KeyCode(570)); }),
               "ZemraEngine.ZemraException: Invalid KeyCode enum.");
-    EXPECT_EQ(RaisedBy([] { Input::GetKeyDown(KeyCode(-1)); }),
+    EXPECT_EQ(RaisedBy([] { (void)Input::GetKeyDown(KeyCode(-1)); }),
               "ZemraEngine.ZemraException: Invalid KeyCode enum.");
-    EXPECT_EQ(RaisedBy([] { Input::GetKeyUp(KeyCode(569)); }), "");
+    EXPECT_EQ(RaisedBy([] { (void)Input::GetKeyUp(KeyCode(569)); }), "");
 }
 
 TEST_F(ScriptingApiTest, MouseTextAxesAndCompositionReachTheInputManager)

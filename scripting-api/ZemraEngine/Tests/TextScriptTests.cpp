@@ -132,7 +132,7 @@ TEST_F(TextScriptTest, TheRebuildCallbackRunsOncePerRebuild)
 TEST_F(TextScriptTest, ATextAssetShowsItsBytesAsTextAndAsBytes)
 {
     auto* asset = CreateObjectFromCode<::TextAsset>();
-    asset->AssignScript(std::string("h\xc3\xa9llo\0!", 8));
+    (void)asset->AssignScript(std::string("h\xc3\xa9llo\0!", 8));
     auto* script = zrt::Cast<ZemraEngine::TextAsset>(ScriptingObjectFromNative(asset));
     zrt::String* text = script->text();
     ASSERT_EQ(text->Length(), 7);
@@ -185,7 +185,7 @@ TEST_F(TextScriptTest, TheGeneratorRoundsItsColourToBytes)
     // The list keeps its storage when it is large enough.
     auto* storage = generator->verts()->_items;
     settings.color = Color::white();
-    generator->Populate(S("CD"), settings);
+    (void)generator->Populate(S("CD"), settings);
     EXPECT_EQ(generator->verts()->_items, storage);
     generator->Dispose();
 }
@@ -200,7 +200,7 @@ TEST_F(TextScriptTest, AReleasedGeneratorRaisesAndReleasesOnce)
     generator->Dispose();
     EXPECT_EQ(generator->m_Ptr, nullptr);
     EXPECT_EQ(RaisedBy([&] { generator->vertexCount(); }), "System.NullReferenceException: GetRef");
-    EXPECT_EQ(RaisedBy([&] { generator->Populate(S("A"), TextGenerationSettings()); }),
+    EXPECT_EQ(RaisedBy([&] { (void)generator->Populate(S("A"), TextGenerationSettings()); }),
               "System.NullReferenceException: GetRef");
     generator->Finalize();
 }

@@ -86,10 +86,9 @@ private:
 
 ByteArray ClientFrame(int32_t mainId, const NullableBytes& payload, bool encrypt)
 {
-    ByteArray frame;
-    SocketClass::SocketCalculate::PackageMyMessage(mainId, payload, encrypt,
-                                                   SocketClass::SocketCalculate::PayloadKey(), frame);
-    return frame;
+    return SocketClass::SocketCalculate::PackageMyMessage(mainId, payload, encrypt,
+                                                          SocketClass::SocketCalculate::PayloadKey())
+        .Value();
 }
 
 Script MustParse(const std::string& text)

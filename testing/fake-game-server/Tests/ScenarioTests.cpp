@@ -126,10 +126,10 @@ std::vector<std::string> RequestServerList(int& calls)
     std::vector<std::string> lists;
     for (const std::string& reply : replies)
     {
-        std::string json;
+        const Expected<std::string> json =
+            AES::DecryptBase64(reply, WebService::SendMsgForWebService::ThroughPsw());
         ServerListReply list;
-        if (AES::DecryptBase64(reply, WebService::SendMsgForWebService::ThroughPsw(), json, nullptr) &&
-            ReadServerListReply(json, list))
+        if (json && ReadServerListReply(*json, list))
             lists.push_back(list.Msg);
     }
     return lists;
@@ -176,12 +176,11 @@ public:
 
     bool Send(int32_t mainId, const std::string& json)
     {
-        ByteArray frame;
-        if (!SocketClass::SocketCalculate::PackageMyMessage(mainId, ByteArray(json.begin(), json.end()), true,
-                                                            SocketClass::SocketCalculate::PayloadKey(),
-                                                            frame))
+        const Expected<ByteArray> frame = SocketClass::SocketCalculate::PackageMyMessage(
+            mainId, ByteArray(json.begin(), json.end()), true, SocketClass::SocketCalculate::PayloadKey());
+        if (!frame)
             return false;
-        return send(m_Socket, frame.data(), frame.size(), 0) == ssize_t(frame.size());
+        return send(m_Socket, frame->data(), frame->size(), 0) == ssize_t(frame->size());
     }
 
     // The next frame (its payload as text); false when none comes within the wait.
@@ -197,14 +196,12 @@ public:
         frame.resize(size_t(length));
         if (!ReadExactly(frame.data() + 12, size_t(length) - 12))
             return false;
-        SocketClass::MessageStruct message;
-        std::string error;
-        if (!SocketClass::SocketCalculate::UnzipMyMessage(frame.data(), frame.size(), true,
-                                                          SocketClass::SocketCalculate::PayloadKey(), message,
-                                                          &error))
+        const Expected<SocketClass::MessageStruct> message = SocketClass::SocketCalculate::UnzipMyMessage(
+            frame.data(), frame.size(), true, SocketClass::SocketCalculate::PayloadKey());
+        if (!message)
             return false;
-        mainId = message.MainID;
-        text = message.Data ? std::string(message.Data->begin(), message.Data->end()) : std::string();
+        mainId = message->MainID;
+        text = message->Data ? std::string(message->Data->begin(), message->Data->end()) : std::string();
         return true;
     }
 

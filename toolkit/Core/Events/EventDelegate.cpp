@@ -448,7 +448,7 @@ void EventDelegate::Execute(zrt::List<EventDelegate*>* list)
         }
         try
         {
-            del->Execute();
+            (void)del->Execute();
         }
         catch (const zrt::ManagedException& error)
         {

@@ -48,10 +48,10 @@ public:
         zrt::Method* methodRecord() const { return static_cast<zrt::Method*>(method); }
         // The method's name; empty for a function.
         std::string methodName() const;
-        bool hasMethod() const { return m_Function != nullptr || method != nullptr; }
+        [[nodiscard]] bool hasMethod() const { return m_Function != nullptr || method != nullptr; }
         // Script exceptions of the call pass to the caller.
         void Invoke();
-        static bool Equals(const Callback* a, const Callback* b);
+        [[nodiscard]] static bool Equals(const Callback* a, const Callback* b);
 
         Function m_Function = nullptr;
     };
@@ -105,47 +105,53 @@ public:
     void set_methodName(const std::string& value);
     // Resolves first.
     zrt::Array<Parameter*>* parameters();
-    bool isValid();
-    bool isEnabled();
+    [[nodiscard]] bool isValid();
+    [[nodiscard]] bool isEnabled();
 
     void Set(ZemraEngine::MonoBehaviour* target, const std::string& methodName);
     // Runs the entry; true when something was called. Script exceptions of the called method
     // pass to the caller; an argument that does not fit its parameter is logged.
-    bool Execute();
+    [[nodiscard]] bool Execute();
     // Everything but oneShot back to its default.
     void Clear();
 
     // Null: true when the entry is not valid. A Callback or an EventDelegate: same target and
     // method name (see the source). Anything else: false.
-    bool Equals(zrt::Object* other);
+    [[nodiscard]] bool Equals(zrt::Object* other);
     int32_t GetHashCode() const;
     // "ShortType/method", "ShortType/[delegate]", "[delegate]" for a raw entry, or empty.
     std::string ToString();
 
     // ---- Lists (null entries are skipped; a missing list is empty) ----
     static void Execute(zrt::List<EventDelegate*>* list);
-    static bool IsValid(zrt::List<EventDelegate*>* list);
+    [[nodiscard]] static bool IsValid(zrt::List<EventDelegate*>* list);
     static EventDelegate* Set(zrt::List<EventDelegate*>* list, Callback* callback);
     static void Set(zrt::List<EventDelegate*>* list, EventDelegate* del);
     static EventDelegate* Add(zrt::List<EventDelegate*>* list, Callback* callback, bool oneShot = false);
     static void Add(zrt::List<EventDelegate*>* list, EventDelegate* ev);
     static void Add(zrt::List<EventDelegate*>* list, EventDelegate* ev, bool oneShot);
-    static bool Remove(zrt::List<EventDelegate*>* list, Callback* callback)
+    [[nodiscard]] static bool Remove(zrt::List<EventDelegate*>* list, Callback* callback)
     {
         return RemoveEqual(list, callback);
     }
-    static bool Remove(zrt::List<EventDelegate*>* list, EventDelegate* ev) { return RemoveEqual(list, ev); }
+    [[nodiscard]] static bool Remove(zrt::List<EventDelegate*>* list, EventDelegate* ev)
+    {
+        return RemoveEqual(list, ev);
+    }
 
 private:
     void SetCallback(Callback* call);
     void Cache();
     // The resolution and the bindings back to none (mArgs stays).
     void DropResolution();
-    bool EqualsCallback(const Callback* callback) const;
-    bool EqualsEntry(const EventDelegate* other) const;
+    [[nodiscard]] bool EqualsCallback(const Callback* callback) const;
+    [[nodiscard]] bool EqualsEntry(const EventDelegate* other) const;
     void LogCallError(zrt::Exception* error);
     // The first non-null entry equal to `other` (the count read once), or -1.
     static int32_t IndexOfEqual(zrt::List<EventDelegate*>* list, zrt::Object* other);
-    static bool RemoveEqual(zrt::List<EventDelegate*>* list, zrt::Object* other);
-    static bool IsValid(const Callback* callback) { return callback != nullptr && callback->hasMethod(); }
+    [[nodiscard]] static bool RemoveEqual(zrt::List<EventDelegate*>* list, zrt::Object* other);
+    [[nodiscard]] static bool IsValid(const Callback* callback)
+    {
+        return callback != nullptr && callback->hasMethod();
+    }
 };

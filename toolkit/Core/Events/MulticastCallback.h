@@ -99,7 +99,7 @@ public:
     int32_t HandlerCount() const { return m_Handlers != nullptr ? m_Handlers->Length() : 1; }
 
 private:
-    static bool SameHandler(Self* a, Self* b)
+    [[nodiscard]] static bool SameHandler(Self* a, Self* b)
     {
         return a->m_Function == b->m_Function && a->m_target == b->m_target;
     }

@@ -288,7 +288,7 @@ bool PropertyReference::Cache()
 void PropertyReference::LookUpWhenNeeded()
 {
     if (!HasMember() && isValid())
-        Cache();
+        (void)Cache();
 }
 
 zrt::Class* PropertyReference::GetPropertyType()
@@ -499,12 +499,12 @@ void PropertyBinding::UpdateTarget()
         return;
     if (direction == Direction::SourceUpdatesTarget)
     {
-        target->Set(source->Get());
+        (void)target->Set(source->Get());
         return;
     }
     if (direction == Direction::TargetUpdatesSource)
     {
-        source->Set(target->Get());
+        (void)source->Set(target->Get());
         return;
     }
     if (source->GetPropertyType() != target->GetPropertyType())
@@ -513,13 +513,13 @@ void PropertyBinding::UpdateTarget()
     if (mLastValue == nullptr || !ValueEquals(mLastValue, current))
     {
         mLastValue = current;
-        target->Set(current);
+        (void)target->Set(current);
         return;
     }
     current = target->Get();
     if (!ValueEquals(mLastValue, current))
     {
         mLastValue = current;
-        source->Set(current);
+        (void)source->Set(current);
     }
 }

@@ -31,9 +31,9 @@ public:
     std::string name() const { return zrt::String::ToUTF8(mName); }
     void set_name(const std::string& value);
     // The target is alive and the name is not empty.
-    bool isValid() const;
+    [[nodiscard]] bool isValid() const;
     // False without a target; true for a target that is not a MonoBehaviour; else its enabled.
-    bool isEnabled() const;
+    [[nodiscard]] bool isEnabled() const;
 
     // Keeps the cached member.
     void Set(ZemraEngine::Component* target, const std::string& methodName);
@@ -42,34 +42,37 @@ public:
     // Forgets the cached member.
     void Reset();
     // Looks the member up; true when a field or a property was found.
-    bool Cache();
+    [[nodiscard]] bool Cache();
     // The property's class, else the field's, else null (void).
     zrt::Class* GetPropertyType();
     // The member's value (a box for a value type), or null.
     zrt::Object* Get();
     // Writes the member, converting the value first; true when written. A failed conversion
     // while playing logs "Unable to convert <type> to <type>".
-    bool Set(zrt::Object* value);
+    [[nodiscard]] bool Set(zrt::Object* value);
     // Converts the value in place to the member's type.
-    bool Convert(zrt::Object*& value);
+    [[nodiscard]] bool Convert(zrt::Object*& value);
 
     // The conversion rules: assignable as it is; anything to text; text to an integer or a
     // float; a float to an integer (rounded, halves away from zero). Nothing else.
-    static bool Convert(zrt::Object*& value, zrt::Class* from, zrt::Class* to);
+    [[nodiscard]] static bool Convert(zrt::Object*& value, zrt::Class* from, zrt::Class* to);
     // The rules for a null value.
-    static bool Convert(zrt::Class* from, zrt::Class* to);
+    [[nodiscard]] static bool Convert(zrt::Class* from, zrt::Class* to);
     // The rules for the value's own class (to's for null); the value is not changed.
-    static bool Convert(zrt::Object* value, zrt::Class* to);
+    [[nodiscard]] static bool Convert(zrt::Object* value, zrt::Class* to);
 
     // Null: true when this reference is not valid. A PropertyReference: same target and name.
-    bool Equals(zrt::Object* other);
+    [[nodiscard]] bool Equals(zrt::Object* other);
     int32_t GetHashCode() const;
     // "ShortType.name", "ShortType.[property]", or empty without a target.
     std::string ToString() const;
     static std::string ToString(ZemraEngine::Component* comp, const std::string& property);
 
 private:
-    bool HasMember() const { return mField != nullptr || mGetter != nullptr || mSetter != nullptr; }
+    [[nodiscard]] bool HasMember() const
+    {
+        return mField != nullptr || mGetter != nullptr || mSetter != nullptr;
+    }
     void LookUpWhenNeeded();
 };
 

@@ -729,7 +729,7 @@ void UICamera::OnEnable()
 
 void UICamera::OnDisable()
 {
-    list()->Remove(this);
+    (void)list()->Remove(this);
 }
 
 void UICamera::Start()

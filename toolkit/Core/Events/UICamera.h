@@ -90,7 +90,7 @@ public:
         // Seconds since pressTime while touchBegan holds, else 0.
         float deltaTime();
         // Over an object (not the fall-through one) under a UIRoot.
-        bool isOverUI();
+        [[nodiscard]] bool isOverUI();
     };
 
     // One hit that may win a ray cast.
@@ -104,7 +104,7 @@ public:
         ZemraEngine::GameObject* go = nullptr;
 
         // The same object at the same depth and point (the hit is not compared).
-        bool Equals(const DepthEntry& other) const
+        [[nodiscard]] bool Equals(const DepthEntry& other) const
         {
             return depth == other.depth && point == other.point && go == other.go;
         }
@@ -289,12 +289,12 @@ public:
     static void Notify(ZemraEngine::GameObject* go, const char* funcName, zrt::Object* obj);
     // Finds the object under the screen position through the event cameras; sets
     // hoveredObject, currentCamera, lastWorldPosition and (3D) lastHit.
-    static bool Raycast(const ZemraEngine::Vector3& inPos);
+    [[nodiscard]] static bool Raycast(const ZemraEngine::Vector3& inPos);
     // The point lies inside every clipping panel above the object.
-    static bool IsVisible(const DepthEntry& de);
-    static bool IsVisible(const ZemraEngine::Vector3& worldPoint, ZemraEngine::GameObject* go);
-    static bool IsHighlighted(ZemraEngine::GameObject* go);
-    static bool IsPressed(ZemraEngine::GameObject* go);
+    [[nodiscard]] static bool IsVisible(const DepthEntry& de);
+    [[nodiscard]] static bool IsVisible(const ZemraEngine::Vector3& worldPoint, ZemraEngine::GameObject* go);
+    [[nodiscard]] static bool IsHighlighted(ZemraEngine::GameObject* go);
+    [[nodiscard]] static bool IsPressed(ZemraEngine::GameObject* go);
     // The change runs at the end of the frame.
     static void SetSelection(ZemraEngine::GameObject* go, ControlScheme scheme);
     static ZemraEngine::GameObject* selectedObject();
@@ -305,7 +305,7 @@ public:
     static UICamera* eventHandler();
     static ZemraEngine::Camera* mainCamera();
     static ZemraEngine::Ray currentRay();
-    static bool isOverUI();
+    [[nodiscard]] static bool isOverUI();
     // Pointers holding a pressed / a dragged object.
     static int32_t touchCount();
     static int32_t dragCount();
@@ -326,8 +326,8 @@ public:
     static int32_t GetDirection(zrt::String* axis);
 
     // ---- Instance ----
-    bool handlesEvents() { return eventHandler() == this; }
-    bool stickyPress() { return true; }
+    [[nodiscard]] bool handlesEvents() { return eventHandler() == this; }
+    [[nodiscard]] bool stickyPress() { return true; }
     // The camera on this object, fetched again when the kept one is missing or destroyed.
     ZemraEngine::Camera* cachedCamera();
 
@@ -362,15 +362,15 @@ private:
     // Waits for the end of the frame, then moves the selection.
     zrt::Enumerator ChangeSelection();
     // Widget visibility, hit check and alpha of a candidate.
-    static bool PassesFilter(ZemraEngine::GameObject* go, const ZemraEngine::Vector3& point);
+    [[nodiscard]] static bool PassesFilter(ZemraEngine::GameObject* go, const ZemraEngine::Vector3& point);
     // Raycast's test of one camera's event type along its ray (3D: dist long; mask: layers): on a hit
     // the hovered object and the last hit and world position are set.
-    static bool RaycastWorld3D(const ZemraEngine::Ray& ray, float dist, int32_t mask);
-    static bool RaycastUI3D(const ZemraEngine::Ray& ray, float dist, int32_t mask);
-    static bool RaycastWorld2D(const ZemraEngine::Ray& ray, int32_t mask);
-    static bool RaycastUI2D(const ZemraEngine::Ray& ray, int32_t mask);
+    [[nodiscard]] static bool RaycastWorld3D(const ZemraEngine::Ray& ray, float dist, int32_t mask);
+    [[nodiscard]] static bool RaycastUI3D(const ZemraEngine::Ray& ray, float dist, int32_t mask);
+    [[nodiscard]] static bool RaycastWorld2D(const ZemraEngine::Ray& ray, int32_t mask);
+    [[nodiscard]] static bool RaycastUI2D(const ZemraEngine::Ray& ray, int32_t mask);
     // Sorts mHits and answers the first visible entry.
-    static bool PickTopHit(DepthEntry& winner);
+    [[nodiscard]] static bool PickTopHit(DepthEntry& winner);
     static int32_t CompareDepth(DepthEntry a, DepthEntry b);
     // A touch's (or the simulated touch's) new position: its delta, the object under it, the
     // camera of its press.

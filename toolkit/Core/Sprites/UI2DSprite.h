@@ -34,7 +34,7 @@ public:
     ZemraEngine::Shader* shader() override;
     void set_shader(ZemraEngine::Shader* value) override;
     ZemraEngine::Texture* mainTexture() override;
-    bool premultipliedAlpha() override;
+    [[nodiscard]] bool premultipliedAlpha() override;
     ZemraEngine::Vector4 border() override { return mBorder; }
     void set_border(const ZemraEngine::Vector4& value) override;
     ZemraEngine::Vector4 drawingDimensions() override;

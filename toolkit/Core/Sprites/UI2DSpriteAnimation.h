@@ -30,7 +30,7 @@ public:
     // The time (seconds) at which the next frame is due.
     float mUpdate = 0.0f;
 
-    bool isPlaying() { return enabled(); }
+    [[nodiscard]] bool isPlaying() { return enabled(); }
     int32_t framesPerSecond() const { return framerate; }
     void set_framesPerSecond(int32_t value) { framerate = value; }
     // Enables the behaviour and shows the frame; a finished animation without loop starts over

@@ -149,7 +149,7 @@ zrt::List<UISpriteData*>* UIAtlas::spriteList()
 {
     UIAtlas* end = ChainEnd();
     if (end->mSprites->Count() == 0)
-        end->UpgradeSelf();
+        (void)end->UpgradeSelf();
     return end->mSprites;
 }
 
@@ -205,7 +205,7 @@ UISpriteData* UIAtlas::FindSprite(zrt::String* name)
     if (TolkStrings::IsNullOrEmpty(name))
         return nullptr;
     if (mSprites->Count() == 0)
-        UpgradeSelf();
+        (void)UpgradeSelf();
     const int32_t count = mSprites->Count();
     if (count == 0)
         return nullptr;
@@ -262,7 +262,7 @@ BetterList<zrt::String*>* UIAtlas::GetListOfSprites()
 BetterList<zrt::String*>* UIAtlas::ListNames()
 {
     if (mSprites->Count() == 0)
-        UpgradeSelf();
+        (void)UpgradeSelf();
     BetterList<zrt::String*>* names = BetterList<zrt::String*>::New();
     for (UISpriteData* sprite : *mSprites)
         if (sprite != nullptr && !TolkStrings::IsNullOrEmpty(sprite->name))
@@ -276,7 +276,7 @@ BetterList<zrt::String*>* UIAtlas::GetListOfSprites(zrt::String* match)
     if (TolkStrings::IsNullOrEmpty(match))
         return end->ListNames();
     if (end->mSprites->Count() == 0)
-        end->UpgradeSelf();
+        (void)end->UpgradeSelf();
     BetterList<zrt::String*>* names = BetterList<zrt::String*>::New();
     for (UISpriteData* sprite : *end->mSprites)
         if (sprite != nullptr && !TolkStrings::IsNullOrEmpty(sprite->name) &&

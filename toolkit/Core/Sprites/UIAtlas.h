@@ -48,7 +48,7 @@ public:
         float paddingBottom = 0.0f;
 
         static Sprite* New() { return zrt::New<Sprite>(); }
-        bool hasPadding()
+        [[nodiscard]] bool hasPadding()
         {
             return paddingLeft != 0.0f || paddingRight != 0.0f || paddingTop != 0.0f || paddingBottom != 0.0f;
         }
@@ -72,7 +72,7 @@ public:
     ZemraEngine::Material* spriteMaterial();
     void set_spriteMaterial(ZemraEngine::Material* value);
     // The material's shader name contains "Premultiplied"; worked out once per material change.
-    bool premultipliedAlpha();
+    [[nodiscard]] bool premultipliedAlpha();
     // The list itself (after converting older records when it is empty).
     zrt::List<UISpriteData*>* spriteList();
     // Replaces the list; the name index is left alone.
@@ -99,13 +99,13 @@ public:
     // space-separated keyword of `match` (ignoring case).
     BetterList<zrt::String*>* GetListOfSprites(zrt::String* match);
     // `atlas` is this one or stands along its replacement chain; false for none.
-    bool References(UIAtlas* atlas);
+    [[nodiscard]] bool References(UIAtlas* atlas);
     // Either names the other (or they are one); false when either is none.
-    static bool CheckIfRelated(UIAtlas* a, UIAtlas* b);
+    [[nodiscard]] static bool CheckIfRelated(UIAtlas* a, UIAtlas* b);
     // Makes the fonts drawing from this atlas (or its replacements) refresh.
     void MarkAsChanged();
     // Converts the older records when the list is empty and a material is set.
-    bool Upgrade();
+    [[nodiscard]] bool Upgrade();
 
 private:
     // The end of a chain may itself lead on (a stored cycle), so what the end answers is
@@ -114,7 +114,7 @@ private:
     UISpriteData* FindSprite(zrt::String* name);
     BetterList<zrt::String*>* ListNames();
     // The end of the chain's upgrade step.
-    bool UpgradeSelf();
+    [[nodiscard]] bool UpgradeSelf();
     // This atlas's own part of MarkAsChanged.
     void RefreshUsers();
 };

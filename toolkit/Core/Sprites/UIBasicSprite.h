@@ -74,10 +74,10 @@ public:
     float fillAmount() { return mFillAmount; }
     // Clamped to 0..1.
     void set_fillAmount(float value);
-    bool invert() { return mInvert; }
+    [[nodiscard]] bool invert() { return mInvert; }
     void set_invert(bool value);
-    bool hasBorder();
-    virtual bool premultipliedAlpha() { return false; }
+    [[nodiscard]] bool hasBorder();
+    [[nodiscard]] virtual bool premultipliedAlpha() { return false; }
     // Local units per source pixel.
     virtual float pixelSize() { return 1.0f; }
     // Sliced and advanced sprites keep their borders whole (even sizes, at least 2).
@@ -98,8 +98,8 @@ public:
                      float u0x, float u1x, float u0y, float u1y, const ZemraEngine::Color32& col);
     // Cuts the quad (four points and their texture coordinates, in quad order) for a radial
     // fill around `corner`; false when nothing is left to draw.
-    static bool RadialCut(ZemraEngine::Vector2* xy, ZemraEngine::Vector2* uv, float fill, bool invert,
-                          int32_t corner);
+    [[nodiscard]] static bool RadialCut(ZemraEngine::Vector2* xy, ZemraEngine::Vector2* uv, float fill,
+                                        bool invert, int32_t corner);
 
 protected:
     // Pixel-perfect sizes stay even, so a centred pivot falls on a whole pixel.
@@ -126,7 +126,7 @@ protected:
     // "Unlit/Transparent Colored" when none.
     static ZemraEngine::Shader* DefaultShader(ZemraEngine::Shader*& own);
     // The shader's name contains "Premultiplied".
-    static bool IsPremultiplied(ZemraEngine::Shader* shader);
+    [[nodiscard]] static bool IsPremultiplied(ZemraEngine::Shader* shader);
 
     void SimpleFill(BetterList<ZemraEngine::Vector3>* verts, BetterList<ZemraEngine::Vector2>* uvs,
                     BetterList<ZemraEngine::Color32>* cols);

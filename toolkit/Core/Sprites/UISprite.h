@@ -30,16 +30,16 @@ public:
     void set_atlas(UIAtlas* value);
     zrt::String* spriteName() { return mSpriteName; }
     void set_spriteName(zrt::String* value);
-    bool isValid() { return GetAtlasSprite() != nullptr; }
+    [[nodiscard]] bool isValid() { return GetAtlasSprite() != nullptr; }
     // The record drawn: by name, or the atlas's first one when the name is empty.
     UISpriteData* GetAtlasSprite();
-    bool fillCenter() { return centerType != AdvancedType::Invisible; }
+    [[nodiscard]] bool fillCenter() { return centerType != AdvancedType::Invisible; }
     void set_fillCenter(bool value);
 
     ZemraEngine::Material* material() override;
     ZemraEngine::Vector4 border() override;
     float pixelSize() override;
-    bool premultipliedAlpha() override;
+    [[nodiscard]] bool premultipliedAlpha() override;
     ZemraEngine::Vector4 drawingDimensions() override;
     int32_t minWidth() override;
     int32_t minHeight() override;

@@ -37,9 +37,9 @@ public:
     zrt::String* namePrefix() const { return mPrefix; }
     // A different prefix (compared exactly) rebuilds the frame list.
     void set_namePrefix(zrt::String* value);
-    bool loop() const { return mLoop; }
+    [[nodiscard]] bool loop() const { return mLoop; }
     void set_loop(bool value) { mLoop = value; }
-    bool isPlaying() const { return mActive; }
+    [[nodiscard]] bool isPlaying() const { return mActive; }
     void Play() { mActive = true; }
     void Pause() { mActive = false; }
     // Plays again from the first frame, shown at once; the gathered time is kept.

@@ -28,8 +28,8 @@ public:
 
     static UISpriteData* New() { return zrt::New<UISpriteData>(); }
 
-    bool hasBorder() { return (borderLeft | borderRight | borderTop | borderBottom) != 0; }
-    bool hasPadding() { return (paddingLeft | paddingRight | paddingTop | paddingBottom) != 0; }
+    [[nodiscard]] bool hasBorder() { return (borderLeft | borderRight | borderTop | borderBottom) != 0; }
+    [[nodiscard]] bool hasPadding() { return (paddingLeft | paddingRight | paddingTop | paddingBottom) != 0; }
 
     void SetRect(int32_t inX, int32_t inY, int32_t inWidth, int32_t inHeight);
     // Arguments left, bottom, right, top (not field order).

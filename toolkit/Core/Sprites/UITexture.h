@@ -36,12 +36,12 @@ public:
     ZemraEngine::Shader* shader() override;
     // Clears the material (unless handed to the widget's own draw call).
     void set_shader(ZemraEngine::Shader* value) override;
-    bool premultipliedAlpha() override;
+    [[nodiscard]] bool premultipliedAlpha() override;
     ZemraEngine::Vector4 border() override { return mBorder; }
     void set_border(const ZemraEngine::Vector4& value) override;
     ZemraEngine::Rect uvRect() { return mRect; }
     void set_uvRect(const ZemraEngine::Rect& value);
-    bool fixedAspect() { return mFixedAspect; }
+    [[nodiscard]] bool fixedAspect() { return mFixedAspect; }
     void set_fixedAspect(bool value);
     ZemraEngine::Vector4 drawingDimensions() override;
     void MakePixelPerfect() override;
@@ -51,5 +51,5 @@ public:
 
 private:
     // The widget has a draw call to itself and no material.
-    bool OwnsDrawCall();
+    [[nodiscard]] bool OwnsDrawCall();
 };

@@ -37,7 +37,7 @@ public:
     void RemoveSelf()
     {
         Note("R");
-        EventDelegate::Remove(list, EventDelegate::New(this, "RemoveSelf"));
+        (void)EventDelegate::Remove(list, EventDelegate::New(this, "RemoveSelf"));
     }
     void AppendD()
     {
@@ -198,7 +198,7 @@ TEST_F(EventDelegateTest, ResolutionErrorsLogTheirMessagesOnce)
         EXPECT_TRUE(log.Contains(LogModeScriptError, c.message));
         // Naming the method again resolves again.
         entry->set_methodName(c.method);
-        entry->isValid();
+        (void)entry->isValid();
         EXPECT_EQ(log.Count(), 2u);
     }
 }
@@ -216,7 +216,7 @@ TEST_F(EventDelegateTest, BindingsReadMarkedPropertiesBeforeFields)
 
     EventDelegate::Parameter* fixed = EventDelegate::Parameter::NewValue(zrt::Box<int32_t>(11));
     (*take->parameters())[0] = fixed;
-    take->Execute();
+    (void)take->Execute();
     EXPECT_EQ(m_Probe->received, 11);
     EXPECT_EQ(fixed->type(), zrt::GetCoreClasses().int32);
 

@@ -242,7 +242,11 @@ TEST_F(LocalizationTest, WithoutATableTheLanguagesOwnAssetIsUsed)
 TEST_F(LocalizationTest, TheToolkitStartedAgainKnowsNothingTheLastRunLoaded)
 {
     Assets()["Localization"] = kTable;
-    Localization::set_language("Deutsch");
+    {
+        LogCapture log; // the table's second "Quit" row is refused
+        Localization::set_language("Deutsch");
+        EXPECT_TRUE(log.Contains(LogModeScriptError, "Unable to add 'Quit' to the Localization dictionary."));
+    }
     ASSERT_EQ(Localization::Get("Quit"), "Beenden");
     ASSERT_TRUE(Localization::localizationHasBeenSet());
 

@@ -34,7 +34,7 @@ protected:
         GameObject* labelObject = GameObject::New("Label");
         labelObject->transform()->SetParent(go->transform());
         m_Label = labelObject->AddComponent<UILabel>();
-        m_Label->mTrueTypeFont = NewFont();
+        m_Label->mTrueTypeFont = NewDynamicFont();
         m_Label->mFontSize = 18;
         m_Label->mSpacingY = 2;
         m_Label->mHeight = 100;
@@ -154,7 +154,7 @@ TEST_F(TextListTest, WithoutAUsableLabelParagraphsAreKeptButNothingIsShownOrScro
     EXPECT_EQ(m_List->scrollValue(), 0.0f);
 
     // Everything fits: wheel and drag change nothing.
-    m_Label->mTrueTypeFont = NewFont();
+    m_Label->mTrueTypeFont = NewDynamicFont();
     m_List->Clear();
     AddNumbered(3);
     EXPECT_EQ(m_List->scrollHeight(), 0);

@@ -66,7 +66,7 @@ public:
 
     static BMFont* New() { return zrt::New<BMFont>(); }
 
-    bool isValid() { return mSaved->Count() > 0; }
+    [[nodiscard]] bool isValid() { return mSaved->Count() > 0; }
     int32_t charSize() { return mSize; }
     void set_charSize(int32_t value) { mSize = value; }
     int32_t baseOffset() { return mBase; }
@@ -126,5 +126,5 @@ public:
     // The next Validate resolves the sprite again.
     void MarkAsChanged() { mIsValid = false; }
     // Resolves the sprite in the atlas; true when the symbol can be drawn.
-    bool Validate(UIAtlas* atlas);
+    [[nodiscard]] bool Validate(UIAtlas* atlas);
 };

@@ -26,7 +26,7 @@ public:
     // The whole file at the path; none when it cannot be opened.
     static std::optional<ByteReader> Open(const std::string& path);
 
-    bool canRead() const { return m_Offset < m_Buffer.size(); }
+    [[nodiscard]] bool canRead() const { return m_Offset < m_Buffer.size(); }
 
     // The next line into `line`; false at the end of the data.
     [[nodiscard]] bool ReadLine(std::string& line, bool skipEmptyLines = true);

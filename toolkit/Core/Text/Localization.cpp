@@ -143,7 +143,7 @@ std::string Localization::language()
     if (state.language.empty())
     {
         state.language = SavedLanguage(state.languages.empty() ? std::string("English") : state.languages[0]);
-        LoadAndSelect(state.language);
+        (void)LoadAndSelect(state.language);
     }
     return state.language;
 }
@@ -160,7 +160,7 @@ void Localization::set_language(const std::string& value)
         return;
     }
     state.language = value;
-    LoadAndSelect(value);
+    (void)LoadAndSelect(value);
 }
 
 bool Localization::localizationHasBeenSet()

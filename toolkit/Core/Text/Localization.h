@@ -45,7 +45,7 @@ public:
     static const std::vector<std::string>& knownLanguages();
     static std::string language();
     static void set_language(const std::string& value);
-    static bool localizationHasBeenSet();
+    [[nodiscard]] static bool localizationHasBeenSet();
 
     static std::string Get(const std::string& key);
     static std::string Localize(const std::string& key) { return Get(key); }
@@ -56,8 +56,8 @@ public:
     {
         return Format(key, std::vector<std::string>{ArgumentText(parameters)...});
     }
-    static bool Exists(const std::string& key);
-    static bool isActive() { return true; }
+    [[nodiscard]] static bool Exists(const std::string& key);
+    [[nodiscard]] static bool isActive() { return true; }
 
     // A key = value asset named after its language.
     static void Load(ZemraEngine::TextAsset* asset);
@@ -69,10 +69,10 @@ public:
 
 private:
     [[nodiscard]] static bool LoadDictionary(const std::string& name);
-    static bool LoadAndSelect(const std::string& name);
-    static bool SelectLanguage(const std::string& name);
+    [[nodiscard]] static bool LoadAndSelect(const std::string& name);
+    [[nodiscard]] static bool SelectLanguage(const std::string& name);
     static void AddCSV(const std::vector<std::string>& row);
-    static bool TableLacks(const std::string& name);
+    [[nodiscard]] static bool TableLacks(const std::string& name);
     static void LoadSavedLanguage();
 
     static std::string ArgumentText(const std::string& text) { return text; }

@@ -188,11 +188,14 @@ public:
                                           BetterList<ZemraEngine::Color>* colors, bool premultiply,
                                           int32_t& sub, bool& bold, bool& italic, bool& underline,
                                           bool& strike, bool& ignoreColor);
-    static bool IsHex(char16_t ch);
+    [[nodiscard]] static bool IsHex(char16_t ch);
     // Null stays null.
     static zrt::String* StripSymbols(zrt::String* text);
     // Space, thin space, hair space, zero-width space.
-    static bool IsSpace(int32_t ch) { return ch == 0x20 || ch == 0x2009 || ch == 0x200A || ch == 0x200B; }
+    [[nodiscard]] static bool IsSpace(int32_t ch)
+    {
+        return ch == 0x20 || ch == 0x2009 || ch == 0x200A || ch == 0x200B;
+    }
     // A trailing space becomes the line break; otherwise one is appended.
     static void EndLine(std::u16string& s);
     // A trailing space becomes the line break; otherwise nothing.
@@ -203,13 +206,13 @@ public:
     // The index of the first character of the longest tail that fits on one line.
     static int32_t CalculateOffsetToFit(zrt::String* text);
     static zrt::String* GetEndOfLineThatFits(zrt::String* text);
-    static bool WrapText(zrt::String* text, zrt::String*& finalText)
+    [[nodiscard]] static bool WrapText(zrt::String* text, zrt::String*& finalText)
     {
         return WrapText(text, finalText, false);
     }
     // With keepCharCount nothing is inserted: a break after a space turns that space into
     // the line feed, other breaks exist only in the layout. True when all of it fits.
-    static bool WrapText(zrt::String* text, zrt::String*& finalText, bool keepCharCount);
+    [[nodiscard]] static bool WrapText(zrt::String* text, zrt::String*& finalText, bool keepCharCount);
 
     // ---- Printing, alignment and hit-testing ----
     // Appends the quads of the visible characters; uvs and cols may be null.
@@ -250,10 +253,11 @@ private:
     [[nodiscard]] static bool ParseColorTag(zrt::String* text, int32_t& index,
                                             BetterList<ZemraEngine::Color>* colors, bool premultiplyColors);
     // With markup on, a tag at i is skipped: i moves to its last unit. True when one was.
-    static bool SkipTag(zrt::String* text, int32_t& i);
+    [[nodiscard]] static bool SkipTag(zrt::String* text, int32_t& i);
     // The room the character at i takes before spacing: the symbol starting there (its advance,
     // `symbol` set) or the glyph after prev; false for a glyph the font lacks.
-    static bool MeasureCharacter(zrt::String* text, int32_t i, int32_t prev, float& width, BMSymbol*& symbol);
+    [[nodiscard]] static bool MeasureCharacter(zrt::String* text, int32_t i, int32_t prev, float& width,
+                                               BMSymbol*& symbol);
     // Unless Left, aligns the vertices from indexOffset as a line ending at the pen x; the next
     // line's vertices start after them.
     static void AlignLine(BetterList<ZemraEngine::Vector3>* verts, int32_t& indexOffset, float x);

@@ -504,7 +504,7 @@ void UIFont::RemoveSymbol(zrt::String* sequence)
 {
     BMSymbol* symbol = GetSymbol(sequence, false);
     if (symbol != nullptr)
-        symbols()->Remove(symbol);
+        (void)symbols()->Remove(symbol);
     MarkAsChanged();
 }
 

@@ -54,7 +54,7 @@ public:
     void set_texWidth(int32_t value);
     int32_t texHeight();
     void set_texHeight(int32_t value);
-    bool hasSymbols();
+    [[nodiscard]] bool hasSymbols();
     zrt::List<BMSymbol*>* symbols();
     UIAtlas* atlas();
     // Removing the atlas keeps its material and the sheet rectangle as the font's own.
@@ -62,9 +62,9 @@ public:
     UISpriteData* sprite();
     ZemraEngine::Material* material();
     void set_material(ZemraEngine::Material* value);
-    bool premultipliedAlpha() { return premultipliedAlphaShader(); }
-    bool premultipliedAlphaShader();
-    bool packedFontShader();
+    [[nodiscard]] bool premultipliedAlpha() { return premultipliedAlphaShader(); }
+    [[nodiscard]] bool premultipliedAlphaShader();
+    [[nodiscard]] bool packedFontShader();
     // The material's main texture when it is a 2D texture.
     ZemraEngine::Texture2D* texture();
     // (0, 0, 1, 1) unless the font's atlas sprite resolves.
@@ -73,12 +73,12 @@ public:
     zrt::String* spriteName();
     void set_spriteName(zrt::String* value);
     // No chain walk: a dynamic font, or glyph data with glyphs.
-    bool isValid();
+    [[nodiscard]] bool isValid();
     int32_t size();
     void set_size(int32_t value);
     int32_t defaultSize() { return size(); }
     void set_defaultSize(int32_t value) { set_size(value); }
-    bool isDynamic();
+    [[nodiscard]] bool isDynamic();
     // This font's own replacement, no chain walk.
     UIFont* replacement() { return mReplacement; }
     // Itself counts as none; a font naming this one as its replacement loses that link first;
@@ -97,16 +97,16 @@ public:
     void UpdateUVRect();
     // No chain walk: fits the glyph rectangles to a trimmed sheet sprite.
     void Trim();
-    bool References(UIFont* font);
+    [[nodiscard]] bool References(UIFont* font);
     // Two dynamic fonts over engine fonts of the same first family name, or one names the other.
-    static bool CheckIfRelated(UIFont* a, UIFont* b);
+    [[nodiscard]] static bool CheckIfRelated(UIFont* a, UIFont* b);
 
     // Symbols (no chain walk for the own list).
     BMSymbol* GetSymbol(zrt::String* sequence, bool createIfMissing);
     void AddSymbol(zrt::String* sequence, zrt::String* spriteName);
     void RemoveSymbol(zrt::String* sequence);
     void RenameSymbol(zrt::String* before, zrt::String* after);
-    bool UsesSprite(zrt::String* s);
+    [[nodiscard]] bool UsesSprite(zrt::String* s);
     // The first symbol (in list order) whose sequence starts at `offset` of `text` and that
     // validates against the atlas; textLength bounds the room (UTF-16 units).
     BMSymbol* MatchSymbol(zrt::String* text, int32_t offset, int32_t textLength);

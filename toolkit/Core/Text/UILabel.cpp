@@ -608,7 +608,7 @@ void UILabel::OnInit()
 void UILabel::OnDisable()
 {
     SetActiveFont(nullptr);
-    list()->Remove(this);
+    (void)list()->Remove(this);
     UIWidget::OnDisable();
 }
 
@@ -1297,7 +1297,7 @@ std::vector<std::string> UILabel::WrapText(const std::string& text)
     if (isValid())
     {
         zrt::String* final = nullptr;
-        Wrap(zrt::String::New(text), final);
+        (void)Wrap(zrt::String::New(text), final);
         wrapped = zrt::String::ToUTF8(final);
     }
     std::vector<std::string> lines;

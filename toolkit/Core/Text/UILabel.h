@@ -129,31 +129,31 @@ public:
     void set_effectDistance(const ZemraEngine::Vector2& value);
     int32_t maxLineCount() { return mMaxLineCount; }
     void set_maxLineCount(int32_t value);
-    bool multiLine() { return mMaxLineCount != 1; }
+    [[nodiscard]] bool multiLine() { return mMaxLineCount != 1; }
     void set_multiLine(bool value);
-    bool applyGradient() { return mApplyGradient; }
+    [[nodiscard]] bool applyGradient() { return mApplyGradient; }
     void set_applyGradient(bool value);
     ZemraEngine::Color gradientTop() { return mGradientTop; }
     // Marks changed only while the gradient is applied.
     void set_gradientTop(const ZemraEngine::Color& value);
     ZemraEngine::Color gradientBottom() { return mGradientBottom; }
     void set_gradientBottom(const ZemraEngine::Color& value);
-    bool supportEncoding() { return mEncoding; }
+    [[nodiscard]] bool supportEncoding() { return mEncoding; }
     void set_supportEncoding(bool value);
     TolkText::SymbolStyle symbolStyle() { return mSymbols; }
     void set_symbolStyle(TolkText::SymbolStyle value);
-    bool shrinkToFit() { return mOverflow == Overflow::ShrinkContent; }
+    [[nodiscard]] bool shrinkToFit() { return mOverflow == Overflow::ShrinkContent; }
     // True switches to ShrinkContent; false does nothing.
     void set_shrinkToFit(bool value);
-    bool keepCrisp();
+    [[nodiscard]] bool keepCrisp();
     // The widget's width and height.
     int32_t lineWidth() { return width(); }
     void set_lineWidth(int32_t value) { set_width(value); }
     int32_t lineHeight() { return height(); }
     void set_lineHeight(int32_t value) { set_height(value); }
-    bool shouldBeProcessed() { return mShouldBeProcessed; }
+    [[nodiscard]] bool shouldBeProcessed() { return mShouldBeProcessed; }
     void set_shouldBeProcessed(bool value);
-    bool isValid();
+    [[nodiscard]] bool isValid();
     // Fits the text again first when the widget size changed or a setting did.
     zrt::String* processedText();
     // Pixels of the processed text.
@@ -162,8 +162,8 @@ public:
     // ---- Widget overrides ----
     ZemraEngine::Material* material() override;
     void set_material(ZemraEngine::Material* value) override;
-    bool isAnchoredHorizontally() override;
-    bool isAnchoredVertically() override;
+    [[nodiscard]] bool isAnchoredHorizontally() override;
+    [[nodiscard]] bool isAnchoredVertically() override;
     zrt::Array<ZemraEngine::Vector3>* localCorners() override;
     zrt::Array<ZemraEngine::Vector3>* worldCorners() override;
     zrt::Array<ZemraEngine::Vector3>* GetSides(ZemraEngine::Transform* relativeTo) override;
@@ -210,7 +210,7 @@ public:
     // read as plain text.
     int32_t CalculateOffsetToFit(zrt::String* text);
     // Wraps as the label would, up to `height` pixels; true when all of it fits.
-    bool Wrap(zrt::String* text, zrt::String*& finalText, int32_t height = 1000000);
+    [[nodiscard]] bool Wrap(zrt::String* text, zrt::String*& finalText, int32_t height = 1000000);
 
     // The text as the label would print it, one element per line.
     std::vector<std::string> WrapText(const std::string& text);

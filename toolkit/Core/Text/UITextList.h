@@ -53,7 +53,7 @@ public:
     int32_t mLastWidth = 0;
     int32_t mLastHeight = 0;
 
-    bool isValid();
+    [[nodiscard]] bool isValid();
     float scrollValue() { return mScroll; }
     void set_scrollValue(float value);
     // Pixels from one line to the next; 20 without a label.

@@ -45,7 +45,7 @@ concept HasEquals = requires(const T& a, const T& b)
         } -> std::convertible_to<bool>;
 };
 
-template <class T> bool ElementEquals(const T& a, const T& b)
+template <class T> [[nodiscard]] bool ElementEquals(const T& a, const T& b)
 {
     if constexpr (std::is_pointer_v<T>)
     {
@@ -99,7 +99,7 @@ public:
 
     T Current() const { return mCurrent; }
     zrt::Object* get_Current() { return BetterListDetail::ToScriptObject(mCurrent); }
-    bool MoveNext();
+    [[nodiscard]] bool MoveNext();
     void Dispose() { mState = -1; }
     // Not supported: raises NotSupportedException.
     void Reset() { zrt::RaiseNotSupportedException("Specified method is not supported."); }
@@ -178,7 +178,7 @@ public:
         size += count;
     }
 
-    bool Contains(T item) { return IndexOf(item) != -1; }
+    [[nodiscard]] bool Contains(T item) { return IndexOf(item) != -1; }
 
     int32_t IndexOf(T item)
     {
@@ -191,7 +191,7 @@ public:
     }
 
     // The first equal item.
-    bool Remove(T item)
+    [[nodiscard]] bool Remove(T item)
     {
         if (buffer == nullptr)
             return false;

@@ -35,7 +35,7 @@ template <class T> T* End(T* start)
 }
 
 // True when `other` is `start` or stands anywhere along its chain; false for none.
-template <class T> bool References(T* start, T* other)
+template <class T> [[nodiscard]] bool References(T* start, T* other)
 {
     if (!ZemraEngine::Object::Alive(other))
         return false;

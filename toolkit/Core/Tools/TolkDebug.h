@@ -17,7 +17,7 @@ class TolkDebug : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(TolkDebug, ZemraEngine::MonoBehaviour)
 public:
-    static bool debugRaycast();
+    [[nodiscard]] static bool debugRaycast();
     // Only while playing; switching it on makes the overlay.
     static void set_debugRaycast(bool value);
     static void CreateInstance();

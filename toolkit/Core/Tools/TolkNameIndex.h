@@ -19,7 +19,7 @@ public:
     // A null name is not indexed.
     void Set(zrt::String* name, int32_t value);
     // False for null or a name not in the index.
-    bool TryGetValue(zrt::String* name, int32_t& value) const;
+    [[nodiscard]] bool TryGetValue(zrt::String* name, int32_t& value) const;
 
     zrt::Array<zrt::String*>* mKeys = nullptr;
     zrt::Array<int32_t>* mValues = nullptr;

@@ -11,13 +11,13 @@
 
 namespace TolkStrings
 {
-inline bool IsNullOrEmpty(const zrt::String* s)
+[[nodiscard]] inline bool IsNullOrEmpty(const zrt::String* s)
 {
     return s == nullptr || s->Length() == 0;
 }
 
 // Two nulls are equal; null equals no text.
-inline bool Equals(const zrt::String* a, const zrt::String* b)
+[[nodiscard]] inline bool Equals(const zrt::String* a, const zrt::String* b)
 {
     if (a == nullptr || b == nullptr)
         return a == b;

@@ -777,7 +777,7 @@ zrt::Array<uint8_t>* TolkTools::Load(const std::string& fileName)
 std::string TolkTools::clipboard()
 {
     ZemraEngine::TextEditor* editor = ZemraEngine::TextEditor::New();
-    editor->Paste();
+    (void)editor->Paste();
     return zrt::String::ToUTF8(editor->content->text());
 }
 

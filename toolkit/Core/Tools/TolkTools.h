@@ -52,10 +52,10 @@ public:
     // ---- Activity ----
 
     // Exists, is enabled, and its game object is active in the hierarchy.
-    static bool GetActive(ZemraEngine::Behaviour* mb);
-    static bool IsActive(ZemraEngine::Behaviour* mb) { return GetActive(mb); }
+    [[nodiscard]] static bool GetActive(ZemraEngine::Behaviour* mb);
+    [[nodiscard]] static bool IsActive(ZemraEngine::Behaviour* mb) { return GetActive(mb); }
     // Exists and is active in the hierarchy.
-    static bool GetActive(ZemraEngine::GameObject* go);
+    [[nodiscard]] static bool GetActive(ZemraEngine::GameObject* go);
     // An integer in [min, max].
     static int32_t RandomRange(int32_t min, int32_t max);
 
@@ -74,7 +74,7 @@ public:
     // ---- Hierarchy and layers ----
 
     // True when child is parent or lies below it; false when either is null.
-    static bool IsChild(ZemraEngine::Transform* parent, ZemraEngine::Transform* child);
+    [[nodiscard]] static bool IsChild(ZemraEngine::Transform* parent, ZemraEngine::Transform* child);
     static ZemraEngine::GameObject* GetRoot(ZemraEngine::GameObject* go);
     static void SetLayer(ZemraEngine::GameObject* go, int32_t layer);
     // Every descendant of t; t keeps its own.
@@ -173,7 +173,7 @@ public:
     // ---- Files, clipboard and screen ----
 
     // False on the web players only.
-    static bool fileAccess();
+    [[nodiscard]] static bool fileAccess();
     // Writes the bytes to the file in the persistent data folder through a temporary file
     // renamed over it; null deletes the file. False (with an error) when it cannot.
     [[nodiscard]] static bool Save(const std::string& fileName, zrt::Array<uint8_t>* bytes);

@@ -211,7 +211,7 @@ void UIDrawCall::Destroy(UIDrawCall* dc)
         }
         return;
     }
-    activeList()->Remove(dc);
+    (void)activeList()->Remove(dc);
     TolkTools::DestroyImmediate(dc->gameObject());
 }
 

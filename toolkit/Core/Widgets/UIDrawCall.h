@@ -129,7 +129,7 @@ public:
     ZemraEngine::Shader* shader() { return mShader; }
     void set_shader(ZemraEngine::Shader* value);
     int32_t triangles();
-    bool isClipped() { return mClipCount != 0; }
+    [[nodiscard]] bool isClipped() { return mClipCount != 0; }
 
     // Uploads the streams as the mesh (widgetCount widgets wrote them) and empties them.
     void UpdateGeometry(int32_t count);

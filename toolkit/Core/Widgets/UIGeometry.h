@@ -29,9 +29,9 @@ public:
 
     static UIGeometry* New() { return zrt::New<UIGeometry>(); }
 
-    bool hasVertices() { return verts->size > 0; }
+    [[nodiscard]] bool hasVertices() { return verts->size > 0; }
     // Mapped since the last fill: as many mapped positions as filled ones.
-    bool hasTransformed() { return mRtpVerts->size > 0 && mRtpVerts->size == verts->size; }
+    [[nodiscard]] bool hasTransformed() { return mRtpVerts->size > 0 && mRtpVerts->size == verts->size; }
     // Empties the four lists, keeping their storage.
     void Clear();
     // Maps the positions by widgetToPanel (the panel's world-to-local matrix times the widget's

@@ -627,7 +627,7 @@ void UIPanel::UpdateWidgets()
             const bool visibleByAlpha = forceVisible || w->CalculateCumulativeAlpha(frame) > 0.001f;
             const bool visibleByPanel =
                 forceVisible || ((clipped || w->hideIfOffScreen) ? IsVisible(w) : true);
-            w->UpdateVisibility(visibleByAlpha, visibleByPanel);
+            (void)w->UpdateVisibility(visibleByAlpha, visibleByPanel);
         }
         if (!w->UpdateGeometry(frame))
             continue;
@@ -1039,7 +1039,7 @@ void UIPanel::OnDisable()
             UIDrawCall::Destroy(dc);
     }
     drawCalls->Clear();
-    list()->Remove(this);
+    (void)list()->Remove(this);
     mAlphaFrameID = -1;
     mMatrixFrame = -1;
     if (list()->Count() == 0)

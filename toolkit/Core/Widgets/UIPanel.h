@@ -151,9 +151,9 @@ public:
     void set_clipping(UIDrawCall::Clipping value);
     // Panels from this one up the parent chain whose clipping is SoftClip; 0 when destroyed.
     int32_t clipCount();
-    bool hasClipping() { return mClipping == UIDrawCall::Clipping::SoftClip; }
-    bool hasCumulativeClipping() { return clipCount() != 0; }
-    bool clipsChildren() { return hasCumulativeClipping(); }
+    [[nodiscard]] bool hasClipping() { return mClipping == UIDrawCall::Clipping::SoftClip; }
+    [[nodiscard]] bool hasCumulativeClipping() { return clipCount() != 0; }
+    [[nodiscard]] bool clipsChildren() { return hasCumulativeClipping(); }
     ZemraEngine::Vector2 clipOffset() { return mClipOffset; }
     // Ignored unless a component moves by more than 0.001; then invalidates the clipping of
     // this panel and the panels below, and runs onClipMove.
@@ -173,9 +173,9 @@ public:
     float height() { return GetViewSize().y; }
     // The screen in the root's virtual pixels.
     ZemraEngine::Vector2 GetWindowSize();
-    bool halfPixelOffset() { return mHalfPixelOffset; }
+    [[nodiscard]] bool halfPixelOffset() { return mHalfPixelOffset; }
     // The anchor camera exists and is orthographic.
-    bool usedForUI();
+    [[nodiscard]] bool usedForUI();
     // The half-pixel shift of the draw calls on platforms that need it; zero here.
     ZemraEngine::Vector3 drawCallOffset();
     // The clip rectangle moved: visibility is recomputed here and in every panel below.
@@ -183,25 +183,25 @@ public:
     // worldToLocal and the clip rectangle, at most once a frame.
     void UpdateTransformMatrix();
     // The quad with these world corners touches the clip rectangle (an edge counts).
-    bool IsVisible(const ZemraEngine::Vector3& a, const ZemraEngine::Vector3& b,
-                   const ZemraEngine::Vector3& c, const ZemraEngine::Vector3& d);
+    [[nodiscard]] bool IsVisible(const ZemraEngine::Vector3& a, const ZemraEngine::Vector3& b,
+                                 const ZemraEngine::Vector3& c, const ZemraEngine::Vector3& d);
     // The world point is inside (always without a clipping rectangle, never at alpha < 0.001).
-    bool IsVisible(const ZemraEngine::Vector3& worldPos);
+    [[nodiscard]] bool IsVisible(const ZemraEngine::Vector3& worldPos);
     // The widget survives every clipping panel from this one up (and, with hideIfOffScreen,
     // the screen-sized view of panels without clipping).
-    bool IsVisible(UIWidget* w);
+    [[nodiscard]] bool IsVisible(UIWidget* w);
     // The widget's panel is this one or is reached from it upwards through clipping panels.
-    bool Affects(UIWidget* w);
+    [[nodiscard]] bool Affects(UIWidget* w);
     // The offset that moves the box min..max inside the rectangle.
     virtual ZemraEngine::Vector3 CalculateConstrainOffset(const ZemraEngine::Vector2& min,
                                                           const ZemraEngine::Vector2& max);
     // Moves the target so that the bounds (in the panel's space) lie inside the rectangle: at
     // once (the bounds follow, a running position spring of the target stops) or by a spring
     // of strength 13 on real time; false when they already lie inside.
-    bool ConstrainTargetToBounds(ZemraEngine::Transform* target, ZemraEngine::Bounds& targetBounds,
-                                 bool immediate);
+    [[nodiscard]] bool ConstrainTargetToBounds(ZemraEngine::Transform* target,
+                                               ZemraEngine::Bounds& targetBounds, bool immediate);
     // The same for the bounds of the target's widgets.
-    bool ConstrainTargetToBounds(ZemraEngine::Transform* target, bool immediate);
+    [[nodiscard]] bool ConstrainTargetToBounds(ZemraEngine::Transform* target, bool immediate);
 
     // Starts the position spring that carries a constrained target to a local position, at the
     // given strength, on real time. The spring is the interaction layer's, which fills this
@@ -224,14 +224,14 @@ public:
     // Updates every panel now, with a full rebuild of this one.
     void Refresh();
     // Refills one draw call from its widgets; false when nothing is left in it.
-    bool FillDrawCall(UIDrawCall* dc);
+    [[nodiscard]] bool FillDrawCall(UIDrawCall* dc);
     // Places the draw calls on the panel and sets their queues, sorting order and bounds rule.
     void UpdateDrawCalls();
     // The frame update of all panels, once a frame.
     void LateUpdate();
 
     // UIRect's contract.
-    bool canBeAnchored() override { return mClipping != UIDrawCall::Clipping::None; }
+    [[nodiscard]] bool canBeAnchored() override { return mClipping != UIDrawCall::Clipping::None; }
     float alpha() override { return mAlpha; }
     // Clamped to 0..1; the same value again changes nothing.
     void set_alpha(float value) override;
@@ -262,7 +262,7 @@ private:
     void WriteWidget(UIWidget* w, UIDrawCall* dc);
     // A widget that only moved: its new positions written over its place in the draw call's
     // kept storage; false when that place is not known (the draw call must be refilled).
-    bool PatchMovedWidget(UIWidget* w, UIDrawCall* dc);
+    [[nodiscard]] bool PatchMovedWidget(UIWidget* w, UIDrawCall* dc);
     // Uploads the draw call with its widgets and hands it the collected render callbacks.
     void CloseDrawCall(UIDrawCall* dc, int32_t count);
     UIDrawCall* FindDrawCall(UIWidget* w);

@@ -451,7 +451,7 @@ void UIRect::OnInit()
 void UIRect::OnDisable()
 {
     if (Object::Alive(mParent))
-        mParent->mChildren->Remove(this);
+        (void)mParent->mChildren->Remove(this);
     mParent = nullptr;
     mRoot = nullptr;
     mRootSet = false;
@@ -465,7 +465,7 @@ void UIRect::ParentHasChanged()
     if (Object::Equals(mParent, found))
         return;
     if (Object::Alive(mParent))
-        mParent->mChildren->Remove(this);
+        (void)mParent->mChildren->Remove(this);
     mParent = found;
     if (Object::Alive(mParent))
         mParent->mChildren->Add(this);

@@ -98,8 +98,8 @@ public:
     ZemraEngine::GameObject* cachedGameObject();
     ZemraEngine::Transform* cachedTransform();
     ZemraEngine::Camera* anchorCamera();
-    bool isFullyAnchored();
-    bool isAnchored();
+    [[nodiscard]] bool isFullyAnchored();
+    [[nodiscard]] bool isAnchored();
     // Nearest UIRect above, from the parent transform up; found once until forgotten.
     UIRect* parent();
     // The parent rectangle's root, else the nearest UIRoot at or above this object.
@@ -108,9 +108,9 @@ public:
     // its clip range; 0 without a camera.
     float cameraRayDistance();
 
-    virtual bool isAnchoredHorizontally();
-    virtual bool isAnchoredVertically();
-    virtual bool canBeAnchored() { return true; }
+    [[nodiscard]] virtual bool isAnchoredHorizontally();
+    [[nodiscard]] virtual bool isAnchoredVertically();
+    [[nodiscard]] virtual bool canBeAnchored() { return true; }
     virtual float alpha() { return 1.0f; }
     virtual void set_alpha(float) {}
     virtual float CalculateFinalAlpha(int32_t frameID);

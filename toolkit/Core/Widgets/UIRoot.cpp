@@ -184,7 +184,7 @@ void UIRoot::OnEnable()
 
 void UIRoot::OnDisable()
 {
-    list()->Remove(this);
+    (void)list()->Remove(this);
 }
 
 void UIRoot::Start()

@@ -523,7 +523,7 @@ void UIWidget::Invalidate(bool includeChildren)
     if (!Object::Alive(panel))
         return;
     const int32_t frame = ZemraEngine::Time::frameCount();
-    UpdateVisibility(CalculateCumulativeAlpha(frame) > 0.001f, VisibleByPanel());
+    (void)UpdateVisibility(CalculateCumulativeAlpha(frame) > 0.001f, VisibleByPanel());
     UpdateFinalAlpha(frame);
     if (includeChildren)
         UIRect::Invalidate(true);

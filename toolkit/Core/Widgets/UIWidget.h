@@ -78,7 +78,10 @@ public:
         Function m_Function = nullptr;
 
         static HitCheck* New(Function function, zrt::Object* target = nullptr);
-        bool Invoke(const ZemraEngine::Vector3& worldPos) { return m_Function(m_target, worldPos); }
+        [[nodiscard]] bool Invoke(const ZemraEngine::Vector3& worldPos)
+        {
+            return m_Function(m_target, worldPos);
+        }
     };
 
     // Stored.
@@ -162,7 +165,7 @@ public:
     int32_t raycastDepth();
     ZemraEngine::Vector4 drawRegion() { return mDrawRegion; }
     void set_drawRegion(const ZemraEngine::Vector4& value);
-    bool isVisible();
+    [[nodiscard]] bool isVisible();
     ZemraEngine::Vector2 localSize();
     ZemraEngine::Vector3 localCenter();
     ZemraEngine::Vector3 worldCenter();
@@ -180,7 +183,7 @@ public:
     UIDrawCall::OnRenderCallback* onRender() { return mOnRender; }
     // Moves the callback over on the draw call.
     void set_onRender(UIDrawCall::OnRenderCallback* value);
-    bool hasVertices();
+    [[nodiscard]] bool hasVertices();
     virtual int32_t minWidth() { return 2; }
     virtual int32_t minHeight() { return 2; }
     virtual ZemraEngine::Vector4 border() { return ZemraEngine::Vector4(); }
@@ -191,11 +194,11 @@ public:
     // The object's box collider (3D or 2D) sized to the widget, when the widget is active.
     void ResizeCollider();
     // The object's collider is a box collider, or it has a 2D box collider.
-    bool hasBoxCollider();
+    [[nodiscard]] bool hasBoxCollider();
     float CalculateCumulativeAlpha(int32_t frameID);
     void UpdateFinalAlpha(int32_t frameID);
     // True (and mChanged) when either visibility differs.
-    bool UpdateVisibility(bool visibleByAlpha, bool visibleByPanel);
+    [[nodiscard]] bool UpdateVisibility(bool visibleByAlpha, bool visibleByPanel);
     // The nearest panel above (made when missing) once the widget started, is enabled and
     // active; it joins the panel's widgets.
     UIPanel* CreatePanel();
@@ -207,10 +210,10 @@ public:
     // Dirties the draw call, or finds the widget a panel when it has none and shows something.
     void SetDirty();
     // The move test: whether the geometry must be re-mapped or rebuilt this frame.
-    bool UpdateTransform(int32_t frame);
+    [[nodiscard]] bool UpdateTransform(int32_t frame);
     // Refills (changed) or re-maps (moved) the geometry; true when the draw call must be
     // refilled.
-    bool UpdateGeometry(int32_t frame);
+    [[nodiscard]] bool UpdateGeometry(int32_t frame);
     void WriteToBuffers(BetterList<ZemraEngine::Vector3>* v, BetterList<ZemraEngine::Vector2>* u,
                         BetterList<ZemraEngine::Color32>* c, BetterList<ZemraEngine::Vector3>* n,
                         BetterList<ZemraEngine::Vector4>* t);
@@ -258,7 +261,7 @@ private:
     // mLocalToPanel for this frame.
     void UpdateLocalToPanel(int32_t frame);
     // Whether the panel's culling keeps the widget (true without clipping or hideIfOffScreen).
-    bool VisibleByPanel();
+    [[nodiscard]] bool VisibleByPanel();
 };
 ZRT_ENUM(UIWidget::Pivot);
 ZRT_ENUM(UIWidget::AspectRatioSource);

@@ -95,7 +95,7 @@ private:
     E& Self() { return static_cast<E&>(*this); }
 
     // Enabled, and started (the rest value recorded) before the first tween.
-    bool BeginMessage()
+    [[nodiscard]] bool BeginMessage()
     {
         if (!enabled())
             return false;

@@ -39,7 +39,7 @@ public:
 
     // Enabled when the behaviour is and its collider (3D, else 2D) is enabled; without a
     // collider, setting it only switches the behaviour.
-    bool isEnabled() override;
+    [[nodiscard]] bool isEnabled() override;
     void set_isEnabled(bool value) override;
     zrt::String* normalSprite();
     // Shown at once when the normal sprite is showing now, else on the next return to Normal.
@@ -61,5 +61,5 @@ public:
 
 private:
     // The drag highlight applies: asked for, or the drag began on this button.
-    bool DragLights();
+    [[nodiscard]] bool DragLights();
 };

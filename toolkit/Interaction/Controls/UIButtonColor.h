@@ -45,7 +45,7 @@ public:
     ZemraEngine::Color defaultColor();
     // Tweens to the new rest colour even when the state stays.
     void set_defaultColor(const ZemraEngine::Color& value);
-    virtual bool isEnabled() { return enabled(); }
+    [[nodiscard]] virtual bool isEnabled() { return enabled(); }
     virtual void set_isEnabled(bool value) { set_enabled(value); }
     void ResetDefaultColor() { set_defaultColor(mStartingColor); }
 

@@ -19,7 +19,7 @@ public:
     zrt::String* disabledSprite = nullptr;
     bool pixelSnap = true;
 
-    bool isEnabled();
+    [[nodiscard]] bool isEnabled();
     void set_isEnabled(bool value);
     // Disabled, else hover while highlighted, else normal.
     void UpdateImage();

@@ -820,7 +820,7 @@ void UIInput::ProcessKeyEvents()
     for (KeyCode key : kInputKeys)
     {
         if (UICamera::GetKeyDown()(key))
-            ProcessEvent(key, ctrl, shift);
+            (void)ProcessEvent(key, ctrl, shift);
         if (!isSelected())
             return;
     }

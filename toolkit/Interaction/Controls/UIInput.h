@@ -154,9 +154,9 @@ public:
     void set_text(zrt::String* text) { set_value(text); }
     zrt::String* defaultText() { return mDefaultText; }
     void set_defaultText(zrt::String* text);
-    bool isSelected() { return selection() == this; }
+    [[nodiscard]] bool isSelected() { return selection() == this; }
     void set_isSelected(bool selected);
-    bool selected() { return isSelected(); }
+    [[nodiscard]] bool selected() { return isSelected(); }
     void set_selected(bool value) { set_isSelected(value); }
     int32_t cursorPosition();
     void set_cursorPosition(int32_t value);
@@ -165,7 +165,7 @@ public:
     int32_t selectionEnd() { return cursorPosition(); }
     void set_selectionEnd(int32_t value) { set_cursorPosition(value); }
     UITexture* caret() { return mCaret; }
-    bool inputShouldBeHidden();
+    [[nodiscard]] bool inputShouldBeHidden();
 
     // ---- Operations ----
     // The text filtered character by character and cut to the limit.
@@ -193,7 +193,7 @@ public:
     void Init();
 
     // A key pressed while the field is selected, with the modifiers held; true when handled.
-    virtual bool ProcessEvent(ZemraEngine::KeyCode key, bool control, bool shift);
+    [[nodiscard]] virtual bool ProcessEvent(ZemraEngine::KeyCode key, bool control, bool shift);
 
     // ---- Messages ----
     void Start();
@@ -204,7 +204,7 @@ public:
     virtual void OnDrag(ZemraEngine::Vector2 delta);
 
     // Whether this device edits text through the on-screen keyboard.
-    static bool UsesOnScreenKeyboard();
+    [[nodiscard]] static bool UsesOnScreenKeyboard();
 
 private:
     static void ReleaseKeyboard();
@@ -214,12 +214,12 @@ private:
     void UpdateKeyboard();
     void UpdateTypedInput();
     void ProcessKeyEvents();
-    bool IsActiveField();
-    bool ShowsCaret();
-    bool KeyboardIsVisible();
-    bool HoldsPassword();
+    [[nodiscard]] bool IsActiveField();
+    [[nodiscard]] bool ShowsCaret();
+    [[nodiscard]] bool KeyboardIsVisible();
+    [[nodiscard]] bool HoldsPassword();
     // The event system's current input is the mouse or a finger.
-    static bool PointerScheme();
+    [[nodiscard]] static bool PointerScheme();
     char16_t Filter(const std::u16string& accepted, char16_t ch);
     void SetCaret(int32_t position, bool moveAnchor);
     UITexture* OverlayWidget(UITexture* widget, const char* name);

@@ -109,8 +109,8 @@ public:
     void set_selection(zrt::String* v) { set_value(v); }
     // The data of the selected item; null when the selection is not an item or has none.
     zrt::Object* data();
-    bool isOpen() { return ZemraEngine::Object::Alive(mChild); }
-    bool isValid();
+    [[nodiscard]] bool isOpen() { return ZemraEngine::Object::Alive(mChild); }
+    [[nodiscard]] bool isValid();
     int32_t activeFontSize();
     float activeFontScale();
     // The dynamic font, else the bitmap font, else the older font; a set takes a dynamic or a
@@ -120,7 +120,7 @@ public:
     LegacyEvent* onSelectionChange() { return mLegacyEvent; }
     void set_onSelectionChange(LegacyEvent* value) { mLegacyEvent = value; }
     // True without key navigation on the object or with it switched off; true switches it off.
-    bool handleEvents();
+    [[nodiscard]] bool handleEvents();
     void set_handleEvents(bool value);
 
     void Clear();
@@ -170,7 +170,7 @@ private:
                           float scale);
     void ListenToItem(UILabel* lbl, zrt::String* item);
     void AddItemColliders(float colliderWidth, float rowHeight, float fontHeight);
-    bool PlacesAbove();
+    [[nodiscard]] bool PlacesAbove();
 };
 ZRT_ENUM(UIPopupList::Position);
 ZRT_ENUM(UIPopupList::OpenOn);

@@ -71,8 +71,14 @@ public:
     float alpha();
     // Also switches each widget's collider on exactly while its alpha is above 0.001.
     void set_alpha(float value);
-    bool isHorizontal() { return mFill == FillDirection::LeftToRight || mFill == FillDirection::RightToLeft; }
-    bool isInverted() { return mFill == FillDirection::RightToLeft || mFill == FillDirection::TopToBottom; }
+    [[nodiscard]] bool isHorizontal()
+    {
+        return mFill == FillDirection::LeftToRight || mFill == FillDirection::RightToLeft;
+    }
+    [[nodiscard]] bool isInverted()
+    {
+        return mFill == FillDirection::RightToLeft || mFill == FillDirection::TopToBottom;
+    }
 
     void Start();
     void Update();

@@ -61,9 +61,9 @@ void UISavedOption::OnEnable()
 void UISavedOption::OnDisable()
 {
     if (Object::Alive(mCheck))
-        EventDelegate::Remove(mCheck->onChange, EventDelegate::Callback::New(this, "SaveState"));
+        (void)EventDelegate::Remove(mCheck->onChange, EventDelegate::Callback::New(this, "SaveState"));
     if (Object::Alive(mList))
-        EventDelegate::Remove(mList->onChange, EventDelegate::Callback::New(this, "SaveSelection"));
+        (void)EventDelegate::Remove(mList->onChange, EventDelegate::Callback::New(this, "SaveSelection"));
     if (Object::Alive(mCheck) || Object::Alive(mList))
         return;
     // Nothing checked leaves the stored choice as it was.

@@ -27,7 +27,7 @@ public:
 
     float sliderValue() { return value(); }
     void set_sliderValue(float v) { set_value(v); }
-    bool inverted() { return isInverted(); }
+    [[nodiscard]] bool inverted() { return isInverted(); }
     // The fill direction decides; kept for older callers.
     void set_inverted(bool) {}
 
@@ -44,11 +44,11 @@ public:
 
 protected:
     // False while the controller drives the UI; otherwise takes the event's camera.
-    bool TakePointerEvent();
+    [[nodiscard]] bool TakePointerEvent();
     // The value under the event system's last touch position.
     float PointerValue();
     // A 3D or 2D collider on the component's object.
-    static bool HasAnyCollider(ZemraEngine::Component* component);
+    [[nodiscard]] static bool HasAnyCollider(ZemraEngine::Component* component);
     // Adds the press and drag handlers of the thumb to go's listener.
     void ListenForeground(ZemraEngine::GameObject* go);
 };

@@ -76,7 +76,7 @@ void UIToggle::OnEnable()
 
 void UIToggle::OnDisable()
 {
-    list()->Remove(this);
+    (void)list()->Remove(this);
 }
 
 void UIToggle::Start()

@@ -49,11 +49,11 @@ public:
     bool mStarted = false;
 
     // Before Start: startsActive; then the live state.
-    bool value() const { return mStarted ? mIsActive : startsActive; }
+    [[nodiscard]] bool value() const { return mStarted ? mIsActive : startsActive; }
     // Before Start sets startsActive only. A group member cannot be unchecked this way unless
     // optionCanBeNone.
     void set_value(bool state);
-    bool isChecked() const { return value(); }
+    [[nodiscard]] bool isChecked() const { return value(); }
     void set_isChecked(bool state) { set_value(state); }
     // The first enabled toggle of the group that is checked, else null.
     static UIToggle* GetActiveToggle(int32_t group);

@@ -58,7 +58,7 @@ public:
     void OnScroll(float delta);
 
 private:
-    bool ActiveWithTarget();
+    [[nodiscard]] bool ActiveWithTarget();
     void FindPanel();
     void UpdateBounds();
     void CancelMovement();

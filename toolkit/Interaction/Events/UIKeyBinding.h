@@ -38,7 +38,7 @@ public:
     // A press was sent: the release clicks.
     bool mPress = false;
 
-    bool IsModifierActive();
+    [[nodiscard]] bool IsModifierActive();
     void Start();
     // Submit callback of the object's text input.
     void OnSubmit();

@@ -69,7 +69,7 @@ void UIKeyNavigation::OnEnable()
 
 void UIKeyNavigation::OnDisable()
 {
-    list()->Remove(this);
+    (void)list()->Remove(this);
 }
 
 GameObject* UIKeyNavigation::Follow(GameObject* link, bool blocked, const Vector3& myDir, bool horizontal)

@@ -597,7 +597,7 @@ void PlayIdleAnimations::Start()
         {
             state->set_layer(0);
             mIdle = state->clip();
-            mAnim->Play(name);
+            (void)mAnim->Play(name);
         }
         else if (name.starts_with("idle"))
         {

@@ -39,8 +39,8 @@ public:
     InvGameItem* Equip(InvGameItem* item);
     InvGameItem* Unequip(InvGameItem* item);
     InvGameItem* Unequip(InvBaseItem::Slot slot);
-    bool HasEquipped(InvGameItem* item);
-    bool HasEquipped(InvBaseItem::Slot slot);
+    [[nodiscard]] bool HasEquipped(InvGameItem* item);
+    [[nodiscard]] bool HasEquipped(InvBaseItem::Slot slot);
     InvGameItem* GetItem(InvBaseItem::Slot slot);
 };
 

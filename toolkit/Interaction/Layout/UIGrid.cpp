@@ -175,7 +175,7 @@ void UIGrid::ConstrainToPanel(UIPanel* panel, ZemraEngine::Transform* target)
 {
     if (!Alive(panel))
         return;
-    panel->ConstrainTargetToBounds(target, true);
+    (void)panel->ConstrainTargetToBounds(target, true);
     if (UIScrollView* sv = panel->GetComponent<UIScrollView>(); Alive(sv))
         sv->UpdateScrollbars(true);
 }

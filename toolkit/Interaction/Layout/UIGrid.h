@@ -91,7 +91,7 @@ public:
     void AddChild(ZemraEngine::Transform* trans);
     void AddChild(ZemraEngine::Transform* trans, bool sort);
     // Lays the rest out at once when t was listed; t stays a child of the grid.
-    bool RemoveChild(ZemraEngine::Transform* t);
+    [[nodiscard]] bool RemoveChild(ZemraEngine::Transform* t);
 
     virtual void Init();
     virtual void Start();
@@ -114,8 +114,8 @@ public:
                                                                TransformComparison* custom);
     // False when the order is left to the layout's own Sort (Custom or another value, without
     // a custom comparison).
-    static bool Ordered(zrt::List<ZemraEngine::Transform*>* list, Sorting sorting,
-                        TransformComparison* custom);
+    [[nodiscard]] static bool Ordered(zrt::List<ZemraEngine::Transform*>* list, Sorting sorting,
+                                      TransformComparison* custom);
     // Every child of parent, laid out or not (inactive ones too), shifted by (-fx, -fy): a
     // running spring's target; a stopped spring's target and the position; else the position.
     static void ShiftChildren(ZemraEngine::Transform* parent, float fx, float fy);

@@ -63,7 +63,7 @@ zrt::List<ZemraEngine::Transform*>* UITable::GetChildList()
 
 void UITable::Sort(zrt::List<ZemraEngine::Transform*>* list)
 {
-    UIGrid::Ordered(list, UIGrid::Sorting::Alphabetic, nullptr);
+    (void)UIGrid::Ordered(list, UIGrid::Sorting::Alphabetic, nullptr);
 }
 
 void UITable::Start()

@@ -161,7 +161,7 @@ void ActiveAnimation::Ended()
     if (!mNotify)
         return;
     mNotify = false;
-    AnimationOrTween::ReportFinished(current(), this, onFinished, eventReceiver, callWhenFinished);
+    (void)AnimationOrTween::ReportFinished(current(), this, onFinished, eventReceiver, callWhenFinished);
     if (mDisableDirection != Direction::Toggle && mLastDirection == mDisableDirection)
         TolkTools::SetActive(gameObject(), false);
 }
@@ -196,10 +196,10 @@ void ActiveAnimation::PlayAnimation(const std::string& clipName, Direction playD
     if (every)
     {
         if (!mAnim->isPlaying())
-            mAnim->Play();
+            (void)mAnim->Play();
     }
     else if (!mAnim->IsPlaying(clipName))
-        mAnim->Play(clipName);
+        (void)mAnim->Play(clipName);
     const float sign = playDirection == Direction::Reverse ? -1.0f : 1.0f;
     ForEachState(
         [&](ZemraEngine::AnimationState* state)

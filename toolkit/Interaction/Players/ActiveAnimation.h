@@ -40,7 +40,7 @@ public:
     // A state the animation plays has not reached the end of the direction (any playing state
     // for Toggle); for an Animator, its layer-0 state has not reached the end (0 in reverse, 1
     // otherwise).
-    bool isPlaying();
+    [[nodiscard]] bool isPlaying();
     // The normalized time of the Animator's layer-0 state, within 0 to 1.
     float playbackTime();
     // Every state to the end of the current direction (sampled at the next frame); the

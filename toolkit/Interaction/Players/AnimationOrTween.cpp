@@ -70,7 +70,7 @@ void ListenToToggle(ZemraEngine::MonoBehaviour* player, bool listen)
     if (listen)
         EventDelegate::Add(toggle->onChange, onToggle);
     else
-        EventDelegate::Remove(toggle->onChange, onToggle);
+        (void)EventDelegate::Remove(toggle->onChange, onToggle);
 }
 
 void DropLegacyReceiver(zrt::List<EventDelegate*>* onFinished, ZemraEngine::GameObject*& eventReceiver,

@@ -50,15 +50,15 @@ ZRT_ENUM(DisableCondition);
 
 // Whether a dual-state report (hover, press or selection, `state`) plays under the trigger:
 // the plain trigger always, its True and False forms on their edge only.
-bool MatchesEdge(Trigger trigger, Trigger plain, Trigger onTrue, Trigger onFalse, bool state);
+[[nodiscard]] bool MatchesEdge(Trigger trigger, Trigger plain, Trigger onTrue, Trigger onFalse, bool state);
 // A dual-state trigger's "on" state for an object being enabled: whether the event system's
 // current touch presses it (press triggers) or is over it (hover triggers); `activated` when
 // there is no touch or the trigger is of another kind.
-bool ActivatedByCurrentTouch(Trigger trigger, ZemraEngine::GameObject* go, bool activated);
+[[nodiscard]] bool ActivatedByCurrentTouch(Trigger trigger, ZemraEngine::GameObject* go, bool activated);
 
 // The toggle reporting a change (UIToggle::current()) plays under an OnActivate trigger (its
 // True and False forms on that value only); value is the toggle's state.
-bool ToggleTriggers(Trigger trigger, bool& value);
+[[nodiscard]] bool ToggleTriggers(Trigger trigger, bool& value);
 // Adds the player's OnToggle to the onChange list of a toggle on its object, or removes it.
 void ListenToToggle(ZemraEngine::MonoBehaviour* player, bool listen);
 
@@ -73,8 +73,8 @@ void RunFinished(zrt::List<EventDelegate*>* onFinished, ZemraEngine::GameObject*
 // report of the class runs (false then). A script error in a handler passes on, with current
 // cleared.
 template <class T>
-bool ReportFinished(T*& current, T* self, zrt::List<EventDelegate*>* onFinished,
-                    ZemraEngine::GameObject* eventReceiver, zrt::String* callWhenFinished)
+[[nodiscard]] bool ReportFinished(T*& current, T* self, zrt::List<EventDelegate*>* onFinished,
+                                  ZemraEngine::GameObject* eventReceiver, zrt::String* callWhenFinished)
 {
     if (current != nullptr)
         return false;

@@ -45,7 +45,7 @@ public:
     bool dragHighlight = false;
 
     // Hover and press triggers play forward and back with their state.
-    bool dualState()
+    [[nodiscard]] bool dualState()
     {
         return trigger == AnimationOrTween::Trigger::OnPress || trigger == AnimationOrTween::Trigger::OnHover;
     }
@@ -73,5 +73,5 @@ public:
 
 private:
     // The event's pointer is one that triggers clicks and presses.
-    static bool PointerCounts();
+    [[nodiscard]] static bool PointerCounts();
 };

@@ -35,7 +35,7 @@ public:
     // The last hover or press state seen.
     bool mIsOver = false;
 
-    bool canPlay();
+    [[nodiscard]] bool canPlay();
 
     void OnEnable();
     void OnDisable();

@@ -40,7 +40,7 @@ public:
     zrt::Array<UIWidget*>* mWidgets = nullptr;
 
     // A tooltip is in use and shown or fading in.
-    static bool isVisible() { return Alive(mInstance()) && mInstance()->mTarget == 1.0f; }
+    [[nodiscard]] static bool isVisible() { return Alive(mInstance()) && mInstance()->mTarget == 1.0f; }
     // To the tooltip in use, when there is one.
     static void ShowText(zrt::String* tooltipText);
 

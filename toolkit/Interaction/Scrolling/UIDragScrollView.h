@@ -31,5 +31,5 @@ public:
     void OnScroll(float delta);
 
 private:
-    bool CanForward();
+    [[nodiscard]] bool CanForward();
 };

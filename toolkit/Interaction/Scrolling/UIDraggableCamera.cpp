@@ -119,7 +119,7 @@ void UIDraggableCamera::Press(bool isPressed)
     }
     else if (dragEffect == UIScrollView::DragEffect::MomentumAndSpring)
     {
-        ConstrainToBounds(false);
+        (void)ConstrainToBounds(false);
     }
 }
 

@@ -47,7 +47,7 @@ public:
     void Drag(ZemraEngine::Vector2 delta);
     void Scroll(float delta);
     // Brings the view back over the content, at once or by the spring; false when it was over.
-    bool ConstrainToBounds(bool immediate);
+    [[nodiscard]] bool ConstrainToBounds(bool immediate);
 
 private:
     ZemraEngine::Vector3 CalculateConstrainOffset();
@@ -68,5 +68,5 @@ public:
     void OnScroll(float delta);
 
 private:
-    bool CanForward();
+    [[nodiscard]] bool CanForward();
 };

@@ -474,7 +474,8 @@ void UIScrollView::Press(bool pressed)
         return;
     }
     if (restrictWithinPanel && mPanel->clipping() != Clipping::None)
-        RestrictWithinBounds(dragEffect == DragEffect::None, canMoveHorizontally(), canMoveVertically());
+        (void)RestrictWithinBounds(dragEffect == DragEffect::None, canMoveHorizontally(),
+                                   canMoveVertically());
     if (onDragFinished != nullptr)
         onDragFinished->Invoke();
     if (!mShouldMove && onStoppedMoving != nullptr)
@@ -548,7 +549,7 @@ void UIScrollView::Drag()
     }
     if (restrictWithinPanel && mPanel->clipping() != Clipping::None &&
         dragEffect != DragEffect::MomentumAndSpring)
-        RestrictWithinBounds(true, canMoveHorizontally(), canMoveVertically());
+        (void)RestrictWithinBounds(true, canMoveHorizontally(), canMoveVertically());
 }
 
 void UIScrollView::Scroll(float delta)
@@ -642,7 +643,7 @@ void UIScrollView::LateUpdate()
             }
             else
             {
-                RestrictWithinBounds(false, canMoveHorizontally(), canMoveVertically());
+                (void)RestrictWithinBounds(false, canMoveHorizontally(), canMoveVertically());
             }
         }
         if (onMomentumMove != nullptr)
@@ -708,7 +709,7 @@ void UIScrollView::OnEnable()
 
 void UIScrollView::OnDisable()
 {
-    list()->Remove(this);
+    (void)list()->Remove(this);
 }
 
 namespace

@@ -108,23 +108,23 @@ public:
     static constexpr int32_t kNoDrag = -10;
 
     UIPanel* panel() { return mPanel; }
-    bool isDragging() { return mPressed && mDragStarted; }
+    [[nodiscard]] bool isDragging() { return mPressed && mDragStarted; }
     // Content bounds relative to the view's transform, cached until invalidated.
     virtual ZemraEngine::Bounds bounds();
-    bool canMoveHorizontally();
-    bool canMoveVertically();
+    [[nodiscard]] bool canMoveHorizontally();
+    [[nodiscard]] bool canMoveVertically();
     // The content is wider (higher) than the view, soft borders counted.
-    virtual bool shouldMoveHorizontally();
-    virtual bool shouldMoveVertically();
+    [[nodiscard]] virtual bool shouldMoveHorizontally();
+    [[nodiscard]] virtual bool shouldMoveVertically();
     // True unless disableDragIfFits holds and the content fits the clip region.
-    virtual bool shouldMove();
+    [[nodiscard]] virtual bool shouldMove();
     ZemraEngine::Vector3 currentMomentum() { return mMomentum; }
     // Also lets the following frames carry the content along.
     void set_currentMomentum(const ZemraEngine::Vector3& value);
 
     // True when the content had to be moved back inside the clip region.
-    bool RestrictWithinBounds(bool instant);
-    bool RestrictWithinBounds(bool instant, bool horizontal, bool vertical);
+    [[nodiscard]] bool RestrictWithinBounds(bool instant);
+    [[nodiscard]] bool RestrictWithinBounds(bool instant, bool horizontal, bool vertical);
     void DisableSpring();
     void UpdateScrollbars() { UpdateScrollbars(true); }
     virtual void UpdateScrollbars(bool recalculateBounds);
@@ -157,7 +157,7 @@ protected:
                           float viewSize, bool inverted);
 
 private:
-    bool ActiveAndEnabled();
+    [[nodiscard]] bool ActiveAndEnabled();
     // The panel's constraint offset for the current bounds.
     ZemraEngine::Vector3 ConstrainOffset();
     // Fades a bar toward needed (alpha 1) or not (alpha 0).

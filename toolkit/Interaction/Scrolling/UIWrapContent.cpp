@@ -83,9 +83,9 @@ void UIWrapContent::SortBasedOnScrollMovement()
         return;
     CollectItems();
     if (mHorizontal)
-        UIGrid::Ordered(mChildren, UIGrid::Sorting::Horizontal, nullptr);
+        (void)UIGrid::Ordered(mChildren, UIGrid::Sorting::Horizontal, nullptr);
     else
-        UIGrid::Ordered(mChildren, UIGrid::Sorting::Vertical, nullptr);
+        (void)UIGrid::Ordered(mChildren, UIGrid::Sorting::Vertical, nullptr);
     ResetChildPositions();
 }
 
@@ -94,7 +94,7 @@ void UIWrapContent::SortAlphabetically()
     if (!CacheScrollView())
         return;
     CollectItems();
-    UIGrid::Ordered(mChildren, UIGrid::Sorting::Alphabetic, nullptr);
+    (void)UIGrid::Ordered(mChildren, UIGrid::Sorting::Alphabetic, nullptr);
     ResetChildPositions();
 }
 

@@ -63,7 +63,7 @@ public:
 protected:
     // Finds the own transform and the panel; true when a scroll view moving horizontally or
     // vertically sits on the panel (and mHorizontal follows it).
-    bool CacheScrollView();
+    [[nodiscard]] bool CacheScrollView();
 
 private:
     void CollectItems();

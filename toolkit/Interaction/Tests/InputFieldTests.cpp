@@ -70,6 +70,8 @@ protected:
         UICamera::GetKey() = [](KeyCode key) { return HeldKeys().count(key) != 0; };
         UICamera::GetKeyDown() = [](KeyCode key) { return PressedKeys().count(key) != 0; };
         m_Font = NewBitmapFont();
+        // The caret and the selection draw with the toolkit's sprite shader.
+        ASSERT_NE(AddBuiltinShader("Unlit/Transparent Colored"), nullptr);
     }
     void TearDown() override { ControlTest::TearDown(); }
 

@@ -86,7 +86,7 @@ TEST_F(LayoutTest, AnAnchorWaitsWhileItsAnimationPlays)
     GameObject* go = Child("Animated");
     ZemraEngine::Animation* animation = go->AddComponent<ZemraEngine::Animation>();
     animation->AddClip(HoldingClip(0.5f), "hold");
-    animation->Play("hold");
+    (void)animation->Play("hold");
     UIAnchor* anchor = go->AddComponent<UIAnchor>();
     anchor->side = UIAnchor::Side::TopRight;
     Frame(0.125);

@@ -32,7 +32,7 @@ protected:
         ToolkitTest::SetUp();
         // A label 100 pixels high with lines 18 + 2 apart: 5 lines in view.
         m_Label = GameObject::New("Label")->AddComponent<UILabel>();
-        m_Label->set_trueTypeFont(NewFont());
+        m_Label->set_trueTypeFont(NewDynamicFont());
         m_Label->set_fontSize(18);
         m_Label->set_spacingY(2);
         m_Label->SetDimensions(300, 100);

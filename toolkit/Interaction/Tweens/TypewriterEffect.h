@@ -29,7 +29,7 @@ public:
         zrt::String* text = nullptr;
         float alpha = 0.0f;
 
-        bool Equals(const FadeEntry& other) const
+        [[nodiscard]] bool Equals(const FadeEntry& other) const
         {
             return index == other.index && text == other.text && alpha == other.alpha;
         }
@@ -56,7 +56,7 @@ public:
     bool mActive = false;
     BetterList<FadeEntry>* mFade = BetterList<FadeEntry>::New();
 
-    bool isActive() { return mActive; }
+    [[nodiscard]] bool isActive() { return mActive; }
     void ResetToBeginning();
     // Shows the whole text at once and reports.
     void Finish();

@@ -275,9 +275,9 @@ void UITweener::Toggle()
 void UITweener::RemoveOnFinished(EventDelegate* del)
 {
     if (onFinished != nullptr)
-        EventDelegate::Remove(onFinished, del);
+        (void)EventDelegate::Remove(onFinished, del);
     if (mTemp != nullptr)
-        EventDelegate::Remove(mTemp, del);
+        (void)EventDelegate::Remove(mTemp, del);
 }
 
 void UITweener::Reset()

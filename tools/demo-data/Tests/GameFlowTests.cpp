@@ -9,6 +9,8 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Strongbox/BankWindow.h"
+#include "testing/GameDiagnostics.h"
+#include "testing/LogCapture.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/Scenario.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
@@ -59,6 +61,8 @@ protected:
 
     void SetUp() override
     {
+        // The whole game runs: its own error lines are expected, any other fails the test.
+        m_Log = std::make_unique<LogCapture>(true);
         ASSERT_TRUE(s_Written);
         m_Run = s_Folder + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::create_directories(m_Run + "/shots");
@@ -74,6 +78,9 @@ protected:
         m_Server.reset();
         m_Web.reset();
         PlayerTesting::ForgetPreferenceFile();
+        for (const std::string& error : m_Log->ErrorsOtherThan(GameDiagnosticErrors()))
+            ADD_FAILURE() << "The game logged an error: " << error;
+        m_Log.reset();
     }
 
     // The servers of a flow's scenario with the test's answers `first` before its own (the first
@@ -223,6 +230,7 @@ protected:
     std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
     std::unique_ptr<Testing::FakeSoapService> m_Web;
     std::unique_ptr<AppController> m_App;
+    std::unique_ptr<LogCapture> m_Log;
 };
 
 std::string GameFlowTest::s_Folder;

@@ -7,6 +7,8 @@
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "testing/GameDiagnostics.h"
+#include "testing/LogCapture.h"
 #include "testing/player/PreferenceFile.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
@@ -201,6 +203,10 @@ bool GameLegibilityTest::s_Written = false;
 TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShowsItsMessage)
 {
     ASSERT_TRUE(s_Written);
+    // The scenes run with no game server: the requests their start sends are refused and logged.
+    LogCapture log(true);
+    std::vector<std::string> expected = GameDiagnosticErrors();
+    expected.push_back("no game-server connection was started");
     AppController app(GameDataTests::GameDataPlayerOptions(s_Folder));
     ASSERT_TRUE(app.DidFinishLaunching() && app.DidBecomeActive());
     bool loaded = false;
@@ -212,7 +218,7 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
         // The scene's behaviours awake and started, as a person first sees it.
         if (!scene.prefab)
             for (int frame = 0; frame < 3; ++frame)
-                app.Refresh();
+                (void)app.Refresh();
         std::vector<std::string> unreadable;
         for (Zemra::GameObject* root : roots)
             CheckBelow(scene.name, *root, root->GetName(), unreadable);
@@ -231,5 +237,7 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
                 EXPECT_EQ(zrt::String::ToUTF8(label->text()), dialog.text) << dialog.path;
         }
     }
+    for (const std::string& error : log.ErrorsOtherThan(expected))
+        ADD_FAILURE() << "The game logged an error: " << error;
 }
 } // namespace

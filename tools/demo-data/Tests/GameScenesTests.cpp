@@ -508,7 +508,7 @@ TEST_F(GameScenesTest, TheBallFromTheDataFallsThroughThePegsIntoEachTargetSlot)
         SearchClass::str_dragonOption = {"100", "200", "300", "400", "500"};
         ASSERT_TRUE(LoadLevelNow("4_VUZA", -1, kLoadLevelReplacing));
         for (int frame = 0; frame < 5; ++frame)
-            app.Refresh();
+            (void)app.Refresh();
         SearchPanelController_Phone* bonus = SearchPanelController_Phone::searchpanelcontroller();
         ASSERT_NE(bonus, nullptr);
         bonus->OnBeginPress();
@@ -527,7 +527,7 @@ TEST_F(GameScenesTest, TheBallFromTheDataFallsThroughThePegsIntoEachTargetSlot)
                 clearing = ChildNamed(*root, "ClearingPanel");
         ASSERT_NE(clearing, nullptr);
         for (int frame = 0; frame < 600 && !clearing->IsActive(); ++frame)
-            app.Refresh();
+            (void)app.Refresh();
         EXPECT_TRUE(clearing->IsActive());
         EXPECT_EQ(SearchClass::str_colliderName, "Cube" + std::to_string(target));
 
@@ -572,18 +572,18 @@ TEST_F(GameScenesTest, AnAnimationStoredDisabledPlaysOnceTheGameEnablesIt)
             loaded = animation.scene;
             // The scene's controllers start (and hide what they hide) first.
             for (int i = 0; i < 10; ++i)
-                app.Refresh();
+                (void)app.Refresh();
         }
         Zemra::GameObject* go = ObjectAtPath(SceneRoots(), animation.path);
         ASSERT_NE(go, nullptr);
         go->Activate();
         for (int i = 0; i < 10; ++i)
-            app.Refresh();
+            (void)app.Refresh();
         const Quaternionf none(0, 0, 0, 1);
         EXPECT_EQ(go->QueryTransform()->GetLocalRotation(), none);
         go->QueryComponent<Zemra::Animation>()->SetEnabled(true);
         for (int i = 0; i < 10; ++i)
-            app.Refresh();
+            (void)app.Refresh();
         EXPECT_NE(go->QueryTransform()->GetLocalRotation(), none);
     }
     // The game's offline chatter (no server runs here) is kept from the test's output; none of it
@@ -764,7 +764,7 @@ TEST_F(GameScenesTest, EveryControlCarriesItsComponentAndTheScreensWireItsClicks
                 ASSERT_TRUE(LoadLevelNow(scene.name, -1, kLoadLevelReplacing));
             first = false;
             for (int frame = 0; frame < 3; ++frame)
-                app.Refresh();
+                (void)app.Refresh();
             roots = SceneRoots();
         }
         for (const GameControl& control : GameControls())

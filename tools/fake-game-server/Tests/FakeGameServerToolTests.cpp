@@ -61,10 +61,10 @@ TEST(FakeGameServerToolTest, ServesAScriptFileAndPrintsWhatItReceives)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<uint16_t>(port));
     ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ByteArray frame;
     const std::string payload = "{\"Page\":\"3\"}";
-    SocketClass::SocketCalculate::PackageMyMessage(182, ByteArray(payload.begin(), payload.end()), false, "",
-                                                   frame);
+    ByteArray frame = SocketClass::SocketCalculate::PackageMyMessage(
+                          182, ByteArray(payload.begin(), payload.end()), false, "")
+                          .Value();
     ASSERT_EQ(send(client, frame.data(), frame.size(), 0), ssize_t(frame.size()));
     uint8_t answer[64];
     pollfd waitFor{client, POLLIN, 0};
@@ -74,8 +74,9 @@ TEST(FakeGameServerToolTest, ServesAScriptFileAndPrintsWhatItReceives)
     EXPECT_EQ(SocketClass::ReadInt32LE(answer + 4), 183);
     // A page the script has no rule for is received and reported as unanswered.
     const std::string other = "{\"Page\":\"4\"}";
-    SocketClass::SocketCalculate::PackageMyMessage(182, ByteArray(other.begin(), other.end()), false, "",
-                                                   frame);
+    frame =
+        SocketClass::SocketCalculate::PackageMyMessage(182, ByteArray(other.begin(), other.end()), false, "")
+            .Value();
     ASSERT_EQ(send(client, frame.data(), frame.size(), 0), ssize_t(frame.size()));
 
     EXPECT_TRUE(

@@ -25,7 +25,7 @@ inline std::vector<uint8_t> WriteObject(Object& object)
     WriteTransfer transfer;
     transfer.SetOutput(&sink);
     object.TransferWrite(transfer);
-    transfer.CompleteWriting();
+    (void)transfer.CompleteWriting();
     return bytes;
 }
 
@@ -57,7 +57,7 @@ inline std::vector<uint8_t> StoredController(kinemot::ControllerConstant& consta
     WriteTransfer transfer;
     transfer.SetOutput(&sink);
     kinemot::TransferControllerConstant(constant, transfer, alloc);
-    transfer.CompleteWriting();
+    (void)transfer.CompleteWriting();
     bytes.insert(bytes.end(), stored.begin(), stored.end());
     AppendBytes<int32_t>(bytes, 0); // m_TOS
     AppendBytes<int32_t>(bytes, 0); // m_AnimationClips

@@ -306,7 +306,7 @@ protected:
     AnimatorStateInfo State(Animator& animator, int32_t layer = 0)
     {
         AnimatorStateInfo info;
-        animator.GetAnimatorStateInfo(layer, info);
+        (void)animator.GetAnimatorStateInfo(layer, info);
         return info;
     }
 

@@ -122,7 +122,7 @@ TEST_F(AnimationClipsTest, OnlyAChildsActiveStateBinds)
     EXPECT_FALSE(Zemra::SetBoundCurveFloatValue(bound, 0.0f));
     EXPECT_FALSE(child->IsSelfActive());
     EXPECT_EQ(Zemra::GetBoundCurveFloatValue(bound), 0.0f);
-    Zemra::SetBoundCurveFloatValue(bound, 1.0f);
+    (void)Zemra::SetBoundCurveFloatValue(bound, 1.0f);
     EXPECT_TRUE(child->IsSelfActive());
 }
 

@@ -143,7 +143,7 @@ TEST_F(AnimationClipsTest, ChangingOrDestroyingAClipReachesItsStates)
     clip->SetCurve("", ClassID(Transform), 0, "localPosition.x", &longer);
     EXPECT_EQ(state->GetLength(), 3.0f);
 
-    animation->Play("move", Zemra::Animation::kStopSameLayer);
+    (void)animation->Play("move", Zemra::Animation::kStopSameLayer);
     DeleteObject(clip);
     EXPECT_EQ(state->GetClip(), nullptr);
     EXPECT_EQ(animation->GetState("move"), state) << "the state stays in its component";

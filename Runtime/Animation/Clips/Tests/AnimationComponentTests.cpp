@@ -138,10 +138,10 @@ TEST_F(AnimationComponentTest, CrossFadeFadesOnItsLayerAndStopsWhatFadedOut)
         clip->SetWrapMode(Zemra::AnimationState::kLoop);
     Animation* animation = NewAnimation(go, {walk, run, wave});
     animation->GetState("wave")->SetLayer(1);
-    animation->Play("wave", Animation::kStopSameLayer);
+    (void)animation->Play("wave", Animation::kStopSameLayer);
     animation->GetState("wave")->SetWeight(0.0f);
-    animation->Play("walk", Animation::kStopSameLayer);
-    animation->Play("walk", Animation::kStopSameLayer);
+    (void)animation->Play("walk", Animation::kStopSameLayer);
+    (void)animation->Play("walk", Animation::kStopSameLayer);
     EXPECT_EQ(animation->GetState("walk")->GetWeight(), 1.0f) << "playing again fades nothing";
 
     animation->CrossFade("run", 0.5f, Animation::kStopSameLayer);
@@ -174,7 +174,7 @@ TEST_F(AnimationComponentTest, AOnceClipLeavesItsLastPoseThenWritesNothing)
     AnimationClip* clip = NewPositionClip("jump", 0.0f, 4.0f);
     clip->SetWrapMode(Zemra::AnimationState::kOnce);
     Animation* animation = NewAnimation(go, {clip});
-    animation->Play("jump", Animation::kStopSameLayer);
+    (void)animation->Play("jump", Animation::kStopSameLayer);
     Frame(0.5);
     EXPECT_FLOAT_EQ(X(go), 2.0f);
     Frame(1.2);
@@ -191,7 +191,7 @@ TEST_F(AnimationComponentTest, APlayQueuedCloneStartsWhenTheStateBeforeItEnds)
     AnimationClip* clip = NewPositionClip("walk", 0.0f, 1.0f);
     clip->SetWrapMode(Zemra::AnimationState::kOnce);
     Animation* animation = NewAnimation(go, {clip});
-    animation->Play("walk", Animation::kStopSameLayer);
+    (void)animation->Play("walk", Animation::kStopSameLayer);
     EXPECT_TRUE(animation->Play("walk", Animation::kQueueAfterOthers));
     ASSERT_EQ(animation->GetStateCount(), 2);
     AnimationState* clone = animation->GetState("walk - Queued Clone");
@@ -214,8 +214,8 @@ TEST_F(AnimationComponentTest, APlayQueuedCloneStartsWhenTheStateBeforeItEnds)
 
     // A clone queued behind a looping state on its layer waits; a later cross-fade drops it.
     animation->GetState("walk")->SetWrapMode(Zemra::AnimationState::kLoop);
-    animation->Play("walk", Animation::kStopSameLayer);
-    animation->Play("walk", Animation::kQueueAfterOthers);
+    (void)animation->Play("walk", Animation::kStopSameLayer);
+    (void)animation->Play("walk", Animation::kQueueAfterOthers);
     Frame(3.5);
     EXPECT_EQ(animation->GetQueuedCount(), 1);
     animation->CrossFade("walk", 0.0f, Animation::kStopSameLayer);
@@ -253,7 +253,7 @@ TEST_F(AnimationComponentTest, AddedClipsReplaceByNameAndCutFrameRanges)
     EXPECT_EQ(renamed->GetPositionCurves()[0].curve.GetKey(0).value.x, 5.0f);
 
     LogCapture log;
-    animation->Play("missing", Animation::kStopSameLayer);
+    (void)animation->Play("missing", Animation::kStopSameLayer);
     EXPECT_TRUE(log.Contains(LogModeError,
                              "The animation state missing could not be played because it couldn't be "
                              "found!\nPlease attach an animation clip with the name 'missing'"));
@@ -277,11 +277,11 @@ TEST_F(AnimationComponentTest, TheManagerUpdatesEachListAtItsMoment)
     GameObject* frameObject = NewObject("Frame");
     AnimationClip* clip = NewPositionClip("move", 0.0f, 1.0f, 10.0f);
     Animation* perFrame = NewAnimation(frameObject, {clip});
-    perFrame->Play("move", Animation::kStopSameLayer);
+    (void)perFrame->Play("move", Animation::kStopSameLayer);
     GameObject* physicsObject = NewObject("Physics");
     Animation* fixed = NewAnimation(physicsObject, {clip});
     fixed->SetAnimatePhysics(true);
-    fixed->Play("move", Animation::kStopSameLayer);
+    (void)fixed->Play("move", Animation::kStopSameLayer);
     EXPECT_EQ(manager.GetPerFrameCount(), 1);
     EXPECT_EQ(manager.GetFixedStepCount(), 1);
 
@@ -306,7 +306,7 @@ TEST_F(AnimationComponentTest, TheManagerUpdatesEachListAtItsMoment)
     GameObject* culledObject = NewObject("Culled");
     Animation* culled = NewAnimation(culledObject, {clip});
     culled->SetCullingType(Animation::kBasedOnRenderers);
-    culled->Play("move", Animation::kStopSameLayer);
+    (void)culled->Play("move", Animation::kStopSameLayer);
     EXPECT_FALSE(culled->GetManagerNode().IsInList());
 }
 
@@ -345,7 +345,7 @@ TEST_F(AnimationComponentTest, TheNetworkProviderRoundTripsTwelveByteRecords)
         << "a record with a weight that is no number is dropped";
     EXPECT_EQ(animation->GetState("b")->GetWeight(), 0.25f);
     // Enabled from a stopped state at 4 s: it does not play the time it was stopped.
-    a->UpdateTime(4.25, *animation);
+    (void)a->UpdateTime(4.25, *animation);
     EXPECT_FLOAT_EQ(a->GetTime(), 0.75f);
 }
 } // namespace

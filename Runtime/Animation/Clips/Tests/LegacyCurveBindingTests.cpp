@@ -86,7 +86,7 @@ TEST_F(AnimationClipsTest, FieldsBindThroughTheTypeTreeAndBoolsHaveAThreshold)
     bound.targetObject = fields;
     for (auto [value, expected] : {std::pair{0.5f, true}, std::pair{-0.5f, true}, std::pair{0.0005f, false}})
     {
-        Zemra::SetLegacyBoundCurveValue(bound, value);
+        (void)Zemra::SetLegacyBoundCurveValue(bound, value);
         EXPECT_EQ(fields->m_Flag, expected) << value;
     }
     // The behaviour's enabled byte counts as a bool.
@@ -118,7 +118,7 @@ TEST_F(AnimationClipsTest, OnlyTheTopmostAnimatedTransformsAreNotified)
     auto* animation = Add<Animation>(root);
     animation->AddClip(clip, "pose", Animation::kNoFirstFrame, Animation::kNoLastFrame, false);
     animation->AddClip(second, "second", Animation::kNoFirstFrame, Animation::kNoLastFrame, false);
-    animation->Play("pose", Animation::kStopSameLayer);
+    (void)animation->Play("pose", Animation::kStopSameLayer);
     animation->GetState("second")->SetEnabled(true);
     animation->GetState("second")->SetWeight(1.0f);
     Frame(0.5);

@@ -116,8 +116,8 @@ Zemra::GameObject* InstantiateShip(const Scene& scene, const NetworkViewID& view
                                &payload);
     }
     else
-        manager.GetPeer().RPC(kRPCNetworkInstantiate, &payload, NetKit::kHighPriority,
-                              NetKit::kReliableOrdered, 0, manager.GetServerAddress(), false, &now);
+        (void)manager.GetPeer().RPC(kRPCNetworkInstantiate, &payload, NetKit::kHighPriority,
+                                    NetKit::kReliableOrdered, 0, manager.GetServerAddress(), false, &now);
     payload.ResetReadPointer();
     return dynamic_cast<Zemra::GameObject*>(
         manager.InstantiateReceived(payload, manager.GetPeer().GetInternalID(), now));

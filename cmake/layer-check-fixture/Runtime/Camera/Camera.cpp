@@ -1,1 +1,2 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Shaders/ShadersState.h"

@@ -1,1 +1,2 @@
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShadersState.h"

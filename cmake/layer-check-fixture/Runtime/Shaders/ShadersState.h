@@ -1,0 +1,2 @@
+#pragma once
+// The shader system's running state: private to Runtime/Shaders.
