@@ -15,7 +15,7 @@ template <class Write> std::vector<uint8_t> WriteFuzzTransfer(Write write)
     WriteTransfer transfer;
     transfer.SetOutput(&sink);
     write(transfer);
-    transfer.CompleteWriting();
+    (void)transfer.CompleteWriting();
     return bytes;
 }
 

@@ -220,7 +220,7 @@ public:
     // through the helpers below (CheckedTransfer, StoredValueHolds, RefuseStoredValue), which the
     // other passes pass over.
     // Answers whether value lies in [first, last].
-    bool StoredValueInRange(const char* field, int64_t value, int64_t first, int64_t last);
+    [[nodiscard]] bool StoredValueInRange(const char* field, int64_t value, int64_t first, int64_t last);
     // Fails the read: `field` holds what its object cannot use, for the reason given.
     void RefuseStoredValue(const char* field, const char* reason);
 
@@ -540,8 +540,8 @@ void CheckedTransfer(TransferFunction& transfer, T& data, const char* name, T fi
 // a count against a size): true in every pass but a read, where a value outside [first, last]
 // fails it and answers false, the caller then making the object safe to use.
 template <class TransferFunction>
-bool StoredValueHolds(TransferFunction& transfer, const char* field, int64_t value, int64_t first,
-                      int64_t last)
+[[nodiscard]] bool StoredValueHolds(TransferFunction& transfer, const char* field, int64_t value,
+                                    int64_t first, int64_t last)
 {
     if constexpr (TransferFunction::IsReading())
         return transfer.StoredValueInRange(field, value, first, last);
@@ -551,7 +551,8 @@ bool StoredValueHolds(TransferFunction& transfer, const char* field, int64_t val
 
 // An index into `count` elements.
 template <class TransferFunction>
-bool StoredIndexHolds(TransferFunction& transfer, const char* field, int64_t index, int64_t count)
+[[nodiscard]] bool StoredIndexHolds(TransferFunction& transfer, const char* field, int64_t index,
+                                    int64_t count)
 {
     return StoredValueHolds(transfer, field, index, 0, count - 1);
 }

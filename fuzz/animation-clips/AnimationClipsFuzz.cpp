@@ -23,15 +23,15 @@ void PlayClip(Zemra::AnimationClip& clip, uint8_t choice)
     clip.GetLength();
     Zemra::GameObject* root = Zemra::CreateGameObjectWithComponents("Root", {"Transform"});
     Zemra::GameObject* arm = Zemra::CreateGameObjectWithComponents("Arm", {"Transform"});
-    arm->QueryTransform()->SetParent(root->QueryTransform(), Zemra::kLocalPositionStays);
+    (void)arm->QueryTransform()->SetParent(root->QueryTransform(), Zemra::kLocalPositionStays);
     auto* animation = static_cast<Zemra::Animation*>(
         Zemra::AddComponentUnchecked(*root, ClassID(Animation), nullptr, nullptr));
     const std::string name = clip.GetName();
     const int32_t firstFrame = choice >> 2;
     animation->AddClip(&clip, name, Zemra::Animation::kNoFirstFrame, Zemra::Animation::kNoLastFrame, false);
     animation->AddClip(&clip, "cut", firstFrame, firstFrame + 8, (choice & 2) != 0);
-    animation->Play(name, Zemra::Animation::kStopSameLayer);
-    animation->Play("cut", Zemra::Animation::kQueueAfterOthers);
+    (void)animation->Play(name, Zemra::Animation::kStopSameLayer);
+    (void)animation->Play("cut", Zemra::Animation::kQueueAfterOthers);
     for (double time : {0.0, 0.4, 1.3, 5.0})
         animation->UpdateAnimation(time);
     animation->CrossFade("cut", 0.3f, Zemra::Animation::kStopAll);

@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DiceGame::DiceEntry entry(view, bus, {});
     DiceGame::DiceRoom room(view, bus, {});
     DiceGame::DiceShop shop(view, bus);
-    bus.Raise(kDiceEvents[data[0] % std::size(kDiceEvents)],
-              std::string(reinterpret_cast<const char*>(data + 2), size - 2));
+    (void)bus.Raise(kDiceEvents[data[0] % std::size(kDiceEvents)],
+                    std::string(reinterpret_cast<const char*>(data + 2), size - 2));
     room.SakeDiceAnimationCallBack();
     room.OpponentOpenDiceAnimationCallBack();
     room.Update(5.0f);

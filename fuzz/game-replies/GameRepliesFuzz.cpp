@@ -59,7 +59,7 @@ void LoadMainGame(GameRun& run)
     if (load == nullptr)
         std::abort();
     for (int frame = 0; frame < 600 && !MainGameRuns(); ++frame)
-        run.app->Refresh();
+        (void)run.app->Refresh();
     load->Release();
     if (!MainGameRuns())
         std::abort();
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A round the controller took is built on the board by its play loop in the next frame.
     if (GamePanelController_Phone* game = GamePanelController_Phone::gamepanelcontroller();
         ZemraEngine::Object::Alive(game) && game->gameClass.isnewRound)
-        run.app->Refresh();
+        (void)run.app->Refresh();
     if ((data[0] & 2) != 0)
     {
         // The update address the configuration gave, as the update button checks it.

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (g_InHall)
         club.OnExtensionResponse(message);
     else
-        dole.HandleMessage(message);
+        (void)dole.HandleMessage(message);
     // Every button after the reply, on what it stored.
     club.OnBtn_JurisdictionClick();
     club.ShowPostionSettingPanel();

@@ -84,7 +84,7 @@ void LayOut(uint8_t settings, const std::string& utf8)
         __builtin_trap();
     TolkText::GetEndOfLineThatFits(text);
     zrt::String* wrapped = nullptr;
-    TolkText::WrapText(text, wrapped, false);
+    (void)TolkText::WrapText(text, wrapped, false);
     zrt::String* kept = nullptr;
     // Breaks that insert nothing: a space may become the line feed or go, nothing is added.
     if (TolkText::WrapText(text, kept, true) && text->Length() > 0 && kept->Length() > text->Length())

@@ -65,7 +65,7 @@ void ReadSettingsFile(const std::string& text)
         if (Settings::GetString(key.c_str(), "") != value)
             __builtin_trap();
         Settings::GetInt(key.c_str(), 0);
-        Settings::GetBool(key.c_str(), false);
+        (void)Settings::GetBool(key.c_str(), false);
     }
     unsetenv("ZEMRA_SETTINGS_FILE");
     Settings::Reload();
@@ -115,9 +115,9 @@ void ReadCommandLine(const std::string& text)
     if (!ParsePlayerDevice(GetFirstValueForArgument("-device"), device) && device != PlayerDevice::Null)
         __builtin_trap();
     ReadFrameList(GetFirstValueForArgument("-screenshot-frames"));
-    HasCommandLineArgument("-window");
-    HasCommandLineArgument("-manual-clock");
-    IsInteractiveSession();
+    (void)HasCommandLineArgument("-window");
+    (void)HasCommandLineArgument("-manual-clock");
+    (void)IsInteractiveSession();
     ParseCommandLine(0, nullptr);
 }
 

@@ -23,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     round.supply = reply.suppliment;
     round.turnDes = reply.turnDesData;
     round.groupBallance = reply.groupBallanceData;
-    CheckRound(round);
+    (void)CheckRound(round);
     return 0;
 }

@@ -63,7 +63,7 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
 
     mesh->SetSubMeshCount(2, true);
     const int32_t lines[] = {0, 1, 1, 2, 2, 3};
-    mesh->SetTriangles(lines, 6, 1, kPrimitiveLines);
+    (void)mesh->SetTriangles(lines, 6, 1, kPrimitiveLines);
     seeds.Add("two-submeshes", Write(*mesh));
     mesh->SetMeshCompression(3);
     seeds.Add("two-submeshes-compressed", Write(*mesh));

@@ -131,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!bytes.empty())
             {
                 tally.asked[side] += IsOpenRequest(bytes) ? 1 : 0;
-                sender.Send(bytes.data(), bytes.size(), kHighPriority, kReliableOrdered, 0, facilitator,
-                            false);
+                (void)sender.Send(bytes.data(), bytes.size(), kHighPriority, kReliableOrdered, 0, facilitator,
+                                  false);
             }
             break;
         case kOpenRequest:
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (bytes.size() > 1)
                 request.WriteBytes(bytes.data() + 1, bytes.size() - 1);
             ++tally.asked[side];
-            sender.Send(request, kHighPriority, kReliableOrdered, 0, facilitator, false);
+            (void)sender.Send(request, kHighPriority, kReliableOrdered, 0, facilitator, false);
             break;
         }
         case kReconnect:

@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::vector<uint8_t> packet(data + at + 1, data + at + 1 + length);
         at += 1 + length;
         if (!packet.empty())
-            peer.Send(packet.data(), packet.size(), NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
-                      target, false);
+            (void)peer.Send(packet.data(), packet.size(), NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
+                            target, false);
         manager->PerFrameUpdate();
         Drain(peer);
     }

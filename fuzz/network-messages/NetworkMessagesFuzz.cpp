@@ -219,7 +219,7 @@ template <class Message> void RoundTripFuzzMessage(NetKit::BitStream& stream, bo
     if (!withID)
         written.Write(uint8_t{NetKit::kIDDatabaseQueryResult});
     message.Write(written);
-    written.IgnoreBits(8);
+    (void)written.IgnoreBits(8);
     Message again;
     if (!again.Read(written) || written.GetNumberOfUnreadBits() >= 8)
         __builtin_trap();

@@ -46,7 +46,7 @@ Mesh* ClothQuad()
         mesh->SetNormals(normals, 4);
         mesh->SetUv(0, uvs, 4);
         mesh->SetSubMeshCount(1, false);
-        mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles, kIndices16Bit);
+        (void)mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles, kIndices16Bit);
         return mesh;
     }();
     return s_Quad;

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (auto* camera = dynamic_cast<Zemra::Camera*>(object))
     {
         Vector3f screen;
-        camera->WorldToScreenPoint(Vector3f(1, 2, 3), screen);
+        (void)camera->WorldToScreenPoint(Vector3f(1, 2, 3), screen);
         camera->GetRenderRectangle(true);
     }
     if (auto* light = dynamic_cast<Zemra::Light*>(object))
@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         skinned->SetBlendShapeWeight(0, skinned->GetBlendShapeWeight(0));
         skinned->GetWorldAABB();
         MinMaxAABB bounds;
-        skinned->CalculateBoneBasedBounds(bounds);
+        (void)skinned->CalculateBoneBasedBounds(bounds);
     }
     if (auto* group = dynamic_cast<Zemra::LODGroup*>(object))
     {
@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (auto* canvas = dynamic_cast<Zemra::UI::Canvas*>(object))
     {
         canvas->GetRenderMode();
-        canvas->GetPixelPerfect();
+        (void)canvas->GetPixelPerfect();
         canvas->RecomputeCachedSortingLayerValue();
         canvas->UpdateCanvasRectTransform(true);
         canvas->GetBounds();

@@ -26,7 +26,7 @@ GameObject* NewNode(const char* name, Transform* parent)
     transform->Reset();
     go->SetSelfActiveInternal(true);
     if (parent != nullptr)
-        transform->SetParent(parent, kLocalPositionStays | kDisableTransformMessage);
+        (void)transform->SetParent(parent, kLocalPositionStays | kDisableTransformMessage);
     return go;
 }
 } // namespace

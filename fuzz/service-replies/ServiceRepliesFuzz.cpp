@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         const auto [success, verification] = SplitAtNul(text);
         Answer("ApplePay", verification);
-        PayResults::PaySuccess(success);
+        (void)PayResults::PaySuccess(success);
         Settle();
         break;
     }
@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 6:
         MyAnySDK::UserExternalCall(text);
         MyAnySDK::IAPExternalCall(text);
-        MyAnySDK::GetMoneyByTpOrderNo(text);
+        (void)MyAnySDK::GetMoneyByTpOrderNo(text);
         Settle();
         break;
     default:

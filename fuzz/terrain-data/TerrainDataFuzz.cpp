@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Zemra::TreeDatabase& trees = terrain->GetTreeDatabase();
     Zemra::TreeInstance tree;
     tree.position = Vector3f(0.5f, 0.0f, 0.5f);
-    trees.AddTree(tree);
+    (void)trees.AddTree(tree);
     trees.RecalculateTreePositions();
     trees.RemoveTrees(0.5f, 0.5f, -1, 0.25f);
 

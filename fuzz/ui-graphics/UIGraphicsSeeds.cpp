@@ -27,7 +27,7 @@ std::vector<uint8_t> Stored(UIGraphicsFuzzEngine& engine, int32_t index,
     WriteTransfer transfer;
     transfer.SetOutput(&sink);
     TransferScriptFieldsWrite(transfer, component, component->GetClass(), engine.caches[index]);
-    transfer.CompleteWriting();
+    (void)transfer.CompleteWriting();
     bytes.insert(bytes.end(), fields.begin(), fields.end());
     // Gone before any canvas update could fill it.
     ZemraEngine::Object::DestroyImmediate(component->gameObject());

@@ -90,9 +90,9 @@ namespace
 {
 struct SDLAudioDriver
 {
-    std::mutex lock;
-    int systems = 0;      // the systems holding it
-    bool running = false; // initialized: held, or parked when no system holds it
+    Mutex lock;
+    int systems GUARDED_BY(lock) = 0;      // the systems holding it
+    bool running GUARDED_BY(lock) = false; // initialized: held, or parked when no system holds it
 };
 
 SDLAudioDriver& SharedSDLAudio()
@@ -113,7 +113,7 @@ bool SystemImpl::OpenSDLSubsystem()
     if (sdlSubsystem)
         return true;
     SDLAudioDriver& shared = SharedSDLAudio();
-    std::lock_guard<std::mutex> guard(shared.lock);
+    Mutex::AutoLock guard(shared.lock);
     if (shared.running && shared.systems == 0 && !ParkedDriverServes(SDL_GetCurrentAudioDriver()))
     {
         SDL_AudioQuit();
@@ -131,7 +131,7 @@ void SystemImpl::CloseSDLSubsystem()
     if (!sdlSubsystem)
         return;
     SDLAudioDriver& shared = SharedSDLAudio();
-    std::lock_guard<std::mutex> guard(shared.lock);
+    Mutex::AutoLock guard(shared.lock);
     --shared.systems;
     sdlSubsystem = false;
 }

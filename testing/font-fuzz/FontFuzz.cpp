@@ -50,10 +50,10 @@ namespace
 {
 void UseFont(Font& font)
 {
-    FontRequestCharactersInTexture(font, "Ag \xe4\xb8\xad\xe6\x96\x87", 0, 0);
-    FontRequestCharactersInTexture(font, "Bold", 20, 3);
+    (void)FontRequestCharactersInTexture(font, "Ag \xe4\xb8\xad\xe6\x96\x87", 0, 0);
+    (void)FontRequestCharactersInTexture(font, "Bold", 20, 3);
     CharacterInfo info;
-    FontGetCharacterInfo(font, 'A', info, 0, 0);
+    (void)FontGetCharacterInfo(font, 'A', info, 0, 0);
     (void)font.GetCharacterWidth('g');
     (void)font.GetLineSpacing(12);
 
@@ -68,8 +68,8 @@ void UseFont(Font& font)
     settings.vertices = vertices.data();
     settings.vertexCapacity = static_cast<int32_t>(vertices.size());
     TextLayout layout(settings);
-    layout.Begin();
-    layout.Run();
+    (void)layout.Begin();
+    (void)layout.Run();
     (void)layout.GetTextRect();
     RecordingGfxDevice* device = static_cast<RecordingGfxDevice*>(&GetGfxDevice());
     device->ClearLog();
