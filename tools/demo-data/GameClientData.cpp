@@ -103,7 +103,7 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
         ui.Label(at + "/" + list + "VedioPanel/Grid", 0, 145, 240, *list == 'P' ? "公共视频" : "我的视频", 18,
                  42);
         ui.Sprite(at + "/Tg_" + list + "VedioInfo/Btn_PlayVedio", 0, -56, int32_t(kVedioEntryWidth),
-                  int32_t(kVedioEntryHeight) - 8, 42, {60, 80, 130}, "Bordered");
+                  int32_t(kVedioCardHeight), 42, {60, 80, 130}, "Bordered");
     }
     // Each entry's play button says so at the card's right; an own entry's delete and upload
     // buttons sit along its bottom.

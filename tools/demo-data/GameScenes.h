@@ -284,9 +284,12 @@ std::vector<GameObjectDescription> ClubControlChildren(const std::string& contro
 void AddGuildWidgets(std::vector<GameWidget>& all);
 
 // The main game's video panel (GameClientData.cpp): its objects with the look-ups of its
-// behaviour, and its widgets; an entry of its lists takes a cell of this size.
+// behaviour, and its widgets; an entry of its lists takes a cell of this size, its card less
+// high, so that the public list's load-more button, the cell after the last entry, clears the
+// card above it.
 constexpr float kVedioEntryWidth = 250;
-constexpr float kVedioEntryHeight = 90;
+constexpr float kVedioEntryHeight = 120;
+constexpr float kVedioCardHeight = 82;
 GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups);
 void AddVedioPanelWidgets(std::vector<GameWidget>& all);
 // The five-suit game's scene "6_VURU" (GameFiveSuitData.cpp) and its widgets.
