@@ -26,7 +26,9 @@ constinit ObjectTableMutex gObjectLock;
 // outermost take went through the bias.
 constinit thread_local int32_t tObjectLockDepth = 0;
 constinit thread_local bool tObjectLockBiased = false;
+#if ZEMRA_DEBUG_CHECKS
 constexpr const char* kObjectLockName = "object table";
+#endif
 
 // 131,072 buckets: the table never rehashes for ordinary scenes (it grows before an insert
 // would fill half the buckets).

@@ -14,11 +14,6 @@
 
 namespace Zemra
 {
-namespace
-{
-constexpr size_t kMaxSubEmitterEvents = 1024;
-} // namespace
-
 int ParticleSystem::SetupSubEmitterRecords()
 {
     if (!m_SubModule.GetEnabled())

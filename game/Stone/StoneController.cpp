@@ -25,9 +25,9 @@ std::string HallArenaSetting(size_t index)
     return index < HallClass::str_Hall_IntLevel.size() ? HallClass::str_Hall_IntLevel[index] : std::string();
 }
 
-// The ticker's labels run along y 200 of the loudspeaker panel, one unit a frame from x 200.
+// The ticker's labels run along the loudspeaker panel, one unit a frame from x 200 (the view
+// keeps them at y 200).
 constexpr int32_t kTickerStartX = 200;
-constexpr float kTickerY = 200;
 
 constexpr float kRefreshLockSeconds = 0.5f;
 constexpr float kWrongPasswordSeconds = 1.5f;
