@@ -59,10 +59,7 @@ Result System_Create(System** system)
     return kResultOk;
 }
 
-SystemImpl::SystemImpl()
-{
-    mostDecodedSampleBytes = MostDecodedSampleBytesSetting();
-}
+SystemImpl::SystemImpl() : mostDecodedSampleBytes(MostDecodedSampleBytesSetting()) {}
 
 SystemImpl::~SystemImpl() = default;
 
@@ -89,13 +86,16 @@ Result System::Close()
         if (!s->initialized)
             return kResultOk;
         // From here the mixer renders silence; the output is closed without the lock
-        // so a device callback waiting for it can finish.
+        // so a device callback waiting for it can finish. Until the objects are gone no
+        // set-up may begin (it would build on what the last step frees).
         s->initialized = false;
+        s->closing = true;
     }
     s->CloseOutput();
     s->streams.Stop();
     SystemGuard guard(s->lock);
     s->CloseImpl();
+    s->closing = false;
     return kResultOk;
 }
 
@@ -120,6 +120,7 @@ void SystemImpl::CloseImpl()
         ReleaseSound(sounds.back());
     for (GroupImpl* g : groups)
     {
+        HeldFor(this, g);
         if (g->head != nullptr)
             KitDelete(g->head, kMemoryTypeObject);
         KitDelete(g, kMemoryTypeObject);
@@ -155,7 +156,7 @@ Result System::SetOutput(OutputType type)
 Result System::GetOutput(OutputType* type)
 {
     SystemImpl* s = Impl(this);
-    return GetLocked(s, s->output, type);
+    return GetLocked(s, &SystemImpl::output, type);
 }
 
 Result System::GetNumDrivers(int* count)
@@ -171,7 +172,7 @@ Result System::GetNumDrivers(int* count)
 Result System::GetDriver(int* driver)
 {
     SystemImpl* s = Impl(this);
-    return GetLocked(s, s->driver, driver);
+    return GetLocked(s, &SystemImpl::driver, driver);
 }
 
 Result System::SetSpeakerMode(SpeakerMode mode)
@@ -189,7 +190,7 @@ Result System::SetSpeakerMode(SpeakerMode mode)
 Result System::GetSpeakerMode(SpeakerMode* mode)
 {
     SystemImpl* s = Impl(this);
-    return GetLocked(s, s->speakerMode, mode);
+    return GetLocked(s, &SystemImpl::speakerMode, mode);
 }
 
 Result System::SetSoftwareFormat(int sampleRate)
@@ -271,7 +272,7 @@ namespace
 Result InitLocked(SystemImpl* s, int maxChannels)
 {
     SystemGuard guard(s->lock);
-    if (s->initialized)
+    if (s->initialized || s->closing)
         return kResultInitialized;
     if (maxChannels < 1 || maxChannels > kMaxChannelLimit)
         return kResultInvalidParam;
@@ -287,11 +288,13 @@ Result InitLocked(SystemImpl* s, int maxChannels)
               s->scratch.Allocate(block * 2) && s->reverbSend.Allocate(block) &&
               s->reverbOut.Allocate(block * 2);
     s->zoneReverb = ok ? KitNew<ReverbEngine>(kMemoryTypeReverb) : nullptr;
-    ok = ok && s->zoneReverb != nullptr && s->zoneReverb->Init(s->sampleRate);
+    ok = ok && s->zoneReverb != nullptr &&
+         s->zoneReverb->Init(s->sampleRate).HasValue(); // the result says memory
     GroupImpl* master = nullptr;
     Result r = ok ? s->CreateGroupImpl("Master", &master) : kResultMemory;
     if (r == kResultOk)
     {
+        HeldFor(s, master);
         master->isMaster = true;
         s->master = master;
         s->clock.store(0);
@@ -325,13 +328,13 @@ Result System::Init(int maxChannels, uint32_t /*flags: the profiler flag opens n
 Result System::SetCallback(SystemCallback callback)
 {
     SystemImpl* s = Impl(this);
-    return SetLocked(s, s->callback, callback);
+    return SetLocked(s, &SystemImpl::callback, callback);
 }
 
 Result System::Set3DRolloffCallback(RolloffCallback callback)
 {
     SystemImpl* s = Impl(this);
-    return SetLocked(s, s->rolloff, callback);
+    return SetLocked(s, &SystemImpl::rolloff, callback);
 }
 
 Result System::Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
@@ -487,19 +490,23 @@ Result SystemImpl::CreateGroupImpl(const char* name, GroupImpl** out)
     GroupImpl* g = KitNew<GroupImpl>(kMemoryTypeObject, this);
     if (g == nullptr)
         return kResultMemory;
+    HeldFor(this, g);
     g->name = name != nullptr ? name : "";
-    g->head = KitNew<DSPImpl>(kMemoryTypeObject, this, kDSPTypeMixer);
-    if (g->head == nullptr || !g->buffer.Allocate(size_t(bufferLength) * kMixChannels))
+    DSPImpl* head = KitNew<DSPImpl>(kMemoryTypeObject, this, kDSPTypeMixer);
+    if (head == nullptr || !g->buffer.Allocate(size_t(bufferLength) * kMixChannels))
     {
-        KitDelete(g->head, kMemoryTypeObject);
+        KitDelete(head, kMemoryTypeObject);
         KitDelete(g, kMemoryTypeObject);
         return kResultMemory;
     }
-    g->head->chainOwner = g;
-    if (master != nullptr)
+    HeldFor(this, head);
+    head->chainOwner = g;
+    g->head = head;
+    if (GroupImpl* parent = master; parent != nullptr)
     {
-        g->parent = master;
-        master->children.push_back(g);
+        HeldFor(this, parent);
+        g->parent = parent;
+        parent->children.push_back(g);
     }
     groups.push_back(g);
     *out = g;
@@ -521,24 +528,43 @@ Result System::CreateChannelGroup(const char* name, ChannelGroup** group)
     return r;
 }
 
+namespace
+{
+// Takes `child` out of its parent's children.
+void LeaveParent(SystemImpl* s, GroupImpl* child) REQUIRES(s->lock)
+{
+    HeldFor(s, child);
+    GroupImpl* parent = child->parent;
+    if (parent == nullptr)
+        return;
+    HeldFor(s, parent);
+    std::vector<GroupImpl*>& siblings = parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+    child->parent = nullptr;
+}
+} // namespace
+
 void SystemImpl::ReleaseGroup(GroupImpl* g)
 {
+    HeldFor(this, g);
+    GroupImpl* top = master;
+    HeldFor(this, top);
     // Its channels and child groups move to the master group.
     for (int i = 0; i < maxChannels; ++i)
         if (voices[i].inUse && voices[i].group == g)
-            voices[i].group = master;
+            voices[i].group = top;
     for (GroupImpl* child : g->children)
     {
-        child->parent = master;
-        master->children.push_back(child);
+        HeldFor(this, child);
+        child->parent = top;
+        top->children.push_back(child);
     }
     for (DSPImpl* d : g->chain)
-        d->chainOwner = nullptr;
-    if (g->parent != nullptr)
     {
-        auto& siblings = g->parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), g), siblings.end());
+        HeldFor(this, d);
+        d->chainOwner = nullptr;
     }
+    LeaveParent(this, g);
     groups.erase(std::remove(groups.begin(), groups.end(), g), groups.end());
     KitDelete(g->head, kMemoryTypeObject);
     KitDelete(g, kMemoryTypeObject);
@@ -549,6 +575,7 @@ Result ChannelGroup::Release()
     auto* g = static_cast<GroupImpl*>(this);
     SystemImpl* s = g->system;
     SystemGuard guard(s->lock);
+    HeldFor(s, g);
     if (g->isMaster)
         return kResultBadCommand; // the master group belongs to the system
     s->ReleaseGroup(g);
@@ -570,7 +597,7 @@ Result ChannelGroup::SetVolume(float volume)
 Result ChannelGroup::GetVolume(float* volume)
 {
     auto* g = static_cast<GroupImpl*>(this);
-    return GetLocked(g->system, g->volume, volume);
+    return GetLocked(g, &GroupImpl::volume, volume);
 }
 
 Result ChannelGroup::AddGroup(ChannelGroup* childGroup)
@@ -578,16 +605,19 @@ Result ChannelGroup::AddGroup(ChannelGroup* childGroup)
     auto* g = static_cast<GroupImpl*>(this);
     auto* child = static_cast<GroupImpl*>(childGroup);
     SystemGuard guard(g->system->lock);
-    if (child == nullptr || child == g || child->isMaster || child->system != g->system)
+    if (child == nullptr || child == g || child->system != g->system)
         return kResultInvalidParam;
-    for (GroupImpl* p = g; p != nullptr; p = p->parent)
+    HeldFor(g->system, child);
+    if (child->isMaster)
+        return kResultInvalidParam;
+    for (GroupImpl* p = g; p != nullptr;)
+    {
         if (p == child)
             return kResultInvalidParam; // would make a cycle
-    if (child->parent != nullptr)
-    {
-        auto& siblings = child->parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+        HeldFor(g->system, p);
+        p = p->parent;
     }
+    LeaveParent(g->system, child);
     child->parent = g;
     g->children.push_back(child);
     return kResultOk;
@@ -596,13 +626,13 @@ Result ChannelGroup::AddGroup(ChannelGroup* childGroup)
 Result ChannelGroup::GetParentGroup(ChannelGroup** parent)
 {
     auto* g = static_cast<GroupImpl*>(this);
-    return GetLocked(g->system, g->parent, parent);
+    return GetLocked(g, &GroupImpl::parent, parent);
 }
 
 Result ChannelGroup::GetDSPHead(DSP** head)
 {
     auto* g = static_cast<GroupImpl*>(this);
-    return GetLocked(g->system, g->head, head);
+    return GetLocked(g, &GroupImpl::head, head);
 }
 
 Result ChannelGroup::AddDSP(DSP* unit)
@@ -612,6 +642,7 @@ Result ChannelGroup::AddDSP(DSP* unit)
     SystemGuard guard(g->system->lock);
     if (d == nullptr || d->system != g->system || d->type == kDSPTypeMixer)
         return kResultInvalidParam;
+    HeldFor(g->system, d);
     if (d->chainOwner != nullptr || d->playingVoice >= 0)
         return kResultDSPConnection; // remove it from where it is first
     d->chainOwner = g;
@@ -658,6 +689,7 @@ Result System::CreateDSP(const DSPDescription* description, DSP** dsp)
     DSPImpl* d = KitNew<DSPImpl>(kMemoryTypeObject, s, kDSPTypeUnknown);
     if (d == nullptr)
         return kResultMemory;
+    HeldFor(s, d);
     d->description = *description;
     d->description.name[sizeof d->description.name - 1] = 0;
     d->userData = description->userdata;
@@ -680,7 +712,8 @@ Result System::CreateDSPByType(DSPType type, DSP** dsp)
     DSPImpl* d = KitNew<DSPImpl>(kMemoryTypeObject, s, type);
     if (d == nullptr)
         return kResultMemory;
-    if (!d->InitState())
+    HeldFor(s, d);
+    if (!d->InitState()) // every reason it gives is memory
     {
         KitDelete(d, kMemoryTypeObject);
         return kResultMemory;
@@ -692,9 +725,11 @@ Result System::CreateDSPByType(DSPType type, DSP** dsp)
 
 void SystemImpl::DetachDSP(DSPImpl* d)
 {
-    if (d->chainOwner != nullptr)
+    HeldFor(this, d);
+    if (GroupImpl* owner = d->chainOwner; owner != nullptr)
     {
-        auto& chain = d->chainOwner->chain;
+        HeldFor(this, owner);
+        std::vector<DSPImpl*>& chain = owner->chain;
         chain.erase(std::remove(chain.begin(), chain.end(), d), chain.end());
         d->chainOwner = nullptr;
     }
@@ -733,25 +768,25 @@ Result DSP::Remove()
 Result DSP::SetActive(bool active)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    return SetLocked(d->system, d->active, active);
+    return SetLocked(d, &DSPImpl::active, active);
 }
 
 Result DSP::GetActive(bool* active)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    return GetLocked(d->system, d->active, active);
+    return GetLocked(d, &DSPImpl::active, active);
 }
 
 Result DSP::SetBypass(bool bypass)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    return SetLocked(d->system, d->bypass, bypass);
+    return SetLocked(d, &DSPImpl::bypass, bypass);
 }
 
 Result DSP::GetBypass(bool* bypass)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    return GetLocked(d->system, d->bypass, bypass);
+    return GetLocked(d, &DSPImpl::bypass, bypass);
 }
 
 Result DSP::GetType(DSPType* type)
@@ -766,13 +801,13 @@ Result DSP::GetType(DSPType* type)
 Result DSP::SetUserData(void* userData)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    return SetLocked(d->system, d->userData, userData);
+    return SetLocked(d, &DSPImpl::userData, userData);
 }
 
 Result DSP::GetUserData(void** userData)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    return GetLocked(d->system, d->userData, userData);
+    return GetLocked(d, &DSPImpl::userData, userData);
 }
 
 // ---- 3D reverbs
@@ -844,19 +879,19 @@ Result Reverb3D::SetProperties(const ReverbProperties* properties)
 Result Reverb3D::GetProperties(ReverbProperties* properties)
 {
     auto* r = static_cast<ReverbImpl*>(this);
-    return GetLocked(r->system, r->properties, properties);
+    return GetLocked(r, &ReverbImpl::properties, properties);
 }
 
 Result Reverb3D::SetActive(bool active)
 {
     auto* r = static_cast<ReverbImpl*>(this);
-    return SetLocked(r->system, r->active, active);
+    return SetLocked(r, &ReverbImpl::active, active);
 }
 
 Result Reverb3D::GetActive(bool* active)
 {
     auto* r = static_cast<ReverbImpl*>(this);
-    return GetLocked(r->system, r->active, active);
+    return GetLocked(r, &ReverbImpl::active, active);
 }
 
 // ---- voices
@@ -890,10 +925,17 @@ void SystemImpl::FreeVoice(int index)
         if (v.ownsStream)
             KitDelete(v.stream, kMemoryTypeObject);
     }
-    if (v.sound != nullptr && v.sound->streamVoice == index)
-        v.sound->streamVoice = -1;
-    if (v.generator != nullptr)
-        v.generator->playingVoice = -1;
+    if (SoundImpl* snd = v.sound; snd != nullptr)
+    {
+        HeldFor(this, snd);
+        if (snd->streamVoice == index)
+            snd->streamVoice = -1;
+    }
+    if (DSPImpl* generator = v.generator; generator != nullptr)
+    {
+        HeldFor(this, generator);
+        generator->playingVoice = -1;
+    }
     uint32_t next = v.generation + 1;
     v = Voice();
     v.generation = next == 0 ? 1 : next;
@@ -955,6 +997,7 @@ Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel* c
         return kResultUninitialized;
     if (snd == nullptr || snd->system != s)
         return kResultInvalidParam;
+    HeldFor(s, snd);
     if (snd->stream != nullptr && snd->streamVoice >= 0)
         s->FreeVoice(snd->streamVoice); // a stream plays once at a time: the older play ends
     StreamState* stream = nullptr;
@@ -1020,6 +1063,7 @@ Result System::PlayDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel
         return kResultUninitialized;
     if (d == nullptr || d->system != s || d->type == kDSPTypeMixer)
         return kResultInvalidParam;
+    HeldFor(s, d);
     if (d->chainOwner != nullptr || d->playingVoice >= 0)
         return kResultDSPConnection;
     int index = -1;
@@ -1050,6 +1094,7 @@ Result System::GetChannel(int index, Channel* channel)
 Result System::RenderManual(float* buffer, unsigned int frames)
 {
     SystemImpl* s = Impl(this);
+    int channels = 0;
     {
         SystemGuard guard(s->lock);
         if (buffer == nullptr)
@@ -1058,8 +1103,9 @@ Result System::RenderManual(float* buffer, unsigned int frames)
             return kResultUninitialized;
         if (s->output != kOutputManual)
             return kResultBadCommand;
+        channels = s->OutputChannels();
     }
-    s->Mix(buffer, frames);
+    s->Mix(buffer, frames, channels);
     return kResultOk;
 }
 
