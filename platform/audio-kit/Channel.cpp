@@ -37,7 +37,8 @@ Result StoreInRange(float& field, float value, float low, float high)
     Mutex::AutoLock guard(s->lock);                                                                          \
     Voice* v = s->Resolve(*this);                                                                            \
     if (v == nullptr)                                                                                        \
-        return kResultInvalidHandle;
+        return kResultInvalidHandle;                                                                         \
+    HeldFor(s, v);
 
 Result Channel::Stop()
 {

@@ -303,8 +303,6 @@ public:
     ReverbProperties ambient GUARDED_BY(lock) = ReverbPropertiesOff();
     std::atomic<uint64_t> clock{0}; // written by the mixer under the lock; an atomic for its readers
 
-    // The voices' fields are reached through this array (or Resolve), so the lock that guards
-    // the array's elements guards them.
     Voice* voices GUARDED_BY(lock) PT_GUARDED_BY(lock) = nullptr;
     int maxChannels GUARDED_BY(lock) = 0;
     GroupImpl* master GUARDED_BY(lock) = nullptr;
@@ -489,39 +487,55 @@ public:
 
 // ---- channels -------------------------------------------------------------------------
 
-// A voice is its system's: the system's lock guards it, and it is reached only through the
-// system's `voices` (guarded, elements too) or Resolve (which needs the lock).
+// A channel's state. The lock of its system guards it; the system's `voices` holds it.
 struct Voice
 {
-    uint32_t generation = 1;
-    bool inUse = false;
-    bool paused = false;
-    SoundImpl* sound = nullptr;
-    DSPImpl* generator = nullptr;
-    StreamState* stream = nullptr; // for streams (the sound's) and compressed samples (own)
-    bool ownsStream = false;
-    GroupImpl* group = nullptr;
-    float volume = 1, frequency = 0, pan = 0;
-    bool mute = false;
-    int priority = 128;
-    uint32_t mode = 0;
-    uint64_t startClock = 0, endClock = 0;
-    ReverbChannelProperties reverb;
-    Vector position, velocity, coneOrientation;
-    float minDistance = 1, maxDistance = 10000;
-    float coneInside = 360, coneOutside = 360, coneOutsideVolume = 1;
-    float spread = 0, panLevel = 1, dopplerLevel = 1;
-    void* userData = nullptr;
+    explicit Voice(SystemImpl* s) : system(s) {}
+    SystemImpl* const system;
+    uint32_t generation GUARDED_BY(system->lock) = 1;
+    bool inUse GUARDED_BY(system->lock) = false;
+    bool paused GUARDED_BY(system->lock) = false;
+    SoundImpl* sound GUARDED_BY(system->lock) = nullptr;
+    DSPImpl* generator GUARDED_BY(system->lock) = nullptr;
+    StreamState*
+        stream GUARDED_BY(system->lock) = nullptr; // for streams (the sound's) and compressed samples (own)
+    bool ownsStream GUARDED_BY(system->lock) = false;
+    GroupImpl* group GUARDED_BY(system->lock) = nullptr;
+    float volume GUARDED_BY(system->lock) = 1;
+    float frequency GUARDED_BY(system->lock) = 0;
+    float pan GUARDED_BY(system->lock) = 0;
+    bool mute GUARDED_BY(system->lock) = false;
+    int priority GUARDED_BY(system->lock) = 128;
+    uint32_t mode GUARDED_BY(system->lock) = 0;
+    uint64_t startClock GUARDED_BY(system->lock) = 0;
+    uint64_t endClock GUARDED_BY(system->lock) = 0;
+    ReverbChannelProperties reverb GUARDED_BY(system->lock);
+    Vector position GUARDED_BY(system->lock);
+    Vector velocity GUARDED_BY(system->lock);
+    Vector coneOrientation GUARDED_BY(system->lock);
+    float minDistance GUARDED_BY(system->lock) = 1;
+    float maxDistance GUARDED_BY(system->lock) = 10000;
+    float coneInside GUARDED_BY(system->lock) = 360;
+    float coneOutside GUARDED_BY(system->lock) = 360;
+    float coneOutsideVolume GUARDED_BY(system->lock) = 1;
+    float spread GUARDED_BY(system->lock) = 0;
+    float panLevel GUARDED_BY(system->lock) = 1;
+    float dopplerLevel GUARDED_BY(system->lock) = 1;
+    void* userData GUARDED_BY(system->lock) = nullptr;
     // playback
-    uint64_t playPosition = 0;       // frame of the sound that the resampler stands on (x0)
-    uint64_t readPos = 0;            // next frame a sample source hands to the resampler
-    uint64_t fraction = 0;           // fraction of the resampler's position, 0.32 fixed point
-    int64_t validFrames = INT64_MAX; // real frames from x0 on, once the source has ended
-    float carry[4 * kMixChannels] = {};
-    bool started = false; // carry primed
-    float gainL = 0, gainR = 0, sendGain = 0;
-    bool gainsValid = false;
-    float audibility = 0;
+    uint64_t
+        playPosition GUARDED_BY(system->lock) = 0;  // frame of the sound that the resampler stands on (x0)
+    uint64_t readPos GUARDED_BY(system->lock) = 0;  // next frame a sample source hands to the resampler
+    uint64_t fraction GUARDED_BY(system->lock) = 0; // fraction of the resampler's position, 0.32 fixed point
+    int64_t
+        validFrames GUARDED_BY(system->lock) = INT64_MAX; // real frames from x0 on, once the source has ended
+    float carry[4 * kMixChannels] GUARDED_BY(system->lock) = {};
+    bool started GUARDED_BY(system->lock) = false; // carry primed
+    float gainL GUARDED_BY(system->lock) = 0;
+    float gainR GUARDED_BY(system->lock) = 0;
+    float sendGain GUARDED_BY(system->lock) = 0;
+    bool gainsValid GUARDED_BY(system->lock) = false;
+    float audibility GUARDED_BY(system->lock) = 0;
 };
 
 // The system an object belongs to (a system is its own).

@@ -97,6 +97,7 @@ void SystemImpl::Mix(float* out, unsigned frames, int channels)
 
 size_t SystemImpl::FetchFrames(Voice& v, float* dst, size_t frames, bool* ended)
 {
+    HeldFor(this, &v);
     *ended = false;
     SoundImpl* snd = v.sound;
     if (v.stream == nullptr)
@@ -152,6 +153,7 @@ size_t SystemImpl::FetchFrames(Voice& v, float* dst, size_t frames, bool* ended)
 
 unsigned SystemImpl::RenderSource(Voice& v, float* out, unsigned frames, float rateScale, bool* ended)
 {
+    HeldFor(this, &v);
     *ended = false;
     if (DSPImpl* generator = v.generator; generator != nullptr)
     {
@@ -235,6 +237,7 @@ unsigned SystemImpl::RenderSource(Voice& v, float* out, unsigned frames, float r
 
 void SystemImpl::MixVoice(int index, Voice& v, unsigned frames, uint64_t blockStart)
 {
+    HeldFor(this, &v);
     if (v.paused)
         return;
     unsigned offset = 0;
@@ -472,8 +475,12 @@ void SystemImpl::MixBlock(float* out, unsigned frames, int channels)
     std::memset(reverbSend.Data(), 0, size_t(frames) * 2 * sizeof(float));
     UpdateZoneReverb();
     for (int i = 0; i < maxChannels; ++i)
-        if (voices[i].inUse)
-            MixVoice(i, voices[i], frames, blockStart);
+    {
+        Voice& v = voices[i];
+        HeldFor(this, &v);
+        if (v.inUse)
+            MixVoice(i, v, frames, blockStart);
+    }
     if (zoneReverbLive)
     {
         std::memset(reverbOut.Data(), 0, size_t(frames) * 2 * sizeof(float));

@@ -102,8 +102,12 @@ Result System::Close()
 void SystemImpl::CloseImpl()
 {
     for (int i = 0; i < maxChannels; ++i)
-        if (voices[i].inUse)
+    {
+        Voice& v = voices[i];
+        HeldFor(this, &v);
+        if (v.inUse)
             FreeVoice(i);
+    }
     for (int i = 0; i < maxChannels; ++i)
         voices[i].~Voice();
     KitFree(voices, kMemoryTypeObject);
@@ -280,7 +284,7 @@ Result InitLocked(SystemImpl* s, int maxChannels)
     if (s->voices == nullptr)
         return kResultMemory;
     for (int i = 0; i < maxChannels; ++i)
-        new (&s->voices[i]) Voice();
+        new (&s->voices[i]) Voice(s);
     s->maxChannels = maxChannels;
     size_t block = size_t(s->bufferLength) * kMixChannels;
     size_t window = size_t(kMaxResampleStep) * s->bufferLength + 32;
@@ -466,7 +470,11 @@ Result System::GetChannelsPlaying(int* channels)
         return kResultInvalidParam;
     int n = 0;
     for (int i = 0; i < s->maxChannels; ++i)
-        n += s->voices[i].inUse ? 1 : 0;
+    {
+        const Voice& v = s->voices[i];
+        HeldFor(s, &v);
+        n += v.inUse ? 1 : 0;
+    }
     *channels = n;
     return kResultOk;
 }
@@ -551,8 +559,12 @@ void SystemImpl::ReleaseGroup(GroupImpl* g)
     HeldFor(this, top);
     // Its channels and child groups move to the master group.
     for (int i = 0; i < maxChannels; ++i)
-        if (voices[i].inUse && voices[i].group == g)
-            voices[i].group = top;
+    {
+        Voice& v = voices[i];
+        HeldFor(this, &v);
+        if (v.inUse && v.group == g)
+            v.group = top;
+    }
     for (GroupImpl* child : g->children)
     {
         HeldFor(this, child);
@@ -671,7 +683,11 @@ Result ChannelGroup::GetNumChannels(int* channels)
         return kResultInvalidParam;
     int n = 0;
     for (int i = 0; i < s->maxChannels; ++i)
-        n += (s->voices[i].inUse && s->voices[i].group == g) ? 1 : 0;
+    {
+        const Voice& v = s->voices[i];
+        HeldFor(s, &v);
+        n += (v.inUse && v.group == g) ? 1 : 0;
+    }
     *channels = n;
     return kResultOk;
 }
@@ -901,7 +917,9 @@ Channel SystemImpl::MakeHandle(int index)
     Channel c;
     c.m_System = this;
     c.m_Index = uint32_t(index);
-    c.m_Generation = voices[index].generation;
+    const Voice& v = voices[index];
+    HeldFor(this, &v);
+    c.m_Generation = v.generation;
     return c;
 }
 
@@ -910,6 +928,7 @@ Voice* SystemImpl::Resolve(const Channel& channel)
     if (channel.m_System != this || !initialized || channel.m_Index >= uint32_t(maxChannels))
         return nullptr;
     Voice& v = voices[channel.m_Index];
+    HeldFor(this, &v);
     if (!v.inUse || v.generation != channel.m_Generation)
         return nullptr;
     return &v;
@@ -918,6 +937,7 @@ Voice* SystemImpl::Resolve(const Channel& channel)
 void SystemImpl::FreeVoice(int index)
 {
     Voice& v = voices[index];
+    HeldFor(this, &v);
     if (v.stream != nullptr)
     {
         if (RealTime())
@@ -937,8 +957,10 @@ void SystemImpl::FreeVoice(int index)
         generator->playingVoice = -1;
     }
     uint32_t next = v.generation + 1;
-    v = Voice();
-    v.generation = next == 0 ? 1 : next;
+    v.~Voice();
+    Voice* fresh = new (&v) Voice(this);
+    HeldFor(this, fresh);
+    fresh->generation = next == 0 ? 1 : next;
 }
 
 Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, int* indexOut)
@@ -949,7 +971,9 @@ Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, 
         if (channelIndex >= maxChannels)
             return kResultInvalidParam;
         index = channelIndex;
-        if (voices[index].inUse)
+        const Voice& v = voices[index];
+        HeldFor(this, &v);
+        if (v.inUse)
             FreeVoice(index);
     }
     else if (channelIndex == kChannelReuse && channel != nullptr && Resolve(*channel) != nullptr)
@@ -960,20 +984,31 @@ Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, 
     else
     {
         for (int i = 0; i < maxChannels && index < 0; ++i)
-            if (!voices[i].inUse)
+        {
+            const Voice& v = voices[i];
+            HeldFor(this, &v);
+            if (!v.inUse)
                 index = i;
+        }
         if (index < 0)
         {
             // Take the least important voice that is not more important than the new one;
             // among equals, the quietest.
+            int takenPriority = 0;
+            float takenAudibility = 0;
             for (int i = 0; i < maxChannels; ++i)
             {
                 const Voice& v = voices[i];
+                HeldFor(this, &v);
                 if (v.priority < priority)
                     continue;
-                if (index < 0 || v.priority > voices[index].priority ||
-                    (v.priority == voices[index].priority && v.audibility < voices[index].audibility))
+                if (index < 0 || v.priority > takenPriority ||
+                    (v.priority == takenPriority && v.audibility < takenAudibility))
+                {
                     index = i;
+                    takenPriority = v.priority;
+                    takenAudibility = v.audibility;
+                }
             }
             if (index < 0)
                 return kResultChannelAlloc;
@@ -981,6 +1016,7 @@ Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, 
         }
     }
     Voice& v = voices[index];
+    HeldFor(this, &v);
     v.inUse = true;
     v.group = master;
     v.priority = priority;
@@ -1035,6 +1071,7 @@ Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel* c
         return r;
     }
     Voice& v = s->voices[index];
+    HeldFor(s, &v);
     v.sound = snd;
     v.paused = paused;
     v.mode = snd->mode & kChannelModeBits;
@@ -1071,6 +1108,7 @@ Result System::PlayDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel
     if (r != kResultOk)
         return r;
     Voice& v = s->voices[index];
+    HeldFor(s, &v);
     v.generator = d;
     v.paused = paused;
     v.mode = kMode2D | kModeLoopOff;
@@ -1112,8 +1150,12 @@ Result System::RenderManual(float* buffer, unsigned int frames)
 void SystemImpl::StopSoundVoices(SoundImpl* snd)
 {
     for (int i = 0; i < maxChannels; ++i)
-        if (voices[i].inUse && voices[i].sound == snd)
+    {
+        const Voice& v = voices[i];
+        HeldFor(this, &v);
+        if (v.inUse && v.sound == snd)
             FreeVoice(i);
+    }
 }
 
 } // namespace AudioKit
