@@ -346,8 +346,8 @@ public:
     Result OpenOutput() REQUIRES(lock);       // an SDL device stays paused
     void CloseImpl() REQUIRES(lock);
 
-    // These take the lock themselves, and let go of it before they wait for the output's
-    // thread or device (whose callback waits for the lock in Mix).
+    // These take the lock themselves. The last two let go of it before they touch the device
+    // or wait for the output's thread: the device's callback and the thread wait for it in Mix.
     void CloseSDLSubsystem();
     void StartOutputDevice();
     void CloseOutput();
