@@ -10,21 +10,6 @@ namespace AudioKit
 
 namespace
 {
-struct Locked
-{
-    explicit Locked(System* system) : s(Impl(system))
-    {
-        if (s != nullptr)
-            s->lock.lock();
-    }
-    ~Locked()
-    {
-        if (s != nullptr)
-            s->lock.unlock();
-    }
-    SystemImpl* s;
-};
-
 bool Finite(const Vector& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -43,18 +28,22 @@ Result StoreInRange(float& field, float value, float low, float high)
 }
 } // namespace
 
+// Takes the lock of the handle's system (`s`) for the rest of the operation and resolves its
+// voice (`v`).
 #define RESOLVE_VOICE()                                                                                      \
-    Locked locked(m_System);                                                                                 \
-    if (locked.s == nullptr)                                                                                 \
+    SystemImpl* const s = Impl(m_System);                                                                    \
+    if (s == nullptr)                                                                                        \
         return kResultInvalidHandle;                                                                         \
-    Voice* v = locked.s->Resolve(*this);                                                                     \
+    Mutex::AutoLock guard(s->lock);                                                                          \
+    Voice* v = s->Resolve(*this);                                                                            \
     if (v == nullptr)                                                                                        \
-        return kResultInvalidHandle;
+        return kResultInvalidHandle;                                                                         \
+    HeldFor(s, v);
 
 Result Channel::Stop()
 {
     RESOLVE_VOICE();
-    locked.s->FreeVoice(int(m_Index));
+    s->FreeVoice(int(m_Index));
     return kResultOk;
 }
 
@@ -183,6 +172,7 @@ Result Channel::SetPosition(unsigned int position, TimeUnit unit)
     SoundImpl* snd = v->sound;
     if (snd == nullptr)
         return kResultBadCommand;
+    HeldFor(s, snd);
     uint64_t frame = position;
     if (unit == kTimeUnitMS)
         frame = uint64_t(position) * uint64_t(snd->defaultFrequency) / 1000;
@@ -208,7 +198,12 @@ Result Channel::GetPosition(unsigned int* position, TimeUnit unit)
     RESOLVE_VOICE();
     if (position == nullptr)
         return kResultInvalidParam;
-    float rate = v->sound != nullptr ? v->sound->defaultFrequency : float(locked.s->sampleRate);
+    float rate = float(s->sampleRate);
+    if (SoundImpl* snd = v->sound; snd != nullptr)
+    {
+        HeldFor(s, snd);
+        rate = snd->defaultFrequency;
+    }
     if (unit == kTimeUnitPCM)
         *position = unsigned(v->playPosition);
     else if (unit == kTimeUnitMS)
@@ -266,9 +261,9 @@ Result Channel::SetChannelGroup(ChannelGroup* group)
 {
     RESOLVE_VOICE();
     auto* g = static_cast<GroupImpl*>(group);
-    if (g != nullptr && g->system != locked.s)
+    if (g != nullptr && g->system != s)
         return kResultInvalidParam;
-    v->group = g != nullptr ? g : locked.s->master;
+    v->group = g != nullptr ? g : s->master;
     return kResultOk;
 }
 

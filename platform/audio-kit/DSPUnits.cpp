@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace AudioKit
 {
@@ -131,7 +132,7 @@ void ProcessChorus(float* buf, unsigned frames, const float* params, float rate,
 // ---- reverb engine: parallel damped combs into series all-passes per side, with
 // early reflections and pre-delays. Tunings are in samples at 44.1 kHz.
 
-bool ReverbEngine::Init(int sampleRate)
+Status ReverbEngine::Init(int sampleRate)
 {
     static const int kCombTuning[kCombs] = {1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
     static const int kAllpassTuning[kAllpasses] = {556, 441, 341, 225};
@@ -149,7 +150,8 @@ bool ReverbEngine::Init(int sampleRate)
             total += size_t((kAllpassTuning[i] + side * kSpread) * scale) + 1;
     }
     if (!m_Memory.Allocate(total))
-        return false;
+        return Failure("no memory for the reverb's delay lines (" + std::to_string(total) + " samples at " +
+                       std::to_string(sampleRate) + " Hz)");
     float* p = m_Memory.Data();
     m_PreDelay = p;
     p += m_PreDelayLength * 2;
@@ -169,7 +171,7 @@ bool ReverbEngine::Init(int sampleRate)
         }
     }
     SetProperties(ReverbPropertiesOff());
-    return true;
+    return Done{};
 }
 
 void ReverbEngine::SetProperties(const ReverbProperties& r)
@@ -265,29 +267,27 @@ DSPImpl::~DSPImpl()
     KitDelete(m_Reverb, kMemoryTypeReverb);
 }
 
-bool DSPImpl::InitState()
+Status DSPImpl::InitState()
 {
     int rate = system->sampleRate;
-    if (type == kDSPTypeEcho)
+    if (type == kDSPTypeEcho || type == kDSPTypeChorus)
     {
-        m_DelayLength = size_t(5.0 * rate) + 1; // the longest delay, allocated once
+        // The echo's longest delay, or the chorus's delay plus full-depth modulation, allocated once.
+        m_DelayLength = type == kDSPTypeEcho ? size_t(5.0 * rate) + 1 : size_t(0.2 * rate) + 4;
         if (!m_Delay.Allocate(m_DelayLength * kMixChannels))
-            return false;
-    }
-    else if (type == kDSPTypeChorus)
-    {
-        m_DelayLength = size_t(0.2 * rate) + 4; // delay plus full-depth modulation
-        if (!m_Delay.Allocate(m_DelayLength * kMixChannels))
-            return false;
+            return Failure(std::string("no memory for the ") + (type == kDSPTypeEcho ? "echo" : "chorus") +
+                           "'s delay line (" + std::to_string(m_DelayLength) + " frames)");
     }
     else if (type == kDSPTypeReverb)
     {
         m_Reverb = KitNew<ReverbEngine>(kMemoryTypeReverb);
-        if (m_Reverb == nullptr || !m_Reverb->Init(rate))
-            return false;
+        if (m_Reverb == nullptr)
+            return Failure("no memory for the reverb unit");
+        if (Status made = m_Reverb->Init(rate); !made)
+            return made;
     }
     UpdateCoefficients();
-    return true;
+    return Done{};
 }
 
 void DSPImpl::ResetState()

@@ -2,11 +2,14 @@
 // Internal state of the audio kit. Only the kit's own sources include this.
 
 #include "base/Threads/Mutex.h"
+#include "base/Utilities/Expected.h"
 #include "platform/audio-kit/AudioKit.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <thread>
@@ -168,12 +171,15 @@ Result OpenDecoder(const SourceRecipe& recipe, int suggestedType, const RawForma
 
 // ---- streams --------------------------------------------------------------------------
 
-// A decoder feeding a single-producer single-consumer ring of float frames.
+// A decoder feeding a single-producer single-consumer ring of float frames. The ring's
+// positions are atomics (the producer and the consumer never share a lock); the decoder is
+// the producer's, under the decode lock.
 class StreamState
 {
 public:
     StreamState(Decoder* decoder, size_t ringFrames);
     ~StreamState();
+    // The ring and the channel count are set by the constructor and only read after it.
     [[nodiscard]] bool Valid() const { return m_Ring.Data() != nullptr; }
     // Producer side (stream thread, or the mixer for non-real-time outputs).
     void Fill() REQUIRES(decodeLock);
@@ -182,15 +188,14 @@ public:
     // Only while neither side runs (system lock and decode lock held).
     void Restart(uint64_t frame) REQUIRES(decodeLock);
     int Channels() const { return m_Channels; }
-    uint64_t LengthFrames() const { return m_Decoder->Info().frames; }
     std::atomic<bool> loop{false};
     Mutex decodeLock;
 
 private:
-    Decoder* m_Decoder;
+    Decoder* const m_Decoder PT_GUARDED_BY(decodeLock);
     FloatBuffer m_Ring{kMemoryTypeStreamDecode};
-    size_t m_Capacity;
-    int m_Channels;
+    const size_t m_Capacity;
+    const int m_Channels;
     std::atomic<uint64_t> m_Written{0};
     std::atomic<uint64_t> m_Read{0};
     std::atomic<bool> m_EOF{false};
@@ -209,16 +214,19 @@ private:
     Mutex m_Lock;
     ConditionVariable m_Wake;
     std::vector<StreamState*> m_Streams GUARDED_BY(m_Lock);
-    std::thread m_Thread;
+    std::thread m_Thread GUARDED_BY(m_Lock);
     bool m_Running GUARDED_BY(m_Lock) = false;
 };
 
 // ---- DSP ------------------------------------------------------------------------------
 
+// The reverb of a DSP unit or of the system's zones: its owner's lock guards it (the owner's
+// pointer to it is guarded).
 class ReverbEngine
 {
 public:
-    [[nodiscard]] bool Init(int sampleRate);
+    // Fails when its delay lines cannot be allocated.
+    Status Init(int sampleRate);
     void SetProperties(const ReverbProperties& properties);
     // Adds the wet signal of the stereo input into `out` (both `frames` stereo frames).
     void Process(const float* in, float* out, unsigned frames);
@@ -248,39 +256,175 @@ private:
     float m_InputFilter = 0, m_InputState[2] = {0, 0};
 };
 
-class SystemImpl;
 class GroupImpl;
+class SoundImpl;
+class DSPImpl;
+class ReverbImpl;
+struct Voice;
+
+// ---- the system -----------------------------------------------------------------------
+
+// `lock` guards everything the API threads and the mixer share: the fields below, the voices,
+// and every field of the system's groups, sounds, DSP units and reverbs (each names it through
+// its `system`). The mixer takes it for each block it renders.
+class SystemImpl : public System
+{
+public:
+    SystemImpl();
+    ~SystemImpl();
+
+    Mutex lock;
+    OutputType output GUARDED_BY(lock) = kOutputAutoDetect;
+    SpeakerMode speakerMode GUARDED_BY(lock) = kSpeakerModeStereo;
+    int sampleRate GUARDED_BY(lock) = 48000;
+    unsigned bufferLength GUARDED_BY(lock) = 1024;
+    int bufferCount GUARDED_BY(lock) = 4;
+    size_t streamBufferBytes GUARDED_BY(lock) = 16384;
+    // The most bytes of samples a sound decoded whole may take (setting
+    // "audio.max_decoded_sample_bytes", read when the system is made).
+    const uint64_t mostDecodedSampleBytes;
+    std::string outputFile GUARDED_BY(lock);
+    int driver GUARDED_BY(lock) = 0;
+    int lastDriverCount GUARDED_BY(lock) = -1;
+    std::chrono::steady_clock::time_point lastDriverCheck GUARDED_BY(lock){};
+    bool initialized GUARDED_BY(lock) = false;
+    // Close runs in steps that let go of the lock (the mixer must finish its block); until its
+    // last step a set-up must not begin.
+    bool closing GUARDED_BY(lock) = false;
+    SystemCallback callback GUARDED_BY(lock) = nullptr;
+    RolloffCallback rolloff GUARDED_BY(lock) = nullptr;
+    float dopplerScale GUARDED_BY(lock) = 1;
+    float distanceFactor GUARDED_BY(lock) = 1;
+    float rolloffScale GUARDED_BY(lock) = 1;
+    Vector listenerPosition GUARDED_BY(lock);
+    Vector listenerVelocity GUARDED_BY(lock);
+    Vector listenerForward GUARDED_BY(lock){0, 0, 1};
+    Vector listenerUp GUARDED_BY(lock){0, 1, 0};
+    ReverbProperties ambient GUARDED_BY(lock) = ReverbPropertiesOff();
+    std::atomic<uint64_t> clock{0}; // written by the mixer under the lock; an atomic for its readers
+
+    Voice* voices GUARDED_BY(lock) PT_GUARDED_BY(lock) = nullptr;
+    int maxChannels GUARDED_BY(lock) = 0;
+    GroupImpl* master GUARDED_BY(lock) = nullptr;
+    std::vector<GroupImpl*> groups GUARDED_BY(lock);
+    std::vector<SoundImpl*> sounds GUARDED_BY(lock);
+    std::vector<DSPImpl*> dsps GUARDED_BY(lock);
+    std::vector<ReverbImpl*> reverbs GUARDED_BY(lock);
+    ReverbEngine* zoneReverb GUARDED_BY(lock) PT_GUARDED_BY(lock) = nullptr;
+    bool zoneReverbLive GUARDED_BY(lock) = false;
+    ReverbProperties zoneApplied GUARDED_BY(lock) = ReverbPropertiesOff();
+
+    FloatBuffer fetch GUARDED_BY(lock);      // resampler input
+    FloatBuffer convert GUARDED_BY(lock);    // stream frames before the stereo fold
+    FloatBuffer scratch GUARDED_BY(lock);    // one stereo block
+    FloatBuffer reverbSend GUARDED_BY(lock); // one stereo block
+    FloatBuffer reverbOut GUARDED_BY(lock);  // one stereo block
+    StreamThread streams;                    // its own lock
+
+    // outputs
+    struct OutputState;
+    OutputState* out GUARDED_BY(lock) = nullptr;
+    bool sdlSubsystem GUARDED_BY(lock) = false;
+
+    // helpers (lock held)
+    int OutputChannels() const REQUIRES(lock);
+    [[nodiscard]] bool RealTime() const REQUIRES(lock) { return output != kOutputManual; }
+    Voice* Resolve(const Channel& channel) REQUIRES(lock);
+    Channel MakeHandle(int index) REQUIRES(lock);
+    void FreeVoice(int index) REQUIRES(lock);
+    void StopSoundVoices(SoundImpl* sound) REQUIRES(lock);
+    void DetachDSP(DSPImpl* dsp) REQUIRES(lock);
+    void ReleaseGroup(GroupImpl* group) REQUIRES(lock);
+    void ReleaseSound(SoundImpl* sound) REQUIRES(lock);
+    void ReleaseDSP(DSPImpl* dsp) REQUIRES(lock);
+    Result CreateGroupImpl(const char* name, GroupImpl** group) REQUIRES(lock);
+    Result CreateSoundImpl(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound)
+        REQUIRES(lock);
+    Result StartVoice(int channelIndex, int priority, Channel* channel, int* indexOut) REQUIRES(lock);
+    int QueryDriverCount() REQUIRES(lock);
+    Status OpenSDLSubsystem() REQUIRES(lock); // SDL's audio, once
+    Result OpenOutput() REQUIRES(lock);       // an SDL device stays paused
+    void CloseImpl() REQUIRES(lock);
+
+    // These take the lock themselves. The last two let go of it before they touch the device
+    // or wait for the output's thread: the device's callback and the thread wait for it in Mix.
+    void CloseSDLSubsystem();
+    void StartOutputDevice();
+    void CloseOutput();
+
+    // mixer: Mix takes the lock, the rest run under it. `channels` is the output's layout (an
+    // open device keeps its own, whatever the speaker mode says since).
+    void Mix(float* out, unsigned frames, int channels);
+    void MixBlock(float* out, unsigned frames, int channels) REQUIRES(lock);
+    void MixVoice(int index, Voice& voice, unsigned frames, uint64_t blockStart) REQUIRES(lock);
+    size_t FetchFrames(Voice& voice, float* dst, size_t frames, bool* ended) REQUIRES(lock);
+    unsigned RenderSource(Voice& voice, float* out, unsigned frames, float rateScale, bool* ended)
+        REQUIRES(lock);
+    void ProcessGroup(GroupImpl* group, unsigned frames) REQUIRES(lock);
+    void UpdateZoneReverb() REQUIRES(lock);
+};
+
+inline SystemImpl* Impl(System* s)
+{
+    return static_cast<SystemImpl*>(s);
+}
+
+// Under a system's lock, an object of that system is under its lock too. The analysis does not
+// follow an object to its system, so code that holds `s->lock` and reaches one of s's objects
+// (through a voice, a group's children, a list) says so here; debug builds check the object is
+// s's.
+template <class Object>
+inline void HeldFor([[maybe_unused]] const SystemImpl* s, [[maybe_unused]] const Object* object)
+    REQUIRES(s->lock) ASSERT_CAPABILITY(object->system->lock)
+{
+#if ZEMRA_DEBUG_CHECKS
+    if (object->system != s)
+    {
+        std::fprintf(stderr, "audio kit: an object of another system was reached under this system's lock\n");
+        std::abort();
+    }
+#endif
+}
+
+// ---- DSP units ------------------------------------------------------------------------
 
 class DSPImpl : public DSP
 {
 public:
     DSPImpl(SystemImpl* system, DSPType type);
     ~DSPImpl();
-    [[nodiscard]] bool InitState();
+    // Allocates the unit's delay lines or reverb; fails when the memory is not there.
+    Status InitState() REQUIRES(system->lock);
     // Processes `frames` stereo frames in place.
-    void Process(float* buffer, unsigned frames);
-    void Generate(float* out, unsigned frames); // for a unit played on a channel
-    void ResetState();
+    void Process(float* buffer, unsigned frames) REQUIRES(system->lock);
+    void Generate(float* out, unsigned frames) REQUIRES(system->lock); // for a unit played on a channel
+    void ResetState() REQUIRES(system->lock);
+    void UpdateCoefficients() REQUIRES(system->lock);
 
-    SystemImpl* system;
-    DSPType type;
-    DSPDescription description{};
-    bool active = true;
-    bool bypass = false;
-    void* userData = nullptr;
-    GroupImpl* chainOwner = nullptr; // the group whose chain holds it
-    int playingVoice = -1;           // the voice that plays it as a generator
-    float params[16] = {};
-    int numParams = 0;
-    void UpdateCoefficients();
+    SystemImpl* const system;
+    const DSPType type;
+    DSPDescription description GUARDED_BY(system->lock){};
+    bool active GUARDED_BY(system->lock) = true;
+    bool bypass GUARDED_BY(system->lock) = false;
+    void* userData GUARDED_BY(system->lock) = nullptr;
+    GroupImpl* chainOwner GUARDED_BY(system->lock) = nullptr; // the group whose chain holds it
+    int playingVoice GUARDED_BY(system->lock) = -1;           // the voice that plays it as a generator
+    float params[16] GUARDED_BY(system->lock) = {};
+    int numParams = 0; // set by the constructor from the type, only read after it
 
 private:
-    float m_B0 = 1, m_B1 = 0, m_B2 = 0, m_A1 = 0, m_A2 = 0;
-    float m_Z[kMixChannels][2] = {};
-    FloatBuffer m_Delay{kMemoryTypeDSPState};
-    size_t m_DelayLength = 0, m_DelayIndex = 0;
-    double m_Phase = 0;
-    ReverbEngine* m_Reverb = nullptr;
+    // The filter's coefficients and state, the delay line, the modulation's phase.
+    float m_B0 GUARDED_BY(system->lock) = 1;
+    float m_B1 GUARDED_BY(system->lock) = 0;
+    float m_B2 GUARDED_BY(system->lock) = 0;
+    float m_A1 GUARDED_BY(system->lock) = 0;
+    float m_A2 GUARDED_BY(system->lock) = 0;
+    float m_Z[kMixChannels][2] GUARDED_BY(system->lock) = {};
+    FloatBuffer m_Delay GUARDED_BY(system->lock){kMemoryTypeDSPState};
+    size_t m_DelayLength GUARDED_BY(system->lock) = 0;
+    size_t m_DelayIndex GUARDED_BY(system->lock) = 0;
+    double m_Phase GUARDED_BY(system->lock) = 0;
+    ReverbEngine* m_Reverb GUARDED_BY(system->lock) PT_GUARDED_BY(system->lock) = nullptr;
 };
 
 // ---- groups, sounds, reverbs ----------------------------------------------------------
@@ -289,16 +433,16 @@ class GroupImpl : public ChannelGroup
 {
 public:
     explicit GroupImpl(SystemImpl* s) : system(s) {}
-    SystemImpl* system;
-    std::string name;
-    float volume = 1.0f;
-    float appliedVolume = 1.0f;
-    GroupImpl* parent = nullptr;
-    std::vector<GroupImpl*> children;
-    std::vector<DSPImpl*> chain;
-    DSPImpl* head = nullptr;
-    FloatBuffer buffer;
-    bool isMaster = false;
+    SystemImpl* const system;
+    std::string name GUARDED_BY(system->lock);
+    float volume GUARDED_BY(system->lock) = 1.0f;
+    float appliedVolume GUARDED_BY(system->lock) = 1.0f;
+    GroupImpl* parent GUARDED_BY(system->lock) = nullptr;
+    std::vector<GroupImpl*> children GUARDED_BY(system->lock);
+    std::vector<DSPImpl*> chain GUARDED_BY(system->lock);
+    DSPImpl* head GUARDED_BY(system->lock) = nullptr;
+    FloatBuffer buffer GUARDED_BY(system->lock);
+    bool isMaster GUARDED_BY(system->lock) = false;
 };
 
 class SoundImpl : public Sound
@@ -306,178 +450,122 @@ class SoundImpl : public Sound
 public:
     explicit SoundImpl(SystemImpl* s) : system(s) {}
     ~SoundImpl();
-    SystemImpl* system;
-    uint32_t mode = 0;
-    SoundType type = kSoundTypeUnknown;
-    SoundFormat format = kSoundFormatNone;
-    int channels = 0;
-    int bits = 0;
-    float defaultFrequency = 0;
-    int defaultPriority = 128;
-    uint64_t lengthFrames = 0;
-    void* userData = nullptr;
+    SystemImpl* const system;
+    uint32_t mode GUARDED_BY(system->lock) = 0;
+    SoundType type GUARDED_BY(system->lock) = kSoundTypeUnknown;
+    SoundFormat format GUARDED_BY(system->lock) = kSoundFormatNone;
+    int channels GUARDED_BY(system->lock) = 0;
+    int bits GUARDED_BY(system->lock) = 0;
+    float defaultFrequency GUARDED_BY(system->lock) = 0;
+    int defaultPriority GUARDED_BY(system->lock) = 128;
+    uint64_t lengthFrames GUARDED_BY(system->lock) = 0;
+    void* userData GUARDED_BY(system->lock) = nullptr;
     // Fully decoded samples (interleaved, `channels` per frame).
-    FloatBuffer pcm{kMemoryTypeSampleData};
-    bool isSample = false;
+    FloatBuffer pcm GUARDED_BY(system->lock){kMemoryTypeSampleData};
+    bool isSample GUARDED_BY(system->lock) = false;
     // Streams and compressed samples open a decoder per instance from the recipe.
-    SourceRecipe recipe;
-    int suggestedType = 0;
-    bool hasRaw = false;
-    RawFormat raw;
-    size_t ringFrames = 16384;
-    StreamState* stream = nullptr; // the one instance of a stream sound
-    int streamVoice = -1;
+    SourceRecipe recipe GUARDED_BY(system->lock);
+    int suggestedType GUARDED_BY(system->lock) = 0;
+    bool hasRaw GUARDED_BY(system->lock) = false;
+    RawFormat raw GUARDED_BY(system->lock);
+    size_t ringFrames GUARDED_BY(system->lock) = 16384;
+    StreamState* stream GUARDED_BY(system->lock) = nullptr; // the one instance of a stream sound
+    int streamVoice GUARDED_BY(system->lock) = -1;
 };
 
 class ReverbImpl : public Reverb3D
 {
 public:
     explicit ReverbImpl(SystemImpl* s) : system(s) {}
-    SystemImpl* system;
-    Vector position;
-    float minDistance = 0, maxDistance = 0;
-    ReverbProperties properties = ReverbPropertiesOff();
-    bool active = true;
+    SystemImpl* const system;
+    Vector position GUARDED_BY(system->lock);
+    float minDistance GUARDED_BY(system->lock) = 0;
+    float maxDistance GUARDED_BY(system->lock) = 0;
+    ReverbProperties properties GUARDED_BY(system->lock) = ReverbPropertiesOff();
+    bool active GUARDED_BY(system->lock) = true;
 };
 
 // ---- channels -------------------------------------------------------------------------
 
+// A channel's state. The lock of its system guards it; the system's `voices` holds it.
 struct Voice
 {
-    uint32_t generation = 1;
-    bool inUse = false;
-    bool paused = false;
-    SoundImpl* sound = nullptr;
-    DSPImpl* generator = nullptr;
-    StreamState* stream = nullptr; // for streams (the sound's) and compressed samples (own)
-    bool ownsStream = false;
-    GroupImpl* group = nullptr;
-    float volume = 1, frequency = 0, pan = 0;
-    bool mute = false;
-    int priority = 128;
-    uint32_t mode = 0;
-    uint64_t startClock = 0, endClock = 0;
-    ReverbChannelProperties reverb;
-    Vector position, velocity, coneOrientation;
-    float minDistance = 1, maxDistance = 10000;
-    float coneInside = 360, coneOutside = 360, coneOutsideVolume = 1;
-    float spread = 0, panLevel = 1, dopplerLevel = 1;
-    void* userData = nullptr;
+    explicit Voice(SystemImpl* s) : system(s) {}
+    SystemImpl* const system;
+    uint32_t generation GUARDED_BY(system->lock) = 1;
+    bool inUse GUARDED_BY(system->lock) = false;
+    bool paused GUARDED_BY(system->lock) = false;
+    SoundImpl* sound GUARDED_BY(system->lock) = nullptr;
+    DSPImpl* generator GUARDED_BY(system->lock) = nullptr;
+    StreamState*
+        stream GUARDED_BY(system->lock) = nullptr; // for streams (the sound's) and compressed samples (own)
+    bool ownsStream GUARDED_BY(system->lock) = false;
+    GroupImpl* group GUARDED_BY(system->lock) = nullptr;
+    float volume GUARDED_BY(system->lock) = 1;
+    float frequency GUARDED_BY(system->lock) = 0;
+    float pan GUARDED_BY(system->lock) = 0;
+    bool mute GUARDED_BY(system->lock) = false;
+    int priority GUARDED_BY(system->lock) = 128;
+    uint32_t mode GUARDED_BY(system->lock) = 0;
+    uint64_t startClock GUARDED_BY(system->lock) = 0;
+    uint64_t endClock GUARDED_BY(system->lock) = 0;
+    ReverbChannelProperties reverb GUARDED_BY(system->lock);
+    Vector position GUARDED_BY(system->lock);
+    Vector velocity GUARDED_BY(system->lock);
+    Vector coneOrientation GUARDED_BY(system->lock);
+    float minDistance GUARDED_BY(system->lock) = 1;
+    float maxDistance GUARDED_BY(system->lock) = 10000;
+    float coneInside GUARDED_BY(system->lock) = 360;
+    float coneOutside GUARDED_BY(system->lock) = 360;
+    float coneOutsideVolume GUARDED_BY(system->lock) = 1;
+    float spread GUARDED_BY(system->lock) = 0;
+    float panLevel GUARDED_BY(system->lock) = 1;
+    float dopplerLevel GUARDED_BY(system->lock) = 1;
+    void* userData GUARDED_BY(system->lock) = nullptr;
     // playback
-    uint64_t playPosition = 0;       // frame of the sound that the resampler stands on (x0)
-    uint64_t readPos = 0;            // next frame a sample source hands to the resampler
-    uint64_t fraction = 0;           // fraction of the resampler's position, 0.32 fixed point
-    int64_t validFrames = INT64_MAX; // real frames from x0 on, once the source has ended
-    float carry[4 * kMixChannels] = {};
-    bool started = false; // carry primed
-    float gainL = 0, gainR = 0, sendGain = 0;
-    bool gainsValid = false;
-    float audibility = 0;
+    uint64_t
+        playPosition GUARDED_BY(system->lock) = 0;  // frame of the sound that the resampler stands on (x0)
+    uint64_t readPos GUARDED_BY(system->lock) = 0;  // next frame a sample source hands to the resampler
+    uint64_t fraction GUARDED_BY(system->lock) = 0; // fraction of the resampler's position, 0.32 fixed point
+    int64_t
+        validFrames GUARDED_BY(system->lock) = INT64_MAX; // real frames from x0 on, once the source has ended
+    float carry[4 * kMixChannels] GUARDED_BY(system->lock) = {};
+    bool started GUARDED_BY(system->lock) = false; // carry primed
+    float gainL GUARDED_BY(system->lock) = 0;
+    float gainR GUARDED_BY(system->lock) = 0;
+    float sendGain GUARDED_BY(system->lock) = 0;
+    bool gainsValid GUARDED_BY(system->lock) = false;
+    float audibility GUARDED_BY(system->lock) = 0;
 };
 
-class SystemImpl : public System
+// The system an object belongs to (a system is its own).
+inline SystemImpl* SystemOf(SystemImpl* system)
 {
-public:
-    SystemImpl();
-    ~SystemImpl();
-
-    Mutex lock;
-    OutputType output = kOutputAutoDetect;
-    SpeakerMode speakerMode = kSpeakerModeStereo;
-    int sampleRate = 48000;
-    unsigned bufferLength = 1024;
-    int bufferCount = 4;
-    size_t streamBufferBytes = 16384;
-    // The most bytes of samples a sound decoded whole may take (setting
-    // "audio.max_decoded_sample_bytes", read when the system is made).
-    uint64_t mostDecodedSampleBytes = 0;
-    std::string outputFile;
-    int driver = 0;
-    int lastDriverCount = -1;
-    std::chrono::steady_clock::time_point lastDriverCheck{};
-    bool initialized = false;
-    SystemCallback callback = nullptr;
-    RolloffCallback rolloff = nullptr;
-    float dopplerScale = 1, distanceFactor = 1, rolloffScale = 1;
-    Vector listenerPosition, listenerVelocity, listenerForward{0, 0, 1}, listenerUp{0, 1, 0};
-    ReverbProperties ambient = ReverbPropertiesOff();
-    std::atomic<uint64_t> clock{0};
-
-    Voice* voices = nullptr;
-    int maxChannels = 0;
-    GroupImpl* master = nullptr;
-    std::vector<GroupImpl*> groups;
-    std::vector<SoundImpl*> sounds;
-    std::vector<DSPImpl*> dsps;
-    std::vector<ReverbImpl*> reverbs;
-    ReverbEngine* zoneReverb = nullptr;
-    bool zoneReverbLive = false;
-    ReverbProperties zoneApplied = ReverbPropertiesOff();
-
-    FloatBuffer fetch;      // resampler input
-    FloatBuffer convert;    // stream frames before the stereo fold
-    FloatBuffer scratch;    // one stereo block
-    FloatBuffer reverbSend; // one stereo block
-    FloatBuffer reverbOut;  // one stereo block
-    StreamThread streams;
-
-    // outputs
-    struct OutputState;
-    OutputState* out = nullptr;
-    bool sdlSubsystem = false;
-
-    // helpers (lock held)
-    int OutputChannels() const;
-    [[nodiscard]] bool RealTime() const { return output != kOutputManual; }
-    Voice* Resolve(const Channel& channel);
-    Channel MakeHandle(int index);
-    void FreeVoice(int index);
-    void StopSoundVoices(SoundImpl* sound);
-    void DetachDSP(DSPImpl* dsp);
-    void ReleaseGroup(GroupImpl* group);
-    void ReleaseSound(SoundImpl* sound);
-    void ReleaseDSP(DSPImpl* dsp);
-    Result CreateGroupImpl(const char* name, GroupImpl** group);
-    Result CreateSoundImpl(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound);
-    Result StartVoice(int channelIndex, int priority, Channel* channel, int* indexOut);
-    int QueryDriverCount();
-    [[nodiscard]] bool OpenSDLSubsystem(); // SDL's audio, once
-    void CloseSDLSubsystem();
-    Result OpenOutput();      // under the system lock; an SDL device stays paused
-    void StartOutputDevice(); // without the system lock
-    void CloseOutput();
-    void CloseImpl();
-
-    // mixer (lock taken inside)
-    void Mix(float* out, unsigned frames);
-    void MixBlock(float* out, unsigned frames);
-    void MixVoice(int index, Voice& voice, unsigned frames, uint64_t blockStart);
-    size_t FetchFrames(Voice& voice, float* dst, size_t frames, bool* ended);
-    unsigned RenderSource(Voice& voice, float* out, unsigned frames, float rateScale, bool* ended);
-    void ProcessGroup(GroupImpl* group, unsigned frames);
-    void UpdateZoneReverb();
-};
-
-inline SystemImpl* Impl(System* s)
+    return system;
+}
+template <class Object> SystemImpl* SystemOf(Object* object)
 {
-    return static_cast<SystemImpl*>(s);
+    return object->system;
 }
 
-// The public objects' plain field accessors. Both take the owning system's lock; the getter answers
-// kResultInvalidParam for a null out-pointer and leaves the field untouched.
-template <class Field, class Value> Result SetLocked(SystemImpl* system, Field& field, const Value& value)
+// The public objects' plain field accessors, by the field's member pointer: both take the lock
+// of the object's system; the getter answers kResultInvalidParam for a null out-pointer and
+// leaves the field untouched.
+template <class Object, class Field, class Value>
+Result SetLocked(Object* object, Field Object::*field, const Value& value)
 {
-    Mutex::AutoLock guard(system->lock);
-    field = value;
+    Mutex::AutoLock guard(SystemOf(object)->lock);
+    object->*field = value;
     return kResultOk;
 }
 
-template <class Field, class Out> Result GetLocked(SystemImpl* system, const Field& field, Out* out)
+template <class Object, class Field, class Out>
+Result GetLocked(Object* object, Field Object::*field, Out* out)
 {
-    Mutex::AutoLock guard(system->lock);
+    Mutex::AutoLock guard(SystemOf(object)->lock);
     if (out == nullptr)
         return kResultInvalidParam;
-    *out = field;
+    *out = object->*field;
     return kResultOk;
 }
 

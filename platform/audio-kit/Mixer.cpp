@@ -78,10 +78,9 @@ float Hermite(float xm1, float x0, float x1, float x2, float t)
 }
 } // namespace
 
-void SystemImpl::Mix(float* out, unsigned frames)
+void SystemImpl::Mix(float* out, unsigned frames, int channels)
 {
     Mutex::AutoLock guard(lock);
-    int channels = OutputChannels();
     if (!initialized)
     {
         std::memset(out, 0, size_t(frames) * channels * sizeof(float));
@@ -90,7 +89,7 @@ void SystemImpl::Mix(float* out, unsigned frames)
     while (frames > 0)
     {
         unsigned n = std::min(frames, bufferLength);
-        MixBlock(out, n);
+        MixBlock(out, n, channels);
         out += size_t(n) * channels;
         frames -= n;
     }
@@ -98,10 +97,12 @@ void SystemImpl::Mix(float* out, unsigned frames)
 
 size_t SystemImpl::FetchFrames(Voice& v, float* dst, size_t frames, bool* ended)
 {
+    HeldFor(this, &v);
     *ended = false;
     SoundImpl* snd = v.sound;
     if (v.stream == nullptr)
     {
+        HeldFor(this, snd);
         size_t done = 0;
         const int ch = snd->channels;
         const uint64_t length = snd->lengthFrames;
@@ -152,10 +153,12 @@ size_t SystemImpl::FetchFrames(Voice& v, float* dst, size_t frames, bool* ended)
 
 unsigned SystemImpl::RenderSource(Voice& v, float* out, unsigned frames, float rateScale, bool* ended)
 {
+    HeldFor(this, &v);
     *ended = false;
-    if (v.generator != nullptr)
+    if (DSPImpl* generator = v.generator; generator != nullptr)
     {
-        v.generator->Generate(out, frames);
+        HeldFor(this, generator);
+        generator->Generate(out, frames);
         v.playPosition += frames;
         return frames;
     }
@@ -223,7 +226,9 @@ unsigned SystemImpl::RenderSource(Voice& v, float* out, unsigned frames, float r
     if (v.validFrames != INT64_MAX)
         v.validFrames -= int64_t(consumed);
     v.playPosition += consumed;
-    uint64_t length = v.sound->lengthFrames;
+    SoundImpl* snd = v.sound;
+    HeldFor(this, snd);
+    uint64_t length = snd->lengthFrames;
     if (length > 0 && (v.mode & kModeLoopNormal))
         v.playPosition %= length;
     *ended = produced < frames || (v.validFrames != INT64_MAX && v.validFrames <= 0);
@@ -232,6 +237,7 @@ unsigned SystemImpl::RenderSource(Voice& v, float* out, unsigned frames, float r
 
 void SystemImpl::MixVoice(int index, Voice& v, unsigned frames, uint64_t blockStart)
 {
+    HeldFor(this, &v);
     if (v.paused)
         return;
     unsigned offset = 0;
@@ -322,7 +328,9 @@ void SystemImpl::MixVoice(int index, Voice& v, unsigned frames, uint64_t blockSt
     float startR = v.gainsValid ? v.gainR : targetR;
     float startSend = v.gainsValid ? v.sendGain : targetSend;
     float inv = produced > 0 ? 1.0f / float(produced) : 0.0f;
-    float* dst = v.group->buffer.Data() + size_t(offset) * 2;
+    GroupImpl* group = v.group;
+    HeldFor(this, group);
+    float* dst = group->buffer.Data() + size_t(offset) * 2;
     float* send = reverbSend.Data() + size_t(offset) * 2;
     for (unsigned f = 0; f < produced; ++f)
     {
@@ -351,6 +359,7 @@ void SystemImpl::UpdateZoneReverb()
     double acc[13] = {};
     for (ReverbImpl* r : reverbs)
     {
+        HeldFor(this, r);
         if (!r->active)
             continue;
         float d = Length(Sub(listenerPosition, r->position));
@@ -360,7 +369,7 @@ void SystemImpl::UpdateZoneReverb()
                       : (r->maxDistance - d) / std::max(r->maxDistance - r->minDistance, 1e-6f);
         if (w <= 0)
             continue;
-        const ReverbProperties& p = r->properties;
+        const ReverbProperties p = r->properties; // copied: through a reference the analysis loses its lock
         const double fields[13] = {
             double(p.Room),        double(p.RoomHF),   double(p.RoomLF), p.DecayTime,   p.DecayHFRatio,
             double(p.Reflections), p.ReflectionsDelay, double(p.Reverb), p.ReverbDelay, p.HFReference,
@@ -416,10 +425,12 @@ void SystemImpl::UpdateZoneReverb()
 
 void SystemImpl::ProcessGroup(GroupImpl* g, unsigned frames)
 {
+    HeldFor(this, g);
     float* buf = g->buffer.Data();
     for (GroupImpl* child : g->children)
     {
         ProcessGroup(child, frames);
+        HeldFor(this, child);
         const float* cb = child->buffer.Data();
         float from = child->appliedVolume, to = child->volume;
         if (from == to)
@@ -446,20 +457,30 @@ void SystemImpl::ProcessGroup(GroupImpl* g, unsigned frames)
             buf[i] += wet[i];
     }
     for (DSPImpl* d : g->chain)
+    {
+        HeldFor(this, d);
         if (d->active && !d->bypass)
             d->Process(buf, frames);
+    }
 }
 
-void SystemImpl::MixBlock(float* out, unsigned frames)
+void SystemImpl::MixBlock(float* out, unsigned frames, int channels)
 {
     uint64_t blockStart = clock.load();
     for (GroupImpl* g : groups)
+    {
+        HeldFor(this, g);
         std::memset(g->buffer.Data(), 0, size_t(frames) * 2 * sizeof(float));
+    }
     std::memset(reverbSend.Data(), 0, size_t(frames) * 2 * sizeof(float));
     UpdateZoneReverb();
     for (int i = 0; i < maxChannels; ++i)
-        if (voices[i].inUse)
-            MixVoice(i, voices[i], frames, blockStart);
+    {
+        Voice& v = voices[i];
+        HeldFor(this, &v);
+        if (v.inUse)
+            MixVoice(i, v, frames, blockStart);
+    }
     if (zoneReverbLive)
     {
         std::memset(reverbOut.Data(), 0, size_t(frames) * 2 * sizeof(float));
@@ -467,8 +488,8 @@ void SystemImpl::MixBlock(float* out, unsigned frames)
     }
     ProcessGroup(master, frames);
 
+    HeldFor(this, master);
     const float* m = master->buffer.Data();
-    int channels = OutputChannels();
     float from = master->appliedVolume, to = master->volume, inv = 1.0f / float(frames);
     for (unsigned f = 0; f < frames; ++f)
     {

@@ -13,8 +13,13 @@
 namespace AudioKit
 {
 
+// An open output. Its fields are set while it opens, under the system lock and before its
+// thread or device runs; from then on they are only read (`running` is the one the closing
+// thread writes).
 struct SystemImpl::OutputState
 {
+    SystemImpl* system = nullptr;
+    int channels = 0; // the device's layout, fixed for its life
     SDL_AudioDeviceID device = 0;
     std::thread thread;
     std::atomic<bool> running{false};
@@ -51,9 +56,9 @@ SpeakerMode ModeForChannels(int channels)
 
 void SDLCallback(void* user, Uint8* stream, int bytes)
 {
-    auto* s = static_cast<SystemImpl*>(user);
-    unsigned frames = unsigned(bytes) / unsigned(sizeof(float) * s->OutputChannels());
-    s->Mix(reinterpret_cast<float*>(stream), frames);
+    auto* state = static_cast<SystemImpl::OutputState*>(user);
+    unsigned frames = unsigned(bytes) / unsigned(sizeof(float) * state->channels);
+    state->system->Mix(reinterpret_cast<float*>(stream), frames, state->channels);
 }
 // The output devices the manual output offers (the setting, default 1, read at each query):
 // none takes the no-device path; a change is a device-list change at the next update.
@@ -74,7 +79,7 @@ int SystemImpl::QueryDriverCount()
     case kOutputWavWriter:
         return 1;
     default:
-        if (!OpenSDLSubsystem())
+        if (!OpenSDLSubsystem().HasValue()) // no driver: no devices
             return 0;
         return std::max(0, SDL_GetNumAudioDevices(0));
     }
@@ -108,10 +113,10 @@ bool ParkedDriverServes(const char* running)
 }
 } // namespace
 
-bool SystemImpl::OpenSDLSubsystem()
+Status SystemImpl::OpenSDLSubsystem()
 {
     if (sdlSubsystem)
-        return true;
+        return Done{};
     SDLAudioDriver& shared = SharedSDLAudio();
     Mutex::AutoLock guard(shared.lock);
     if (shared.running && shared.systems == 0 && !ParkedDriverServes(SDL_GetCurrentAudioDriver()))
@@ -122,12 +127,15 @@ bool SystemImpl::OpenSDLSubsystem()
     if (!shared.running)
         shared.running = SDL_AudioInit(nullptr) == 0;
     sdlSubsystem = shared.running;
-    shared.systems += sdlSubsystem ? 1 : 0;
-    return sdlSubsystem;
+    if (!sdlSubsystem)
+        return Failure(std::string("SDL's audio driver did not start: ") + SDL_GetError());
+    ++shared.systems;
+    return Done{};
 }
 
 void SystemImpl::CloseSDLSubsystem()
 {
+    Mutex::AutoLock system(lock);
     if (!sdlSubsystem)
         return;
     SDLAudioDriver& shared = SharedSDLAudio();
@@ -188,7 +196,9 @@ Result SystemImpl::OpenOutput()
     out = KitNew<OutputState>(kMemoryTypeObject);
     if (out == nullptr)
         return kResultMemory;
-    int channels = OutputChannels();
+    const int channels = OutputChannels();
+    out->system = this;
+    out->channels = channels;
     switch (output)
     {
     case kOutputManual:
@@ -208,18 +218,21 @@ Result SystemImpl::OpenOutput()
     }
     case kOutputNoSound:
     {
-        out->running = true;
-        out->thread = std::thread(
-            [this, channels]
+        // The thread keeps its own copies: the system's fields are the lock's.
+        OutputState* state = out;
+        const unsigned frames = bufferLength;
+        const auto period = std::chrono::nanoseconds(int64_t(1e9 * frames / sampleRate));
+        state->running = true;
+        state->thread = std::thread(
+            [state, frames, period]
             {
-                std::vector<float> block(size_t(bufferLength) * channels);
-                auto period = std::chrono::nanoseconds(int64_t(1e9 * bufferLength / sampleRate));
+                std::vector<float> block(size_t(frames) * state->channels);
                 auto next = std::chrono::steady_clock::now();
-                while (out->running.load())
+                while (state->running.load())
                 {
-                    Mix(block.data(), bufferLength);
-                    if (out->wav != nullptr)
-                        sf_writef_float(out->wav, block.data(), bufferLength);
+                    state->system->Mix(block.data(), frames, state->channels);
+                    if (state->wav != nullptr)
+                        sf_writef_float(state->wav, block.data(), frames);
                     next += period;
                     auto now = std::chrono::steady_clock::now();
                     if (now - next > std::chrono::seconds(1))
@@ -231,7 +244,7 @@ Result SystemImpl::OpenOutput()
     }
     default:
     {
-        if (!OpenSDLSubsystem())
+        if (!OpenSDLSubsystem().HasValue()) // the kit answers a code, not the driver's words
             return kResultOutputInit;
         SDL_AudioSpec want{};
         want.freq = sampleRate;
@@ -239,7 +252,7 @@ Result SystemImpl::OpenOutput()
         want.channels = Uint8(channels);
         want.samples = Uint16(bufferLength);
         want.callback = SDLCallback;
-        want.userdata = this;
+        want.userdata = out;
         SDL_AudioSpec have{};
         const char* name = driver > 0 ? SDL_GetAudioDeviceName(driver, 0) : nullptr;
         // No changes allowed: SDL converts to the device's own format if it must.
@@ -254,16 +267,26 @@ Result SystemImpl::OpenOutput()
 
 void SystemImpl::StartOutputDevice()
 {
-    // Called without the system lock: unpausing takes the device's lock, which the device's
-    // callback holds while it waits for the system lock in Mix.
-    if (out != nullptr && out->device != 0)
-        SDL_PauseAudioDevice(out->device, 0);
+    // Unpausing takes the device's lock, which the device's callback holds while it waits for
+    // the system lock in Mix: the device is looked up under the lock, and unpaused after it.
+    SDL_AudioDeviceID device = 0;
+    {
+        Guard guard(lock);
+        device = out != nullptr ? out->device : 0;
+    }
+    if (device != 0)
+        SDL_PauseAudioDevice(device, 0);
 }
 
 void SystemImpl::CloseOutput()
 {
-    // Called without the system lock: the mixer thread may be waiting for it.
-    OutputState* state = out;
+    // The output is taken from the system under the lock and closed after it: the mixer
+    // thread may be waiting for the lock.
+    OutputState* state = nullptr;
+    {
+        Guard guard(lock);
+        std::swap(state, out);
+    }
     if (state == nullptr)
         return;
     if (state->device != 0)
@@ -273,7 +296,6 @@ void SystemImpl::CloseOutput()
         state->thread.join();
     if (state->wav != nullptr)
         sf_close(state->wav);
-    out = nullptr;
     KitDelete(state, kMemoryTypeObject);
 }
 
@@ -296,6 +318,10 @@ Result System::SetDriver(int driver)
     Result result;
     {
         Guard guard(s->lock);
+        // A close or another change of driver may have come between: only a system still set
+        // up whose output nobody reopened opens one (else nothing would ever close it).
+        if (!s->initialized || s->out != nullptr)
+            return kResultOk;
         result = s->OpenOutput();
     }
     if (result == kResultOk)

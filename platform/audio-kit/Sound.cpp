@@ -184,6 +184,7 @@ Result SetSoundSource(SourceRecipe& recipe, const char* nameOrData, uint32_t mod
 // `mostBytes` of them), its stream, or for a compressed sample only its length. The decoder
 // is the stream's from then on, else deleted.
 Result LoadSound(SoundImpl& snd, Decoder* decoder, uint32_t mode, uint64_t mostBytes)
+    REQUIRES(snd.system->lock)
 {
     const bool stream = (mode & kModeCreateStream) != 0;
     const bool compressed = !stream && (mode & kModeCreateCompressedSample) != 0;
@@ -235,6 +236,7 @@ Result SystemImpl::CreateSoundImpl(const char* nameOrData, uint32_t mode, Create
     SoundImpl* snd = KitNew<SoundImpl>(kMemoryTypeObject, this);
     if (snd == nullptr)
         return kResultMemory;
+    HeldFor(this, snd);
     SourceRecipe& recipe = snd->recipe;
     if (info != nullptr)
     {
@@ -374,19 +376,19 @@ Result Sound::SetMode(uint32_t mode)
 Result Sound::GetMode(uint32_t* mode)
 {
     auto* snd = static_cast<SoundImpl*>(this);
-    return GetLocked(snd->system, snd->mode, mode);
+    return GetLocked(snd, &SoundImpl::mode, mode);
 }
 
 Result Sound::SetUserData(void* userData)
 {
     auto* snd = static_cast<SoundImpl*>(this);
-    return SetLocked(snd->system, snd->userData, userData);
+    return SetLocked(snd, &SoundImpl::userData, userData);
 }
 
 Result Sound::GetUserData(void** userData)
 {
     auto* snd = static_cast<SoundImpl*>(this);
-    return GetLocked(snd->system, snd->userData, userData);
+    return GetLocked(snd, &SoundImpl::userData, userData);
 }
 
 Result Sound::GetSystemObject(System** system)

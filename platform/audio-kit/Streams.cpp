@@ -90,14 +90,17 @@ void StreamThread::Start()
 
 void StreamThread::Stop()
 {
+    std::thread thread;
     {
         Mutex::AutoLock guard(m_Lock);
         if (!m_Running)
             return;
         m_Running = false;
+        thread = std::move(m_Thread);
     }
+    // Joined without the lock, which the thread takes for each pass.
     m_Wake.NotifyAll();
-    m_Thread.join();
+    thread.join();
 }
 
 void StreamThread::Add(StreamState* stream)

@@ -59,10 +59,7 @@ Result System_Create(System** system)
     return kResultOk;
 }
 
-SystemImpl::SystemImpl()
-{
-    mostDecodedSampleBytes = MostDecodedSampleBytesSetting();
-}
+SystemImpl::SystemImpl() : mostDecodedSampleBytes(MostDecodedSampleBytesSetting()) {}
 
 SystemImpl::~SystemImpl() = default;
 
@@ -89,21 +86,28 @@ Result System::Close()
         if (!s->initialized)
             return kResultOk;
         // From here the mixer renders silence; the output is closed without the lock
-        // so a device callback waiting for it can finish.
+        // so a device callback waiting for it can finish. Until the objects are gone no
+        // set-up may begin (it would build on what the last step frees).
         s->initialized = false;
+        s->closing = true;
     }
     s->CloseOutput();
     s->streams.Stop();
     SystemGuard guard(s->lock);
     s->CloseImpl();
+    s->closing = false;
     return kResultOk;
 }
 
 void SystemImpl::CloseImpl()
 {
     for (int i = 0; i < maxChannels; ++i)
-        if (voices[i].inUse)
+    {
+        Voice& v = voices[i];
+        HeldFor(this, &v);
+        if (v.inUse)
             FreeVoice(i);
+    }
     for (int i = 0; i < maxChannels; ++i)
         voices[i].~Voice();
     KitFree(voices, kMemoryTypeObject);
@@ -120,6 +124,7 @@ void SystemImpl::CloseImpl()
         ReleaseSound(sounds.back());
     for (GroupImpl* g : groups)
     {
+        HeldFor(this, g);
         if (g->head != nullptr)
             KitDelete(g->head, kMemoryTypeObject);
         KitDelete(g, kMemoryTypeObject);
@@ -155,7 +160,7 @@ Result System::SetOutput(OutputType type)
 Result System::GetOutput(OutputType* type)
 {
     SystemImpl* s = Impl(this);
-    return GetLocked(s, s->output, type);
+    return GetLocked(s, &SystemImpl::output, type);
 }
 
 Result System::GetNumDrivers(int* count)
@@ -171,7 +176,7 @@ Result System::GetNumDrivers(int* count)
 Result System::GetDriver(int* driver)
 {
     SystemImpl* s = Impl(this);
-    return GetLocked(s, s->driver, driver);
+    return GetLocked(s, &SystemImpl::driver, driver);
 }
 
 Result System::SetSpeakerMode(SpeakerMode mode)
@@ -189,7 +194,7 @@ Result System::SetSpeakerMode(SpeakerMode mode)
 Result System::GetSpeakerMode(SpeakerMode* mode)
 {
     SystemImpl* s = Impl(this);
-    return GetLocked(s, s->speakerMode, mode);
+    return GetLocked(s, &SystemImpl::speakerMode, mode);
 }
 
 Result System::SetSoftwareFormat(int sampleRate)
@@ -271,7 +276,7 @@ namespace
 Result InitLocked(SystemImpl* s, int maxChannels)
 {
     SystemGuard guard(s->lock);
-    if (s->initialized)
+    if (s->initialized || s->closing)
         return kResultInitialized;
     if (maxChannels < 1 || maxChannels > kMaxChannelLimit)
         return kResultInvalidParam;
@@ -279,7 +284,7 @@ Result InitLocked(SystemImpl* s, int maxChannels)
     if (s->voices == nullptr)
         return kResultMemory;
     for (int i = 0; i < maxChannels; ++i)
-        new (&s->voices[i]) Voice();
+        new (&s->voices[i]) Voice(s);
     s->maxChannels = maxChannels;
     size_t block = size_t(s->bufferLength) * kMixChannels;
     size_t window = size_t(kMaxResampleStep) * s->bufferLength + 32;
@@ -287,11 +292,13 @@ Result InitLocked(SystemImpl* s, int maxChannels)
               s->scratch.Allocate(block * 2) && s->reverbSend.Allocate(block) &&
               s->reverbOut.Allocate(block * 2);
     s->zoneReverb = ok ? KitNew<ReverbEngine>(kMemoryTypeReverb) : nullptr;
-    ok = ok && s->zoneReverb != nullptr && s->zoneReverb->Init(s->sampleRate);
+    ok = ok && s->zoneReverb != nullptr &&
+         s->zoneReverb->Init(s->sampleRate).HasValue(); // the result says memory
     GroupImpl* master = nullptr;
     Result r = ok ? s->CreateGroupImpl("Master", &master) : kResultMemory;
     if (r == kResultOk)
     {
+        HeldFor(s, master);
         master->isMaster = true;
         s->master = master;
         s->clock.store(0);
@@ -325,13 +332,13 @@ Result System::Init(int maxChannels, uint32_t /*flags: the profiler flag opens n
 Result System::SetCallback(SystemCallback callback)
 {
     SystemImpl* s = Impl(this);
-    return SetLocked(s, s->callback, callback);
+    return SetLocked(s, &SystemImpl::callback, callback);
 }
 
 Result System::Set3DRolloffCallback(RolloffCallback callback)
 {
     SystemImpl* s = Impl(this);
-    return SetLocked(s, s->rolloff, callback);
+    return SetLocked(s, &SystemImpl::rolloff, callback);
 }
 
 Result System::Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
@@ -463,7 +470,11 @@ Result System::GetChannelsPlaying(int* channels)
         return kResultInvalidParam;
     int n = 0;
     for (int i = 0; i < s->maxChannels; ++i)
-        n += s->voices[i].inUse ? 1 : 0;
+    {
+        const Voice& v = s->voices[i];
+        HeldFor(s, &v);
+        n += v.inUse ? 1 : 0;
+    }
     *channels = n;
     return kResultOk;
 }
@@ -487,19 +498,23 @@ Result SystemImpl::CreateGroupImpl(const char* name, GroupImpl** out)
     GroupImpl* g = KitNew<GroupImpl>(kMemoryTypeObject, this);
     if (g == nullptr)
         return kResultMemory;
+    HeldFor(this, g);
     g->name = name != nullptr ? name : "";
-    g->head = KitNew<DSPImpl>(kMemoryTypeObject, this, kDSPTypeMixer);
-    if (g->head == nullptr || !g->buffer.Allocate(size_t(bufferLength) * kMixChannels))
+    DSPImpl* head = KitNew<DSPImpl>(kMemoryTypeObject, this, kDSPTypeMixer);
+    if (head == nullptr || !g->buffer.Allocate(size_t(bufferLength) * kMixChannels))
     {
-        KitDelete(g->head, kMemoryTypeObject);
+        KitDelete(head, kMemoryTypeObject);
         KitDelete(g, kMemoryTypeObject);
         return kResultMemory;
     }
-    g->head->chainOwner = g;
-    if (master != nullptr)
+    HeldFor(this, head);
+    head->chainOwner = g;
+    g->head = head;
+    if (GroupImpl* parent = master; parent != nullptr)
     {
-        g->parent = master;
-        master->children.push_back(g);
+        HeldFor(this, parent);
+        g->parent = parent;
+        parent->children.push_back(g);
     }
     groups.push_back(g);
     *out = g;
@@ -521,24 +536,47 @@ Result System::CreateChannelGroup(const char* name, ChannelGroup** group)
     return r;
 }
 
+namespace
+{
+// Takes `child` out of its parent's children.
+void LeaveParent(SystemImpl* s, GroupImpl* child) REQUIRES(s->lock)
+{
+    HeldFor(s, child);
+    GroupImpl* parent = child->parent;
+    if (parent == nullptr)
+        return;
+    HeldFor(s, parent);
+    std::vector<GroupImpl*>& siblings = parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+    child->parent = nullptr;
+}
+} // namespace
+
 void SystemImpl::ReleaseGroup(GroupImpl* g)
 {
+    HeldFor(this, g);
+    GroupImpl* top = master;
+    HeldFor(this, top);
     // Its channels and child groups move to the master group.
     for (int i = 0; i < maxChannels; ++i)
-        if (voices[i].inUse && voices[i].group == g)
-            voices[i].group = master;
+    {
+        Voice& v = voices[i];
+        HeldFor(this, &v);
+        if (v.inUse && v.group == g)
+            v.group = top;
+    }
     for (GroupImpl* child : g->children)
     {
-        child->parent = master;
-        master->children.push_back(child);
+        HeldFor(this, child);
+        child->parent = top;
+        top->children.push_back(child);
     }
     for (DSPImpl* d : g->chain)
-        d->chainOwner = nullptr;
-    if (g->parent != nullptr)
     {
-        auto& siblings = g->parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), g), siblings.end());
+        HeldFor(this, d);
+        d->chainOwner = nullptr;
     }
+    LeaveParent(this, g);
     groups.erase(std::remove(groups.begin(), groups.end(), g), groups.end());
     KitDelete(g->head, kMemoryTypeObject);
     KitDelete(g, kMemoryTypeObject);
@@ -549,6 +587,7 @@ Result ChannelGroup::Release()
     auto* g = static_cast<GroupImpl*>(this);
     SystemImpl* s = g->system;
     SystemGuard guard(s->lock);
+    HeldFor(s, g);
     if (g->isMaster)
         return kResultBadCommand; // the master group belongs to the system
     s->ReleaseGroup(g);
@@ -570,7 +609,7 @@ Result ChannelGroup::SetVolume(float volume)
 Result ChannelGroup::GetVolume(float* volume)
 {
     auto* g = static_cast<GroupImpl*>(this);
-    return GetLocked(g->system, g->volume, volume);
+    return GetLocked(g, &GroupImpl::volume, volume);
 }
 
 Result ChannelGroup::AddGroup(ChannelGroup* childGroup)
@@ -578,16 +617,19 @@ Result ChannelGroup::AddGroup(ChannelGroup* childGroup)
     auto* g = static_cast<GroupImpl*>(this);
     auto* child = static_cast<GroupImpl*>(childGroup);
     SystemGuard guard(g->system->lock);
-    if (child == nullptr || child == g || child->isMaster || child->system != g->system)
+    if (child == nullptr || child == g || child->system != g->system)
         return kResultInvalidParam;
-    for (GroupImpl* p = g; p != nullptr; p = p->parent)
+    HeldFor(g->system, child);
+    if (child->isMaster)
+        return kResultInvalidParam;
+    for (GroupImpl* p = g; p != nullptr;)
+    {
         if (p == child)
             return kResultInvalidParam; // would make a cycle
-    if (child->parent != nullptr)
-    {
-        auto& siblings = child->parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+        HeldFor(g->system, p);
+        p = p->parent;
     }
+    LeaveParent(g->system, child);
     child->parent = g;
     g->children.push_back(child);
     return kResultOk;
@@ -596,13 +638,13 @@ Result ChannelGroup::AddGroup(ChannelGroup* childGroup)
 Result ChannelGroup::GetParentGroup(ChannelGroup** parent)
 {
     auto* g = static_cast<GroupImpl*>(this);
-    return GetLocked(g->system, g->parent, parent);
+    return GetLocked(g, &GroupImpl::parent, parent);
 }
 
 Result ChannelGroup::GetDSPHead(DSP** head)
 {
     auto* g = static_cast<GroupImpl*>(this);
-    return GetLocked(g->system, g->head, head);
+    return GetLocked(g, &GroupImpl::head, head);
 }
 
 Result ChannelGroup::AddDSP(DSP* unit)
@@ -612,6 +654,7 @@ Result ChannelGroup::AddDSP(DSP* unit)
     SystemGuard guard(g->system->lock);
     if (d == nullptr || d->system != g->system || d->type == kDSPTypeMixer)
         return kResultInvalidParam;
+    HeldFor(g->system, d);
     if (d->chainOwner != nullptr || d->playingVoice >= 0)
         return kResultDSPConnection; // remove it from where it is first
     d->chainOwner = g;
@@ -640,7 +683,11 @@ Result ChannelGroup::GetNumChannels(int* channels)
         return kResultInvalidParam;
     int n = 0;
     for (int i = 0; i < s->maxChannels; ++i)
-        n += (s->voices[i].inUse && s->voices[i].group == g) ? 1 : 0;
+    {
+        const Voice& v = s->voices[i];
+        HeldFor(s, &v);
+        n += (v.inUse && v.group == g) ? 1 : 0;
+    }
     *channels = n;
     return kResultOk;
 }
@@ -658,6 +705,7 @@ Result System::CreateDSP(const DSPDescription* description, DSP** dsp)
     DSPImpl* d = KitNew<DSPImpl>(kMemoryTypeObject, s, kDSPTypeUnknown);
     if (d == nullptr)
         return kResultMemory;
+    HeldFor(s, d);
     d->description = *description;
     d->description.name[sizeof d->description.name - 1] = 0;
     d->userData = description->userdata;
@@ -680,7 +728,8 @@ Result System::CreateDSPByType(DSPType type, DSP** dsp)
     DSPImpl* d = KitNew<DSPImpl>(kMemoryTypeObject, s, type);
     if (d == nullptr)
         return kResultMemory;
-    if (!d->InitState())
+    HeldFor(s, d);
+    if (!d->InitState()) // every reason it gives is memory
     {
         KitDelete(d, kMemoryTypeObject);
         return kResultMemory;
@@ -692,9 +741,11 @@ Result System::CreateDSPByType(DSPType type, DSP** dsp)
 
 void SystemImpl::DetachDSP(DSPImpl* d)
 {
-    if (d->chainOwner != nullptr)
+    HeldFor(this, d);
+    if (GroupImpl* owner = d->chainOwner; owner != nullptr)
     {
-        auto& chain = d->chainOwner->chain;
+        HeldFor(this, owner);
+        std::vector<DSPImpl*>& chain = owner->chain;
         chain.erase(std::remove(chain.begin(), chain.end(), d), chain.end());
         d->chainOwner = nullptr;
     }
@@ -733,25 +784,25 @@ Result DSP::Remove()
 Result DSP::SetActive(bool active)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    return SetLocked(d->system, d->active, active);
+    return SetLocked(d, &DSPImpl::active, active);
 }
 
 Result DSP::GetActive(bool* active)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    return GetLocked(d->system, d->active, active);
+    return GetLocked(d, &DSPImpl::active, active);
 }
 
 Result DSP::SetBypass(bool bypass)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    return SetLocked(d->system, d->bypass, bypass);
+    return SetLocked(d, &DSPImpl::bypass, bypass);
 }
 
 Result DSP::GetBypass(bool* bypass)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    return GetLocked(d->system, d->bypass, bypass);
+    return GetLocked(d, &DSPImpl::bypass, bypass);
 }
 
 Result DSP::GetType(DSPType* type)
@@ -766,13 +817,13 @@ Result DSP::GetType(DSPType* type)
 Result DSP::SetUserData(void* userData)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    return SetLocked(d->system, d->userData, userData);
+    return SetLocked(d, &DSPImpl::userData, userData);
 }
 
 Result DSP::GetUserData(void** userData)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    return GetLocked(d->system, d->userData, userData);
+    return GetLocked(d, &DSPImpl::userData, userData);
 }
 
 // ---- 3D reverbs
@@ -844,19 +895,19 @@ Result Reverb3D::SetProperties(const ReverbProperties* properties)
 Result Reverb3D::GetProperties(ReverbProperties* properties)
 {
     auto* r = static_cast<ReverbImpl*>(this);
-    return GetLocked(r->system, r->properties, properties);
+    return GetLocked(r, &ReverbImpl::properties, properties);
 }
 
 Result Reverb3D::SetActive(bool active)
 {
     auto* r = static_cast<ReverbImpl*>(this);
-    return SetLocked(r->system, r->active, active);
+    return SetLocked(r, &ReverbImpl::active, active);
 }
 
 Result Reverb3D::GetActive(bool* active)
 {
     auto* r = static_cast<ReverbImpl*>(this);
-    return GetLocked(r->system, r->active, active);
+    return GetLocked(r, &ReverbImpl::active, active);
 }
 
 // ---- voices
@@ -866,7 +917,9 @@ Channel SystemImpl::MakeHandle(int index)
     Channel c;
     c.m_System = this;
     c.m_Index = uint32_t(index);
-    c.m_Generation = voices[index].generation;
+    const Voice& v = voices[index];
+    HeldFor(this, &v);
+    c.m_Generation = v.generation;
     return c;
 }
 
@@ -875,6 +928,7 @@ Voice* SystemImpl::Resolve(const Channel& channel)
     if (channel.m_System != this || !initialized || channel.m_Index >= uint32_t(maxChannels))
         return nullptr;
     Voice& v = voices[channel.m_Index];
+    HeldFor(this, &v);
     if (!v.inUse || v.generation != channel.m_Generation)
         return nullptr;
     return &v;
@@ -883,6 +937,7 @@ Voice* SystemImpl::Resolve(const Channel& channel)
 void SystemImpl::FreeVoice(int index)
 {
     Voice& v = voices[index];
+    HeldFor(this, &v);
     if (v.stream != nullptr)
     {
         if (RealTime())
@@ -890,13 +945,22 @@ void SystemImpl::FreeVoice(int index)
         if (v.ownsStream)
             KitDelete(v.stream, kMemoryTypeObject);
     }
-    if (v.sound != nullptr && v.sound->streamVoice == index)
-        v.sound->streamVoice = -1;
-    if (v.generator != nullptr)
-        v.generator->playingVoice = -1;
+    if (SoundImpl* snd = v.sound; snd != nullptr)
+    {
+        HeldFor(this, snd);
+        if (snd->streamVoice == index)
+            snd->streamVoice = -1;
+    }
+    if (DSPImpl* generator = v.generator; generator != nullptr)
+    {
+        HeldFor(this, generator);
+        generator->playingVoice = -1;
+    }
     uint32_t next = v.generation + 1;
-    v = Voice();
-    v.generation = next == 0 ? 1 : next;
+    v.~Voice();
+    Voice* fresh = new (&v) Voice(this);
+    HeldFor(this, fresh);
+    fresh->generation = next == 0 ? 1 : next;
 }
 
 Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, int* indexOut)
@@ -907,7 +971,9 @@ Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, 
         if (channelIndex >= maxChannels)
             return kResultInvalidParam;
         index = channelIndex;
-        if (voices[index].inUse)
+        const Voice& v = voices[index];
+        HeldFor(this, &v);
+        if (v.inUse)
             FreeVoice(index);
     }
     else if (channelIndex == kChannelReuse && channel != nullptr && Resolve(*channel) != nullptr)
@@ -918,20 +984,31 @@ Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, 
     else
     {
         for (int i = 0; i < maxChannels && index < 0; ++i)
-            if (!voices[i].inUse)
+        {
+            const Voice& v = voices[i];
+            HeldFor(this, &v);
+            if (!v.inUse)
                 index = i;
+        }
         if (index < 0)
         {
             // Take the least important voice that is not more important than the new one;
             // among equals, the quietest.
+            int takenPriority = 0;
+            float takenAudibility = 0;
             for (int i = 0; i < maxChannels; ++i)
             {
                 const Voice& v = voices[i];
+                HeldFor(this, &v);
                 if (v.priority < priority)
                     continue;
-                if (index < 0 || v.priority > voices[index].priority ||
-                    (v.priority == voices[index].priority && v.audibility < voices[index].audibility))
+                if (index < 0 || v.priority > takenPriority ||
+                    (v.priority == takenPriority && v.audibility < takenAudibility))
+                {
                     index = i;
+                    takenPriority = v.priority;
+                    takenAudibility = v.audibility;
+                }
             }
             if (index < 0)
                 return kResultChannelAlloc;
@@ -939,6 +1016,7 @@ Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, 
         }
     }
     Voice& v = voices[index];
+    HeldFor(this, &v);
     v.inUse = true;
     v.group = master;
     v.priority = priority;
@@ -955,6 +1033,7 @@ Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel* c
         return kResultUninitialized;
     if (snd == nullptr || snd->system != s)
         return kResultInvalidParam;
+    HeldFor(s, snd);
     if (snd->stream != nullptr && snd->streamVoice >= 0)
         s->FreeVoice(snd->streamVoice); // a stream plays once at a time: the older play ends
     StreamState* stream = nullptr;
@@ -992,6 +1071,7 @@ Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel* c
         return r;
     }
     Voice& v = s->voices[index];
+    HeldFor(s, &v);
     v.sound = snd;
     v.paused = paused;
     v.mode = snd->mode & kChannelModeBits;
@@ -1020,6 +1100,7 @@ Result System::PlayDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel
         return kResultUninitialized;
     if (d == nullptr || d->system != s || d->type == kDSPTypeMixer)
         return kResultInvalidParam;
+    HeldFor(s, d);
     if (d->chainOwner != nullptr || d->playingVoice >= 0)
         return kResultDSPConnection;
     int index = -1;
@@ -1027,6 +1108,7 @@ Result System::PlayDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel
     if (r != kResultOk)
         return r;
     Voice& v = s->voices[index];
+    HeldFor(s, &v);
     v.generator = d;
     v.paused = paused;
     v.mode = kMode2D | kModeLoopOff;
@@ -1050,6 +1132,7 @@ Result System::GetChannel(int index, Channel* channel)
 Result System::RenderManual(float* buffer, unsigned int frames)
 {
     SystemImpl* s = Impl(this);
+    int channels = 0;
     {
         SystemGuard guard(s->lock);
         if (buffer == nullptr)
@@ -1058,16 +1141,21 @@ Result System::RenderManual(float* buffer, unsigned int frames)
             return kResultUninitialized;
         if (s->output != kOutputManual)
             return kResultBadCommand;
+        channels = s->OutputChannels();
     }
-    s->Mix(buffer, frames);
+    s->Mix(buffer, frames, channels);
     return kResultOk;
 }
 
 void SystemImpl::StopSoundVoices(SoundImpl* snd)
 {
     for (int i = 0; i < maxChannels; ++i)
-        if (voices[i].inUse && voices[i].sound == snd)
+    {
+        const Voice& v = voices[i];
+        HeldFor(this, &v);
+        if (v.inUse && v.sound == snd)
             FreeVoice(i);
+    }
 }
 
 } // namespace AudioKit

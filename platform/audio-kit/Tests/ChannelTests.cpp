@@ -252,6 +252,42 @@ TEST(AudioKitMix, StaleHandlesAnswerInvalidHandle)
     EXPECT_EQ(kResultInvalidHandle, reused.SetVolume(0.1f));
 }
 
+// Each system's lock guards only its own objects: one handed another system's group, unit or
+// sound refuses it, and the refused object stays where it was.
+TEST(AudioKitMix, ObjectsOfAnotherSystemAreRefused)
+{
+    ManualSystem system, other;
+    ChannelGroup *group = nullptr, *foreignGroup = nullptr, *foreignMaster = nullptr, *parent = nullptr;
+    DSP *foreignUnit = nullptr, *ownUnit = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateChannelGroup("own", &group));
+    ASSERT_EQ(kResultOk, other->CreateChannelGroup("foreign", &foreignGroup));
+    ASSERT_EQ(kResultOk, other->CreateDSPByType(kDSPTypeLowPass, &foreignUnit));
+    ASSERT_EQ(kResultOk, system->CreateDSPByType(kDSPTypeLowPass, &ownUnit));
+    Sound* foreignSound = other.MemorySound(SineWav(48000, 1, 4800, 440, 0.5f));
+    Channel channel = system.Play(system.MemorySound(SineWav(48000, 1, 4800, 440, 0.5f)));
+    Channel refused;
+
+    EXPECT_EQ(kResultInvalidParam, group->AddGroup(foreignGroup));
+    EXPECT_EQ(kResultInvalidParam, group->AddDSP(foreignUnit));
+    EXPECT_EQ(kResultInvalidParam, system->PlaySound(-1, foreignSound, false, &refused));
+    EXPECT_EQ(kResultInvalidParam, system->PlayDSP(-1, foreignUnit, false, &refused));
+    EXPECT_EQ(kResultInvalidParam, channel.SetChannelGroup(foreignGroup));
+    EXPECT_EQ(kResultInvalidParam, foreignGroup->AddDSP(ownUnit));
+
+    other->GetMasterChannelGroup(&foreignMaster);
+    foreignGroup->GetParentGroup(&parent);
+    EXPECT_EQ(foreignMaster, parent) << "the refused group stays in its own system's tree";
+    EXPECT_EQ(kResultOk, foreignGroup->AddDSP(foreignUnit)) << "the refused unit joined no chain";
+    ChannelGroup* channelGroup = nullptr;
+    ASSERT_EQ(kResultOk, channel.GetChannelGroup(&channelGroup));
+    ChannelGroup* master = nullptr;
+    system->GetMasterChannelGroup(&master);
+    EXPECT_EQ(master, channelGroup);
+    int playing = -1;
+    system->GetChannelsPlaying(&playing);
+    EXPECT_EQ(1, playing) << "a refused play takes no voice";
+}
+
 TEST(AudioKitMix, PriorityStealingWhenAllVoicesAreBusy)
 {
     ManualSystem system;

@@ -124,3 +124,36 @@ TEST(AudioKitThreads, StreamsDecodeOnTheStreamingThreadForRealTimeOutputs)
     EXPECT_EQ(kResultOk, stream->Release());
     system->Release();
 }
+
+// Between a close's first step (the mixer renders silence) and its last, the system's settings
+// may change again while the output's thread still runs: the thread keeps the block length, rate
+// and layout it opened with, so the sanitizer builds see it read nothing the change writes.
+TEST(AudioKitThreads, SettingsChangedWhileAnOutputClosesDoNotReachItsThread)
+{
+    TempFolder folder;
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputWavWriter);
+    system->SetOutputFile((folder.Path() + "/mix.wav").c_str());
+    system->SetDSPBufferSize(64, 2);
+    std::atomic<bool> done{false};
+    std::thread changer(
+        [&]
+        {
+            // Refused while the system is set up; taken while a close is under way.
+            for (unsigned i = 0; !done.load(); ++i)
+            {
+                system->SetDSPBufferSize(i % 2 == 0 ? 64 : 128, 2);
+                system->SetSpeakerMode(i % 3 == 0 ? kSpeakerModeMono : kSpeakerModeStereo);
+            }
+        });
+    for (int round = 0; round < 20; ++round)
+    {
+        EXPECT_EQ(kResultOk, system->Init(4, 0, nullptr));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(kResultOk, system->Close());
+    }
+    done = true;
+    changer.join();
+    system->Release();
+}
