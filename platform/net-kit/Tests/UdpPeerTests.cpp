@@ -52,7 +52,7 @@ std::vector<uint8_t> IDs(const std::vector<Received>& packets)
     return ids;
 }
 
-bool ConnectTo(Peer& client, const Peer& server, const std::string& password = "", int attempts = 12,
+Status ConnectTo(Peer& client, const Peer& server, const std::string& password = "", int attempts = 12,
                int interval = 500)
 {
     return client.Connect("127.0.0.1", server.GetInternalID().port,
