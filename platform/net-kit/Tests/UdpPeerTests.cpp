@@ -1,13 +1,16 @@
 // Peers over UDP sockets on 127.0.0.1 (the refusals: PeerTests.cpp): the handshake, reliable ordered
 // delivery (a large message among many small ones), notices of closed connections and of a
-// stopped peer, time stamps, and NAT punch-through through a facilitator.
+// stopped peer, time stamps, and NAT punch-through through a facilitator; the transport's own
+// messages that do not read.
 
 #include "platform/net-kit/NatPunchthrough.h"
 #include "platform/net-kit/Peer.h"
+#include "platform/net-kit/UdpMessages.h"
 #include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,4 +207,84 @@ TEST(UdpPeer, TheFacilitatorIntroducesTwoPeersThatThenOpenAPathAndConnect)
     EXPECT_EQ(std::vector<uint8_t>(unknown->data, unknown->data + unknown->length),
               (std::vector<uint8_t>{69, 0, 0, 0, 0, 0, 0, 0, 42}));
     requester.DeallocatePacket(unknown);
+}
+
+TEST(UdpMessages, ControlMessagesAndPunchDatagramsThatDoNotReadSayWhyAndChangeNothing)
+{
+    const struct
+    {
+        const char* reason;
+        std::function<void(BitStream&)> write;
+    } controls[] = {
+        {"the control message is empty", [](BitStream&) {}},
+        {"the control message type 9 is unknown", [](BitStream& s) { s.Write(uint8_t{9}); }},
+        {"password of 257 bytes is over the limit",
+         [](BitStream& s)
+         {
+             s.Write(uint8_t{NetKit::kControlConnectionRequest});
+             s.Write(uint64_t{1});
+             s.Write(uint64_t{2});
+             s.Write(uint16_t{257});
+         }},
+        {"ends inside its password",
+         [](BitStream& s)
+         {
+             s.Write(uint8_t{NetKit::kControlConnectionRequest});
+             s.Write(uint64_t{1});
+             s.Write(uint64_t{2});
+             s.Write(uint16_t{5});
+             s.Write(uint16_t{0x6869});
+         }},
+        {"the connection answer's result 15 is unknown",
+         [](BitStream& s)
+         {
+             s.Write(uint8_t{NetKit::kControlConnectionAnswer});
+             s.Write(uint8_t{15});
+         }},
+        {"the introduction's initiator flag 2 is not 0 or 1",
+         [](BitStream& s)
+         {
+             s.Write(uint8_t{NetKit::kControlPunchthroughIntroduction});
+             s.Write(uint8_t{2});
+         }},
+    };
+    for (const auto& c : controls)
+    {
+        SCOPED_TRACE(c.reason);
+        BitStream stream;
+        c.write(stream);
+        NetKit::UdpControlMessage message;
+        message.guid = 77;
+        const Status read = message.Read(stream);
+        ASSERT_FALSE(read);
+        EXPECT_NE(read.Error().find(c.reason), std::string::npos) << read.Error();
+        EXPECT_EQ(message.guid, 77u);
+    }
+
+    NetKit::PunchDatagram punch;
+    punch.sender = 5;
+    punch.addressee = 6;
+    const std::vector<uint8_t> whole = punch.Bytes();
+    std::vector<uint8_t> unmarked = whole;
+    unmarked[0] = 'X';
+    std::vector<uint8_t> unknownKind = whole;
+    unknownKind[4] = 3;
+    const struct
+    {
+        const char* reason;
+        std::vector<uint8_t> bytes;
+    } punches[] = {
+        {"21 bytes, not 20", std::vector<uint8_t>(whole.begin(), whole.end() - 1)},
+        {"does not start with the punch mark", unmarked},
+        {"the punch kind 3 is unknown", unknownKind},
+    };
+    for (const auto& c : punches)
+    {
+        SCOPED_TRACE(c.reason);
+        NetKit::PunchDatagram read;
+        const Status status = read.Read(c.bytes.data(), c.bytes.size());
+        ASSERT_FALSE(status);
+        EXPECT_NE(status.Error().find(c.reason), std::string::npos) << status.Error();
+        EXPECT_EQ(read.sender, 0u);
+    }
 }
