@@ -211,8 +211,9 @@ Status MasterServerInterface::ConnectForQuery()
     if (!m_QueryPeer->Startup(0, 0, 1))
         NetworkManager::SendEventToEveryone(kOnFailedToConnectToMasterServer, -2);
     m_QueryClient.Attach(*m_QueryPeer);
-    Status connecting = m_QueryPeer->Connect(m_MasterServerAddress.ToString(false), m_MasterServerAddress.port,
-                                             nullptr, 0, kConnectionAttempts, kConnectionAttemptInterval);
+    Status connecting =
+        m_QueryPeer->Connect(m_MasterServerAddress.ToString(false), m_MasterServerAddress.port, nullptr, 0,
+                             kConnectionAttempts, kConnectionAttemptInterval);
     if (connecting)
         return connecting;
     // The scripts hear of it right after the log line, so both are told here.

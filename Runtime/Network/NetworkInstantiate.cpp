@@ -147,7 +147,8 @@ void SendNetworkInstantiateMessage(Zemra::Transform& root, uint64_t remoteTimest
             continue;
         NetKit::BitStream noArguments;
         // A call that fails is logged by the invocation; the other scripts still hear of it.
-        (void)InvokeRPCMethod(*script, method, noArguments, sender, NetworkViewID(), remoteTimestamp, nullptr);
+        (void)InvokeRPCMethod(*script, method, noArguments, sender, NetworkViewID(), remoteTimestamp,
+                              nullptr);
     }
 }
 

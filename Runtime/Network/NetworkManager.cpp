@@ -366,7 +366,8 @@ void NetworkManager::ReceiveStateUpdate(const NetKit::SystemAddress& sender)
     Status read = header ? viewID.Read(m_BitStream) : Status(Failure(header.Error()));
     if (!read)
     {
-        NetworkLogError(0, "Malformed state update from %s: %s", AddressText(sender).c_str(), read.Error().c_str());
+        NetworkLogError(0, "Malformed state update from %s: %s", AddressText(sender).c_str(),
+                        read.Error().c_str());
         return;
     }
     NetworkMessageInfo info;
@@ -1055,8 +1056,8 @@ void NetworkManager::ReceivePlayerSetup()
     PlayerSetupMessage setup;
     if (Status read = setup.Read(m_BitStream); !read)
     {
-        NetworkLogError(0, "Malformed player set-up from %s: %s", AddressText(m_Packet->systemAddress).c_str(),
-                        read.Error().c_str());
+        NetworkLogError(0, "Malformed player set-up from %s: %s",
+                        AddressText(m_Packet->systemAddress).c_str(), read.Error().c_str());
         return;
     }
     m_PlayerID = setup.playerID;
@@ -1353,8 +1354,8 @@ void NetworkManager::ReceiveRemoveRPCs()
     RemoveRPCsMessage remove;
     if (Status read = remove.Read(m_BitStream); !read)
     {
-        NetworkLogError(0, "Malformed remove-RPCs request from %s: %s", AddressText(m_Packet->systemAddress).c_str(),
-                        read.Error().c_str());
+        NetworkLogError(0, "Malformed remove-RPCs request from %s: %s",
+                        AddressText(m_Packet->systemAddress).c_str(), read.Error().c_str());
         return;
     }
     RemoveRPCs(remove.playerID, remove.viewID, remove.groupMask);

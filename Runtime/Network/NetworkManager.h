@@ -246,8 +246,8 @@ private:
     void HandleNatMessage(uint8_t messageID);
     void HandleProxyServerInit();
     [[nodiscard]] bool SendToPlayer(const std::string& name, const NetKit::BitStream* arguments,
-                      const NetworkPlayerInfo& player, NetKit::PacketPriority priority,
-                      const uint64_t* timestamp);
+                                    const NetworkPlayerInfo& player, NetKit::PacketPriority priority,
+                                    const uint64_t* timestamp);
     void RPCRequestViewIDBatch(NetKit::RPCParameters& parameters);
     void RPCReceiveViewIDBatch(NetKit::RPCParameters& parameters);
     void RPCNetworkDestroy(NetKit::RPCParameters& parameters);

@@ -33,7 +33,8 @@ int32_t Network_Internal_InitializeServer(int32_t connections, int32_t listenPor
         return kIncorrectParameters;
     if (Status started = manager->InitializeServer(connections, PortOf(listenPort)); !started)
     {
-        manager->NetworkLogError(0, "Failed to initialize network interface. Is the listen port already in use?");
+        manager->NetworkLogError(
+            0, "Failed to initialize network interface. Is the listen port already in use?");
         manager->NetworkLogInfo(0, "%s", started.Error().c_str());
         return kCreateSocketOrThreadFailure;
     }

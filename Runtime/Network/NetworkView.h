@@ -85,8 +85,9 @@ public:
 
 private:
     // Writes the message header and the observed state; true when the packer wrote a value.
-    [[nodiscard]] bool BuildStateMessage(NetKit::BitStream& stream, uint8_t messageID, std::vector<uint8_t>* newBaseline,
-                           const std::vector<uint8_t>* baseline, bool& supported);
+    [[nodiscard]] bool BuildStateMessage(NetKit::BitStream& stream, uint8_t messageID,
+                                         std::vector<uint8_t>* newBaseline,
+                                         const std::vector<uint8_t>* baseline, bool& supported);
     void SendStateMessage(const NetKit::BitStream& stream, const std::vector<int32_t>& playerIndices,
                           int32_t reliability, bool initial);
     void SetupSceneViewID();

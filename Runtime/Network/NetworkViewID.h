@@ -34,7 +34,10 @@ struct NetworkViewID
     static NetworkViewID MakeSceneID(uint32_t id) { return NetworkViewID{0, id, kSceneID}; }
     static NetworkViewID MakeAllocatedID(uint32_t id) { return NetworkViewID{0, id, kAllocatedID}; }
 
-    [[nodiscard]] bool IsUnassigned() const { return m_LevelPrefix == 0 && m_ID == 0 && m_Type == kAllocatedID; }
+    [[nodiscard]] bool IsUnassigned() const
+    {
+        return m_LevelPrefix == 0 && m_ID == 0 && m_Type == kAllocatedID;
+    }
     bool operator==(const NetworkViewID& other) const
     {
         return m_LevelPrefix == other.m_LevelPrefix && m_ID == other.m_ID && m_Type == other.m_Type;

@@ -165,45 +165,45 @@ void DatabaseCell::Write(BitStream& stream, DatabaseColumnType type) const
 
 Status DatabaseCell::Read(BitStream& stream, DatabaseColumnType type)
 {
-    return ReadWhole(*this, stream,
-                     [&](DatabaseCell& cell) -> Status
-                     {
-                         if (!IsColumnType(type))
-                             return Failure("a cell of the unknown column type " + std::to_string(type));
-                         if (!stream.ReadBit(cell.isEmpty))
-                             return EndsInside(stream, "a cell's empty flag");
-                         if (cell.isEmpty)
-                             return Done{};
-                         switch (type)
-                         {
-                         case kColumnNumeric:
-                             if (!ReadDouble(stream, cell.number))
-                                 return EndsInside(stream, "a numeric cell");
-                             return Done{};
-                         case kColumnString:
-                             return ReadText(stream, cell.text, kMaxStringCellLength, "a string cell");
-                         case kColumnBinary:
-                         {
-                             uint32_t length = 0;
-                             if (!stream.Read(length))
-                                 return EndsInside(stream, "a binary cell's length");
-                             if (length > kMaxBinaryCellLength)
-                                 return Failure("a binary cell of " + std::to_string(length) +
-                                                " bytes, over the limit of " +
-                                                std::to_string(kMaxBinaryCellLength));
-                             const size_t padding = (8 - stream.GetReadOffset() % 8) % 8;
-                             if (!stream.IgnoreBits(padding) || length > stream.GetNumberOfUnreadBits() / 8)
-                                 return EndsInside(stream, "a binary cell of " + std::to_string(length) + " bytes");
-                             cell.bytes.resize(length);
-                             (void)stream.ReadBytes(cell.bytes.data(), length); // counted above
-                             return Done{};
-                         }
-                         default:
-                             if (!stream.Read(cell.pointer))
-                                 return EndsInside(stream, "a pointer cell");
-                             return Done{};
-                         }
-                     });
+    return ReadWhole(
+        *this, stream,
+        [&](DatabaseCell& cell) -> Status
+        {
+            if (!IsColumnType(type))
+                return Failure("a cell of the unknown column type " + std::to_string(type));
+            if (!stream.ReadBit(cell.isEmpty))
+                return EndsInside(stream, "a cell's empty flag");
+            if (cell.isEmpty)
+                return Done{};
+            switch (type)
+            {
+            case kColumnNumeric:
+                if (!ReadDouble(stream, cell.number))
+                    return EndsInside(stream, "a numeric cell");
+                return Done{};
+            case kColumnString:
+                return ReadText(stream, cell.text, kMaxStringCellLength, "a string cell");
+            case kColumnBinary:
+            {
+                uint32_t length = 0;
+                if (!stream.Read(length))
+                    return EndsInside(stream, "a binary cell's length");
+                if (length > kMaxBinaryCellLength)
+                    return Failure("a binary cell of " + std::to_string(length) +
+                                   " bytes, over the limit of " + std::to_string(kMaxBinaryCellLength));
+                const size_t padding = (8 - stream.GetReadOffset() % 8) % 8;
+                if (!stream.IgnoreBits(padding) || length > stream.GetNumberOfUnreadBits() / 8)
+                    return EndsInside(stream, "a binary cell of " + std::to_string(length) + " bytes");
+                cell.bytes.resize(length);
+                (void)stream.ReadBytes(cell.bytes.data(), length); // counted above
+                return Done{};
+            }
+            default:
+                if (!stream.Read(cell.pointer))
+                    return EndsInside(stream, "a pointer cell");
+                return Done{};
+            }
+        });
 }
 
 void QueryTableMessage::Write(BitStream& stream) const
@@ -219,25 +219,25 @@ void QueryTableMessage::Write(BitStream& stream) const
 
 Status QueryTableMessage::Read(BitStream& stream)
 {
-    return ReadWhole(*this, stream,
-                     [&](QueryTableMessage& read) -> Status
-                     {
-                         if (!stream.ReadBytes(read.version.data(), read.version.size()))
-                             return EndsInside(stream, "the version");
-                         if (Status name = ReadText(stream, read.tableName, kMaxTableNameLength, "the table name");
-                             !name)
-                             return name;
-                         if (Status password = ReadNoPassword(stream); !password)
-                             return password;
-                         uint8_t columns = 1;
-                         uint8_t filters = 1;
-                         uint8_t rowIDs = 1;
-                         if (!stream.Read(columns) || !stream.Read(filters) || !stream.Read(rowIDs))
-                             return EndsInside(stream, "the selection counts");
-                         if (columns != 0 || filters != 0 || rowIDs != 0)
-                             return Failure("the query selects columns, filters or rows");
-                         return Done{};
-                     });
+    return ReadWhole(
+        *this, stream,
+        [&](QueryTableMessage& read) -> Status
+        {
+            if (!stream.ReadBytes(read.version.data(), read.version.size()))
+                return EndsInside(stream, "the version");
+            if (Status name = ReadText(stream, read.tableName, kMaxTableNameLength, "the table name"); !name)
+                return name;
+            if (Status password = ReadNoPassword(stream); !password)
+                return password;
+            uint8_t columns = 1;
+            uint8_t filters = 1;
+            uint8_t rowIDs = 1;
+            if (!stream.Read(columns) || !stream.Read(filters) || !stream.Read(rowIDs))
+                return EndsInside(stream, "the selection counts");
+            if (columns != 0 || filters != 0 || rowIDs != 0)
+                return Failure("the query selects columns, filters or rows");
+            return Done{};
+        });
 }
 
 void UpdateRowMessage::Write(BitStream& stream) const
@@ -261,36 +261,36 @@ void UpdateRowMessage::Write(BitStream& stream) const
 
 Status UpdateRowMessage::Read(BitStream& stream)
 {
-    return ReadWhole(*this, stream,
-                     [&](UpdateRowMessage& read) -> Status
-                     {
-                         if (!stream.ReadBytes(read.version.data(), read.version.size()))
-                             return EndsInside(stream, "the version");
-                         if (Status name = ReadText(stream, read.tableName, kMaxTableNameLength, "the table name");
-                             !name)
-                             return name;
-                         if (Status password = ReadNoPassword(stream); !password)
-                             return password;
-                         uint8_t count = 0;
-                         if (!stream.Read(read.updateMode) || !stream.ReadBit(read.hasRowID) ||
-                             (read.hasRowID && !stream.Read(read.rowID)) || !stream.Read(count))
-                             return EndsInside(stream, "the row header");
-                         read.cells.resize(count);
-                         for (size_t index = 0; index < read.cells.size(); ++index)
-                         {
-                             DatabaseCellUpdate& cell = read.cells[index];
-                             const std::string field = "cell " + std::to_string(index);
-                             if (Status name = ReadText(stream, cell.columnName, kMaxColumnNameLength,
-                                                        field + "'s column name");
-                                 !name)
-                                 return name;
-                             if (Status type = ReadColumnType(stream, cell.columnType, field + "'s type"); !type)
-                                 return type;
-                             if (Status value = cell.value.Read(stream, cell.columnType); !value)
-                                 return Failure(field + ": " + value.Error());
-                         }
-                         return Done{};
-                     });
+    return ReadWhole(
+        *this, stream,
+        [&](UpdateRowMessage& read) -> Status
+        {
+            if (!stream.ReadBytes(read.version.data(), read.version.size()))
+                return EndsInside(stream, "the version");
+            if (Status name = ReadText(stream, read.tableName, kMaxTableNameLength, "the table name"); !name)
+                return name;
+            if (Status password = ReadNoPassword(stream); !password)
+                return password;
+            uint8_t count = 0;
+            if (!stream.Read(read.updateMode) || !stream.ReadBit(read.hasRowID) ||
+                (read.hasRowID && !stream.Read(read.rowID)) || !stream.Read(count))
+                return EndsInside(stream, "the row header");
+            read.cells.resize(count);
+            for (size_t index = 0; index < read.cells.size(); ++index)
+            {
+                DatabaseCellUpdate& cell = read.cells[index];
+                const std::string field = "cell " + std::to_string(index);
+                if (Status name =
+                        ReadText(stream, cell.columnName, kMaxColumnNameLength, field + "'s column name");
+                    !name)
+                    return name;
+                if (Status type = ReadColumnType(stream, cell.columnType, field + "'s type"); !type)
+                    return type;
+                if (Status value = cell.value.Read(stream, cell.columnType); !value)
+                    return Failure(field + ": " + value.Error());
+            }
+            return Done{};
+        });
 }
 
 void RemoveRowMessage::Write(BitStream& stream) const
@@ -303,18 +303,18 @@ void RemoveRowMessage::Write(BitStream& stream) const
 
 Status RemoveRowMessage::Read(BitStream& stream)
 {
-    return ReadWhole(*this, stream,
-                     [&](RemoveRowMessage& read) -> Status
-                     {
-                         if (Status name = ReadText(stream, read.tableName, kMaxTableNameLength, "the table name");
-                             !name)
-                             return name;
-                         if (Status password = ReadNoPassword(stream); !password)
-                             return password;
-                         if (!stream.Read(read.rowID))
-                             return EndsInside(stream, "the row ID");
-                         return Done{};
-                     });
+    return ReadWhole(
+        *this, stream,
+        [&](RemoveRowMessage& read) -> Status
+        {
+            if (Status name = ReadText(stream, read.tableName, kMaxTableNameLength, "the table name"); !name)
+                return name;
+            if (Status password = ReadNoPassword(stream); !password)
+                return password;
+            if (!stream.Read(read.rowID))
+                return EndsInside(stream, "the row ID");
+            return Done{};
+        });
 }
 
 void DatabaseTable::Write(BitStream& stream) const
@@ -340,59 +340,60 @@ void DatabaseTable::Write(BitStream& stream) const
 
 Status DatabaseTable::Read(BitStream& stream)
 {
-    return ReadWhole(*this, stream,
-                     [&](DatabaseTable& read) -> Status
-                     {
-                         uint32_t columnCount = 0;
-                         if (!stream.Read(columnCount))
-                             return EndsInside(stream, "the column count");
-                         if (columnCount > kMaxResultColumns ||
-                             columnCount > stream.GetNumberOfUnreadBits() / kMinColumnBits)
-                             return Failure("a column count of " + std::to_string(columnCount) +
-                                            ", over the limit or more than the message holds");
-                         read.columns.resize(columnCount);
-                         for (size_t index = 0; index < read.columns.size(); ++index)
-                         {
-                             Column& column = read.columns[index];
-                             const std::string field = "column " + std::to_string(index);
-                             if (Status name = ReadText(stream, column.name, kMaxTableNameLength, field + "'s name");
-                                 !name)
-                                 return name;
-                             if (Status type = ReadColumnType(stream, column.type, field + "'s type"); !type)
-                                 return type;
-                         }
-                         uint32_t rowCount = 0;
-                         if (!stream.Read(rowCount))
-                             return EndsInside(stream, "the row count");
-                         if (rowCount > kMaxResultRows || rowCount > stream.GetNumberOfUnreadBits() / kMinRowBits)
-                             return Failure("a row count of " + std::to_string(rowCount) +
-                                            ", over the limit or more than the message holds");
-                         read.rows.resize(rowCount);
-                         for (size_t index = 0; index < read.rows.size(); ++index)
-                         {
-                             Row& row = read.rows[index];
-                             const std::string field = "row " + std::to_string(index);
-                             uint32_t cellCount = 0;
-                             if (!stream.Read(row.rowID) || !stream.Read(cellCount))
-                                 return EndsInside(stream, field + "'s header");
-                             // A row has at most one cell for each column.
-                             if (cellCount > columnCount || cellCount > stream.GetNumberOfUnreadBits() / kMinCellBits)
-                                 return Failure(field + " has " + std::to_string(cellCount) +
-                                                " cells, more than its columns or the message holds");
-                             row.cells.resize(cellCount);
-                             for (auto& [columnIndex, cell] : row.cells)
-                             {
-                                 if (!stream.Read(columnIndex))
-                                     return EndsInside(stream, field + "'s column index");
-                                 if (columnIndex >= columnCount)
-                                     return Failure(field + " has a cell of the missing column " +
-                                                    std::to_string(columnIndex));
-                                 if (Status value = cell.Read(stream, read.columns[columnIndex].type); !value)
-                                     return Failure(field + ": " + value.Error());
-                             }
-                         }
-                         return Done{};
-                     });
+    return ReadWhole(
+        *this, stream,
+        [&](DatabaseTable& read) -> Status
+        {
+            uint32_t columnCount = 0;
+            if (!stream.Read(columnCount))
+                return EndsInside(stream, "the column count");
+            if (columnCount > kMaxResultColumns ||
+                columnCount > stream.GetNumberOfUnreadBits() / kMinColumnBits)
+                return Failure("a column count of " + std::to_string(columnCount) +
+                               ", over the limit or more than the message holds");
+            read.columns.resize(columnCount);
+            for (size_t index = 0; index < read.columns.size(); ++index)
+            {
+                Column& column = read.columns[index];
+                const std::string field = "column " + std::to_string(index);
+                if (Status name = ReadText(stream, column.name, kMaxTableNameLength, field + "'s name");
+                    !name)
+                    return name;
+                if (Status type = ReadColumnType(stream, column.type, field + "'s type"); !type)
+                    return type;
+            }
+            uint32_t rowCount = 0;
+            if (!stream.Read(rowCount))
+                return EndsInside(stream, "the row count");
+            if (rowCount > kMaxResultRows || rowCount > stream.GetNumberOfUnreadBits() / kMinRowBits)
+                return Failure("a row count of " + std::to_string(rowCount) +
+                               ", over the limit or more than the message holds");
+            read.rows.resize(rowCount);
+            for (size_t index = 0; index < read.rows.size(); ++index)
+            {
+                Row& row = read.rows[index];
+                const std::string field = "row " + std::to_string(index);
+                uint32_t cellCount = 0;
+                if (!stream.Read(row.rowID) || !stream.Read(cellCount))
+                    return EndsInside(stream, field + "'s header");
+                // A row has at most one cell for each column.
+                if (cellCount > columnCount || cellCount > stream.GetNumberOfUnreadBits() / kMinCellBits)
+                    return Failure(field + " has " + std::to_string(cellCount) +
+                                   " cells, more than its columns or the message holds");
+                row.cells.resize(cellCount);
+                for (auto& [columnIndex, cell] : row.cells)
+                {
+                    if (!stream.Read(columnIndex))
+                        return EndsInside(stream, field + "'s column index");
+                    if (columnIndex >= columnCount)
+                        return Failure(field + " has a cell of the missing column " +
+                                       std::to_string(columnIndex));
+                    if (Status value = cell.Read(stream, read.columns[columnIndex].type); !value)
+                        return Failure(field + ": " + value.Error());
+                }
+            }
+            return Done{};
+        });
 }
 
 bool LightweightDatabaseClient::QueryTable(const QueryTableMessage& message, const SystemAddress& target)

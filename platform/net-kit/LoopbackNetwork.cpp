@@ -104,7 +104,8 @@ Status LoopbackTransport::Connect(const SystemAddress& target, const uint8_t* pa
         return Done{};
     }
     if (GetConnectionCount() >= m_MaxConnections)
-        return Failure("every one of the peer's " + std::to_string(m_MaxConnections) + " connections is taken");
+        return Failure("every one of the peer's " + std::to_string(m_MaxConnections) +
+                       " connections is taken");
     if (other == nullptr || other == this || !other->IsActive())
     {
         Notify(target, PeerGUID(), kPeerConnectionAttemptFailed);

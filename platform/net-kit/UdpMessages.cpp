@@ -78,8 +78,10 @@ Status UdpControlMessage::Read(BitStream& stream)
         if (!stream.Read(initiator))
             return Failure("the introduction is empty");
         if (initiator > 1)
-            return Failure("the introduction's initiator flag " + std::to_string(initiator) + " is not 0 or 1");
-        if (!stream.Read(read.other.binaryAddress) || !stream.Read(read.other.port) || !stream.Read(read.guid))
+            return Failure("the introduction's initiator flag " + std::to_string(initiator) +
+                           " is not 0 or 1");
+        if (!stream.Read(read.other.binaryAddress) || !stream.Read(read.other.port) ||
+            !stream.Read(read.guid))
             return Failure("the introduction ends early");
         read.initiator = initiator == 1;
         break;

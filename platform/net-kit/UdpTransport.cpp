@@ -228,7 +228,8 @@ Status UdpTransport::Connect(const SystemAddress& target, const uint8_t* passwor
         return Done{};
     }
     if (CountConnected(false) >= m_MaxConnections)
-        return Failure("every one of the peer's " + std::to_string(m_MaxConnections) + " connections is taken");
+        return Failure("every one of the peer's " + std::to_string(m_MaxConnections) +
+                       " connections is taken");
     const ENetAddress address = ToEnet(target);
     ENetPeer* peer = enet_host_connect(m_Host, &address, kChannelCount, 0);
     if (peer == nullptr)

@@ -249,39 +249,49 @@ TEST(LightweightDatabase, QueryResultsRoundTripAndMalformedOnesAreRefused)
     DatabaseTable tooManyCells = table;
     tooManyCells.rows[1].cells = {{0, DatabaseCell()}, {0, DatabaseCell()}, {1, DatabaseCell()}};
     std::vector<Case> cases;
-    cases.push_back({"column count over the limit", raw([](BitStream& s) { s.Write(uint32_t{10001}); }), "a column count of 10001"});
-    cases.push_back({"more columns than bits", raw([](BitStream& s) { s.Write(uint32_t{5000}); }), "a column count of 5000"});
-    cases.push_back({"row count over the limit", raw(
-                                                     [](BitStream& s)
-                                                     {
-                                                         s.Write(uint32_t{0});
-                                                         s.Write(uint32_t{100001});
-                                                     }), "a row count of 100001"});
-    cases.push_back({"cell of a missing column", write(unknownColumn), "row 0 has a cell of the missing column 2"});
+    cases.push_back({"column count over the limit", raw([](BitStream& s) { s.Write(uint32_t{10001}); }),
+                     "a column count of 10001"});
+    cases.push_back({"more columns than bits", raw([](BitStream& s) { s.Write(uint32_t{5000}); }),
+                     "a column count of 5000"});
+    cases.push_back({"row count over the limit",
+                     raw(
+                         [](BitStream& s)
+                         {
+                             s.Write(uint32_t{0});
+                             s.Write(uint32_t{100001});
+                         }),
+                     "a row count of 100001"});
+    cases.push_back(
+        {"cell of a missing column", write(unknownColumn), "row 0 has a cell of the missing column 2"});
     cases.push_back({"more cells than columns", write(tooManyCells), "row 1 has 3 cells"});
-    cases.push_back({"binary value over the limit", raw(
-                                                        [](BitStream& s)
-                                                        {
-                                                            s.Write(uint32_t{1});
-                                                            NetKit::WriteCompressedString(s, "b", 32);
-                                                            s.Write(uint8_t{NetKit::kColumnBinary});
-                                                            s.Write(uint32_t{1});
-                                                            s.Write(uint32_t{1});
-                                                            s.Write(uint32_t{1});
-                                                            s.Write(uint32_t{0});
-                                                            s.WriteBit(false);
-                                                            s.Write(uint32_t{10000001});
-                                                        }), "row 0: a binary cell of 10000001 bytes, over the limit"});
-    cases.push_back({"unknown column type", raw(
-                                                [](BitStream& s)
-                                                {
-                                                    s.Write(uint32_t{1});
-                                                    NetKit::WriteCompressedString(s, "b", 32);
-                                                    s.Write(uint8_t{4});
-                                                    s.Write(uint32_t{0});
-                                                }), "column 0's type is the unknown column type 4"});
+    cases.push_back({"binary value over the limit",
+                     raw(
+                         [](BitStream& s)
+                         {
+                             s.Write(uint32_t{1});
+                             NetKit::WriteCompressedString(s, "b", 32);
+                             s.Write(uint8_t{NetKit::kColumnBinary});
+                             s.Write(uint32_t{1});
+                             s.Write(uint32_t{1});
+                             s.Write(uint32_t{1});
+                             s.Write(uint32_t{0});
+                             s.WriteBit(false);
+                             s.Write(uint32_t{10000001});
+                         }),
+                     "row 0: a binary cell of 10000001 bytes, over the limit"});
+    cases.push_back({"unknown column type",
+                     raw(
+                         [](BitStream& s)
+                         {
+                             s.Write(uint32_t{1});
+                             NetKit::WriteCompressedString(s, "b", 32);
+                             s.Write(uint8_t{4});
+                             s.Write(uint32_t{0});
+                         }),
+                     "column 0's type is the unknown column type 4"});
     BitStream whole = write(table);
-    cases.push_back({"cut inside the last row", Cut(whole, whole.GetNumberOfBitsUsed() - 9), "row 1's header"});
+    cases.push_back(
+        {"cut inside the last row", Cut(whole, whole.GetNumberOfBitsUsed() - 9), "row 1's header"});
     for (Case& c : cases)
     {
         SCOPED_TRACE(c.name);

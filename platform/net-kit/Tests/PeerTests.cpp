@@ -152,7 +152,8 @@ TEST(Peer, ARequestToNobodyFailsAndAHostNotUnderstoodIsNotIssued)
     EXPECT_EQ(DrainPeer(lonely).at(0).first, 15);
     const Status unresolved = lonely.Connect("no such host", 9, nullptr, 0);
     ASSERT_FALSE(unresolved);
-    EXPECT_NE(unresolved.Error().find("\"no such host\" does not resolve"), std::string::npos) << unresolved.Error();
+    EXPECT_NE(unresolved.Error().find("\"no such host\" does not resolve"), std::string::npos)
+        << unresolved.Error();
     Peer stopped(network);
     const Status notStarted = stopped.Connect("127.0.0.1", lonely.GetInternalID().port, nullptr, 0);
     ASSERT_FALSE(notStarted);

@@ -56,7 +56,7 @@ std::vector<uint8_t> IDs(const std::vector<Received>& packets)
 }
 
 Status ConnectTo(Peer& client, const Peer& server, const std::string& password = "", int attempts = 12,
-               int interval = 500)
+                 int interval = 500)
 {
     return client.Connect("127.0.0.1", server.GetInternalID().port,
                           reinterpret_cast<const uint8_t*>(password.data()), password.size(), attempts,
