@@ -70,10 +70,14 @@ Status ReadColumnType(BitStream& stream, DatabaseColumnType& type, const std::st
     return Done{};
 }
 
-// Reads the fields all three requests share after the table name: the password flag, which
-// this kit never sets.
-Status ReadNoPassword(BitStream& stream)
+// Reads the fields the three requests start with after the ID: the version bytes (the remove
+// request has none), the table name and the password flag, which this kit never sets.
+Status ReadRequestHead(BitStream& stream, DatabaseVersion* version, std::string& tableName)
 {
+    if (version != nullptr && !stream.ReadBytes(version->data(), version->size()))
+        return EndsInside(stream, "the version");
+    if (Status name = ReadText(stream, tableName, kMaxTableNameLength, "the table name"); !name)
+        return name;
     bool password = true;
     if (!stream.ReadBit(password))
         return EndsInside(stream, "the password flag");
@@ -219,25 +223,20 @@ void QueryTableMessage::Write(BitStream& stream) const
 
 Status QueryTableMessage::Read(BitStream& stream)
 {
-    return ReadWhole(
-        *this, stream,
-        [&](QueryTableMessage& read) -> Status
-        {
-            if (!stream.ReadBytes(read.version.data(), read.version.size()))
-                return EndsInside(stream, "the version");
-            if (Status name = ReadText(stream, read.tableName, kMaxTableNameLength, "the table name"); !name)
-                return name;
-            if (Status password = ReadNoPassword(stream); !password)
-                return password;
-            uint8_t columns = 1;
-            uint8_t filters = 1;
-            uint8_t rowIDs = 1;
-            if (!stream.Read(columns) || !stream.Read(filters) || !stream.Read(rowIDs))
-                return EndsInside(stream, "the selection counts");
-            if (columns != 0 || filters != 0 || rowIDs != 0)
-                return Failure("the query selects columns, filters or rows");
-            return Done{};
-        });
+    return ReadWhole(*this, stream,
+                     [&](QueryTableMessage& read) -> Status
+                     {
+                         if (Status head = ReadRequestHead(stream, &read.version, read.tableName); !head)
+                             return head;
+                         uint8_t columns = 1;
+                         uint8_t filters = 1;
+                         uint8_t rowIDs = 1;
+                         if (!stream.Read(columns) || !stream.Read(filters) || !stream.Read(rowIDs))
+                             return EndsInside(stream, "the selection counts");
+                         if (columns != 0 || filters != 0 || rowIDs != 0)
+                             return Failure("the query selects columns, filters or rows");
+                         return Done{};
+                     });
 }
 
 void UpdateRowMessage::Write(BitStream& stream) const
@@ -261,36 +260,32 @@ void UpdateRowMessage::Write(BitStream& stream) const
 
 Status UpdateRowMessage::Read(BitStream& stream)
 {
-    return ReadWhole(
-        *this, stream,
-        [&](UpdateRowMessage& read) -> Status
-        {
-            if (!stream.ReadBytes(read.version.data(), read.version.size()))
-                return EndsInside(stream, "the version");
-            if (Status name = ReadText(stream, read.tableName, kMaxTableNameLength, "the table name"); !name)
-                return name;
-            if (Status password = ReadNoPassword(stream); !password)
-                return password;
-            uint8_t count = 0;
-            if (!stream.Read(read.updateMode) || !stream.ReadBit(read.hasRowID) ||
-                (read.hasRowID && !stream.Read(read.rowID)) || !stream.Read(count))
-                return EndsInside(stream, "the row header");
-            read.cells.resize(count);
-            for (size_t index = 0; index < read.cells.size(); ++index)
-            {
-                DatabaseCellUpdate& cell = read.cells[index];
-                const std::string field = "cell " + std::to_string(index);
-                if (Status name =
-                        ReadText(stream, cell.columnName, kMaxColumnNameLength, field + "'s column name");
-                    !name)
-                    return name;
-                if (Status type = ReadColumnType(stream, cell.columnType, field + "'s type"); !type)
-                    return type;
-                if (Status value = cell.value.Read(stream, cell.columnType); !value)
-                    return Failure(field + ": " + value.Error());
-            }
-            return Done{};
-        });
+    return ReadWhole(*this, stream,
+                     [&](UpdateRowMessage& read) -> Status
+                     {
+                         if (Status head = ReadRequestHead(stream, &read.version, read.tableName); !head)
+                             return head;
+                         uint8_t count = 0;
+                         if (!stream.Read(read.updateMode) || !stream.ReadBit(read.hasRowID) ||
+                             (read.hasRowID && !stream.Read(read.rowID)) || !stream.Read(count))
+                             return EndsInside(stream, "the row header");
+                         read.cells.resize(count);
+                         for (size_t index = 0; index < read.cells.size(); ++index)
+                         {
+                             DatabaseCellUpdate& cell = read.cells[index];
+                             const std::string field = "cell " + std::to_string(index);
+                             if (Status name = ReadText(stream, cell.columnName, kMaxColumnNameLength,
+                                                        field + "'s column name");
+                                 !name)
+                                 return name;
+                             if (Status type = ReadColumnType(stream, cell.columnType, field + "'s type");
+                                 !type)
+                                 return type;
+                             if (Status value = cell.value.Read(stream, cell.columnType); !value)
+                                 return Failure(field + ": " + value.Error());
+                         }
+                         return Done{};
+                     });
 }
 
 void RemoveRowMessage::Write(BitStream& stream) const
@@ -303,18 +298,15 @@ void RemoveRowMessage::Write(BitStream& stream) const
 
 Status RemoveRowMessage::Read(BitStream& stream)
 {
-    return ReadWhole(
-        *this, stream,
-        [&](RemoveRowMessage& read) -> Status
-        {
-            if (Status name = ReadText(stream, read.tableName, kMaxTableNameLength, "the table name"); !name)
-                return name;
-            if (Status password = ReadNoPassword(stream); !password)
-                return password;
-            if (!stream.Read(read.rowID))
-                return EndsInside(stream, "the row ID");
-            return Done{};
-        });
+    return ReadWhole(*this, stream,
+                     [&](RemoveRowMessage& read) -> Status
+                     {
+                         if (Status head = ReadRequestHead(stream, nullptr, read.tableName); !head)
+                             return head;
+                         if (!stream.Read(read.rowID))
+                             return EndsInside(stream, "the row ID");
+                         return Done{};
+                     });
 }
 
 void DatabaseTable::Write(BitStream& stream) const

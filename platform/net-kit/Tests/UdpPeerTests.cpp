@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using NetKit::BitStream;
@@ -211,54 +211,41 @@ TEST(UdpPeer, TheFacilitatorIntroducesTwoPeersThatThenOpenAPathAndConnect)
 
 TEST(UdpMessages, ControlMessagesAndPunchDatagramsThatDoNotReadSayWhyAndChangeNothing)
 {
+    // A message of the type's byte and the given fields, each a number of the given width.
+    const auto message = [](std::vector<std::pair<uint64_t, int>> fields)
+    {
+        BitStream s;
+        for (const auto& [value, bytes] : fields)
+            for (int byte = bytes - 1; byte >= 0; --byte)
+                s.Write(static_cast<uint8_t>(value >> (8 * byte)));
+        return s;
+    };
     const struct
     {
         const char* reason;
-        std::function<void(BitStream&)> write;
+        BitStream stream;
     } controls[] = {
-        {"the control message is empty", [](BitStream&) {}},
-        {"the control message type 9 is unknown", [](BitStream& s) { s.Write(uint8_t{9}); }},
+        {"the control message is empty", BitStream()},
+        {"the control message type 9 is unknown", message({{9, 1}})},
         {"password of 257 bytes is over the limit",
-         [](BitStream& s)
-         {
-             s.Write(uint8_t{NetKit::kControlConnectionRequest});
-             s.Write(uint64_t{1});
-             s.Write(uint64_t{2});
-             s.Write(uint16_t{257});
-         }},
+         message({{NetKit::kControlConnectionRequest, 1}, {1, 8}, {2, 8}, {257, 2}})},
         {"ends inside its password",
-         [](BitStream& s)
-         {
-             s.Write(uint8_t{NetKit::kControlConnectionRequest});
-             s.Write(uint64_t{1});
-             s.Write(uint64_t{2});
-             s.Write(uint16_t{5});
-             s.Write(uint16_t{0x6869});
-         }},
+         message({{NetKit::kControlConnectionRequest, 1}, {1, 8}, {2, 8}, {5, 2}, {0x6869, 2}})},
         {"the connection answer's result 15 is unknown",
-         [](BitStream& s)
-         {
-             s.Write(uint8_t{NetKit::kControlConnectionAnswer});
-             s.Write(uint8_t{15});
-         }},
+         message({{NetKit::kControlConnectionAnswer, 1}, {15, 1}})},
         {"the introduction's initiator flag 2 is not 0 or 1",
-         [](BitStream& s)
-         {
-             s.Write(uint8_t{NetKit::kControlPunchthroughIntroduction});
-             s.Write(uint8_t{2});
-         }},
+         message({{NetKit::kControlPunchthroughIntroduction, 1}, {2, 1}})},
     };
     for (const auto& c : controls)
     {
         SCOPED_TRACE(c.reason);
-        BitStream stream;
-        c.write(stream);
-        NetKit::UdpControlMessage message;
-        message.guid = 77;
-        const Status read = message.Read(stream);
-        ASSERT_FALSE(read);
-        EXPECT_NE(read.Error().find(c.reason), std::string::npos) << read.Error();
-        EXPECT_EQ(message.guid, 77u);
+        BitStream stream = c.stream;
+        NetKit::UdpControlMessage read;
+        read.guid = 77;
+        const Status status = read.Read(stream);
+        ASSERT_FALSE(status);
+        EXPECT_NE(status.Error().find(c.reason), std::string::npos) << status.Error();
+        EXPECT_EQ(read.guid, 77u);
     }
 
     NetKit::PunchDatagram punch;
