@@ -33,7 +33,8 @@ bool ConnectionTester::Begin(int32_t testMode)
         return false;
     m_TestRunning = testMode;
     m_StartTime = static_cast<int64_t>(std::time(nullptr));
-    return m_Peer->Connect(m_Address.ToString(false), m_Address.port, nullptr, 0);
+    // The test's status tells the scripts what came of it; here only whether it started.
+    return m_Peer->Connect(m_Address.ToString(false), m_Address.port, nullptr, 0).HasValue();
 }
 
 void ConnectionTester::EndTest(int32_t status)

@@ -20,7 +20,7 @@ public:
     ~ConnectionTester();
 
     // Connects the tester's peer to the tester and starts the clock.
-    bool Begin(int32_t testMode);
+    [[nodiscard]] bool Begin(int32_t testMode);
     // Handles the tester's answers; answers the status.
     int32_t Update();
     void StartTest();

@@ -118,11 +118,12 @@ std::vector<std::string> AddressesOf(const std::vector<uint8_t>& block)
 }
 } // namespace
 
-bool ReadHostList(NetKit::BitStream& stream, const std::string& gameType, std::vector<HostData>& hosts)
+Expected<std::vector<HostData>> ReadHostList(NetKit::BitStream& stream, const std::string& gameType)
 {
     NetKit::DatabaseTable table;
-    if (!table.Read(stream))
-        return false;
+    if (Status read = table.Read(stream); !read)
+        return Failure(read.Error());
+    std::vector<HostData> hosts;
     std::vector<size_t> order(table.rows.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
@@ -158,7 +159,7 @@ bool ReadHostList(NetKit::BitStream& stream, const std::string& gameType, std::v
                                            static_cast<double>(addresses->bytes.size())));
         hosts.push_back(std::move(host));
     }
-    return true;
+    return hosts;
 }
 
 MasterServerInterface::MasterServerInterface(MemoryLabel label, ObjectCreationMode mode)
@@ -204,15 +205,18 @@ void MasterServerInterface::ResolveMasterServerAddress()
         "it or set the address to something accessible to you.");
 }
 
-bool MasterServerInterface::ConnectForQuery()
+Status MasterServerInterface::ConnectForQuery()
 {
     ResolveMasterServerAddress();
     if (!m_QueryPeer->Startup(0, 0, 1))
         NetworkManager::SendEventToEveryone(kOnFailedToConnectToMasterServer, -2);
     m_QueryClient.Attach(*m_QueryPeer);
-    if (m_QueryPeer->Connect(m_MasterServerAddress.ToString(false), m_MasterServerAddress.port, nullptr, 0,
-                             kConnectionAttempts, kConnectionAttemptInterval))
-        return true;
+    Status connecting =
+        m_QueryPeer->Connect(m_MasterServerAddress.ToString(false), m_MasterServerAddress.port, nullptr, 0,
+                             kConnectionAttempts, kConnectionAttemptInterval);
+    if (connecting)
+        return connecting;
+    // The scripts hear of it right after the log line, so both are told here.
     if (m_QueryPeer->GetConnectionCount() >= m_QueryPeer->GetMaximumNumberOfPeers())
         MasterServerError("Internal error while connecting to master server. Too many connected peers.");
     else
@@ -220,20 +224,21 @@ bool MasterServerInterface::ConnectForQuery()
         MasterServerError("Internal error while attempting to connect to master server.");
         NetworkManager::SendEventToEveryone(kOnFailedToConnectToMasterServer, -3);
     }
-    return false;
+    return Failure("the query peer cannot connect to the master server: " + connecting.Error());
 }
 
-bool MasterServerInterface::ConnectForRegistration()
+Status MasterServerInterface::ConnectForRegistration()
 {
     NetworkManager* manager = GetNetworkManagerPtr();
     if (manager == nullptr)
-        return false;
+        return Failure("there is no network manager to register with");
     ResolveMasterServerAddress();
     NetKit::Peer& peer = manager->GetPeer();
     if (peer.IsActive() && peer.IsConnected(m_MasterServerAddress))
-        return true;
-    if (!peer.Connect(m_MasterServerAddress.ToString(false), m_MasterServerAddress.port, nullptr, 0,
-                      kConnectionAttempts, kConnectionAttemptInterval))
+        return Done{};
+    if (Status connecting = peer.Connect(m_MasterServerAddress.ToString(false), m_MasterServerAddress.port,
+                                         nullptr, 0, kConnectionAttempts, kConnectionAttemptInterval);
+        !connecting)
     {
         MasterServerError("Internal error while attempting to connect to master server\n");
         NetworkManager::SendEventToEveryone(kOnFailedToConnectToMasterServer, -5);
@@ -242,7 +247,7 @@ bool MasterServerInterface::ConnectForRegistration()
                      m_MasterServerAddress.ToString(false).c_str(),
                      static_cast<int>(m_MasterServerAddress.port));
     m_PendingRegistration = true;
-    return false;
+    return Failure("the registration waits for the connection to the master server");
 }
 
 bool MasterServerInterface::RefreshHostRecord()
@@ -317,7 +322,7 @@ void MasterServerInterface::RegisterHost(const std::string& gameType, const std:
     m_RegistrationClient->Attach(manager->GetPeer());
     if (!ConnectForRegistration())
         return;
-    RefreshHostRecord();
+    (void)RefreshHostRecord(); // a registration sends the row whether or not it changed
     m_LastHostUpdateTime = Now();
     SendHostRow(false);
     MasterServerFull(
@@ -363,8 +368,9 @@ void MasterServerInterface::QueryHostList(const std::string& gameType)
         (void)m_QueryClient.QueryTable(query, m_MasterServerAddress);
         return;
     }
-    // A failed connect has told the scripts (OnFailedToConnectToMasterServer); nothing is pending.
-    m_PendingQuery = ConnectForQuery();
+    // A failed connect is logged and has told the scripts (OnFailedToConnectToMasterServer);
+    // nothing is pending.
+    m_PendingQuery = ConnectForQuery().HasValue();
 }
 
 void MasterServerInterface::UnregisterHost()
@@ -399,24 +405,28 @@ void MasterServerInterface::HandleHostListReply(NetKit::BitStream& stream)
     MasterServerInfo("Incoming host list query response from master server.");
     // The list is replaced as a whole, also by a reply that does not decode.
     m_HostList.clear();
-    std::vector<HostData> hosts;
-    if (ReadHostList(stream, m_GameType, hosts))
-        m_HostList = std::move(hosts);
+    Expected<std::vector<HostData>> hosts = ReadHostList(stream, m_GameType);
+    if (hosts)
+        m_HostList = std::move(*hosts);
     else
-        MasterServerError("The host list from the master server could not be read");
+        MasterServerError("The host list from the master server could not be read: " + hosts.Error());
     NetworkManager::SendEventToEveryone(kOnMasterServerEvent, 4);
 }
 
 void MasterServerInterface::HandleRedirect(NetKit::BitStream& stream)
 {
-    NetKit::SystemAddress masterServer;
-    NetKit::SystemAddress facilitator;
-    if (!ReadWireAddress(stream, masterServer) || !ReadWireAddress(stream, facilitator))
+    // A first address that does not read leaves the stream too short for the second.
+    Expected<NetKit::SystemAddress> masterServerRead = ReadWireAddress(stream);
+    Expected<NetKit::SystemAddress> facilitatorRead = ReadWireAddress(stream);
+    const bool masterServerWhole = masterServerRead.HasValue();
+    if (!facilitatorRead || !masterServerWhole)
     {
         MasterServerNetworkError("Malformed redirect from master server (%s)",
                                  m_MasterServerAddress.ToString().c_str());
         return;
     }
+    const NetKit::SystemAddress masterServer = *masterServerRead;
+    const NetKit::SystemAddress facilitator = *facilitatorRead;
     NetworkManager* manager = GetNetworkManagerPtr();
     const NetKit::SystemAddress previous = m_MasterServerAddress;
     if (manager != nullptr)

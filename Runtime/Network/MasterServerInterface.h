@@ -42,11 +42,10 @@ struct HostData
 };
 
 // The host list of a query result (message 78; the stream after its ID byte), rows in ascending
-// row-ID order. False when the table does not decode. A row without a game name, an address
+// row-ID order. A failure saying why when the table does not decode. A row without a game name, an address
 // block, a port or the extra text is logged and left out; an address block that is not a whole
 // number of 16-byte slots is logged and the row kept without addresses.
-[[nodiscard]] bool ReadHostList(NetKit::BitStream& stream, const std::string& gameType,
-                                std::vector<HostData>& hosts);
+Expected<std::vector<HostData>> ReadHostList(NetKit::BitStream& stream, const std::string& gameType);
 
 class MasterServerInterface : public GlobalGameManager
 {
@@ -83,9 +82,9 @@ public:
     const std::vector<HostData>& GetHostList() const { return m_HostList; }
     const NetKit::SystemAddress& GetMasterServerAddress() const { return m_MasterServerAddress; }
     int32_t GetHostIdentifier() const { return m_HostIdentifier; }
-    bool IsRegistered() const { return m_Registered; }
-    bool IsRegistrationPending() const { return m_PendingRegistration; }
-    bool IsQueryPending() const { return m_PendingQuery; }
+    [[nodiscard]] bool IsRegistered() const { return m_Registered; }
+    [[nodiscard]] bool IsRegistrationPending() const { return m_PendingRegistration; }
+    [[nodiscard]] bool IsQueryPending() const { return m_PendingQuery; }
     // Seconds between automatic host updates; 0 or less turns them off.
     void SetUpdateRate(int32_t seconds) { m_UpdateRate = seconds; }
     // A dedicated server does not count itself among the players.
@@ -97,12 +96,14 @@ public:
 
 private:
     void ResolveMasterServerAddress();
-    [[nodiscard]] bool ConnectForQuery();
-    // True when the manager's peer is connected to the master server; otherwise a connection is
-    // requested and the registration waits for it.
-    [[nodiscard]] bool ConnectForRegistration();
+    // Asks for the query peer's connection; a failure (logged, and told to the scripts) when the
+    // request cannot be issued.
+    Status ConnectForQuery();
+    // Done when the manager's peer is connected to the master server; otherwise a connection is
+    // requested and the failure says the registration waits for it.
+    Status ConnectForRegistration();
     // Reads the current values into the host record; false when they equal the record's.
-    bool RefreshHostRecord();
+    [[nodiscard]] bool RefreshHostRecord();
     void SendHostRow(bool withRowID);
     void HandleHostListReply(NetKit::BitStream& stream);
     void HandleRedirect(NetKit::BitStream& stream);

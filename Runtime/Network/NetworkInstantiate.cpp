@@ -146,7 +146,9 @@ void SendNetworkInstantiateMessage(Zemra::Transform& root, uint64_t remoteTimest
         if (method == kScriptingMethodNone)
             continue;
         NetKit::BitStream noArguments;
-        InvokeRPCMethod(*script, method, noArguments, sender, NetworkViewID(), remoteTimestamp, nullptr);
+        // A call that fails is logged by the invocation; the other scripts still hear of it.
+        (void)InvokeRPCMethod(*script, method, noArguments, sender, NetworkViewID(), remoteTimestamp,
+                              nullptr);
     }
 }
 

@@ -361,16 +361,17 @@ NetworkViewID NetworkManager::ValidateSceneViewID(const NetworkView& view, const
 
 void NetworkManager::ReceiveStateUpdate(const NetKit::SystemAddress& sender)
 {
-    uint8_t id = 0;
-    double time = -1.0;
+    Expected<MessageHeader> header = ReadMessageHeader(m_BitStream);
     NetworkViewID viewID;
-    if (!ReadMessageHeader(m_BitStream, id, time) || !viewID.Read(m_BitStream))
+    Status read = header ? viewID.Read(m_BitStream) : Status(Failure(header.Error()));
+    if (!read)
     {
-        NetworkLogError(0, "Malformed state update from %s", AddressText(sender).c_str());
+        NetworkLogError(0, "Malformed state update from %s: %s", AddressText(sender).c_str(),
+                        read.Error().c_str());
         return;
     }
     NetworkMessageInfo info;
-    info.timestamp = time;
+    info.timestamp = header->time;
     info.sender = GetPlayerID(sender);
     info.viewID = viewID;
     NetworkView* view = FindView(viewID);
@@ -414,7 +415,7 @@ void NetworkManager::ReceiveStateUpdate(const NetKit::SystemAddress& sender)
             return;
         }
     }
-    view->ReceiveState(m_BitStream, info, id);
+    view->ReceiveState(m_BitStream, info, header->id);
 }
 
 void NetworkManager::QueuePing(PingTime* ping)
@@ -482,18 +483,14 @@ void NetworkManager::ShutdownOnQuit()
     m_ProxyPassword.clear();
 }
 
-bool NetworkManager::InitializeServer(int32_t maxConnections, uint16_t port)
+Status NetworkManager::InitializeServer(int32_t maxConnections, uint16_t port)
 {
     if (m_Peer->IsActive())
-    {
-        NetworkLogError(0, "Failed to initialize network interface. Is the listen port already in use?");
-        return false;
-    }
-    if (maxConnections < 0 || !m_Peer->Startup(static_cast<uint16_t>(maxConnections), port))
-    {
-        NetworkLogError(0, "Failed to initialize network interface. Is the listen port already in use?");
-        return false;
-    }
+        return Failure("the network interface is running already");
+    if (maxConnections < 0)
+        return Failure("a server cannot take " + std::to_string(maxConnections) + " connections");
+    if (!m_Peer->Startup(static_cast<uint16_t>(maxConnections), port))
+        return Failure("the network interface could not listen at port " + std::to_string(port));
     m_MaxConnections = maxConnections;
     m_PeerType = kServer;
     m_PlayerID = 0;
@@ -502,7 +499,7 @@ bool NetworkManager::InitializeServer(int32_t maxConnections, uint16_t port)
                                  static_cast<uint32_t>(m_MinimumAllocatableViewIDs), 0, 0);
     NetworkLogInfo(0, "Running as server. Player ID is 0.");
     SendEventToEveryone(kOnServerInitialized, 0);
-    return true;
+    return Done{};
 }
 
 int32_t NetworkManager::ConnectToServer(const std::string& host, uint16_t port, const std::string& password)
@@ -919,13 +916,16 @@ void NetworkManager::HandleRelayedMessage()
     const int32_t innerID = GetRelayedMessageID(m_Packet->data, m_Packet->length);
     m_BitStream.Reset();
     m_BitStream.WriteBytes(m_Packet->data, m_Packet->length);
-    NetKit::SystemAddress client;
-    if (innerID < 0 || !m_BitStream.IgnoreBits(8) || !ReadWireAddress(m_BitStream, client))
+    Expected<NetKit::SystemAddress> relayed = innerID >= 0 && m_BitStream.IgnoreBits(8)
+                                                  ? ReadWireAddress(m_BitStream)
+                                                  : Expected<NetKit::SystemAddress>(Failure("too short"));
+    if (!relayed)
     {
         NetworkLogError(0, "Unhandled relayed message %d from %s", innerID,
                         AddressText(m_ProxyAddress).c_str());
         return;
     }
+    const NetKit::SystemAddress client = *relayed;
     switch (innerID)
     {
     case kIDRemoteProcedureCall:
@@ -1054,9 +1054,10 @@ void NetworkManager::ReceivePlayerSetup()
     m_BitStream.WriteBytes(m_Packet->data, m_Packet->length);
     (void)m_BitStream.IgnoreBits(8);
     PlayerSetupMessage setup;
-    if (!setup.Read(m_BitStream))
+    if (Status read = setup.Read(m_BitStream); !read)
     {
-        NetworkLogError(0, "Malformed player set-up from %s", AddressText(m_Packet->systemAddress).c_str());
+        NetworkLogError(0, "Malformed player set-up from %s: %s",
+                        AddressText(m_Packet->systemAddress).c_str(), read.Error().c_str());
         return;
     }
     m_PlayerID = setup.playerID;
@@ -1351,10 +1352,10 @@ void NetworkManager::ReceiveRemoveRPCs()
     m_BitStream.WriteBytes(m_Packet->data, m_Packet->length);
     (void)m_BitStream.IgnoreBits(8);
     RemoveRPCsMessage remove;
-    if (!remove.Read(m_BitStream))
+    if (Status read = remove.Read(m_BitStream); !read)
     {
-        NetworkLogError(0, "Malformed remove-RPCs request from %s",
-                        AddressText(m_Packet->systemAddress).c_str());
+        NetworkLogError(0, "Malformed remove-RPCs request from %s: %s",
+                        AddressText(m_Packet->systemAddress).c_str(), read.Error().c_str());
         return;
     }
     RemoveRPCs(remove.playerID, remove.viewID, remove.groupMask);

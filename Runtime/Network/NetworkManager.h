@@ -92,7 +92,7 @@ public:
 
     // The prefab-to-asset map follows the asset-to-prefab map.
     void AwakeAfterLoad(int32_t mode) override;
-    bool SkipInAssetCollector() const override { return true; }
+    [[nodiscard]] bool SkipInAssetCollector() const override { return true; }
     void NetworkUpdate() override { PerFrameUpdate(); }
     void NetworkOnApplicationQuit() override { ShutdownOnQuit(); }
 
@@ -108,8 +108,9 @@ public:
     // which, once connected, is asked to open the path (then the server is connected as by
     // ConnectToServer). 0 issued, -3 the request to the facilitator could not be issued.
     int32_t ConnectToServerByGUID(const NetKit::PeerGUID& target, const std::string& password);
-    // Listens at port for up to maxConnections clients and becomes the server.
-    [[nodiscard]] bool InitializeServer(int32_t maxConnections, uint16_t port);
+    // Listens at port for up to maxConnections clients and becomes the server; a failure says
+    // why it could not (the caller logs it).
+    Status InitializeServer(int32_t maxConnections, uint16_t port);
 
     // Packet handling; the packet in hand is the current packet.
     void HandlePacket(uint8_t messageID);
@@ -120,13 +121,13 @@ public:
     int32_t GetPlayerID(const NetKit::SystemAddress& address) const;
     NetworkPlayerInfo* FindPlayer(const NetKit::SystemAddress& address);
     NetKit::SystemAddress GetPlayerAddress(int32_t playerID) const;
-    bool MayReceiveFromPlayer(const NetKit::SystemAddress& address, int32_t group) const;
-    bool MaySendToPlayer(const NetKit::SystemAddress& address, int32_t group) const;
+    [[nodiscard]] bool MayReceiveFromPlayer(const NetKit::SystemAddress& address, int32_t group) const;
+    [[nodiscard]] bool MaySendToPlayer(const NetKit::SystemAddress& address, int32_t group) const;
     int32_t GetPlayerCount() const { return static_cast<int32_t>(m_Players.size()); }
     const std::vector<NetworkPlayerInfo>& GetPlayers() const { return m_Players; }
     int32_t AcquireInitIndex();
     void RemovePlayer(const NetKit::SystemAddress& address);
-    bool WasViewIDAllocatedByMe(const NetworkViewID& viewID) const;
+    [[nodiscard]] bool WasViewIDAllocatedByMe(const NetworkViewID& viewID) const;
 
     // Network views: the synchronised and unsynchronised lists (a view is in at most one)
     // and the list of every awake view. Adding moves the view to the end.
@@ -169,8 +170,8 @@ public:
     size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
 
     // Small queries.
-    bool IsServer() const { return m_PeerType == kServer; }
-    bool IsClient() const { return m_PeerType == kClient; }
+    [[nodiscard]] bool IsServer() const { return m_PeerType == kServer; }
+    [[nodiscard]] bool IsClient() const { return m_PeerType == kClient; }
     int32_t GetPeerType() const { return m_PeerType; }
     static uint64_t GetTimestamp() { return NetKit::Peer::GetTime(); }
     int32_t GetDebugLevel() const { return m_DebugLevel; }
@@ -179,18 +180,18 @@ public:
     void SetSendRate(float rate) { m_Sendrate = rate; }
     NetKit::SystemAddress GetOwnAddress() const { return m_Peer->GetInternalID(); }
     uint16_t GetPort() const { return m_Peer->IsActive() ? m_Peer->GetInternalID().port : 0; }
-    bool IsPasswordProtected() const { return m_Peer->GetIncomingPasswordLength() != 0; }
-    bool IsNatPunchthroughEnabled() const { return m_NatPunchthroughEnabled; }
+    [[nodiscard]] bool IsPasswordProtected() const { return m_Peer->GetIncomingPasswordLength() != 0; }
+    [[nodiscard]] bool IsNatPunchthroughEnabled() const { return m_NatPunchthroughEnabled; }
     int32_t GetMaxConnections() const { return m_MaxConnections; }
     int32_t GetPlayerIDOfThisPeer() const { return m_PlayerID; }
     int32_t GetLevelPrefix() const { return m_LevelPrefix; }
-    bool GetUseProxy() const { return m_UseProxy; }
+    [[nodiscard]] bool GetUseProxy() const { return m_UseProxy; }
     const NetKit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
     // The proxy server: the only peer whose relayed messages are taken.
     void SetProxyAddress(const NetKit::SystemAddress& address) { m_ProxyAddress = address; }
     uint32_t GetSendGroupsMask() const { return m_SendGroupsMask; }
     const NetKit::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
-    bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
+    [[nodiscard]] bool GetMessageQueueRunning() const { return m_MessageQueueRunning; }
     void SetMessageQueueRunning(bool running) { m_MessageQueueRunning = running; }
     double GetLastSendTime() const { return m_LastSendTime; }
     NetKit::Peer& GetPeer() { return *m_Peer; }
@@ -244,9 +245,9 @@ private:
     void HandleRelayedMessage();
     void HandleNatMessage(uint8_t messageID);
     void HandleProxyServerInit();
-    bool SendToPlayer(const std::string& name, const NetKit::BitStream* arguments,
-                      const NetworkPlayerInfo& player, NetKit::PacketPriority priority,
-                      const uint64_t* timestamp);
+    [[nodiscard]] bool SendToPlayer(const std::string& name, const NetKit::BitStream* arguments,
+                                    const NetworkPlayerInfo& player, NetKit::PacketPriority priority,
+                                    const uint64_t* timestamp);
     void RPCRequestViewIDBatch(NetKit::RPCParameters& parameters);
     void RPCReceiveViewIDBatch(NetKit::RPCParameters& parameters);
     void RPCNetworkDestroy(NetKit::RPCParameters& parameters);

@@ -5,6 +5,7 @@
 // and fail without changing their target.
 
 #include "Runtime/Network/NetworkViewID.h"
+#include "base/Utilities/Expected.h"
 #include "platform/net-kit/SystemAddress.h"
 
 #include <cstddef>
@@ -61,12 +62,18 @@ constexpr int32_t kNetworkProtocolVersion = 1;
 
 // 48 bits: the IPv4 address with every bit inverted (32 bits, network order), then the port.
 void WriteWireAddress(NetKit::BitStream& stream, const NetKit::SystemAddress& address);
-[[nodiscard]] bool ReadWireAddress(NetKit::BitStream& stream, NetKit::SystemAddress& address);
+// A failure, the read position unmoved, when fewer than 48 bits are left.
+Expected<NetKit::SystemAddress> ReadWireAddress(NetKit::BitStream& stream);
 
+// A message's ID and its time in seconds (-1.0 without a time stamp).
+struct MessageHeader
+{
+    uint8_t id = 0;
+    double time = -1.0;
+};
 // The message ID, behind the optional time-stamp prefix (ID 27 and a 64-bit time in
-// milliseconds). time is in seconds, -1.0 without a prefix. False when the stream ends first;
-// then id and time keep their values.
-[[nodiscard]] bool ReadMessageHeader(NetKit::BitStream& stream, uint8_t& id, double& time);
+// milliseconds). A failure when the stream ends first; then the read position is unmoved.
+Expected<MessageHeader> ReadMessageHeader(NetKit::BitStream& stream);
 void WriteTimestamp(NetKit::BitStream& stream, uint64_t milliseconds);
 
 // The ID of the inner message of a relayed packet (message 135: ID byte, then the 6-byte
@@ -86,7 +93,7 @@ struct PlayerSetupMessage
 
     // After the ID byte.
     void Write(NetKit::BitStream& stream) const;
-    [[nodiscard]] bool Read(NetKit::BitStream& stream);
+    Status Read(NetKit::BitStream& stream);
 };
 
 // Message 130, client to server: player -1 means every player.
@@ -97,7 +104,7 @@ struct RemoveRPCsMessage
     uint32_t groupMask = 0;
 
     void Write(NetKit::BitStream& stream) const;
-    [[nodiscard]] bool Read(NetKit::BitStream& stream);
+    Status Read(NetKit::BitStream& stream);
 };
 
 // Message 132, client to proxy. The password is a secret: it is never logged.
@@ -110,5 +117,5 @@ struct ProxyInitMessage
     bool natPunchthrough = false;
 
     void Write(NetKit::BitStream& stream) const;
-    [[nodiscard]] bool Read(NetKit::BitStream& stream);
+    Status Read(NetKit::BitStream& stream);
 };

@@ -26,7 +26,7 @@ public:
     std::string GetIP();
     // Milliseconds from request to reply; -1 until a result exists or when no reply came.
     int32_t GetTime();
-    bool IsDone();
+    [[nodiscard]] bool IsDone();
     void SetTime(int32_t time);
     void SetDone(bool done);
 

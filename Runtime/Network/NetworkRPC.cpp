@@ -213,10 +213,10 @@ void* ReadArgument(const RPCParameter& parameter, StatePacker& packer, NetKit::B
         return ReadValue<NetworkMessageInfo>(allocator, [&](NetworkMessageInfo& value) { value = info; });
     case RPCValue::kString:
     {
-        std::string text;
-        if (!NetKit::ReadCompressedString(stream, text, kMaxRPCStringLength + 1))
+        Expected<std::string> text = NetKit::ReadCompressedString(stream, kMaxRPCStringLength + 1);
+        if (!text)
             return nullptr;
-        return Scripting::StringNewLen(text.data(), static_cast<int32_t>(text.size()));
+        return Scripting::StringNewLen(text->data(), static_cast<int32_t>(text->size()));
     }
     case RPCValue::kArray:
         return ReadArray(packer, stream, parameter);
@@ -259,24 +259,26 @@ size_t CopyScriptRPCNames(size_t from, std::vector<std::string>& names)
     return state->scriptRPCNames.size();
 }
 
-bool DecodeRPCArguments(ScriptingMethodPtr method, NetKit::BitStream& arguments,
-                        const NetworkMessageInfo& info, LinearAllocator& allocator, void** pointers)
+Status DecodeRPCArguments(ScriptingMethodPtr method, NetKit::BitStream& arguments,
+                          const NetworkMessageInfo& info, LinearAllocator& allocator, void** pointers)
 {
     const int32_t count = Scripting::MethodGetParamCount(method);
     if (count > zrt::kMaxInvokeParameters)
-        return false;
+        return Failure("the method takes " + std::to_string(count) + " parameters, more than " +
+                       std::to_string(zrt::kMaxInvokeParameters));
     StatePacker packer(arguments, true);
     for (int32_t index = 0; index < count; ++index)
     {
         const RPCParameter parameter = ClassifyParameter(Scripting::MethodGetParamType(method, index));
         if (parameter.value == RPCValue::kUnsupported)
-            return false;
+            return Failure("parameter " + std::to_string(index) + " is of a type a remote call cannot carry");
         void* pointer = ReadArgument(parameter, packer, arguments, info, allocator);
         if (pointer == nullptr || !packer.IsReadOK())
-            return false;
+            return Failure("the arguments do not hold parameter " + std::to_string(index) + " (at bit " +
+                           std::to_string(arguments.GetReadOffset()) + ")");
         pointers[index] = pointer;
     }
-    return true;
+    return Done{};
 }
 
 bool InvokeRPCMethod(MonoBehaviour& behaviour, ScriptingMethodPtr method, NetKit::BitStream& arguments,

@@ -18,6 +18,7 @@
 
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Network/NetworkView.h"
+#include "base/Utilities/Expected.h"
 #include "platform/net-kit/Peer.h"
 
 #include <cstddef>
@@ -61,13 +62,12 @@ RPCMethodSearch FindRPCMethod(Object* script, const char* name, NetworkView* vie
 
 // Decodes the arguments from the stream and invokes; true when the method ran without an
 // exception. A result that is an enumerator starts as a coroutine of the behaviour.
-bool InvokeRPCMethod(MonoBehaviour& behaviour, ScriptingMethodPtr method, NetKit::BitStream& arguments,
-                     const NetKit::SystemAddress& sender, const NetworkViewID& viewID,
-                     uint64_t remoteTimestamp, NetworkView* view);
+[[nodiscard]] bool InvokeRPCMethod(MonoBehaviour& behaviour, ScriptingMethodPtr method,
+                                   NetKit::BitStream& arguments, const NetKit::SystemAddress& sender,
+                                   const NetworkViewID& viewID, uint64_t remoteTimestamp, NetworkView* view);
 
 // Fills one pointer per parameter of the method (the Invoke convention: value types by address,
-// strings and arrays as references) from the stream; values live in the allocator. False on a
-// mismatch or a payload that ends early.
-[[nodiscard]] bool DecodeRPCArguments(ScriptingMethodPtr method, NetKit::BitStream& arguments,
-                                      const NetworkMessageInfo& info, LinearAllocator& allocator,
-                                      void** pointers);
+// strings and arrays as references) from the stream; values live in the allocator. A failure
+// on a mismatch or a payload that ends early.
+Status DecodeRPCArguments(ScriptingMethodPtr method, NetKit::BitStream& arguments,
+                          const NetworkMessageInfo& info, LinearAllocator& allocator, void** pointers);

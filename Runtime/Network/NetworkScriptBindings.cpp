@@ -31,7 +31,14 @@ int32_t Network_Internal_InitializeServer(int32_t connections, int32_t listenPor
     NetworkManager* manager = GetNetworkManagerPtr();
     if (manager == nullptr || connections < 0 || !ValidPort(listenPort))
         return kIncorrectParameters;
-    return manager->InitializeServer(connections, PortOf(listenPort)) ? 0 : kCreateSocketOrThreadFailure;
+    if (Status started = manager->InitializeServer(connections, PortOf(listenPort)); !started)
+    {
+        manager->NetworkLogError(
+            0, "Failed to initialize network interface. Is the listen port already in use?");
+        manager->NetworkLogInfo(0, "%s", started.Error().c_str());
+        return kCreateSocketOrThreadFailure;
+    }
+    return 0;
 }
 
 int32_t Network_Internal_Connect(zrt::String* host, int32_t remotePort, zrt::String* password)

@@ -482,8 +482,9 @@ void NetworkView::SendState(const NetKit::SystemAddress& address, bool broadcast
         NetKit::BitStream stream;
         std::vector<uint8_t> newBaseline;
         const std::vector<uint8_t> empty;
-        BuildStateMessage(stream, kIDStateInitial, delta ? &newBaseline : nullptr, delta ? &empty : nullptr,
-                          supported);
+        // The initial state goes out whether or not a value had to be written.
+        (void)BuildStateMessage(stream, kIDStateInitial, delta ? &newBaseline : nullptr,
+                                delta ? &empty : nullptr, supported);
         SendStateMessage(stream, initials, NetKit::kReliableOrdered, true);
         manager->NetworkLogFull(0, "Sending generic initial state update, broadcast %s, view ID '%s'\n",
                                 broadcast ? "on" : "off", m_ViewID.ToString().c_str());

@@ -72,21 +72,22 @@ public:
     void SetObserved(PPtr<Zemra::Component> observed) { m_Observed = observed; }
 
     void SetScope(int32_t slot, bool inScope);
-    bool IsInScope(int32_t slot);
+    [[nodiscard]] bool IsInScope(int32_t slot);
     void SetInitialStateSent(int32_t slot, bool sent);
-    bool IsInitialStateSent(int32_t slot) const;
+    [[nodiscard]] bool IsInitialStateSent(int32_t slot) const;
     size_t GetScopeSize() const { return m_ScopeSize; }
     void ResetConnectionState();
 
     void SendState(const NetKit::SystemAddress& address, bool broadcast);
     void SendStateToAll() { SendState(m_OwnerAddress, true); }
     void ReceiveState(NetKit::BitStream& stream, const NetworkMessageInfo& info, uint8_t messageID);
-    bool HasReceivedInitialState() const { return m_InitialStateReceived; }
+    [[nodiscard]] bool HasReceivedInitialState() const { return m_InitialStateReceived; }
 
 private:
     // Writes the message header and the observed state; true when the packer wrote a value.
-    bool BuildStateMessage(NetKit::BitStream& stream, uint8_t messageID, std::vector<uint8_t>* newBaseline,
-                           const std::vector<uint8_t>* baseline, bool& supported);
+    [[nodiscard]] bool BuildStateMessage(NetKit::BitStream& stream, uint8_t messageID,
+                                         std::vector<uint8_t>* newBaseline,
+                                         const std::vector<uint8_t>* baseline, bool& supported);
     void SendStateMessage(const NetKit::BitStream& stream, const std::vector<int32_t>& playerIndices,
                           int32_t reliability, bool initial);
     void SetupSceneViewID();

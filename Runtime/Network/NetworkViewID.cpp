@@ -72,11 +72,12 @@ void NetworkViewID::Write(NetKit::BitStream& stream) const
     }
 }
 
-bool NetworkViewID::Read(NetKit::BitStream& stream)
+Status NetworkViewID::Read(NetKit::BitStream& stream)
 {
     *this = NetworkViewID();
     if (stream.GetNumberOfUnreadBits() < 16)
-        return false;
+        return Failure("the view ID at bit " + std::to_string(stream.GetReadOffset()) + " needs 16 bits, " +
+                       std::to_string(stream.GetNumberOfUnreadBits()) + " are left");
     bool longForm = false;
     (void)stream.ReadBit(longForm); // the bits are counted above
     bool widest = false;
@@ -84,13 +85,14 @@ bool NetworkViewID::Read(NetKit::BitStream& stream)
     {
         (void)stream.ReadBit(widest);
         if (stream.GetNumberOfUnreadBits() < (widest ? 62u : 30u))
-            return false;
+            return Failure("the long view ID at bit " + std::to_string(stream.GetReadOffset() - 2) +
+                           " ends early");
     }
     bool allocated = false;
     (void)stream.ReadBit(allocated);
     m_Type = allocated ? kAllocatedID : kSceneID;
     if (widest)
-        return true;
+        return Done{};
     if (allocated)
         m_ID = ReadViewIDBits(stream, longForm ? 29 : 14);
     else
@@ -98,5 +100,5 @@ bool NetworkViewID::Read(NetKit::BitStream& stream)
         m_LevelPrefix = ReadViewIDBits(stream, longForm ? 15 : 4);
         m_ID = ReadViewIDBits(stream, longForm ? 14 : 10);
     }
-    return true;
+    return Done{};
 }

@@ -3,6 +3,8 @@
 // views, qualified by the level prefix of its level load) or an allocated ID (taken from
 // the batches the server hands out). The all-zero value means no ID has been assigned.
 
+#include "base/Utilities/Expected.h"
+
 #include <cstdint>
 #include <string>
 
@@ -32,7 +34,10 @@ struct NetworkViewID
     static NetworkViewID MakeSceneID(uint32_t id) { return NetworkViewID{0, id, kSceneID}; }
     static NetworkViewID MakeAllocatedID(uint32_t id) { return NetworkViewID{0, id, kAllocatedID}; }
 
-    bool IsUnassigned() const { return m_LevelPrefix == 0 && m_ID == 0 && m_Type == kAllocatedID; }
+    [[nodiscard]] bool IsUnassigned() const
+    {
+        return m_LevelPrefix == 0 && m_ID == 0 && m_Type == kAllocatedID;
+    }
     bool operator==(const NetworkViewID& other) const
     {
         return m_LevelPrefix == other.m_LevelPrefix && m_ID == other.m_ID && m_Type == other.m_Type;
@@ -45,8 +50,8 @@ struct NetworkViewID
     // 16 bits when the ID fits the short form, else 32. An ID beyond the encodable ranges
     // is sent as the all-zero ID with an error in the log.
     void Write(NetKit::BitStream& stream) const;
-    // Starts from the all-zero ID; false when the stream holds too few bits.
-    [[nodiscard]] bool Read(NetKit::BitStream& stream);
+    // Starts from the all-zero ID; a failure when the stream holds too few bits.
+    Status Read(NetKit::BitStream& stream);
 
     static const char* GetTypeString() { return "NetworkViewID"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

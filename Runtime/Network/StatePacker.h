@@ -42,16 +42,16 @@ public:
     // A block of a length both sides know: sent without its length.
     void Serialize(uint8_t* data, int32_t length);
 
-    bool IsReading() const { return m_Reading; }
+    [[nodiscard]] bool IsReading() const { return m_Reading; }
     // Writing: whether any value had to be sent (nothing to send when false).
-    bool HasWritten() const { return m_Written; }
+    [[nodiscard]] bool HasWritten() const { return m_Written; }
     // Reading: false once the stream ran out while reading a value.
-    bool IsReadOK() const { return m_ReadOK; }
+    [[nodiscard]] bool IsReadOK() const { return m_ReadOK; }
     // The bytes of the new baseline written by this exchange.
     int32_t GetNewBaselineSize() const { return m_NewBaselineWritePosition; }
 
 private:
-    bool HasBaseline() const { return m_NewBaseline != nullptr; }
+    [[nodiscard]] bool HasBaseline() const { return m_NewBaseline != nullptr; }
     // Copies size bytes of the previous image (zeros beyond its end) and moves on.
     void TakePrevious(void* value, int32_t size);
     void AppendNewBaseline(const void* value, int32_t size);

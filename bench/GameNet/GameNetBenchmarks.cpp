@@ -57,12 +57,15 @@ void BM_DecodeFrame(benchmark::State& state)
     ByteArray frame;
     if (!SocketCalculate::PackageMyMessage(182, 0, Payload(), frame))
         state.SkipWithError("the frame was not built");
-    SocketClass::MessageStruct message;
     for (auto _ : state)
     {
-        const bool ok = SocketCalculate::UnzipMyMessage(frame, message);
-        benchmark::DoNotOptimize(ok);
-        benchmark::DoNotOptimize(message.Data->data());
+        Expected<SocketClass::MessageStruct> message = SocketCalculate::UnzipMyMessage(frame);
+        if (!message)
+        {
+            state.SkipWithError(message.Error().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(message->Data->data());
     }
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frame.size()));

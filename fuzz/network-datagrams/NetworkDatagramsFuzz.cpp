@@ -54,8 +54,12 @@ void ControlMessage(const std::vector<uint8_t>& bytes)
 {
     NetKit::BitStream stream(bytes.data(), bytes.size());
     NetKit::UdpControlMessage message;
-    if (!message.Read(stream))
+    if (const Status read = message.Read(stream); !read)
+    {
+        if (read.Error().empty())
+            __builtin_trap(); // a refusal always says why
         return;
+    }
     NetKit::BitStream written;
     message.Write(written);
     NetKit::UdpControlMessage again;
@@ -67,8 +71,12 @@ void ControlMessage(const std::vector<uint8_t>& bytes)
 void Punch(const std::vector<uint8_t>& bytes)
 {
     NetKit::PunchDatagram punch;
-    if (!punch.Read(bytes.data(), bytes.size()))
+    if (const Status read = punch.Read(bytes.data(), bytes.size()); !read)
+    {
+        if (read.Error().empty())
+            __builtin_trap(); // a refusal always says why
         return;
+    }
     const std::vector<uint8_t> written = punch.Bytes();
     NetKit::PunchDatagram again;
     if (!again.Read(written.data(), written.size()) || again.kind != punch.kind ||

@@ -213,8 +213,12 @@ void HandleFuzzMasterServerPacket(const std::vector<uint8_t>& bytes)
 template <class Message> void RoundTripFuzzMessage(NetKit::BitStream& stream, bool withID)
 {
     Message message;
-    if (!message.Read(stream))
+    if (const Status read = message.Read(stream); !read)
+    {
+        if (read.Error().empty())
+            __builtin_trap(); // a refusal always says why
         return;
+    }
     NetKit::BitStream written;
     if (!withID)
         written.Write(uint8_t{NetKit::kIDDatabaseQueryResult});
@@ -288,11 +292,10 @@ void ReadFuzzStateMessage(const std::vector<uint8_t>& message, std::vector<uint8
 void ReadFuzzEngineMessage(const std::vector<uint8_t>& message)
 {
     NetKit::BitStream stream(message.data(), message.size());
-    uint8_t id = 0;
-    double time = 0.0;
-    if (!ReadMessageHeader(stream, id, time))
+    const Expected<MessageHeader> header = ReadMessageHeader(stream);
+    if (!header)
         return;
-    switch (id)
+    switch (header->id)
     {
     case kIDClientInit:
     {
@@ -304,7 +307,8 @@ void ReadFuzzEngineMessage(const std::vector<uint8_t>& message)
     case kIDRemoveRPCs:
     {
         RemoveRPCsMessage remove;
-        (void)remove.Read(stream);
+        if (const Status read = remove.Read(stream); !read && read.Error().empty())
+            __builtin_trap(); // a refusal always says why
         break;
     }
     case kIDProxyInit:
@@ -333,8 +337,7 @@ void ReadFuzzEngineMessage(const std::vector<uint8_t>& message)
     }
     case kIDProxyMessage:
     {
-        NetKit::SystemAddress client;
-        if (ReadWireAddress(stream, client))
+        if (ReadWireAddress(stream))
             GetRelayedMessageID(message.data(), message.size());
         break;
     }

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Expected<StartupAnswer> answer = ParseStartupAnswer(body);
     if (!answer && answer.Error().empty())
         __builtin_trap(); // a refusal always says why
-    ServerListReply servers;
-    (void)ReadServerListReply(body, servers);
+    const Expected<ServerListReply> servers = ReadServerListReply(body);
+    if (!servers && servers.Error().empty())
+        __builtin_trap(); // a refusal always says why
     return 0;
 }

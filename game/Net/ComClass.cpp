@@ -131,12 +131,15 @@ void ComClass::MemCpy(ByteArray& des, const ByteArray& sou, int32_t start1, int3
 
 bool ComClass::Analyse(const ByteArray& byteMessage)
 {
-    SocketClass::MessageStruct decoded;
-    if (!SocketClass::SocketCalculate::UnzipMyMessage(byteMessage, decoded))
+    Expected<SocketClass::MessageStruct> decoded = SocketClass::SocketCalculate::UnzipMyMessage(byteMessage);
+    if (!decoded)
+    {
+        ErrorString("Dropped a " + decoded.Error());
         return false;
+    }
     AnalyseDataStruct& frame = ads();
-    frame.MainID = decoded.MainID;
-    frame.AssistantID = decoded.AssistantID;
-    frame.Data = std::move(decoded.Data);
+    frame.MainID = decoded->MainID;
+    frame.AssistantID = decoded->AssistantID;
+    frame.Data = std::move(decoded->Data);
     return true;
 }

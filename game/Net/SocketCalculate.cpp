@@ -113,20 +113,16 @@ Expected<ByteArray> SocketCalculate::PackageMyMessage(int32_t mainid, const Null
     return frame;
 }
 
-bool SocketCalculate::UnzipMyMessage(const ByteArray& byteMessage, MessageStruct& result)
+Expected<MessageStruct> SocketCalculate::UnzipMyMessage(const ByteArray& byteMessage)
 {
     const bool decrypt = GetPayloadEncryption();
     Expected<MessageStruct> decoded = UnzipMyMessage(byteMessage.data(), byteMessage.size(), decrypt,
                                                      decrypt ? PayloadKey() : std::string());
-    if (!decoded)
-    {
-        const int32_t mainId = byteMessage.size() >= 8 ? ReadInt32LE(byteMessage.data() + 4) : 0;
-        ErrorString(FormatString("Dropped a game-server frame (MainID %d, %zu bytes): %s", mainId,
-                                 byteMessage.size(), decoded.Error().c_str()));
-        return false;
-    }
-    result = std::move(*decoded);
-    return true;
+    if (decoded)
+        return decoded;
+    const int32_t mainId = byteMessage.size() >= 8 ? ReadInt32LE(byteMessage.data() + 4) : 0;
+    return Failure(FormatString("game-server frame (MainID %d, %zu bytes): %s", mainId, byteMessage.size(),
+                                decoded.Error().c_str()));
 }
 
 Expected<MessageStruct> SocketCalculate::UnzipMyMessage(const uint8_t* byteMessage, size_t length,

@@ -71,8 +71,9 @@ public:
 
     // Decodes one complete frame with the current switch and key. A frame whose length
     // field disagrees with its size, a payload that does not decrypt or that is not UTF-8
-    // is logged and answers false: the caller drops the frame.
-    [[nodiscard]] static bool UnzipMyMessage(const ByteArray& byteMessage, MessageStruct& result);
+    // is a failure naming the frame ("game-server frame (MainID M, N bytes): why"): the
+    // caller logs it and drops the frame.
+    static Expected<MessageStruct> UnzipMyMessage(const ByteArray& byteMessage);
     // The same with an explicit switch and key; the message, or why the frame is dropped.
     static Expected<MessageStruct> UnzipMyMessage(const uint8_t* byteMessage, size_t length, bool decrypt,
                                                   const std::string& key);

@@ -85,18 +85,20 @@ SocketClass::SocketClass* LiveClient()
 
 } // namespace
 
-bool ReadServerListReply(const std::string& json, ServerListReply& reply)
+Expected<ServerListReply> ReadServerListReply(const std::string& json)
 {
     const nlohmann::ordered_json object = nlohmann::ordered_json::parse(json, nullptr, false);
-    if (object.is_discarded() || !object.is_object())
-        return false;
-    reply = ServerListReply();
+    if (object.is_discarded())
+        return Failure("the server list is not JSON");
+    if (!object.is_object())
+        return Failure(std::string("the server list is a JSON ") + object.type_name() + ", not an object");
+    ServerListReply reply;
     reply.Code = MemberText(object, "Code");
     reply.Msg = MemberText(object, "Msg");
     reply.Value = MemberText(object, "Value");
     reply.Data = MemberText(object, "Data");
     if (reply.Code != "200")
-        return true;
+        return reply;
     const std::string& list = reply.Msg;
     size_t start = 0;
     while (true)
@@ -107,7 +109,7 @@ bool ReadServerListReply(const std::string& json, ServerListReply& reply)
         reply.Server_ip.push_back(entry.substr(0, colon));
         reply.Server_prot.push_back(colon == std::string::npos ? std::string() : entry.substr(colon + 1));
         if (comma == list.size())
-            return true;
+            return reply;
         start = comma + 1;
     }
 }
@@ -179,12 +181,18 @@ void SocketWork::SocketConnectForWebIp(const std::string& _str)
         return;
     const Expected<std::string> plain =
         AES::DecryptBase64(_str, WebService::SendMsgForWebService::ThroughPsw());
-    ServerListReply reply;
-    if (!plain || !ReadServerListReply(*plain, reply))
+    if (!plain)
     {
-        ErrorString("请求IP回调出错: the reply is not an encrypted JSON object");
+        ErrorString("请求IP回调出错: the reply does not decrypt: " + plain.Error());
         return;
     }
+    Expected<ServerListReply> read = ReadServerListReply(*plain);
+    if (!read)
+    {
+        ErrorString("请求IP回调出错: " + read.Error());
+        return;
+    }
+    const ServerListReply& reply = *read;
     for (const std::string* member : {&reply.Code, &reply.Msg, &reply.Value, &reply.Data})
         LogString(*member);
     if (reply.Code != "200")
@@ -289,11 +297,14 @@ void SocketWork::callBackSend()
 
 void SocketWork::callBackReceive(const ByteArray& byteMessage)
 {
-    SocketClass::MessageStruct message;
-    if (!SocketClass::SocketCalculate::UnzipMyMessage(byteMessage, message))
+    Expected<SocketClass::MessageStruct> message = SocketClass::SocketCalculate::UnzipMyMessage(byteMessage);
+    if (!message)
+    {
+        ErrorString("Dropped a " + message.Error());
         return;
-    SocketClass::Socketdebug::Log("接收回调_ID==" + std::to_string(message.MainID));
-    Response::OnExtensionResponse(message);
+    }
+    SocketClass::Socketdebug::Log("接收回调_ID==" + std::to_string(message->MainID));
+    Response::OnExtensionResponse(*message);
 }
 
 void SocketWork::callBackColse(ConnectErrorType cet)

@@ -15,6 +15,8 @@
 
 #include "game/Net/SocketClass.h"
 
+#include "base/Utilities/Expected.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +32,8 @@ struct ServerListReply
     std::vector<std::string> Server_ip;
     std::vector<std::string> Server_prot;
 };
-// False when `json` is not a JSON object.
-[[nodiscard]] bool ReadServerListReply(const std::string& json, ServerListReply& reply);
+// The reply; a failure when `json` is not a JSON object.
+Expected<ServerListReply> ReadServerListReply(const std::string& json);
 
 // The dice game's lost-connection notice, registered by its controller while it lives.
 class IDiceGameConnection

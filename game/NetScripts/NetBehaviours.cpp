@@ -61,21 +61,17 @@ namespace
 constexpr const char* kAnalyticsChannel = "APPStore";
 
 // The object of this name carrying a T, made (and kept across scene loads) when absent.
-template <class T> bool EnsureObject(const char* name)
+template <class T> Status EnsureObject(const char* name)
 {
     ZemraEngine::GameObject* holder = ZemraEngine::GameObject::Find(name);
     if (ZemraEngine::Object::Alive(holder) && ZemraEngine::Object::Alive(holder->GetComponent<T>()))
-        return true;
+        return Done{};
     if (!ZemraEngine::Object::Alive(holder))
         holder = ZemraEngine::GameObject::New(name);
     ZemraEngine::Object::DontDestroyOnLoad(holder);
     if (!ZemraEngine::Object::Alive(holder->AddComponent<T>()))
-    {
-        ZemraEngine::Debug::LogError(std::string("the network object \"") + name +
-                                     "\" could not get its behaviour");
-        return false;
-    }
-    return true;
+        return Failure(std::string("the network object \"") + name + "\" could not get its behaviour");
+    return Done{};
 }
 } // namespace
 
@@ -176,11 +172,18 @@ void RegisterNetScriptClasses()
                          SocketWorkBehaviour, ScriptMessageStruct>();
 }
 
-bool CreateNetworkObjects()
+Status CreateNetworkObjects()
 {
-    // The configuration first: its Awake sets what the connection's codec reads.
-    const bool config = EnsureObject<ServerClassBehaviour>("ServerClass");
-    const bool answer = EnsureObject<AndroidEventBehaviour>("AndroidEvent");
-    const bool socket = EnsureObject<SocketWorkBehaviour>("SocketWork");
-    return config && answer && socket;
+    // The configuration first: its Awake sets what the connection's codec reads. Every object
+    // is made even when one before it failed.
+    Status made[] = {EnsureObject<ServerClassBehaviour>("ServerClass"),
+                     EnsureObject<AndroidEventBehaviour>("AndroidEvent"),
+                     EnsureObject<SocketWorkBehaviour>("SocketWork")};
+    std::string why;
+    for (const Status& object : made)
+        if (!object)
+            why += (why.empty() ? "" : "; ") + object.Error();
+    if (!why.empty())
+        return Failure(why);
+    return Done{};
 }

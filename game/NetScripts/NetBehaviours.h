@@ -10,6 +10,7 @@
 // The work itself is the network layer's (game/Net): these classes give it its script face.
 // Main thread only.
 
+#include "base/Utilities/Expected.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
 #include <cstdint>
@@ -107,9 +108,9 @@ void RegisterNetScriptClasses();
 
 // Makes the objects the game's first scene carries for the network layer: "ServerClass",
 // "AndroidEvent" and "SocketWork", each with its behaviour and kept across scene loads.
-// Objects of those names that already exist are kept and not made again. False (logged)
-// when a behaviour cannot be added.
-[[nodiscard]] bool CreateNetworkObjects();
+// Objects of those names that already exist are kept and not made again. A failure naming
+// each object whose behaviour could not be added (the others are made all the same).
+Status CreateNetworkObjects();
 
 // The network scripts' start-up step ("game network scripts", at the scripting level, after
 // the network layer's): registers the classes and makes their state for a run of the game

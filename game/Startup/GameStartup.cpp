@@ -28,6 +28,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "game/Stone/StoneStartup.h"
 #include "game/Strongbox/StrongboxStartup.h"
+#include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
 
@@ -45,7 +46,8 @@ void CreateNetworkObjectsOnce()
     (void)FrameHooks::Remove(FrameStage::Initialization, kNetworkObjectsHook);
     // The first scene loaded before the object that follows level loads existed.
     SetSceneOfLoadedLevel();
-    (void)CreateNetworkObjects(); // a behaviour that cannot be added is logged
+    if (Status made = CreateNetworkObjects(); !made)
+        ZemraEngine::Debug::LogError(made.Error());
 }
 
 void StartGame()

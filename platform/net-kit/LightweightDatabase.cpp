@@ -4,6 +4,7 @@
 #include "platform/net-kit/StringCompressor.h"
 
 #include <cstring>
+#include <string>
 
 namespace NetKit
 {
@@ -41,26 +42,62 @@ void WriteVersion(BitStream& stream, const DatabaseVersion& version)
     stream.WriteBytes(version.data(), version.size());
 }
 
-// Reads the fields all three requests share after the table name: the password flag, which
-// this kit never sets.
-bool ReadNoPassword(BitStream& stream)
+// Why a read stopped: the message ended inside the field, at the bit the read stood at.
+Failure EndsInside(const BitStream& stream, const std::string& field)
 {
+    return Failure("the message ends inside " + field + " at bit " + std::to_string(stream.GetReadOffset()));
+}
+
+// A compressed string into text; the failure names the field.
+Status ReadText(BitStream& stream, std::string& text, size_t maxLength, const std::string& field)
+{
+    Expected<std::string> read = ReadCompressedString(stream, maxLength);
+    if (!read)
+        return Failure(field + ": " + read.Error());
+    text = std::move(*read);
+    return Done{};
+}
+
+// A column type byte; the failure names the field.
+Status ReadColumnType(BitStream& stream, DatabaseColumnType& type, const std::string& field)
+{
+    uint8_t byte = 0;
+    if (!stream.Read(byte))
+        return EndsInside(stream, field);
+    if (!IsColumnType(byte))
+        return Failure(field + " is the unknown column type " + std::to_string(byte));
+    type = static_cast<DatabaseColumnType>(byte);
+    return Done{};
+}
+
+// Reads the fields the three requests start with after the ID: the version bytes (the remove
+// request has none), the table name and the password flag, which this kit never sets.
+Status ReadRequestHead(BitStream& stream, DatabaseVersion* version, std::string& tableName)
+{
+    if (version != nullptr && !stream.ReadBytes(version->data(), version->size()))
+        return EndsInside(stream, "the version");
+    if (Status name = ReadText(stream, tableName, kMaxTableNameLength, "the table name"); !name)
+        return name;
     bool password = true;
-    return stream.ReadBit(password) && !password;
+    if (!stream.ReadBit(password))
+        return EndsInside(stream, "the password flag");
+    if (password)
+        return Failure("the request carries a password");
+    return Done{};
 }
 
 // Reads into a copy and keeps it only when the whole read succeeded.
-template <class T, class ReadAll> bool ReadWhole(T& target, BitStream& stream, ReadAll readAll)
+template <class T, class ReadAll> Status ReadWhole(T& target, BitStream& stream, ReadAll readAll)
 {
     const size_t start = stream.GetReadOffset();
     T read;
-    if (!readAll(read))
+    if (Status status = readAll(read); !status)
     {
         (void)stream.SetReadOffset(start);
-        return false;
+        return status;
     }
     target = std::move(read);
-    return true;
+    return Done{};
 }
 } // namespace
 
@@ -130,36 +167,47 @@ void DatabaseCell::Write(BitStream& stream, DatabaseColumnType type) const
     }
 }
 
-bool DatabaseCell::Read(BitStream& stream, DatabaseColumnType type)
+Status DatabaseCell::Read(BitStream& stream, DatabaseColumnType type)
 {
-    return ReadWhole(*this, stream,
-                     [&](DatabaseCell& cell)
-                     {
-                         if (!IsColumnType(type) || !stream.ReadBit(cell.isEmpty))
-                             return false;
-                         if (cell.isEmpty)
-                             return true;
-                         switch (type)
-                         {
-                         case kColumnNumeric:
-                             return ReadDouble(stream, cell.number);
-                         case kColumnString:
-                             return ReadCompressedString(stream, cell.text, kMaxStringCellLength);
-                         case kColumnBinary:
-                         {
-                             uint32_t length = 0;
-                             if (!stream.Read(length) || length > kMaxBinaryCellLength)
-                                 return false;
-                             const size_t padding = (8 - stream.GetReadOffset() % 8) % 8;
-                             if (!stream.IgnoreBits(padding) || length > stream.GetNumberOfUnreadBits() / 8)
-                                 return false;
-                             cell.bytes.resize(length);
-                             return stream.ReadBytes(cell.bytes.data(), length);
-                         }
-                         default:
-                             return stream.Read(cell.pointer);
-                         }
-                     });
+    return ReadWhole(
+        *this, stream,
+        [&](DatabaseCell& cell) -> Status
+        {
+            if (!IsColumnType(type))
+                return Failure("a cell of the unknown column type " + std::to_string(type));
+            if (!stream.ReadBit(cell.isEmpty))
+                return EndsInside(stream, "a cell's empty flag");
+            if (cell.isEmpty)
+                return Done{};
+            switch (type)
+            {
+            case kColumnNumeric:
+                if (!ReadDouble(stream, cell.number))
+                    return EndsInside(stream, "a numeric cell");
+                return Done{};
+            case kColumnString:
+                return ReadText(stream, cell.text, kMaxStringCellLength, "a string cell");
+            case kColumnBinary:
+            {
+                uint32_t length = 0;
+                if (!stream.Read(length))
+                    return EndsInside(stream, "a binary cell's length");
+                if (length > kMaxBinaryCellLength)
+                    return Failure("a binary cell of " + std::to_string(length) +
+                                   " bytes, over the limit of " + std::to_string(kMaxBinaryCellLength));
+                const size_t padding = (8 - stream.GetReadOffset() % 8) % 8;
+                if (!stream.IgnoreBits(padding) || length > stream.GetNumberOfUnreadBits() / 8)
+                    return EndsInside(stream, "a binary cell of " + std::to_string(length) + " bytes");
+                cell.bytes.resize(length);
+                (void)stream.ReadBytes(cell.bytes.data(), length); // counted above
+                return Done{};
+            }
+            default:
+                if (!stream.Read(cell.pointer))
+                    return EndsInside(stream, "a pointer cell");
+                return Done{};
+            }
+        });
 }
 
 void QueryTableMessage::Write(BitStream& stream) const
@@ -173,18 +221,21 @@ void QueryTableMessage::Write(BitStream& stream) const
     stream.Write(uint8_t{0});
 }
 
-bool QueryTableMessage::Read(BitStream& stream)
+Status QueryTableMessage::Read(BitStream& stream)
 {
     return ReadWhole(*this, stream,
-                     [&](QueryTableMessage& read)
+                     [&](QueryTableMessage& read) -> Status
                      {
+                         if (Status head = ReadRequestHead(stream, &read.version, read.tableName); !head)
+                             return head;
                          uint8_t columns = 1;
                          uint8_t filters = 1;
                          uint8_t rowIDs = 1;
-                         return stream.ReadBytes(read.version.data(), read.version.size()) &&
-                                ReadCompressedString(stream, read.tableName, kMaxTableNameLength) &&
-                                ReadNoPassword(stream) && stream.Read(columns) && stream.Read(filters) &&
-                                stream.Read(rowIDs) && columns == 0 && filters == 0 && rowIDs == 0;
+                         if (!stream.Read(columns) || !stream.Read(filters) || !stream.Read(rowIDs))
+                             return EndsInside(stream, "the selection counts");
+                         if (columns != 0 || filters != 0 || rowIDs != 0)
+                             return Failure("the query selects columns, filters or rows");
+                         return Done{};
                      });
 }
 
@@ -207,30 +258,33 @@ void UpdateRowMessage::Write(BitStream& stream) const
     }
 }
 
-bool UpdateRowMessage::Read(BitStream& stream)
+Status UpdateRowMessage::Read(BitStream& stream)
 {
     return ReadWhole(*this, stream,
-                     [&](UpdateRowMessage& read)
+                     [&](UpdateRowMessage& read) -> Status
                      {
+                         if (Status head = ReadRequestHead(stream, &read.version, read.tableName); !head)
+                             return head;
                          uint8_t count = 0;
-                         if (!stream.ReadBytes(read.version.data(), read.version.size()) ||
-                             !ReadCompressedString(stream, read.tableName, kMaxTableNameLength) ||
-                             !ReadNoPassword(stream) || !stream.Read(read.updateMode) ||
-                             !stream.ReadBit(read.hasRowID) || (read.hasRowID && !stream.Read(read.rowID)) ||
-                             !stream.Read(count))
-                             return false;
+                         if (!stream.Read(read.updateMode) || !stream.ReadBit(read.hasRowID) ||
+                             (read.hasRowID && !stream.Read(read.rowID)) || !stream.Read(count))
+                             return EndsInside(stream, "the row header");
                          read.cells.resize(count);
-                         for (DatabaseCellUpdate& cell : read.cells)
+                         for (size_t index = 0; index < read.cells.size(); ++index)
                          {
-                             uint8_t type = 0;
-                             if (!ReadCompressedString(stream, cell.columnName, kMaxColumnNameLength) ||
-                                 !stream.Read(type) || !IsColumnType(type))
-                                 return false;
-                             cell.columnType = static_cast<DatabaseColumnType>(type);
-                             if (!cell.value.Read(stream, cell.columnType))
-                                 return false;
+                             DatabaseCellUpdate& cell = read.cells[index];
+                             const std::string field = "cell " + std::to_string(index);
+                             if (Status name = ReadText(stream, cell.columnName, kMaxColumnNameLength,
+                                                        field + "'s column name");
+                                 !name)
+                                 return name;
+                             if (Status type = ReadColumnType(stream, cell.columnType, field + "'s type");
+                                 !type)
+                                 return type;
+                             if (Status value = cell.value.Read(stream, cell.columnType); !value)
+                                 return Failure(field + ": " + value.Error());
                          }
-                         return true;
+                         return Done{};
                      });
 }
 
@@ -242,13 +296,16 @@ void RemoveRowMessage::Write(BitStream& stream) const
     stream.Write(rowID);
 }
 
-bool RemoveRowMessage::Read(BitStream& stream)
+Status RemoveRowMessage::Read(BitStream& stream)
 {
     return ReadWhole(*this, stream,
-                     [&](RemoveRowMessage& read)
+                     [&](RemoveRowMessage& read) -> Status
                      {
-                         return ReadCompressedString(stream, read.tableName, kMaxTableNameLength) &&
-                                ReadNoPassword(stream) && stream.Read(read.rowID);
+                         if (Status head = ReadRequestHead(stream, nullptr, read.tableName); !head)
+                             return head;
+                         if (!stream.Read(read.rowID))
+                             return EndsInside(stream, "the row ID");
+                         return Done{};
                      });
 }
 
@@ -273,45 +330,62 @@ void DatabaseTable::Write(BitStream& stream) const
     }
 }
 
-bool DatabaseTable::Read(BitStream& stream)
+Status DatabaseTable::Read(BitStream& stream)
 {
-    return ReadWhole(*this, stream,
-                     [&](DatabaseTable& read)
-                     {
-                         uint32_t columnCount = 0;
-                         if (!stream.Read(columnCount) || columnCount > kMaxResultColumns ||
-                             columnCount > stream.GetNumberOfUnreadBits() / kMinColumnBits)
-                             return false;
-                         read.columns.resize(columnCount);
-                         for (Column& column : read.columns)
-                         {
-                             uint8_t type = 0;
-                             if (!ReadCompressedString(stream, column.name, kMaxTableNameLength) ||
-                                 !stream.Read(type) || !IsColumnType(type))
-                                 return false;
-                             column.type = static_cast<DatabaseColumnType>(type);
-                         }
-                         uint32_t rowCount = 0;
-                         if (!stream.Read(rowCount) || rowCount > kMaxResultRows ||
-                             rowCount > stream.GetNumberOfUnreadBits() / kMinRowBits)
-                             return false;
-                         read.rows.resize(rowCount);
-                         for (Row& row : read.rows)
-                         {
-                             uint32_t cellCount = 0;
-                             // A row has at most one cell for each column.
-                             if (!stream.Read(row.rowID) || !stream.Read(cellCount) ||
-                                 cellCount > columnCount ||
-                                 cellCount > stream.GetNumberOfUnreadBits() / kMinCellBits)
-                                 return false;
-                             row.cells.resize(cellCount);
-                             for (auto& [columnIndex, cell] : row.cells)
-                                 if (!stream.Read(columnIndex) || columnIndex >= columnCount ||
-                                     !cell.Read(stream, read.columns[columnIndex].type))
-                                     return false;
-                         }
-                         return true;
-                     });
+    return ReadWhole(
+        *this, stream,
+        [&](DatabaseTable& read) -> Status
+        {
+            uint32_t columnCount = 0;
+            if (!stream.Read(columnCount))
+                return EndsInside(stream, "the column count");
+            if (columnCount > kMaxResultColumns ||
+                columnCount > stream.GetNumberOfUnreadBits() / kMinColumnBits)
+                return Failure("a column count of " + std::to_string(columnCount) +
+                               ", over the limit or more than the message holds");
+            read.columns.resize(columnCount);
+            for (size_t index = 0; index < read.columns.size(); ++index)
+            {
+                Column& column = read.columns[index];
+                const std::string field = "column " + std::to_string(index);
+                if (Status name = ReadText(stream, column.name, kMaxTableNameLength, field + "'s name");
+                    !name)
+                    return name;
+                if (Status type = ReadColumnType(stream, column.type, field + "'s type"); !type)
+                    return type;
+            }
+            uint32_t rowCount = 0;
+            if (!stream.Read(rowCount))
+                return EndsInside(stream, "the row count");
+            if (rowCount > kMaxResultRows || rowCount > stream.GetNumberOfUnreadBits() / kMinRowBits)
+                return Failure("a row count of " + std::to_string(rowCount) +
+                               ", over the limit or more than the message holds");
+            read.rows.resize(rowCount);
+            for (size_t index = 0; index < read.rows.size(); ++index)
+            {
+                Row& row = read.rows[index];
+                const std::string field = "row " + std::to_string(index);
+                uint32_t cellCount = 0;
+                if (!stream.Read(row.rowID) || !stream.Read(cellCount))
+                    return EndsInside(stream, field + "'s header");
+                // A row has at most one cell for each column.
+                if (cellCount > columnCount || cellCount > stream.GetNumberOfUnreadBits() / kMinCellBits)
+                    return Failure(field + " has " + std::to_string(cellCount) +
+                                   " cells, more than its columns or the message holds");
+                row.cells.resize(cellCount);
+                for (auto& [columnIndex, cell] : row.cells)
+                {
+                    if (!stream.Read(columnIndex))
+                        return EndsInside(stream, field + "'s column index");
+                    if (columnIndex >= columnCount)
+                        return Failure(field + " has a cell of the missing column " +
+                                       std::to_string(columnIndex));
+                    if (Status value = cell.Read(stream, read.columns[columnIndex].type); !value)
+                        return Failure(field + ": " + value.Error());
+                }
+            }
+            return Done{};
+        });
 }
 
 bool LightweightDatabaseClient::QueryTable(const QueryTableMessage& message, const SystemAddress& target)

@@ -20,6 +20,7 @@
 // Readers take bytes from a peer: counts and lengths are checked against their limits and
 // against what the message still holds before anything is allocated.
 
+#include "base/Utilities/Expected.h"
 #include "platform/net-kit/BitStream.h"
 #include "platform/net-kit/SystemAddress.h"
 
@@ -79,9 +80,9 @@ struct DatabaseCell
     // Equal when both are empty, or both hold the same value of the given type.
     [[nodiscard]] bool Equals(const DatabaseCell& other, DatabaseColumnType type) const;
     void Write(BitStream& stream, DatabaseColumnType type) const;
-    // False (the cell unchanged) when the stream ends first, the type is unknown or a binary
+    // A failure (the cell unchanged) when the stream ends first, the type is unknown or a binary
     // value is longer than kMaxBinaryCellLength.
-    [[nodiscard]] bool Read(BitStream& stream, DatabaseColumnType type);
+    Status Read(BitStream& stream, DatabaseColumnType type);
 };
 
 // One cell of an update-row message: the column it goes to and its value.
@@ -104,7 +105,7 @@ struct QueryTableMessage
     void Write(BitStream& stream) const;
     // After the ID byte. Refuses a password or any column, filter or row-ID selection (this
     // kit sends none).
-    [[nodiscard]] bool Read(BitStream& stream);
+    Status Read(BitStream& stream);
 };
 
 struct UpdateRowMessage
@@ -117,7 +118,7 @@ struct UpdateRowMessage
     std::vector<DatabaseCellUpdate> cells;
 
     void Write(BitStream& stream) const;
-    [[nodiscard]] bool Read(BitStream& stream);
+    Status Read(BitStream& stream);
 };
 
 struct RemoveRowMessage
@@ -126,7 +127,7 @@ struct RemoveRowMessage
     uint32_t rowID = 0;
 
     void Write(BitStream& stream) const;
-    [[nodiscard]] bool Read(BitStream& stream);
+    Status Read(BitStream& stream);
 };
 
 // A query result: the columns, then the rows, each with the cells it has.
@@ -148,11 +149,11 @@ struct DatabaseTable
 
     // Without the ID byte.
     void Write(BitStream& stream) const;
-    // False (the table unchanged) for a count over its limit or beyond what the stream holds,
+    // A failure (the table unchanged) for a count over its limit or beyond what the stream holds,
     // a row with more cells than there are columns, a cell of a column that does not exist, or
     // a stream that ends first. Binary cells are padded to byte boundaries of the stream: the
     // stream read must start where the written one did (at the message's ID byte).
-    [[nodiscard]] bool Read(BitStream& stream);
+    Status Read(BitStream& stream);
 };
 
 // Sends the database messages through the peer it is attached to, each to one target with

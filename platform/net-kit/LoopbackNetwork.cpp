@@ -2,6 +2,7 @@
 #include "base/Threads/Mutex.h"
 
 #include <algorithm>
+#include <string>
 
 namespace NetKit
 {
@@ -91,23 +92,24 @@ void LoopbackTransport::SetIncomingPassword(const uint8_t* data, size_t length)
     m_Password.assign(data, data + length);
 }
 
-bool LoopbackTransport::Connect(const SystemAddress& target, const uint8_t* password, size_t passwordLength,
-                                int /*attempts*/, int /*intervalMilliseconds*/)
+Status LoopbackTransport::Connect(const SystemAddress& target, const uint8_t* password, size_t passwordLength,
+                                  int /*attempts*/, int /*intervalMilliseconds*/)
 {
     if (!m_Active)
-        return false;
+        return Failure("the peer is not started");
     LoopbackTransport* other = m_Network.Find(target);
     if (other != nullptr && IsConnected(target))
     {
         Notify(target, other->m_Guid, kPeerAlreadyConnected);
-        return true;
+        return Done{};
     }
     if (GetConnectionCount() >= m_MaxConnections)
-        return false;
+        return Failure("every one of the peer's " + std::to_string(m_MaxConnections) +
+                       " connections is taken");
     if (other == nullptr || other == this || !other->IsActive())
     {
         Notify(target, PeerGUID(), kPeerConnectionAttemptFailed);
-        return true;
+        return Done{};
     }
     const std::vector<uint8_t> offered(password, password + passwordLength);
     const uint8_t answer = other->AcceptConnection(*this, offered);
@@ -117,7 +119,7 @@ bool LoopbackTransport::Connect(const SystemAddress& target, const uint8_t* pass
         m_Connections.push_back({target, other->m_Guid, false});
     }
     Notify(target, other->m_Guid, answer);
-    return true;
+    return Done{};
 }
 
 uint8_t LoopbackTransport::AcceptConnection(LoopbackTransport& from, const std::vector<uint8_t>& password)

@@ -43,8 +43,8 @@ public:
     uint16_t GetMaximumNumberOfPeers() const override { return m_MaxConnections; }
     void SetIncomingPassword(const uint8_t* data, size_t length) override;
     size_t GetIncomingPasswordLength() const override { return m_Password.size(); }
-    [[nodiscard]] bool Connect(const SystemAddress& target, const uint8_t* password, size_t passwordLength,
-                               int attempts, int intervalMilliseconds) override;
+    Status Connect(const SystemAddress& target, const uint8_t* password, size_t passwordLength, int attempts,
+                   int intervalMilliseconds) override;
     void CloseConnection(const SystemAddress& target, bool sendNotification) override;
     [[nodiscard]] bool IsConnected(const SystemAddress& address) const override;
     size_t GetConnectionCount() const override;

@@ -4,14 +4,16 @@
 
 namespace NetKit
 {
-bool NatPunchthroughClient::OpenNAT(const PeerGUID& target, const SystemAddress& facilitator)
+Status NatPunchthroughClient::OpenNAT(const PeerGUID& target, const SystemAddress& facilitator)
 {
     if (m_Peer == nullptr)
-        return false;
+        return Failure("the punch-through client is not attached to a peer");
     BitStream request;
     request.Write(kPeerNatPunchthroughRequest);
     request.Write(target.g);
-    return m_Peer->Send(request, kHighPriority, kReliableOrdered, 0, facilitator, false);
+    if (!m_Peer->Send(request, kHighPriority, kReliableOrdered, 0, facilitator, false))
+        return Failure("the open request did not reach the facilitator at " + facilitator.ToString());
+    return Done{};
 }
 
 int NatPunchthroughServer::Update()

@@ -23,8 +23,8 @@ public:
     void Detach() { m_Peer = nullptr; }
     [[nodiscard]] bool IsAttached() const { return m_Peer != nullptr; }
 
-    // False when detached or the facilitator was not reached.
-    [[nodiscard]] bool OpenNAT(const PeerGUID& target, const SystemAddress& facilitator);
+    // A failure when detached or the facilitator was not reached.
+    Status OpenNAT(const PeerGUID& target, const SystemAddress& facilitator);
 
 private:
     Peer* m_Peer = nullptr;

@@ -127,12 +127,14 @@ size_t Peer::GetIncomingPasswordLength() const
     return m_Transport->GetIncomingPasswordLength();
 }
 
-bool Peer::Connect(const std::string& host, uint16_t port, const uint8_t* password, size_t passwordLength,
-                   int attempts, int intervalMilliseconds)
+Status Peer::Connect(const std::string& host, uint16_t port, const uint8_t* password, size_t passwordLength,
+                     int attempts, int intervalMilliseconds)
 {
     SystemAddress target(0, port);
-    if (!IsActive() || !ResolveHost(host, target))
-        return false;
+    if (!IsActive())
+        return Failure("the peer is not started");
+    if (!ResolveHost(host, target))
+        return Failure("the host name \"" + host + "\" does not resolve");
     return m_Transport->Connect(target, password, passwordLength, attempts, intervalMilliseconds);
 }
 

@@ -7,6 +7,7 @@
 // once in the receiver's queue. Connection set-up and tear-down produce the kit's notices
 // (numbers in PeerMessageID) on both. A peer may be used from several threads.
 
+#include "base/Utilities/Expected.h"
 #include "platform/net-kit/BitStream.h"
 #include "platform/net-kit/PeerTypes.h"
 #include "platform/net-kit/SystemAddress.h"
@@ -71,12 +72,12 @@ public:
     [[nodiscard]] bool GetOccasionalPing() const { return m_OccasionalPing; }
 
     // Issues a connection request to host ("localhost", a dotted IPv4 address or a host name
-    // resolved to its first IPv4 address) and port. False when it cannot be issued (not
-    // started, host not resolved, every connection taken, an attempt to it on its way); the
-    // answer arrives as a packet (14 accepted, 15 nobody answered, 16 already connected, 18
-    // full, 23 wrong password).
-    [[nodiscard]] bool Connect(const std::string& host, uint16_t port, const uint8_t* password,
-                               size_t passwordLength, int attempts = 12, int intervalMilliseconds = 500);
+    // resolved to its first IPv4 address) and port. A failure saying why when it cannot be
+    // issued (not started, host not resolved, every connection taken, an attempt to it on its
+    // way); the answer arrives as a packet (14 accepted, 15 nobody answered, 16 already
+    // connected, 18 full, 23 wrong password).
+    Status Connect(const std::string& host, uint16_t port, const uint8_t* password, size_t passwordLength,
+                   int attempts = 12, int intervalMilliseconds = 500);
     // Drops the connection; with notification the other side gets message 19, without it the
     // other side finds the connection lost (20).
     void CloseConnection(const SystemAddress& target, bool sendNotification, uint8_t orderingChannel = 0,

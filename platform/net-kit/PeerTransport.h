@@ -5,6 +5,7 @@
 // thread: the queue has a mutex of its own, and each transport guards its connections.
 
 #include "base/Threads/Mutex.h"
+#include "base/Utilities/Expected.h"
 #include "platform/net-kit/PeerTypes.h"
 
 #include <cstddef>
@@ -30,9 +31,9 @@ public:
     virtual uint16_t GetMaximumNumberOfPeers() const = 0;
     virtual void SetIncomingPassword(const uint8_t* data, size_t length) = 0;
     virtual size_t GetIncomingPasswordLength() const = 0;
-    // The target's address is resolved; false when the request cannot be issued.
-    [[nodiscard]] virtual bool Connect(const SystemAddress& target, const uint8_t* password,
-                                       size_t passwordLength, int attempts, int intervalMilliseconds) = 0;
+    // The target's address is resolved; a failure saying why when the request cannot be issued.
+    virtual Status Connect(const SystemAddress& target, const uint8_t* password, size_t passwordLength,
+                           int attempts, int intervalMilliseconds) = 0;
     virtual void CloseConnection(const SystemAddress& target, bool sendNotification) = 0;
     [[nodiscard]] virtual bool IsConnected(const SystemAddress& address) const = 0;
     virtual size_t GetConnectionCount() const = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <queue>
+#include <string>
 #include <vector>
 
 namespace NetKit
@@ -191,14 +192,18 @@ void WriteCompressedString(BitStream& stream, const std::string& text, size_t ma
     stream.WriteBitsOf(coded, 0, coded.GetNumberOfBitsUsed());
 }
 
-bool ReadCompressedString(BitStream& stream, std::string& text, size_t maxLength)
+Expected<std::string> ReadCompressedString(BitStream& stream, size_t maxLength)
 {
     const size_t start = stream.GetReadOffset();
     uint32_t bitCount = 0;
-    if (!ReadCompressed(stream, bitCount) || bitCount > stream.GetNumberOfUnreadBits())
+    if (!ReadCompressed(stream, bitCount))
+        return Failure("the string at bit " + std::to_string(start) + " ends before its length");
+    if (bitCount > stream.GetNumberOfUnreadBits())
     {
+        const size_t left = stream.GetNumberOfUnreadBits();
         (void)stream.SetReadOffset(start);
-        return false;
+        return Failure("the string at bit " + std::to_string(start) + " is " + std::to_string(bitCount) +
+                       " bits long, past the message's end (" + std::to_string(left) + " bits left)");
     }
     // Every character takes at least one bit: the bits present bound what is kept.
     const size_t keep = maxLength == 0 ? 0 : std::min<size_t>(maxLength - 1, bitCount);
@@ -212,12 +217,11 @@ bool ReadCompressedString(BitStream& stream, std::string& text, size_t maxLength
         if (!code.Read(stream, available, symbol))
         {
             (void)stream.SetReadOffset(start);
-            return false;
+            return Failure("the string at bit " + std::to_string(start) + " ends inside a character");
         }
         if (decoded.size() < keep)
             decoded.push_back(static_cast<char>(symbol));
     }
-    text = std::move(decoded);
-    return true;
+    return decoded;
 }
 } // namespace NetKit

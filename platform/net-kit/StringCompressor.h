@@ -6,6 +6,7 @@
 // number, then the bits. Readers take bytes from a peer: they check what is left before they
 // allocate, and a failed read leaves its target and the read position as they were.
 
+#include "base/Utilities/Expected.h"
 #include "platform/net-kit/BitStream.h"
 
 #include <cstddef>
@@ -19,7 +20,7 @@ void WriteCompressed(BitStream& stream, uint32_t value);
 
 // Codes at most maxLength - 1 bytes of the text (a longer text is cut; maxLength 0 codes none).
 void WriteCompressedString(BitStream& stream, const std::string& text, size_t maxLength);
-// False when the stream ends inside the string or its bits end inside a character. Keeps at
-// most maxLength - 1 bytes; the bits of the rest are read past.
-[[nodiscard]] bool ReadCompressedString(BitStream& stream, std::string& text, size_t maxLength);
+// The text; a failure, saying where, when the stream ends inside the string or its bits end
+// inside a character. Keeps at most maxLength - 1 bytes; the bits of the rest are read past.
+Expected<std::string> ReadCompressedString(BitStream& stream, size_t maxLength);
 } // namespace NetKit

@@ -16,6 +16,7 @@
 // 2 answer), uint64 the sender's GUID, uint64 the addressee's GUID; 21 bytes.
 // Readers take bytes from the network: lengths are checked against what the message holds.
 
+#include "base/Utilities/Expected.h"
 #include "platform/net-kit/BitStream.h"
 #include "platform/net-kit/SystemAddress.h"
 
@@ -46,9 +47,9 @@ struct UdpControlMessage
     SystemAddress other;           // introduction
 
     void Write(BitStream& stream) const;
-    // False (the message unchanged) for an unknown type, a result other than 14, 18 or 23,
+    // A failure (the message unchanged) for an unknown type, a result other than 14, 18 or 23,
     // a password over the limit or a message that ends early.
-    [[nodiscard]] bool Read(BitStream& stream);
+    Status Read(BitStream& stream);
 };
 
 enum PunchKind : uint8_t
@@ -66,7 +67,7 @@ struct PunchDatagram
     uint64_t addressee = 0;
 
     std::vector<uint8_t> Bytes() const;
-    // False for anything but a whole punch datagram of a known kind.
-    [[nodiscard]] bool Read(const uint8_t* data, size_t length);
+    // A failure for anything but a whole punch datagram of a known kind.
+    Status Read(const uint8_t* data, size_t length);
 };
 } // namespace NetKit

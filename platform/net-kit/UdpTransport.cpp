@@ -206,30 +206,34 @@ size_t UdpTransport::GetIncomingPasswordLength() const
     return m_Password.size();
 }
 
-bool UdpTransport::Connect(const SystemAddress& target, const uint8_t* password, size_t passwordLength,
-                           int attempts, int intervalMilliseconds)
+Status UdpTransport::Connect(const SystemAddress& target, const uint8_t* password, size_t passwordLength,
+                             int attempts, int intervalMilliseconds)
 {
     Mutex::AutoLock lock(m_Mutex);
-    if (m_Host == nullptr || passwordLength > kMaxPasswordLength)
-        return false;
+    if (m_Host == nullptr)
+        return Failure("the peer is not started");
+    if (passwordLength > kMaxPasswordLength)
+        return Failure("the password of " + std::to_string(passwordLength) + " bytes is longer than " +
+                       std::to_string(kMaxPasswordLength));
     if (Link* link = FindLink(target))
     {
         if (link->state != LinkState::Connected)
-            return false; // an attempt is on its way
+            return Failure("an attempt to connect to " + target.ToString() + " is on its way");
         Notify(target, link->guid, kPeerAlreadyConnected);
-        return true;
+        return Done{};
     }
     if (target == SystemAddress(kLoopbackAddress, m_Port))
     {
         Notify(target, PeerGUID(), kPeerConnectionAttemptFailed);
-        return true;
+        return Done{};
     }
     if (CountConnected(false) >= m_MaxConnections)
-        return false;
+        return Failure("every one of the peer's " + std::to_string(m_MaxConnections) +
+                       " connections is taken");
     const ENetAddress address = ToEnet(target);
     ENetPeer* peer = enet_host_connect(m_Host, &address, kChannelCount, 0);
     if (peer == nullptr)
-        return false;
+        return Failure("no free link for a connection to " + target.ToString());
     // The attempts' whole time: ENet repeats the request until then.
     const auto wait = static_cast<enet_uint32>(std::max(1, attempts) * std::max(1, intervalMilliseconds));
     enet_peer_timeout(peer, 0, wait, wait);
@@ -241,7 +245,7 @@ bool UdpTransport::Connect(const SystemAddress& target, const uint8_t* password,
     link.password.assign(password, password + passwordLength);
     peer->data = &link;
     enet_host_flush(m_Host);
-    return true;
+    return Done{};
 }
 
 void UdpTransport::CloseConnection(const SystemAddress& target, bool sendNotification)

@@ -2,7 +2,10 @@
 // A game-server connection for the game's flow tests: every frame it receives goes to the
 // response router, as the player's connection manager hands it on.
 #include "game/Net/Response.h"
+#include "game/Net/SocketCalculate.h"
 #include "game/Net/SocketClass.h"
+
+#include "base/Utilities/Log.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +26,12 @@ inline std::unique_ptr<SocketClass::SocketClass> StartRouterClient(uint16_t port
                             {
                                 if (delivered != nullptr)
                                     ++*delivered;
-                                SocketClass::MessageStruct message;
-                                if (SocketClass::SocketCalculate::UnzipMyMessage(bytes, message))
-                                    Response::OnExtensionResponse(message);
+                                Expected<SocketClass::MessageStruct> message =
+                                    SocketClass::SocketCalculate::UnzipMyMessage(bytes);
+                                if (message)
+                                    Response::OnExtensionResponse(*message);
+                                else
+                                    ErrorString("Dropped a " + message.Error());
                             },
                             nullptr);
     if (!started)

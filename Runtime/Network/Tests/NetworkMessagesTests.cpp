@@ -18,14 +18,15 @@ TEST(NetworkMessages, AnAddressGoesInvertedThenItsPort)
     NetKit::BitStream stream;
     WriteWireAddress(stream, NetKit::SystemAddress(0x7F000001, 25000));
     EXPECT_EQ(MessageBytes(stream), (std::vector<uint8_t>{0x80, 0xFF, 0xFF, 0xFE, 0x61, 0xA8}));
-    NetKit::SystemAddress read;
-    ASSERT_TRUE(ReadWireAddress(stream, read));
-    EXPECT_EQ(read, NetKit::SystemAddress(0x7F000001, 25000));
+    Expected<NetKit::SystemAddress> read = ReadWireAddress(stream);
+    ASSERT_TRUE(read) << read.Error();
+    EXPECT_EQ(*read, NetKit::SystemAddress(0x7F000001, 25000));
 
     NetKit::BitStream shortStream(MessageBytes(stream).data(), 5);
-    NetKit::SystemAddress kept(1, 2);
-    EXPECT_FALSE(ReadWireAddress(shortStream, kept));
-    EXPECT_EQ(kept, NetKit::SystemAddress(1, 2));
+    Expected<NetKit::SystemAddress> cut = ReadWireAddress(shortStream);
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.Error(), "the address at bit 0 needs 48 bits, 40 are left");
+    EXPECT_EQ(shortStream.GetReadOffset(), 0u);
 }
 
 TEST(NetworkMessages, TheHeaderGivesTheTimeInSecondsOrMinusOne)
@@ -33,24 +34,25 @@ TEST(NetworkMessages, TheHeaderGivesTheTimeInSecondsOrMinusOne)
     NetKit::BitStream stamped;
     WriteTimestamp(stamped, 2500);
     stamped.Write(uint8_t{kIDStateUpdate});
-    uint8_t id = 0;
-    double time = 0.0;
-    ASSERT_TRUE(ReadMessageHeader(stamped, id, time));
-    EXPECT_EQ(id, kIDStateUpdate);
-    EXPECT_EQ(time, 2.5);
+    Expected<MessageHeader> header = ReadMessageHeader(stamped);
+    ASSERT_TRUE(header) << header.Error();
+    EXPECT_EQ(header->id, kIDStateUpdate);
+    EXPECT_EQ(header->time, 2.5);
 
     const uint8_t plain[] = {kIDStateInitial};
     NetKit::BitStream plainStream(plain, sizeof(plain));
-    ASSERT_TRUE(ReadMessageHeader(plainStream, id, time));
-    EXPECT_EQ(id, kIDStateInitial);
-    EXPECT_EQ(time, -1.0);
+    header = ReadMessageHeader(plainStream);
+    ASSERT_TRUE(header) << header.Error();
+    EXPECT_EQ(header->id, kIDStateInitial);
+    EXPECT_EQ(header->time, -1.0);
 
     // A prefix with nothing behind it is no message: the caller reports ID 27 as unhandled.
     NetKit::BitStream bare;
     WriteTimestamp(bare, 10);
     EXPECT_EQ(bare.GetNumberOfBytesUsed(), 9u);
-    EXPECT_FALSE(ReadMessageHeader(bare, id, time));
-    EXPECT_EQ(id, kIDStateInitial);
+    header = ReadMessageHeader(bare);
+    ASSERT_FALSE(header);
+    EXPECT_EQ(header.Error(), "the message ends inside its time stamp");
     EXPECT_EQ(bare.GetReadOffset(), 0u);
 }
 
@@ -100,7 +102,9 @@ TEST(NetworkMessages, SetUpMessagesReadBackAndRefuseLengthsTheyDoNotHold)
     for (uint32_t field : {1u, 0u, 4u, 50u, 0xFFFFFFFFu})
         lying.Write(field);
     PlayerSetupMessage untouched;
-    EXPECT_FALSE(untouched.Read(lying));
+    const Status lie = untouched.Read(lying);
+    ASSERT_FALSE(lie);
+    EXPECT_NE(lie.Error().find("announces 4294967295 view ID batches"), std::string::npos) << lie.Error();
     EXPECT_EQ(untouched.playerID, 0);
 
     RemoveRPCsMessage remove;
@@ -135,6 +139,8 @@ TEST(NetworkMessages, SetUpMessagesReadBackAndRefuseLengthsTheyDoNotHold)
     longPassword.WriteBit(true);
     longPassword.Write(uint64_t{1} << 40);
     ProxyInitMessage kept;
-    EXPECT_FALSE(kept.Read(longPassword));
+    const Status tooLong = kept.Read(longPassword);
+    ASSERT_FALSE(tooLong);
+    EXPECT_NE(tooLong.Error().find("password of 1099511627776 bytes"), std::string::npos) << tooLong.Error();
     EXPECT_FALSE(kept.hasPassword);
 }

@@ -89,18 +89,19 @@ TEST_F(FrameCodecTest, RoundTripKeepsTheServersAssistantIdAndTellsEmptyFromNull)
         SocketCalculate::SetPayloadEncryption(encrypt);
         ByteArray frame = Package(182, Bytes("{\"Page\":\"3\"}"));
         SocketClass::WriteInt32LE(frame.data() + 8, 4242);
-        MessageStruct message;
-        ASSERT_TRUE(SocketCalculate::UnzipMyMessage(frame, message));
-        EXPECT_EQ(message.MainID, 182);
-        EXPECT_EQ(message.AssistantID, 4242);
-        EXPECT_EQ(message.Data, Bytes("{\"Page\":\"3\"}"));
+        Expected<MessageStruct> message = SocketCalculate::UnzipMyMessage(frame);
+        ASSERT_TRUE(message) << message.Error();
+        EXPECT_EQ(message->MainID, 182);
+        EXPECT_EQ(message->AssistantID, 4242);
+        EXPECT_EQ(message->Data, Bytes("{\"Page\":\"3\"}"));
 
-        ASSERT_TRUE(SocketCalculate::UnzipMyMessage(Package(90, std::nullopt), message));
+        message = SocketCalculate::UnzipMyMessage(Package(90, std::nullopt));
+        ASSERT_TRUE(message) << message.Error();
         // Exactly 12 bytes: an empty payload in plain mode, null when encrypted.
-        EXPECT_EQ(message.Data.has_value(), !encrypt);
+        EXPECT_EQ(message->Data.has_value(), !encrypt);
         if (!encrypt)
         {
-            EXPECT_TRUE(message.Data->empty());
+            EXPECT_TRUE(message->Data->empty());
         }
     }
 }
@@ -112,9 +113,9 @@ TEST_F(FrameCodecTest, PayloadKeyIsASetting)
     SettingsTesting::Set("net.payload_key", "0123456789abcdef");
     const ByteArray withOverride = Package(1, Bytes("secret"));
     EXPECT_NE(withDefault, withOverride);
-    MessageStruct message;
-    ASSERT_TRUE(SocketCalculate::UnzipMyMessage(withOverride, message));
-    EXPECT_EQ(message.Data, Bytes("secret"));
+    Expected<MessageStruct> message = SocketCalculate::UnzipMyMessage(withOverride);
+    ASSERT_TRUE(message) << message.Error();
+    EXPECT_EQ(message->Data, Bytes("secret"));
 
     // A key of the wrong length refuses the frame with a logged reason, and no key text.
     SettingsTesting::Set("net.payload_key", "too-short-key");
@@ -124,7 +125,7 @@ TEST_F(FrameCodecTest, PayloadKeyIsASetting)
     EXPECT_FALSE(m_Log.ContainsText("too-short-key"));
 }
 
-TEST_F(FrameCodecTest, MalformedFramesAreLoggedAndRefused)
+TEST_F(FrameCodecTest, MalformedFramesAreRefusedWithTheirReason)
 {
     auto frameWith = [](int32_t mainId, const ByteArray& payload)
     { return SocketCalculate::PackageMyMessage(mainId, payload, false, std::string()).Value(); };
@@ -147,13 +148,10 @@ TEST_F(FrameCodecTest, MalformedFramesAreLoggedAndRefused)
     for (const auto& c : cases)
     {
         SocketCalculate::SetPayloadEncryption(c.encrypt);
-        m_Log.Clear();
-        MessageStruct message;
-        message.MainID = -5;
-        EXPECT_FALSE(SocketCalculate::UnzipMyMessage(c.frame, message)) << c.name;
-        EXPECT_EQ(message.MainID, -5) << c.name;
-        EXPECT_TRUE(m_Log.Contains(LogModeError, "Dropped a game-server frame")) << c.name;
-        EXPECT_TRUE(m_Log.ContainsText(c.reason)) << c.name;
+        const Expected<MessageStruct> message = SocketCalculate::UnzipMyMessage(c.frame);
+        ASSERT_FALSE(message) << c.name;
+        EXPECT_EQ(message.Error().rfind("game-server frame (MainID ", 0), 0u) << message.Error();
+        EXPECT_NE(message.Error().find(c.reason), std::string::npos) << message.Error();
     }
 }
 

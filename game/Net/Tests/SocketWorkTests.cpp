@@ -636,13 +636,16 @@ TEST(ServerListReplyTest, EntriesKeepTheirOrderAndPortText)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.json);
-        ServerListReply reply;
-        ASSERT_TRUE(ReadServerListReply(c.json, reply));
-        EXPECT_EQ(reply.Server_ip, c.ips);
-        EXPECT_EQ(reply.Server_prot, c.ports);
+        Expected<ServerListReply> reply = ReadServerListReply(c.json);
+        ASSERT_TRUE(reply) << reply.Error();
+        EXPECT_EQ(reply->Server_ip, c.ips);
+        EXPECT_EQ(reply->Server_prot, c.ports);
     }
-    ServerListReply reply;
-    EXPECT_FALSE(ReadServerListReply("[1,2]", reply));
-    EXPECT_FALSE(ReadServerListReply("", reply));
+    Expected<ServerListReply> array = ReadServerListReply("[1,2]");
+    ASSERT_FALSE(array);
+    EXPECT_EQ(array.Error(), "the server list is a JSON array, not an object");
+    Expected<ServerListReply> empty = ReadServerListReply("");
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.Error(), "the server list is not JSON");
 }
 } // namespace

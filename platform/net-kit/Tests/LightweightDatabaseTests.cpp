@@ -77,13 +77,15 @@ TEST(StringCompressor, TextsRoundTripFrequentLettersCodeShortAndLongTextsAreCut)
             NetKit::WriteCompressedString(s, "a game name", 5);
             s.Write(uint8_t{0x5A});
         });
-    std::string text = "x";
-    ASSERT_TRUE(NetKit::ReadCompressedString(stream, text, 1000));
-    EXPECT_EQ(text, everyByte);
-    ASSERT_TRUE(NetKit::ReadCompressedString(stream, text, 32));
-    EXPECT_EQ(text, "");
-    ASSERT_TRUE(NetKit::ReadCompressedString(stream, text, 32));
-    EXPECT_EQ(text, "a ga");
+    Expected<std::string> text = NetKit::ReadCompressedString(stream, 1000);
+    ASSERT_TRUE(text) << text.Error();
+    EXPECT_EQ(*text, everyByte);
+    text = NetKit::ReadCompressedString(stream, 32);
+    ASSERT_TRUE(text) << text.Error();
+    EXPECT_EQ(*text, "");
+    text = NetKit::ReadCompressedString(stream, 32);
+    ASSERT_TRUE(text) << text.Error();
+    EXPECT_EQ(*text, "a ga");
     uint8_t after = 0;
     ASSERT_TRUE(stream.Read(after));
     EXPECT_EQ(after, 0x5A);
@@ -104,8 +106,9 @@ TEST(StringCompressor, TextsRoundTripFrequentLettersCodeShortAndLongTextsAreCut)
             NetKit::WriteCompressedString(s, "comment", 100);
             s.Write(uint8_t{0x33});
         });
-    ASSERT_TRUE(NetKit::ReadCompressedString(limited, text, 4));
-    EXPECT_EQ(text, "com");
+    text = NetKit::ReadCompressedString(limited, 4);
+    ASSERT_TRUE(text) << text.Error();
+    EXPECT_EQ(*text, "com");
     ASSERT_TRUE(limited.Read(after));
     EXPECT_EQ(after, 0x33);
 }
@@ -115,16 +118,18 @@ TEST(StringCompressor, StringsThatEndEarlyOrInsideACharacterAreRefused)
     BitStream whole = Written([](BitStream& s) { NetKit::WriteCompressedString(s, "host", 32); });
     // Shorter than its bit count.
     BitStream cut = Cut(whole, whole.GetNumberOfBitsUsed() - 1);
-    std::string text = "kept";
-    EXPECT_FALSE(NetKit::ReadCompressedString(cut, text, 32));
-    EXPECT_EQ(text, "kept");
+    Expected<std::string> text = NetKit::ReadCompressedString(cut, 32);
+    ASSERT_FALSE(text);
+    EXPECT_NE(text.Error().find("past the message's end"), std::string::npos) << text.Error();
     EXPECT_EQ(cut.GetReadOffset(), 0u);
     // A bit count that ends inside the last character: one bit of a code longer than one.
     BitStream partial;
     NetKit::WriteCompressed(partial, 1);
     partial.WriteBit(true);
-    EXPECT_FALSE(NetKit::ReadCompressedString(partial, text, 32));
-    EXPECT_EQ(text, "kept");
+    text = NetKit::ReadCompressedString(partial, 32);
+    ASSERT_FALSE(text);
+    EXPECT_NE(text.Error().find("inside a character"), std::string::npos) << text.Error();
+    EXPECT_EQ(partial.GetReadOffset(), 0u);
 }
 
 TEST(LightweightDatabase, RequestsRoundTripWithTheirCellsAndVersion)
@@ -189,7 +194,9 @@ TEST(LightweightDatabase, RequestsRoundTripWithTheirCellsAndVersion)
     withPassword.Write(uint8_t{0});
     NetKit::WriteCompressedString(withPassword, "SpaceRace", 32);
     withPassword.WriteBit(true);
-    EXPECT_FALSE(queryRead.Read(withPassword));
+    const Status refused = queryRead.Read(withPassword);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.Error(), "the request carries a password");
     EXPECT_EQ(withPassword.GetReadOffset(), 0u);
 }
 
@@ -235,50 +242,63 @@ TEST(LightweightDatabase, QueryResultsRoundTripAndMalformedOnesAreRefused)
     {
         const char* name;
         BitStream stream;
+        const char* reason;
     };
     DatabaseTable unknownColumn = table;
     unknownColumn.rows[0].cells[1].first = 2;
     DatabaseTable tooManyCells = table;
     tooManyCells.rows[1].cells = {{0, DatabaseCell()}, {0, DatabaseCell()}, {1, DatabaseCell()}};
     std::vector<Case> cases;
-    cases.push_back({"column count over the limit", raw([](BitStream& s) { s.Write(uint32_t{10001}); })});
-    cases.push_back({"more columns than bits", raw([](BitStream& s) { s.Write(uint32_t{5000}); })});
-    cases.push_back({"row count over the limit", raw(
-                                                     [](BitStream& s)
-                                                     {
-                                                         s.Write(uint32_t{0});
-                                                         s.Write(uint32_t{100001});
-                                                     })});
-    cases.push_back({"cell of a missing column", write(unknownColumn)});
-    cases.push_back({"more cells than columns", write(tooManyCells)});
-    cases.push_back({"binary value over the limit", raw(
-                                                        [](BitStream& s)
-                                                        {
-                                                            s.Write(uint32_t{1});
-                                                            NetKit::WriteCompressedString(s, "b", 32);
-                                                            s.Write(uint8_t{NetKit::kColumnBinary});
-                                                            s.Write(uint32_t{1});
-                                                            s.Write(uint32_t{1});
-                                                            s.Write(uint32_t{1});
-                                                            s.Write(uint32_t{0});
-                                                            s.WriteBit(false);
-                                                            s.Write(uint32_t{10000001});
-                                                        })});
-    cases.push_back({"unknown column type", raw(
-                                                [](BitStream& s)
-                                                {
-                                                    s.Write(uint32_t{1});
-                                                    NetKit::WriteCompressedString(s, "b", 32);
-                                                    s.Write(uint8_t{4});
-                                                    s.Write(uint32_t{0});
-                                                })});
+    cases.push_back({"column count over the limit", raw([](BitStream& s) { s.Write(uint32_t{10001}); }),
+                     "a column count of 10001"});
+    cases.push_back({"more columns than bits", raw([](BitStream& s) { s.Write(uint32_t{5000}); }),
+                     "a column count of 5000"});
+    cases.push_back({"row count over the limit",
+                     raw(
+                         [](BitStream& s)
+                         {
+                             s.Write(uint32_t{0});
+                             s.Write(uint32_t{100001});
+                         }),
+                     "a row count of 100001"});
+    cases.push_back(
+        {"cell of a missing column", write(unknownColumn), "row 0 has a cell of the missing column 2"});
+    cases.push_back({"more cells than columns", write(tooManyCells), "row 1 has 3 cells"});
+    cases.push_back({"binary value over the limit",
+                     raw(
+                         [](BitStream& s)
+                         {
+                             s.Write(uint32_t{1});
+                             NetKit::WriteCompressedString(s, "b", 32);
+                             s.Write(uint8_t{NetKit::kColumnBinary});
+                             s.Write(uint32_t{1});
+                             s.Write(uint32_t{1});
+                             s.Write(uint32_t{1});
+                             s.Write(uint32_t{0});
+                             s.WriteBit(false);
+                             s.Write(uint32_t{10000001});
+                         }),
+                     "row 0: a binary cell of 10000001 bytes, over the limit"});
+    cases.push_back({"unknown column type",
+                     raw(
+                         [](BitStream& s)
+                         {
+                             s.Write(uint32_t{1});
+                             NetKit::WriteCompressedString(s, "b", 32);
+                             s.Write(uint8_t{4});
+                             s.Write(uint32_t{0});
+                         }),
+                     "column 0's type is the unknown column type 4"});
     BitStream whole = write(table);
-    cases.push_back({"cut inside the last row", Cut(whole, whole.GetNumberOfBitsUsed() - 9)});
+    cases.push_back(
+        {"cut inside the last row", Cut(whole, whole.GetNumberOfBitsUsed() - 9), "row 1's header"});
     for (Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         (void)c.stream.IgnoreBits(8);
-        EXPECT_FALSE(read.Read(c.stream));
+        const Status status = read.Read(c.stream);
+        ASSERT_FALSE(status);
+        EXPECT_NE(status.Error().find(c.reason), std::string::npos) << status.Error();
         EXPECT_EQ(c.stream.GetReadOffset(), 8u);
         EXPECT_EQ(read.rows.size(), 2u);
     }

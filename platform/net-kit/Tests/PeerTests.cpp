@@ -53,7 +53,7 @@ struct PeerPair
         EXPECT_TRUE(server.Startup(maxIncoming, 0));
         EXPECT_TRUE(client.Startup(0, 0));
     }
-    bool Connect(const std::string& password = "")
+    Status Connect(const std::string& password = "")
     {
         return client.Connect("127.0.0.1", server.GetInternalID().port,
                               reinterpret_cast<const uint8_t*>(password.data()), password.size());
@@ -150,9 +150,14 @@ TEST(Peer, ARequestToNobodyFailsAndAHostNotUnderstoodIsNotIssued)
     ASSERT_TRUE(lonely.Startup(0, 0));
     ASSERT_TRUE(lonely.Connect("localhost", 9, nullptr, 0));
     EXPECT_EQ(DrainPeer(lonely).at(0).first, 15);
-    EXPECT_FALSE(lonely.Connect("no such host", 9, nullptr, 0));
+    const Status unresolved = lonely.Connect("no such host", 9, nullptr, 0);
+    ASSERT_FALSE(unresolved);
+    EXPECT_NE(unresolved.Error().find("\"no such host\" does not resolve"), std::string::npos)
+        << unresolved.Error();
     Peer stopped(network);
-    EXPECT_FALSE(stopped.Connect("127.0.0.1", lonely.GetInternalID().port, nullptr, 0));
+    const Status notStarted = stopped.Connect("127.0.0.1", lonely.GetInternalID().port, nullptr, 0);
+    ASSERT_FALSE(notStarted);
+    EXPECT_NE(notStarted.Error().find("not started"), std::string::npos) << notStarted.Error();
 }
 
 TEST(Peer, ARemoteCallReachesItsHandlerWithBitsSenderAndTime)
@@ -242,7 +247,9 @@ TEST(Peer, APeerHoldsNoMoreConnectionsThanItsMaximum)
     ASSERT_TRUE(limited.Startup(0, 0, 1));
     EXPECT_EQ(limited.GetMaximumNumberOfPeers(), 1);
     ASSERT_TRUE(limited.Connect("127.0.0.1", first.GetInternalID().port, nullptr, 0));
-    EXPECT_FALSE(limited.Connect("127.0.0.1", second.GetInternalID().port, nullptr, 0));
+    const Status full = limited.Connect("127.0.0.1", second.GetInternalID().port, nullptr, 0);
+    ASSERT_FALSE(full);
+    EXPECT_NE(full.Error().find("connections is taken"), std::string::npos) << full.Error();
     // Asking again for the connection it holds is answered, not refused.
     ASSERT_TRUE(limited.Connect("127.0.0.1", first.GetInternalID().port, nullptr, 0));
     EXPECT_EQ(DrainPeer(limited).back().first, 16);

@@ -1,14 +1,17 @@
 // Peers over UDP sockets on 127.0.0.1 (the refusals: PeerTests.cpp): the handshake, reliable ordered
 // delivery (a large message among many small ones), notices of closed connections and of a
-// stopped peer, time stamps, and NAT punch-through through a facilitator.
+// stopped peer, time stamps, and NAT punch-through through a facilitator; the transport's own
+// messages that do not read.
 
 #include "platform/net-kit/NatPunchthrough.h"
 #include "platform/net-kit/Peer.h"
+#include "platform/net-kit/UdpMessages.h"
 #include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using NetKit::BitStream;
@@ -52,8 +55,8 @@ std::vector<uint8_t> IDs(const std::vector<Received>& packets)
     return ids;
 }
 
-bool ConnectTo(Peer& client, const Peer& server, const std::string& password = "", int attempts = 12,
-               int interval = 500)
+Status ConnectTo(Peer& client, const Peer& server, const std::string& password = "", int attempts = 12,
+                 int interval = 500)
 {
     return client.Connect("127.0.0.1", server.GetInternalID().port,
                           reinterpret_cast<const uint8_t*>(password.data()), password.size(), attempts,
@@ -204,4 +207,71 @@ TEST(UdpPeer, TheFacilitatorIntroducesTwoPeersThatThenOpenAPathAndConnect)
     EXPECT_EQ(std::vector<uint8_t>(unknown->data, unknown->data + unknown->length),
               (std::vector<uint8_t>{69, 0, 0, 0, 0, 0, 0, 0, 42}));
     requester.DeallocatePacket(unknown);
+}
+
+TEST(UdpMessages, ControlMessagesAndPunchDatagramsThatDoNotReadSayWhyAndChangeNothing)
+{
+    // A message of the type's byte and the given fields, each a number of the given width.
+    const auto message = [](std::vector<std::pair<uint64_t, int>> fields)
+    {
+        BitStream s;
+        for (const auto& [value, bytes] : fields)
+            for (int byte = bytes - 1; byte >= 0; --byte)
+                s.Write(static_cast<uint8_t>(value >> (8 * byte)));
+        return s;
+    };
+    const struct
+    {
+        const char* reason;
+        BitStream stream;
+    } controls[] = {
+        {"the control message is empty", BitStream()},
+        {"the control message type 9 is unknown", message({{9, 1}})},
+        {"password of 257 bytes is over the limit",
+         message({{NetKit::kControlConnectionRequest, 1}, {1, 8}, {2, 8}, {257, 2}})},
+        {"ends inside its password",
+         message({{NetKit::kControlConnectionRequest, 1}, {1, 8}, {2, 8}, {5, 2}, {0x6869, 2}})},
+        {"the connection answer's result 15 is unknown",
+         message({{NetKit::kControlConnectionAnswer, 1}, {15, 1}})},
+        {"the introduction's initiator flag 2 is not 0 or 1",
+         message({{NetKit::kControlPunchthroughIntroduction, 1}, {2, 1}})},
+    };
+    for (const auto& c : controls)
+    {
+        SCOPED_TRACE(c.reason);
+        BitStream stream = c.stream;
+        NetKit::UdpControlMessage read;
+        read.guid = 77;
+        const Status status = read.Read(stream);
+        ASSERT_FALSE(status);
+        EXPECT_NE(status.Error().find(c.reason), std::string::npos) << status.Error();
+        EXPECT_EQ(read.guid, 77u);
+    }
+
+    NetKit::PunchDatagram punch;
+    punch.sender = 5;
+    punch.addressee = 6;
+    const std::vector<uint8_t> whole = punch.Bytes();
+    std::vector<uint8_t> unmarked = whole;
+    unmarked[0] = 'X';
+    std::vector<uint8_t> unknownKind = whole;
+    unknownKind[4] = 3;
+    const struct
+    {
+        const char* reason;
+        std::vector<uint8_t> bytes;
+    } punches[] = {
+        {"21 bytes, not 20", std::vector<uint8_t>(whole.begin(), whole.end() - 1)},
+        {"does not start with the punch mark", unmarked},
+        {"the punch kind 3 is unknown", unknownKind},
+    };
+    for (const auto& c : punches)
+    {
+        SCOPED_TRACE(c.reason);
+        NetKit::PunchDatagram read;
+        const Status status = read.Read(c.bytes.data(), c.bytes.size());
+        ASSERT_FALSE(status);
+        EXPECT_NE(status.Error().find(c.reason), std::string::npos) << status.Error();
+        EXPECT_EQ(read.sender, 0u);
+    }
 }

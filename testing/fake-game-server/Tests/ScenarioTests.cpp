@@ -128,9 +128,10 @@ std::vector<std::string> RequestServerList(int& calls)
     {
         const Expected<std::string> json =
             AES::DecryptBase64(reply, WebService::SendMsgForWebService::ThroughPsw());
-        ServerListReply list;
-        if (json && ReadServerListReply(*json, list))
-            lists.push_back(list.Msg);
+        if (!json)
+            continue;
+        if (Expected<ServerListReply> list = ReadServerListReply(*json))
+            lists.push_back(list->Msg);
     }
     return lists;
 }
