@@ -137,8 +137,6 @@ Status TypedKeyValueStore::Parse(std::string_view bytes, std::map<std::string, V
     if (bytes.size() < sizeof(kMagic) || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
         return Failure("not a preferences file: it does not start with \"ZPRF\"");
     Reader reader(bytes.substr(sizeof(kMagic)));
-    // Where the reader stands, counted from the file's first byte.
-    const auto at = [&reader] { return std::to_string(sizeof(kMagic) + reader.Offset()); };
     uint32_t version = 0, count = 0;
     if (!reader.U32(version))
         return Failure("the file ends before its version");
@@ -151,8 +149,11 @@ Status TypedKeyValueStore::Parse(std::string_view bytes, std::map<std::string, V
         uint8_t type = 0;
         std::string key;
         Value value;
-        const std::string record = "value " + std::to_string(i) + " at byte " + at();
-        const auto cut = [&record] { return Failure(record + " is cut short"); };
+        // Where the value starts, named only when it is refused.
+        const size_t start = sizeof(kMagic) + reader.Offset();
+        const auto record = [i, start]
+        { return "value " + std::to_string(i) + " at byte " + std::to_string(start); };
+        const auto cut = [&record] { return Failure(record() + " is cut short"); };
         if (!reader.U8(type) || !reader.Text(key))
             return cut();
         switch (static_cast<ValueType>(type))
@@ -181,12 +182,13 @@ Status TypedKeyValueStore::Parse(std::string_view bytes, std::map<std::string, V
                 return cut();
             break;
         default:
-            return Failure(record + " has the unknown type " + std::to_string(type));
+            return Failure(record() + " has the unknown type " + std::to_string(type));
         }
         values[key] = std::move(value);
     }
     if (!reader.AtEnd())
-        return Failure("bytes after the last value, from byte " + at());
+        return Failure("bytes after the last value, from byte " +
+                       std::to_string(sizeof(kMagic) + reader.Offset()));
     return Done{};
 }
 
