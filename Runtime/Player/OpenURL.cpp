@@ -1,7 +1,6 @@
 #include "Runtime/Player/OpenURL.h"
 
 #include "Runtime/Player/PlayerRunState.h"
-#include "base/Utilities/Log.h"
 
 #include <atomic>
 #include <cctype>
