@@ -63,7 +63,7 @@ public:
     std::optional<std::string> Read(const std::string& name) override { return m_Keychain.Read(name); }
     bool Write(const std::string& name, const std::string& secret) override
     {
-        return m_Keychain.Write(name, secret);
+        return m_Keychain.Write(name, secret).HasValue();
     }
     void Erase(const std::string& name) override { m_Keychain.Erase(name); }
 
@@ -478,8 +478,8 @@ void ConnectLobbyShellEvents()
     AnonymousTipsPanelBehaviour::SetUuidRequester(&PluginsSDK::GetiOSUUID);
     PlayerGraphicsState& state = State();
     state.keychain = std::make_unique<DeviceKeychain>();
-    // A keychain without its file keeps the secrets of this run only; Open said why.
-    (void)state.keychain->Open();
+    // A keychain without its file keeps the secrets of this run only; Open logged why.
+    (void)state.keychain->Open().HasValue();
     state.credentials = std::make_unique<KeychainCredentialStore>(*state.keychain);
     LoginAccounts::SetCredentialStore(state.credentials.get());
 }

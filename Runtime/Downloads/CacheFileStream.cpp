@@ -179,15 +179,16 @@ Status CacheEntryWriter::RemoveEntry()
 
 // ---- the steps both disk-cache kinds share ----
 
-bool ReadCacheDirectory(FileStream& stream, CacheEntryWriter& writer, const uint8_t* bytes, size_t length,
-                        uint64_t expectedSize)
+Status ReadCacheDirectory(FileStream& stream, CacheEntryWriter& writer, const uint8_t* bytes, size_t length,
+                          uint64_t expectedSize)
 {
-    if (!stream.ReadWebDirectory(bytes, length))
-        return false;
+    if (Status read = stream.ReadWebDirectory(bytes, length); !read)
+        return read;
     if (!writer.ReserveRoom(expectedSize))
     {
         stream.SetError("Not enough space in cache to write file.");
-        return false;
+        return Failure(FormatString("no room in the cache for %llu bytes",
+                                    static_cast<unsigned long long>(expectedSize)));
     }
     bool laidOut = false;
     {
@@ -195,8 +196,12 @@ bool ReadCacheDirectory(FileStream& stream, CacheEntryWriter& writer, const uint
         laidOut = writer.SetLayout(stream.GetEntries(), expectedSize);
     }
     if (!laidOut)
+    {
         stream.SetError("Invalid Zemra Web File (Can't read Directory).");
-    return laidOut;
+        return Failure(FormatString("the directory's files do not lie within the %llu bytes of the payload",
+                                    static_cast<unsigned long long>(expectedSize)));
+    }
+    return Done{};
 }
 
 void CommitCacheEntry(FileStream& stream, CacheEntryWriter& writer)

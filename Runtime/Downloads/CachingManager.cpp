@@ -34,7 +34,7 @@ size_t WriteInfoText(const std::string& folder, const std::string& text)
     if (!file.Open(path, kWritePermission, kSilentReturnOnOpenFail | kRetryOnOpenFail))
         return 0;
     (void)SetNoBackupAttribute(path);
-    const bool written = file.Write(text.data(), static_cast<int32_t>(text.size()));
+    const bool written = file.Write(text.data(), static_cast<int32_t>(text.size())).HasValue();
     (void)file.Close();
     return written ? text.size() : 0;
 }
@@ -126,17 +126,18 @@ std::string GetCacheEntryName(const std::string& url, int32_t version)
     return Sha1HexDigest(key);
 }
 
-bool ReadCacheInfoFile(const std::string& folder, uint64_t* time, std::vector<std::string>* names)
+Status ReadCacheInfoFile(const std::string& folder, uint64_t* time, std::vector<std::string>* names)
 {
-    std::string text;
-    if (!ReadStringFromFile(&text, AppendPathName(folder, kInfoFileName)))
-        return false;
-    const std::vector<std::string> lines = SplitString(text, '\n');
+    const std::string path = AppendPathName(folder, kInfoFileName);
+    Expected<std::string> text = ReadStringFromFile(path);
+    if (!text)
+        return Failure(text.Error());
+    const std::vector<std::string> lines = SplitString(*text, '\n');
     int64_t marker = 0;
     if (lines.empty() || !ParseLeadingInteger(lines[0], marker) || marker >= 0)
-        return false;
+        return Failure(path + ": the first line is not the entry marker -1");
     if (lines.size() < 3)
-        return false;
+        return Failure(path + ": " + std::to_string(lines.size()) + " lines, fewer than the 3 of a record");
     if (time != nullptr)
     {
         // Written as an int32: a negative value is read back sign-extended, as it was meant.
@@ -144,12 +145,13 @@ bool ReadCacheInfoFile(const std::string& folder, uint64_t* time, std::vector<st
         *time = static_cast<uint64_t>(static_cast<int64_t>(written));
     }
     if (names == nullptr)
-        return true;
+        return Done{};
     const int64_t count = StringToInt(lines[2].c_str());
     if (count < 0 || static_cast<uint64_t>(count) > lines.size() - 3)
-        return false;
+        return Failure(path + ": a file count of " + lines[2] + " for " + std::to_string(lines.size() - 3) +
+                       " file lines");
     names->assign(lines.begin() + 3, lines.begin() + 3 + count);
-    return true;
+    return Done{};
 }
 
 size_t WriteCacheInfoFile(const std::string& folder, const std::vector<std::string>& names, uint64_t time)
@@ -202,7 +204,7 @@ void BundleCache::Open(const std::string& name, bool rescan)
     m_Name = name;
     m_ExpirationTime.store(CurrentUnixTime() + m_ExpirationPeriod);
     // Without a valid record of its own the cache keeps the expiration set above.
-    (void)ReadFolderInfo();
+    (void)ReadFolderInfo().HasValue();
     if (!rescan)
     {
         m_ScanDone.store(true, std::memory_order_release);
@@ -328,17 +330,22 @@ void BundleCache::WriteFolderInfoLocked(bool renew)
                                1, static_cast<unsigned long long>(oldest)));
 }
 
-bool BundleCache::ReadFolderInfo()
+Status BundleCache::ReadFolderInfo()
 {
-    std::string text;
-    if (!ReadStringFromFile(&text, AppendPathName(GetEntryFolder(std::string(), false), kInfoFileName)))
-        return false;
-    const std::vector<std::string> lines = SplitString(text, '\n');
+    const std::string path = AppendPathName(GetEntryFolder(std::string(), false), kInfoFileName);
+    Expected<std::string> text = ReadStringFromFile(path);
+    if (!text)
+        return Failure(text.Error());
+    const std::vector<std::string> lines = SplitString(*text, '\n');
     int64_t expiration = 0;
     if (!lines.empty() && ParseLeadingInteger(lines[0], expiration))
         m_ExpirationTime.store(static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(expiration))));
+    if (lines.size() < 3)
+        return Failure(path + ": " + std::to_string(lines.size()) + " lines, fewer than the 3 of a record");
     int64_t marker = 0;
-    return lines.size() >= 3 && ParseLeadingInteger(lines[1], marker) && marker > 0;
+    if (!ParseLeadingInteger(lines[1], marker) || marker <= 0)
+        return Failure(path + ": the second line is not the cache marker 1");
+    return Done{};
 }
 
 uint64_t BundleCache::GetUsedBytes()

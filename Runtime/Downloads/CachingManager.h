@@ -24,6 +24,7 @@
 
 #include "base/Threads/Mutex.h"
 #include "base/Threads/Thread.h"
+#include "base/Utilities/Expected.h"
 
 #include <atomic>
 #include <cstdint>
@@ -66,8 +67,8 @@ public:
     [[nodiscard]] bool MakeRoom(uint64_t bytes);
     // Writes the cache's own "__info" when its folder exists; renew moves the expiration.
     void WriteFolderInfo(bool renew);
-    // Reads the cache's own "__info" (its expiration time); true when the record is valid.
-    [[nodiscard]] bool ReadFolderInfo();
+    // Reads the cache's own "__info" (its expiration time); a failure says what is missing.
+    Status ReadFolderInfo();
 
     uint64_t GetUsedBytes();
     uint64_t GetMaximumBytes();
@@ -136,9 +137,8 @@ std::string Sha1HexDigest(const std::string& text);
 std::string GetCacheEntryName(const std::string& url, int32_t version);
 
 // An entry's "__info": "-1", the time written (seconds since 1970, as an int32), the file
-// count and one line per file name. False when the record is missing or not valid.
-[[nodiscard]] bool ReadCacheInfoFile(const std::string& folder, uint64_t* time,
-                                     std::vector<std::string>* names);
+// count and one line per file name. A failure says why the record is missing or not valid.
+Status ReadCacheInfoFile(const std::string& folder, uint64_t* time, std::vector<std::string>* names);
 // Answers the record's byte length, 0 when it could not be written.
 size_t WriteCacheInfoFile(const std::string& folder, const std::vector<std::string>& names, uint64_t time);
 size_t WriteCacheInfoFileNow(const std::string& folder, const std::vector<std::string>& names);

@@ -119,36 +119,30 @@ void CompressedFileStream::ReleaseDecoder()
     m_Chunk = nullptr;
 }
 
-bool CompressedFileStream::ReadLzmaHeader(const uint8_t* bytes, size_t length)
+Status CompressedFileStream::ReadLzmaHeader(const uint8_t* bytes, size_t length)
 {
     if (length < kLzmaHeaderSize)
-    {
-        SetError(FormatString("Invalid Zemra Web File (LZMA header to short, got %d, needed %d).",
-                              static_cast<int>(length), static_cast<int>(kLzmaHeaderSize)));
-        return false;
-    }
+        return Failure(FormatString("Invalid Zemra Web File (LZMA header to short, got %d, needed %d).",
+                                    static_cast<int>(length), static_cast<int>(kLzmaHeaderSize)));
     const SRes result = LzmaDec_Allocate(&m_Decoder->state, bytes, LZMA_PROPS_SIZE, &m_Decoder->allocator);
     if (result != SZ_OK)
-    {
-        SetError(FormatString("Invalid Zemra Web File (Couldn't Decode LZMA Header, Error %d, props: "
-                              "%02x%02x%02x%02x%02x)",
-                              static_cast<int>(result), bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]));
-        return false;
-    }
+        return Failure(FormatString("Invalid Zemra Web File (Couldn't Decode LZMA Header, Error %d, props: "
+                                    "%02x%02x%02x%02x%02x)",
+                                    static_cast<int>(result), bytes[0], bytes[1], bytes[2], bytes[3],
+                                    bytes[4]));
     m_Decoder->allocated = true;
     LzmaDec_Init(&m_Decoder->state);
     const uint64_t expected = uint64_t(bytes[5]) | (uint64_t(bytes[6]) << 8) | (uint64_t(bytes[7]) << 16) |
                               (uint64_t(bytes[8]) << 24);
     if (expected > GetMaximumWebPayloadSize())
     {
-        SetError(FormatWebPayloadTooLarge(expected));
         ReleaseDecoder();
-        return false;
+        return Failure(FormatWebPayloadTooLarge(expected));
     }
     m_ExpectedSize.store(expected, std::memory_order_release);
     m_Chunk = static_cast<uint8_t*>(ZEMRA_MALLOC_ALIGNED(kMemFile, kLzmaChunkSize, 16));
     m_HeaderRead = true;
-    return true;
+    return Done{};
 }
 
 void CompressedFileStream::Feed(const uint8_t* bytes, size_t length)
@@ -157,8 +151,11 @@ void CompressedFileStream::Feed(const uint8_t* bytes, size_t length)
         return;
     if (!m_HeaderRead)
     {
-        if (!ReadLzmaHeader(bytes, length))
+        if (const Status read = ReadLzmaHeader(bytes, length); !read)
+        {
+            SetError(read.Error());
             return;
+        }
         bytes += kLzmaHeaderSize;
         length -= kLzmaHeaderSize;
     }

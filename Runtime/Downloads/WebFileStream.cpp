@@ -47,42 +47,43 @@ std::string NormaliseWebFileName(const std::string& name)
     return normalised;
 }
 
-bool ParseWebDirectory(const uint8_t* bytes, size_t length, std::vector<WebDirectoryEntry>& entries)
+Expected<std::vector<WebDirectoryEntry>> ParseWebDirectory(const uint8_t* bytes, size_t length)
 {
-    entries.clear();
     if (bytes == nullptr)
-        return false;
+        return Failure("the directory has no bytes yet");
     BigEndianReader reader(bytes, bytes + length);
     uint32_t count = 0;
     if (!reader.ReadU32(count))
-        return false;
+        return Failure(FormatString("the directory's %zu bytes end before its entry count", length));
     // Each entry takes at least 9 bytes: a count the bytes cannot hold is refused before
     // anything is sized by it.
     if (static_cast<uint64_t>(count) * 9 > reader.Remaining())
-        return false;
+        return Failure(FormatString("%u directory entries cannot fit in the %zu bytes after the count", count,
+                                    reader.Remaining()));
     std::set<std::string> names;
+    std::vector<WebDirectoryEntry> entries;
     entries.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
     {
         WebDirectoryEntry entry;
         uint32_t offset = 0;
         uint32_t size = 0;
+        const size_t at = length - reader.Remaining();
         if (!reader.ReadText(entry.name) || !reader.ReadU32(offset) || !reader.ReadU32(size))
-        {
-            entries.clear();
-            return false;
-        }
-        entry.name = NormaliseWebFileName(entry.name);
-        if (entry.name.empty() || !names.insert(entry.name).second)
-        {
-            entries.clear();
-            return false;
-        }
+            return Failure(FormatString("directory entry %u at byte %zu is cut short", i, at));
+        const std::string named = entry.name;
+        entry.name = NormaliseWebFileName(named);
+        if (entry.name.empty())
+            return Failure(FormatString("directory entry %u at byte %zu has the refused name \"%s\"", i, at,
+                                        named.c_str()));
+        if (!names.insert(entry.name).second)
+            return Failure(FormatString("directory entry %u at byte %zu repeats the name \"%s\"", i, at,
+                                        entry.name.c_str()));
         entry.start = offset;
         entry.end = static_cast<uint64_t>(offset) + size;
         entries.push_back(std::move(entry));
     }
-    return true;
+    return entries;
 }
 
 // ---- WebMemoryBlocks ----
@@ -102,13 +103,14 @@ void WebMemoryBlocks::Reserve(uint64_t expectedSize)
     std::fill_n(m_Blocks.get(), m_BlockCount, nullptr);
 }
 
-bool WebMemoryBlocks::Write(uint64_t position, const uint8_t* bytes, size_t length)
+Status WebMemoryBlocks::Write(uint64_t position, const uint8_t* bytes, size_t length)
 {
     while (length > 0)
     {
         const size_t index = static_cast<size_t>(position / kWebStreamBlockSize);
         if (index >= m_BlockCount)
-            return false;
+            return Failure(FormatString("byte %llu lies beyond the %zu blocks reserved",
+                                        static_cast<unsigned long long>(position), m_BlockCount));
         uint8_t*& block = m_Blocks[index];
         if (block == nullptr)
         {
@@ -117,7 +119,8 @@ bool WebMemoryBlocks::Write(uint64_t position, const uint8_t* bytes, size_t leng
             {
                 PrintConsole("Could not allocate small decompress buffer block (size %d)\n",
                              static_cast<int>(kWebStreamBlockSize));
-                return false;
+                return Failure(FormatString("a block of %d bytes cannot be allocated",
+                                            static_cast<int>(kWebStreamBlockSize)));
             }
         }
         const size_t offset = static_cast<size_t>(position % kWebStreamBlockSize);
@@ -127,7 +130,7 @@ bool WebMemoryBlocks::Write(uint64_t position, const uint8_t* bytes, size_t leng
         bytes += count;
         length -= count;
     }
-    return true;
+    return Done{};
 }
 
 uint32_t WebMemoryBlocks::Crc32(uint32_t crc, uint64_t start, uint64_t end) const
@@ -166,19 +169,19 @@ void FileStream::SetError(const std::string& error)
     m_Error = error;
 }
 
-bool FileStream::ReadWebDirectory(const uint8_t* bytes, size_t length)
+Status FileStream::ReadWebDirectory(const uint8_t* bytes, size_t length)
 {
     Mutex::AutoLock lock(m_Mutex);
     m_Entries.clear();
-    std::vector<WebDirectoryEntry> entries;
-    if (!ParseWebDirectory(bytes, length, entries))
+    Expected<std::vector<WebDirectoryEntry>> entries = ParseWebDirectory(bytes, length);
+    if (!entries)
     {
         m_Error = kDirectoryError;
-        return false;
+        return Failure(entries.Error());
     }
-    for (const WebDirectoryEntry& entry : entries)
+    for (const WebDirectoryEntry& entry : *entries)
         AddFile(entry.name, entry.start, entry.end);
-    return true;
+    return Done{};
 }
 
 void FileStream::AddCompleteFile(uint8_t** blocks, const std::string& name, uint64_t start, uint64_t end)

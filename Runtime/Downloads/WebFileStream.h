@@ -19,6 +19,7 @@
 // the entry vector and the processed size. The mutex guards the entries and the error text.
 
 #include "base/Threads/Mutex.h"
+#include "base/Utilities/Expected.h"
 
 #include <atomic>
 #include <cstddef>
@@ -46,10 +47,9 @@ struct WebDirectoryEntry
     uint64_t end = 0;
 };
 
-// Reads the directory from the bytes available. False (entries empty) when an item lies
-// beyond them or a name is refused.
-[[nodiscard]] bool ParseWebDirectory(const uint8_t* bytes, size_t length,
-                                     std::vector<WebDirectoryEntry>& entries);
+// Reads the directory from the bytes available. A failure names the entry and its byte offset
+// when an item lies beyond them or a name is refused.
+Expected<std::vector<WebDirectoryEntry>> ParseWebDirectory(const uint8_t* bytes, size_t length);
 // A directory name after normalisation; empty when the name is refused.
 std::string NormaliseWebFileName(const std::string& name);
 
@@ -69,9 +69,9 @@ public:
     ~WebMemoryBlocks();
     // The block list for a payload of this size (on the first write).
     void Reserve(uint64_t expectedSize);
-    // Copies the bytes at the position; false (a console message printed) when a block
+    // Copies the bytes at the position; a failure (a console message printed) when a block
     // cannot be allocated or the bytes lie beyond the reserved size.
-    [[nodiscard]] bool Write(uint64_t position, const uint8_t* bytes, size_t length);
+    Status Write(uint64_t position, const uint8_t* bytes, size_t length);
     uint8_t** GetBlocks() { return m_Blocks.get(); }
     size_t GetBlockCount() const { return m_BlockCount; }
     // The CRC-32 (IEEE) of [start, end), continued from `crc`.
@@ -117,8 +117,9 @@ public:
     [[nodiscard]] virtual bool RereadDirectory() { return true; }
     virtual uint8_t** GetMemoryBlocks() { return nullptr; }
 
-    // Reads the directory and adds its entries under the mutex; false with the error set.
-    [[nodiscard]] bool ReadWebDirectory(const uint8_t* bytes, size_t length);
+    // Reads the directory and adds its entries under the mutex; a failure (saying where the
+    // directory is wrong) with the stream's error set.
+    Status ReadWebDirectory(const uint8_t* bytes, size_t length);
 
     [[nodiscard]] bool HasError();
     std::string GetError();

@@ -29,7 +29,8 @@ protected:
 
 private:
     struct Decoder;
-    [[nodiscard]] bool ReadLzmaHeader(const uint8_t* bytes, size_t length);
+    // A failure holds the stream's error text.
+    Status ReadLzmaHeader(const uint8_t* bytes, size_t length);
 
     bool m_HeaderRead = false;
     std::unique_ptr<Decoder> m_Decoder;
@@ -154,8 +155,8 @@ private:
 };
 
 // The disk-cache kinds' steps shared by both: the directory from the first data, then
-// the room and the layout; false with the error set on the stream.
-[[nodiscard]] bool ReadCacheDirectory(FileStream& stream, CacheEntryWriter& writer, const uint8_t* bytes,
-                                      size_t length, uint64_t expectedSize);
+// the room and the layout; a failure (saying why) with the error set on the stream.
+Status ReadCacheDirectory(FileStream& stream, CacheEntryWriter& writer, const uint8_t* bytes, size_t length,
+                          uint64_t expectedSize);
 void CommitCacheEntry(FileStream& stream, CacheEntryWriter& writer);
 void AbortCacheEntry(FileStream& stream, CacheEntryWriter& writer);

@@ -6,6 +6,8 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -53,6 +55,18 @@ int64_t StreamSize(FILE* stream)
     return size;
 }
 
+// What the system said about the last call that failed.
+std::string SystemReason()
+{
+    return std::strerror(errno);
+}
+
+// Why a read of a stream came short: its error, or its end.
+std::string ShortReadReason(FILE* stream)
+{
+    return ferror(stream) != 0 ? SystemReason() : std::string("the file ended early");
+}
+
 bool IsSkippedFolderEntry(const std::string& name)
 {
     if (name.empty() || name.front() == '.' || name.back() == '~')
@@ -98,7 +112,7 @@ File::~File()
     (void)Close();
 }
 
-bool File::Open(const std::string& path, int32_t permission, int32_t flags)
+Status File::Open(const std::string& path, int32_t permission, int32_t flags)
 {
     (void)Close();
     m_Path = path;
@@ -119,12 +133,13 @@ bool File::Open(const std::string& path, int32_t permission, int32_t flags)
         {
             if (permission == kAppendPermission)
                 m_Position = static_cast<int32_t>(ftell(m_Stream));
-            return true;
+            return Done{};
         }
     }
+    const std::string why = ModeString(permission) == nullptr ? "no such permission" : SystemReason();
     if ((flags & kSilentReturnOnOpenFail) == 0)
         ErrorString("Failed to open file at path: " + path);
-    return false;
+    return Failure("cannot open " + path + ": " + why);
 }
 
 bool File::Close()
@@ -139,20 +154,26 @@ bool File::Close()
     return true;
 }
 
-bool File::Write(const void* data, int32_t size)
+Status File::Write(const void* data, int32_t size)
 {
     if (m_Stream == nullptr)
     {
         ErrorString("Writing failed because the file was not opened");
-        return false;
+        return Failure("writing to a file that is not open");
     }
-    if (size < 0 || fwrite(data, 1, static_cast<size_t>(size), m_Stream) != static_cast<size_t>(size))
+    if (size < 0)
     {
         ErrorString("Writing to file " + m_Path);
-        return false;
+        return Failure("writing " + std::to_string(size) + " bytes to " + m_Path);
+    }
+    if (fwrite(data, 1, static_cast<size_t>(size), m_Stream) != static_cast<size_t>(size))
+    {
+        const std::string why = SystemReason();
+        ErrorString("Writing to file " + m_Path);
+        return Failure("writing " + std::to_string(size) + " bytes to " + m_Path + ": " + why);
     }
     m_Position += size;
-    return true;
+    return Done{};
 }
 
 bool File::SeekTo(int32_t offset)
@@ -169,21 +190,19 @@ bool File::SeekTo(int32_t offset)
     return true;
 }
 
-bool File::WriteAt(int32_t offset, const void* data, int32_t size)
+Status File::WriteAt(int32_t offset, const void* data, int32_t size)
 {
     if (m_Stream == nullptr)
     {
         ErrorString("Writing failed because the file was not opened");
-        return false;
+        return Failure("writing to a file that is not open");
     }
     if (!SeekTo(offset))
-        return false;
-    if (!Write(data, size))
-    {
+        return Failure("seeking to byte " + std::to_string(offset) + " of " + m_Path);
+    Status written = Write(data, size);
+    if (!written)
         m_Position = -1;
-        return false;
-    }
-    return true;
+    return written;
 }
 
 int32_t File::ReadFromStream(void* buffer, int32_t size, bool positioned)
@@ -259,34 +278,30 @@ bool IsDirectoryCreated(const std::string& path)
     return stat(PathToAbsolutePath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool CreateDirectory(const std::string& path)
+Status CreateDirectory(const std::string& path)
 {
     if (IsFileCreated(path))
-        return false;
+        return Failure("cannot create the folder " + path + ": a file has that name");
     if (IsDirectoryCreated(path))
-        return true;
-    return mkdir(PathToAbsolutePath(path).c_str(), 0755) == 0;
+        return Done{};
+    if (mkdir(PathToAbsolutePath(path).c_str(), 0755) != 0)
+        return Failure("cannot create the folder " + path + ": " + SystemReason());
+    return Done{};
 }
 
-bool CreateDirectoryRecursive(const std::string& path)
+Status CreateDirectoryRecursive(const std::string& path)
 {
     std::string parent = DeleteLastPathNameComponent(path);
     // The parent of "/name" is the root, not the empty string (which means the base folder).
     if (parent.empty() && !path.empty() && path.front() == '/')
         parent.assign(1, '/');
     if (IsDirectoryCreated(parent))
-    {
-        if (IsDirectoryCreated(path))
-            return true;
-        if (IsFileCreated(path))
-            return false;
         return CreateDirectory(path);
-    }
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
-        return false;
-    if (!CreateDirectoryRecursive(path.substr(0, slash)))
-        return false;
+        return Failure("cannot create the folder " + path + ": its parent is no folder");
+    if (Status made = CreateDirectoryRecursive(path.substr(0, slash)); !made)
+        return made;
     return CreateDirectoryRecursive(path);
 }
 
@@ -364,46 +379,51 @@ int64_t GetFileLength(const std::string& path)
     return length > 0 ? length : 0;
 }
 
-bool ReadFileBytes(const std::string& path, void* buffer, int32_t size)
+Status ReadFileBytes(const std::string& path, void* buffer, int32_t size)
 {
     FILE* stream = OpenFileStream(path, kReadPermission);
     if (stream == nullptr)
-        return false;
+        return Failure("cannot open " + path + ": " + SystemReason());
     const int64_t fileSize = StreamSize(stream);
-    const bool read = size >= 0 && fileSize >= size &&
-                      fread(buffer, 1, static_cast<size_t>(size), stream) == static_cast<size_t>(size);
+    std::string why;
+    if (size < 0 || fileSize < size)
+        why = path + " holds " + std::to_string(fileSize) + " bytes, not the " + std::to_string(size) +
+              " asked for";
+    else if (fread(buffer, 1, static_cast<size_t>(size), stream) != static_cast<size_t>(size))
+        why = "reading " + path + ": " + ShortReadReason(stream);
     fclose(stream);
-    return read;
+    if (!why.empty())
+        return Failure(why);
+    return Done{};
 }
 
-bool ReadStringFromFile(std::string* data, const std::string& path)
+Expected<std::string> ReadStringFromFile(const std::string& path)
 {
     FILE* stream = OpenFileStream(path, kReadPermission);
     if (stream == nullptr)
-        return false;
+        return Failure("cannot open " + path + ": " + SystemReason());
     const int64_t size = StreamSize(stream);
     if (size < 0)
     {
+        const std::string why = SystemReason();
         fclose(stream);
-        return false;
+        return Failure("cannot find the size of " + path + ": " + why);
     }
-    data->resize(static_cast<size_t>(size));
-    const size_t count = size > 0 ? fread(data->data(), 1, static_cast<size_t>(size), stream) : 0;
+    std::string data(static_cast<size_t>(size), '\0');
+    const size_t count = size > 0 ? fread(data.data(), 1, static_cast<size_t>(size), stream) : 0;
+    const std::string why = count != static_cast<size_t>(size) ? ShortReadReason(stream) : std::string();
     fclose(stream);
     if (count != static_cast<size_t>(size))
-    {
-        data->clear();
-        return false;
-    }
-    return true;
+        return Failure("reading " + path + ": " + why);
+    return data;
 }
 
-bool WriteBytesToFile(const void* data, int32_t size, const std::string& path)
+Status WriteBytesToFile(const void* data, int32_t size, const std::string& path)
 {
     File file;
-    if (!file.Open(path, kWritePermission, 0))
-        return false;
-    const bool written = file.Write(data, size);
+    if (Status opened = file.Open(path, kWritePermission, 0); !opened)
+        return opened;
+    Status written = file.Write(data, size);
     (void)file.Close();
     return written;
 }

@@ -4,8 +4,11 @@
 // Relative paths are resolved against one process-wide base folder (the application's
 // "Data" folder, set at start-up and cleared at shutdown); a path that starts with '/'
 // is used unchanged. Positions and sizes in File are int32: files above 2 GiB are not
-// used. Failures answer false or 0; the File operations log the messages below as
-// errors, the free functions log nothing unless said otherwise.
+// used. The operations that can fail answer a Status (or an Expected) whose reason names the
+// path and what the system said; the File operations also log the messages below as errors,
+// the free functions log nothing.
+
+#include "base/Utilities/Expected.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -40,13 +43,13 @@ public:
     File& operator=(const File&) = delete;
 
     // Closes what was open first. path is kept as passed, for messages.
-    [[nodiscard]] bool Open(const std::string& path, int32_t permission, int32_t flags = 0);
+    Status Open(const std::string& path, int32_t permission, int32_t flags = 0);
     // Always true; a failure to close is logged.
     [[nodiscard]] bool Close();
 
     // At the current stream position (for kAppendPermission: the end of the file).
-    [[nodiscard]] bool Write(const void* data, int32_t size);
-    [[nodiscard]] bool WriteAt(int32_t offset, const void* data, int32_t size);
+    Status Write(const void* data, int32_t size);
+    Status WriteAt(int32_t offset, const void* data, int32_t size);
     // Answers the number of bytes read, fewer at the end of the file; 0 on error.
     int32_t ReadNext(void* buffer, int32_t size);
     int32_t Read(int32_t offset, void* buffer, int32_t size);
@@ -82,11 +85,11 @@ FILE* OpenFileStream(const std::string& path, int32_t permission);
 
 [[nodiscard]] bool IsFileCreated(const std::string& path);
 [[nodiscard]] bool IsDirectoryCreated(const std::string& path);
-// False when a regular file has the name; true when the directory exists or was made
+// A failure when a regular file has the name; done when the directory exists or was made
 // (permission bits 0755).
-[[nodiscard]] bool CreateDirectory(const std::string& path);
+Status CreateDirectory(const std::string& path);
 // Creates every missing directory along the path.
-[[nodiscard]] bool CreateDirectoryRecursive(const std::string& path);
+Status CreateDirectoryRecursive(const std::string& path);
 // Inserts AppendPathName(path, name) for every entry except ".", "..", names that are
 // empty, start with '.', equal "cvs" in any case, end with '~' or end with ".tmp" in
 // any case. False when the folder cannot be opened.
@@ -106,9 +109,9 @@ FILE* OpenFileStream(const std::string& path, int32_t permission);
 
 // 0 when the file cannot be opened.
 int64_t GetFileLength(const std::string& path);
-// True when the file is at least size bytes long and its first size bytes were read.
-[[nodiscard]] bool ReadFileBytes(const std::string& path, void* buffer, int32_t size);
-// The whole file into the string (emptied on failure).
-[[nodiscard]] bool ReadStringFromFile(std::string* data, const std::string& path);
+// Done when the file is at least size bytes long and its first size bytes were read.
+Status ReadFileBytes(const std::string& path, void* buffer, int32_t size);
+// The whole file.
+Expected<std::string> ReadStringFromFile(const std::string& path);
 // Creates or truncates the file and writes the bytes; File's messages on failure.
-[[nodiscard]] bool WriteBytesToFile(const void* data, int32_t size, const std::string& path);
+Status WriteBytesToFile(const void* data, int32_t size, const std::string& path);

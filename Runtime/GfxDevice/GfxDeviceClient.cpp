@@ -132,7 +132,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool noWorker, size_t queueBytes
     {
         const uint32_t size =
             static_cast<uint32_t>(queueBytes == 0 ? kGfxClientDefaultQueueBytes : queueBytes);
-        const bool created =
+        const Status created =
             sharedHeader != nullptr
                 ? m_LiveQueue.CreateWithSharedHeader(CommandRingBuffer::kModeThreaded, size, sharedHeader)
                 : m_LiveQueue.Create(CommandRingBuffer::kModeThreaded, size);

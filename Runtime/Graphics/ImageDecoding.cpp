@@ -360,5 +360,5 @@ bool SaveImageAsPNG(const ImageReference& image, const std::string& path)
     std::vector<uint8_t> bytes;
     if (!EncodePNG(image, bytes))
         return false;
-    return WriteBytesToFile(bytes.data(), static_cast<int32_t>(bytes.size()), path);
+    return WriteBytesToFile(bytes.data(), static_cast<int32_t>(bytes.size()), path).HasValue();
 }

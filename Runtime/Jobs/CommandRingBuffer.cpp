@@ -61,14 +61,21 @@ CommandRingBuffer::~CommandRingBuffer()
     Destroy();
 }
 
-bool CommandRingBuffer::Create(int32_t mode, uint32_t size)
+namespace
+{
+// A request the ring buffer refuses: a programming error, logged where it is found.
+Status Refused(const std::string& why)
+{
+    ErrorString(why);
+    return Failure(why);
+}
+} // namespace
+
+Status CommandRingBuffer::Create(int32_t mode, uint32_t size)
 {
     Destroy();
     if (mode != kModeThreaded && mode != kModeGrowable)
-    {
-        ErrorString(FormatString("CommandRingBuffer: mode %d cannot own a buffer", mode));
-        return false;
-    }
+        return Refused(FormatString("CommandRingBuffer: mode %d cannot own a buffer", mode));
     m_Mode = mode;
     if (size > 0)
     {
@@ -77,23 +84,17 @@ bool CommandRingBuffer::Create(int32_t mode, uint32_t size)
     }
     m_Size = size;
     StartEmpty(mode);
-    return true;
+    return Done{};
 }
 
-bool CommandRingBuffer::CreateWithSharedHeader(int32_t mode, uint32_t blockSize, void* block)
+Status CommandRingBuffer::CreateWithSharedHeader(int32_t mode, uint32_t blockSize, void* block)
 {
     Destroy();
     if (mode != kModeThreaded && mode != kModeSharedHeader)
-    {
-        ErrorString(FormatString("CommandRingBuffer: mode %d cannot use a shared block", mode));
-        return false;
-    }
+        return Refused(FormatString("CommandRingBuffer: mode %d cannot use a shared block", mode));
     if (block == nullptr || blockSize < kSharedHeaderSize)
-    {
-        ErrorString(
+        return Refused(
             FormatString("CommandRingBuffer: a shared block needs at least %u bytes", kSharedHeaderSize));
-        return false;
-    }
     m_Mode = mode;
     m_SharedBlock = true;
     uint8_t* bytes = static_cast<uint8_t*>(block);
@@ -102,7 +103,7 @@ bool CommandRingBuffer::CreateWithSharedHeader(int32_t mode, uint32_t blockSize,
     m_Buffer = bytes + kSharedHeaderSize;
     m_Size = blockSize - kSharedHeaderSize;
     StartEmpty(mode);
-    return true;
+    return Done{};
 }
 
 void CommandRingBuffer::StartEmpty(int32_t mode)

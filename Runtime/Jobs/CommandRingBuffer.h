@@ -23,6 +23,7 @@
 
 #include "base/Threads/Mutex.h"
 #include "base/Threads/Semaphore.h"
+#include "base/Utilities/Expected.h"
 
 #include <atomic>
 #include <cstdint>
@@ -56,11 +57,12 @@ public:
     CommandRingBuffer(const CommandRingBuffer&) = delete;
     CommandRingBuffer& operator=(const CommandRingBuffer&) = delete;
 
-    // mode kModeThreaded or kModeGrowable; size in bytes (may be 0 for a growable buffer).
-    [[nodiscard]] bool Create(int32_t mode, uint32_t size);
+    // mode kModeThreaded or kModeGrowable; size in bytes (may be 0 for a growable buffer). A
+    // refused request is logged, and its failure says why.
+    Status Create(int32_t mode, uint32_t size);
     // mode kModeThreaded or kModeSharedHeader over the caller's block (16-byte aligned),
     // which must outlive the ring buffer.
-    [[nodiscard]] bool CreateWithSharedHeader(int32_t mode, uint32_t blockSize, void* block);
+    Status CreateWithSharedHeader(int32_t mode, uint32_t blockSize, void* block);
     // Reads size bytes of the caller's data in place.
     void CreateFromMemory(const void* data, uint32_t size);
     // Restarts a growable buffer at offset 0, keeping its storage.

@@ -133,8 +133,11 @@ void RegisterScriptingStartup()
 
 bool StartScripting(int argc, const char* const* argv)
 {
-    if (!Scripting::CreateRootDomain(argc, argv))
+    if (const Status created = Scripting::CreateRootDomain(argc, argv); !created)
+    {
+        ErrorString(created.Error());
         return false;
+    }
     SetScriptingObjectBindings(&kBindings);
     InstallScriptLayerSlots();
     (void)Thread::AddThreadHooks(&AttachEngineThreadToScripting, &DetachEngineThreadFromScripting);

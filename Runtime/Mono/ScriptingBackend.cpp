@@ -38,27 +38,21 @@ zrt::EngineWrapper* AsWrapper(zrt::Object* wrapper)
 
 namespace Scripting
 {
-bool CreateRootDomain(int argc, const char* const* argv)
+Status CreateRootDomain(int argc, const char* const* argv)
 {
     // The run's state, made at once when the run did not register the scripting start-up.
     ScriptingState* state = EnsureScriptingState();
     if (state == nullptr)
-    {
-        ErrorString("The script runtime's root domain is made only during a run");
-        return false;
-    }
+        return Failure("The script runtime's root domain is made only during a run");
     if (state->rootDomainCreated)
-    {
-        ErrorString("The script runtime's root domain exists already");
-        return false;
-    }
+        return Failure("The script runtime's root domain exists already");
     state->rootDomainCreated = true;
     // The collector manages the script heap itself; the engine's memory manager is not asked.
     RegisterEngineInternalCallsAndModules();
     zrt::Initialize();
     for (int i = 0; i < argc && argv; ++i)
         state->rootDomainArguments.emplace_back(argv[i] ? argv[i] : "");
-    return true;
+    return Done{};
 }
 
 void CleanupRootDomain()

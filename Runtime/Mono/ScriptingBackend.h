@@ -5,6 +5,7 @@
 // the log's stack-trace callback and thread attachment. Engine code above this area
 // includes this header, never the runtime's internals.
 
+#include "base/Utilities/Expected.h"
 #include "platform/script-runtime/ScriptRuntime.h"
 
 #include <cstdint>
@@ -31,8 +32,8 @@ namespace Scripting
 // On the main thread, at the scripting start-up level: registers the engine's internal calls
 // and the modules' initialisations (RegisterEngineInternalCallsAndModules), then starts
 // the runtime (the collector itself starts once per process and stays). No script code may
-// run before. Answers false when called again before CleanupRootDomain.
-[[nodiscard]] bool CreateRootDomain(int argc, const char* const* argv);
+// run before. A failure outside a run, or when called again before CleanupRootDomain.
+Status CreateRootDomain(int argc, const char* const* argv);
 // The scripting level's shutdown: the root domain may be created again (a second start of
 // the player in the same process). Class records and internal calls stay registered.
 void CleanupRootDomain();

@@ -410,14 +410,14 @@ PreloadManagerOperation* LoadLevelAsync(const std::string& name, int32_t index, 
     return QueueLevelLoad(name, index, mode, mustCompleteNextFrame);
 }
 
-bool LoadLevelNow(const std::string& name, int32_t index, LevelLoadMode mode)
+Status LoadLevelNow(const std::string& name, int32_t index, LevelLoadMode mode)
 {
     PreloadLevelOperation* operation = QueueLevelLoad(name, index, mode, true);
     if (operation == nullptr)
-        return false;
+        return Failure(FormatString("the level '%s' (index %d) is not in the build", name.c_str(), index));
     GetPreloadManager().WaitForAll();
     operation->Release();
-    return true;
+    return Done{};
 }
 
 void PlayerLoadFirstLevel()

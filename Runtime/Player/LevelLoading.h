@@ -6,6 +6,8 @@
 // A level is read on the preload queue's loading thread (PreloadLevelOperation), which hands
 // it to the integration functions below on the main thread.
 
+#include "base/Utilities/Expected.h"
+
 #include <cstdint>
 #include <string>
 
@@ -48,9 +50,9 @@ void Sleep20ms();
 // mustCompleteNextFrame: the next frame's preload update finishes it (a blocking load).
 PreloadManagerOperation* LoadLevelAsync(const std::string& name, int32_t index, LevelLoadMode mode,
                                         bool mustCompleteNextFrame);
-// Queues the load and waits for the whole preload queue. False (nothing changed) when the
-// level is not in the build.
-[[nodiscard]] bool LoadLevelNow(const std::string& name, int32_t index, LevelLoadMode mode);
+// Queues the load and waits for the whole preload queue. A failure (nothing changed; the
+// look-up's error logged) when the level is not in the build.
+Status LoadLevelNow(const std::string& name, int32_t index, LevelLoadMode mode);
 // The first scene: the level state at 0, "mainData" with "sharedassets0.assets" loaded as the
 // main data through the preload queue, time reset.
 void PlayerLoadFirstLevel();

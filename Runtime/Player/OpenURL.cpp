@@ -1,7 +1,6 @@
 #include "Runtime/Player/OpenURL.h"
 
 #include "Runtime/Player/PlayerRunState.h"
-#include "base/Utilities/Log.h"
 
 #include <atomic>
 #include <cctype>
@@ -57,18 +56,15 @@ bool IsOpenableURL(const std::string& url)
            StartsWithScheme(url, "mailto:");
 }
 
-bool OpenURLIOS(const std::string& url)
+Status OpenURLIOS(const std::string& url)
 {
     if (!IsOpenableURL(url))
-    {
-        ErrorString("OpenURL refused the address: only http, https and mailto addresses are opened");
-        return false;
-    }
+        return Failure("OpenURL refused the address: only http, https and mailto addresses are opened");
     URLOpener opener = RunningOpener();
     const bool opened = opener != nullptr ? opener(url) : SpawnSystemOpener(url);
     if (!opened)
-        ErrorString("OpenURL could not hand the address to the system's handler");
-    return opened;
+        return Failure("OpenURL could not hand the address to the system's handler");
+    return Done{};
 }
 
 void SetURLOpener(URLOpener opener)

@@ -5,12 +5,14 @@
 // (tests record instead of opening); the system one runs "xdg-open" with the address as its
 // only argument.
 
+#include "base/Utilities/Expected.h"
+
 #include <string>
 
 using URLOpener = bool (*)(const std::string& url);
 
-// False (and an error logged) when the address is refused or the opener fails.
-[[nodiscard]] bool OpenURLIOS(const std::string& url);
+// A failure saying whether the address was refused or the opener failed.
+Status OpenURLIOS(const std::string& url);
 [[nodiscard]] bool IsOpenableURL(const std::string& url);
 // Null restores the system opener. The choice is the running player's (PlayerRunState.h):
 // it ends with the run, and outside a run it is dropped.

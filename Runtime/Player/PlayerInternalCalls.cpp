@@ -70,7 +70,9 @@ zrt::String* Application_get_streamingAssetsPath()
 
 void Application_OpenURL(zrt::String* url)
 {
-    (void)OpenURLIOS(ScriptingStringArg{url}.ToUTF8()); // scripts are not told whether it opened
+    // Scripts are not told whether it opened; the log is.
+    if (const Status opened = OpenURLIOS(ScriptingStringArg{url}.ToUTF8()); !opened)
+        ErrorString(opened.Error());
 }
 
 void Application_set_targetFrameRate(int32_t value)

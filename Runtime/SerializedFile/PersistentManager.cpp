@@ -369,25 +369,25 @@ bool PersistentManager::IsStreamOpen(const std::string& path)
     return index != -1 && m_Streams[index].stream != nullptr;
 }
 
-bool PersistentManager::LoadStreamFromMemory(const std::string& path, uint8_t** blocks, uint32_t startOffset,
-                                             size_t length)
+Status PersistentManager::LoadStreamFromMemory(const std::string& path, uint8_t** blocks,
+                                               uint32_t startOffset, size_t length)
 {
     Mutex::AutoLock lock(m_Mutex);
     const int32_t index = InsertPathName(path, true);
     if (index == -1)
-        return false;
+        return Failure("no file can be named " + path);
     CloseStream(index);
     const uint32_t options = IsBuiltinResourcesPath(path) ? (kIsBuiltinResourcesFile | kSerializedFileOption)
                                                           : kSerializedFileOption;
     auto file = std::make_unique<SerializedFile>();
-    if (!file->InitializeMemoryBlocks(blocks, startOffset, length, options))
-        return false;
+    if (Status read = file->InitializeMemoryBlocks(blocks, startOffset, length, options); !read)
+        return Failure(path + ": " + read.Error());
     m_Streams[index].stream = std::move(file);
     m_Streams[index].refused = false;
     FillReferenceTables(index);
     Mutex::AutoLock pathsLock(m_MemoryLoadedPathsMutex);
     m_MemoryLoadedPaths.insert(path);
-    return true;
+    return Done{};
 }
 
 bool PersistentManager::IsStreamLoaded(const std::string& path)

@@ -113,8 +113,9 @@ public:
     SerializedFile* OpenStream(int32_t fileIndex);
     SerializedFile* GetSerializedFileForPath(const std::string& path);
     [[nodiscard]] bool IsStreamOpen(const std::string& path);
-    [[nodiscard]] bool LoadStreamFromMemory(const std::string& path, uint8_t** blocks, uint32_t startOffset,
-                                            size_t length);
+    // A failure says why the file in the blocks was refused.
+    Status LoadStreamFromMemory(const std::string& path, uint8_t** blocks, uint32_t startOffset,
+                                size_t length);
     [[nodiscard]] bool IsStreamLoaded(const std::string& path);
     void UnloadStream(const std::string& path);
     void UnloadUnusedStreams();
@@ -158,12 +159,11 @@ public:
     Object* LoadObject(int32_t instanceId) override;
     void LoadObjectsThreaded(const int32_t* instanceIds, int32_t count, LoadProgress* progress);
     // count -1 loads every loadable object of the file (localIds and instanceIds may be null).
-    // False when the file cannot be opened (missing, or refused as damaged: logged) or, with
+    // A failure when the file cannot be opened (missing, or refused as damaged: logged) or, with
     // preallocation, when its local IDs do not fit an instance-ID range (logged); nothing is
     // read then.
-    [[nodiscard]] bool LoadFileCompletelyThreaded(const std::string& path, const int32_t* localIds,
-                                                  int32_t* instanceIds, int32_t count, bool preallocate,
-                                                  LoadProgress* progress);
+    Status LoadFileCompletelyThreaded(const std::string& path, const int32_t* localIds, int32_t* instanceIds,
+                                      int32_t count, bool preallocate, LoadProgress* progress);
     void AllowIntegrationAndWait();
     // Main thread.
     void IntegrateThreadedObjects(double timeBudgetSeconds);

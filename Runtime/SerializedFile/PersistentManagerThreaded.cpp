@@ -149,15 +149,15 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIds, int32_t 
     m_LoadingSet.clear();
 }
 
-bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const int32_t* localIds,
-                                                   int32_t* instanceIds, int32_t count, bool preallocate,
-                                                   LoadProgress* progress)
+Status PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const int32_t* localIds,
+                                                     int32_t* instanceIds, int32_t count, bool preallocate,
+                                                     LoadProgress* progress)
 {
     Mutex::AutoLock lock(m_Mutex);
     const int32_t fileIndex = InsertPathName(path, true);
     SerializedFile* file = OpenStream(fileIndex);
     if (file == nullptr)
-        return false;
+        return Failure("cannot open " + path + ": it is missing or was refused as damaged");
 
     std::vector<int32_t> locals;
     if (count == -1)
@@ -186,9 +186,11 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
         constexpr int64_t kIDsLeftForLaterLoads = int64_t(1) << 26;
         if (smallest < 0 || base64 + 2 * static_cast<int64_t>(largest) > INT32_MAX - kIDsLeftForLaterLoads)
         {
-            ErrorString(FormatString("The file '%s' is corrupted: its local ID %d is out of range.",
-                                     path.c_str(), smallest < 0 ? smallest : largest));
-            return false;
+            const std::string why =
+                FormatString("The file '%s' is corrupted: its local ID %d is out of range.", path.c_str(),
+                             smallest < 0 ? smallest : largest);
+            ErrorString(why);
+            return Failure(why);
         }
         const int32_t base = static_cast<int32_t>(base64);
         const int32_t end = base + 2 * largest;
@@ -245,7 +247,7 @@ bool PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
     }
     if (preallocate)
         m_Remapper.ResetPreallocatedRange();
-    return true;
+    return Done{};
 }
 
 void PersistentManager::SetIntegrationAllowed(bool allowed)

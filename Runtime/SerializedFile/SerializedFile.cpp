@@ -70,6 +70,7 @@ public:
         m_Position += out.size() + 1;
     }
     size_t BytesLeft() const { return m_Size - m_Position; }
+    size_t Position() const { return m_Position; }
 
 private:
     const uint8_t* m_Data;
@@ -164,9 +165,9 @@ std::string SerializedFile::GetPathName() const
     return m_Source != nullptr ? m_Source->GetPathName() : std::string();
 }
 
-bool SerializedFile::InitializeRead(const std::string& path, const ResourceImageGroup& images,
-                                    size_t blockSize, size_t blockCount, uint32_t options,
-                                    uint32_t startOffset)
+Status SerializedFile::InitializeRead(const std::string& path, const ResourceImageGroup& images,
+                                      size_t blockSize, size_t blockCount, uint32_t options,
+                                      uint32_t startOffset)
 {
     m_Source = new FileCacherRead(path, blockSize, blockCount);
     m_ResourceImages = images;
@@ -176,8 +177,8 @@ bool SerializedFile::InitializeRead(const std::string& path, const ResourceImage
     return ReadHeader();
 }
 
-bool SerializedFile::InitializeMemoryBlocks(uint8_t** blocks, uint32_t startOffset, size_t length,
-                                            uint32_t options)
+Status SerializedFile::InitializeMemoryBlocks(uint8_t** blocks, uint32_t startOffset, size_t length,
+                                              uint32_t options)
 {
     m_LoadedFromMemory = 1;
     m_Source = new MemoryCacherReadBlocks(blocks, length, kMemoryBlockSize);
@@ -186,11 +187,13 @@ bool SerializedFile::InitializeMemoryBlocks(uint8_t** blocks, uint32_t startOffs
     return ReadHeader();
 }
 
-bool SerializedFile::ReadHeader()
+Status SerializedFile::ReadHeader()
 {
     const uint64_t sourceLength = m_Source->GetFileLength();
+    const std::string name = GetPathName();
     if (sourceLength < static_cast<uint64_t>(m_StartOffset) + kSerializedFileHeaderSize)
-        return false;
+        return Failure(FormatString("%s: %llu bytes, too few for the header at byte %u", name.c_str(),
+                                    static_cast<unsigned long long>(sourceLength), m_StartOffset));
 
     uint8_t header[kSerializedFileHeaderSize];
     m_Source->DirectRead(header, m_StartOffset, sizeof(header));
@@ -203,8 +206,10 @@ bool SerializedFile::ReadHeader()
     const uint32_t version = words[2];
     uint32_t dataOffset = words[3];
 
-    if (metadataSize == 0xFFFFFFFFu || version == 1 || version > kSerializedFileNewestVersion)
-        return false;
+    if (metadataSize == 0xFFFFFFFFu)
+        return Failure(name + ": the header's metadata size is not set");
+    if (version == 1 || version > kSerializedFileNewestVersion)
+        return Failure(FormatString("%s: format version %u is not read", name.c_str(), version));
     m_FormatVersion = version;
 
     uint64_t metadataPosition = 0;
@@ -213,11 +218,16 @@ bool SerializedFile::ReadHeader()
     uint8_t byteOrder = 0;
     if (version >= 9)
     {
-        if (static_cast<uint64_t>(m_StartOffset) + fileSize > sourceLength || dataOffset > fileSize)
-            return false;
+        if (static_cast<uint64_t>(m_StartOffset) + fileSize > sourceLength)
+            return Failure(FormatString("%s: the header gives %u bytes, more than the source holds",
+                                        name.c_str(), fileSize));
+        if (dataOffset > fileSize)
+            return Failure(FormatString("%s: the data offset %u lies past the file's %u bytes", name.c_str(),
+                                        dataOffset, fileSize));
         // The metadata must lie inside the file, between the header and the file's end.
         if (static_cast<uint64_t>(kSerializedFileHeaderSize) + metadataSize > fileSize)
-            return false;
+            return Failure(FormatString("%s: %u bytes of metadata do not fit in the file's %u bytes",
+                                        name.c_str(), metadataSize, fileSize));
         byteOrder = header[16];
         metadataPosition = kSerializedFileHeaderSize;
         metadataLength = metadataSize;
@@ -227,7 +237,8 @@ bool SerializedFile::ReadHeader()
     {
         if (metadataSize == 0 || static_cast<uint64_t>(m_StartOffset) + fileSize > sourceLength ||
             metadataSize > fileSize)
-            return false;
+            return Failure(FormatString("%s: %u bytes of metadata do not fit in the file's %u bytes",
+                                        name.c_str(), metadataSize, fileSize));
         m_Source->DirectRead(&byteOrder, static_cast<size_t>(m_StartOffset) + fileSize - metadataSize, 1);
         metadataPosition = static_cast<uint64_t>(fileSize) - metadataSize + 1;
         metadataLength = metadataSize - 1;
@@ -235,28 +246,32 @@ bool SerializedFile::ReadHeader()
         dataEnd = fileSize - metadataSize;
     }
     if (byteOrder > 1)
-        return false;
+        return Failure(FormatString("%s: the byte order flag is %u, not 0 or 1", name.c_str(), byteOrder));
     m_Swap = byteOrder;
 
     std::vector<uint8_t> metadata(static_cast<size_t>(metadataLength));
     if (!metadata.empty())
         m_Source->DirectRead(metadata.data(), static_cast<size_t>(m_StartOffset + metadataPosition),
                              metadata.size());
-    if (!ParseMetadata(metadata.data(), metadata.size(), dataOffset, dataEnd))
+    if (Status parsed = ParseMetadata(metadata.data(), metadata.size(), dataOffset, dataEnd); !parsed)
     {
-        ErrorString(FormatString("Failed to read file '%s' because it is corrupted.", GetPathName().c_str()));
+        ErrorString(FormatString("Failed to read file '%s' because it is corrupted.", name.c_str()));
         m_Objects.clear();
         m_ConsecutiveIds = false;
         m_Externals.clear();
-        return false;
+        return Failure(name + ": " + parsed.Error());
     }
-    return true;
+    return Done{};
 }
 
-bool SerializedFile::ParseMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint32_t dataEnd)
+Status SerializedFile::ParseMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint32_t dataEnd)
 {
     MetadataReader reader(data, size, m_Swap != 0);
     const uint32_t version = m_FormatVersion;
+    const auto endsBefore = [&reader](const char* field) {
+        return Failure(
+            FormatString("the metadata ends at byte %zu, before the %s", reader.Position(), field));
+    };
 
     if (version >= 7)
         reader.ReadCString(m_EngineVersion);
@@ -264,7 +279,7 @@ bool SerializedFile::ParseMetadata(const uint8_t* data, size_t size, uint32_t da
     {
         uint32_t target = 0;
         if (!reader.Read32(target))
-            return false;
+            return endsBefore("build target");
         m_BuildTarget = static_cast<int32_t>(target);
         if (m_BuildTarget != kSerializedFileBuildTarget)
         {
@@ -274,31 +289,36 @@ bool SerializedFile::ParseMetadata(const uint8_t* data, size_t size, uint32_t da
                                      "build target platform that "
                                      "it is used by.\nFile's Build target is: %d\n",
                                      m_BuildTarget));
-            return false;
+            return Failure(FormatString("made for build target %d", m_BuildTarget));
         }
     }
     uint32_t typeTreeFlag = 0;
     if (!reader.Read32(typeTreeFlag))
-        return false;
+        return endsBefore("type tree flag");
     if (typeTreeFlag != 0)
         ErrorString(
             "Serialized file contains typetrees but the target can't use them. Will ignore typetrees.");
 
     uint32_t longObjectIds = 0;
     if (version >= 7 && !reader.Read32(longObjectIds))
-        return false;
+        return endsBefore("object ID width");
     uint32_t objectCount = 0;
     if (!reader.Read32(objectCount))
-        return false;
+        return endsBefore("object count");
     const size_t entrySize = longObjectIds != 0 ? 24 : 20;
     if (static_cast<int32_t>(objectCount) < 0 || objectCount > reader.BytesLeft() / entrySize)
-        return false;
+        return Failure(FormatString("%u objects cannot fit in the %zu bytes of metadata left", objectCount,
+                                    reader.BytesLeft()));
     m_Objects.reserve(objectCount);
     for (uint32_t i = 0; i < objectCount; ++i)
     {
         SerializedObjectEntry entry;
+        const size_t at = reader.Position();
         if (!ReadObjectEntry(reader, longObjectIds != 0, m_Swap == 0, dataOffset, dataEnd, entry))
-            return false;
+            return Failure(
+                FormatString("object entry %u at metadata byte %zu lies outside the data (which ends "
+                             "at byte %u)",
+                             i, at, dataEnd));
         m_Objects.push_back(entry);
     }
     m_ConsecutiveIds = !m_Objects.empty();
@@ -313,27 +333,28 @@ bool SerializedFile::ParseMetadata(const uint8_t* data, size_t size, uint32_t da
             FormatString("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual "
                          "version: %s.",
                          GetPathName().c_str(), kSerializedFileEngineVersion, m_EngineVersion.c_str()));
-        return false;
+        return Failure("engine version \"" + m_EngineVersion + "\" is not accepted");
     }
 
     uint32_t externalCount = 0;
     if (!reader.Read32(externalCount))
-        return false;
+        return endsBefore("external reference count");
     // Every entry holds at least its path's terminating byte.
     if (static_cast<int32_t>(externalCount) < 0 || externalCount > reader.BytesLeft())
-        return false;
+        return Failure(FormatString("%u external references cannot fit in the %zu bytes of metadata left",
+                                    externalCount, reader.BytesLeft()));
     m_Externals.resize(externalCount);
-    for (SerializedFileExternal& external : m_Externals)
+    for (uint32_t i = 0; i < externalCount; ++i)
     {
-        if (!ReadExternal(reader, version, external))
-            return false;
+        if (!ReadExternal(reader, version, m_Externals[i]))
+            return endsBefore(FormatString("end of external reference %u", i).c_str());
     }
     if (version >= 5)
     {
         std::string trailing;
         reader.ReadCString(trailing);
     }
-    return true;
+    return Done{};
 }
 
 const SerializedObjectEntry* SerializedFile::FindEntry(int32_t localId) const

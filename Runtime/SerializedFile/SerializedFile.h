@@ -12,6 +12,7 @@
 // Format versions 0 and 2..9 are read.
 
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Utilities/Expected.h"
 
 #include <atomic>
 #include <cstdint>
@@ -60,12 +61,11 @@ public:
     SerializedFile& operator=(const SerializedFile&) = delete;
 
     // A file on disk through a block cache of blockCount blocks of blockSize bytes.
-    [[nodiscard]] bool InitializeRead(const std::string& path, const ResourceImageGroup& images,
-                                      size_t blockSize, size_t blockCount, uint32_t options,
-                                      uint32_t startOffset);
+    // A failure names the file and what in its header or metadata is wrong.
+    Status InitializeRead(const std::string& path, const ResourceImageGroup& images, size_t blockSize,
+                          size_t blockCount, uint32_t options, uint32_t startOffset);
     // A file lying in equal memory blocks of 102400 bytes owned by the caller.
-    [[nodiscard]] bool InitializeMemoryBlocks(uint8_t** blocks, uint32_t startOffset, size_t length,
-                                              uint32_t options);
+    Status InitializeMemoryBlocks(uint8_t** blocks, uint32_t startOffset, size_t length, uint32_t options);
 
     // Reads one object. With *object null a new one is produced by the entry's class
     // (registered at once unless threaded); an existing object is read into.
@@ -103,8 +103,8 @@ public:
     std::string GetPathName() const;
 
 private:
-    [[nodiscard]] bool ReadHeader();
-    [[nodiscard]] bool ParseMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint32_t dataEnd);
+    Status ReadHeader();
+    Status ParseMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint32_t dataEnd);
     const SerializedObjectEntry* FindEntry(int32_t localId) const;
     [[nodiscard]] bool CanProduce(const SerializedObjectEntry& entry) const;
 

@@ -15,14 +15,14 @@ std::string GetDeviceKeychainPath()
     return Settings::GetString("keychain.file", fallback.c_str());
 }
 
-bool DeviceKeychain::Open(const std::string& path)
+Status DeviceKeychain::Open(const std::string& path)
 {
     const std::string file = path.empty() ? GetDeviceKeychainPath() : path;
     if (file.empty())
     {
         ErrorString("The keychain has no file (no preference file and no setting \"keychain.file\"); secrets "
                     "are kept until the player ends");
-        return false;
+        return Failure("the keychain has no file");
     }
     return m_Store.Open(file);
 }
@@ -35,10 +35,12 @@ std::optional<std::string> DeviceKeychain::Read(const std::string& name)
     return value->stringValue;
 }
 
-bool DeviceKeychain::Write(const std::string& name, const std::string& secret)
+Status DeviceKeychain::Write(const std::string& name, const std::string& secret)
 {
     m_Store.SetString(name, secret);
-    return m_Store.Sync();
+    if (!m_Store.Sync())
+        return Failure("the keychain file " + m_Store.GetPath() + " could not be written");
+    return Done{};
 }
 
 void DeviceKeychain::Erase(const std::string& name)

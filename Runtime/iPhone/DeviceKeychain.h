@@ -16,13 +16,14 @@ std::string GetDeviceKeychainPath();
 class DeviceKeychain
 {
 public:
-    // Binds the keychain to its file (GetDeviceKeychainPath() when `path` is empty); false, with
-    // the reason logged, when there is no path or the file could not be read (the keychain
-    // then keeps its secrets in memory only).
-    [[nodiscard]] bool Open(const std::string& path = std::string());
+    // Binds the keychain to its file (GetDeviceKeychainPath() when `path` is empty); a failure,
+    // also logged, when there is no path or the file could not be read (the keychain then keeps
+    // its secrets in memory only).
+    Status Open(const std::string& path = std::string());
     std::optional<std::string> Read(const std::string& name);
-    // Stores the secret and writes the file at once; false when the file could not be written.
-    [[nodiscard]] bool Write(const std::string& name, const std::string& secret);
+    // Stores the secret and writes the file at once; a failure when the file could not be
+    // written (the store logged why).
+    Status Write(const std::string& name, const std::string& secret);
     void Erase(const std::string& name);
 
 private:

@@ -104,7 +104,7 @@ void StopTouchToMouse()
 // preferences in memory (lost at exit), as a device whose storage is full would.
 void OpenPlayerPrefs()
 {
-    (void)InitPlayerPrefsIPhone();
+    (void)InitPlayerPrefsIPhone().HasValue();
 }
 
 bool HasTouchMouseInput()

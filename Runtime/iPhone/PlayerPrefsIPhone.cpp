@@ -140,13 +140,13 @@ std::string GetPlayerPrefsIPhonePath()
     return Settings::GetString("prefs.file", fallback.c_str());
 }
 
-bool InitPlayerPrefsIPhone(const std::string& path)
+Status InitPlayerPrefsIPhone(const std::string& path)
 {
     TypedKeyValueStore* store = PlayerPrefsIPhone::GetStore();
     if (store == nullptr)
     {
         ErrorString("Preferences: the device layer is not started; no preference is kept");
-        return false;
+        return Failure("the device layer is not started");
     }
     const std::string file = path.empty() ? GetPlayerPrefsIPhonePath() : path;
     // The application's own documents folder always exists on the device; on a fresh machine it
@@ -156,12 +156,11 @@ bool InitPlayerPrefsIPhone(const std::string& path)
     if (path.empty() && !documents.empty() && file == documents + "/PlayerPrefs" &&
         !CreateDirectoryRecursive(documents))
         ErrorString(FormatString("The documents folder '%s' could not be made", documents.c_str()));
-    bool opened = false;
     if (file.empty())
         ErrorString(
             "Preferences: no preference file (no documents folder); preferences are kept in memory only");
-    else
-        opened = store->Open(file);
+    Status opened =
+        file.empty() ? Status(Failure("no preference file (no documents folder)")) : store->Open(file);
     SetPreferenceStore(&kPreferenceStore);
     return opened;
 }

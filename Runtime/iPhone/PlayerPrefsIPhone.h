@@ -8,6 +8,8 @@
 // (an integer read as float, a float read as integer, a number read as text: default).
 // Writes are visible at once and reach the file at Sync.
 
+#include "base/Utilities/Expected.h"
+
 #include <cstdint>
 #include <string>
 
@@ -38,9 +40,9 @@ std::string GetPlayerPrefsIPhonePath();
 
 // Start-up (shell level, before the engine reads its first preference): opens the store
 // at `path` (GetPlayerPrefsIPhonePath() when empty) and installs it as the engine's
-// preference store (SetPreferenceStore). False when the file was damaged or there is no
-// path; the store then works in memory (and from the fresh file once it is written).
-[[nodiscard]] bool InitPlayerPrefsIPhone(const std::string& path = std::string());
+// preference store (SetPreferenceStore). A failure (logged here) when the file was damaged or
+// there is no path; the store then works in memory (and from the fresh file once it is written).
+Status InitPlayerPrefsIPhone(const std::string& path = std::string());
 // Shutdown: writes the store, empties the engine's preference slot and unbinds the file.
 void ReleasePlayerPrefsIPhone();
 

@@ -23,10 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (prefix == kWebHeaderNotWebFile)
             std::abort();
     }
-    std::vector<WebDirectoryEntry> entries;
-    if (ParseWebDirectory(data, size, entries))
+    if (const Expected<std::vector<WebDirectoryEntry>> entries = ParseWebDirectory(data, size))
     {
-        for (const WebDirectoryEntry& entry : entries)
+        for (const WebDirectoryEntry& entry : *entries)
         {
             if (entry.end < entry.start || NormaliseWebFileName(entry.name) != entry.name)
                 std::abort();

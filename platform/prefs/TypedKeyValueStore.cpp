@@ -59,6 +59,7 @@ public:
         return true;
     }
     bool AtEnd() const { return m_Offset == m_Bytes.size(); }
+    size_t Offset() const { return m_Offset; }
 
 private:
     std::string_view m_Bytes;
@@ -130,29 +131,38 @@ std::string TypedKeyValueStore::Serialize(const std::map<std::string, Value>& va
     return out;
 }
 
-bool TypedKeyValueStore::Parse(std::string_view bytes, std::map<std::string, Value>& values)
+Status TypedKeyValueStore::Parse(std::string_view bytes, std::map<std::string, Value>& values)
 {
     values.clear();
     if (bytes.size() < sizeof(kMagic) || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
-        return false;
+        return Failure("not a preferences file: it does not start with \"ZPRF\"");
     Reader reader(bytes.substr(sizeof(kMagic)));
     uint32_t version = 0, count = 0;
-    if (!reader.U32(version) || version != kVersion || !reader.U32(count))
-        return false;
+    if (!reader.U32(version))
+        return Failure("the file ends before its version");
+    if (version != kVersion)
+        return Failure("version " + std::to_string(version) + ", not " + std::to_string(kVersion));
+    if (!reader.U32(count))
+        return Failure("the file ends before its value count");
     for (uint32_t i = 0; i < count; ++i)
     {
         uint8_t type = 0;
         std::string key;
         Value value;
+        // Where the value starts, named only when it is refused.
+        const size_t start = sizeof(kMagic) + reader.Offset();
+        const auto record = [i, start]
+        { return "value " + std::to_string(i) + " at byte " + std::to_string(start); };
+        const auto cut = [&record] { return Failure(record() + " is cut short"); };
         if (!reader.U8(type) || !reader.Text(key))
-            return false;
+            return cut();
         switch (static_cast<ValueType>(type))
         {
         case ValueType::kInt:
         {
             uint32_t bits = 0;
             if (!reader.U32(bits))
-                return false;
+                return cut();
             value.type = ValueType::kInt;
             value.intValue = static_cast<int32_t>(bits);
             break;
@@ -161,7 +171,7 @@ bool TypedKeyValueStore::Parse(std::string_view bytes, std::map<std::string, Val
         {
             uint32_t bits = 0;
             if (!reader.U32(bits))
-                return false;
+                return cut();
             value.type = ValueType::kFloat;
             std::memcpy(&value.floatValue, &bits, sizeof(bits));
             break;
@@ -169,17 +179,20 @@ bool TypedKeyValueStore::Parse(std::string_view bytes, std::map<std::string, Val
         case ValueType::kString:
             value.type = ValueType::kString;
             if (!reader.Text(value.stringValue))
-                return false;
+                return cut();
             break;
         default:
-            return false;
+            return Failure(record() + " has the unknown type " + std::to_string(type));
         }
         values[key] = std::move(value);
     }
-    return reader.AtEnd();
+    if (!reader.AtEnd())
+        return Failure("bytes after the last value, from byte " +
+                       std::to_string(sizeof(kMagic) + reader.Offset()));
+    return Done{};
 }
 
-bool TypedKeyValueStore::Open(const std::string& path)
+Status TypedKeyValueStore::Open(const std::string& path)
 {
     Mutex::AutoLock guard(m_Lock);
     m_Path = path;
@@ -190,22 +203,24 @@ bool TypedKeyValueStore::Open(const std::string& path)
     if (!ReadWholeFile(path, bytes, missing))
     {
         if (missing)
-            return true;
-        // Unbound, so a later Sync cannot overwrite a file that may hold values.
-        ErrorString("Preferences: cannot read " + path + ": " + std::strerror(errno) +
-                    "; preferences are kept in memory only");
+            return Done{};
+        // Unbound, so a later Sync cannot overwrite a file that may hold values. The store
+        // goes on in memory: the failure is handled here, and logged here.
+        const std::string why = "cannot read " + path + ": " + std::strerror(errno);
+        ErrorString("Preferences: " + why + "; preferences are kept in memory only");
         m_Path.clear();
-        return false;
+        return Failure(why);
     }
-    if (Parse(bytes, m_Values))
-        return true;
+    const Status parsed = Parse(bytes, m_Values);
+    if (parsed)
+        return Done{};
 
     m_Values.clear();
     const std::string aside = path + ".bad";
     ErrorString("Preferences: " + path + " is damaged; it was moved to " + aside +
                 " and the store starts empty");
     std::rename(path.c_str(), aside.c_str());
-    return false;
+    return Failure(path + " is damaged: " + parsed.Error());
 }
 
 void TypedKeyValueStore::Close()

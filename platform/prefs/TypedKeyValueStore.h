@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Threads/Mutex.h"
+#include "base/Utilities/Expected.h"
 // A typed key-value store kept in one file: the stand-in for the device's user defaults.
 //
 // Values are 32-bit integers, 32-bit floats or texts, and keep their type: a reader asks
@@ -42,9 +43,9 @@ public:
 
     // Binds the store to a file and loads it: a missing file is an empty store. A file
     // that cannot be read as a store is logged, moved aside to "<path>.bad" (so the next
-    // Sync does not destroy it) and the store starts empty; the answer is then false. A
+    // Sync does not destroy it) and the store starts empty; the answer is then a failure. A
     // file that exists but cannot be read leaves the store unbound (kept in memory only).
-    [[nodiscard]] bool Open(const std::string& path);
+    Status Open(const std::string& path);
     // Forgets the file and every value (the store becomes an unbound, empty one).
     void Close();
     const std::string& GetPath() const { return m_Path; }
@@ -61,9 +62,10 @@ public:
     // error logged, when the file could not be written; the old file is then untouched.
     [[nodiscard]] bool Sync();
 
-    // The file's bytes for these values, and their reading (false for malformed bytes).
+    // The file's bytes for these values, and their reading (a failure names what is malformed
+    // and its byte offset).
     static std::string Serialize(const std::map<std::string, Value>& values);
-    [[nodiscard]] static bool Parse(std::string_view bytes, std::map<std::string, Value>& values);
+    static Status Parse(std::string_view bytes, std::map<std::string, Value>& values);
 
 private:
     void Put(const std::string& key, Value value);

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+// Xlib names its result type with a macro, which would replace the engine's own Status.
+#undef Status
 
 #include <fcntl.h>
 #include <sys/wait.h>

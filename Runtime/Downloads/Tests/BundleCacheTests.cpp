@@ -40,9 +40,9 @@ protected:
 
     static std::string Read(const std::string& path)
     {
-        std::string text;
-        EXPECT_TRUE(ReadStringFromFile(&text, path));
-        return text;
+        Expected<std::string> text = ReadStringFromFile(path);
+        EXPECT_TRUE(text) << text.Error();
+        return text ? *text : std::string();
     }
     static std::vector<uint8_t> Bytes(const std::string& path)
     {
@@ -233,17 +233,17 @@ TEST_F(BundleCacheTest, EntryRecordsAreValidOnlyWhenComplete)
     struct Case
     {
         const char* text;
-        bool valid;
         std::vector<std::string> names;
+        const char* reason; // null when the record is valid
     };
     const Case cases[] = {
-        {"-1\n1700000000\n2\nA\nB\n", true, {"A", "B"}},
-        {"-1\n1700000000\n1\nA\nB\n", true, {"A"}},
-        {"-1\n1700000000\n3\nA\nB\n", false, {}},
-        {"-1\n1700000000\n-1\n", false, {}},
-        {"1\n1700000000\n0\n", false, {}},
-        {"-1\n1700000000\n", false, {}},
-        {"", false, {}},
+        {"-1\n1700000000\n2\nA\nB\n", {"A", "B"}, nullptr},
+        {"-1\n1700000000\n1\nA\nB\n", {"A"}, nullptr},
+        {"-1\n1700000000\n3\nA\nB\n", {}, "a file count of 3 for 2 file lines"},
+        {"-1\n1700000000\n-1\n", {}, "a file count of -1"},
+        {"1\n1700000000\n0\n", {}, "not the entry marker -1"},
+        {"-1\n1700000000\n", {}, "fewer than the 3 of a record"},
+        {"", {}, "not the entry marker -1"},
     };
     const std::string folder = m_CacheFolder.Path() + "/entry";
     fs::create_directories(folder);
@@ -252,8 +252,13 @@ TEST_F(BundleCacheTest, EntryRecordsAreValidOnlyWhenComplete)
         ASSERT_TRUE(WriteBytesToFile(c.text, static_cast<int32_t>(std::strlen(c.text)), folder + "/__info"));
         std::vector<std::string> names;
         uint64_t time = 0;
-        EXPECT_EQ(ReadCacheInfoFile(folder, &time, &names), c.valid) << c.text;
-        if (c.valid)
+        const Status read = ReadCacheInfoFile(folder, &time, &names);
+        ASSERT_EQ(read.HasValue(), c.reason == nullptr) << c.text << read.Error();
+        if (c.reason != nullptr)
+        {
+            EXPECT_NE(read.Error().find(c.reason), std::string::npos) << c.text << read.Error();
+        }
+        else
         {
             EXPECT_EQ(names, c.names) << c.text;
             EXPECT_EQ(time, 1700000000u);

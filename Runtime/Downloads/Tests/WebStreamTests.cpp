@@ -314,19 +314,25 @@ TEST(WebDirectoryTest, NamesAreNormalisedAndUnsafeOnesRefused)
     for (const Case& c : cases)
         EXPECT_EQ(NormaliseWebFileName(c.name), c.expected) << c.name;
 
-    const auto parse = [](const std::vector<Testing::WebBundleFile>& files)
+    // The entry count, or why the directory was refused.
+    const auto parse = [](const std::vector<uint8_t>& payload)
     {
-        const std::vector<uint8_t> payload = Testing::BuildWebPayload(files);
-        std::vector<WebDirectoryEntry> entries;
-        const bool read = ParseWebDirectory(payload.data(), payload.size(), entries);
-        return read ? entries.size() : size_t(0);
+        const Expected<std::vector<WebDirectoryEntry>> entries =
+            ParseWebDirectory(payload.data(), payload.size());
+        return entries ? std::to_string(entries->size()) : entries.Error();
     };
-    EXPECT_EQ(parse({{"a", {1}}, {"b", {}}}), 2u);
-    EXPECT_EQ(parse({{"a", {1}}, {"./a", {2}}}), 0u);
+    EXPECT_EQ(parse(Testing::BuildWebPayload({{"a", {1}}, {"b", {}}})), "2");
+    EXPECT_EQ(parse(Testing::BuildWebPayload({{"a", {1}}, {"./a", {2}}})),
+              "directory entry 1 at byte 14 repeats the name \"a\"");
+    EXPECT_EQ(parse(Testing::BuildWebPayload({{"__info", {1}}})),
+              "directory entry 0 at byte 4 has the refused name \"__info\"");
     // A count the bytes cannot hold is refused before anything is sized by it.
     std::vector<uint8_t> huge;
     Testing::AppendBigEndian(huge, 0x7FFFFFFF);
-    std::vector<WebDirectoryEntry> entries;
-    EXPECT_FALSE(ParseWebDirectory(huge.data(), huge.size(), entries));
+    EXPECT_EQ(parse(huge), "2147483647 directory entries cannot fit in the 0 bytes after the count");
+    std::vector<uint8_t> cut;
+    Testing::AppendBigEndian(cut, 1);
+    cut.insert(cut.end(), {'a', 'b', 'c', 0, 0, 0, 0, 0, 0, 0}); // the size has 2 of its 4 bytes
+    EXPECT_EQ(parse(cut), "directory entry 0 at byte 4 is cut short");
 }
 } // namespace

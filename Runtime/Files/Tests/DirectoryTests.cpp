@@ -24,11 +24,16 @@ TEST(Directories, ExistenceTestsAndCreateDirectory)
     EXPECT_FALSE(IsFileCreated(folder.Path()));
     EXPECT_FALSE(IsFileCreated(folder / "missing"));
 
-    EXPECT_FALSE(CreateDirectory(folder / "file"));
+    const Status inTheWay = CreateDirectory(folder / "file");
+    ASSERT_FALSE(inTheWay);
+    EXPECT_EQ(inTheWay.Error(), "cannot create the folder " + (folder / "file") + ": a file has that name");
     EXPECT_TRUE(CreateDirectory(folder.Path()));
     EXPECT_TRUE(CreateDirectory(folder / "new"));
     EXPECT_TRUE(IsDirectoryCreated(folder / "new"));
-    EXPECT_FALSE(CreateDirectory(folder / "missing/new"));
+    const Status noParent = CreateDirectory(folder / "missing/new");
+    ASSERT_FALSE(noParent);
+    EXPECT_EQ(noParent.Error(),
+              "cannot create the folder " + (folder / "missing/new") + ": No such file or directory");
 }
 
 TEST(Directories, CreateDirectoryRecursiveMakesEveryMissingLevel)
@@ -41,7 +46,10 @@ TEST(Directories, CreateDirectoryRecursiveMakesEveryMissingLevel)
     EXPECT_TRUE(CreateDirectoryRecursive(folder / "a/b/c")); // already there
 
     folder.WriteFile("a/file", "x");
-    EXPECT_FALSE(CreateDirectoryRecursive(folder / "a/file/c"));
+    const Status underAFile = CreateDirectoryRecursive(folder / "a/file/c");
+    ASSERT_FALSE(underAFile);
+    EXPECT_NE(underAFile.Error().find("a/file: a file has that name"), std::string::npos)
+        << underAFile.Error();
     EXPECT_FALSE(CreateDirectoryRecursive(folder / "a/file"));
     EXPECT_FALSE(IsDirectoryCreated(folder / "a/file/c"));
 

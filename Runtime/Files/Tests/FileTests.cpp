@@ -27,9 +27,9 @@ int CountOpenDescriptors()
 
 std::string ReadAll(const std::string& path)
 {
-    std::string data;
-    EXPECT_TRUE(ReadStringFromFile(&data, path)) << path;
-    return data;
+    Expected<std::string> data = ReadStringFromFile(path);
+    EXPECT_TRUE(data) << data.Error();
+    return data ? *data : std::string();
 }
 } // namespace
 
@@ -119,7 +119,9 @@ TEST_F(FileOpen, FailuresWithoutRetryAreImmediateAndNameThePathAsPassed)
         LogCapture log;
         File file;
         RecordWaits(file);
-        EXPECT_FALSE(file.Open(c.path, c.permission));
+        const Status opened = file.Open(c.path, c.permission);
+        ASSERT_FALSE(opened);
+        EXPECT_NE(opened.Error().find("cannot open " + c.path + ": "), std::string::npos) << opened.Error();
         EXPECT_FALSE(file.IsOpen());
         EXPECT_TRUE(gOpenRetryWaits.empty()) << c.path; // one attempt, no wait
         EXPECT_TRUE(log.Contains(LogModeError, "Failed to open file at path: " + c.path)) << c.path;
@@ -304,14 +306,18 @@ TEST(WholeFileHelpers, ReadAndWriteWholeFiles)
     EXPECT_TRUE(ReadFileBytes("whole.bin", head, 8));
     EXPECT_EQ(std::string(head, 8), bytes);
     char longer[9];
-    EXPECT_FALSE(ReadFileBytes("whole.bin", longer, 9));
-    EXPECT_FALSE(ReadFileBytes("missing.bin", head, 1));
+    const Status shorter = ReadFileBytes("whole.bin", longer, 9);
+    ASSERT_FALSE(shorter);
+    EXPECT_EQ(shorter.Error(), "whole.bin holds 8 bytes, not the 9 asked for");
+    const Status missing = ReadFileBytes("missing.bin", head, 1);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.Error(), "cannot open missing.bin: No such file or directory");
 
     folder.WriteFile("empty.bin", "");
-    std::string data = "stale";
-    EXPECT_TRUE(ReadStringFromFile(&data, "empty.bin"));
-    EXPECT_EQ(data, "");
-    EXPECT_FALSE(ReadStringFromFile(&data, "missing.bin"));
+    EXPECT_EQ(ReadAll("empty.bin"), "");
+    const Expected<std::string> absent = ReadStringFromFile("missing.bin");
+    ASSERT_FALSE(absent);
+    EXPECT_EQ(absent.Error(), "cannot open missing.bin: No such file or directory");
     EXPECT_EQ(GetFileLength("missing.bin"), 0);
 
     FILE* stream = OpenFileStream("whole.bin", kReadPermission);
@@ -321,7 +327,9 @@ TEST(WholeFileHelpers, ReadAndWriteWholeFiles)
 
     {
         LogCapture log;
-        EXPECT_FALSE(WriteBytesToFile("x", 1, "no-folder/x.bin"));
+        const Status written = WriteBytesToFile("x", 1, "no-folder/x.bin");
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.Error(), "cannot open no-folder/x.bin: No such file or directory");
         EXPECT_TRUE(log.Contains(LogModeError, "Failed to open file at path: no-folder/x.bin"));
     }
 }

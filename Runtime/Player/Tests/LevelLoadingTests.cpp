@@ -82,7 +82,9 @@ TEST_F(LevelLoadingTest, LevelPathsByNameAndIndex)
     EXPECT_EQ(level, "");
     EXPECT_EQ(shared, "");
     EXPECT_EQ(resolved, -1);
-    EXPECT_FALSE(LoadLevelNow("Nowhere", -1, kLoadLevelReplacing));
+    const Status loaded = LoadLevelNow("Nowhere", -1, kLoadLevelReplacing);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.Error(), "the level 'Nowhere' (index -1) is not in the build");
     EXPECT_TRUE(log.Contains(
         LogModeError, "Level '' (3) couldn't be loaded because it has not been added to the build settings.\n"
                       "To add a level to the build settings use the menu File->Build Settings..."));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -63,12 +64,24 @@ class SerializedFileReaderTest : public SerializedFileTest
 protected:
     std::unique_ptr<SerializedFile> Open(const std::vector<uint8_t>& bytes, uint32_t options = 0)
     {
-        const std::string path = DataPath("file" + std::to_string(m_Count++));
-        EXPECT_TRUE(WriteBytesToPath(path, bytes));
         auto file = std::make_unique<SerializedFile>();
-        if (!file->InitializeRead(path, ResourceImageGroup(), kSerializedFileCacheBlockSize, 2, options, 0))
-            return nullptr;
-        return file;
+        const Status read = Read(*file, bytes, options);
+        return read ? std::move(file) : nullptr;
+    }
+    // The bytes written to a file of their own and read into `file`.
+    Status Read(SerializedFile& file, const std::vector<uint8_t>& bytes, uint32_t options = 0)
+    {
+        m_LastPath = DataPath("file" + std::to_string(m_Count++));
+        EXPECT_TRUE(WriteBytesToPath(m_LastPath, bytes));
+        return file.InitializeRead(m_LastPath, ResourceImageGroup(), kSerializedFileCacheBlockSize, 2,
+                                   options, 0);
+    }
+    // Why the file of these bytes is refused; empty when it is read.
+    std::string RefusalOf(const std::vector<uint8_t>& bytes)
+    {
+        SerializedFile file;
+        const Status read = Read(file, bytes);
+        return read.Error();
     }
     std::unique_ptr<SerializedFile> Open(const SerializedFileBuilder& builder, uint32_t options = 0)
     {
@@ -79,6 +92,7 @@ protected:
         return ByteStreamBuilder().I32(a).I32(b).I32(c).Data();
     }
     int m_Count = 0;
+    std::string m_LastPath;
 };
 
 TEST_F(SerializedFileReaderTest, GoldenVersion9FileMatchesTheBuilderAndReads)
@@ -178,37 +192,43 @@ TEST_F(SerializedFileReaderTest, EveryReadableVersionRoundTrips)
     }
 }
 
-TEST_F(SerializedFileReaderTest, HeaderRefusalsAreSilent)
+TEST_F(SerializedFileReaderTest, HeaderRefusalsAreSilentAndSayWhy)
 {
-    LogCapture log;
-    std::vector<uint8_t> nineteen(19, 0);
-    EXPECT_EQ(Open(nineteen), nullptr);
-
-    SerializedFileBuilder pastEnd;
-    pastEnd.OverrideDataOffset(4096);
-    EXPECT_EQ(Open(pastEnd), nullptr);
-
-    for (uint32_t version : {1u, 10u, 22u})
+    const auto built = [](const std::function<void(SerializedFileBuilder&)>& change)
     {
         SerializedFileBuilder builder;
-        builder.SetVersion(version);
-        EXPECT_EQ(Open(builder), nullptr) << version;
+        change(builder);
+        return builder.Build();
+    };
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {std::vector<uint8_t>(19, 0), "19 bytes, too few for the header at byte 0"},
+        {built([](SerializedFileBuilder& b) { b.OverrideDataOffset(4096); }),
+         "the data offset 4096 lies past"},
+        {built([](SerializedFileBuilder& b) { b.SetVersion(1); }), "format version 1 is not read"},
+        {built([](SerializedFileBuilder& b) { b.SetVersion(10); }), "format version 10 is not read"},
+        {built([](SerializedFileBuilder& b) { b.SetVersion(22); }), "format version 22 is not read"},
+        {built([](SerializedFileBuilder& b) { b.OverrideFileSize(100000); }),
+         "the header gives 100000 bytes, more than the source holds"},
+        {built([](SerializedFileBuilder& b) { b.OverrideByteOrderByte(2); }), "the byte order flag is 2"},
+        {built([](SerializedFileBuilder& b) { b.SetVersion(8).OverrideMetadataSize(0); }),
+         "0 bytes of metadata do not fit"},
+        {built([](SerializedFileBuilder& b) { b.OverrideMetadataSize(5000); }),
+         "5000 bytes of metadata do not fit"},
+        {built([](SerializedFileBuilder& b) { b.OverrideMetadataSize(0xFFFFFFFFu); }),
+         "the header's metadata size is not set"},
+    };
+    LogCapture log;
+    for (const Case& c : cases)
+    {
+        const std::string why = RefusalOf(c.bytes);
+        EXPECT_EQ(why.rfind(m_LastPath + ": ", 0), 0u) << why; // names the file first
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     }
-    SerializedFileBuilder tooLong;
-    tooLong.OverrideFileSize(100000);
-    EXPECT_EQ(Open(tooLong), nullptr);
-
-    SerializedFileBuilder badOrder;
-    badOrder.OverrideByteOrderByte(2);
-    EXPECT_EQ(Open(badOrder), nullptr);
-
-    SerializedFileBuilder oldNoMetadata;
-    oldNoMetadata.SetVersion(8).OverrideMetadataSize(0);
-    EXPECT_EQ(Open(oldNoMetadata), nullptr);
-
-    SerializedFileBuilder allOnes;
-    allOnes.OverrideMetadataSize(0xFFFFFFFFu);
-    EXPECT_EQ(Open(allOnes), nullptr);
     EXPECT_TRUE(log.Entries().empty());
 }
 
@@ -310,36 +330,37 @@ TEST_F(SerializedFileReaderTest, RenamedTypeIdIsReadAsItsSuccessor)
 // table is refused with the corrupted-file message instead of being read past its end.
 TEST_F(SerializedFileReaderTest, CorruptCountsAndTruncatedMetadataAreRefused)
 {
-    auto refusedAsCorrupt = [&](SerializedFileBuilder& builder)
+    // Refused, logged as corrupt, and the reason holds `why`.
+    auto refusedAsCorrupt = [&](SerializedFileBuilder& builder, const std::string& why)
     {
         LogCapture log;
-        const bool refused = Open(builder) == nullptr;
-        return refused && log.Contains(LogModeError, "because it is corrupted.");
+        const std::string reason = RefusalOf(builder.Build());
+        EXPECT_NE(reason.find(why), std::string::npos) << reason;
+        return log.Contains(LogModeError, "because it is corrupted.");
     };
     SerializedFileBuilder hugeObjectCount;
     hugeObjectCount.AddObject(1, ClassID(Mesh), MeshBytes(1, 2, 3));
     hugeObjectCount.OverrideObjectCount(0x10000000u);
-    EXPECT_TRUE(refusedAsCorrupt(hugeObjectCount));
+    EXPECT_TRUE(refusedAsCorrupt(hugeObjectCount, "268435456 objects cannot fit"));
 
     SerializedFileBuilder negativeObjectCount;
     negativeObjectCount.OverrideObjectCount(0xFFFFFFFFu);
-    EXPECT_TRUE(refusedAsCorrupt(negativeObjectCount));
+    EXPECT_TRUE(refusedAsCorrupt(negativeObjectCount, "4294967295 objects cannot fit"));
 
     SerializedFileBuilder hugeExternalCount;
     hugeExternalCount.AddExternal("mainData");
     hugeExternalCount.OverrideExternalCount(0x7FFFFFFFu);
-    EXPECT_TRUE(refusedAsCorrupt(hugeExternalCount));
+    EXPECT_TRUE(refusedAsCorrupt(hugeExternalCount, "2147483647 external references cannot fit"));
 
     SerializedFileBuilder truncated;
     truncated.AddObject(1, ClassID(Mesh), MeshBytes(1, 2, 3));
-    truncated.TruncateMetadata(40); // cuts into the object table
-    EXPECT_TRUE(refusedAsCorrupt(truncated));
+    truncated.TruncateMetadata(40); // leaves the engine version and one byte
+    EXPECT_TRUE(refusedAsCorrupt(truncated, "the metadata ends at byte "));
 
-    // A metadata size running past the file size (version 9) is refused outright.
-    SerializedFileBuilder metadataPastFile;
-    metadataPastFile.OverrideMetadataSize(5000);
-    LogCapture log;
-    EXPECT_EQ(Open(metadataPastFile), nullptr);
+    SerializedFileBuilder pastTheData;
+    pastTheData.AddObject(1, ClassID(Mesh), MeshBytes(1, 2, 3)).byteSize = 17;
+    EXPECT_TRUE(refusedAsCorrupt(
+        pastTheData, "object entry 0 at metadata byte 24 lies outside the data (which ends at byte 96)"));
 }
 
 TEST_F(SerializedFileReaderTest, ShortReadLogsTheMismatchAndKeepsTheObject)

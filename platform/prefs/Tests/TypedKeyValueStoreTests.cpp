@@ -97,21 +97,31 @@ TEST_F(TypedKeyValueStoreTest, ReadsTheDocumentedLayout)
     EXPECT_EQ(TypedKeyValueStore::Serialize(values), kGolden);
 }
 
-TEST_F(TypedKeyValueStoreTest, MalformedBytesAreRefused)
+TEST_F(TypedKeyValueStoreTest, MalformedBytesAreRefusedSayingWhatAndWhere)
 {
-    const std::string cases[] = {
-        "",
-        "ZPRX\x01\0\0\0\0\0\0\0",
-        std::string("ZPRF\x02\0\0\0\0\0\0\0", 12),                       // unknown version
-        kGolden.substr(0, kGolden.size() - 1),                           // text cut short
-        kGolden + "x",                                                   // bytes after the last record
-        std::string("ZPRF\x01\0\0\0\x01\0\0\0\x09\x01\0\0\0a", 18),      // unknown value type
-        std::string("ZPRF\x01\0\0\0\x01\0\0\0\x03\xff\xff\xff\xff", 17), // key longer than the file
+    struct Case
+    {
+        std::string bytes;
+        std::string reason;
     };
-    for (const std::string& bytes : cases)
+    const Case cases[] = {
+        {"", "does not start with \"ZPRF\""},
+        {std::string("ZPRX\x01\0\0\0\0\0\0\0", 12), "does not start with \"ZPRF\""},
+        {std::string("ZPRF\x01\0", 6), "ends before its version"},
+        {std::string("ZPRF\x02\0\0\0\0\0\0\0", 12), "version 2, not 1"},
+        {kGolden.substr(0, kGolden.size() - 1), "is cut short"},
+        {kGolden + "x", "bytes after the last value, from byte " + std::to_string(kGolden.size())},
+        {std::string("ZPRF\x01\0\0\0\x01\0\0\0\x09\x01\0\0\0a", 18),
+         "value 0 at byte 12 has the unknown type 9"},
+        {std::string("ZPRF\x01\0\0\0\x01\0\0\0\x03\xff\xff\xff\xff", 17), "value 0 at byte 12 is cut short"},
+    };
+    for (const Case& c : cases)
     {
         std::map<std::string, TypedKeyValueStore::Value> values;
-        EXPECT_FALSE(TypedKeyValueStore::Parse(bytes, values)) << ::testing::PrintToString(bytes);
+        const Status parsed = TypedKeyValueStore::Parse(c.bytes, values);
+        ASSERT_FALSE(parsed) << ::testing::PrintToString(c.bytes);
+        EXPECT_NE(parsed.Error().find(c.reason), std::string::npos)
+            << ::testing::PrintToString(c.bytes) << ": " << parsed.Error();
     }
 }
 
@@ -120,7 +130,11 @@ TEST_F(TypedKeyValueStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty)
     WriteFile("not a store");
     LogCapture log;
     TypedKeyValueStore store;
-    EXPECT_FALSE(store.Open(m_Path));
+    const Status opened = store.Open(m_Path);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.Error(),
+              m_Path + " is damaged: not a preferences file: it does not start with \"ZPRF\"");
+    EXPECT_EQ(log.Count(), 1u);
     EXPECT_TRUE(log.Contains(LogModeError, "is damaged"));
     EXPECT_TRUE(store.Keys().empty());
     store.SetInt("x", 1);
