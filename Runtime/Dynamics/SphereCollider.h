@@ -21,7 +21,7 @@ public:
     AABB GetBounds() const override;
     void Create(Rigidbody* ignore) override;
     void ScaleChanged() override;
-    bool GetRelativePose(const Transform& collider, const Transform& body,
+    [[nodiscard]] bool GetRelativePose(const Transform& collider, const Transform& body,
                          PhysicsKit::Pose& pose) const override;
     void TransformChanged(uint32_t mask) override;
     void UpdatePoseFromTransform() override;

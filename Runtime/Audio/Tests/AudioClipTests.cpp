@@ -86,7 +86,7 @@ TEST_F(AudioClipTest, StreamedMpegFromAResourceFileIsRetriedAsMpegAndKeepsItsLen
     {
         SCOPED_TRACE(useHardware);
         auto* clip = CreateObjectFromCode<AudioClip>();
-        clip->SetAudioData(nullptr, 0, false, useHardware, AudioClip::kStreaming, kSoundTypeMPEG, 0);
+        (void)clip->SetAudioData(nullptr, 0, false, useHardware, AudioClip::kStreaming, kSoundTypeMPEG, 0);
         clip->SetStreamedResource(path, 100, mp3.size());
         // The stream is asked for with the device decoder's type, which the kit answers as an
         // unsupported format: the retry as MPEG opens it.
