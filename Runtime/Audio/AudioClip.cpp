@@ -207,8 +207,8 @@ Expected<Sound*> AudioClip::CreateMainSound(uint32_t mode)
     }
     if (m_AudioData.empty())
         return Failure("the clip holds no audio data");
-    Expected<Sound*> sound =
-        made(manager->CreateSound(reinterpret_cast<const char*>(m_AudioData.data()), info, mode, m_UseHardware));
+    Expected<Sound*> sound = made(
+        manager->CreateSound(reinterpret_cast<const char*>(m_AudioData.data()), info, mode, m_UseHardware));
     // The kit keeps its own copy of a decoded or compressed sound; a stream reads the bytes
     // again for each instance.
     if (sound && (mode & kModeCreateStream) == 0)

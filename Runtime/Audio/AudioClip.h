@@ -92,8 +92,8 @@ public:
     size_t GetSoundInstanceCount() const { return m_Instances.size(); }
 
     // Stores the fields, copies the bytes and loads the sound.
-    [[nodiscard]] bool SetAudioData(const uint8_t* bytes, size_t size, bool is3D, bool useHardware, int32_t loadMode,
-                      int32_t type, int32_t format);
+    [[nodiscard]] bool SetAudioData(const uint8_t* bytes, size_t size, bool is3D, bool useHardware,
+                                    int32_t loadMode, int32_t type, int32_t format);
     // The data lies at offset in the file at path (a streamed resource); no bytes are kept.
     void SetStreamedResource(const std::string& path, uint64_t offset, uint64_t size);
 

@@ -274,11 +274,14 @@ Status AudioManager::InitAudioSystem()
     // manager then runs without audio.
     Status step = SetUpDriverAndSpeakers();
     if (step)
-        step = CheckInit(m_System->SetStreamBufferSize(64000, kTimeUnitRawBytes), "FMOD failed to initialize ... ");
+        step = CheckInit(m_System->SetStreamBufferSize(64000, kTimeUnitRawBytes),
+                         "FMOD failed to initialize ... ");
     if (step)
-        step = CheckInit(m_System->SetCallback(&DeviceListChanged), "FMOD failed to setup system callbacks ... ");
+        step = CheckInit(m_System->SetCallback(&DeviceListChanged),
+                         "FMOD failed to setup system callbacks ... ");
     if (step)
-        step = CheckInit(m_System->Set3DRolloffCallback(&SourceRolloff), "FMOD failed to setup channel callbacks ... ");
+        step = CheckInit(m_System->Set3DRolloffCallback(&SourceRolloff),
+                         "FMOD failed to setup channel callbacks ... ");
     const char* const groupsFailed = "FMOD failed to setup channel groups ... ";
     if (step)
         step = CheckInit(m_System->GetMasterChannelGroup(&m_MasterGroup), groupsFailed);
@@ -287,9 +290,9 @@ Status AudioManager::InitAudioSystem()
           std::pair{"NoFX_IgnoreVol", &m_NoFXIgnoreVolume}, std::pair{"NoFX_UseVol", &m_NoFXUseVolume}})
         if (step)
             step = CheckInit(m_System->CreateChannelGroup(name, group), groupsFailed);
-    for (auto [parent, child] : {std::pair{&m_MasterGroup, &m_FXIgnoreVolume}, std::pair{&m_FXIgnoreVolume, &m_FXUseVolume},
-                                 std::pair{&m_MasterGroup, &m_NoFXIgnoreVolume},
-                                 std::pair{&m_NoFXIgnoreVolume, &m_NoFXUseVolume}})
+    for (auto [parent, child] :
+         {std::pair{&m_MasterGroup, &m_FXIgnoreVolume}, std::pair{&m_FXIgnoreVolume, &m_FXUseVolume},
+          std::pair{&m_MasterGroup, &m_NoFXIgnoreVolume}, std::pair{&m_NoFXIgnoreVolume, &m_NoFXUseVolume}})
         if (step)
             step = CheckInit((*parent)->AddGroup(*child), groupsFailed);
     if (!step)
@@ -307,11 +310,13 @@ Status AudioManager::InitAudioSystem()
 Status AudioManager::SetUpDriverAndSpeakers()
 {
     int drivers = 0;
-    if (Status counted = CheckInit(m_System->GetNumDrivers(&drivers), "FMOD failed to get number of drivers ... ");
+    if (Status counted =
+            CheckInit(m_System->GetNumDrivers(&drivers), "FMOD failed to get number of drivers ... ");
         !counted)
         return counted;
     if (drivers == 0 || m_DisableAudio)
-        if (Status silent = CheckInit(m_System->SetOutput(kOutputNoSound), "FMOD failed to initialize nosound device ... ");
+        if (Status silent = CheckInit(m_System->SetOutput(kOutputNoSound),
+                                      "FMOD failed to initialize nosound device ... ");
             !silent)
             return silent;
     int driver = 0;
@@ -320,7 +325,8 @@ Status AudioManager::SetUpDriverAndSpeakers()
     const char* const capsFailed = "FMOD failed to get driver capabilities ... ";
     if (Status found = CheckInit(m_System->GetDriver(&driver), capsFailed); !found)
         return found;
-    if (Status described = CheckInit(m_System->GetDriverCaps(driver, &caps, nullptr, &driverMode), capsFailed);
+    if (Status described =
+            CheckInit(m_System->GetDriverCaps(driver, &caps, nullptr, &driverMode), capsFailed);
         !described)
         return described;
     // A device with fewer speakers than asked for plays on its own layout; the stereo-encoded
@@ -334,7 +340,8 @@ Status AudioManager::SetUpDriverAndSpeakers()
         ErrorString("FMOD could not set speaker mode to the one specified in the project settings. Falling "
                     "back to stereo.");
         m_ActiveSpeakerMode = kSpeakerModeStereo;
-        if (Status stereo = CheckInit(m_System->SetSpeakerMode(kSpeakerModeStereo), "FMOD failed to set speaker mode ... ");
+        if (Status stereo = CheckInit(m_System->SetSpeakerMode(kSpeakerModeStereo),
+                                      "FMOD failed to set speaker mode ... ");
             !stereo)
             return stereo;
     }

@@ -137,7 +137,8 @@ void AudioSource::ReleaseGroups()
     for (ChannelGroup** group : {&m_DryGroup, &m_WetGroup})
     {
         if (*group != nullptr)
-            (void)CheckAudioKitResult((*group)->Release(), "AudioSource could not release its channel group: ");
+            (void)CheckAudioKitResult((*group)->Release(),
+                                      "AudioSource could not release its channel group: ");
         *group = nullptr;
     }
 }

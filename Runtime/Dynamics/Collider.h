@@ -64,7 +64,7 @@ public:
     virtual void Cleanup();
     virtual void ReCreate();
     [[nodiscard]] virtual bool GetRelativePose(const Transform& collider, const Transform& body,
-                                 PhysicsKit::Pose& pose) const;
+                                               PhysicsKit::Pose& pose) const;
     virtual void TransformChanged(uint32_t mask);
     virtual void UpdatePoseFromTransform();
     virtual PhysicsKit::CCDSkeleton* CreateCCDSkeleton(float /*scale*/) const { return nullptr; }
@@ -96,13 +96,13 @@ protected:
     // Puts the described shape on the body's actor or on a static actor of its own.
     void CreateShapeOnActor(PhysicsKit::ShapeDesc& desc, bool withMaterial, Rigidbody* ignore);
     // The pose of the point `center` (local to `collider`, scaled with it) in the body's frame.
-    [[nodiscard]] bool GetRelativePoseAt(const Transform& collider, const Transform& body, const Vector3f& center,
-                           PhysicsKit::Pose& pose) const;
+    [[nodiscard]] bool GetRelativePoseAt(const Transform& collider, const Transform& body,
+                                         const Vector3f& center, PhysicsKit::Pose& pose) const;
     void UpdatePoseFromTransformAt(const Vector3f& center);
     // For shapes with a world frame of their own (capsules, rays): the frame in the body's
     // frame, and a static shape's actor moved onto it.
     [[nodiscard]] bool GetRelativePoseOfFrame(const Transform& body, const PhysicsKit::Pose& frame,
-                                PhysicsKit::Pose& pose) const;
+                                              PhysicsKit::Pose& pose) const;
     void MoveStaticActorTo(const PhysicsKit::Pose& frame);
     // A CCD skeleton of the triangles (three vertex indices each) in the shape's frame; null
     // without an SDK.

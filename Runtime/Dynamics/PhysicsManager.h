@@ -101,7 +101,8 @@ public:
 
     // Ray casts against the main scene; see PhysicsQueries.cpp. The direction is a unit vector,
     // a distance of +infinity has no limit.
-    [[nodiscard]] bool Raycast(const PhysicsKit::Ray& ray, RaycastHit& hit, uint32_t layerMask, float distance);
+    [[nodiscard]] bool Raycast(const PhysicsKit::Ray& ray, RaycastHit& hit, uint32_t layerMask,
+                               float distance);
     // Every hit, in the kit's order; the list is reused by the next call.
     const std::vector<RaycastHit>& RaycastAll(const PhysicsKit::Ray& ray, uint32_t layerMask, float distance);
 

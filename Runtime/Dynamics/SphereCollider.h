@@ -22,7 +22,7 @@ public:
     void Create(Rigidbody* ignore) override;
     void ScaleChanged() override;
     [[nodiscard]] bool GetRelativePose(const Transform& collider, const Transform& body,
-                         PhysicsKit::Pose& pose) const override;
+                                       PhysicsKit::Pose& pose) const override;
     void TransformChanged(uint32_t mask) override;
     void UpdatePoseFromTransform() override;
     PhysicsKit::CCDSkeleton* CreateCCDSkeleton(float scale) const override;

@@ -40,7 +40,7 @@ public:
     void Create(Rigidbody* ignore) override;
     void ScaleChanged() override;
     [[nodiscard]] bool GetRelativePose(const Transform& collider, const Transform& body,
-                         PhysicsKit::Pose& pose) const override;
+                                       PhysicsKit::Pose& pose) const override;
     void TransformChanged(uint32_t mask) override;
     void UpdatePoseFromTransform() override;
 

@@ -140,9 +140,11 @@ Status CrowdSimulation::InitCrowd(int capacity, int searchBudget)
         return Failure("the crowd's velocity sampler could not be allocated");
     m_Sampler = new (sampler) VelocitySampler();
     if (!GrowMembers(capacity))
-        return Failure("the crowd's room for " + std::to_string(capacity) + " members could not be allocated");
+        return Failure("the crowd's room for " + std::to_string(capacity) +
+                       " members could not be allocated");
     if (!GrowObstacles(capacity))
-        return Failure("the crowd's room for " + std::to_string(capacity) + " obstacles could not be allocated");
+        return Failure("the crowd's room for " + std::to_string(capacity) +
+                       " obstacles could not be allocated");
     return Done{};
 }
 

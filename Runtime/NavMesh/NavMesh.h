@@ -195,7 +195,7 @@ public:
     dtResult setOffMeshLinkUserId(dtPolyHandle handle, uint32_t id);
     dtResult setOffMeshLinkActive(dtPolyHandle handle, bool active);
     [[nodiscard]] bool tileOffMeshLinkFor(dtPolyHandle handle, const dtTileOffMeshLink** outRecord,
-                            const dtPolygon** outPoly) const;
+                                          const dtPolygon** outPoly) const;
     int32_t offMeshLinkIndex(dtPolyHandle handle) const;
     dtPolyHandle offMeshLinkHandle(int slot, int index) const;
 
@@ -252,7 +252,8 @@ private:
                            dtPolyHandle wantedHandle);
 
     // Runtime records (NavMeshRuntimeLinks.cpp).
-    [[nodiscard]] bool isRuntimeConnection(dtPolyHandle handle, const dtMeshTile** outTile, int* outIndex) const;
+    [[nodiscard]] bool isRuntimeConnection(dtPolyHandle handle, const dtMeshTile** outTile,
+                                           int* outIndex) const;
     dtResult resetTileRuntime(int slot, int polyCount);
     void clearTileRuntime(int slot);
     void clearNeighbourRuntimeLinks(const dtMeshTile* tile);

@@ -23,7 +23,7 @@ struct CarveHull
 // transform: 16 floats, columns 0-2 the box axes (with scale), column 3 its centre; halfExtents: 3;
 // bounds: the box's world min then max.
 [[nodiscard]] bool BuildCarveHull(const float* transform, const float* halfExtents, const float* bounds,
-                    const float* centre, float agentRadius, float agentHeight, CarveHull& out);
+                                  const float* centre, float agentRadius, float agentHeight, CarveHull& out);
 
 // Cuts `count` obstacles (parallel arrays: 16, 3 and 6 floats each) out of the tile and swaps the
 // carved block into its slot. Nothing when count is 0 or the slot holds no tile.

@@ -78,7 +78,8 @@ inline void prepareTriangleHeight(const float* a, const float* b, const float* c
 // Height of the prepared triangle under p (x-z), its terms `stride` floats apart; false when p lies
 // outside (tolerance 0.0001 barycentric). Inline, as is the edge distance below: a path search asks
 // both for every polygon it reaches.
-[[nodiscard]] inline bool heightOnPreparedTriangle(const float* p, const float* terms, float* outHeight, int stride = 1)
+[[nodiscard]] inline bool heightOnPreparedTriangle(const float* p, const float* terms, float* outHeight,
+                                                   int stride = 1)
 {
     const auto t = [terms, stride](int i) { return terms[i * stride]; };
     const float ap[3] = {p[0] - t(0), 0.0f, p[2] - t(2)};
@@ -94,7 +95,8 @@ inline void prepareTriangleHeight(const float* a, const float* b, const float* c
     }
     return false;
 }
-[[nodiscard]] inline bool heightOnTriangle(const float* p, const float* a, const float* b, const float* c, float* outHeight)
+[[nodiscard]] inline bool heightOnTriangle(const float* p, const float* a, const float* b, const float* c,
+                                           float* outHeight)
 {
     float prepared[kPreparedTriangleFloats];
     prepareTriangleHeight(a, b, c, prepared);
@@ -124,7 +126,7 @@ inline float distanceToSegment2D(const float* p, const float* a, const float* b,
 }
 
 [[nodiscard]] bool pointInConvexPoly(const float* p, const float* vertices, int count);
-[[nodiscard]] bool clipSegmentByPoly2D(const float* p0, const float* p1, const float* vertices, int count, float* outTMin,
-                         float* outTMax, int* outEntryEdge, int* outExitEdge);
+[[nodiscard]] bool clipSegmentByPoly2D(const float* p0, const float* p1, const float* vertices, int count,
+                                       float* outTMin, float* outTMax, int* outEntryEdge, int* outExitEdge);
 [[nodiscard]] bool polysOverlap2D(const float* a, int countA, const float* b, int countB);
 } // namespace NavGeometry

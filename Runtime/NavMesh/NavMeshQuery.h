@@ -140,4 +140,4 @@ private:
 
 // Fan height of a polygon (vertex 0, i+1, i+2); false when the point is over none of them.
 [[nodiscard]] bool NavPolygonFanHeight(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
-                         float* outHeight);
+                                       float* outHeight);

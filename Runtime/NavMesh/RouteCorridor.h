@@ -72,7 +72,8 @@ public:
     void MoveTarget(const float* point, dtNavMeshQuery& query, const dtQueryFilter& filter);
     // Cuts the path up to and including the link; true when its end points were found, and the
     // position is then the exit point.
-    [[nodiscard]] bool EnterOffMeshLink(dtPolyHandle link, float* outEntry, float* outExit, const dtNavMesh& mesh);
+    [[nodiscard]] bool EnterOffMeshLink(dtPolyHandle link, float* outEntry, float* outExit,
+                                        const dtNavMesh& mesh);
     // Remaining length from `position` over the corners; +infinity when they do not reach the end.
     float PathLength(const float* position, const CorridorCorners& corners) const;
 

@@ -137,5 +137,6 @@ private:
 // (points closer than 0.05 to a kept one dropped), wrap into a hull of 3 to 8 points whose
 // edges are not degenerate and whose area exceeds 1.1920929e-7. `welded` (when given) receives
 // the kept points, which the caller hands to the library.
-[[nodiscard]] bool IsValidPolygonShape(const Vector2f* points, int32_t count, std::vector<Vector2f>* welded = nullptr);
+[[nodiscard]] bool IsValidPolygonShape(const Vector2f* points, int32_t count,
+                                       std::vector<Vector2f>* welded = nullptr);
 } // namespace Zemra

@@ -40,7 +40,7 @@ Expected<RoundReply> Read(const std::string& text)
     RoundReply reply;
     const std::vector<std::string> fields = Fields(text);
     if (fields.size() < 18)
-    return Failure("field " + std::to_string(fields.size()) + " is missing");
+        return Failure("field " + std::to_string(fields.size()) + " is missing");
     reply.lastTotalScore = fields[2];
     reply.lastTodayScore = fields[3];
     reply.lastSlotScore = fields[4];
@@ -48,11 +48,11 @@ Expected<RoundReply> Read(const std::string& text)
     reply.currentTodayScore = fields[6];
     reply.currentSlotScore = fields[7];
     if (!RoundTexts::ParseInt32(fields[8], reply.level))
-    return Failure("level \"" + fields[8] + "\" is no integer");
+        return Failure("level \"" + fields[8] + "\" is no integer");
     reply.init = fields[9];
     reply.suppliment = fields[10];
     if (!ReadBricks(fields[13], reply.bricks))
-    return Failure("walls \"" + fields[13] + "\" are not three numbers");
+        return Failure("walls \"" + fields[13] + "\" are not three numbers");
     reply.groupBallanceData = fields[14];
     reply.turnDesData = fields[15];
 
@@ -61,7 +61,7 @@ Expected<RoundReply> Read(const std::string& text)
     {
         std::vector<std::string> slot = RoundTexts::SplitNonEmpty(fields[16], ',');
         if (slot.size() < 2)
-        return Failure("slot \"" + fields[16] + "\" names no win");
+            return Failure("slot \"" + fields[16] + "\" names no win");
         reply.slotScore = slot[1];
     }
 
@@ -70,7 +70,7 @@ Expected<RoundReply> Read(const std::string& text)
     if (reply.entersBonus)
     {
         if (bonus.size() < 2)
-        return Failure("bonus entry \"" + fields[17] + "\" names no options");
+            return Failure("bonus entry \"" + fields[17] + "\" names no options");
         reply.dragonOptions = RoundTexts::SplitNonEmpty(bonus[1], ',');
     }
     reply.recordingKey = std::to_string(Utf16Length(text)) + std::to_string(Utf16Length(fields[10])) +

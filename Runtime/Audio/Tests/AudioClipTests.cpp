@@ -64,6 +64,10 @@ TEST_F(AudioClipTest, AClipWithoutDataHasNoSoundAndPlaysSilently)
     AudioClip* clip = NewClip({});
     EXPECT_EQ(clip->GetSound(), nullptr);
     EXPECT_EQ(clip->GetLoadState(), AudioClip::kNotLoaded);
+    EXPECT_EQ(clip->LoadSound().Error(), "the clip holds no audio data");
+    const std::string garbled = NewClip({'n', 'o', 'i', 's', 'e', 0, 1, 2})->LoadSound().Error();
+    EXPECT_EQ(garbled.rfind("the audio kit made no sound: ", 0), 0u) << garbled;
+    EXPECT_GT(garbled.size(), std::string("the audio kit made no sound: ").size()) << "the kit's text";
     EXPECT_EQ(clip->GetLength(), 0.0f);
     EXPECT_EQ(clip->GetLengthInSamples(), 0u);
     AudioSource* source = NewSource(clip);

@@ -200,7 +200,7 @@ TEST_F(AudioTransferTest, TheAudioClipWritesBackWhatItReads)
     auto* clip = CreateObjectFromCode<AudioClip>();
     clip->SetName("Beep");
     (void)clip->SetAudioData(wav.data(), wav.size(), true, false, AudioClip::kStreaming,
-                       AudioKit::kSoundTypeOggVorbis, 0);
+                             AudioKit::kSoundTypeOggVorbis, 0);
     const std::vector<uint8_t> bytes = Bytes(*clip);
     // The name (4 + 4, aligned), format, type, the two flags and padding, the load mode, then
     // the data's count, bytes and padding.

@@ -92,7 +92,8 @@ TEST_F(CookingFixture, DamagedStreamsAndBadInputAreRefused)
     EXPECT_TRUE(m_Output.contains("no cooked triangle mesh (index 0 (9) is past the 4 vertices)"));
     ByteStream convexTag = good;
     EXPECT_EQ(m_SDK->createConvexMesh(convexTag), nullptr) << "a triangle mesh is not a hull";
-    EXPECT_TRUE(m_Output.contains("no cooked convex mesh (the stream starts with the tag \"ZTM1\", not \"ZCH1\")"));
+    EXPECT_TRUE(
+        m_Output.contains("no cooked convex mesh (the stream starts with the tag \"ZTM1\", not \"ZCH1\")"));
 
     // The reader says what it found wrong.
     ByteStream newerVersion = good;
@@ -106,9 +107,10 @@ TEST_F(CookingFixture, DamagedStreamsAndBadInputAreRefused)
         const ByteStream& stream;
         const char* reason;
     };
-    for (const Case& c : {Case{truncated, "4 vertices and 2 triangles need 64 bytes; 58 are left"}, Case{newerVersion, "version 2 is not 1"},
-                          Case{badIndex, "index 0 (9) is past the 4 vertices"},
-                          Case{notFinite, "vertex 0 is not finite"}, Case{noEnd, "the end tag is missing"}})
+    for (const Case& c :
+         {Case{truncated, "4 vertices and 2 triangles need 64 bytes; 58 are left"},
+          Case{newerVersion, "version 2 is not 1"}, Case{badIndex, "index 0 (9) is past the 4 vertices"},
+          Case{notFinite, "vertex 0 is not finite"}, Case{noEnd, "the end tag is missing"}})
     {
         ByteStream stream = c.stream;
         stream.position = 0; // read from its start, also where the cases above read it
