@@ -61,9 +61,9 @@ class KeychainCredentialStore : public ICredentialStore
 public:
     explicit KeychainCredentialStore(DeviceKeychain& keychain) : m_Keychain(keychain) {}
     std::optional<std::string> Read(const std::string& name) override { return m_Keychain.Read(name); }
-    bool Write(const std::string& name, const std::string& secret) override
+    Status Write(const std::string& name, const std::string& secret) override
     {
-        return m_Keychain.Write(name, secret).HasValue();
+        return m_Keychain.Write(name, secret);
     }
     void Erase(const std::string& name) override { m_Keychain.Erase(name); }
 

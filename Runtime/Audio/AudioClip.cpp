@@ -144,15 +144,16 @@ ZEMRA_IMPLEMENT_SERIALIZE(AudioClip)
 void AudioClip::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
-    // A clip whose sound cannot be made stays silent; the kit's text is the manager's last error.
+    // A clip whose sound cannot be made stays silent (nothing is logged); the kit's text is the
+    // manager's last error.
     if ((mode & kDidLoadThreaded) == 0)
-        (void)LoadSound();
+        (void)LoadSound().HasValue();
 }
 
 void AudioClip::AwakeAfterLoadThreaded()
 {
     Super::AwakeAfterLoadThreaded();
-    (void)LoadSound(); // as in AwakeAfterLoad
+    (void)LoadSound().HasValue(); // as in AwakeAfterLoad
 }
 
 uint32_t AudioClip::GetSoundMode() const
@@ -171,18 +172,24 @@ uint32_t AudioClip::GetSoundMode() const
     return mode;
 }
 
-Sound* AudioClip::CreateMainSound(uint32_t mode)
+Expected<Sound*> AudioClip::CreateMainSound(uint32_t mode)
 {
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr)
-        return nullptr;
+        return Failure("there is no audio manager");
+    const auto made = [manager](Sound* sound) -> Expected<Sound*>
+    {
+        if (sound == nullptr)
+            return Failure("the audio kit made no sound: " + manager->GetLastKitErrorText());
+        return sound;
+    };
     if (m_Download != nullptr)
     {
         // A sound decoded or held whole needs every byte.
         if (!m_DownloadStream && !m_Download->IsDone())
-            return nullptr;
-        return manager->CreateStreamSound(*m_Download, m_3D, m_Type, m_Format, m_Frequency, m_Channels,
-                                          m_DownloadStream, m_DownloadCompressed);
+            return Failure("the download of " + m_Download->GetUrl() + " is not done");
+        return made(manager->CreateStreamSound(*m_Download, m_3D, m_Type, m_Format, m_Frequency, m_Channels,
+                                               m_DownloadStream, m_DownloadCompressed));
     }
     CreateSoundInfo info{};
     info.cbsize = sizeof(info);
@@ -196,28 +203,29 @@ Sound* AudioClip::CreateMainSound(uint32_t mode)
     {
         info.length = uint32_t(m_StreamedSize);
         info.fileoffset = uint32_t(m_StreamedOffset);
-        return manager->CreateSound(m_StreamedPath.c_str(), info, mode, m_UseHardware);
+        return made(manager->CreateSound(m_StreamedPath.c_str(), info, mode, m_UseHardware));
     }
     if (m_AudioData.empty())
-        return nullptr;
-    Sound* sound =
-        manager->CreateSound(reinterpret_cast<const char*>(m_AudioData.data()), info, mode, m_UseHardware);
+        return Failure("the clip holds no audio data");
+    Expected<Sound*> sound = made(
+        manager->CreateSound(reinterpret_cast<const char*>(m_AudioData.data()), info, mode, m_UseHardware));
     // The kit keeps its own copy of a decoded or compressed sound; a stream reads the bytes
     // again for each instance.
-    if (sound != nullptr && (mode & kModeCreateStream) == 0)
+    if (sound && (mode & kModeCreateStream) == 0)
         std::vector<uint8_t>().swap(m_AudioData);
     return sound;
 }
 
-bool AudioClip::LoadSound()
+Status AudioClip::LoadSound()
 {
     ReleaseSounds();
     // Kept for the instances made later: the type read from the kit below may change the mode
     // the clip's fields would give.
     const uint32_t mode = m_SoundMode = GetSoundMode();
-    m_Sound = CreateMainSound(mode);
-    if (m_Sound == nullptr)
-        return false;
+    Expected<Sound*> sound = CreateMainSound(mode);
+    if (!sound)
+        return Failure(sound.Error());
+    m_Sound = *sound;
     m_LoadState = kLoaded;
     // A stream plays one channel at a time: the main sound is the first instance. (The
     // device's hardware decoder, which made a new sound for every play, does not exist here:
@@ -242,7 +250,7 @@ bool AudioClip::LoadSound()
     uint32_t soundMode = 0;
     m_Sound->GetMode(&soundMode);
     m_3D = (soundMode & kMode3D) != 0;
-    return true;
+    return Done{};
 }
 
 void AudioClip::ReleaseSounds()
@@ -279,9 +287,10 @@ Channel AudioClip::CreateChannel(AudioSource* source)
     {
         // The download is read from its start again: the previous play (and its channel) ends.
         ReleaseSounds();
-        m_Sound = CreateMainSound(mode);
-        if (m_Sound == nullptr)
+        Expected<Sound*> sound = CreateMainSound(mode);
+        if (!sound)
             return Channel();
+        m_Sound = *sound;
         m_LoadState = kLoaded;
         channel = manager->PlaySound(m_Sound, true);
     }
@@ -304,10 +313,10 @@ Channel AudioClip::CreateChannel(AudioSource* source)
             free->channel = channel;
             free->owner = owner;
         }
-        else if (Sound* sound = CreateMainSound(mode))
+        else if (Expected<Sound*> sound = CreateMainSound(mode))
         {
-            channel = manager->PlaySound(sound, true);
-            m_Instances.push_back(Instance{sound, channel, owner});
+            channel = manager->PlaySound(*sound, true);
+            m_Instances.push_back(Instance{*sound, channel, owner});
         }
     }
     if (channel)
@@ -351,7 +360,7 @@ bool AudioClip::SetAudioData(const uint8_t* bytes, size_t size, bool is3D, bool 
     m_Format = format;
     m_StreamedPath.clear();
     m_AudioData.assign(bytes, bytes + size);
-    return LoadSound();
+    return LoadSound().HasValue();
 }
 
 void AudioClip::SetStreamedResource(const std::string& path, uint64_t offset, uint64_t size)
@@ -363,33 +372,20 @@ void AudioClip::SetStreamedResource(const std::string& path, uint64_t offset, ui
     m_AudioData.clear();
 }
 
-bool AudioClip::InitFromDownload(WWW& download, bool stream, bool compressed, int32_t type)
+Status AudioClip::InitFromDownload(WWW& download, bool stream, bool compressed, int32_t type)
 {
     const std::string url = download.GetUrl();
     const std::string extension = GetPathNameExtension(url);
     m_Type = type != kSoundTypeUnknown ? type : GetAudioTypeFromExtension(extension);
     if (m_Type == kSoundTypeUnknown)
-    {
-        ErrorStringObject(
-            FormatString("Unable to determine the audio type from the URL (%s) . Please specify the type.",
-                         url.c_str()),
-            GetInstanceID());
-        return false;
-    }
+        return Failure(FormatString(
+            "Unable to determine the audio type from the URL (%s) . Please specify the type.", url.c_str()));
     if (stream && IsTrackerType(m_Type))
-    {
-        ErrorStringObject("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully "
-                          "downloaded before they can play.",
-                          GetInstanceID());
-        return false;
-    }
+        return Failure("Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully "
+                       "downloaded before they can play.");
     if (!stream && m_Type == kSoundTypeOggVorbis)
-    {
-        ErrorStringObject(FormatString("Streaming of '%s' on this platform is not supported",
-                                       Zemra::ToLower(extension).c_str()),
-                          GetInstanceID());
-        return false;
-    }
+        return Failure(FormatString("Streaming of '%s' on this platform is not supported",
+                                    Zemra::ToLower(extension).c_str()));
     download.Retain();
     ReleaseDownload();
     m_Download = &download;
@@ -399,8 +395,8 @@ bool AudioClip::InitFromDownload(WWW& download, bool stream, bool compressed, in
     m_AudioData.clear();
     m_StreamedPath.clear();
     // A download still arriving makes its sound later (EnsureLoaded).
-    (void)LoadSound();
-    return true;
+    (void)LoadSound().HasValue();
+    return Done{};
 }
 
 bool AudioClip::EnsureLoaded()

@@ -21,6 +21,7 @@
 // the threaded wake-up, which makes the sound on the thread that read the clip.
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "base/Utilities/Expected.h"
 #include "platform/audio-kit/AudioKit.h"
 
 #include <cstdint>
@@ -35,7 +36,7 @@ class WWW;
 int32_t GetAudioTypeFromExtension(const std::string& extension);
 // Whether the URL's extension names a type a download can be played as: known, and not Ogg
 // Vorbis.
-bool IsSupportedAudioUrl(const std::string& url);
+[[nodiscard]] bool IsSupportedAudioUrl(const std::string& url);
 
 class AudioClip : public NamedObject
 {
@@ -62,9 +63,10 @@ public:
     // Loads the sound whatever the mode: the wake-up on the reading thread.
     void AwakeAfterLoadThreaded() override;
 
-    // (Re)creates the main kit sound; false when none results (the kit's text is the
-    // manager's last kit error; nothing is logged).
-    [[nodiscard]] bool LoadSound();
+    // (Re)creates the main kit sound; fails saying why none results (no audio manager, a
+    // download not done, no bytes, or the kit's text, also the manager's last kit error);
+    // nothing is logged.
+    Status LoadSound();
     // Releases every stream instance and the main sound.
     void ReleaseSounds();
     // A new paused channel playing the clip, in 3D or 2D by m_3D; a null handle without sound.
@@ -72,7 +74,7 @@ public:
     // its earlier channel was made for forgets that channel (AudioSource::ChannelFinished).
     AudioKit::Channel CreateChannel(AudioSource* source = nullptr);
     void Set3D(bool is3D);
-    bool Get3D() const { return m_3D; }
+    [[nodiscard]] bool Get3D() const { return m_3D; }
     // Seconds; 0 without sound.
     float GetLength() const;
     uint32_t GetLengthInSamples() const;
@@ -90,19 +92,20 @@ public:
     size_t GetSoundInstanceCount() const { return m_Instances.size(); }
 
     // Stores the fields, copies the bytes and loads the sound.
-    bool SetAudioData(const uint8_t* bytes, size_t size, bool is3D, bool useHardware, int32_t loadMode,
-                      int32_t type, int32_t format);
+    [[nodiscard]] bool SetAudioData(const uint8_t* bytes, size_t size, bool is3D, bool useHardware,
+                                    int32_t loadMode, int32_t type, int32_t format);
     // The data lies at offset in the file at path (a streamed resource); no bytes are kept.
     void SetStreamedResource(const std::string& path, uint64_t offset, uint64_t size);
 
     // Binds the clip to the download: the type (0: from the extension of the download's URL) is
     // kept, a reference taken and the download points back to the clip, then the sound is
-    // loaded if it can be yet. False with an error (the clip as context) for a type that is
-    // unknown, a tracker module asked to stream, or Ogg Vorbis not streamed; nothing is bound then.
-    [[nodiscard]] bool InitFromDownload(WWW& download, bool stream, bool compressed, int32_t type);
+    // loaded if it can be yet. Fails with the error to log (the clip as context) for a type that
+    // is unknown, a tracker module asked to stream, or Ogg Vorbis not streamed; nothing is bound
+    // then.
+    Status InitFromDownload(WWW& download, bool stream, bool compressed, int32_t type);
     // For a clip bound to a download without a sound: loads it now. False while no sound can
     // be made (a download not yet done, or bytes not arrived); true for every other clip.
-    bool EnsureLoaded();
+    [[nodiscard]] bool EnsureLoaded();
     WWW* GetDownload() const { return m_Download; }
 
 private:
@@ -114,11 +117,11 @@ private:
         int32_t owner = 0;
     };
 
-    // A sound of the download, the bytes or the streamed resource opened with the mode; null
-    // without data.
-    AudioKit::Sound* CreateMainSound(uint32_t mode);
+    // A sound of the download, the bytes or the streamed resource opened with the mode; the
+    // reason when none is made.
+    Expected<AudioKit::Sound*> CreateMainSound(uint32_t mode);
     uint32_t GetSoundMode() const;
-    bool IsStreamedDownload() const { return m_Download != nullptr && m_DownloadStream; }
+    [[nodiscard]] bool IsStreamedDownload() const { return m_Download != nullptr && m_DownloadStream; }
     // Drops the sounds, the download's reference and its pointer back.
     void ReleaseDownload();
 

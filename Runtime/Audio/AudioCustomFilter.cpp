@@ -70,7 +70,7 @@ void AudioCustomFilter::ReleaseDSP()
         return;
     if (AudioSource* player = m_Player)
         player->Stop(true);
-    CheckAudioKitResult(m_DSP->Release(), "Could not release the script filter's DSP unit: ");
+    (void)CheckAudioKitResult(m_DSP->Release(), "Could not release the script filter's DSP unit: ");
     m_DSP = nullptr;
 }
 

@@ -103,15 +103,15 @@ void AudioListener::ApplyFilters()
         return;
     for (AudioKit::DSP* dsp : CollectFilterDSPs(GetGameObjectPtr(), true))
     {
-        CheckAudioKitResult(dsp->Remove(), "AudioListener could not detach a filter: ");
-        CheckAudioKitResult(effects->AddDSP(dsp), "AudioListener could not attach a filter: ");
+        (void)CheckAudioKitResult(dsp->Remove(), "AudioListener could not detach a filter: ");
+        (void)CheckAudioKitResult(effects->AddDSP(dsp), "AudioListener could not attach a filter: ");
     }
 }
 
 void AudioListener::RemoveFilters()
 {
     for (AudioKit::DSP* dsp : CollectFilterDSPs(GetGameObjectPtr(), false))
-        CheckAudioKitResult(dsp->Remove(), "AudioListener could not detach a filter: ");
+        (void)CheckAudioKitResult(dsp->Remove(), "AudioListener could not detach a filter: ");
 }
 
 void AudioListener::ReleaseFilters()

@@ -243,15 +243,15 @@ std::string AudioManager::GetLastKitErrorText() const
     return m_LastKitErrorText;
 }
 
-bool AudioManager::CheckInit(Result result, const char* message)
+Status AudioManager::CheckInit(Result result, const char* message)
 {
     if (result == kResultOk)
-        return true;
+        return Done{};
     NoteKitError(result);
-    return CheckAudioKitResult(result, message);
+    return Failure(std::string(message) + GetResultText(result));
 }
 
-bool AudioManager::InitAudioSystem()
+Status AudioManager::InitAudioSystem()
 {
     const std::string debugLevel = GetFirstValueForArgument("fmoddebuglevel");
     Debug_SetLevel(debugLevel.empty() ? 0 : std::atoi(debugLevel.c_str()));
@@ -259,8 +259,8 @@ bool AudioManager::InitAudioSystem()
     {
         Memory_Initialize(&AllocateKitMemory, &ReallocateKitMemory, &FreeKitMemory);
         System* system = nullptr;
-        if (!CheckInit(System_Create(&system), "FMOD failed to initialize ... "))
-            return false;
+        if (Status created = CheckInit(System_Create(&system), "FMOD failed to initialize ... "); !created)
+            return created;
         m_System = system;
         const ConfiguredOutput& choice = OutputChoice();
         if (choice.set)
@@ -270,54 +270,65 @@ bool AudioManager::InitAudioSystem()
                 m_System->SetOutputFile(choice.wavPath.c_str());
         }
     }
-    // A failing step leaves no system behind: the manager then runs without audio.
-    const bool ready =
-        SetUpDriverAndSpeakers() &&
-        CheckInit(m_System->SetStreamBufferSize(64000, kTimeUnitRawBytes),
-                  "FMOD failed to initialize ... ") &&
-        CheckInit(m_System->SetCallback(&DeviceListChanged), "FMOD failed to setup system callbacks ... ") &&
-        CheckInit(m_System->Set3DRolloffCallback(&SourceRolloff),
-                  "FMOD failed to setup channel callbacks ... ");
-    bool groups = ready && CheckInit(m_System->GetMasterChannelGroup(&m_MasterGroup),
-                                     "FMOD failed to setup channel groups ... ");
+    // Each step runs while those before it worked. A failing step leaves no system behind: the
+    // manager then runs without audio.
+    Status step = SetUpDriverAndSpeakers();
+    if (step)
+        step = CheckInit(m_System->SetStreamBufferSize(64000, kTimeUnitRawBytes),
+                         "FMOD failed to initialize ... ");
+    if (step)
+        step = CheckInit(m_System->SetCallback(&DeviceListChanged),
+                         "FMOD failed to setup system callbacks ... ");
+    if (step)
+        step = CheckInit(m_System->Set3DRolloffCallback(&SourceRolloff),
+                         "FMOD failed to setup channel callbacks ... ");
+    const char* const groupsFailed = "FMOD failed to setup channel groups ... ";
+    if (step)
+        step = CheckInit(m_System->GetMasterChannelGroup(&m_MasterGroup), groupsFailed);
     for (auto [name, group] :
          {std::pair{"FX_IgnoreVol", &m_FXIgnoreVolume}, std::pair{"FX_UseVol", &m_FXUseVolume},
           std::pair{"NoFX_IgnoreVol", &m_NoFXIgnoreVolume}, std::pair{"NoFX_UseVol", &m_NoFXUseVolume}})
-        groups = groups && CheckInit(m_System->CreateChannelGroup(name, group),
-                                     "FMOD failed to setup channel groups ... ");
-    groups =
-        groups &&
-        CheckInit(m_MasterGroup->AddGroup(m_FXIgnoreVolume), "FMOD failed to setup channel groups ... ") &&
-        CheckInit(m_FXIgnoreVolume->AddGroup(m_FXUseVolume), "FMOD failed to setup channel groups ... ") &&
-        CheckInit(m_MasterGroup->AddGroup(m_NoFXIgnoreVolume), "FMOD failed to setup channel groups ... ") &&
-        CheckInit(m_NoFXIgnoreVolume->AddGroup(m_NoFXUseVolume), "FMOD failed to setup channel groups ... ");
-    if (!groups)
+        if (step)
+            step = CheckInit(m_System->CreateChannelGroup(name, group), groupsFailed);
+    for (auto [parent, child] :
+         {std::pair{&m_MasterGroup, &m_FXIgnoreVolume}, std::pair{&m_FXIgnoreVolume, &m_FXUseVolume},
+          std::pair{&m_MasterGroup, &m_NoFXIgnoreVolume}, std::pair{&m_NoFXIgnoreVolume, &m_NoFXUseVolume}})
+        if (step)
+            step = CheckInit((*parent)->AddGroup(*child), groupsFailed);
+    if (!step)
     {
         m_System->Release();
         m_System = nullptr;
         m_MasterGroup = m_FXIgnoreVolume = m_FXUseVolume = m_NoFXIgnoreVolume = m_NoFXUseVolume = nullptr;
         Memory_Initialize(nullptr, nullptr, nullptr);
-        return false;
+        return step;
     }
     m_ActiveSpeakerMode = m_DefaultSpeakerMode;
-    return true;
+    return Done{};
 }
 
-bool AudioManager::SetUpDriverAndSpeakers()
+Status AudioManager::SetUpDriverAndSpeakers()
 {
     int drivers = 0;
-    if (!CheckInit(m_System->GetNumDrivers(&drivers), "FMOD failed to get number of drivers ... "))
-        return false;
-    if ((drivers == 0 || m_DisableAudio) &&
-        !CheckInit(m_System->SetOutput(kOutputNoSound), "FMOD failed to initialize nosound device ... "))
-        return false;
+    if (Status counted =
+            CheckInit(m_System->GetNumDrivers(&drivers), "FMOD failed to get number of drivers ... ");
+        !counted)
+        return counted;
+    if (drivers == 0 || m_DisableAudio)
+        if (Status silent = CheckInit(m_System->SetOutput(kOutputNoSound),
+                                      "FMOD failed to initialize nosound device ... ");
+            !silent)
+            return silent;
     int driver = 0;
     uint32_t caps = 0;
     SpeakerMode driverMode = kSpeakerModeStereo;
-    if (!CheckInit(m_System->GetDriver(&driver), "FMOD failed to get driver capabilities ... ") ||
-        !CheckInit(m_System->GetDriverCaps(driver, &caps, nullptr, &driverMode),
-                   "FMOD failed to get driver capabilities ... "))
-        return false;
+    const char* const capsFailed = "FMOD failed to get driver capabilities ... ";
+    if (Status found = CheckInit(m_System->GetDriver(&driver), capsFailed); !found)
+        return found;
+    if (Status described =
+            CheckInit(m_System->GetDriverCaps(driver, &caps, nullptr, &driverMode), capsFailed);
+        !described)
+        return described;
     // A device with fewer speakers than asked for plays on its own layout; the stereo-encoded
     // surround mode is always asked for as it is.
     int32_t chosen = m_DefaultSpeakerMode;
@@ -329,14 +340,18 @@ bool AudioManager::SetUpDriverAndSpeakers()
         ErrorString("FMOD could not set speaker mode to the one specified in the project settings. Falling "
                     "back to stereo.");
         m_ActiveSpeakerMode = kSpeakerModeStereo;
-        if (!CheckInit(m_System->SetSpeakerMode(kSpeakerModeStereo), "FMOD failed to set speaker mode ... "))
-            return false;
+        if (Status stereo = CheckInit(m_System->SetSpeakerMode(kSpeakerModeStereo),
+                                      "FMOD failed to set speaker mode ... ");
+            !stereo)
+            return stereo;
     }
     const uint32_t flags = HasCommandLineArgument("fmodprofiler") ? kInitEnableProfile : kInitNormal;
     AudioSessionData session = MakeAudioSessionData();
-    if (m_DSPBufferSize != 0 && !CheckInit(m_System->SetDSPBufferSize(uint32_t(m_DSPBufferSize), 4),
-                                           "FMOD failed to set DSP Buffer size ... "))
-        return false;
+    if (m_DSPBufferSize != 0)
+        if (Status buffer = CheckInit(m_System->SetDSPBufferSize(uint32_t(m_DSPBufferSize), 4),
+                                      "FMOD failed to set DSP Buffer size ... ");
+            !buffer)
+            return buffer;
     Result result = m_System->Init(100, flags, &session);
     OutputType output = kOutputNoSound;
     m_System->GetOutput(&output);
@@ -381,13 +396,15 @@ void AudioManager::CloseAudioSystem()
 void AudioManager::ReloadAudioSystem()
 {
     CloseAudioSystem();
-    (void)InitAudioSystem(); // a failing step is logged; the clips below then stay silent
+    // A failing step leaves the clips below silent.
+    if (Status audio = InitAudioSystem(); !audio)
+        ErrorString(audio.Error());
     for (AudioClip* clip : LiveObjects<AudioClip>())
     {
         // A clip whose bytes were freed after decoding (or that lives in a resource file) is
         // read again; a clip made at run time without its bytes stays silent.
         if (!clip->GetAudioData().empty() || !clip->GetStreamedResourcePath().empty())
-            (void)clip->LoadSound();
+            (void)clip->LoadSound().HasValue(); // one that fails stays silent, as when it woke
         else if (clip->IsPersistent())
             (void)GetPersistentManager().ReloadFromDisk(clip);
     }
@@ -410,7 +427,8 @@ void AudioManager::AwakeAfterLoad(int32_t mode)
     Super::AwakeAfterLoad(mode);
     if (m_System == nullptr)
     {
-        (void)InitAudioSystem(); // logged; the test below stops here
+        if (Status audio = InitAudioSystem(); !audio)
+            ErrorString(audio.Error()); // the test below stops here
         m_IsPaused = false;
         if (m_System == nullptr)
             return;

@@ -15,6 +15,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "base/Math/Vector3.h"
 #include "base/Threads/Mutex.h"
+#include "base/Utilities/Expected.h"
 #include "platform/audio-kit/AudioKit.h"
 
 #include <cstdint>
@@ -45,8 +46,8 @@ public:
     void AwakeAfterLoad(int32_t mode) override;
 
     // Creates (when missing) and initialises the kit system and the route groups. A failing
-    // step logs its message followed by the kit's text and answers false.
-    [[nodiscard]] bool InitAudioSystem();
+    // step answers its message followed by the kit's text, for the caller to log.
+    Status InitAudioSystem();
     // Every source, listener filter, reverb zone, route group and clip gives up its kit
     // objects, then the kit system is closed (not released).
     void CloseAudioSystem();
@@ -56,7 +57,7 @@ public:
     // Pauses or resumes every sound; a scheduled start or end stays at the same audio time
     // (moved later by the time spent paused). Nothing when the state does not change.
     void SetPause(bool pause);
-    bool GetPause() const { return m_IsPaused; }
+    [[nodiscard]] bool GetPause() const { return m_IsPaused; }
     // The frame pass: scheduled plays, listeners, sources, reverb zones, the kit's update.
     void Update();
     // The fixed-step pass: listeners, then sources.
@@ -115,7 +116,7 @@ public:
     int32_t GetSpeakerMode() const { return m_DefaultSpeakerMode; }
     void SetDSPBufferSize(int32_t frames) { m_DSPBufferSize = frames; }
     void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
-    bool IsAudioDisabled() const { return m_DisableAudio; }
+    [[nodiscard]] bool IsAudioDisabled() const { return m_DisableAudio; }
     // Mixer-clock ticks spent paused since the start.
     uint64_t GetPausedDSPTicks() const { return m_PausedDSPTicks; }
     // The kit's text for the last failed kit call made through the manager. Any thread: a
@@ -129,10 +130,10 @@ public:
     static void SetOutput(AudioKit::OutputType output, const std::string& wavPath);
 
 private:
-    bool SetUpDriverAndSpeakers();
+    Status SetUpDriverAndSpeakers();
     void ProcessScheduledSources();
-    // Logs "<message><kit text>" as an error, keeps the error, answers false on failure.
-    bool CheckInit(AudioKit::Result result, const char* message);
+    // A failure "<message><kit text>" (the kit's error kept) unless the result is ok.
+    Status CheckInit(AudioKit::Result result, const char* message);
 
     float m_Volume = 1.0f;
     float m_RolloffScale = 1.0f;
@@ -169,4 +170,4 @@ inline AudioManager& GetAudioManager()
 }
 
 // "<message><kit text>" logged as an error when the result is a failure; true on success.
-bool CheckAudioKitResult(AudioKit::Result result, const char* message);
+[[nodiscard]] bool CheckAudioKitResult(AudioKit::Result result, const char* message);

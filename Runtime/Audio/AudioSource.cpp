@@ -137,7 +137,8 @@ void AudioSource::ReleaseGroups()
     for (ChannelGroup** group : {&m_DryGroup, &m_WetGroup})
     {
         if (*group != nullptr)
-            CheckAudioKitResult((*group)->Release(), "AudioSource could not release its channel group: ");
+            (void)CheckAudioKitResult((*group)->Release(),
+                                      "AudioSource could not release its channel group: ");
         *group = nullptr;
     }
 }
@@ -166,13 +167,13 @@ void AudioSource::SetupGroups()
     if (m_BypassEffects)
     {
         if (m_DryGroup != nullptr)
-            CheckAudioKitResult(target->AddGroup(m_DryGroup), routeError);
+            (void)CheckAudioKitResult(target->AddGroup(m_DryGroup), routeError);
     }
     else if (m_WetGroup != nullptr)
     {
         if (m_DryGroup != nullptr)
-            CheckAudioKitResult(m_WetGroup->AddGroup(m_DryGroup), routeError);
-        CheckAudioKitResult(target->AddGroup(m_WetGroup), routeError);
+            (void)CheckAudioKitResult(m_WetGroup->AddGroup(m_DryGroup), routeError);
+        (void)CheckAudioKitResult(target->AddGroup(m_WetGroup), routeError);
     }
     ForEachAudioFilter(GetGameObjectPtr(),
                        [this](AudioFilter& filter)
@@ -198,13 +199,13 @@ void AudioSource::AttachCustomFilters()
     if (m_WetGroup == nullptr)
         return;
     std::vector<DSP*> units;
-    CollectFilterDSPs(units, true);
+    (void)CollectFilterDSPs(units, true); // none: nothing to attach
     for (DSP* dsp : units)
     {
         if (dsp == m_PlayedDSP)
             continue;
-        CheckAudioKitResult(dsp->Remove(), "AudioSource could not detach a filter: ");
-        CheckAudioKitResult(m_WetGroup->AddDSP(dsp), "AudioSource could not attach a filter: ");
+        (void)CheckAudioKitResult(dsp->Remove(), "AudioSource could not detach a filter: ");
+        (void)CheckAudioKitResult(m_WetGroup->AddDSP(dsp), "AudioSource could not attach a filter: ");
     }
 }
 
@@ -269,7 +270,7 @@ void AudioSource::Play(double delay)
     AttachCustomFilters();
     m_Channel.SetUserData(this);
     ApplyChannelProperties();
-    Update3D(m_Channel, nullptr);
+    (void)Update3D(m_Channel, nullptr);
     m_Channel.SetPosition(m_StartSample, kTimeUnitPCM);
     manager->ScheduleSource(*this, delay);
     m_Paused = false;
@@ -299,7 +300,7 @@ bool AudioSource::PlayFilterDirectly()
     auto* filter = static_cast<AudioCustomFilter*>(userData);
     filter->SetPlayer(this);
     m_PlayedDSP = units[0];
-    CheckAudioKitResult(m_PlayedDSP->Remove(), "AudioSource could not detach the filter it plays: ");
+    (void)CheckAudioKitResult(m_PlayedDSP->Remove(), "AudioSource could not detach the filter it plays: ");
     Channel channel;
     if (!CheckAudioKitResult(manager.GetKitSystem()->PlayDSP(kChannelFree, m_PlayedDSP, true, &channel),
                              "AudioSource could not play its filter: "))
@@ -307,7 +308,7 @@ bool AudioSource::PlayFilterDirectly()
         ReleasePlayedDSP();
         return false;
     }
-    CheckAudioKitResult(channel.SetMode(kMode3D), "AudioSource could not play its filter in 3D: ");
+    (void)CheckAudioKitResult(channel.SetMode(kMode3D), "AudioSource could not play its filter in 3D: ");
     m_Channel = channel;
     return true;
 }
@@ -352,7 +353,7 @@ void AudioSource::ReleasePlayedDSP()
 {
     if (m_PlayedDSP == nullptr)
         return;
-    CheckAudioKitResult(m_PlayedDSP->Remove(), "AudioSource could not stop the filter it plays: ");
+    (void)CheckAudioKitResult(m_PlayedDSP->Remove(), "AudioSource could not stop the filter it plays: ");
     void* userData = nullptr;
     m_PlayedDSP->GetUserData(&userData);
     if (auto* filter = static_cast<AudioCustomFilter*>(userData);
@@ -366,9 +367,9 @@ void AudioSource::DetachWhenSilent()
     if (!m_OneShots.empty())
         return;
     std::vector<DSP*> units;
-    CollectFilterDSPs(units, false);
+    (void)CollectFilterDSPs(units, false); // none: nothing to detach
     for (DSP* dsp : units)
-        CheckAudioKitResult(dsp->Remove(), "AudioSource could not detach a filter: ");
+        (void)CheckAudioKitResult(dsp->Remove(), "AudioSource could not detach a filter: ");
     m_Node.RemoveFromList();
     m_ScheduledNode.RemoveFromList();
 }
@@ -492,7 +493,7 @@ void AudioSource::UpdateChannels()
         m_Channel = Channel();
     }
     else if (result == kResultOk && !paused)
-        Update3D(m_Channel, nullptr);
+        (void)Update3D(m_Channel, nullptr);
 }
 
 Vector3f AudioSource::GetWorldPosition() const

@@ -74,7 +74,7 @@ public:
     // does), and with nothing left playing the source leaves the manager's lists.
     void ChannelFinished(AudioKit::Channel channel);
     void Pause();
-    bool IsPlaying() const;
+    [[nodiscard]] bool IsPlaying() const;
     // Ends at this absolute audio time in seconds (not counting time spent paused).
     void SetScheduledEndTime(double time);
 
@@ -94,13 +94,13 @@ public:
     void SetPan2D(float pan);
     float GetPan2D() const { return m_Pan2D; }
     void SetLoop(bool loop);
-    bool GetLoop() const { return m_Loop; }
+    [[nodiscard]] bool GetLoop() const { return m_Loop; }
     void SetMute(bool mute);
-    bool GetMute() const { return m_Mute; }
+    [[nodiscard]] bool GetMute() const { return m_Mute; }
     void SetRolloffMode(int32_t mode) { m_RolloffMode = mode; }
     int32_t GetRolloffMode() const { return m_RolloffMode; }
     void SetPlayOnAwake(bool playOnAwake) { m_PlayOnAwake = playOnAwake; }
-    bool GetPlayOnAwake() const { return m_PlayOnAwake; }
+    [[nodiscard]] bool GetPlayOnAwake() const { return m_PlayOnAwake; }
     // [0, 1]: the pan-level curve becomes this single key.
     void SetPanLevel(float level);
     // Degrees, [0, 360]: the spread curve becomes one key of spread / 360.
@@ -123,21 +123,21 @@ public:
     void AttachCustomFilters();
     // The units of the game object's built-in and script filters, in component order (created
     // when asked); true when there is one.
-    bool CollectFilterDSPs(std::vector<AudioKit::DSP*>& units, bool create);
+    [[nodiscard]] bool CollectFilterDSPs(std::vector<AudioKit::DSP*>& units, bool create);
     // The audio system shuts down: channels stopped, filter units and groups released.
     void Cleanup();
     void ReleaseGroups();
     void ApplyChannelProperties();
-    bool Update3D(AudioKit::Channel channel, OneShot* oneShot);
+    [[nodiscard]] bool Update3D(AudioKit::Channel channel, OneShot* oneShot);
 
     AudioKit::Channel GetMainChannel() const { return m_Channel; }
     size_t GetOneShotCount() const { return m_OneShots.size(); }
     const OneShot& GetOneShot(size_t index) const { return *m_OneShots[index]; }
-    bool HasScheduledStart() const { return m_HasScheduledStart; }
-    bool HasScheduledEnd() const { return m_HasScheduledEnd; }
+    [[nodiscard]] bool HasScheduledStart() const { return m_HasScheduledStart; }
+    [[nodiscard]] bool HasScheduledEnd() const { return m_HasScheduledEnd; }
     void SetScheduledStartFlag(bool value) { m_HasScheduledStart = value; }
-    bool IsPausedBySource() const { return m_Paused; }
-    bool GetIgnoreListenerPause() const { return m_IgnoreListenerPause; }
+    [[nodiscard]] bool IsPausedBySource() const { return m_Paused; }
+    [[nodiscard]] bool GetIgnoreListenerPause() const { return m_IgnoreListenerPause; }
     // The filter unit played directly (a source without clip on a script filter's object).
     AudioKit::DSP* GetPlayedDSP() const { return m_PlayedDSP; }
 
@@ -160,13 +160,13 @@ private:
     void ReleasePlayedDSP();
     // With no one-shot left: the filter units leave the chains, the source leaves the lists.
     void DetachWhenSilent();
-    bool IsPausedByManager() const;
+    [[nodiscard]] bool IsPausedByManager() const;
     // The manager to play with; null when audio is off (disabled, or no manager) or, with the
     // warning "Can not play a disabled audio source", when the source or its game object is.
     AudioManager* ManagerToPlay();
     // Without a clip: plays the first filter unit of the game object when it is a script
     // filter's (warns when it is a built-in one). False when nothing plays.
-    bool PlayFilterDirectly();
+    [[nodiscard]] bool PlayFilterDirectly();
     Vector3f GetWorldPosition() const;
     // Calls apply(channel, one-shot record or null) for the main channel and each one-shot.
     template <class Apply> void ApplyToChannels(Apply apply);

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/VideoTexture.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/Log.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
 
@@ -57,8 +58,9 @@ public:
     {
         auto* clip = CreateObjectFromCode<AudioClip>();
         clip->Set3D(is3D);
-        if (!clip->InitFromDownload(download, stream, compressed, type))
+        if (Status bound = clip->InitFromDownload(download, stream, compressed, type); !bound)
         {
+            ErrorStringObject(bound.Error(), clip->GetInstanceID());
             DeleteObject(clip);
             return nullptr;
         }

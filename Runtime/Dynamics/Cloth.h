@@ -75,13 +75,13 @@ public:
     // Reasons the kit cloth is held asleep: the component disabled (also when loaded so) and
     // each pause of a cloth renderer.
     int32_t GetPauseCount() const { return m_RendererPauses + (GetEnabled() ? 0 : 1); }
-    bool GetWakeRequested() const { return m_WakeRequested; }
+    [[nodiscard]] bool GetWakeRequested() const { return m_WakeRequested; }
     PhysicsKit::Cloth* GetKitCloth() const { return m_KitCloth; }
     PPtr<Mesh> GetMesh() const { return m_Mesh; }
     void SetMesh(Mesh* mesh);
 
     // Mesh data (ClothMeshData.cpp).
-    bool BuildClothMesh(bool worldSpace, bool share, int tearCapacity);
+    [[nodiscard]] bool BuildClothMesh(bool worldSpace, bool share, int tearCapacity);
     void FillMeshData(PhysicsKit::MeshData& data);
     PhysicsKit::ClothMesh* CookClothMesh(bool tearable);
     void FillClothDescriptor(PhysicsKit::ClothDesc& desc, bool tearable);
@@ -100,7 +100,7 @@ public:
     std::vector<ColorRGBA32>& GetMutableColors() { return m_Colors; }
     const std::vector<uint16_t>& GetParentIndices() const { return m_ParentIndices; }
     const std::vector<uint16_t>& GetRenderToSimulationMap() const { return m_VertexMap; }
-    bool HasRenderCopies() const { return m_RenderVertexArray == &m_RenderVertices; }
+    [[nodiscard]] bool HasRenderCopies() const { return m_RenderVertexArray == &m_RenderVertices; }
     uint32_t GetProcessedVertexCount() const { return m_ProcessedVertexCount; }
     uint32_t GetKitVertexCount() const { return m_KitVertexCount; }
     void SetKitVertexCount(uint32_t count) { m_KitVertexCount = count; }

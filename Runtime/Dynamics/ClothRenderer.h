@@ -53,7 +53,7 @@ public:
     int32_t GetUploadedChannels() const { return m_UploadedChannels; }
     int32_t GetMissingChannels() const { return m_MissingChannels; }
     const AABB& GetClothBounds() const { return m_ClothBounds; }
-    bool IsPausingCloth() const { return m_Paused; }
+    [[nodiscard]] bool IsPausingCloth() const { return m_Paused; }
     VBO* GetVertexBuffer() const { return m_VertexBuffer; }
 
 private:

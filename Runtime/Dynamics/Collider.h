@@ -54,7 +54,7 @@ public:
     static void InitializeClass();
 
     virtual void SetEnabled(bool enabled);
-    virtual bool SupportsMaterial() const { return true; }
+    [[nodiscard]] virtual bool SupportsMaterial() const { return true; }
     virtual void SetIsTrigger(bool trigger);
     // The shape's world bounds; without a shape the transform's position and no extents.
     virtual AABB GetBounds() const;
@@ -63,14 +63,14 @@ public:
     virtual void ScaleChanged() {}
     virtual void Cleanup();
     virtual void ReCreate();
-    virtual bool GetRelativePose(const Transform& collider, const Transform& body,
-                                 PhysicsKit::Pose& pose) const;
+    [[nodiscard]] virtual bool GetRelativePose(const Transform& collider, const Transform& body,
+                                               PhysicsKit::Pose& pose) const;
     virtual void TransformChanged(uint32_t mask);
     virtual void UpdatePoseFromTransform();
     virtual PhysicsKit::CCDSkeleton* CreateCCDSkeleton(float /*scale*/) const { return nullptr; }
 
-    bool GetEnabled() const { return m_Enabled; }
-    bool GetIsTrigger() const { return m_IsTrigger; }
+    [[nodiscard]] bool GetEnabled() const { return m_Enabled; }
+    [[nodiscard]] bool GetIsTrigger() const { return m_IsTrigger; }
     PPtr<PhysicMaterial> GetMaterial() const { return m_Material; }
     void SetMaterial(PPtr<PhysicMaterial> material);
     // The kit index of the material, 0 without one.
@@ -90,19 +90,19 @@ protected:
     Transform* GetTransform() const;
     // The bounds of what the game object shows, in its local space (a reset fits the collider
     // to them); false when it shows nothing.
-    bool CalculateOwnLocalAABB(AABB& bounds) const;
+    [[nodiscard]] bool CalculateOwnLocalAABB(AABB& bounds) const;
     // The diagonal of the transform's world rotation and scale; (1, 1, 1) without one.
     Vector3f GetLossyScale() const;
     // Puts the described shape on the body's actor or on a static actor of its own.
     void CreateShapeOnActor(PhysicsKit::ShapeDesc& desc, bool withMaterial, Rigidbody* ignore);
     // The pose of the point `center` (local to `collider`, scaled with it) in the body's frame.
-    bool GetRelativePoseAt(const Transform& collider, const Transform& body, const Vector3f& center,
-                           PhysicsKit::Pose& pose) const;
+    [[nodiscard]] bool GetRelativePoseAt(const Transform& collider, const Transform& body,
+                                         const Vector3f& center, PhysicsKit::Pose& pose) const;
     void UpdatePoseFromTransformAt(const Vector3f& center);
     // For shapes with a world frame of their own (capsules, rays): the frame in the body's
     // frame, and a static shape's actor moved onto it.
-    bool GetRelativePoseOfFrame(const Transform& body, const PhysicsKit::Pose& frame,
-                                PhysicsKit::Pose& pose) const;
+    [[nodiscard]] bool GetRelativePoseOfFrame(const Transform& body, const PhysicsKit::Pose& frame,
+                                              PhysicsKit::Pose& pose) const;
     void MoveStaticActorTo(const PhysicsKit::Pose& frame);
     // A CCD skeleton of the triangles (three vertex indices each) in the shape's frame; null
     // without an SDK.
@@ -121,7 +121,7 @@ protected:
     void ClearTriggerFlag() { m_IsTrigger = false; }
     // For classes whose shape comes from elsewhere (a character controller's capsule).
     void SetShapeField(PhysicsKit::Shape* shape) { m_Shape = shape; }
-    bool IsActiveAndEnabled() const;
+    [[nodiscard]] bool IsActiveAndEnabled() const;
 
 private:
     PPtr<PhysicMaterial> m_Material;

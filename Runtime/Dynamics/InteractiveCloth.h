@@ -45,7 +45,7 @@ public:
     void SetAttachmentResponse(float response);
     // Hangs the cloth from the collider's shape (flags 1 two-way, 2 tearable).
     void AttachToCollider(Collider* collider, bool tearable, bool twoWayInteraction);
-    bool IsTorn() const { return m_Torn; }
+    [[nodiscard]] bool IsTorn() const { return m_Torn; }
 
     float m_Friction;
     float m_Density;

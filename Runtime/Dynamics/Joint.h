@@ -119,8 +119,8 @@ public:
     const Vector3f& GetAnchor() const { return m_Anchor; }
     const Vector3f& GetConnectedAnchor() const { return m_ConnectedAnchor; }
     const Vector3f& GetAxis() const { return m_Axis; }
-    bool GetAutoConfigureConnectedAnchor() const { return m_AutoConfigureConnectedAnchor; }
-    bool GetEnableCollision() const { return m_EnableCollision; }
+    [[nodiscard]] bool GetAutoConfigureConnectedAnchor() const { return m_AutoConfigureConnectedAnchor; }
+    [[nodiscard]] bool GetEnableCollision() const { return m_EnableCollision; }
     float GetBreakForce() const { return m_BreakForce; }
     void SetBreakForce(float force) { m_BreakForce = force; }
     float GetBreakTorque() const { return m_BreakTorque; }
@@ -148,7 +148,7 @@ protected:
     // The common fill, then the descriptor applied to the live kit joint or a new one made.
     // Without a Rigidbody on the game object no kit joint is made.
     void FinishCreate(PhysicsKit::JointDesc& desc);
-    bool FillCommonDescriptor(PhysicsKit::JointDesc& desc);
+    [[nodiscard]] bool FillCommonDescriptor(PhysicsKit::JointDesc& desc);
     // Writes the selected frame parts of both sides into `desc`.
     void CalculateLocalFrame(PhysicsKit::JointDesc& desc, uint32_t flags);
     // The world point of the connected anchor; with auto-configure on it is first recomputed

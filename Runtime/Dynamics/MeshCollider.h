@@ -38,13 +38,13 @@ public:
     // Builds the shape anew when the mesh differs from the one the shape was built from.
     void SetSharedMesh(int32_t meshInstanceID);
     int32_t GetSharedMeshID() const { return m_Mesh.GetInstanceID(); }
-    bool GetConvex() const { return m_Convex; }
-    bool GetSmoothSphereCollisions() const { return m_SmoothSphereCollisions; }
+    [[nodiscard]] bool GetConvex() const { return m_Convex; }
+    [[nodiscard]] bool GetSmoothSphereCollisions() const { return m_SmoothSphereCollisions; }
     // Both take effect when the shape is next built.
     void SetConvex(bool convex) { m_Convex = convex; }
     void SetSmoothSphereCollisions(bool smooth) { m_SmoothSphereCollisions = smooth; }
     // True while the shape uses the Mesh's shared kit mesh.
-    bool UsesSharedMesh() const { return m_Shared; }
+    [[nodiscard]] bool UsesSharedMesh() const { return m_Shared; }
 
 private:
     void CreateShape(PhysicsKit::KitObject* kitMesh, Rigidbody* ignore);

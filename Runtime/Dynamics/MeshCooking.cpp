@@ -110,7 +110,7 @@ PhysicsKit::KitObject* CreateCookedMesh(const Mesh& mesh, bool convex, const Mat
 PhysicsKit::MemoryStream* CookCollisionMeshToNewStream(const Mesh& mesh, bool convex)
 {
     auto* stream = new PhysicsKit::MemoryStream();
-    CookCollisionMesh(mesh, convex, Matrix4x4f(), 0, *stream);
+    (void)CookCollisionMesh(mesh, convex, Matrix4x4f(), 0, *stream);
     return stream;
 }
 } // namespace Zemra

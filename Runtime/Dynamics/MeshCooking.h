@@ -28,8 +28,8 @@ namespace Zemra
 // Cooks the mesh into the stream: a convex hull of its vertices (convex) or its triangles.
 // With scale-type bits other than 0 the vertices are multiplied by the matrix's 3x3 part (its
 // translation is not applied); bit 4 (a mirroring scale) flips the triangles' winding.
-bool CookCollisionMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, uint32_t scaleType,
-                       PhysicsKit::Stream& stream);
+[[nodiscard]] bool CookCollisionMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix,
+                                     uint32_t scaleType, PhysicsKit::Stream& stream);
 // A kit convex mesh (convex) or triangle mesh cooked from the mesh; null when cooking fails.
 PhysicsKit::KitObject* CreateCookedMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix,
                                         uint32_t scaleType);

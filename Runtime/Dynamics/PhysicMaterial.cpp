@@ -23,7 +23,7 @@ PhysicMaterial::PhysicMaterial(MemoryLabel label, ObjectCreationMode mode)
 
 PhysicMaterial::~PhysicMaterial()
 {
-    ReleaseResources();
+    (void)ReleaseResources();
 }
 
 void PhysicMaterial::InitializeClass()

@@ -26,7 +26,7 @@ public:
     ~PhysicMaterial() override;
 
     // Releases the kit material from its scene.
-    bool ReleaseResources() override;
+    [[nodiscard]] bool ReleaseResources() override;
     // Creates the kit material (or loads the settings into it); needs the main scene.
     void AwakeAfterLoad(int32_t mode) override;
     void Reset() override;

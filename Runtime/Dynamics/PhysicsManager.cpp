@@ -258,8 +258,7 @@ void PhysicsManager::InitializeClass()
     // Up to four cloth scenes per processor, at most 32, so that their steps run side by side.
     world->clothScenes.assign(
         std::min<size_t>(32, 4 * size_t(std::max(1u, std::thread::hardware_concurrency()))), nullptr);
-    if (!PhysicsKit::InitCooking(&world->allocator, &world->errors))
-        ErrorString("The physics kit's mesh cooking could not start: mesh colliders get no collision meshes");
+    PhysicsKit::InitCooking(&world->allocator, &world->errors);
     CreateControllerManager();
     CreatePhysicsModule();
     if (!FrameHooks::Add(FrameStage::PhysicsFixedStep, "physics step",

@@ -78,7 +78,7 @@ public:
     const Vector3f& GetGravity() const { return m_Gravity; }
     // Read by colliders when they make trigger shapes: a trigger made while it is off is
     // skipped by ray casts.
-    bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    [[nodiscard]] bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
     void SetRaycastsHitTriggers(bool value) { m_RaycastsHitTriggers = value; }
     int32_t GetSolverIterationCount() const { return m_SolverIterationCount; }
     PPtr<PhysicMaterial> GetDefaultMaterial() const { return m_DefaultMaterial; }
@@ -96,12 +96,13 @@ public:
 
     // False only while simulated poses are written back: the collider classes then ignore
     // "OnTransformChanged".
-    bool GetColliderTransformMessagesEnabled() const { return m_ColliderTransformMessages; }
+    [[nodiscard]] bool GetColliderTransformMessagesEnabled() const { return m_ColliderTransformMessages; }
     void SetColliderTransformMessagesEnabled(bool enabled);
 
     // Ray casts against the main scene; see PhysicsQueries.cpp. The direction is a unit vector,
     // a distance of +infinity has no limit.
-    bool Raycast(const PhysicsKit::Ray& ray, RaycastHit& hit, uint32_t layerMask, float distance);
+    [[nodiscard]] bool Raycast(const PhysicsKit::Ray& ray, RaycastHit& hit, uint32_t layerMask,
+                               float distance);
     // Every hit, in the kit's order; the list is reused by the next call.
     const std::vector<RaycastHit>& RaycastAll(const PhysicsKit::Ray& ray, uint32_t layerMask, float distance);
 

@@ -21,8 +21,8 @@ public:
     zrt::Object* ConvertCollisionToScripting(void* collisionRecord) override;
     int32_t GetColliderMaterialID(const Collider& collider) override;
     int32_t GetMeshColliderMeshID(const MeshCollider& collider) override;
-    bool CookMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, uint32_t scaleType,
-                  PhysicsKit::Stream& stream) override;
+    [[nodiscard]] bool CookMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, uint32_t scaleType,
+                                PhysicsKit::Stream& stream) override;
     PhysicsKit::KitObject* CreateCookedMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix,
                                             uint32_t scaleType) override;
     PhysicsKit::MemoryStream* CookMeshToNewStream(const Mesh& mesh, bool convex) override;

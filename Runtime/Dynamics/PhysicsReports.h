@@ -76,7 +76,7 @@ class BrokenJointMessage final : public PhysicsKit::UserNotify
 {
 public:
     explicit BrokenJointMessage(std::vector<BrokenJointRecord>& records) : m_Records(records) {}
-    bool onJointBreak(float breakingForce, PhysicsKit::Joint& brokenJoint) override;
+    [[nodiscard]] bool onJointBreak(float breakingForce, PhysicsKit::Joint& brokenJoint) override;
     void onWake(PhysicsKit::Actor**, uint32_t) override {}
     void onSleep(PhysicsKit::Actor**, uint32_t) override {}
 

@@ -53,9 +53,9 @@ public:
     void SetDrag(float drag);
     float GetAngularDrag() const { return m_AngularDrag; }
     void SetAngularDrag(float drag);
-    bool GetUseGravity() const { return m_UseGravity; }
+    [[nodiscard]] bool GetUseGravity() const { return m_UseGravity; }
     void SetUseGravity(bool use);
-    bool GetIsKinematic() const { return m_IsKinematic; }
+    [[nodiscard]] bool GetIsKinematic() const { return m_IsKinematic; }
     void SetIsKinematic(bool kinematic);
     // Frozen axes, only the bits of 0x7E count: 2, 4, 8 position x, y, z; 0x10, 0x20, 0x40
     // rotation x, y, z.
@@ -76,7 +76,7 @@ public:
     void SetPosition(const Vector3f& position);
     void SetRotation(const Quaternionf& rotation);
     void MoveRotation(const Quaternionf& rotation);
-    bool IsSleeping() const;
+    [[nodiscard]] bool IsSleeping() const;
     void Sleep();
     void WakeUp();
     // Force modes of the kit (PhysicsKit::ForceMode); nothing for a kinematic body.
@@ -97,7 +97,7 @@ public:
     void UpdateInterpolationEntry();
     void SetActorPoseFromTransform();
     void UpdateOrdering();
-    bool GetKinematicMoved() const { return m_KinematicMoved != 0; }
+    [[nodiscard]] bool GetKinematicMoved() const { return m_KinematicMoved != 0; }
     RigidbodyInterpolationEntry* GetInterpolationEntry() const { return m_InterpolationEntry; }
 
     // "OnTransformChanged" and "OnAnimatorMoveBuiltin".

@@ -116,7 +116,7 @@ void SkinnedCloth::Create()
     SetMesh(mesh);
 
     // A failed build goes on with what the arrays hold.
-    BuildClothMesh(false, true, 1);
+    (void)BuildClothMesh(false, true, 1);
     PhysicsKit::ClothDesc desc;
     FillClothDescriptor(desc, false);
     desc.flags |= PhysicsKit::kClothDisableCollision;

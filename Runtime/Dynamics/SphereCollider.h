@@ -21,8 +21,8 @@ public:
     AABB GetBounds() const override;
     void Create(Rigidbody* ignore) override;
     void ScaleChanged() override;
-    bool GetRelativePose(const Transform& collider, const Transform& body,
-                         PhysicsKit::Pose& pose) const override;
+    [[nodiscard]] bool GetRelativePose(const Transform& collider, const Transform& body,
+                                       PhysicsKit::Pose& pose) const override;
     void TransformChanged(uint32_t mask) override;
     void UpdatePoseFromTransform() override;
     PhysicsKit::CCDSkeleton* CreateCCDSkeleton(float scale) const override;

@@ -36,11 +36,11 @@ public:
     // Fits the shape to what the game object shows (its renderer's or mesh's local bounds).
     void ResetFromSurroundings() override;
 
-    bool SupportsMaterial() const override { return false; }
+    [[nodiscard]] bool SupportsMaterial() const override { return false; }
     void Create(Rigidbody* ignore) override;
     void ScaleChanged() override;
-    bool GetRelativePose(const Transform& collider, const Transform& body,
-                         PhysicsKit::Pose& pose) const override;
+    [[nodiscard]] bool GetRelativePose(const Transform& collider, const Transform& body,
+                                       PhysicsKit::Pose& pose) const override;
     void TransformChanged(uint32_t mask) override;
     void UpdatePoseFromTransform() override;
 

@@ -129,7 +129,7 @@ int CrowdJobCount(int active, int workers)
 
 // Lifecycle.
 
-bool CrowdSimulation::InitCrowd(int capacity, int searchBudget)
+Status CrowdSimulation::InitCrowd(int capacity, int searchBudget)
 {
     PurgeCrowd();
     m_SearchBudget = searchBudget;
@@ -137,9 +137,15 @@ bool CrowdSimulation::InitCrowd(int capacity, int searchBudget)
         preset = AvoidancePreset();
     void* sampler = NavAllocate(sizeof(VelocitySampler));
     if (sampler == nullptr)
-        return false;
+        return Failure("the crowd's velocity sampler could not be allocated");
     m_Sampler = new (sampler) VelocitySampler();
-    return GrowMembers(capacity) && GrowObstacles(capacity);
+    if (!GrowMembers(capacity))
+        return Failure("the crowd's room for " + std::to_string(capacity) +
+                       " members could not be allocated");
+    if (!GrowObstacles(capacity))
+        return Failure("the crowd's room for " + std::to_string(capacity) +
+                       " obstacles could not be allocated");
+    return Done{};
 }
 
 void CrowdSimulation::ReleaseQueries()
@@ -157,8 +163,11 @@ bool CrowdSimulation::AttachNavMesh(const dtNavMesh* mesh, float radius)
 {
     ReleaseQueries();
     m_Mesh = mesh;
-    if (!m_Queue.InitQueue(kMaxPath, kQueueNodes, mesh))
+    if (Status queue = m_Queue.InitQueue(kMaxPath, kQueueNodes, mesh); !queue)
+    {
+        ErrorString("The crowd's path queue could not be made: " + queue.Error());
         return false;
+    }
     m_Query = dtNavMeshQuery::Create(mesh, kQueryNodes);
     if (m_Query == nullptr)
         return false;
@@ -289,8 +298,9 @@ bool CrowdSimulation::GrowObstacles(int capacity)
 
 void CrowdSimulation::RebuildGrid()
 {
-    if (!m_Grid.InitGrid(4 * (m_Capacity + m_ObstacleCapacity)))
-        ErrorString("The crowd's neighbour grid could not be made: agents do not see each other");
+    if (Status grid = m_Grid.InitGrid(4 * (m_Capacity + m_ObstacleCapacity)); !grid)
+        ErrorString("The crowd's neighbour grid could not be made (" + grid.Error() +
+                    "): agents do not see each other");
 }
 
 // Members.
@@ -310,7 +320,7 @@ int CrowdSimulation::AddMember(const float* position, const CrowdMemberParams& p
     dtPolyHandle polygon = 0;
     float nearest[3];
     m_Query->findNearestPoly(position, m_Extents, filter, &polygon, nearest);
-    if (polygon == 0 || !member.corridor.InitCorridor(m_Mesh, kMaxPath))
+    if (polygon == 0 || !member.corridor.InitCorridor(m_Mesh, kMaxPath).HasValue())
     {
         member.neighbourCount = m_FreeHead;
         m_FreeHead = index;
@@ -780,7 +790,7 @@ void CrowdSimulation::OptimizeTopologies(float dt)
     }
     if (chosen < 0)
         return;
-    m_Members[chosen].corridor.OptimizeTopology(*m_Query, m_Filters[chosen]);
+    (void)m_Members[chosen].corridor.OptimizeTopology(*m_Query, m_Filters[chosen]);
     m_Members[chosen].topologyTimer = 0.0f;
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/NavMesh/NeighbourGrid.h"
 #include "Runtime/NavMesh/PathSearchQueue.h"
 #include "Runtime/NavMesh/RouteCorridor.h"
+#include "base/Utilities/Expected.h"
 
 #include <cstdint>
 
@@ -96,7 +97,7 @@ public:
     // Room for at least `capacity` (kept when growing fails), emptied.
     void ResetReservations(int capacity);
     void Reserve(dtPolyHandle handle);
-    bool IsReserved(dtPolyHandle handle) const;
+    [[nodiscard]] bool IsReserved(dtPolyHandle handle) const;
     void ReleaseReservation(dtPolyHandle handle);
     void Release();
     int Count() const { return m_Count; }
@@ -143,9 +144,10 @@ public:
     CrowdSimulation(const CrowdSimulation&) = delete;
     CrowdSimulation& operator=(const CrowdSimulation&) = delete;
 
-    [[nodiscard]] bool InitCrowd(int capacity, int searchBudget);
+    // Room for `capacity` members and obstacles; fails (saying which) when memory runs out.
+    Status InitCrowd(int capacity, int searchBudget);
     // radius: sets the extents of the nearest-polygon look-ups to (2r, 1.5r, 2r).
-    bool AttachNavMesh(const dtNavMesh* mesh, float radius);
+    [[nodiscard]] bool AttachNavMesh(const dtNavMesh* mesh, float radius);
     void SetHeightProvider(const dtHeightQuery* provider);
     void SetAvoidancePreset(int index, const AvoidancePreset& preset);
     const AvoidancePreset& GetAvoidancePreset(int index) const;
@@ -156,11 +158,11 @@ public:
     void RemoveMember(int& index);
     void UpdateMemberParams(int index, const CrowdMemberParams& params);
     void SetAreaCosts(int index, const float* costs, int count);
-    bool RequestMoveTarget(int index, dtPolyHandle target, const float* position);
-    bool AdjustMoveTarget(int index, dtPolyHandle target, const float* position);
+    [[nodiscard]] bool RequestMoveTarget(int index, dtPolyHandle target, const float* position);
+    [[nodiscard]] bool AdjustMoveTarget(int index, dtPolyHandle target, const float* position);
     void ResetMove(int index);
     void MoveMemberTo(int index, const float* position);
-    bool ReplaceOnMesh(int index);
+    [[nodiscard]] bool ReplaceOnMesh(int index);
     void SetStopped(int index, bool stopped);
     float RemainingDistance(int index);
     const CrowdMember& GetMember(int index) const { return m_Members[index]; }
@@ -199,8 +201,8 @@ private:
         dtNavMeshQuery* query;
     };
 
-    bool GrowMembers(int capacity);
-    bool GrowObstacles(int capacity);
+    [[nodiscard]] bool GrowMembers(int capacity);
+    [[nodiscard]] bool GrowObstacles(int capacity);
     void RebuildGrid();
     void ReleaseMembers();
     void ReleaseQueries();

@@ -30,9 +30,9 @@ float AvoidanceWeight(int32_t own, int32_t other);
 
 // Seconds until two cylinders at their velocities touch: 0 when they already touch; false when their
 // vertical spans do not overlap, or contact is not within 0 to 2 seconds (moving apart).
-bool NeighbourContactTime(const float* position, const float* velocity, float radius, float height,
-                          const float* otherPosition, const float* otherVelocity, float otherRadius,
-                          float otherHeight, float* outTime);
+[[nodiscard]] bool NeighbourContactTime(const float* position, const float* velocity, float radius,
+                                        float height, const float* otherPosition, const float* otherVelocity,
+                                        float otherRadius, float otherHeight, float* outTime);
 
 // The walls near a member, nearest first.
 class WallBoundary

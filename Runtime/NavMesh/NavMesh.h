@@ -175,7 +175,7 @@ public:
     dtPolyLookup polyLookup() const;
     void lookupPolyUnchecked(dtPolyHandle handle, const dtMeshTile** outTile,
                              const dtPolygon** outPoly) const;
-    bool isValidHandle(dtPolyHandle handle) const;
+    [[nodiscard]] bool isValidHandle(dtPolyHandle handle) const;
 
     // Box queries over [center - extents, center + extents].
     void collectPolysInTile(const dtMeshTile* tile, const float* center, const float* extents,
@@ -194,8 +194,8 @@ public:
     dtResult offMeshLinkUserId(dtPolyHandle handle, uint32_t* outId) const;
     dtResult setOffMeshLinkUserId(dtPolyHandle handle, uint32_t id);
     dtResult setOffMeshLinkActive(dtPolyHandle handle, bool active);
-    bool tileOffMeshLinkFor(dtPolyHandle handle, const dtTileOffMeshLink** outRecord,
-                            const dtPolygon** outPoly) const;
+    [[nodiscard]] bool tileOffMeshLinkFor(dtPolyHandle handle, const dtTileOffMeshLink** outRecord,
+                                          const dtPolygon** outPoly) const;
     int32_t offMeshLinkIndex(dtPolyHandle handle) const;
     dtPolyHandle offMeshLinkHandle(int slot, int index) const;
 
@@ -204,7 +204,7 @@ public:
                                        bool bidirectional, uint8_t area);
     void removeRuntimeOffMeshLink(dtPolyHandle handle);
     const dtRuntimeOffMeshLink* runtimeOffMeshLink(dtPolyHandle handle) const;
-    bool isRuntimeLinkAttached(dtPolyHandle polygonHandle, dtPolyHandle connectionHandle) const;
+    [[nodiscard]] bool isRuntimeLinkAttached(dtPolyHandle polygonHandle, dtPolyHandle connectionHandle) const;
     void resetRuntimeLinks();
     const dtPolyLink* firstLinkOf(const dtMeshTile* tile, dtPolyHandle handle) const;
     const dtPolyLink* nextLinkOf(const dtMeshTile* tile, const dtPolyLink* link) const;
@@ -252,7 +252,8 @@ private:
                            dtPolyHandle wantedHandle);
 
     // Runtime records (NavMeshRuntimeLinks.cpp).
-    bool isRuntimeConnection(dtPolyHandle handle, const dtMeshTile** outTile, int* outIndex) const;
+    [[nodiscard]] bool isRuntimeConnection(dtPolyHandle handle, const dtMeshTile** outTile,
+                                           int* outIndex) const;
     dtResult resetTileRuntime(int slot, int polyCount);
     void clearTileRuntime(int slot);
     void clearNeighbourRuntimeLinks(const dtMeshTile* tile);
@@ -372,7 +373,7 @@ inline const dtPolyLink* dtNavMesh::nextLinkOf(const dtMeshTile* tile, const dtP
     return next == -1 ? nullptr : &m_Runtime[tile - m_Tiles].links[next];
 }
 
-inline bool dtNavMesh::isValidHandle(dtPolyHandle handle) const
+[[nodiscard]] inline bool dtNavMesh::isValidHandle(dtPolyHandle handle) const
 {
     return lookupPoly(handle, nullptr, nullptr) == kNavSuccess;
 }

@@ -224,7 +224,7 @@ void NavMeshAgent::RefreshInCrowd()
         return;
     }
     if (m_AutoRepath && (m_StateBits & kHasDestination) != 0)
-        SetDestination(m_RequestedDestination);
+        (void)SetDestination(m_RequestedDestination);
 }
 
 void NavMeshAgent::AddOrRefresh()
@@ -332,7 +332,7 @@ void NavMeshAgent::UpdateAfterCrowd()
     if (replan)
     {
         m_TargetPolygon = dtPolyHandle(-1);
-        SetDestination(m_RequestedDestination);
+        (void)SetDestination(m_RequestedDestination);
     }
 }
 

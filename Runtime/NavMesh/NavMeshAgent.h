@@ -34,7 +34,7 @@ public:
     // Fits radius and height to the object (the full reset of a newly added component).
     void ResetFromSurroundings() override;
 
-    bool SetDestination(const Vector3f& point);
+    [[nodiscard]] bool SetDestination(const Vector3f& point);
     float GetRemainingDistance();
 
     // What game code steers an agent with (the engine API's NavMeshAgent). Outside the crowd
@@ -45,9 +45,9 @@ public:
     // Moves the agent to the point and places it on the mesh again there (standing, its path
     // dropped); false, with the warning of a failed placement, when the point is too far from
     // the mesh. An agent that is not enabled and active cannot warp.
-    bool Warp(const Vector3f& point);
+    [[nodiscard]] bool Warp(const Vector3f& point);
     // A path search for the destination has not finished yet.
-    bool IsPathPending();
+    [[nodiscard]] bool IsPathPending();
     // 0 the path reaches the destination, 1 it ends short of it, 2 there is no valid path.
     int32_t GetPathStatus();
     void SetStoppingDistance(float distance);
@@ -59,7 +59,7 @@ public:
     void OnTransformChanged(uint32_t mask);
 
     CrowdMemberParams GetCrowdAgentParams() const;
-    bool InCrowd() const { return m_CrowdHandle != -1; }
+    [[nodiscard]] bool InCrowd() const { return m_CrowdHandle != -1; }
     int32_t GetCrowdHandle() const { return m_CrowdHandle; }
     int32_t& ManagerIndex() { return m_ManagerIndex; }
     const LinkTraversal* GetLinkTraversal() const;

@@ -8,5 +8,5 @@ class GameObject;
 
 // The local bounds of what the game object shows: its enabled renderer's, else its mesh's. False
 // when it has neither.
-bool NavMeshLocalBounds(GameObject& gameObject, Vector3f& center, Vector3f& extent);
+[[nodiscard]] bool NavMeshLocalBounds(GameObject& gameObject, Vector3f& center, Vector3f& extent);
 } // namespace Zemra

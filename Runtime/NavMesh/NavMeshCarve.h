@@ -22,8 +22,8 @@ struct CarveHull
 // agent radius sideways and the agent height downwards; false for a box with a degenerate axis.
 // transform: 16 floats, columns 0-2 the box axes (with scale), column 3 its centre; halfExtents: 3;
 // bounds: the box's world min then max.
-bool BuildCarveHull(const float* transform, const float* halfExtents, const float* bounds,
-                    const float* centre, float agentRadius, float agentHeight, CarveHull& out);
+[[nodiscard]] bool BuildCarveHull(const float* transform, const float* halfExtents, const float* bounds,
+                                  const float* centre, float agentRadius, float agentHeight, CarveHull& out);
 
 // Cuts `count` obstacles (parallel arrays: 16, 3 and 6 floats each) out of the tile and swaps the
 // carved block into its slot. Nothing when count is 0 or the slot holds no tile.

@@ -28,7 +28,7 @@ public:
     int32_t AddCarveObstacle(NavMeshObstacle& obstacle);
     void RemoveCarveObstacle(int32_t& index);
     // True when at least one tile was restored.
-    bool UpdateCarving();
+    [[nodiscard]] bool UpdateCarving();
 
     const std::vector<Record>& Records() const { return m_Records; }
     size_t DirtyBoundsCount() const { return m_DirtyBounds.size() / 6; }

@@ -39,7 +39,7 @@ inline void Lerp(float* out, const float* a, const float* b, float t)
     out[2] = a[2] + (b[2] - a[2]) * t;
 }
 // Equal when the 3-D squared distance is below 2^-28.
-inline bool PointsEqual(const float* a, const float* b)
+[[nodiscard]] inline bool PointsEqual(const float* a, const float* b)
 {
     return DistanceSqr(a, b) < 3.7252903e-9f;
 }
@@ -78,7 +78,8 @@ inline void prepareTriangleHeight(const float* a, const float* b, const float* c
 // Height of the prepared triangle under p (x-z), its terms `stride` floats apart; false when p lies
 // outside (tolerance 0.0001 barycentric). Inline, as is the edge distance below: a path search asks
 // both for every polygon it reaches.
-inline bool heightOnPreparedTriangle(const float* p, const float* terms, float* outHeight, int stride = 1)
+[[nodiscard]] inline bool heightOnPreparedTriangle(const float* p, const float* terms, float* outHeight,
+                                                   int stride = 1)
 {
     const auto t = [terms, stride](int i) { return terms[i * stride]; };
     const float ap[3] = {p[0] - t(0), 0.0f, p[2] - t(2)};
@@ -94,7 +95,8 @@ inline bool heightOnPreparedTriangle(const float* p, const float* terms, float* 
     }
     return false;
 }
-inline bool heightOnTriangle(const float* p, const float* a, const float* b, const float* c, float* outHeight)
+[[nodiscard]] inline bool heightOnTriangle(const float* p, const float* a, const float* b, const float* c,
+                                           float* outHeight)
 {
     float prepared[kPreparedTriangleFloats];
     prepareTriangleHeight(a, b, c, prepared);
@@ -123,8 +125,8 @@ inline float distanceToSegment2D(const float* p, const float* a, const float* b,
     return px * px + pz * pz;
 }
 
-bool pointInConvexPoly(const float* p, const float* vertices, int count);
-bool clipSegmentByPoly2D(const float* p0, const float* p1, const float* vertices, int count, float* outTMin,
-                         float* outTMax, int* outEntryEdge, int* outExitEdge);
-bool polysOverlap2D(const float* a, int countA, const float* b, int countB);
+[[nodiscard]] bool pointInConvexPoly(const float* p, const float* vertices, int count);
+[[nodiscard]] bool clipSegmentByPoly2D(const float* p0, const float* p1, const float* vertices, int count,
+                                       float* outTMin, float* outTMax, int* outEntryEdge, int* outExitEdge);
+[[nodiscard]] bool polysOverlap2D(const float* a, int countA, const float* b, int countB);
 } // namespace NavGeometry

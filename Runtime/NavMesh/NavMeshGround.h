@@ -388,7 +388,7 @@ static inline void NavEdgePortalPoints4(const dtMeshTile* tile, uint32_t local, 
 
 // Whether NavLinkPortal gives `link` (one of a ground polygon's own links to a ground polygon) the whole
 // edge.
-inline bool NavLinkIsWholeEdge(const dtPolyLink& link)
+[[nodiscard]] inline bool NavLinkIsWholeEdge(const dtPolyLink& link)
 {
     return link.side == kNavNoSide || (link.portalMin == 0 && link.portalMax == 255);
 }

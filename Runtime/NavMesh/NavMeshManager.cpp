@@ -11,6 +11,7 @@
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
 
 #include <new>
@@ -167,8 +168,14 @@ void NavMeshManager::LoadNavMesh(const dtNavMesh* mesh, const dtHeightQuery* hei
     if (m_Crowd == nullptr)
     {
         m_Crowd = new (std::nothrow) CrowdSimulation();
-        if (m_Crowd == nullptr || !m_Crowd->InitCrowd(4, 100))
+        if (m_Crowd == nullptr)
         {
+            UnloadNavMesh();
+            return;
+        }
+        if (Status crowd = m_Crowd->InitCrowd(4, 100); !crowd)
+        {
+            ErrorString("The navigation mesh's crowd could not be made: " + crowd.Error());
             UnloadNavMesh();
             return;
         }

@@ -26,8 +26,8 @@ struct dtNode
     {
         parentAndState = (parentAndState & ~kParentMask) | parentPlusOne;
     }
-    bool isOpen() const { return (parentAndState & kOpen) != 0; }
-    bool isClosed() const { return (parentAndState & kClosed) != 0; }
+    [[nodiscard]] bool isOpen() const { return (parentAndState & kOpen) != 0; }
+    [[nodiscard]] bool isClosed() const { return (parentAndState & kClosed) != 0; }
 };
 
 // Where a key goes in a table of a power-of-two size: the key's low bits when the table has an entry
@@ -62,7 +62,7 @@ public:
     dtNodePool(const dtNodePool&) = delete;
     dtNodePool& operator=(const dtNodePool&) = delete;
 
-    bool init(int maxNodes, int bucketCount);
+    [[nodiscard]] bool init(int maxNodes, int bucketCount);
     // Empties the pool; the buckets are hashed from the handle.
     void clear();
     // Empties the pool; a handle's bucket is its low keyBits bits when the table has that many
@@ -125,9 +125,9 @@ public:
     dtNodeQueue& operator=(const dtNodeQueue&) = delete;
 
     // Room for every node of `pool`, whose nodes this queue then holds.
-    bool init(const dtNodePool& pool);
+    [[nodiscard]] bool init(const dtNodePool& pool);
     void clear();
-    bool empty() const { return m_Size == 0; }
+    [[nodiscard]] bool empty() const { return m_Size == 0; }
     void push(dtNode* node);
     dtNode* pop();
     // Moves a node up after its total decreased.
@@ -155,7 +155,7 @@ private:
         return std::bit_cast<float>(key < 0 ? int32_t(0x80000000u | uint32_t(-key)) : key);
     }
     // Whether a's total is greater than b's.
-    static bool above(Entry a, Entry b, bool unordered)
+    [[nodiscard]] static bool above(Entry a, Entry b, bool unordered)
     {
         return unordered ? totalOf(a.key) > totalOf(b.key) : a.key > b.key;
     }
@@ -178,10 +178,10 @@ private:
     void fillRoot();
     // Logs a step (the step's kind in the node word's top bits); false when the log is full.
     static constexpr uint32_t kPushed = 0, kPopped = 1u << 30, kModified = 2u << 30, kStepMask = 3u << 30;
-    bool log(uint32_t step, Entry entry);
+    [[nodiscard]] bool log(uint32_t step, Entry entry);
     // Whether the list takes a push or a change of total quickly, logging it (a full log is redone
     // and the heap copied first); a NaN total sends it on plainly.
-    bool quickly(uint32_t step, Entry entry, bool nan);
+    [[nodiscard]] bool quickly(uint32_t step, Entry entry, bool nan);
     // The plain heap the logged steps make from the copy; the log is then empty.
     void redoPlainly();
     // Copies the plain heap, from which the log starts again.
@@ -276,12 +276,12 @@ public:
     dtEstimateCache& operator=(const dtEstimateCache&) = delete;
 
     // groupCount: a power of two.
-    bool init(int groupCount);
-    bool empty() const { return m_Groups == nullptr; }
+    [[nodiscard]] bool init(int groupCount);
+    [[nodiscard]] bool empty() const { return m_Groups == nullptr; }
     // Makes every group stale and keys the groups for handles of keyBits slot and polygon bits.
     void restart(int keyBits);
     Group& groupOf(dtPolyHandle handle) const { return m_Groups[m_Key.of(handle >> 2)]; }
-    bool holds(const Group& group, dtPolyHandle handle) const
+    [[nodiscard]] bool holds(const Group& group, dtPolyHandle handle) const
     {
         return group.base == (handle & ~3u) && group.stamp == m_Stamp;
     }
@@ -439,7 +439,7 @@ inline void dtNodeQueue::fillRoot()
     trickleDown(0, m_Size, last);
 }
 
-inline bool dtNodeQueue::log(uint32_t step, Entry entry)
+[[nodiscard]] inline bool dtNodeQueue::log(uint32_t step, Entry entry)
 {
     if (m_LogEnd == m_LogLimit)
         return false;
@@ -447,7 +447,7 @@ inline bool dtNodeQueue::log(uint32_t step, Entry entry)
     return true;
 }
 
-inline bool dtNodeQueue::quickly(uint32_t step, Entry entry, bool nan)
+[[nodiscard]] inline bool dtNodeQueue::quickly(uint32_t step, Entry entry, bool nan)
 {
     if (!m_Quick)
         return false;
@@ -461,7 +461,7 @@ inline bool dtNodeQueue::quickly(uint32_t step, Entry entry, bool nan)
     {
         redoPlainly();
         copyPlainHeap();
-        log(step, entry);
+        (void)log(step, entry); // the copy left room
     }
     return true;
 }

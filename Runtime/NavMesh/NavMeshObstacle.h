@@ -40,7 +40,7 @@ public:
     void RemoveFromCrowd();
     void AddToCrowdAfterLoad();
     void UpdateCarveRegistration();
-    bool NeedsCarveUpdate() const;
+    [[nodiscard]] bool NeedsCarveUpdate() const;
     // Records the pose of a cut and clears the dirty bits (the carving bookkeeping).
     void SetCarvePose(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
                       float extentsSquared);
@@ -49,7 +49,7 @@ public:
 
     // (radius, height) of the crowd's cylinder, with the world scale.
     void CrowdShape(float& radius, float& height) const;
-    bool InCrowd() const { return m_CrowdHandle != -1; }
+    [[nodiscard]] bool InCrowd() const { return m_CrowdHandle != -1; }
     int32_t GetCrowdHandle() const { return m_CrowdHandle; }
     int32_t& ManagerIndex() { return m_ManagerIndex; }
     int32_t& CarveIndex() { return m_CarveIndex; }

@@ -50,7 +50,7 @@ public:
     dtResult polyHeight(dtPolyHandle handle, const float* position, float* outHeight) const;
     dtResult portalPoints(dtPolyHandle fromHandle, dtPolyHandle toHandle, float* outLeft, float* outRight,
                           uint8_t* outFromType, uint8_t* outToType) const;
-    bool passesFilter(dtPolyHandle handle, const dtQueryFilter& filter) const;
+    [[nodiscard]] bool passesFilter(dtPolyHandle handle, const dtQueryFilter& filter) const;
     static float costFactor(const dtNavMesh& mesh, const dtQueryFilter& filter, dtPolyHandle handle);
 
     // Sliced path search.
@@ -139,5 +139,5 @@ private:
 };
 
 // Fan height of a polygon (vertex 0, i+1, i+2); false when the point is over none of them.
-bool NavPolygonFanHeight(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
-                         float* outHeight);
+[[nodiscard]] bool NavPolygonFanHeight(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
+                                       float* outHeight);

@@ -30,7 +30,7 @@ public:
 
     dtNavMesh* GetNavMesh() const;
     NavMesh* GetNavMeshAsset() const;
-    bool SetOffMeshLinkOwner(dtPolyHandle handle, int32_t instanceId);
+    [[nodiscard]] bool SetOffMeshLinkOwner(dtPolyHandle handle, int32_t instanceId);
     void SetOffMeshLinkCostOverride(dtPolyHandle handle, float cost);
     void SetOffMeshLinkActivated(dtPolyHandle handle, bool activated);
 

@@ -28,15 +28,15 @@ constexpr dtResult kNavBufferTooSmall = 0x00000010u;
 constexpr dtResult kNavOutOfNodes = 0x00000020u;
 constexpr dtResult kNavPartialResult = 0x00000040u;
 
-inline bool NavFailed(dtResult result)
+[[nodiscard]] inline bool NavFailed(dtResult result)
 {
     return (result & kNavFailure) != 0;
 }
-inline bool NavSucceeded(dtResult result)
+[[nodiscard]] inline bool NavSucceeded(dtResult result)
 {
     return (result & kNavSuccess) != 0;
 }
-inline bool NavIsInProgress(dtResult result)
+[[nodiscard]] inline bool NavIsInProgress(dtResult result)
 {
     return (result & kNavInProgress) != 0;
 }
@@ -101,7 +101,7 @@ struct dtPolygon
 
     uint8_t area() const { return areaAndType & 0x3F; }
     uint8_t type() const { return areaAndType >> 6; }
-    bool isOffMesh() const { return (areaAndType & 0xC0) == 0x40; }
+    [[nodiscard]] bool isOffMesh() const { return (areaAndType & 0xC0) == 0x40; }
 };
 
 struct dtPolyLink

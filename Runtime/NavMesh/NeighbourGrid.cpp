@@ -41,7 +41,7 @@ void NeighbourGrid::ResetBounds()
     m_MaxX = m_MaxZ = -kGridEmptyBound;
 }
 
-bool NeighbourGrid::InitGrid(int poolSize)
+Status NeighbourGrid::InitGrid(int poolSize)
 {
     Release();
     ResetBounds();
@@ -55,12 +55,12 @@ bool NeighbourGrid::InitGrid(int poolSize)
     if (m_Buckets == nullptr || m_Items == nullptr)
     {
         Release();
-        return false;
+        return Failure("no memory for " + std::to_string(size) + " grid entries");
     }
     m_PoolSize = size;
     m_BucketCount = buckets;
     std::fill(m_Buckets, m_Buckets + buckets, kNone);
-    return true;
+    return Done{};
 }
 
 void NeighbourGrid::ClearGrid(float cellWidth, float cellDepth)

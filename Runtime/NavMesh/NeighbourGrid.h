@@ -4,6 +4,8 @@
 // whose boxes touch a box. Cell coordinates are kept in 16 bits: items in cells outside
 // -32768..32767 are not found again.
 
+#include "base/Utilities/Expected.h"
+
 #include <cstdint>
 
 class NeighbourGrid
@@ -20,8 +22,8 @@ public:
     NeighbourGrid(const NeighbourGrid&) = delete;
     NeighbourGrid& operator=(const NeighbourGrid&) = delete;
 
-    // Room for min(poolSize, 65535) cell entries; false (an empty grid) when memory runs out.
-    [[nodiscard]] bool InitGrid(int poolSize);
+    // Room for min(poolSize, 65535) cell entries; fails (an empty grid) when memory runs out.
+    Status InitGrid(int poolSize);
     void ClearGrid(float cellWidth, float cellDepth);
     // Registers the id in every cell the box touches, while the pool lasts.
     void AddItem(uint16_t id, float minX, float minZ, float maxX, float maxZ);

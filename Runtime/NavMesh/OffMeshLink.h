@@ -24,7 +24,7 @@ public:
     void UpdateConnection();
     void ClearConnection(bool unlist);
     void AddConnection();
-    bool EndPointsMoved() const;
+    [[nodiscard]] bool EndPointsMoved() const;
     void UpdateLink();
     void ForgetConnection() { m_Connection = 0; }
     void InvalidateConnection()
@@ -34,9 +34,9 @@ public:
     }
 
     dtPolyHandle GetConnection() const { return m_Connection; }
-    bool NeedsRebuild() const { return m_NeedsRebuild; }
+    [[nodiscard]] bool NeedsRebuild() const { return m_NeedsRebuild; }
     int32_t& ManagerIndex() { return m_ManagerIndex; }
-    bool IsListed() const { return m_ManagerIndex != -1; }
+    [[nodiscard]] bool IsListed() const { return m_ManagerIndex != -1; }
 
     uint32_t m_NavMeshLayer = 0;
     PPtr<Transform> m_Start;

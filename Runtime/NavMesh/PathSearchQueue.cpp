@@ -122,15 +122,15 @@ void PathSearchQueue::Free(Slot& slot)
     ClearTrace(slot.trace);
 }
 
-bool PathSearchQueue::InitQueue(int maxPath, int maxSearchNodes, const dtNavMesh* mesh)
+Status PathSearchQueue::InitQueue(int maxPath, int maxSearchNodes, const dtNavMesh* mesh)
 {
     ReleaseQueue();
     m_Head = 0;
     if (maxPath <= 0)
-        return false;
+        return Failure("a path of " + std::to_string(maxPath) + " polygons holds nothing");
     m_Query = dtNavMeshQuery::Create(mesh, maxSearchNodes);
     if (m_Query == nullptr)
-        return false;
+        return Failure("no search query of " + std::to_string(maxSearchNodes) + " nodes could be made");
     for (Slot& slot : m_Slots)
     {
         slot.path =
@@ -138,11 +138,11 @@ bool PathSearchQueue::InitQueue(int maxPath, int maxSearchNodes, const dtNavMesh
         if (slot.path == nullptr)
         {
             ReleaseQueue();
-            return false;
+            return Failure("no memory for a path of " + std::to_string(maxPath) + " polygons");
         }
     }
     m_MaxPath = maxPath;
-    return true;
+    return Done{};
 }
 
 uint32_t PathSearchQueue::RequestPath(dtPolyHandle startPoly, dtPolyHandle endPoly,

@@ -4,6 +4,7 @@
 // of search iterations per update. A finished search may leave a trace of its search tree.
 
 #include "Runtime/NavMesh/NavMeshQuery.h"
+#include "base/Utilities/Expected.h"
 
 #include <cstdint>
 
@@ -40,8 +41,8 @@ public:
     PathSearchQueue(const PathSearchQueue&) = delete;
     PathSearchQueue& operator=(const PathSearchQueue&) = delete;
 
-    // Drops every request; false when the query or a path buffer cannot be made.
-    [[nodiscard]] bool InitQueue(int maxPath, int maxSearchNodes, const dtNavMesh* mesh);
+    // Drops every request; fails (saying which) when the query or a path buffer cannot be made.
+    Status InitQueue(int maxPath, int maxSearchNodes, const dtNavMesh* mesh);
     // Handle of the new request; 0 when every slot is busy.
     uint32_t RequestPath(dtPolyHandle startPoly, dtPolyHandle endPoly, const float* startPosition,
                          const float* endPosition, const dtQueryFilter& filter, bool capture);

@@ -112,20 +112,20 @@ uint32_t RouteCorridor::MeshRevision() const
     return m_Mesh != nullptr ? m_Mesh->revision() : 0;
 }
 
-bool RouteCorridor::InitCorridor(const dtNavMesh* mesh, int capacity)
+Status RouteCorridor::InitCorridor(const dtNavMesh* mesh, int capacity)
 {
     ReleaseCorridor();
     if (capacity <= 0)
-        return false;
+        return Failure("a corridor of " + std::to_string(capacity) + " polygons holds nothing");
     m_Path = static_cast<dtPolyHandle*>(NavAllocate(sizeof(dtPolyHandle) * static_cast<size_t>(capacity)));
     if (m_Path == nullptr)
-        return false;
+        return Failure("no memory for a corridor of " + std::to_string(capacity) + " polygons");
     m_Mesh = mesh;
     m_Capacity = capacity;
     m_Count = 0;
     m_Flags = kValid;
     m_Revision = MeshRevision();
-    return true;
+    return Done{};
 }
 
 void RouteCorridor::ReleaseCorridor()

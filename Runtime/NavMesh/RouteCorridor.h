@@ -5,6 +5,7 @@
 // search serves many frames.
 
 #include "Runtime/NavMesh/NavMeshQuery.h"
+#include "base/Utilities/Expected.h"
 
 #include <cstdint>
 
@@ -42,8 +43,8 @@ public:
     // The path buffer moves along (arrays of members grow by moving them).
     RouteCorridor(RouteCorridor&& other) noexcept;
 
-    // Allocates room for `capacity` polygons; false when that fails.
-    [[nodiscard]] bool InitCorridor(const dtNavMesh* mesh, int capacity);
+    // Allocates room for `capacity` polygons; fails (saying why) when that cannot be done.
+    Status InitCorridor(const dtNavMesh* mesh, int capacity);
     void ReleaseCorridor();
     void ResetCorridor(dtPolyHandle polygon, const float* position);
     void SetCorridor(const float* target, const dtNavMeshQuery& query, const dtPolyHandle* path, int count,
@@ -52,10 +53,10 @@ public:
 
     void SetValid(bool valid) { SetFlag(kValid, valid); }
     void SetPartial(bool partial) { SetFlag(kPartial, partial); }
-    bool IsValid() const { return (m_Flags & kValid) != 0; }
-    bool IsPartial() const { return (m_Flags & kPartial) != 0; }
+    [[nodiscard]] bool IsValid() const { return (m_Flags & kValid) != 0; }
+    [[nodiscard]] bool IsPartial() const { return (m_Flags & kPartial) != 0; }
     // Stale: the mesh changed since the path was found, or a new search was asked for.
-    bool IsStale() const;
+    [[nodiscard]] bool IsStale() const;
     void MarkStale(bool stale);
     // The mesh revision a path found by a queued search started at.
     void SetStamp(uint32_t revision) { m_Revision = revision; }
@@ -66,12 +67,13 @@ public:
                          const dtNavMeshQuery& query) const;
     void OptimizeVisibility(const float* next, const dtNavMeshQuery& query, const dtQueryFilter& filter);
     // True when a short local search replaced the start of the path.
-    bool OptimizeTopology(dtNavMeshQuery& query, const dtQueryFilter& filter);
+    [[nodiscard]] bool OptimizeTopology(dtNavMeshQuery& query, const dtQueryFilter& filter);
     void MovePosition(const float* point, dtNavMeshQuery& query, const dtQueryFilter& filter);
     void MoveTarget(const float* point, dtNavMeshQuery& query, const dtQueryFilter& filter);
     // Cuts the path up to and including the link; true when its end points were found, and the
     // position is then the exit point.
-    bool EnterOffMeshLink(dtPolyHandle link, float* outEntry, float* outExit, const dtNavMesh& mesh);
+    [[nodiscard]] bool EnterOffMeshLink(dtPolyHandle link, float* outEntry, float* outExit,
+                                        const dtNavMesh& mesh);
     // Remaining length from `position` over the corners; +infinity when they do not reach the end.
     float PathLength(const float* position, const CorridorCorners& corners) const;
 

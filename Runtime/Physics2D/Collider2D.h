@@ -36,7 +36,7 @@ struct ColliderToBody2D
     {
         return Vector2f(m00 * p.x + m01 * p.y + m03, m10 * p.x + m11 * p.y + m13);
     }
-    bool IsFinite() const;
+    [[nodiscard]] bool IsFinite() const;
 };
 
 class Collider2D : public Behaviour
@@ -59,14 +59,14 @@ public:
     // Each shape builds its Box2D shape(s) and calls CreateFixtures.
     virtual void Create(Rigidbody2D* /*ignoreRigidbody*/) {}
 
-    bool GetIsTrigger() const { return m_IsTrigger; }
+    [[nodiscard]] bool GetIsTrigger() const { return m_IsTrigger; }
     void SetIsTrigger(bool trigger);
     int32_t GetMaterialInstanceID() const { return m_Material.GetInstanceID(); }
     void SetMaterial(int32_t materialInstanceID) { m_Material.SetInstanceID(materialInstanceID); }
     // The body's Rigidbody2D; null on the ground body or without fixtures.
     Rigidbody2D* GetRigidbody() const;
     // True when a fixture's shape holds the point (world units) on an active game object.
-    bool OverlapPoint(const Vector2f& point) const;
+    [[nodiscard]] bool OverlapPoint(const Vector2f& point) const;
     // Takes the fixtures down (keeping the contacts when asked and enabled) and builds them
     // again when enabled on an active game object.
     void Recreate(bool keepContacts, Rigidbody2D* ignoreRigidbody);
@@ -82,7 +82,7 @@ protected:
     // The bounds a shape fits itself to when the object model fully resets it (a new
     // component): the enabled renderer's local bounds, else the mesh filter's mesh bounds;
     // false when the game object has neither.
-    bool GetLocalBoundsForFitting(Vector3f& center, Vector3f& extent) const;
+    [[nodiscard]] bool GetLocalBoundsForFitting(Vector3f& center, Vector3f& extent) const;
     // The body to attach to and the collider-to-body matrix.
     b2Body* GetBodyAndTransform(Rigidbody2D* ignoreRigidbody, ColliderToBody2D& matrix) const;
     // One fixture per shape (or one from the definition's own shape), with the surface values,
@@ -90,7 +90,7 @@ protected:
     // disabled collider.
     void CreateFixtures(b2FixtureDef& definition, b2Body& body, const b2Shape* const* shapes,
                         int32_t shapeCount);
-    bool IsActiveAndEnabled() const;
+    [[nodiscard]] bool IsActiveAndEnabled() const;
 
 private:
     PPtr<PhysicsMaterial2D> m_Material;
@@ -102,8 +102,8 @@ private:
 // asserts on shapes much larger or farther out (it works in single precision). Shapes beyond
 // it are not built, as shapes the library cannot make.
 constexpr float kMaxShapeCoordinate2D = 1000000.0f;
-bool IsWithinShapeRange2D(const Vector2f& point);
-bool IsFiniteAndWithinShapeRange2D(const Vector2f& point);
+[[nodiscard]] bool IsWithinShapeRange2D(const Vector2f& point);
+[[nodiscard]] bool IsFiniteAndWithinShapeRange2D(const Vector2f& point);
 
 inline float LengthSquared2D(const Vector2f& v)
 {
@@ -137,5 +137,6 @@ private:
 // (points closer than 0.05 to a kept one dropped), wrap into a hull of 3 to 8 points whose
 // edges are not degenerate and whose area exceeds 1.1920929e-7. `welded` (when given) receives
 // the kept points, which the caller hands to the library.
-bool IsValidPolygonShape(const Vector2f* points, int32_t count, std::vector<Vector2f>* welded = nullptr);
+[[nodiscard]] bool IsValidPolygonShape(const Vector2f* points, int32_t count,
+                                       std::vector<Vector2f>* welded = nullptr);
 } // namespace Zemra

@@ -92,7 +92,7 @@ private:
     // The record of a library contact's pair; the table's end when there is none (or a fixture
     // has no collider).
     PairTable::iterator FindPair(b2Contact& contact);
-    static bool KeyHolds(const PairKey& key, const Collider2D& collider);
+    [[nodiscard]] static bool KeyHolds(const PairKey& key, const Collider2D& collider);
     void DropPendingOf(const Collider2D* collider, const Rigidbody2D* body);
     void Deliver(ContactRecord2D& record);
 

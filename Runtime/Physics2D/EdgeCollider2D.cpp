@@ -48,7 +48,7 @@ void EdgeCollider2D::ResetFromSurroundings()
     }
     const Vector2f line[2] = {Vector2f(center.x - extent.x, center.y),
                               Vector2f(center.x + extent.x, center.y)};
-    SetPoints(line, 2);
+    (void)SetPoints(line, 2);
 }
 
 bool EdgeCollider2D::SetPoints(const Vector2f* points, int32_t count)

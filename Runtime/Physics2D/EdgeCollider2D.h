@@ -27,7 +27,7 @@ public:
     const std::vector<Vector2f>& GetPoints() const { return m_Points; }
     // Fewer than two points: false, nothing changes. Otherwise the points replace the line,
     // which is rebuilt.
-    bool SetPoints(const Vector2f* points, int32_t count);
+    [[nodiscard]] bool SetPoints(const Vector2f* points, int32_t count);
 
 private:
     std::vector<Vector2f> m_Points;

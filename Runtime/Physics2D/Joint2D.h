@@ -49,7 +49,7 @@ public:
     void ForgetJoint() { m_Joint = nullptr; }
 
     b2Joint* GetJoint() const { return m_Joint; }
-    bool GetCollideConnected() const { return m_CollideConnected; }
+    [[nodiscard]] bool GetCollideConnected() const { return m_CollideConnected; }
     void SetCollideConnected(bool collide) { m_CollideConnected = collide; }
     int32_t GetConnectedRigidbodyInstanceID() const { return m_ConnectedRigidBody.GetInstanceID(); }
     void SetConnectedRigidbody(int32_t instanceID) { m_ConnectedRigidBody.SetInstanceID(instanceID); }
@@ -65,7 +65,7 @@ protected:
     Rigidbody2D* GetConnectedRigidbody() const;
     // What every joint checks before it fills its definition: an active game object and, when
     // a connected body is set, an active game object under it.
-    bool CanCreate() const;
+    [[nodiscard]] bool CanCreate() const;
     // Completes the definition (bodies, collide-connected, user data), creates the joint and
     // wakes both bodies. A joint that would connect a body to itself warns and is not made.
     void CreateJoint(b2JointDef& definition);
@@ -98,10 +98,10 @@ protected:
     // anchors A and B, and the two bodies. False (nothing to make) when the joint cannot be
     // made, a scaled anchor is not finite or beyond the library's coordinate range, or a body
     // is missing.
-    template <class Definition> bool BeginDefinition(Definition& definition);
+    template <class Definition> [[nodiscard]] bool BeginDefinition(Definition& definition);
 
 private:
-    bool GetScaledAnchors(Vector2f& anchorA, Vector2f& anchorB) const;
+    [[nodiscard]] bool GetScaledAnchors(Vector2f& anchorA, Vector2f& anchorB) const;
 
 private:
     Vector2f m_Anchor{0, 0};

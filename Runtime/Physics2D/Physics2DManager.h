@@ -35,7 +35,7 @@ struct Physics2DListNode
     Physics2DListNode* next = nullptr;
     Rigidbody2D* owner = nullptr;
 
-    bool IsLinked() const { return prev != nullptr; }
+    [[nodiscard]] bool IsLinked() const { return prev != nullptr; }
     void Unlink();
     void InsertAtEnd(Physics2DListNode& head);
     void MakeEmptyHead() { prev = next = this; }
@@ -77,7 +77,7 @@ public:
     // Switches the "OnTransformChanged" handling of every 2D collider class; off while the
     // manager writes poses, so that its own writes do not rebuild fixtures.
     void SetTransformMessagesEnabled(bool enabled);
-    bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
+    [[nodiscard]] bool GetTransformMessagesEnabled() const { return m_TransformMessagesEnabled; }
 
     // One fixed step: step the world, write poses back, deliver messages.
     void Simulate();
@@ -124,7 +124,7 @@ b2World* GetPhysics2DWorld();
 b2Body* GetGroundBody2D();
 CollisionListener2D* GetCollisionListener2D();
 // True while the world can be changed (it exists and is not inside its step).
-bool CanChangePhysics2DWorld();
+[[nodiscard]] bool CanChangePhysics2DWorld();
 // Wakes a sleeping body; an awake body keeps its sleep time (as the library did before 2.4,
 // whose SetAwake(true) resets it every time).
 void WakeBody2D(b2Body& body);

@@ -49,7 +49,7 @@ public:
     // The values the library takes at run time (see the file comment).
     void ApplyToLibrary();
     // True when the two layers (0..31) do not collide; false with an error for other layers.
-    bool GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) const;
+    [[nodiscard]] bool GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) const;
     void SetIgnoreLayerCollision(int32_t layer1, int32_t layer2, bool ignore);
 
     Vector2f m_Gravity{0.0f, -9.81f};

@@ -77,7 +77,7 @@ public:
     void SetMass(float mass);
     void SetGravityScale(float scale);
     void SetIsKinematic(bool kinematic);
-    bool GetIsKinematic() const { return m_IsKinematic; }
+    [[nodiscard]] bool GetIsKinematic() const { return m_IsKinematic; }
     void SetSleepingMode(uint8_t mode);
     RigidbodyInterpolation2D GetInterpolation() const
     {

@@ -123,8 +123,12 @@ void BM_Mix32Sources3DWithScriptFilter_Components(benchmark::State& state)
     AudioManager& audio = Engine();
     const std::vector<uint8_t> wav = ToneWav();
     auto* clip = CreateObjectFromCode<AudioClip>();
-    clip->SetAudioData(wav.data(), wav.size(), true, false, AudioClip::kDecompressOnLoad,
-                       AudioKit::kSoundTypeWAV, 0);
+    if (!clip->SetAudioData(wav.data(), wav.size(), true, false, AudioClip::kDecompressOnLoad,
+                            AudioKit::kSoundTypeWAV, 0))
+    {
+        state.SkipWithError("the tone made no sound");
+        return;
+    }
     Zemra::GameObject* ear = Zemra::CreateGameObjectWithComponents("Ear", {"AudioListener"});
     std::string error;
     Zemra::AddComponent(*ear, ClassID(MonoBehaviour), zrt::ClassOf<AudioBenchScripts::Gain>(), error);

@@ -40,7 +40,8 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
         for (int32_t mode = 0; mode < 3; ++mode)
         {
             auto* clip = static_cast<AudioClip*>(CreateFuzzAudioObject(ClassID(AudioClip)));
-            clip->SetAudioData(data.data(), data.size(), mode == 1, false, mode, format.type, 0);
+            // No manager, no sound (false): the bytes are what the seed keeps.
+            (void)clip->SetAudioData(data.data(), data.size(), mode == 1, false, mode, format.type, 0);
             seeds.Add(std::string("clip-") + format.name + "-" + std::to_string(mode),
                       ChosenClassSeed(0, *clip));
             DeleteObject(clip);

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         break;
     case 5:
-        (void)LoginEvent::Read360UserInfo(text);
+        (void)LoginEvent::Read360UserInfo(text).HasValue(); // any answer is read or refused
         break;
     default:
         PayResults::AnySDKPayMsg(text);

@@ -14,9 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameNetRun net;
     StartScriptRuntimeOnce();
     const std::string text(reinterpret_cast<const char*>(data), size);
-    RoundReply reply;
-    if (!RoundReplies::Read(text, reply))
+    Expected<RoundReply> read = RoundReplies::Read(text);
+    if (!read)
         return 0;
+    const RoundReply& reply = *read;
     RoundTextSet round;
     round.level = reply.level;
     round.init = reply.init;

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         float radius = 0.0f, height = 0.0f;
         obstacle->CrowdShape(radius, height);
-        obstacle->NeedsCarveUpdate();
+        (void)obstacle->NeedsCarveUpdate(); // asked for its reading of the fields only
     }
     Zemra::DestroyObjectHighLevel(holder, true);
     return 0;

@@ -58,7 +58,7 @@ void StepAndCast(Zemra::PhysicsManager& manager)
     manager.FixedUpdate();
     Zemra::RaycastHit hit;
     const PhysicsKit::Ray ray{Vector3f(0, 10, 0), Vector3f(0, -1, 0)};
-    manager.Raycast(ray, hit, 0xFFFFFFFFu, 100.0f);
+    (void)manager.Raycast(ray, hit, 0xFFFFFFFFu, 100.0f); // a hit or none: the cast is what runs
     manager.RaycastAll(ray, 0xFFFFFFFFu, 100.0f);
 }
 } // namespace

@@ -37,8 +37,7 @@ template <class Desc> Desc BoxDesc(bool sixteenBit)
 
 void AddFuzzSeeds(FuzzSeeds& seeds)
 {
-    if (!InitCooking())
-        std::abort(); // no seed can be cooked
+    InitCooking();
     for (const bool sixteenBit : {false, true})
     {
         MemoryStream triangles, cloth;

@@ -67,10 +67,10 @@ public:
         auto found = m_Secrets.find(name);
         return found == m_Secrets.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
-    bool Write(const std::string& name, const std::string& secret) override
+    Status Write(const std::string& name, const std::string& secret) override
     {
         m_Secrets[name] = secret;
-        return true;
+        return Done{};
     }
     void Erase(const std::string& name) override { m_Secrets.erase(name); }
     std::map<std::string, std::string> m_Secrets;

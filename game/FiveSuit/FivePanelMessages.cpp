@@ -84,15 +84,18 @@ void FivePanelController_Phone::OnPropsCatalogue(const std::vector<std::string>&
 
 void FivePanelController_Phone::OnOwnProps(const std::vector<std::string>& f)
 {
-    if (ShopTables::ReadOwnProps(f) && m_Services.propsCountsChanged)
+    if (Status read = ShopTables::ReadOwnProps(f); !read)
+        WarningString("Reply 151 not read: " + read.Error());
+    else if (m_Services.propsCountsChanged)
         m_Services.propsCountsChanged();
 }
 
 void FivePanelController_Phone::OnVipStatus(const std::vector<std::string>& f)
 {
     LogString("hall__158_查询玩家VIP状态");
-    if (!ShopTables::ReadVipStatus(f))
-        return; // a short reply leaves the status as it was
+    // A short reply leaves the status as it was.
+    if (Expected<bool> vip = ShopTables::ReadVipStatus(f); !vip)
+        WarningString("Reply 158 not read: " + vip.Error());
 }
 
 void FivePanelController_Phone::OnLoudSpeaker(const std::vector<std::string>& f)

@@ -138,7 +138,9 @@ void HallPanelController_Phone::OnLevelAndExperience(const std::vector<std::stri
 
 void HallPanelController_Phone::OnPropCounts(const std::vector<std::string>& fields)
 {
-    if (ShopTables::ReadOwnProps(fields))
+    if (Status read = ShopTables::ReadOwnProps(fields); !read)
+        WarningString("Reply 151 not read: " + read.Error());
+    else
         gameClass.isUpdatePropsAmount = true;
 }
 
@@ -167,7 +169,10 @@ void HallPanelController_Phone::OnPropsPurchase(const std::vector<std::string>& 
 
 void HallPanelController_Phone::OnVipState(const std::vector<std::string>& fields)
 {
-    if (ShopTables::ReadVipStatus(fields))
+    Expected<bool> vip = ShopTables::ReadVipStatus(fields);
+    if (!vip)
+        WarningString("Reply 158 not read: " + vip.Error());
+    else if (*vip)
         hallClass.isShowVIPLogo = true;
 }
 

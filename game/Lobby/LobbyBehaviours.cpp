@@ -853,8 +853,10 @@ zrt::Enumerator LoginEventBehaviour::get360Data(zrt::String* _data)
     www->Dispose();
     if (error == nullptr)
     {
-        if (!text.empty() && !LoginEvent::Read360UserInfo(text))
-            ZemraEngine::Debug::LogError("get360Data: the user information has no \"id\" and \"name\"");
+        if (text.empty())
+            co_return;
+        if (Status read = LoginEvent::Read360UserInfo(text); !read)
+            ZemraEngine::Debug::LogError("get360Data: " + read.Error());
         co_return;
     }
     if (m_UserInfoAttempts >= kUserInfoAttempts)

@@ -48,8 +48,8 @@ std::optional<std::string> MoveLegacyPassword(const AccountStores& stores)
     stores.preferences->DeleteKey(kLegacyPasswordKey);
     if (stores.credentials == nullptr)
         return std::nullopt;
-    if (!stores.credentials->Write(kPasswordSecret, password))
-        LogString("Could not move the remembered password into the secure store");
+    if (Status kept = stores.credentials->Write(kPasswordSecret, password); !kept)
+        LogString("Could not move the remembered password into the secure store: " + kept.Error());
     return password;
 }
 } // namespace
@@ -104,6 +104,6 @@ void LoginAccounts::Store(bool remember, const std::string& account, const std::
         return;
     if (!remember)
         stores.credentials->Erase(kPasswordSecret);
-    else if (!stores.credentials->Write(kPasswordSecret, password))
-        LogString("Could not keep the remembered password in the secure store");
+    else if (Status kept = stores.credentials->Write(kPasswordSecret, password); !kept)
+        LogString("Could not keep the remembered password in the secure store: " + kept.Error());
 }

@@ -4,6 +4,8 @@
 // password that an earlier installation left as plain preference text ("password") is read
 // once, moved into the secure store and removed from the preferences. Main thread only.
 
+#include "base/Utilities/Expected.h"
+
 #include <optional>
 #include <string>
 
@@ -24,7 +26,8 @@ class ICredentialStore
 public:
     virtual ~ICredentialStore() = default;
     virtual std::optional<std::string> Read(const std::string& name) = 0;
-    [[nodiscard]] virtual bool Write(const std::string& name, const std::string& secret) = 0;
+    // Keeps the secret under the name; the reason (never the secret) when the store cannot.
+    virtual Status Write(const std::string& name, const std::string& secret) = 0;
     virtual void Erase(const std::string& name) = 0;
 };
 

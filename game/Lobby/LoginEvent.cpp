@@ -99,14 +99,19 @@ std::optional<std::string> LoginEvent::UserInfoUrl(const std::string& host, cons
            "&fields=id,name,avatar,sex,area";
 }
 
-bool LoginEvent::Read360UserInfo(const std::string& text)
+Status LoginEvent::Read360UserInfo(const std::string& text)
 {
     const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (reply.is_discarded())
+        return Failure("the user information is not JSON");
+    if (!reply.is_object())
+        return Failure("the user information is no JSON object");
     std::optional<std::string> id = LobbyText::MemberText(reply, "id");
     std::optional<std::string> name = LobbyText::MemberText(reply, "name");
     if (!id || !name)
-        return false;
+        return Failure(std::string("the user information has no ") + (id ? "" : "\"id\"") +
+                       (!id && !name ? " and " : "") + (name ? "" : "\"name\""));
     UserInfo::str_360AccountID() = std::move(*id);
     UserInfo::str_360AccountName() = std::move(*name);
-    return true;
+    return Done{};
 }

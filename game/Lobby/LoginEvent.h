@@ -2,6 +2,7 @@
 // The login request that every kind of login ends in (MainID 90), and the account login of
 // the login panel. Main thread only.
 
+#include "base/Utilities/Expected.h"
 #include "game/Lobby/LoginAccounts.h"
 
 #include <functional>
@@ -31,9 +32,9 @@ public:
     // when `host` is not a host name or address with an optional port.
     static std::optional<std::string> UserInfoUrl(const std::string& host, const std::string& token);
     // Reads the platform's answer: its "id" and "name" (texts, or numbers in their JSON form)
-    // into UserInfo's platform account. False (nothing stored) for an answer that is not an
-    // object with both.
-    [[nodiscard]] static bool Read360UserInfo(const std::string& text);
+    // into UserInfo's platform account. Fails (nothing stored) for an answer that is not a JSON
+    // object with both, saying which.
+    static Status Read360UserInfo(const std::string& text);
 };
 
 class LoginPanel

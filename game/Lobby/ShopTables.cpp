@@ -5,16 +5,16 @@
 
 #include <algorithm>
 
-bool ShopTables::ReadOwnProps(const std::vector<std::string>& fields)
+Status ShopTables::ReadOwnProps(const std::vector<std::string>& fields)
 {
     if (fields.size() == 2)
     {
         GameClass::str_PropsAmount = {"0", "0"};
         GameClass::str_PropsId = {"0", "0"};
-        return true;
+        return Done{};
     }
     if (fields.size() < 3)
-        return false;
+        return Failure("the props reply has no list");
     const std::vector<std::string> entries = LobbyText::SplitNonEmpty(fields[2], ';');
     GameClass::str_PropsAmount.assign(entries.size(), {});
     // Two slots (loudspeaker, lucky card), more when the server lists more props.
@@ -24,17 +24,17 @@ bool ShopTables::ReadOwnProps(const std::vector<std::string>& fields)
     {
         const std::vector<std::string> parts = LobbyText::SplitNonEmpty(entries[i], ',');
         if (parts.size() < 2)
-            return false;
+            return Failure("the props entry \"" + entries[i] + "\" has no count");
         GameClass::str_PropsId[i] = parts[0];
         GameClass::str_PropsAmount[i] = parts[1];
     }
-    return true;
+    return Done{};
 }
 
-bool ShopTables::ReadVipStatus(const std::vector<std::string>& fields)
+Expected<bool> ShopTables::ReadVipStatus(const std::vector<std::string>& fields)
 {
     if (fields.size() < 3)
-        return false;
+        return Failure("the VIP reply has no status");
     if (fields[2] != "1")
     {
         TaskClass::str_VIPStatus = "0";
@@ -42,7 +42,7 @@ bool ShopTables::ReadVipStatus(const std::vector<std::string>& fields)
     }
     TaskClass::str_VIPStatus = "1";
     if (fields.size() < 4)
-        return false;
+        return Failure("the VIP reply has no days left");
     TaskClass::str_VIPDays = fields[3];
     return true;
 }

@@ -66,9 +66,14 @@ namespace
 {
 void HandleRound(const std::string& text, GameClass& gameClass, IGameMessageScene& scene)
 {
-    RoundReply reply;
-    if (!RoundReplies::Read(text, reply))
-        return; // refused whole (logged); the round request's time-out gives the round up
+    Expected<RoundReply> read = RoundReplies::Read(text);
+    if (!read)
+    {
+        // Refused whole; the round request's time-out gives the round up.
+        ZemraEngine::Debug::LogError("main game round reply: " + read.Error());
+        return;
+    }
+    const RoundReply& reply = *read;
     if (!UserInfo::isNewbie() && !gameClass.isPlayVedio)
     {
         GameClass::str_Game_DataBy102Value = RoundReplies::RecordingValue(text, LocalTicks());

@@ -13,6 +13,7 @@
 // The board's rules (its texts, the order pieces fall in, what a clear lowers) are the plain
 // RoundBoard's; the piece objects follow it. Main thread only.
 
+#include "base/Utilities/Expected.h"
 #include "game/MainGame/GameElements.h"
 #include "game/Net/SocketCalculate.h"
 #include "game/SceneState/SceneRecords.h"
@@ -91,8 +92,9 @@ public:
     void NewGroup();
     void FallBallance();
     void DiggerFallBallance();
-    // False (logged) when the round's texts do not make a board; nothing is left scheduled.
-    [[nodiscard]] bool CreateAndShow(const std::string& initStr, const std::string& supplimentStr);
+    // Fails, saying why, when no round runs, the round's texts do not make a board (the board
+    // logs what is wrong with them) or a piece type has no template; nothing is left scheduled.
+    Status CreateAndShow(const std::string& initStr, const std::string& supplimentStr);
     void ShowUpFall();
     void FallSoundStop();
 

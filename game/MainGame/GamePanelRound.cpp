@@ -135,10 +135,16 @@ bool GamePanelController_Phone::RoundStart()
     round.turns.reset();
     const bool parsed = RoundTexts::GetTurnDesData(GameClass::str_turnDesData, turns);
     ShowLevel();
-    if (!parsed || !CreateAndShow(GameClass::str_init, GameClass::str_suppliment))
+    // A round whose texts make no board settles at once rather than leaving the controls locked
+    // for good.
+    if (!parsed)
     {
-        // A round whose texts make no board settles at once rather than leaving the controls
-        // locked for good.
+        ShowRoundBallance();
+        return false;
+    }
+    if (Status shown = CreateAndShow(GameClass::str_init, GameClass::str_suppliment); !shown)
+    {
+        ZemraEngine::Debug::LogError("main game: " + shown.Error());
         ShowRoundBallance();
         return false;
     }
@@ -286,18 +292,18 @@ void GamePanelController_Phone::DiggerFallBallance()
         Invoke("ShowRoundBallance", gameClass.f_upFallDelayTime + 0.6f);
 }
 
-bool GamePanelController_Phone::CreateAndShow(const std::string& initStr, const std::string& supplimentStr)
+Status GamePanelController_Phone::CreateAndShow(const std::string& initStr, const std::string& supplimentStr)
 {
     RoundInPlay* running = RunningRound();
     if (running == nullptr)
-        return false;
+        return Failure("no round is running to build a board for");
     RoundInPlay& round = *running;
     Piece::PlayEffect(MusicInfo::Go_Radio_Down);
     pieceList = zrt::List<GameObject*>::New();
     m_PieceById = zrt::List<GameObject*>::New();
     gameClass.Go_digger_obj = nullptr;
     if (!round.board.Build(initStr, supplimentStr, GameClass::int_level))
-        return false;
+        return Failure("the round's texts make no board");
     GameClass::int_grid = round.board.Grid();
     for (const BoardPiece& cell : round.board.Pieces())
     {
@@ -307,10 +313,8 @@ bool GamePanelController_Phone::CreateAndShow(const std::string& initStr, const 
                 prefab = gameClass.*jewel.field;
         if (!Object::Alive(prefab))
         {
-            ZemraEngine::Debug::LogError("main game: no template for piece type " +
-                                         std::to_string(cell.type));
             ClearList();
-            return false;
+            return Failure("no template for piece type " + std::to_string(cell.type));
         }
         const Vector3 spawn(BoardRules::ColumnX(cell.targetX, GameClass::int_level), BoardRules::kSpawnHeight,
                             BoardRules::kPieceDepth);
@@ -346,7 +350,7 @@ bool GamePanelController_Phone::CreateAndShow(const std::string& initStr, const 
         piece->initFall = true;
     }
     Invoke("FallSoundStop", soundStop);
-    return true;
+    return Done{};
 }
 
 void GamePanelController_Phone::FollowBoard()

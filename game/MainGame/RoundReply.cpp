@@ -1,17 +1,11 @@
 #include "game/MainGame/RoundReply.h"
 
 #include "game/MainGame/RoundTexts.h"
-#include "scripting-api/ZemraEngine/Debug.h"
 
 #include <charconv>
 
 namespace
 {
-void LogReplyError(const std::string& what)
-{
-    ZemraEngine::Debug::LogError("main game round reply: " + what);
-}
-
 // The wall counts: three decimal numbers; empty entries keep their place and are refused.
 bool ReadBricks(const std::string& field, std::array<float, 3>& bricks)
 {
@@ -41,14 +35,12 @@ std::vector<std::string> Fields(const std::string& text)
     return RoundTexts::SplitNonEmpty(text, '%');
 }
 
-bool Read(const std::string& text, RoundReply& reply)
+Expected<RoundReply> Read(const std::string& text)
 {
+    RoundReply reply;
     const std::vector<std::string> fields = Fields(text);
     if (fields.size() < 18)
-    {
-        LogReplyError("field " + std::to_string(fields.size()) + " is missing");
-        return false;
-    }
+        return Failure("field " + std::to_string(fields.size()) + " is missing");
     reply.lastTotalScore = fields[2];
     reply.lastTodayScore = fields[3];
     reply.lastSlotScore = fields[4];
@@ -56,48 +48,34 @@ bool Read(const std::string& text, RoundReply& reply)
     reply.currentTodayScore = fields[6];
     reply.currentSlotScore = fields[7];
     if (!RoundTexts::ParseInt32(fields[8], reply.level))
-    {
-        LogReplyError("level \"" + fields[8] + "\" is no integer");
-        return false;
-    }
+        return Failure("level \"" + fields[8] + "\" is no integer");
     reply.init = fields[9];
     reply.suppliment = fields[10];
     if (!ReadBricks(fields[13], reply.bricks))
-    {
-        LogReplyError("walls \"" + fields[13] + "\" are not three numbers");
-        return false;
-    }
+        return Failure("walls \"" + fields[13] + "\" are not three numbers");
     reply.groupBallanceData = fields[14];
     reply.turnDesData = fields[15];
 
     reply.isSlot = fields[16] != "0";
-    reply.slotScore.clear();
     if (reply.isSlot)
     {
         std::vector<std::string> slot = RoundTexts::SplitNonEmpty(fields[16], ',');
         if (slot.size() < 2)
-        {
-            LogReplyError("slot \"" + fields[16] + "\" names no win");
-            return false;
-        }
+            return Failure("slot \"" + fields[16] + "\" names no win");
         reply.slotScore = slot[1];
     }
 
     std::vector<std::string> bonus = RoundTexts::SplitNonEmpty(fields[17], ';');
     reply.entersBonus = !bonus.empty() && bonus[0] == "1";
-    reply.dragonOptions.clear();
     if (reply.entersBonus)
     {
         if (bonus.size() < 2)
-        {
-            LogReplyError("bonus entry \"" + fields[17] + "\" names no options");
-            return false;
-        }
+            return Failure("bonus entry \"" + fields[17] + "\" names no options");
         reply.dragonOptions = RoundTexts::SplitNonEmpty(bonus[1], ',');
     }
     reply.recordingKey = std::to_string(Utf16Length(text)) + std::to_string(Utf16Length(fields[10])) +
                          std::to_string(Utf16Length(fields[14])) + std::to_string(Utf16Length(fields[15]));
-    return true;
+    return reply;
 }
 
 std::string RecordingValue(const std::string& text, int64_t localTicks)

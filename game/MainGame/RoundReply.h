@@ -5,6 +5,8 @@
 // are not read. A reply that lacks a field or holds a malformed number logs an error and is
 // refused whole.
 
+#include "base/Utilities/Expected.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -38,7 +40,9 @@ namespace RoundReplies
 // The '%'-separated field list, empty fields removed.
 std::vector<std::string> Fields(const std::string& text);
 
-[[nodiscard]] bool Read(const std::string& text, RoundReply& reply);
+// The reply; what is wrong with it (a missing field, a level that is no integer, walls that are
+// not three numbers, a slot win or bonus entry without its part) when it is refused whole.
+Expected<RoundReply> Read(const std::string& text);
 
 // The recording of a round: the whole text, "@", and the local time in 100-nanosecond ticks
 // since the start of the year 1.

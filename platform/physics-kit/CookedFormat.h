@@ -13,6 +13,7 @@
 // Convex hulls hold the hull's points and its outward-wound triangles. Cloth meshes keep
 // kClothMeshTearable when cooked tearable.
 
+#include "base/Utilities/Expected.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <vector>
@@ -46,8 +47,8 @@ struct CookedMesh
 
 void WriteCookedMesh(Stream& stream, uint32_t tag, uint32_t flags, const std::vector<Vector3f>& vertices,
                      const std::vector<uint32_t>& indices);
-// False for a wrong tag or version, counts out of range, an index past the vertices or a
-// missing end tag.
-[[nodiscard]] bool ReadCookedMesh(const Stream& stream, uint32_t tag, CookedMesh& mesh);
+// The mesh; the reason for a wrong tag or version, counts out of range, an index past the
+// vertices, a point that is not finite or a missing end tag.
+Expected<CookedMesh> ReadCookedMesh(const Stream& stream, uint32_t tag);
 
 } // namespace PhysicsKit

@@ -5,8 +5,10 @@
 
 #include <LinearMath/btConvexHullComputer.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace PhysicsKit
 {
@@ -19,6 +21,18 @@ struct CookingSession
     UserOutputStream* output = nullptr;
 };
 CookingSession* g_Cooking = nullptr;
+
+// A tag as its four letters, first byte first ("ZTM1"); other bytes as "?".
+std::string TagText(uint32_t tag)
+{
+    std::string text;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const char c = char((tag >> shift) & 0xFF);
+        text += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+    }
+    return "\"" + text + "\"";
+}
 
 void CookingError(const char* message)
 {
@@ -119,45 +133,54 @@ void WriteCookedMesh(Stream& stream, uint32_t tag, uint32_t flags, const std::ve
     stream.storeDword(kCookedEndTag);
 }
 
-bool ReadCookedMesh(const Stream& stream, uint32_t tag, CookedMesh& mesh)
+Expected<CookedMesh> ReadCookedMesh(const Stream& stream, uint32_t tag)
 {
-    if (stream.readDword() != tag || stream.readDword() != kCookedVersion)
-        return false;
+    const uint32_t found = stream.readDword();
+    if (found != tag)
+        return Failure("the stream starts with the tag " + TagText(found) + ", not " + TagText(tag));
+    if (const uint32_t version = stream.readDword(); version != kCookedVersion)
+        return Failure("version " + std::to_string(version) + " is not " + std::to_string(kCookedVersion));
+    CookedMesh mesh;
     mesh.flags = stream.readDword();
     const uint32_t vertexCount = stream.readDword();
     const uint32_t triangleCount = stream.readDword();
     if (vertexCount > kCookedMaxCount || triangleCount > kCookedMaxCount)
-        return false;
+        return Failure(std::to_string(vertexCount) + " vertices and " + std::to_string(triangleCount) +
+                       " triangles: more than " + std::to_string(kCookedMaxCount));
     mesh.sixteenBit = (mesh.flags & kMesh16BitIndices) != 0;
     if (mesh.sixteenBit && vertexCount > 0x10000)
-        return false;
+        return Failure(std::to_string(vertexCount) + " vertices for 16-bit indices");
     // Nothing is allocated for elements the stream cannot hold.
     const uint64_t needed = uint64_t(vertexCount) * sizeof(Vector3f) +
                             uint64_t(triangleCount) * 3 * (mesh.sixteenBit ? 2 : 4) + sizeof(kCookedEndTag);
     if (needed > stream.getRemainingBytes())
-        return false;
+        return Failure(std::to_string(vertexCount) + " vertices and " + std::to_string(triangleCount) +
+                       " triangles need " + std::to_string(needed) + " bytes; " +
+                       std::to_string(stream.getRemainingBytes()) + " are left");
     mesh.vertices.assign(vertexCount, Vector3f());
     if (vertexCount > 0)
         stream.readBuffer(mesh.vertices.data(), vertexCount * static_cast<uint32_t>(sizeof(Vector3f)));
     mesh.indices.resize(static_cast<size_t>(triangleCount) * 3);
-    for (uint32_t& index : mesh.indices)
+    for (size_t i = 0; i < mesh.indices.size(); ++i)
     {
-        index = mesh.sixteenBit ? stream.readWord() : stream.readDword();
-        if (index >= vertexCount)
-            return false;
+        mesh.indices[i] = mesh.sixteenBit ? stream.readWord() : stream.readDword();
+        if (mesh.indices[i] >= vertexCount)
+            return Failure("index " + std::to_string(i) + " (" + std::to_string(mesh.indices[i]) +
+                           ") is past the " + std::to_string(vertexCount) + " vertices");
     }
-    for (const Vector3f& v : mesh.vertices)
-        if (!IsFinite(v))
-            return false;
-    return stream.readDword() == kCookedEndTag;
+    for (size_t i = 0; i < mesh.vertices.size(); ++i)
+        if (!IsFinite(mesh.vertices[i]))
+            return Failure("vertex " + std::to_string(i) + " is not finite");
+    if (stream.readDword() != kCookedEndTag)
+        return Failure("the end tag is missing");
+    return mesh;
 }
 
-bool InitCooking(UserAllocator*, UserOutputStream* outputStream)
+void InitCooking(UserAllocator*, UserOutputStream* outputStream)
 {
     if (g_Cooking == nullptr)
         g_Cooking = new CookingSession;
     g_Cooking->output = outputStream;
-    return true;
 }
 
 void CloseCooking()

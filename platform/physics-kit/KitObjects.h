@@ -809,7 +809,9 @@ PhysicsSDK* CreatePhysicsSDK(uint32_t version, UserAllocator* allocator, UserOut
 void ReleasePhysicsSDK(PhysicsSDK& sdk);
 PhysicsSDK* GetPhysicsSDK();
 
-[[nodiscard]] bool InitCooking(UserAllocator* allocator = nullptr, UserOutputStream* outputStream = nullptr);
+// Cooking reports its errors to the output stream (null: the kit's own report) until
+// CloseCooking.
+void InitCooking(UserAllocator* allocator = nullptr, UserOutputStream* outputStream = nullptr);
 void CloseCooking();
 // Our cooked formats: see Cooking.cpp. Each answers false (with a message) for bad input.
 [[nodiscard]] bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream);

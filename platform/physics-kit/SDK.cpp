@@ -677,12 +677,14 @@ TriangleMesh::~TriangleMesh()
 
 TriangleMesh* PhysicsSDK::createTriangleMesh(const Stream& stream)
 {
-    CookedMesh cooked;
-    if (!ReadCookedMesh(stream, kCookedTriangleMeshTag, cooked))
+    Expected<CookedMesh> read = ReadCookedMesh(stream, kCookedTriangleMeshTag);
+    if (!read)
     {
-        KitReport(kErrorInvalidParameter, "createTriangleMesh: the stream holds no cooked triangle mesh");
+        KitReport(kErrorInvalidParameter, "createTriangleMesh: the stream holds no cooked triangle mesh (%s)",
+                  read.Error().c_str());
         return nullptr;
     }
+    CookedMesh& cooked = *read;
     if (cooked.indices.empty())
     {
         KitReport(kErrorInvalidParameter, "createTriangleMesh: the mesh has no triangles");
@@ -722,12 +724,14 @@ void PhysicsSDK::releaseTriangleMesh(TriangleMesh& mesh)
 
 ConvexMesh* PhysicsSDK::createConvexMesh(const Stream& stream)
 {
-    CookedMesh cooked;
-    if (!ReadCookedMesh(stream, kCookedConvexTag, cooked) || cooked.vertices.empty())
+    Expected<CookedMesh> read = ReadCookedMesh(stream, kCookedConvexTag);
+    if (!read || read->vertices.empty())
     {
-        KitReport(kErrorInvalidParameter, "createConvexMesh: the stream holds no cooked convex mesh");
+        KitReport(kErrorInvalidParameter, "createConvexMesh: the stream holds no cooked convex mesh (%s)",
+                  read ? "no vertices" : read.Error().c_str());
         return nullptr;
     }
+    CookedMesh& cooked = *read;
     ConvexMesh* mesh = new ConvexMesh();
     mesh->m_Vertices = std::move(cooked.vertices);
     mesh->m_Indices = std::move(cooked.indices);
@@ -749,12 +753,14 @@ void PhysicsSDK::releaseConvexMesh(ConvexMesh& mesh)
 
 ClothMesh* PhysicsSDK::createClothMesh(const Stream& stream)
 {
-    CookedMesh cooked;
-    if (!ReadCookedMesh(stream, kCookedClothTag, cooked) || cooked.indices.empty())
+    Expected<CookedMesh> read = ReadCookedMesh(stream, kCookedClothTag);
+    if (!read || read->indices.empty())
     {
-        KitReport(kErrorInvalidParameter, "createClothMesh: the stream holds no cooked cloth mesh");
+        KitReport(kErrorInvalidParameter, "createClothMesh: the stream holds no cooked cloth mesh (%s)",
+                  read ? "no triangles" : read.Error().c_str());
         return nullptr;
     }
+    CookedMesh& cooked = *read;
     ClothMesh* mesh = new ClothMesh();
     mesh->m_Vertices = std::move(cooked.vertices);
     mesh->m_Indices = std::move(cooked.indices);

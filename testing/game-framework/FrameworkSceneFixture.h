@@ -113,7 +113,9 @@ protected:
         const std::vector<uint8_t> wav = AudioKitTest::Encode(
             AudioKitTest::Tone(48000, 1, frames, 440.0f, 0.1f), 48000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
         auto* clip = CreateObjectFromCode<AudioClip>();
-        clip->SetAudioData(wav.data(), wav.size(), false, false, AudioClip::kDecompressOnLoad, 0, 0);
+        EXPECT_TRUE(
+            clip->SetAudioData(wav.data(), wav.size(), false, false, AudioClip::kDecompressOnLoad, 0, 0))
+            << name;
         clip->SetName(name.c_str());
         return zrt::Cast<ZemraEngine::AudioClip>(ScriptingObjectFromNative(clip));
     }

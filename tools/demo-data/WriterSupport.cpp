@@ -393,9 +393,10 @@ AudioClip* NewWavClip(FileContents& file, const char* name, const std::vector<ui
 {
     auto* clip = file.Add(static_cast<AudioClip*>(Make(ClassID(AudioClip))));
     clip->SetName(name);
-    // No audio manager runs here: the clip keeps its bytes as they are stored.
-    clip->SetAudioData(wav.data(), wav.size(), false, false, AudioClip::kDecompressOnLoad,
-                       AudioKit::kSoundTypeWAV, AudioKit::kSoundFormatPCM16);
+    // No audio manager runs here: no sound is made (false), and the clip keeps its bytes as they
+    // are stored.
+    (void)clip->SetAudioData(wav.data(), wav.size(), false, false, AudioClip::kDecompressOnLoad,
+                             AudioKit::kSoundTypeWAV, AudioKit::kSoundFormatPCM16);
     return clip;
 }
 

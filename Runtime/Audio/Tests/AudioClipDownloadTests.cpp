@@ -134,6 +134,7 @@ TEST_F(AudioClipDownloadTest, ADownloadPlaysOnceItIsDoneAndAgainAfterTheKitResta
     EXPECT_EQ(download->GetAudioClip(), clip);
     EXPECT_EQ(clip->GetSound(), nullptr) << "not done yet";
     EXPECT_FALSE(clip->EnsureLoaded());
+    EXPECT_EQ(clip->LoadSound().Error(), "the download of " + m_Server.Url("/sound.wav") + " is not done");
     AudioSource* source = NewSource(clip);
     source->Play();
     EXPECT_FALSE(source->IsPlaying());

@@ -64,6 +64,10 @@ TEST_F(AudioClipTest, AClipWithoutDataHasNoSoundAndPlaysSilently)
     AudioClip* clip = NewClip({});
     EXPECT_EQ(clip->GetSound(), nullptr);
     EXPECT_EQ(clip->GetLoadState(), AudioClip::kNotLoaded);
+    EXPECT_EQ(clip->LoadSound().Error(), "the clip holds no audio data");
+    const std::string garbled = NewClip({'n', 'o', 'i', 's', 'e', 0, 1, 2})->LoadSound().Error();
+    EXPECT_EQ(garbled.rfind("the audio kit made no sound: ", 0), 0u) << garbled;
+    EXPECT_GT(garbled.size(), std::string("the audio kit made no sound: ").size()) << "the kit's text";
     EXPECT_EQ(clip->GetLength(), 0.0f);
     EXPECT_EQ(clip->GetLengthInSamples(), 0u);
     AudioSource* source = NewSource(clip);
@@ -86,7 +90,7 @@ TEST_F(AudioClipTest, StreamedMpegFromAResourceFileIsRetriedAsMpegAndKeepsItsLen
     {
         SCOPED_TRACE(useHardware);
         auto* clip = CreateObjectFromCode<AudioClip>();
-        clip->SetAudioData(nullptr, 0, false, useHardware, AudioClip::kStreaming, kSoundTypeMPEG, 0);
+        (void)clip->SetAudioData(nullptr, 0, false, useHardware, AudioClip::kStreaming, kSoundTypeMPEG, 0);
         clip->SetStreamedResource(path, 100, mp3.size());
         // The stream is asked for with the device decoder's type, which the kit answers as an
         // unsupported format: the retry as MPEG opens it.

@@ -104,7 +104,7 @@ protected:
                               int32_t type = 0, bool useHardware = false)
     {
         auto* clip = CreateObjectFromCode<AudioClip>();
-        clip->SetAudioData(bytes.data(), bytes.size(), is3D, useHardware, loadMode, type, 0);
+        (void)clip->SetAudioData(bytes.data(), bytes.size(), is3D, useHardware, loadMode, type, 0);
         return clip;
     }
 

@@ -199,8 +199,8 @@ TEST_F(AudioTransferTest, TheAudioClipWritesBackWhatItReads)
     const std::vector<uint8_t> wav = LevelWav(0.5f, 4800);
     auto* clip = CreateObjectFromCode<AudioClip>();
     clip->SetName("Beep");
-    clip->SetAudioData(wav.data(), wav.size(), true, false, AudioClip::kStreaming,
-                       AudioKit::kSoundTypeOggVorbis, 0);
+    (void)clip->SetAudioData(wav.data(), wav.size(), true, false, AudioClip::kStreaming,
+                             AudioKit::kSoundTypeOggVorbis, 0);
     const std::vector<uint8_t> bytes = Bytes(*clip);
     // The name (4 + 4, aligned), format, type, the two flags and padding, the load mode, then
     // the data's count, bytes and padding.

@@ -84,7 +84,7 @@ TEST_F(Physics2DTest, AnEdgeIsItsWeldedPointsMappedIntoTheBody)
 
     // The stored form: a count and the points.
     const std::vector<Vector2f> points{{1, 2}, {3, 4}, {5, 6}};
-    edge->SetPoints(points.data(), 3);
+    ASSERT_TRUE(edge->SetPoints(points.data(), 3));
     std::vector<uint8_t> bytes = WriteObjectBytes(*edge);
     int32_t count = 0;
     ASSERT_GE(bytes.size(), 28u);
@@ -99,7 +99,7 @@ TEST_F(Physics2DTest, ABodyMeetsAnEdgeFromEitherSide)
 {
     GameObject* line = NewObject("Line", {"EdgeCollider2D"});
     const Vector2f points[] = {{-5, 0}, {0, 0}, {5, 0}};
-    Edge(line)->SetPoints(points, 3);
+    ASSERT_TRUE(Edge(line)->SetPoints(points, 3));
     // One falls onto the line from above, one is thrown up against it from below.
     GameObject* above = NewObject("Above", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(-2, 1, 0));
     GameObject* below = NewObject("Below", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(2, -1, 0));
@@ -136,7 +136,7 @@ TEST_F(Physics2DFitTest, AnEdgeFitsAcrossTheBoundsAtTheirCentreHeight)
     // Nothing to fit to: the points stay as they are.
     EdgeCollider2D* plain = Edge(NewObject("Plain", {"EdgeCollider2D"}));
     const Vector2f points[] = {{0, 0}, {0, 7}};
-    plain->SetPoints(points, 2);
+    ASSERT_TRUE(plain->SetPoints(points, 2));
     plain->ResetFromSurroundings();
     EXPECT_EQ(plain->GetPoints(), std::vector<Vector2f>(points, points + 2));
 }

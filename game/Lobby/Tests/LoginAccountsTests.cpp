@@ -114,5 +114,6 @@ TEST_F(LoginAccountsTest, ASecureStoreThatRefusesIsLoggedAndThePasswordStaysOutO
     LoginAccounts::Store(true, "erin", "pw-9");
     EXPECT_EQ(m_Prefs.GetString("account"), "erin");
     ExpectNoPasswordIn("pw-9");
-    EXPECT_TRUE(m_Log.ContainsText("Could not keep the remembered password in the secure store"));
+    EXPECT_TRUE(m_Log.ContainsText(
+        "Could not keep the remembered password in the secure store: the store refuses 'login.password'"));
 }

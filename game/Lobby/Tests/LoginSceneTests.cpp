@@ -228,21 +228,23 @@ TEST(LoginEventUserInfoTest, TheRequestAndItsAnswer)
     struct Answer
     {
         const char* text;
-        const char* id; // null: nothing is read
+        const char* id; // null: nothing is read, for the reason
         const char* name;
+        const char* reason;
     };
     const Answer answers[] = {
-        {R"({"id":"8501","name":"玩家","avatar":"a.png"})", "8501", "玩家"},
-        {R"({"id":8502,"name":"n"})", "8502", "n"},
-        {R"({"id":"1"})", nullptr, nullptr},
-        {R"(["id","name"])", nullptr, nullptr},
-        {"<html>", nullptr, nullptr},
+        {R"({"id":"8501","name":"玩家","avatar":"a.png"})", "8501", "玩家", ""},
+        {R"({"id":8502,"name":"n"})", "8502", "n", ""},
+        {R"({"id":"1"})", nullptr, nullptr, "the user information has no \"name\""},
+        {R"({"avatar":"a.png"})", nullptr, nullptr, "the user information has no \"id\" and \"name\""},
+        {R"(["id","name"])", nullptr, nullptr, "the user information is no JSON object"},
+        {"<html>", nullptr, nullptr, "the user information is not JSON"},
     };
     for (const Answer& answer : answers)
     {
         UserInfo::str_360AccountID().clear();
         UserInfo::str_360AccountName().clear();
-        EXPECT_EQ(LoginEvent::Read360UserInfo(answer.text), answer.id != nullptr) << answer.text;
+        EXPECT_EQ(LoginEvent::Read360UserInfo(answer.text).Error(), answer.reason) << answer.text;
         EXPECT_EQ(UserInfo::str_360AccountID(), answer.id ? answer.id : "") << answer.text;
         EXPECT_EQ(UserInfo::str_360AccountName(), answer.name ? answer.name : "") << answer.text;
     }

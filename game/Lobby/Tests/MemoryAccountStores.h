@@ -27,12 +27,12 @@ public:
         auto it = m_Secrets.find(name);
         return it == m_Secrets.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
-    bool Write(const std::string& name, const std::string& secret) override
+    Status Write(const std::string& name, const std::string& secret) override
     {
         if (m_Refuse)
-            return false;
+            return Failure("the store refuses '" + name + "'");
         m_Secrets[name] = secret;
-        return true;
+        return Done{};
     }
     void Erase(const std::string& name) override { m_Secrets.erase(name); }
     std::map<std::string, std::string> m_Secrets;

@@ -562,6 +562,10 @@ TEST_F(MainGameSceneTest, ANewReplyCancelsTheLastRoundsStepsAndABadLevelSettlesW
     Run(0.1);
     EXPECT_TRUE(Settled());
     EXPECT_TRUE(log.Contains(LogModeScriptError, "level 3 is none of 0 to 2"));
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "main game: the round's texts make no board"));
+    // A reply refused whole is logged with what is wrong with it.
+    Receive("102%round%1%2");
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "main game round reply: field 4 is missing"));
 }
 
 TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)

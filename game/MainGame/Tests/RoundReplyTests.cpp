@@ -22,8 +22,9 @@ protected:
 
 TEST_F(RoundReplyTest, FieldsOfARound)
 {
-    RoundReply reply;
-    ASSERT_TRUE(RoundReplies::Read(Reply("0", "0;"), reply));
+    Expected<RoundReply> read = RoundReplies::Read(Reply("0", "0;"));
+    ASSERT_TRUE(read) << read.Error();
+    const RoundReply& reply = *read;
     EXPECT_EQ(reply.lastTotalScore, "5000");
     EXPECT_EQ(reply.lastTodayScore, "1000");
     EXPECT_EQ(reply.currentTotalScore, "9000000000");
@@ -37,11 +38,12 @@ TEST_F(RoundReplyTest, FieldsOfARound)
     EXPECT_FALSE(reply.isSlot);
     EXPECT_FALSE(reply.entersBonus);
 
-    ASSERT_TRUE(RoundReplies::Read(Reply("1,800", "1;20,50,,100"), reply));
-    EXPECT_TRUE(reply.isSlot);
-    EXPECT_EQ(reply.slotScore, "800");
-    EXPECT_TRUE(reply.entersBonus);
-    EXPECT_EQ(reply.dragonOptions, (std::vector<std::string>{"20", "50", "100"}));
+    Expected<RoundReply> slot = RoundReplies::Read(Reply("1,800", "1;20,50,,100"));
+    ASSERT_TRUE(slot) << slot.Error();
+    EXPECT_TRUE(slot->isSlot);
+    EXPECT_EQ(slot->slotScore, "800");
+    EXPECT_TRUE(slot->entersBonus);
+    EXPECT_EQ(slot->dragonOptions, (std::vector<std::string>{"20", "50", "100"}));
 }
 
 TEST_F(RoundReplyTest, RecordingKeyCountsUtf16Units)
@@ -50,36 +52,30 @@ TEST_F(RoundReplyTest, RecordingKeyCountsUtf16Units)
     EXPECT_EQ(RoundReplies::Utf16Length("点数"), 2u);
     EXPECT_EQ(RoundReplies::Utf16Length("\xF0\x9F\x92\x8E"), 2u); // one gem, a surrogate pair
     const std::string text = Reply("0", "0");
-    RoundReply reply;
-    ASSERT_TRUE(RoundReplies::Read(text, reply));
-    EXPECT_EQ(reply.recordingKey, std::to_string(text.size()) + "7" + "9" + "15");
+    Expected<RoundReply> reply = RoundReplies::Read(text);
+    ASSERT_TRUE(reply) << reply.Error();
+    EXPECT_EQ(reply->recordingKey, std::to_string(text.size()) + "7" + "9" + "15");
     EXPECT_EQ(RoundReplies::RecordingValue("a%b", 638000000000000000), "a%b@638000000000000000");
 }
 
 TEST_F(RoundReplyTest, MalformedRepliesAreRefused)
 {
-    LogCapture log;
-    RoundReply reply;
     struct Case
     {
         std::string text;
         const char* error;
     };
     const std::string full = Reply("0", "0");
+    std::string badLevel = full;
+    badLevel.replace(badLevel.find("%0%1,2"), 3, "%L%");
     for (const Case& c : {
              Case{full.substr(0, full.rfind('%')), "field 17 is missing"},
+             Case{badLevel, "level \"L\" is no integer"},
              Case{Reply("0", "0", "15,,15"), "walls \"15,,15\" are not three numbers"},
-             Case{Reply("0", "0", "15,14"), "walls \"15,14\""},
+             Case{Reply("0", "0", "15,14"), "walls \"15,14\" are not three numbers"},
              Case{Reply("5", "0"), "slot \"5\" names no win"},
              Case{Reply("0", "1"), "bonus entry \"1\" names no options"},
          })
-    {
-        EXPECT_FALSE(RoundReplies::Read(c.text, reply)) << c.error;
-        EXPECT_TRUE(log.Contains(LogModeScriptError, c.error)) << c.error;
-    }
-    std::string badLevel = full;
-    badLevel.replace(badLevel.find("%0%1,2"), 3, "%L%");
-    EXPECT_FALSE(RoundReplies::Read(badLevel, reply));
-    EXPECT_TRUE(log.Contains(LogModeScriptError, "level \"L\" is no integer"));
+        EXPECT_EQ(RoundReplies::Read(c.text).Error(), c.error);
 }
 } // namespace

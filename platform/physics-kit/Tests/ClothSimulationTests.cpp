@@ -273,7 +273,7 @@ TEST_F(ClothSimulationTest, StiffnessesAndDampingShapeTheCloth)
 
 TEST_F(ClothSimulationTest, AClothRestsOnEveryKindOfShapeUnlessItsCollisionIsOff)
 {
-    EXPECT_TRUE(InitCooking());
+    InitCooking();
     // A 2 x 2 floor of two triangles for the mesh shape, a pyramid for the convex one.
     const Vector3f floor[] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
     const uint16_t floorTriangles[] = {0, 2, 1, 0, 3, 2};

@@ -1,6 +1,7 @@
 // Cooking into our stream format and reading it back; convex hulls, triangle meshes and
 // height fields as shapes.
 
+#include "platform/physics-kit/CookedFormat.h"
 #include "platform/physics-kit/Tests/KitTestSupport.h"
 
 #include <cstring>
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         KitFixture::SetUp();
-        EXPECT_TRUE(InitCooking(&m_Allocator, &m_Output));
+        InitCooking(&m_Allocator, &m_Output);
     }
     void TearDown() override
     {
@@ -88,9 +89,35 @@ TEST_F(CookingFixture, DamagedStreamsAndBadInputAreRefused)
     ByteStream badIndex = good;
     badIndex.bytes[20 + 48] = 9; // the first index now points past the four vertices
     EXPECT_EQ(m_SDK->createTriangleMesh(badIndex), nullptr);
+    EXPECT_TRUE(m_Output.contains("no cooked triangle mesh (index 0 (9) is past the 4 vertices)"));
     ByteStream convexTag = good;
     EXPECT_EQ(m_SDK->createConvexMesh(convexTag), nullptr) << "a triangle mesh is not a hull";
-    EXPECT_TRUE(m_Output.contains("no cooked"));
+    EXPECT_TRUE(
+        m_Output.contains("no cooked convex mesh (the stream starts with the tag \"ZTM1\", not \"ZCH1\")"));
+
+    // The reader says what it found wrong.
+    ByteStream newerVersion = good;
+    newerVersion.bytes[4] = 2;
+    ByteStream noEnd = good;
+    noEnd.bytes.back() = 'X';
+    ByteStream notFinite = good;
+    std::memset(&notFinite.bytes[20], 0xFF, 4); // the first vertex's x: a NaN
+    struct Case
+    {
+        const ByteStream& stream;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{truncated, "4 vertices and 2 triangles need 64 bytes; 58 are left"},
+          Case{newerVersion, "version 2 is not 1"}, Case{badIndex, "index 0 (9) is past the 4 vertices"},
+          Case{notFinite, "vertex 0 is not finite"}, Case{noEnd, "the end tag is missing"}})
+    {
+        ByteStream stream = c.stream;
+        stream.position = 0; // read from its start, also where the cases above read it
+        Expected<CookedMesh> mesh = ReadCookedMesh(stream, kCookedTriangleMeshTag);
+        ASSERT_FALSE(mesh) << c.reason;
+        EXPECT_EQ(mesh.Error(), c.reason);
+    }
 
     TriangleMeshDesc outOfRange = QuadDesc();
     const uint16_t wrong[] = {0, 1, 7, 0, 1, 2};

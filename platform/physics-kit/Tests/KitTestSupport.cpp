@@ -130,7 +130,7 @@ Actor* KitFixture::CreateGround(float y)
 ClothMesh* KitFixture::CookTearableCloth(const std::vector<Vector3f>& points,
                                          const std::vector<uint16_t>& triangles)
 {
-    EXPECT_TRUE(InitCooking());
+    InitCooking();
     ClothMeshDesc desc;
     desc.numVertices = uint32_t(points.size());
     desc.numTriangles = uint32_t(triangles.size() / 3);

@@ -64,7 +64,8 @@ protected:
         const std::vector<uint8_t> wav = AudioKitTest::Encode(
             AudioKitTest::Tone(48000, 1, 24000, 440.0f, 0.5f), 48000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
         auto* clip = CreateObjectFromCode<AudioClip>();
-        clip->SetAudioData(wav.data(), wav.size(), false, false, AudioClip::kDecompressOnLoad, 0, 0);
+        EXPECT_TRUE(
+            clip->SetAudioData(wav.data(), wav.size(), false, false, AudioClip::kDecompressOnLoad, 0, 0));
         return zrt::Cast<ZemraEngine::AudioClip>(ScriptingObjectFromNative(clip));
     }
     // One-shot plays so far on the UI camera's listener.
