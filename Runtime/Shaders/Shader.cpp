@@ -378,7 +378,7 @@ Shader* CreateBuiltinShaderFromText(const std::string& fileName)
     if (shader == nullptr)
         return nullptr;
     shader->SetHideFlags(kShaderHideAndDontSave);
-    shader->SetScript(text);
+    (void)shader->SetScript(text);
     return shader;
 }
 

@@ -159,7 +159,7 @@ protected:
         const char* file = ShaderLab::FindBuiltinShaderFileName(name);
         EXPECT_TRUE(file && ShaderLab::ReadBuiltinResourceText(file, text)) << name;
         auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-        shader->SetScript(text);
+        (void)shader->SetScript(text);
         return shader;
     }
 

@@ -82,7 +82,7 @@ Shader* ScriptPlayerTest::AddBuiltinShader(const std::string& name, const std::s
     if (file == nullptr || !ShaderLab::ReadBuiltinResourceText(file, text))
         return nullptr;
     auto* shader = CreateObjectFromCode<Shader>();
-    shader->SetScript(text);
+    (void)shader->SetScript(text);
     ScriptMapper* mapper = GetScriptMapperPtr();
     if (mapper == nullptr)
     {

@@ -542,8 +542,8 @@ TEST_F(RenderTextureTest, GrabPassesCopyIntoPoolTexturesBoundGlobally)
 {
     NewCamera("main", 0);
     auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-    shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } GrabPass { \"_Named\" } " +
-                      RenderTesting::ProgramPass() + " } }");
+    EXPECT_TRUE(shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } GrabPass { \"_Named\" } " +
+                                  RenderTesting::ProgramPass() + " } }"));
     Material* a = NewMaterial(*shader, "a");
     Material* b = NewMaterial(*shader, "b");
     NewQuad("first", a, Vector3f(0, 0, 5));

@@ -90,7 +90,7 @@ protected:
     {
         auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
         shader->SetHideFlags(hideFlags);
-        shader->SetScript(text);
+        EXPECT_TRUE(shader->SetScript(text));
         return shader;
     }
     ScriptMapper& Mapper()
