@@ -114,9 +114,9 @@ zrt::Object* WWW_GetTexture(zrt::Object* self, int32_t markNonReadable)
     texture->Reset();
     texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     const bool done = download.IsDownloadingDone();
-    // Always true: bytes that are no image give the error picture.
-    (void)LoadMemoryBufferIntoTexture(*texture, done ? download.GetData() : nullptr,
-                                      done ? download.GetSize() : 0, markNonReadable != 0);
+    // Bytes that are no image give the error picture.
+    LoadMemoryBufferIntoTexture(*texture, done ? download.GetData() : nullptr, done ? download.GetSize() : 0,
+                                markNonReadable != 0);
     return ScriptingObjectFromNative(texture);
 }
 

@@ -595,7 +595,7 @@ Texture2D* TextureFromImage(const GameCenterKit::Image& image)
     if (texture == nullptr || !texture->InitTexture(image.width, image.height, kTexFormatARGB32))
         return texture;
     // Bytes that are no PNG leave the error picture, as for any image.
-    (void)LoadMemoryBufferIntoTexture(*texture, image.png.data(), image.png.size(), false);
+    LoadMemoryBufferIntoTexture(*texture, image.png.data(), image.png.size(), false);
     return texture;
 }
 
