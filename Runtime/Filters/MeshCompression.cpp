@@ -3,6 +3,7 @@
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -255,21 +256,46 @@ void CompressMesh(CompressedMesh& compressed, const Mesh& mesh, int level)
         CompressSkin(compressed, mesh.m_Skin);
 }
 
-bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh)
+// The first of the record's lists that holds fewer items than its count, else null.
+const char* ShortList(const CompressedMesh& compressed)
 {
-    const char* fault = nullptr;
+    if (!Holds(compressed.m_Vertices))
+        return "m_Vertices";
+    if (!Holds(compressed.m_UV))
+        return "m_UV";
+    if (!Holds(compressed.m_BindPoses))
+        return "m_BindPoses";
+    if (!Holds(compressed.m_Normals))
+        return "m_Normals";
+    if (!Holds(compressed.m_Tangents))
+        return "m_Tangents";
+    if (!Holds(compressed.m_Weights))
+        return "m_Weights";
+    if (!Holds(compressed.m_NormalSigns))
+        return "m_NormalSigns";
+    if (!Holds(compressed.m_TangentSigns))
+        return "m_TangentSigns";
+    if (!Holds(compressed.m_BoneIndices))
+        return "m_BoneIndices";
+    if (!Holds(compressed.m_Triangles))
+        return "m_Triangles";
+    if (!Holds(compressed.m_Colors))
+        return "m_Colors";
+    return nullptr;
+}
+
+Status DecompressMesh(const CompressedMesh& compressed, Mesh& mesh)
+{
     const uint32_t vertexCount = compressed.m_Vertices.m_NumItems / 3;
-    if (!Holds(compressed.m_Vertices) || !Holds(compressed.m_UV) || !Holds(compressed.m_BindPoses) ||
-        !Holds(compressed.m_Normals) || !Holds(compressed.m_Tangents) || !Holds(compressed.m_Weights) ||
-        !Holds(compressed.m_NormalSigns) || !Holds(compressed.m_TangentSigns) ||
-        !Holds(compressed.m_BoneIndices) || !Holds(compressed.m_Triangles) || !Holds(compressed.m_Colors))
-        fault = "compressed lists shorter than their counts";
-    else if (vertexCount > kMaxMeshVertexCount)
-        fault = "too many vertices";
-    if (fault != nullptr)
+    if (const char* list = ShortList(compressed))
     {
-        mesh.EmptyAfterFault(fault);
-        return false;
+        mesh.Empty();
+        return Failure(std::string("compressed lists shorter than their counts: ") + list);
+    }
+    if (vertexCount > kMaxMeshVertexCount)
+    {
+        mesh.Empty();
+        return Failure(FormatString("too many vertices: %u", vertexCount));
     }
 
     std::vector<uint16_t> indices(compressed.m_Triangles.m_NumItems);
@@ -370,8 +396,8 @@ bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh)
     }
     if (compressed.m_Weights.m_NumItems != 0 && !DecompressSkin(compressed, vertexCount, mesh.m_Skin))
     {
-        mesh.EmptyAfterFault("bone weight lists shorter than the vertices");
-        return false;
+        mesh.Empty();
+        return Failure("bone weight lists shorter than the vertices");
     }
-    return true;
+    return Done{};
 }
