@@ -358,18 +358,20 @@ std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* s
 
 Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::string& error)
 {
-    std::string text;
     const char* fileName = ShaderLab::FindBuiltinShaderFileName(name);
-    if (fileName == nullptr || !ShaderLab::ReadBuiltinResourceText(fileName, text))
+    Expected<std::string> text = fileName != nullptr
+                                     ? ShaderLab::ReadBuiltinResourceText(fileName)
+                                     : Expected<std::string>(Failure("no such built-in shader"));
+    if (!text)
     {
         error = "the built-in shader \"" + name + "\" cannot be read from " +
-                ShaderLab::GetBuiltinResourcesFolder();
+                ShaderLab::GetBuiltinResourcesFolder() + ": " + text.Error();
         return nullptr;
     }
     auto* shader = file.Add(static_cast<Shader*>(Make(ClassID(Shader))));
     shader->SetName(name.c_str());
     // Stored as text; the player parses it for its device.
-    shader->SetScriptString(text);
+    shader->SetScriptString(*text);
     return shader;
 }
 
