@@ -107,8 +107,10 @@ protected:
     {
         {
             EGLSurfacelessContext probe;
-            if (!probe.Create(MajorVersion(), RenderTesting::kMesaSize, RenderTesting::kMesaSize))
-                GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << probe.Error();
+            if (Status made =
+                    probe.Create(MajorVersion(), RenderTesting::kMesaSize, RenderTesting::kMesaSize);
+                !made)
+                GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << made.Error();
         }
         m_Started = true;
         {

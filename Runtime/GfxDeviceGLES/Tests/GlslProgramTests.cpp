@@ -331,7 +331,7 @@ TEST_F(GlslProgramTest, ProgramBinaryCacheIsOffWhenMesasShaderCacheIsOff)
     const bool started = StartContext(3);
     unsetenv("MESA_SHADER_CACHE_DISABLE");
     if (!started)
-        GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << m_Context.Error();
+        GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << m_ContextError;
     auto device = MakeDevice(3);
     EXPECT_FALSE(device->Caps().hasBinaryShader);
     EXPECT_TRUE(device->Caps().programBinaryCacheFolder.empty());
