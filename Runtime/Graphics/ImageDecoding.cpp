@@ -54,8 +54,9 @@ Status DecodedSizeAllowed(Texture2D& texture, uint32_t width, uint32_t height, i
         return Failure(FormatString("the image claims %u x %u pixels", width, height));
     if (width > uint32_t(kMaxTextureEdge) || height > uint32_t(kMaxTextureEdge))
     {
-        if (!texture.InitTexture(int32_t(std::min<uint32_t>(width, INT32_MAX)),
-                                 int32_t(std::min<uint32_t>(height, INT32_MAX)), format, 0, 1, 0))
+        if (!texture.SucceededOrLogged(texture.InitTexture(int32_t(std::min<uint32_t>(width, INT32_MAX)),
+                                                           int32_t(std::min<uint32_t>(height, INT32_MAX)),
+                                                           format, 0, 1, 0)))
             return TextureRefused(width, height);
         return Done{};
     }
@@ -78,7 +79,8 @@ Status PrepareDecodeTarget(Texture2D& texture, int32_t width, int32_t height, in
     if (texture.GetDataWidth() != width || texture.GetDataHeight() != height ||
         texture.GetTextureFormat() != format)
     {
-        if (!texture.InitTexture(width, height, format, texture.HasMipMap() ? kTextureInitMipMaps : 0, 1, 0))
+        if (!texture.SucceededOrLogged(texture.InitTexture(
+                width, height, format, texture.HasMipMap() ? kTextureInitMipMaps : 0, 1, 0)))
             return TextureRefused(uint32_t(width), uint32_t(height));
     }
     if (!texture.GetWriteImageReference(0, 0, &out) || out.GetWidth() != width || out.GetHeight() != height ||
@@ -341,7 +343,7 @@ void LoadMemoryBufferIntoTexture(Texture2D& texture, const uint8_t* data, size_t
     if (!LoadJPEGIntoTexture(texture, data, size) && !LoadPNGIntoTexture(texture, data, size))
     {
         ImageReference target;
-        if (texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1, 0) &&
+        if (texture.SucceededOrLogged(texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1, 0)) &&
             texture.GetWriteImageReference(0, 0, &target))
             std::memcpy(target.GetImageData(), GetErrorPictureRGB24(), 8 * 8 * 3);
     }

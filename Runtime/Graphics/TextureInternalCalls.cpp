@@ -30,7 +30,8 @@ void Texture2D_Internal_Create(zrt::Object* mono, int32_t width, int32_t height,
 {
     auto* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
     texture->Reset();
-    if (!texture->InitTexture(width, height, format, mipmap != 0 ? kTextureInitMipMaps : 0, 1, nativeTex))
+    if (!texture->SucceededOrLogged(
+            texture->InitTexture(width, height, format, mipmap != 0 ? kTextureInitMipMaps : 0, 1, nativeTex)))
     {
         DeleteObject(texture);
         RaiseZemraException("Failed to create texture because of invalid parameters.");

@@ -191,7 +191,7 @@ Texture2D* NewTexture(FileContents& file, const char* name, int size, int format
 {
     auto* texture = file.Add(static_cast<Texture2D*>(Make(ClassID(Texture2D))));
     texture->SetName(name);
-    if (!texture->InitTexture(size, size, format, 0, 1))
+    if (!texture->SucceededOrLogged(texture->InitTexture(size, size, format, 0, 1)))
         ErrorString(FormatString("The texture '%s' could not be made", name));
     return texture;
 }
