@@ -257,31 +257,20 @@ void CompressMesh(CompressedMesh& compressed, const Mesh& mesh, int level)
 }
 
 // The first of the record's lists that holds fewer items than its count, else null.
-const char* ShortList(const CompressedMesh& compressed)
+const char* ShortList(const CompressedMesh& c)
 {
-    if (!Holds(compressed.m_Vertices))
-        return "m_Vertices";
-    if (!Holds(compressed.m_UV))
-        return "m_UV";
-    if (!Holds(compressed.m_BindPoses))
-        return "m_BindPoses";
-    if (!Holds(compressed.m_Normals))
-        return "m_Normals";
-    if (!Holds(compressed.m_Tangents))
-        return "m_Tangents";
-    if (!Holds(compressed.m_Weights))
-        return "m_Weights";
-    if (!Holds(compressed.m_NormalSigns))
-        return "m_NormalSigns";
-    if (!Holds(compressed.m_TangentSigns))
-        return "m_TangentSigns";
-    if (!Holds(compressed.m_BoneIndices))
-        return "m_BoneIndices";
-    if (!Holds(compressed.m_Triangles))
-        return "m_Triangles";
-    if (!Holds(compressed.m_Colors))
-        return "m_Colors";
-    return nullptr;
+    const char* found = nullptr;
+    const auto check = [&found](const auto& list, const char* name)
+    {
+        if (found == nullptr && !Holds(list))
+            found = name;
+    };
+    check(c.m_Vertices, "m_Vertices"), check(c.m_UV, "m_UV"), check(c.m_BindPoses, "m_BindPoses");
+    check(c.m_Normals, "m_Normals"), check(c.m_Tangents, "m_Tangents"), check(c.m_Weights, "m_Weights");
+    check(c.m_NormalSigns, "m_NormalSigns"), check(c.m_TangentSigns, "m_TangentSigns");
+    check(c.m_BoneIndices, "m_BoneIndices"), check(c.m_Triangles, "m_Triangles"),
+        check(c.m_Colors, "m_Colors");
+    return found;
 }
 
 Status DecompressMesh(const CompressedMesh& compressed, Mesh& mesh)

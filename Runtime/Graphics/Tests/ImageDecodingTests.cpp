@@ -200,6 +200,19 @@ TEST_F(GraphicsTest, DecodersHonourTheTexturesRefusalOfAnotherSize)
     EXPECT_EQ(cube->GetRawImageData()[15], 7);
 }
 
+namespace
+{
+// Decodes `file` as PNG or JPEG and expects a refusal whose reason holds `reason`.
+void ExpectRefused(Texture2D& texture, const std::vector<uint8_t>& file, bool png, const char* reason,
+                   const char* what)
+{
+    const Status decoded = png ? LoadPNGIntoTexture(texture, file.data(), file.size())
+                               : LoadJPEGIntoTexture(texture, file.data(), file.size());
+    EXPECT_FALSE(decoded) << what;
+    EXPECT_NE(decoded.Error().find(reason), std::string::npos) << what << ": " << decoded.Error();
+}
+} // namespace
+
 // An edge beyond 10000 pixels is refused by the texture, with its message; an image within the
 // edges but of more than kMaxDecodedImagePixels pixels by the decoder. Either way before any pixel
 // is decoded, and the texture keeps its pixels.
@@ -231,10 +244,7 @@ TEST_F(GraphicsTest, ImagesBeyondTheTextureEdgeOrThePixelBoundAreRefusedWithAnEr
     for (const Case& c : cases)
     {
         LogCapture log;
-        const Status decoded = c.png ? LoadPNGIntoTexture(*texture, c.file.data(), c.file.size())
-                                     : LoadJPEGIntoTexture(*texture, c.file.data(), c.file.size());
-        EXPECT_FALSE(decoded) << c.what;
-        EXPECT_NE(decoded.Error().find(c.reason), std::string::npos) << c.what << ": " << decoded.Error();
+        ExpectRefused(*texture, c.file, c.png, c.reason, c.what);
         EXPECT_EQ(log.Count(), 1u) << c.what;
         EXPECT_TRUE(log.Contains(LogModeError, c.error)) << c.what;
         EXPECT_EQ(texture->GetDataWidth(), 2) << c.what;
@@ -284,10 +294,7 @@ TEST_F(GraphicsTest, RefusedFilesSayWhy)
     for (const Case& c : cases)
     {
         LogCapture log;
-        const Status decoded = c.png ? LoadPNGIntoTexture(*texture, c.file.data(), c.file.size())
-                                     : LoadJPEGIntoTexture(*texture, c.file.data(), c.file.size());
-        EXPECT_FALSE(decoded) << c.what;
-        EXPECT_NE(decoded.Error().find(c.reason), std::string::npos) << c.what << ": " << decoded.Error();
+        ExpectRefused(*texture, c.file, c.png, c.reason, c.what);
         EXPECT_EQ(log.Count(), 0u) << c.what;
         EXPECT_EQ(texture->GetDataWidth(), 2) << c.what;
     }
