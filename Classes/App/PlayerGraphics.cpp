@@ -432,9 +432,10 @@ void StartShell()
     if (state.options.window)
     {
         state.window = std::make_unique<ShellWindow>();
-        if (!state.window->Open("Zemra player", state.options.width, state.options.height))
+        if (Status opened = state.window->Open("Zemra player", state.options.width, state.options.height);
+            !opened)
         {
-            PrintConsole("player: no window (%s); running headless\n", state.window->Error().c_str());
+            PrintConsole("player: no window (%s); running headless\n", opened.Error().c_str());
             state.window.reset();
         }
         else if (!IsGLES(state.options.device))

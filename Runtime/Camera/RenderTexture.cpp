@@ -53,9 +53,9 @@ bool IsPointSampledFormat(int format)
     return format == 1 || format == 2 || format == 3 || format == 13 || format == 15;
 }
 
-void CreateFailed(const char* reason)
+Failure CreateFailed(const char* reason)
 {
-    ErrorString((std::string("RenderTexture.Create failed") + reason).c_str());
+    return Failure(std::string("RenderTexture.Create failed") + reason);
 }
 } // namespace
 
@@ -329,71 +329,47 @@ bool RenderTexture::IsNativeDepth() const
            (m_ColorFormat == kRTFormatShadowMap && caps.hasNativeShadowMap);
 }
 
-bool RenderTexture::FitSizeAndCheckSupport()
+Status RenderTexture::FitSizeAndCheckSupport()
 {
     GfxDevice& device = GetGfxDevice();
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (m_Width < 1 || m_Height < 1)
-    {
-        CreateFailed(": width & height must be larger than 0");
-        return false;
-    }
+        return CreateFailed(": width & height must be larger than 0");
     if (m_Dimension == kTexDimCUBE &&
         (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height) || m_Width != m_Height))
-    {
-        CreateFailed(": cube maps must be power of two and width must match height");
-        return false;
-    }
+        return CreateFailed(": cube maps must be power of two and width must match height");
     while (!device.IsRenderTargetSizeSupported(m_Width, m_Height, m_ColorFormat, m_DepthFormat))
     {
         // Only power-of-two sizes are halved: 4 x 4 is the smallest; a device refusing even
         // that cannot render this texture.
         if (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height) || (m_Width <= 4 && m_Height <= 4))
-        {
-            CreateFailed(": requested size is too large.");
-            return false;
-        }
+            return CreateFailed(": requested size is too large.");
         if (caps.maxRenderTextureSize <= 3)
-        {
-            CreateFailed(": maxRenderTextureSize is too small");
-            return false;
-        }
+            return CreateFailed(": maxRenderTextureSize is too small");
         m_Width = std::max(m_Width / 2, 4);
         m_Height = std::max(m_Height / 2, 4);
     }
     if (!caps.SupportsRenderTextureFormat(m_ColorFormat))
-    {
-        CreateFailed(": format unsupported.");
-        return false;
-    }
+        return CreateFailed(": format unsupported.");
     if ((!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height)) && !caps.hasNPOTRenderTexture)
-    {
-        CreateFailed(": non-power-of-two sizes not supported.");
-        return false;
-    }
+        return CreateFailed(": non-power-of-two sizes not supported.");
     if (m_Dimension == kTexDimCUBE && (!caps.hasRenderToCubemap || IsDepthRenderTextureFormat(m_ColorFormat)))
-    {
-        CreateFailed(": cubemap not supported.");
-        return false;
-    }
+        return CreateFailed(": cubemap not supported.");
     if (m_Dimension == kTexDim3D && (!caps.has3DTexture || !caps.hasRenderTo3DTexture))
-    {
-        CreateFailed(": volume texture not supported.");
-        return false;
-    }
-    return true;
+        return CreateFailed(": volume texture not supported.");
+    return Done{};
 }
 
-bool RenderTexture::Create()
+Status RenderTexture::Create()
 {
     if (!IsEnabled())
-        return false;
+        return Failure("RenderTexture.Create failed: the device renders into no textures");
     ReleaseSurfaces();
     GfxDevice& device = GetGfxDevice();
     const GraphicsCaps& caps = GetGraphicsCaps();
 
-    if (!FitSizeAndCheckSupport())
-        return false;
+    if (Status fits = FitSizeAndCheckSupport(); !fits)
+        return fits;
 
     const bool nativeDepth = IsNativeDepth();
     if (nativeDepth && m_DepthFormat == 0)
@@ -457,12 +433,13 @@ bool RenderTexture::Create()
                                                      m_DepthFormat, depthFlags);
     if (m_ColorSurface == nullptr || m_DepthSurface == nullptr)
     {
-        ErrorString("RenderTexture.Create failed");
+        const char* missing = m_ColorSurface == nullptr ? "colour" : "depth";
         ReleaseSurfaces();
         // Half-made: ReleaseSurfaces skips what IsCreated does not see.
         if (m_ResolveSurface != nullptr)
             device.DestroyRenderSurface(m_ResolveSurface);
-        return false;
+        return Failure(std::string("RenderTexture.Create failed: the device made no ") + missing +
+                       " surface");
     }
     m_GPUMemorySize =
         int64_t(m_AntiAliasing) * EstimateMemorySize(m_Width, m_Height, m_VolumeDepth, m_ColorFormat,
@@ -476,7 +453,7 @@ bool RenderTexture::Create()
     SetStoredColorSpaceNoApply(m_SRGB ? 1 : 0);
     ApplySettings();
     UpdateTexelSize();
-    return true;
+    return Done{};
 }
 
 RenderTexture* RenderTexture::GetCreatedOrNull(RenderTexture* texture)
@@ -487,7 +464,9 @@ RenderTexture* RenderTexture::GetCreatedOrNull(RenderTexture* texture)
         return texture;
     if (texture->m_DepthSurface == nullptr)
     {
-        (void)texture->Create(); // the surface test below tells
+        // The surface test below tells whether it worked.
+        if (Status created = texture->Create(); !created)
+            ErrorString(created.Error());
         if (texture->m_ColorSurface != nullptr)
             return texture;
     }
@@ -675,8 +654,10 @@ void RenderTexture::DiscardAllContents()
 
 void RenderTexture::CreateIfNeeded()
 {
-    if (!IsCreated())
-        (void)Create();
+    if (IsCreated() || !IsEnabled())
+        return;
+    if (Status created = Create(); !created)
+        ErrorString(created.Error());
 }
 
 void RenderTexture::GrabPixels(int x, int y, int width, int height)

@@ -7,6 +7,7 @@
 // Also the binding of render targets (a render texture or the back buffer). Main thread only.
 
 #include "Runtime/Graphics/Texture.h"
+#include "base/Utilities/Expected.h"
 
 #include <cstdint>
 
@@ -98,10 +99,11 @@ public:
 
     // True when the device can render into textures; every device entry point checks it.
     [[nodiscard]] static bool IsEnabled();
-    // Creates the device surfaces; false (logged) when the description cannot be made.
-    [[nodiscard]] bool Create();
+    // Creates the device surfaces; a failure ("RenderTexture.Create failed: ...", not logged
+    // here) when the description cannot be made.
+    Status Create();
     // Creates the surfaces when they are not created yet, for a pass that draws into them; a
-    // failure is logged by Create and leaves the surfaces empty, which every user checks.
+    // failure is logged and leaves the surfaces empty, which every user checks.
     void CreateIfNeeded();
     // The texture when it has (or now gets) surfaces; null when it cannot be created.
     static RenderTexture* GetCreatedOrNull(RenderTexture* texture);
@@ -156,7 +158,7 @@ private:
     [[nodiscard]] bool IsNativeDepth() const;
     // Halves a power-of-two size the device refuses (down to 4 x 4) and checks that the
     // device renders this size, format and dimension; false with the reason logged.
-    [[nodiscard]] bool FitSizeAndCheckSupport();
+    Status FitSizeAndCheckSupport();
 
     int32_t m_Width = 256;
     int32_t m_Height = 256;

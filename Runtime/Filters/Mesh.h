@@ -11,6 +11,7 @@
 #include "base/Math/AABB.h"
 #include "base/Math/Matrix4x4.h"
 #include "base/Math/SkinningKernels.h"
+#include "base/Utilities/Expected.h"
 
 #include <string>
 #include <vector>
@@ -238,12 +239,14 @@ public:
 
 private:
     friend void CompressMesh(CompressedMesh& compressed, const Mesh& mesh, int level);
-    friend bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh);
+    friend Status DecompressMesh(const CompressedMesh& compressed, Mesh& mesh);
     // The checks a mesh's counts and indices must pass after it was read: null when they hold,
     // else the fault; `field` is set to the stored field that holds it.
     const char* FindReadFault(const char*& field) const;
     // Logs the fault of data just read and leaves the mesh empty.
     void EmptyAfterFault(const char* fault);
+    // Drops the vertices, indices, skin, shapes and bind poses: one submesh, empty bounds.
+    void Empty();
     void ComputeBounds();
     void RecalculateSubMeshVertexRange(uint32_t submesh);
     void RecalculateSubMeshBounds(uint32_t submesh);

@@ -3,6 +3,7 @@
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -255,21 +256,35 @@ void CompressMesh(CompressedMesh& compressed, const Mesh& mesh, int level)
         CompressSkin(compressed, mesh.m_Skin);
 }
 
-bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh)
+// The first of the record's lists that holds fewer items than its count, else null.
+const char* ShortList(const CompressedMesh& c)
 {
-    const char* fault = nullptr;
-    const uint32_t vertexCount = compressed.m_Vertices.m_NumItems / 3;
-    if (!Holds(compressed.m_Vertices) || !Holds(compressed.m_UV) || !Holds(compressed.m_BindPoses) ||
-        !Holds(compressed.m_Normals) || !Holds(compressed.m_Tangents) || !Holds(compressed.m_Weights) ||
-        !Holds(compressed.m_NormalSigns) || !Holds(compressed.m_TangentSigns) ||
-        !Holds(compressed.m_BoneIndices) || !Holds(compressed.m_Triangles) || !Holds(compressed.m_Colors))
-        fault = "compressed lists shorter than their counts";
-    else if (vertexCount > kMaxMeshVertexCount)
-        fault = "too many vertices";
-    if (fault != nullptr)
+    const char* found = nullptr;
+    const auto check = [&found](const auto& list, const char* name)
     {
-        mesh.EmptyAfterFault(fault);
-        return false;
+        if (found == nullptr && !Holds(list))
+            found = name;
+    };
+    check(c.m_Vertices, "m_Vertices"), check(c.m_UV, "m_UV"), check(c.m_BindPoses, "m_BindPoses");
+    check(c.m_Normals, "m_Normals"), check(c.m_Tangents, "m_Tangents"), check(c.m_Weights, "m_Weights");
+    check(c.m_NormalSigns, "m_NormalSigns"), check(c.m_TangentSigns, "m_TangentSigns");
+    check(c.m_BoneIndices, "m_BoneIndices"), check(c.m_Triangles, "m_Triangles"),
+        check(c.m_Colors, "m_Colors");
+    return found;
+}
+
+Status DecompressMesh(const CompressedMesh& compressed, Mesh& mesh)
+{
+    const uint32_t vertexCount = compressed.m_Vertices.m_NumItems / 3;
+    if (const char* list = ShortList(compressed))
+    {
+        mesh.Empty();
+        return Failure(std::string("compressed lists shorter than their counts: ") + list);
+    }
+    if (vertexCount > kMaxMeshVertexCount)
+    {
+        mesh.Empty();
+        return Failure(FormatString("too many vertices: %u", vertexCount));
     }
 
     std::vector<uint16_t> indices(compressed.m_Triangles.m_NumItems);
@@ -370,8 +385,8 @@ bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh)
     }
     if (compressed.m_Weights.m_NumItems != 0 && !DecompressSkin(compressed, vertexCount, mesh.m_Skin))
     {
-        mesh.EmptyAfterFault("bone weight lists shorter than the vertices");
-        return false;
+        mesh.Empty();
+        return Failure("bone weight lists shorter than the vertices");
     }
-    return true;
+    return Done{};
 }

@@ -5,6 +5,7 @@
 // bone weights from it when one is read.
 
 #include "Runtime/Serialize/PackedBitVector.h"
+#include "base/Utilities/Expected.h"
 
 #include <cstdint>
 
@@ -33,5 +34,5 @@ struct CompressedMesh
 void CompressMesh(CompressedMesh& compressed, const Mesh& mesh, int level);
 // Replaces the mesh's indices, vertices, bind poses (when stored) and bone weights. A record
 // whose lists do not hold what its counts promise leaves the mesh without vertices and
-// indices, logs an error and answers false.
-[[nodiscard]] bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh);
+// indices and fails, naming the fault (not logged here).
+Status DecompressMesh(const CompressedMesh& compressed, Mesh& mesh);

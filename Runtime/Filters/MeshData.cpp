@@ -253,6 +253,11 @@ void Mesh::EmptyAfterFault(const char* fault)
 {
     ErrorString(
         (std::string("Mesh '") + GetName() + "' has corrupt data (" + fault + "); it is emptied.").c_str());
+    Empty();
+}
+
+void Mesh::Empty()
+{
     VertexData empty;
     m_VertexData.Swap(empty);
     m_IndexBuffer.clear();
@@ -323,7 +328,10 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
         // Damage fails the read (the file named) and leaves the mesh empty, safe to draw.
         const char* field = "m_CompressedMesh";
         const char* fault = "compressed data that does not decompress";
-        if (!compressedStorage || DecompressMesh(compressed, *this))
+        Status decompressed = compressedStorage ? DecompressMesh(compressed, *this) : Status(Done{});
+        if (!decompressed)
+            EmptyAfterFault(decompressed.Error().c_str());
+        else
         {
             fault = FindReadFault(field);
             if (fault != nullptr)

@@ -373,7 +373,8 @@ bool Font::ResetCachedTexture()
     if (texture->GetDataWidth() != int(m_TexWidth) || texture->GetDataHeight() != int(m_TexHeight) ||
         !texture->IsUploaded())
     {
-        if (!texture->InitTexture(int32_t(m_TexWidth), int32_t(m_TexHeight), kTexFormatAlpha8, 0, 1))
+        if (!texture->SucceededOrLogged(
+                texture->InitTexture(int32_t(m_TexWidth), int32_t(m_TexHeight), kTexFormatAlpha8, 0, 1)))
             return false;
         texture->Apply(false, false);
         // Only now a 2D texture: a material's 2D slot refuses one that has no dimension yet.

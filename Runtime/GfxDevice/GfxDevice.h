@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "base/Utilities/Expected.h"
 
 #include <memory>
 #include <string>
@@ -514,8 +515,8 @@ int GetRendererForRenderingAPI(int api);
 
 // Graphics-level start-up: forces the threading setting to 0, creates the device for the
 // selected interface directly (no threaded client exists here) and makes it current.
-// False when no device could be made.
-[[nodiscard]] bool InitializeGfxDevice();
+// Fails, saying why, when no device could be made.
+Status InitializeGfxDevice();
 // Graphics-level shutdown: destroys the current device and clears the accessors and the
 // factory table.
 void ShutdownGfxDevice();

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <vector>
 
@@ -148,16 +149,23 @@ int GetRendererForRenderingAPI(int api)
     }
 }
 
-bool InitializeGfxDevice()
+Status InitializeGfxDevice()
 {
     SetGfxThreadingSetting(0);
-    const int renderer = GetRendererForRenderingAPI(GetSelectedRenderingAPI());
+    const int api = GetSelectedRenderingAPI();
+    const int renderer = GetRendererForRenderingAPI(api);
     // The real device is always created directly here, whatever the threading setting
     // or processor count: no threaded client, worker or command queue exists.
     GfxDevice* device = CreateDeviceForRenderer(renderer, false);
     SetGfxDevice(device);
     GetGraphicsCaps().UpdateHighEndFlag();
-    return device != nullptr;
+    if (device != nullptr)
+        return Done{};
+    if (renderer == kGfxRendererNone)
+        return Failure(FormatString("rendering interface %d names no device", api));
+    if (!HasGfxDeviceFactory(renderer))
+        return Failure(FormatString("no device is registered for renderer %d", renderer));
+    return Failure(FormatString("the device for renderer %d could not be made", renderer));
 }
 
 void ShutdownGfxDevice()

@@ -20,8 +20,9 @@ void StartGfxDevice()
         SetGfxDevice(new NullGfxDevice());
         GetGraphicsCaps().UpdateHighEndFlag();
     }
-    else if (!InitializeGfxDevice())
+    else if (Status made = InitializeGfxDevice(); !made)
     {
+        // The player's start-up says this in its own words, the interface named.
         PrintConsole(
             "PlayerInitEngineGraphics: no graphics device could be made for rendering interface %d\n", api);
         StartupDriver::Fail();

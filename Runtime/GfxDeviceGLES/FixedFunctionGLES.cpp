@@ -632,14 +632,16 @@ FixedFunctionProgramGLES& FixedFunctionCachesGLES::GetProgram(const FixedFunctio
     if (vertex == m_VertexShaders.end())
     {
         const GLuint shader = gl.CreateShader(GL_VERTEX_SHADER);
-        (void)CompileGlslShader(gl, shader, 0, vertexText); // its log is printed; the link below fails
+        // A failure's log is printed; the link below fails then, and the program says so.
+        (void)CompileGlslShaderOrPrint(gl, shader, 0, vertexText).HasValue();
         vertex = m_VertexShaders.emplace(key, shader).first;
     }
     auto fragment = m_FragmentShaders.find(key);
     if (fragment == m_FragmentShaders.end())
     {
         const GLuint shader = gl.CreateShader(GL_FRAGMENT_SHADER);
-        (void)CompileGlslShader(gl, shader, 1, GenerateFixedFunctionFragmentShader(key, version));
+        (void)CompileGlslShaderOrPrint(gl, shader, 1, GenerateFixedFunctionFragmentShader(key, version))
+            .HasValue();
         fragment = m_FragmentShaders.emplace(key, shader).first;
     }
     auto program =

@@ -33,9 +33,10 @@ bool MakeMainContextCurrent(int majorVersion)
         return false;
     }
     state->ownContext = std::make_unique<EGLSurfacelessContext>();
-    if (state->ownContext->Create(majorVersion, 640, 480))
+    Status made = state->ownContext->Create(majorVersion, 640, 480);
+    if (made)
         return true;
-    ErrorString("OpenGL ES context could not be created: " + state->ownContext->Error());
+    ErrorString("OpenGL ES context could not be created: " + made.Error());
     state->ownContext.reset();
     return false;
 }

@@ -40,10 +40,10 @@ void StartGLESContext()
         return;
     }
     state->startupContext = std::make_unique<EGLSurfacelessContext>();
-    if (!state->startupContext->Create(major, options.width, options.height))
+    if (Status made = state->startupContext->Create(major, options.width, options.height); !made)
     {
         PrintConsole("PlayerInitEngineGraphics: OpenGL ES %d.0 is unavailable: %s\n", major,
-                     state->startupContext->Error().c_str());
+                     made.Error().c_str());
         state->startupContext.reset();
         StartupDriver::Fail();
         return;

@@ -377,15 +377,28 @@ void PrintGlslLog(GLApi& gl, GLuint object, int kind, const char* text)
     ErrorString(std::string("-------- GLSL error: ") + log + "\n\n");
 }
 
-bool CompileGlslShader(GLApi& gl, GLuint shader, int kind, const std::string& text)
+Status CompileGlslShader(GLApi& gl, GLuint shader, int kind, const std::string& text)
 {
     gl.ShaderSource(shader, text.c_str());
     gl.CompileShader(shader);
     GLint status = GL_FALSE;
     gl.GetShaderiv(shader, GL_COMPILE_STATUS, &status);
-    if (status == GL_FALSE)
+    if (status != GL_FALSE)
+        return Done{};
+    char log[4096];
+    GLsizei length = 0;
+    gl.GetShaderInfoLog(shader, sizeof(log), &length, log);
+    log[std::clamp<GLsizei>(length, 0, sizeof(log) - 1)] = '\0';
+    return Failure(std::string("the ") + (kind == 0 ? "vertex program" : "fragment shader") +
+                   " did not compile: " + (log[0] != '\0' ? log : "the compiler gave no log"));
+}
+
+Status CompileGlslShaderOrPrint(GLApi& gl, GLuint shader, int kind, const std::string& text)
+{
+    Status compiled = CompileGlslShader(gl, shader, kind, text);
+    if (!compiled)
         PrintGlslLog(gl, shader, kind, text.c_str());
-    return status != GL_FALSE;
+    return compiled;
 }
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, GpuProgramCreationOutput& output)
@@ -408,7 +421,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, GpuProgramCreati
     std::string vertex, fragment;
     SplitGlslProgramText(text, vertex, fragment);
     m_Programs[0] = gl.CreateProgram();
-    if (!CompileProgram(0, vertex, fragment, &channels))
+    if (!CompileProgram(0, vertex, fragment, &channels)) // its logs are printed
     {
         PrintGlslLog(gl, m_Programs[0], 2, nullptr);
         PrintConsole("Warning: Creation of shader '%s' failed.\n", m_ShaderName.c_str());
@@ -514,8 +527,8 @@ void GlslGpuProgramGLES::CopyAttributeBindings(int variant)
     }
 }
 
-bool GlslGpuProgramGLES::CompileProgram(int variant, const std::string& vertex, const std::string& fragment,
-                                        VertexChannelMap* channels)
+Status GlslGpuProgramGLES::CompileProgram(int variant, const std::string& vertex, const std::string& fragment,
+                                          VertexChannelMap* channels)
 {
     GLApi& gl = m_Device.GL();
     const GraphicsCapsGLES& caps = m_Device.Caps();
@@ -541,7 +554,7 @@ bool GlslGpuProgramGLES::CompileProgram(int variant, const std::string& vertex, 
                 GLint linked = GL_FALSE;
                 gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
                 if (linked)
-                    return true;
+                    return Done{};
             }
         }
     }
@@ -550,19 +563,20 @@ bool GlslGpuProgramGLES::CompileProgram(int variant, const std::string& vertex, 
     {
         ErrorString("GLES20: " + m_ShaderName + ":\n");
         ErrorString("GLES20: vprog textures are used, but not supported.\n");
-        return false;
+        return Failure("the vertex program samples textures, which this device cannot do");
     }
     m_VertexShaders[variant] = gl.CreateShader(GL_VERTEX_SHADER);
     if (variant == 0)
         (void)BindAttributes(program, vertex, channels);
     else
         CopyAttributeBindings(variant);
-    if (!CompileGlslShader(gl, m_VertexShaders[variant], 0, vertex))
-        return false;
+    if (Status compiled = CompileGlslShaderOrPrint(gl, m_VertexShaders[variant], 0, vertex); !compiled)
+        return compiled;
     m_FragmentShaders[variant] = gl.CreateShader(GL_FRAGMENT_SHADER);
-    if (!CompileGlslShader(gl, m_FragmentShaders[variant], 1,
-                           AddDefaultPrecision(fragment, caps.fragmentHighPrecision)))
-        return false;
+    if (Status compiled = CompileGlslShaderOrPrint(gl, m_FragmentShaders[variant], 1,
+                                                   AddDefaultPrecision(fragment, caps.fragmentHighPrecision));
+        !compiled)
+        return compiled;
     gl.AttachShader(program, m_VertexShaders[variant]);
     gl.AttachShader(program, m_FragmentShaders[variant]);
     gl.LinkProgram(program);
@@ -571,7 +585,7 @@ bool GlslGpuProgramGLES::CompileProgram(int variant, const std::string& vertex, 
     if (!linked)
     {
         PrintGlslLog(gl, program, 2, nullptr);
-        return false;
+        return Failure("the program did not link");
     }
     if (!cachePath.empty())
     {
@@ -591,7 +605,7 @@ bool GlslGpuProgramGLES::CompileProgram(int variant, const std::string& vertex, 
             }
         }
     }
-    return true;
+    return Done{};
 }
 
 void GlslGpuProgramGLES::EnumerateUniforms(GLuint program, GpuProgramParameters& params, bool withTextures)

@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
+#include "base/Utilities/Expected.h"
 #include "platform/gles/GLApi.h"
 
 #include <string>
@@ -75,8 +76,10 @@ public:
     GLuint GetVertexShader(int fogMode) const { return m_VertexShaders[fogMode]; }
 
 private:
-    [[nodiscard]] bool CompileProgram(int variant, const std::string& vertex, const std::string& fragment,
-                                      VertexChannelMap* channels);
+    // Links the variant's program, from the binary cache when it holds it; on failure the
+    // compiler's or linker's log is printed (with the source) and the result says which step failed.
+    Status CompileProgram(int variant, const std::string& vertex, const std::string& fragment,
+                          VertexChannelMap* channels);
     [[nodiscard]] bool BindAttributes(GLuint program, const std::string& vertex, VertexChannelMap* channels);
     void CopyAttributeBindings(int variant);
     void EnumerateUniforms(GLuint program, GpuProgramParameters& params, bool withTextures);
@@ -108,8 +111,11 @@ void ComputeFogParamsGLES(const GfxFogParams& fog, float out[4]);
 // Binds the attribute locations of the standard vertex inputs `vertex` mentions.
 void BindGlslAttributeLocations(GfxDeviceGLES& device, GLuint program, const std::string& vertex);
 
-// Compiles `text` into `shader` (kind 0 vertex, 1 fragment); prints the log on failure.
-[[nodiscard]] bool CompileGlslShader(GLApi& gl, GLuint shader, int kind, const std::string& text);
+// Compiles `text` into `shader` (kind 0 vertex, 1 fragment); a failure holds the compiler's log.
+// Nothing is printed.
+Status CompileGlslShader(GLApi& gl, GLuint shader, int kind, const std::string& text);
+// CompileGlslShader, printing the log with the source (PrintGlslLog) when it fails.
+Status CompileGlslShaderOrPrint(GLApi& gl, GLuint shader, int kind, const std::string& text);
 // Prints a shader (kind 0, 1) or program (kind 2) info log; with source text, the
 // source too.
 void PrintGlslLog(GLApi& gl, GLuint object, int kind, const char* text);

@@ -447,8 +447,9 @@ void InitGLES20Caps(GLApi& gl, GraphicsCapsGLES& caps)
     caps.hasMultiSample = caps.hasAppleMSAA || caps.hasImgMSAA;
     DetectRenderer(gl, caps);
     caps.halfFloatVertexType = GL_HALF_FLOAT_OES;
+    // A cache that cannot be had is simply off: its reason is no error of the device's.
     caps.hasBinaryShader =
-        QueryGLExtension(gl, "GL_OES_get_program_binary") && InitProgramBinaryCache(gl, caps);
+        QueryGLExtension(gl, "GL_OES_get_program_binary") && InitProgramBinaryCache(gl, caps).HasValue();
     caps.hasUniformBuffers = false;
     caps.fragmentHighPrecision = caps.isTegraGpu || caps.isAdrenoGpu;
     DetectGLES20Table(gl, caps);
@@ -462,27 +463,27 @@ void InitGLES30Caps(GLApi& gl, GraphicsCapsGLES& caps)
     DetectRenderer(gl, caps);
     caps.maxVertexAttributes = std::min(caps.maxVertexAttributes, 11);
     caps.halfFloatVertexType = GL_HALF_FLOAT;
-    caps.hasBinaryShader = InitProgramBinaryCache(gl, caps);
+    caps.hasBinaryShader = InitProgramBinaryCache(gl, caps).HasValue(); // off when it cannot be had
     caps.hasUniformBuffers = true;
     caps.fragmentHighPrecision = true;
     DetectGLES30Table(gl, caps);
 }
 
-bool InitProgramBinaryCache(GLApi& gl, GraphicsCapsGLES& caps)
+Status InitProgramBinaryCache(GLApi& gl, GraphicsCapsGLES& caps)
 {
     caps.programBinaryCacheFolder.clear();
     const std::string& renderer = caps.rendererString;
     if (renderer.find("Immersion") != std::string::npos || renderer.find("GC1000") != std::string::npos)
-        return false;
+        return Failure("program binaries are not kept for the renderer " + renderer);
     if (!caps.entryPoints.getProgramBinary || !caps.entryPoints.programBinary)
-        return false;
+        return Failure("the driver has no program binary entry points");
     GLint formats = 0;
     gl.GetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     if (formats < 1)
-        return false;
+        return Failure("the driver lists no program binary format");
     const std::string base = GetTemporaryCachePath();
     if (base.empty())
-        return false;
+        return Failure("there is no folder for temporary caches");
     // The folder holds compiled programs that are loaded back into the driver: only the
     // user may write (or read) it. A folder that exists with wider rights is narrowed; one
     // that cannot be made private leaves the cache off.
@@ -491,12 +492,14 @@ bool InitProgramBinaryCache(GLApi& gl, GraphicsCapsGLES& caps)
     if (lstat(folder.c_str(), &info) != 0)
     {
         if (mkdir(folder.c_str(), 0700) != 0 || lstat(folder.c_str(), &info) != 0)
-            return false;
+            return Failure(folder + ": the folder could not be made");
     }
-    if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid())
-        return false;
+    if (!S_ISDIR(info.st_mode))
+        return Failure(folder + ": not a folder");
+    if (info.st_uid != geteuid())
+        return Failure(folder + ": the folder belongs to another user");
     if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
-        return false;
+        return Failure(folder + ": the folder could not be made private to the user");
     caps.programBinaryCacheFolder = folder;
-    return true;
+    return Done{};
 }

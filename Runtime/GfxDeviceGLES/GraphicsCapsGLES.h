@@ -2,6 +2,7 @@
 // What the OpenGL ES devices learn from the GL context at creation: the capability
 // record, the optional entry points, and whether linked programs are cached on disk.
 
+#include "base/Utilities/Expected.h"
 #include "platform/gles/GLApi.h"
 
 #include <cstdint>
@@ -104,6 +105,6 @@ void* LookupGLEntryPointWithSuffixes(GLApi& gl, const char* name);
 void InitGLES20Caps(GLApi& gl, GraphicsCapsGLES& caps);
 void InitGLES30Caps(GLApi& gl, GraphicsCapsGLES& caps);
 
-// Whether linked programs may be cached; prepares the cache folder (private to the user) and
-// keeps it in caps.programBinaryCacheFolder (empty when off).
-[[nodiscard]] bool InitProgramBinaryCache(GLApi& gl, GraphicsCapsGLES& caps);
+// Whether linked programs may be cached (else why not); prepares the cache folder (private to
+// the user) and keeps it in caps.programBinaryCacheFolder (empty when off).
+Status InitProgramBinaryCache(GLApi& gl, GraphicsCapsGLES& caps);

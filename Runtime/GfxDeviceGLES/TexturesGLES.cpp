@@ -212,11 +212,12 @@ GLsizei CompressedImageSize20(int code, int w, int h)
 }
 
 // Decodes one level into 4-byte pixels of the padded size, large levels in bands on the job
-// workers; false when the decoder could not.
+// workers; false (the decoder's reason logged) when the decoder could not.
 bool DecodeLevel(int code, int w, int h, const uint8_t* data, int paddedW, int paddedH, uint8_t* out)
 {
     const size_t size = CalculateImageSize(w, h, code);
-    return DecompressPVRTCImageOnJobs(GetJobScheduler(), code, w, h, data, size, paddedW, paddedH, out);
+    return DecodedOrLogged(
+        DecompressPVRTCImageOnJobs(GetJobScheduler(), code, w, h, data, size, paddedW, paddedH, out), code);
 }
 
 // DecodeLevel into a buffer that is to hold zeros wherever the decoder leaves it alone. A level

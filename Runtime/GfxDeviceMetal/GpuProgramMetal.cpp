@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDeviceMetal/GfxDeviceMetal.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -41,6 +42,16 @@ std::string FogBufferParameter(int index)
 }
 
 constexpr const char* kUniformParameter = "constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]]";
+
+// Whether a function loaded; when not, its reason goes to the console as the device's other
+// messages do.
+bool LoadedOrPrinted(const Status& loaded)
+{
+    if (loaded)
+        return true;
+    PrintConsole("Metal: %s\n", loaded.Error().c_str());
+    return false;
+}
 } // namespace
 
 GpuProgramMetal::GpuProgramMetal(int stage, std::string sourceText)
@@ -58,16 +69,16 @@ GpuProgramMetal::~GpuProgramMetal()
     }
 }
 
-bool GpuProgramMetal::LoadFunction(MetalLibrary* library, const char* name, int variant)
+Status GpuProgramMetal::LoadFunction(MetalLibrary* library, const char* name, int variant)
 {
     if (variant < 0 || variant >= kVariantCount)
-        return false;
+        return Failure(FormatString("No function variant %d", variant));
     MetalFunction* function = library != nullptr ? library->NewFunctionWithName(name) : nullptr;
     MetalRelease(m_Variants[variant]);
     m_Variants[variant] = function;
     if (function == nullptr)
-        PrintConsole("Metal: Failed to get shader entry point '%s'\n", name);
-    return function != nullptr;
+        return Failure(FormatString("Failed to get shader entry point '%s'", name));
+    return Done{};
 }
 
 MetalFunction* GpuProgramMetal::GetVariant(int variant) const
@@ -95,7 +106,8 @@ MetalFunction* GpuProgramMetal::CreateFogVariant(int fogMode)
     if (patched)
     {
         MetalLibrary* library = CompileMetalLibrary(MetalProgramSource(text));
-        const bool loaded = library != nullptr && LoadFunction(library, kMetalEntryPoint, fogMode);
+        const bool loaded =
+            library != nullptr && LoadedOrPrinted(LoadFunction(library, kMetalEntryPoint, fogMode));
         MetalRelease(library);
         if (loaded)
             return m_Variants[fogMode];
@@ -196,7 +208,7 @@ GpuProgramMetal* CreateGpuProgramMetal(const std::string& text)
     const int stage = text.compare(0, 8, "metal_vs") == 0 ? kShaderVertex : kShaderFragment;
     auto* program = new GpuProgramMetal(stage, text);
     MetalLibrary* library = CompileMetalLibrary(MetalProgramSource(text));
-    if (!program->LoadFunction(library, kMetalEntryPoint, 0))
+    if (!LoadedOrPrinted(program->LoadFunction(library, kMetalEntryPoint, 0)))
         program->MarkNotSupported();
     MetalRelease(library);
     return program;
@@ -205,7 +217,7 @@ GpuProgramMetal* CreateGpuProgramMetal(const std::string& text)
 GpuProgramMetal* CreateFixedFunctionProgramMetal(int stage, MetalLibrary* library, const char* entry)
 {
     auto* program = new GpuProgramMetal(stage, std::string());
-    if (!program->LoadFunction(library, entry, 0))
+    if (!LoadedOrPrinted(program->LoadFunction(library, entry, 0)))
     {
         delete program;
         return nullptr;

@@ -8,6 +8,7 @@
 // the text along the translator's fixed conventions.
 
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "base/Utilities/Expected.h"
 #include "platform/metal/MetalApi.h"
 
 #include <cstdint>
@@ -30,8 +31,8 @@ public:
     void Apply(const GpuProgramParameters& params, const uint8_t* buffer) override;
 
     // The function `name` of the library into the variant slot (the previous one released);
-    // false, with a console line, when the library has none.
-    [[nodiscard]] bool LoadFunction(MetalLibrary* library, const char* name, int variant);
+    // a failure naming the entry point when the library has none (nothing printed).
+    Status LoadFunction(MetalLibrary* library, const char* name, int variant);
     // The function to draw with under a fog mode (0 or less: no fog). A fog variant is made
     // the first time it is asked for; one that cannot be made is not tried again and the
     // unfogged function serves.

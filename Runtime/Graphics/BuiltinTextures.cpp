@@ -76,7 +76,7 @@ void MakeClamp(Texture2D* texture)
 Texture3D* CreateVolume(int width, int height, int depth, int format, const uint8_t* texels)
 {
     Texture3D* texture = NewBuiltin<Texture3D>();
-    if (!texture->InitTexture3D(width, height, depth, format, false))
+    if (!texture->SucceededOrLogged(texture->InitTexture3D(width, height, depth, format, false)))
     {
         ErrorString("A built-in volume texture could not be made");
         return texture;
@@ -100,7 +100,8 @@ Texture2D* CreateBuiltinTexture2D(int width, int height, int format, const Built
                                   bool mipMaps)
 {
     Texture2D* texture = NewBuiltin<Texture2D>();
-    if (!texture->InitTexture(width, height, format, mipMaps ? kTextureInitMipMaps : 0, 1, 0))
+    if (!texture->SucceededOrLogged(
+            texture->InitTexture(width, height, format, mipMaps ? kTextureInitMipMaps : 0, 1, 0)))
     {
         ErrorString("A built-in texture could not be made");
         return texture;
@@ -162,7 +163,7 @@ Texture2D* CreateAttenuationTexture()
 Cubemap* CreateGreyCube(const uint8_t grey[4])
 {
     Cubemap* cube = NewBuiltin<Cubemap>();
-    if (cube->InitTexture(1, 1, kTexFormatRGBA32, 0, 6, 0))
+    if (cube->SucceededOrLogged(cube->InitTexture(1, 1, kTexFormatRGBA32, 0, 6, 0)))
     {
         for (int face = 0; face < 6; ++face)
             std::memcpy(cube->GetRawImageData(face), grey, 4);

@@ -53,19 +53,13 @@ template <class TransferFunction> void Cubemap::Transfer(TransferFunction& trans
 
 ZEMRA_IMPLEMENT_SERIALIZE(Cubemap)
 
-bool Cubemap::InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags, int32_t,
-                          intptr_t nativeTexture)
+Status Cubemap::InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags, int32_t,
+                            intptr_t nativeTexture)
 {
     if (!IsPowerOfTwoOrZero(width) || !IsPowerOfTwoOrZero(height))
-    {
-        ErrorStringObject("Texture has non-power of two size", GetInstanceID());
-        return false;
-    }
+        return Failure("Texture has non-power of two size");
     if (width != height)
-    {
-        ErrorStringObject("Cubemap faces must be square", GetInstanceID());
-        return false;
-    }
+        return Failure("Cubemap faces must be square");
     return Texture2D::InitTexture(width, width, format, flags, kCubeFaceCount, nativeTexture);
 }
 

@@ -17,8 +17,8 @@ public:
 
     int GetDimension() const override { return kTexDimCUBE; }
     // imageCount is ignored: a cube map always has six faces.
-    [[nodiscard]] bool InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags = 0,
-                                   int32_t imageCount = 6, intptr_t nativeTexture = 0) override;
+    Status InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags = 0,
+                       int32_t imageCount = 6, intptr_t nativeTexture = 0) override;
     void UploadTexture(bool dontUseSubImage) override;
     void RebuildMipMap() override;
 

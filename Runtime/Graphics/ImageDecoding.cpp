@@ -39,40 +39,54 @@ struct ErrorPicture
     }
 };
 
+Failure TextureRefused(uint32_t width, uint32_t height)
+{
+    return Failure(FormatString("the texture does not take an image of %u x %u pixels", width, height));
+}
+
 // Decided before anything of the image is decoded or allocated. An edge beyond the texture limit
 // is refused by InitTexture itself, with its message, the texture keeping what it had; an image
-// within the edges but of more than kMaxDecodedImagePixels pixels is refused here.
-bool DecodedSizeAllowed(Texture2D& texture, uint32_t width, uint32_t height, int32_t format)
+// within the edges but of more than kMaxDecodedImagePixels pixels is refused here, logged against
+// the texture as the texture's own refusals are.
+Status DecodedSizeAllowed(Texture2D& texture, uint32_t width, uint32_t height, int32_t format)
 {
     if (width == 0 || height == 0)
-        return false;
+        return Failure(FormatString("the image claims %u x %u pixels", width, height));
     if (width > uint32_t(kMaxTextureEdge) || height > uint32_t(kMaxTextureEdge))
-        return texture.InitTexture(int32_t(std::min<uint32_t>(width, INT32_MAX)),
-                                   int32_t(std::min<uint32_t>(height, INT32_MAX)), format, 0, 1, 0);
+    {
+        if (!texture.SucceededOrLogged(texture.InitTexture(int32_t(std::min<uint32_t>(width, INT32_MAX)),
+                                                           int32_t(std::min<uint32_t>(height, INT32_MAX)),
+                                                           format, 0, 1, 0)))
+            return TextureRefused(width, height);
+        return Done{};
+    }
     if (uint64_t(width) * uint64_t(height) <= kMaxDecodedImagePixels)
-        return true;
-    ErrorStringObject(FormatString("An image of %u x %u pixels is larger than the %llu pixels a decoded "
-                                   "texture may have",
-                                   width, height, static_cast<unsigned long long>(kMaxDecodedImagePixels)),
-                      texture.GetInstanceID());
-    return false;
+        return Done{};
+    const std::string why =
+        FormatString("An image of %u x %u pixels is larger than the %llu pixels a decoded "
+                     "texture may have",
+                     width, height, static_cast<unsigned long long>(kMaxDecodedImagePixels));
+    ErrorStringObject(why, texture.GetInstanceID());
+    return Failure(why);
 }
 
 // Gives the texture the image's size and format when it has another, and answers the
-// reference to write the pixels through; false when the texture refused the size or does
+// reference to write the pixels through; a failure when the texture refused the size or does
 // not hold exactly that image afterwards, so no old buffer is ever written.
-bool PrepareDecodeTarget(Texture2D& texture, int32_t width, int32_t height, int32_t format,
-                         ImageReference& out)
+Status PrepareDecodeTarget(Texture2D& texture, int32_t width, int32_t height, int32_t format,
+                           ImageReference& out)
 {
     if (texture.GetDataWidth() != width || texture.GetDataHeight() != height ||
         texture.GetTextureFormat() != format)
     {
-        if (!texture.InitTexture(width, height, format, texture.HasMipMap() ? kTextureInitMipMaps : 0, 1, 0))
-            return false;
+        if (!texture.SucceededOrLogged(texture.InitTexture(
+                width, height, format, texture.HasMipMap() ? kTextureInitMipMaps : 0, 1, 0)))
+            return TextureRefused(uint32_t(width), uint32_t(height));
     }
-    if (!texture.GetWriteImageReference(0, 0, &out))
-        return false;
-    return out.GetWidth() == width && out.GetHeight() == height && out.GetFormat() == format;
+    if (!texture.GetWriteImageReference(0, 0, &out) || out.GetWidth() != width || out.GetHeight() != height ||
+        out.GetFormat() != format)
+        return TextureRefused(uint32_t(width), uint32_t(height));
+    return Done{};
 }
 
 // ---- JPEG
@@ -81,39 +95,45 @@ struct JpegErrorManager
 {
     jpeg_error_mgr base;
     std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
 };
 
+// The library's message is kept for the failure's reason, then the decode unwinds.
 [[noreturn]] void JpegErrorExit(j_common_ptr info)
 {
-    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+    auto* errors = reinterpret_cast<JpegErrorManager*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
 }
 
-// Library messages are not printed: a failed decode answers false and the caller decides.
+// Library messages are not printed: a failed decode says why and the caller decides.
 void JpegSilentOutput(j_common_ptr) {}
 
-bool DecodeJPEG(jpeg_decompress_struct& info, Texture2D& texture, const uint8_t* data, size_t size)
+Status DecodeJPEG(jpeg_decompress_struct& info, Texture2D& texture, const uint8_t* data, size_t size)
 {
     SetupJpegMemorySource(&info, data, size);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
-        return false;
+        return Failure("not a JPEG: the data holds no image");
     // The output's size and components, known before the decompressor allocates for them.
     jpeg_calc_output_dimensions(&info);
     const uint64_t rowBytes = uint64_t(info.output_width) * uint64_t(info.output_components);
     if (rowBytes > UINT32_MAX)
-        return false;
+        return Failure(
+            FormatString("a JPEG row of %llu bytes is too long", static_cast<unsigned long long>(rowBytes)));
     const int components = info.output_components;
-    if ((components != 1 && components != 3) || info.output_height == 0)
-        return false;
-    if (!DecodedSizeAllowed(texture, info.output_width, info.output_height, kTexFormatRGB24))
-        return false;
+    if (components != 1 && components != 3)
+        return Failure(FormatString("a JPEG of %d colour components is neither grey nor RGB", components));
+    if (Status allowed = DecodedSizeAllowed(texture, info.output_width, info.output_height, kTexFormatRGB24);
+        !allowed)
+        return allowed;
     jpeg_start_decompress(&info);
     JSAMPARRAY buffer = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                   static_cast<JDIMENSION>(rowBytes), 1);
     const int32_t width = static_cast<int32_t>(info.output_width);
     const int32_t height = static_cast<int32_t>(info.output_height);
     ImageReference target;
-    if (!PrepareDecodeTarget(texture, width, height, kTexFormatRGB24, target))
-        return false;
+    if (Status prepared = PrepareDecodeTarget(texture, width, height, kTexFormatRGB24, target); !prepared)
+        return prepared;
     while (info.output_scanline < info.output_height)
     {
         const int32_t row = static_cast<int32_t>(info.output_scanline);
@@ -130,7 +150,7 @@ bool DecodeJPEG(jpeg_decompress_struct& info, Texture2D& texture, const uint8_t*
         }
     }
     jpeg_finish_decompress(&info);
-    return true;
+    return Done{};
 }
 
 // ---- PNG
@@ -140,6 +160,8 @@ struct PngReadState
     const uint8_t* data;
     size_t size;
     size_t position;
+    // The library's message when it failed.
+    std::string error;
 };
 
 void PngRead(png_structp png, png_bytep out, png_size_t length)
@@ -180,17 +202,24 @@ void PngSilentError(png_structp png, png_const_charp)
 {
     png_longjmp(png, 1);
 }
+// Keeps the library's message for the failure's reason (the error pointer is the read state).
+void PngReadError(png_structp png, png_const_charp message)
+{
+    if (auto* state = static_cast<PngReadState*>(png_get_error_ptr(png)))
+        state->error = message != nullptr ? message : "";
+    png_longjmp(png, 1);
+}
 
-bool DecodePNG(png_structp png, png_infop info, Texture2D& texture, PngReadState& state,
-               std::vector<png_bytep>& rows)
+Status DecodePNG(png_structp png, png_infop info, Texture2D& texture, PngReadState& state,
+                 std::vector<png_bytep>& rows)
 {
     png_set_read_fn(png, &state, PngRead);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
-    if (!DecodedSizeAllowed(texture, width, height, kTexFormatARGB32))
-        return false;
+    if (Status allowed = DecodedSizeAllowed(texture, width, height, kTexFormatARGB32); !allowed)
+        return allowed;
 
     png_set_strip_16(png);
     png_set_packing(png);
@@ -210,19 +239,22 @@ bool DecodePNG(png_structp png, png_infop info, Texture2D& texture, PngReadState
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != size_t(width) * 4)
-        return false;
+        return Failure(
+            FormatString("a PNG of colour type %d and bit depth %d gives rows of %zu bytes, not %zu",
+                         colorType, bitDepth, size_t(png_get_rowbytes(png, info)), size_t(width) * 4));
 
     ImageReference target;
-    if (!PrepareDecodeTarget(texture, static_cast<int32_t>(width), static_cast<int32_t>(height),
-                             kTexFormatARGB32, target))
-        return false;
+    if (Status prepared = PrepareDecodeTarget(texture, static_cast<int32_t>(width),
+                                              static_cast<int32_t>(height), kTexFormatARGB32, target);
+        !prepared)
+        return prepared;
     rows.resize(height);
     for (png_uint_32 r = 0; r < height; ++r)
         rows[r] = target.GetRowPtr(static_cast<int32_t>(height - 1 - r));
     for (int pass = 0; pass < passes; ++pass)
         png_read_rows(png, rows.data(), nullptr, height);
     png_read_end(png, nullptr);
-    return true;
+    return Done{};
 }
 
 void PngWrite(png_structp png, png_bytep data, png_size_t length)
@@ -257,60 +289,61 @@ const uint8_t* GetErrorPictureRGB24()
     return s_Picture.bytes;
 }
 
-bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size)
+Status LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size)
 {
     if (data == nullptr || size == 0)
-        return false;
+        return Failure("not a JPEG: no data");
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof(info));
     JpegErrorManager errors;
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = JpegErrorExit;
     errors.base.output_message = JpegSilentOutput;
+    errors.message[0] = '\0';
     if (setjmp(errors.jump))
     {
         jpeg_destroy_decompress(&info);
-        return false;
+        return Failure(std::string("JPEG decoding failed: ") + errors.message);
     }
     jpeg_create_decompress(&info);
-    const bool decoded = DecodeJPEG(info, texture, data, size);
+    Status decoded = DecodeJPEG(info, texture, data, size);
     jpeg_destroy_decompress(&info);
     return decoded;
 }
 
-bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size)
+Status LoadPNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size)
 {
     if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0)
-        return false;
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngSilentError, PngIgnoreWarning);
+        return Failure("not a PNG: the data does not start with the PNG signature");
+    PngReadState state{data, size, 0, {}};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, PngReadError, PngIgnoreWarning);
     if (png == nullptr)
-        return false;
+        return Failure("the PNG decoder could not be made");
     png_infop info = png_create_info_struct(png);
     if (info == nullptr)
     {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
+        return Failure("the PNG decoder could not be made");
     }
-    PngReadState state{data, size, 0};
     // Declared before the jump point: a library error unwinds to here and frees it normally.
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png)))
     {
         png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+        return Failure("PNG decoding failed: " + state.error);
     }
-    const bool decoded = DecodePNG(png, info, texture, state, rows);
+    Status decoded = DecodePNG(png, info, texture, state, rows);
     png_destroy_read_struct(&png, &info, nullptr);
     return decoded;
 }
 
-bool LoadMemoryBufferIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, bool markNonReadable)
+void LoadMemoryBufferIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, bool markNonReadable)
 {
+    // Bytes that are neither image are no fault here: they give the error picture.
     if (!LoadJPEGIntoTexture(texture, data, size) && !LoadPNGIntoTexture(texture, data, size))
     {
         ImageReference target;
-        if (texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1, 0) &&
+        if (texture.SucceededOrLogged(texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1, 0)) &&
             texture.GetWriteImageReference(0, 0, &target))
             std::memcpy(target.GetImageData(), GetErrorPictureRGB24(), 8 * 8 * 3);
     }
@@ -320,7 +353,6 @@ bool LoadMemoryBufferIntoTexture(Texture2D& texture, const uint8_t* data, size_t
         texture.SetIsUnreloadable(true);
     }
     texture.RebuildMipsAndUpload();
-    return true;
 }
 
 bool EncodePNG(const ImageReference& image, std::vector<uint8_t>& output)
@@ -355,10 +387,14 @@ bool EncodePNG(const ImageReference& image, std::vector<uint8_t>& output)
     return output.size() > before;
 }
 
-bool SaveImageAsPNG(const ImageReference& image, const std::string& path)
+Status SaveImageAsPNG(const ImageReference& image, const std::string& path)
 {
     std::vector<uint8_t> bytes;
     if (!EncodePNG(image, bytes))
-        return false;
-    return WriteBytesToFile(bytes.data(), static_cast<int32_t>(bytes.size()), path).HasValue();
+        return Failure(FormatString("an image of %d x %d pixels in format %d could not be encoded as PNG",
+                                    image.GetWidth(), image.GetHeight(), image.GetFormat()));
+    if (bytes.size() > size_t(INT32_MAX))
+        return Failure(
+            FormatString("%s: %zu bytes of PNG are too many for one file", path.c_str(), bytes.size()));
+    return WriteBytesToFile(bytes.data(), static_cast<int32_t>(bytes.size()), path);
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -314,70 +315,86 @@ std::string GetProceduralCacheFolder(ProceduralMaterial& material)
     return cache->GetEntryFolder(GetProceduralCacheEntryName(material.GetHash()) + "@1", true);
 }
 
-bool ReadCachedOutput(const std::string& folder, ProceduralTexture& texture,
-                      std::map<ProceduralTexture*, SubstanceOutputDesc>& outputs, std::string& path)
+namespace
+{
+// The checks of a cached output's file after its 20-byte header was read: the stored
+// description must describe exactly the bytes that follow, or the upload would read past them.
+Status CheckCachedOutput(File& file, const std::string& path, ProceduralTexture& texture,
+                         SubstanceOutputDesc& output)
+{
+    int32_t count = -1;
+    const bool header = file.ReadNext(&output, 16) == 16 && file.ReadNext(&count, 4) == 4;
+    output.buffer = nullptr; // the stored pointer means nothing here
+    if (!header)
+        return Failure(path + ": the file ends inside its 20-byte header");
+    if (count < 0)
+        return Failure(FormatString("%s: the header claims %d bytes", path.c_str(), count));
+    const uint32_t mips = output.mipmapCount != 0
+                              ? output.mipmapCount
+                              : static_cast<uint32_t>(CalculateMipMapCount3D(output.width, output.height, 1));
+    const uint32_t expected =
+        output.width != 0 && output.height != 0
+            ? CalculateImageSizeForMips(output.width, output.height, texture.GetTextureFormat(),
+                                        static_cast<int32_t>(mips))
+            : 0;
+    if (expected == 0 || expected != static_cast<uint32_t>(count))
+        return Failure(
+            FormatString("%s: %u x %u pixels with %u mip levels take %u bytes, the header claims %d",
+                         path.c_str(), output.width, output.height, mips, expected, count));
+    output.buffer = SubstanceSystem::OnMalloc(static_cast<size_t>(count == 0 ? 1 : count), 16);
+    if (output.buffer == nullptr)
+        return Failure(FormatString("%s: %d bytes could not be had for the pixels", path.c_str(), count));
+    if (file.ReadNext(output.buffer, count) != count)
+    {
+        SubstanceSystem::OnFree(output.buffer);
+        output.buffer = nullptr;
+        return Failure(FormatString("%s: the file ends before its %d bytes of pixels", path.c_str(), count));
+    }
+    return Done{};
+}
+} // namespace
+
+Status ReadCachedOutput(const std::string& folder, ProceduralTexture& texture,
+                        std::map<ProceduralTexture*, SubstanceOutputDesc>& outputs, std::string& path)
 {
     path = CachedOutputPath(folder, texture);
     File file;
     if (!file.Open(path, kReadPermission, kSilentReturnOnOpenFail))
-        return false;
+        return Failure(path + ": no cached output");
     SubstanceOutputDesc& output = outputs[&texture];
     output = SubstanceOutputDesc{};
-    int32_t count = -1;
-    bool ok = file.ReadNext(&output, 16) == 16 && file.ReadNext(&count, 4) == 4 && count >= 0;
-    output.buffer = nullptr;
-    if (ok)
-    {
-        // The stored description must describe exactly the bytes that follow, or the upload
-        // would read past them.
-        const uint32_t mips =
-            output.mipmapCount != 0
-                ? output.mipmapCount
-                : static_cast<uint32_t>(CalculateMipMapCount3D(output.width, output.height, 1));
-        ok = output.width != 0 && output.height != 0 &&
-             CalculateImageSizeForMips(output.width, output.height, texture.GetTextureFormat(),
-                                       static_cast<int32_t>(mips)) == static_cast<uint32_t>(count);
-    }
-    if (ok)
-    {
-        output.buffer = SubstanceSystem::OnMalloc(static_cast<size_t>(count == 0 ? 1 : count), 16);
-        ok = output.buffer != nullptr && file.ReadNext(output.buffer, count) == count;
-        if (!ok && output.buffer != nullptr)
-        {
-            SubstanceSystem::OnFree(output.buffer);
-            output.buffer = nullptr;
-        }
-    }
+    Status read = CheckCachedOutput(file, path, texture, output);
     (void)file.Close();
-    return ok;
+    return read;
 }
 
-bool LoadOutputsFromCache(ProceduralMaterial& material, std::set<uint32_t>& cached)
+Status LoadOutputsFromCache(ProceduralMaterial& material, std::set<uint32_t>& cached)
 {
     if (!UsesDiskCache(material) || (material.GetFlags() & ProceduralMaterial::kCacheBypass) != 0)
-        return false;
+        return Failure("the material does not use the disk cache");
     const std::string folder = GetProceduralCacheFolder(material);
     if (folder.empty())
-        return false;
+        return Failure("there is no cache to hold the material's outputs");
     std::vector<std::string> list;
     uint64_t time = 0;
     if (!ReadCacheInfoFile(folder, &time, &list) || list.empty())
-        return false;
-    bool result = true;
+        return Failure(folder + ": no outputs are cached");
+    std::string missed; // the first output not served, and why
     std::map<ProceduralTexture*, SubstanceOutputDesc> local;
     for (ProceduralTexture* texture : material.GetOutputTextures())
     {
         if (texture == nullptr)
             continue;
         std::string path;
-        if (ReadCachedOutput(folder, *texture, local, path))
+        if (Status read = ReadCachedOutput(folder, *texture, local, path))
             cached.insert(texture->GetPackageUID());
         else
         {
             (void)DeleteFileOrDirectory(path);
             RemovePath(list, path);
             local.erase(texture);
-            result = false;
+            if (missed.empty())
+                missed = read.Error();
         }
     }
     if (SubstanceSystem* system = GetSubstanceSystem())
@@ -388,38 +405,45 @@ bool LoadOutputsFromCache(ProceduralMaterial& material, std::set<uint32_t>& cach
     if (list.empty())
     {
         (void)DeleteFileOrDirectory(folder);
-        return false;
+        return Failure(missed.empty() ? folder + ": no outputs are cached" : missed);
     }
     const uint64_t now = CurrentUnixTime();
     WriteCacheInfoFile(folder, list, now);
     if (BundleCache* cache = GetCurrentBundleCache())
         cache->TouchEntry(folder, now);
-    return result;
+    if (!missed.empty())
+        return Failure(missed);
+    return Done{};
 }
 
-bool WriteCachedOutput(const std::string& folder, ProceduralTexture& texture,
-                       const SubstanceOutputDesc& output, std::string& path)
+Status WriteCachedOutput(const std::string& folder, ProceduralTexture& texture,
+                         const SubstanceOutputDesc& output, std::string& path)
 {
     path = CachedOutputPath(folder, texture);
     if (IsFileCreated(path) && (texture.GetUploadState() == ProceduralTexture::kUploadBaked ||
                                 texture.GetUploadState() == ProceduralTexture::kUploadGenerated))
-        return true;
+        return Done{};
     const int32_t mips =
         output.mipmapCount != 0 ? output.mipmapCount : CalculateMipMapCount3D(output.width, output.height, 1);
     const uint32_t n =
         CalculateImageSizeForMips(output.width, output.height, texture.GetTextureFormat(), mips);
     BundleCache* cache = GetCurrentBundleCache();
-    if (cache == nullptr || !cache->MakeRoom(static_cast<uint64_t>(n) + 20))
-        return false;
+    if (cache == nullptr)
+        return Failure("there is no cache to hold the material's outputs");
+    if (!cache->MakeRoom(static_cast<uint64_t>(n) + 20))
+        return Failure(FormatString("%s: the cache has no room for %u bytes", path.c_str(), n + 20));
+    if (output.buffer == nullptr)
+        return Failure(path + ": the output has no pixels to keep");
     File file;
     if (!file.Open(path, kWritePermission, kSilentReturnOnOpenFail))
-        return false;
+        return Failure(path + ": the file could not be made");
     const auto count = static_cast<int32_t>(n);
-    const bool ok = output.buffer != nullptr && file.Write(&output, 16) && file.Write(&count, 4) &&
-                    file.Write(output.buffer, count);
+    const bool written = file.Write(&output, 16) && file.Write(&count, 4) && file.Write(output.buffer, count);
     (void)file.Close();
     (void)SetNoBackupAttribute(path);
-    return ok;
+    if (!written)
+        return Failure(FormatString("%s: the write of %u bytes stopped short", path.c_str(), n + 20));
+    return Done{};
 }
 
 void SaveOutputsToCache(ProceduralMaterial& material,
@@ -442,7 +466,7 @@ void SaveOutputsToCache(ProceduralMaterial& material,
         if (texture == nullptr || cached.count(texture->GetPackageUID()) != 0)
             continue;
         std::string path;
-        if (!WriteCachedOutput(folder, *texture, entry.second, path))
+        if (!WriteCachedOutput(folder, *texture, entry.second, path)) // a cache that cannot keep it skips it
         {
             (void)DeleteFileOrDirectory(path);
             RemovePath(list, path);

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/ProceduralTexture.h"
 #include "Runtime/Shaders/Material.h"
 #include "base/Threads/Mutex.h"
+#include "base/Utilities/Expected.h"
 #include "platform/texgen-kit/TexGenKit.h"
 
 #include <cstdint>
@@ -233,12 +234,18 @@ void PackSubstances(std::vector<ProceduralMaterial*>& materials);
 // The disk cache of generated outputs (loading behaviours 4 and 5).
 std::string GetProceduralCacheFolder(ProceduralMaterial& material);
 std::string GetProceduralCacheEntryName(const Hash128& hash);
-[[nodiscard]] bool LoadOutputsFromCache(ProceduralMaterial& material, std::set<uint32_t>& cached);
-[[nodiscard]] bool ReadCachedOutput(const std::string& folder, ProceduralTexture& texture,
-                                    std::map<ProceduralTexture*, SubstanceOutputDesc>& outputs,
-                                    std::string& path);
+// Serves the material's outputs from its cache folder, adding each served output's id to
+// `cached`; an output whose file is unusable is deleted (and computed again). Fails when the
+// cache is not used, holds nothing, or did not serve every output (the first reason given).
+Status LoadOutputsFromCache(ProceduralMaterial& material, std::set<uint32_t>& cached);
+// One output's file into outputs[&texture]; `path` is set to the file, a failure says what in it
+// was wrong.
+Status ReadCachedOutput(const std::string& folder, ProceduralTexture& texture,
+                        std::map<ProceduralTexture*, SubstanceOutputDesc>& outputs, std::string& path);
 void SaveOutputsToCache(ProceduralMaterial& material,
                         std::map<ProceduralTexture*, SubstanceOutputDesc>& outputs,
                         const std::set<uint32_t>& cached);
-[[nodiscard]] bool WriteCachedOutput(const std::string& folder, ProceduralTexture& texture,
-                                     const SubstanceOutputDesc& output, std::string& path);
+// One output's file (done at once when it is there for a baked or generated texture); `path`
+// is set to the file.
+Status WriteCachedOutput(const std::string& folder, ProceduralTexture& texture,
+                         const SubstanceOutputDesc& output, std::string& path);

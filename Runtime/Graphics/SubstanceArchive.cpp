@@ -50,24 +50,18 @@ SubstanceArchive::~SubstanceArchive()
     m_PushedNames.clear();
 }
 
-bool SubstanceArchive::SaveLinkedData(const std::string& prototypeName, const void* data, size_t count)
+Status SubstanceArchive::SaveLinkedData(const std::string& prototypeName, const void* data, size_t count)
 {
     if (m_LinkedData.count(prototypeName) != 0)
-    {
-        WarningString("Trying to save linked substance data to a package that already has it");
-        return false;
-    }
+        return Failure("Trying to save linked substance data to a package that already has it");
     auto* block = static_cast<uint8_t*>(
         MemoryAllocateAligned(count == 0 ? 1 : count, kMemSubstance, 32, __FILE__, __LINE__));
     if (block == nullptr)
-    {
-        WarningString("Could not allocate memory for a Substance package linked data");
-        return false;
-    }
+        return Failure("Could not allocate memory for a Substance package linked data");
     if (count != 0)
         std::memcpy(block, data, count);
     m_LinkedData[prototypeName] = {block, count};
-    return true;
+    return Done{};
 }
 
 bool SubstanceArchive::HasLinkedData(const std::string& prototypeName) const

@@ -3,6 +3,7 @@
 // data saved per prototype for material copies linked alone.
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "base/Utilities/Expected.h"
 
 #include <cstdint>
 #include <map>
@@ -22,8 +23,9 @@ public:
     uint32_t GetBufferSize() const { return static_cast<uint32_t>(m_PackageData.size()); }
     void SetPackageData(std::vector<uint8_t> bytes) { m_PackageData = std::move(bytes); }
 
-    // False (with a warning) when the name is stored already or the block cannot be allocated.
-    [[nodiscard]] bool SaveLinkedData(const std::string& prototypeName, const void* data, size_t count);
+    // Fails, with the warning to give, when the name is stored already or the block cannot be
+    // allocated.
+    Status SaveLinkedData(const std::string& prototypeName, const void* data, size_t count);
     [[nodiscard]] bool HasLinkedData(const std::string& prototypeName) const;
     // Null for a name without linked data.
     const uint8_t* GetLinkedData(const std::string& prototypeName) const;

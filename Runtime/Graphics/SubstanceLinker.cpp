@@ -329,7 +329,15 @@ bool TakeLinkedData(SubstanceLinkerHandle* linker, const std::vector<ProceduralM
     bool haveData = false;
     if (single)
     {
-        if (stored || firstPackage->SaveLinkedData(prototype, linkedData, linkedCount))
+        bool saved = stored;
+        if (!stored)
+        {
+            Status kept = firstPackage->SaveLinkedData(prototype, linkedData, linkedCount);
+            if (!kept)
+                WarningString(kept.Error());
+            saved = kept.HasValue();
+        }
+        if (saved)
         {
             record.data = const_cast<uint8_t*>(firstPackage->GetLinkedData(prototype));
             // The package keeps the size next to the block, so the handle gets the true count.

@@ -281,3 +281,11 @@ void Texture::ReloadAllToGfxDevice(bool unload, bool load, bool forceUnloadAll)
     ProceduralMaterial::ReloadAll(unload, load);
     GetGlobalCallbacks()[kTexturesReloadedCallbacks].Invoke();
 }
+
+bool Texture::SucceededOrLogged(const Status& result) const
+{
+    if (result)
+        return true;
+    ErrorStringObject(result.Error(), GetInstanceID());
+    return false;
+}

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
+#include "base/Utilities/Expected.h"
 
 #include <cstdint>
 #include <vector>
@@ -42,6 +43,9 @@ class Texture : public NamedObject, public ShaderLab::TexEnvTexture
 {
     ZEMRA_DECLARE_OBJECT(Texture, Texture, NamedObject, true)
 public:
+    // Whether a step of this texture (InitTexture, InitTexture3D) worked; its reason logged
+    // against the texture when not, as the texture's other refusals are.
+    [[nodiscard]] bool SucceededOrLogged(const Status& result) const;
     Texture(MemoryLabel label, ObjectCreationMode mode);
     ~Texture() override;
 

@@ -9,6 +9,7 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "base/Threads/Mutex.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <chrono>
@@ -132,25 +133,20 @@ void Texture2D::UpdatePOTStatus()
         m_TextureSettings.m_WrapMode = 1;
 }
 
-bool Texture2D::InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags, int32_t imageCount,
-                            intptr_t nativeTexture)
+Status Texture2D::InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags,
+                              int32_t imageCount, intptr_t nativeTexture)
 {
     if (static_cast<uint32_t>(width) > kMaxTextureEdge || static_cast<uint32_t>(height) > kMaxTextureEdge)
-    {
-        ErrorStringObject("Texture has out of range width / height", GetInstanceID());
-        return false;
-    }
+        return Failure("Texture has out of range width / height");
     if (!IsValidTextureFormat(format))
-    {
-        ErrorStringObject("TextureFormat is invalid!", GetInstanceID());
-        return false;
-    }
+        return Failure("TextureFormat is invalid!");
     const bool mips = (flags & kTextureInitMipMaps) != 0;
     const uint64_t imageSize =
         mips ? CalculateImageMipMapSize(width, height, format) : CalculateImageSize(width, height, format);
     const uint64_t total = uint64_t(static_cast<uint32_t>(imageCount)) * imageSize;
     if (total > UINT32_MAX || total + uint64_t(GetBytesFromTextureFormat(format)) > UINT32_MAX)
-        return false;
+        return Failure(FormatString("Texture of %d x %d pixels and %d images needs more than 4 GB", width,
+                                    height, imageCount));
 
     uint8_t* newData = nullptr;
     if (nativeTexture != 0)
@@ -159,7 +155,8 @@ bool Texture2D::InitTexture(int32_t width, int32_t height, int32_t format, int32
     {
         newData = AllocateTextureData(static_cast<size_t>(total), format, true);
         if (newData == nullptr)
-            return false;
+            return Failure(FormatString("Texture data of %llu bytes could not be allocated",
+                                        static_cast<unsigned long long>(total)));
     }
     if ((flags & kTextureInitKeepOldData) == 0)
     {
@@ -179,7 +176,7 @@ bool Texture2D::InitTexture(int32_t width, int32_t height, int32_t format, int32
     m_GLWidth = GetGLTextureSize(width, mips, format);
     m_GLHeight = GetGLTextureSize(height, mips, format);
     SetTexelSize(Reciprocal(m_GLWidth), Reciprocal(m_GLHeight));
-    return true;
+    return Done{};
 }
 
 const char* Texture2D::CheckStoredSizes(uint32_t byteCount) const
@@ -456,7 +453,7 @@ bool Texture2D::Resize(int32_t width, int32_t height, int32_t format, bool hasMi
         ErrorStringObject("Can't resize to a compressed texture format", GetInstanceID());
         return false;
     }
-    return InitTexture(width, height, format, hasMipMap ? kTextureInitMipMaps : 0, 1, 0);
+    return SucceededOrLogged(InitTexture(width, height, format, hasMipMap ? kTextureInitMipMaps : 0, 1, 0));
 }
 
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)

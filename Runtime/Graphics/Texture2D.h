@@ -64,10 +64,10 @@ public:
     void UploadToGfxDevice() override;
 
     virtual void UploadTexture(bool dontUseSubImage);
-    // width and height up to kMaxTextureEdge; false (texture unchanged) otherwise, for an
-    // invalid format, or when the sizes overflow 32 bits.
-    [[nodiscard]] virtual bool InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags = 0,
-                                           int32_t imageCount = 1, intptr_t nativeTexture = 0);
+    // width and height up to kMaxTextureEdge; a failure saying why (texture unchanged, nothing
+    // logged) otherwise, for an invalid format, or when the sizes overflow 32 bits.
+    virtual Status InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags = 0,
+                               int32_t imageCount = 1, intptr_t nativeTexture = 0);
     virtual void RebuildMipsAndUpload();
     virtual void UploadWithoutMipRebuild() { UploadTexture(false); }
     virtual void RebuildMipMap();

@@ -261,7 +261,8 @@ bool PackTexturesInternal(Texture2D& atlas, int maximum, const std::vector<Textu
         format = kTexFormatARGB4444;
     else if (all4444 && GetGraphicsCaps().SupportsTextureFormat(kTexFormatRGBA4444))
         format = kTexFormatRGBA4444;
-    if (!atlas.InitTexture(width, height, format, initFlags | (anyMips ? kTextureInitMipMaps : 0), 1, 0))
+    if (!atlas.SucceededOrLogged(
+            atlas.InitTexture(width, height, format, initFlags | (anyMips ? kTextureInitMipMaps : 0), 1, 0)))
         return false;
     std::memset(atlas.GetRawImageData(), 0, size_t(atlas.GetCompleteImageSize()));
 

@@ -230,14 +230,16 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* destination) const
     const size_t available = size_t(m_CompleteImageSize) - offset;
     auto* bytes = reinterpret_cast<uint8_t*>(destination);
     if (width % minimum == 0 && height % minimum == 0)
-        return DecompressPVRTCImage(m_TextureFormat, width, height, 0, source, available, width, height,
-                                    bytes);
+        return DecodedOrLogged(
+            DecompressPVRTCImage(m_TextureFormat, width, height, 0, source, available, width, height, bytes),
+            m_TextureFormat);
 
     const int32_t roundedWidth = (width + minimum - 1) / minimum * minimum;
     const int32_t roundedHeight = (height + minimum - 1) / minimum * minimum;
     Image decoded(roundedWidth, roundedHeight, kTexFormatRGBA32);
-    if (!DecompressPVRTCImage(m_TextureFormat, roundedWidth, roundedHeight, 0, source, available,
-                              roundedWidth, roundedHeight, decoded.GetImageData()))
+    if (!DecodedOrLogged(DecompressPVRTCImage(m_TextureFormat, roundedWidth, roundedHeight, 0, source,
+                                              available, roundedWidth, roundedHeight, decoded.GetImageData()),
+                         m_TextureFormat))
         return false;
     ImageReference target(width, height, width * 4, kTexFormatRGBA32, bytes);
     target.BlitImage(decoded.ClipImage(0, 0, width, height), 0);

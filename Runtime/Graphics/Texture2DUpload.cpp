@@ -186,8 +186,10 @@ bool Texture2D::ExtractImageInternal(const ImageReference& destination, bool sca
         Image decoded(decodeWidth, decodeHeight, kTexFormatRGBA32);
         const size_t available =
             offset < size_t(m_CompleteImageSize) ? size_t(m_CompleteImageSize) - offset : 0;
-        if (!DecompressPVRTCImage(m_TextureFormat, std::max(width, minimum), std::max(height, minimum), 0,
-                                  source, available, decodeWidth, decodeHeight, decoded.GetImageData()))
+        if (!DecodedOrLogged(DecompressPVRTCImage(m_TextureFormat, std::max(width, minimum),
+                                                  std::max(height, minimum), 0, source, available,
+                                                  decodeWidth, decodeHeight, decoded.GetImageData()),
+                             m_TextureFormat))
             return false;
         const ImageReference clipped = decoded.ClipImage(0, 0, width, height);
         target.BlitImage(clipped, scaled ? 2 : 0);

@@ -6,6 +6,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,19 +99,17 @@ int Texture3D::GetGLMipmapCount() const
     return m_MipMap ? CalculateMipMapCount3D(m_Width, m_Height, m_Depth) : 1;
 }
 
-bool Texture3D::InitTexture3D(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipMap)
+Status Texture3D::InitTexture3D(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipMap)
 {
     if (const char* refusal = VolumeRefusal(width, height, depth, static_cast<uint32_t>(format)))
-    {
-        ErrorStringObject(refusal, GetInstanceID());
-        return false;
-    }
+        return Failure(refusal);
     const uint64_t size = VolumeDataSize(width, height, depth, format, mipMap);
     if (size + 16 > UINT32_MAX)
-        return false;
+        return Failure(FormatString("Texture3D of %d x %d x %d needs more than 4 GB", width, height, depth));
     uint8_t* data = AllocateData(static_cast<uint32_t>(size), static_cast<uint32_t>(format), true);
     if (data == nullptr)
-        return false;
+        return Failure(FormatString("Texture3D data of %llu bytes could not be allocated",
+                                    static_cast<unsigned long long>(size)));
     FreeData();
     DeleteGfxTexture();
     m_Width = width;
@@ -121,7 +120,7 @@ bool Texture3D::InitTexture3D(int32_t width, int32_t height, int32_t depth, int3
     m_Data = data;
     m_DataSize = static_cast<uint32_t>(size);
     SetTexelSize(width > 0 ? 1.0f / width : 1.0f, height > 0 ? 1.0f / height : 1.0f);
-    return true;
+    return Done{};
 }
 
 template <class TransferFunction> void Texture3D::Transfer(TransferFunction& transfer)

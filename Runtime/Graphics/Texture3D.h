@@ -34,9 +34,9 @@ public:
     void UnloadFromGfxDevice(bool) override { DeleteGfxTexture(); }
     void UploadToGfxDevice() override { UploadTexture3D(true); }
 
-    // Power-of-two sizes up to 1024, formats 1-9; false (texture unchanged) otherwise.
-    [[nodiscard]] bool InitTexture3D(int32_t width, int32_t height, int32_t depth, int32_t format,
-                                     bool mipMap);
+    // Power-of-two sizes up to 1024, formats 1-9; a failure saying why (texture unchanged,
+    // nothing logged) otherwise.
+    Status InitTexture3D(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipMap);
     void Apply(bool updateMipmaps);
     void RebuildMipMap();
     void UploadTexture3D(bool force);

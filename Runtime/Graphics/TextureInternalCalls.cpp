@@ -30,7 +30,8 @@ void Texture2D_Internal_Create(zrt::Object* mono, int32_t width, int32_t height,
 {
     auto* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
     texture->Reset();
-    if (!texture->InitTexture(width, height, format, mipmap != 0 ? kTextureInitMipMaps : 0, 1, nativeTex))
+    if (!texture->SucceededOrLogged(
+            texture->InitTexture(width, height, format, mipmap != 0 ? kTextureInitMipMaps : 0, 1, nativeTex)))
     {
         DeleteObject(texture);
         RaiseZemraException("Failed to create texture because of invalid parameters.");
@@ -114,9 +115,9 @@ zrt::Object* WWW_GetTexture(zrt::Object* self, int32_t markNonReadable)
     texture->Reset();
     texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     const bool done = download.IsDownloadingDone();
-    // Always true: bytes that are no image give the error picture.
-    (void)LoadMemoryBufferIntoTexture(*texture, done ? download.GetData() : nullptr,
-                                      done ? download.GetSize() : 0, markNonReadable != 0);
+    // Bytes that are no image give the error picture.
+    LoadMemoryBufferIntoTexture(*texture, done ? download.GetData() : nullptr, done ? download.GetSize() : 0,
+                                markNonReadable != 0);
     return ScriptingObjectFromNative(texture);
 }
 

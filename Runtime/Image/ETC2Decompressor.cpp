@@ -1,6 +1,5 @@
 #include "Runtime/Image/ETC2Decompressor.h"
 
-#include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
@@ -296,22 +295,16 @@ void DecodeRGBA8Block(const uint8_t* block, uint32_t texels[16])
         texels[t] = (texels[t] & ~kOpaque) | alpha[t];
 }
 
-bool DecompressBlocks(uint8_t* destination, const uint8_t* source, size_t sourceSize, int32_t width,
-                      int32_t height, int32_t dstWidth, int32_t dstHeight, int32_t blockBytes,
-                      BlockDecoder decode, const char* name)
+Status DecompressBlocks(uint8_t* destination, const uint8_t* source, size_t sourceSize, int32_t width,
+                        int32_t height, int32_t dstWidth, int32_t dstHeight, int32_t blockBytes,
+                        BlockDecoder decode, const char* name)
 {
     if (width < 0 || height < 0 || dstWidth < 0 || dstHeight < 0)
-    {
-        ErrorString(FormatString("%s decompression: invalid size %dx%d", name, width, height));
-        return false;
-    }
+        return Failure(FormatString("%s decompression: invalid size %dx%d", name, width, height));
     const size_t needed = ETC2BlockGridBytes(width, height, blockBytes);
     if (sourceSize < needed)
-    {
-        ErrorString(FormatString("%s decompression: %dx%d needs %zu bytes of data, got %zu", name, width,
-                                 height, needed, sourceSize));
-        return false;
-    }
+        return Failure(FormatString("%s decompression: %dx%d needs %zu bytes of data, got %zu", name, width,
+                                    height, needed, sourceSize));
     const int32_t blocksX = (width + 3) / 4;
     const int32_t blocksY = (height + 3) / 4;
     uint32_t texels[16];
@@ -336,7 +329,7 @@ bool DecompressBlocks(uint8_t* destination, const uint8_t* source, size_t source
             }
         }
     }
-    return true;
+    return Done{};
 }
 } // namespace
 
@@ -372,22 +365,22 @@ void DecodeEACAlphaBlock(uint64_t word, uint8_t alphaOut[16])
     }
 }
 
-bool DecompressETC2RGB(uint8_t* destination, const uint8_t* source, size_t sourceSize, int32_t width,
-                       int32_t height, int32_t dstWidth, int32_t dstHeight)
+Status DecompressETC2RGB(uint8_t* destination, const uint8_t* source, size_t sourceSize, int32_t width,
+                         int32_t height, int32_t dstWidth, int32_t dstHeight)
 {
     return DecompressBlocks(destination, source, sourceSize, width, height, dstWidth, dstHeight, 8,
                             DecodeRGBBlock, "ETC2_RGB");
 }
 
-bool DecompressETC2RGBA1(uint8_t* destination, const uint8_t* source, size_t sourceSize, int32_t width,
-                         int32_t height, int32_t dstWidth, int32_t dstHeight)
+Status DecompressETC2RGBA1(uint8_t* destination, const uint8_t* source, size_t sourceSize, int32_t width,
+                           int32_t height, int32_t dstWidth, int32_t dstHeight)
 {
     return DecompressBlocks(destination, source, sourceSize, width, height, dstWidth, dstHeight, 8,
                             DecodeRGBA1Block, "ETC2_RGBA1");
 }
 
-bool DecompressETC2RGBA8(uint8_t* destination, const uint8_t* source, size_t sourceSize, int32_t width,
-                         int32_t height, int32_t dstWidth, int32_t dstHeight)
+Status DecompressETC2RGBA8(uint8_t* destination, const uint8_t* source, size_t sourceSize, int32_t width,
+                           int32_t height, int32_t dstWidth, int32_t dstHeight)
 {
     return DecompressBlocks(destination, source, sourceSize, width, height, dstWidth, dstHeight, 16,
                             DecodeRGBA8Block, "ETC2_RGBA8");

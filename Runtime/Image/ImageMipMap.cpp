@@ -3,6 +3,7 @@
 #include "Runtime/Image/PixelBlitter.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,10 +46,13 @@ int32_t CompressedBlockBytes(int32_t format)
 }
 } // namespace
 
-bool CreateMipMap(uint8_t* data, int32_t width, int32_t height, int32_t depth, int32_t format)
+Status CreateMipMap(uint8_t* data, int32_t width, int32_t height, int32_t depth, int32_t format)
 {
-    if (!IsPlainTextureFormat(format) || data == nullptr || width <= 0 || height <= 0 || depth <= 0)
-        return false;
+    if (!IsPlainTextureFormat(format))
+        return Failure(FormatString("mip maps are built for plain formats only, not format %d", format));
+    if (data == nullptr || width <= 0 || height <= 0 || depth <= 0)
+        return Failure(FormatString("no mip maps for an image of %d x %d x %d%s", width, height, depth,
+                                    data == nullptr ? " without pixels" : ""));
     const PixelFormatDescriptor descriptor = GetPixelFormatDescriptor(format);
     const int32_t bytes = GetBytesFromTextureFormat(format);
     const int32_t levels = CalculateMipMapCount3D(width, height, depth);
@@ -98,7 +102,7 @@ bool CreateMipMap(uint8_t* data, int32_t width, int32_t height, int32_t depth, i
     }
     if (temporary != nullptr)
         MemoryFreeAligned(temporary, kImageMemoryLabel);
-    return true;
+    return Done{};
 }
 
 void PadImageEdges(const ImageReference& image, int32_t usedWidth, int32_t usedHeight)

@@ -3,12 +3,13 @@
 // padding, mip level choice, and copies of block-compressed data into larger block buffers.
 
 #include "Runtime/Image/Image.h"
+#include "base/Utilities/Expected.h"
 
 #include <cstdint>
 
 // Fills levels 1 .. n-1 of a mip chain from level 0 (n = CalculateMipMapCount3D). The buffer
-// must hold the whole chain. Plain formats only; answers false (and writes nothing) otherwise.
-[[nodiscard]] bool CreateMipMap(uint8_t* data, int32_t width, int32_t height, int32_t depth, int32_t format);
+// must hold the whole chain. Plain formats only; fails (and writes nothing) otherwise.
+Status CreateMipMap(uint8_t* data, int32_t width, int32_t height, int32_t depth, int32_t format);
 
 // Overwrites the pixels outside the top-left usedWidth x usedHeight area by repeating that
 // area's last column and last row.

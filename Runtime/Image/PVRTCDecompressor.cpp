@@ -418,35 +418,27 @@ void DecodePVRTC4Windows(const uint8_t* source, int32_t width, int32_t height, i
     }
 }
 
-// The checks of DecompressPVRTC for the PVRTC formats (logged): -1 refused, 0 nothing to
-// decode, 1 decode.
-int32_t CheckPVRTC(int32_t format, int32_t width, int32_t height, size_t sourceSize, int32_t dstWidth,
-                   int32_t dstHeight)
+// The checks of DecompressPVRTC for the PVRTC formats: a failure, false for nothing to decode,
+// true to decode.
+Expected<bool> CheckPVRTC(int32_t format, int32_t width, int32_t height, size_t sourceSize, int32_t dstWidth,
+                          int32_t dstHeight)
 {
     if (height <= 0)
-        return 0;
+        return false;
     if (width <= 0)
-        return 0;
+        return false;
     // The wrap-around masks and the twiddled block order only work for power-of-two sizes.
     if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height))
-    {
-        ErrorString(FormatString("PVRTC decompression needs power-of-two sizes, got %dx%d", width, height));
-        return -1;
-    }
+        return Failure(
+            FormatString("PVRTC decompression needs power-of-two sizes, got %dx%d", width, height));
     if (dstWidth < width || dstHeight < height)
-    {
-        ErrorString(FormatString("PVRTC decompression: destination %dx%d is smaller than the image %dx%d",
-                                 dstWidth, dstHeight, width, height));
-        return -1;
-    }
+        return Failure(FormatString("PVRTC decompression: destination %dx%d is smaller than the image %dx%d",
+                                    dstWidth, dstHeight, width, height));
     const size_t needed = PVRTCBlockGridBytes(format, width, height);
     if (sourceSize < needed)
-    {
-        ErrorString(FormatString("PVRTC decompression: %dx%d needs %zu bytes of data, got %zu", width, height,
-                                 needed, sourceSize));
-        return -1;
-    }
-    return 1;
+        return Failure(FormatString("PVRTC decompression: %dx%d needs %zu bytes of data, got %zu", width,
+                                    height, needed, sourceSize));
+    return true;
 }
 
 bool UsesWindows(int32_t format, int32_t width, int32_t height)
@@ -505,22 +497,37 @@ size_t PVRTCBlockGridBytes(int32_t format, int32_t width, int32_t height)
     return size_t(std::max(width / blockWidth, 2)) * size_t(std::max(height / 4, 2)) * 8;
 }
 
-bool DecompressPVRTC(int32_t format, int32_t width, int32_t height, const uint8_t* source, size_t sourceSize,
-                     int32_t dstWidth, int32_t dstHeight, uint8_t* destination)
+bool IsSoftwareDecodedFormat(int32_t format)
+{
+    return (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4) ||
+           (format >= kTexFormatETC2_RGB && format <= kTexFormatETC2_RGBA8);
+}
+
+bool DecodedOrLogged(const Status& decoded, int32_t format)
+{
+    if (decoded)
+        return true;
+    if (IsSoftwareDecodedFormat(format))
+        ErrorString(decoded.Error());
+    return false;
+}
+
+Status DecompressPVRTC(int32_t format, int32_t width, int32_t height, const uint8_t* source,
+                       size_t sourceSize, int32_t dstWidth, int32_t dstHeight, uint8_t* destination)
 {
     return DecompressPVRTCImageOnJobs(nullptr, format, width, height, source, sourceSize, dstWidth, dstHeight,
                                       destination);
 }
 
-bool DecompressPVRTCImage(int32_t format, int32_t width, int32_t height, int32_t, const uint8_t* source,
-                          size_t sourceSize, int32_t dstWidth, int32_t dstHeight, uint8_t* destination)
+Status DecompressPVRTCImage(int32_t format, int32_t width, int32_t height, int32_t, const uint8_t* source,
+                            size_t sourceSize, int32_t dstWidth, int32_t dstHeight, uint8_t* destination)
 {
     return DecompressPVRTC(format, width, height, source, sourceSize, dstWidth, dstHeight, destination);
 }
 
-bool DecompressPVRTCImageOnJobs(JobScheduler* scheduler, int32_t format, int32_t width, int32_t height,
-                                const uint8_t* source, size_t sourceSize, int32_t dstWidth, int32_t dstHeight,
-                                uint8_t* destination)
+Status DecompressPVRTCImageOnJobs(JobScheduler* scheduler, int32_t format, int32_t width, int32_t height,
+                                  const uint8_t* source, size_t sourceSize, int32_t dstWidth,
+                                  int32_t dstHeight, uint8_t* destination)
 {
     switch (format)
     {
@@ -536,11 +543,13 @@ bool DecompressPVRTCImageOnJobs(JobScheduler* scheduler, int32_t format, int32_t
     case kTexFormatPVRTC_RGBA4:
         break;
     default:
-        return false;
+        return Failure(FormatString("format %d is neither a PVRTC nor an ETC2 format", format));
     }
-    const int32_t check = CheckPVRTC(format, width, height, sourceSize, dstWidth, dstHeight);
-    if (check <= 0)
-        return check == 0;
+    Expected<bool> check = CheckPVRTC(format, width, height, sourceSize, dstWidth, dstHeight);
+    if (!check)
+        return Failure(check.Error());
+    if (!*check)
+        return Done{};
     const int32_t units = DecodeUnits(format, width, height);
     const int32_t threads = scheduler != nullptr ? scheduler->GetThreadCount() + 1 : 1;
     const int64_t unitPixels = int64_t(width) * (units == height ? 1 : 4);
@@ -551,7 +560,7 @@ bool DecompressPVRTCImageOnJobs(JobScheduler* scheduler, int32_t format, int32_t
     if (group < 0)
     {
         DecodeUnitRange(format, width, height, source, dstWidth, destination, 0, units);
-        return true;
+        return Done{};
     }
     std::vector<DecodeBand> work(static_cast<size_t>(bands));
     for (int32_t i = 0; i < bands; ++i)
@@ -568,5 +577,5 @@ bool DecompressPVRTCImageOnJobs(JobScheduler* scheduler, int32_t format, int32_t
             RunDecodeBand(&work[size_t(i)]);
     }
     scheduler->WaitForGroup(group);
-    return true;
+    return Done{};
 }

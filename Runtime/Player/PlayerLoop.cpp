@@ -613,7 +613,8 @@ void UpdateCaptureScreenshot()
             {
                 Image rgb(captured.GetWidth(), captured.GetHeight(), kTexFormatRGB24);
                 rgb.BlitImage(captured);
-                saved = SaveImageAsPNG(rgb, request.path);
+                // The failure's own words are not logged: the line below is the one the player gives.
+                saved = SaveImageAsPNG(rgb, request.path).HasValue();
             }
         }
         if (!saved)

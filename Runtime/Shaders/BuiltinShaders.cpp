@@ -64,21 +64,19 @@ const BuiltinShaderFile kBuiltinShaders[] = {
     {"VertexLit", "Normal-VertexLit.shader", false},
 };
 
-RuntimeShader* BuildBuiltin(const char* fileName)
+Expected<RuntimeShader*> BuildBuiltin(const char* fileName)
 {
-    std::string text;
-    if (!ReadBuiltinResourceText(fileName, text))
-        return nullptr;
+    Expected<std::string> read = ReadBuiltinResourceText(fileName);
+    if (!read)
+        return Failure(read.Error());
+    const std::string& text = *read;
     std::vector<int> dependencies;
     ShaderErrorSet errors;
     const int renderer = IsGfxDevicePresent() ? GetGfxDevice().GetRenderer() : kGfxRendererNone;
     RuntimeShader* shader =
         ParseShaderFromText(text.data(), text.size(), dependencies, true, nullptr, errors, renderer);
     if (!shader)
-    {
-        ErrorString(std::string("Built-in shader '") + fileName + "' cannot run on this device");
-        return nullptr;
-    }
+        return Failure(std::string("Built-in shader '") + fileName + "' cannot run on this device");
     shader->ChooseSubShaders();
     return shader;
 }
@@ -126,38 +124,38 @@ const BuiltinShaderFile* FindBuiltinShaderResource(const std::string& resourceNa
     return nullptr;
 }
 
-bool ReadBuiltinResourceText(const std::string& fileName, std::string& outText)
+Expected<std::string> ReadBuiltinResourceText(const std::string& fileName)
 {
     // Only plain file names of the folder; nothing outside it is reachable by name.
     if (fileName.empty() || fileName.find('/') != std::string::npos ||
         fileName.find("..") != std::string::npos)
-    {
-        ErrorString("Invalid built-in resource name '" + fileName + "'");
-        return false;
-    }
+        return Failure("Invalid built-in resource name '" + fileName + "'");
     const std::string& folder = GetBuiltinResourcesFolder();
     std::ifstream file(folder + "/" + fileName, std::ios::binary);
     if (!file)
-    {
-        ErrorString("Built-in resource '" + fileName + "' not found in '" + folder + "'");
-        return false;
-    }
+        return Failure("Built-in resource '" + fileName + "' not found in '" + folder + "'");
     std::ostringstream text;
     text << file.rdbuf();
-    outText = text.str();
-    return true;
+    return text.str();
 }
 
-bool LoadBuiltinShaders()
+Status LoadBuiltinShaders()
 {
     UnloadBuiltinShaders();
     Zemra::ShadersState* area = Zemra::GetShadersState();
     if (area == nullptr)
-        return false;
-    area->errorShader = BuildBuiltin("Internal-ErrorShader.shader");
+        return Failure("the shader system has not started");
+    Expected<RuntimeShader*> error = BuildBuiltin("Internal-ErrorShader.shader");
+    area->errorShader = error ? *error : nullptr;
     SetDefaultRuntimeShader(area->errorShader);
-    area->clearShader = BuildBuiltin("Internal-Clear.shader");
-    return area->errorShader != nullptr;
+    // Without the clear shader the device clears by its own means: logged, not a failure.
+    Expected<RuntimeShader*> clear = BuildBuiltin("Internal-Clear.shader");
+    if (!clear)
+        ErrorString(clear.Error());
+    area->clearShader = clear ? *clear : nullptr;
+    if (!error)
+        return Failure(error.Error());
+    return Done{};
 }
 
 RuntimeShader* GetClearRuntimeShader()

@@ -3,6 +3,8 @@
 // the error shader (drawn for anything that cannot run; its runtime shader is the shared
 // default) and the clear shader, plus the file names of the other built-in shaders.
 
+#include "base/Utilities/Expected.h"
+
 #include <string>
 
 namespace ShaderLab
@@ -35,13 +37,15 @@ struct BuiltinShaderFile
 // The built-in shader a built-in resource entry of class Shader names ("Font.shader",
 // "Internal-Flare.shader"), or null.
 const BuiltinShaderFile* FindBuiltinShaderResource(const std::string& resourceName);
-// Reads a file of the folder; false (with an error) when it cannot be read.
-[[nodiscard]] bool ReadBuiltinResourceText(const std::string& fileName, std::string& outText);
+// The text of a file of the folder; a failure naming the file (and the folder) when it cannot
+// be read. Nothing is logged.
+Expected<std::string> ReadBuiltinResourceText(const std::string& fileName);
 
 // Graphics level, after the device and the shader system exist: parses
 // "Internal-ErrorShader.shader" into the shared default runtime shader and
-// "Internal-Clear.shader". False (with an error) when the error shader cannot be built.
-[[nodiscard]] bool LoadBuiltinShaders();
+// "Internal-Clear.shader" (logged when it cannot be built). Fails, saying why, when the error
+// shader cannot be built.
+Status LoadBuiltinShaders();
 RuntimeShader* GetClearRuntimeShader();
 // Graphics-level shutdown, before the shader system's clean-up.
 void UnloadBuiltinShaders();

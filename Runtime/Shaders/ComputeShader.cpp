@@ -69,7 +69,9 @@ void ComputeShader::AwakeAfterLoad(int32_t mode)
 {
     NamedObject::AwakeAfterLoad(mode);
     DestroyRuntimeData();
-    (void)CreateRuntimeData(); // logged; the shader then has no kernels to dispatch
+    // A shader whose data does not fit has no kernels to dispatch.
+    if (Status created = CreateRuntimeData(); !created)
+        ErrorStringObject(created.Error(), GetInstanceID());
 }
 
 namespace
@@ -77,7 +79,7 @@ namespace
 constexpr int32_t kMaxComputeConstantBufferBytes = 65536;
 }
 
-bool ComputeShader::CreateRuntimeData()
+Status ComputeShader::CreateRuntimeData()
 {
     // The runtime records hold 16 of each; larger input is refused rather than cut.
     bool fits = m_ConstantBuffers.size() <= kMaxComputeResources;
@@ -88,23 +90,15 @@ bool ComputeShader::CreateRuntimeData()
             fits = fits && count <= kMaxComputeResources;
     }
     if (!fits)
-    {
-        ErrorStringObject(std::string("Compute shader '") + GetName() +
-                              "' has more than 16 constant buffers or kernel resources",
-                          GetInstanceID());
-        return false;
-    }
+        return Failure(std::string("Compute shader '") + GetName() +
+                       "' has more than 16 constant buffers or kernel resources");
     // A constant buffer is at most 64 KiB on every device; a larger stored size is corrupt
     // data and would only make us allocate its parameter memory.
     for (const ComputeShaderCB& buffer : m_ConstantBuffers)
     {
         if (buffer.byteSize > kMaxComputeConstantBufferBytes)
-        {
-            ErrorStringObject(std::string("Compute shader '") + GetName() + "' has a constant buffer of " +
-                                  std::to_string(buffer.byteSize) + " bytes; at most 65536 are allowed",
-                              GetInstanceID());
-            return false;
-        }
+            return Failure(std::string("Compute shader '") + GetName() + "' has a constant buffer of " +
+                           std::to_string(buffer.byteSize) + " bytes; at most 65536 are allowed");
     }
 
     const bool device = IsGfxDevicePresent();
@@ -149,7 +143,7 @@ bool ComputeShader::CreateRuntimeData()
     m_BufferHandleCount = static_cast<int>(m_ConstantBuffers.size());
     if (device)
         GetGfxDevice().CreateComputeConstantBuffers(m_BufferHandleCount, m_BufferSizes, m_BufferHandles);
-    return true;
+    return Done{};
 }
 
 void ComputeShader::DestroyRuntimeData()

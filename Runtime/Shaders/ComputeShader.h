@@ -5,6 +5,7 @@
 // programs, so nothing is dispatched. Main thread only.
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "base/Utilities/Expected.h"
 
 #include <cstdint>
 #include <string>
@@ -100,8 +101,8 @@ public:
     int32_t GetBufferSize(int index) const { return m_BufferSizes[index]; }
 
 private:
-    // False, with an error and no runtime data, when the data exceeds the runtime layout.
-    [[nodiscard]] bool CreateRuntimeData();
+    // Fails, saying which limit, with no runtime data when the data exceeds the runtime layout.
+    Status CreateRuntimeData();
     void DestroyRuntimeData();
 
     std::vector<ComputeShaderKernel> m_Kernels;

@@ -14,7 +14,8 @@
 // colour; otherwise the fragment shader mixes with the fog colour. False (texts partly edited, to be
 // discarded) when the vertex text has no statement writing gl_Position followed by more code, or the fragment
 // text has no recognised colour output or no main body.
-bool PatchShaderForFog(std::string& vertexText, std::string& fragmentText, int fogMode, bool perVertexFog);
+[[nodiscard]] bool PatchShaderForFog(std::string& vertexText, std::string& fragmentText, int fogMode,
+                                     bool perVertexFog);
 
 // The number after a leading "#version" directive ("300 es" gives 300), else 0.
 int GetGLSLVersion(const std::string& text);
@@ -25,8 +26,8 @@ size_t SkipPreprocessorLines(const std::string& text);
 
 // Whether the vertex text leaves room for two more varyings: the count of "varying "
 // plus 2 is at most maxVaryingVectors (the device's limit, read at start-up).
-bool CanAddFogVaryings(const std::string& vertexText, int maxVaryingVectors);
+[[nodiscard]] bool CanAddFogVaryings(const std::string& vertexText, int maxVaryingVectors);
 
 // isArray: the name is at least 4 characters long and ends in "[0]". Answers isArray
 // or size above 1.
-bool IsGLSLArrayUniform(const char* name, int nameLength, int size, bool* isArray);
+[[nodiscard]] bool IsGLSLArrayUniform(const char* name, int nameLength, int size, bool* isArray);

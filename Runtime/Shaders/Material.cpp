@@ -343,7 +343,7 @@ void Material::BuildPropertySheet()
         return;
     m_Properties = shader->CreateDefaultPropertySheet();
     if (runtime->m_DefaultProperties)
-        m_SavedProperties.AddNewShaderProperties(*runtime->m_DefaultProperties);
+        (void)m_SavedProperties.AddNewShaderProperties(*runtime->m_DefaultProperties);
     m_SavedProperties.ApplyToPropertySheet(*m_Properties);
     UpdateHashes();
 }
@@ -605,7 +605,7 @@ void Material::CompleteSavedProperties()
     Shader* shader = ResolveShader();
     ShaderLab::RuntimeShader* runtime = shader ? shader->GetRuntimeShader() : nullptr;
     if (runtime && runtime->m_DefaultProperties)
-        m_SavedProperties.AddNewShaderProperties(*runtime->m_DefaultProperties);
+        (void)m_SavedProperties.AddNewShaderProperties(*runtime->m_DefaultProperties);
 }
 
 template <class TransferFunction> void Material::Transfer(TransferFunction& transfer)

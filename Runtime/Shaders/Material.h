@@ -81,7 +81,7 @@ public:
     void SetColor(int name, const float color[4]);
     void GetColor(int name, float outColor[4]);
     void SetColorComponent(int name, int component, float value);
-    bool HasProperty(int name);
+    [[nodiscard]] bool HasProperty(int name);
     void CopyPropertiesFromMaterial(Material& other);
     // Textures by their slot interface and instance ID (null and 0 for none); the ID is
     // what the material saves and what GetTexture answers (0 when none was set).
@@ -112,7 +112,7 @@ public:
     int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }
     void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
     int32_t GetOwnerRendererID() const { return m_OwnerRendererID; }
-    bool ArePropertiesChanged() const { return m_PropertiesChanged; }
+    [[nodiscard]] bool ArePropertiesChanged() const { return m_PropertiesChanged; }
     uint32_t GetStateKeyHash() const { return m_StateKeyHash; }
     uint32_t GetShadowCasterHash() const { return m_ShadowCasterHash; }
     uint32_t GetShadowCollectorHash() const { return m_ShadowCollectorHash; }
@@ -134,7 +134,7 @@ private:
     const VertexChannelMap* ApplyPassWithSheet(Shader& shader, ShaderLab::RuntimePass* pass);
     void SetProperties(ShaderLab::PropertySheet* sheet);
     void CompleteSavedProperties();
-    bool StoresLinearColor(int name) const;
+    [[nodiscard]] bool StoresLinearColor(int name) const;
 
     PPtr<Shader> m_Shader;
     ShaderLab::PropertySheet* m_Properties = nullptr;

@@ -53,7 +53,7 @@ public:
     const float* FindFloat(int nameID) const { return FindValue(nameID, 1, 1); }
     const float* FindVector(int nameID) const { return FindValue(nameID, 1, 4); }
     // In gamma space; false when the block has no vector of that ID.
-    bool GetColor(int nameID, float outColor[4]) const;
+    [[nodiscard]] bool GetColor(int nameID, float outColor[4]) const;
 
     size_t GetRecordCount() const { return m_RecordCount; }
     size_t GetValueCount() const { return m_ValueCount; }
@@ -70,7 +70,7 @@ public:
 private:
     Record* FindRecord(int nameID);
     // Shape check of a set operation; logs and answers false on a mismatch.
-    bool CheckShape(const Record& record, int columns) const;
+    [[nodiscard]] bool CheckShape(const Record& record, int columns) const;
     void MakeOwned();
     void AppendRecord(const Record& record);
     void ReserveValues(size_t count);

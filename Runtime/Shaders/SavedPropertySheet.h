@@ -39,7 +39,7 @@ public:
 
     // Adds what `defaults` (a shader's declared defaults) declares and this sheet lacks;
     // true when anything was added. Derived "_ST" and "_TexelSize" vectors are not saved.
-    bool AddNewShaderProperties(const ShaderLab::PropertySheet& defaults);
+    [[nodiscard]] bool AddNewShaderProperties(const ShaderLab::PropertySheet& defaults);
     // Writes the saved values into `sheet` for the properties it already has; colours go
     // to linear space when the active colour space is linear.
     void ApplyToPropertySheet(ShaderLab::PropertySheet& sheet) const;
@@ -58,7 +58,7 @@ class TexEnvTexture;
 }
 using SavedTextureResolver = ShaderLab::TexEnvTexture* (*)(int32_t instanceID);
 void SetSavedTextureResolver(SavedTextureResolver resolver);
-bool HasSavedTextureResolver();
+[[nodiscard]] bool HasSavedTextureResolver();
 
 // Colour-space conversion of one channel (r, g or b).
 float GammaToLinearSpace(float value);

@@ -272,14 +272,19 @@ Shader* Shader::GetDefault()
     if (Object* existing = *kept != 0 ? PPtrToObject(*kept) : nullptr)
         return static_cast<Shader*>(existing);
     RuntimeShader* shared = ShaderLab::GetDefaultRuntimeShader();
-    std::string text;
-    if (!shared || !ShaderLab::ReadBuiltinResourceText("Internal-ErrorShader.shader", text))
+    if (!shared)
         return nullptr;
+    Expected<std::string> text = ShaderLab::ReadBuiltinResourceText("Internal-ErrorShader.shader");
+    if (!text)
+    {
+        ErrorString(text.Error());
+        return nullptr;
+    }
     auto* shader = static_cast<Shader*>(CreateObjectByClassId(ClassID(Shader), 0, kMemShader, CreateDefault));
     if (!shader)
         return nullptr;
     shader->SetHideFlags(kShaderHideAndDontSave);
-    shader->SetScriptString(text);
+    shader->SetScriptString(*text);
     // The asset wraps the shared default rather than building a second copy of it.
     shader->m_RuntimeShader = shared;
     shader->m_ShaderName = "Hidden/InternalErrorShader";
@@ -371,14 +376,17 @@ Shader* ScriptMapper::FindShader(const std::string& name)
 
 Shader* CreateBuiltinShaderFromText(const std::string& fileName)
 {
-    std::string text;
-    if (!ShaderLab::ReadBuiltinResourceText(fileName, text))
+    Expected<std::string> text = ShaderLab::ReadBuiltinResourceText(fileName);
+    if (!text)
+    {
+        ErrorString(text.Error());
         return nullptr;
+    }
     auto* shader = static_cast<Shader*>(CreateObjectByClassId(ClassID(Shader), 0, kMemShader, CreateDefault));
     if (shader == nullptr)
         return nullptr;
     shader->SetHideFlags(kShaderHideAndDontSave);
-    shader->SetScript(text);
+    (void)shader->SetScript(*text);
     return shader;
 }
 

@@ -32,12 +32,12 @@ public:
     Shader(MemoryLabel label, ObjectCreationMode mode);
     ~Shader() override;
 
-    bool ReleaseResources() override;
+    [[nodiscard]] bool ReleaseResources() override;
     void AwakeAfterLoad(int32_t mode) override;
     void AwakeAfterLoadThreaded() override;
     const char* GetName() const override { return m_ShaderName.c_str(); }
     // Parses the text; true when the result is not the shared default.
-    bool SetScript(const std::string& text) override;
+    [[nodiscard]] bool SetScript(const std::string& text) override;
     const std::string& GetScriptClassName() const override { return m_ShaderName; }
 
     void Parse(const char* text, size_t length);
@@ -45,7 +45,7 @@ public:
     // Rebuilds a dropped runtime shader, keeping the parser's current shader name.
     void EnsureParsed();
 
-    bool IsSupported() const;
+    [[nodiscard]] bool IsSupported() const;
     int GetActiveSubShaderIndex() const;
     // The render queue of the active subshader; 2000 without a runtime shader.
     int GetRenderQueue() const;
@@ -70,9 +70,9 @@ public:
     ShaderLab::RuntimeShader* GetRuntimeShader() const { return m_RuntimeShader; }
     const std::string& GetShaderName() const { return m_ShaderName; }
     std::vector<int32_t>& GetDependencies() { return m_Dependencies; }
-    bool IsBaked() const { return m_ShaderIsBaked; }
+    [[nodiscard]] bool IsBaked() const { return m_ShaderIsBaked; }
     void SetBaked(bool baked) { m_ShaderIsBaked = baked; }
-    bool NeedsParsing() const { return m_NeedsParsing; }
+    [[nodiscard]] bool NeedsParsing() const { return m_NeedsParsing; }
 
     // Drops the runtime shader (unless it is the shared default) and marks it for parsing.
     void UnloadRuntimeShader();

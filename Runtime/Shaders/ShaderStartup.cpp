@@ -63,8 +63,9 @@ void StartShaderSystem()
     ShaderLab::InitializeShaderLab();
     if (!options.builtinShaders)
         return;
-    if (!ShaderLab::LoadBuiltinShaders())
+    if (Status loaded = ShaderLab::LoadBuiltinShaders(); !loaded)
     {
+        ErrorString(loaded.Error());
         PrintConsole("PlayerInitEngineGraphics: the built-in shaders could not be loaded from %s\n",
                      ShaderLab::GetBuiltinResourcesFolder().c_str());
         StartupDriver::Fail();

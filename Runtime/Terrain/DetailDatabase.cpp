@@ -161,7 +161,8 @@ void DetailDatabase::RefreshPrototypes()
             return;
         }
         m_AtlasTexture->SetHideFlags(kDetailAtlasHideFlags);
-        if (!m_AtlasTexture->InitTexture(2, 2, kTexFormatARGB32, kTextureInitMipMaps, 1))
+        if (!m_AtlasTexture->SucceededOrLogged(
+                m_AtlasTexture->InitTexture(2, 2, kTexFormatARGB32, kTextureInitMipMaps, 1)))
             ErrorString("The terrain's detail atlas could not be made");
         m_AtlasTexture->SetWrapMode(1);
     }

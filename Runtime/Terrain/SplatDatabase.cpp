@@ -257,7 +257,8 @@ void SplatDatabase::RebuildBaseMap(bool upload)
         m_BaseMap = CreateUnregisteredTexture2D();
         if (m_BaseMap == nullptr)
             return;
-        if (!m_BaseMap->InitTexture(R, R, kTexFormatRGBA32, kTextureInitMipMaps | kTextureInitKeepOldData, 1))
+        if (!m_BaseMap->SucceededOrLogged(m_BaseMap->InitTexture(
+                R, R, kTexFormatRGBA32, kTextureInitMipMaps | kTextureInitKeepOldData, 1)))
             ErrorString("The terrain's base map could not be made");
     }
     else if (m_BaseMap->GetDataWidth() != R || m_BaseMap->GetDataHeight() != R ||

@@ -584,7 +584,8 @@ bool GetShowDefaultAchievementBanner()
 Texture2D* CreateBlankUserImage()
 {
     Texture2D* image = CreateObjectFromCode<Texture2D>();
-    if (image != nullptr && !image->InitTexture(kUserImageSize, kUserImageSize, kTexFormatARGB32))
+    if (image != nullptr &&
+        !image->SucceededOrLogged(image->InitTexture(kUserImageSize, kUserImageSize, kTexFormatARGB32)))
         ErrorString("Game Center's blank user image could not be made");
     return image;
 }
@@ -592,10 +593,11 @@ Texture2D* CreateBlankUserImage()
 Texture2D* TextureFromImage(const GameCenterKit::Image& image)
 {
     Texture2D* texture = CreateObjectFromCode<Texture2D>();
-    if (texture == nullptr || !texture->InitTexture(image.width, image.height, kTexFormatARGB32))
+    if (texture == nullptr ||
+        !texture->SucceededOrLogged(texture->InitTexture(image.width, image.height, kTexFormatARGB32)))
         return texture;
     // Bytes that are no PNG leave the error picture, as for any image.
-    (void)LoadMemoryBufferIntoTexture(*texture, image.png.data(), image.png.size(), false);
+    LoadMemoryBufferIntoTexture(*texture, image.png.data(), image.png.size(), false);
     return texture;
 }
 

@@ -84,10 +84,10 @@ Scene& GetScene()
 
         auto* opaque =
             static_cast<Shader*>(CreateObjectByClassId(ClassID(Shader), 0, kMemShader, CreateDefault));
-        opaque->SetScript(ShaderText("Bench/Opaque", ""));
+        (void)opaque->SetScript(ShaderText("Bench/Opaque", ""));
         auto* transparent =
             static_cast<Shader*>(CreateObjectByClassId(ClassID(Shader), 0, kMemShader, CreateDefault));
-        transparent->SetScript(ShaderText("Bench/Transparent", "\"Queue\"=\"Transparent\""));
+        (void)transparent->SetScript(ShaderText("Bench/Transparent", "\"Queue\"=\"Transparent\""));
         std::vector<Material*> materials;
         for (int i = 0; i < 16; ++i)
             materials.push_back(Material::CreateMaterial(i % 2 == 0 ? *opaque : *transparent, 0));

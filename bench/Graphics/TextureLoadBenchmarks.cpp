@@ -70,7 +70,8 @@ public:
         {
             m_Decoded.resize(size_t(width) * height * 4);
             benchmark::DoNotOptimize(DecompressPVRTC(format, width, height, data, size_t(dataSize), width,
-                                                     height, m_Decoded.data()));
+                                                     height, m_Decoded.data())
+                                         .HasValue());
             data = m_Decoded.data();
             dataSize = static_cast<int>(m_Decoded.size());
             format = kTexFormatRGBA32;

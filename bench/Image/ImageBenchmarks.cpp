@@ -45,7 +45,8 @@ void BM_DecompressPVRTC4bpp(benchmark::State& state)
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(DecompressPVRTC(kTexFormatPVRTC_RGBA4, kSize, kSize, source.data(),
-                                                 source.size(), kSize, kSize, destination.data()));
+                                                 source.size(), kSize, kSize, destination.data())
+                                     .HasValue());
         benchmark::DoNotOptimize(destination.data());
     }
     SetPixelRate(state);
@@ -63,7 +64,8 @@ void BM_DecompressPVRTC4bppOnJobs(benchmark::State& state)
     {
         benchmark::DoNotOptimize(DecompressPVRTCImageOnJobs(&scheduler, kTexFormatPVRTC_RGBA4, kSize, kSize,
                                                             source.data(), source.size(), kSize, kSize,
-                                                            destination.data()));
+                                                            destination.data())
+                                     .HasValue());
         benchmark::DoNotOptimize(destination.data());
     }
     SetPixelRate(state);
@@ -92,7 +94,8 @@ void BM_DecompressETC2(benchmark::State& state)
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(DecompressPVRTC(format, kSize, kSize, source.data(), source.size(), kSize,
-                                                 kSize, destination.data()));
+                                                 kSize, destination.data())
+                                     .HasValue());
         benchmark::DoNotOptimize(destination.data());
     }
     SetPixelRate(state);
@@ -107,7 +110,7 @@ void BM_CreateMipMapRGBA32(benchmark::State& state)
     std::vector<uint8_t> chain = RandomBytes(CalculateImageMipMapSize(kSize, kSize, kTexFormatRGBA32));
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(CreateMipMap(chain.data(), kSize, kSize, 1, kTexFormatRGBA32));
+        benchmark::DoNotOptimize(CreateMipMap(chain.data(), kSize, kSize, 1, kTexFormatRGBA32).HasValue());
         benchmark::DoNotOptimize(chain.data());
     }
     SetPixelRate(state);

@@ -93,11 +93,12 @@ void RegisterBenchScripts()
 ZemraEngine::Shader* ListUnlitShader()
 {
     const char* name = "Unlit/Transparent Colored";
-    std::string text;
-    if (!ShaderLab::ReadBuiltinResourceText(ShaderLab::FindBuiltinShaderFileName(name), text))
+    Expected<std::string> text =
+        ShaderLab::ReadBuiltinResourceText(ShaderLab::FindBuiltinShaderFileName(name));
+    if (!text)
         std::abort();
     auto* shader = CreateObjectFromCode<Shader>();
-    shader->SetScript(text);
+    (void)shader->SetScript(*text);
     auto* mapper = CreateObjectFromCode<ScriptMapper>();
     SetGameManager(ManagerContext_ScriptMapper, mapper);
     mapper->AddShader(*shader, name);

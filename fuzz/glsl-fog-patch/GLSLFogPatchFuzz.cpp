@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)GetGLSLVersion(vertex);
     (void)SkipPreprocessorLines(fragment);
     (void)CanAddFogVaryings(vertex, 8);
-    PatchShaderForFog(vertex, fragment, 1 + mode % 3, (mode & 4) != 0);
+    (void)PatchShaderForFog(vertex, fragment, 1 + mode % 3, (mode & 4) != 0); // either outcome is fine here
     return 0;
 }

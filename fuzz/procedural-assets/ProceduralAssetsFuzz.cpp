@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         auto* archive = CreateObjectFromCode<SubstanceArchive>();
         ReadStored(*archive, bytes);
         LinkAndGenerate(archive->GetBufferData(), archive->GetBufferSize());
-        (void)archive->SaveLinkedData("graph", archive->GetBufferData(), archive->GetBufferSize());
+        // Either outcome is fine: what is looked for is a fault in the copy.
+        (void)archive->SaveLinkedData("graph", archive->GetBufferData(), archive->GetBufferSize()).HasValue();
         WriteFuzzTransfer([&](WriteTransfer& transfer) { archive->TransferWrite(transfer); });
         DeleteObject(archive);
         break;

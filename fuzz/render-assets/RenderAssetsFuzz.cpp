@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         light->BuildVertexLight(record);
         Matrix4x4f cookie;
         light->ComputeCookieMatrix(light->GetWorldToLocalMatrix(), cookie);
-        light->HasEffect();
+        (void)light->HasEffect(); // exercised for its reads of the stored fields
     }
     if (auto* line = dynamic_cast<Zemra::LineRenderer*>(object))
     {
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (auto* settings = dynamic_cast<LightmapSettings*>(object))
     {
         settings->AppendLightmaps(settings->GetLightmaps());
-        settings->UseDualLightmapsInForward();
+        (void)settings->UseDualLightmapsInForward(); // exercised for its reads of the stored fields
     }
     if (auto* settings = dynamic_cast<RenderSettings*>(object))
     {

@@ -25,7 +25,8 @@ Texture2D* FuzzTexture()
     static Texture2D* const s_Texture = []
     {
         auto* texture = CreateObjectFromCode<Texture2D>();
-        (void)texture->InitTexture(4, 2, kTexFormatRGBA32, kTextureInitMipMaps, 1);
+        (void)texture->InitTexture(4, 2, kTexFormatRGBA32, kTextureInitMipMaps, 1)
+            .HasValue(); // a fixed size that fits
         for (int x = 0; x < 4; ++x)
             texture->SetPixel(0, x, x % 2, ColorRGBAf(0.25f * float(x), 1.0f, 0.5f, 1.0f));
         texture->RebuildMipMap();

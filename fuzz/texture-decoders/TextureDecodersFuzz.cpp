@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                      size_t(dstHeight > 0 ? dstHeight : 0) * 4);
     // The block data in its own allocation, so reading past it is caught too.
     const std::vector<uint8_t> blocks(input.Rest(), input.Rest() + input.RestSize());
+    // Any outcome is fine here; what is looked for is a read or a write out of bounds.
     (void)DecompressPVRTCImage(format, width, height, 0, blocks.data(), blocks.size(), dstWidth, dstHeight,
-                               destination.data());
+                               destination.data())
+        .HasValue();
     return 0;
 }

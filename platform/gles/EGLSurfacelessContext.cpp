@@ -65,17 +65,17 @@ void EGLSurfacelessDisplayWarmUp::Wait()
         m_Thread.join();
 }
 
-bool EGLSurfacelessContext::Create(int majorVersion, int width, int height)
+Status EGLSurfacelessContext::Create(int majorVersion, int width, int height)
 {
     Destroy();
-    m_Display = InitialiseSurfacelessDisplay(m_Error);
+    std::string error;
+    m_Display = InitialiseSurfacelessDisplay(error);
     if (m_Display == EGL_NO_DISPLAY)
-        return false;
+        return Failure(error);
     if (!eglBindAPI(EGL_OPENGL_ES_API))
     {
-        m_Error = "EGL refuses the OpenGL ES API";
         Destroy();
-        return false;
+        return Failure("EGL refuses the OpenGL ES API");
     }
     const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE,
                                     majorVersion >= 3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT, EGL_NONE};
@@ -84,24 +84,21 @@ bool EGLSurfacelessContext::Create(int majorVersion, int width, int height)
     if (!HasExtensionWord(eglQueryString(m_Display, EGL_EXTENSIONS), "EGL_KHR_no_config_context") &&
         (!eglChooseConfig(m_Display, configAttribs, &config, 1, &configCount) || configCount < 1))
     {
-        m_Error = "no EGL configuration for OpenGL ES";
         Destroy();
-        return false;
+        return Failure("no EGL configuration for OpenGL ES");
     }
     const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, majorVersion, EGL_CONTEXT_OPENGL_DEBUG,
                                      EGL_TRUE, EGL_NONE};
     m_Context = eglCreateContext(m_Display, config, EGL_NO_CONTEXT, contextAttribs);
     if (m_Context == EGL_NO_CONTEXT)
     {
-        m_Error = "eglCreateContext failed";
         Destroy();
-        return false;
+        return Failure("eglCreateContext failed");
     }
     if (!MakeCurrent())
     {
-        m_Error = "eglMakeCurrent without a surface failed";
         Destroy();
-        return false;
+        return Failure("eglMakeCurrent without a surface failed");
     }
     m_Width = width;
     m_Height = height;
@@ -118,12 +115,11 @@ bool EGLSurfacelessContext::Create(int majorVersion, int width, int height)
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_Renderbuffers[1]);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     {
-        m_Error = "the app-owned framebuffer is incomplete";
         Destroy();
-        return false;
+        return Failure("the app-owned framebuffer is incomplete");
     }
     glViewport(0, 0, width, height);
-    return true;
+    return Done{};
 }
 
 bool EGLSurfacelessContext::MakeCurrent()

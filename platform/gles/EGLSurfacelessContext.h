@@ -3,6 +3,7 @@
 // llvmpipe), with an app-owned framebuffer (colour RGBA8, depth 24 / stencil 8) standing
 // where a window system's framebuffer would stand.
 
+#include "base/Utilities/Expected.h"
 #include "platform/gles/GLApi.h"
 
 #include <EGL/egl.h>
@@ -37,9 +38,8 @@ public:
     ~EGLSurfacelessContext();
 
     // Creates an OpenGL ES `majorVersion` (2 or 3) context and its framebuffer, makes both
-    // current. False with the reason in Error() when the platform, a driver or the
-    // context is unavailable.
-    [[nodiscard]] bool Create(int majorVersion, int width, int height);
+    // current. Fails, saying which, when the platform, a driver or the context is unavailable.
+    Status Create(int majorVersion, int width, int height);
     // Only one context object may live per process at a time: destroying terminates the
     // display (the driver's libraries stay mapped until exit).
     void Destroy();
@@ -51,7 +51,6 @@ public:
     // for a size outside 1..the largest renderbuffer the driver makes.
     [[nodiscard]] bool Resize(int width, int height);
 
-    const std::string& Error() const { return m_Error; }
     GLuint Framebuffer() const { return m_Framebuffer; }
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }
@@ -63,7 +62,6 @@ private:
     GLuint m_Renderbuffers[2] = {0, 0};
     int m_Width = 0;
     int m_Height = 0;
-    std::string m_Error;
 };
 
 // Routes the current context's debug messages (GL_KHR_debug) to `callback`, synchronously.

@@ -228,23 +228,16 @@ ShellWindow::~ShellWindow()
     Close();
 }
 
-bool ShellWindow::Open(const char* title, int width, int height)
+Status ShellWindow::Open(const char* title, int width, int height)
 {
     Close();
-    m_Error.clear();
     if (!HasDisplay())
-    {
-        m_Error = "no display (neither DISPLAY, WAYLAND_DISPLAY nor SDL_VIDEODRIVER is set)";
-        return false;
-    }
+        return Failure("no display (neither DISPLAY, WAYLAND_DISPLAY nor SDL_VIDEODRIVER is set)");
     // The video's events would take SIGINT and SIGTERM for a quit event of the window: they
     // stay the application's, which stops through its own quit path, windowed or not.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    {
-        m_Error = SDL_GetError();
-        return false;
-    }
+        return Failure(SDL_GetError());
     m_VideoStarted = true;
     // The window never touches OpenGL: the engine's context (surfaceless EGL) is current on
     // this thread, and the GL dispatch allows one current context per thread across EGL and
@@ -261,15 +254,15 @@ bool ShellWindow::Open(const char* title, int width, int height)
                                       width, height);
     if (m_Texture == nullptr)
     {
-        m_Error = SDL_GetError();
+        Failure failed(SDL_GetError());
         Close();
-        return false;
+        return failed;
     }
     m_Width = width;
     m_Height = height;
     m_Events = ShellWindowEventState();
     m_Events.windowHeight = height;
-    return true;
+    return Done{};
 }
 
 void ShellWindow::Close()

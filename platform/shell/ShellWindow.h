@@ -7,6 +7,7 @@
 // keys the on-screen keyboard and the device's back key take, and the close request.
 // Main thread only.
 
+#include "base/Utilities/Expected.h"
 #include "platform/shell/ShellTouches.h"
 
 #include <cstdint>
@@ -97,10 +98,10 @@ public:
     ShellWindow& operator=(const ShellWindow&) = delete;
     ~ShellWindow();
 
-    // False with the reason in Error() when no display is reachable or SDL cannot make
-    // the window. A display is a DISPLAY or WAYLAND_DISPLAY, or a video driver named in
-    // SDL_VIDEODRIVER (such as "dummy", which shows nothing).
-    [[nodiscard]] bool Open(const char* title, int width, int height);
+    // Fails, saying why, when no display is reachable or SDL cannot make the window. A
+    // display is a DISPLAY or WAYLAND_DISPLAY, or a video driver named in SDL_VIDEODRIVER
+    // (such as "dummy", which shows nothing).
+    Status Open(const char* title, int width, int height);
     void Close();
     [[nodiscard]] bool IsOpen() const { return m_Window != nullptr; }
     // Shows one frame of width x height RGBA8 pixels whose first row is the bottom one (as
@@ -108,8 +109,6 @@ public:
     void Present(const uint8_t* rgbaBottomUp, int width, int height);
     // Handles the pending window events; false when the window is not open.
     [[nodiscard]] bool PollInput(ShellWindowInput& input);
-
-    const std::string& Error() const { return m_Error; }
 
 private:
     SDL_Window* m_Window = nullptr;
@@ -119,5 +118,4 @@ private:
     int m_Width = 0; // of the texture frames are shown through
     int m_Height = 0;
     ShellWindowEventState m_Events;
-    std::string m_Error;
 };

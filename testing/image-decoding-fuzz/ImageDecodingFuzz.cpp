@@ -22,7 +22,7 @@ void StartObjectModelOnce()
     (void)s_Started;
 }
 
-int Decode(bool (*decoder)(Texture2D&, const uint8_t*, size_t), const uint8_t* data, size_t size)
+int Decode(Status (*decoder)(Texture2D&, const uint8_t*, size_t), const uint8_t* data, size_t size)
 {
     StartObjectModelOnce();
     auto* texture = CreateObjectFromCode<Texture2D>(kMemTexture);

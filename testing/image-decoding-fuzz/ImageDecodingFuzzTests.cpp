@@ -30,7 +30,7 @@ std::vector<uint8_t> SampleJPEG()
 
 // Every prefix, and each byte of the file flipped in turn: the sanitizers catch any read or
 // write outside the buffers. The whole file must still decode to its size afterwards.
-void Sweep(int (*entry)(const uint8_t*, size_t), bool (*decoder)(Texture2D&, const uint8_t*, size_t),
+void Sweep(int (*entry)(const uint8_t*, size_t), Status (*decoder)(Texture2D&, const uint8_t*, size_t),
            const std::vector<uint8_t>& file, int width, int height)
 {
     ASSERT_FALSE(file.empty());

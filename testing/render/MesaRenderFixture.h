@@ -107,8 +107,10 @@ protected:
     {
         {
             EGLSurfacelessContext probe;
-            if (!probe.Create(MajorVersion(), RenderTesting::kMesaSize, RenderTesting::kMesaSize))
-                GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << probe.Error();
+            if (Status made =
+                    probe.Create(MajorVersion(), RenderTesting::kMesaSize, RenderTesting::kMesaSize);
+                !made)
+                GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << made.Error();
         }
         m_Started = true;
         {
@@ -155,11 +157,12 @@ protected:
     // A built-in shader read from its resource file.
     Shader* NewBuiltinShader(const char* name)
     {
-        std::string text;
         const char* file = ShaderLab::FindBuiltinShaderFileName(name);
-        EXPECT_TRUE(file && ShaderLab::ReadBuiltinResourceText(file, text)) << name;
+        EXPECT_NE(file, nullptr) << name;
+        Expected<std::string> text = ShaderLab::ReadBuiltinResourceText(file != nullptr ? file : "");
+        EXPECT_TRUE(text) << name << ": " << text.Error();
         auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-        shader->SetScript(text);
+        (void)shader->SetScript(text ? *text : std::string());
         return shader;
     }
 

@@ -149,7 +149,8 @@ protected:
         for (int i = 0; i < passes; ++i)
             body += RenderTesting::ProgramPass();
         auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-        shader->SetScript("Shader \"" + name + "\" { SubShader { Tags { " + tags + " } " + body + " } }");
+        (void)shader->SetScript("Shader \"" + name + "\" { SubShader { Tags { " + tags + " } " + body +
+                                " } }");
         return shader;
     }
     Material* NewMaterial(Shader& shader, const char* name)

@@ -33,8 +33,8 @@ void MesaScriptPlayerTest::SetUp()
 {
     {
         EGLSurfacelessContext probe;
-        if (!probe.Create(2, kFrameSize, kFrameSize))
-            GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << probe.Error();
+        if (Status made = probe.Create(2, kFrameSize, kFrameSize); !made)
+            GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << made.Error();
     }
     m_Available = true;
     ScriptPlayerTest::SetUp();

@@ -77,12 +77,17 @@ ZemraEngine::Font* ScriptPlayerTest::NewFont()
 
 Shader* ScriptPlayerTest::AddBuiltinShader(const std::string& name, const std::string& listedAs)
 {
-    std::string text;
     const char* file = ShaderLab::FindBuiltinShaderFileName(name);
-    if (file == nullptr || !ShaderLab::ReadBuiltinResourceText(file, text))
+    if (file == nullptr)
         return nullptr;
+    Expected<std::string> text = ShaderLab::ReadBuiltinResourceText(file);
+    if (!text)
+    {
+        ErrorString(text.Error());
+        return nullptr;
+    }
     auto* shader = CreateObjectFromCode<Shader>();
-    shader->SetScript(text);
+    (void)shader->SetScript(*text);
     ScriptMapper* mapper = GetScriptMapperPtr();
     if (mapper == nullptr)
     {

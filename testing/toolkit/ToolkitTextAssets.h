@@ -67,7 +67,7 @@ inline ZemraEngine::Material* NewMaterial(const std::string& shaderName, int32_t
                                           int32_t height = 256)
 {
     ::Shader* shader = CreateObjectFromCode<::Shader>();
-    shader->SetScript("Shader \"" + shaderName + "\" { SubShader { Pass { } } }");
+    (void)shader->SetScript("Shader \"" + shaderName + "\" { SubShader { Pass { } } }");
     auto* material =
         ZemraEngine::Material::New(zrt::Cast<ZemraEngine::Shader>(ScriptingObjectFromNative(shader)));
     material->set_mainTexture(ZemraEngine::Texture2D::New(width, height));

@@ -191,7 +191,7 @@ Texture2D* NewTexture(FileContents& file, const char* name, int size, int format
 {
     auto* texture = file.Add(static_cast<Texture2D*>(Make(ClassID(Texture2D))));
     texture->SetName(name);
-    if (!texture->InitTexture(size, size, format, 0, 1))
+    if (!texture->SucceededOrLogged(texture->InitTexture(size, size, format, 0, 1)))
         ErrorString(FormatString("The texture '%s' could not be made", name));
     return texture;
 }
@@ -358,18 +358,20 @@ std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* s
 
 Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::string& error)
 {
-    std::string text;
     const char* fileName = ShaderLab::FindBuiltinShaderFileName(name);
-    if (fileName == nullptr || !ShaderLab::ReadBuiltinResourceText(fileName, text))
+    Expected<std::string> text = fileName != nullptr
+                                     ? ShaderLab::ReadBuiltinResourceText(fileName)
+                                     : Expected<std::string>(Failure("no such built-in shader"));
+    if (!text)
     {
         error = "the built-in shader \"" + name + "\" cannot be read from " +
-                ShaderLab::GetBuiltinResourcesFolder();
+                ShaderLab::GetBuiltinResourcesFolder() + ": " + text.Error();
         return nullptr;
     }
     auto* shader = file.Add(static_cast<Shader*>(Make(ClassID(Shader))));
     shader->SetName(name.c_str());
     // Stored as text; the player parses it for its device.
-    shader->SetScriptString(text);
+    shader->SetScriptString(*text);
     return shader;
 }
 

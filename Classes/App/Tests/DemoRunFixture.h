@@ -106,8 +106,8 @@ protected:
     {
         {
             EGLSurfacelessContext probe;
-            if (!probe.Create(2, 16, 16))
-                GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << probe.Error();
+            if (Status made = probe.Create(2, 16, 16); !made)
+                GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << made.Error();
         }
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern =

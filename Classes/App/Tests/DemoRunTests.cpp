@@ -87,7 +87,8 @@ TEST_F(DemoRunTest, ADisplayWarmedUpOnAnotherThreadServesTheContextMadeAfterIt)
     warmUp.Start();
     warmUp.Wait();
     EGLSurfacelessContext context;
-    ASSERT_TRUE(context.Create(2, 4, 4)) << context.Error();
+    const Status made = context.Create(2, 4, 4);
+    ASSERT_TRUE(made) << made.Error();
     glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     uint8_t pixel[4] = {};

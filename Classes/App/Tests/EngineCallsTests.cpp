@@ -53,8 +53,8 @@ TEST(EngineCallsTest, EveryCallTheEngineApiMakesIsRegisteredWithTheSignatureItIs
 {
     {
         EGLSurfacelessContext probe;
-        if (!probe.Create(2, 16, 16))
-            GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << probe.Error();
+        if (Status made = probe.Create(2, 16, 16); !made)
+            GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << made.Error();
     }
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-calls-XXXXXX";

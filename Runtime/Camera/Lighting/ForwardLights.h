@@ -72,5 +72,5 @@ void RestoreLightScissor(bool wasEnabled, const int savedRect[4]);
 const float* GetSceneAmbientLight();
 // Whether the forward path uses dual lightmaps (near and far sets): the lightmap settings'
 // choice, false without them.
-bool GetSceneLightmapsDual();
+[[nodiscard]] bool GetSceneLightmapsDual();
 } // namespace Zemra

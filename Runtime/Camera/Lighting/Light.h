@@ -157,11 +157,11 @@ public:
     void SetLightmapping(int mode) { m_Lightmapping = mode; }
     int GetLightmapping() const { return m_Lightmapping; }
     void SetActuallyLightmapped(bool lightmapped) { m_ActuallyLightmapped = lightmapped; }
-    bool GetActuallyLightmapped() const { return m_ActuallyLightmapped; }
+    [[nodiscard]] bool GetActuallyLightmapped() const { return m_ActuallyLightmapped; }
     ShadowSettings& GetShadows() { return m_Shadows; }
     const ShadowSettings& GetShadows() const { return m_Shadows; }
     int GetShadowType() const { return m_Shadows.m_Type; }
-    bool GetDrawHalo() const { return m_DrawHalo; }
+    [[nodiscard]] bool GetDrawHalo() const { return m_DrawHalo; }
     void SetDrawHalo(bool draw) { m_DrawHalo = draw; }
 
     // Derived values.
@@ -175,7 +175,7 @@ public:
     const Vector3f& GetWorldPosition() const { return m_CachedPosition; }
     // The transform's world direction of (0, 0, z), e.g. z = -1 for "towards the light".
     Vector3f GetWorldDirection(float z) const;
-    bool IsVertexLightCurrent() const { return m_VertexLightCurrent; }
+    [[nodiscard]] bool IsVertexLightCurrent() const { return m_VertexLightCurrent; }
 
     // Cookie, keyword, final colour and spot values from the authored settings.
     void RecomputeDerived();
@@ -197,7 +197,7 @@ public:
         UpdateFlare();
     }
     int32_t GetFlare() const { return m_Flare; }
-    bool HasEffect() const;
+    [[nodiscard]] bool HasEffect() const;
     // 1 / (1 + 25 / range² × d2).
     float AttenuationAt(float squaredDistance) const;
     int GetShadowMapResolution() const;

@@ -48,7 +48,7 @@ private:
 
 void CreateLightManager();
 void DestroyLightManager();
-bool LightManagerExists();
+[[nodiscard]] bool LightManagerExists();
 LightManager& GetLightManager();
 
 struct VisibleLightRecord
@@ -104,8 +104,8 @@ struct LightCullingParameters
 void CullLightsForCamera(const LightCullingParameters& params, VisibleLights& out);
 // The light's volume projected to the view, in viewport units. False when nothing of it
 // lies in front of the near plane.
-bool ComputeLightScreenRect(const LightCullingParameters& params, const Light& light,
-                            const Matrix4x4f& lightToWorld, Rectf& out);
+[[nodiscard]] bool ComputeLightScreenRect(const LightCullingParameters& params, const Light& light,
+                                          const Matrix4x4f& lightToWorld, Rectf& out);
 // Appends the indices of the records whose light touches the object.
 void CollectObjectLightIndices(const VisibleLights& lights, const AABB& worldBounds, const AABB& localBounds,
                                const VisibleNode& node, int rendererType, uint32_t layerMask,

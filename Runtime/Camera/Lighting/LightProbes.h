@@ -90,9 +90,10 @@ LightProbes* CurrentLightProbes();
 // The cell's weights at p (inner cell: four barycentric weights; open cell: the hull
 // parameter in t and three weights, the fourth 0). False when the cell names a probe the
 // asset does not hold.
-bool ComputeCellWeights(const LightProbes& probes, const Vector3f& p, int cell, float weights[4], float& t);
-bool ComputeOpenCellWeights(const LightProbes& probes, const Vector3f& p, const Tetrahedron& cell,
-                            float weights[4], float& t);
+[[nodiscard]] bool ComputeCellWeights(const LightProbes& probes, const Vector3f& p, int cell,
+                                      float weights[4], float& t);
+[[nodiscard]] bool ComputeOpenCellWeights(const LightProbes& probes, const Vector3f& p,
+                                          const Tetrahedron& cell, float weights[4], float& t);
 // Walks from `cell` (outside the cells: 0) towards p for at most one step per cell; ends in
 // the cell that holds p, or where the walk turns back, or after the last step. A neighbour
 // or probe the asset does not hold ends the walk with cell -1.

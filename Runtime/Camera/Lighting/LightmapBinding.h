@@ -28,7 +28,7 @@ struct LightmapBindingData
 
 // Whether lightmapped vertex-lit subshaders take their RGBM passes: the device decodes RGBM
 // lightmaps and has at least three texture units.
-bool UseRGBMLightmaps();
+[[nodiscard]] bool UseRGBMLightmaps();
 // What the scene's lightmap settings hold (nothing without them).
 LightmapBindingData GetSceneLightmapBinding();
 
@@ -38,12 +38,12 @@ void InitLightmapKeywords();
 
 // True when entry `lightmapIndex` has a lightmap and it was bound; otherwise the "off"
 // keywords are set and the built-in values keep what they held.
-bool SetupLightmaps(const LightmapBindingData& settings, int lightmapIndex, const Vector4f& scaleOffset,
-                    bool setMatrix);
+[[nodiscard]] bool SetupLightmaps(const LightmapBindingData& settings, int lightmapIndex,
+                                  const Vector4f& scaleOffset, bool setMatrix);
 
 // Bit 0 (soft vegetation) when the current quality level has it; 0 without quality settings.
 uint8_t GetActivePassOptions();
 // True when every option that pass `passIndex` of the material's active subshader requires
 // (the low 16 bits of its light-mode word) is active. False for a missing shader or pass.
-bool ShaderPassAllowedByQuality(int passIndex, const Material& material);
+[[nodiscard]] bool ShaderPassAllowedByQuality(int passIndex, const Material& material);
 } // namespace Zemra

@@ -59,7 +59,7 @@ public:
         m_LightProbes = PPtr<LightProbesReference>(probes ? probes->GetInstanceID() : 0);
     }
     // Dual lightmaps in the forward path: dual mode and the flag set.
-    bool UseDualLightmapsInForward() const
+    [[nodiscard]] bool UseDualLightmapsInForward() const
     {
         return m_LightmapsMode == kDualLightmapsMode && m_UseDualLightmapsInForward;
     }

@@ -567,7 +567,8 @@ void RunPrePassFinal(PrePassState& state, RenderTexture* target, RenderTexture* 
             if (pass != previousPass || batchCount <= 1)
             {
                 device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
-                SetupLightmaps(lightmaps, renderer.GetLightmapIndexInt(), key.lightmapScaleOffset, true);
+                (void)SetupLightmaps(lightmaps, renderer.GetLightmapIndexInt(), key.lightmapScaleOffset,
+                                     true);
                 float sh[27] = {};
                 if (probes && renderer.GetRendererType() != 9 && renderer.GetUseLightProbes())
                 {
@@ -1095,8 +1096,8 @@ void RunPrePass(RenderLoop& loop, std::vector<RenderRecord>& opaqueRecords,
     const float length = std::sqrt(Dot(view, view));
     view = length > 1e-5f ? view * (1.0f / length) : Vector3f(0, 0, 0);
     float fade[4], center[4];
-    ComputeShadowFadeParams(level ? level->shadowProjection : 1, camera.GetFov(), camera.GetPosition(), view,
-                            camera.GetFar(), shadowDistance, 1.0f, fade, center);
+    (void)ComputeShadowFadeParams(level ? level->shadowProjection : 1, camera.GetFov(), camera.GetPosition(),
+                                  view, camera.GetFar(), shadowDistance, 1.0f, fade, center);
     SetBuiltinVectorByName("zemra_LightmapFade", fade[0], fade[1], fade[2], fade[3]);
     SetBuiltinVectorByName("zemra_ShadowFadeCenterAndType", center[0], center[1], center[2], center[3]);
     const float* ambient = GetSceneAmbientLight();

@@ -698,12 +698,12 @@ void SetupForwardPassLights(const LightmapBindingData& lightmaps, BaseRenderer& 
     case ShaderLab::kLightModeVertexLM:
     case ShaderLab::kLightModeVertexLMRGBM:
         // Vertex-lit passes also take the lightmap's matrix.
-        SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, true);
+        (void)SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, true);
         UploadVertexLights(lights.vertexLightCount, lights.lights.data() + lights.pixelLightCount);
         break;
     case ShaderLab::kLightModeForwardBase:
         SetBaseLightParameters(lights);
-        SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, false);
+        (void)SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, false);
         if (state.receivesShadows && shadows.mainLight != nullptr && lights.mainLight == shadows.mainLight)
         {
             const Light& main = *shadows.mainLight->light;
@@ -714,7 +714,7 @@ void SetupForwardPassLights(const LightmapBindingData& lightmaps, BaseRenderer& 
     default:
         device.DisableLights(0);
         UploadSHConstants(kNoHarmonics);
-        SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, false);
+        (void)SetupLightmaps(lightmaps, lightmapIndex, state.key.lightmapScaleOffset, false);
         break;
     }
 }

@@ -220,7 +220,8 @@ void DrawVertexLitPasses(VertexLitLoopState& state, bool sRGBWrite, bool clearFi
         SetInverseScaleAndLODFade(device, object.lodFade, object.inverseScale);
         if (restart)
         {
-            SetupLightmaps(lightmaps, renderer.GetLightmapIndexInt(), current.key.lightmapScaleOffset, true);
+            (void)SetupLightmaps(lightmaps, renderer.GetLightmapIndexInt(), current.key.lightmapScaleOffset,
+                                 true);
             const std::vector<const VisibleLightRecord*> lights = GetVertexLitObjectLights(state, index);
             UploadVertexLights(static_cast<int>(lights.size()), lights.data());
             channels = record.material ? record.material->SetPass(static_cast<int>(current.key.passIndex),

@@ -78,8 +78,9 @@ void SetupShadowReceiver(Camera& camera, const Light& light, RenderTexture* shad
     const float length = std::sqrt(Dot(view, view));
     view = length > 1e-5f ? view * (1.0f / length) : Vector3f(0, 0, 0);
     float fade[4], center[4];
-    ComputeShadowFadeParams(level ? level->shadowProjection : 1, camera.GetFov(), camera.GetPosition(), view,
-                            camera.GetFar(), shadowDistance, light.GetShadows().m_Strength, fade, center);
+    (void)ComputeShadowFadeParams(level ? level->shadowProjection : 1, camera.GetFov(), camera.GetPosition(),
+                                  view, camera.GetFar(), shadowDistance, light.GetShadows().m_Strength, fade,
+                                  center);
     SetBuiltinVectorByName("zemra_LightmapFade", fade[0], fade[1], fade[2], fade[3]);
     SetBuiltinVectorByName("_LightShadowData", fade[0], fade[1], fade[2], fade[3]);
     SetBuiltinVectorByName("zemra_ShadowFadeCenterAndType", center[0], center[1], center[2], center[3]);

@@ -108,22 +108,23 @@ void PrepareShadowCullData(Zemra::Camera& camera, const Vector3f& cameraPosition
 // 0.4 x clamp(1 - field of view / 180, 0, 1).
 float GetShadowSphereOffset(float fieldOfView);
 // Only under the stable-fit shadow projection (1): the sphere that holds the shadow range.
-bool CalcShadowCullSphere(int shadowProjection, float fieldOfView, const Vector3f& position,
-                          const Vector3f& viewDirection, float shadowDistance, Vector3f& inOutCenter,
-                          float& inOutRadius);
+[[nodiscard]] bool CalcShadowCullSphere(int shadowProjection, float fieldOfView, const Vector3f& position,
+                                        const Vector3f& viewDirection, float shadowDistance,
+                                        Vector3f& inOutCenter, float& inOutRadius);
 // (1 - strength, far / d, 1 / 0.2d, bias) and (centre, 1 with a sphere else 0); answers
 // whether a sphere was made.
-bool ComputeShadowFadeParams(int shadowProjection, float fieldOfView, const Vector3f& position,
-                             const Vector3f& viewDirection, float cameraFar, float shadowDistance,
-                             float strength, float outFade[4], float outCenterAndType[4]);
+[[nodiscard]] bool ComputeShadowFadeParams(int shadowProjection, float fieldOfView, const Vector3f& position,
+                                           const Vector3f& viewDirection, float cameraFar,
+                                           float shadowDistance, float strength, float outFade[4],
+                                           float outCenterAndType[4]);
 // Light vector: the forward direction for a directional light, the position otherwise.
 void CalcShadowCasterCullPlanes(const Plane frustum[6], const Matrix4x4f& clipToWorld,
                                 const Vector3f& cameraPosition, int lightType, const Vector3f& lightVector,
                                 Plane outPlanes[kMaxShadowCasterPlanes], int& outCount, const bool skip[6],
                                 float nearFraction, float farFraction);
-bool IsShadowCasterCandidate(const ShadowCasterTestParameters& parameters, const SceneNode& node,
-                             const AABB& box);
-bool IsInShadowRange(const ShadowCullData& data, const AABB& box);
+[[nodiscard]] bool IsShadowCasterCandidate(const ShadowCasterTestParameters& parameters,
+                                           const SceneNode& node, const AABB& box);
+[[nodiscard]] bool IsInShadowRange(const ShadowCullData& data, const AABB& box);
 void CullShadowCasters(const ShadowCasterLight& light, const ShadowCullData& data, bool skipLightmapped,
                        uint32_t cameraCullingMask, CullingOutput& output);
 // Caster bounds grow only for a directional light and only by casters inside the camera

@@ -20,8 +20,8 @@ enum ShadowType
 void SetNoShadowKeywords();
 // Light types 0 spot, 1 directional, 2 point.
 void SetShadowKeywords(int lightType, int shadowType, bool screenSpace, bool softAllowed);
-bool CanRenderShadows();
-bool AreSoftShadowsAllowed();
+[[nodiscard]] bool CanRenderShadows();
+[[nodiscard]] bool AreSoftShadowsAllowed();
 
 struct CascadeShaderData
 {

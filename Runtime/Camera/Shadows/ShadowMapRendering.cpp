@@ -672,10 +672,14 @@ RenderTexture* RenderShadowMap(ShadowCullData& data, const ShadowMapLight& input
     const bool bilinear = format == kRTFormatShadowMap && light.GetShadowType() == kShadowSoft;
     map->SetFilterMode(bilinear ? 1 : 0);
     map->ApplySettings();
-    if (!map->IsCreated() && !map->Create())
+    if (!map->IsCreated())
     {
-        pool->Release(map);
-        return nullptr;
+        if (Status created = map->Create(); !created)
+        {
+            ErrorString(created.Error());
+            pool->Release(map);
+            return nullptr;
+        }
     }
 
     // Casters.

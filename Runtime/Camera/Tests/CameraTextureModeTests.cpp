@@ -30,8 +30,8 @@ protected:
     int GrabFormatOfOneRender()
     {
         auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-        shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } " + RenderTesting::ProgramPass() +
-                          " } }");
+        EXPECT_TRUE(shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } " +
+                                      RenderTesting::ProgramPass() + " } }"));
         NewQuad("q", NewMaterial(*shader, "grab"), Vector3f(0, 0, 5));
         Zemra::UpdatePendingRenderers();
         GetRenderManager().RenderCameras();

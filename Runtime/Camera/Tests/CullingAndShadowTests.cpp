@@ -356,7 +356,8 @@ TEST(ShadowCulling, SphereOffsetAndFadeFollowTheFieldOfViewAndProjection)
     EXPECT_EQ(center[0], 1.0f);
     EXPECT_EQ(center[3], 0.0f);
     // No range at all.
-    ComputeShadowFadeParams(1, 90, Vector3f(0, 0, 0), Vector3f(0, 0, -1), 100, 0, 1, fade, center);
+    EXPECT_TRUE(
+        ComputeShadowFadeParams(1, 90, Vector3f(0, 0, 0), Vector3f(0, 0, -1), 100, 0, 1, fade, center));
     EXPECT_TRUE(std::isinf(fade[1]));
     EXPECT_EQ(fade[2], 0.0f);
     EXPECT_EQ(fade[3], 1.0f);

@@ -486,7 +486,7 @@ TEST_F(LightTest, ImportantLightsAreAlwaysPerPixelAndNotImportantOnesFallBack)
 TEST_F(LightTest, ForwardLoopDrawsTheBasePassThenOneAddPassPerPixelLight)
 {
     auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-    shader->SetScript(kLitShader);
+    EXPECT_TRUE(shader->SetScript(kLitShader));
     Material* lit = NewMaterial(*shader, "lit");
     Zemra::Camera* camera = NewCamera("cam", 0);
     NewQuad("near", lit, Vector3f(0, 0, 8));

@@ -55,9 +55,10 @@ const float* BuiltinVectorData(GfxDevice& device, const char* name)
 // A material whose shader's first pass requires the soft-vegetation option.
 static Material* NewVegetationMaterial(Shader* shader)
 {
-    shader->SetScript("Shader \"Test/Vegetation\" { SubShader { " +
-                      RenderTesting::ProgramPass("Tags { \"RequireOptions\"=\"SoftVegetation\" }") +
-                      RenderTesting::ProgramPass() + " } }");
+    EXPECT_TRUE(
+        shader->SetScript("Shader \"Test/Vegetation\" { SubShader { " +
+                          RenderTesting::ProgramPass("Tags { \"RequireOptions\"=\"SoftVegetation\" }") +
+                          RenderTesting::ProgramPass() + " } }"));
     return Material::CreateMaterial(*shader, 0);
 }
 
@@ -202,10 +203,11 @@ TEST_F(RenderTest, ForwardLoopDrawsVertexLitSubshadersByTheirLightmapPasses)
     auto passWithMode = [](const char* mode)
     { return RenderTesting::ProgramPass(std::string("Tags { \"LightMode\"=\"") + mode + "\" }"); };
     Shader* vertexLit = NewShader("Test/VertexLit");
-    vertexLit->SetScript("Shader \"Test/VertexLit\" { SubShader { " + passWithMode("Vertex") +
-                         passWithMode("VertexLM") + passWithMode("VertexLMRGBM") + " } }");
+    EXPECT_TRUE(vertexLit->SetScript("Shader \"Test/VertexLit\" { SubShader { " + passWithMode("Vertex") +
+                                     passWithMode("VertexLM") + passWithMode("VertexLMRGBM") + " } }"));
     Shader* unlitOnly = NewShader("Test/VertexOnly");
-    unlitOnly->SetScript("Shader \"Test/VertexOnly\" { SubShader { " + passWithMode("Vertex") + " } }");
+    EXPECT_TRUE(
+        unlitOnly->SetScript("Shader \"Test/VertexOnly\" { SubShader { " + passWithMode("Vertex") + " } }"));
     struct Case
     {
         Shader* shader;

@@ -91,7 +91,7 @@ protected:
                                 const Vector3f& size)
     {
         auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-        shader->SetScript(shaderText);
+        EXPECT_TRUE(shader->SetScript(shaderText));
         EXPECT_TRUE(shader->IsSupported()) << name;
         MeshRenderer* quad = NewQuad(name, NewMaterial(*shader, name), position);
         quad->GetGameObject().QueryTransform()->SetLocalScale(size);
@@ -246,7 +246,7 @@ TEST_P(BuiltinShaderTest, ADeferredCamerasDepthTextureHoldsTheDepth)
     EXPECT_EQ(depth->GetColorFormat(), kRTFormatDepth);
 
     auto* grey = static_cast<Shader*>(Create(ClassID(Shader)));
-    grey->SetScript(CopyLikeShader("Test/DepthAsGrey", "vec4(tex.rrr, 1.0)"));
+    EXPECT_TRUE(grey->SetScript(CopyLikeShader("Test/DepthAsGrey", "vec4(tex.rrr, 1.0)")));
     Material* show = NewMaterial(*grey, "show depth");
     GetGfxDevice().BeginFrame();
     ImageFilters::BlitWithMaterial(depth, nullptr, show, -1, true);
@@ -268,7 +268,7 @@ TEST_P(BuiltinShaderTest, ACameraWithImageFiltersRendersIntoATextureAndCopiesOut
     const float cyan[4] = {0, 1, 1, 1};
     NewTintedQuad(cyan);
     auto* swapShader = static_cast<Shader*>(Create(ClassID(Shader)));
-    swapShader->SetScript(CopyLikeShader("Test/SwapRedAndBlue", "tex.bgra"));
+    EXPECT_TRUE(swapShader->SetScript(CopyLikeShader("Test/SwapRedAndBlue", "tex.bgra")));
     Filters() = FilterRun();
     Filters().swap = NewMaterial(*swapShader, "swap");
     // In the order of their objects among the camera's components: the script, then the camera.

@@ -40,7 +40,7 @@ protected:
     Shader* ShaderFrom(const std::string& text)
     {
         auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-        shader->SetScript(text);
+        EXPECT_TRUE(shader->SetScript(text));
         EXPECT_TRUE(shader->IsSupported());
         return shader;
     }

@@ -158,8 +158,9 @@ TEST_F(MesaRenderTest, LitQuadAddsEachPixelLightsColour)
     camera->SetBackgroundColor(black);
 
     auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-    shader->SetScript("Shader \"Test/LightColour\" { SubShader { " + LightColourPass("ForwardBase", "") +
-                      LightColourPass("ForwardAdd", "Blend One One") + " } }");
+    EXPECT_TRUE(shader->SetScript("Shader \"Test/LightColour\" { SubShader { " +
+                                  LightColourPass("ForwardBase", "") +
+                                  LightColourPass("ForwardAdd", "Blend One One") + " } }"));
     NewQuad("quad", NewMaterial(*shader, "lit"), Vector3f(0, 0, 5));
 
     auto newLight = [&](const char* name, int type, const Vector3f& position, const float color[4])

@@ -111,7 +111,7 @@ protected:
     Shader* ShaderFrom(const std::string& text)
     {
         auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-        shader->SetScript(text);
+        EXPECT_TRUE(shader->SetScript(text));
         return shader;
     }
     Zemra::Camera* NewDeferredCamera()

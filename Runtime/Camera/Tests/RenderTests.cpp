@@ -367,9 +367,10 @@ TEST_F(RenderTest, MissingMaterialDrawsWithTheDefaultMaterial)
 TEST_F(RenderTest, ReplacementDrawsEachSlotWithTheSubShaderOfItsTag)
 {
     auto* replacement = static_cast<Shader*>(Create(ClassID(Shader)));
-    replacement->SetScript("Shader \"Test/Replacement\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
-                           RenderTesting::ProgramPass() + " } SubShader { Tags { \"RenderType\"=\"Glow\" } " +
-                           RenderTesting::ProgramPass() + RenderTesting::ProgramPass() + " } }");
+    EXPECT_TRUE(replacement->SetScript(
+        "Shader \"Test/Replacement\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
+        RenderTesting::ProgramPass() + " } SubShader { Tags { \"RenderType\"=\"Glow\" } " +
+        RenderTesting::ProgramPass() + RenderTesting::ProgramPass() + " } }"));
     NewQuad("solid", NewMaterial(*NewShader("Test/Solid", "\"RenderType\"=\"Opaque\""), "solid"),
             Vector3f(0, 0, 5));
     NewQuad("glow", NewMaterial(*NewShader("Test/Glow", "\"RenderType\"=\"Glow\""), "glow"),
@@ -570,7 +571,7 @@ TEST_F(RenderTest, ForwardAddPassesNeedPixelLights)
                              RenderTesting::ProgramPass("Tags { \"LightMode\"=\"ForwardBase\" }") +
                              RenderTesting::ProgramPass("Tags { \"LightMode\"=\"ForwardAdd\" }") + " } }";
     auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-    shader->SetScript(text);
+    EXPECT_TRUE(shader->SetScript(text));
     Material* material = NewMaterial(*shader, "lit");
     Zemra::VisibleNode node;
     Zemra::RenderRecord record;

@@ -79,13 +79,16 @@ TEST_F(RenderTextureTest, CreateChecksSizeAndShapeInOrder)
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         RenderTexture* texture = NewTexture(c.width, c.height, c.dimension);
         LogCapture log;
-        EXPECT_EQ(texture->Create(), c.error == nullptr);
+        const Status created = texture->Create();
+        EXPECT_EQ(created.HasValue(), c.error == nullptr);
         if (c.error != nullptr)
         {
-            EXPECT_TRUE(log.Contains(LogModeError, c.error));
+            EXPECT_EQ(created.Error(), c.error);
+            EXPECT_EQ(log.Count(), 0u) << "the caller decides whether to log";
             EXPECT_FALSE(texture->IsCreated());
             EXPECT_EQ(texture->GetGPUMemorySize(), 0);
             EXPECT_EQ(RenderTexture::GetCreatedOrNull(texture), nullptr);
+            EXPECT_TRUE(log.Contains(LogModeError, c.error)) << "a pass that needs the texture logs why";
         }
         else
         {
@@ -108,12 +111,8 @@ TEST_F(RenderTextureTest, CreateChecksSizeAndShapeInOrder)
     RenderTexture* npot = NewTexture(300, 200);
     RenderTexture* half = NewTexture(64, 64);
     half->SetColorFormat(2);
-    LogCapture log;
-    EXPECT_FALSE(npot->Create());
-    EXPECT_FALSE(half->Create());
-    EXPECT_TRUE(
-        log.Contains(LogModeError, "RenderTexture.Create failed: non-power-of-two sizes not supported."));
-    EXPECT_TRUE(log.Contains(LogModeError, "RenderTexture.Create failed: format unsupported."));
+    EXPECT_EQ(npot->Create().Error(), "RenderTexture.Create failed: non-power-of-two sizes not supported.");
+    EXPECT_EQ(half->Create().Error(), "RenderTexture.Create failed: format unsupported.");
 }
 
 TEST_F(RenderTextureTest, DescriptionChangesOnlyWhileNotCreated)
@@ -542,8 +541,8 @@ TEST_F(RenderTextureTest, GrabPassesCopyIntoPoolTexturesBoundGlobally)
 {
     NewCamera("main", 0);
     auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-    shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } GrabPass { \"_Named\" } " +
-                      RenderTesting::ProgramPass() + " } }");
+    EXPECT_TRUE(shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } GrabPass { \"_Named\" } " +
+                                  RenderTesting::ProgramPass() + " } }"));
     Material* a = NewMaterial(*shader, "a");
     Material* b = NewMaterial(*shader, "b");
     NewQuad("first", a, Vector3f(0, 0, 5));

@@ -205,11 +205,11 @@ TEST_F(MeshCompressionTest, ARecordShorterThanItsCountsEmptiesTheMesh)
         const char* fault;
         void (*apply)(CompressedMesh&);
     } bends[] = {
-        {"compressed lists shorter than their counts",
+        {"compressed lists shorter than their counts: m_Vertices",
          [](CompressedMesh& c) { c.m_Vertices.m_Data.resize(3); }},
-        {"compressed lists shorter than their counts",
+        {"compressed lists shorter than their counts: m_Triangles",
          [](CompressedMesh& c) { c.m_Triangles.m_BitSize = 40; }},
-        {"too many vertices",
+        {"too many vertices: 65536",
          [](CompressedMesh& c) { c.m_Vertices = {}, c.m_Vertices.m_NumItems = 3 * 65536; }},
         {"bone weight lists shorter than the vertices",
          [](CompressedMesh& c)
@@ -225,8 +225,10 @@ TEST_F(MeshCompressionTest, ARecordShorterThanItsCountsEmptiesTheMesh)
         bend.apply(bent);
         Mesh* back = NewMesh();
         LogCapture log;
-        EXPECT_FALSE(DecompressMesh(bent, *back));
-        EXPECT_TRUE(log.Contains(LogModeError, bend.fault));
+        const Status decompressed = DecompressMesh(bent, *back);
+        EXPECT_FALSE(decompressed);
+        EXPECT_NE(decompressed.Error().find(bend.fault), std::string::npos) << decompressed.Error();
+        EXPECT_EQ(log.Count(), 0u);
         EXPECT_EQ(back->GetVertexCount(), 0u);
         EXPECT_EQ(back->GetTotalIndexCount(), 0u);
     }

@@ -45,8 +45,11 @@ TEST_F(GfxDeviceSetup, RenderingInterfaceSelectsTheRenderer)
     {
         RegisterRecordingGfxDeviceFactories();
         SetSelectedRenderingAPI(c.api);
-        const bool created = InitializeGfxDevice();
+        const Status made = InitializeGfxDevice();
+        const bool created = made.HasValue();
         EXPECT_EQ(created, c.renderer != kGfxRendererNone) << c.api;
+        if (!created)
+            EXPECT_EQ(made.Error(), "rendering interface " + std::to_string(c.api) + " names no device");
         EXPECT_EQ(IsGfxDevicePresent(), created) << c.api;
         if (created)
         {
@@ -84,7 +87,7 @@ TEST_F(GfxDeviceSetup, NoFactoryMeansNoDevice)
 {
     ShutdownGfxDevice(); // clears the factories
     SetSelectedRenderingAPI(2);
-    EXPECT_FALSE(InitializeGfxDevice());
+    EXPECT_EQ(InitializeGfxDevice().Error(), "no device is registered for renderer 8");
     EXPECT_EQ(CreateDeviceForRenderer(10, false), nullptr);
 }
 

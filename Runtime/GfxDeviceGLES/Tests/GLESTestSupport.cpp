@@ -50,7 +50,9 @@ const std::string& ConsoleCapture::Text() const
 
 bool MesaGLESTest::StartContext(int majorVersion)
 {
-    if (!m_Context.Create(majorVersion, 64, 64))
+    Status made = m_Context.Create(majorVersion, 64, 64);
+    m_ContextError = made.Error();
+    if (!made)
         return false;
     EXPECT_TRUE(InstallGLDebugCallback(FailOnGLError, nullptr)) << "no GL_KHR_debug on this context";
     SetGLApi(&GetRealGLApi());

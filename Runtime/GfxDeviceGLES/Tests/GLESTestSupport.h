@@ -27,7 +27,7 @@ public:
 // Starts the real context inside a MesaGLESTest, or skips the test saying why.
 #define START_MESA_CONTEXT_OR_SKIP(version)                                                                  \
     if (!StartContext(version))                                                                              \
-    GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << m_Context.Error()
+    GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << m_ContextError
 
 class MesaGLESTest : public ::testing::Test
 {
@@ -41,6 +41,7 @@ protected:
     // test's devices.
     GfxDeviceAreaScope m_DeviceArea{&RegisterGLESStateStartup};
     EGLSurfacelessContext m_Context;
+    std::string m_ContextError; // why StartContext could not make the context
 };
 
 // A recording table that answers like a plain OpenGL ES context of the given vendor.

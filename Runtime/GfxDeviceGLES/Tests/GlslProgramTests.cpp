@@ -209,6 +209,17 @@ TEST_F(GlslProgramTest, CompileErrorsAreLoggedAndLeaveTheProgramUnsupported)
     EXPECT_TRUE(log.Contains(LogModeError, "-------- failed compiling vertex program:"));
     EXPECT_TRUE(log.Contains(LogModeError, "-------- GLSL error:"));
     EXPECT_THAT(console.Text(), HasSubstr("Warning: Creation of shader '"));
+
+    // The compile step itself prints nothing: its failure carries the compiler's own words.
+    const size_t logged = log.Count();
+    GLApi& gl = device->GL();
+    const GLuint shader = gl.CreateShader(GL_FRAGMENT_SHADER);
+    const Status compiled = CompileGlslShader(gl, shader, 1, "void main() { gl_FragColor = nope; }\n");
+    gl.DeleteShader(shader);
+    EXPECT_FALSE(compiled);
+    EXPECT_THAT(compiled.Error(), HasSubstr("the fragment shader did not compile: "));
+    EXPECT_THAT(compiled.Error(), HasSubstr("nope"));
+    EXPECT_EQ(log.Count(), logged);
 }
 
 TEST_F(GlslProgramTest, ProgramBinaryCacheRoundTripAndCorruptFallback)
@@ -320,10 +331,13 @@ TEST_F(GlslProgramTest, ProgramBinaryCacheIsOffWhenMesasShaderCacheIsOff)
     const bool started = StartContext(3);
     unsetenv("MESA_SHADER_CACHE_DISABLE");
     if (!started)
-        GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << m_Context.Error();
+        GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << m_ContextError;
     auto device = MakeDevice(3);
     EXPECT_FALSE(device->Caps().hasBinaryShader);
     EXPECT_TRUE(device->Caps().programBinaryCacheFolder.empty());
+    GraphicsCapsGLES caps = device->Caps();
+    const Status cache = InitProgramBinaryCache(device->GL(), caps);
+    EXPECT_EQ(cache.Error(), "the driver lists no program binary format");
     GpuProgramCreationOutput output;
     GlslGpuProgramGLES program(kProgram, output);
     EXPECT_TRUE(program.IsSupported());

@@ -6,10 +6,9 @@ TEST_F(GraphicsTest, CubemapFacesMustBeSquarePowersOfTwo)
     auto* cube = static_cast<Cubemap*>(Create(ClassID(Cubemap)));
     EXPECT_EQ(cube->GetSourceTextures().size(), 6u);
     LogCapture log;
-    EXPECT_FALSE(cube->InitTexture(64, 32, kTexFormatRGBA32));
-    EXPECT_TRUE(log.Contains(LogModeError, "Cubemap faces must be square"));
-    EXPECT_FALSE(cube->InitTexture(48, 48, kTexFormatRGBA32));
-    EXPECT_TRUE(log.Contains(LogModeError, "Texture has non-power of two size"));
+    EXPECT_EQ(cube->InitTexture(64, 32, kTexFormatRGBA32).Error(), "Cubemap faces must be square");
+    EXPECT_EQ(cube->InitTexture(48, 48, kTexFormatRGBA32).Error(), "Texture has non-power of two size");
+    EXPECT_EQ(log.Count(), 0u) << "the caller decides whether to log";
     EXPECT_EQ(cube->GetRawImageData(), nullptr);
 
     ASSERT_TRUE(cube->InitTexture(64, 64, kTexFormatRGBA32, kTextureInitMipMaps, 1));

@@ -161,7 +161,7 @@ TEST_F(GraphicsTest, UndecodableBytesGiveTheErrorPictureAndTheCallSucceeds)
     Texture2D* texture = NewTexture2D(4, 4, kTexFormatRGBA32);
     const uint8_t text[5] = {'h', 'e', 'l', 'l', 'o'};
     device->ClearLog();
-    EXPECT_TRUE(LoadMemoryBufferIntoTexture(*texture, text, sizeof(text), false));
+    LoadMemoryBufferIntoTexture(*texture, text, sizeof(text), false);
     EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
     EXPECT_EQ(texture->GetDataWidth(), 8);
     const uint8_t white[3] = {255, 255, 255}, red[3] = {255, 0, 0};
@@ -176,7 +176,7 @@ TEST_F(GraphicsTest, UndecodableBytesGiveTheErrorPictureAndTheCallSucceeds)
 
     // Non-readable: the upload drops the pixels.
     const auto png = MakePNG({2, 1, PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3, 4, 5, 6}}, {}, {}});
-    EXPECT_TRUE(LoadMemoryBufferIntoTexture(*texture, png.data(), png.size(), true));
+    LoadMemoryBufferIntoTexture(*texture, png.data(), png.size(), true);
     EXPECT_EQ(texture->GetRawImageData(), nullptr);
     EXPECT_TRUE(texture->IsUnreloadable());
 }
@@ -200,6 +200,19 @@ TEST_F(GraphicsTest, DecodersHonourTheTexturesRefusalOfAnotherSize)
     EXPECT_EQ(cube->GetRawImageData()[15], 7);
 }
 
+namespace
+{
+// Decodes `file` as PNG or JPEG and expects a refusal whose reason holds `reason`.
+void ExpectRefused(Texture2D& texture, const std::vector<uint8_t>& file, bool png, const char* reason,
+                   const char* what)
+{
+    const Status decoded = png ? LoadPNGIntoTexture(texture, file.data(), file.size())
+                               : LoadJPEGIntoTexture(texture, file.data(), file.size());
+    EXPECT_FALSE(decoded) << what;
+    EXPECT_NE(decoded.Error().find(reason), std::string::npos) << what << ": " << decoded.Error();
+}
+} // namespace
+
 // An edge beyond 10000 pixels is refused by the texture, with its message; an image within the
 // edges but of more than kMaxDecodedImagePixels pixels by the decoder. Either way before any pixel
 // is decoded, and the texture keeps its pixels.
@@ -215,20 +228,23 @@ TEST_F(GraphicsTest, ImagesBeyondTheTextureEdgeOrThePixelBoundAreRefusedWithAnEr
         std::vector<uint8_t> file;
         bool png;
         const char* error;
+        const char* reason;
     };
     const Case cases[] = {
-        {"PNG 10001 wide", WithClaimedSize(pixel, 10001, 1), true, "Texture has out of range width / height"},
-        {"PNG 1 x 10001", WithClaimedSize(pixel, 1, 10001), true, "Texture has out of range width / height"},
-        {"JPEG 10001 wide", MakeJPEG(10001, 8, 1, &grey), false, "Texture has out of range width / height"},
+        {"PNG 10001 wide", WithClaimedSize(pixel, 10001, 1), true, "Texture has out of range width / height",
+         "does not take an image of 10001 x 1 pixels"},
+        {"PNG 1 x 10001", WithClaimedSize(pixel, 1, 10001), true, "Texture has out of range width / height",
+         "does not take an image of 1 x 10001 pixels"},
+        {"JPEG 10001 wide", MakeJPEG(10001, 8, 1, &grey), false, "Texture has out of range width / height",
+         "does not take an image of 10001 x 8 pixels"},
         {"PNG 8000 x 5000", WithClaimedSize(pixel, 8000, 5000), true,
-         "An image of 8000 x 5000 pixels is larger than the 33554432 pixels a decoded texture may have"},
+         "An image of 8000 x 5000 pixels is larger than the 33554432 pixels a decoded texture may have",
+         "An image of 8000 x 5000 pixels is larger"},
     };
     for (const Case& c : cases)
     {
         LogCapture log;
-        EXPECT_FALSE(c.png ? LoadPNGIntoTexture(*texture, c.file.data(), c.file.size())
-                           : LoadJPEGIntoTexture(*texture, c.file.data(), c.file.size()))
-            << c.what;
+        ExpectRefused(*texture, c.file, c.png, c.reason, c.what);
         EXPECT_EQ(log.Count(), 1u) << c.what;
         EXPECT_TRUE(log.Contains(LogModeError, c.error)) << c.what;
         EXPECT_EQ(texture->GetDataWidth(), 2) << c.what;
@@ -238,6 +254,50 @@ TEST_F(GraphicsTest, ImagesBeyondTheTextureEdgeOrThePixelBoundAreRefusedWithAnEr
     const std::vector<uint8_t> edge = MakeJPEG(10000, 8, 1, &grey);
     ASSERT_TRUE(LoadJPEGIntoTexture(*texture, edge.data(), edge.size()));
     EXPECT_EQ(texture->GetDataWidth(), 10000);
+}
+
+// A refused file says what was wrong with it, and nothing is logged: the caller decides.
+TEST_F(GraphicsTest, RefusedFilesSayWhy)
+{
+    Texture2D* texture = NewTexture2D(2, 2, kTexFormatARGB32);
+    const std::vector<uint8_t> png =
+        MakePNG({4,
+                 4,
+                 PNG_COLOR_TYPE_RGB,
+                 8,
+                 std::vector<std::vector<uint8_t>>(4, std::vector<uint8_t>(12, 9)),
+                 {},
+                 {}});
+    std::vector<uint8_t> badChunk = png;
+    badChunk[16] ^= 0xFF; // the IHDR width, so its checksum no longer matches
+    const uint8_t grey = 1;
+    const std::vector<uint8_t> jpeg = MakeJPEG(8, 8, 1, &grey);
+    const uint8_t text[5] = {'h', 'e', 'l', 'l', 'o'};
+    struct Case
+    {
+        const char* what;
+        std::vector<uint8_t> file;
+        bool png;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"text as PNG", {text, text + 5}, true, "not a PNG: the data does not start with the PNG signature"},
+        {"PNG cut in its header",
+         {png.begin(), png.begin() + 20},
+         true,
+         "PNG decoding failed: PNG data ends early"},
+        {"PNG with a damaged chunk", badChunk, true, "PNG decoding failed: IHDR: CRC error"},
+        {"no bytes as JPEG", {}, false, "not a JPEG: no data"},
+        {"text as JPEG", {text, text + 5}, false, "JPEG decoding failed: Not a JPEG file"},
+        {"JPEG of its start marker alone", {jpeg.begin(), jpeg.begin() + 2}, false, "JPEG decoding failed: "},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        ExpectRefused(*texture, c.file, c.png, c.reason, c.what);
+        EXPECT_EQ(log.Count(), 0u) << c.what;
+        EXPECT_EQ(texture->GetDataWidth(), 2) << c.what;
+    }
 }
 
 // A stored gamma (gAMA) is corrected for a screen gamma of 2.0; an sRGB chunk alone asks for no

@@ -175,10 +175,9 @@ TEST_F(ProceduralTest, ArchiveStoresPaddedBytesAndKeepsTheFirstLinkedData)
     const uint8_t first[] = {9, 9}, second[] = {1};
     EXPECT_TRUE(archive->SaveLinkedData("graph", first, 2));
     LogCapture log;
-    EXPECT_FALSE(archive->SaveLinkedData("graph", second, 1));
-    EXPECT_EQ(log.Count(), 1u);
-    EXPECT_TRUE(log.Contains(LogModeWarning,
-                             "Trying to save linked substance data to a package that already has it"));
+    EXPECT_EQ(archive->SaveLinkedData("graph", second, 1).Error(),
+              "Trying to save linked substance data to a package that already has it");
+    EXPECT_EQ(log.Count(), 0u);
     ASSERT_TRUE(archive->HasLinkedData("graph"));
     EXPECT_EQ(archive->GetLinkedData("graph")[0], 9);
     EXPECT_FALSE(archive->HasLinkedData("other"));
@@ -543,7 +542,8 @@ TEST_F(ProceduralTest, DiskCacheServesLaterGenerationsAndDropsShortFiles)
     std::set<uint32_t> cached;
     ProceduralMaterial* third = NewMaterial(archive, 4);
     third->GetHash() = hash;
-    EXPECT_FALSE(LoadOutputsFromCache(*third, cached));
+    const Status partly = LoadOutputsFromCache(*third, cached);
+    EXPECT_EQ(partly.Error(), list[1] + ": the file ends inside its 20-byte header");
     EXPECT_EQ(cached, (std::set<uint32_t>{100}));
     EXPECT_FALSE(std::filesystem::exists(list[1]));
     ASSERT_TRUE(ReadCacheInfoFile(folder, &time, &list));
@@ -553,7 +553,7 @@ TEST_F(ProceduralTest, DiskCacheServesLaterGenerationsAndDropsShortFiles)
     ProceduralMaterial* plain = NewMaterial(archive, 1);
     plain->GetHash() = hash;
     cached.clear();
-    EXPECT_FALSE(LoadOutputsFromCache(*plain, cached));
+    EXPECT_EQ(LoadOutputsFromCache(*plain, cached).Error(), "the material does not use the disk cache");
     EXPECT_TRUE(cached.empty());
 }
 

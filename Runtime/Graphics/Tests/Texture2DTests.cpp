@@ -16,15 +16,26 @@ TEST_F(GraphicsTest, InitTextureRefusesOutOfRangeSizesAndInvalidFormatsAndKeepsT
     Texture2D* texture = NewTexture2D(4, 4, kTexFormatRGBA32);
     const uint8_t* before = texture->GetRawImageData();
     LogCapture log;
-    EXPECT_FALSE(texture->InitTexture(10001, 4, kTexFormatRGBA32));
-    EXPECT_TRUE(log.Contains(LogModeError, "Texture has out of range width / height"));
-    EXPECT_FALSE(texture->InitTexture(-1, 4, kTexFormatRGBA32)); // read as unsigned
-    EXPECT_FALSE(texture->InitTexture(4, 4, 15));
+    struct Case
+    {
+        int32_t width, height, format, images;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {10001, 4, kTexFormatRGBA32, 1, "Texture has out of range width / height"},
+        {-1, 4, kTexFormatRGBA32, 1, "Texture has out of range width / height"}, // read as unsigned
+        {4, 4, 15, 1, "TextureFormat is invalid!"},
+        // 10000 x 10000 RGBA32 x 11 images overflows 32 bits.
+        {10000, 10000, kTexFormatRGBA32, 11,
+         "Texture of 10000 x 10000 pixels and 11 images needs more than 4 GB"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(texture->InitTexture(c.width, c.height, c.format, 0, c.images).Error(), c.reason)
+            << c.reason;
+    EXPECT_EQ(log.Count(), 0u) << "the caller decides whether to log";
+    // A caller that logs gives the reason against the texture.
+    EXPECT_FALSE(texture->SucceededOrLogged(texture->InitTexture(4, 4, 15)));
     EXPECT_TRUE(log.Contains(LogModeError, "TextureFormat is invalid!"));
-    log.Clear();
-    // 10000 x 10000 RGBA32 x 11 images overflows 32 bits: refused without a message.
-    EXPECT_FALSE(texture->InitTexture(10000, 10000, kTexFormatRGBA32, 0, 11));
-    EXPECT_EQ(log.Count(), 0u);
     EXPECT_EQ(texture->GetRawImageData(), before);
     EXPECT_EQ(texture->GetDataWidth(), 4);
 }

@@ -21,9 +21,7 @@ TEST_F(GraphicsTest, Texture3DSizesFormatsAndLevels)
     };
     for (const Case& c : refused)
     {
-        LogCapture log;
-        EXPECT_FALSE(volume->InitTexture3D(c.width, c.height, c.depth, c.format, false));
-        EXPECT_TRUE(log.Contains(LogModeError, c.message)) << c.message;
+        EXPECT_EQ(volume->InitTexture3D(c.width, c.height, c.depth, c.format, false).Error(), c.message);
         EXPECT_EQ(volume->GetDataSize(), 18724u);
     }
     EXPECT_TRUE(volume->InitTexture3D(4, 4, 4, kTexFormatAlphaLum16, false));

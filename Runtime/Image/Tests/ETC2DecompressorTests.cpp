@@ -312,9 +312,11 @@ TEST(ETC2, RefusesShortInputAndBadSizes)
     for (const Case& c : cases)
     {
         LogCapture log;
-        EXPECT_FALSE(DecompressPVRTC(c.format, c.width, c.height, data.data(), c.size, 8, 8, out.data()))
-            << c.name;
-        EXPECT_TRUE(log.Contains(LogModeError, c.message)) << c.name;
+        const Status decoded =
+            DecompressPVRTC(c.format, c.width, c.height, data.data(), c.size, 8, 8, out.data());
+        EXPECT_FALSE(decoded) << c.name;
+        EXPECT_NE(decoded.Error().find(c.message), std::string::npos) << c.name << ": " << decoded.Error();
+        EXPECT_EQ(log.Count(), 0u) << c.name << ": the caller decides whether to log";
         EXPECT_EQ(out, untouched) << c.name;
     }
     // A zero-height image writes nothing.

@@ -145,7 +145,7 @@ TEST(ETC2MesaComparison, DecodersAgreeWithMesa)
         const char* name;
         GLenum internalFormat;
         int32_t blockBytes;
-        bool (*decode)(uint8_t*, const uint8_t*, size_t, int32_t, int32_t, int32_t, int32_t);
+        Status (*decode)(uint8_t*, const uint8_t*, size_t, int32_t, int32_t, int32_t, int32_t);
     };
     const Format formats[] = {
         {"ETC2_RGB", GL_COMPRESSED_RGB8_ETC2, 8, DecompressETC2RGB},

@@ -68,7 +68,9 @@ TEST(CreateMipMap, VolumeAveragesSlicePairs)
     EXPECT_EQ(odd[3], 20);
 
     uint8_t compressed[64] = {};
-    EXPECT_FALSE(CreateMipMap(compressed, 4, 4, 1, kTexFormatDXT1));
+    const Status refused = CreateMipMap(compressed, 4, 4, 1, kTexFormatDXT1);
+    EXPECT_NE(refused.Error().find("plain formats only, not format 10"), std::string::npos)
+        << refused.Error();
 }
 
 TEST(PadImageEdges, RepeatsLastColumnAndRow)

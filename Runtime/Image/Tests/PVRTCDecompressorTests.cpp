@@ -254,11 +254,16 @@ TEST(PVRTC, RefusesWhatItCannotDecode)
     std::vector<uint8_t> out(64 * 64 * 4, 0xcd);
     const std::vector<uint8_t> untouched = out;
     {
-        // Compressed formats other than PVRTC and ETC2 are not this decoder's: false, silently.
+        // Compressed formats other than PVRTC and ETC2 are not this decoder's: a failure that
+        // names the format, and a caller logging failures says nothing of it.
         LogCapture log;
-        EXPECT_FALSE(DecompressPVRTC(kTexFormatDXT1, 8, 8, data.data(), data.size(), 8, 8, out.data()));
-        EXPECT_FALSE(DecompressPVRTC(kTexFormatDXT5, 8, 8, data.data(), data.size(), 8, 8, out.data()));
-        EXPECT_FALSE(DecompressPVRTC(kTexFormatEAC_R, 8, 8, data.data(), data.size(), 8, 8, out.data()));
+        for (int32_t format : {kTexFormatDXT1, kTexFormatDXT5, kTexFormatEAC_R})
+        {
+            const Status decoded = DecompressPVRTC(format, 8, 8, data.data(), data.size(), 8, 8, out.data());
+            EXPECT_NE(decoded.Error().find("neither a PVRTC nor an ETC2 format"), std::string::npos)
+                << format;
+            EXPECT_FALSE(DecodedOrLogged(decoded, format));
+        }
         EXPECT_EQ(log.Count(), 0u);
     }
     struct Case
@@ -280,11 +285,16 @@ TEST(PVRTC, RefusesWhatItCannotDecode)
     for (const Case& c : cases)
     {
         LogCapture log;
-        EXPECT_FALSE(DecompressPVRTC(kTexFormatPVRTC_RGBA4, c.width, c.height, data.data(), c.sourceSize,
-                                     c.dstWidth, c.dstHeight, out.data()))
-            << c.name;
-        EXPECT_TRUE(log.Contains(LogModeError, c.message)) << c.name;
+        const Status decoded = DecompressPVRTC(kTexFormatPVRTC_RGBA4, c.width, c.height, data.data(),
+                                               c.sourceSize, c.dstWidth, c.dstHeight, out.data());
+        EXPECT_FALSE(decoded) << c.name;
+        EXPECT_NE(decoded.Error().find(c.message), std::string::npos) << c.name << ": " << decoded.Error();
+        EXPECT_EQ(log.Count(), 0u) << c.name << ": the caller decides whether to log";
         EXPECT_EQ(out, untouched) << c.name;
+        // A caller that logs the failure logs that reason, once.
+        EXPECT_FALSE(DecodedOrLogged(decoded, kTexFormatPVRTC_RGBA4));
+        EXPECT_TRUE(log.Contains(LogModeError, c.message)) << c.name;
+        EXPECT_EQ(log.Count(), 1u) << c.name;
     }
 
     // Zero sizes succeed without writing.

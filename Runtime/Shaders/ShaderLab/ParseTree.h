@@ -210,10 +210,11 @@ void ClearChannelBindings(VertexChannelMap& map);
 // Valid pairs: any source to target 0 or 13-28; 0 to 1; 1 to 3; 2 to 2; 3, 4 or 5 to
 // 4-12. Sources outside 0-5 (an unknown channel name) are never valid. An invalid pair
 // records "Invalid channel binding (%d to %d)" (line 0, an error).
-bool ValidateChannelBinding(int source, int target, ShaderErrorSet& errors);
+[[nodiscard]] bool ValidateChannelBinding(int source, int target, ShaderErrorSet& errors);
 // Binds unless the validate flag is set and the pair is invalid; a source outside
 // 0-5 is refused with the same error even without validation.
-bool BindChannel(VertexChannelMap& map, int source, int target, bool validate, ShaderErrorSet& errors);
+[[nodiscard]] bool BindChannel(VertexChannelMap& map, int source, int target, bool validate,
+                               ShaderErrorSet& errors);
 // Copies every slot bound in source (slot 0 only marks its source channel).
 void MergeChannelBindings(VertexChannelMap& destination, const VertexChannelMap& source);
 

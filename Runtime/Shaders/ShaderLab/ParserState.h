@@ -90,7 +90,7 @@ void InitDefaultParserState(ParserState& state);
 // True when the grammar must skip a sub-program labelled `label` on a renderer of
 // `rendererKind`: the label lacks the renderer's platform word. Unlabelled blocks
 // (null) and renderers without a platform word never skip.
-bool IsSubProgramForOtherPlatform(int rendererKind, const char* label);
+[[nodiscard]] bool IsSubProgramForOtherPlatform(int rendererKind, const char* label);
 // The platform word of a renderer kind ("gles " for 8), or null.
 const char* GetRendererPlatformWord(int rendererKind);
 } // namespace ShaderLab

@@ -59,7 +59,7 @@ int TagIDLightMode();
 // `grabTextureName` (-1: "_GrabTexture"); the camera layer installs it, null clears.
 using GrabPassHook = void (*)(int grabTextureName);
 void SetGrabPassHook(GrabPassHook hook);
-bool HasGrabPassHook();
+[[nodiscard]] bool HasGrabPassHook();
 
 class RuntimePass
 {
@@ -80,8 +80,8 @@ public:
     int GetRefCount() const { return m_RefCount; }
 
     int GetLightModeKind();
-    bool IsShadowPass() const;
-    bool IsSupported(const PropertySheet* defaultSheet);
+    [[nodiscard]] bool IsShadowPass() const;
+    [[nodiscard]] bool IsSupported(const PropertySheet* defaultSheet);
     uint32_t ComputeUsedChannels(const PropertySheet* defaultSheet);
     // Keys the material's cached state of shadow passes by their program values.
     uint32_t ComputeStateHash(const void* value8, const PropertySheet* sheet);
@@ -121,7 +121,7 @@ public:
     // Inserts at the front with a new reference; counted.
     void AddPass(RuntimePass* pass);
     void FindPassesByName(const std::string& name, std::vector<RuntimePass*>& out) const;
-    bool IsSupported(const PropertySheet* defaultSheet);
+    [[nodiscard]] bool IsSupported(const PropertySheet* defaultSheet);
     void ComputeFlags();
     int FindPassWithLightMode(int kind) const;
     void ComputeUsedChannels(const PropertySheet* defaultSheet);
@@ -193,7 +193,7 @@ public:
 using ShaderLookupFunction = RuntimeShader* (*)(const std::string& name, std::vector<int>& dependencies,
                                                 bool baked);
 void SetShaderLookup(ShaderLookupFunction lookup);
-bool HasShaderLookup();
+[[nodiscard]] bool HasShaderLookup();
 RuntimeShader* FindRuntimeShaderByName(const std::string& name, std::vector<int>& dependencies, bool baked);
 
 // Prints a "WARNING: Shader " console line with the current shader name's message.

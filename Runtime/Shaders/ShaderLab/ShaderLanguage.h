@@ -66,7 +66,7 @@ void ReleaseTokenString(char* text);
 // reports its out-of-memory message as a parse error. Null (the player's) tries every one.
 using ScannerAllocationHook = bool (*)(size_t size);
 void SetScannerAllocationHook(ScannerAllocationHook hook);
-bool HasScannerAllocationHook();
+[[nodiscard]] bool HasScannerAllocationHook();
 
 // The token's grammar name with its value, e.g. Shader, STRING("A"), NUMBER(-0.5),
 // BLEND_FACTOR(5), and single characters quoted ('{'); line breaks inside strings are

@@ -638,11 +638,11 @@ bindings
     : Bind STRING ',' CHANNEL
         {
             $$ = new VertexChannelMap;
-            BindChannel(*$$, ParseVertexChannelName(TakeString($2)), $4, true, Errors());
+            (void)BindChannel(*$$, ParseVertexChannelName(TakeString($2)), $4, true, Errors());
         }
     | bindings Bind STRING ',' CHANNEL
         {
-            BindChannel(*$1, ParseVertexChannelName(TakeString($3)), $5, true, Errors());
+            (void)BindChannel(*$1, ParseVertexChannelName(TakeString($3)), $5, true, Errors());
             $$ = $1;
         }
     ;
@@ -846,7 +846,7 @@ subprogram_body
     | subprogram_body Bind STRING CHANNEL
         {
             if ($1 != nullptr)
-                BindChannel($1->m_Channels, ParseVertexChannelName($3), $4, false, Errors());
+                (void)BindChannel($1->m_Channels, ParseVertexChannelName($3), $4, false, Errors());
             ReleaseTokenString($3);
             $$ = $1;
         }

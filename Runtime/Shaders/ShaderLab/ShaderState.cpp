@@ -507,7 +507,7 @@ const VertexChannelMap* ShaderState::Apply(int key, const PropertySheet* sheet, 
         ApplyFogState(fogMode, m_FogStart, m_FogEnd, m_FogDensity, m_FogColor, sheet);
 
     SubProgram* programs[kShaderTypeCount];
-    SelectPrograms(shaderInstanceID, programs);
+    (void)SelectPrograms(shaderInstanceID, programs);
     GraphicsHelper::SetShaders(device, programs, sheet);
 
     device.SetFFLighting(m_Lighting, m_SeparateSpecular, m_ColorMaterial);

@@ -70,7 +70,7 @@ struct StencilOpValues
 {
     FloatVal comp, pass, fail, zFail;
 };
-bool IsDefaultStencilOp(const StencilOpValues& op);
+[[nodiscard]] bool IsDefaultStencilOp(const StencilOpValues& op);
 
 // MurmurHash2A (seed 0x9747B28C) of the float values of `ids` looked up in `sheet` (then
 // the global sheet, then defaults); 0 for no IDs.
@@ -113,17 +113,17 @@ public:
     void ResolveDescriptors(const PropertySheet* sheet, GfxBlendState& blend, GfxDepthState& depth,
                             GfxRasterState& raster, GfxStencilState& stencil) const;
     void CollectDeviceStatePropertyIDs(const PropertySheet* defaultSheet, std::vector<int>& shaderIDs);
-    bool IsSupported() const;
+    [[nodiscard]] bool IsSupported() const;
     // False when the error shader's programs were substituted.
-    bool SelectPrograms(int shaderInstanceID, SubProgram* out[kShaderTypeCount]);
+    [[nodiscard]] bool SelectPrograms(int shaderInstanceID, SubProgram* out[kShaderTypeCount]);
     const VertexChannelMap* Apply(int key, const PropertySheet* sheet, int shaderInstanceID);
-    bool UsesShadowKeywords() const;
+    [[nodiscard]] bool UsesShadowKeywords() const;
     void ReleaseDeviceStates() { m_DeviceStates.clear(); }
 
     Program* GetProgram(int kind) const { return m_Programs[kind]; }
     const std::vector<DeviceStateEntry>& GetDeviceStates() const { return m_DeviceStates; }
     const std::vector<int>& GetDeviceStatePropertyIDs() const { return m_DeviceStatePropertyIDs; }
-    bool HasUndeclaredStateProperty() const { return m_HasUndeclaredStateProperty; }
+    [[nodiscard]] bool HasUndeclaredStateProperty() const { return m_HasUndeclaredStateProperty; }
 
     std::vector<DeviceStateEntry> m_DeviceStates;
     FloatVal m_AlphaTestValue, m_Shininess;

@@ -57,9 +57,9 @@ TEST_F(BuiltinShaders, EveryBuiltinShaderBuildsUnderItsName)
     {
         const char* fileName = FindBuiltinShaderFileName(c.name);
         ASSERT_NE(fileName, nullptr) << c.name;
-        std::string text;
-        ASSERT_TRUE(ReadBuiltinResourceText(fileName, text)) << c.name;
-        RuntimeShader* shader = Build(text);
+        Expected<std::string> text = ReadBuiltinResourceText(fileName);
+        ASSERT_TRUE(text) << c.name << ": " << text.Error();
+        RuntimeShader* shader = Build(*text);
         ASSERT_NE(shader, nullptr) << c.name;
         EXPECT_TRUE(errors.IsEmpty()) << c.name;
         EXPECT_EQ(g_CurrentShaderName(), c.name);
@@ -75,13 +75,14 @@ TEST_F(BuiltinShaders, EveryBuiltinShaderBuildsUnderItsName)
 // passes (unlightmapped and lightmapped) from "VertexLit", appended after it.
 TEST_F(BuiltinShaders, DiffuseFallsBackOnVertexLitForItsCastersAndVertexLitPasses)
 {
-    std::string text;
-    ASSERT_TRUE(ReadBuiltinResourceText(FindBuiltinShaderFileName("VertexLit"), text));
-    RuntimeShader* vertexLit = Build(text);
+    Expected<std::string> text = ReadBuiltinResourceText(FindBuiltinShaderFileName("VertexLit"));
+    ASSERT_TRUE(text) << text.Error();
+    RuntimeShader* vertexLit = Build(*text);
     ASSERT_NE(vertexLit, nullptr);
     Register("VertexLit", vertexLit);
-    ASSERT_TRUE(ReadBuiltinResourceText(FindBuiltinShaderFileName("Diffuse"), text));
-    RuntimeShader* diffuse = Build(text);
+    text = ReadBuiltinResourceText(FindBuiltinShaderFileName("Diffuse"));
+    ASSERT_TRUE(text) << text.Error();
+    RuntimeShader* diffuse = Build(*text);
     ASSERT_NE(diffuse, nullptr);
     ASSERT_EQ(diffuse->GetSubShaderCount(), 2);
     EXPECT_EQ(diffuse->m_PathSubShaderIndex[kPathForward], 0);
@@ -142,13 +143,19 @@ TEST_F(BuiltinShaders, ClearShaderPassesFollowTheClearFlags)
 TEST_F(BuiltinShaders, MissingOrOutsideFilesAreRefused)
 {
     LogCapture log;
-    std::string text;
-    EXPECT_FALSE(ReadBuiltinResourceText("../CMakeLists.txt", text));
-    EXPECT_FALSE(ReadBuiltinResourceText("Absent.shader", text));
+    EXPECT_EQ(ReadBuiltinResourceText("../CMakeLists.txt").Error(),
+              "Invalid built-in resource name '../CMakeLists.txt'");
+    EXPECT_NE(ReadBuiltinResourceText("Absent.shader")
+                  .Error()
+                  .find("Built-in resource 'Absent.shader' not found in"),
+              std::string::npos);
+    EXPECT_EQ(log.Count(), 0u) << "reading logs nothing; its callers decide";
     SetBuiltinResourcesFolder("/nonexistent-folder");
-    EXPECT_FALSE(LoadBuiltinShaders());
+    const Status loaded = LoadBuiltinShaders();
+    EXPECT_EQ(loaded.Error(),
+              "Built-in resource 'Internal-ErrorShader.shader' not found in '/nonexistent-folder'");
     EXPECT_EQ(GetDefaultRuntimeShader(), nullptr);
-    EXPECT_TRUE(log.Contains(LogModeError, "Invalid built-in resource name '../CMakeLists.txt'"));
-    EXPECT_TRUE(log.Contains(LogModeError, "Built-in resource 'Internal-ErrorShader.shader' not found"));
+    // The clear shader is optional: its failure is logged and fails nothing.
+    EXPECT_TRUE(log.Contains(LogModeError, "Built-in resource 'Internal-Clear.shader' not found"));
 }
 } // namespace

@@ -90,7 +90,7 @@ protected:
     {
         auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
         shader->SetHideFlags(hideFlags);
-        shader->SetScript(text);
+        (void)shader->SetScript(text); // the tests ask the shader what it made of the text
         return shader;
     }
     ScriptMapper& Mapper()

@@ -51,8 +51,9 @@ protected:
     Shader* AddTerrainShader(const std::string& name, const std::string& tags = "")
     {
         auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-        shader->SetScript("Shader \"" + name + "\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } " +
-                          "SubShader { Tags { " + tags + " } " + RenderTesting::ProgramPass() + " } }");
+        (void)shader->SetScript("Shader \"" + name +
+                                "\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } " +
+                                "SubShader { Tags { " + tags + " } " + RenderTesting::ProgramPass() + " } }");
         m_Mapper->AddShader(*shader, name);
         return shader;
     }

@@ -83,7 +83,7 @@ TEST_F(TerrainRenderTest, TreesOnTheSoftOcclusionShadersGetTheirImposterForms)
 TEST_F(TerrainRenderTest, TreePrototypesTakeTheirSizeFromTheMeshAndCopyEveryMaterial)
 {
     auto* propertied = static_cast<Shader*>(Create(ClassID(Shader)));
-    propertied->SetScript(
+    (void)propertied->SetScript(
         "Shader \"Tree Leaves\" { Properties { _Color (\"Tint\", Color) = (1, 0.5, 0.25, 1) "
         "_Cutoff (\"Cut\", Float) = 0.25 } SubShader { " +
         RenderTesting::ProgramPass() + " } }");

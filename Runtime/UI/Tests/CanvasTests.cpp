@@ -371,7 +371,7 @@ TEST_F(CanvasTest, RendererChangesAreRecordedAndAppliedAtTheNextUpdate)
 TEST_F(CanvasTest, MaskGetsAPopElementAfterItsChildrenWithStencilCopies)
 {
     Shader* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-    shader->SetScript(
+    (void)shader->SetScript(
         "Shader \"UI/Stencil\" { Properties { _Stencil (\"S\", Float) = 3 _StencilOp (\"O\", Float) = 0 "
         "_StencilReadMask (\"R\", Float) = 255 _StencilWriteMask (\"W\", Float) = 255 } SubShader { " +
         RenderTesting::ProgramPass() + " } }");

@@ -349,9 +349,9 @@ TEST(ShellWindowEvents, AWindowOnTheDummyDriverShowsFramesAndHandsOverItsEvents)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ShellWindow window;
-    const bool opened = window.Open("test", 64, 48);
+    const Status opened = window.Open("test", 64, 48);
     unsetenv("SDL_VIDEODRIVER");
-    ASSERT_TRUE(opened) << window.Error();
+    ASSERT_TRUE(opened) << opened.Error();
     std::vector<uint8_t> frame(64 * 48 * 4, 0x80);
     window.Present(frame.data(), 64, 48);
     // A frame of a resized surface is shown too (through a texture of its size).
@@ -371,4 +371,23 @@ TEST(ShellWindowEvents, AWindowOnTheDummyDriverShowsFramesAndHandsOverItsEvents)
     window.Close();
     ShellWindowInput none;
     EXPECT_FALSE(window.PollInput(none));
+}
+
+TEST(ShellWindowEvents, WithoutADisplayTheWindowSaysSoAndStaysClosed)
+{
+    // The display variables of the run, put back afterwards.
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const char* name : names)
+    {
+        if (const char* value = std::getenv(name))
+            kept.emplace_back(name, value);
+        unsetenv(name);
+    }
+    ShellWindow window;
+    const Status opened = window.Open("test", 64, 48);
+    for (const auto& [name, value] : kept)
+        setenv(name.c_str(), value.c_str(), 1);
+    EXPECT_EQ(opened.Error(), "no display (neither DISPLAY, WAYLAND_DISPLAY nor SDL_VIDEODRIVER is set)");
+    EXPECT_FALSE(window.IsOpen());
 }

@@ -144,9 +144,9 @@ ZemraEngine::Shader* NewUIShader(const std::string& name, bool withStencil)
         properties += "_StencilComp (\"Comparison\", Float) = 8 _Stencil (\"ID\", Float) = 0 "
                       "_ColorMask (\"Mask\", Float) = 15 ";
     auto* shader = CreateObjectFromCode<::Shader>();
-    shader->SetScript("Shader \"" + name + "\" { Properties { " + properties +
-                      "} SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { \"!!GLES vp\" } } "
-                      "Program \"fp\" { SubProgram \"gles \" { \"!!GLES fp\" } } } } }");
+    (void)shader->SetScript("Shader \"" + name + "\" { Properties { " + properties +
+                            "} SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { \"!!GLES vp\" } } "
+                            "Program \"fp\" { SubProgram \"gles \" { \"!!GLES fp\" } } } } }");
     ScriptMapper* mapper = GetScriptMapperPtr();
     if (mapper == nullptr)
     {
