@@ -47,7 +47,7 @@ CacheEntryWriter::~CacheEntryWriter()
     if (m_LockDescriptor >= 0)
         close(m_LockDescriptor);
     if (!m_TempFolder.empty() && IsDirectoryCreated(m_TempFolder))
-        (void)DeleteFileOrDirectory(m_TempFolder);
+        (void)DeleteFileOrDirectory(m_TempFolder).HasValue(); // a clean-up: its failure changes nothing here
 }
 
 void CacheEntryWriter::CloseFile()
@@ -154,7 +154,8 @@ Status CacheEntryWriter::Commit()
         close(m_LockDescriptor);
         m_LockDescriptor = -1;
     }
-    (void)DeleteFileOrDirectory(AppendPathName(m_TempFolder, kCacheLockFileName));
+    (void)DeleteFileOrDirectory(AppendPathName(m_TempFolder, kCacheLockFileName))
+        .HasValue(); // a clean-up: its failure changes nothing here
     if (!MoveFileOrDirectory(m_TempFolder, finalFolder))
         return Failure("Couldn't move cache data into place.");
     m_TempFolder.clear();

@@ -100,7 +100,7 @@ void CleanCacheTempFolders()
         if (!IsDirectoryCreated(folder))
             continue;
         if (!IsFileCreated(AppendPathName(folder, kLockFileName)) || !IsFileOrDirectoryInUse(folder))
-            (void)DeleteFileOrDirectory(folder);
+            (void)DeleteFileOrDirectory(folder).HasValue(); // a clean-up: its failure changes nothing here
     }
 }
 
@@ -256,7 +256,7 @@ void BundleCache::AddEntry(const std::string& folder, uint64_t size)
     const uint64_t now = CurrentUnixTime();
     if (time > 0 && now > m_ExpirationPeriod && time < now - m_ExpirationPeriod)
     {
-        (void)DeleteFileOrDirectory(folder);
+        (void)DeleteFileOrDirectory(folder).HasValue(); // a clean-up: its failure changes nothing here
         return;
     }
     CacheEntryInfo info;

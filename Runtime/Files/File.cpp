@@ -76,30 +76,42 @@ bool IsSkippedFolderEntry(const std::string& name)
     return name.size() >= 4 && StrICmp(name.c_str() + name.size() - 4, ".tmp") == 0;
 }
 
-bool DeleteAbsolute(const std::string& absolutePath)
+// The failed step's path and what the system said (errno as it stands).
+Failure SystemFailure(const std::string& what, const std::string& path)
+{
+    return Failure(path + ": " + what + ": " + SystemReason());
+}
+
+Status DeleteAbsolute(const std::string& absolutePath)
 {
     struct stat status;
     if (lstat(absolutePath.c_str(), &status) != 0)
-        return false;
+        return SystemFailure("cannot be deleted", absolutePath);
     if (!S_ISDIR(status.st_mode))
-        return unlink(absolutePath.c_str()) == 0;
+    {
+        if (unlink(absolutePath.c_str()) != 0)
+            return SystemFailure("cannot be deleted", absolutePath);
+        return Done{};
+    }
 
     DIR* directory = opendir(absolutePath.c_str());
     if (directory == nullptr)
-        return false;
+        return SystemFailure("cannot be listed to delete it", absolutePath);
     while (dirent* entry = readdir(directory))
     {
         const std::string name = entry->d_name;
         if (name == "." || name == "..")
             continue;
-        if (!DeleteAbsolute(AppendPathName(absolutePath, name)))
+        if (Status deleted = DeleteAbsolute(AppendPathName(absolutePath, name)); !deleted)
         {
             closedir(directory);
-            return false;
+            return deleted;
         }
     }
     closedir(directory);
-    return rmdir(absolutePath.c_str()) == 0;
+    if (rmdir(absolutePath.c_str()) != 0)
+        return SystemFailure("cannot be deleted", absolutePath);
+    return Done{};
 }
 } // namespace
 
@@ -350,14 +362,16 @@ bool IsFileOrDirectoryInUse(const std::string& path)
     return locked;
 }
 
-bool DeleteFileOrDirectory(const std::string& path)
+Status DeleteFileOrDirectory(const std::string& path)
 {
     return DeleteAbsolute(PathToAbsolutePath(path));
 }
 
-bool MoveFileOrDirectory(const std::string& from, const std::string& to)
+Status MoveFileOrDirectory(const std::string& from, const std::string& to)
 {
-    return rename(from.c_str(), to.c_str()) == 0;
+    if (rename(from.c_str(), to.c_str()) != 0)
+        return SystemFailure("cannot be moved to " + to, from);
+    return Done{};
 }
 
 bool SetNoBackupAttribute(const std::string& path)

@@ -99,9 +99,10 @@ Status CreateDirectoryRecursive(const std::string& path);
 [[nodiscard]] bool IsFileOrDirectoryInUse(const std::string& path);
 // Deletes a file, or a directory with everything in it. A symbolic link is removed
 // itself; what it points to is left alone.
-[[nodiscard]] bool DeleteFileOrDirectory(const std::string& path);
+// A failure names the path it stopped at and what the system said.
+Status DeleteFileOrDirectory(const std::string& path);
 // rename(2) with both paths as passed (not made absolute).
-[[nodiscard]] bool MoveFileOrDirectory(const std::string& from, const std::string& to);
+Status MoveFileOrDirectory(const std::string& from, const std::string& to);
 // Marks a file or folder so that backups skip it (the extended attribute
 // "user.xdg.robots.backup" set to "false"); false where the file system keeps no such
 // attributes, which callers may ignore.

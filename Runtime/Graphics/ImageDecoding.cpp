@@ -355,11 +355,13 @@ void LoadMemoryBufferIntoTexture(Texture2D& texture, const uint8_t* data, size_t
     texture.RebuildMipsAndUpload();
 }
 
-bool EncodePNG(const ImageReference& image, std::vector<uint8_t>& output)
+Status EncodePNG(const ImageReference& image, std::vector<uint8_t>& output)
 {
     const int32_t format = image.GetFormat();
-    if (image.IsEmpty() || !IsPlainTextureFormat(format) || format == kTexFormatBGR24)
-        return false;
+    if (image.IsEmpty())
+        return Failure("an empty image cannot be encoded as PNG");
+    if (!IsPlainTextureFormat(format) || format == kTexFormatBGR24)
+        return Failure(FormatString("an image in format %d cannot be encoded as PNG", format));
     const int32_t tempFormat =
         (format == kTexFormatRGB24 || format == kTexFormatRGB565) ? kTexFormatRGB24 : kTexFormatRGBA32;
     Image converted(image.GetWidth(), image.GetHeight(), tempFormat);
@@ -367,32 +369,36 @@ bool EncodePNG(const ImageReference& image, std::vector<uint8_t>& output)
 
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngSilentError, PngIgnoreWarning);
+    const Failure noMemory(FormatString("no memory to encode an image of %d x %d pixels as PNG",
+                                        image.GetWidth(), image.GetHeight()));
     if (png == nullptr)
-        return false;
+        return noMemory;
     png_infop info = png_create_info_struct(png);
     if (info == nullptr)
     {
         png_destroy_write_struct(&png, nullptr);
-        return false;
+        return noMemory;
     }
     output.reserve(output.size() + 4096);
     const size_t before = output.size();
     if (setjmp(png_jmpbuf(png)))
     {
         png_destroy_write_struct(&png, &info);
-        return false;
+        return Failure(FormatString("the PNG library refused an image of %d x %d pixels", image.GetWidth(),
+                                    image.GetHeight()));
     }
     WritePNG(png, info, converted, output);
     png_destroy_write_struct(&png, &info);
-    return output.size() > before;
+    if (output.size() == before)
+        return Failure("the PNG library wrote no bytes");
+    return Done{};
 }
 
 Status SaveImageAsPNG(const ImageReference& image, const std::string& path)
 {
     std::vector<uint8_t> bytes;
-    if (!EncodePNG(image, bytes))
-        return Failure(FormatString("an image of %d x %d pixels in format %d could not be encoded as PNG",
-                                    image.GetWidth(), image.GetHeight(), image.GetFormat()));
+    if (Status encoded = EncodePNG(image, bytes); !encoded)
+        return encoded;
     if (bytes.size() > size_t(INT32_MAX))
         return Failure(
             FormatString("%s: %zu bytes of PNG are too many for one file", path.c_str(), bytes.size()));

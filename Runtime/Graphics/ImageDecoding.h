@@ -30,8 +30,9 @@ Status LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size)
 // Gamma is corrected (screen gamma 2.0) only for a file that stores a gamma in a gAMA chunk.
 Status LoadPNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size);
 
-// 8-bit RGB for RGB24 and RGB565 images, 8-bit RGBA for other plain formats. Appends to output.
-[[nodiscard]] bool EncodePNG(const ImageReference& image, std::vector<uint8_t>& output);
+// 8-bit RGB for RGB24 and RGB565 images, 8-bit RGBA for other plain formats. Appends to output;
+// a failure says what kept the image from being encoded.
+Status EncodePNG(const ImageReference& image, std::vector<uint8_t>& output);
 // EncodePNG into the file at `path`; a failure names what could not be done.
 Status SaveImageAsPNG(const ImageReference& image, const std::string& path);
 

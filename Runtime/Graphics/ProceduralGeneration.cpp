@@ -390,7 +390,7 @@ Status LoadOutputsFromCache(ProceduralMaterial& material, std::set<uint32_t>& ca
             cached.insert(texture->GetPackageUID());
         else
         {
-            (void)DeleteFileOrDirectory(path);
+            (void)DeleteFileOrDirectory(path).HasValue(); // a clean-up: its failure changes nothing here
             RemovePath(list, path);
             local.erase(texture);
             if (missed.empty())
@@ -404,7 +404,7 @@ Status LoadOutputsFromCache(ProceduralMaterial& material, std::set<uint32_t>& ca
             SubstanceSystem::OnFree(entry.second.buffer);
     if (list.empty())
     {
-        (void)DeleteFileOrDirectory(folder);
+        (void)DeleteFileOrDirectory(folder).HasValue(); // a clean-up: its failure changes nothing here
         return Failure(missed.empty() ? folder + ": no outputs are cached" : missed);
     }
     const uint64_t now = CurrentUnixTime();
@@ -468,7 +468,7 @@ void SaveOutputsToCache(ProceduralMaterial& material,
         std::string path;
         if (!WriteCachedOutput(folder, *texture, entry.second, path)) // a cache that cannot keep it skips it
         {
-            (void)DeleteFileOrDirectory(path);
+            (void)DeleteFileOrDirectory(path).HasValue(); // a clean-up: its failure changes nothing here
             RemovePath(list, path);
         }
         else if (std::find(list.begin(), list.end(), path) == list.end())
@@ -476,7 +476,7 @@ void SaveOutputsToCache(ProceduralMaterial& material,
     }
     if (list.empty())
     {
-        (void)DeleteFileOrDirectory(folder);
+        (void)DeleteFileOrDirectory(folder).HasValue(); // a clean-up: its failure changes nothing here
         return;
     }
     WriteCacheInfoFileNow(folder, list);

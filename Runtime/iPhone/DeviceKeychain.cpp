@@ -38,8 +38,8 @@ std::optional<std::string> DeviceKeychain::Read(const std::string& name)
 Status DeviceKeychain::Write(const std::string& name, const std::string& secret)
 {
     m_Store.SetString(name, secret);
-    if (!m_Store.Sync())
-        return Failure("the keychain file " + m_Store.GetPath() + " could not be written");
+    if (Status synced = m_Store.Sync(); !synced)
+        return Failure("the keychain file " + m_Store.GetPath() + " could not be written: " + synced.Error());
     return Done{};
 }
 

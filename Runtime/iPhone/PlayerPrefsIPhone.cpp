@@ -129,7 +129,7 @@ void DeleteAll()
 void Sync()
 {
     if (TypedKeyValueStore* store = GetStore())
-        (void)store->Sync(); // the store logs a write that failed and keeps its values
+        (void)store->Sync().HasValue(); // the store logs a write that failed and keeps its values
 }
 } // namespace PlayerPrefsIPhone
 

@@ -291,27 +291,30 @@ void TypedKeyValueStore::Clear()
     m_Values.clear();
 }
 
-bool TypedKeyValueStore::Sync()
+Status TypedKeyValueStore::Sync()
 {
     Mutex::AutoLock guard(m_Lock);
     if (m_Path.empty())
-        return true;
+        return Done{};
 
     const std::string bytes = Serialize(m_Values);
     const std::string temporary = m_Path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
     {
-        ErrorString("Preferences: cannot write " + temporary + ": " + std::strerror(errno));
-        return false;
+        const std::string why = "Preferences: cannot write " + temporary + ": " + std::strerror(errno);
+        ErrorString(why);
+        return Failure(why);
     }
     // The mode of an existing temporary file is not changed by open.
     bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     ok = (::close(fd) == 0) && ok;
     if (ok && std::rename(temporary.c_str(), m_Path.c_str()) == 0)
-        return true;
-    ErrorString("Preferences: cannot write " + m_Path + ": " + std::strerror(ok ? errno : savedErrno));
+        return Done{};
+    const std::string why =
+        "Preferences: cannot write " + m_Path + ": " + std::strerror(ok ? errno : savedErrno);
+    ErrorString(why);
     ::unlink(temporary.c_str());
-    return false;
+    return Failure(why);
 }

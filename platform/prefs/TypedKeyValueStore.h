@@ -58,9 +58,9 @@ public:
     std::vector<std::string> Keys() const;
     void Clear();
 
-    // Writes the store to its file (nothing to do when no file is bound). False, with an
-    // error logged, when the file could not be written; the old file is then untouched.
-    [[nodiscard]] bool Sync();
+    // Writes the store to its file (nothing to do when no file is bound). A failure, with its
+    // reason also logged, when the file could not be written; the old file is then untouched.
+    Status Sync();
 
     // The file's bytes for these values, and their reading (a failure names what is malformed
     // and its byte offset).

@@ -118,7 +118,11 @@ TEST(Directories, DeleteRemovesTreesAndLinksButNotLinkTargets)
     EXPECT_FALSE(IsDirectoryCreated(folder / "tree"));
     EXPECT_TRUE(IsFileCreated(folder / "target/inner/keep.bin"));
 
-    EXPECT_FALSE(DeleteFileOrDirectory(folder / "missing"));
+    const Status missing = DeleteFileOrDirectory(folder / "missing");
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.Error().find("missing: cannot be deleted: No such file or directory"),
+              std::string::npos)
+        << missing.Error();
     folder.WriteFile("plain.bin", "");
     EXPECT_TRUE(DeleteFileOrDirectory(folder / "plain.bin"));
     EXPECT_FALSE(IsFileCreated(folder / "plain.bin"));
@@ -131,7 +135,10 @@ TEST(Directories, MoveRenamesWithThePathsAsPassed)
     EXPECT_TRUE(MoveFileOrDirectory(folder / "from.bin", folder / "to.bin"));
     EXPECT_FALSE(IsFileCreated(folder / "from.bin"));
     EXPECT_TRUE(IsFileCreated(folder / "to.bin"));
-    EXPECT_FALSE(MoveFileOrDirectory(folder / "from.bin", folder / "again.bin"));
+    const Status again = MoveFileOrDirectory(folder / "from.bin", folder / "again.bin");
+    ASSERT_FALSE(again);
+    EXPECT_NE(again.Error().find("from.bin: cannot be moved to " + folder / "again.bin"), std::string::npos)
+        << again.Error();
 
     // Not made absolute: a relative source is taken from the working folder, not the base.
     FilesRun run(folder.Path());

@@ -357,7 +357,9 @@ TEST_F(GraphicsTest, EncodePNGWritesTheLastRowFirstAndDecodesBack)
     EXPECT_EQ(Row(*texture, 0), (std::vector<uint8_t>{0x80, 10, 20, 30}));
 
     std::vector<uint8_t> none;
-    EXPECT_FALSE(EncodePNG(ImageReference(), none));
+    const Status empty = EncodePNG(ImageReference(), none);
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.Error(), "an empty image cannot be encoded as PNG");
 }
 
 namespace

@@ -151,7 +151,11 @@ TEST_F(TypedKeyValueStoreTest, AFailedSyncIsReported)
     ASSERT_TRUE(store.Open((m_Folder / "no-such-folder" / "prefs").string()));
     store.SetInt("x", 1);
     LogCapture log;
-    EXPECT_FALSE(store.Sync());
+    const Status synced = store.Sync();
+    ASSERT_FALSE(synced);
+    EXPECT_NE(synced.Error().find("cannot write " + (m_Folder / "no-such-folder" / "prefs").string()),
+              std::string::npos)
+        << synced.Error();
     EXPECT_TRUE(log.Contains(LogModeError, "cannot write"));
 }
 
