@@ -78,6 +78,8 @@ struct PlayerGraphicsState
     PlayerGraphicsOptions options;
     std::unique_ptr<ShellWindow> window;
     int64_t presents = 0;
+    // The frame read back for the window.
+    std::vector<uint8_t> presentPixels;
     // The marks file: how far it was read, the unfinished last line, the named screenshots
     // due by frame.
     uintmax_t marksRead = 0;
@@ -373,7 +375,9 @@ void PresentFrame(const ZemraFrameStats*)
     if (!show || !IsGfxDevicePresent())
         return;
     const int width = state.options.width, height = state.options.height;
-    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    // One buffer serves every frame: the read-back fills it whole.
+    std::vector<uint8_t>& rgba = state.presentPixels;
+    rgba.resize(size_t(width) * size_t(height) * 4);
     if (!GetGfxDevice().CaptureScreenshot(0, 0, width, height, rgba.data()))
     {
         ErrorString("Could not read the frame back from the device");

@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -297,10 +299,19 @@ void ShellWindow::Present(const uint8_t* rgbaBottomUp, int width, int height)
         if (m_Texture == nullptr)
             return;
     }
-    // ABGR8888 on a little-endian machine is R, G, B, A in memory: the GL read-back order.
-    SDL_UpdateTexture(m_Texture, nullptr, rgbaBottomUp, width * 4);
-    SDL_RenderClear(m_Renderer);
-    SDL_RenderCopyEx(m_Renderer, m_Texture, nullptr, nullptr, 0.0, nullptr, SDL_FLIP_VERTICAL);
+    // ABGR8888 on a little-endian machine is R, G, B, A in memory: the GL read-back order. The
+    // rows are turned top-down as they are copied: the software renderer's flipped copy would
+    // make (and clear) a whole new surface every frame.
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_Texture, nullptr, &pixels, &pitch) != 0)
+        return;
+    const size_t rowBytes = size_t(width) * 4;
+    for (int row = 0; row < height; ++row)
+        std::memcpy(static_cast<uint8_t*>(pixels) + size_t(row) * size_t(pitch),
+                    rgbaBottomUp + size_t(height - 1 - row) * rowBytes, rowBytes);
+    SDL_UnlockTexture(m_Texture);
+    SDL_RenderCopy(m_Renderer, m_Texture, nullptr, nullptr);
     SDL_RenderPresent(m_Renderer);
 }
 
