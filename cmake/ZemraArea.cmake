@@ -249,8 +249,15 @@ set(ZEMRA_COLD_LAYERS "toolkit;game;testing" CACHE STRING "Top folders whose lib
 function(zemra_cold_layer_options target)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     string(REGEX REPLACE "/.*" "" layer "${relative}")
+    set(pch zemra_lib_pch)
     if(layer IN_LIST ZEMRA_COLD_LAYERS)
         target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+        set(pch zemra_cold_lib_pch)
+    endif()
+    # The standard library's precompiled header of the same optimization (batched builds only,
+    # root CMakeLists.txt).
+    if(TARGET ${pch})
+        target_precompile_headers(${target} REUSE_FROM ${pch})
     endif()
 endfunction()
 
@@ -323,10 +330,9 @@ function(zemra_area_tests)
         return()
     endif()
     zemra_coroutine_sources(${A_SOURCES})
-    # testing/TestMain.cpp: GoogleTest's main with the listener that fails a test for an error it
-    # logged and nothing captured.
-    add_executable(${A_NAME} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/testing/SanitizerDefaults.cpp
-                   ${PROJECT_SOURCE_DIR}/testing/TestMain.cpp)
+    # zemra_test_main (root CMakeLists.txt): GoogleTest's main with the listener that fails a test
+    # for an error it logged and nothing captured, and the sanitizers' settings.
+    add_executable(${A_NAME} ${A_SOURCES} $<TARGET_OBJECTS:zemra_test_main>)
     zemra_area_folder(${A_NAME})
     target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zemra_testing GTest::gmock GTest::gtest)
     # Test code at -O0 in the sanitizer build: the sanitizers' instrumentation of the many
