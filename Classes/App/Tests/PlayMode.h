@@ -65,15 +65,45 @@ protected:
             std::filesystem::remove_all(m_Folder);
     }
 
+    // The game's data, written once for the tests of this process (the player only reads it)
+    // and removed at its end; empty when it could not be written (the writer's log then stays, in
+    // the folder beside it).
+    static const std::string& GameData()
+    {
+        struct Written
+        {
+            std::filesystem::path top =
+                std::filesystem::temp_directory_path() / ("zemra-play-data-" + std::to_string(getpid()));
+            std::string data;
+            Written()
+            {
+                std::filesystem::remove_all(top);
+                std::filesystem::create_directories(top);
+                const std::string folder = (top / "Data").string();
+                const std::string write = std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + folder +
+                                          " --game > " + (top / "write.log").string() + " 2>&1";
+                if (std::system(write.c_str()) == 0)
+                    data = folder;
+            }
+            Written(const Written&) = delete;
+            Written& operator=(const Written&) = delete;
+            ~Written()
+            {
+                if (!data.empty())
+                    std::filesystem::remove_all(top);
+            }
+        };
+        static const Written written;
+        return written.data;
+    }
+
     // The fake servers of `scenario`, the X server of the size and the windowed player on the
     // game's data, its window found.
     bool Start(const std::string& scenario = ZEMRA_PLAY_SCENARIO, int width = kPlayScreenWidth,
                int height = kPlayScreenHeight)
     {
-        const std::string data = m_Folder + "/Data";
-        const std::string write = std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + data + " --game > " +
-                                  m_Folder + "/write.log 2>&1";
-        if (std::system(write.c_str()) != 0)
+        const std::string& data = GameData();
+        if (data.empty())
         {
             ADD_FAILURE() << "the game's data could not be written";
             return false;
