@@ -283,6 +283,15 @@ function(zemra_coroutine_sources)
     endforeach()
 endfunction()
 
+# Objects an executable links that are compiled as test code are (-O0 in the sanitizer build, no
+# fuzzer counters, position-independent for an executable, not for a library), so that they share
+# the tests' precompiled header (root CMakeLists.txt) and link as the test executables' own
+# sources would.
+function(zemra_executable_test_code target)
+    set_target_properties(${target} PROPERTIES ZEMRA_TEST_CODE ON POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE} $<$<CONFIG:Debug>:-O0>)
+endfunction()
+
 # The area's folder ("Runtime/Input") as ZEMRA_AREA_FOLDER: the owner of the seams it declares
 # (ZEMRA_DECLARE_SEAM, base/Utilities/Seams.h).
 function(zemra_area_folder target)
