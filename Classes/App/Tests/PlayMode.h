@@ -117,33 +117,40 @@ protected:
             return false;
         }
         const std::string port = web.substr(web.rfind(':') + 1);
-        std::string problem;
-        if (!m_X.Start(width, height, problem))
-        {
-            ADD_FAILURE() << "no X server for the window: " << problem;
-            return false;
-        }
         m_Marks = m_Folder + "/marks";
         std::ofstream(m_Marks).flush();
-        // The player finds the web service through its server name's candidates, as
-        // scripts/run points them.
-        m_Player = std::make_unique<XTesting::ConsoleWatch>(XTesting::StartChild(
-            {ZEMRA_PLAYER_EXECUTABLE, "--data", data, "--window", "--screenshot-marks", m_Marks,
-             "--screenshot-dir", m_Folder + "/shots"},
-            {"DISPLAY=" + m_X.Display(), "LSAN_OPTIONS=detect_leaks=0",
-             "ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1", "ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + port,
-             "ZEMRA_WEB_ADDRESS=127.0.0.1:" + port}));
-        const auto deadline = std::chrono::steady_clock::now() + kPlayWait;
-        while (m_Window.empty() && std::chrono::steady_clock::now() < deadline)
+        // A window that never shows while the player says nothing of it is the X side's trouble:
+        // the player and its X server start once more, after what was seen is told.
+        for (int attempt = 1;; ++attempt)
         {
-            std::string found;
-            if (m_X.Xdotool({"search", "--name", "Zemra player"}, &found) == 0)
-                m_Window = found.substr(0, found.find('\n'));
-            else
-                std::this_thread::sleep_for(100ms);
+            std::string problem;
+            if (!m_X.Start(width, height, problem, m_Folder + "/xvfb.log"))
+            {
+                ADD_FAILURE() << "no X server for the window: " << problem;
+                return false;
+            }
+            // The player finds the web service through its server name's candidates, as
+            // scripts/run points them.
+            m_Player = std::make_unique<XTesting::ConsoleWatch>(XTesting::StartChild(
+                {ZEMRA_PLAYER_EXECUTABLE, "--data", data, "--window", "--screenshot-marks", m_Marks,
+                 "--screenshot-dir", m_Folder + "/shots"},
+                {"DISPLAY=" + m_X.Display(), "LSAN_OPTIONS=detect_leaks=0",
+                 "ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1", "ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + port,
+                 "ZEMRA_WEB_ADDRESS=127.0.0.1:" + port}));
+            bool timedOut = false;
+            m_Window = XTesting::FindPlayerWindow(m_X, *m_Player, kPlayWait / 2, problem, &timedOut);
+            if (!m_Window.empty())
+                return true;
+            if (!timedOut || attempt == 2)
+            {
+                ADD_FAILURE() << problem;
+                return false;
+            }
+            std::printf("the player's window did not show; starting X and the player again: %s\n",
+                        problem.c_str());
+            m_Player.reset();
+            m_X.Stop();
         }
-        EXPECT_FALSE(m_Window.empty()) << m_Player->Text();
-        return !m_Window.empty();
     }
 
     // A person looks before acting.

@@ -65,7 +65,7 @@ protected:
     bool StartPlayer()
     {
         std::string problem;
-        if (!m_Server.Start(kScreenWidth, kScreenHeight, problem))
+        if (!m_Server.Start(kScreenWidth, kScreenHeight, problem, m_Folder + "/xvfb.log"))
         {
             ADD_FAILURE() << "no X server for the window: " << problem;
             return false;
@@ -80,16 +80,9 @@ protected:
             XTesting::StartChild({ZEMRA_PLAYER_EXECUTABLE, "--data", data, "--window", "--screenshot-marks",
                                   m_Marks, "--screenshot-dir", m_Folder + "/shots"},
                                  {"DISPLAY=" + m_Server.Display(), "LSAN_OPTIONS=detect_leaks=0"}));
-        const auto deadline = std::chrono::steady_clock::now() + kPlayerWait;
-        while (m_Window.empty() && std::chrono::steady_clock::now() < deadline)
-        {
-            std::string found;
-            if (m_Server.Xdotool({"search", "--name", "Zemra player"}, &found) == 0)
-                m_Window = found.substr(0, found.find('\n'));
-            else
-                std::this_thread::sleep_for(100ms);
-        }
-        EXPECT_FALSE(m_Window.empty()) << m_Player->Text();
+        std::string why;
+        m_Window = XTesting::FindPlayerWindow(m_Server, *m_Player, kPlayerWait, why);
+        EXPECT_FALSE(m_Window.empty()) << why;
         return !m_Window.empty();
     }
 

@@ -45,9 +45,10 @@ struct ChildProcess
 
 // Starts `arguments` with `environment` added; output is read through ChildProcess::output
 // unless `outputFd` names the child's descriptor that gets the pipe's writing end (then the
-// child's stdout and stderr go to /dev/null).
+// child's stdout and stderr go to `talkFile`, or to /dev/null).
 inline ChildProcess StartChild(const std::vector<std::string>& arguments,
-                               const std::vector<std::string>& environment, int outputFd = -1)
+                               const std::vector<std::string>& environment, int outputFd = -1,
+                               const std::string& talkFile = "/dev/null")
 {
     ChildProcess child;
     // Everything the child needs is made before the fork: it only duplicates descriptors
@@ -87,8 +88,10 @@ inline ChildProcess StartChild(const std::vector<std::string>& arguments,
         }
         else
         {
-            // Its own talk is of no interest; only the descriptor it was given matters.
-            const int quiet = open("/dev/null", O_WRONLY);
+            // Its own talk is kept aside; only the descriptor it was given matters.
+            int quiet = open(talkFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (quiet < 0)
+                quiet = open("/dev/null", O_WRONLY);
             dup2(quiet, 1);
             dup2(quiet, 2);
             if (pipeEnds[1] == outputFd)
@@ -157,11 +160,14 @@ public:
     XServer& operator=(const XServer&) = delete;
     ~XServer() { Stop(); }
 
-    // False, with what went wrong, when it cannot start.
-    bool Start(int width, int height, std::string& problem)
+    // False, with what went wrong, when it cannot start. What the server says goes to
+    // `talkFile` when one is named.
+    bool Start(int width, int height, std::string& problem, const std::string& talkFile = "/dev/null")
     {
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        m_Server = StartChild({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {}, 3);
+        m_TalkFile = talkFile;
+        m_Server = StartChild({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {}, 3,
+                              talkFile);
         if (m_Server.pid < 0)
         {
             problem = std::strerror(errno);
@@ -190,6 +196,7 @@ public:
         m_Server = ChildProcess();
     }
     const std::string& Display() const { return m_Display; }
+    const std::string& TalkFile() const { return m_TalkFile; }
 
     // Runs xdotool (the X server's test extension: real pointer and key events, as a person's
     // hands make them) with these arguments; its exit status, and what it printed in `output`.
@@ -211,6 +218,7 @@ public:
 private:
     ChildProcess m_Server;
     std::string m_Display;
+    std::string m_TalkFile;
 };
 
 // Gives the X server's keyboard keys for the characters of `text` it has none for (each on a
@@ -301,6 +309,12 @@ public:
     }
 
     pid_t Pid() const { return m_Child.pid; }
+    // True once its output closed (it ended).
+    bool Ended() const
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_Ended;
+    }
     std::string Text() const
     {
         std::lock_guard<std::mutex> lock(m_Lock);
@@ -361,4 +375,80 @@ private:
     std::string m_Text;
     bool m_Ended = false;
 };
+
+// The last `count` lines of `text`.
+inline std::string LastLines(const std::string& text, size_t count)
+{
+    size_t at = text.size();
+    if (at > 0 && text[at - 1] == '\n')
+        --at;
+    while (count > 0 && at != std::string::npos && at > 0)
+    {
+        at = text.rfind('\n', at - 1);
+        --count;
+    }
+    return at == std::string::npos || count > 0 ? text : text.substr(at + 1);
+}
+
+// The player's window on `server` (found by its title) once it shows. Empty after `wait`, or as
+// soon as the player says it has none or ends, with why in `problem`: that, the last search's
+// answer, what the X server said and the player's last lines. `timedOut` tells the wait's end
+// from the player's own word.
+inline std::string FindPlayerWindow(const XServer& server, const ConsoleWatch& player,
+                                    std::chrono::milliseconds wait, std::string& problem,
+                                    bool* timedOut = nullptr)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    int status = -1;
+    std::string answer;
+    if (timedOut != nullptr)
+        *timedOut = false;
+    for (;;)
+    {
+        status = server.Xdotool({"search", "--name", "Zemra player"}, &answer);
+        if (status == 0 && !answer.empty())
+            return answer.substr(0, answer.find('\n'));
+        const std::string console = player.Text();
+        const size_t refused = console.find("player: no window");
+        if (refused != std::string::npos)
+        {
+            problem = console.substr(refused, console.find('\n', refused) - refused);
+            break;
+        }
+        if (player.Ended())
+        {
+            problem = "the player ended before its window showed";
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            problem = "no window titled \"Zemra player\" on " + server.Display() + " after " +
+                      std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) + " s";
+            if (timedOut != nullptr)
+                *timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string talk;
+    if (FILE* file = std::fopen(server.TalkFile().c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+            talk.append(buffer, got);
+        std::fclose(file);
+    }
+    // The shell's own lines ("player: ...") tell of the window and the display, wherever they
+    // stand in a console of thousands.
+    const std::string console = player.Text();
+    std::string own;
+    for (size_t at = 0; (at = console.find("player: ", at)) != std::string::npos; ++at)
+        if (at == 0 || console[at - 1] == '\n')
+            own += console.substr(at, console.find('\n', at) - at) + "\n";
+    problem += "\nthe last search (status " + std::to_string(status) + ") answered: " + answer +
+               "\nthe X server said: " + LastLines(talk, 20) + "\nthe player's own lines:\n" + own +
+               "the player's last lines:\n" + LastLines(console, 40);
+    return std::string();
+}
 } // namespace XTesting
