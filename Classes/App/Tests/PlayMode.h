@@ -119,8 +119,9 @@ protected:
         const std::string port = web.substr(web.rfind(':') + 1);
         m_Marks = m_Folder + "/marks";
         std::ofstream(m_Marks).flush();
-        // A window that never shows while the player says nothing of it is the X side's trouble:
-        // the player and its X server start once more, after what was seen is told.
+        // A window that never shows, or that the player could not open, while the player runs
+        // on, is the X side's trouble: the player and its X server start once more, after what
+        // was seen is told. A player that ended fails the test.
         for (int attempt = 1;; ++attempt)
         {
             std::string problem;
@@ -137,11 +138,10 @@ protected:
                 {"DISPLAY=" + m_X.Display(), "LSAN_OPTIONS=detect_leaks=0",
                  "ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1", "ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + port,
                  "ZEMRA_WEB_ADDRESS=127.0.0.1:" + port}));
-            bool timedOut = false;
-            m_Window = XTesting::FindPlayerWindow(m_X, *m_Player, kPlayWait / 2, problem, &timedOut);
+            m_Window = XTesting::FindPlayerWindow(m_X, *m_Player, kPlayWait / 2, problem);
             if (!m_Window.empty())
                 return true;
-            if (!timedOut || attempt == 2)
+            if (m_Player->Ended() || attempt == 2)
             {
                 ADD_FAILURE() << problem;
                 return false;

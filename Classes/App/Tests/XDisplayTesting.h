@@ -392,17 +392,13 @@ inline std::string LastLines(const std::string& text, size_t count)
 
 // The player's window on `server` (found by its title) once it shows. Empty after `wait`, or as
 // soon as the player says it has none or ends, with why in `problem`: that, the last search's
-// answer, what the X server said and the player's last lines. `timedOut` tells the wait's end
-// from the player's own word.
+// answer, what the X server said and the player's last lines.
 inline std::string FindPlayerWindow(const XServer& server, const ConsoleWatch& player,
-                                    std::chrono::milliseconds wait, std::string& problem,
-                                    bool* timedOut = nullptr)
+                                    std::chrono::milliseconds wait, std::string& problem)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     int status = -1;
     std::string answer;
-    if (timedOut != nullptr)
-        *timedOut = false;
     for (;;)
     {
         status = server.Xdotool({"search", "--name", "Zemra player"}, &answer);
@@ -424,8 +420,6 @@ inline std::string FindPlayerWindow(const XServer& server, const ConsoleWatch& p
         {
             problem = "no window titled \"Zemra player\" on " + server.Display() + " after " +
                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) + " s";
-            if (timedOut != nullptr)
-                *timedOut = true;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
