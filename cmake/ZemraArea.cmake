@@ -283,13 +283,19 @@ function(zemra_coroutine_sources)
     endforeach()
 endfunction()
 
-# Objects an executable links that are compiled as test code are (-O0 in the sanitizer build, no
-# fuzzer counters, position-independent for an executable, not for a library), so that they share
-# the tests' precompiled header (root CMakeLists.txt) and link as the test executables' own
-# sources would.
+# Test code: -O0 in the sanitizer build and no fuzzer coverage counters (root CMakeLists.txt).
+function(zemra_test_code target)
+    set_target_properties(${target} PROPERTIES ZEMRA_TEST_CODE ON)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+endfunction()
+
+# Test code in a library of objects an executable links: also compiled position-independent for
+# an executable (not for a library), so that it shares the tests' precompiled header (root
+# CMakeLists.txt) and links as the test executables' own sources would.
 function(zemra_executable_test_code target)
-    set_target_properties(${target} PROPERTIES ZEMRA_TEST_CODE ON POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE} $<$<CONFIG:Debug>:-O0>)
+    zemra_test_code(${target})
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
 endfunction()
 
 # The area's folder ("Runtime/Input") as ZEMRA_AREA_FOLDER: the owner of the seams it declares
@@ -347,8 +353,7 @@ function(zemra_area_tests)
     # Test code at -O0 in the sanitizer build: the sanitizers' instrumentation of the many
     # test bodies costs several times more to optimise than the tests gain at run time (the
     # libraries they test keep -O1). No fuzzer coverage counters either (root CMakeLists.txt).
-    set_target_properties(${A_NAME} PROPERTIES ZEMRA_TEST_CODE ON)
-    target_compile_options(${A_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    zemra_test_code(${A_NAME})
     if(TARGET zemra_test_pch)
         target_precompile_headers(${A_NAME} REUSE_FROM zemra_test_pch)
     endif()
@@ -409,9 +414,8 @@ function(zemra_benchmark)
     # it through ZEMRA_BENCH_ITERATIONS, bench/BenchIterations.h, which is 1 here). Labelled
     # "benchmark" (ctest -L / -LE). No leak check: a benchmark may keep its fixture for the
     # life of the process (the tests check the engine's leaks).
-    set_target_properties(${A_NAME} PROPERTIES ZEMRA_TEST_CODE ON)
+    zemra_test_code(${A_NAME})
     target_compile_definitions(${A_NAME} PRIVATE ZEMRA_BENCHMARK_ONCE=1)
-    target_compile_options(${A_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
     target_sources(${A_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/testing/SanitizerDefaults.cpp)
     add_test(NAME ${A_NAME}_once COMMAND ${A_NAME} --benchmark_min_time=0
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
