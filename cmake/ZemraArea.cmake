@@ -284,9 +284,16 @@ function(zemra_coroutine_sources)
 endfunction()
 
 # Test code: -O0 in the sanitizer build and no fuzzer coverage counters (root CMakeLists.txt).
+# Nor line tables or UndefinedBehaviorSanitizer in its own code (AddressSanitizer stays): a
+# report names the test's functions, and the libraries it calls keep every check and their line
+# tables. The two took 29% of a test source's compile, which the test command's time on two
+# cores cannot carry.
 function(zemra_test_code target)
     set_target_properties(${target} PROPERTIES ZEMRA_TEST_CODE ON)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0 -g0>)
+    if(ZEMRA_SANITIZE)
+        target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    endif()
 endfunction()
 
 # Test code in a library of objects an executable links: also compiled position-independent for

@@ -2,7 +2,7 @@
 // Playing by hand, as a test: the game's data, the fake servers of a scenario (play.scenario by
 // default, which answers what the person does) and the `player` executable in a window on an X
 // server of the test's own, driven by real X input events (xdotool) at a person's pace: a pause
-// before every press and every typed text (ZEMRA_PLAY_PACE_MS, 2000 ms unless set). What the
+// before every press and every typed text (ZEMRA_PLAY_PACE_MS, 1000 ms unless set). What the
 // screen shows is read back through the player's marks file ("locate PATH", "describe PATH") and
 // its screenshots; what the game sent through the fake servers' console.
 
@@ -36,7 +36,7 @@ using XTesting::WindowPoint;
 inline int PaceMilliseconds()
 {
     const char* set = std::getenv("ZEMRA_PLAY_PACE_MS");
-    return set != nullptr && *set != '\0' ? std::atoi(set) : 2000;
+    return set != nullptr && *set != '\0' ? std::atoi(set) : 1000;
 }
 
 class PlayModeTest : public ::testing::Test

@@ -194,7 +194,7 @@ TEST_F(BehaviourTest, DirectCallsRunInOrderAndHandDeclinedSlotsToTheHook)
     TestBehaviour* a = Add("a");
     TestBehaviour* b = Add("b");
     TestBehaviour* c = Add("c");
-    TestBehaviour* d = Add("d");
+    Add("d");
     TestBehaviour* e = Add("e");
     EXPECT_EQ(RunUpdate(), (Names{"Ua", "Ub", "Uc", "Ud", "Ue"}));
     for (TestBehaviour* direct : {a, b, c, e})
