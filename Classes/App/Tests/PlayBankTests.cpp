@@ -81,6 +81,10 @@ TEST_F(PlayBankTest, ADepositAndADrawEachRefusedOnceThenTakenAndTheBackKeyAsksTo
     ASSERT_EQ(m_X.Xdotool({"key", "BackSpace", "BackSpace", "BackSpace", "BackSpace"}), 0);
     ASSERT_TRUE(TypeInto("Panel_BankDrawMoney/InputPassWord", "888888"));
     EXPECT_TRUE(Hidden("Panel_BankDrawMoney/InputPassWord/Tips"));
+    // The password shows as one '*' a character, never as typed.
+    const std::string shown = Describe("Panel_BankDrawMoney/InputPassWord");
+    EXPECT_EQ(shown.find("888888"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("******"), std::string::npos) << shown;
     from = m_Servers->Size();
     ASSERT_TRUE(Confirm("Panel_BankDrawMoney"));
     EXPECT_TRUE(Received("\"passwd\":\"21218cca77804d2ba1922c33e0151105\",\"point\":\"500\"}", from))
