@@ -12,6 +12,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/StartupDriver.h"
+#include "bench/BenchIterations.h"
 #include "testing/StartupOrAbort.h"
 
 #include <benchmark/benchmark.h>
@@ -165,7 +166,8 @@ void BM_UpdateDispatch(benchmark::State& state)
     SetGameManager(ManagerContext_DelayedCallManager, calls);
 
     GameObject* holder = world.Node(nullptr, false);
-    const std::vector<Behaviour*> behaviours = world.EnabledBehaviours(holder, 10000);
+    const std::vector<Behaviour*> behaviours =
+        world.EnabledBehaviours(holder, ZEMRA_BENCH_FIXTURE_SIZE(10000));
     for (int i = 0; i < 1000; ++i)
         calls->CallDelayed(&DelayedTick, holder, 0.02f, nullptr, 0.02f, nullptr, kDelayedCallFrame);
 
@@ -201,7 +203,8 @@ void BM_BehaviourUpdatePass(benchmark::State& state)
 {
     World world;
     GameObject* holder = world.Node(nullptr, false);
-    const std::vector<Behaviour*> behaviours = world.EnabledBehaviours(holder, 10000);
+    const std::vector<Behaviour*> behaviours =
+        world.EnabledBehaviours(holder, ZEMRA_BENCH_FIXTURE_SIZE(10000));
     const bool baseline = state.range(0) == 1;
     for (auto _ : state)
     {
