@@ -283,8 +283,9 @@ function(zemra_coroutine_sources)
     endforeach()
 endfunction()
 
-# Test code: -O0 in the sanitizer build and no fuzzer coverage counters (root CMakeLists.txt).
-# Nor line tables or UndefinedBehaviorSanitizer in its own code (AddressSanitizer stays): a
+# Test code: -O0 in the sanitizer build (the sanitizers' instrumentation of the many test bodies
+# costs several times more to optimise than the tests gain at run time; the libraries they test
+# keep -O1) and no fuzzer coverage counters (root CMakeLists.txt). Nor line tables or UndefinedBehaviorSanitizer in its own code (AddressSanitizer stays): a
 # report names the test's functions, and the libraries it calls keep every check and their line
 # tables. The two took 29% of a test source's compile, which the test command's time on two
 # cores cannot carry.
@@ -357,9 +358,6 @@ function(zemra_area_tests)
     add_executable(${A_NAME} ${A_SOURCES} $<TARGET_OBJECTS:zemra_test_main>)
     zemra_area_folder(${A_NAME})
     target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zemra_testing GTest::gmock GTest::gtest)
-    # Test code at -O0 in the sanitizer build: the sanitizers' instrumentation of the many
-    # test bodies costs several times more to optimise than the tests gain at run time (the
-    # libraries they test keep -O1). No fuzzer coverage counters either (root CMakeLists.txt).
     zemra_test_code(${A_NAME})
     if(TARGET zemra_test_pch)
         target_precompile_headers(${A_NAME} REUSE_FROM zemra_test_pch)
