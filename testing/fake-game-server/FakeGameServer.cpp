@@ -46,6 +46,25 @@ bool ParseWholeNumber(const std::string& text, int64_t& number)
     number = parsed;
     return true;
 }
+
+// A JSON object's members as text: strings as they are, numbers in their JSON form; none for
+// text that is not an object.
+std::map<std::string, std::string> JsonMembers(const std::string& text)
+{
+    std::map<std::string, std::string> members;
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_object())
+    {
+        for (const auto& [key, value] : json.items())
+        {
+            if (value.is_string())
+                members[key] = value.get<std::string>();
+            else if (value.is_number())
+                members[key] = value.dump();
+        }
+    }
+    return members;
+}
 } // namespace
 
 struct FakeGameServer::Connection
@@ -167,6 +186,17 @@ void FakeGameServer::Push(const ScriptAction& action)
     Wake();
 }
 
+void FakeGameServer::WebCall(const std::string& operation, std::map<std::string, std::string> members,
+                             const std::string& json)
+{
+    members.merge(JsonMembers(json));
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_WebCalls.emplace_back(operation, std::move(members));
+    }
+    Wake();
+}
+
 bool FakeGameServer::EncodeFrame(const FakeFrame& frame, ByteArray& bytes) const
 {
     const std::string key = m_Script.Encrypt ? SocketClass::SocketCalculate::PayloadKey() : std::string();
@@ -187,17 +217,24 @@ void FakeGameServer::Run()
     for (;;)
     {
         std::vector<ScriptAction> pushed;
+        std::vector<std::pair<std::string, std::map<std::string, std::string>>> webCalls;
         {
             std::lock_guard<std::mutex> lock(m_Lock);
             if (m_Stopping)
                 return;
             pushed.swap(m_Pushed);
+            webCalls.swap(m_WebCalls);
         }
         for (const ScriptAction& action : pushed)
         {
             for (auto& connection : m_Connections)
                 Execute(*connection, action);
         }
+        for (const auto& [operation, members] : webCalls)
+            for (const ScriptRule& rule : m_Script.Rules)
+                if (rule.trigger == ScriptRule::Trigger::Web && rule.Name == operation)
+                    for (const ScriptAction& action : rule.Actions)
+                        ChangeValue(action, members);
 
         // Due clock runs, delayed actions and writes; then sleep until the next one or until input.
         const Clock::time_point now = Clock::now();
@@ -331,19 +368,7 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
     const SocketClass::MessageStruct& message = *decoded;
     ReceivedFrame received{connection.Id, message.MainID, message.AssistantID, message.Data};
 
-    // The payload's members as text: strings as they are, numbers in their JSON form.
-    std::map<std::string, std::string> members;
-    const nlohmann::json json = nlohmann::json::parse(received.Text(), nullptr, false);
-    if (json.is_object())
-    {
-        for (const auto& [key, value] : json.items())
-        {
-            if (value.is_string())
-                members[key] = value.get<std::string>();
-            else if (value.is_number())
-                members[key] = value.dump();
-        }
-    }
+    const std::map<std::string, std::string> members = JsonMembers(received.Text());
     const ScriptRule* matched = nullptr;
     for (const ScriptRule& rule : m_Script.Rules)
     {
@@ -443,8 +468,18 @@ void FakeGameServer::ChangeValue(const ScriptAction& action,
         value = operand;
         return;
     }
-    int64_t current = 0, step = 0;
-    if (!ParseWholeNumber(value, current) || !ParseWholeNumber(operand, step))
+    // The step may be a product of whole numbers ("-100*{in.Account}": a price times a count).
+    int64_t current = 0, step = 1;
+    bool numbers = ParseWholeNumber(value, current);
+    for (size_t from = 0; numbers && from <= operand.size();)
+    {
+        const size_t times = std::min(operand.find('*', from), operand.size());
+        int64_t factor = 0;
+        numbers = ParseWholeNumber(operand.substr(from, times - from), factor) &&
+                  !__builtin_mul_overflow(step, factor, &step);
+        from = times + 1;
+    }
+    if (!numbers)
     {
         ErrorString(FormatString("Fake game server cannot add '%s' to %s ('%s')", operand.c_str(),
                                  action.Name.c_str(), value.c_str()));

@@ -52,6 +52,10 @@ public:
 
     // Runs an action on every open client now, as a rule would.
     void Push(const ScriptAction& action);
+    // Runs the "on web OPERATION" rules of a web-service call: `members` (its parameters) and
+    // the string and number members of the JSON object `json` (its Through) are their "{in.KEY}".
+    void WebCall(const std::string& operation, std::map<std::string, std::string> members,
+                 const std::string& json = {});
 
     std::vector<ReceivedFrame> Received() const;
     size_t DroppedCount() const;
@@ -107,6 +111,7 @@ private:
     mutable std::condition_variable m_Changed;
     std::vector<ReceivedFrame> m_Received;
     std::vector<ScriptAction> m_Pushed; // handed to the server thread
+    std::vector<std::pair<std::string, std::map<std::string, std::string>>> m_WebCalls; // likewise
     size_t m_Dropped = 0;
     size_t m_Handled = 0;
     size_t m_SentFrames = 0;

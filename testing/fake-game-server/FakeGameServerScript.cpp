@@ -210,9 +210,10 @@ bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string
         return false;
     if (!condition.Value)
         return true;
+    const std::string wanted = SubstituteValues(*condition.Value, values, {});
     if (!condition.Md5)
-        return found->second == *condition.Value;
-    const std::string digest = ToMD5::Encrypt(*condition.Value);
+        return found->second == wanted;
+    const std::string digest = ToMD5::Encrypt(wanted);
     return found->second.size() == digest.size() &&
            std::equal(digest.begin(), digest.end(), found->second.begin(),
                       [](char a, char b) {
@@ -304,10 +305,17 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
         }
         if (verb == "on")
         {
-            if (rest != "connect")
-                return fail("expected 'on connect'");
             ScriptRule rule;
-            rule.trigger = ScriptRule::Trigger::Connect;
+            const std::string what = NextWord(rest);
+            if (what == "connect" && rest.empty())
+                rule.trigger = ScriptRule::Trigger::Connect;
+            else if (what == "web" && IsValueName(rest))
+            {
+                rule.trigger = ScriptRule::Trigger::Web;
+                rule.Name = rest;
+            }
+            else
+                return fail("expected 'on connect' or 'on web OPERATION'");
             script.Rules.push_back(std::move(rule));
             continue;
         }
@@ -370,6 +378,8 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
             actions.push_back(std::move(change));
             continue;
         }
+        if (script.Rules.back().trigger == ScriptRule::Trigger::Web)
+            return fail("an 'on web' rule only changes values ('set', 'add')");
         if (verb == "join" || verb == "leave")
         {
             if (script.Rules.back().trigger == ScriptRule::Trigger::Every)

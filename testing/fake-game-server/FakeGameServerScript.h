@@ -9,12 +9,17 @@
 //   let NAME TEXT           a value the server keeps while it runs (one for all its clients),
 //                           TEXT its first text; NAME is letters, digits and '_'
 //   on connect              starts a rule run when a client connects
+//   on web OPERATION        starts a rule run for each call of the web service's OPERATION
+//                           that passed its checks ("{in.KEY}": the call's parameter KEY, or a
+//                           member KEY of its decrypted Through object); its statements only
+//                           change values ("set", "add"): the fake web service has answered it
 //   expect MAINID [KEY[=VALUE] ...] [{NAME}=TEXT ...]
 //                           starts a rule run for each client frame with that MainID whose
 //                           JSON payload has every member KEY (holding the text VALUE; a VALUE
 //                           "md5(TEXT)" is the MD5 digest of TEXT in hexadecimal digits of
 //                           either case, as the client sends a password) while every value
-//                           NAME holds TEXT
+//                           NAME holds TEXT; "{NAME}" in VALUE or TEXT is the value as it is
+//                           when the frame arrives
 //   every NAME PERIOD_MS [at=MS] [to=ROOM]
 //                           starts a rule run on the server's own clock: MS milliseconds after
 //                           the server started (default 0), then every PERIOD_MS, whether or not
@@ -33,7 +38,7 @@
 //                                       in writes every 10 ms (a server that floods the client)
 //     set NAME TEXT                     the value becomes TEXT
 //     add NAME NUMBER                   the value, an integer, grows by NUMBER (shrinks
-//                                       when it is negative)
+//                                       when it is negative; a product A*B*... multiplies)
 //     join ROOM / leave ROOM            the client of the frame joins the room (the clients an
 //                                       every rule with to=ROOM reaches) or leaves it; not in
 //                                       an every rule
@@ -105,11 +110,12 @@ struct ScriptRule
         Connect,
         Expect,
         Every,
+        Web,
     };
     Trigger trigger = Trigger::Expect;
     int32_t MainID = 0;
-    // Every: the clock's name, its period and first run after the server's start, and the room
-    // whose clients its frames reach (empty: every open client).
+    // Web: the operation. Every: the clock's name, its period and first run after the server's start, and the
+    // room whose clients its frames reach (empty: every open client).
     std::string Name;
     int32_t PeriodMilliseconds = 0;
     int32_t OffsetMilliseconds = 0;
@@ -131,7 +137,8 @@ struct Script
 std::string SubstituteValues(const std::string& text, const std::map<std::string, std::string>& values,
                              const std::map<std::string, std::string>& frame);
 // Whether the frame's members meet the condition (`frame` holds its string and number members as
-// text), or for a server value's condition whether `values` does.
+// text), or for a server value's condition whether `values` does; the condition's text reads
+// "{NAME}" from `values`.
 bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string, std::string>& frame,
                     const std::map<std::string, std::string>& values = {});
 

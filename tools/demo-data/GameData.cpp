@@ -141,9 +141,10 @@ struct GameWriting
     std::map<std::string, const GameWidget*> widgets;
     std::multimap<std::string, const GameComponent*> components;
     ComponentAssets* componentAssets = nullptr;
-    // The paths of the scene's widgets that take presses and of its hidden row templates, and
-    // its grids by path.
+    // The paths of the scene's widgets that take presses, of its dialogs' cards and of its hidden
+    // row templates, and its grids by path.
     std::set<std::string> buttons;
+    std::set<std::string> cards;
     std::set<std::string> hidden;
     std::map<std::string, const GameGrid*> grids;
     std::map<std::string, const GameToggle*> toggles;
@@ -363,6 +364,8 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             button = AddBehaviour(file, go, writing.scripts.at("UIButton"));
             file.SetScriptFields(button, ButtonFields(file, go));
         }
+        else if (writing.cards.count(path) != 0)
+            AddWidgetCollider(file, go, drawn->width, drawn->height);
     }
     const auto [first, last] = writing.components.equal_range(path);
     for (auto it = first; it != last; ++it)
@@ -493,8 +496,8 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         resources->AddResource(Zemra::ToLower(sound.path),
                                NewWavClip(shared, name.c_str(), GameSoundWav(sound)));
     }
-    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, nullptr, {},
-                        {},     {},      {},      nullptr, {}, 0,  false};
+    GameWriting writing{shared, scripts, nullptr, nullptr, {},      {}, nullptr, {},
+                        {},     {},      {},      {},      nullptr, {}, 0,       false};
     writing.atlas = MakeGameAtlas(shared, *managers.shaders.front().first, scripts.at("UIAtlas"));
     Material* fontMaterial = nullptr;
     writing.font = NewDynamicFont(shared, *managers.shaders.back().first, options.fontFile, "GameFont",
@@ -514,6 +517,10 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         for (const GameObjectAt& button : GameButtons())
             if (button.scene == scene)
                 writing.buttons.insert(button.path);
+        writing.cards.clear();
+        for (const GameObjectAt& card : GameDialogCards())
+            if (card.scene == scene)
+                writing.cards.insert(card.path);
         writing.hidden.clear();
         for (const GameObjectAt& row : GameRowTemplates())
             if (row.scene == scene)

@@ -62,6 +62,8 @@ const std::vector<GameObjectAt>& GameRowTemplates()
         all.push_back({"UI/Bank/Skin1/Panel_BankDrawMoney", "Panel_BankDrawMoney/HelpTips"});
         all.push_back({"UI/Bank/Skin1/Panel_BankDrawMoney", "Panel_BankDrawMoney/InputPassWord/Tips"});
         all.push_back({"UI/Bank/Skin1/Panel_BankModifyCode", "Panel_BankModifyCode/Tips"});
+        // The props row's tip, which the main game shows while it plays by itself.
+        all.push_back({"GlobalPanelPrefabs/PropsPanel", "PropsPanel/BuyPropsInfo/Label_Tips"});
         AddDiceGameRowTemplates(all);
         return all;
     }();

@@ -38,8 +38,12 @@ GameSceneDescription LobbyShopPanel()
     found.push_back("BuyPropsInfo/Btn_BuyProps_Score");
     found.push_back("BuyScoreInfo/Btn_BuyProps_Score");
     found.push_back("BuyVIPInfo/Btn_BuyVIP");
-    // The captions of the tabs and the row buttons, which nothing looks up.
+    // The captions of the tabs and the row buttons, and the pictures and names of the player's
+    // own props, which nothing looks up.
     std::vector<std::string> paths = found;
+    for (const char* own :
+         {"Props3/LoudSpeaker", "Props3/LoudSpeakerName", "Props3/LuckCard", "Props3/LuckCardName"})
+        paths.push_back(own);
     for (const char* captioned :
          {"Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps",
           "BuyPropsInfo/Btn_AddPropsAccount", "BuyPropsInfo/Btn_MinusPropsAccount",
@@ -105,6 +109,8 @@ void AddShopWidgets(std::vector<GameWidget>& all)
         const std::string tab = std::string("/") + tabs[i][0];
         shop.Sprite(tab, -230, 110.0f - 60.0f * float(i), 90, 44, 111, {70, 100, 150}, "Rounded");
         shop.Label(tab + "/Label", 0, 0, 80, tabs[i][1], 18, 112);
+        // The checked tab underlined, as the hall's other tabbed panels show it.
+        shop.Sprite(tab + "/Check", 0, -17, 70, 4, 113, {250, 200, 60}, "Flat");
     }
     // The pages right of the tabs; each list's grid starts at its page's top, where a thin rule
     // shows under the first row.
@@ -112,8 +118,17 @@ void AddShopWidgets(std::vector<GameWidget>& all)
         shop.Sprite("/Props" + std::to_string(i), 50, -15, 450, 350, 110, {30, 40, 65}, "Flat");
     for (int i = 0; i < 3; ++i)
         shop.Sprite("/Props" + std::to_string(i) + "/Grid", 0, 140, 420, 2, 111, {90, 110, 150}, "Flat");
-    shop.Label("/Props3/Label_LoudSpeakerAmount", 0, 40, 200, "0", 22, 112);
-    shop.Label("/Props3/Label_LuckyAmount", 0, -20, 200, "0", 22, 112);
+    // The player's own props: each with its picture and name beside the count the game writes.
+    const char* const own[][3] = {{"LoudSpeaker", "喇叭", "Label_LoudSpeakerAmount"},
+                                  {"LuckCard", "幸运卡", "Label_LuckyAmount"}};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string row = std::string("/Props3/") + own[i][0];
+        const float y = 40.0f - 60.0f * float(i);
+        shop.Sprite(row, -120, y, 40, 40, 112, {255, 255, 255}, own[i][0]);
+        shop.Label(row + "Name", -30, y, 110, own[i][1], 20, 112);
+        shop.Label(std::string("/Props3/") + own[i][2], 90, y, 100, "0", 22, 112);
+    }
 
     // The row templates (hidden when the shop wakes; their copies show in the grids).
     for (const char* row : {"/BuyPropsInfo", "/BuyScoreInfo", "/BuyVIPInfo"})
@@ -134,6 +149,8 @@ void AddShopWidgets(std::vector<GameWidget>& all)
     shop.Label("/BuyPropsInfo/Label_Account", 104, 0, 36, "1", 18, 113);
     button("/BuyPropsInfo/Btn_AddPropsAccount", 138, 28, {60, 170, 90}, "+");
     button("/BuyPropsInfo/Btn_BuyProps_Score", 180, 48, {240, 170, 40}, "购买");
+    // Shown under the quantity while the main game plays by itself and the buy buttons are off.
+    shop.Label("/BuyPropsInfo/Label_Tips", 104, -20, 120, "托管中不能购买", 12, 114);
     button("/BuyScoreInfo/Btn_BuyProps_Score", 170, 64, {240, 170, 40}, "购买");
     button("/BuyVIPInfo/Btn_BuyVIP", 170, 64, {240, 170, 40}, "购买");
 

@@ -172,6 +172,10 @@ const std::vector<GameObjectAt>& GameButtons();
 // (GameDiceData.cpp).
 void AddStoneButtons(std::vector<GameObjectAt>& all);
 void AddDiceGameButtons(std::vector<GameObjectAt>& all);
+// The cards of the dialogs and panels that open over another screen: the writer adds a box
+// collider of the widget's size and no button, so that a press on the card that misses its
+// controls (or lands on one switched off) ends there and reaches nothing under the dialog.
+const std::vector<GameObjectAt>& GameDialogCards();
 // The row templates the game copies into its lists and shows copy by copy, the parts of a row it
 // shows only where they apply, and the lists the game shows once it filled them: written hidden.
 const std::vector<GameObjectAt>& GameRowTemplates();

@@ -50,11 +50,14 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
   encrypt on|off          payload encryption in both directions (default on)
   gap MS                  pause between the writes of a split frame (default 20 ms)
   on connect              starts the replies to a client's connecting
+  on web OPERATION        starts the value changes (set, add) of each web-service call of
+                          OPERATION; "{in.KEY}" is the call's parameter or Through member KEY
   let NAME TEXT           a value the server keeps ("{NAME}" in payloads), TEXT its first text
   expect MAINID [KEY[=VALUE]] [{NAME}=TEXT]
                           starts the replies to each client frame with that MainID whose JSON
                           payload has member KEY (holding the text VALUE) while value NAME
-                          holds TEXT
+                          holds TEXT; a VALUE md5(TEXT) is TEXT's digest, and {NAME} in
+                          VALUE or TEXT a value
   every NAME PERIOD_MS [at=MS] [to=ROOM]
                           starts a run on the server's own clock, MS after its start and then
                           every PERIOD_MS, to the clients that joined ROOM (all without to=);
@@ -67,7 +70,7 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
       frame MAINID [PAYLOAD]          lines, up to "end", in one write
     end
     close [delay=MS]                  closes the connection after what was queued before
-    set NAME TEXT / add NAME NUMBER   a value replaced, or grown by a number
+    set NAME TEXT / add NAME NUMBER   a value replaced, or grown by a number (A*B: a product)
     join ROOM / leave ROOM            the client joins or leaves a room of the every rules
   OPTIONS: split=A,B,... cuts the write into pieces of A, B, ... bytes; delay=MS sends later;
   assist=N sets the frame's AssistantID (default 0).
@@ -214,15 +217,19 @@ int main(int argc, char** argv)
         {
             const Testing::FakeSoapRequest& call = calls[printedCalls];
             if (!call.checkError.empty())
+            {
                 std::printf("web %s refused: %s\n", call.operation.c_str(), call.checkError.c_str());
-            else
-                std::printf("web %s%s%s%s\n", call.operation.c_str(),
-                            call.through.empty() ? "" : " through=", call.through.c_str(),
-                            std::any_of(scenario.Web.begin(), scenario.Web.end(),
-                                        [&](const FakeServers::WebReply& reply)
-                                        { return reply.Operation == call.operation; })
-                                ? ""
-                                : " unanswered: the service's default answer");
+                continue;
+            }
+            // The scenario's "on web" rules keep what the call brought (a registered account).
+            server.WebCall(call.operation, {call.parameters.begin(), call.parameters.end()}, call.through);
+            std::printf("web %s%s%s%s\n", call.operation.c_str(),
+                        call.through.empty() ? "" : " through=", call.through.c_str(),
+                        std::any_of(scenario.Web.begin(), scenario.Web.end(),
+                                    [&](const FakeServers::WebReply& reply)
+                                    { return reply.Operation == call.operation; })
+                            ? ""
+                            : " unanswered: the service's default answer");
         }
         std::fflush(stdout);
     }

@@ -54,6 +54,8 @@ TEST_F(PlayLobbyTest, ALoginRefusedOnScreenThenTakenAndTheSettingsLogoutLeadsBac
     EXPECT_TRUE(ShowsText(kTips, "账号或密码错误")) << Describe(kTips);
     ASSERT_TRUE(Settle("refused"));
     EXPECT_TRUE(ShowsText("UI Root/LoginPanel/Btn_Login", "登录"));
+    // The tip takes the presses on it until it goes.
+    EXPECT_TRUE(Hidden(kTips));
 
     // The missing letter typed, the login taken.
     ASSERT_TRUE(TypeInto("UI Root/LoginPanel/Input_Password", "t"));
@@ -125,8 +127,9 @@ TEST_F(PlayLobbyTest, ARegistrationRefusesAMismatchThenSucceedsAndLogsTheNewAcco
     ASSERT_TRUE(Press("UI Root/ThirdLoginPanel/Btn_Click0"));
     ASSERT_TRUE(Press("UI Root/LoginPanel/Btn_Register"));
     const std::string form = "UI Root/RegisterPanel/";
-    ASSERT_TRUE(TypeInto(form + "Input_Account", "newbie"));
-    ASSERT_TRUE(TypeInto(form + "Input_Nickname", "Newbie"));
+    // A name no scenario line knows: the server logs in the account it was given to register.
+    ASSERT_TRUE(TypeInto(form + "Input_Account", "player7"));
+    ASSERT_TRUE(TypeInto(form + "Input_Nickname", "Nick7"));
     ASSERT_TRUE(TypeInto(form + "Input_LoginPassword", "abc123"));
     ASSERT_TRUE(TypeInto(form + "Input_ConfirmPassword", "abc12"));
     EXPECT_TRUE(ShowsText(form + "Input_LoginPassword", "******"));
@@ -135,6 +138,7 @@ TEST_F(PlayLobbyTest, ARegistrationRefusesAMismatchThenSucceedsAndLogsTheNewAcco
     ASSERT_TRUE(Press(form + "Btn_RegisterComplete"));
     EXPECT_TRUE(ShowsText(kTips, "两次输入密码不同")) << Describe(kTips);
     EXPECT_EQ(m_Servers->Text().substr(from).find("web UserReg"), std::string::npos);
+    EXPECT_TRUE(Hidden(kTips));
 
     // Mended, registered: the server's message shows, then the new account logs in.
     ASSERT_TRUE(TypeInto(form + "Input_ConfirmPassword", "3"));
@@ -142,10 +146,10 @@ TEST_F(PlayLobbyTest, ARegistrationRefusesAMismatchThenSucceedsAndLogsTheNewAcco
     ASSERT_TRUE(Press(form + "Btn_RegisterComplete"));
     EXPECT_TRUE(Received("web UserReg", from)) << m_Servers->Text().substr(from);
     EXPECT_TRUE(ShowsText(kTips, "注册成功！")) << Describe(kTips);
-    EXPECT_TRUE(Received("\"account\":\"newbie\"", from)) << m_Servers->Text().substr(from);
+    EXPECT_TRUE(Received("\"account\":\"player7\"", from)) << m_Servers->Text().substr(from);
     ASSERT_TRUE(Received("MainID=113 ", from));
     ASSERT_TRUE(InTheHall());
-    EXPECT_TRUE(ShowsText("UI Root/HallPanel/Label_UserAccount", "Newbie"));
+    EXPECT_TRUE(ShowsText("UI Root/HallPanel/Label_UserAccount", "Nick7"));
     ExpectEveryRequestAnswered();
 }
 
@@ -248,6 +252,14 @@ TEST_F(PlayLobbyTest, TheSignInIsClaimedAndClosedAnActivityRewardClaimedAndTheHe
     EXPECT_TRUE(ShowsText(kHallTips, "领取成功！")) << Describe(kHallTips);
     EXPECT_TRUE(Received("MainID=113 ", from));
     EXPECT_TRUE(Hidden(kHallTips));
+    // Received, the button is off: a press on it ends on the panel's card and reaches nothing
+    // under the panel (the stone game's entry lies there).
+    from = m_Servers->Size();
+    ASSERT_TRUE(Press(receive));
+    ASSERT_TRUE(Settle("pressedoff", 40));
+    EXPECT_EQ(m_Servers->Text().substr(from).find("MainID=309 "), std::string::npos)
+        << m_Servers->Text().substr(from);
+    EXPECT_TRUE(ShowsText("UI Root/Activity_Bulletin_Panel", "每日充值"));
     ASSERT_TRUE(Press("UI Root/Activity_Bulletin_Panel/Btn_CloseActivityPanel"));
     EXPECT_TRUE(Hidden("UI Root/Activity_Bulletin_Panel"));
 
@@ -280,12 +292,15 @@ TEST_F(PlayLobbyTest, ABoundPhoneIsUnboundAndANumberBoundWithCodes)
     ASSERT_TRUE(Press(panel + "Btn_GetCode"));
     EXPECT_TRUE(Received("MainID=193 ", from));
     EXPECT_TRUE(ShowsText(kHallTips, "验证码已发送")) << Describe(kHallTips);
+    // Each tip takes the presses on it until it goes.
+    EXPECT_TRUE(Hidden(kHallTips));
     ASSERT_TRUE(TypeInto(panel + "Input_SecurityCode", "4321"));
     from = m_Servers->Size();
     ASSERT_TRUE(Press(panel + "Btn_Sure"));
     EXPECT_TRUE(Received("\"CheckCode\":\"4321\"", from));
     EXPECT_TRUE(ShowsText(kHallTips, "解绑成功")) << Describe(kHallTips);
     EXPECT_TRUE(ShowsText(panel + "Bg_Binding/Label_Title", "绑定手机"));
+    EXPECT_TRUE(Hidden(kHallTips));
 
     // Binding a number: a wrong code refused, the right one binds it.
     ASSERT_TRUE(TypeInto(panel + "Input_PhoneNum", "13900000002"));
@@ -294,9 +309,11 @@ TEST_F(PlayLobbyTest, ABoundPhoneIsUnboundAndANumberBoundWithCodes)
     EXPECT_TRUE(Received("\"PhoneNumber\":\"13900000002\"", from));
     // The code is on its way: the get-code button counts down.
     EXPECT_TRUE(ShowsText(panel + "Btn_GetCode", "重发"));
+    EXPECT_TRUE(Hidden(kHallTips));
     ASSERT_TRUE(TypeInto(panel + "Input_SecurityCode", "12"));
     ASSERT_TRUE(Press(panel + "Btn_Sure"));
     EXPECT_TRUE(ShowsText(kHallTips, "验证码错误")) << Describe(kHallTips);
+    EXPECT_TRUE(Hidden(kHallTips));
     ASSERT_TRUE(TypeInto(panel + "Input_SecurityCode", "34"));
     from = m_Servers->Size();
     ASSERT_TRUE(Press(panel + "Btn_Sure"));

@@ -1,5 +1,6 @@
 #include "testing/fake-game-server/FakeGameServer.h"
 
+#include "game/Net/PayloadCiphers.h"
 #include "game/Net/SocketCalculate.h"
 
 #include "base/Utilities/Log.h"
@@ -154,6 +155,9 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"send 1", "line 1: 'send' before any"},
         {"encrypt maybe", "line 1: encrypt"},
         {"on disconnect", "line 1: expected 'on connect'"},
+        {"on web", "line 1: expected 'on connect' or 'on web OPERATION'"},
+        {"on web User Reg", "line 1: expected 'on connect' or 'on web OPERATION'"},
+        {"on web UserReg\n  send 1", "line 2: an 'on web' rule only changes values"},
         {"expect x", "line 1: expect needs a MainID"},
         {"on connect\n  send split=0 1", "line 2: split"},
         {"on connect\n  send delay=-1 1", "line 2: delay"},
@@ -314,6 +318,76 @@ expect 102
         EXPECT_TRUE(answer(second, 102, "bet lots: 757"));
         EXPECT_TRUE(log.ContainsText("cannot add '-lots' to points"));
     }
+}
+
+// A registration through the web service remembered by an "on web" rule: its account then logs in
+// with its own password (a condition's text reads the values), and only after the call.
+TEST(FakeGameServerScriptTest, AWebCallsMembersSetValuesThatConditionsRead)
+{
+    ::FakeGameServer::FakeGameServer server(MustParse(R"(encrypt off
+let registered 0
+let account
+let password
+on web UserReg
+    set registered 1
+    set account {in.username}
+    set password {in.pwd}
+expect 90 {registered}=1 account={account} password=md5({password})
+    send 90 ok
+expect 90
+    send 90 no
+)"));
+    ASSERT_TRUE(server.Start());
+    RawClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    // The answer's two-letter payload.
+    auto login = [&](const std::string& account, const std::string& password)
+    {
+        const std::string json =
+            R"({"account":")" + account + R"(","password":")" + ToMD5::Encrypt(password) + R"("})";
+        client.Send(ClientFrame(90, Bytes(json), false));
+        ByteArray bytes;
+        EXPECT_TRUE(server.EncodeFrame(TextFrame(90, "ok"), bytes));
+        const ByteArray answer = client.ReadExactly(bytes.size(), kTestWaitDeadline);
+        return answer.size() == bytes.size() ? std::string(answer.end() - 2, answer.end()) : std::string();
+    };
+    EXPECT_EQ(login("", ""), "no") << "nothing registered yet: an empty account is no match";
+
+    server.WebCall("GetData", {{"username", "eve"}}, R"({"pwd":"x"})");
+    server.WebCall("UserReg", {{"Through", "..."}}, R"({"username":"ann","pwd":"pw-7","nickname":"A"})");
+    // The call reaches the server's thread on its own way: asked again until it has.
+    EXPECT_TRUE(WaitUntil([&] { return login("ann", "pw-7") == "ok"; }));
+    EXPECT_EQ(login("ann", "pw-8"), "no");
+    EXPECT_EQ(login("eve", "x"), "no") << "another operation's call changes nothing";
+}
+
+// A step that is a product: a price times the count the client asked for; a factor that is no
+// number, or a product past the integers, changes nothing.
+TEST(FakeGameServerScriptTest, AnAddsStepMayBeAProduct)
+{
+    ::FakeGameServer::FakeGameServer server(MustParse(R"(encrypt off
+let points 1000
+expect 152
+    add points -80*{in.Account}
+    send 113 {points}
+)"));
+    ASSERT_TRUE(server.Start());
+    RawClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    auto buy = [&](const std::string& count, const std::string& points)
+    {
+        client.Send(ClientFrame(152, Bytes(R"({"Account":")" + count + "\"}"), false));
+        ByteArray bytes;
+        EXPECT_TRUE(server.EncodeFrame(TextFrame(113, points), bytes));
+        return client.ReadExactly(bytes.size(), kTestWaitDeadline) == bytes;
+    };
+    EXPECT_TRUE(buy("3", "760"));
+    LogCapture log;
+    EXPECT_TRUE(buy("two", "760"));
+    EXPECT_TRUE(buy("9223372036854775807", "760"));
+    EXPECT_TRUE(buy("", "760"));
+    EXPECT_TRUE(log.ContainsText("cannot add '-80*two' to points"));
+    EXPECT_TRUE(buy("-1", "840"));
 }
 
 // Rounds on the server's own clock: an every rule runs at its offset and then each period, with

@@ -181,6 +181,14 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
         ASSERT_NE(collider, nullptr);
         EXPECT_EQ(collider->GetSize(), Vector3f(float(drawn->width), float(drawn->height), 0.0f));
     }
+    else if (drawn != nullptr &&
+             std::any_of(GameDialogCards().begin(), GameDialogCards().end(),
+                         [&](const GameObjectAt& c) { return c.scene == scene && c.path == path; }))
+    {
+        // A dialog's card takes the presses on it, with no button.
+        ASSERT_NE(collider, nullptr);
+        EXPECT_EQ(collider->GetSize(), Vector3f(float(drawn->width), float(drawn->height), 0.0f));
+    }
     else if (!collides)
         EXPECT_EQ(collider, nullptr);
     // A check box or radio button is a toggle over its widget.
@@ -852,12 +860,24 @@ TEST(GameWidgetsTest, EveryWidgetIsOnADescribedObjectAndEverySpriteIsInTheAtlas)
         EXPECT_TRUE(scene != GameSceneDescriptions().end() && DescribedAt(scene->roots, component.path))
             << component.scene << " " << component.path;
     }
-    // A button without its widget would be written without its control.
+    // A button without its widget would be written without its control; a dialog's card without
+    // its widget, or that is a button too, would leave the presses on it to what lies under it.
     for (const GameObjectAt& button : GameButtons())
         EXPECT_TRUE(std::any_of(GameWidgets().begin(), GameWidgets().end(),
                                 [&](const GameWidget& w)
                                 { return w.scene == button.scene && w.path == button.path; }))
             << button.scene << " " << button.path;
+    for (const GameObjectAt& card : GameDialogCards())
+    {
+        EXPECT_TRUE(std::any_of(GameWidgets().begin(), GameWidgets().end(),
+                                [&](const GameWidget& w)
+                                { return w.scene == card.scene && w.path == card.path && w.width > 0; }))
+            << card.scene << " " << card.path;
+        EXPECT_FALSE(std::any_of(GameButtons().begin(), GameButtons().end(),
+                                 [&](const GameObjectAt& b)
+                                 { return b.scene == card.scene && b.path == card.path; }))
+            << card.scene << " " << card.path;
+    }
     // The sprites lie inside the texture and apart.
     const std::vector<DemoWriter::AtlasSprite>& sprites = GameAtlasSprites();
     for (size_t i = 0; i < sprites.size(); ++i)
