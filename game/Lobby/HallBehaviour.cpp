@@ -11,6 +11,7 @@
 #include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/SocketClass.h"
 #include "game/Net/SocketWork.h"
@@ -454,6 +455,8 @@ void HallPanelControllerBehaviour::Start()
         LobbyWidgets::Show(HallUI().Btn_Binding, false);
     else if (HallClass::int_OpenBinding == 1)
         LobbyWidgets::Show(HallUI().Btn_Binding, true);
+    // The shop's props rows as the hall sells them, whatever the main game left.
+    PropsPanelBehaviour::SetBuyPropsEnabled(true);
 }
 
 void HallPanelControllerBehaviour::Update()

@@ -432,6 +432,14 @@ void PropsPanelBehaviour::DestroyRows()
         part->quantities.clear();
 }
 
+void PropsPanelBehaviour::SetBuyPropsEnabled(bool enabled)
+{
+    for (int32_t i = 0; List_BtnBuyProps() != nullptr && i < List_BtnBuyProps()->Count(); ++i)
+        LobbyWidgets::SetButtonEnabled((*List_BtnBuyProps())[i], enabled);
+    for (int32_t i = 0; List_Label_Tips() != nullptr && i < List_Label_Tips()->Count(); ++i)
+        LobbyWidgets::Show((*List_Label_Tips())[i], !enabled);
+}
+
 void PropsPanelBehaviour::OnBuyPropsClick(ZemraEngine::GameObject* go)
 {
     const int32_t index = PropsRowOf(go);

@@ -73,6 +73,9 @@ public:
     static void UpdatePropsAmount();
     // Destroys the rows and empties the lists (the login scene's start).
     static void DestroyRows();
+    // The props rows' buy buttons switched on (their tips hidden) or off (their tips shown): the
+    // hall's entry, and the main game while a round plays or auto play runs.
+    static void SetBuyPropsEnabled(bool enabled);
 
     // A props row's buy button: 152 {"PropsID", "Account"} with the row's quantity.
     void OnBuyPropsClick(ZemraEngine::GameObject* go);

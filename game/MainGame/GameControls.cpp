@@ -51,6 +51,7 @@ void GamePanelController_Phone::OnBtn_TrusteeshipClick(GameObject*)
          {Control::GameUI_Btn_MakeSure, Control::GameUI_Btn_Trusteeship, Control::GameUI_Btn_SuperBet,
           Control::GameUI_Btn_VedioGame, Control::GameUI_Btn_MyBank, Control::GameUI_Btn_ClubDole})
         SetButtonEnabled(control, false);
+    SetShopBuyButtonsEnabled(false);
     if (LabelNumber(UserInfo::str_UserLevel()) <= 2)
         SetShown(Control::GameUI_Go_Bg_Trusteeship, true);
     gameClass.isAutoPay = true;

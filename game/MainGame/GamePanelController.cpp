@@ -10,6 +10,7 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayChoicePanel.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/BetRules.h"
 #include "game/MainGame/GameTips.h"
 #include "game/MainGame/MainGameState.h"
@@ -482,9 +483,9 @@ void GamePanelController_Phone::SetCountSliderEnabled(bool enabled)
             part->gameObject()->SetActive(enabled);
 }
 
-void GamePanelController_Phone::SetShopBuyButtonsEnabled(bool)
+void GamePanelController_Phone::SetShopBuyButtonsEnabled(bool enabled)
 {
-    // The props shop's buy buttons join here once the shop panel runs in this scene.
+    PropsPanelBehaviour::SetBuyPropsEnabled(enabled);
 }
 
 void GamePanelController_Phone::GameBtnCancelDisPlay()

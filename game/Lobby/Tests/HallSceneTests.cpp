@@ -9,6 +9,7 @@
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/Tests/ShopScreens.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
@@ -166,7 +167,19 @@ TEST_F(HallSceneTest, TheHallFindsItsWidgetsAndHidesWhatWaitsForTheServer)
     HallClass::int_OpenBinding = 0;
     UserInfo::str_UserNickname() = "Player";
     UserInfo::str_UserID() = "1001";
+    // A props row of the shop as the main game's auto play left it: the hall sells it again.
+    GameObject* buy = GameObject::New("Btn_BuyProps_Score");
+    buy->AddComponent<ZemraEngine::BoxCollider>();
+    UIButton* buyButton = buy->AddComponent<UIButton>();
+    buyButton->set_isEnabled(false);
+    GameObject* buyTip = GameObject::New("Label_Tips");
+    PropsPanelBehaviour::List_BtnBuyProps() = zrt::List<GameObject*>::New();
+    PropsPanelBehaviour::List_BtnBuyProps()->Add(buy);
+    PropsPanelBehaviour::List_Label_Tips() = zrt::List<GameObject*>::New();
+    PropsPanelBehaviour::List_Label_Tips()->Add(buyTip);
     LoadHall();
+    EXPECT_TRUE(buyButton->isEnabled());
+    EXPECT_FALSE(buyTip->activeSelf());
     const HallPanelControllerBehaviour::HallElement& hall = HallPanelControllerBehaviour::HallUI();
     ASSERT_NE(hall.Btn_Dice, nullptr);
     EXPECT_EQ(LabelText(hall.Label_UserAccount), "Player");

@@ -694,8 +694,22 @@ TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
     LoadScene();
     auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
 
+    // A props row of the shop: its buy button off and its tip shown while auto play runs, back
+    // once the round that was playing settled.
+    GameObject* buy = GameObject::New("Btn_BuyProps_Score");
+    buy->AddComponent<ZemraEngine::BoxCollider>();
+    UIButton* buyButton = buy->AddComponent<UIButton>();
+    GameObject* buyTip = GameObject::New("Label_Tips");
+    buyTip->SetActive(false);
+    PropsPanelBehaviour::List_BtnBuyProps() = zrt::List<GameObject*>::New();
+    PropsPanelBehaviour::List_BtnBuyProps()->Add(buy);
+    PropsPanelBehaviour::List_Label_Tips() = zrt::List<GameObject*>::New();
+    PropsPanelBehaviour::List_Label_Tips()->Add(buyTip);
+
     // Auto play bets at once; a level-2 player sees its notice; cancelling ends it.
     click(E::GameUI_Btn_Trusteeship);
+    EXPECT_FALSE(buyButton->isEnabled());
+    EXPECT_TRUE(buyTip->activeSelf());
     EXPECT_TRUE(m_Controller->gameClass.isAutoPay);
     EXPECT_TRUE(m_Controller->UI(E::GameUI_Go_Bg_Trusteeship)->activeSelf());
     EXPECT_FALSE(m_Controller->UI(E::GameUI_Btn_MakeSure)->activeSelf());
@@ -705,6 +719,8 @@ TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
     EXPECT_TRUE(m_Controller->UI(E::GameUI_Btn_Trusteeship)->activeSelf());
     ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0 && Settled(); }, 10));
     EXPECT_EQ(Received(102).size(), 1u) << "no bet of its own after auto play ended";
+    EXPECT_TRUE(buyButton->isEnabled());
+    EXPECT_FALSE(buyTip->activeSelf());
 
     // Help: page 1 on opening, pages 1 to 5.
     m_Controller->SetLabelText(E::HelpUI_Label_Pages, "5");
