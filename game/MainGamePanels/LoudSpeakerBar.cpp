@@ -102,10 +102,12 @@ void LoudSpeakerBar::OnBtn_LuckySureClick()
 
 std::string LoudSpeakerBar::BarText(const std::string& text)
 {
-    std::string shown = text;
-    for (char& ch : shown)
-        if (ch == '\n' || ch == ' ')
-            ch = '\b';
+    // A no-break space keeps the line in one piece and still shows the gap (a backspace, which
+    // labels skip as they skip every control character, ran the words together).
+    std::string shown;
+    shown.reserve(text.size());
+    for (char ch : text)
+        shown += ch == '\n' || ch == ' ' ? std::string("\u00A0") : std::string(1, ch);
     return shown;
 }
 

@@ -105,7 +105,7 @@ public:
     size_t QueuedTexts() const { return LoudSpeakerList_StrGame.size(); }
     const std::vector<int32_t>& Lines() const { return LoudSpeakerList_Game; }
 
-    // A queued text as the bar shows it: every line feed and space becomes U+0008.
+    // A queued text as the bar shows it: every line feed and space becomes a no-break space.
     static std::string BarText(const std::string& text);
 
 private:

@@ -441,6 +441,7 @@ void AddMainGame(std::vector<GameControl>& all)
     Controls help = ui.Below("HelpPanel");
     for (int page = 0; page < 5; ++page)
         help.One(Kind::Label, "Bg_Help" + std::to_string(page) + "/Label");
+    help.One(Kind::Label, "Label_Slash", "/");
     AddSettings(ui.Below("SettingPanel"));
     ui.Below("SettingPanel")
         .Add(Kind::Label, {"Label_Title", "Toggle/Toggle_Music/Label", "Toggle/Toggle_Sound/Label"});
@@ -1075,7 +1076,24 @@ void AddControlWidgets(std::vector<GameWidget>& all)
                 continue;
             GameWidget widget{control.scene,   path, 0,  0, base.width, base.height, base.depth + 1,
                               {255, 255, 255}, "",   "", 0};
-            if (part == kGameToggleCheck)
+            const bool captioned = std::any_of(GameControls().begin(), GameControls().end(),
+                                               [&](const GameControl& c)
+                                               {
+                                                   return c.kind == Kind::Caption &&
+                                                          c.scene == control.scene &&
+                                                          c.path == control.path + "/" + kGameControlLabel;
+                                               });
+            if (part == kGameToggleCheck && captioned)
+            {
+                // A tab with its caption: the one that is on underlined, the caption left clear.
+                widget.y = float(4 - base.height / 2);
+                widget.width = std::max(12, base.width * 3 / 4);
+                widget.height = 4;
+                widget.sprite = "Flat";
+                widget.rgb[1] = 200;
+                widget.rgb[2] = 60;
+            }
+            else if (part == kGameToggleCheck)
             {
                 widget.width = widget.height = std::max(12, std::min(base.width, base.height) * 3 / 5);
                 widget.sprite = "Icon_Check";

@@ -144,7 +144,7 @@ struct GameWriting
     // The paths of the scene's widgets that take presses, of its dialogs' cards and of its hidden
     // row templates, and its grids by path.
     std::set<std::string> buttons;
-    std::set<std::string> cards;
+    std::map<std::string, const GameDialogCard*> cards;
     std::set<std::string> hidden;
     std::map<std::string, const GameGrid*> grids;
     std::map<std::string, const GameToggle*> toggles;
@@ -364,8 +364,12 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             button = AddBehaviour(file, go, writing.scripts.at("UIButton"));
             file.SetScriptFields(button, ButtonFields(file, go));
         }
-        else if (writing.cards.count(path) != 0)
-            AddWidgetCollider(file, go, drawn->width, drawn->height);
+        else if (const auto card = writing.cards.find(path); card != writing.cards.end())
+        {
+            const bool cardOnly = card->second->cardOnly;
+            AddWidgetCollider(file, go, cardOnly ? drawn->width : kGameDialogReach,
+                              cardOnly ? drawn->height : kGameDialogReach);
+        }
     }
     const auto [first, last] = writing.components.equal_range(path);
     for (auto it = first; it != last; ++it)
@@ -518,9 +522,9 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
             if (button.scene == scene)
                 writing.buttons.insert(button.path);
         writing.cards.clear();
-        for (const GameObjectAt& card : GameDialogCards())
+        for (const GameDialogCard& card : GameDialogCards())
             if (card.scene == scene)
-                writing.cards.insert(card.path);
+                writing.cards[card.path] = &card;
         writing.hidden.clear();
         for (const GameObjectAt& row : GameRowTemplates())
             if (row.scene == scene)

@@ -32,6 +32,22 @@ void AppendMainGameDescriptions(std::vector<GameSceneDescription>& scenes)
     scenes.push_back(effect);
 }
 
+namespace
+{
+// The column names over each ranklist tab's rows, at their columns' places: the richest, today's
+// and yesterday's winners, the jackpot's two lists.
+struct RanklistHead
+{
+    const char* name;
+    float x;
+};
+const std::vector<RanklistHead> kRanklistHeads[] = {
+    {{"排名", -200}, {"昵称", -90}, {"点数", 40}},
+    {{"排名", -200}, {"昵称", -90}, {"今日中奖", 40}, {"点赞", 190}},
+    {{"排名", -200}, {"昵称", -90}, {"昨日中奖", 40}, {"奖励", 160}},
+    {{"昵称", -90}, {"点数", 40}, {"时间", 160}}};
+} // namespace
+
 std::vector<std::string> MainGameSidePanelPaths(const std::string& panel)
 {
     std::vector<std::string> paths;
@@ -50,6 +66,10 @@ std::vector<std::string> MainGameSidePanelPaths(const std::string& panel)
             for (const char* column : kColumns[type])
                 paths.push_back("RanklistInfo" + std::to_string(type) + "/" + column);
         }
+        // Each tab's header names its first column and holds the names of the others.
+        for (size_t tab = 0; tab < std::size(kRanklistHeads); ++tab)
+            for (size_t head = 1; head < kRanklistHeads[tab].size(); ++head)
+                paths.push_back("Label_RanklistPanel" + std::to_string(tab) + "/Head" + std::to_string(head));
     }
     else if (panel == "InfoPanel")
         paths.push_back("Sprite_LoudSpeakerBg/GameObject");
@@ -313,6 +333,9 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     ui.Sprite("HelpPanel/Btn_CloseHelp", 210, 140, 26, 26, 52, {240, 240, 240}, "Icon_Cross");
     ui.Sprite("HelpPanel/Toogle_Introduce", -60, 120, 100, 34, 51, {80, 70, 130}, "Rounded");
     ui.Sprite("HelpPanel/Toggle_Explain", 60, 120, 100, 34, 51, {80, 70, 130}, "Rounded");
+    // The tab that is on underlined, as in the hall's help.
+    for (const char* tab : {"HelpPanel/Toogle_Introduce/Check", "HelpPanel/Toggle_Explain/Check"})
+        ui.Sprite(tab, 0, -21, 84, 4, 53, {250, 200, 60}, "Flat");
     for (int page = 0; page < 5; ++page)
     {
         const std::string at = "UI Root/HelpPanel/Bg_Help" + std::to_string(page);
@@ -330,6 +353,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     ui.Sprite("HelpPanel/Btn_PageUp", -130, -120, 100, 36, 51, {70, 110, 160}, "Rounded");
     ui.Label("HelpPanel/Label_CurrentPage", -20, -120, 40, "1", 20, 51);
     ui.Label("HelpPanel/Label_Pages", 20, -120, 40, "5", 20, 51);
+    ui.Label("HelpPanel/Label_Slash", 0, -120, 20, "/", 20, 51);
     ui.Sprite("HelpPanel/Btn_PageDown", 130, -120, 100, 36, 51, {70, 110, 160}, "Rounded");
     // The slot's help.
     ui.Sprite("SlotHelpPanel", 0, 0, 380, 200, 50, {40, 55, 90}, "Rounded");
@@ -368,10 +392,18 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
                   34, 51, {80, 70, 130}, "Rounded");
     ui.Sprite("RanklistPanel/Toggle_JackPot", -60, 120, 100, 28, 51, {90, 80, 140}, "Rounded");
     ui.Sprite("RanklistPanel/Toggle_AwardFixed", 60, 120, 100, 28, 51, {90, 80, 140}, "Rounded");
-    for (int i = 0; i < 4; ++i)
-        ui.Label("RanklistPanel/Label_RanklistPanel" + std::to_string(i), 0, 96, 500, "-", 14, 51);
+    for (size_t tab = 0; tab < std::size(kRanklistHeads); ++tab)
+    {
+        const std::vector<RanklistHead>& heads = kRanklistHeads[tab];
+        const std::string header = "RanklistPanel/Label_RanklistPanel" + std::to_string(tab);
+        ui.Label(header, heads[0].x, 96, 120, heads[0].name, 14, 51);
+        for (size_t head = 1; head < heads.size(); ++head)
+            ui.Label(header + "/Head" + std::to_string(head), heads[head].x - heads[0].x, 0, 120,
+                     heads[head].name, 14, 51);
+    }
     ui.Label("RanklistPanel/Label_MyRanklistInfo_CFPH", -40, -160, 420, "-", 14, 51);
-    ui.Label("RanklistPanel/Label_MyRanklistInfo_JRXYX_Tips", -40, -140, 420, "-", 14, 51);
+    ui.Label("RanklistPanel/Label_MyRanklistInfo_JRXYX_Tips", -40, -140, 420, "每天可为其他玩家点赞或踩三次",
+             14, 51);
     ui.Label("RanklistPanel/Label_MyRanklistInfo_JRXYX", -40, -160, 420, "-", 14, 51);
     ui.Label("RanklistPanel/Label_MyRanklistInfo_ZRXYX", -40, -180, 420, "-", 14, 51);
     ui.Sprite("RanklistPanel/Btn_Pay", 220, -150, 90, 34, 51, {240, 170, 40}, "Rounded");

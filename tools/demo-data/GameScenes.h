@@ -173,9 +173,19 @@ const std::vector<GameObjectAt>& GameButtons();
 void AddStoneButtons(std::vector<GameObjectAt>& all);
 void AddDiceGameButtons(std::vector<GameObjectAt>& all);
 // The cards of the dialogs and panels that open over another screen: the writer adds a box
-// collider of the widget's size and no button, so that a press on the card that misses its
-// controls (or lands on one switched off) ends there and reaches nothing under the dialog.
-const std::vector<GameObjectAt>& GameDialogCards();
+// collider and no button, so that a press that misses the dialog's controls (or lands on one
+// switched off) ends there. A dialog's collider spans the whole screen: nothing under it takes
+// presses while it is open. A tip's (and a panel's that leaves the screen beside it in use)
+// covers its card only.
+struct GameDialogCard
+{
+    std::string scene;
+    std::string path;
+    bool cardOnly = false;
+};
+const std::vector<GameDialogCard>& GameDialogCards();
+// The side of a dialog's collider, past the largest screen of any scene.
+constexpr int32_t kGameDialogReach = 4096;
 // The row templates the game copies into its lists and shows copy by copy, the parts of a row it
 // shows only where they apply, and the lists the game shows once it filled them: written hidden.
 const std::vector<GameObjectAt>& GameRowTemplates();

@@ -377,46 +377,54 @@ const std::vector<GameObjectAt>& GameButtons()
     return buttons;
 }
 
-const std::vector<GameObjectAt>& GameDialogCards()
+const std::vector<GameDialogCard>& GameDialogCards()
 {
-    static const std::vector<GameObjectAt> cards = []
+    static const std::vector<GameDialogCard> cards = []
     {
-        std::vector<GameObjectAt> all;
-        auto add = [&](const char* scene, std::initializer_list<const char*> paths)
+        std::vector<GameDialogCard> all;
+        auto add =
+            [&](const std::string& scene, std::initializer_list<const char*> paths, bool cardOnly = false)
         {
             for (const char* path : paths)
-                all.push_back({scene, path});
+                all.push_back({scene, path, cardOnly});
         };
         add("0_Awake", {"UI Root/UpdatePanel"});
         add("1_Login", {"UI Root/UpdatePanel", "UI Root/LoginPanel", "UI Root/RegisterPanel",
                         "UI Root/RegisterPanel/PrivacyPolicyPanel", "UI Root/AnonymousTipsPanel"});
-        add("2_Hall", {"UI Root/Activity_Bulletin_Panel", "UI Root/BindingPanel/Bg_Binding",
-                       "UI Root/ClubPanel/ClubChoicePanel", "UI Root/ClubPanel/ClubInfoPanel",
-                       "UI Root/ClubPanel/ClubTaskPanel", "UI Root/ClubPanel/ClubUpgradePanel",
-                       "UI Root/ClubPanel/CreatClubPanel", "UI Root/ClubPanel/JurisdictionPanel",
-                       "UI Root/ClubPanel/PostionSettingPanel", "UI Root/ClubPanel/SearchClubPanel",
-                       "UI Root/ClubPanel/SignOutClubPanel", "UI Root/HelpPanel", "UI Root/SettingPanel",
-                       "UI Root/SignInPanel", "UI Root/TipsPanel", "UI Root/VIPPanel"});
-        add("3_TAVO", {"UI Root/BindingPanel/Bg_Binding", "UI Root/ClearingPanel", "UI Root/ExitPanel",
-                       "UI Root/ExitSurePanel", "UI Root/HelpPanel", "UI Root/InfoPanel/Props_LoudSpeaker",
-                       "UI Root/InfoPanel/Props_Lucky", "UI Root/RanklistPanel", "UI Root/SettingPanel",
-                       "UI Root/SlotHelpPanel", "UI Root/TaskPanel", "UI Root/TipsPanel",
-                       "UI Root/UpLoadingPanel", "UI Root/VedioPanel"});
-        add("4_VUZA", {"UI Root/ClearingPanel", "UI Root/TipsPanel"});
-        add("5_Stone", {"UI Root/TipsPanel"});
-        add("6_VURU", {"UI Root/HelpPanel", "UI Root/RanklingPanel", "UI Root/TipsPanel"});
-        for (const char* panel : {"BuyTipsPanel", "ClubDolePanel", "ClubTipsPanel", "PayChoicePanel",
-                                  "PropsPanel", "QuitPanel", "ReceiveClubPanel", "TipsPanel"})
-            all.push_back({std::string("GlobalPanelPrefabs/") + panel, panel});
-        for (const char* panel : {"Panel_BankDeposit", "Panel_BankDrawMoney", "Panel_BankInputNum",
-                                  "Panel_BankModifyCode", "Panel_DialogBox"})
-            all.push_back({std::string("UI/Bank/Skin1/") + panel, panel});
+        // The activities' panel covers only its card: the bulletin board beside it stays live.
+        add("2_Hall", {"UI Root/Activity_Bulletin_Panel"}, true);
+        add("2_Hall",
+            {"UI Root/BindingPanel/Bg_Binding", "UI Root/ClubPanel/ClubChoicePanel",
+             "UI Root/ClubPanel/ClubInfoPanel", "UI Root/ClubPanel/ClubTaskPanel",
+             "UI Root/ClubPanel/ClubUpgradePanel", "UI Root/ClubPanel/CreatClubPanel",
+             "UI Root/ClubPanel/JurisdictionPanel", "UI Root/ClubPanel/PostionSettingPanel",
+             "UI Root/ClubPanel/SearchClubPanel", "UI Root/ClubPanel/SignOutClubPanel", "UI Root/HelpPanel",
+             "UI Root/SettingPanel", "UI Root/SignInPanel", "UI Root/VIPPanel"});
+        add("3_TAVO",
+            {"UI Root/BindingPanel/Bg_Binding", "UI Root/ClearingPanel", "UI Root/ExitPanel",
+             "UI Root/ExitSurePanel", "UI Root/HelpPanel", "UI Root/InfoPanel/Props_LoudSpeaker",
+             "UI Root/InfoPanel/Props_Lucky", "UI Root/RanklistPanel", "UI Root/SettingPanel",
+             "UI Root/SlotHelpPanel", "UI Root/TaskPanel", "UI Root/UpLoadingPanel", "UI Root/VedioPanel"});
+        add("4_VUZA", {"UI Root/ClearingPanel"});
+        add("6_VURU", {"UI Root/HelpPanel", "UI Root/RanklingPanel"});
+        for (const char* scene : {"2_Hall", "3_TAVO", "4_VUZA", "5_Stone", "6_VURU"})
+            add(scene, {"UI Root/TipsPanel"}, true);
+        for (const char* panel : {"BuyTipsPanel", "ClubDolePanel", "PayChoicePanel", "PropsPanel",
+                                  "QuitPanel", "ReceiveClubPanel"})
+            add(std::string("GlobalPanelPrefabs/") + panel, {panel});
+        for (const char* panel : {"TipsPanel", "ClubTipsPanel"})
+            add(std::string("GlobalPanelPrefabs/") + panel, {panel}, true);
         for (const char* panel :
-             {"Common/Panel_DialogBox", "Common/Panel_PropShop", "Login/Panel_JoinPrivateRoom",
-              "Login/Panel_RoomPassWord", "Main/Panel_Help", "Main/Panel_PointSetting"})
+             {"Panel_BankDeposit", "Panel_BankDrawMoney", "Panel_BankInputNum", "Panel_BankModifyCode"})
+            add(std::string("UI/Bank/Skin1/") + panel, {panel});
+        // The strongbox's and the dice game's dialog boxes also show the timed tips.
+        add("UI/Bank/Skin1/Panel_DialogBox", {"Panel_DialogBox"}, true);
+        add("UI/Skin1/Common/Panel_DialogBox", {"Panel_DialogBox"}, true);
+        for (const char* panel : {"Common/Panel_PropShop", "Login/Panel_JoinPrivateRoom",
+                                  "Login/Panel_RoomPassWord", "Main/Panel_Help", "Main/Panel_PointSetting"})
         {
             const std::string name = std::string(panel).substr(std::string(panel).find('/') + 1);
-            all.push_back({std::string("UI/Skin1/") + panel, name});
+            all.push_back({std::string("UI/Skin1/") + panel, name, false});
         }
         return all;
     }();

@@ -209,6 +209,9 @@ TEST_F(PlayLobbyTest, TheShopSellsAPropAndPointsOnceRefusesTheNextOrderAndTheVIP
     EXPECT_TRUE(ShowsText("UI Root/VIPPanel/Btn_VIPQuarter/Check"));
     ASSERT_TRUE(Press("UI Root/VIPPanel/Btn_VIPYear"));
     EXPECT_TRUE(ShowsText("UI Root/VIPPanel/Btn_VIPYear/Check"));
+    // While the panel is open the hall under it takes no press, beside the panel either.
+    ASSERT_TRUE(Press("UI Root/HallPanel/Btn_Mall"));
+    EXPECT_TRUE(Hidden(kShop));
     ASSERT_TRUE(Press("UI Root/VIPPanel/Btn_RenewVIP"));
     EXPECT_TRUE(ShowsText(kPay + "/Btn_PayClick0"));
     ASSERT_TRUE(Press(kPay + "/Btn_ClosePayChoicePanel"));

@@ -1142,7 +1142,7 @@ TEST_F(MainGameLoudSpeakerTest, ALoudspeakerLineIsSentComesBackAndScrollsAcrossT
     ASSERT_TRUE(RunUntil([&] { return lines->transform()->childCount() > templates; }, 30));
     EXPECT_EQ(Received(153)[0].Text(), R"({"PropsID":"1","LoudSpeakerInfo":"hello world"})");
     GameObject* line = lines->transform()->GetChild(templates)->gameObject();
-    EXPECT_EQ(zrt::String::ToUTF8(line->GetComponent<UILabel>()->text()), "[00FF00]hello\bworld[-]");
+    EXPECT_EQ(zrt::String::ToUTF8(line->GetComponent<UILabel>()->text()), "[00FF00]hello\u00A0world[-]");
     EXPECT_TRUE(m_Controller->Shown(E::GameUI_Go_Sprite_LoudSpeakerBg));
     // The line moves one unit a frame from x 156 and leaves; the bar hides behind the last one.
     Frame(0.05);

@@ -135,7 +135,7 @@ TEST_F(LoudSpeakerBarTest, ALoudspeakerLineGoesOutAndScrollsBackOnce)
     EXPECT_EQ(m_Server.Received(153)[0],
               (nlohmann::json{{"PropsID", "1"}, {"LoudSpeakerInfo", "hello world"}}));
     const int32_t line = m_View.created[0];
-    EXPECT_EQ(m_View.lines[line].markup, "[00FF00]hello\bworld[-]");
+    EXPECT_EQ(m_View.lines[line].markup, "[00FF00]hello\u00A0world[-]");
     EXPECT_TRUE(m_View.lines[line].vip);
     EXPECT_TRUE(m_View.bar);
     // Type "0": one run from x 156 until it leaves past -230 - width.
@@ -251,7 +251,7 @@ TEST_F(LoudSpeakerBarTest, PlayerTextCannotBreakOutOfItsColour)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PanelText::Coloured(c.colour, c.text), c.markup) << c.colour << " " << c.text;
-    EXPECT_EQ(LoudSpeakerBar::BarText("a b\nc"), "a\bb\bc");
+    EXPECT_EQ(LoudSpeakerBar::BarText("a b\nc"), "a\u00A0b\u00A0c");
 }
 
 TEST_F(LoudSpeakerBarTest, TheBarFoldsAndUnfoldsAndIgnoresTouchesWhileMoving)

@@ -66,6 +66,10 @@ TEST_F(DynamicTextTest, GlyphsComeFromTheEngineFont)
     const CharacterInfo b = Info(u'B');
     EXPECT_EQ(TolkText::GetGlyphWidth(u'A', 0), a.width);
     EXPECT_EQ(TolkText::CalculatePrintedSize(zrt::String::New("AB")), Vector2(a.width + b.width, 16.0f));
+    // A no-break space (the loudspeaker bar's gap between words) takes room; a control character
+    // none.
+    EXPECT_GT(TolkText::CalculatePrintedSize(zrt::String::New("A\u00A0B")).x, a.width + b.width);
+    EXPECT_EQ(TolkText::CalculatePrintedSize(zrt::String::New("A\bB")), Vector2(a.width + b.width, 16.0f));
 
     BetterList<Vector3>* verts = BetterList<Vector3>::New();
     BetterList<Vector2>* uvs = BetterList<Vector2>::New();

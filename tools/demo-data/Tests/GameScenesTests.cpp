@@ -181,13 +181,18 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
         ASSERT_NE(collider, nullptr);
         EXPECT_EQ(collider->GetSize(), Vector3f(float(drawn->width), float(drawn->height), 0.0f));
     }
-    else if (drawn != nullptr &&
-             std::any_of(GameDialogCards().begin(), GameDialogCards().end(),
-                         [&](const GameObjectAt& c) { return c.scene == scene && c.path == path; }))
+    else if (const auto card =
+                 std::find_if(GameDialogCards().begin(), GameDialogCards().end(),
+                              [&](const GameDialogCard& c) { return c.scene == scene && c.path == path; });
+             drawn != nullptr && card != GameDialogCards().end())
     {
-        // A dialog's card takes the presses on it, with no button.
+        // A dialog takes every press on the screen that its controls do not, a tip those on its
+        // card only; neither has a button.
         ASSERT_NE(collider, nullptr);
-        EXPECT_EQ(collider->GetSize(), Vector3f(float(drawn->width), float(drawn->height), 0.0f));
+        const float reach = float(kGameDialogReach);
+        EXPECT_EQ(collider->GetSize(), card->cardOnly
+                                           ? Vector3f(float(drawn->width), float(drawn->height), 0.0f)
+                                           : Vector3f(reach, reach, 0.0f));
     }
     else if (!collides)
         EXPECT_EQ(collider, nullptr);
@@ -867,7 +872,7 @@ TEST(GameWidgetsTest, EveryWidgetIsOnADescribedObjectAndEverySpriteIsInTheAtlas)
                                 [&](const GameWidget& w)
                                 { return w.scene == button.scene && w.path == button.path; }))
             << button.scene << " " << button.path;
-    for (const GameObjectAt& card : GameDialogCards())
+    for (const GameDialogCard& card : GameDialogCards())
     {
         EXPECT_TRUE(std::any_of(GameWidgets().begin(), GameWidgets().end(),
                                 [&](const GameWidget& w)
