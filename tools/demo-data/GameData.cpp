@@ -393,8 +393,15 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                                                     std::string(), GameInputMasked(writing.scene, path)));
         if (child.name == kGameBarForeground)
             foreground = written->QueryComponent<MonoBehaviour>();
+        // A slider's thumb takes the presses on it: dragging it moves the slider, and its own
+        // handlers hear it pressed and let go.
         if (!thumbName.empty() && child.name == thumbName)
+        {
             thumb = written;
+            const auto drawnThumb = writing.widgets.find(path + "/" + child.name);
+            if (drawnThumb != writing.widgets.end() && writing.buttons.count(path + "/" + child.name) == 0)
+                AddWidgetCollider(file, thumb, drawnThumb->second->width, drawnThumb->second->height);
+        }
         // A button with a face of its own ("Background") tints that face.
         if (button != nullptr && child.name == kGameButtonFace)
             file.SetScriptFields(button, ButtonFields(file, written));

@@ -159,8 +159,13 @@ TEST_F(PlayMainGameTest, ANewcomersGuideLeadsThroughLinesCountAndARoundThenIsSki
     ASSERT_TRUE(Press("UI Root/Go_NewBie/Btn_NewBieSkip"));
     ASSERT_TRUE(Received("MainID=180 ", from));
     ASSERT_TRUE(Hidden("UI Root/Go_NewBie"));
+    // The round given up: its thumb slid to the bar's far end and let go; the server hears it.
     ASSERT_TRUE(PressGame("Btn_ExitGame"));
-    ASSERT_TRUE(Press("UI Root/ExitPanel/Btn_KeepExit"));
+    ASSERT_TRUE(Press("UI Root/ExitPanel/Btn_GiveUpExit"));
+    from = m_Servers->Size();
+    ASSERT_TRUE(Drag("UI Root/ExitSurePanel/Slider_Exit/Thumb_Sure", 320, 0));
+    ASSERT_TRUE(Received("MainID=116 ", from));
+    ASSERT_TRUE(Received("MainID=114 ", from));
     EXPECT_TRUE(InTheHall());
     ExpectEveryRequestAnswered();
 }

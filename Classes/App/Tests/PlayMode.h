@@ -265,6 +265,30 @@ protected:
                             "mousedown", "1", "sleep", "0.2", "mouseup", "1"}) == 0 &&
                (!settle || Settle("pressed", 2));
     }
+    // Drags the widget at `path` by (dx, dy) window pixels as a finger does: down on it, moved
+    // there in steps over half a second, up.
+    bool Drag(const std::string& path, int dx, int dy) const
+    {
+        std::string reason;
+        if (!WhenShown(path, &reason).Found())
+        {
+            ADD_FAILURE() << path << ": " << reason;
+            return false;
+        }
+        Pause();
+        const WindowPoint at = WhenShown(path, &reason);
+        std::vector<std::string> steps = {"mousemove",          "--window",  m_Window, std::to_string(at.x),
+                                          std::to_string(at.y), "mousedown", "1"};
+        constexpr int kSteps = 10;
+        for (int i = 1; i <= kSteps; ++i)
+            for (const std::string& word :
+                 {std::string("sleep"), std::string("0.05"), std::string("mousemove"),
+                  std::string("--window"), m_Window, std::to_string(at.x + dx * i / kSteps),
+                  std::to_string(at.y + dy * i / kSteps)})
+                steps.push_back(word);
+        steps.insert(steps.end(), {"sleep", "0.1", "mouseup", "1"});
+        return at.Found() && m_X.Xdotool(steps) == 0 && Settle("dragged", 2);
+    }
     // A key as a person presses it (after a pause): "Escape", "Return".
     bool Key(const std::string& key) const
     {

@@ -194,7 +194,11 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
                                            ? Vector3f(float(drawn->width), float(drawn->height), 0.0f)
                                            : Vector3f(reach, reach, 0.0f));
     }
-    else if (!collides)
+    else if (!collides && !std::any_of(GameControls().begin(), GameControls().end(),
+                                       [&](const GameControl& c) {
+                                           return c.kind == GameControlKind::Slider && c.scene == scene &&
+                                                  path == c.path + "/" + c.text;
+                                       }))
         EXPECT_EQ(collider, nullptr);
     // A check box or radio button is a toggle over its widget.
     if (std::any_of(GameToggles().begin(), GameToggles().end(),
@@ -687,6 +691,8 @@ void ExpectControl(Zemra::GameObject& go, const GameControl& control)
             ASSERT_NE(thumb, nullptr);
             ASSERT_TRUE(ZemraEngine::Object::Alive(bar->thumb));
             EXPECT_EQ(bar->thumb->GetInstanceID(), thumb->QueryTransform()->GetInstanceID());
+            // The thumb takes the presses on it (the slider follows its drag).
+            EXPECT_NE(thumb->QueryComponent<Zemra::BoxCollider>(), nullptr);
         }
         break;
     }
