@@ -62,8 +62,11 @@ const std::vector<GameObjectAt>& GameRowTemplates()
         all.push_back({"UI/Bank/Skin1/Panel_BankDrawMoney", "Panel_BankDrawMoney/HelpTips"});
         all.push_back({"UI/Bank/Skin1/Panel_BankDrawMoney", "Panel_BankDrawMoney/InputPassWord/Tips"});
         all.push_back({"UI/Bank/Skin1/Panel_BankModifyCode", "Panel_BankModifyCode/Tips"});
-        // The props row's tip, which the main game shows while it plays by itself.
+        // The props row's tip, which the main game shows while it plays by itself; the quit
+        // dialog's account change, which no handler serves (written hidden, not to offer a dead
+        // button).
         all.push_back({"GlobalPanelPrefabs/PropsPanel", "PropsPanel/BuyPropsInfo/Label_Tips"});
+        all.push_back({"GlobalPanelPrefabs/QuitPanel", "QuitPanel/Btn_ChangeAccount"});
         AddDiceGameRowTemplates(all);
         return all;
     }();
