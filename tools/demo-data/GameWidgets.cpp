@@ -170,11 +170,11 @@ void AddSharedPanelWidgets(std::vector<GameWidget>& all)
     add("TipsPanel", "TipsPanel/Btn_TipsCancel", 80, -60, 120, 40, 101, {170, 80, 70}, "Rounded");
     add("TipsPanel", "TipsPanel/Btn_Yes", 0, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
     add("QuitPanel", "QuitPanel", 0, 0, 360, 220, 100, {50, 60, 90}, "Rounded");
-    add("QuitPanel", "QuitPanel/Label_Quit", 0, 70, 300, 30, 101, {255, 255, 255}, "", "确定要退出游戏吗？",
+    add("QuitPanel", "QuitPanel/Label_Quit", 0, 40, 300, 30, 101, {255, 255, 255}, "", "确定要退出游戏吗？",
         22);
     add("QuitPanel", "QuitPanel/Btn_CloseQuit", 160, 90, 24, 24, 102, {240, 240, 240}, "Icon_Cross");
-    add("QuitPanel", "QuitPanel/Btn_Quit", -80, -60, 120, 40, 101, {170, 80, 70}, "Rounded");
-    add("QuitPanel", "QuitPanel/Btn_Back", 80, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
+    add("QuitPanel", "QuitPanel/Btn_Quit", -80, -40, 120, 40, 101, {170, 80, 70}, "Rounded");
+    add("QuitPanel", "QuitPanel/Btn_Back", 80, -40, 120, 40, 101, {60, 170, 90}, "Rounded");
     add("QuitPanel", "QuitPanel/Btn_ChangeAccount", 0, 10, 200, 40, 101, {70, 130, 220}, "Rounded");
     add("BuyTipsPanel", "BuyTipsPanel", 0, 0, 360, 200, 100, {50, 60, 90}, "Rounded");
     add("BuyTipsPanel", "BuyTipsPanel/Label_Tips", 0, 30, 320, 60, 101, {255, 255, 255}, "", "购买", 22);
