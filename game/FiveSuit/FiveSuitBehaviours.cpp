@@ -28,6 +28,7 @@
 #include "toolkit/Interaction/Controls/UIPopupList.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
 
 #include <map>
 #include <memory>
@@ -461,6 +462,9 @@ public:
         if (!count.empty())
             if (ZemraEngine::Transform* found = clone->transform()->Find("Label_Count"); FiveAlive(found))
                 FiveSetLabel(found->gameObject(), count);
+        // The list's grid lays its rows out again (it switches itself off after each layout).
+        if (UIGrid* grid = w.RanklingUI.Gr_MyRanklistInfo[list]->GetComponent<UIGrid>(); FiveAlive(grid))
+            grid->set_enabled(true);
     }
     void ShowRanklist(bool shown) override { FiveShown(w.RanklingUI.Go_RanklingPanel, shown); }
     bool RanklistTabOn(int tab) const override

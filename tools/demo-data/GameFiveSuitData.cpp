@@ -99,6 +99,11 @@ std::vector<std::pair<std::string, std::vector<std::string>>> FivePanels()
         rank.push_back("Label_MyRanklistInfo" + n);
         rank.push_back("RanklistPanel" + n + "/Grid");
         rank.push_back("RanklistInfo" + n);
+        // The row template's columns, and the header's names of the columns after the first.
+        for (const char* column : {"Label_Rank", "Label_NickName", "Label_Count"})
+            rank.push_back("RanklistInfo" + n + "/" + column);
+        for (const char* head : {"Head1", "Head2"})
+            rank.push_back("Label_RanklistPanel" + n + "/" + head);
         rank.push_back("Toggle23/Toggle_Ranklist" + n);
     }
     return {{"FivePanel", game},
@@ -344,7 +349,13 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
         const std::string n = std::to_string(i);
         five.Sprite("RanklingPanel/Toggle23/Toggle_Ranklist" + n, -150.0f + 150.0f * float(i), 150, 130, 36,
                     101, {90, 110, 160}, "Rounded");
-        five.Label("RanklingPanel/Label_RanklistPanel" + n, 0, 110, 480, "名次    昵称    点数", 18, 101);
+        // The header over the columns of the rows: rank, nickname, points.
+        five.Label("RanklingPanel/Label_RanklistPanel" + n, -150, 110, 120, "名次", 18, 101);
+        five.Label("RanklingPanel/Label_RanklistPanel" + n + "/Head1", 150, 0, 120, "昵称", 18, 101);
+        five.Label("RanklingPanel/Label_RanklistPanel" + n + "/Head2", 300, 0, 120, "点数", 18, 101);
+        five.Label("RanklingPanel/RanklistInfo" + n + "/Label_Rank", -150, 0, 120, "-", 18, 102);
+        five.Label("RanklingPanel/RanklistInfo" + n + "/Label_NickName", 0, 0, 160, "-", 18, 102);
+        five.Label("RanklingPanel/RanklistInfo" + n + "/Label_Count", 150, 0, 160, "-", 18, 102);
         five.Label("RanklingPanel/Label_MyRanklistInfo" + n, 0, 0, 400, "暂无排行", 20, 101);
         five.Sprite("RanklingPanel/RanklistPanel" + n + "/Grid", 0, 80, 0, 0, 0, {255, 255, 255}, "");
     }

@@ -67,6 +67,9 @@ const std::vector<GameObjectAt>& GameRowTemplates()
         // button).
         all.push_back({"GlobalPanelPrefabs/PropsPanel", "PropsPanel/BuyPropsInfo/Label_Tips"});
         all.push_back({"GlobalPanelPrefabs/QuitPanel", "QuitPanel/Btn_ChangeAccount"});
+        // The five-suit game's ranklist rows.
+        for (const char* row : {"RanklistInfo0", "RanklistInfo1", "RanklistInfo2"})
+            all.push_back({"6_VURU", std::string("UI Root/RanklingPanel/") + row});
         AddDiceGameRowTemplates(all);
         return all;
     }();

@@ -21,6 +21,8 @@
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 
+#include "toolkit/Interaction/Layout/UIGrid.h"
+
 #include <gtest/gtest.h>
 
 using ZemraEngine::GameObject;
@@ -79,7 +81,7 @@ protected:
         At(Child(ui, "LoudSpeakerPanel"), "Label_LoudSpeaker/Sprite");
         At(Child(ui, "HelpPanel"), "Btn_CloseHelp");
         At(Child(ui, "NetDelayPanel"), "Go_NetDelay");
-        GameObject* rank = Child(ui, "RanklingPanel");
+        GameObject* rank = m_Rank = Child(ui, "RanklingPanel");
         At(rank, "Btn_Receive/Label")->AddComponent<UILabel>();
         At(rank, "Btn_Receive")->AddComponent<UIButton>();
         At(rank, "Btn_CloseRanklist");
@@ -130,6 +132,7 @@ protected:
 
     std::optional<LogCapture> m_Log;
     GameObject* m_Panel = nullptr;
+    GameObject* m_Rank = nullptr;
     FivePanelBehaviour* m_Behaviour = nullptr;
 };
 
@@ -172,6 +175,27 @@ TEST_F(FiveSuitBehavioursTest, EnteringStateShowsOnTheWidgetsAndABetClonesItsSta
             cloned = child->transform()->localPosition().x == 50.0f;
     }
     EXPECT_TRUE(cloned);
+}
+
+// The ranklist's rows go into their list's grid, which lays them out one under the other even
+// while the list is already showing.
+TEST_F(FiveSuitBehavioursTest, RanklistRowsAreLaidOutInTheirListsGrid)
+{
+    GameObject* grid = At(m_Rank, "RanklistPanel0/Grid");
+    UIGrid* layout = grid->AddComponent<UIGrid>();
+    // The ranklist opened on its first list: the grid's first layout, after which it switches
+    // itself off.
+    UIEventListener::Get(At(m_Panel, "Btn_Ranking"))->OnClick();
+    Frame();
+    ASSERT_TRUE(grid->activeInHierarchy());
+    ASSERT_FALSE(layout->enabled());
+    Receive("208%rank%1,1,Alice,52000#1,2,Bob,31000");
+    Frame();
+    Frame();
+    ASSERT_EQ(grid->transform()->childCount(), 2);
+    const ZemraEngine::Vector3 first = grid->transform()->GetChild(0)->localPosition();
+    const ZemraEngine::Vector3 second = grid->transform()->GetChild(1)->localPosition();
+    EXPECT_TRUE(first.x != second.x || first.y != second.y) << "the rows lie on one another";
 }
 
 // The win panel's sound player is stored off, so that the scene's load stays silent; once the
