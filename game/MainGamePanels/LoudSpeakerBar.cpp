@@ -107,7 +107,10 @@ std::string LoudSpeakerBar::BarText(const std::string& text)
     std::string shown;
     shown.reserve(text.size());
     for (char ch : text)
-        shown += ch == '\n' || ch == ' ' ? std::string("\u00A0") : std::string(1, ch);
+        if (ch == '\n' || ch == ' ')
+            shown += "\u00A0";
+        else
+            shown += ch;
     return shown;
 }
 

@@ -1076,14 +1076,16 @@ void AddControlWidgets(std::vector<GameWidget>& all)
                 continue;
             GameWidget widget{control.scene,   path, 0,  0, base.width, base.height, base.depth + 1,
                               {255, 255, 255}, "",   "", 0};
-            const bool captioned = std::any_of(GameControls().begin(), GameControls().end(),
-                                               [&](const GameControl& c)
-                                               {
-                                                   return c.kind == Kind::Caption &&
-                                                          c.scene == control.scene &&
-                                                          c.path == control.path + "/" + kGameControlLabel;
-                                               });
-            if (part == kGameToggleCheck && captioned)
+            const auto captioned = [&]
+            {
+                const std::string caption = control.path + "/" + kGameControlLabel;
+                return std::any_of(GameControls().begin(), GameControls().end(),
+                                   [&](const GameControl& c) {
+                                       return c.kind == Kind::Caption && c.scene == control.scene &&
+                                              c.path == caption;
+                                   });
+            };
+            if (part == kGameToggleCheck && captioned())
             {
                 // A tab with its caption: the one that is on underlined, the caption left clear.
                 widget.y = float(4 - base.height / 2);

@@ -398,8 +398,9 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
         if (!thumbName.empty() && child.name == thumbName)
         {
             thumb = written;
-            const auto drawnThumb = writing.widgets.find(path + "/" + child.name);
-            if (drawnThumb != writing.widgets.end() && writing.buttons.count(path + "/" + child.name) == 0)
+            const std::string thumbPath = path + "/" + child.name;
+            const auto drawnThumb = writing.widgets.find(thumbPath);
+            if (drawnThumb != writing.widgets.end() && writing.buttons.count(thumbPath) == 0)
                 AddWidgetCollider(file, thumb, drawnThumb->second->width, drawnThumb->second->height);
         }
         // A button with a face of its own ("Background") tints that face.

@@ -424,7 +424,7 @@ const std::vector<GameDialogCard>& GameDialogCards()
                                   "Login/Panel_RoomPassWord", "Main/Panel_Help", "Main/Panel_PointSetting"})
         {
             const std::string name = std::string(panel).substr(std::string(panel).find('/') + 1);
-            all.push_back({std::string("UI/Skin1/") + panel, name, false});
+            add(std::string("UI/Skin1/") + panel, {name.c_str()});
         }
         return all;
     }();

@@ -20,7 +20,6 @@
 #include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
-
 #include "toolkit/Interaction/Layout/UIGrid.h"
 
 #include <gtest/gtest.h>
