@@ -11,6 +11,7 @@
 #include "game/Framework/SoundMgr.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/DiceRoom.h"
+#include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayResults.h"
@@ -153,6 +154,17 @@ public:
     }
 };
 
+// The window manager's windows draw above the shared panels: the relief fund goes to the top
+// layer, and so do its confirmation and its tip box above it, which it opens over itself.
+void RaiseReliefFundPanels()
+{
+    // The shared panels' list holds them seventh, eighth and ninth.
+    constexpr int32_t kReliefFund = 6, kReliefFundTips = 8;
+    zrt::List<ZemraEngine::GameObject*>* shared = GlobalPanelBehaviour::PanelList();
+    for (int32_t i = kReliefFund; shared != nullptr && i <= kReliefFundTips && i < shared->Count(); ++i)
+        LobbyWidgets::RaiseAboveEveryWindow((*shared)[i]);
+}
+
 DiceServices MakeDiceServices()
 {
     DiceServices services;
@@ -165,10 +177,11 @@ DiceServices MakeDiceServices()
     services.drawIndex = [](int32_t count) { return ZemraEngine::Random::Range(0, count); };
     services.openClubDole = [](const std::string& points)
     {
-        if (ClubDolePanel::clubDolePanel() != nullptr)
-            ClubDolePanel::clubDolePanel()->ShowClubDolePanel(points);
-        else
-            ZemraEngine::Debug::LogWarning(std::string(kDiceOwner) + ": no relief fund panel in this scene");
+        if (ClubDolePanel::clubDolePanel() == nullptr)
+            return ZemraEngine::Debug::LogWarning(std::string(kDiceOwner) +
+                                                  ": no relief fund panel in this scene");
+        RaiseReliefFundPanels();
+        ClubDolePanel::clubDolePanel()->ShowClubDolePanel(points);
     };
     return services;
 }

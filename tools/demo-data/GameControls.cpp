@@ -795,6 +795,10 @@ void AddDiceGame(std::vector<GameControl>& all)
         .Add(Kind::Grid, {"KeyBoard"});
     Controls(all, prefix + "Common/Panel_DialogBox", "Panel_DialogBox")
         .Add(Kind::Button, {"Btn_Cancle", "Btn_Yes", "Btn_OK"});
+    // The shop's tabs: one of them on, in a group of their own (the hall's shop lives beside it).
+    Controls shop(all, prefix + "Common/Panel_PropShop", "Panel_PropShop");
+    for (const char* tab : {"Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps"})
+        shop.One(Kind::Toggle, tab, "", 33);
 }
 
 std::vector<GameControl> MakeControls()
@@ -1079,6 +1083,9 @@ void AddControlWidgets(std::vector<GameWidget>& all)
             const auto captioned = [&]
             {
                 const std::string caption = control.path + "/" + kGameControlLabel;
+                if (const GameWidget* drawn = WidgetAt(all, control.scene, caption);
+                    drawn != nullptr && !drawn->text.empty())
+                    return true;
                 return std::any_of(GameControls().begin(), GameControls().end(),
                                    [&](const GameControl& c) {
                                        return c.kind == Kind::Caption && c.scene == control.scene &&

@@ -110,6 +110,9 @@ const std::vector<DicePanel>& DicePanels()
               "BuyScoreInfo/Btn_BuyProps_Score", "BuyVIPInfo/Btn_BuyVIP", "BuyPropsInfo/Btn_BuyProps_Score",
               "BuyPropsInfo/Btn_AddPropsAccount", "BuyPropsInfo/Btn_MinusPropsAccount"})
             shopDrawn.push_back(std::string(captioned) + "/Label");
+        for (const char* own : {"LoudSpeaker", "LuckCard"})
+            for (const char* part : {"", "Name"})
+                shopDrawn.push_back(std::string("Props3/") + own + part);
         std::vector<std::string> mainDrawn;
         for (const char* captioned :
              {"OpenBtn", "NotOpenBtn", "ModifyRoomBtn", "BackBtn", "RoomNum/BtnRoomNum",
@@ -388,8 +391,7 @@ void AddDiceShopWidgets(std::vector<GameWidget>& all)
     shop.Button("Btn_CloseProps", 350, 205, 56, 44, "x", {90, 90, 100}, 2, 22);
     shop.Label("Label_Props_NickName", -250, -220, 220, "-", 20, 3);
     shop.Label("Label_Props_TotalScore", 200, -220, 260, "-", 20, 3);
-    shop.Label("Props3/Label_LoudSpeakerAmount", 0, 60, 200, "0", 24, 3);
-    shop.Label("Props3/Label_LuckyAmount", 0, -20, 200, "0", 24, 3);
+    shop.Widgets().OwnProps("/Props3/", 60, 80, 48, 24, 3);
     const struct
     {
         const char* row;
@@ -403,15 +405,16 @@ void AddDiceShopWidgets(std::vector<GameWidget>& all)
         const std::string at = std::string("/") + row.row;
         w.Sprite(at, 0, 130, 700, 60, 2, {16, 60, 44}, "Bordered");
         w.Sprite(at + "/Sprite", -310, 0, 44, 44, 3, {255, 255, 255}, "Coin05");
-        w.Label(at + "/Label_Name", -190, 0, 170, "-", 20, 3);
-        w.Label(at + "/Label_Prices", 20, 0, 260, "-", 18, 3);
-        w.Sprite(at + "/" + row.buy, 290, 0, 100, 44, 3, {230, 140, 40}, "Rounded");
-        w.Label(at + "/" + row.buy + "/Label", 0, 0, 90, "购买", 20, 4);
+        w.Label(at + "/Label_Name", -200, 0, 130, "-", 20, 3);
+        w.Label(at + "/Label_Prices", -5, 0, 250, "-", 18, 3);
+        w.Sprite(at + "/" + row.buy, 295, 0, 90, 44, 3, {230, 140, 40}, "Rounded");
+        w.Label(at + "/" + row.buy + "/Label", 0, 0, 80, "购买", 20, 4);
     }
-    w.Sprite("/BuyPropsInfo/Btn_MinusPropsAccount", 160, 0, 36, 36, 3, {90, 90, 100}, "Rounded");
+    // A prop's amount stepper between its prices and its buy button.
+    w.Sprite("/BuyPropsInfo/Btn_MinusPropsAccount", 150, 0, 36, 36, 3, {90, 90, 100}, "Rounded");
     w.Label("/BuyPropsInfo/Btn_MinusPropsAccount/Label", 0, 0, 30, "－", 20, 4);
-    w.Label("/BuyPropsInfo/Label_PropsAccount", 195, 0, 30, "1", 20, 3);
-    w.Sprite("/BuyPropsInfo/Btn_AddPropsAccount", 230, 0, 36, 36, 3, {90, 90, 100}, "Rounded");
+    w.Label("/BuyPropsInfo/Label_PropsAccount", 183, 0, 30, "1", 20, 3);
+    w.Sprite("/BuyPropsInfo/Btn_AddPropsAccount", 216, 0, 36, 36, 3, {90, 90, 100}, "Rounded");
     w.Label("/BuyPropsInfo/Btn_AddPropsAccount/Label", 0, 0, 30, "+", 20, 4);
 }
 

@@ -118,17 +118,7 @@ void AddShopWidgets(std::vector<GameWidget>& all)
         shop.Sprite("/Props" + std::to_string(i), 50, -15, 450, 350, 110, {30, 40, 65}, "Flat");
     for (int i = 0; i < 3; ++i)
         shop.Sprite("/Props" + std::to_string(i) + "/Grid", 0, 140, 420, 2, 111, {90, 110, 150}, "Flat");
-    // The player's own props: each with its picture and name beside the count the game writes.
-    const char* const own[][3] = {{"LoudSpeaker", "喇叭", "Label_LoudSpeakerAmount"},
-                                  {"LuckCard", "幸运卡", "Label_LuckyAmount"}};
-    for (int i = 0; i < 2; ++i)
-    {
-        const std::string row = std::string("/Props3/") + own[i][0];
-        const float y = 40.0f - 60.0f * float(i);
-        shop.Sprite(row, -120, y, 40, 40, 112, {255, 255, 255}, own[i][0]);
-        shop.Label(row + "Name", -30, y, 110, own[i][1], 20, 112);
-        shop.Label(std::string("/Props3/") + own[i][2], 90, y, 100, "0", 22, 112);
-    }
+    shop.OwnProps("/Props3/", 40, 60, 40, 20, 112);
 
     // The row templates (hidden when the shop wakes; their copies show in the grids).
     for (const char* row : {"/BuyPropsInfo", "/BuyScoreInfo", "/BuyVIPInfo"})

@@ -262,6 +262,9 @@ public:
     // A panel's total and today's score ("Label_TotalScore", "Label_TodayScore" below `panel`,
     // which ends in "/"), each on its line at `totalY` and `todayY` beside its title.
     void ScoreLines(const std::string& panel, float totalY, float todayY, int32_t depth);
+    // A shop's page of the player's own props (`page` ends in "/"): the loudspeaker's and the
+    // lucky card's picture and name beside the count the game writes, the first row at `y`.
+    void OwnProps(const std::string& page, float y, float step, int32_t icon, int32_t size, int32_t depth);
 
 private:
     std::vector<GameWidget>& m_All;

@@ -283,7 +283,8 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Label(own + "/Label_ArenaName", -215, 0, 100, "擂台", 16, 6);
     ui.Label(own + "/Label_ArenaCount", -130, 0, 80, "0", 16, 6);
     ui.Sprite(own + "/Sprite_Challenge1", -65, 0, 30, 30, 6, {255, 255, 255}, "st_01");
-    ui.Sprite(own + "/Sprite_Challenge2", -9, 0, 30, 30, 6, {255, 255, 255}, "st_02");
+    // An arena nobody has challenged yet keeps the template's empty ring for the challenger.
+    ui.Sprite(own + "/Sprite_Challenge2", -9, 0, 30, 30, 6, {255, 255, 255}, "Icon_Ring");
     ui.Label(own + "/Label_ChallengeUser", 90, 0, 170, "无人挑战", 16, 6);
     ui.Label(own + "/Label_ArenaTime", 200, 0, 60, "-", 16, 6);
     ui.Sprite(own + "/Sprite_IsHavePassword", 250, 0, 16, 16, 6, {250, 210, 80}, "Icon_Ring");

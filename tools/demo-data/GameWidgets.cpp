@@ -272,6 +272,20 @@ void GameWidgetAdder::ScoreLines(const std::string& panel, float totalY, float t
     Label(panel + "Label_TodayScore", 60, todayY, 140, "0", 20, depth);
 }
 
+void GameWidgetAdder::OwnProps(const std::string& page, float y, float step, int32_t icon, int32_t size,
+                               int32_t depth)
+{
+    const char* const own[][3] = {{"LoudSpeaker", "喇叭", "Label_LoudSpeakerAmount"},
+                                  {"LuckCard", "幸运卡", "Label_LuckyAmount"}};
+    for (int i = 0; i < 2; ++i)
+    {
+        const float at = y - step * float(i);
+        Sprite(page + own[i][0], -130, at, icon, icon, depth, {255, 255, 255}, own[i][0]);
+        Label(page + own[i][0] + "Name", -30, at, 120, own[i][1], size, depth);
+        Label(page + own[i][2], 100, at, 110, "0", size, depth);
+    }
+}
+
 const std::vector<DemoWriter::AtlasSprite>& GameAtlasSprites()
 {
     static const std::vector<DemoWriter::AtlasSprite> sprites = []

@@ -2,9 +2,13 @@
 // the five-suit game entered wherever the server's round stands, a bet in the next round charged
 // and paid, and the rounds going on; the stone arena's wrong password refused, a challenge won
 // and an arena set up; the dice room made, its challenger joining while the room's number still
-// shows (and, in a later room, once the owner sits in it), ready, a bid, the open and its result.
+// shows (and, in a later room, once the owner sits in it), ready, a bid, the open and its result,
+// and the guild's relief fund over the dice window.
 
 #include "Classes/App/Tests/PlayMode.h"
+#include "Classes/App/Tests/Screenshots.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -180,6 +184,22 @@ TEST_F(PlayTablesTest, DiceRoomChallengerJoinsWheneverThePersonIsInTheRoomAndARo
     ASSERT_TRUE(Press("Panel_Main/BackBtn"));
     ASSERT_TRUE(Press("Panel_DialogBox/Btn_OK"));
     ASSERT_TRUE(Received("MainID=402 ", from));
+
+    // The guild's relief fund opens over the dice window, and so do its confirmation and its tip.
+    ASSERT_TRUE(Press("Panel_Login/Btn_ClubDole"));
+    ASSERT_TRUE(ShowsText("Lb_ClubDole", "88000/100000"));
+    DemoShots::Picture picture;
+    ASSERT_TRUE(Settle("dice-relief-fund") && DemoShots::ReadPng(ShotPath("dice-relief-fund"), picture));
+    // Left of the fund's figures, where the window's green would show through a panel drawn under it.
+    const DemoShots::Rgb window = picture.At(10, picture.height - 10), card = picture.At(150, 180);
+    EXPECT_GT(std::abs(card.r - window.r) + std::abs(card.g - window.g) + std::abs(card.b - window.b), 40);
+    ASSERT_TRUE(Press("Btn_Receive"));
+    ASSERT_TRUE(ShowsText("Lb_Receive_Contribution", "确认领取500救济金?"));
+    ASSERT_TRUE(Press("Btn_Receive_Contribution"));
+    ASSERT_TRUE(Received("{\"guildID\":\"777\",\"getAll\":\"0\"}", from));
+    ASSERT_TRUE(ShowsText("Lb_ClubTips", "领取成功"));
+    ASSERT_TRUE(Press("Btn_CloseClubTips"));
+    ASSERT_TRUE(Press("Btn_CloseClubDole"));
 
     ASSERT_TRUE(Press("Panel_Login/BackBtn"));
     // The hall may ask for the points as soon as the game is left: look from before leaving.
