@@ -119,7 +119,7 @@ const std::vector<DicePanel>& DicePanels()
               "CallDicePiont/CloseFirstDiceBtn", "Btn_MyBank", "Btn_ClubDole", "AddBtn", "HelpBtn"})
             mainDrawn.push_back(std::string(captioned) + "/Label");
         // What each box of the top row holds.
-        for (const char* title : {"Label_RoomPointsTitle", "Label_AllPointsTitle", "Label_RoomNumTitle"})
+        for (const char* title : {"Label_RoomPointsTitle", "Label_AllPointsTitle", "RoomNum/Label_RoomNumTitle"})
             mainDrawn.push_back(title);
         std::vector<std::pair<std::string, std::string>> cups;
         // The cups' frames play through their sprite animations.
@@ -288,7 +288,8 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     // What each box of the top row holds, above it.
     ui.Label("Label_RoomPointsTitle", -230, 343, 180, "底注", 16, 2);
     ui.Label("Label_AllPointsTitle", 60, 343, 180, "我的点数", 16, 2);
-    ui.Label("Label_RoomNumTitle", 280, 343, 170, "房间号", 16, 2);
+    // The room number's title goes with its box (the challenger sees neither).
+    ui.Widgets().Label("/RoomNum/Label_RoomNumTitle", 0, 33, 170, "房间号", 16, 3);
     ui.Widgets().Label("/RoomNum/RoomCode", 0, 0, 160, "-", 22, 3);
     ui.Widgets().Sprite("/RoomNum/BtnRoomNum", 0, -40, 100, 44, 3, {70, 130, 220}, "Rounded");
     ui.Widgets().Label("/RoomNum/BtnRoomNum/Label", 0, 0, 90, "复制", 20, 4);
