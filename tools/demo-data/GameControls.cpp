@@ -596,9 +596,10 @@ void AddFiveSuit(std::vector<GameControl>& all)
         .Indexed(Kind::Sprite, "Sprite_LotteryResult/Sprite_LotteryColor", 2)
         .Add(Kind::Label, {"Go_Time/Label_Time", "Label_MyCount", "Go_WinInfo/Label_WinCount"})
         .One(Kind::Sprite, "Go_Time/Sprite_Time", "Five_time_xzsj");
-    // Each bet button shows its suit.
+    // Each bet button shows its suit, on a light disc (the suits share their buttons' colours).
     for (int i = 0; i < 5; ++i)
-        five.One(Kind::Sprite, "Go_BetButton/Btn_bet" + std::to_string(i) + "/Suit",
+        five.One(Kind::Sprite, "Go_BetButton/Btn_bet" + std::to_string(i) + "/SuitBack", "Icon_Circle")
+            .One(Kind::Sprite, "Go_BetButton/Btn_bet" + std::to_string(i) + "/Suit",
                  "Five_poker_" + std::to_string(i));
     Controls(all, "6_VURU", "UI Root/LoudSpeakerPanel").Add(Kind::Label, {"Label_LoudSpeaker"});
     Controls(all, "6_VURU", "UI Root/HelpPanel")
