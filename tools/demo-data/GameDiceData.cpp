@@ -119,7 +119,8 @@ const std::vector<DicePanel>& DicePanels()
               "CallDicePiont/CloseFirstDiceBtn", "Btn_MyBank", "Btn_ClubDole", "AddBtn", "HelpBtn"})
             mainDrawn.push_back(std::string(captioned) + "/Label");
         // What each box of the top row holds.
-        for (const char* title : {"Label_RoomPointsTitle", "Label_AllPointsTitle", "RoomNum/Label_RoomNumTitle"})
+        for (const char* title :
+             {"Label_RoomPointsTitle", "Label_AllPointsTitle", "RoomNum/Label_RoomNumTitle"})
             mainDrawn.push_back(title);
         std::vector<std::pair<std::string, std::string>> cups;
         // The cups' frames play through their sprite animations.
