@@ -27,6 +27,7 @@ public:
         return found == m_Labels.end() ? std::string() : found->second;
     }
     void SetBetCountGrey(int suit, bool) override { CheckIndex(Label::BetCount, suit); }
+    void SetChipOn(int chip) override { CheckIndex(Label::Chip, chip); }
     void SetBetButtonsEnabled(bool enabled) override { m_Bets = enabled; }
     bool BetButtonsEnabled() const override { return m_Bets; }
     void SetBankButtonsEnabled(bool) override {}

@@ -177,7 +177,9 @@ void FivePanelController_Phone::Five_InitSet()
 {
     UpdateLotteryInfo();
     m_View.SetLabel(IFiveView::Label::MyCount, 0, FiveClass::str_MyCount);
+    // The first chip chosen, and shown on.
     OnToggle_CountClick(0);
+    m_View.SetChipOn(0);
     const auto& state = FiveClass::str_BetTime_Group;
     if (!state.empty() && state[0] == "0")
     {

@@ -38,6 +38,8 @@ public:
     virtual std::string GetLabel(Label which, int index) const = 0;
     // The player's stake labels: grey for suits that lost, white when a round opens.
     virtual void SetBetCountGrey(int suit, bool grey) = 0;
+    // The chip toggle `chip` switched on (its group's others off).
+    virtual void SetChipOn(int chip) = 0;
     virtual void SetBetButtonsEnabled(bool enabled) = 0;
     [[nodiscard]] virtual bool BetButtonsEnabled() const = 0;
     // The bank and guild fund buttons, usable during settlement only.

@@ -472,6 +472,14 @@ public:
         UIToggle* toggle = TabToggle(tab);
         return toggle != nullptr && toggle->value();
     }
+    void SetChipOn(int chip) override
+    {
+        UIToggle* toggle = chip >= 0 && chip < 3 && FiveAlive(w.FiveUI.Toggle_Count[chip])
+                               ? w.FiveUI.Toggle_Count[chip]->GetComponent<UIToggle>()
+                               : nullptr;
+        if (FiveAlive(toggle))
+            toggle->set_value(true);
+    }
     void SetRanklistTabOn(int tab) override
     {
         if (UIToggle* toggle = TabToggle(tab))

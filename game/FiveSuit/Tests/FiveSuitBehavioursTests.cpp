@@ -49,8 +49,11 @@ protected:
             At(m_Panel, "Sprite_LotteryResult/Pocker_Color/Poker_Color" + n);
         }
         for (int i = 0; i < 3; ++i)
+        {
             At(m_Panel, "Go_CountToggle/Toggle_Count" + std::to_string(i) + "/Label")
                 ->AddComponent<UILabel>();
+            At(m_Panel, "Go_CountToggle/Toggle_Count" + std::to_string(i))->AddComponent<UIToggle>();
+        }
         for (int i = 0; i < 6; ++i)
             At(m_Panel, "Go_LabelInning/Label_Inning" + std::to_string(i))->AddComponent<UILabel>();
         // The markers' holder flies on an animation of its own.
@@ -149,6 +152,9 @@ TEST_F(FiveSuitBehavioursTest, EnteringStateShowsOnTheWidgetsAndABetClonesItsSta
     EXPECT_EQ(LabelAt("Go_BetCountLabel/Label_BetCount2"), "1000");
     EXPECT_EQ(LabelAt("Go_AllCountLabel/Label_AllCount0"), "100");
     EXPECT_EQ(LabelAt("Go_CountToggle/Toggle_Count2/Label"), "1000");
+    // The first chip is the one chosen, and shows it.
+    EXPECT_EQ(FiveClass::str_BetID, "0");
+    EXPECT_TRUE(At(m_Panel, "Go_CountToggle/Toggle_Count0")->GetComponent<UIToggle>()->value());
     EXPECT_EQ(LabelAt("Label_MyCount"), "10000");
     EXPECT_EQ(LabelAt("Go_Time/Label_Time"), "3");
     EXPECT_EQ(LabelAt("Go_LabelInning/Label_Inning5"), "40");

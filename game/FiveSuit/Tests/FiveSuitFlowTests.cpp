@@ -90,6 +90,7 @@ struct FakeFiveView : IFiveView
     void ShowNetDelay(bool shown) override { netDelay = shown; }
     bool NetDelayShown() const override { return netDelay; }
     bool RatioSelected() const override { return ratio; }
+    void SetChipOn(int chip) override { chipOn = chip; }
     void ShowTipsPanel(const std::string& text, bool showSure) override { tip = text, sure = showSure; }
     void SetTipsText(const std::string& text) override { tipText = text; }
     void HideTipsPanel() override { tip.clear(); }
@@ -147,7 +148,8 @@ struct FakeFiveView : IFiveView
     // The suit the draw's borders stand at; -1 hidden, -2 never set.
     int borderSuit = -2;
     bool newestHidden = false, cornerRed = false, cornerNumberShown = false, sure = false;
-    int raised = 0; // times the tips panel went above every window
+    int raised = 0;  // times the tips panel went above every window
+    int chipOn = -1; // the chip toggle switched on last
     std::string timeSprite, card, cornerNumber, cornerSprite, tip, tipText;
     std::vector<std::string> addCounts;
     std::vector<RecordIcon> icons;
