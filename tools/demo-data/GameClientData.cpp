@@ -86,48 +86,53 @@ GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups)
 
 void AddVedioPanelWidgets(std::vector<GameWidget>& all)
 {
+    // The panel leaves the board clear between its two columns, so that a video plays where it
+    // can be watched: the lists down the left edge, the sharer and the comments down the right.
     GameWidgetAdder ui(all, "3_TAVO", "UI Root/VedioPanel");
-    ui.Sprite("", 0, 0, 600, 420, 40, {30, 44, 80}, "Rounded");
-    ui.Sprite("/Button/Btn_CloseVedio", 280, 190, 28, 28, 42, {240, 240, 240}, "Icon_Cross");
-    ui.Label("/Label_ShareVedioByPeople", 60, 185, 300, "分享者", 18, 41);
+    ui.Sprite("", 0, 0, 0, 0, 40, {255, 255, 255}, "");
+    // The lists' column is the dialog's card, taking the presses meant for what lies under it.
+    ui.Sprite("/Vedio", -241, 0, 154, 472, 40, {30, 44, 80}, "Rounded");
+    ui.Sprite("/Comment", 241, 0, 154, 472, 40, {30, 44, 80}, "Rounded");
+    ui.Sprite("/Button/Btn_CloseVedio", 302, 218, 24, 24, 42, {240, 240, 240}, "Icon_Cross");
+    ui.Label("/Label_ShareVedioByPeople", 226, 216, 110, "分享者", 16, 41);
     // The two lists' tabs at the top left.
-    ui.Sprite("/Button/Tg_PublicVedio", -235, 185, 100, 30, 42, {70, 120, 190}, "Rounded");
-    ui.Sprite("/Button/Tg_MyVedio", -130, 185, 100, 30, 42, {70, 120, 190}, "Rounded");
-    // Each list on the left: a framed column whose grid starts under its title; an entry is a
-    // card (its play button) with its labels, the public list's "load more" button the cell after
-    // the last entry.
+    ui.Sprite("/Button/Tg_PublicVedio", -279, 214, 72, 28, 42, {70, 120, 190}, "Rounded");
+    ui.Sprite("/Button/Tg_MyVedio", -203, 214, 72, 28, 42, {70, 120, 190}, "Rounded");
+    // Each list: a framed column whose grid starts under its title; an entry is a card (its
+    // play button) with its labels, the public list's "load more" button the cell after the last
+    // entry.
     for (const char* list : {"Public", "My"})
     {
         const std::string at = std::string("/Vedio/") + list + "Vedio";
-        ui.Sprite(at + "/" + list + "VedioPanel", -145, -20, 270, 360, 41, {22, 34, 62}, "Bordered");
-        ui.Label(at + "/" + list + "VedioPanel/Grid", 0, 145, 240, *list == 'P' ? "公共视频" : "我的视频", 18,
+        ui.Sprite(at + "/" + list + "VedioPanel", 0, -18, 148, 424, 41, {22, 34, 62}, "Bordered");
+        ui.Label(at + "/" + list + "VedioPanel/Grid", 0, 194, 140, *list == 'P' ? "公共视频" : "我的视频", 16,
                  42);
-        ui.Sprite(at + "/Tg_" + list + "VedioInfo/Btn_PlayVedio", 0, -56, int32_t(kVedioEntryWidth),
+        ui.Sprite(at + "/Tg_" + list + "VedioInfo/Btn_PlayVedio", 0, -48, int32_t(kVedioEntryWidth),
                   int32_t(kVedioCardHeight), 42, {60, 80, 130}, "Bordered");
     }
-    // Each entry's play button says so at the card's right; an own entry's delete and upload
-    // buttons sit along its bottom.
+    // Each entry's play button says so at the card's top right; an own entry's upload and
+    // delete buttons sit along its bottom.
     for (const char* list : {"Public", "My"})
-        ui.Label(std::string("/Vedio/") + list + "Vedio/Tg_" + list + "VedioInfo/Btn_PlayVedio/Label", 95, 20,
-                 50, "播放", 16, 44);
+        ui.Label(std::string("/Vedio/") + list + "Vedio/Tg_" + list + "VedioInfo/Btn_PlayVedio/Label", 48, 24,
+                 36, "播放", 14, 44);
     const std::string mine = "/Vedio/MyVedio/Tg_MyVedioInfo/";
-    ui.Sprite(mine + "Btn_Delete", 85, -84, 60, 24, 44, {170, 80, 70}, "Rounded");
-    ui.Sprite(mine + "Btn_UpLoading", 15, -84, 60, 24, 44, {60, 170, 90}, "Rounded");
+    ui.Sprite(mine + "Btn_UpLoading", -32, -68, 60, 22, 44, {60, 170, 90}, "Rounded");
+    ui.Sprite(mine + "Btn_Delete", 32, -68, 60, 22, 44, {170, 80, 70}, "Rounded");
     const std::string entry = "/Vedio/PublicVedio/Tg_PublicVedioInfo/";
-    ui.Label(entry + "Label_NickName", 0, -32, 230, "分享者：", 16, 43);
-    ui.Label(entry + "Label_Title", 0, -56, 230, "标题：", 16, 43);
-    ui.Label(entry + "Label_PlayTime", 0, -80, 230, "播放次数：", 16, 43);
-    ui.Label("/Vedio/MyVedio/Tg_MyVedioInfo/Label_Time", 0, -56, 230, "未知时间", 16, 43);
-    ui.Label("/Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio/Label", 0, 0, 200, "更多", 18,
+    ui.Label(entry + "Label_NickName", -18, -26, 104, "分享者：", 13, 43);
+    ui.Label(entry + "Label_Title", 0, -46, 140, "标题：", 13, 43);
+    ui.Label(entry + "Label_PlayTime", 0, -66, 140, "播放次数：", 13, 43);
+    ui.Label("/Vedio/MyVedio/Tg_MyVedioInfo/Label_Time", -10, -44, 120, "未知时间", 13, 43);
+    ui.Label("/Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio/Label", 0, 0, 120, "更多", 16,
              43);
     // The comments on the right; under them the button for more, the cost of a comment, and
     // the input with its send button.
-    ui.Sprite("/Comment/CommentPanel", 150, 20, 270, 290, 41, {22, 34, 62}, "Bordered");
+    ui.Sprite("/Comment/CommentPanel", 0, 28, 148, 352, 41, {22, 34, 62}, "Bordered");
     // The comments, a line each, from the panel's top down.
-    ui.Block("/Comment/CommentPanel/Grid/Lb_CommentLabel", 0, 0, 250, 260, "暂无评论", 16, 42);
-    ui.Sprite("/Button/Btn_LoadMoreComment", 150, -142, 120, 26, 42, {70, 120, 190}, "Rounded");
-    ui.Label("/Button/Btn_LoadMoreComment/Label", 0, 0, 110, "更多评论", 16, 43);
-    ui.Label("/Comment/Label_VedioCommentTips", 150, -165, 260, "评论", 14, 42);
-    ui.Sprite("/Comment/Input_Comment", 110, -190, 190, 26, 42, {250, 250, 255}, "Bordered");
-    ui.Sprite("/Button/Btn_Send", 250, -190, 70, 26, 42, {60, 170, 90}, "Rounded");
+    ui.Block("/Comment/CommentPanel/Grid/Lb_CommentLabel", 0, 0, 140, 330, "暂无评论", 14, 42);
+    ui.Sprite("/Button/Btn_LoadMoreComment", 241, -166, 120, 26, 42, {70, 120, 190}, "Rounded");
+    ui.Label("/Button/Btn_LoadMoreComment/Label", 0, 0, 110, "更多评论", 14, 43);
+    ui.Label("/Comment/Label_VedioCommentTips", 0, -186, 148, "评论", 12, 42);
+    ui.Sprite("/Comment/Input_Comment", -22, -212, 100, 26, 42, {250, 250, 255}, "Bordered");
+    ui.Sprite("/Button/Btn_Send", 290, -212, 48, 26, 42, {60, 170, 90}, "Rounded");
 }

@@ -469,11 +469,13 @@ void AddMainGame(std::vector<GameControl>& all)
     // The video panel: its tabs and buttons, the comment input and labels, the lists' grids.
     ui.Below("VedioPanel")
         .Add(Kind::Button,
-             {"Button/Tg_MyVedio", "Button/Tg_PublicVedio", "Button/Btn_CloseVedio", "Button/Btn_Send",
-              "Button/Btn_LoadMoreComment", "Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio",
+             {"Button/Btn_CloseVedio", "Button/Btn_Send", "Button/Btn_LoadMoreComment",
+              "Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio",
               "Vedio/PublicVedio/Tg_PublicVedioInfo/Btn_PlayVedio",
               "Vedio/MyVedio/Tg_MyVedioInfo/Btn_PlayVedio", "Vedio/MyVedio/Tg_MyVedioInfo/Btn_Delete",
               "Vedio/MyVedio/Tg_MyVedioInfo/Btn_UpLoading"})
+        .One(Kind::Toggle, "Button/Tg_PublicVedio", "", 34)
+        .One(Kind::Toggle, "Button/Tg_MyVedio", "", 34)
         .One(Kind::Input, "Comment/Input_Comment", "评论")
         .Add(Kind::Label, {"Comment/CommentPanel/Grid/Lb_CommentLabel", "Label_ShareVedioByPeople",
                            "Comment/Label_VedioCommentTips"})

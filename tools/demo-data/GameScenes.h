@@ -304,9 +304,9 @@ void AddGuildWidgets(std::vector<GameWidget>& all);
 // behaviour, and its widgets; an entry of its lists takes a cell of this size, its card less
 // high, so that the public list's load-more button, the cell after the last entry, clears the
 // card above it.
-constexpr float kVedioEntryWidth = 250;
-constexpr float kVedioEntryHeight = 120;
-constexpr float kVedioCardHeight = 82;
+constexpr float kVedioEntryWidth = 140;
+constexpr float kVedioEntryHeight = 100;
+constexpr float kVedioCardHeight = 66;
 GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups);
 void AddVedioPanelWidgets(std::vector<GameWidget>& all);
 // The five-suit game's scene "6_VURU" (GameFiveSuitData.cpp) and its widgets.

@@ -414,11 +414,11 @@ const std::vector<GameDialogCard>& GameDialogCards()
              "UI Root/ClubPanel/JurisdictionPanel", "UI Root/ClubPanel/PostionSettingPanel",
              "UI Root/ClubPanel/SearchClubPanel", "UI Root/ClubPanel/SignOutClubPanel", "UI Root/HelpPanel",
              "UI Root/SettingPanel", "UI Root/SignInPanel", "UI Root/VIPPanel"});
-        add("3_TAVO",
-            {"UI Root/BindingPanel/Bg_Binding", "UI Root/ClearingPanel", "UI Root/ExitPanel",
-             "UI Root/ExitSurePanel", "UI Root/HelpPanel", "UI Root/InfoPanel/Props_LoudSpeaker",
-             "UI Root/InfoPanel/Props_Lucky", "UI Root/RanklistPanel", "UI Root/SettingPanel",
-             "UI Root/SlotHelpPanel", "UI Root/TaskPanel", "UI Root/UpLoadingPanel", "UI Root/VedioPanel"});
+        add("3_TAVO", {"UI Root/BindingPanel/Bg_Binding", "UI Root/ClearingPanel", "UI Root/ExitPanel",
+                       "UI Root/ExitSurePanel", "UI Root/HelpPanel", "UI Root/InfoPanel/Props_LoudSpeaker",
+                       "UI Root/InfoPanel/Props_Lucky", "UI Root/RanklistPanel", "UI Root/SettingPanel",
+                       "UI Root/SlotHelpPanel", "UI Root/TaskPanel", "UI Root/UpLoadingPanel",
+                       "UI Root/VedioPanel/Vedio"});
         add("4_VUZA", {"UI Root/ClearingPanel"});
         add("6_VURU", {"UI Root/HelpPanel", "UI Root/RanklingPanel"});
         for (const char* scene : {"2_Hall", "3_TAVO", "4_VUZA", "5_Stone", "6_VURU"})

@@ -5,6 +5,7 @@
 // newcomer's guide followed to its first won round and skipped.
 
 #include "Classes/App/Tests/PlayMode.h"
+#include "Classes/App/Tests/Screenshots.h"
 
 namespace
 {
@@ -186,6 +187,17 @@ TEST_F(PlayMainGameTest, TheVideoListReplaysAPublicVideoTakesACommentAndTheExitP
     ASSERT_TRUE(Press(list + "1001/Btn_PlayVedio"));
     ASSERT_TRUE(Received(R"(payload={"VedioID":"v1"})", from));
     ASSERT_TRUE(ShowsText("UI Root/InfoPanel/Label_WinningScore", "40"));
+    // The panel leaves the board in sight: its left wall shows beside the lists, a third of the
+    // way down.
+    DemoShots::Picture picture;
+    ASSERT_TRUE(Settle("video-replayed") && DemoShots::ReadPng(ShotPath("video-replayed"), picture));
+    bool wall = false;
+    for (int x = picture.width / 4; x < picture.width / 3 && !wall; ++x)
+    {
+        const DemoShots::Rgb at = picture.At(x, picture.height / 4);
+        wall = at.r > 180 && at.g > 130 && at.b < 150;
+    }
+    EXPECT_TRUE(wall) << "the board's wall is covered";
     // A comment on the chosen video sent: the list asks for its first page again; the next page
     // is past the last.
     ASSERT_TRUE(TypeInto("UI Root/VedioPanel/Comment/Input_Comment", "nice"));
