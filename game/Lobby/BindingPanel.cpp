@@ -73,7 +73,7 @@ void BindingPanel::UpdateInfo()
     m_View.SetPhoneText(HallClass::str_BindingPhone);
     m_View.SetPhoneEditable(false);
     m_View.SetTexts("解绑", "您的手机号码已经绑定本账号，\n\r解绑后再次绑定该号码将不会获得点数赠送。",
-                    "解除绑定", "");
+                    "解除绑定", "手机号");
 }
 
 void BindingPanel::OnBtn_GetCodeClick()

@@ -39,9 +39,11 @@ struct FakeBindingView : IBindingView
     void SetCodeText(const std::string& text) override { code = text; }
     void SetPhoneEditable(bool value) override { editable = value; }
     void SetTexts(const std::string& sureText, const std::string& tipsText, const std::string& titleText,
-                  const std::string&) override
+                  const std::string& phoneHint) override
     {
         sure = sureText, tips = tipsText, title = titleText;
+        if (!phoneHint.empty())
+            phoneLabel = phoneHint;
     }
     void SetGetCode(bool enabled, const std::string& label) override
     {
@@ -49,7 +51,7 @@ struct FakeBindingView : IBindingView
     }
     void SetShown(bool value) override { shown = value; }
 
-    std::string phone, code, sure, tips, title, getCodeLabel;
+    std::string phone, code, sure, tips, title, getCodeLabel, phoneLabel;
     bool editable = false, getCode = true, shown = false;
 };
 
@@ -126,6 +128,7 @@ TEST_F(BindingFlowTest, TheConfirmedBindingBindsTheNumberTheCodeWasAskedFor)
     m_Panel->UpdateInfo();
     EXPECT_EQ(m_View.sure, "绑定");
     EXPECT_EQ(m_View.title, "绑定手机");
+    EXPECT_EQ(m_View.phoneLabel, "请输入手机号");
     EXPECT_NE(m_View.tips.find("[FF0000]2000[-]"), std::string::npos);
     EXPECT_TRUE(m_View.editable);
     EXPECT_EQ(m_Hint, true);
@@ -154,6 +157,8 @@ TEST_F(BindingFlowTest, TheConfirmedBindingBindsTheNumberTheCodeWasAskedFor)
     EXPECT_EQ(m_View.getCodeLabel, "获取验证码");
     EXPECT_EQ(m_Panel->SendTime(), 60);
     EXPECT_EQ(m_View.sure, "解绑");
+    // The bound number is shown, not asked for.
+    EXPECT_EQ(m_View.phoneLabel, "手机号");
     EXPECT_FALSE(m_View.editable);
     EXPECT_EQ(m_Hint, false);
     // The tip closes 3 s after it showed; every reply was followed by 113.
