@@ -232,23 +232,23 @@ std::vector<uint8_t> WidgetFields(const FileContents& file, const GameWriting& w
                        widget.height, widget.depth);
 }
 
-// UIPopupList: the items in the game's atlas and font at 16 pixels, plain backgrounds, opening
-// where there is room, left aligned; no item data, the toolkit's padding, white items on a dark
-// list with the toolkit's highlight, animated, not localized, opened by a click or tap; no
-// handlers (the screens add theirs).
+// UIPopupList: the items in the game's atlas and font at 16 pixels, a framed list with a plain
+// highlight, opening where there is room, left aligned; no item data, the toolkit's padding,
+// white items on a list lighter than the panels it opens over, with the toolkit's highlight;
+// animated, not localized, opened by a click or tap; no handlers (the screens add theirs).
 std::vector<uint8_t> PopupListFields(const FileContents& file, const GameWriting& writing,
                                      const std::vector<std::string>& items)
 {
     const FileContents* through = &file == &writing.shared ? nullptr : &writing.shared;
     ScriptFields fields(file);
     fields.Asset(through, writing.atlas).Reference(nullptr).Asset(through, writing.font);
-    fields.Int(16).Int(0).String("Flat").String("Flat").Int(0).Int(1);
+    fields.Int(16).Int(0).String("Bordered").String("Flat").Int(0).Int(1);
     fields.Int(int32_t(items.size()));
     for (const std::string& item : items)
         fields.String(item);
     fields.Float(4.0f).Float(4.0f);
     fields.Float(1).Float(1).Float(1).Float(1);
-    fields.Float(40 / 255.0f).Float(50 / 255.0f).Float(80 / 255.0f).Float(1);
+    fields.Float(60 / 255.0f).Float(78 / 255.0f).Float(120 / 255.0f).Float(1);
     fields.Float(225 / 255.0f).Float(200 / 255.0f).Float(150 / 255.0f).Float(1);
     return fields.Bool(true).Bool(false).Int(0).Int(0).Bytes();
 }

@@ -144,7 +144,7 @@ TEST_F(PlayGuildTest, EveryTabAndRequestOfTheGuildIsAnsweredOnTheScreen)
     const std::string positions = kClub + "PostionSettingPanel/";
     from = m_Servers->Size();
     ASSERT_TRUE(Press("ClubMemberInfo/Btn_Modify"));
-    EXPECT_TRUE(ShowsText(positions + "PostionPanel/Grid", "Elite"));
+    EXPECT_TRUE(ShowsText(positions + "PostionPanel/Grid", "精英"));
     ASSERT_TRUE(Press("PostionSettingInfo/Tg_PositionSetting"));
     ASSERT_TRUE(Press(positions + "Btn_PostionSetting"));
     EXPECT_TRUE(Received("MainID=1013 ", from));
@@ -192,7 +192,7 @@ TEST_F(PlayGuildTest, EveryTabAndRequestOfTheGuildIsAnsweredOnTheScreen)
     ASSERT_TRUE(TipSaysAndCloses("恭喜您！创建公会成功！"));
     EXPECT_TRUE(Received("MainID=1001 ", from));
     EXPECT_TRUE(ShowsText(kInfo + "Label/Lb_MyClubName", "Comets"));
-    EXPECT_TRUE(ShowsText(kInfo + "MyClubPanel/Grid", "President"));
+    EXPECT_TRUE(ShowsText(kInfo + "MyClubPanel/Grid", "会长"));
 
     ASSERT_TRUE(Press(kInfo + "Btn_CloseClubInfo"));
     EXPECT_TRUE(Hidden("UI Root/ClubPanel"));
