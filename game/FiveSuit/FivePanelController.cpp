@@ -5,6 +5,7 @@
 #include "base/Utilities/StateField.h"
 #include "game/FiveSuit/FiveSuitState.h"
 #include "game/Lobby/HallPanelController.h"
+#include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Net/ComClass.h"
@@ -177,6 +178,10 @@ void FivePanelController_Phone::Five_InitSet()
 {
     UpdateLotteryInfo();
     m_View.SetLabel(IFiveView::Label::MyCount, 0, FiveClass::str_MyCount);
+    // The relief fund's and the shop's points, and the shop's player.
+    ShowPoints(FiveClass::str_MyCount);
+    if (m_Services.showShopNickname)
+        m_Services.showShopNickname(UserInfo::str_UserNickname());
     // The first chip chosen, and shown on.
     OnToggle_CountClick(0);
     m_View.SetChipOn(0);

@@ -140,6 +140,8 @@ struct FiveServices
     std::function<void()> propsCountsChanged;
     std::function<void(bool vipPage)> openShop;
     std::function<void(const std::string&)> showPoints;
+    // The props shop's player name.
+    std::function<void(const std::string&)> showShopNickname;
     std::function<void()> openBank;
     std::function<void(const std::string&)> openClubDole;
     std::function<void()> buyPendingProduct;

@@ -766,6 +766,8 @@ void FivePanelBehaviour::Awake()
         if (ClubDolePanel::clubDolePanel() != nullptr)
             ClubDolePanel::clubDolePanel()->SetMyPointText(points);
     };
+    services.showShopNickname = [](const std::string& nickname)
+    { LobbyWidgets::SetLabel(PropsPanelBehaviour::PropsUI().Label_Props_NickName, nickname); };
     services.openBank = [] { OpenStrongboxFromGame(); };
     services.openClubDole = [](const std::string& points)
     {

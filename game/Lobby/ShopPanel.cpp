@@ -108,10 +108,17 @@ GoList* Ensure(GoList*& list)
     return list;
 }
 
+// The page `shown` alone, and its tab on (whoever asked for the page: a tab, a catalogue's
+// arrival or a game opening the shop).
 void ShowPage(int32_t shown)
 {
+    const PropsPanelBehaviour::PropsElement& ui = PropsPanelBehaviour::PropsUI();
     for (int32_t i = 0; i < kPropsPages; ++i)
-        LobbyWidgets::Show(PropsPanelBehaviour::PropsUI().Go_Props[i], i == shown);
+        LobbyWidgets::Show(ui.Go_Props[i], i == shown);
+    ZemraEngine::GameObject* const tabs[kPropsPages] = {ui.Toggle_GameScore, ui.Toggle_GameVIP,
+                                                        ui.Toggle_GameProps, ui.Toggle_MyProps};
+    if (shown >= 0 && shown < kPropsPages)
+        LobbyWidgets::SetToggle(tabs[shown], true);
 }
 
 ZemraEngine::GameObject* PageGrid(int32_t page)

@@ -7,6 +7,8 @@
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/PrefabTest.h"
 #include "game/Framework/UIMgr.h"
+#include "game/Guild/ClubBehaviour.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Animation.h"
@@ -34,7 +36,11 @@ protected:
     void SetUp() override
     {
         FrameworkSceneTest::SetUp();
-        // The game's own start-up step (its classes, the lost-connection handlers).
+        // The lobby's and the guild's states, whose shop and relief fund the game writes its
+        // points into, and the game's own start-up step (its classes, the lost-connection
+        // handlers).
+        RegisterLobbyStateStartup();
+        RegisterGuildStateStartup();
         RegisterFiveSuitStartup();
         Response::SetLoadedScene(GameScene::FiveSuit);
         GameObject* ui = GameObject::New("UI Root");

@@ -191,6 +191,7 @@ protected:
         services.propsCountsChanged = [this] { ++m_PropsCounts; };
         services.openShop = [this](bool vip) { m_Shop.push_back(vip); };
         services.showPoints = [this](const std::string& points) { m_Points = points; };
+        services.showShopNickname = [this](const std::string& nickname) { m_ShopNickname = nickname; };
         services.openBank = [this] { ++m_Bank; };
         services.openClubDole = [this](const std::string& points) { m_ClubDole.push_back(points); };
         services.buyPendingProduct = [this] { ++m_Bought; };
@@ -265,7 +266,7 @@ protected:
     std::vector<std::string> m_Catalogue;
     int m_PropsCounts = 0, m_Bank = 0, m_Bought = 0, m_WindowsClosed = 0;
     std::vector<bool> m_Shop;
-    std::string m_Points;
+    std::string m_Points, m_ShopNickname;
     std::vector<std::string> m_ClubDole, m_BuyReports, m_FailedLevels;
     std::vector<std::pair<double, double>> m_PayReports;
 };
@@ -274,12 +275,17 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
 {
     // No chip is chosen before the state arrives: a bet sends nothing and shows nothing.
     m_Five->OnBtn_betClick(2);
+    UserInfo::str_UserNickname() = "Me";
     Enter();
     const auto entered = ReceivedIds();
     EXPECT_EQ(std::find(entered.begin(), entered.end(), 203), entered.end());
     EXPECT_TRUE(m_View.addCounts.empty());
     EXPECT_EQ(m_View.GetLabel(L::Odds, 4), "x20倍");
     EXPECT_EQ(m_View.GetLabel(L::Chip, 1), "500");
+    // The shop and the relief fund show the points too, the shop the player's name.
+    EXPECT_EQ(m_Points, "10000");
+    EXPECT_EQ(m_ShopNickname, "Me");
+    EXPECT_EQ(m_View.chipOn, 0);
     EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "1000");
     EXPECT_EQ(m_View.GetLabel(L::AllCount, 2), "3000");
     EXPECT_EQ(FiveClass::str_LotteryRecord_Group, (std::vector<std::string>{"5", "4", "3"}));

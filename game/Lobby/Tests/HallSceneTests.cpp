@@ -442,6 +442,9 @@ TEST_F(HallSceneTest, TheMallButtonOpensTheShopOnItsPointsPageWithItsRowsLaidOut
     EXPECT_FALSE(shop.Go_BuyScoreInfo->activeSelf());
 
     Deliver(150, "150%shop%1,100,1,喇叭,80;2,200,1,幸运卡,160;101,1,1,内部,1%1,6,60000,1;5,30,300000,1");
+    // The catalogue shows the points page, and its tab shows on.
+    EXPECT_TRUE(shop.Go_Props[0]->activeSelf());
+    EXPECT_TRUE(shop.Toggle_GameScore->GetComponent<UIToggle>()->value());
     Click(HallPanelControllerBehaviour::HallUI().Btn_Mall);
     Frame();
     ASSERT_TRUE(shop.Go_PropsPanel->activeSelf());
@@ -465,6 +468,8 @@ TEST_F(HallSceneTest, TheMallButtonOpensTheShopOnItsPointsPageWithItsRowsLaidOut
     Click(shop.Toggle_GameProps);
     Frame();
     EXPECT_TRUE(shop.Go_Props[2]->activeSelf());
+    EXPECT_TRUE(shop.Toggle_GameProps->GetComponent<UIToggle>()->value());
+    EXPECT_FALSE(shop.Toggle_GameScore->GetComponent<UIToggle>()->value());
     ZemraEngine::Transform* props = shop.Go_Props[2]->transform()->Find("Grid");
     ASSERT_EQ(props->childCount(), 2);
     EXPECT_EQ(LabelText(props->GetChild(1)->Find("Label_Name")->gameObject()), "幸运卡");

@@ -8,6 +8,7 @@
 #include "game/Lobby/ShopPanel.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
 
 #include <string>
@@ -47,9 +48,10 @@ inline ZemraEngine::GameObject* MakeShop(float cellHeight = 64)
     }
     for (const char* name : {"Label_Props_NickName", "Label_Props_TotalScore"})
         Below(shop, name)->AddComponent<UILabel>();
-    for (const char* name :
-         {"Toggle_MyProps", "Toggle_GameProps", "Toggle_GameScore", "Toggle_GameVIP", "Btn_CloseProps"})
-        Below(shop, name);
+    // The tabs: one radio group, as the game's data has them.
+    for (const char* name : {"Toggle_MyProps", "Toggle_GameProps", "Toggle_GameScore", "Toggle_GameVIP"})
+        Below(shop, name)->AddComponent<UIToggle>()->group = 21;
+    Below(shop, "Btn_CloseProps");
     ZemraEngine::GameObject* props = Row(shop, "BuyPropsInfo", "Btn_BuyProps_Score");
     Below(props, "Label_Tips");
     Below(props, "Btn_MinusPropsAccount");
