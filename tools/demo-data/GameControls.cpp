@@ -1086,10 +1086,9 @@ void AddControlWidgets(std::vector<GameWidget>& all)
             const auto captioned = [&]
             {
                 const std::string caption = control.path + "/" + kGameControlLabel;
-                // A label of the data's own counts when it sits on the tab, not beside a box.
-                if (const GameWidget* drawn = WidgetAt(all, control.scene, caption);
-                    drawn != nullptr && !drawn->text.empty() && drawn->x == 0 && drawn->y == 0)
-                    return true;
+                // A caption placed by hand counts when it sits on the tab, not beside a box.
+                if (const GameWidget* drawn = WidgetAt(all, control.scene, caption); drawn != nullptr)
+                    return !drawn->text.empty() && drawn->x == 0 && drawn->y == 0;
                 return std::any_of(GameControls().begin(), GameControls().end(),
                                    [&](const GameControl& c) {
                                        return c.kind == Kind::Caption && c.scene == control.scene &&

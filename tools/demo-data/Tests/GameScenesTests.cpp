@@ -948,6 +948,23 @@ int PipsOf(const DemoWriter::AtlasSprite& sprite)
 // The pictures the games set by name (dice faces and cups, the shops' points packs, props and
 // VIP levels, the stone game's gestures) are in the atlas, each drawn over most of its place;
 // a die's face shows as many pips as its number.
+// A toggle's state mark: a tab whose caption is on it is underlined when on, a box whose caption
+// stands beside it shows a check mark inside it.
+TEST(GameWidgetsTest, TabsAreUnderlinedAndBoxesChecked)
+{
+    const auto mark = [](const std::string& scene, const std::string& path)
+    {
+        for (const GameWidget& widget : GameWidgets())
+            if (widget.scene == scene && widget.path == path)
+                return widget.sprite;
+        return std::string("none");
+    };
+    EXPECT_EQ(mark("UI/Skin1/Common/Panel_PropShop", "Panel_PropShop/Toggle_GameScore/Check"), "Flat");
+    EXPECT_EQ(mark("3_TAVO", "UI Root/VedioPanel/Button/Tg_MyVedio/Check"), "Flat");
+    EXPECT_EQ(mark("UI/Bank/Skin1/Panel_BankDrawMoney", "Panel_BankDrawMoney/Checkbox_Rember/Check"),
+              "Icon_Check");
+}
+
 TEST(GameAtlasTest, HoldsEveryPictureTheGamesShowByName)
 {
     std::vector<std::string> names = {"dice_self_01", "dice_opponent_01", "LoudSpeaker", "LuckCard"};
