@@ -158,11 +158,8 @@ public:
 // layer, and so do its confirmation and its tip box above it, which it opens over itself.
 void RaiseReliefFundPanels()
 {
-    // The shared panels' list holds them seventh, eighth and ninth.
-    constexpr int32_t kReliefFund = 6, kReliefFundTips = 8;
-    zrt::List<ZemraEngine::GameObject*>* shared = GlobalPanelBehaviour::PanelList();
-    for (int32_t i = kReliefFund; shared != nullptr && i <= kReliefFundTips && i < shared->Count(); ++i)
-        LobbyWidgets::RaiseAboveEveryWindow((*shared)[i]);
+    for (const char* panel : {"ClubDolePanel", "ReceiveClubPanel", "ClubTipsPanel"})
+        LobbyWidgets::RaiseAboveEveryWindow(GlobalPanelBehaviour::SharedPanel(panel));
 }
 
 DiceServices MakeDiceServices()

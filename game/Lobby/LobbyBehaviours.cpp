@@ -35,6 +35,9 @@
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 
+#include <iterator>
+#include <string>
+
 namespace
 {
 // Where the script records find the fields kept in this file's part (defined below it).
@@ -255,6 +258,17 @@ ZEMRA_STATE_FIELD(GlobalPanelBehaviour, PanelList, BehavioursShare())
 ZEMRA_STATE_FIELD(TipsPanelBehaviour, tipsPanel, BehavioursShare())
 ZEMRA_STATE_FIELD(LoginPanelBehaviour, LoginUI, BehavioursShare())
 ZEMRA_STATE_FIELD(QuitPanelBehaviour, QuitUI, BehavioursShare())
+
+ZemraEngine::GameObject* GlobalPanelBehaviour::SharedPanel(const std::string& name)
+{
+    const std::string path = "GlobalPanelPrefabs/" + name;
+    zrt::List<ZemraEngine::GameObject*>* panels = PanelList();
+    for (int32_t i = 0; panels != nullptr && i < panels->Count() && i < int32_t(std::size(kSharedPanels));
+         ++i)
+        if (path == kSharedPanels[i])
+            return (*panels)[i];
+    return nullptr;
+}
 
 void GlobalPanelBehaviour::Awake()
 {

@@ -24,6 +24,9 @@ public:
     static GlobalPanelBehaviour*& This();
     // The nine shared panels in load order; made once per run.
     static zrt::List<ZemraEngine::GameObject*>*& PanelList();
+    // The shared panel made from the prefab "GlobalPanelPrefabs/" + `name` ("ClubDolePanel"),
+    // or null while there is none.
+    static ZemraEngine::GameObject* SharedPanel(const std::string& name);
 
     // The first one makes the shared panels and fires shell event 3000; one that wakes after
     // it (the start scene loaded again) destroys its own object, so nothing is made twice.

@@ -406,7 +406,6 @@ void PropsPanelBehaviour::OnBtn_ClosePropsClick(ZemraEngine::GameObject*)
 void PropsPanelBehaviour::OpenFromHall()
 {
     LobbyWidgets::Show(PropsUI().Go_PropsPanel, true);
-    LobbyWidgets::SetToggle(PropsUI().Toggle_GameScore, true);
     OnToggle_GameScoreClick(nullptr);
     LobbyWidgets::SetLabel(PropsUI().Label_Props_NickName, UserInfo::str_UserNickname());
 }

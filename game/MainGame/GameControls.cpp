@@ -5,7 +5,6 @@
 #include "game/Framework/MusicSwitch.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/RoundTexts.h"
@@ -326,10 +325,7 @@ void GamePanelController_Phone::OpenShop(bool propsPage)
 {
     PropsPanelBehaviour::OpenFromHall();
     if (propsPage)
-    {
-        LobbyWidgets::SetToggle(PropsPanelBehaviour::PropsUI().Toggle_GameProps, true);
         PropsPanelBehaviour::OnToggle_GamePropsClick(nullptr);
-    }
     const int64_t total = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTotalScore());
     const int64_t today = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTodayScore());
     PropsPanelBehaviour::ShowPoints(std::to_string(total - today));
