@@ -110,7 +110,14 @@ bool RestoreDiceRoom(const nlohmann::json& info)
         DiceGameClass::opponentPlayerCallDiceNumber = bid % 10;
     }
     if (in.Text("oPoint", ownerPoint) && in.Text("cPoint", challengerPoint))
+    {
         UserInfo::str_Hall_totalScore() = isOwner == "1" ? ownerPoint : challengerPoint;
+        // Both sides' totals: the room shows the other player's usable points from them.
+        if (const auto value = LobbyText::ParseNumber<int64_t>(ownerPoint))
+            DiceGameClass::ownerPoint = *value;
+        if (const auto value = LobbyText::ParseNumber<int64_t>(challengerPoint))
+            DiceGameClass::opponentPoint = *value;
+    }
     if (in.Text("isRunning", running))
         DiceGameClass::isRunning = running != "0";
     if (!in.Text("diceContent", dice))
@@ -167,7 +174,7 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
     if (code != 410 && (code != 401 || relinkOnly))
         return reply;
     if (*code == 410)
-        LogString("断线重连! " + text);
+        LogString("断线重连! " + DiceReplyForLog(text));
     const std::optional<std::string> ret = MemberText(json, "ret");
     const auto info = json.find("info");
     if (!ret || info == json.end() || !info->is_object())
@@ -203,6 +210,18 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
     else if (*ret == "1" && RestoreDiceRoom(*info))
         reply.kind = DiceReply::Kind::Relinked;
     return reply;
+}
+
+std::string DiceReplyForLog(const std::string& text)
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        return text;
+    const auto info = json.find("info");
+    if (info == json.end() || !info->is_object() || !info->contains("pwd"))
+        return text;
+    (*info)["pwd"] = "***";
+    return json.dump();
 }
 
 namespace

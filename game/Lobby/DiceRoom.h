@@ -25,6 +25,9 @@ struct DiceReply
 // reply is not read. Members are read in the reply's order; one missing, or a number that
 // does not parse, ends the reading there (what was stored before stays) and gives Kind::None.
 DiceReply ReadDiceReply(const std::string& text, bool relinkOnly = false);
+// A 401 reply as the log may show it: a relink's room number (the room's password) masked,
+// everything else as it came.
+std::string DiceReplyForLog(const std::string& text);
 
 // The clipboard's room number as the dice game's join-room screen may take it: digits only, at
 // most kMaxRoomNumberDigits of them; none for anything else.

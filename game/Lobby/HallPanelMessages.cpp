@@ -435,7 +435,7 @@ void HallPanelController_Phone::HandleBulletins(const std::vector<std::string>& 
 
 void HallPanelController_Phone::HandleDiceReply(const std::string& text)
 {
-    LogString("HallPanelController:401 " + text);
+    LogString("HallPanelController:401 " + DiceReplyForLog(text));
     const DiceReply reply = ReadDiceReply(text);
     switch (reply.kind)
     {

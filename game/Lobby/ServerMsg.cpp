@@ -145,8 +145,10 @@ std::optional<std::vector<std::string>> ServerMsg::ResolveString(const NullableB
 void ServerMsg::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
 {
     const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
-    // Login-scene payloads carry no secret: the request with the password goes the other way.
-    LogString("Login___MainID==" + std::to_string(dataObj.MainID) + "__str==" + text);
+    // Login-scene payloads carry no secret (the request with the password goes the other way)
+    // but for a relink's room number.
+    LogString("Login___MainID==" + std::to_string(dataObj.MainID) +
+              "__str==" + (ToMsgID(dataObj.MainID) == MsgID::DiceEntry ? DiceReplyForLog(text) : text));
     switch (ToMsgID(dataObj.MainID))
     {
     case MsgID::Login:

@@ -3,7 +3,7 @@
 // and paid, and the rounds going on; the stone arena's wrong password refused, a challenge won
 // and an arena set up; the dice room made, its challenger joining while the room's number still
 // shows (and, in a later room, once the owner sits in it), ready, a bid, the open and its result,
-// and the guild's relief fund over the dice window.
+// the guild's relief fund over the dice window, and a dice round left running resumed at login.
 
 #include "Classes/App/Tests/PlayMode.h"
 #include "Classes/App/Tests/Screenshots.h"
@@ -214,5 +214,40 @@ TEST_F(PlayTablesTest, DiceRoomChallengerJoinsWheneverThePersonIsInTheRoomAndARo
     EXPECT_EQ(m_X.Xdotool({"key", "Escape"}), 0);
     ASSERT_TRUE(Press("Btn_Quit", false));
     EXPECT_EQ(m_Player->Wait(), 0) << m_Player->Text();
+}
+// 李四's connection dropped in the middle of a dice round: the login goes straight back into
+// the room as it stood (the dice, the challenger's bid and points, the player's turn running),
+// the player's open wins the stake, and the way out leads to the hall.
+TEST_F(PlayTablesTest, DiceRoundLeftRunningIsResumedAtLoginAndPlayedOut)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Received("MainID=91 ", 0)) << m_Servers->Text();
+    ASSERT_TRUE(Press("UI Root/ThirdLoginPanel/Btn_Click0"));
+    ASSERT_TRUE(TypeInto("UI Root/LoginPanel/Input_Account", "李四"));
+    ASSERT_TRUE(TypeInto("UI Root/LoginPanel/Input_Password", "123456"));
+    size_t from = m_Servers->Size();
+    ASSERT_TRUE(Press("UI Root/LoginPanel/Btn_Login"));
+    ASSERT_TRUE(Received(R"(payload={"id":"1006"})", from)) << m_Servers->Text().substr(from);
+
+    ASSERT_TRUE(ShowsText("Panel_Main/RoomNum", "864200")) << Describe("Panel_Main/RoomNum");
+    // The challenger's usable points: its total less the guaranteed points.
+    EXPECT_TRUE(ShowsText("Panel_Main/Opponent", "90000")) << Describe("Panel_Main/Opponent");
+    EXPECT_TRUE(ShowsText("Panel_Main/Opponent", "4 个")) << Describe("Panel_Main/Opponent");
+    EXPECT_TRUE(ShowsText("Panel_TimeTips")) << Describe("Panel_TimeTips");
+    ASSERT_TRUE(ShowsText("Panel_CallDice/NumBtn", "5"));
+    EXPECT_TRUE(Settle("dice-relinked"));
+
+    ASSERT_TRUE(Press("Panel_Main/OpenBtn"));
+    ASSERT_TRUE(Received("MainID=408 ", from));
+    EXPECT_TRUE(ShowsText("Panel_Main/Win", "+80000"));
+
+    ASSERT_TRUE(Press("Panel_Main/BackBtn"));
+    ASSERT_TRUE(Press("Panel_DialogBox/Btn_OK"));
+    ASSERT_TRUE(Received("MainID=402 ", from));
+    ASSERT_TRUE(Press("Panel_Login/BackBtn"));
+    ASSERT_TRUE(Press("Panel_DialogBox/Btn_OK"));
+    EXPECT_TRUE(InTheHall());
+    EXPECT_TRUE(ShowsText("UI Root/HallPanel", "李四"));
+    ExpectEveryRequestAnswered();
 }
 } // namespace

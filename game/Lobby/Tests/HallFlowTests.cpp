@@ -747,6 +747,9 @@ TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
         EXPECT_EQ(UserInfo::str_UserID(), c.id);
         EXPECT_EQ(UserInfo::str_UserNickname(), c.name);
         EXPECT_EQ(UserInfo::str_Hall_totalScore(), c.points);
+        // Both totals: the room shows the other player's usable points from its own.
+        EXPECT_EQ(DiceGameClass::ownerPoint, 700);
+        EXPECT_EQ(DiceGameClass::opponentPoint, 800);
         EXPECT_EQ(DiceGameClass::ownerPlayerCallDiceCount, 3);
         EXPECT_EQ(DiceGameClass::ownerPlayerCallDiceNumber, 5);
         EXPECT_EQ(DiceGameClass::opponentPlayerCallDiceCount, 0);
@@ -778,6 +781,9 @@ TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
     EXPECT_NE(errors.find("fewer than ten dice"), std::string::npos) << errors;
     EXPECT_NE(errors.find("\"betP\" is missing or not a number"), std::string::npos) << errors;
     EXPECT_NE(errors.find("not a JSON object"), std::string::npos) << errors;
+    // The room number is the room's password: the relink is logged without it.
+    EXPECT_NE(errors.find(R"("pwd":"***")"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("123456"), std::string::npos) << errors;
     SceneState::Reset();
 }
 
