@@ -11,6 +11,7 @@
 #include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/SocketClass.h"
@@ -457,6 +458,10 @@ void HallPanelControllerBehaviour::Start()
         LobbyWidgets::Show(HallUI().Btn_Binding, true);
     // The shop's props rows as the hall sells them, whatever the main game left.
     PropsPanelBehaviour::SetBuyPropsEnabled(true);
+    // A guest's first hall after its login offers to name the account (the guest-upgrade
+    // panel, answered by 181 here); the hall's delayed requests then clear the guest flag.
+    if (UserInfo::isAnonymous())
+        LobbyWidgets::Show(AnonymousPanelBehaviour::AnonymousUI().AnonymousPanel, true);
 }
 
 void HallPanelControllerBehaviour::Update()

@@ -508,9 +508,10 @@ std::vector<GameSceneDescription> MakeDescriptions()
     Append(quit.lookups, Children("QuitPanel", "QuitPanel", {"Btn_Back", "Btn_CloseQuit", "Btn_Quit"}));
     scenes.push_back(quit);
     scenes.push_back(Panel("BuyTipsPanel", Nodes({"Label_Tips", "Btn_Cancle", "Btn_Buy"})));
-    GameSceneDescription guest = Panel(
-        "AnonymousPanel", Nodes({"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset", "Input_Account",
-                                 "Input_Nickname", "Input_LoginPassword", "Input_ConfirmPassword"}));
+    GameSceneDescription guest =
+        Panel("AnonymousPanel",
+              Nodes({"Label_Title", "Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset",
+                     "Input_Account", "Input_Nickname", "Input_LoginPassword", "Input_ConfirmPassword"}));
     Append(guest.lookups,
            Children("AnonymousPanel", "AnonymousPanel",
                     {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset", "Input_Account",

@@ -180,6 +180,18 @@ void AddSharedPanelWidgets(std::vector<GameWidget>& all)
     add("BuyTipsPanel", "BuyTipsPanel/Label_Tips", 0, 30, 320, 60, 101, {255, 255, 255}, "", "购买", 22);
     add("BuyTipsPanel", "BuyTipsPanel/Btn_Buy", -80, -60, 120, 40, 101, {240, 170, 40}, "Rounded");
     add("BuyTipsPanel", "BuyTipsPanel/Btn_Cancle", 80, -60, 120, 40, 101, {170, 80, 70}, "Rounded");
+    // The guest's account naming: its title, the four inputs one under the other, the three
+    // buttons.
+    GameWidgetAdder guest(all, "GlobalPanelPrefabs/AnonymousPanel", "AnonymousPanel");
+    guest.Sprite("", 0, 0, 420, 360, 100, {55, 70, 115}, "Rounded");
+    guest.Label("/Label_Title", 0, 145, 300, "游客账号升级", 22, 104);
+    const char* const inputs[] = {"/Input_Account", "/Input_Nickname", "/Input_LoginPassword",
+                                  "/Input_ConfirmPassword"};
+    for (int i = 0; i < 4; ++i)
+        guest.Sprite(inputs[i], 0, 95.0f - 50.0f * float(i), 300, 40, 101, {250, 250, 255}, "Bordered");
+    guest.Sprite("/Btn_AnonymousComplete", -130, -125, 120, 42, 101, {240, 170, 40}, "Rounded");
+    guest.Sprite("/Btn_Reset", 0, -125, 110, 42, 101, {110, 110, 130}, "Rounded");
+    guest.Sprite("/Btn_CloseAnonymous", 130, -125, 110, 42, 101, {170, 80, 70}, "Rounded");
 }
 
 const char* const kGameIcons[] = {"Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check", "Icon_Person"};

@@ -9,6 +9,7 @@
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/Tests/ShopScreens.h"
 #include "game/Net/GlobalRecords.h"
@@ -253,6 +254,33 @@ TEST_F(HallSceneTest, HelpPagesTurnWithinTheirCountAndButtonsReachTheirHooks)
     SetHallHook(HallHook::OpenStrongbox, [] { ++StrongboxOpens(); });
     Click(HallPanelControllerBehaviour::HallUI().Btn_FeedBackHall);
     EXPECT_EQ(StrongboxOpens(), 1);
+}
+
+// A guest's first hall after its login opens the guest-upgrade panel, once: the hall's delayed
+// requests clear the guest flag, and an account's hall leaves the panel closed.
+TEST_F(HallSceneTest, AGuestsFirstHallOffersToNameTheAccount)
+{
+    LogCapture log;
+    GameObject* upgrade = GameObject::New("AnonymousPanel");
+    for (const char* name : {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset"})
+        Child(upgrade, name);
+    upgrade->AddComponent<AnonymousPanelBehaviour>();
+    Frame();
+    ASSERT_FALSE(upgrade->activeSelf());
+    UserInfo::isAnonymous() = true;
+    HallClass::isOpenSignInPanel = true;
+    LoadHall();
+    EXPECT_TRUE(upgrade->activeSelf());
+    for (int i = 0; i < 10; ++i)
+        Frame(0.1f);
+    EXPECT_FALSE(UserInfo::isAnonymous());
+
+    upgrade->SetActive(false);
+    GameObject::Destroy(GameObject::Find("UI Root"));
+    GameObject::Destroy(GameObject::Find("HallController"));
+    Frame();
+    LoadHall();
+    EXPECT_FALSE(upgrade->activeSelf());
 }
 } // namespace
 
