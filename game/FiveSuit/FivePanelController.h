@@ -178,6 +178,8 @@ public:
     // A bet button: 203 with the suit and the chosen chip; nothing before a chip is chosen.
     void OnBtn_betClick(int suit);
     void OnBtn_QuitFiveClick();
+    // The statistics' popup chose counts or ratios: the six statistics shown again by it.
+    void OnInningChoice() { UpdateLabel_Inning(); }
     // The ranklist button: the panel on its first tab; the lists are asked for once per visit.
     void OnBtn_RankingClick();
     // A ranklist tab: the list of the tab that is on shows (with its placeholder while it has

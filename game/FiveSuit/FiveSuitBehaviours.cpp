@@ -21,6 +21,7 @@
 #include "scripting-api/ZemraEngine/Quaternion.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/Events/EventDelegate.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Tools/TolkTools.h"
@@ -718,6 +719,12 @@ void FiveScene_InitUI(FiveWidgets& w)
 }
 
 // The click handlers of the found widgets, on `owner`.
+void OnInningChoice(zrt::Object*)
+{
+    if (FivePanelController_Phone* controller = FivePanelBehaviour::Controller())
+        controller->OnInningChoice();
+}
+
 void FiveU_AddButtonEnvent(FiveWidgets& w, FivePanelBehaviour* owner)
 {
     for (GameObject* bet : w.FiveUI.Btn_bet)
@@ -738,6 +745,9 @@ void FiveU_AddButtonEnvent(FiveWidgets& w, FivePanelBehaviour* owner)
     HookFiveClick<&FivePanelBehaviour::OnBtn_CloseHelpClick>(w.FiveUI.Btn_CloseHelp, owner);
     HookFiveClick<&FivePanelBehaviour::OnBtn_MyBankClick>(w.FiveUI.Btn_MyBank, owner);
     HookFiveClick<&FivePanelBehaviour::OnBtn_ClubDoleClick>(w.FiveUI.Btn_ClubDole, owner);
+    // The statistics' popup shows its choice, and the statistics follow it at once.
+    if (UIPopupList* popup = LobbyWidgets::ShowPopupChoice(w.FiveUI.UIP_LnningControl))
+        EventDelegate::Add(popup->onChange, EventDelegate::Callback::New(&OnInningChoice));
 }
 } // namespace
 

@@ -461,9 +461,7 @@ void ClubPanelBehaviour::Awake()
         {
             EventDelegate::Set(popup->onChange, EventDelegate::Callback::New(&OnClubVerifyTypeChange));
             // The popup's own label shows the rule chosen, the one the controller sets included.
-            if (GameObject* shown = LobbyWidgets::OptionalChild(found->gameObject(), "Label"))
-                if (UILabel* label = shown->GetComponent<UILabel>(); ZemraEngine::Object::Alive(label))
-                    EventDelegate::Add(popup->onChange, EventDelegate::New(label, "SetCurrentSelection"));
+            (void)LobbyWidgets::ShowPopupChoice(found->gameObject());
         }
 }
 

@@ -3,11 +3,13 @@
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/UIMgr.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "toolkit/Core/Events/EventDelegate.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Controls/UIPopupList.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 
 namespace LobbyWidgets
@@ -121,5 +123,18 @@ void RaiseAboveEveryWindow(ZemraEngine::GameObject* go)
         panel = go->AddComponent<UIPanel>();
     if (ZemraEngine::Object::Alive(panel))
         panel->set_depth(layer);
+}
+
+UIPopupList* ShowPopupChoice(ZemraEngine::GameObject* go)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return nullptr;
+    UIPopupList* popup = go->GetComponent<UIPopupList>();
+    if (!ZemraEngine::Object::Alive(popup))
+        return nullptr;
+    if (ZemraEngine::GameObject* shown = OptionalChild(go, "Label"))
+        if (UILabel* label = shown->GetComponent<UILabel>(); ZemraEngine::Object::Alive(label))
+            EventDelegate::Add(popup->onChange, EventDelegate::New(label, "SetCurrentSelection"));
+    return popup;
 }
 } // namespace LobbyWidgets

@@ -9,6 +9,8 @@
 
 #include <string>
 
+class UIPopupList;
+
 namespace LobbyWidgets
 {
 // The object at `path` below `root` (first by the path, then a deep search of its first
@@ -33,6 +35,9 @@ void SetInput(ZemraEngine::GameObject* go, const std::string& text);
 // manager's next top layer (UIMgr's UpDateCurrentLayerNum), so it draws above every window
 // open now.
 void RaiseAboveEveryWindow(ZemraEngine::GameObject* go);
+// The popup list's own label (its child "Label") shows the item chosen, whoever chooses it.
+// Returns the object's popup list, null without one.
+UIPopupList* ShowPopupChoice(ZemraEngine::GameObject* go);
 
 // Assigns (not adds) the object's click handler to a method of `target`.
 template <auto Method, class Target> void OnClick(ZemraEngine::GameObject* button, Target* target)

@@ -603,6 +603,12 @@ void AddFiveSuit(std::vector<GameControl>& all)
         five.One(Kind::Sprite, "Go_BetButton/Btn_bet" + std::to_string(i) + "/SuitBack", "Icon_Circle")
             .One(Kind::Sprite, "Go_BetButton/Btn_bet" + std::to_string(i) + "/Suit",
                  "Five_poker_" + std::to_string(i));
+    // The statistics' captions: the rounds drawn, then each suit on its disc.
+    five.One(Kind::Label, "Go_LabelInning/Label_Rounds");
+    for (int i = 1; i < 6; ++i)
+        five.One(Kind::Sprite, "Go_LabelInning/SuitBack" + std::to_string(i), "Icon_Circle")
+            .One(Kind::Sprite, "Go_LabelInning/Suit" + std::to_string(i),
+                 "Five_poker_" + std::to_string(i - 1));
     Controls(all, "6_VURU", "UI Root/LoudSpeakerPanel").Add(Kind::Label, {"Label_LoudSpeaker"});
     Controls(all, "6_VURU", "UI Root/HelpPanel")
         .Add(Kind::Button, {"Btn_CloseHelp"})

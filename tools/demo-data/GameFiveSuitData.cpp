@@ -327,15 +327,55 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     for (int i = 0; i < 6; ++i)
         all.push_back({"6_VURU",
                        panel + "/Go_LabelInning/Label_Inning" + std::to_string(i),
-                       -190.0f + 60.0f * float(i),
+                       -184.0f + 60.0f * float(i),
                        122,
-                       56,
+                       48,
                        24,
                        3,
                        {255, 255, 255},
                        "",
                        "0",
-                       16});
+                       15});
+    // What each statistic counts: the rounds drawn, then each suit's draws on a light disc, in
+    // the order of the bet buttons.
+    all.push_back({"6_VURU",
+                   panel + "/Go_LabelInning/Label_Rounds",
+                   -212,
+                   122,
+                   24,
+                   24,
+                   3,
+                   {200, 230, 210},
+                   "",
+                   "总",
+                   14});
+    for (int i = 1; i < 6; ++i)
+    {
+        const float x = -212.0f + 60.0f * float(i);
+        const std::string n = std::to_string(i);
+        all.push_back({"6_VURU",
+                       panel + "/Go_LabelInning/SuitBack" + n,
+                       x,
+                       122,
+                       18,
+                       18,
+                       3,
+                       {240, 236, 225},
+                       "Icon_Circle",
+                       "",
+                       0});
+        all.push_back({"6_VURU",
+                       panel + "/Go_LabelInning/Suit" + n,
+                       x,
+                       122,
+                       13,
+                       13,
+                       4,
+                       {255, 255, 255},
+                       "Five_poker_" + std::to_string(i - 1),
+                       "",
+                       0});
+    }
 
     // The help panel over the game with the rules and its close button; the tips panel with its
     // message, confirm, VIP offer and close; the ranklist with its tabs, headers, placeholders and

@@ -20,6 +20,7 @@
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIPopupList.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
@@ -78,9 +79,15 @@ protected:
         for (const char* button :
              {"Btn_MyBank", "Btn_ClubDole", "Btn_QuitFive", "Btn_Ranking", "Btn_Pay", "Btn_Help"})
             At(m_Panel, button)->AddComponent<UIButton>();
-        for (const char* plain : {"Go_LotteryInfo", "UIP_LnningControl", "Go_LoudSpeakerBg", "Go_Fire",
-                                  "Win_Count", "Sprite_Border", "Sprite_PokerBorder"})
+        for (const char* plain : {"Go_LotteryInfo", "Go_LoudSpeakerBg", "Go_Fire", "Win_Count",
+                                  "Sprite_Border", "Sprite_PokerBorder"})
             At(m_Panel, plain);
+        // The statistics' popup: counts or ratios, its choice on its label.
+        UIPopupList* inning = At(m_Panel, "UIP_LnningControl")->AddComponent<UIPopupList>();
+        inning->items->Add(zrt::String::New("局数"));
+        inning->items->Add(zrt::String::New("比率"));
+        inning->set_value(zrt::String::New("局数"));
+        At(m_Panel, "UIP_LnningControl/Label")->AddComponent<UILabel>();
         GameObject* tips = Child(ui, "TipsPanel");
         At(tips, "Label_Tips")->AddComponent<UILabel>();
         At(tips, "Btn_TipsSure");
@@ -164,6 +171,11 @@ TEST_F(FiveSuitBehavioursTest, EnteringStateShowsOnTheWidgetsAndABetClonesItsSta
     EXPECT_EQ(LabelAt("Label_MyCount"), "10000");
     EXPECT_EQ(LabelAt("Go_Time/Label_Time"), "3");
     EXPECT_EQ(LabelAt("Go_LabelInning/Label_Inning5"), "40");
+    // Choosing ratios shows them at once, and the popup shows the choice.
+    At(m_Panel, "UIP_LnningControl")->GetComponent<UIPopupList>()->set_value(zrt::String::New("比率"));
+    EXPECT_EQ(LabelAt("UIP_LnningControl/Label"), "比率");
+    EXPECT_EQ(LabelAt("Go_LabelInning/Label_Inning0"), "200");
+    EXPECT_EQ(LabelAt("Go_LabelInning/Label_Inning1"), "25.0%");
     EXPECT_EQ(zrt::String::ToUTF8(At(m_Panel, "Go_Time/Sprite_Time")->GetComponent<UISprite>()->spriteName()),
               "Five_time_xzsj");
     GameObject* grid = At(m_Panel, "Go_LotteryInfo");
