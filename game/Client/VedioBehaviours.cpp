@@ -353,6 +353,14 @@ void VedioPanelBehaviour::Awake()
     if (s_Client == nullptr)
         return;
     VedioEngineState& state = *s_Client;
+    // A deleted own entry's list closes up.
+    state.rowHooks.repositionMyVedioGrid = []
+    {
+        VedioPanelBehaviour* panel = VedioPanelBehaviour::This();
+        GameObject* grid = VedioAlive(panel) ? panel->MyVedioPanel : nullptr;
+        if (UIGrid* layout = VedioAlive(grid) ? grid->GetComponent<UIGrid>() : nullptr; VedioAlive(layout))
+            layout->set_repositionNow(true);
+    };
     // A second panel replaces the first one's plain code.
     state.panel.reset();
     state.view = std::make_unique<EngineVedioView>();
@@ -371,6 +379,7 @@ void VedioPanelBehaviour::OnDestroy()
     if (s_Client == nullptr || s_Client->fields->This != this)
         return;
     s_Client->fields->This = nullptr;
+    s_Client->rowHooks.repositionMyVedioGrid = nullptr;
     s_Client->panel.reset();
     s_Client->view.reset();
 }
@@ -433,6 +442,7 @@ void VedioPanelBehaviour::SetMainGameHooks(VedioPanelHooks hooks)
         return;
     VedioEngineState& state = *s_Client;
     state.hooks = std::move(hooks);
+    state.rowHooks.showUploadPanel = state.hooks.showUploadPanel;
     if (state.panel)
         state.panel->SetHooks(state.hooks);
 }

@@ -67,6 +67,8 @@ struct VedioPanelHooks
     // The main game's tip by code ("65": the video is gone, "67": the server's answer text).
     std::function<void(const std::string& code)> showTip;
     std::function<void()> hideUploadPanel;
+    // Shows the main game's upload form (an own entry's upload button, through the rows' hook).
+    std::function<void()> showUploadPanel;
     // Hides the main game's slot object when it is shown.
     std::function<void()> hideSlot;
 };

@@ -650,6 +650,7 @@ void GamePanelController_Phone::SetVedioPanelHooks()
         gameClass.isShowPropsTips = true;
     };
     hooks.hideUploadPanel = [this] { SetShown(GameElement::UpLoadingUI_Go_UpLoadingPanel, false); };
+    hooks.showUploadPanel = [this] { SetShown(GameElement::UpLoadingUI_Go_UpLoadingPanel, true); };
     hooks.hideSlot = [this]
     {
         if (Shown(GameElement::GameUI_Go_Slot))

@@ -2,7 +2,9 @@
 // of public videos cloned into the grid with their labels, a clone's play button reaching its
 // row, the end of the list on the load-more button, and the close button destroying the clones.
 #include "game/Client/VedioBehaviours.h"
+#include "game/Client/VedioPanel.h"
 #include "game/Client/WebAddiction.h"
+#include "game/Framework/SaveDate.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -125,6 +127,38 @@ TEST_F(VedioBehavioursTest, APageOfPublicVideosIsClonedIntoTheGridAndTheListEnds
     Frame();
     EXPECT_FALSE(ZemraEngine::Object::Alive(m_PublicGrid->transform()->Find("1001")));
     EXPECT_TRUE(VedioPanelBehaviour::Panel()->PublicVedioList.empty());
+}
+
+// An own recording's upload button reaches the main game's upload form (the hook the main game
+// gives the panel), and its delete button closes up the own list's grid.
+TEST_F(VedioBehavioursTest, AnOwnEntryOpensTheUploadFormAndADeletedOneClosesUpTheList)
+{
+    int uploads = 0;
+    VedioPanelHooks hooks;
+    hooks.showUploadPanel = [&] { ++uploads; };
+    VedioPanelBehaviour::SetMainGameHooks(std::move(hooks));
+    UserInfo::str_lastUserAccount() = "acc";
+    ASSERT_TRUE(SaveDate::SetString("accMyVedioKey", "a&b"));
+    ASSERT_TRUE(SaveDate::SetString("a", "x%y%z"));
+    ASSERT_TRUE(SaveDate::SetString("b", "u%v%w"));
+    VedioPanelBehaviour::Panel()->CreatMyVedioData();
+    GameObject* grid = m_Root->transform()->Find("Vedio/MyVedio/MyVedioPanel/Grid")->gameObject();
+    ZemraEngine::Transform* first = grid->transform()->Find("1001");
+    ASSERT_TRUE(ZemraEngine::Object::Alive(first));
+    UIEventListener::Get(first->Find("Btn_UpLoading")->gameObject())->OnClick();
+    EXPECT_EQ(uploads, 1);
+    EXPECT_EQ(GameClass::str_Game_UpDataBy102, "x&y&z");
+
+    Frame();
+    UIGrid* layout = grid->GetComponent<UIGrid>();
+    layout->set_enabled(false);
+    UIEventListener::Get(first->Find("Btn_Delete")->gameObject())->OnClick();
+    EXPECT_TRUE(layout->enabled()) << "the grid lays the remaining entry out again";
+    std::string kept;
+    ASSERT_TRUE(SaveDate::GetString("accMyVedioKey", kept));
+    EXPECT_EQ(kept, "b&");
+    VedioPanelBehaviour::SetMainGameHooks({});
+    SaveDate::DeleteAll();
 }
 } // namespace
 
