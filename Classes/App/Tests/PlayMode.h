@@ -266,7 +266,7 @@ protected:
                (!settle || Settle("pressed", 2));
     }
     // Drags the widget at `path` by (dx, dy) window pixels as a finger does: down on it, moved
-    // there in steps over half a second, up.
+    // there in steps over half a second, held there for two frames, up.
     bool Drag(const std::string& path, int dx, int dy) const
     {
         std::string reason;
@@ -286,8 +286,10 @@ protected:
                   std::string("--window"), m_Window, std::to_string(at.x + dx * i / kSteps),
                   std::to_string(at.y + dy * i / kSteps)})
                 steps.push_back(word);
-        steps.insert(steps.end(), {"sleep", "0.1", "mouseup", "1"});
-        return at.Found() && m_X.Xdotool(steps) == 0 && Settle("dragged", 2);
+        // The finger rests at the end until the game has taken it there (a slow frame would
+        // otherwise take the lift with the last move), then lifts.
+        return at.Found() && m_X.Xdotool(steps) == 0 && Settle("drag-held", 2) &&
+               m_X.Xdotool({"mouseup", "1"}) == 0 && Settle("dragged", 2);
     }
     // A key as a person presses it (after a pause): "Escape", "Return".
     bool Key(const std::string& key) const
