@@ -223,7 +223,10 @@ constexpr const char* kDiceStateStep = "dice game state";
 void ShowDicePayError(const std::string& text)
 {
     if (DiceScene* scene = RunningDiceScene())
+    {
+        DiceShopScreen::PutPayChoiceAway();
         PayController::PayError(scene->View(), text);
+    }
 }
 
 // The clipboard's room number (the device's answer to the paste button) joins at once from
@@ -469,6 +472,14 @@ void DiceScene::Update(float deltaTime)
     if (m_Room)
         m_Room->Update(deltaTime);
     m_Controller->Update(deltaTime);
+    // A purchase's verification answered while the dice game runs: its answer shows here, as
+    // the hall would show it.
+    if (PayState::isPayiOS())
+    {
+        PayState::isPayiOS() = false;
+        DiceShopScreen::PutPayChoiceAway();
+        PayController::PayError(View(), PayState::str_PayiOSError());
+    }
 }
 
 DiceScene* RunningDiceScene()

@@ -4,6 +4,8 @@
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/PayChoicePanel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 
 namespace DiceGame
 {
@@ -29,6 +31,8 @@ ZRT_END_CLASS()
 namespace
 {
 constexpr const char* kDiceShopOwner = "DiceGame.Panel_PropShop";
+// The dice shop's pay choice comes over every dice window.
+constexpr int32_t kPayChoiceDepth = 10000;
 const char* const kShopTabs[] = {"Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps"};
 const char* const kShopRowButtons[] = {"Btn_BuyProps_Score", "Btn_BuyVIP", "Btn_AddPropsAccount",
                                        "Btn_MinusPropsAccount"};
@@ -248,5 +252,18 @@ void DiceShopScreen::ShowDialog(const std::string& text)
 void DiceShopScreen::ShowPayChoice()
 {
     RunHallHookByName(HallHook::OpenPayChoice, "the payment choice");
+    // The choice is a panel shared with the hall, kept at the hall's depth; here it has to
+    // come over the dice windows (its close button puts the hall's depth back).
+    ZemraEngine::GameObject* choice = PayChoicePanelBehaviour::PayChoiceUI().PayChoicePanel;
+    if (::UIPanel* panel = ZemraEngine::Object::Alive(choice) ? choice->GetComponent<::UIPanel>() : nullptr;
+        ZemraEngine::Object::Alive(panel))
+        panel->set_depth(kPayChoiceDepth);
+}
+
+void DiceShopScreen::PutPayChoiceAway()
+{
+    PayChoicePanelBehaviour* choice = PayChoicePanelBehaviour::payChoicePanel();
+    if (ZemraEngine::Object::Alive(choice) && choice->gameObject()->activeSelf())
+        choice->OnBtn_ClosePayChoicePanelClick(nullptr);
 }
 } // namespace DiceGame

@@ -43,6 +43,10 @@ public:
     void ShowDialog(const std::string& text) override;
     void ShowPayChoice() override;
 
+    // A purchase's outcome is about to show in the dice dialog: the pay choice, which stands
+    // over every dice window, closes (the order it placed is done with).
+    static void PutPayChoiceAway();
+
 private:
     ZemraEngine::GameObject* Part(const std::string& path) const;
     // The tabs: each selects its toggle and shows only its page (Props0 to Props3).

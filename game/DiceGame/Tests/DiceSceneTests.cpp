@@ -20,9 +20,12 @@
 #include "game/Framework/UICustomSpriteAnimation.h"
 #include "game/Framework/UIMgr.h"
 #include "game/Lobby/DiceRoom.h"
+#include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
+#include "game/Lobby/Tests/ShopScreens.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -39,6 +42,7 @@
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Sprites/UISpriteData.h"
 #include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
@@ -185,6 +189,8 @@ protected:
             Sprite(shop, row + "/Sprite");
         }
         LobbyWidgets::SetLabel(FrameworkSceneTest::At(shop, "BuyPropsInfo/Label_PropsAccount"), "1");
+        // Drawn by its own panel, which the window manager lays over the window's.
+        shop->AddComponent<UIPanel>();
     }
     // The room window's panels as the game's data holds them.
     static void BuildRoomWindow()
@@ -907,6 +913,61 @@ TEST_F(DiceSceneTest, AFailedPaymentShowsItsDialogInTheDiceGame)
     EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox/Btn_Cancle"));
     ZObject::DestroyImmediate(m_Controller->gameObject());
     EXPECT_FALSE(PayResults::HasDicePayError());
+}
+
+// The shop's pay choice is the hall's shared panel: it has to come over the dice windows, and
+// the dialog that tells how the purchase went has to be seen, not stay under it.
+TEST_F(DiceSceneTest, TheShopsPayChoiceComesOverTheWindowsAndGivesWayToThePurchasesOutcome)
+{
+    ShopScreens::MakePayChoice();
+    PayChoicePanelBehaviour* choice = PayChoicePanelBehaviour::payChoicePanel();
+    ASSERT_NE(choice, nullptr);
+    UIPanel* choicePanel = choice->gameObject()->AddComponent<UIPanel>();
+    choicePanel->set_depth(8);
+    choice->iShowBtn = 2; // two channels configured: the panel waits for a choice
+    SetHallHook(HallHook::OpenPayChoice, &PayChoicePanelBehaviour::Open);
+    LoadScene();
+    Click("Win_Login/Panel_Login/AddBtn");
+    const std::string grid = "Win_Login/Panel_PropShop/Props0/Grid";
+    ASSERT_TRUE(RunUntil([&] { return At(grid)->transform()->childCount() > 0; }));
+    const auto buyPoints = [&]
+    {
+        GameObject* row = At(grid)->transform()->GetChild(0)->gameObject();
+        UIEventListener::Get(row->transform()->Find("Btn_BuyProps_Score")->gameObject())->OnClick();
+        Frame(0.02);
+    };
+    const auto highestDiceDepth = []
+    {
+        int32_t highest = 0;
+        for (const char* window : {"Win_Login", "Win_Main"})
+            if (GameObject* root = Find(window))
+                for (UIPanel* panel : root->GetComponentsInChildren<UIPanel>(true))
+                    highest = std::max(highest, panel->depth());
+        return highest;
+    };
+
+    buyPoints();
+    EXPECT_TRUE(choice->gameObject()->activeSelf());
+    EXPECT_GT(choicePanel->depth(), highestDiceDepth());
+    // The order failed: the choice goes (back to the hall's depth) and the dialog shows.
+    PayResults::PayFailure("4000");
+    EXPECT_FALSE(choice->gameObject()->activeSelf());
+    EXPECT_EQ(choicePanel->depth(), 8);
+    EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox"));
+    EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "订单支付失败！");
+    Click("Win_Login/Panel_DialogBox/Btn_Yes");
+
+    // Bought and verified: the web service's answer shows in the dice game's dialog.
+    buyPoints();
+    ASSERT_TRUE(choice->gameObject()->activeSelf());
+    PayState::str_PayiOSError() = "充值成功";
+    PayState::isPayiOS() = true;
+    Frame(0.02);
+    EXPECT_FALSE(PayState::isPayiOS());
+    EXPECT_FALSE(choice->gameObject()->activeSelf());
+    EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox"));
+    EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "充值成功");
+    SetHallHook(HallHook::OpenPayChoice, nullptr);
 }
 
 TEST_F(DiceSceneTest, TheRulesOpenFromEitherWindowAndClose)
