@@ -474,11 +474,10 @@ void DiceScene::Update(float deltaTime)
     m_Controller->Update(deltaTime);
     // A purchase's verification answered while the dice game runs: its answer shows here, as
     // the hall would show it.
-    if (PayState::isPayiOS())
+    if (const std::optional<std::string> answer = PayResults::TakeVerificationAnswer())
     {
-        PayState::isPayiOS() = false;
         DiceShopScreen::PutPayChoiceAway();
-        PayController::PayError(View(), PayState::str_PayiOSError());
+        PayController::PayError(View(), *answer);
     }
 }
 

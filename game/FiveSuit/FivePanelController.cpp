@@ -492,21 +492,18 @@ std::string FivePanelController_Phone::PayResultText(const std::string& cause)
 
 void FivePanelController_Phone::CheckPayResults()
 {
-    if (PayState::isPayiOS())
+    if (const std::optional<std::string> answer = PayResults::TakeVerificationAnswer())
     {
-        PayState::isPayiOS() = false;
-        ShowTip(PayState::str_PayiOSError(), true, -1);
+        ShowTip(*answer, true, -1);
         // The confirm only closes the panel.
         PayState::isPayError() = true;
     }
-    if (PayState::isShowPayTip())
+    if (const std::optional<std::string> cause = PayResults::TakePayOutcome())
     {
-        const std::string cause = PayInfo::str_Pay_errorCause().value_or("");
-        LogString("Five__isShowPayTip:" + cause);
-        const std::string text = PayResultText(cause);
+        LogString("Five__isShowPayTip:" + *cause);
+        const std::string text = PayResultText(*cause);
         if (text == kFivePayTexts[0].second && m_Services.reportPay)
             m_Services.reportPay(PayInfo::double_PayMoney(), PayInfo::double_PayScore());
-        PayState::isShowPayTip() = false;
         ShowTip(text, true, -1);
     }
 }

@@ -458,21 +458,15 @@ void HallPanelController_Phone::ShowRepliesAndTips()
     if (hallClass.isShowTipPanel)
         hallClass.isShowTipPanel = false;
     // A purchase's verification answered, or a purchase failed: their tips.
-    if (PayState::isPayiOS())
+    if (const std::optional<std::string> answer = PayResults::TakeVerificationAnswer();
+        answer && !m_SignedInElsewhere)
     {
-        PayState::isPayiOS() = false;
         // The verification's answer stays with its confirm button until it is answered.
-        if (!m_SignedInElsewhere)
-        {
-            ShowNotice(PayState::str_PayiOSError());
-            PayState::isPayError() = true;
-        }
+        ShowNotice(*answer);
+        PayState::isPayError() = true;
     }
-    if (PayState::isShowPayTip())
-    {
-        PayState::isShowPayTip() = false;
+    if (PayResults::TakePayOutcome())
         OnPayResult();
-    }
 }
 
 // The player's level, VIP mark, points, props and sign-in state, where a message changed them.

@@ -230,6 +230,22 @@ void PayResults::ApplePayError(const std::string& order, const std::string& repl
     PayState::isPayiOS() = true;
 }
 
+std::optional<std::string> PayResults::TakeVerificationAnswer()
+{
+    if (!PayState::isPayiOS())
+        return std::nullopt;
+    PayState::isPayiOS() = false;
+    return PayState::str_PayiOSError();
+}
+
+std::optional<std::string> PayResults::TakePayOutcome()
+{
+    if (!PayState::isShowPayTip())
+        return std::nullopt;
+    PayState::isShowPayTip() = false;
+    return PayInfo::str_Pay_errorCause().value_or("");
+}
+
 void PayResults::PayOver(const std::string& text)
 {
     if (text.empty())

@@ -12,6 +12,7 @@
 // Main thread only; web replies are handed to the main thread first.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class IAccountPreferences;
@@ -44,6 +45,11 @@ public:
     // "OrderMoney", ...}}: handed to the SDK's purchase (MyAnySDK::payForProduct); another code
     // logs the order's "Message", an order without those members one error.
     static void AnySDKPayMsg(const std::string& text);
+
+    // What a scene's frame shows, each once: the verification's answer (shown with its confirm,
+    // which then only closes it) and the cause of the device's outcome for the scene's tip.
+    [[nodiscard]] static std::optional<std::string> TakeVerificationAnswer();
+    [[nodiscard]] static std::optional<std::string> TakePayOutcome();
 
     // Sends the verifications whose time has come; `deltaTime` in seconds.
     static void Update(float deltaTime);

@@ -242,6 +242,9 @@ public:
     // A notice with its confirm button that stays until it is answered (nothing while the
     // signed-in-elsewhere notice holds the panel).
     void ShowNotice(const std::string& text);
+    // The payment results that came since the last pass: a repeated order (tip "35"), the
+    // verification's answer (a notice), the device's outcome (tips "30" to "34").
+    void ShowPayResults();
     // The signed-in-elsewhere notice (10002): it ends the tip showing, balance tips too, and
     // no later tip replaces it; its confirm leaves for the login whatever tip came before.
     void ShowSignedInElsewhere(const std::string& text);

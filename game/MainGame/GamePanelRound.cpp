@@ -63,6 +63,7 @@ zrt::Enumerator GamePanelController_Phone::MyUpdate()
                 Object::Alive(sprite) && Object::Alive(slider))
                 sprite->set_spriteName(Text(slider->value() == 1.0f ? "UIBtn_13" : "UIBtn_12"));
         }
+        ShowPayResults();
         if (gameClass.isupdateScore)
         {
             if (!gameClass.isPlayVedio)

@@ -2,8 +2,11 @@
 // the lost connection and the administrator's message) and the way server messages reach the
 // scene: through GameMessages, whose scene is this controller.
 
+#include "game/Bridge/PluginsSDK.h"
+#include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
 #include "game/MainGame/GameMessages.h"
 #include "game/MainGame/GamePanelController.h"
@@ -198,6 +201,31 @@ void GamePanelController_Phone::ShowNotice(const std::string& text)
     SetShown(Element::TipsUI_TipsPanel, true);
     SetLabelText(Element::TipsUI_Label_Tips, text);
     SetShown(Element::TipsUI_Btn_TipsSure, true);
+}
+
+void GamePanelController_Phone::ShowPayResults()
+{
+    if (PayChoicePanelBehaviour::isOpenPayShowError())
+    {
+        PayChoicePanelBehaviour::isOpenPayShowError() = false;
+        StartTip("35", false, false);
+    }
+    if (const std::optional<std::string> answer = PayResults::TakeVerificationAnswer();
+        answer && !m_SignedInElsewhere)
+    {
+        // The signed-in-elsewhere notice keeps the panel; its confirm leaves for the login.
+        ShowNotice(*answer);
+        PayState::isPayError() = true;
+    }
+    if (const std::optional<std::string> cause = PayResults::TakePayOutcome())
+    {
+        const std::string code = HallPanelController_Phone::PayTipCode(*cause);
+        if (code == "30")
+            PluginsSDK::Pay(PayInfo::double_PayMoney(), PayInfo::double_PayScore());
+        ZemraEngine::Debug::Log("GlobalClass.PayInfo.str_Pay_errorCause:" + *cause +
+                                "____str_errorCause:" + code);
+        StartTip(code, true, false);
+    }
 }
 
 void GamePanelController_Phone::ShowSignedInElsewhere(const std::string& text)

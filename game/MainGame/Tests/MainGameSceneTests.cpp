@@ -14,6 +14,7 @@
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/GameElements.h"
@@ -626,6 +627,55 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
     EXPECT_TRUE(LoginClass::isclearEdit());
     EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login'"));
+}
+
+// A purchase made from the game's shop tells its outcome in the game's tips: the device's
+// failure, the web service's answer to the verification, an order placed twice.
+TEST_F(MainGameSceneTest, APurchasesOutcomeShowsInTheGamesTips)
+{
+    LoadScene();
+    ASSERT_TRUE(RunUntil([&] { return m_Server->Received().size() >= 2; }, 5));
+    GameObject* panel = m_Controller->UI(E::TipsUI_TipsPanel);
+    GameObject* sure = m_Controller->UI(E::TipsUI_Btn_TipsSure);
+    const auto confirm = [&]
+    {
+        UIEventListener::Get(sure)->OnClick();
+        Run(0.1);
+    };
+
+    // The device's outcome: the failure stays with its confirm button, which only closes it.
+    PayInfo::str_Pay_errorCause() = "6001";
+    PayState::isShowPayTip() = true;
+    Run(0.5);
+    EXPECT_FALSE(PayState::isShowPayTip());
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "用户中途取消！");
+    EXPECT_TRUE(sure->activeSelf());
+    Run(4.0);
+    EXPECT_TRUE(panel->activeSelf()) << "a payment tip waits for its confirm";
+    confirm();
+    EXPECT_FALSE(panel->activeSelf());
+
+    // The verification's answer, as the web service words it; its confirm stays in the game.
+    PayState::str_PayiOSError() = "充值成功";
+    PayState::isPayiOS() = true;
+    Run(0.2);
+    EXPECT_FALSE(PayState::isPayiOS());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "充值成功");
+    EXPECT_TRUE(sure->activeSelf());
+    confirm();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(PayState::isPayError());
+    EXPECT_FALSE(LoginClass::isclearEdit());
+
+    // An order placed while one is on its way: "35", which closes by itself.
+    PayChoicePanelBehaviour::isOpenPayShowError() = true;
+    Run(0.2);
+    EXPECT_FALSE(PayChoicePanelBehaviour::isOpenPayShowError());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "请勿重复提交订单！");
+    EXPECT_FALSE(sure->activeSelf());
+    Run(4.0);
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 // The signed-in-elsewhere notice has its own confirm, which leaves for the login whatever tip
