@@ -410,9 +410,10 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             file.SetScriptFields(popup, PopupListFields(file, writing, PopupItems(writing.scene, path)));
         // The check mark is the child's widget.
         if (toggle != writing.toggles.end() && child.name == toggle->second->check)
-            file.SetScriptFields(
-                AddBehaviour(file, go, writing.scripts.at("UIToggle")),
-                ToggleFields(file, toggle->second->group, written->QueryComponent<MonoBehaviour>(), false));
+            file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIToggle")),
+                                 ToggleFields(file, toggle->second->group,
+                                              written->QueryComponent<MonoBehaviour>(),
+                                              toggle->second->startsOn));
     }
     if (bar != nullptr)
         file.SetScriptFields(bar, BarFields(file, nullptr, widgetBehaviour, foreground).Bytes());

@@ -241,6 +241,10 @@ const std::vector<GameToggle>& GameToggles()
                                        {"2_Hall", "UI Root/VIPPanel/Toggle_VIPInfo", 2, "Check"},
                                        {"2_Hall", "UI Root/VIPPanel/Toggle_VIPPrivilege", 2, "Check"}};
         AddControlToggles(all);
+        // The stone screen opens on its arena list.
+        for (GameToggle& toggle : all)
+            toggle.startsOn =
+                toggle.scene == "5_Stone" && toggle.path == "UI Root/StonePanel/Toggle_Challenge";
         return all;
     }();
     return toggles;

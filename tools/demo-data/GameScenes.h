@@ -199,6 +199,7 @@ struct GameToggle
     std::string path;
     int32_t group = 0;
     std::string check;
+    bool startsOn = false; // the tab of the page a screen opens on
 };
 const std::vector<GameToggle>& GameToggles();
 

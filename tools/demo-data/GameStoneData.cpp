@@ -86,13 +86,24 @@ const StoneText kStoneTexts[] = {
     {"StonePanel/Panel_Arena/Arena_Challenge0/Sprite/Text_ArenaCount3", -150, -28, 160, "胜方手续费："},
     {"StonePanel/Panel_Arena/Arena_Challenge1/Text_Created", 0, 40, 300, "擂台创建成功！"},
     {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_PageOf", 35, -200, 16, "/"},
+    // The list's column heads over the rows.
+    {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_HeadName", -215, 154, 100, "擂台"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_HeadUser", -130, 154, 90, "擂主"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_HeadGestures", -37, 154, 90, "手势"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_HeadCount", 55, 154, 80, "擂台点数"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_HeadChallenger", 160, 154, 120, "挑战者"},
     {"StonePanel/Panel_Challenge/Arena_Challenge3/Text_Password", 0, 60, 300, "此擂台有密码，请输入密码"},
     {"StonePanel/Panel_Challenge/Arena_Challenge4/Text_Name", -120, 130, 90, "擂台"},
     {"StonePanel/Panel_Challenge/Arena_Challenge4/Text_User", -120, 100, 90, "擂主"},
     {"StonePanel/Panel_Challenge/Arena_Challenge4/Text_Count", -120, 70, 90, "擂台点数"},
     {"StonePanel/Panel_Challenge/Arena_Challenge4/Text_Time", -120, 40, 90, "时间"},
     {"StonePanel/Panel_Challenge/Arena_Challenge4/Text_Gesture", -120, -10, 90, "出招"},
-    {"StonePanel/Panel_Challenge/Arena_Challenge7/Text_Title", 0, 150, 300, "我的擂台"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge7/Text_Title", 0, 160, 300, "我的擂台"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge7/Text_HeadName", -215, 130, 100, "擂台"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge7/Text_HeadCount", -130, 130, 80, "擂台点数"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge7/Text_HeadGestures", -37, 130, 90, "手势"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge7/Text_HeadChallenger", 90, 130, 170, "挑战者"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge7/Text_HeadTime", 200, 130, 60, "时间"},
 };
 // The result panels' words (their number at the '%').
 const StoneText kStoneResultTexts[] = {
@@ -277,7 +288,7 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     }
     // The player's own arenas: rows in the grid, a copy each of the row template.
     const std::string mine = root + "/Panel_Challenge/Arena_Challenge7";
-    ui.Sprite(mine + "/Props", 0, 110, 0, 0, 0, {255, 255, 255}, "");
+    ui.Sprite(mine + "/Props", 0, 98, 0, 0, 0, {255, 255, 255}, "");
     const std::string own = mine + "/MyArenaInfoItem";
     ui.Sprite(own, 0, 0, 540, 32, 5, {70, 60, 100}, "Bordered");
     ui.Label(own + "/Label_ArenaName", -215, 0, 100, "擂台", 16, 6);
