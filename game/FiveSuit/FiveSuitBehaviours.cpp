@@ -379,6 +379,8 @@ public:
         if (FiveAlive(sound))
             sound->playOnAwake = true;
     }
+    // Only the first two lists are offered: the third tab goes at the start.
+    void HideThirdRanklistTab() { FiveShown(w.RanklingUI.Toggle_Ranklist[2], false); }
     void ShowNetDelay(bool shown) override { FiveShown(w.FiveUI.Go_NetDelay, shown); }
     bool NetDelayShown() const override
     {
@@ -804,6 +806,7 @@ void FivePanelBehaviour::Start()
     {
         controller->Start();
         s_FiveSuit->view->ArmWinSound();
+        s_FiveSuit->view->HideThirdRanklistTab();
     }
 }
 

@@ -398,7 +398,8 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     for (int i = 0; i < 3; ++i)
     {
         const std::string n = std::to_string(i);
-        five.Sprite("RanklingPanel/Toggle23/Toggle_Ranklist" + n, -150.0f + 150.0f * float(i), 150, 130, 36,
+        // The two lists' tabs side by side in the middle (the game hides the third).
+        five.Sprite("RanklingPanel/Toggle23/Toggle_Ranklist" + n, -75.0f + 150.0f * float(i), 150, 130, 36,
                     101, {90, 110, 160}, "Rounded");
         // The header over the columns of the rows: rank, nickname, points.
         five.Label("RanklingPanel/Label_RanklistPanel" + n, -150, 110, 120, "名次", 18, 101);

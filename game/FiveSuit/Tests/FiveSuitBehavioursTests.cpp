@@ -212,6 +212,9 @@ TEST_F(FiveSuitBehavioursTest, RanklistRowsAreLaidOutInTheirListsGrid)
     Frame();
     ASSERT_TRUE(grid->activeInHierarchy());
     ASSERT_FALSE(layout->enabled());
+    // Two lists are offered, so two tabs.
+    EXPECT_TRUE(At(m_Rank, "Toggle23/Toggle_Ranklist1")->activeSelf());
+    EXPECT_FALSE(At(m_Rank, "Toggle23/Toggle_Ranklist2")->activeSelf());
     Receive("208%rank%1,1,Alice,52000#1,2,Bob,31000");
     Frame();
     Frame();
