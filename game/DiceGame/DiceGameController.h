@@ -45,6 +45,7 @@ enum class Widget
     RoomNumBlock,
     ReadyTitle,
     CallDiceBtn,
+    CallDiceLabel, // the call button's own word, out of the way while a preset first bid shows
     BankBtn,
     ClubBtn,
     WinBanner,

@@ -330,7 +330,7 @@ void DiceRoom::CloseFirstDiceBtn()
     DiceGameClass::firstHandTag = false;
     m_PresetBid.clear();
     m_View.SetShown(Widget::PresetBid, false);
-    m_View.SetEnabled(Widget::CallDiceBtn, true);
+    m_View.SetShown(Widget::CallDiceLabel, true);
 }
 
 void DiceRoom::BankBtn()
@@ -379,7 +379,8 @@ void DiceRoom::ChooseFace(int32_t face)
         m_PresetBid = bid;
         m_View.SetText(Widget::PresetBid, bid);
         m_View.SetShown(Widget::PresetBid, true);
-        m_View.SetEnabled(Widget::CallDiceBtn, false);
+        // The button stays pressable: pressing it again chooses another preset.
+        m_View.SetShown(Widget::CallDiceLabel, false);
         return;
     }
     Send(MsgID::DiceCall, {"rid", "id", "bid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID(), bid});

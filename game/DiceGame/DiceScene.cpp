@@ -83,6 +83,7 @@ const DiceWidgetPlace kDiceWidgetPlaces[] = {
     {Widget::RoomNumBlock, DicePanel::Main, "RoomNum", "RoomNum/RoomCode"},
     {Widget::ReadyTitle, DicePanel::Main, "IsReadyBtn", ""},
     {Widget::CallDiceBtn, DicePanel::Main, "CallDiceBtn", ""},
+    {Widget::CallDiceLabel, DicePanel::Main, "CallDiceBtn/Label", ""},
     {Widget::BankBtn, DicePanel::Main, "Btn_MyBank", ""},
     {Widget::ClubBtn, DicePanel::Main, "Btn_ClubDole", ""},
     {Widget::WinBanner, DicePanel::Main, "Win", "Win/Label"},

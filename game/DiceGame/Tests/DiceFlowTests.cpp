@@ -563,7 +563,8 @@ TEST_F(DiceFlowTest, PresetFirstBidLeavesOnceWhenTheOwnersTurnComes)
     m_Room->ChooseCount(2);
     m_Room->ChooseFace(3);
     EXPECT_EQ(m_Room->GetFirstHandPoint(), "23");
-    EXPECT_FALSE(m_View.enabled[Widget::CallDiceBtn]);
+    EXPECT_FALSE(m_View.shown[Widget::CallDiceLabel]) << "the preset shows in the word's place";
+    EXPECT_EQ(m_View.enabled.count(Widget::CallDiceBtn), 0u) << "the button can still choose another preset";
     EXPECT_EQ(Sent(407), "");
 
     m_Room->ReadyBtnHandler();
