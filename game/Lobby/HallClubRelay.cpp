@@ -54,3 +54,10 @@ void HallClubRelay::ShowPoints(const std::string& points)
         if (write)
             write(points);
 }
+
+void HallClubRelay::ShowPoints(PointsLabel label, const std::string& points)
+{
+    const ClubRelayPart* part = ClubRelayShare();
+    if (part != nullptr && label < PointsLabel::Count && part->pointsWriters[size_t(label)])
+        part->pointsWriters[size_t(label)](points);
+}

@@ -28,6 +28,7 @@ enum class PointsLabel
 };
 // `write` shows a points text in the panel's label; an empty one takes the label back.
 void SetPointsWriter(PointsLabel label, std::function<void(const std::string&)> write);
-// The player's points in every lent label.
+// The player's points in every lent label, or in one of them.
 void ShowPoints(const std::string& points);
+void ShowPoints(PointsLabel label, const std::string& points);
 } // namespace HallClubRelay

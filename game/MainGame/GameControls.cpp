@@ -4,6 +4,7 @@
 
 #include "game/Framework/MusicSwitch.h"
 #include "game/Guild/ClubDolePanel.h"
+#include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/GamePanelController.h"
@@ -292,8 +293,10 @@ void GamePanelController_Phone::OnBtn_TaskGameClick(GameObject*)
 
 void GamePanelController_Phone::OnBtn_ReceiveGameClick(GameObject*)
 {
-    // One receipt request per press; the binding panel belongs to the shared panels.
     (void)JsonEvent::getInstance().SendJsonMsg("KEY", "1", MsgID::FreePointsTask);
+    // The free points are for bound phones where binding is offered: the binding panel opens.
+    if (HallClass::str_BindingPhone == "0" && HallClass::int_OpenBinding == 1)
+        (void)BindingPanelBehaviour::Show();
 }
 
 void GamePanelController_Phone::OnBtn_CloseTaskClick(GameObject*)
@@ -326,6 +329,11 @@ void GamePanelController_Phone::OpenShop(bool propsPage)
     PropsPanelBehaviour::OpenFromHall();
     if (propsPage)
         PropsPanelBehaviour::OnToggle_GamePropsClick(nullptr);
+    ShowShopPoints();
+}
+
+void GamePanelController_Phone::ShowShopPoints()
+{
     const int64_t total = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTotalScore());
     const int64_t today = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTodayScore());
     PropsPanelBehaviour::ShowPoints(std::to_string(total - today));

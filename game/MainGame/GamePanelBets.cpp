@@ -236,11 +236,10 @@ void GamePanelController_Phone::RoundReplyTimeOut()
     CancelInvoke("RoundReplyTimeOut");
     ZemraEngine::Debug::LogError("main game: the round request got no reply; the round is given up");
     gameClass.isMakeSure = false;
-    gameClass.isAutoPay = false;
-    SetShown(GameElement::GameUI_Btn_Trusteeship, true);
-    SetShown(GameElement::GameUI_Btn_TrusteeshipCancel, false);
+    // Automatic play ends wholly, as its cancel button ends it: the bet button and the
+    // controls come back and its notice goes.
+    OnBtn_TrusteeshipCancelClick(nullptr);
     // The network error's code: its confirm button only closes the panel.
     gameClass.str_errorCause = Text("34");
     ShowNotice("网络连接出错！");
-    GameBtnDisPlay();
 }

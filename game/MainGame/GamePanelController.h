@@ -272,6 +272,8 @@ private:
     void ShowTaskInfo();
     void ShowHelpPage(int32_t page);
     void OpenShop(bool propsPage);
+    // The shop's points: the last total less today's score.
+    void ShowShopPoints();
     // Leaves for another scene: the board and every pending call go first.
     void LeaveFor(const char* scene);
     // The schedule's steps of the last round; a new round cancels what is left of them.

@@ -4,8 +4,10 @@
 #include "game/Client/VedioPanel.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Lobby/BindingPanel.h"
+#include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/BetRules.h"
 #include "game/MainGame/BoardRules.h"
 #include "game/MainGame/GameTips.h"
@@ -72,6 +74,8 @@ zrt::Enumerator GamePanelController_Phone::MyUpdate()
         }
         if (gameClass.isenoughfunds)
         {
+            // The refusal answers the round request: no reply is awaited any more.
+            CancelInvoke("RoundReplyTimeOut");
             StartTip("1", Shown(GameElement::TipsUI_Btn_TipsSure), true);
             gameClass.isenoughfunds = false;
         }
@@ -656,13 +660,17 @@ void GamePanelController_Phone::UpdateLastScore()
 {
     SetLabelText(GameElement::GameUI_Label_SlotScore, UserInfo::str_Game_lastSlotScore());
     SetLabelText(GameElement::GameUI_Label_TotalScore, UserInfo::str_Game_lastTotalScore());
+    // The shop and the guild's relief fund, open or not, show the points too.
+    ShowShopPoints();
     SetLabelText(GameElement::GameUI_Label_TodayScore, UserInfo::str_Game_lastTodayScore());
+    HallClubRelay::ShowPoints(HallClubRelay::PointsLabel::ClubDole, UserInfo::str_Game_lastTotalScore());
 }
 
 void GamePanelController_Phone::UpdatePropsAmount()
 {
     if (GameClass::str_PropsAmount.size() >= 2)
     {
+        PropsPanelBehaviour::UpdatePropsAmount();
         SetLabelText(GameElement::GameUI_Label_LoudSpeakerAmount, GameClass::str_PropsAmount[0]);
         SetLabelText(GameElement::GameUI_Label_LuckyAmount, GameClass::str_PropsAmount[1]);
     }

@@ -516,22 +516,42 @@ TEST_F(MainGameSceneTest, BrokenWallsOpenTheClearingPanelAndAutoPlayBetsAgainOth
     EXPECT_EQ(Errors(log), "");
 }
 
+// Under automatic play too: automatic play ends and the bet button is there again.
 TEST_F(MainGameSceneTest, ARoundWhoseReplyNeverComesIsGivenUpAndTheControlsComeBack)
 {
     LogCapture log;
     LoadScene();
     m_Controller->SetSliderValue(0.25f); // 50 points a line: the server does not answer
-    Bet();
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
     ASSERT_TRUE(WaitForRoundRequest(1));
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Btn_MakeSure)->activeSelf());
     Run(GamePanelController_Phone::kRoundReplyTimeOut - 1);
     EXPECT_FALSE(Settled());
-    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
     Run(1.5);
     EXPECT_TRUE(Settled());
     EXPECT_TRUE(log.Contains(LogModeScriptError, "the round request got no reply"));
     EXPECT_TRUE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
     EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "网络连接出错！");
+    EXPECT_FALSE(m_Controller->gameClass.isAutoPay);
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Btn_MakeSure)->activeSelf());
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Go_Bg_Trusteeship)->activeSelf());
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel)->activeSelf());
+}
+
+// A bet refused for want of points is answered: the balance tip stays, no time-out follows.
+TEST_F(MainGameSceneTest, ABetRefusedForWantOfPointsIsNotTakenForALostReply)
+{
+    LogCapture log;
+    LoadScene();
+    m_Controller->SetSliderValue(0.25f);
+    Bet();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    Receive("105%funds%", 105);
+    Run(GamePanelController_Phone::kRoundReplyTimeOut + 1);
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "您余额不足，请充值！");
+    EXPECT_EQ(zrt::String::ToUTF8(m_Controller->gameClass.str_errorCause), "1");
+    EXPECT_FALSE(log.Contains(LogModeScriptError, "the round request got no reply"));
 }
 
 TEST_F(MainGameSceneTest, ANewReplyCancelsTheLastRoundsStepsAndABadLevelSettlesWithAnError)
@@ -914,6 +934,28 @@ TEST_F(MainGameSceneTest, TheBindingPanelShowsItsRepliesInTheGamesTipsAndANewcom
     EXPECT_EQ(Errors(log), "");
 }
 
+// The free points' receive button also offers the binding to a player without a bound phone,
+// where binding is on; with a bound phone it only asks for the points.
+TEST_F(MainGameSceneTest, TheFreePointsReceiptOffersTheBindingToAnUnboundPlayer)
+{
+    HallClass::int_OpenBinding = 1;
+    HallClass::str_BindingPhone = "13800000000";
+    LoadScene();
+    GameObject* panel = AddBindingPanel("13800000000", "1234");
+    const auto receive = [&]
+    {
+        const size_t asked = Received(127).size();
+        UIEventListener::Get(m_Controller->UI(E::TaskUI_Btn_ReceiveGame))->OnClick();
+        EXPECT_TRUE(RunUntil([&] { return Received(127).size() > asked; }, 2));
+        EXPECT_EQ(Received(127).back().Text(), R"({"KEY":"1"})");
+    };
+    receive();
+    EXPECT_FALSE(panel->activeSelf());
+    HallClass::str_BindingPhone = "0";
+    receive();
+    EXPECT_TRUE(panel->activeSelf());
+}
+
 // The video button opens the scene's video panel, which asks for its first pages, and keeps
 // the brick counter; the panel's close button ends the video mode, brings back the counter a
 // replay changed and hides the slot win.
@@ -1288,6 +1330,26 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
     // Donating is the hall's.
     EXPECT_FALSE(
         dole->transform()->Find("Btn_Contribution")->gameObject()->GetComponent<UIButton>()->isEnabled());
+
+    // New points and prop counts reach the open shop and the fund as well as the screen.
+    for (const char* label : {"Label_LoudSpeakerAmount", "Label_LuckyAmount"})
+        Child(shop, label)->AddComponent<UILabel>();
+    PropsPanelBehaviour::PropsUI().Label_LoudSpeakerAmount =
+        shop->transform()->Find("Label_LoudSpeakerAmount")->gameObject();
+    PropsPanelBehaviour::PropsUI().Label_LuckyAmount =
+        shop->transform()->Find("Label_LuckyAmount")->gameObject();
+    const auto text = [](GameObject* go) { return zrt::String::ToUTF8(go->GetComponent<UILabel>()->text()); };
+    UserInfo::str_Game_lastTotalScore() = "6000";
+    UserInfo::str_Game_lastTodayScore() = "200";
+    m_Controller->gameClass.isupdateScore = true;
+    Frame(0.05);
+    EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_Props_TotalScore), "5800");
+    EXPECT_EQ(text(dole->transform()->Find("Lb_MyPoint")->gameObject()), "6000");
+    Receive("151%props%1,7;2,9", 151);
+    Frame(0.05);
+    EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_LoudSpeakerAmount), "7");
+    EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_LuckyAmount), "9");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_LuckyAmount), "9");
     EXPECT_EQ(Errors(log), "");
 }
 
