@@ -25,6 +25,7 @@ public:
     void SetPageLabels(const std::string&, const std::string&) override {}
     void SetPageButtons(bool, bool) override {}
     void SetRefreshEnabled(bool) override {}
+    void SelectChallengeTab() override {}
     void ShowChallenge(const ArenaRecord&) override {}
     void ShowResult(int32_t panel, const ArenaResultScreen&) override { Check(panel == 5 || panel == 6); }
     void ShowMyArenas(const std::vector<ArenaRecord>& arenas,

@@ -334,6 +334,14 @@ public:
         SetStoneButtonEnabled(widgets.StoneUI.Btn_RefreshList, enabled);
         SetStoneButtonEnabled(widgets.StoneUI.challengeTab, enabled);
     }
+    void SelectChallengeTab() override
+    {
+        UIToggle* toggle = StoneAlive(widgets.StoneUI.challengeTab)
+                               ? widgets.StoneUI.challengeTab->GetComponent<UIToggle>()
+                               : nullptr;
+        if (StoneAlive(toggle))
+            toggle->set_value(true);
+    }
     void ShowChallenge(const ArenaRecord& record) override
     {
         const size_t fields[4] = {1, 2, 3, 9};

@@ -61,6 +61,7 @@ void StoneController_Phone::OnBtn_Cancel_ArenaPasswordClick()
 
 void StoneController_Phone::OnBtn_MyArenaClick()
 {
+    m_View.SelectChallengeTab();
     RefreshList();
 }
 

@@ -70,6 +70,8 @@ public:
     virtual void SetPageButtons(bool backEnabled, bool forwardEnabled) = 0;
     // The refresh button and the challenge tab, locked while a list is on its way.
     virtual void SetRefreshEnabled(bool enabled) = 0;
+    // The challenge tab switched on (the list's page is the one shown).
+    virtual void SelectChallengeTab() = 0;
     // Panel 4: the arena about to be challenged.
     virtual void ShowChallenge(const ArenaRecord& record) = 0;
     // Panel 5 or 6 filled.

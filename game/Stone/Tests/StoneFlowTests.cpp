@@ -54,6 +54,7 @@ struct FakeStoneView : IStoneView
     }
     void SetPageButtons(bool back, bool forward) override { backEnabled = back, forwardEnabled = forward; }
     void SetRefreshEnabled(bool enabled) override { refreshEnabled = enabled; }
+    void SelectChallengeTab() override { challengeTabOn = true; }
     void ShowChallenge(const ArenaRecord& record) override { challenged = record; }
     void ShowResult(int32_t panel, const ArenaResultScreen& screen) override { results[panel] = screen; }
     void ShowMyArenas(const std::vector<ArenaRecord>& arenas,
@@ -114,7 +115,7 @@ struct FakeStoneView : IStoneView
     std::map<int32_t, ArenaRecord> rows;
     std::vector<int32_t> buttons;
     std::string pages, currentPage;
-    bool backEnabled = false, forwardEnabled = false, refreshEnabled = true;
+    bool backEnabled = false, forwardEnabled = false, refreshEnabled = true, challengeTabOn = false;
     ArenaRecord challenged;
     std::vector<ArenaRecord> myArenas;
     std::string tip;
@@ -424,6 +425,10 @@ TEST_F(StoneFlowTest, CreateChecksInOrderAndSendsCommasFullWidth)
     EXPECT_EQ(
         LastSent(306),
         R"({"ArenaName":"Rock\uFF0CHard","GestureChoice":"0","ArenaScore":"600","ArenaPassword":"a\uFF0Cbc"})");
+    // Created: its button leads to the list, under the list's tab.
+    m_Stone->OnBtn_MyArenaClick();
+    EXPECT_TRUE(m_View.challengeTabOn);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(2); }));
 }
 
 TEST_F(StoneFlowTest, StakeStepsStopAtThePlayersPoints)
