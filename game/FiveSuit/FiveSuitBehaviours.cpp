@@ -31,6 +31,7 @@
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
 
+#include <charconv>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -465,6 +466,14 @@ public:
         if (!count.empty())
             if (ZemraEngine::Transform* found = clone->transform()->Find("Label_Count"); FiveAlive(found))
                 FiveSetLabel(found->gameObject(), count);
+        // The rank's medal, and every other row on the lighter ground.
+        if (ZemraEngine::Transform* medal = clone->transform()->Find("sp_jp"); FiveAlive(medal))
+            FiveSetSprite(medal->gameObject(), "jz_" + rank);
+        int number = 0;
+        std::from_chars(rank.data(), rank.data() + rank.size(), number);
+        if (ZemraEngine::Transform* ground = clone->transform()->Find("Texture");
+            FiveAlive(ground) && number % 2 != 0)
+            FiveSetSprite(ground->gameObject(), "UI——bg_2");
         // The list's grid lays its rows out again (it switches itself off after each layout).
         if (UIGrid* grid = w.RanklingUI.Gr_MyRanklistInfo[list]->GetComponent<UIGrid>(); FiveAlive(grid))
             grid->set_enabled(true);

@@ -266,6 +266,24 @@ void DrawCrown(ArtCanvas& canvas, int level)
     }
 }
 
+// A ranklist's medal of the first three places: gold, silver and bronze on two ribbons.
+void DrawMedal(ArtCanvas& canvas, int place)
+{
+    const ArtColour metals[] = {{245, 200, 40}, {200, 205, 215}, {205, 127, 50}};
+    const ArtColour metal = metals[place - 1];
+    const ArtColour shade{metal.r * 0.7f, metal.g * 0.7f, metal.b * 0.7f};
+    canvas.Paint({200, 40, 50},
+                 [](float x, float y) {
+                     return ArtPolygon(x, y, {8, 2, 14, 2, 18, 14, 12, 14});
+                 });
+    canvas.Paint({40, 90, 190},
+                 [](float x, float y) {
+                     return ArtPolygon(x, y, {18, 2, 24, 2, 20, 14, 14, 14});
+                 });
+    canvas.Paint(shade, [](float x, float y) { return ArtDisc(x, y, 16, 20, 10); });
+    canvas.Paint(metal, [](float x, float y) { return ArtDisc(x, y, 16, 20, 8); });
+}
+
 // A hand's outline colour and skin.
 constexpr ArtColour kArtOutline{130, 85, 60};
 constexpr ArtColour kArtSkin{250, 205, 165};
@@ -439,6 +457,14 @@ const std::vector<ArtPiece>& ArtPieces()
         for (int suit = 0; suit <= 5; ++suit)
             all.push_back(
                 {"Five_poker_" + std::to_string(suit), 16, 16, [suit](ArtCanvas& c) { DrawSuit(c, suit); }});
+        for (int place = 1; place <= 3; ++place)
+            all.push_back({"jz_" + std::to_string(place), kArtCell, kArtCell,
+                           [place](ArtCanvas& c) { DrawMedal(c, place); }});
+        // The ranklist rows' grounds: clear, and the lighter one of every other row.
+        all.push_back({"UI——bg_1", 8, 8, [](ArtCanvas&) {}});
+        all.push_back({"UI——bg_2", 8, 8, [](ArtCanvas& c) {
+                           c.Paint({70, 85, 125}, [](float, float) { return 1.0f; });
+                       }});
         all.push_back({"Five_time_xzsj", 16, 16, [](ArtCanvas& c) { DrawTimeMark(c, {40, 160, 80}); }});
         all.push_back({"Five_time_jssj", 16, 16, [](ArtCanvas& c) { DrawTimeMark(c, {230, 120, 30}); }});
         return all;

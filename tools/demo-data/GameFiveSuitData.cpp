@@ -100,7 +100,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> FivePanels()
         rank.push_back("RanklistPanel" + n + "/Grid");
         rank.push_back("RanklistInfo" + n);
         // The row template's columns, and the header's names of the columns after the first.
-        for (const char* column : {"Label_Rank", "Label_NickName", "Label_Count"})
+        for (const char* column : {"Texture", "sp_jp", "Label_Rank", "Label_NickName", "Label_Count"})
             rank.push_back("RanklistInfo" + n + "/" + column);
         for (const char* head : {"Head1", "Head2"})
             rank.push_back("Label_RanklistPanel" + n + "/" + head);
@@ -405,6 +405,11 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
         five.Label("RanklingPanel/Label_RanklistPanel" + n, -150, 110, 120, "名次", 18, 101);
         five.Label("RanklingPanel/Label_RanklistPanel" + n + "/Head1", 150, 0, 120, "昵称", 18, 101);
         five.Label("RanklingPanel/Label_RanklistPanel" + n + "/Head2", 300, 0, 120, "点数", 18, 101);
+        // A row's ground (every other one lighter) and its medal beside the rank (the first three).
+        five.Sprite("RanklingPanel/RanklistInfo" + n + "/Texture", 0, 0, 500, 32, 101, {255, 255, 255},
+                    "UI——bg_1");
+        five.Sprite("RanklingPanel/RanklistInfo" + n + "/sp_jp", -195, 0, 26, 26, 102, {255, 255, 255},
+                    "jz_1");
         five.Label("RanklingPanel/RanklistInfo" + n + "/Label_Rank", -150, 0, 120, "-", 18, 102);
         five.Label("RanklingPanel/RanklistInfo" + n + "/Label_NickName", 0, 0, 160, "-", 18, 102);
         five.Label("RanklingPanel/RanklistInfo" + n + "/Label_Count", 150, 0, 160, "-", 18, 102);

@@ -105,6 +105,10 @@ protected:
             const std::string n = std::to_string(i);
             At(rank, "RanklistPanel" + n + "/Grid");
             At(rank, "RanklistInfo" + n);
+            for (const char* picture : {"/sp_jp", "/Texture"})
+                At(rank, "RanklistInfo" + n + picture)
+                    ->AddComponent<UISprite>()
+                    ->set_spriteName(zrt::String::New("x"));
             At(rank, "Label_MyRanklistInfo" + n);
             At(rank, "Label_RanklistPanel" + n)->AddComponent<UILabel>();
             At(rank, "Toggle23/Toggle_Ranklist" + n)->AddComponent<UIToggle>();
@@ -222,6 +226,16 @@ TEST_F(FiveSuitBehavioursTest, RanklistRowsAreLaidOutInTheirListsGrid)
     const ZemraEngine::Vector3 first = grid->transform()->GetChild(0)->localPosition();
     const ZemraEngine::Vector3 second = grid->transform()->GetChild(1)->localPosition();
     EXPECT_TRUE(first.x != second.x || first.y != second.y) << "the rows lie on one another";
+    // Each rank its medal; the odd ranks on the lighter ground.
+    const auto sprite = [&](int row, const char* part)
+    {
+        return zrt::String::ToUTF8(
+            At(grid->transform()->GetChild(row)->gameObject(), part)->GetComponent<UISprite>()->spriteName());
+    };
+    EXPECT_EQ(sprite(0, "sp_jp"), "jz_1");
+    EXPECT_EQ(sprite(1, "sp_jp"), "jz_2");
+    EXPECT_EQ(sprite(0, "Texture"), "UI——bg_2");
+    EXPECT_EQ(sprite(1, "Texture"), "x");
 }
 
 // The win panel's sound player is stored off, so that the scene's load stays silent; once the
