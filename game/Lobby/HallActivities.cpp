@@ -264,7 +264,8 @@ void MarkActivityReceived(const std::string& id)
                         [](HallListItem* item) { return ItemText(item->str_Activity_ID); });
     if (UIButton* control = ActivityButton(button))
     {
-        control->set_normalSprite(zrt::String::New("Task_ylq_04"));
+        // The received look is the disabled button's.
+        control->disabledSprite = zrt::String::New("Task_ylq_04");
         control->set_isEnabled(false);
     }
 }

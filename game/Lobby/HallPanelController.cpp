@@ -7,6 +7,7 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
+#include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/Net/ComClass.h"
@@ -448,7 +449,11 @@ void HallPanelController_Phone::ShowRepliesAndTips()
             m_View.ShowBulletinText(text->first, lines);
         }
     }
-
+    if (PayChoicePanelBehaviour::isOpenPayShowError())
+    {
+        PayChoicePanelBehaviour::isOpenPayShowError() = false;
+        RequestTip("35", true, false);
+    }
     if (gameClass.isShowPropsTips)
     {
         gameClass.isShowPropsTips = false;

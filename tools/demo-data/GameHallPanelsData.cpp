@@ -79,9 +79,10 @@ void AddActivityWidgets(std::vector<GameWidget>& all)
     panel.Label(row + "/Label_ActivityTime", -30, 4, 250, "-", 14, 54);
     AddTextBlock(all, "2_Hall", "UI Root/Activity_Bulletin_Panel" + row + "/Label_ActivityInfo", -30, -28,
                  250, 36, "-", 14, 54);
-    AddCaptionedButton(panel, row + "/Btn_ReceiveActivity", 160, 0, 70, 36, 53, {240, 170, 40}, "领取", 16);
+    // The button's own sprite in the row's colour: its face below is what shows, the received
+    // look (a check) once the activity is received.
+    AddCaptionedButton(panel, row + "/Btn_ReceiveActivity", 160, 0, 70, 36, 53, {60, 80, 120}, "领取", 16);
     // A highlighted activity's marks: a dot on its button's corner, a bar along the row's left.
-    // The button's face, which shows the received look once the activity is received.
     panel.Sprite(row + "/Btn_ReceiveActivity/Background", 0, 0, 70, 36, 54, {240, 170, 40}, "Rounded");
     panel.Sprite(row + "/Btn_ReceiveActivity/Sprite_Hot", 33, 16, 12, 12, 55, {240, 50, 50}, "Icon_Circle");
     panel.Sprite(row + "/Btn_ReceiveActivity/Sprite_Hot2", -362, 0, 6, 92, 55, {240, 90, 60}, "Flat");

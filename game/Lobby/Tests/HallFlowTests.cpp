@@ -5,6 +5,7 @@
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyState.h"
+#include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -332,6 +333,13 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
     EXPECT_TRUE(m_View.notice.empty());
     EXPECT_FALSE(PayState::isPayError());
     EXPECT_EQ(m_Loads.size(), 1u);
+    // An order placed twice: its tip.
+    PayChoicePanelBehaviour::isOpenPayShowError() = true;
+    m_Hall->Update(0.02f);
+    m_Hall->Update(0.02f);
+    EXPECT_FALSE(PayChoicePanelBehaviour::isOpenPayShowError());
+    EXPECT_EQ(m_Hall->TipCode(), "35");
+    EXPECT_EQ(m_View.notice, "请勿重复提交订单！");
 }
 
 // The take-over notice has its own confirm, which leaves for the login whatever tip came
