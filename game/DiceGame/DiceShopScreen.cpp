@@ -50,6 +50,10 @@ ZemraEngine::GameObject* ParentOf(ZemraEngine::GameObject* go)
 void Panel_PropShop::Construct(UIBaseWindow* window, const std::string& path)
 {
     ConstructDicePanel(this, window, path);
+    // Pages with panels of their own draw above the shop's.
+    SetChildPanelDepth(uiInfo->Props0, 1);
+    SetChildPanelDepth(uiInfo->Props1, 2);
+    SetChildPanelDepth(uiInfo->Props2, 3);
     for (ZemraEngine::GameObject* row : {uiInfo->BuyScoreInfo, uiInfo->BuyVIPInfo, uiInfo->BuyPropsInfo})
         LobbyWidgets::Show(row, false);
     if (DiceScene* scene = RunningDiceScene())

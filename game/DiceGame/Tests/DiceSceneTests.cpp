@@ -189,8 +189,10 @@ protected:
             Sprite(shop, row + "/Sprite");
         }
         LobbyWidgets::SetLabel(FrameworkSceneTest::At(shop, "BuyPropsInfo/Label_PropsAccount"), "1");
-        // Drawn by its own panel, which the window manager lays over the window's.
+        // Drawn by its own panel, which the window manager lays over the window's; the points
+        // page has one of its own.
         shop->AddComponent<UIPanel>();
+        FrameworkSceneTest::At(shop, "Props0")->AddComponent<UIPanel>();
     }
     // The room window's panels as the game's data holds them.
     static void BuildRoomWindow()
@@ -1025,6 +1027,8 @@ TEST_F(DiceSceneTest, TheShopShowsItsRowsAndBuysAProp)
               (std::vector<std::string>{"LoudSpeaker", "Lucky"}));
     EXPECT_EQ(column(shop + "/Props2/Grid", "Label_Prices")[0], "价格：500点   VIP价格:400点");
     EXPECT_FALSE(Shown(shop + "/BuyPropsInfo"));
+    EXPECT_EQ(At(shop + "/Props0")->GetComponent<UIPanel>()->depth(),
+              At(shop)->GetComponent<UIPanel>()->depth() + 1);
 
     // The props tab; two loudspeakers bought: the result's dialog, then own props and points again.
     Click(shop + "/Toggle_GameProps");
