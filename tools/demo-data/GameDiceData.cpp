@@ -326,11 +326,13 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     ui.Button("NotOpenBtn", -180, -240, 140, 44, "不开", {90, 90, 100}, 6);
     ui.Button("AutoBtn", 350, -310, 170, 44, "自动游戏", {70, 130, 220}, 6);
     ui.Button("CallDiceBtn", 150, -310, 150, 44, "起手叫骰", {230, 140, 40}, 6);
-    ui.Sprite("CallDicePiont", 150, -262, 150, 40, 6, {200, 120, 40}, "Rounded");
-    ui.Widgets().Label("/CallDicePiont/Label", -45, 0, 40, "-", 20, 7);
-    ui.Widgets().Sprite("/CallDicePiont/Sprite", 0, 0, 30, 30, 7, {255, 255, 255}, "DiceNum_1");
-    ui.Widgets().Sprite("/CallDicePiont/CloseFirstDiceBtn", 50, 0, 40, 44, 7, {90, 90, 100}, "Rounded");
-    ui.Widgets().Label("/CallDicePiont/CloseFirstDiceBtn/Label", 0, 0, 30, "x", 20, 8);
+    // The preset first bid shows on its button, in the place of the button's word (a press
+    // beside its close button still reaches the button to choose another).
+    ui.Sprite("CallDicePiont", 150, -310, 150, 44, 7, {230, 140, 40}, "Rounded");
+    ui.Widgets().Label("/CallDicePiont/Label", -45, 0, 40, "-", 20, 8);
+    ui.Widgets().Sprite("/CallDicePiont/Sprite", 0, 0, 30, 30, 8, {255, 255, 255}, "DiceNum_1");
+    ui.Widgets().Sprite("/CallDicePiont/CloseFirstDiceBtn", 50, 0, 40, 44, 8, {90, 90, 100}, "Rounded");
+    ui.Widgets().Label("/CallDicePiont/CloseFirstDiceBtn/Label", 0, 0, 30, "x", 20, 9);
     ui.Button("Btn_MyBank", -400, -310, 100, 44, "银行", {70, 130, 220}, 6);
     ui.Button("Btn_ClubDole", -290, -310, 100, 44, "公会", {70, 130, 220}, 6);
     ui.Button("AddBtn", -180, -310, 100, 44, "商城", {230, 140, 40}, 6);
