@@ -25,7 +25,6 @@
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
-#include "game/Lobby/Tests/ShopScreens.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -921,7 +920,15 @@ TEST_F(DiceSceneTest, AFailedPaymentShowsItsDialogInTheDiceGame)
 // the dialog that tells how the purchase went has to be seen, not stay under it.
 TEST_F(DiceSceneTest, TheShopsPayChoiceComesOverTheWindowsAndGivesWayToThePurchasesOutcome)
 {
-    ShopScreens::MakePayChoice();
+    // The hall's shared pay choice: its close button and three channel slots.
+    GameObject* pay = GameObject::New("PayChoicePanel");
+    for (const char* button : {"Btn_ClosePayChoicePanel", "Btn_PayClick0", "Btn_PayClick1", "Btn_PayClick2"})
+    {
+        GameObject* slot = FrameworkSceneTest::At(pay, button);
+        FrameworkSceneTest::At(slot, "PayLabel")->AddComponent<UILabel>();
+        FrameworkSceneTest::At(slot, "PayIcon")->AddComponent<UISprite>();
+    }
+    pay->AddComponent<PayChoicePanelBehaviour>();
     PayChoicePanelBehaviour* choice = PayChoicePanelBehaviour::payChoicePanel();
     ASSERT_NE(choice, nullptr);
     UIPanel* choicePanel = choice->gameObject()->AddComponent<UIPanel>();
