@@ -139,7 +139,10 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
 
 void GamePanelController_Phone::TestConnection()
 {
-    StartTip("3", Shown(Element::TipsUI_Btn_TipsSure), true);
+    // Handed on in every frame of the loss: the notice's clock runs from the first of them, so
+    // that after its 3 s the controls come back (the notice stays), and then starts again.
+    const bool showing = gameClass.isshowTip && zrt::String::ToUTF8(gameClass.str_errorCause) == "3";
+    StartTip("3", Shown(Element::TipsUI_Btn_TipsSure), !showing);
 }
 
 void GamePanelController_Phone::OnAdminMessage(zrt::String* message)

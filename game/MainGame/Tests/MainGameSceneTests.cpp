@@ -630,11 +630,20 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(Errors(log), "");
 
-    // The connection lost: "3" with its confirm button, which leads back to the login.
-    m_Controller->TestConnection();
-    Run(3.5);
+    // The connection lost: "3" with its confirm button, which leads back to the login. Handed on
+    // in every frame of the loss, it still gives the controls back after 3 s, its notice open.
+    m_Controller->GameBtnCancelDisPlay();
+    ASSERT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    RunUntil(
+        [&]
+        {
+            m_Controller->TestConnection();
+            return false;
+        },
+        3.5);
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "您已断线，请重新登录！");
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure)) << "the controls come back after 3 s";
     // Handed on in every frame of the loss, it takes the top layer again above a window opened
     // meanwhile (the strongbox's).
     const int32_t window = UIMgr::GetInstance()->UpDateCurrentLayerNum();
