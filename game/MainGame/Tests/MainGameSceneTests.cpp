@@ -1434,6 +1434,9 @@ TEST_F(MainGameWithShopTest, ClosingTheShopOverAutoPlayBringsTheGamesControlsBac
     PropsPanelBehaviour::OnBtn_ClosePropsClick(nullptr);
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_PropsGame));
     EXPECT_FALSE(log.ContainsText("no main game"));
+    // The automatic bet is on the server before the test's server goes (else its send could
+    // meet a closed connection).
+    EXPECT_TRUE(WaitForRoundRequest(1));
 }
 // The live controller is the main game's running state: a second start finds none, and the
 // script record's static field follows the state (no storage outside a run).
