@@ -566,6 +566,10 @@ void GamePanelController_Phone::ShowRoundBallance()
     }
     if (gameClass.isSlot)
     {
+        // The slot panel's own sound player plays its win each time the panel shows from now on.
+        if (GameObject* slot = UI(GameElement::GameUI_Go_Slot); Object::Alive(slot))
+            if (auto* sound = slot->GetComponent<PlayAudioForEnable>(); Object::Alive(sound))
+                sound->playOnAwake = true;
         SetShown(GameElement::GameUI_Go_Slot, true);
         SetLabelText(GameElement::GameUI_Label_Go_Slot, UserInfo::str_Game_slotScore());
         Invoke("OnSlotEnd", 20.0f);

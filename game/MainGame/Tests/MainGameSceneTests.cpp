@@ -516,6 +516,22 @@ TEST_F(MainGameSceneTest, BrokenWallsOpenTheClearingPanelAndAutoPlayBetsAgainOth
     EXPECT_EQ(Errors(log), "");
 }
 
+// A round with a slot win shows the slot panel with its win, and switches the panel's sound on.
+TEST_F(MainGameSceneTest, ASlotWinShowsItsPanelWithItsSound)
+{
+    LoadScene();
+    GameObject* slot = m_Controller->UI(E::GameUI_Go_Slot);
+    auto* sound = slot->AddComponent<PlayAudioForEnable>();
+    sound->playOnAwake = false;
+    m_Controller->gameClass.isMakeSure = true;
+    Receive(
+        "102%round%5040%340%10%5840%1140%10%0%1,2,3,4;2,3,4,5;3,4,5,1;4,5,1,2%1;2;3;4%-%-%15,15,15%null%null$"
+        "%1,800%0");
+    ASSERT_TRUE(RunUntil([&] { return slot->activeSelf(); }, 5));
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Go_Slot), "800");
+    EXPECT_TRUE(sound->playOnAwake);
+}
+
 // Under automatic play too: automatic play ends and the bet button is there again.
 TEST_F(MainGameSceneTest, ARoundWhoseReplyNeverComesIsGivenUpAndTheControlsComeBack)
 {
