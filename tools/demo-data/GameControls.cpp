@@ -1183,7 +1183,7 @@ void AddControlToggles(std::vector<GameToggle>& all)
     AddMissing(
         all, [](GameControlKind kind) { return kind == Kind::Toggle; },
         [](const GameControl& c) {
-            return GameToggle{c.scene, c.path, c.group, kGameToggleCheck, false};
+            return GameToggle{c.scene, c.path, c.group, kGameToggleCheck};
         });
 }
 
