@@ -461,8 +461,17 @@ std::map<std::string, std::string> FakeGameServer::ValuesNow() const
 void FakeGameServer::ChangeValue(const ScriptAction& action,
                                  const std::map<std::string, std::string>& members)
 {
-    const std::string operand = SubstituteValues(action.Operand, ValuesNow(), members);
-    std::string& value = m_Values[action.Name];
+    const std::map<std::string, std::string> now = ValuesNow();
+    const std::string operand = SubstituteValues(action.Operand, now, members);
+    const std::string name = SubstituteValues(action.Name, now, members);
+    const auto known = m_Values.find(name);
+    if (known == m_Values.end())
+    {
+        ErrorString(
+            FormatString("Fake game server has no value %s (from %s)", name.c_str(), action.Name.c_str()));
+        return;
+    }
+    std::string& value = known->second;
     if (action.kind == ScriptAction::Kind::Set)
     {
         value = operand;
@@ -482,7 +491,7 @@ void FakeGameServer::ChangeValue(const ScriptAction& action,
     if (!numbers)
     {
         ErrorString(FormatString("Fake game server cannot add '%s' to %s ('%s')", operand.c_str(),
-                                 action.Name.c_str(), value.c_str()));
+                                 name.c_str(), value.c_str()));
         return;
     }
     value = std::to_string(current + step);

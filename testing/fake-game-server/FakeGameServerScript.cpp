@@ -371,7 +371,18 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
             change.kind = verb == "set" ? ScriptAction::Kind::Set : ScriptAction::Kind::Add;
             change.Name = NextWord(rest);
             change.Operand = rest;
-            if (script.Values.count(change.Name) == 0)
+            // A name may end in braces that the frame completes ("total{in.PokerID}"): some value
+            // must then begin with the text before them.
+            const size_t brace = change.Name.find('{');
+            const bool known =
+                brace == std::string::npos
+                    ? script.Values.count(change.Name) != 0
+                    : brace > 0 && std::any_of(script.Values.begin(), script.Values.end(),
+                                               [&](const auto& value) {
+                                                   return value.first.starts_with(
+                                                       std::string_view(change.Name).substr(0, brace));
+                                               });
+            if (!known)
                 return fail(verb + " needs a value made by 'let'");
             if (verb == "add" && change.Operand.empty())
                 return fail("add needs a NUMBER");

@@ -38,7 +38,9 @@
 //                                       in writes every 10 ms (a server that floods the client)
 //     set NAME TEXT                     the value becomes TEXT
 //     add NAME NUMBER                   the value, an integer, grows by NUMBER (shrinks
-//                                       when it is negative; a product A*B*... multiplies)
+//                                       when it is negative; a product A*B*... multiplies);
+//                                       in "set" and "add" NAME may end in "{in.KEY}", the
+//                                       frame's member completing it (total{in.PokerID})
 //     join ROOM / leave ROOM            the client of the frame joins the room (the clients an
 //                                       every rule with to=ROOM reaches) or leaves it; not in
 //                                       an every rule

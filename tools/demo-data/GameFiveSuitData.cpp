@@ -302,9 +302,11 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     }
     all.push_back(
         {"6_VURU", panel + "/Btn_QuitFive", -280, 200, 60, 40, 2, {90, 140, 210}, "Rounded", "", 0});
-    // The stake label a bet sends flying up (the game shows copies of it, under the game panel).
+    // The stake label a bet sends flying up (the game shows copies of it, under the game panel,
+    // 90 × suit − 40 across): the label sits 140 left of its holder, so a copy shows on the button
+    // of its suit.
     all.push_back(
-        {"6_VURU", panel + "/Go_AddCount/Label_AddCount", 0, 0, 80, 28, 8, {255, 240, 120}, "", "+0", 24});
+        {"6_VURU", panel + "/Go_AddCount/Label_AddCount", -140, 0, 80, 28, 8, {255, 240, 120}, "", "+0", 24});
     // The side buttons down the left edge (help, ranklist, shop, strongbox, relief fund), the
     // statistics' popup above the six statistics, the record grid's frame beneath its icons.
     const char* const side[] = {"Btn_Help", "Btn_Ranking", "Btn_Pay", "Btn_MyBank", "Btn_ClubDole"};

@@ -174,6 +174,8 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"expect 90 =x", "line 1: expect needs a key"},
         {"on connect\n  set points 1", "line 2: set needs a value made by 'let'"},
         {"let points 1\non connect\n  add points", "line 3: add needs a NUMBER"},
+        {"let total0 0\non connect\n  add sum{in.Suit} 1", "line 3: add needs a value made by 'let'"},
+        {"let total0 0\non connect\n  set {in.Suit} 1", "line 3: set needs a value made by 'let'"},
         {"every 9-x 100", "line 1: every needs a NAME"},
         {"every round 0", "line 1: every needs a period"},
         {"every round 100 at=-5", "line 1: every takes only"},
@@ -388,6 +390,35 @@ expect 152
     EXPECT_TRUE(buy("", "760"));
     EXPECT_TRUE(log.ContainsText("cannot add '-80*two' to points"));
     EXPECT_TRUE(buy("-1", "840"));
+}
+
+// A value's name completed by the frame: each suit keeps its own total; a member naming no value
+// changes nothing and says so.
+TEST(FakeGameServerScriptTest, AValuesNameMayBeCompletedByTheFrame)
+{
+    ::FakeGameServer::FakeGameServer server(MustParse(R"(encrypt off
+let total0 0
+let total1 0
+expect 203
+    add total{in.Suit} {in.Stake}
+    send 210 {total0};{total1}
+)"));
+    ASSERT_TRUE(server.Start());
+    RawClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    auto bet = [&](const std::string& suit, const std::string& totals)
+    {
+        client.Send(ClientFrame(203, Bytes(R"({"Suit":")" + suit + R"(","Stake":"100"})"), false));
+        ByteArray bytes;
+        EXPECT_TRUE(server.EncodeFrame(TextFrame(210, totals), bytes));
+        return client.ReadExactly(bytes.size(), kTestWaitDeadline) == bytes;
+    };
+    EXPECT_TRUE(bet("1", "0;100"));
+    EXPECT_TRUE(bet("0", "100;100"));
+    EXPECT_TRUE(bet("1", "100;200"));
+    LogCapture log;
+    EXPECT_TRUE(bet("7", "100;200"));
+    EXPECT_TRUE(log.ContainsText("has no value total7"));
 }
 
 // Rounds on the server's own clock: an every rule runs at its offset and then each period, with

@@ -297,8 +297,8 @@ TEST_F(GameFlowTest, TheSharedTipBoxShowsInEveryScene)
 }
 
 // The stone game's gestures from the screen: the create panel's paper sends gesture 2 with the
-// arena; a challenge with scissors sends gesture 1 and shows the result with the player's
-// scissors.
+// arena; a challenge starts on stone, and with scissors chosen sends gesture 1 and shows the result with the
+// player's scissors.
 TEST_F(GameFlowTest, TheStoneGamesGestureTogglesSendTheChosenGesture)
 {
     ASSERT_NO_FATAL_FAILURE(InHall(R"(
@@ -332,7 +332,9 @@ expect 308 GestureChoice=1
     Press("Arena_Challenge2/Btn_Challenge0");
     const std::string challenge = "UI Root/StonePanel/Panel_Challenge/Arena_Challenge4/";
     ASSERT_TRUE(RunUntil([&] { return Shown(challenge.substr(0, challenge.size() - 1)); }, 120));
+    EXPECT_TRUE(ToggleOn(challenge + "Toggle_Challenge_Stone")) << "a challenge starts with a gesture chosen";
     Press(challenge + "Toggle_Challenge_Scissor");
+    EXPECT_FALSE(ToggleOn(challenge + "Toggle_Challenge_Stone"));
     Press(challenge + "Btn_ChallengeSure");
     ASSERT_TRUE(SentOnce(308));
     EXPECT_EQ(Sent(308).front().value("GestureChoice", ""), "1");
@@ -615,6 +617,26 @@ expect 203 PokerID=2
     Press("UI Root/FivePanel/Go_CountToggle/Toggle_Count1");
     Press("UI Root/FivePanel/Go_BetButton/Btn_bet2");
     ASSERT_TRUE(SentOnce(203));
+    // The stake the bet sends up shows on the button of its suit.
+    Zemra::GameObject* button = ObjectAtPath(LiveRoots(), "UI Root/FivePanel/Go_BetButton/Btn_bet2");
+    ASSERT_NE(button, nullptr);
+    auto* buttonSprite = static_cast<UISprite*>(ScriptInstance(*button, "UISprite"));
+    ASSERT_NE(buttonSprite, nullptr);
+    Zemra::Transform* panel = ObjectAtPath(LiveRoots(), "UI Root/FivePanel")->QueryTransform();
+    int stakes = 0;
+    for (int k = 0; k < panel->GetChildrenCount(); ++k)
+    {
+        Zemra::GameObject& child = panel->GetChild(k)->GetGameObject();
+        Zemra::Transform* label =
+            Zemra::FindRelativeTransformWithPath(*child.QueryTransform(), "Label_AddCount");
+        if (!child.IsActive() || label == nullptr)
+            continue;
+        ++stakes;
+        const Vector3f at = button->QueryTransform()->InverseTransformPointRecursive(label->GetPosition());
+        EXPECT_LT(std::abs(at.x) * 2, float(buttonSprite->width()))
+            << "the stake shows " << at.x << " across";
+    }
+    EXPECT_EQ(stakes, 1);
     EXPECT_EQ(Sent(203).front().value("PokerID", ""), "2");
     EXPECT_EQ(Sent(203).front().value("BetID", ""), "1");
     EXPECT_TRUE(RunUntil([] { return LabelText("UI Root/FivePanel/Label_MyCount") == "9500"; }, 120));
