@@ -111,16 +111,17 @@ void AddGuildSharedPanelWidgets(std::vector<GameWidget>& all)
     dole.Sprite("/Btn_Receive", 0, -105, 110, 40, 101, {70, 130, 220}, "Rounded");
     dole.Sprite("/Btn_ReceiveAll", 130, -105, 110, 40, 101, {230, 140, 40}, "Rounded");
 
-    // The question takes up to three lines.
+    // The question takes up to three lines. The dialog and the tip box cover the relief fund's
+    // buttons, which they are opened from.
     GameWidgetAdder dialog = panel("ReceiveClubPanel");
-    dialog.Sprite("", 0, 0, 380, 220, 110, {50, 60, 90}, "Rounded");
+    dialog.Sprite("", 0, 0, 400, 280, 110, {50, 60, 90}, "Rounded");
     text(dialog, "ReceiveClubPanel", "/Lb_Receive_Contribution", 0, 30, 340, 18, 111);
     all.back().height = 110;
     dialog.Sprite("/Btn_Receive_Contribution", -80, -70, 120, 40, 111, {60, 190, 90}, "Rounded");
     dialog.Sprite("/Btn_CloseReceive_Contribution", 80, -70, 120, 40, 111, {170, 80, 70}, "Rounded");
 
     GameWidgetAdder tips = panel("ClubTipsPanel");
-    tips.Sprite("", 0, 0, 360, 200, 120, {50, 60, 90}, "Rounded");
+    tips.Sprite("", 0, 0, 400, 280, 120, {50, 60, 90}, "Rounded");
     text(tips, "ClubTipsPanel", "/Lb_ClubTips", 0, 30, 320, 20, 121);
     all.back().height = 70;
     tips.Sprite("/Btn_CloseClubTips", 0, -60, 120, 40, 121, {60, 170, 90}, "Rounded");

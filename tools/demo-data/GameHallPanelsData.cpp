@@ -242,10 +242,12 @@ const std::vector<GameToggle>& GameToggles()
                                        {"2_Hall", "UI Root/VIPPanel/Toggle_VIPInfo", 2, "Check"},
                                        {"2_Hall", "UI Root/VIPPanel/Toggle_VIPPrivilege", 2, "Check"}};
         AddControlToggles(all);
-        // The stone screen opens on its arena list.
+        // The stone screen opens on its arena list, and a challenge starts with stone chosen: the
+        // challenge sends whatever gesture is chosen, unchecked.
         for (GameToggle& toggle : all)
-            toggle.startsOn =
-                toggle.scene == "5_Stone" && toggle.path == "UI Root/StonePanel/Toggle_Challenge";
+            toggle.startsOn = toggle.scene == "5_Stone" &&
+                              (toggle.path == "UI Root/StonePanel/Toggle_Challenge" ||
+                               toggle.path.ends_with("/Arena_Challenge4/Toggle_Challenge_Stone"));
         return all;
     }();
     return toggles;
