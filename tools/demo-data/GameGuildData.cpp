@@ -114,15 +114,15 @@ void AddGuildSharedPanelWidgets(std::vector<GameWidget>& all)
     // The question takes up to three lines. The dialog and the tip box cover the relief fund's
     // buttons, which they are opened from.
     GameWidgetAdder dialog = panel("ReceiveClubPanel");
-    dialog.Sprite("", 0, 0, 400, 280, 110, {50, 60, 90}, "Rounded");
-    text(dialog, "ReceiveClubPanel", "/Lb_Receive_Contribution", 0, 30, 340, 18, 111);
+    dialog.Sprite("", 0, 0, 420, 300, 110, {50, 60, 90}, "Rounded");
+    text(dialog, "ReceiveClubPanel", "/Lb_Receive_Contribution", 0, 30, 390, 18, 111);
     all.back().height = 110;
     dialog.Sprite("/Btn_Receive_Contribution", -80, -70, 120, 40, 111, {60, 190, 90}, "Rounded");
     dialog.Sprite("/Btn_CloseReceive_Contribution", 80, -70, 120, 40, 111, {170, 80, 70}, "Rounded");
 
     GameWidgetAdder tips = panel("ClubTipsPanel");
-    tips.Sprite("", 0, 0, 400, 280, 120, {50, 60, 90}, "Rounded");
-    text(tips, "ClubTipsPanel", "/Lb_ClubTips", 0, 30, 320, 20, 121);
+    tips.Sprite("", 0, 0, 420, 300, 120, {50, 60, 90}, "Rounded");
+    text(tips, "ClubTipsPanel", "/Lb_ClubTips", 0, 30, 380, 20, 121);
     all.back().height = 70;
     tips.Sprite("/Btn_CloseClubTips", 0, -60, 120, 40, 121, {60, 170, 90}, "Rounded");
 }
@@ -168,10 +168,12 @@ void AddGuildWidgets(std::vector<GameWidget>& all)
                       std::initializer_list<unsigned char> rgb)
     { sprite(path, x, y, w, h, 61, rgb, "Rounded"); };
 
-    // Every sub-panel a dark card in the middle of the hall, above the hall's own widgets.
-    for (const char* panel :
-         {"ClubChoicePanel", "CreatClubPanel", "SearchClubPanel", "ClubInfoPanel", "ClubUpgradePanel",
-          "ClubTaskPanel", "SignOutClubPanel", "JurisdictionPanel", "PostionSettingPanel"})
+    // The choice and the guild view fill the screen, over the hall and its buttons; every other
+    // sub-panel is a dark card in the middle of them.
+    for (const char* panel : {"ClubChoicePanel", "ClubInfoPanel"})
+        sprite(panel, 0, 0, 640, 480, 60, {40, 50, 80}, "Flat");
+    for (const char* panel : {"CreatClubPanel", "SearchClubPanel", "ClubUpgradePanel", "ClubTaskPanel",
+                              "SignOutClubPanel", "JurisdictionPanel", "PostionSettingPanel"})
         sprite(panel, 0, 0, 560, 380, 60, {40, 50, 80}, "Rounded");
 
     // Outside any guild: found one or look one up.
