@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace NetKit
 {
@@ -52,6 +53,32 @@ struct ServiceScope
     ~ServiceScope() { ServicedTransport() = nullptr; }
 };
 
+// Whether the datagram just received is what the other side still sends for the last connection
+// of a slot that now connects to the same address again. ENet checks the session a datagram names
+// only once the slot's connection is verified; until then it takes whatever that address sends
+// to the slot for the new attempt. The other side repeats its close until it hears our
+// acknowledgement, which a busy machine can hold up, and a repeat that comes while we connect
+// anew would end the attempt at once (15). The listener never gives a slot's new connection the
+// session of the one before, and a connecting slot still holds that session, so a datagram that
+// names it is a leftover; nothing of the new connection is ever taken for one.
+bool IsLeftoverOfTheSlotsLastConnection(const ENetHost& host)
+{
+    enet_uint16 header = 0;
+    if (host.receivedDataLength < sizeof(header))
+        return false;
+    std::memcpy(&header, host.receivedData, sizeof(header));
+    header = ENET_NET_TO_HOST_16(header);
+    const size_t slot = header & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    // A connection request names no slot (ENET_PROTOCOL_MAXIMUM_PEER_ID), more than there are.
+    if (slot >= host.peerCount)
+        return false;
+    const ENetPeer& peer = host.peers[slot];
+    const auto session = static_cast<enet_uint8>((header & ENET_PROTOCOL_HEADER_SESSION_MASK) >>
+                                                 ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+    return peer.state == ENET_PEER_STATE_CONNECTING && peer.address.host == host.receivedAddress.host &&
+           peer.address.port == host.receivedAddress.port && session == peer.incomingSessionID;
+}
+
 // Runs inside enet_host_service, which Service calls with the transport's lock held; the analysis
 // does not see through the library's callback.
 int ENET_CALLBACK InterceptDatagram(ENetHost* host, ENetEvent* /*event*/) NO_THREAD_SAFETY_ANALYSIS
@@ -60,7 +87,9 @@ int ENET_CALLBACK InterceptDatagram(ENetHost* host, ENetEvent* /*event*/) NO_THR
     if (transport == nullptr)
         return 0;
     const SystemAddress from(ntohl(host->receivedAddress.host), host->receivedAddress.port);
-    return transport->TakeDatagram(from, host->receivedData, host->receivedDataLength) ? 1 : 0;
+    if (transport->TakeDatagram(from, host->receivedData, host->receivedDataLength))
+        return 1;
+    return IsLeftoverOfTheSlotsLastConnection(*host) ? 1 : 0;
 }
 
 ENetAddress ToEnet(const SystemAddress& address)

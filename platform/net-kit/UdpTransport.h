@@ -8,7 +8,9 @@
 // (UdpMessages.h): the requester sends its GUID, time and password; the listener answers
 // accepted (the requester gets 14, the listener 17), no free incoming connections (18) or
 // invalid password (23). A closed connection gives 19 at the other side when notified, 20 when
-// it timed out; a request nobody answers gives 15 after the attempts' time. Time-stamped
+// it timed out; a request nobody answers gives 15 after the attempts' time. What the other
+// side still sends for a connection that has ended (a repeated close, say) is dropped while we
+// connect to it again, so that it cannot end the new attempt. Time-stamped
 // packets (byte 27 and a 64-bit kit time) have their time moved to the receiver's clock by
 // the difference measured during the handshake. NAT punch-through: an introduced pair sends
 // punch datagrams from its own sockets to each other's address every 100 ms for up to 5

@@ -1,7 +1,7 @@
 // Peers over UDP sockets on 127.0.0.1 (the refusals: PeerTests.cpp): the handshake, reliable ordered
 // delivery (a large message among many small ones), notices of closed connections and of a
-// stopped peer, time stamps, and NAT punch-through through a facilitator; the transport's own
-// messages that do not read.
+// stopped peer, time stamps, a new connection that leftovers of the one before do not end, and
+// NAT punch-through through a facilitator; the transport's own messages that do not read.
 
 #include "platform/net-kit/NatPunchthrough.h"
 #include "platform/net-kit/Peer.h"
@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,13 +36,16 @@ struct Received
     std::vector<uint8_t> bytes;
 };
 
-// Waits until `count` packets have come (or the test deadline passed) and hands them out in order.
-std::vector<Received> Take(Peer& peer, size_t count)
+// Waits until `count` packets have come (or the test deadline passed) and hands them out in order;
+// `meanwhile` runs before each look.
+std::vector<Received> Take(
+    Peer& peer, size_t count, const std::function<void()>& meanwhile = [] {})
 {
     std::vector<Received> received;
     WaitUntil(
         [&]
         {
+            meanwhile();
             while (Packet* packet = peer.Receive())
             {
                 received.push_back({packet->data[0], packet->systemAddress, packet->guid.g,
@@ -62,6 +72,91 @@ Status ConnectTo(Peer& client, const Peer& server, const std::string& password =
                           reinterpret_cast<const uint8_t*>(password.data()), password.size(), attempts,
                           interval);
 }
+
+// A relay on 127.0.0.1 between one client and the server on `serverPort`, moved on by the test. It
+// can keep what the server sends and hand it to the client once more later, as a late repeat from
+// the server would come.
+class Relay
+{
+public:
+    explicit Relay(uint16_t serverPort) : m_ServerPort(serverPort)
+    {
+        m_Socket = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address = Loopback(0);
+        socklen_t size = sizeof(address);
+        if (m_Socket >= 0 && bind(m_Socket, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+            getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+            m_Port = ntohs(address.sin_port);
+    }
+    ~Relay()
+    {
+        if (m_Socket >= 0)
+            close(m_Socket);
+    }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    // 0 when the relay could not open its socket.
+    uint16_t Port() const { return m_Port; }
+    void Keep(bool keep) { m_Keeping = keep; }
+    size_t KeptCount() const { return m_Kept.size(); }
+
+    // Passes on whatever came: the server's datagrams to the client, the others to the server.
+    void Forward()
+    {
+        std::vector<uint8_t> buffer(65536);
+        sockaddr_in from{};
+        socklen_t size = sizeof(from);
+        ssize_t length = 0;
+        while ((length = recvfrom(m_Socket, buffer.data(), buffer.size(), 0,
+                                  reinterpret_cast<sockaddr*>(&from), &size)) >= 0)
+        {
+            const std::vector<uint8_t> datagram(buffer.begin(), buffer.begin() + length);
+            if (ntohs(from.sin_port) == m_ServerPort)
+            {
+                if (m_Keeping)
+                    m_Kept.push_back(datagram);
+                SendTo(m_ClientPort, datagram);
+            }
+            else
+            {
+                m_ClientPort = ntohs(from.sin_port);
+                SendTo(m_ServerPort, datagram);
+            }
+            size = sizeof(from);
+        }
+    }
+
+    // Sends the client what was kept once more.
+    void Repeat() const
+    {
+        for (const std::vector<uint8_t>& datagram : m_Kept)
+            SendTo(m_ClientPort, datagram);
+    }
+
+private:
+    static sockaddr_in Loopback(uint16_t port)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(NetKit::kLoopbackAddress);
+        address.sin_port = htons(port);
+        return address;
+    }
+    void SendTo(uint16_t port, const std::vector<uint8_t>& datagram) const
+    {
+        const sockaddr_in to = Loopback(port);
+        sendto(m_Socket, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+               sizeof(to));
+    }
+
+    int m_Socket = -1;
+    uint16_t m_Port = 0;
+    uint16_t m_ServerPort = 0;
+    uint16_t m_ClientPort = 0;
+    bool m_Keeping = false;
+    std::vector<std::vector<uint8_t>> m_Kept;
+};
 } // namespace
 
 TEST(UdpPeer, APairConnectsDeliversInOrderAndHearsTheCloseAndTheShutdown)
@@ -114,21 +209,34 @@ TEST(UdpPeer, APairConnectsDeliversInOrderAndHearsTheCloseAndTheShutdown)
     }
     EXPECT_EQ(messages[100].bytes.back(), static_cast<uint8_t>(99999));
 
-    // A time stamp reads as the same moment on the receiver's clock.
+    // A time stamp reads as the same moment on the receiver's clock. While the link's round trips
+    // are long (after the large message, on a busy machine) the sender drops unreliable messages
+    // first, so the stamp goes again until one arrives; every one that arrives reads the same.
     BitStream stamped;
     const uint64_t moment = Peer::GetTime() - 1000;
     stamped.Write(uint8_t{27});
     stamped.Write(moment);
     stamped.Write(uint8_t{127});
-    ASSERT_TRUE(
-        client.Send(stamped, NetKit::kHighPriority, NetKit::kUnreliableSequenced, 0, serverAddress, false));
-    const std::vector<Received> stampedArrival = Take(server, 1);
-    ASSERT_EQ(stampedArrival.size(), 1u);
-    BitStream reading(stampedArrival[0].bytes.data(), stampedArrival[0].bytes.size());
-    uint8_t marker = 0;
-    uint64_t time = 0;
-    ASSERT_TRUE(reading.Read(marker) && reading.Read(time));
-    EXPECT_NEAR(static_cast<double>(time), static_cast<double>(moment), 100.0);
+    auto resend = std::chrono::steady_clock::now();
+    const std::vector<Received> stampedArrivals =
+        Take(server, 1,
+             [&]
+             {
+                 if (std::chrono::steady_clock::now() < resend)
+                     return;
+                 EXPECT_TRUE(client.Send(stamped, NetKit::kHighPriority, NetKit::kUnreliableSequenced, 0,
+                                         serverAddress, false));
+                 resend = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+             });
+    ASSERT_FALSE(stampedArrivals.empty());
+    for (const Received& arrival : stampedArrivals)
+    {
+        BitStream reading(arrival.bytes.data(), arrival.bytes.size());
+        uint8_t marker = 0;
+        uint64_t time = 0;
+        ASSERT_TRUE(reading.Read(marker) && reading.Read(time));
+        EXPECT_NEAR(static_cast<double>(time), static_cast<double>(moment), 100.0);
+    }
 
     // A notified close reaches the other side as 19; sends to it reach nobody.
     server.CloseConnection(clientAddress, true);
@@ -143,6 +251,36 @@ TEST(UdpPeer, APairConnectsDeliversInOrderAndHearsTheCloseAndTheShutdown)
     EXPECT_EQ(IDs(Take(client, 1)), std::vector<uint8_t>{19});
     EXPECT_EQ(client.GetConnectionCount(), 0u);
     EXPECT_TRUE(taken.Startup(1, serverAddress.port));
+}
+
+TEST(UdpPeer, WhatTheListenerSentForTheLastConnectionDoesNotEndTheNextAttempt)
+{
+    // The listener repeats its close until it hears the acknowledgement; here a repeat of it comes
+    // while the client connects anew from the same socket, as on a busy machine.
+    Peer server;
+    Peer client;
+    ASSERT_TRUE(server.Startup(4, 0));
+    ASSERT_TRUE(client.Startup(0, 0));
+    Relay relay(server.GetInternalID().port);
+    ASSERT_NE(relay.Port(), 0);
+    const SystemAddress relayAddress(NetKit::kLoopbackAddress, relay.Port());
+    const auto forward = [&] { relay.Forward(); };
+    ASSERT_TRUE(client.Connect("127.0.0.1", relay.Port(), nullptr, 0, 12, 500));
+    ASSERT_EQ(IDs(Take(client, 1, forward)), std::vector<uint8_t>{14});
+    ASSERT_EQ(IDs(Take(server, 1, forward)), std::vector<uint8_t>{17});
+
+    relay.Keep(true);
+    server.CloseConnection(relayAddress, true);
+    ASSERT_EQ(IDs(Take(client, 1, forward)), std::vector<uint8_t>{19});
+    relay.Keep(false);
+    ASSERT_GT(relay.KeptCount(), 0u);
+
+    // The repeat reaches the client before its new request leaves the relay.
+    ASSERT_TRUE(client.Connect("127.0.0.1", relay.Port(), nullptr, 0, 12, 500));
+    relay.Repeat();
+    ASSERT_EQ(IDs(Take(client, 1, forward)), std::vector<uint8_t>{14});
+    EXPECT_TRUE(client.IsConnected(relayAddress));
+    EXPECT_EQ(IDs(Take(server, 1, forward)), std::vector<uint8_t>{17});
 }
 
 TEST(UdpPeer, ARequestNobodyAnswersFailsOnceTheAttemptsAreOver)
