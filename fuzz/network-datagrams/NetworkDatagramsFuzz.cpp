@@ -1,9 +1,9 @@
 // What comes from other systems over UDP outside the engine's messages: the UDP transport's
-// control messages and punch datagrams (read, written again and read back the same), and the
-// packets of the master server's directory and of the connection tester (byte 0 picks,
-// NetworkDatagramsFuzz.h). The directory and the tester answer through a peer that is not
-// started (their answers go nowhere); the directory's tables are emptied after each input by
-// a disconnection notice from every sender the inputs use.
+// control messages and punch datagrams (read, written again and read back the same), the header
+// it reads of the UDP library's datagrams, and the packets of the master server's directory and
+// of the connection tester (byte 0 picks, NetworkDatagramsFuzz.h). The directory and the tester answer
+// through a peer that is not started (their answers go nowhere); the directory's tables are emptied after
+// each input by a disconnection notice from every sender the inputs use.
 
 #include "fuzz/network-datagrams/NetworkDatagramsFuzz.h"
 #include "fuzz/FuzzTarget.h"
@@ -120,6 +120,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!bytes.empty())
             GetServices().tester.Handle(PacketOf(bytes, sender));
         break;
+    case FuzzDatagramReader::kDatagramHeader:
+    {
+        NetKit::DatagramHeader header;
+        const Status read = header.Read(bytes.data(), bytes.size());
+        if (read ? bytes.size() < 2 || header.slot > NetKit::kDatagramSlotMask || header.session > 3
+                 : bytes.size() >= 2 || read.Error().empty())
+            __builtin_trap();
+        break;
+    }
     }
     return 0;
 }

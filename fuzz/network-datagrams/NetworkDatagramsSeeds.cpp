@@ -1,6 +1,7 @@
 // Control messages and punch datagrams of the UDP transport's own writers; the master server's
 // row updates, removals and queries as the master-server client's database client writes
-// them, in a sequence; the connection tester's two requests.
+// them, in a sequence; the connection tester's two requests; two headers of the UDP library's
+// datagrams.
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/network-datagrams/NetworkDatagramsFuzz.h"
@@ -101,4 +102,10 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     seeds.Add("tester-reachability", Input(FuzzDatagramReader::kConnectionTester, {253, 0, 0, 0x61, 0xA8}));
     seeds.Add("tester-nat-type",
               Input(FuzzDatagramReader::kConnectionTester, {107, 0x9C, 0x40, 2, 127, 0, 0, 1, 10, 0, 0, 2}));
+    // A close for slot 0 of session 1 (a disconnect command behind the header), and a connection
+    // request, which names no slot.
+    seeds.Add("library-close",
+              Input(FuzzDatagramReader::kDatagramHeader, {0x10, 0x00, 0x84, 0xFF, 0x00, 0x02}));
+    seeds.Add("library-connect",
+              Input(FuzzDatagramReader::kDatagramHeader, {0x0F, 0xFF, 0x82, 0xFF, 0x00, 0x01}));
 }

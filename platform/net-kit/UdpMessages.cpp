@@ -122,4 +122,15 @@ Status PunchDatagram::Read(const uint8_t* data, size_t length)
     *this = read;
     return Done{};
 }
+
+Status DatagramHeader::Read(const uint8_t* data, size_t length)
+{
+    if (data == nullptr || length < 2)
+        return Failure("a datagram's header has 2 bytes, not " +
+                       std::to_string(data == nullptr ? 0 : length));
+    const auto header = static_cast<uint16_t>(data[0] << 8 | data[1]);
+    slot = header & kDatagramSlotMask;
+    session = static_cast<uint8_t>((header & kDatagramSessionMask) >> kDatagramSessionShift);
+    return Done{};
+}
 } // namespace NetKit

@@ -70,4 +70,19 @@ struct PunchDatagram
     // A failure for anything but a whole punch datagram of a known kind.
     Status Read(const uint8_t* data, size_t length);
 };
+
+// The first 16 bits of a datagram of the UDP library's own protocol, in network order: two flag
+// bits, the sender's session (2 bits) and the slot the datagram is for (12 bits; all ones in a
+// connection request, which names none yet).
+constexpr uint16_t kDatagramSlotMask = 0x0FFF;
+constexpr uint16_t kDatagramSessionMask = 0x3000;
+constexpr int kDatagramSessionShift = 12;
+struct DatagramHeader
+{
+    uint16_t slot = 0;
+    uint8_t session = 0;
+
+    // A failure when the datagram is too short to have the header.
+    Status Read(const uint8_t* data, size_t length);
+};
 } // namespace NetKit

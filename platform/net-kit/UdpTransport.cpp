@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
 namespace NetKit
 {
@@ -63,20 +62,19 @@ struct ServiceScope
 // names it is a leftover; nothing of the new connection is ever taken for one.
 bool IsLeftoverOfTheSlotsLastConnection(const ENetHost& host)
 {
-    enet_uint16 header = 0;
-    if (host.receivedDataLength < sizeof(header))
+    static_assert(kDatagramSlotMask == static_cast<uint16_t>(~(ENET_PROTOCOL_HEADER_FLAG_MASK |
+                                                               ENET_PROTOCOL_HEADER_SESSION_MASK)) &&
+                  kDatagramSessionMask == ENET_PROTOCOL_HEADER_SESSION_MASK &&
+                  kDatagramSessionShift == ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+    DatagramHeader header;
+    if (!header.Read(host.receivedData, host.receivedDataLength))
         return false;
-    std::memcpy(&header, host.receivedData, sizeof(header));
-    header = ENET_NET_TO_HOST_16(header);
-    const size_t slot = header & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
-    // A connection request names no slot (ENET_PROTOCOL_MAXIMUM_PEER_ID), more than there are.
-    if (slot >= host.peerCount)
+    // A connection request names no slot (all ones), more than there are.
+    if (header.slot >= host.peerCount)
         return false;
-    const ENetPeer& peer = host.peers[slot];
-    const auto session = static_cast<enet_uint8>((header & ENET_PROTOCOL_HEADER_SESSION_MASK) >>
-                                                 ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+    const ENetPeer& peer = host.peers[header.slot];
     return peer.state == ENET_PEER_STATE_CONNECTING && peer.address.host == host.receivedAddress.host &&
-           peer.address.port == host.receivedAddress.port && session == peer.incomingSessionID;
+           peer.address.port == host.receivedAddress.port && header.session == peer.incomingSessionID;
 }
 
 // Runs inside enet_host_service, which Service calls with the transport's lock held; the analysis
