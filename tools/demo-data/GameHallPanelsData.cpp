@@ -245,9 +245,10 @@ const std::vector<GameToggle>& GameToggles()
         // The stone screen opens on its arena list, and a challenge starts with stone chosen: the
         // challenge sends whatever gesture is chosen, unchecked.
         for (GameToggle& toggle : all)
-            toggle.startsOn = toggle.scene == "5_Stone" &&
-                              (toggle.path == "UI Root/StonePanel/Toggle_Challenge" ||
-                               toggle.path.ends_with("/Arena_Challenge4/Toggle_Challenge_Stone"));
+            toggle.startsOn =
+                toggle.scene == "5_Stone" &&
+                (toggle.path == "UI Root/StonePanel/Toggle_Challenge" ||
+                 toggle.path == "UI Root/StonePanel/Panel_Challenge/Arena_Challenge4/Toggle_Challenge_Stone");
         return all;
     }();
     return toggles;
