@@ -1,4 +1,4 @@
-// What the shared replay test (ReplayTests.cpp) needs of its target, from the target's build.
+// What the shared modes (FuzzMain.cpp) need of their target, from the target's build.
 
 #include <cstddef>
 
