@@ -240,17 +240,21 @@ endfunction()
 # Runs once the top list file (and every area it adds) is done.
 cmake_language(DEFER CALL zemra_write_target_map)
 
-# Layers whose libraries the tests and fuzz targets do not run hot: in the sanitizer build they
-# compile at -O0 like test code, in well under half the time. The toolkit's tests run as fast
-# there and the fuzz targets over it about 5% slower; the test support (testing/) serves tests
-# only; the game's fuzz targets run two and a half to four times slower an input, so their checks
-# run fewer inputs (fuzz/*/CMakeLists.txt), which the two-core test command's time needs.
-set(ZEMRA_COLD_LAYERS "toolkit;game;testing" CACHE STRING "Top folders whose libraries the sanitizer build compiles at -O0")
+# Layers and areas whose libraries the tests and fuzz targets do not run hot: in the sanitizer
+# build they compile at -O0 like test code, in well under half the time. The toolkit's tests run
+# as fast there and the fuzz targets over it about 5% slower; the test support (testing/) serves
+# tests only; the game's fuzz targets run two and a half to four times slower an input, so their
+# checks run fewer inputs (fuzz/*/CMakeLists.txt), which the two-core test command's time needs.
+# The script API's UI, the animation areas and the legacy networking are no part of the game's
+# frame: at -O0 they compile in 113 s of processor time less, and their tests and fuzz checks
+# take 14 s more.
+set(ZEMRA_COLD_LAYERS "toolkit;game;testing;scripting-api/UI;Runtime/Animation/Animator;Runtime/Animation/Clips;Runtime/Animation/kinemot;Runtime/Network"
+    CACHE STRING "Top folders and area folders whose libraries the sanitizer build compiles at -O0")
 function(zemra_cold_layer_options target)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     string(REGEX REPLACE "/.*" "" layer "${relative}")
     set(pch zemra_lib_pch)
-    if(layer IN_LIST ZEMRA_COLD_LAYERS)
+    if(layer IN_LIST ZEMRA_COLD_LAYERS OR relative IN_LIST ZEMRA_COLD_LAYERS)
         target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
         set(pch zemra_cold_lib_pch)
     endif()
