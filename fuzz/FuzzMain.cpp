@@ -47,8 +47,8 @@ bool TakeSeeds(FuzzSeeds& seeds)
         }
         else if (seed.bytes.size() > kFuzzMaxLen)
         {
-            std::fprintf(stderr, "seed %s is longer than MAX_LEN (%zu bytes, at most %zu)\n", seed.name.c_str(),
-                         seed.bytes.size(), kFuzzMaxLen);
+            std::fprintf(stderr, "seed %s is longer than MAX_LEN (%zu bytes, at most %zu)\n",
+                         seed.name.c_str(), seed.bytes.size(), kFuzzMaxLen);
             sound = false;
         }
     }
@@ -107,7 +107,8 @@ int Replay()
             sound = false;
             continue;
         }
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
         sound = ReplayOne("regression " + path.filename().string(), bytes) && sound;
     }
     std::fprintf(stderr, "%s: %zu seeds and %zu regression inputs\n", sound ? "replayed" : "FAILED",
