@@ -245,10 +245,11 @@ cmake_language(DEFER CALL zemra_write_target_map)
 # as fast there and the fuzz targets over it about 5% slower; the test support (testing/) serves
 # tests only; the game's fuzz targets run two and a half to four times slower an input, so their
 # checks run fewer inputs (fuzz/*/CMakeLists.txt), which the two-core test command's time needs.
-# The script API's UI, the animation areas and the legacy networking are no part of the game's
-# frame: at -O0 they compile in 113 s of processor time less, and their tests and fuzz checks
-# take 14 s more.
-set(ZEMRA_COLD_LAYERS "toolkit;game;testing;scripting-api/UI;Runtime/Animation/Animator;Runtime/Animation/Clips;Runtime/Animation/kinemot;Runtime/Network"
+# The script API's UI, the animation areas, the legacy networking, the navigation meshes, the
+# Metal device, the immediate-mode GUI and the particles are no part of the game's frame: at -O0
+# they compile in about 165 s of processor time less, and their tests and fuzz checks take about
+# 25 s more.
+set(ZEMRA_COLD_LAYERS "toolkit;game;testing;scripting-api/UI;Runtime/Animation/Animator;Runtime/Animation/Clips;Runtime/Animation/kinemot;Runtime/Network;Runtime/NavMesh;Runtime/GfxDeviceMetal;Runtime/IMGUI;Runtime/Particles"
     CACHE STRING "Top folders and area folders whose libraries the sanitizer build compiles at -O0")
 function(zemra_cold_layer_options target)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})

@@ -288,13 +288,16 @@ TEST_F(GlobalPanelTest, ALostConnectionIsHandedToTheSceneInEveryFrameWhileItLast
         Testing::FakeSoapService::EncryptedServerList("127.0.0.1:" + std::to_string(server.Port())));
     EXPECT_TRUE(server.WaitForAccepted(1, kTestWaitDeadline));
     // Lost once it was made (the client reports the close): a connection still being made is
-    // not connected either.
+    // not connected either. The receiving thread and the keep-alive thread each report it; the
+    // keep-alive's report ("SendMsgError0") may come well after the other's on a loaded machine,
+    // so the test waits for both while its capture takes them.
     const bool lost = WaitUntil(
         [&log]
         {
             SocketWork::Update();
             const auto socket = SocketWork::PySocket();
-            return socket != nullptr && log.ContainsText("判断到断开链接") && !socket->IsConnect();
+            return socket != nullptr && log.ContainsText("判断到断开链接 ReceiveMsgError") &&
+                   log.ContainsText("判断到断开链接 SendMsgError0") && !socket->IsConnect();
         });
     const size_t before = LostConnectionScenes().size();
     for (int frame = 0; frame < 5; ++frame)
