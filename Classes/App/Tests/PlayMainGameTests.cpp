@@ -154,6 +154,8 @@ TEST_F(PlayMainGameTest, ANewcomersGuideLeadsThroughLinesCountAndARoundThenIsSki
     from = m_Servers->Size();
     ASSERT_TRUE(PressGame("Btn_MakeSure"));
     ASSERT_TRUE(ShowsText(label, "恭喜您赢得")) << Describe("UI Root/Go_NewBie");
+    // What the guide congratulates on is what the round paid.
+    ASSERT_TRUE(ShowsText("UI Root/InfoPanel/Label_WinningScore", "100"));
     ASSERT_TRUE(Settle("newbie-won"));
     EXPECT_EQ(m_Servers->Text().find("MainID=102 ", from), std::string::npos);
     // Skipped: the server hears the guide is over, the game's own buttons come back.
