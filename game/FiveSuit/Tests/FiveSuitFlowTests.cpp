@@ -648,6 +648,8 @@ TEST_F(FiveSuitFlowTest, RanklistRowsAndTheReward)
     EXPECT_EQ(m_View.tip, "奖励领取成功，\r\n您已获得300点数");
     EXPECT_FALSE(m_View.receiveEnabled);
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.GetLabel(L::MyCount, 0) == "10300"; }));
+    // The shop and the relief fund show the points with the reward too.
+    EXPECT_EQ(m_Points, "10300");
     const auto received = m_Server->Received();
     const auto ids = ReceivedIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 208), 1);
