@@ -577,9 +577,10 @@ void StoneController_Phone::ButtonColorControl()
 
 void StoneController_Phone::getsture_ArenaChoice()
 {
+    // The create panel's own toggles decide: with none of them on, the gesture of a challenge
+    // made before must not become the new arena's hidden gesture, so "choose a gesture" is asked.
     const int32_t gesture = m_View.ArenaGestureToggle();
-    if (gesture >= 0 && gesture <= 2)
-        StoneClass::int_GestureChoice = gesture;
+    StoneClass::int_GestureChoice = gesture >= 0 && gesture <= 2 ? gesture : -1;
 }
 
 void StoneController_Phone::getsture_ChallengeChoice()

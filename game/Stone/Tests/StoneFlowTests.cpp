@@ -431,6 +431,30 @@ TEST_F(StoneFlowTest, CreateChecksInOrderAndSendsCommasFullWidth)
     ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(2); }));
 }
 
+// A challenge's gesture is not taken for a new arena whose own gesture toggles are all off.
+TEST_F(StoneFlowTest, CreateAfterAChallengeAsksForItsOwnGesture)
+{
+    StartWithList();
+    m_View.challengeGesture = 2;
+    Challenge(0, 4);
+    m_Stone->OnBtn_ChallengeSureClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(5); }));
+
+    m_View.arenaGesture = -1;
+    m_Stone->OnToggle_ArenaClick();
+    m_Stone->Update(0.025f);
+    m_View.name = "Rock,Hard";
+    m_Stone->OnBtn_ArenaSureClick();
+    EXPECT_EQ(m_Stone->TipCode(), "5");
+    RunSeconds(2.1f);
+    // Once a gesture of the panel is on, it is the one sent.
+    m_View.arenaGesture = 1;
+    m_Stone->OnToggle_Arena_ScissorClick();
+    m_Stone->OnBtn_ArenaSureClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(1); }));
+    EXPECT_NE(LastSent(306).find(R"("GestureChoice":"1")"), std::string::npos) << LastSent(306);
+}
+
 TEST_F(StoneFlowTest, StakeStepsStopAtThePlayersPoints)
 {
     m_Stone->Start();
