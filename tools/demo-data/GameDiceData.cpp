@@ -368,7 +368,8 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     DiceButtons keypad(all, DicePanelNamed("Panel_PointSetting"));
     keypad.Widgets().Sprite("", 0, 0, 360, 440, 1, {30, 44, 80}, "Rounded");
     keypad.Label("PassWord", 0, 170, 300, "-", 28, 3);
-    keypad.Label("AllIn_Label", 130, 130, 60, "全押", 18, 3);
+    // The all-in mark on the input's line, right of the stake, clear of the first row of keys.
+    keypad.Label("AllIn_Label", 125, 170, 60, "全押", 18, 3);
     keypad.Widgets().Sprite("/KeyBoard/Sprite", 0, 0, 90, 50, 2, {70, 130, 220}, "Rounded");
     keypad.Widgets().Label("/KeyBoard/Sprite/Label", 0, 0, 80, "-", 20, 3);
     keypad.Button("ClearBtn", -110, -190, 100, 44, "删除", {90, 90, 100}, 2);

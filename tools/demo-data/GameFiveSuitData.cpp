@@ -326,10 +326,12 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
         {"6_VURU", panel + "/UIP_LnningControl", -60, 150, 110, 28, 2, {250, 250, 255}, "Bordered", "", 0});
     all.push_back(
         {"6_VURU", panel + "/UIP_LnningControl/Label", 0, 0, 100, 24, 3, {40, 40, 40}, "", "局数", 16});
+    // Each statistic 70 apart, clear of its suit's disc on the left and of the next disc on the
+    // right even as a ratio ("24.9%").
     for (int i = 0; i < 6; ++i)
         all.push_back({"6_VURU",
                        panel + "/Go_LabelInning/Label_Inning" + std::to_string(i),
-                       -184.0f + 60.0f * float(i),
+                       i == 0 ? -184.0f : -179.0f + 70.0f * float(i),
                        122,
                        48,
                        24,
@@ -353,7 +355,7 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
                    14});
     for (int i = 1; i < 6; ++i)
     {
-        const float x = -212.0f + 60.0f * float(i);
+        const float x = -212.0f + 70.0f * float(i);
         const std::string n = std::to_string(i);
         all.push_back({"6_VURU",
                        panel + "/Go_LabelInning/SuitBack" + n,
@@ -386,12 +388,15 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     GameWidgetAdder five(all, "6_VURU", ui + "/");
     five.Sprite("HelpPanel", 0, 0, 520, 380, 100, {40, 60, 50}, "Rounded");
     five.Sprite("HelpPanel/Btn_CloseHelp", 240, 170, 36, 36, 102, {240, 240, 240}, "Icon_Cross");
+    // The rules' lines well apart, for reading.
     all.push_back(
-        {"6_VURU", ui + "/HelpPanel/Text_Help", 0, 0, 460, 200, 101, {255, 255, 255}, "", kFiveHelp, 20});
+        {"6_VURU", ui + "/HelpPanel/Text_Help", 0, 0, 460, 200, 101, {255, 255, 255}, "", kFiveHelp, 20, 14});
     // The loudspeaker's label template, where each message's copy starts (off the right edge).
     five.Label("LoudSpeakerPanel/Label_LoudSpeaker", 340, 162, 300, "喇叭", 18, 40);
     five.Sprite("TipsPanel", 0, 0, 380, 200, 110, {50, 60, 90}, "Rounded");
-    five.Label("TipsPanel/Label_Tips", 0, 30, 340, "-", 22, 112);
+    // Room for a tip of two or three lines (the reward's, the level's, the maintenance notice's)
+    // at its size, above the buttons.
+    five.Block("TipsPanel/Label_Tips", 0, 25, 340, 96, "-", 22, 112);
     five.Sprite("TipsPanel/Btn_TipsSure", 0, -60, 120, 40, 111, {60, 170, 90}, "Rounded");
     five.Sprite("TipsPanel/Btn_BecomeVIP", 0, -60, 140, 40, 111, {220, 160, 40}, "Rounded");
     five.Sprite("TipsPanel/Btn_CloseTipsPanel", 170, 80, 32, 32, 112, {240, 240, 240}, "Icon_Cross");

@@ -155,6 +155,7 @@ struct GameWidget
     std::string sprite;
     std::string text;
     int32_t fontSize = 0;
+    int32_t lineSpacing = 0; // pixels between the lines of a text block
 };
 const std::vector<GameWidget>& GameWidgets();
 

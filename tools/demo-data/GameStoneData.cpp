@@ -194,7 +194,7 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     // challenger's gestures either side of "VS" once challenged, stake, challenger, the password
     // mark), its challenge button and the page bar.
     const std::string row = list + "/ArenaInfoItem";
-    ui.Sprite(row, 0, 116, 540, 36, 5, {70, 60, 100}, "Bordered");
+    ui.Sprite(row, 0, 116, 528, 36, 5, {70, 60, 100}, "Bordered");
     ui.Label(row + "/Label_ArenaName2", -215, 0, 100, "擂台", 16);
     ui.Label(row + "/Label_ArenaUser2", -130, 0, 90, "擂主", 16);
     ui.Sprite(row + "/Sprite_Challenge1", -65, 0, 30, 30, 6, {255, 255, 255}, "st_01");
@@ -203,7 +203,9 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Label(row + "/Label_ArenaCount2", 55, 0, 80, "0", 16);
     ui.Label(row + "/Label_ChallengeUser2", 160, 0, 120, "无人挑战", 16);
     ui.Sprite(row + "/Sprite_IsHavePassword", 236, 0, 16, 16, 6, {250, 210, 80}, "Icon_Ring");
-    ui.Sprite(list + "/Btn_Challenge", 296, 118, 48, 30, 6, {230, 150, 40}, "Rounded");
+    // The challenge button stands at x 296 beside its row: narrow enough to end inside the
+    // screen's right edge (320), clear of the row.
+    ui.Sprite(list + "/Btn_Challenge", 296, 118, 42, 30, 6, {230, 150, 40}, "Rounded");
     ui.Sprite(list + "/Btn_FirstPage", -110, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
     ui.Sprite(list + "/Btn_PageUp", -40, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
     ui.Label(list + "/Label_CurrentPage", 15, -200, 30, "1", 18);
@@ -310,7 +312,8 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
 
     // The tip box over everything, its message above it and its confirm button.
     ui.Sprite("UI Root/TipsPanel", 0, 0, 360, 160, 100, {40, 50, 80}, "Rounded");
-    ui.Label("UI Root/TipsPanel/Label_Tips", 0, 20, 320, "提示", 20, 102);
+    // Room for the tips of two lines (the level's, the VIP's, the points to keep) at their size.
+    ui.Block("UI Root/TipsPanel/Label_Tips", 0, 20, 320, 76, "提示", 20, 102);
     ui.Sprite("UI Root/TipsPanel/Btn_TipsSure", 0, -50, 120, 40, 101, {220, 130, 50}, "Rounded");
 }
 

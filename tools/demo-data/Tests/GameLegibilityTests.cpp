@@ -146,6 +146,24 @@ constexpr DialogMessage kDialogMessages[] = {
     {"GlobalPanelPrefabs/ReceiveClubPanel", "ReceiveClubPanel/Lb_Receive_Contribution", ""},
 };
 
+// Texts of several lines that must read at their own size: the label tall enough for that many
+// lines (a shorter one shrinks the text to fit), and help pages with room between the lines.
+struct TextRoom
+{
+    const char* scene;
+    const char* path;
+    int32_t lines;
+    int32_t lineSpacing; // at least
+};
+constexpr TextRoom kTextRooms[] = {
+    // The rules: a title and three lines.
+    {"6_VURU", "UI Root/HelpPanel/Text_Help", 4, 8},
+    // The tips of two lines: the reward's, the level's, the maintenance notice's.
+    {"6_VURU", "UI Root/TipsPanel/Label_Tips", 2, 0},
+    // The level's, the VIP's and the points to keep.
+    {"5_Stone", "UI Root/TipsPanel/Label_Tips", 2, 0},
+};
+
 class GameLegibilityTest : public ::testing::Test
 {
 protected:
@@ -235,6 +253,21 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
                 ADD_FAILURE() << dialog.path << ": the dialog has no message label";
             else if (*dialog.text != '\0')
                 EXPECT_EQ(zrt::String::ToUTF8(label->text()), dialog.text) << dialog.path;
+        }
+        for (const TextRoom& room : kTextRooms)
+        {
+            if (room.scene != scene.name)
+                continue;
+            Zemra::GameObject* text = GameDataTests::ObjectAtPath(roots, room.path);
+            auto* label = text != nullptr ? static_cast<UILabel*>(ScriptInstance(*text, "UILabel")) : nullptr;
+            if (label == nullptr)
+            {
+                ADD_FAILURE() << room.path << ": no label";
+                continue;
+            }
+            EXPECT_GE(label->spacingY(), room.lineSpacing) << room.path;
+            EXPECT_GE(label->height(), room.lines * label->fontSize() + (room.lines - 1) * label->spacingY())
+                << room.path << ": " << room.lines << " lines shrink to fit";
         }
     }
     for (const std::string& error : log.ErrorsOtherThan(expected))
