@@ -86,7 +86,8 @@ TEST_F(PlayTablesTest, FiveSuitRoundsKeepComingAndABetInTheNextRoundIsChargedAnd
 
 // The stone arena: a wrong password for Tiger's arena is refused on screen, the right one lets
 // the person challenge it with stone against its scissors and win the stake less the fee; an
-// arena set up is taken and stands first among the person's own.
+// arena set up is taken and stands first among the person's own; the list then shows Tiger's
+// arena decided.
 TEST_F(PlayTablesTest, StoneWrongPasswordChallengeAndANewArena)
 {
     if (!InTheHallAsPlayer())
@@ -133,6 +134,11 @@ TEST_F(PlayTablesTest, StoneWrongPasswordChallengeAndANewArena)
     EXPECT_TRUE(ShowsText(kStone + "Panel_Arena/Arena_Challenge1", "擂台创建成功"));
     ASSERT_TRUE(Press(kStone + "Toggle_MyArena"));
     EXPECT_TRUE(ShowsText(kStone + "Panel_Challenge/Arena_Challenge7/Props/Grid", "Castle"));
+    // Tiger's arena, decided, is listed with its challenger and is not offered again.
+    ASSERT_TRUE(Press(kStone + "Toggle_Challenge"));
+    EXPECT_TRUE(ShowsText(kList + "ArenaInfoItem1", "Player")) << Describe(kList + "ArenaInfoItem1");
+    EXPECT_TRUE(ShowsText(kList + "Btn_Challenge0", "挑战")) << "Dragon's arena is still open";
+    EXPECT_TRUE(Hidden(kList + "Btn_Challenge1"));
 
     from = m_Servers->Size();
     ASSERT_TRUE(Press(kStone + "Btn_CloseStone"));
