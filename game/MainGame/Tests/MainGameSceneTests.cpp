@@ -434,6 +434,12 @@ TEST_F(MainGameSceneTest, ARoundPlaysOutAgainstTheServerAndTheNextBetWaitsForThe
     EXPECT_TRUE(RunUntil([&] { return m_Controller->LabelText(E::GameUI_Label_TotalScore) == "5040"; }, 1));
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "340");
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    // A points refresh after the settlement (an award collected: 113) shows the new total and
+    // keeps today's score of the round, not the one from before it.
+    Receive("113%score%7040", 113);
+    Run(0.1);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "7040");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "340");
     // The pieces landed where the board says.
     Run(1);
     for (GameObject* go : *m_Controller->pieceList)
