@@ -346,7 +346,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
         "游戏说明：钻头爆炸会敲掉墙上的一块砖，\n砖墙全部击碎即可进入下一关。",
         "第一关四列，第二关五列，第三关六列，\n关卡越高宝石越值钱。",
         "托管：每局结束后自动开始下一局，\n再按“取消托管”即可停止。",
-        "超级下注：点数足够时可选500到5000的单线点数。"};
+        "超级下注：点数足够时，\n可选500到5000的单线点数。"};
     for (int page = 0; page < 5; ++page)
         TextBlock(all, "UI Root/HelpPanel/Bg_Help" + std::to_string(page) + "/Label", 0, 0, 400, 150,
                   pages[page], 18, 52);
@@ -416,7 +416,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
             const float x = column == "Rank"       ? -200
                             : column == "NickName" ? -90
                             : column == "Count"    ? 40
-                            : column == "ChangeCP" ? 240
+                            : column == "ChangeCP" ? 96
                             : column == "UserCP"   ? 134
                                                    : 160;
             ranklist.Label(path, x, 0, 120, column.c_str(), 16, 52);
