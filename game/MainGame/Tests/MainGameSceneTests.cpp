@@ -628,6 +628,17 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(m_Controller->gameClass.isshowTip);
 
+    // A prop bought before the entry's first round: "23", and the points refresh that follows
+    // keeps the entry's today's score.
+    Receive("152%buy%x%x%0", 152);
+    Receive("113%score%4900", 113);
+    Run(0.1);
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "购买成功！");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "4900");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "300");
+    Run(2.1);
+    EXPECT_FALSE(panel->activeSelf());
+
     // A receipt: the points are asked for once while it shows, the task information when it closes.
     const size_t pointsBefore = Received(113).size();
     Receive("127%task%1%0%3%x%5000%800", 127);
