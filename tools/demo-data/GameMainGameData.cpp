@@ -72,7 +72,7 @@ std::vector<std::string> MainGameSidePanelPaths(const std::string& panel)
                 paths.push_back("Label_RanklistPanel" + std::to_string(tab) + "/Head" + std::to_string(head));
     }
     else if (panel == "InfoPanel")
-        paths.push_back("Sprite_LoudSpeakerBg/GameObject");
+        paths.insert(paths.end(), {"Sprite_LoudSpeakerBg/GameObject", "Sprite_LoudSpeakerBg/Label"});
     else if (panel == "LoudSpeakerPanel")
         paths.push_back("Label_LoudSpeaker/Sprite");
     return paths;
@@ -269,7 +269,12 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // The info layer: the loudspeaker's band under the scores, the level's mark, the slot's and
     // the round's winnings over the board, the service contact in the lower left, the notices.
     GameWidgetAdder info(all, "3_TAVO", "UI Root/InfoPanel/");
-    info.Sprite("Sprite_LoudSpeakerBg", 0, 185, 280, 22, 10, {20, 25, 40}, "Flat");
+    info.Sprite("Sprite_LoudSpeakerBg", LoudSpeakerStrip::kX,
+                LoudSpeakerStrip::kPanelY + LoudSpeakerStrip::kY, int32_t(LoudSpeakerStrip::kWidth),
+                int32_t(LoudSpeakerStrip::kHeight), 10, {20, 25, 40}, "Flat");
+    // Its title at its left end, where no line passes (the strip is the button that folds it).
+    info.Label("Sprite_LoudSpeakerBg/Label", LoudSpeakerStrip::kTitleX - LoudSpeakerStrip::kX, 0, 40, "喇叭",
+               12, 11);
     info.Sprite("Bg_Gauanqia", -290, 222, 30, 20, 10, {200, 160, 60}, "Rounded");
     info.Sprite("Bg_GameLevel", 0, 0, 160, 60, 11, {60, 80, 120}, "Rounded");
     info.Sprite("Go_Slot", 0, 90, 220, 70, 12, {120, 60, 140}, "Rounded");
@@ -301,9 +306,12 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     group.Label("Label_groupAmount", -20, 0, 40, "-", 18, 16);
     group.Label("Label_groupScore", 30, 0, 60, "-", 18, 16);
 
-    // The side panels' templates: a scrolling broadcast line and the ranklist's row columns.
+    // The side panels' templates: a scrolling broadcast line (its panel clips it to the strip)
+    // and the ranklist's row columns.
+    all.push_back(
+        {"3_TAVO", "UI Root/LoudSpeakerPanel", 0, LoudSpeakerStrip::kPanelY, 0, 0, 0, {}, "", "", 0});
     GameWidgetAdder(all, "3_TAVO", "UI Root/LoudSpeakerPanel/")
-        .Label("Label_LoudSpeaker", 156, 185, 300, "喇叭", 16, 11);
+        .Label("Label_LoudSpeaker", 156, LoudSpeakerStrip::kY, 300, "喇叭", 16, 11);
 
     // The panels over the game, each on a background of its own.
     GameWidgetAdder ui(all, "3_TAVO", "UI Root/");
