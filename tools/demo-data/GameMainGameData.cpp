@@ -198,7 +198,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // What a wall is, over the board until closed (or 10 s).
     game.Sprite("Go_WallTips", 0, 40, 280, 120, 20, {40, 55, 90}, "Rounded");
     TextBlock(all, "UI Root/GamePanel/Go_WallTips/Label", 0, 0, 250, 80,
-              "砖墙：钻头每爆炸一次敲掉一块砖，\n三面墙全部击碎即可通关。", 16, 21);
+              "砖墙：\n钻头每爆炸一次敲掉一块砖，\n三面墙全部击碎即可通关。", 16, 21);
     game.Sprite("Go_WallTips/Btn_CloseWallTips", 126, 46, 24, 24, 22, {240, 240, 240}, "Icon_Cross");
     const char* const titles[][2] = {
         {"Label_TotalScore", "总点数"}, {"Label_TodayScore", "今日得分"}, {"Label_SlotScore", "彩金池"}};
