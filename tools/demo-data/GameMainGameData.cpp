@@ -280,7 +280,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     info.Sprite("Go_Slot", 0, 90, 220, 70, 12, {120, 60, 140}, "Rounded");
     info.Label("Go_Slot/Label", 0, 14, 200, "恭喜获得彩金", 16, 13);
     info.Label("Go_Slot/Label_Go_Slot", 0, -14, 200, "0", 20, 13);
-    info.Label("Label_WinningScore", 0, 60, 160, "0", 26, 12);
+    // Below the guide's speech box where it congratulates on a win (its centre 100 up).
+    info.Label("Label_WinningScore", 0, 40, 160, "0", 26, 12);
     info.Label("Sprite/Label", -230, -172, 140, "-", 12);
     info.Sprite("Bg_Sprite_enterLevel", 0, 40, 300, 70, 14, {180, 90, 40}, "Rounded");
     info.Label("Bg_Sprite_enterLevel/Label", 0, 0, 280, "恭喜进入寻宝游戏！", 22, 15);
