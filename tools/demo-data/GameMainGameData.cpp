@@ -323,7 +323,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     ui.ScoreLines("ExitPanel/", 45, 10, 61);
     ui.Sprite("ExitPanel/Btn_KeepExit", -85, -70, 140, 44, 61, {60, 170, 90}, "Rounded");
     ui.Sprite("ExitPanel/Btn_GiveUpExit", 85, -70, 140, 44, 61, {170, 80, 70}, "Rounded");
-    ui.Sprite("ExitSurePanel", 0, 0, 400, 220, 70, {60, 40, 50}, "Rounded");
+    // The confirmation covers the exit panel under it whole, its close cross included.
+    ui.Sprite("ExitSurePanel", 0, 0, 400, 260, 70, {60, 40, 50}, "Rounded");
     TextBlock(all, "UI Root/ExitSurePanel/Label_Title", 0, 60, 360, 56,
               "放弃本局将失去本局进度，\n滑到最右端松开确认放弃", 18, 71);
     ui.Sprite("ExitSurePanel/Slider_Exit", 0, -10, 260, 24, 71, {30, 40, 50}, "Flat");
