@@ -229,11 +229,12 @@ void OnPropsPurchase(const Message& message)
     for (const auto& [result, code] : kBuy)
         if (f4 == result)
             gameClass.str_errorCause = zrt::String::New(code);
-    if (f4 == "0")
+    // Before the entry's first round there are no current scores: the last ones, the entry's,
+    // stay (made "0", today's score would show 0 after the points refresh that follows).
+    if (f4 == "0" && !UserInfo::str_Game_currentTotalScore().empty())
     {
-        const bool known = !UserInfo::str_Game_currentTotalScore().empty();
-        UserInfo::str_Game_lastTodayScore() = known ? UserInfo::str_Game_currentTodayScore() : "0";
-        UserInfo::str_Game_lastTotalScore() = known ? UserInfo::str_Game_currentTotalScore() : "0";
+        UserInfo::str_Game_lastTodayScore() = UserInfo::str_Game_currentTodayScore();
+        UserInfo::str_Game_lastTotalScore() = UserInfo::str_Game_currentTotalScore();
     }
     (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
     (void)JsonEvent::SendJsonMsg(MsgID::Points);

@@ -525,6 +525,15 @@ void GamePanelController_Phone::ShowRoundBallance()
     if (!gameClass.isPlayVedio)
     {
         UpdateCurrentScore();
+        // The round is settled: its scores are now the ones before the next round, so that a
+        // points refresh (113), which shows the "last" scores, does not bring back today's
+        // score from before this round.
+        for (auto [last, current] :
+             {std::pair{&UserInfo::str_Game_lastTotalScore(), &UserInfo::str_Game_currentTotalScore()},
+              std::pair{&UserInfo::str_Game_lastTodayScore(), &UserInfo::str_Game_currentTodayScore()},
+              std::pair{&UserInfo::str_Game_lastSlotScore(), &UserInfo::str_Game_currentSlotScore()}})
+            if (!current->empty())
+                *last = *current;
         std::array<float, 3> walls{};
         for (size_t i = 0; i < 3 && i < GameClass::f_brickArray.size(); ++i)
             walls[i] = GameClass::f_brickArray[i];

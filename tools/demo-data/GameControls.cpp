@@ -390,7 +390,6 @@ void AddMainGame(std::vector<GameControl>& all)
         .Add(Kind::Label, {"Bg_Trusteeship/Label", "Bg_Sprite_enterLevel/Label", "Go_Slot/Label",
                            "Props_LoudSpeaker/Label", "Props_Lucky/Label"})
         .One(Kind::Input, "Props_LoudSpeaker/Input_LoudSpeaker", "喇叭内容")
-        .Caption("Sprite_LoudSpeakerBg", "喇叭")
         .Caption("Props_LoudSpeaker/Btn_LoudSpeakerCancel", "取消")
         .Caption("Props_LoudSpeaker/Btn_LoudSpeakerSure", "发送")
         .Caption("Props_Lucky/Btn_LuckyCancel", "取消")

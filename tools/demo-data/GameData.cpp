@@ -297,6 +297,10 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                     ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, SharedPanelDepth(description.name)})
                 : parent != nullptr && description.name == "TipsPanel"
                     ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, kTipsPanelDepth})
+                : parent != nullptr && description.name == "LoudSpeakerPanel"
+                    ? UIPanelFields(file,
+                                    UIPanelClip{3, LoudSpeakerStrip::kLinesWidth, LoudSpeakerStrip::kHeight,
+                                                2, 1, LoudSpeakerStrip::kLinesX, LoudSpeakerStrip::kY})
                     : UIPanelFields(file));
         else if (behaviour == "Btn_Activity_Bulletin")
             // The hall's list item, empty until the hall fills a copy: the activity's id and

@@ -72,7 +72,7 @@ std::vector<std::string> MainGameSidePanelPaths(const std::string& panel)
                 paths.push_back("Label_RanklistPanel" + std::to_string(tab) + "/Head" + std::to_string(head));
     }
     else if (panel == "InfoPanel")
-        paths.push_back("Sprite_LoudSpeakerBg/GameObject");
+        paths.insert(paths.end(), {"Sprite_LoudSpeakerBg/GameObject", "Sprite_LoudSpeakerBg/Label"});
     else if (panel == "LoudSpeakerPanel")
         paths.push_back("Label_LoudSpeaker/Sprite");
     return paths;
@@ -198,7 +198,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // What a wall is, over the board until closed (or 10 s).
     game.Sprite("Go_WallTips", 0, 40, 280, 120, 20, {40, 55, 90}, "Rounded");
     TextBlock(all, "UI Root/GamePanel/Go_WallTips/Label", 0, 0, 250, 80,
-              "砖墙：钻头每爆炸一次敲掉一块砖，\n三面墙全部击碎即可通关。", 16, 21);
+              "砖墙：\n钻头每爆炸一次敲掉一块砖，\n三面墙全部击碎即可通关。", 16, 21);
     game.Sprite("Go_WallTips/Btn_CloseWallTips", 126, 46, 24, 24, 22, {240, 240, 240}, "Icon_Cross");
     const char* const titles[][2] = {
         {"Label_TotalScore", "总点数"}, {"Label_TodayScore", "今日得分"}, {"Label_SlotScore", "彩金池"}};
@@ -269,13 +269,19 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // The info layer: the loudspeaker's band under the scores, the level's mark, the slot's and
     // the round's winnings over the board, the service contact in the lower left, the notices.
     GameWidgetAdder info(all, "3_TAVO", "UI Root/InfoPanel/");
-    info.Sprite("Sprite_LoudSpeakerBg", 0, 185, 280, 22, 10, {20, 25, 40}, "Flat");
+    info.Sprite("Sprite_LoudSpeakerBg", LoudSpeakerStrip::kX,
+                LoudSpeakerStrip::kPanelY + LoudSpeakerStrip::kY, int32_t(LoudSpeakerStrip::kWidth),
+                int32_t(LoudSpeakerStrip::kHeight), 10, {20, 25, 40}, "Flat");
+    // Its title at its left end, where no line passes (the strip is the button that folds it).
+    info.Label("Sprite_LoudSpeakerBg/Label", LoudSpeakerStrip::kTitleX - LoudSpeakerStrip::kX, 0, 40, "喇叭",
+               12, 11);
     info.Sprite("Bg_Gauanqia", -290, 222, 30, 20, 10, {200, 160, 60}, "Rounded");
     info.Sprite("Bg_GameLevel", 0, 0, 160, 60, 11, {60, 80, 120}, "Rounded");
     info.Sprite("Go_Slot", 0, 90, 220, 70, 12, {120, 60, 140}, "Rounded");
     info.Label("Go_Slot/Label", 0, 14, 200, "恭喜获得彩金", 16, 13);
     info.Label("Go_Slot/Label_Go_Slot", 0, -14, 200, "0", 20, 13);
-    info.Label("Label_WinningScore", 0, 60, 160, "0", 26, 12);
+    // Below the guide's speech box where it congratulates on a win (its centre 100 up).
+    info.Label("Label_WinningScore", 0, 40, 160, "0", 26, 12);
     info.Label("Sprite/Label", -230, -172, 140, "-", 12);
     info.Sprite("Bg_Sprite_enterLevel", 0, 40, 300, 70, 14, {180, 90, 40}, "Rounded");
     info.Label("Bg_Sprite_enterLevel/Label", 0, 0, 280, "恭喜进入寻宝游戏！", 22, 15);
@@ -301,9 +307,12 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     group.Label("Label_groupAmount", -20, 0, 40, "-", 18, 16);
     group.Label("Label_groupScore", 30, 0, 60, "-", 18, 16);
 
-    // The side panels' templates: a scrolling broadcast line and the ranklist's row columns.
+    // The side panels' templates: a scrolling broadcast line (its panel clips it to the strip)
+    // and the ranklist's row columns.
+    all.push_back(
+        {"3_TAVO", "UI Root/LoudSpeakerPanel", 0, LoudSpeakerStrip::kPanelY, 0, 0, 0, {}, "", "", 0});
     GameWidgetAdder(all, "3_TAVO", "UI Root/LoudSpeakerPanel/")
-        .Label("Label_LoudSpeaker", 156, 185, 300, "喇叭", 16, 11);
+        .Label("Label_LoudSpeaker", 156, LoudSpeakerStrip::kY, 300, "喇叭", 16, 11);
 
     // The panels over the game, each on a background of its own.
     GameWidgetAdder ui(all, "3_TAVO", "UI Root/");
@@ -314,7 +323,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     ui.ScoreLines("ExitPanel/", 45, 10, 61);
     ui.Sprite("ExitPanel/Btn_KeepExit", -85, -70, 140, 44, 61, {60, 170, 90}, "Rounded");
     ui.Sprite("ExitPanel/Btn_GiveUpExit", 85, -70, 140, 44, 61, {170, 80, 70}, "Rounded");
-    ui.Sprite("ExitSurePanel", 0, 0, 400, 220, 70, {60, 40, 50}, "Rounded");
+    // The confirmation covers the exit panel under it whole, its close cross included.
+    ui.Sprite("ExitSurePanel", 0, 0, 400, 260, 70, {60, 40, 50}, "Rounded");
     TextBlock(all, "UI Root/ExitSurePanel/Label_Title", 0, 60, 360, 56,
               "放弃本局将失去本局进度，\n滑到最右端松开确认放弃", 18, 71);
     ui.Sprite("ExitSurePanel/Slider_Exit", 0, -10, 260, 24, 71, {30, 40, 50}, "Flat");
@@ -346,7 +356,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
         "游戏说明：钻头爆炸会敲掉墙上的一块砖，\n砖墙全部击碎即可进入下一关。",
         "第一关四列，第二关五列，第三关六列，\n关卡越高宝石越值钱。",
         "托管：每局结束后自动开始下一局，\n再按“取消托管”即可停止。",
-        "超级下注：点数足够时可选500到5000的单线点数。"};
+        "超级下注：点数足够时，\n可选500到5000的单线点数。"};
     for (int page = 0; page < 5; ++page)
         TextBlock(all, "UI Root/HelpPanel/Bg_Help" + std::to_string(page) + "/Label", 0, 0, 400, 150,
                   pages[page], 18, 52);
@@ -416,7 +426,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
             const float x = column == "Rank"       ? -200
                             : column == "NickName" ? -90
                             : column == "Count"    ? 40
-                            : column == "ChangeCP" ? 240
+                            : column == "ChangeCP" ? 96
                             : column == "UserCP"   ? 134
                                                    : 160;
             ranklist.Label(path, x, 0, 120, column.c_str(), 16, 52);

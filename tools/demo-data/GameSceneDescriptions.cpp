@@ -455,7 +455,11 @@ GameSceneDescription MainGameScene()
     for (const auto& [panel, controls] : panels)
     {
         const std::vector<std::string> paths = Joined({controls, MainGameSidePanelPaths(panel)});
-        uiChildren.push_back(Node(panel, {}, Tree(paths)));
+        // The loudspeaker's lines scroll in a panel of their own, which clips them to the strip.
+        uiChildren.push_back(Node(panel,
+                                  panel == "LoudSpeakerPanel" ? std::vector<std::string>{"UIPanel"}
+                                                              : std::vector<std::string>{},
+                                  Tree(paths)));
         Append(scene.lookups, Found(owner, ui, {panel}));
         Append(scene.lookups, Found(owner, ui + "/" + panel, paths, true));
     }

@@ -139,6 +139,16 @@ const std::vector<DemoWriter::AtlasSprite>& GameArtSprites();
 // A picture's RGBA texels (not premultiplied), rows from its top; empty for another name.
 std::vector<uint8_t> GameArtPixels(const DemoWriter::AtlasSprite& sprite);
 
+// The main game's loudspeaker strip (its centre and width), in its line panel "LoudSpeakerPanel"
+// (which the writer places 15 pixels above the UI root's centre): the game moves each line along
+// a height of 170 from the strip's right end to past its left end, and the panel shows them only
+// in the strip right of its title (the region's centre and width).
+struct LoudSpeakerStrip
+{
+    static constexpr float kPanelY = 15, kX = -20, kY = 170, kWidth = 340, kHeight = 22;
+    static constexpr float kTitleX = -165, kLinesX = 2.5f, kLinesWidth = 295;
+};
+
 // A widget the writer adds to a described object of a scene or prefab: a sliced sprite of the
 // game's atlas, or (without a sprite) a label in the game's font (the system font). The object
 // is placed at (x, y) UI pixels from its parent. Without a sprite, a text and a size the object

@@ -320,8 +320,8 @@ std::vector<uint8_t> UIRootFields(const FileContents& file, int32_t minimumHeigh
                                   int32_t maximumHeight = 1536);
 // UIPanel: no anchors, no clipping, depth 0, automatic render queues from 3000.
 std::vector<uint8_t> UIPanelFields(const FileContents& file);
-// A panel's clipping (the toolkit's values: 0 none, 3 soft clip), its region's size centred on
-// the panel, the width of its soft edges, and its depth.
+// A panel's clipping (the toolkit's values: 0 none, 3 soft clip), its region's size, the width
+// of its soft edges, its depth, and the region's centre in the panel (its origin by default).
 struct UIPanelClip
 {
     int32_t clipping = 0;
@@ -329,6 +329,8 @@ struct UIPanelClip
     float height = 200.0f;
     float softness = 4.0f;
     int32_t depth = 0;
+    float x = 0.0f;
+    float y = 0.0f;
 };
 std::vector<uint8_t> UIPanelFields(const FileContents& file, const UIPanelClip& clip);
 // UISpriteAnimation (and the game's animation built on it): `fps` frames a second of the sprites

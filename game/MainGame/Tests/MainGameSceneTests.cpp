@@ -434,6 +434,12 @@ TEST_F(MainGameSceneTest, ARoundPlaysOutAgainstTheServerAndTheNextBetWaitsForThe
     EXPECT_TRUE(RunUntil([&] { return m_Controller->LabelText(E::GameUI_Label_TotalScore) == "5040"; }, 1));
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "340");
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    // A points refresh after the settlement (an award collected: 113) shows the new total and
+    // keeps today's score of the round, not the one from before it.
+    Receive("113%score%7040", 113);
+    Run(0.1);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "7040");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "340");
     // The pieces landed where the board says.
     Run(1);
     for (GameObject* go : *m_Controller->pieceList)
@@ -621,6 +627,17 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     Run(2.1);
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(m_Controller->gameClass.isshowTip);
+
+    // A prop bought before the entry's first round: "23", and the points refresh that follows
+    // keeps the entry's today's score.
+    Receive("152%buy%x%x%0", 152);
+    Receive("113%score%4900", 113);
+    Run(0.1);
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "购买成功！");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "4900");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "300");
+    Run(2.1);
+    EXPECT_FALSE(panel->activeSelf());
 
     // A receipt: the points are asked for once while it shows, the task information when it closes.
     const size_t pointsBefore = Received(113).size();

@@ -296,6 +296,59 @@ TEST_F(GameFlowTest, TheSharedTipBoxShowsInEveryScene)
     }
 }
 
+// The main game's broadcast lines scroll in a panel that clips them to the loudspeaker strip,
+// right of its title, at the height of the strip: they never run over the board's side buttons.
+TEST_F(GameFlowTest, TheMainGamesBroadcastLinesShowOnlyInTheStripRightOfItsTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_LOGIN_SCENARIO, ""));
+    ASSERT_TRUE(InScene("1_Login"));
+    ASSERT_TRUE(LoadLevelNow("3_TAVO", -1, kLoadLevelReplacing));
+    Frames(2);
+    // A widget's or panel's corners as x and y ranges in the world.
+    struct Range
+    {
+        float left, right, bottom, top;
+    };
+    const auto rangeOf = [](zrt::Array<ZemraEngine::Vector3>* corners)
+    {
+        Range r{1e9f, -1e9f, 1e9f, -1e9f};
+        for (int32_t i = 0; i < corners->Length(); ++i)
+        {
+            const ZemraEngine::Vector3 c = (*corners)[i];
+            r = {std::min(r.left, c.x), std::max(r.right, c.x), std::min(r.bottom, c.y),
+                 std::max(r.top, c.y)};
+        }
+        return r;
+    };
+    const auto widgetAt = [&](const char* path) -> UIWidget*
+    {
+        Zemra::GameObject* go = ObjectAtPath(LiveRoots(), path);
+        if (go == nullptr)
+            return nullptr;
+        if (zrt::Object* sprite = ScriptInstance(*go, "UISprite"))
+            return static_cast<UISprite*>(sprite);
+        return static_cast<UILabel*>(ScriptInstance(*go, "UILabel"));
+    };
+    Zemra::GameObject* lines = ObjectAtPath(LiveRoots(), "UI Root/LoudSpeakerPanel");
+    ASSERT_NE(lines, nullptr);
+    auto* panel = static_cast<UIPanel*>(ScriptInstance(*lines, "UIPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->clipping(), UIDrawCall::Clipping::SoftClip);
+    UIWidget* strip = widgetAt("UI Root/InfoPanel/Sprite_LoudSpeakerBg");
+    UIWidget* title = widgetAt("UI Root/InfoPanel/Sprite_LoudSpeakerBg/Label");
+    UIWidget* line = widgetAt("UI Root/LoudSpeakerPanel/Label_LoudSpeaker");
+    ASSERT_TRUE(strip != nullptr && title != nullptr && line != nullptr);
+    const Range clip = rangeOf(panel->worldCorners()), bar = rangeOf(strip->worldCorners()),
+                name = rangeOf(title->worldCorners()), text = rangeOf(line->worldCorners());
+    const float slack = 0.01f * (bar.top - bar.bottom);
+    EXPECT_GE(clip.left, name.right) << "the lines pass over the strip's title";
+    EXPECT_LE(clip.right, bar.right + slack);
+    EXPECT_GE(clip.bottom, bar.bottom - slack);
+    EXPECT_LE(clip.top, bar.top + slack);
+    const float lineHeight = (text.bottom + text.top) / 2;
+    EXPECT_TRUE(lineHeight > clip.bottom && lineHeight < clip.top) << "the lines run beside the strip";
+}
+
 // The stone game's gestures from the screen: the create panel's paper sends gesture 2 with the
 // arena; a challenge starts on stone, and with scissors chosen sends gesture 1 and shows the result with the
 // player's scissors.
