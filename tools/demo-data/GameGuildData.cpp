@@ -168,12 +168,13 @@ void AddGuildWidgets(std::vector<GameWidget>& all)
                       std::initializer_list<unsigned char> rgb)
     { sprite(path, x, y, w, h, 61, rgb, "Rounded"); };
 
-    // The choice and the guild view fill the screen, over the hall and its buttons; every other
-    // sub-panel is a dark card in the middle of them.
-    for (const char* panel : {"ClubChoicePanel", "ClubInfoPanel"})
+    // The choice and the guild view fill the screen, over the hall and its buttons, and so does
+    // the founding, which takes the choice's place; every other sub-panel is a dark card in the
+    // middle of them.
+    for (const char* panel : {"ClubChoicePanel", "ClubInfoPanel", "CreatClubPanel"})
         sprite(panel, 0, 0, 640, 480, 60, {40, 50, 80}, "Flat");
-    for (const char* panel : {"CreatClubPanel", "SearchClubPanel", "ClubUpgradePanel", "ClubTaskPanel",
-                              "SignOutClubPanel", "JurisdictionPanel", "PostionSettingPanel"})
+    for (const char* panel : {"SearchClubPanel", "ClubUpgradePanel", "ClubTaskPanel", "SignOutClubPanel",
+                              "JurisdictionPanel", "PostionSettingPanel"})
         sprite(panel, 0, 0, 560, 380, 60, {40, 50, 80}, "Rounded");
 
     // Outside any guild: found one or look one up.
