@@ -185,6 +185,9 @@ TEST_F(PlayLobbyTest, TheShopSellsAPropAndPointsOnceRefusesTheNextOrderAndTheVIP
     EXPECT_TRUE(Received("web ApplePay", from));
     EXPECT_TRUE(Received("MainID=158 ", from));
     EXPECT_TRUE(ShowsText(kHallTips, "充值成功")) << Describe(kHallTips);
+    // The wallet: the prop's 80 points paid, the 60000 bought added.
+    EXPECT_TRUE(ShowsText("UI Root/HallPanel/Label_UserScore", "183376"))
+        << Describe("UI Root/HallPanel/Label_UserScore");
     ASSERT_TRUE(Settle("paid"));
     ASSERT_TRUE(Press(kHallTips + "/Btn_TipsSure"));
     EXPECT_TRUE(Hidden(kHallTips));
