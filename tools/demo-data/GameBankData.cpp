@@ -76,7 +76,7 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     // The background and the help text take presses but do not light up under the pointer: the
     // tint goes to a face of their own drawn beneath them.
     add("Panel_BankDrawMoney", "/BG/Background", 0, 0, 4, 4, 0, {45, 60, 92}, "Flat");
-    text("Panel_BankDrawMoney", "/Label_Title", 0, 145, 300, 22, 3, {255, 255, 255});
+    text("Panel_BankDrawMoney", "/Label_Title", 0, 141, 300, 22, 3, {255, 255, 255});
     text("Panel_BankDrawMoney", "/Label_ProtectPoints", -150, 112, 130, 18, 3, {200, 210, 230});
     add("Panel_BankDrawMoney", "/ProtectPoints", 60, 112, 260, 32, 3, {255, 220, 120}, "", "0", 22);
     text("Panel_BankDrawMoney", "/Label_UsedPoints", -150, 80, 130, 18, 3, {200, 210, 230});
@@ -100,7 +100,7 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     add("Panel_BankDrawMoney", "/BottomInfo", 90, -66, 300, 26, 3, {200, 210, 230}, "", "每次最少取出1点",
         16);
     add("Panel_BankDrawMoney", "/Tips", 0, 100, 300, 26, 6, {255, 220, 120}, "", "-", 16);
-    add("Panel_BankDrawMoney", "/HelpBtn", -230, 140, 30, 30, 3, {90, 140, 210}, "Icon_Ring");
+    add("Panel_BankDrawMoney", "/HelpBtn", -230, 141, 30, 30, 3, {90, 140, 210}, "Icon_Ring");
     add("Panel_BankDrawMoney", "/HelpTips", 0, 30, 440, 170, 20, {30, 40, 60}, "Rounded");
     text("Panel_BankDrawMoney", "/HelpTips/Label", 0, 0, 410, 18, 21, {255, 255, 255});
     all.back().height = 140;

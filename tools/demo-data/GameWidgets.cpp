@@ -185,7 +185,7 @@ void AddSharedPanelWidgets(std::vector<GameWidget>& all)
     // buttons.
     GameWidgetAdder guest(all, "GlobalPanelPrefabs/AnonymousPanel", "AnonymousPanel");
     guest.Sprite("", 0, 0, 420, 320, 100, {55, 70, 115}, "Rounded");
-    guest.Label("/Label_Title", 0, 145, 300, "游客账号升级", 22, 104);
+    guest.Label("/Label_Title", 0, 138, 300, "游客账号升级", 22, 104);
     const char* const inputs[] = {"/Input_Account", "/Input_Nickname", "/Input_LoginPassword",
                                   "/Input_ConfirmPassword"};
     for (int i = 0; i < 4; ++i)
