@@ -224,9 +224,10 @@ void AddGuildWidgets(std::vector<GameWidget>& all)
         label(info + "ClubMemberInfo/" + member[i], -220.0f + 100.0f * float(i), 0, 90, "-", 16);
         label(info + "Go_ClubListInfo/" + memberHead[i], -220.0f + 100.0f * float(i), 0, 90, "-", 16);
     }
-    label(info + "ClubMemberInfo/Lb_Modify", 240, 0, 40, "-", 16);
+    // The change button inside the row's right end.
+    label(info + "ClubMemberInfo/Lb_Modify", 232, 0, 40, "-", 16);
     sprite(info + "ClubMemberInfo/Bg", 0, 0, 520, 28, 61, {60, 70, 100}, "Flat");
-    sprite(info + "ClubMemberInfo/Btn_Modify", 240, 0, 50, 24, 62, {90, 140, 210}, "Rounded");
+    sprite(info + "ClubMemberInfo/Btn_Modify", 232, 0, 50, 24, 62, {90, 140, 210}, "Rounded");
     // An application: its id, the applicant, the time, and the yes and no (or the outcome).
     const struct
     {
