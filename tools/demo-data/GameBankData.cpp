@@ -48,7 +48,7 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     // The deposit panel: the title, the balances with their names, the amount button (it opens
     // the keypad) with the amount and its name, the lock notice, and the buttons along the bottom
     // and in the corner.
-    add("Panel_BankDeposit", "", 0, 0, 520, 340, 0, {40, 55, 85}, "Rounded");
+    add("Panel_BankDeposit", "", 0, 0, 520, 320, 0, {40, 55, 85}, "Rounded");
     text("Panel_BankDeposit", "/Label_Title", 0, 140, 300, 24, 3, {255, 255, 255});
     text("Panel_BankDeposit", "/Label_ProtectPoints", -150, 100, 130, 20, 3, {200, 210, 230});
     add("Panel_BankDeposit", "/ProtectPoints", 60, 100, 260, 40, 3, {255, 220, 120}, "", "0", 26);
@@ -71,19 +71,20 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     // The draw panel: the title, the balances, the password and the amount with their names and
     // buttons, the remember box and the notice beside it, and the switch, the password change
     // and the draw along the bottom; the help text over it all while it shows.
-    add("Panel_BankDrawMoney", "", 0, 0, 520, 340, 0, {40, 55, 85}, "Rounded");
-    add("Panel_BankDrawMoney", "/BG", 0, 0, 500, 320, 1, {45, 60, 92}, "Flat");
+    add("Panel_BankDrawMoney", "", 0, 0, 520, 320, 0, {40, 55, 85}, "Rounded");
+    add("Panel_BankDrawMoney", "/BG", 0, 0, 500, 300, 1, {45, 60, 92}, "Flat");
     // The background and the help text take presses but do not light up under the pointer: the
     // tint goes to a face of their own drawn beneath them.
     add("Panel_BankDrawMoney", "/BG/Background", 0, 0, 4, 4, 0, {45, 60, 92}, "Flat");
-    text("Panel_BankDrawMoney", "/Label_Title", 0, 145, 300, 22, 3, {255, 255, 255});
+    text("Panel_BankDrawMoney", "/Label_Title", 0, 141, 300, 22, 3, {255, 255, 255});
     text("Panel_BankDrawMoney", "/Label_ProtectPoints", -150, 112, 130, 18, 3, {200, 210, 230});
     add("Panel_BankDrawMoney", "/ProtectPoints", 60, 112, 260, 32, 3, {255, 220, 120}, "", "0", 22);
     text("Panel_BankDrawMoney", "/Label_UsedPoints", -150, 80, 130, 18, 3, {200, 210, 230});
     add("Panel_BankDrawMoney", "/UsedPoints", 60, 80, 260, 32, 3, {255, 255, 255}, "", "0", 22);
     text("Panel_BankDrawMoney", "/Label_PassWord", -180, 38, 110, 18, 3, {200, 210, 230});
     add("Panel_BankDrawMoney", "/InputPassWord", 20, 38, 240, 40, 3, {250, 250, 255}, "Bordered");
-    add("Panel_BankDrawMoney", "/InputPassWord/Tips", 0, -28, 260, 22, 5, {255, 110, 90}, "", "-", 16);
+    // The inline error in the gap between the password and the amount, clear of both borders.
+    add("Panel_BankDrawMoney", "/InputPassWord/Tips", 0, -30, 260, 18, 5, {255, 110, 90}, "", "-", 16);
     add("Panel_BankDrawMoney", "/PasteBtn", 190, 38, 70, 36, 3, {90, 140, 210}, "Rounded");
     add("Panel_BankDrawMoney", "/PasteBtn2", 190, 38, 70, 36, 3, {90, 140, 210}, "Rounded");
     add("Panel_BankDrawMoney", "/InputPoints", 20, -22, 240, 40, 3, {70, 85, 120}, "Bordered");
@@ -99,7 +100,7 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     add("Panel_BankDrawMoney", "/BottomInfo", 90, -66, 300, 26, 3, {200, 210, 230}, "", "每次最少取出1点",
         16);
     add("Panel_BankDrawMoney", "/Tips", 0, 100, 300, 26, 6, {255, 220, 120}, "", "-", 16);
-    add("Panel_BankDrawMoney", "/HelpBtn", -230, 140, 30, 30, 3, {90, 140, 210}, "Icon_Ring");
+    add("Panel_BankDrawMoney", "/HelpBtn", -230, 141, 30, 30, 3, {90, 140, 210}, "Icon_Ring");
     add("Panel_BankDrawMoney", "/HelpTips", 0, 30, 440, 170, 20, {30, 40, 60}, "Rounded");
     text("Panel_BankDrawMoney", "/HelpTips/Label", 0, 0, 410, 18, 21, {255, 255, 255});
     all.back().height = 140;
@@ -109,14 +110,15 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     add("Panel_BankDrawMoney", "/OKBtn", 170, -125, 130, 46, 3, {60, 190, 90}, "Rounded");
     add("Panel_BankDrawMoney", "/CloseBtn", 240, 150, 40, 40, 3, {200, 70, 70}, "Icon_Cross");
     // The keypad: the amount and its delete key above three keys a line (the grid copies its
-    // key template), the close cross in the corner.
-    add("Panel_BankInputNum", "", 0, 0, 320, 380, 0, {40, 55, 85}, "Rounded");
-    add("Panel_BankInputNum", "/Input", -35, 140, 210, 44, 1, {250, 250, 255}, "Bordered");
-    add("Panel_BankInputNum", "/Input/Label", 0, 0, 196, 30, 2, {40, 40, 40}, "", "0", 20);
-    add("Panel_BankInputNum", "/DeleteBtn", 105, 140, 70, 44, 1, {200, 90, 80}, "Rounded");
+    // key template), the close cross in the corner. The strongbox's panels stand clear of the
+    // hall's row of buttons along the bottom of the screen.
+    add("Panel_BankInputNum", "", 0, 0, 320, 310, 0, {40, 55, 85}, "Rounded");
+    add("Panel_BankInputNum", "/Input", -40, 123, 200, 44, 1, {250, 250, 255}, "Bordered");
+    add("Panel_BankInputNum", "/Input/Label", 0, 0, 186, 30, 2, {40, 40, 40}, "", "0", 20);
+    add("Panel_BankInputNum", "/DeleteBtn", 95, 123, 60, 44, 1, {200, 90, 80}, "Rounded");
     add("Panel_BankInputNum", "/KeyBoard/Sprite", 0, 0, 86, 50, 1, {70, 100, 150}, "Rounded");
     add("Panel_BankInputNum", "/KeyBoard/Sprite/Label", 0, 0, 80, 34, 2, {255, 255, 255}, "", "1", 24);
-    add("Panel_BankInputNum", "/CloseBtn", 140, 175, 30, 30, 2, {240, 240, 240}, "Icon_Cross");
+    add("Panel_BankInputNum", "/CloseBtn", 148, 145, 30, 30, 2, {240, 240, 240}, "Icon_Cross");
     // The password change: the title, the three inputs with their names, the rule, the inline
     // error below them, the confirm.
     add("Panel_BankModifyCode", "", 0, 0, 440, 320, 0, {40, 55, 85}, "Rounded");

@@ -168,12 +168,13 @@ void AddGuildWidgets(std::vector<GameWidget>& all)
                       std::initializer_list<unsigned char> rgb)
     { sprite(path, x, y, w, h, 61, rgb, "Rounded"); };
 
-    // The choice and the guild view fill the screen, over the hall and its buttons; every other
-    // sub-panel is a dark card in the middle of them.
-    for (const char* panel : {"ClubChoicePanel", "ClubInfoPanel"})
+    // The choice and the guild view fill the screen, over the hall and its buttons, and so does
+    // the founding, which takes the choice's place; every other sub-panel is a dark card in the
+    // middle of them.
+    for (const char* panel : {"ClubChoicePanel", "ClubInfoPanel", "CreatClubPanel"})
         sprite(panel, 0, 0, 640, 480, 60, {40, 50, 80}, "Flat");
-    for (const char* panel : {"CreatClubPanel", "SearchClubPanel", "ClubUpgradePanel", "ClubTaskPanel",
-                              "SignOutClubPanel", "JurisdictionPanel", "PostionSettingPanel"})
+    for (const char* panel : {"SearchClubPanel", "ClubUpgradePanel", "ClubTaskPanel", "SignOutClubPanel",
+                              "JurisdictionPanel", "PostionSettingPanel"})
         sprite(panel, 0, 0, 560, 380, 60, {40, 50, 80}, "Rounded");
 
     // Outside any guild: found one or look one up.
@@ -223,9 +224,10 @@ void AddGuildWidgets(std::vector<GameWidget>& all)
         label(info + "ClubMemberInfo/" + member[i], -220.0f + 100.0f * float(i), 0, 90, "-", 16);
         label(info + "Go_ClubListInfo/" + memberHead[i], -220.0f + 100.0f * float(i), 0, 90, "-", 16);
     }
-    label(info + "ClubMemberInfo/Lb_Modify", 240, 0, 40, "-", 16);
+    // The change button inside the row's right end.
+    label(info + "ClubMemberInfo/Lb_Modify", 232, 0, 40, "-", 16);
     sprite(info + "ClubMemberInfo/Bg", 0, 0, 520, 28, 61, {60, 70, 100}, "Flat");
-    sprite(info + "ClubMemberInfo/Btn_Modify", 240, 0, 50, 24, 62, {90, 140, 210}, "Rounded");
+    sprite(info + "ClubMemberInfo/Btn_Modify", 232, 0, 50, 24, 62, {90, 140, 210}, "Rounded");
     // An application: its id, the applicant, the time, and the yes and no (or the outcome).
     const struct
     {

@@ -149,7 +149,7 @@ void AddSettingWidgets(std::vector<GameWidget>& all)
 void AddHelpWidgets(std::vector<GameWidget>& all)
 {
     GameWidgetAdder help(all, "2_Hall", "UI Root/HelpPanel");
-    help.Sprite("", 0, 0, 500, 340, 86, {40, 50, 80}, "Rounded");
+    help.Sprite("", 0, 0, 500, 320, 86, {40, 50, 80}, "Rounded");
     help.Label("/Label_Title", 0, 145, 200, "帮助", 22, 90);
     help.Sprite("/Btn_CloseHelp", 225, 145, 24, 24, 89, {240, 240, 240}, "Icon_Cross");
     const char* const tabs[] = {"/Toogle_Introduce", "/Toggle_Explain"};

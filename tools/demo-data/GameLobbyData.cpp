@@ -95,8 +95,9 @@ GameSceneDescription OnlineTimePage()
 
 void AddShopWidgets(std::vector<GameWidget>& all)
 {
+    // The shop fills the screen, over the scene's bars and rows of buttons.
     GameWidgetAdder shop(all, "GlobalPanelPrefabs/PropsPanel", "PropsPanel");
-    shop.Sprite("", 0, 0, 580, 420, 110, {40, 50, 80}, "Rounded");
+    shop.Sprite("", 0, 0, 640, 480, 110, {40, 50, 80}, "Flat");
     shop.Label("/Label_Props_NickName", -140, 180, 200, "-", 20, 112);
     shop.Label("/Label_Props_TotalScore", 100, 180, 200, "-", 20, 112);
     shop.Sprite("/Btn_CloseProps", 265, 185, 24, 24, 113, {240, 240, 240}, "Icon_Cross");

@@ -132,10 +132,11 @@ void AddHallWidgets(std::vector<GameWidget>& all)
     }
     ui.Sprite(hall + "Btn_Start", -70, -105, 240, 56, 2, {60, 190, 90}, "Rounded");
     ui.Label(hall + "Btn_Start/Label", 0, 0, 220, "开始游戏", 26, 31);
-    const char* const row[] = {
-        "Btn_SettingHall", "Btn_FeedBackHall",      "Btn_Club",    "Btn_Signin", "Btn_Binding",
-        "Btn_VIPHall",     "Btn_Activity_Bulletin", "Btn_HelpHall"};
-    const char* const rowCaptions[] = {"设置", "保险箱", "公会", "签到", "绑定", "VIP", "活动", "帮助"};
+    // The binding button, which the login's switch may hide, stands last: hidden, it leaves the
+    // row's end empty rather than a gap between its neighbours.
+    const char* const row[] = {"Btn_SettingHall", "Btn_FeedBackHall",      "Btn_Club",     "Btn_Signin",
+                               "Btn_VIPHall",     "Btn_Activity_Bulletin", "Btn_HelpHall", "Btn_Binding"};
+    const char* const rowCaptions[] = {"设置", "保险箱", "公会", "签到", "VIP", "活动", "帮助", "绑定"};
     for (int i = 0; i < 8; ++i)
     {
         ui.Sprite(hall + row[i], -266.0f + 76.0f * float(i), -195, 64, 56, 2, {70, 100, 90}, "Bordered");
@@ -183,8 +184,8 @@ void AddSharedPanelWidgets(std::vector<GameWidget>& all)
     // The guest's account naming: its title, the four inputs one under the other, the three
     // buttons.
     GameWidgetAdder guest(all, "GlobalPanelPrefabs/AnonymousPanel", "AnonymousPanel");
-    guest.Sprite("", 0, 0, 420, 360, 100, {55, 70, 115}, "Rounded");
-    guest.Label("/Label_Title", 0, 145, 300, "游客账号升级", 22, 104);
+    guest.Sprite("", 0, 0, 420, 320, 100, {55, 70, 115}, "Rounded");
+    guest.Label("/Label_Title", 0, 138, 300, "游客账号升级", 22, 104);
     const char* const inputs[] = {"/Input_Account", "/Input_Nickname", "/Input_LoginPassword",
                                   "/Input_ConfirmPassword"};
     for (int i = 0; i < 4; ++i)
@@ -470,7 +471,7 @@ const std::vector<GameComponent>& GameComponents()
                        "Panel_BankInputNum/KeyBoard",
                        GameComponentKind::Transform,
                        -96,
-                       80,
+                       75,
                        0,
                        {}});
         return all;

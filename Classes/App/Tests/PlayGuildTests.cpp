@@ -138,6 +138,9 @@ TEST_F(PlayGuildTest, EveryTabAndRequestOfTheGuildIsAnsweredOnTheScreen)
     ASSERT_TRUE(Press(kInfo + "Btn_ApplicantionInfo"));
     EXPECT_TRUE(Received("MainID=1001 ", from));
     ASSERT_TRUE(ShowsText(kInfo + "Btn_ApplicantionInfo", "入会审核"));
+    // Admitted, Nova is a member.
+    EXPECT_TRUE(ShowsText(kInfo + "MyClubPanel/Grid", "Nova"));
+    EXPECT_TRUE(ShowsText(kInfo + "Label/Lb_MyClubMemberCount", "5/50"));
 
     // A member's position set (closing its tip closes the positions), then the member removed.
     // The rows share their names: a path from the row finds the row whose button shows.
@@ -157,7 +160,7 @@ TEST_F(PlayGuildTest, EveryTabAndRequestOfTheGuildIsAnsweredOnTheScreen)
     ASSERT_TRUE(TipSaysAndCloses("成功踢出成员"));
     EXPECT_TRUE(Received("MainID=1001 ", from));
     ASSERT_TRUE(Press(positions + "Btn_ClosePostionSetting"));
-    EXPECT_TRUE(ShowsText(kInfo + "Label/Lb_MyClubMemberCount", "3/50"));
+    EXPECT_TRUE(ShowsText(kInfo + "Label/Lb_MyClubMemberCount", "4/50"));
 
     // Leaving brings up the choice; guild 777 looked up and joined, as a plain member.
     from = m_Servers->Size();
@@ -193,6 +196,9 @@ TEST_F(PlayGuildTest, EveryTabAndRequestOfTheGuildIsAnsweredOnTheScreen)
     EXPECT_TRUE(Received("MainID=1001 ", from));
     EXPECT_TRUE(ShowsText(kInfo + "Label/Lb_MyClubName", "Comets"));
     EXPECT_TRUE(ShowsText(kInfo + "MyClubPanel/Grid", "会长"));
+    // A new guild of its own: its founder its only member, at the first level.
+    EXPECT_TRUE(ShowsText(kInfo + "Label/Lb_MyClubMemberCount", "1/50"));
+    EXPECT_TRUE(ShowsText(kInfo + "Label/Lb_MyClubLevel", "1"));
 
     ASSERT_TRUE(Press(kInfo + "Btn_CloseClubInfo"));
     EXPECT_TRUE(Hidden("UI Root/ClubPanel"));

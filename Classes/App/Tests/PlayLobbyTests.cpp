@@ -185,6 +185,9 @@ TEST_F(PlayLobbyTest, TheShopSellsAPropAndPointsOnceRefusesTheNextOrderAndTheVIP
     EXPECT_TRUE(Received("web ApplePay", from));
     EXPECT_TRUE(Received("MainID=158 ", from));
     EXPECT_TRUE(ShowsText(kHallTips, "充值成功")) << Describe(kHallTips);
+    // The wallet: the prop's 80 points paid, the 60000 bought added.
+    EXPECT_TRUE(ShowsText("UI Root/HallPanel/Label_UserScore", "183376"))
+        << Describe("UI Root/HallPanel/Label_UserScore");
     ASSERT_TRUE(Settle("paid"));
     ASSERT_TRUE(Press(kHallTips + "/Btn_TipsSure"));
     EXPECT_TRUE(Hidden(kHallTips));
@@ -239,6 +242,8 @@ TEST_F(PlayLobbyTest, TheSignInIsClaimedAndClosedAnActivityRewardClaimedAndTheHe
     EXPECT_TRUE(Received("MainID=126 ", from));
     EXPECT_TRUE(ShowsText("UI Root/SignInPanel/Tick/Sprite2"));
     EXPECT_TRUE(ShowsText("UI Root/SignInPanel/Label_SignInInfo", "3"));
+    // The third day's prize, 300 points, is in the wallet the hall shows.
+    EXPECT_TRUE(ShowsText("UI Root/HallPanel/Label_UserScore", "123756"));
     ASSERT_TRUE(Settle("signed"));
     ASSERT_TRUE(Press("UI Root/SignInPanel/Btn_CloseSignIn"));
     EXPECT_TRUE(Hidden("UI Root/SignInPanel"));
@@ -324,6 +329,8 @@ TEST_F(PlayLobbyTest, ABoundPhoneIsUnboundAndANumberBoundWithCodes)
     EXPECT_TRUE(ShowsText(kHallTips, "绑定成功")) << Describe(kHallTips);
     EXPECT_TRUE(ShowsText(panel + "Bg_Binding/Label_Title", "解除绑定"));
     EXPECT_TRUE(ShowsText(panel + "Btn_GetCode", "获取验证码"));
+    // The first binding's reward of 30 points.
+    EXPECT_TRUE(ShowsText("UI Root/HallPanel/Label_UserScore", "123486"));
     ASSERT_TRUE(Press(panel + "Btn_Close"));
     EXPECT_TRUE(Hidden("UI Root/BindingPanel"));
     EXPECT_TRUE(InTheHall());

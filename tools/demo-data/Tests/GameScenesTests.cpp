@@ -965,6 +965,64 @@ TEST(GameWidgetsTest, TabsAreUnderlinedAndBoxesChecked)
               "Icon_Check");
 }
 
+// The windows that open over the hall leave its row of buttons along the bottom uncovered (or
+// cover the whole screen, as a page of its own), and the binding button, which the login's
+// switch may hide, ends the row, so that hidden it leaves no gap between its neighbours.
+TEST(GameWidgetsTest, TheHallsWindowsStandClearOfItsRowOfButtonsWhoseHideableButtonIsLast)
+{
+    const auto widget = [](const std::string& scene, const std::string& path) -> const GameWidget*
+    {
+        for (const GameWidget& each : GameWidgets())
+            if (each.scene == scene && each.path == path)
+                return &each;
+        return nullptr;
+    };
+    const std::string hall = "UI Root/HallPanel/";
+    float rowTop = -1000, lastX = -1000;
+    for (const char* button : {"Btn_SettingHall", "Btn_FeedBackHall", "Btn_Club", "Btn_Signin", "Btn_VIPHall",
+                               "Btn_Activity_Bulletin", "Btn_HelpHall", "Btn_Binding"})
+    {
+        const GameWidget* shown = widget("2_Hall", hall + button);
+        ASSERT_NE(shown, nullptr) << button;
+        rowTop = std::max(rowTop, shown->y + float(shown->height) / 2);
+        lastX = std::max(lastX, shown->x);
+    }
+    EXPECT_EQ(widget("2_Hall", hall + "Btn_Binding")->x, lastX);
+
+    const std::pair<const char*, const char*> windows[] = {
+        {"2_Hall", "UI Root/SettingPanel"},
+        {"2_Hall", "UI Root/SignInPanel"},
+        {"2_Hall", "UI Root/VIPPanel"},
+        {"2_Hall", "UI Root/HelpPanel"},
+        {"2_Hall", "UI Root/BindingPanel/Bg_Binding"},
+        {"2_Hall", "UI Root/Activity_Bulletin_Panel"},
+        {"2_Hall", "UI Root/TipsPanel"},
+        {"2_Hall", "UI Root/ClubPanel/ClubChoicePanel"},
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel"},
+        {"2_Hall", "UI Root/ClubPanel/CreatClubPanel"},
+        {"UI/Bank/Skin1/Panel_BankDeposit", "Panel_BankDeposit"},
+        {"UI/Bank/Skin1/Panel_BankDrawMoney", "Panel_BankDrawMoney"},
+        {"UI/Bank/Skin1/Panel_BankInputNum", "Panel_BankInputNum"},
+        {"UI/Bank/Skin1/Panel_BankModifyCode", "Panel_BankModifyCode"},
+        {"UI/Bank/Skin1/Panel_DialogBox", "Panel_DialogBox"},
+        {"GlobalPanelPrefabs/PropsPanel", "PropsPanel"},
+        {"GlobalPanelPrefabs/PayChoicePanel", "PayChoicePanel"},
+        {"GlobalPanelPrefabs/AnonymousPanel", "AnonymousPanel"},
+        {"GlobalPanelPrefabs/QuitPanel", "QuitPanel"},
+        {"GlobalPanelPrefabs/ClubDolePanel", "ClubDolePanel"},
+        {"GlobalPanelPrefabs/ReceiveClubPanel", "ReceiveClubPanel"},
+        {"GlobalPanelPrefabs/ClubTipsPanel", "ClubTipsPanel"}};
+    for (const auto& [scene, path] : windows)
+    {
+        const GameWidget* card = widget(scene, path);
+        ASSERT_NE(card, nullptr) << scene << " " << path;
+        const bool wholeScreen = card->width >= 640 && card->height >= 480;
+        EXPECT_TRUE(wholeScreen || card->y - float(card->height) / 2 >= rowTop)
+            << path << ": its bottom edge at " << card->y - float(card->height) / 2 << ", the row's top at "
+            << rowTop;
+    }
+}
+
 TEST(GameAtlasTest, HoldsEveryPictureTheGamesShowByName)
 {
     std::vector<std::string> names = {"dice_self_01", "dice_opponent_01", "LoudSpeaker", "LuckCard"};
