@@ -16,6 +16,8 @@
 namespace
 {
 constexpr int32_t kFirstEntryName = 1001;
+// A comment goes to the video last played from the public list.
+constexpr const char* kChooseVedioFirst = "请先播放要评论的视频";
 // 100-ns ticks from the start of year 1 to 1970-01-01.
 constexpr int64_t kTicksToUnixEpoch = 621355968000000000LL;
 constexpr int64_t kTicksPerSecond = 10000000LL;
@@ -175,7 +177,10 @@ void VedioPanel::OnBtn_SendClick()
 {
     if (m_SelectedVedioID.empty())
     {
+        // The player is told, in the tip the server's answers to a comment use.
         WarningString("VedioPanel: no video is chosen; the comment is not sent");
+        GameClass::str_VedioReturn = kChooseVedioFirst;
+        ShowTip("67");
         return;
     }
     (void)JsonEvent::getInstance().SendJsonMsg("VedioID", "VedioComments", m_SelectedVedioID,

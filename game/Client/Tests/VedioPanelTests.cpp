@@ -156,10 +156,12 @@ TEST_F(VedioPanelTest, PlayingAPublicVideoThenCommentingOnIt)
 {
     m_Panel->InitOpenVedioPanel();
     ASSERT_TRUE(PollUntil([&] { return m_Panel->PublicVedioList.size() == 2 && !m_View.comments.empty(); }));
-    // No video chosen yet: the comment is refused.
+    // No video chosen yet: the comment is refused, and the player is told so.
     m_View.input = "gg";
     m_Panel->OnBtn_SendClick();
     EXPECT_TRUE(m_Log->Contains(LogModeWarning, "no video is chosen; the comment is not sent"));
+    EXPECT_EQ(m_Tips, std::vector<std::string>{"67"});
+    EXPECT_EQ(GameClass::str_VedioReturn, "请先播放要评论的视频");
 
     m_Panel->PublicVedioList[1]->OnBtn_PlayVedioClick();
     EXPECT_EQ(m_View.sharer, "Bob");
@@ -181,7 +183,7 @@ TEST_F(VedioPanelTest, PlayingAPublicVideoThenCommentingOnIt)
                                         "151 ",
                                     }));
     EXPECT_EQ(GameClass::str_VedioReturn, "评论成功");
-    EXPECT_EQ(m_Tips, std::vector<std::string>{"67"});
+    EXPECT_EQ(m_Tips, (std::vector<std::string>{"67", "67"}));
     EXPECT_EQ(m_View.comments, "[2cecee]Alice[-][ffea00]:Nice play[-]\n\r[2cecee]Bob[-][ffea00]:Wow[-]\n\r");
 }
 
