@@ -192,8 +192,12 @@ void VedioPanel::OnBtn_CloseVedioClick()
     m_View.SetShown(IVedioView::Part::Panel, false);
     m_View.SetShown(IVedioView::Part::Sharer, true);
     int_Page = 0;
-    // The next opening asks for the first comment page again, as it does for the videos.
+    // The next opening asks for the first comment page again, as it does for the videos, and
+    // both pages' load-more buttons work again for the pages after it.
     int_CommentPage = 0;
+    for (const IVedioView::LoadMore which :
+         {IVedioView::LoadMore::PublicVedio, IVedioView::LoadMore::Comment})
+        m_View.ShowReachedBottom(which, false);
     if (m_Hooks.closeVedioPanel)
         m_Hooks.closeVedioPanel();
     for (const auto& entry : MyVedioList)
@@ -322,7 +326,7 @@ void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)
         if (fields.size() < 2 || !ParseVedioInt(fields[1], more))
             return MissingFields(mainId);
         if (more < 0)
-            m_View.ShowReachedBottom(IVedioView::LoadMore::PublicVedio);
+            m_View.ShowReachedBottom(IVedioView::LoadMore::PublicVedio, true);
         if (fields.size() < 3)
             return;
         const std::vector<std::string> entries = SplitVedioText(fields[2], ';', true);
@@ -384,7 +388,7 @@ void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)
             m_View.SetCommentLabel(std::string());
         if (fields.size() < 3)
         {
-            m_View.ShowReachedBottom(IVedioView::LoadMore::Comment);
+            m_View.ShowReachedBottom(IVedioView::LoadMore::Comment, true);
             return;
         }
         const std::vector<std::string> comments = SplitVedioText(fields[2], ';', true);
