@@ -36,7 +36,7 @@ public:
     std::string CommentLabel() override { return m_Comments; }
     void SetCommentLabel(const std::string& text) override { m_Comments = text; }
     void SetCommentTips(const std::string&) override {}
-    void ShowReachedBottom(LoadMore) override {}
+    void ShowReachedBottom(LoadMore, bool) override {}
     IRowWidgets& NewEntry(List, const std::string&) override
     {
         m_Entries.push_back(std::make_unique<NullRowWidgets>());

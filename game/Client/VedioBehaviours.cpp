@@ -16,6 +16,7 @@
 #include "toolkit/Interaction/Layout/UIGrid.h"
 
 #include <memory>
+#include <optional>
 
 ZRT_BEGIN_CLASS_NAMED(VedioPanelBehaviour, zrt::kGameAssemblyName, "", "VedioPanel")
     ZRT_STATE_FIELD_NAMED("vedioPanel", This, GetClientFields());
@@ -221,17 +222,27 @@ public:
         if (VedioPanelBehaviour* panel = Live())
             SetVedioLabel(panel->Label_VedioCommentTips, text);
     }
-    void ShowReachedBottom(LoadMore which) override
+    void ShowReachedBottom(LoadMore which, bool reached) override
     {
         VedioPanelBehaviour* panel = Live();
         if (panel == nullptr)
             return;
         GameObject* button =
             which == LoadMore::PublicVedio ? panel->Btn_LoadMorePublicVedio : panel->Btn_LoadMoreComment;
-        SetVedioButtonEnabled(button, false);
-        if (VedioAlive(button))
-            if (ZemraEngine::Transform* label = button->transform()->Find("Label"); VedioAlive(label))
-                SetVedioLabel(label->gameObject(), "已到底部");
+        SetVedioButtonEnabled(button, !reached);
+        if (!VedioAlive(button))
+            return;
+        ZemraEngine::Transform* label = button->transform()->Find("Label");
+        if (!VedioAlive(label))
+            return;
+        // The caption the layout gave, kept from the first time the bottom shows.
+        std::optional<std::string>& caption = m_Captions[static_cast<int>(which)];
+        if (reached && !caption)
+            caption = VedioLabelText(label->gameObject());
+        if (reached)
+            SetVedioLabel(label->gameObject(), "已到底部");
+        else if (caption)
+            SetVedioLabel(label->gameObject(), *caption);
     }
     IRowWidgets& NewEntry(List which, const std::string& name) override
     {
@@ -281,6 +292,7 @@ private:
     }
 
     std::vector<std::unique_ptr<EngineRowWidgets>> m_Entries;
+    std::optional<std::string> m_Captions[2]; // by LoadMore
 };
 
 // The running client's state: the rows' hooks, and the video panel's (the main game's hooks,

@@ -16,6 +16,8 @@
 namespace
 {
 constexpr int32_t kFirstEntryName = 1001;
+// A comment goes to the video last played from the public list.
+constexpr const char* kChooseVedioFirst = "请先播放要评论的视频";
 // 100-ns ticks from the start of year 1 to 1970-01-01.
 constexpr int64_t kTicksToUnixEpoch = 621355968000000000LL;
 constexpr int64_t kTicksPerSecond = 10000000LL;
@@ -175,7 +177,10 @@ void VedioPanel::OnBtn_SendClick()
 {
     if (m_SelectedVedioID.empty())
     {
+        // The player is told, in the tip the server's answers to a comment use.
         WarningString("VedioPanel: no video is chosen; the comment is not sent");
+        GameClass::str_VedioReturn = kChooseVedioFirst;
+        ShowTip("67");
         return;
     }
     (void)JsonEvent::getInstance().SendJsonMsg("VedioID", "VedioComments", m_SelectedVedioID,
@@ -187,8 +192,12 @@ void VedioPanel::OnBtn_CloseVedioClick()
     m_View.SetShown(IVedioView::Part::Panel, false);
     m_View.SetShown(IVedioView::Part::Sharer, true);
     int_Page = 0;
-    // The next opening asks for the first comment page again, as it does for the videos.
+    // The next opening asks for the first comment page again, as it does for the videos, and
+    // both pages' load-more buttons work again for the pages after it.
     int_CommentPage = 0;
+    for (const IVedioView::LoadMore which :
+         {IVedioView::LoadMore::PublicVedio, IVedioView::LoadMore::Comment})
+        m_View.ShowReachedBottom(which, false);
     if (m_Hooks.closeVedioPanel)
         m_Hooks.closeVedioPanel();
     for (const auto& entry : MyVedioList)
@@ -317,7 +326,7 @@ void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)
         if (fields.size() < 2 || !ParseVedioInt(fields[1], more))
             return MissingFields(mainId);
         if (more < 0)
-            m_View.ShowReachedBottom(IVedioView::LoadMore::PublicVedio);
+            m_View.ShowReachedBottom(IVedioView::LoadMore::PublicVedio, true);
         if (fields.size() < 3)
             return;
         const std::vector<std::string> entries = SplitVedioText(fields[2], ';', true);
@@ -379,7 +388,7 @@ void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)
             m_View.SetCommentLabel(std::string());
         if (fields.size() < 3)
         {
-            m_View.ShowReachedBottom(IVedioView::LoadMore::Comment);
+            m_View.ShowReachedBottom(IVedioView::LoadMore::Comment, true);
             return;
         }
         const std::vector<std::string> comments = SplitVedioText(fields[2], ';', true);

@@ -48,8 +48,9 @@ public:
     virtual std::string CommentLabel() = 0;
     virtual void SetCommentLabel(const std::string& text) = 0;
     virtual void SetCommentTips(const std::string& text) = 0;
-    // The load-more button disabled, its child "Label" reading "已到底部".
-    virtual void ShowReachedBottom(LoadMore which) = 0;
+    // Reached: the load-more button disabled, its child "Label" reading "已到底部"; not reached:
+    // the button enabled again with the caption it had before.
+    virtual void ShowReachedBottom(LoadMore which, bool reached) = 0;
     // A clone of the list's entry template under its grid, named `name`; its widgets stay
     // valid until the entry is destroyed.
     virtual IRowWidgets& NewEntry(List which, const std::string& name) = 0;

@@ -88,24 +88,26 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
 {
     // The panel leaves the board clear between its two columns, so that a video plays where it
     // can be watched: the lists down the left edge, the sharer and the comments down the right.
+    // The columns start under the main game's scores (总点数, 今日得分, 彩金池), which stay in
+    // sight while a video plays.
     GameWidgetAdder ui(all, "3_TAVO", "UI Root/VedioPanel");
     ui.Sprite("", 0, 0, 0, 0, 40, {255, 255, 255}, "");
     // The lists' column is the dialog's card, taking the presses meant for what lies under it.
-    ui.Sprite("/Vedio", -241, 0, 154, 472, 40, {30, 44, 80}, "Rounded");
-    ui.Sprite("/Comment", 241, 0, 154, 472, 40, {30, 44, 80}, "Rounded");
-    ui.Sprite("/Button/Btn_CloseVedio", 302, 218, 24, 24, 42, {240, 240, 240}, "Icon_Cross");
-    ui.Label("/Label_ShareVedioByPeople", 226, 216, 110, "分享者", 16, 41);
+    ui.Sprite("/Vedio", -241, kVedioColumnY, 154, kVedioColumnHeight, 40, {30, 44, 80}, "Rounded");
+    ui.Sprite("/Comment", 241, kVedioColumnY, 154, kVedioColumnHeight, 40, {30, 44, 80}, "Rounded");
+    ui.Sprite("/Button/Btn_CloseVedio", 302, 176, 24, 24, 42, {240, 240, 240}, "Icon_Cross");
+    ui.Label("/Label_ShareVedioByPeople", 226, 174, 110, "分享者", 16, 41);
     // The two lists' tabs at the top left.
-    ui.Sprite("/Button/Tg_PublicVedio", -279, 214, 72, 28, 42, {70, 120, 190}, "Rounded");
-    ui.Sprite("/Button/Tg_MyVedio", -203, 214, 72, 28, 42, {70, 120, 190}, "Rounded");
+    ui.Sprite("/Button/Tg_PublicVedio", -279, 172, 72, 28, 42, {70, 120, 190}, "Rounded");
+    ui.Sprite("/Button/Tg_MyVedio", -203, 172, 72, 28, 42, {70, 120, 190}, "Rounded");
     // Each list: a framed column whose grid starts under its title; an entry is a card (its
     // play button) with its labels, the public list's "load more" button the cell after the last
     // entry.
     for (const char* list : {"Public", "My"})
     {
         const std::string at = std::string("/Vedio/") + list + "Vedio";
-        ui.Sprite(at + "/" + list + "VedioPanel", 0, -18, 148, 424, 41, {22, 34, 62}, "Bordered");
-        ui.Label(at + "/" + list + "VedioPanel/Grid", 0, 194, 140, *list == 'P' ? "公共视频" : "我的视频", 16,
+        ui.Sprite(at + "/" + list + "VedioPanel", 0, -15, 148, 388, 41, {22, 34, 62}, "Bordered");
+        ui.Label(at + "/" + list + "VedioPanel/Grid", 0, 176, 140, *list == 'P' ? "公共视频" : "我的视频", 16,
                  42);
         ui.Sprite(at + "/Tg_" + list + "VedioInfo/Btn_PlayVedio", 0, -48, int32_t(kVedioEntryWidth),
                   int32_t(kVedioCardHeight), 42, {60, 80, 130}, "Bordered");
@@ -127,12 +129,12 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
              43);
     // The comments on the right; under them the button for more, the cost of a comment, and
     // the input with its send button.
-    ui.Sprite("/Comment/CommentPanel", 0, 28, 148, 352, 41, {22, 34, 62}, "Bordered");
+    ui.Sprite("/Comment/CommentPanel", 0, 26, 148, 306, 41, {22, 34, 62}, "Bordered");
     // The comments, a line each, from the panel's top down.
-    ui.Block("/Comment/CommentPanel/Grid/Lb_CommentLabel", 0, 0, 140, 330, "暂无评论", 14, 42);
+    ui.Block("/Comment/CommentPanel/Grid/Lb_CommentLabel", 0, 0, 140, 290, "暂无评论", 14, 42);
     ui.Sprite("/Button/Btn_LoadMoreComment", 241, -166, 120, 26, 42, {70, 120, 190}, "Rounded");
     ui.Label("/Button/Btn_LoadMoreComment/Label", 0, 0, 110, "更多评论", 14, 43);
-    ui.Label("/Comment/Label_VedioCommentTips", 0, -186, 148, "评论", 12, 42);
-    ui.Sprite("/Comment/Input_Comment", -22, -212, 100, 26, 42, {250, 250, 255}, "Bordered");
+    ui.Label("/Comment/Label_VedioCommentTips", 0, -186 - kVedioColumnY, 148, "评论", 12, 42);
+    ui.Sprite("/Comment/Input_Comment", -22, -212 - kVedioColumnY, 100, 26, 42, {250, 250, 255}, "Bordered");
     ui.Sprite("/Button/Btn_Send", 290, -212, 48, 26, 42, {60, 170, 90}, "Rounded");
 }

@@ -319,6 +319,10 @@ void AddGuildWidgets(std::vector<GameWidget>& all);
 constexpr float kVedioEntryWidth = 140;
 constexpr float kVedioEntryHeight = 100;
 constexpr float kVedioCardHeight = 66;
+// The panel's two columns (their centre's height and their height), from the screen's bottom edge
+// up to just under the main game's scores.
+constexpr float kVedioColumnY = -21;
+constexpr int32_t kVedioColumnHeight = 430;
 GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups);
 void AddVedioPanelWidgets(std::vector<GameWidget>& all);
 // The five-suit game's scene "6_VURU" (GameFiveSuitData.cpp) and its widgets.

@@ -103,6 +103,8 @@ TEST_F(VedioBehavioursTest, APageOfPublicVideosIsClonedIntoTheGridAndTheListEnds
     ASSERT_NE(VedioPanelBehaviour::Panel(), nullptr);
     EXPECT_EQ(Response::GetHandler(ResponseHandler::VedioPanel), VedioPanelBehaviour::Panel());
 
+    m_LoadMore->transform()->Find("Label")->gameObject()->GetComponent<UILabel>()->set_text(
+        zrt::String::New("更多"));
     Receive(182, "182%-1%v1#Alice#Round one#12;v2#[ff0000]Bob#Big win#7");
     ZemraEngine::Transform* first = m_PublicGrid->transform()->Find("1001");
     ZemraEngine::Transform* second = m_PublicGrid->transform()->Find("1002");
@@ -127,6 +129,8 @@ TEST_F(VedioBehavioursTest, APageOfPublicVideosIsClonedIntoTheGridAndTheListEnds
     Frame();
     EXPECT_FALSE(ZemraEngine::Object::Alive(m_PublicGrid->transform()->Find("1001")));
     EXPECT_TRUE(VedioPanelBehaviour::Panel()->PublicVedioList.empty());
+    // The next opening's pages can be followed again: the button has its caption back.
+    EXPECT_EQ(LabelOf(m_LoadMore, "Label"), "更多");
 }
 
 // An own recording's upload button reaches the main game's upload form (the hook the main game

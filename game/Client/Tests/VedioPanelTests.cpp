@@ -31,7 +31,7 @@ struct FakeVedioView : IVedioView
     std::string CommentLabel() override { return comments; }
     void SetCommentLabel(const std::string& text) override { comments = text; }
     void SetCommentTips(const std::string& text) override { tips = text; }
-    void ShowReachedBottom(LoadMore which) override { bottom[which] = true; }
+    void ShowReachedBottom(LoadMore which, bool reached) override { bottom[which] = reached; }
     IRowWidgets& NewEntry(List which, const std::string& name) override
     {
         names[which].push_back(name);
@@ -156,10 +156,12 @@ TEST_F(VedioPanelTest, PlayingAPublicVideoThenCommentingOnIt)
 {
     m_Panel->InitOpenVedioPanel();
     ASSERT_TRUE(PollUntil([&] { return m_Panel->PublicVedioList.size() == 2 && !m_View.comments.empty(); }));
-    // No video chosen yet: the comment is refused.
+    // No video chosen yet: the comment is refused, and the player is told so.
     m_View.input = "gg";
     m_Panel->OnBtn_SendClick();
     EXPECT_TRUE(m_Log->Contains(LogModeWarning, "no video is chosen; the comment is not sent"));
+    EXPECT_EQ(m_Tips, std::vector<std::string>{"67"});
+    EXPECT_EQ(GameClass::str_VedioReturn, "请先播放要评论的视频");
 
     m_Panel->PublicVedioList[1]->OnBtn_PlayVedioClick();
     EXPECT_EQ(m_View.sharer, "Bob");
@@ -181,7 +183,7 @@ TEST_F(VedioPanelTest, PlayingAPublicVideoThenCommentingOnIt)
                                         "151 ",
                                     }));
     EXPECT_EQ(GameClass::str_VedioReturn, "评论成功");
-    EXPECT_EQ(m_Tips, std::vector<std::string>{"67"});
+    EXPECT_EQ(m_Tips, (std::vector<std::string>{"67", "67"}));
     EXPECT_EQ(m_View.comments, "[2cecee]Alice[-][ffea00]:Nice play[-]\n\r[2cecee]Bob[-][ffea00]:Wow[-]\n\r");
 }
 
@@ -207,7 +209,18 @@ TEST_F(VedioPanelTest, ClosingDestroysTheEntriesAndTheNextOpeningStartsFromTheFi
     ASSERT_TRUE(SaveDate::SetString("accMyVedioKey", "r1"));
     m_Panel->InitOpenVedioPanel();
     ASSERT_TRUE(PollUntil([&] { return m_Panel->PublicVedioList.size() == 2 && !m_View.comments.empty(); }));
+    // Both lists paged to their bottom: the next opening's first pages can be followed again.
+    m_Panel->OnBtn_LoadMorePublicVedioClick();
+    m_Panel->OnBtn_LoadMoreCommentClick();
+    ASSERT_TRUE(PollUntil(
+        [&]
+        {
+            return m_View.bottom[IVedioView::LoadMore::PublicVedio] &&
+                   m_View.bottom[IVedioView::LoadMore::Comment];
+        }));
     m_Panel->OnBtn_CloseVedioClick();
+    EXPECT_FALSE(m_View.bottom[IVedioView::LoadMore::PublicVedio]);
+    EXPECT_FALSE(m_View.bottom[IVedioView::LoadMore::Comment]);
     EXPECT_EQ(m_View.Alive(List::PublicVedio), 0u);
     EXPECT_EQ(m_View.Alive(List::MyVedio), 0u);
     EXPECT_TRUE(m_Panel->PublicVedioList.empty());
@@ -220,13 +233,13 @@ TEST_F(VedioPanelTest, ClosingDestroysTheEntriesAndTheNextOpeningStartsFromTheFi
     m_Panel->InitOpenVedioPanel();
     // The public list's reply can be back before the comments' request reached the server.
     ASSERT_TRUE(PollUntil([&] { return m_Panel->PublicVedioList.size() == 2; }));
-    ASSERT_TRUE(m_Server->WaitForReceived(4));
+    ASSERT_TRUE(m_Server->WaitForReceived(6));
     const auto received = m_Server->Received();
-    ASSERT_EQ(received.size(), 4u);
-    EXPECT_EQ(received[2], R"(182 {"Page":"1"})");
-    EXPECT_EQ(received[3], R"(187 {"Page":"1"})");
+    ASSERT_EQ(received.size(), 6u);
+    EXPECT_EQ(received[4], R"(182 {"Page":"1"})");
+    EXPECT_EQ(received[5], R"(187 {"Page":"1"})");
     // Entry names keep counting across openings.
-    EXPECT_EQ(m_View.names[List::PublicVedio].back(), "1004");
+    EXPECT_EQ(m_View.names[List::PublicVedio].back(), "1005");
     EXPECT_EQ(m_View.names[List::MyVedio].back(), "1002");
 }
 

@@ -945,6 +945,52 @@ int PipsOf(const DemoWriter::AtlasSprite& sprite)
     return pips;
 }
 
+// The video panel's widgets, where a player watches a video on the board between its columns,
+// leave the main game's scores above the board in sight: no widget of the panel covers a score
+// or its title. A widget's place on the screen adds the places of the widgets it lies under.
+TEST(GameWidgetsTest, TheVideoPanelLeavesTheMainGamesScoresInSight)
+{
+    struct Box
+    {
+        std::string path;
+        float left, right, bottom, top;
+    };
+    const auto boxOf = [](const GameWidget& widget)
+    {
+        float x = widget.x, y = widget.y;
+        for (size_t slash = widget.path.find('/'); slash != std::string::npos;
+             slash = widget.path.find('/', slash + 1))
+            for (const GameWidget& above : GameWidgets())
+                if (above.scene == widget.scene && above.path == widget.path.substr(0, slash))
+                {
+                    x += above.x;
+                    y += above.y;
+                    break;
+                }
+        return Box{widget.path, x - float(widget.width) / 2, x + float(widget.width) / 2,
+                   y - float(widget.height) / 2, y + float(widget.height) / 2};
+    };
+    std::vector<Box> scores, panel;
+    for (const GameWidget& widget : GameWidgets())
+    {
+        if (widget.scene != "3_TAVO" || widget.width == 0 || widget.height == 0)
+            continue;
+        for (const char* score : {"Label_TotalScore", "Label_TodayScore", "Label_SlotScore"})
+            for (const std::string& path : {std::string(score), std::string(score) + "Title"})
+                if (widget.path == "UI Root/GamePanel/" + path)
+                    scores.push_back(boxOf(widget));
+        if (widget.path.rfind("UI Root/VedioPanel/", 0) == 0)
+            panel.push_back(boxOf(widget));
+    }
+    ASSERT_EQ(scores.size(), 6u);
+    ASSERT_FALSE(panel.empty());
+    for (const Box& score : scores)
+        for (const Box& part : panel)
+            EXPECT_TRUE(part.right <= score.left || score.right <= part.left || part.top <= score.bottom ||
+                        score.top <= part.bottom)
+                << part.path << " covers " << score.path;
+}
+
 // The pictures the games set by name (dice faces and cups, the shops' points packs, props and
 // VIP levels, the stone game's gestures) are in the atlas, each drawn over most of its place;
 // a die's face shows as many pips as its number.
