@@ -161,7 +161,7 @@ TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
               Opened{"activity", 410, 170, {240, 170, 40}}, Opened{"binding", 120, 370, {40, 55, 90}},
               Opened{"paychoice", 170, 240, {60, 130, 200}}, Opened{"fivesuit", 320, 100, {20, 90, 60}},
               Opened{"stone", 320, 100, {50, 40, 70}}, Opened{"dicelogin", 320, 400, {24, 84, 60}},
-              Opened{"diceroom", 100, 150, {20, 70, 100}}, Opened{"video", 79, 300, {13, 20, 36}},
+              Opened{"diceroom", 100, 150, {20, 70, 100}}, Opened{"video", 79, 400, {13, 20, 36}},
               Opened{"bonus", 560, 300, {30, 24, 60}}, Opened{"bonusend", 170, 160, {40, 50, 90}}})
         {
             Picture picture;
