@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -83,8 +84,16 @@ TEST_F(GameCenterServiceTest, AnswersComeOnTheServicesThreadInRequestOrder)
 
     std::vector<std::string> answers; // written on the service's thread only
     bool offTheCaller = true;
-    service.LoadFriends([&](std::vector<std::string>, const Error* e)
-                        { answers.push_back("friends " + Describe(e)); });
+    // The first answer holds the service's thread until all three requests are made, so that
+    // the sign-in handler's own request comes after the photo's whatever the threads' pace.
+    std::promise<void> allAsked;
+    std::shared_future<void> asked = allAsked.get_future().share();
+    service.LoadFriends(
+        [&, asked](std::vector<std::string>, const Error* e)
+        {
+            asked.wait();
+            answers.push_back("friends " + Describe(e));
+        });
     service.Authenticate(
         [&](const Error* e)
         {
@@ -97,6 +106,7 @@ TEST_F(GameCenterServiceTest, AnswersComeOnTheServicesThreadInRequestOrder)
         });
     service.LoadPhoto("G:7", [&](std::optional<Image>, const Error* e)
                       { answers.push_back("photo " + Describe(e)); });
+    allAsked.set_value();
     service.WaitUntilIdle();
     EXPECT_TRUE(offTheCaller);
     EXPECT_EQ(answers,
