@@ -237,10 +237,12 @@ public:
             return;
         // The caption the layout gave, kept from the first time the bottom shows.
         std::optional<std::string>& caption = m_Captions[static_cast<int>(which)];
-        if (reached && !caption)
-            caption = VedioLabelText(label->gameObject());
         if (reached)
+        {
+            if (!caption)
+                caption = VedioLabelText(label->gameObject());
             SetVedioLabel(label->gameObject(), "已到底部");
+        }
         else if (caption)
             SetVedioLabel(label->gameObject(), *caption);
     }
