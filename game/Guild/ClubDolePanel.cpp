@@ -199,6 +199,7 @@ ReceiveClubPanel::Request ReceiveClubPanel::YesRequest() const
 bool ReceiveClubPanel::IsPending(Request request) const
 {
     return (request == Request::Donate && m_DonatePending) ||
+           ((request == Request::ReceiveOnce || request == Request::ReceiveAll) && m_ReceivePending) ||
            (request == Request::Upgrade && m_UpgradePending);
 }
 
@@ -237,8 +238,9 @@ void ReceiveClubPanel::OnBtn_Receive_ContributionClick()
         break;
     case Request::ReceiveOnce:
     case Request::ReceiveAll:
-        (void)json.SendJsonMsg("guildID", "getAll", ClubClass::ClubID,
-                               request == Request::ReceiveAll ? "1" : "0", MsgID::GuildReceiveDole);
+        m_ReceivePending =
+            json.SendJsonMsg("guildID", "getAll", ClubClass::ClubID,
+                             request == Request::ReceiveAll ? "1" : "0", MsgID::GuildReceiveDole);
         break;
     case Request::None:
         return;
@@ -252,6 +254,8 @@ void ReceiveClubPanel::ReplyArrived(Request request)
 {
     if (request == Request::Donate)
         m_DonatePending = false;
+    else if (request == Request::ReceiveOnce || request == Request::ReceiveAll)
+        m_ReceivePending = false;
     else if (request == Request::Upgrade)
         m_UpgradePending = false;
     m_View.SetShown(kDoleDialog, false);

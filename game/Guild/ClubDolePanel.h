@@ -81,8 +81,9 @@ public:
     void Awake();
     void Start();
 
-    // Shows the dialog with its question. A donation or an upgrade whose reply is still
-    // awaited cannot be asked again: its yes button stays disabled until the reply.
+    // Shows the dialog with its question. A donation, a receipt (once or all) or an upgrade
+    // whose reply is still awaited cannot be asked again: its yes button stays disabled until
+    // the reply.
     void Open(const std::string& question);
     void OnBtn_CloseReceive_ContributionClick();
     // The question's request: the upgrade's question asks for the upgrade whatever
@@ -97,5 +98,6 @@ public:
 private:
     IClubElements& m_View;
     bool m_DonatePending = false;
+    bool m_ReceivePending = false; // once or all: one 1012 reply ends either
     bool m_UpgradePending = false;
 };

@@ -503,9 +503,12 @@ void Win_Bank::OnModifyOk()
                                                            : nullptr;
     if (error != nullptr)
         return ShowModifyErrorTip(true, error);
-    (void)JsonEvent::getInstance().SendJsonMsg("userid", "passwd", "newPasswd", UserInfo::str_UserID(),
-                                               ToMD5::Encrypt(oldPassword), ToMD5::Encrypt(newPassword),
-                                               MsgID::ModifyPassWord);
+    // Pressed again before the reply: the change (and a wrong old password) goes once.
+    if (m_ModifyPending)
+        return;
+    m_ModifyPending = JsonEvent::getInstance().SendJsonMsg(
+        "userid", "passwd", "newPasswd", UserInfo::str_UserID(), ToMD5::Encrypt(oldPassword),
+        ToMD5::Encrypt(newPassword), MsgID::ModifyPassWord);
 }
 
 void Win_Bank::OnInputChange(BankPanel panel, const std::string& widget)
@@ -572,9 +575,11 @@ void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
         return;
     const char* owner = modify ? kPanelNames[3] : deposit ? kPanelNames[0] : kPanelNames[1];
     const std::optional<JsonReply::Json> reply = JsonReply::Parse(message, owner);
-    // A transfer's reply ends its wait whatever it says.
+    // A transfer's or a password change's reply ends its wait whatever it says.
     if (mainId == MsgID::Deposit || mainId == MsgID::DrawMoney)
         m_TransferPending = false;
+    if (mainId == MsgID::ModifyPassWord)
+        m_ModifyPending = false;
     if (!reply)
         return;
     const std::string ret = JsonReply::Text(*reply, "ret");

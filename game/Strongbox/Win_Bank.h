@@ -135,6 +135,8 @@ private:
     // The draw panel was opened from a game: no switch to deposits.
     bool m_DrawOnly = false;
     bool m_TransferPending = false;
+    // A password change was sent and its reply has not come yet.
+    bool m_ModifyPending = false;
     std::function<void()> m_DialogAction;
     std::unique_ptr<Keypad> m_Keypad;
     float m_Clock = 0;

@@ -524,8 +524,12 @@ TEST_F(GuildFlowTest, TheReliefFundInAGameTakesItsRepliesFromTheEventBus)
     EXPECT_EQ(m_DialogView.Text("Lb_Receive_Contribution"), "确认领取500救济金?");
     EXPECT_EQ(ClubClass::int_ReceiveType, 1);
     const size_t before = m_Server->Received().size();
+    // Pressed twice while the reply is on its way: one receipt is asked for.
     m_Dialog.OnBtn_Receive_ContributionClick();
+    m_Dialog.OnBtn_Receive_ContributionClick();
+    EXPECT_FALSE(m_DialogView.enabled["Btn_Receive_Contribution"]);
     ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "领取成功"; }));
+    EXPECT_TRUE(m_DialogView.enabled["Btn_Receive_Contribution"]);
     EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "88500");
     EXPECT_EQ(m_DoleView.Text("Lb_ReceiveDoleTimes"), "0");
     EXPECT_EQ(m_View.RowText("MyClubPanel", 1, "Lb_Received"), "500") << "no member row is touched";

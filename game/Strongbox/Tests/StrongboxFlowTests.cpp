@@ -497,8 +497,11 @@ TEST_F(StrongboxFlowTest, PasswordChangeChecksLocallyThenAsksTheServer)
     m_View.SetText(BankPanel::ModifyCode, "InputOld", "old-pass");
     m_View.SetText(BankPanel::ModifyCode, "InputNew", "new_pass9");
     m_View.SetText(BankPanel::ModifyCode, "InputNew2", "new_pass9");
+    // Pressed twice while the reply is on its way: the change is asked for once.
+    Press(BankPanel::ModifyCode, "OKBtn");
     Press(BankPanel::ModifyCode, "OKBtn");
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.LastDialog() == "密码修改成功!"; }));
+    EXPECT_EQ(m_Server->Received().size(), 2u);
     EXPECT_EQ(m_Server->Received()[1].Text(),
               R"({"userid":"1001","passwd":"a69d4ab8c9a2c32d3732eba8c96a8d30",)"
               R"("newPasswd":"b4dd6f4f1b5c011dcb7f6e298521e57b"})");
