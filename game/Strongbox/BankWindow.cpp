@@ -8,6 +8,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/Win_Bank.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/GUI.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Sprites/UISprite.h"
@@ -172,6 +173,10 @@ public:
         if (auto* collider = go->GetComponent<ZemraEngine::BoxCollider>();
             ZemraEngine::Object::Alive(collider))
             collider->set_enabled(enabled);
+    }
+    std::string CopyBuffer() const override
+    {
+        return zrt::String::ToUTF8(ZemraEngine::GUIUtility::systemCopyBuffer());
     }
     void ShowDialog(Dialog form, const std::string& text, float seconds) override
     {

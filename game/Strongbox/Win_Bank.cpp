@@ -283,6 +283,8 @@ void Win_Bank::OnDrawClick(const std::string& name)
         CreatePanel(BankPanel::Deposit);
         DepositShow();
     }
+    else if (name == "PasteBtn" || name == "PasteBtn2")
+        PastePassword();
     else if (name == "HelpBtn")
         m_View.SetShown(BankPanel::DrawMoney, "HelpTips", true);
     else if (name == "ModifyPassWordBtn")
@@ -314,6 +316,18 @@ void Win_Bank::ConfirmDraw()
     m_TransferPending =
         JsonEvent::getInstance().SendJsonMsg("userid", "passwd", "point", UserInfo::str_UserID(),
                                              ToMD5::Encrypt(password), amount, MsgID::DrawMoney);
+}
+
+void Win_Bank::PastePassword()
+{
+    // A copied password often comes with the line break or spaces around it.
+    const std::string copied = m_View.CopyBuffer();
+    const size_t first = copied.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return ShowPassWordErrorTip(true, "剪贴板中没有内容");
+    const std::string password = copied.substr(first, copied.find_last_not_of(" \t\r\n") - first + 1);
+    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", FirstCharacters(password, kDrawPasswordCut));
+    ShowPassWordErrorTip(false, "");
 }
 
 void Win_Bank::SetPassError(bool isError)

@@ -53,6 +53,9 @@ public:
     virtual void ShowDialog(Dialog form, const std::string& text, float seconds) = 0;
     // The window and its panels go (UIMgr.DestroyWindow).
     virtual void DestroyWindow() = 0;
+    // The device's copy buffer, which the draw panel's paste buttons put into the password
+    // (none where the view has no device).
+    virtual std::string CopyBuffer() const { return std::string(); }
 
 protected:
     ~IBankView() = default;
@@ -126,6 +129,7 @@ private:
     void ConfirmDeposit();
     void ConfirmDraw();
     void OnModifyOk();
+    void PastePassword();
     void OnTransferReply(bool deposit, const std::string& ret, const std::string& reason,
                          const std::string& walletText);
     void OnModifyReply(const std::string& ret, const std::string& reason);

@@ -67,6 +67,7 @@ struct FakeBankView : IBankView
         dialogs.push_back({form, text, seconds});
     }
     void DestroyWindow() override { windowDestroyed = true; }
+    std::string CopyBuffer() const override { return copied; }
 
     bool PanelShown(BankPanel panel) const
     {
@@ -83,6 +84,7 @@ struct FakeBankView : IBankView
     std::vector<BankPanel> destroyedPanels;
     bool checked = false;
     bool windowDestroyed = false;
+    std::string copied; // the device's copy buffer
 };
 
 // The hall as the router needs it: it takes its messages (the strongbox's are not its own).
@@ -454,6 +456,36 @@ TEST_F(StrongboxFlowTest, PasswordInputsAreCutAfterTheirLimit)
         m_View.SetText(c.panel, c.widget, c.typed);
         m_Window->OnInputChange(c.panel, c.widget);
         EXPECT_EQ(m_View.Text(c.panel, c.widget), c.kept) << c.widget << " " << c.typed.size();
+    }
+}
+
+TEST_F(StrongboxFlowTest, ThePasteButtonsPutTheCopiedPasswordIn)
+{
+    EnterFromHall();
+    Press(BankPanel::Deposit, "DrawToggle");
+    const struct
+    {
+        const char* button;
+        std::string copied;
+        std::string password; // the input afterwards
+        const char* tip;      // the inline tip, "" when hidden
+    } cases[] = {
+        {"PasteBtn", "888888\r\n", "888888", ""},
+        {"PasteBtn2", " pass%word ", "pass%word", ""},
+        {"PasteBtn", std::string(30, 'c'), std::string(21, 'c'), ""},
+        // Nothing to paste: the input keeps what it held, and the tip says why.
+        {"PasteBtn", " \n", "typed", "剪贴板中没有内容"},
+        {"PasteBtn2", "", "typed", "剪贴板中没有内容"},
+    };
+    for (const auto& c : cases)
+    {
+        m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "typed");
+        m_View.copied = c.copied;
+        Press(BankPanel::DrawMoney, c.button);
+        EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPassWord"), c.password) << c.copied;
+        EXPECT_EQ(m_View.IsShown(BankPanel::DrawMoney, "InputPassWord/Tips"), *c.tip != '\0') << c.copied;
+        if (*c.tip != '\0')
+            EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPassWord/Tips"), c.tip);
     }
 }
 
