@@ -136,6 +136,10 @@ void BindingPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj
     }
     if (success && mainId == MsgID::BindingResult)
     {
+        // A second code (a press repeated before the first reply) starts the countdown over
+        // instead of running a second one beside it, which would count two seconds a second.
+        m_ResendAt.clear();
+        int_SendTime = kResendSeconds;
         Resend();
         m_ResendAt.push_back(m_Clock + 1);
     }

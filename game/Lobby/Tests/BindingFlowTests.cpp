@@ -212,5 +212,15 @@ TEST_F(BindingFlowTest, RefusalsShowTheirTextAndTheCountdownEndsAfter59Seconds)
     EXPECT_TRUE(m_View.getCode);
     EXPECT_EQ(m_View.getCodeLabel, "获取验证码");
     EXPECT_EQ(m_Panel->SendTime(), 60);
+
+    // Two codes sent (the button pressed twice before the first reply): one countdown, started
+    // over by the second, still counting one second a second.
+    m_Panel->OnExtensionResponse(message);
+    m_Panel->Update(1.0f);
+    m_Panel->OnExtensionResponse(message);
+    for (int second = 0; second < 29; ++second)
+        m_Panel->Update(1.0f);
+    EXPECT_EQ(m_View.getCodeLabel, "重发（30）");
+    EXPECT_FALSE(m_View.getCode);
 }
 } // namespace
