@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -407,6 +408,35 @@ TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
     Receive(R"({"code":450,"betP":"90000"})");
     EXPECT_EQ(DiceGameClass::RoomScore, 90000);
     EXPECT_EQ(m_View.dialog, "对局点数修改为：90000");
+}
+
+// A typed number no room can have is refused with what is wrong with it, and nothing is sent;
+// sixteen digits, the longest a room's number runs, go to the server.
+TEST_F(DiceFlowTest, RoomNumbersNoRoomCanHaveAreRefusedWithTheirFault)
+{
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    const std::pair<const char*, const char*> cases[] = {
+        {"12a456", "房间密码只能是数字!"},
+        {"１２３４５６", "房间密码只能是数字!"},
+        {"12345678901234567", "房间密码不能超过16位!"},
+        {"01234567890123456789", "房间密码不能超过16位!"},
+    };
+    for (const auto& [typed, refusal] : cases)
+    {
+        m_Entry->TypeRoomNumber(typed);
+        m_Entry->EnterBtnHandler();
+        EXPECT_EQ(m_View.texts[Widget::JoinErrorLine], refusal) << typed;
+        EXPECT_TRUE(m_View.shown[Widget::JoinErrorLine]) << typed;
+    }
+    m_Entry->TypeRoomNumber("0123456789012345");
+    m_Entry->EnterBtnHandler();
+    ASSERT_TRUE(Got(405));
+    const auto& frames = m_Server->Received();
+    EXPECT_EQ(
+        std::count_if(frames.begin(), frames.end(), [](const auto& frame) { return frame.MainID == 405; }),
+        1);
+    EXPECT_EQ(Sent(405), R"({"rid":"0123456789012345","id":"1001"})");
+    EXPECT_FALSE(m_View.shown[Widget::JoinErrorLine]);
 }
 
 TEST_F(DiceFlowTest, CreateRefusalShowsTheReasonForTwoSeconds)
