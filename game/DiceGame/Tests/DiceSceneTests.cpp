@@ -1002,27 +1002,29 @@ TEST_F(DiceSceneTest, TheRulesOpenFromEitherWindowAndClose)
     EXPECT_EQ(Text("Win_Main/Panel_Help/ConentPanel/Content"), DiceGame::HelpText());
 }
 
-// The round's panels are made when the round first needs them: the rules and the shop, opened
-// once before it, come over them when opened during the round.
-TEST_F(DiceSceneTest, TheRulesAndTheShopOpenedDuringARoundComeOverItsPanels)
+// A panel made later draws over the earlier ones: the rules opened before a round stay over the
+// round's call panel and countdown, and the rules and the shop opened during it come over them
+// and over each other.
+TEST_F(DiceSceneTest, TheRulesAndTheShopStayOverTheRoundsPanels)
 {
     EnterCreatedRoom();
     Click("Win_Main/Panel_Main/HelpBtn");
-    Click("Win_Main/Panel_Help/CloseBtn");
-    Click("Win_Main/Panel_Main/AddBtn");
-    Click("Win_Main/Panel_PropShop/Btn_CloseProps");
     StartTheRound();
     ASSERT_TRUE(Shown("Win_Main/Panel_CallDice"));
+    ASSERT_TRUE(Shown("Win_Main/Panel_Help"));
     const auto depth = [&](const std::string& path) { return At(path)->GetComponent<UIPanel>()->depth(); };
     const int32_t round = std::max(depth("Win_Main/Panel_CallDice"), depth("Win_Main/Panel_TimeTips"));
-
-    Click("Win_Main/Panel_Main/HelpBtn");
     EXPECT_GT(depth("Win_Main/Panel_Help"), round);
     EXPECT_EQ(depth("Win_Main/Panel_Help/ConentPanel"), depth("Win_Main/Panel_Help") + 10);
     Click("Win_Main/Panel_Help/CloseBtn");
+
     Click("Win_Main/Panel_Main/AddBtn");
     EXPECT_GT(depth("Win_Main/Panel_PropShop"), depth("Win_Main/Panel_Help/ConentPanel"));
     EXPECT_EQ(depth("Win_Main/Panel_PropShop/Props0"), depth("Win_Main/Panel_PropShop") + 1);
+    Click("Win_Main/Panel_PropShop/Btn_CloseProps");
+    Click("Win_Main/Panel_Main/HelpBtn");
+    EXPECT_GT(depth("Win_Main/Panel_Help"), depth("Win_Main/Panel_PropShop/Props0"));
+    EXPECT_GT(depth("Win_Main/Panel_Help"), round);
 }
 
 TEST_F(DiceSceneTest, TheShopShowsItsRowsAndBuysAProp)
