@@ -16,10 +16,9 @@ namespace DiceGame
 namespace
 {
 // The room number may be pasted from anywhere: digits only, and not longer than any room's.
-bool IsRoomNumber(const std::string& text)
+bool IsDigits(const std::string& text)
 {
-    return !text.empty() && text.size() <= DiceEntry::kMaxRoomNumber &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 } // namespace
 
@@ -64,8 +63,10 @@ void DiceEntry::EnterBtnHandler()
 {
     if (m_Input.empty())
         return ShowErrorTip(true, "房间密码不能为空!");
-    if (!IsRoomNumber(m_Input))
+    if (!IsDigits(m_Input))
         return ShowErrorTip(true, "房间密码只能是数字!");
+    if (m_Input.size() > kMaxRoomNumber)
+        return ShowErrorTip(true, "房间密码不能超过" + std::to_string(kMaxRoomNumber) + "位!");
     SendDice(MsgID::DiceJoinRoom, {"rid", "id"}, {m_Input, UserInfo::str_UserID()});
 }
 

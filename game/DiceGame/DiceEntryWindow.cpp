@@ -230,12 +230,19 @@ void Panel_RoomPassWord::OnButtonClick(ZemraEngine::GameObject* go)
 void Panel_Help::Construct(UIBaseWindow* window, const std::string& path)
 {
     ConstructDicePanel(this, window, path);
+    StackContent();
+}
+
+void Panel_Help::StackContent()
+{
     SetChildPanelDepth(uiInfo->ConentPanel, kHelpContentDepth);
 }
 
 void Panel_Help::Show()
 {
     UIPanel::Show();
+    SetPanelDepth();
+    StackContent();
     if (uiInfo->Content != nullptr)
         uiInfo->Content->set_text(HelpText());
 }

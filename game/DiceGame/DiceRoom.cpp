@@ -100,6 +100,7 @@ void DiceRoom::Init()
     SetModifyBtnStatue();
     m_View.SetEnabled(Widget::BankBtn, !DiceGameClass::isRunning);
     m_View.SetEnabled(Widget::ClubBtn, !DiceGameClass::isRunning);
+    m_View.SetEnabled(Widget::CallDiceBtn, !DiceGameClass::isRunning);
 }
 
 void DiceRoom::ShowRoomHeader()
@@ -320,6 +321,10 @@ void DiceRoom::BackBtnHandler()
 
 void DiceRoom::CallDiceBtn()
 {
+    // A preset is the next round's first bid: pressed during a round it would arm a preset never
+    // shown and send its choice as a bid, whoever's turn it is.
+    if (DiceGameClass::isRunning)
+        return;
     DiceGameClass::firstHandTag = true;
     isFirstSetCallDiceBtn = true;
     ShowCallPanel(true);
@@ -567,6 +572,7 @@ void DiceRoom::StartGame()
     firstCallDice = true;
     m_View.SetEnabled(Widget::BankBtn, false);
     m_View.SetEnabled(Widget::ClubBtn, false);
+    m_View.SetEnabled(Widget::CallDiceBtn, false);
     m_View.ShakeDiceAnimation();
 }
 
@@ -577,6 +583,7 @@ void DiceRoom::EndGame()
     isFirstSetCallDiceBtn = false;
     m_View.SetEnabled(Widget::BankBtn, true);
     m_View.SetEnabled(Widget::ClubBtn, true);
+    m_View.SetEnabled(Widget::CallDiceBtn, true);
 }
 
 void DiceRoom::SakeDiceAnimationCallBack()

@@ -160,7 +160,13 @@ void Win_Main::OnCreate(const std::string& winName)
 void Win_Main::OnResume()
 {
     Display();
-    GetUIPanel<Panel_Main>()->Show();
+    Panel_Main* room = GetUIPanel<Panel_Main>();
+    // The round's panels are made with the room, hidden: a panel made later draws over the
+    // earlier ones, and the rules or the shop opened before a round must stay over them.
+    if (!ContainUIPanel<Panel_CallDice>())
+        GetUIPanel<Panel_CallDice>()->Hide();
+    GetUIPanel<Panel_TimeTips>();
+    room->Show();
 }
 
 // ---- Room ---------------------------------------------------------------------------------

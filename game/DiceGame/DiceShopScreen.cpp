@@ -50,19 +50,26 @@ ZemraEngine::GameObject* ParentOf(ZemraEngine::GameObject* go)
 void Panel_PropShop::Construct(UIBaseWindow* window, const std::string& path)
 {
     ConstructDicePanel(this, window, path);
-    // Pages with panels of their own draw above the shop's.
-    SetChildPanelDepth(uiInfo->Props0, 1);
-    SetChildPanelDepth(uiInfo->Props1, 2);
-    SetChildPanelDepth(uiInfo->Props2, 3);
+    StackPages();
     for (ZemraEngine::GameObject* row : {uiInfo->BuyScoreInfo, uiInfo->BuyVIPInfo, uiInfo->BuyPropsInfo})
         LobbyWidgets::Show(row, false);
     if (DiceScene* scene = RunningDiceScene())
         scene->AttachShop(this);
 }
 
+// Pages with panels of their own draw above the shop's.
+void Panel_PropShop::StackPages()
+{
+    SetChildPanelDepth(uiInfo->Props0, 1);
+    SetChildPanelDepth(uiInfo->Props1, 2);
+    SetChildPanelDepth(uiInfo->Props2, 3);
+}
+
 void Panel_PropShop::Show()
 {
     UIPanel::Show();
+    SetPanelDepth();
+    StackPages();
     if (DiceScene* scene = RunningDiceScene())
         if (DiceShopScreen* shop = scene->ShopOf(this))
             shop->Opened();

@@ -161,9 +161,13 @@ public:
     UIInfo* uiInfo;
 
     void Construct(UIBaseWindow* window, const std::string& path) override;
-    // Shown with the rules' text.
+    // Shown with the rules' text, over every panel of the window (a round's panels are made
+    // when the round first needs them, maybe after this one).
     void Show() override;
     void OnButtonClick(ZemraEngine::GameObject* go);
+
+private:
+    void StackContent();
 };
 
 // The room: both players' blocks, the stake, the total, the buttons of a round. Its first
@@ -362,10 +366,13 @@ public:
 
     // The catalogue is asked for here, once per panel (160, 150, 151).
     void Construct(UIBaseWindow* window, const std::string& path) override;
-    // Shown on the points page with the player's points.
+    // Shown on the points page with the player's points, over every panel of the window.
     void Show() override;
     void Destroy() override;
     void OnButtonClick(ZemraEngine::GameObject* go);
+
+private:
+    void StackPages();
 };
 
 // A panel's construction: its UIInfo record made, the prefab's instance under the window

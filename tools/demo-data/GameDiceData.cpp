@@ -118,9 +118,9 @@ const std::vector<DicePanel>& DicePanels()
              {"OpenBtn", "NotOpenBtn", "ModifyRoomBtn", "BackBtn", "RoomNum/BtnRoomNum",
               "CallDicePiont/CloseFirstDiceBtn", "Btn_MyBank", "Btn_ClubDole", "AddBtn", "HelpBtn"})
             mainDrawn.push_back(std::string(captioned) + "/Label");
-        // What each box of the top row holds.
-        for (const char* title :
-             {"Label_RoomPointsTitle", "Label_AllPointsTitle", "RoomNum/Label_RoomNumTitle"})
+        // What each box of the top row holds; the preset first bid's count word.
+        for (const char* title : {"Label_RoomPointsTitle", "Label_AllPointsTitle",
+                                  "RoomNum/Label_RoomNumTitle", "CallDicePiont/Unit"})
             mainDrawn.push_back(title);
         std::vector<std::pair<std::string, std::string>> cups;
         // The cups' frames play through their sprite animations.
@@ -329,7 +329,10 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     // The preset first bid shows on its button, in the place of the button's word (a press
     // beside its close button still reaches the button to choose another).
     ui.Sprite("CallDicePiont", 150, -310, 150, 44, 7, {230, 140, 40}, "Rounded");
-    ui.Widgets().Label("/CallDicePiont/Label", -45, 0, 40, "-", 20, 8);
+    // The count, read back when the round's first bid goes out, keeps its word beside it as a bid
+    // shown on a player's block does ("3 个").
+    ui.Widgets().Label("/CallDicePiont/Label", -50, 0, 30, "-", 20, 8);
+    ui.Widgets().Label("/CallDicePiont/Unit", -27, 0, 20, "个", 18, 8);
     ui.Widgets().Sprite("/CallDicePiont/Sprite", 0, 0, 30, 30, 8, {255, 255, 255}, "DiceNum_1");
     ui.Widgets().Sprite("/CallDicePiont/CloseFirstDiceBtn", 50, 0, 40, 44, 8, {90, 90, 100}, "Rounded");
     ui.Widgets().Label("/CallDicePiont/CloseFirstDiceBtn/Label", 0, 0, 30, "x", 20, 9);

@@ -130,7 +130,10 @@ GameSceneDescription FiveSuitScene()
         }
         // The win panel's sound player (its clip: GameSoundPlayers()).
         if (panel == "FivePanel")
+        {
             FiveInsert(node.children, "Go_WinInfo").behaviours.push_back("PlayAudioForEnable");
+            FiveInsert(node.children, "Go_WinInfo/Label_WinTitle");
+        }
         ui.push_back(std::move(node));
         scene.lookups.push_back(
             GameLookup{"FivePanelController_Phone", GameLookupScope::Deep, kFiveRoot, panel, ""});
@@ -196,6 +199,18 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
                        "Five_poker_" + std::to_string(i),
                        "",
                        0});
+    // The win panel: the round's win under its caption, above the bet buttons.
+    all.push_back({"6_VURU",
+                   panel + "/Go_WinInfo/Label_WinTitle",
+                   0,
+                   -12,
+                   160,
+                   24,
+                   6,
+                   {255, 240, 200},
+                   "",
+                   "本局赢得",
+                   20});
     all.push_back(
         {"6_VURU", panel + "/Go_WinInfo/Label_WinCount", 0, -40, 200, 32, 6, {255, 215, 60}, "", "0", 28});
     all.push_back({"6_VURU",

@@ -192,7 +192,7 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Sprite(root + "/Btn_CloseStone", 290, 210, 28, 28, 3, {240, 240, 240}, "Icon_Cross");
     // The list's row template (drawn once per copy: name, owner, the owner's and the
     // challenger's gestures either side of "VS" once challenged, stake, challenger, the password
-    // mark), its challenge button and the page bar.
+    // mark in words), its challenge button and the page bar.
     const std::string row = list + "/ArenaInfoItem";
     ui.Sprite(row, 0, 116, 528, 36, 5, {70, 60, 100}, "Bordered");
     ui.Label(row + "/Label_ArenaName2", -215, 0, 100, "擂台", 16);
@@ -202,7 +202,7 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Sprite(row + "/Sprite_Challenge2", -9, 0, 30, 30, 6, {255, 255, 255}, "st_02");
     ui.Label(row + "/Label_ArenaCount2", 55, 0, 80, "0", 16);
     ui.Label(row + "/Label_ChallengeUser2", 160, 0, 120, "无人挑战", 16);
-    ui.Sprite(row + "/Sprite_IsHavePassword", 236, 0, 16, 16, 6, {250, 210, 80}, "Icon_Ring");
+    ui.Label(row + "/Sprite_IsHavePassword", 240, 0, 36, "密码", 14);
     // The challenge button stands at x 296 beside its row: narrow enough to end inside the
     // screen's right edge (320), clear of the row.
     ui.Sprite(list + "/Btn_Challenge", 296, 118, 42, 30, 6, {230, 150, 40}, "Rounded");
@@ -300,7 +300,7 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Sprite(own + "/Sprite_Challenge2", -9, 0, 30, 30, 6, {255, 255, 255}, "Icon_Ring");
     ui.Label(own + "/Label_ChallengeUser", 90, 0, 170, "无人挑战", 16, 6);
     ui.Label(own + "/Label_ArenaTime", 200, 0, 60, "-", 16, 6);
-    ui.Sprite(own + "/Sprite_IsHavePassword", 250, 0, 16, 16, 6, {250, 210, 80}, "Icon_Ring");
+    ui.Label(own + "/Sprite_IsHavePassword", 248, 0, 36, "密码", 14, 6);
 
     // The panels' words.
     for (const StoneText& text : kStoneTexts)

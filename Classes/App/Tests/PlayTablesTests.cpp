@@ -190,6 +190,8 @@ TEST_F(PlayTablesTest, DiceRoomChallengerJoinsWheneverThePersonIsInTheRoomAndARo
     ASSERT_TRUE(Press("Panel_Main/BackBtn"));
     ASSERT_TRUE(Press("Panel_DialogBox/Btn_OK"));
     ASSERT_TRUE(Received("MainID=402 ", from));
+    // Left in the middle of the round dealt: its stake of 60000 went to the challenger.
+    EXPECT_TRUE(ShowsText("Panel_Login/InputAllPoints", "123456")) << Describe("Panel_Login/InputAllPoints");
 
     // The guild's relief fund opens over the dice window, and so do its confirmation and its tip.
     ASSERT_TRUE(Press("Panel_Login/Btn_ClubDole"));

@@ -409,6 +409,32 @@ TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
     EXPECT_EQ(m_View.dialog, "对局点数修改为：90000");
 }
 
+// A typed number no room can have is refused with what is wrong with it, and nothing is sent;
+// sixteen digits, the longest a room's number runs, go to the server.
+TEST_F(DiceFlowTest, RoomNumbersNoRoomCanHaveAreRefusedWithTheirFault)
+{
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    const std::pair<const char*, const char*> cases[] = {
+        {"12a456", "房间密码只能是数字!"},
+        {"１２３４５６", "房间密码只能是数字!"},
+        {"12345678901234567", "房间密码不能超过16位!"},
+        {"01234567890123456789", "房间密码不能超过16位!"},
+    };
+    for (const auto& [typed, refusal] : cases)
+    {
+        m_Entry->TypeRoomNumber(typed);
+        m_Entry->EnterBtnHandler();
+        EXPECT_EQ(m_View.texts[Widget::JoinErrorLine], refusal) << typed;
+        EXPECT_TRUE(m_View.shown[Widget::JoinErrorLine]) << typed;
+    }
+    m_Entry->TypeRoomNumber("0123456789012345");
+    m_Entry->EnterBtnHandler();
+    ASSERT_TRUE(Got(405));
+    EXPECT_EQ(CountOf(m_Server->Received(), 405), 1);
+    EXPECT_EQ(Sent(405), R"({"rid":"0123456789012345","id":"1001"})");
+    EXPECT_FALSE(m_View.shown[Widget::JoinErrorLine]);
+}
+
 TEST_F(DiceFlowTest, CreateRefusalShowsTheReasonForTwoSeconds)
 {
     m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
@@ -564,7 +590,7 @@ TEST_F(DiceFlowTest, PresetFirstBidLeavesOnceWhenTheOwnersTurnComes)
     m_Room->ChooseFace(3);
     EXPECT_EQ(m_Room->GetFirstHandPoint(), "23");
     EXPECT_FALSE(m_View.shown[Widget::CallDiceLabel]) << "the preset shows in the word's place";
-    EXPECT_EQ(m_View.enabled.count(Widget::CallDiceBtn), 0u) << "the button can still choose another preset";
+    EXPECT_TRUE(m_View.enabled[Widget::CallDiceBtn]) << "the button can still choose another preset";
     EXPECT_EQ(Sent(407), "");
 
     m_Room->ReadyBtnHandler();
@@ -577,6 +603,32 @@ TEST_F(DiceFlowTest, PresetFirstBidLeavesOnceWhenTheOwnersTurnComes)
         Frame();
     EXPECT_EQ(CountOf(m_Server->Received(), 407), 1);
     EXPECT_EQ(Sent(407), R"({"rid":"123456","id":"1001","bid":"23"})");
+}
+
+// The preset is the next round's first bid: while a round runs its button rests, and a press
+// between the owner's bid and the challenger's answer arms nothing and offers no bid out of turn.
+TEST_F(DiceFlowTest, ThePresetBidButtonRestsWhileARoundRuns)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    EXPECT_TRUE(m_View.enabled[Widget::CallDiceBtn]);
+    m_Room->ReadyBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    EXPECT_FALSE(m_View.enabled[Widget::CallDiceBtn]);
+    m_Room->SakeDiceAnimationCallBack();
+    m_Room->ChooseCount(3);
+    m_Room->ChooseFace(5);
+    m_Room->CallDiceBtn();
+    EXPECT_FALSE(DiceGameClass::firstHandTag);
+    EXPECT_FALSE(m_View.shown[Widget::CallPanel]);
+
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentPlayerCallDiceCount == 4; }));
+    m_Room->OpenBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::Prize == "60000"; }));
+    m_Room->OpponentOpenDiceAnimationCallBack();
+    ASSERT_TRUE(RunFramesUntil([] { return !DiceGameClass::isRunning; }));
+    EXPECT_TRUE(m_View.enabled[Widget::CallDiceBtn]) << "the next round's preset may be chosen";
+    EXPECT_EQ(CountOf(m_Server->Received(), 407), 1);
 }
 
 TEST_F(DiceFlowTest, AutomaticPlayShortensTheTurnAndNeverOpensByItself)

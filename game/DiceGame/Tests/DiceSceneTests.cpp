@@ -156,6 +156,9 @@ protected:
         GameObject* help = Prefab("Main/", "Panel_Help");
         Label(help, "ConentPanel/Content");
         Button(help, "CloseBtn");
+        // Drawn by its own panel, the scrolling content by one above it.
+        help->AddComponent<UIPanel>();
+        FrameworkSceneTest::At(help, "ConentPanel")->AddComponent<UIPanel>();
         GameObject* dialog = Prefab("Common/", "Panel_DialogBox");
         for (const char* label : {"Label_Title", "Label_Content"})
             Label(dialog, label);
@@ -244,6 +247,7 @@ protected:
         }
         for (int face = 1; face <= 6; ++face)
             Button(call, "DicePoint/" + std::to_string(face));
+        call->AddComponent<UIPanel>();
         GameObject* keypad = Prefab("Main/", "Panel_PointSetting");
         Label(keypad, "PassWord");
         Label(keypad, "AllIn_Label");
@@ -253,6 +257,7 @@ protected:
         // The key template stays hidden; the keypad shows its copies.
         FrameworkSceneTest::At(keypad, "KeyBoard/Sprite")->SetActive(false);
         GameObject* countdown = Prefab("Main/", "Panel_TimeTips");
+        countdown->AddComponent<UIPanel>();
         Sprite(countdown, "Anchor/Pos/Ratio");
         Label(countdown, "Anchor/Pos/Label");
         // The bob: 12 pixels up in 0.3 s of game time, stored switched off.
@@ -995,6 +1000,31 @@ TEST_F(DiceSceneTest, TheRulesOpenFromEitherWindowAndClose)
     Click("Win_Main/Panel_Main/HelpBtn");
     EXPECT_TRUE(Shown("Win_Main/Panel_Help"));
     EXPECT_EQ(Text("Win_Main/Panel_Help/ConentPanel/Content"), DiceGame::HelpText());
+}
+
+// A panel made later draws over the earlier ones: the rules opened before a round stay over the
+// round's call panel and countdown, and the rules and the shop opened during it come over them
+// and over each other.
+TEST_F(DiceSceneTest, TheRulesAndTheShopStayOverTheRoundsPanels)
+{
+    EnterCreatedRoom();
+    Click("Win_Main/Panel_Main/HelpBtn");
+    StartTheRound();
+    ASSERT_TRUE(Shown("Win_Main/Panel_CallDice"));
+    ASSERT_TRUE(Shown("Win_Main/Panel_Help"));
+    const auto depth = [&](const std::string& path) { return At(path)->GetComponent<UIPanel>()->depth(); };
+    const int32_t round = std::max(depth("Win_Main/Panel_CallDice"), depth("Win_Main/Panel_TimeTips"));
+    EXPECT_GT(depth("Win_Main/Panel_Help"), round);
+    EXPECT_EQ(depth("Win_Main/Panel_Help/ConentPanel"), depth("Win_Main/Panel_Help") + 10);
+    Click("Win_Main/Panel_Help/CloseBtn");
+
+    Click("Win_Main/Panel_Main/AddBtn");
+    EXPECT_GT(depth("Win_Main/Panel_PropShop"), depth("Win_Main/Panel_Help/ConentPanel"));
+    EXPECT_EQ(depth("Win_Main/Panel_PropShop/Props0"), depth("Win_Main/Panel_PropShop") + 1);
+    Click("Win_Main/Panel_PropShop/Btn_CloseProps");
+    Click("Win_Main/Panel_Main/HelpBtn");
+    EXPECT_GT(depth("Win_Main/Panel_Help"), depth("Win_Main/Panel_PropShop/Props0"));
+    EXPECT_GT(depth("Win_Main/Panel_Help"), round);
 }
 
 TEST_F(DiceSceneTest, TheShopShowsItsRowsAndBuysAProp)
