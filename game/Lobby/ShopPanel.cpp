@@ -12,6 +12,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "platform/script-runtime/GC.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
 
 #include "base/Utilities/Log.h"
@@ -108,8 +109,10 @@ GoList* Ensure(GoList*& list)
     return list;
 }
 
-// The page `shown` alone, and its tab on (whoever asked for the page: a tab, a catalogue's
-// arrival or a game opening the shop).
+// The page `shown` alone, and its tab alone on (whoever asked for the page: a tab, a
+// catalogue's arrival or a game opening the shop). The tabs' group turns the others off only
+// among the tabs in sight, and a catalogue arrives while the shop is closed: the shop left on
+// another page would open with two tabs on, so the others are turned off here.
 void ShowPage(int32_t shown)
 {
     const PropsPanelBehaviour::PropsElement& ui = PropsPanelBehaviour::PropsUI();
@@ -117,8 +120,13 @@ void ShowPage(int32_t shown)
         LobbyWidgets::Show(ui.Go_Props[i], i == shown);
     ZemraEngine::GameObject* const tabs[kPropsPages] = {ui.Toggle_GameScore, ui.Toggle_GameVIP,
                                                         ui.Toggle_GameProps, ui.Toggle_MyProps};
-    if (shown >= 0 && shown < kPropsPages)
-        LobbyWidgets::SetToggle(tabs[shown], true);
+    if (shown < 0 || shown >= kPropsPages)
+        return;
+    for (int32_t i = 0; i < kPropsPages; ++i)
+        if (i != shown && ZemraEngine::Object::Alive(tabs[i]))
+            if (UIToggle* tab = tabs[i]->GetComponent<UIToggle>(); ZemraEngine::Object::Alive(tab))
+                tab->Set(false);
+    LobbyWidgets::SetToggle(tabs[shown], true);
 }
 
 ZemraEngine::GameObject* PageGrid(int32_t page)

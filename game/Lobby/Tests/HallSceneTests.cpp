@@ -511,6 +511,16 @@ TEST_F(HallSceneTest, TheMallButtonOpensTheShopOnItsPointsPageWithItsRowsLaidOut
     Click(shop.Btn_CloseProps);
     EXPECT_FALSE(shop.Go_PropsPanel->activeSelf());
     EXPECT_FALSE(log.ContainsText("no main game"));
+
+    // Left on the props page, the closed shop is turned to its points page (as the next login's
+    // catalogue does) and opened again: the points tab alone shows on.
+    PropsPanelBehaviour::OnToggle_GameScoreClick(nullptr);
+    Click(HallPanelControllerBehaviour::HallUI().Btn_Mall);
+    Frame();
+    EXPECT_TRUE(shop.Go_Props[0]->activeSelf());
+    EXPECT_TRUE(shop.Toggle_GameScore->GetComponent<UIToggle>()->value());
+    for (GameObject* tab : {shop.Toggle_GameVIP, shop.Toggle_GameProps, shop.Toggle_MyProps})
+        EXPECT_FALSE(tab->GetComponent<UIToggle>()->value()) << tab->name();
 }
 
 TEST_F(HallSceneTest, AListItemStartsByItsStateAndItsClicksGoToTheHall)
