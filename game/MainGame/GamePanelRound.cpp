@@ -513,6 +513,9 @@ void GamePanelController_Phone::DeleteDiggerAni()
 void GamePanelController_Phone::ShowRoundBallance()
 {
     gameClass.isMakeSure = false;
+    // A round that opens the bonus game keeps the controls locked for the 2 s until its scene
+    // loads: a bet made then would be charged and its round never shown.
+    bool intoBonus = false;
     std::optional<int64_t> win;
     if (SettlementRules::WinAmount(UserInfo::str_Game_currentTodayScore(),
                                    UserInfo::str_Game_lastTodayScore(), win) &&
@@ -562,6 +565,7 @@ void GamePanelController_Phone::ShowRoundBallance()
             gameClass.isAutoPay = false;
             StartCoroutine(EnterSearch());
             gameClass.isenterDragon = false;
+            intoBonus = true;
             break;
         case SettlementRules::RoundEnd::ClearingPanel:
             gameClass.isAutoPay = false;
@@ -585,6 +589,10 @@ void GamePanelController_Phone::ShowRoundBallance()
     }
     else if (gameClass.isAutoPay)
         Invoke("OnPayPress", Speed::OnPayPress());
+    else if (intoBonus)
+    {
+        // The controls stay locked until the bonus scene loads.
+    }
     else if (!UserInfo::isNewbie())
         GameBtnDisPlay();
     else

@@ -483,6 +483,9 @@ TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScen
 
     Run(1.9);
     EXPECT_FALSE(log.Contains(LogModeError, "Level '4_VUZA'"));
+    // Until the bonus scene loads no bet can be made: its round would be charged and never shown.
+    for (E control : {E::GameUI_Btn_MakeSure, E::GameUI_Btn_Trusteeship, E::GameUI_Btn_Addcount})
+        EXPECT_FALSE(m_Controller->ButtonEnabled(control)) << GameElements::Describe(control).field;
     Run(0.3);
     // This player has no "4_VUZA" in its build settings: the load is asked for and refused.
     EXPECT_TRUE(log.Contains(LogModeError, "Level '4_VUZA'"));
