@@ -513,9 +513,6 @@ void GamePanelController_Phone::DeleteDiggerAni()
 void GamePanelController_Phone::ShowRoundBallance()
 {
     gameClass.isMakeSure = false;
-    // A round that opens the bonus game keeps the controls locked for the 2 s until its scene
-    // loads: a bet made then would be charged and its round never shown.
-    bool intoBonus = false;
     std::optional<int64_t> win;
     if (SettlementRules::WinAmount(UserInfo::str_Game_currentTodayScore(),
                                    UserInfo::str_Game_lastTodayScore(), win) &&
@@ -565,7 +562,6 @@ void GamePanelController_Phone::ShowRoundBallance()
             gameClass.isAutoPay = false;
             StartCoroutine(EnterSearch());
             gameClass.isenterDragon = false;
-            intoBonus = true;
             break;
         case SettlementRules::RoundEnd::ClearingPanel:
             gameClass.isAutoPay = false;
@@ -589,10 +585,6 @@ void GamePanelController_Phone::ShowRoundBallance()
     }
     else if (gameClass.isAutoPay)
         Invoke("OnPayPress", Speed::OnPayPress());
-    else if (intoBonus)
-    {
-        // The controls stay locked until the bonus scene loads.
-    }
     else if (!UserInfo::isNewbie())
         GameBtnDisPlay();
     else

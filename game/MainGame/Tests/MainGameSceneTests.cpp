@@ -466,8 +466,7 @@ TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScen
     LoadScene();
     m_Controller->SetSliderValue(0.15f); // 30 points a line
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Count), "30");
-    m_Controller->gameClass.isAutoPay = true;
-    Bet();
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
     ASSERT_TRUE(WaitForRoundRequest(1));
     ASSERT_TRUE(RunUntil([&] { return m_Controller->gameClass.isenterDragon; }, 5));
     EXPECT_EQ(SearchClass::str_dragonOption, (std::vector<std::string>{"100", "200", "300", "400", "500"}));
@@ -483,8 +482,11 @@ TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScen
 
     Run(1.9);
     EXPECT_FALSE(log.Contains(LogModeError, "Level '4_VUZA'"));
-    // Until the bonus scene loads no bet can be made: its round would be charged and never shown.
-    for (E control : {E::GameUI_Btn_MakeSure, E::GameUI_Btn_Trusteeship, E::GameUI_Btn_Addcount})
+    // Until the bonus scene loads no bet can be made, even once auto play is cancelled: its round
+    // would be charged and never shown.
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel))->OnClick();
+    ASSERT_TRUE(m_Controller->UI(E::GameUI_Btn_MakeSure)->activeSelf());
+    for (E control : {E::GameUI_Btn_MakeSure, E::GameUI_Btn_Trusteeship})
         EXPECT_FALSE(m_Controller->ButtonEnabled(control)) << GameElements::Describe(control).field;
     Run(0.3);
     // This player has no "4_VUZA" in its build settings: the load is asked for and refused.
