@@ -81,6 +81,7 @@ ZRT_BEGIN_CLASS(GamePanelController_Phone, zrt::kGameAssemblyName, "")
     ZRT_METHOD(ShowRoundBallance);
     ZRT_METHOD(OnSlotEnd);
     ZRT_METHOD(StopSlotEnd);
+    ZRT_METHOD(OnGo_SlotClick);
     ZRT_METHOD(UpdateCurrentToday_TotalScore);
     ZRT_METHOD(EnterSearch);
     ZRT_METHOD(ShowTip);
@@ -393,6 +394,9 @@ void GamePanelController_Phone::Game_AddButtonEnvent()
     // The count slider reports its changes to ControllerCount: the scene's own connection.
     if (UISlider* slider = UI(E::GameUI_Slider_Count)->GetComponent<UISlider>(); Object::Alive(slider))
         EventDelegate::Set(slider->onChange, EventDelegate::New(this, "ControllerCount"));
+    // A touch on the slot win's panel closes it at once, the scene's own connection of its close
+    // action too: otherwise the controls stay locked for its 20 s.
+    WireClick<&GamePanelController_Phone::OnGo_SlotClick>(UI(E::GameUI_Go_Slot), this);
 }
 
 void GamePanelController_Phone::Start()

@@ -107,6 +107,8 @@ public:
     void ShowRoundBallance();
     void OnSlotEnd();
     void StopSlotEnd();
+    // The slot panel's touch: StopSlotEnd.
+    void OnGo_SlotClick(ZemraEngine::GameObject* go);
     void UpdateCurrentScore();
     void UpdateLastScore();
     void UpdatePropsAmount();

@@ -614,6 +614,11 @@ void GamePanelController_Phone::StopSlotEnd()
     OnSlotEnd();
 }
 
+void GamePanelController_Phone::OnGo_SlotClick(GameObject*)
+{
+    StopSlotEnd();
+}
+
 void GamePanelController_Phone::UpdateCurrentScore()
 {
     RoundInPlay* running = RunningRound();

@@ -236,7 +236,7 @@ protected:
         if (go->GetComponents<ZemraEngine::Component>().size() > 1)
             return;
         if (StartsWith(name, "Btn_") || name == "Foreground" || name == "Thumb_Sure" ||
-            name == "Go_Sprite_LoudSpeakerBg")
+            name == "Go_Sprite_LoudSpeakerBg" || name == "Go_Slot")
         {
             go->AddComponent<ZemraEngine::BoxCollider>();
             go->AddComponent<UIButton>();
@@ -527,7 +527,8 @@ TEST_F(MainGameSceneTest, BrokenWallsOpenTheClearingPanelAndAutoPlayBetsAgainOth
     EXPECT_EQ(Errors(log), "");
 }
 
-// A round with a slot win shows the slot panel with its win, and switches the panel's sound on.
+// A round with a slot win shows the slot panel with its win, and switches the panel's sound on;
+// a touch closes it.
 TEST_F(MainGameSceneTest, ASlotWinShowsItsPanelWithItsSound)
 {
     LoadScene();
@@ -535,12 +536,19 @@ TEST_F(MainGameSceneTest, ASlotWinShowsItsPanelWithItsSound)
     auto* sound = slot->AddComponent<PlayAudioForEnable>();
     sound->playOnAwake = false;
     m_Controller->gameClass.isMakeSure = true;
+    m_Controller->GameBtnCancelDisPlay(); // as the bet locks them
     Receive(
         "102%round%5040%340%10%5840%1140%10%0%1,2,3,4;2,3,4,5;3,4,5,1;4,5,1,2%1;2;3;4%-%-%15,15,15%null%null$"
         "%1,800%0");
     ASSERT_TRUE(RunUntil([&] { return slot->activeSelf(); }, 5));
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Go_Slot), "800");
     EXPECT_TRUE(sound->playOnAwake);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure)) << "locked while the win shows";
+    // A touch on the panel closes it at once, and the controls come back.
+    UIEventListener::Get(slot)->OnClick();
+    EXPECT_FALSE(slot->activeSelf());
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
 }
 
 // Under automatic play too: automatic play ends and the bet button is there again.
