@@ -878,6 +878,14 @@ TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
     click(E::GameUI_Btn_ExitGame);
     EXPECT_EQ(m_Controller->LabelText(E::ExitUI_Label_TotalScore),
               m_Controller->LabelText(E::GameUI_Label_TotalScore));
+    // A round that settles behind the open panel (auto play goes on) shows its scores there too.
+    m_Controller->gameClass.isMakeSure = true;
+    Receive(
+        "102%round%5040%340%10%5240%540%10%0%1,2,3,4;2,3,4,5;3,4,5,1;4,5,1,2%1;2;3;4%-%-%15,15,15%null%null$"
+        "%0%0");
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->LabelText(E::GameUI_Label_TotalScore) == "5240"; }, 10));
+    EXPECT_EQ(m_Controller->LabelText(E::ExitUI_Label_TotalScore), "5240");
+    EXPECT_EQ(m_Controller->LabelText(E::ExitUI_Label_TodayScore), "540");
     click(E::ExitUI_Btn_GiveUpExit);
     EXPECT_TRUE(GameClass::isOpenExitSurePanel);
     UISlider* slider = m_Controller->UI(E::ExitSureUI_Slider_Exit)->GetComponent<UISlider>();
