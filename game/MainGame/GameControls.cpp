@@ -217,6 +217,13 @@ void GamePanelController_Phone::OnBtn_CloseSlotHelpClick(GameObject*)
 void GamePanelController_Phone::OnBtn_ExitGameClick(GameObject*)
 {
     SetShown(Control::ExitUI_Go_ExitPanel, true);
+    ShowExitPanelScores();
+}
+
+void GamePanelController_Phone::ShowExitPanelScores()
+{
+    if (!Shown(Control::ExitUI_Go_ExitPanel))
+        return;
     SetLabelText(Control::ExitUI_Label_TotalScore, LabelText(Control::GameUI_Label_TotalScore));
     SetLabelText(Control::ExitUI_Label_TodayScore, LabelText(Control::GameUI_Label_TodayScore));
 }

@@ -81,6 +81,7 @@ ZRT_BEGIN_CLASS(GamePanelController_Phone, zrt::kGameAssemblyName, "")
     ZRT_METHOD(ShowRoundBallance);
     ZRT_METHOD(OnSlotEnd);
     ZRT_METHOD(StopSlotEnd);
+    ZRT_METHOD(OnGo_SlotClick);
     ZRT_METHOD(UpdateCurrentToday_TotalScore);
     ZRT_METHOD(EnterSearch);
     ZRT_METHOD(ShowTip);
@@ -393,6 +394,9 @@ void GamePanelController_Phone::Game_AddButtonEnvent()
     // The count slider reports its changes to ControllerCount: the scene's own connection.
     if (UISlider* slider = UI(E::GameUI_Slider_Count)->GetComponent<UISlider>(); Object::Alive(slider))
         EventDelegate::Set(slider->onChange, EventDelegate::New(this, "ControllerCount"));
+    // A touch on the slot win's panel closes it at once, the scene's own connection of its close
+    // action too: otherwise the controls stay locked for its 20 s.
+    WireClick<&GamePanelController_Phone::OnGo_SlotClick>(UI(E::GameUI_Go_Slot), this);
 }
 
 void GamePanelController_Phone::Start()
@@ -498,7 +502,9 @@ void GamePanelController_Phone::GameBtnCancelDisPlay()
 
 void GamePanelController_Phone::GameBtnDisPlay()
 {
-    if (gameClass.isMakeSure)
+    // While the bonus game's banner shows, its scene loads 2 s later: a bet made then would be
+    // charged and its round never shown, so the controls stay locked whatever unlocks them.
+    if (gameClass.isMakeSure || Shown(E::GameUI_Go_Sprite_enterLevel))
         return;
     for (E panel : {E::SettingUI_Go_SettingPanel, E::HelpUI_Go_HelpPanel, E::TaskUI_Go_TaskPanel,
                     E::ExitUI_Go_ExitPanel, E::RanklistUI_Go_RanklistPanel})

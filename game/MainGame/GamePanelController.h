@@ -107,6 +107,8 @@ public:
     void ShowRoundBallance();
     void OnSlotEnd();
     void StopSlotEnd();
+    // The slot panel's touch: StopSlotEnd.
+    void OnGo_SlotClick(ZemraEngine::GameObject* go);
     void UpdateCurrentScore();
     void UpdateLastScore();
     void UpdatePropsAmount();
@@ -274,6 +276,9 @@ private:
     void OpenShop(bool propsPage);
     // The shop's points: the last total less today's score.
     void ShowShopPoints();
+    // The exit panel, while it shows, copies the main screen's total and today's score: rounds go
+    // on behind it under auto play.
+    void ShowExitPanelScores();
     // Leaves for another scene: the board and every pending call go first.
     void LeaveFor(const char* scene);
     // The schedule's steps of the last round; a new round cancels what is left of them.

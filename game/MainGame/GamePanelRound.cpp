@@ -614,6 +614,11 @@ void GamePanelController_Phone::StopSlotEnd()
     OnSlotEnd();
 }
 
+void GamePanelController_Phone::OnGo_SlotClick(GameObject*)
+{
+    StopSlotEnd();
+}
+
 void GamePanelController_Phone::UpdateCurrentScore()
 {
     RoundInPlay* running = RunningRound();
@@ -655,6 +660,7 @@ zrt::Enumerator GamePanelController_Phone::UpdateCurrentToday_TotalScore()
                 done = done && next == target;
             }
         }
+        ShowExitPanelScores();
         co_yield zrt::New<ZemraEngine::WaitForSeconds>(0.05f);
         if (done)
             co_return;
@@ -676,6 +682,7 @@ void GamePanelController_Phone::UpdateLastScore()
     // The shop and the guild's relief fund, open or not, show the points too.
     ShowShopPoints();
     SetLabelText(GameElement::GameUI_Label_TodayScore, UserInfo::str_Game_lastTodayScore());
+    ShowExitPanelScores();
     HallClubRelay::ShowPoints(HallClubRelay::PointsLabel::ClubDole, UserInfo::str_Game_lastTotalScore());
 }
 

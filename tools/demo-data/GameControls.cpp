@@ -382,10 +382,11 @@ void AddMainGame(std::vector<GameControl>& all)
         game.Caption(control, text);
     Controls info = ui.Below("InfoPanel");
     info.Add(Kind::Button,
-             {"Bg_Trusteeship/Btn_CloseTrusteeship", "Sprite_LoudSpeakerBg",
+             {"Bg_Trusteeship/Btn_CloseTrusteeship", "Sprite_LoudSpeakerBg", "Go_Slot",
               "Props_LoudSpeaker/Btn_LoudSpeakerCancel", "Props_LoudSpeaker/Btn_LoudSpeakerSure",
               "Props_Lucky/Btn_LuckyCancel", "Props_Lucky/Btn_LuckySure"})
         .Add(Kind::Sprite, {"Bg_Gauanqia", "Bg_GameLevel"})
+        .One(Kind::Sprite, "Go_Slot/Sprite_Close", "Icon_Cross")
         .Add(Kind::Label, {"Go_Slot/Label_Go_Slot", "Label_WinningScore", "Sprite/Label"})
         .Add(Kind::Label, {"Bg_Trusteeship/Label", "Bg_Sprite_enterLevel/Label", "Go_Slot/Label",
                            "Props_LoudSpeaker/Label", "Props_Lucky/Label"})

@@ -280,6 +280,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     info.Sprite("Go_Slot", 0, 90, 220, 70, 12, {120, 60, 140}, "Rounded");
     info.Label("Go_Slot/Label", 0, 14, 200, "恭喜获得彩金", 16, 13);
     info.Label("Go_Slot/Label_Go_Slot", 0, -14, 200, "0", 20, 13);
+    // The panel is its own close button: the cross in its corner says so.
+    info.Sprite("Go_Slot/Sprite_Close", 96, 22, 18, 18, 13, {240, 240, 240}, "Icon_Cross");
     // Below the guide's speech box where it congratulates on a win (its centre 100 up).
     info.Label("Label_WinningScore", 0, 40, 160, "0", 26, 12);
     info.Label("Sprite/Label", -230, -172, 140, "-", 12);

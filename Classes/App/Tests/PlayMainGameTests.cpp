@@ -63,7 +63,8 @@ TEST_F(PlayMainGameTest, RoundsWithEveryControlAndTheGoldButtonThenTheBonusGameB
     size_t from = m_Servers->Size();
     ASSERT_TRUE(PressGame("Btn_MakeSure"));
     ASSERT_TRUE(Received(R"(payload={"Count":"1000","Line":"5"})", from)) << m_Servers->Text().substr(from);
-    ASSERT_TRUE(Settled("123496"));
+    // The bet of 5000 taken, the bottom row's 40 won.
+    ASSERT_TRUE(Settled("118496"));
     ASSERT_TRUE(Settle("maingame-round"));
 
     // Settings, help (paged), the free points task (received), the ranklist (yesterday's award

@@ -236,7 +236,7 @@ protected:
         if (go->GetComponents<ZemraEngine::Component>().size() > 1)
             return;
         if (StartsWith(name, "Btn_") || name == "Foreground" || name == "Thumb_Sure" ||
-            name == "Go_Sprite_LoudSpeakerBg")
+            name == "Go_Sprite_LoudSpeakerBg" || name == "Go_Slot")
         {
             go->AddComponent<ZemraEngine::BoxCollider>();
             go->AddComponent<UIButton>();
@@ -466,8 +466,7 @@ TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScen
     LoadScene();
     m_Controller->SetSliderValue(0.15f); // 30 points a line
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Count), "30");
-    m_Controller->gameClass.isAutoPay = true;
-    Bet();
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
     ASSERT_TRUE(WaitForRoundRequest(1));
     ASSERT_TRUE(RunUntil([&] { return m_Controller->gameClass.isenterDragon; }, 5));
     EXPECT_EQ(SearchClass::str_dragonOption, (std::vector<std::string>{"100", "200", "300", "400", "500"}));
@@ -483,6 +482,12 @@ TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScen
 
     Run(1.9);
     EXPECT_FALSE(log.Contains(LogModeError, "Level '4_VUZA'"));
+    // Until the bonus scene loads no bet can be made, even once auto play is cancelled: its round
+    // would be charged and never shown.
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel))->OnClick();
+    ASSERT_TRUE(m_Controller->UI(E::GameUI_Btn_MakeSure)->activeSelf());
+    for (E control : {E::GameUI_Btn_MakeSure, E::GameUI_Btn_Trusteeship})
+        EXPECT_FALSE(m_Controller->ButtonEnabled(control)) << GameElements::Describe(control).field;
     Run(0.3);
     // This player has no "4_VUZA" in its build settings: the load is asked for and refused.
     EXPECT_TRUE(log.Contains(LogModeError, "Level '4_VUZA'"));
@@ -522,7 +527,8 @@ TEST_F(MainGameSceneTest, BrokenWallsOpenTheClearingPanelAndAutoPlayBetsAgainOth
     EXPECT_EQ(Errors(log), "");
 }
 
-// A round with a slot win shows the slot panel with its win, and switches the panel's sound on.
+// A round with a slot win shows the slot panel with its win, and switches the panel's sound on;
+// a touch closes it.
 TEST_F(MainGameSceneTest, ASlotWinShowsItsPanelWithItsSound)
 {
     LoadScene();
@@ -530,12 +536,19 @@ TEST_F(MainGameSceneTest, ASlotWinShowsItsPanelWithItsSound)
     auto* sound = slot->AddComponent<PlayAudioForEnable>();
     sound->playOnAwake = false;
     m_Controller->gameClass.isMakeSure = true;
+    m_Controller->GameBtnCancelDisPlay(); // as the bet locks them
     Receive(
         "102%round%5040%340%10%5840%1140%10%0%1,2,3,4;2,3,4,5;3,4,5,1;4,5,1,2%1;2;3;4%-%-%15,15,15%null%null$"
         "%1,800%0");
     ASSERT_TRUE(RunUntil([&] { return slot->activeSelf(); }, 5));
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Go_Slot), "800");
     EXPECT_TRUE(sound->playOnAwake);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure)) << "locked while the win shows";
+    // A touch on the panel closes it at once, and the controls come back.
+    UIEventListener::Get(slot)->OnClick();
+    EXPECT_FALSE(slot->activeSelf());
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
 }
 
 // Under automatic play too: automatic play ends and the bet button is there again.
@@ -865,6 +878,14 @@ TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
     click(E::GameUI_Btn_ExitGame);
     EXPECT_EQ(m_Controller->LabelText(E::ExitUI_Label_TotalScore),
               m_Controller->LabelText(E::GameUI_Label_TotalScore));
+    // A round that settles behind the open panel (auto play goes on) shows its scores there too.
+    m_Controller->gameClass.isMakeSure = true;
+    Receive(
+        "102%round%5040%340%10%5240%540%10%0%1,2,3,4;2,3,4,5;3,4,5,1;4,5,1,2%1;2;3;4%-%-%15,15,15%null%null$"
+        "%0%0");
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->LabelText(E::GameUI_Label_TotalScore) == "5240"; }, 10));
+    EXPECT_EQ(m_Controller->LabelText(E::ExitUI_Label_TotalScore), "5240");
+    EXPECT_EQ(m_Controller->LabelText(E::ExitUI_Label_TodayScore), "540");
     click(E::ExitUI_Btn_GiveUpExit);
     EXPECT_TRUE(GameClass::isOpenExitSurePanel);
     UISlider* slider = m_Controller->UI(E::ExitSureUI_Slider_Exit)->GetComponent<UISlider>();
