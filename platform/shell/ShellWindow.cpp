@@ -1,5 +1,6 @@
 #include "platform/shell/ShellWindow.h"
 
+#include "platform/shell/ShellClipboard.h"
 #include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellPointerAndKeys.h"
 
@@ -71,6 +72,23 @@ bool PressWaitsForHover(const SDL_Event& event, ShellWindowEventState& state, Sh
     ++state.pressWaits;
     return true;
 }
+
+// The window system's clipboard through SDL (its video subsystem running, on its thread: the
+// main one). On X the window serves what it copied to other programs while it takes its events.
+std::string GetWindowClipboardText()
+{
+    char* text = SDL_GetClipboardText();
+    std::string copy = text != nullptr ? text : "";
+    SDL_free(text);
+    return copy;
+}
+
+void SetWindowClipboardText(const std::string& text)
+{
+    (void)SDL_SetClipboardText(text.c_str());
+}
+
+const ShellSystemClipboard kWindowClipboard{GetWindowClipboardText, SetWindowClipboardText};
 
 void AddKey(ShellWindowInput& input, ShellWindowKey::Kind kind, std::string text = std::string())
 {
@@ -264,11 +282,16 @@ Status ShellWindow::Open(const char* title, int width, int height)
     m_Height = height;
     m_Events = ShellWindowEventState();
     m_Events.windowHeight = height;
+    SetShellSystemClipboard(&kWindowClipboard);
+    m_ClipboardShared = true;
     return Done{};
 }
 
 void ShellWindow::Close()
 {
+    if (m_ClipboardShared)
+        SetShellSystemClipboard(nullptr);
+    m_ClipboardShared = false;
     if (m_Texture != nullptr)
         SDL_DestroyTexture(m_Texture);
     if (m_Renderer != nullptr)
