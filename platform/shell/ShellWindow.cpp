@@ -131,6 +131,16 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             input.closeRequested = true;
+        else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                 event.window.event == SDL_WINDOWEVENT_HIDDEN)
+            input.shown = false;
+        else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                 event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+            input.shown = true;
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                 event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            input.focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
         else if (event.window.event == SDL_WINDOWEVENT_LEAVE && !state.buttonDown)
         {
             // Whatever the pointer hovered, it hovers no more.

@@ -12,6 +12,7 @@
 #include "platform/shell/ShellTouches.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ struct ShellWindowKey
 struct ShellWindowInput
 {
     bool closeRequested = false;
+    // The last of the poll: the window was minimized or hidden (false), or shown again (true),
+    // as the device's application goes to the background and comes back.
+    std::optional<bool> shown;
+    // The last of the poll: the window lost (false) or gained (true) the keyboard focus.
+    std::optional<bool> focused;
     // The drawable area changed size; width and height hold the last size reported.
     bool resized = false;
     int32_t width = 0;
