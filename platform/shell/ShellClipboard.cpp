@@ -72,6 +72,12 @@ void ShellClipboardSetText(const std::string& text)
         system->setText(text);
 }
 
+void PumpShellClipboard()
+{
+    if (const ShellSystemClipboard* system = SystemClipboardHere())
+        HandOnOtherThreadsCopy(GetShellState(), *system);
+}
+
 void SetShellSystemClipboard(const ShellSystemClipboard* system)
 {
     ShellState* shell = GetShellState();

@@ -6,7 +6,7 @@
 // into other programs and what was copied there reaches the game's paste. The game's copy events
 // and the engine's copy buffer, which script code reaches through its text editor, share it.
 // Any thread: the window system's clipboard is asked on the main thread only; another thread
-// reads and writes the shell's own text, which the main thread's next use hands on.
+// reads and writes the shell's own text, which the window's next poll hands on.
 
 #include <string>
 
@@ -22,3 +22,6 @@ struct ShellSystemClipboard
 // The window opened (the clipboard becomes the window system's) or closes (null: the shell's own
 // text takes over what the window system's clipboard held last). Main thread only.
 void SetShellSystemClipboard(const ShellSystemClipboard* system);
+// Hands what another thread copied to the window system's clipboard; the window calls it as it
+// takes its events. Main thread only.
+void PumpShellClipboard();

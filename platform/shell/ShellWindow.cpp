@@ -352,6 +352,7 @@ bool ShellWindow::PollInput(ShellWindowInput& input)
 {
     if (m_Window == nullptr)
         return false;
+    PumpShellClipboard();
     DrainShellWindowEvents(m_Events, input);
     return true;
 }

@@ -10,9 +10,12 @@
 
 #include "Classes/App/Tests/Screenshots.h"
 #include "Classes/App/Tests/XDisplayTesting.h"
+#include "base/Utilities/CurrentThread.h"
 #include "platform/prefs/TypedKeyValueStore.h"
 #include "platform/shell/ShellClipboard.h"
+#include "platform/shell/ShellStartup.h"
 #include "platform/shell/ShellWindow.h"
+#include "testing/StateStepRun.h"
 #include "testing/player/PreferenceFile.h"
 #include "tools/demo-data/DemoData.h"
 
@@ -374,17 +377,29 @@ TEST(WindowClipboard, TheShellsClipboardIsTheWindowSystemsWhileTheWindowIsOpen)
     const char* before = std::getenv("DISPLAY");
     const std::string previous = before != nullptr ? before : "";
     setenv("DISPLAY", server.Display().c_str(), 1);
+    // This test's thread is the main one, as the player's start-up records it.
+    CurrentThread::RecordMainThread();
+    StateStepRun shell(&RegisterShellStartup);
     ShellWindow window;
     const Status opened = window.Open("clipboard", 64, 48);
     ASSERT_TRUE(opened.HasValue()) << opened.Error();
     OtherXProgram other(server.Display());
     ASSERT_TRUE(other.Connected());
 
-    // The game copies (a room number, Chinese text in it); the other program pastes it, served
-    // while the window takes its events.
-    for (const std::string copied : {"房间 123456", "654321"})
+    // The game copies (a room number, Chinese text in it; on the main thread, or on another,
+    // which the window's poll hands on); the other program pastes it, served while the window
+    // takes its events.
+    const struct
     {
-        ShellClipboardSetText(copied);
+        std::string copied;
+        bool onAnotherThread;
+    } copies[] = {{"房间 123456", false}, {"654321", false}, {"线程 42", true}};
+    for (const auto& [copied, onAnotherThread] : copies)
+    {
+        if (onAnotherThread)
+            std::thread([&copied = copied] { ShellClipboardSetText(copied); }).join();
+        else
+            ShellClipboardSetText(copied);
         std::string pasted;
         std::atomic<bool> done{false};
         std::thread paste(
