@@ -299,6 +299,16 @@ void AppController::HandleWindowInput(const ShellWindowInput& input)
                          " x " + std::to_string(input.height))
                             .c_str());
     }
+    // The window minimized or hidden is the application in the background: the player pauses
+    // until it is shown again. The window's keyboard focus is the application's focus.
+    if (input.focused == false)
+        SendApplicationFocus(false);
+    if (input.shown == false)
+        WillResignActive();
+    else if (input.shown == true)
+        (void)DidBecomeActive();
+    if (input.focused == true)
+        SendApplicationFocus(true);
     ReportShellWindowInput(input);
 }
 

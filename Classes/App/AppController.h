@@ -56,7 +56,9 @@ public:
     // What the window's events ask: a new size remakes the drawable surface at that size
     // (then as SurfaceSizeChanged); the mouse's finger, the pointer, the wheel and the keys
     // join the device's reports of the next frame (ReportShellWindowInput). A size the surface
-    // cannot take is refused with an error and changes nothing.
+    // cannot take is refused with an error and changes nothing. The window minimized or hidden
+    // resigns active, shown again becomes active; its keyboard focus lost or gained is the
+    // player's focus notice.
     void HandleWindowInput(const ShellWindowInput& input);
 
     // One screen refresh at 60 Hz. Every N-th refresh (N from the target frame rate) runs the

@@ -43,6 +43,9 @@ struct ShellState
     ShellKeyboardState keyboard;
     Mutex clipboardLock;
     std::string clipboard GUARDED_BY(clipboardLock); // under clipboardLock
+    // Another thread copied `clipboard` while the window was open: the main thread hands it to
+    // the window system's clipboard at its next use (ShellClipboard.h).
+    bool clipboardForSystem GUARDED_BY(clipboardLock) = false;
     bool idleTimerDisabled = false;
     ShellAuthorizationPrompt authorization;
     CameraCaptureFrameHandler captureFrameHandler = nullptr;

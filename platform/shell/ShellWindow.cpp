@@ -1,5 +1,6 @@
 #include "platform/shell/ShellWindow.h"
 
+#include "platform/shell/ShellClipboard.h"
 #include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellPointerAndKeys.h"
 
@@ -72,6 +73,23 @@ bool PressWaitsForHover(const SDL_Event& event, ShellWindowEventState& state, Sh
     return true;
 }
 
+// The window system's clipboard through SDL (its video subsystem running, on its thread: the
+// main one). On X the window serves what it copied to other programs while it takes its events.
+std::string GetWindowClipboardText()
+{
+    char* text = SDL_GetClipboardText();
+    std::string copy = text != nullptr ? text : "";
+    SDL_free(text);
+    return copy;
+}
+
+void SetWindowClipboardText(const std::string& text)
+{
+    (void)SDL_SetClipboardText(text.c_str());
+}
+
+const ShellSystemClipboard kWindowClipboard{GetWindowClipboardText, SetWindowClipboardText};
+
 void AddKey(ShellWindowInput& input, ShellWindowKey::Kind kind, std::string text = std::string())
 {
     input.keys.push_back(ShellWindowKey{kind, std::move(text)});
@@ -113,6 +131,16 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
             input.closeRequested = true;
+        else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                 event.window.event == SDL_WINDOWEVENT_HIDDEN)
+            input.shown = false;
+        else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                 event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+            input.shown = true;
+        else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                 event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            input.focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
         else if (event.window.event == SDL_WINDOWEVENT_LEAVE && !state.buttonDown)
         {
             // Whatever the pointer hovered, it hovers no more.
@@ -264,11 +292,16 @@ Status ShellWindow::Open(const char* title, int width, int height)
     m_Height = height;
     m_Events = ShellWindowEventState();
     m_Events.windowHeight = height;
+    SetShellSystemClipboard(&kWindowClipboard);
+    m_ClipboardShared = true;
     return Done{};
 }
 
 void ShellWindow::Close()
 {
+    if (m_ClipboardShared)
+        SetShellSystemClipboard(nullptr);
+    m_ClipboardShared = false;
     if (m_Texture != nullptr)
         SDL_DestroyTexture(m_Texture);
     if (m_Renderer != nullptr)
@@ -319,6 +352,7 @@ bool ShellWindow::PollInput(ShellWindowInput& input)
 {
     if (m_Window == nullptr)
         return false;
+    PumpShellClipboard();
     DrainShellWindowEvents(m_Events, input);
     return true;
 }

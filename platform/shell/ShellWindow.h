@@ -4,13 +4,15 @@
 // no display exists Open fails with the reason and the caller goes on without a window.
 // The window's events reach the application as ShellWindowInput: its new size, the left
 // mouse button as one finger, the pointer hovering with no button held and the wheel, the
-// keys the on-screen keyboard and the device's back key take, and the close request.
+// keys the on-screen keyboard and the device's back key take, and the close request. While it
+// is open, the shell's clipboard is the window system's (ShellClipboard.h).
 // Main thread only.
 
 #include "base/Utilities/Expected.h"
 #include "platform/shell/ShellTouches.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,11 @@ struct ShellWindowKey
 struct ShellWindowInput
 {
     bool closeRequested = false;
+    // The last of the poll: the window was minimized or hidden (false), or shown again (true),
+    // as the device's application goes to the background and comes back.
+    std::optional<bool> shown;
+    // The last of the poll: the window lost (false) or gained (true) the keyboard focus.
+    std::optional<bool> focused;
     // The drawable area changed size; width and height hold the last size reported.
     bool resized = false;
     int32_t width = 0;
@@ -115,7 +122,8 @@ private:
     SDL_Renderer* m_Renderer = nullptr;
     SDL_Texture* m_Texture = nullptr;
     bool m_VideoStarted = false;
-    int m_Width = 0; // of the texture frames are shown through
+    bool m_ClipboardShared = false; // the shell's clipboard is the window system's
+    int m_Width = 0;                // of the texture frames are shown through
     int m_Height = 0;
     ShellWindowEventState m_Events;
 };

@@ -121,6 +121,40 @@ TEST_F(AppControllerTest, TicksAreSkippedWhileInactiveAndThePlayerPausesAndResum
     EXPECT_THAT(Trace(), ::testing::Contains("OnApplicationPause false Main"));
 }
 
+TEST_F(AppControllerTest, TheWindowMinimizedPausesThePlayerUntilItIsShownAgain)
+{
+    AppController app(Options());
+    ASSERT_TRUE(app.DidFinishLaunching());
+    ASSERT_TRUE(app.DidBecomeActive());
+    EXPECT_EQ(FramesIn(app, 10), 5);
+    Trace().clear();
+    ShellWindowInput minimized;
+    minimized.focused = false;
+    minimized.shown = false;
+    app.HandleWindowInput(minimized);
+    EXPECT_FALSE(app.IsActive());
+    EXPECT_EQ(GetPlayerPause(), 2);
+    EXPECT_EQ(FramesIn(app, 10), 0);
+    // Events of the hidden window that do not show it leave the player paused.
+    app.HandleWindowInput(ShellWindowInput());
+    EXPECT_EQ(FramesIn(app, 10), 0);
+
+    ShellWindowInput restored;
+    restored.shown = true;
+    restored.focused = true;
+    app.HandleWindowInput(restored);
+    EXPECT_TRUE(app.IsActive());
+    EXPECT_EQ(GetPlayerPause(), 0);
+    // Nothing ran while the window was hidden.
+    EXPECT_THAT(Trace(),
+                ::testing::ElementsAre("OnApplicationFocus false Main", "OnApplicationPause true Main",
+                                       "OnApplicationPause false Main", "OnApplicationFocus true Main"));
+    EXPECT_EQ(FramesIn(app, 1), 1) << "the first refresh after the window is shown draws it";
+    // Shown while shown (a window restored from maximized) changes nothing.
+    app.HandleWindowInput(restored);
+    EXPECT_EQ(FramesIn(app, 10), 5);
+}
+
 TEST_F(AppControllerTest, TheSurfaceSizeReachesTheScreenManagerAndTheWindowRect)
 {
     AppOptions options = Options();

@@ -62,10 +62,11 @@
 #include <vector>
 
 // Mesa's software driver keeps a few allocations of its shader compiler until the process
-// ends; they are the driver's, not ours.
+// ends, and the session-bus library SDL's X11 video opens (the window tests) keeps its
+// connection; they are theirs, not ours.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:swrast_dri.so\nleak:libgallium\n";
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libdbus-1.so\n";
 }
 
 namespace

@@ -5,11 +5,17 @@
 // scrolls the scroll view, and a resized window is pressed where it now draws. The keyboard is
 // the device's on-screen keyboard and back key: typed text (Chinese among it) fills the focused
 // input field, Backspace deletes, Return submits (the field keeps what it submitted in the
-// preferences), Escape is the back key and cancels an open keyboard with it.
+// preferences), Escape is the back key and cancels an open keyboard with it. The window's
+// clipboard is the shell's: what the game copies another program pastes, and the other way round.
 
 #include "Classes/App/Tests/Screenshots.h"
 #include "Classes/App/Tests/XDisplayTesting.h"
+#include "base/Utilities/CurrentThread.h"
 #include "platform/prefs/TypedKeyValueStore.h"
+#include "platform/shell/ShellClipboard.h"
+#include "platform/shell/ShellStartup.h"
+#include "platform/shell/ShellWindow.h"
+#include "testing/StateStepRun.h"
 #include "testing/player/PreferenceFile.h"
 #include "tools/demo-data/DemoData.h"
 
@@ -17,6 +23,10 @@
 
 #include <png.h>
 
+#include <X11/Xatom.h>
+
+#include <atomic>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +34,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -268,5 +279,160 @@ TEST_F(WindowInputTest, TheKeyboardTypesIntoTheFocusedFieldAndEscapeIsTheBackKey
     ASSERT_TRUE(TypedKeyValueStore::Parse(bytes, values)) << m_Prefs;
     ASSERT_EQ(values.count(kDemoInputSavedAs), 1u);
     EXPECT_EQ(values[kDemoInputSavedAs].stringValue, "你好a");
+}
+
+// Another program on the X display with a window of its own, which copies and pastes through
+// the display's clipboard (the CLIPBOARD selection, as UTF-8 text).
+class OtherXProgram
+{
+public:
+    explicit OtherXProgram(const std::string& display)
+    {
+        m_Display = XOpenDisplay(display.c_str());
+        if (m_Display == nullptr)
+            return;
+        m_Window = XCreateSimpleWindow(m_Display, DefaultRootWindow(m_Display), 0, 0, 1, 1, 0, 0, 0);
+        m_Clipboard = XInternAtom(m_Display, "CLIPBOARD", False);
+        m_Utf8 = XInternAtom(m_Display, "UTF8_STRING", False);
+        m_Property = XInternAtom(m_Display, "PASTED", False);
+    }
+    ~OtherXProgram()
+    {
+        if (m_Display != nullptr)
+            XCloseDisplay(m_Display);
+    }
+    bool Connected() const { return m_Display != nullptr; }
+
+    // Pastes: asks the clipboard's owner for its text; false when none came within the wait.
+    bool Paste(std::string& text, std::chrono::milliseconds wait)
+    {
+        XConvertSelection(m_Display, m_Clipboard, m_Utf8, m_Property, m_Window, CurrentTime);
+        XFlush(m_Display);
+        XEvent event;
+        if (!NextEvent(SelectionNotify, event, wait) || event.xselection.property == None)
+            return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_Display, m_Window, m_Property, 0, LONG_MAX / 4, True, AnyPropertyType, &type,
+                               &format, &items, &after, &data) != Success)
+            return false;
+        text.assign(reinterpret_cast<const char*>(data), items);
+        XFree(data);
+        return type == m_Utf8;
+    }
+    // Copies: owns the clipboard with `text` and hands it to whoever asks until `stop` is set.
+    void Copy(const std::string& text, const std::atomic<bool>& stop)
+    {
+        XSetSelectionOwner(m_Display, m_Clipboard, m_Window, CurrentTime);
+        XFlush(m_Display);
+        while (!stop)
+        {
+            XEvent event;
+            if (!NextEvent(SelectionRequest, event, 50ms))
+                continue;
+            const XSelectionRequestEvent& request = event.xselectionrequest;
+            XEvent reply = {};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = request.requestor;
+            reply.xselection.selection = request.selection;
+            reply.xselection.target = request.target;
+            reply.xselection.time = request.time;
+            reply.xselection.property = None;
+            if (request.target == m_Utf8)
+            {
+                XChangeProperty(m_Display, request.requestor, request.property, m_Utf8, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+                reply.xselection.property = request.property;
+            }
+            XSendEvent(m_Display, request.requestor, False, 0, &reply);
+            XFlush(m_Display);
+        }
+    }
+
+private:
+    bool NextEvent(int type, XEvent& event, std::chrono::milliseconds wait)
+    {
+        const auto until = std::chrono::steady_clock::now() + wait;
+        while (std::chrono::steady_clock::now() < until)
+        {
+            if (XCheckTypedWindowEvent(m_Display, m_Window, type, &event))
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
+    Display* m_Display = nullptr;
+    Window m_Window = None;
+    Atom m_Clipboard = None, m_Utf8 = None, m_Property = None;
+};
+
+TEST(WindowClipboard, TheShellsClipboardIsTheWindowSystemsWhileTheWindowIsOpen)
+{
+    XTesting::XServer server;
+    std::string problem;
+    ASSERT_TRUE(server.Start(kScreenWidth, kScreenHeight, problem)) << problem;
+    const char* before = std::getenv("DISPLAY");
+    const std::string previous = before != nullptr ? before : "";
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    // This test's thread is the main one, as the player's start-up records it.
+    CurrentThread::RecordMainThread();
+    StateStepRun shell(&RegisterShellStartup);
+    ShellWindow window;
+    const Status opened = window.Open("clipboard", 64, 48);
+    ASSERT_TRUE(opened.HasValue()) << opened.Error();
+    OtherXProgram other(server.Display());
+    ASSERT_TRUE(other.Connected());
+
+    // The game copies (a room number, Chinese text in it; on the main thread, or on another,
+    // which the window's poll hands on); the other program pastes it, served while the window
+    // takes its events.
+    const struct
+    {
+        std::string copied;
+        bool onAnotherThread;
+    } copies[] = {{"房间 123456", false}, {"654321", false}, {"线程 42", true}};
+    for (const auto& [copied, onAnotherThread] : copies)
+    {
+        if (onAnotherThread)
+            std::thread([&copied = copied] { ShellClipboardSetText(copied); }).join();
+        else
+            ShellClipboardSetText(copied);
+        std::string pasted;
+        std::atomic<bool> done{false};
+        std::thread paste(
+            [&]
+            {
+                EXPECT_TRUE(other.Paste(pasted, 5s));
+                done = true;
+            });
+        while (!done)
+        {
+            ShellWindowInput input;
+            EXPECT_TRUE(window.PollInput(input));
+            std::this_thread::sleep_for(5ms);
+        }
+        paste.join();
+        EXPECT_EQ(pasted, copied);
+    }
+
+    // The other program copies; the game's paste reads it.
+    std::atomic<bool> stop{false};
+    std::thread copy([&] { other.Copy("复制的 777", stop); });
+    std::string pasted;
+    for (auto until = std::chrono::steady_clock::now() + 5s;
+         pasted != "复制的 777" && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(20ms))
+        pasted = ShellClipboardGetText();
+    stop = true;
+    copy.join();
+    EXPECT_EQ(pasted, "复制的 777");
+
+    window.Close();
+    setenv("DISPLAY", previous.c_str(), 1);
+    if (before == nullptr)
+        unsetenv("DISPLAY");
 }
 } // namespace

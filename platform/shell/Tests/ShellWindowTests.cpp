@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -253,6 +255,35 @@ TEST(ShellWindowEvents, AResizeKeepsTheLastSizeAndFlipsLaterPositionsWithIt)
         ShellWindowInput closing;
         TranslateShellWindowEvent(close, state, closing);
         EXPECT_TRUE(closing.closeRequested);
+    }
+}
+
+TEST(ShellWindowEvents, MinimizingHidesTheWindowRestoringShowsItAndTheFocusIsTheLastReported)
+{
+    struct Case
+    {
+        std::vector<uint8_t> events;
+        std::optional<bool> shown, focused;
+    };
+    const Case cases[] = {
+        {{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED}, false, false},
+        {{SDL_WINDOWEVENT_HIDDEN}, false, std::nullopt},
+        {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}, true, true},
+        {{SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN}, false, std::nullopt},
+        {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED}, true, std::nullopt},
+        {{SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST}, std::nullopt, false},
+        {{SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_MOVED}, std::nullopt, std::nullopt},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        ShellWindowEventState state;
+        state.windowHeight = 480;
+        ShellWindowInput input;
+        for (uint8_t what : cases[i].events)
+            TranslateShellWindowEvent(Window(what), state, input);
+        EXPECT_EQ(input.shown, cases[i].shown) << i;
+        EXPECT_EQ(input.focused, cases[i].focused) << i;
+        EXPECT_FALSE(input.closeRequested) << i;
     }
 }
 
