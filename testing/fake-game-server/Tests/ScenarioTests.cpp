@@ -21,8 +21,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -293,6 +296,108 @@ TEST(ScenarioTest, TheLoginScenarioLeadsFromTheServerListToAnAcceptedLogin)
     EXPECT_EQ(fields[2], "0") << "success";
     EXPECT_EQ(fields[3], "1001");
     EXPECT_EQ(fields[9], "0") << "not a dice-room relink";
+    game.Stop();
+}
+// The next frame of `mainId` on `client`, frames of other ids (a broadcast, the serial request)
+// passed over; empty when none comes.
+std::string AnswerOf(ScenarioClient& client, int32_t mainId)
+{
+    int32_t id = 0;
+    std::string text;
+    while (client.Receive(id, text))
+    {
+        if (id == mainId)
+            return text;
+    }
+    return std::string();
+}
+
+// The hand-play scenario keeps each account's own figures across logouts: 李四's resumed dice
+// room at its stake of 80000 leaves later rooms at 60000, its props and a VIP plan bought are its
+// own, and below the stone game's level only a VIP sets up or challenges an arena.
+TEST(ScenarioTest, ThePlayScenarioKeepsEachAccountsPropsVipStateStakeAndArenaLevel)
+{
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(
+        FakeServers::LoadScenarioFile(std::string(FAKE_SERVER_SCENARIOS) + "/play.scenario", scenario, error))
+        << error;
+    FakeGameServer::FakeGameServer game(scenario.Game);
+    ASSERT_TRUE(game.Start());
+    const std::string address = "127.0.0.1:" + std::to_string(game.Port());
+    const std::string arena =
+        R"({"ArenaName":"A","GestureChoice":"0","ArenaScore":"500","ArenaPassword":""})";
+    const std::string challenge = R"({"LoginID":"11","GestureChoice":"1"})";
+    // A web-service call that the tool hands over: the order's product, then its verification.
+    const auto buyVip = [&]
+    {
+        game.WebCall("ThirdPayOrder", {}, R"({"pid":"12"})");
+        game.WebCall("ApplePay", {{"Orderid", "A100"}}, "");
+    };
+    struct Step
+    {
+        int32_t mainId;
+        std::string request, answer; // the answer's beginning, or a part of its JSON
+        std::function<void()> before = {};
+    };
+    struct Session
+    {
+        std::string account, password;
+        std::vector<Step> steps;
+    };
+    const std::vector<Session> sessions = {
+        {"李四",
+         "123456",
+         {{401, R"({"id":"1006"})", R"("betP":"80000")"},
+          {151, "", "151%props%1,2;2,1"},
+          {153, R"({"LoudSpeakerInfo":"hi"})", "153%use%x%0"},
+          {151, "", "151%props%1,1;2,1"},
+          {306, arena, "306%arena%0%11"},
+          {308, challenge, "308%bet%8%"},
+          {158, "", "158%vip%1%", buyVip},
+          {113, "", "113%score%200000"},
+          {308, challenge, "308%bet%0%"}}},
+        {"张三",
+         "123456",
+         {{151, "", "151%props%1,1;2,0"},
+          {158, "", "158%vip%0%"},
+          {153, "{}", "153%use%x%3"},
+          {403, R"({"id":"1002"})", R"("betP":"60000")"},
+          {306, arena, "306%arena%1"}}},
+        {"李四",
+         "123456",
+         {{158, "", "158%vip%1%"}, {151, "", "151%props%1,1;2,1"}, {306, arena, "306%arena%1"}}},
+    };
+    for (const Session& session : sessions)
+    {
+        ScenarioClient client(address);
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(90, R"({"account":")" + session.account + R"(","password":")" +
+                                        ToMD5::Encrypt(session.password) + R"("})"));
+        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << session.account;
+        for (const Step& step : session.steps)
+        {
+            if (step.before)
+                step.before();
+            std::string answer;
+            // A web-service call's values change on the server's own thread: asked until they show.
+            for (int tries = 0; tries < 100 && answer.find(step.answer) == std::string::npos; ++tries)
+            {
+                ASSERT_TRUE(client.Send(step.mainId, step.request));
+                answer = AnswerOf(client, step.mainId);
+                if (!step.before)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_NE(answer.find(step.answer), std::string::npos)
+                << session.account << " " << step.mainId << ": " << answer;
+        }
+        ASSERT_TRUE(client.Send(10001, ""));
+        int32_t id = 0;
+        std::string text;
+        while (client.Receive(id, text))
+            ; // the logout: the server closes the connection
+    }
     game.Stop();
 }
 } // namespace
