@@ -354,19 +354,19 @@ TEST(ScenarioTest, ThePlayScenarioKeepsEachAccountsPropsVipStateStakeAndArenaLev
           {151, "", "151%props%1,1;2,1"},
           {306, arena, "306%arena%0%11"},
           {308, challenge, "308%bet%8%"},
-          {158, "", "158%vip%1%", buyVip},
+          {158, "", "158%vip%1%90", buyVip},
           {113, "", "113%score%200000"},
           {308, challenge, "308%bet%0%"}}},
         {"张三",
          "123456",
          {{151, "", "151%props%1,1;2,0"},
-          {158, "", "158%vip%0%"},
+          {158, "", "158%vip%0%0"},
           {153, "{}", "153%use%x%3"},
           {403, R"({"id":"1002"})", R"("betP":"60000")"},
           {306, arena, "306%arena%1"}}},
         {"李四",
          "123456",
-         {{158, "", "158%vip%1%"}, {151, "", "151%props%1,1;2,1"}, {306, arena, "306%arena%1"}}},
+         {{158, "", "158%vip%1%90"}, {151, "", "151%props%1,1;2,1"}, {306, arena, "306%arena%1"}}},
     };
     for (const Session& session : sessions)
     {
