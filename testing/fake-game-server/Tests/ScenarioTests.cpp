@@ -337,7 +337,7 @@ TEST(ScenarioTest, ThePlayScenarioKeepsEachAccountsPropsVipStateStakeAndArenaLev
     struct Step
     {
         int32_t mainId;
-        std::string request, answer; // the answer's beginning, or a part of its JSON
+        std::string request, answer; // a part of the answer expected
         std::function<void()> before = {};
     };
     struct Session
