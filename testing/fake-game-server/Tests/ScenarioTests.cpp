@@ -313,8 +313,9 @@ std::string AnswerOf(ScenarioClient& client, int32_t mainId)
 }
 
 // The hand-play scenario keeps each account's own figures across logouts: 李四's resumed dice
-// room at its stake of 80000 leaves later rooms at 60000, its props and a VIP plan bought are its
-// own, and below the stone game's level only a VIP sets up or challenges an arena.
+// room at its stake of 80000 leaves later rooms at 60000, its props, a VIP plan bought, yesterday's
+// award and free points claimed are its own, and below the stone game's level only a VIP sets up or
+// challenges an arena.
 TEST(ScenarioTest, ThePlayScenarioKeepsEachAccountsPropsVipStateStakeAndArenaLevel)
 {
     Scenario scenario;
@@ -356,14 +357,18 @@ TEST(ScenarioTest, ThePlayScenarioKeepsEachAccountsPropsVipStateStakeAndArenaLev
           {308, challenge, "308%bet%8%"},
           {158, "", "158%vip%1%90", buyVip},
           {113, "", "113%score%200000"},
-          {308, challenge, "308%bet%0%"}}},
+          {308, challenge, "308%bet%0%"},
+          {172, R"({"KEY":"1"})", "172%award%1%0"},
+          {127, R"({"KEY":"1"})", "127%task%1%0%1%"}}},
         {"张三",
          "123456",
          {{151, "", "151%props%1,1;2,0"},
           {158, "", "158%vip%0%0"},
           {153, "{}", "153%use%x%3"},
           {403, R"({"id":"1002"})", R"("betP":"60000")"},
-          {306, arena, "306%arena%1"}}},
+          {306, arena, "306%arena%1"},
+          {172, R"({"KEY":"0"})", "172%award%0%2"},
+          {127, R"({"KEY":"0"})", "127%task%0%0%2%"}}},
         {"李四",
          "123456",
          {{158, "", "158%vip%1%90"}, {151, "", "151%props%1,1;2,1"}, {306, arena, "306%arena%1"}}},
