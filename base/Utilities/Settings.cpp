@@ -47,16 +47,6 @@ bool gFileLoaded GUARDED_BY(gLock) = false;
 std::map<std::string, std::string, std::less<>> gFileValues GUARDED_BY(gLock);
 std::atomic<Settings::ValueSource> gValueSource{nullptr};
 
-std::string Trim(const std::string& text)
-{
-    const char* spaces = " \t\r\n";
-    const size_t first = text.find_first_not_of(spaces);
-    if (first == std::string::npos)
-        return std::string();
-    const size_t last = text.find_last_not_of(spaces);
-    return text.substr(first, last - first + 1);
-}
-
 void LoadFileLocked() REQUIRES(gLock)
 {
     if (gFileLoaded)
@@ -78,7 +68,7 @@ void LoadFileLocked() REQUIRES(gLock)
     while (std::getline(file, text))
     {
         ++lineNumber;
-        const std::string line = Trim(text);
+        const std::string line = TrimWhiteSpace(text);
         if (line.empty() || line[0] == '#')
             continue;
         const size_t equals = line.find('=');
@@ -88,7 +78,7 @@ void LoadFileLocked() REQUIRES(gLock)
             ErrorString(FormatString("Settings file '%s' line %d: expected 'key = value'", path, lineNumber));
             continue;
         }
-        gFileValues[Trim(line.substr(0, equals))] = Trim(line.substr(equals + 1));
+        gFileValues[TrimWhiteSpace(line.substr(0, equals))] = TrimWhiteSpace(line.substr(equals + 1));
     }
 }
 

@@ -121,6 +121,15 @@ std::string ConcatStringAndCString(const std::string& text, const char* suffix)
     return result;
 }
 
+std::string TrimWhiteSpace(const std::string& text)
+{
+    const char* const space = " \t\n\v\f\r";
+    const size_t first = text.find_first_not_of(space);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
 std::vector<std::string> SplitString(const char* characters, size_t length, char separator)
 {
     std::vector<std::string> pieces;

@@ -28,6 +28,10 @@ int32_t VFormatToBuffer(char* buffer, size_t size, const char* format, va_list a
 std::string ConcatCStrings(const char* a, const char* b);
 std::string ConcatStringAndCString(const std::string& text, const char* suffix);
 
+// The text without the white space (space, tab, line feed, vertical tab, form feed, carriage
+// return) at either end; empty when it holds nothing else.
+std::string TrimWhiteSpace(const std::string& text);
+
 // The non-empty pieces between separators, in order.
 std::vector<std::string> SplitString(const char* characters, size_t length, char separator);
 inline std::vector<std::string> SplitString(const std::string& text, char separator)

@@ -1,6 +1,7 @@
 #include "game/Framework/SoundMgr.h"
 #include "game/Framework/FrameworkState.h"
 
+#include "base/Utilities/StringUtilities.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 
 #include <strings.h>
@@ -17,16 +18,6 @@ constexpr float kDopplerLevel = 5.0f;
 constexpr float kPanLevel = 1.0f;
 constexpr float kSpread = 0.0f;
 constexpr float kMinDistance = 1.0f;
-
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n\v\f");
-    if (first == std::string::npos)
-        return std::string();
-    const size_t last = text.find_last_not_of(" \t\r\n\v\f");
-    return text.substr(first, last - first + 1);
-}
-
 } // namespace
 
 SoundMgr* SoundMgr::Instance()
@@ -140,12 +131,12 @@ ZemraEngine::AudioSource* SoundMgr::GetAudioSource(ZemraEngine::GameObject* obj,
 {
     if (!ZemraEngine::Object::Alive(obj))
         return nullptr;
-    const std::string wanted = Trimmed(audioClipName);
+    const std::string wanted = TrimWhiteSpace(audioClipName);
     for (ZemraEngine::AudioSource* source : obj->GetComponents<ZemraEngine::AudioSource>())
     {
         ZemraEngine::AudioClip* clip = source->clip();
         if (ZemraEngine::Object::Alive(clip) &&
-            strcasecmp(Trimmed(clip->name()).c_str(), wanted.c_str()) == 0)
+            strcasecmp(TrimWhiteSpace(clip->name()).c_str(), wanted.c_str()) == 0)
             return source;
     }
     return nullptr;

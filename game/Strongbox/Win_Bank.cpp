@@ -9,6 +9,7 @@
 #include "game/Strongbox/BankMsgTips.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <array>
 
@@ -321,11 +322,9 @@ void Win_Bank::ConfirmDraw()
 void Win_Bank::PastePassword()
 {
     // A copied password often comes with the line break or spaces around it.
-    const std::string copied = m_View.CopyBuffer();
-    const size_t first = copied.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
+    const std::string password = TrimWhiteSpace(m_View.CopyBuffer());
+    if (password.empty())
         return ShowPassWordErrorTip(true, "剪贴板中没有内容");
-    const std::string password = copied.substr(first, copied.find_last_not_of(" \t\r\n") - first + 1);
     m_View.SetText(BankPanel::DrawMoney, "InputPassWord", FirstCharacters(password, kDrawPasswordCut));
     ShowPassWordErrorTip(false, "");
 }

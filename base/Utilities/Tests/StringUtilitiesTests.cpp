@@ -59,6 +59,14 @@ TEST(StringUtilities, SplitStringKeepsNonEmptyPieces)
     EXPECT_EQ(SplitString("a,b,c", 3, ','), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST(StringUtilities, TrimWhiteSpaceKeepsTheSpaceInside)
+{
+    EXPECT_EQ(TrimWhiteSpace(" \t\r\n a b\v\f\n"), "a b");
+    EXPECT_EQ(TrimWhiteSpace("x"), "x");
+    EXPECT_EQ(TrimWhiteSpace(" \r\n"), "");
+    EXPECT_EQ(TrimWhiteSpace(""), "");
+}
+
 TEST(StringUtilities, HexConversionRoundTripsAndRejectsBadText)
 {
     const uint8_t bytes[] = {0x0a, 0xff};

@@ -298,6 +298,7 @@ TEST(ScenarioTest, TheLoginScenarioLeadsFromTheServerListToAnAcceptedLogin)
     EXPECT_EQ(fields[9], "0") << "not a dice-room relink";
     game.Stop();
 }
+
 // The next frame of `mainId` on `client`, frames of other ids (a broadcast, the serial request)
 // passed over; empty when none comes.
 std::string AnswerOf(ScenarioClient& client, int32_t mainId)

@@ -1,5 +1,6 @@
 #include "toolkit/Core/Events/PropertyBinding.h"
 
+#include "base/Utilities/StringUtilities.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/DataMembers.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -57,20 +58,11 @@ const zrt::CoreClasses& Core()
     return zrt::GetCoreClasses();
 }
 
-std::string TrimmedText(const std::string& text)
-{
-    const char* space = " \t\n\v\f\r";
-    const size_t first = text.find_first_not_of(space);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
 // The standard integer parser: white space around, an optional sign, decimal digits, no
 // overflow.
 bool ParseInteger(const std::string& text, int32_t& result)
 {
-    const std::string t = TrimmedText(text);
+    const std::string t = TrimWhiteSpace(text);
     size_t i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-'))
@@ -98,7 +90,7 @@ bool ParseInteger(const std::string& text, int32_t& result)
 // beyond the float range fails.
 bool ParseFloat(const std::string& text, float& result)
 {
-    std::string t = TrimmedText(text);
+    std::string t = TrimWhiteSpace(text);
     if (t == "Infinity" || t == "-Infinity" || t == "NaN")
     {
         result = t == "NaN" ? NAN : (t[0] == '-' ? -INFINITY : INFINITY);
