@@ -96,12 +96,13 @@ void AddBulletinWidgets(std::vector<GameWidget>& all)
     // The table lays the bulletins out one under the other from below the title, where a thin
     // rule lies under the first one.
     board.Sprite("/BulletinPanel/Table", 0, 75, 120, 2, 3, {80, 120, 100}, "Flat");
-    // The bulletin template: its title is the button; its text opens under it, a hint until then.
+    // The bulletin template: its title is the button; its text opens under it, a hint that says
+    // so until then.
     const std::string entry = "/Go_Bulletin_Info";
     board.Sprite(entry + "/Button", 0, 0, 120, 28, 3, {60, 110, 90}, "Rounded");
     board.Label(entry + "/Label_Title", 0, 0, 112, "-", 15, 31);
     AddTextBlock(all, "2_Hall", "UI Root/HallPanel/Bulletin Log" + entry + "/Tween/Label_Description", 0, -40,
-                 120, 44, "点击查看", 13, 31);
+                 120, 44, "点击标题查看", 13, 31);
 }
 
 // The sign-in panel: title, the greeting with the days signed, a row of seven day boxes (each
