@@ -57,6 +57,20 @@ void CountingFree(void* p, MemoryType type)
     g_Live.erase(p);
     std::free(p);
 }
+
+// Whether the system's mixer clock passes `frames` beyond where it stands now (in time).
+bool MixesPast(System* system, uint64_t frames)
+{
+    uint64_t started = 0;
+    system->GetDSPClock(&started);
+    return WaitUntil(
+        [&]
+        {
+            uint64_t clock = 0;
+            system->GetDSPClock(&clock);
+            return clock > started + frames;
+        });
+}
 } // namespace
 
 TEST(AudioKitSystem, MemoryCallbacksCarryEveryKitAllocationWithItsType)
@@ -265,23 +279,11 @@ TEST(AudioKitSystem, WavWriterOutputWritesTheMix)
     ASSERT_EQ(kResultOk,
               system->CreateSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory, &info, &sound));
     system->PlaySound(kChannelFree, sound, false, nullptr);
-    const auto mixedPast = [&](uint64_t frames)
-    {
-        uint64_t started = 0;
-        system->GetDSPClock(&started);
-        return WaitUntil(
-            [&]
-            {
-                uint64_t clock = 0;
-                system->GetDSPClock(&clock);
-                return clock > started + frames;
-            });
-    };
-    ASSERT_TRUE(mixedPast(2400));
+    ASSERT_TRUE(MixesPast(system, 2400));
     // Three plays at once sum to 1.5: the file holds full scale, not a wrapped-round sample.
     system->PlaySound(kChannelFree, sound, false, nullptr);
     system->PlaySound(kChannelFree, sound, false, nullptr);
-    ASSERT_TRUE(mixedPast(2400));
+    ASSERT_TRUE(MixesPast(system, 2400));
     system->Release();
     SF_INFO fileInfo{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &fileInfo);
@@ -349,18 +351,6 @@ TEST(AudioKitSystem, DeviceOutputsPlayWhileAndAfterAnotherSystemIsReleased)
         }
         return system;
     };
-    auto plays = [](System* system)
-    {
-        uint64_t first = 0;
-        system->GetDSPClock(&first);
-        return WaitUntil(
-            [&]
-            {
-                uint64_t clock = 0;
-                system->GetDSPClock(&clock);
-                return clock > first;
-            });
-    };
     System* lister = nullptr;
     System_Create(&lister);
     lister->SetOutput(kOutputSDL);
@@ -375,11 +365,11 @@ TEST(AudioKitSystem, DeviceOutputsPlayWhileAndAfterAnotherSystemIsReleased)
     }
     EXPECT_EQ(drivers, 1);
     lister->Release();
-    EXPECT_TRUE(plays(second));
+    EXPECT_TRUE(MixesPast(second, 0));
     second->Release();
     System* third = start();
     ASSERT_NE(third, nullptr);
-    EXPECT_TRUE(plays(third));
+    EXPECT_TRUE(MixesPast(third, 0));
     third->Release();
     unsetenv("SDL_AUDIODRIVER");
 }
