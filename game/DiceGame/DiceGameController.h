@@ -87,6 +87,8 @@ public:
     // The turn countdown of `seconds` started at the side, or hidden.
     virtual void ShowOrHideTimer(Position side, bool show, int32_t seconds) = 0;
     virtual void PlaySound(const std::string& folder, const std::string& clip) = 0;
+    // The banner's own sound player (WinBanner, LostBanner) once.
+    virtual void PlayBannerSound(Widget banner) = 0;
     // Whether the window manager has a window open (a dialog needs one).
     [[nodiscard]] virtual bool HasWindow() const = 0;
 

@@ -547,12 +547,14 @@ void DiceRoom::ShowWinInfo(const std::string& text)
 {
     m_View.SetShown(Widget::WinBanner, true);
     m_View.SetText(Widget::WinBanner, text);
+    m_View.PlayBannerSound(Widget::WinBanner);
 }
 
 void DiceRoom::ShowLostInfo(const std::string& text)
 {
     m_View.SetShown(Widget::LostBanner, true);
     m_View.SetText(Widget::LostBanner, text);
+    m_View.PlayBannerSound(Widget::LostBanner);
 }
 
 void DiceRoom::ShowOrHideIsReadyTitle(bool show, const std::string& text)

@@ -53,16 +53,6 @@ void MoveDiceToCenter(ZemraEngine::GameObject* die, const ZemraEngine::Vector3& 
         transform->set_localScale(scale);
 }
 
-// The cup's sound player ("Owner/Dice" or "Opponent/Dice"), while the game's sound switch is on.
-void PlayCupSound(ZemraEngine::GameObject* cup)
-{
-    if (!SoundMgr::canPlay() || !ZemraEngine::Object::Alive(cup))
-        return;
-    if (ZemraEngine::AudioSource* source = cup->GetComponent<ZemraEngine::AudioSource>();
-        ZemraEngine::Object::Alive(source))
-        source->Play();
-}
-
 // Plays the cup's frames named `prefix` once at kCupFramesPerSecond, then `finished`. False,
 // and nothing played, for a missing cup or one without two frames of that prefix in its atlas.
 bool RunSpriteAnimation(ZemraEngine::GameObject* cup, const char* prefix, ArgCallback finished)
@@ -88,6 +78,15 @@ template <class T> T* RoomPanel(bool make)
     return window->GetUIPanel<T>();
 }
 } // namespace
+
+void PlaySoundPlayer(ZemraEngine::GameObject* go)
+{
+    if (!SoundMgr::canPlay() || !ZemraEngine::Object::Alive(go))
+        return;
+    if (ZemraEngine::AudioSource* source = go->GetComponent<ZemraEngine::AudioSource>();
+        ZemraEngine::Object::Alive(source))
+        source->Play();
+}
 
 DiceRoomScreen::DiceRoomScreen()
 {
@@ -198,7 +197,7 @@ void DiceRoomScreen::ShakeDiceAnimation()
 {
     ZemraEngine::GameObject* own = Part("Owner/Dice");
     RunSpriteAnimation(own, "dice_self", nullptr);
-    PlayCupSound(own);
+    PlaySoundPlayer(own);
     // A cup without frames shakes for as long as the frames would last.
     if (!RunSpriteAnimation(Part("Opponent/Dice"), "dice_opponent",
                             CupFinished(&DiceRoomScreen::SakeDiceAnimationCallBack)))
@@ -208,7 +207,7 @@ void DiceRoomScreen::ShakeDiceAnimation()
 void DiceRoomScreen::OpponentOpenDiceAnimation(int32_t face)
 {
     ZemraEngine::GameObject* cup = Part("Opponent/Dice");
-    PlayCupSound(cup);
+    PlaySoundPlayer(cup);
     m_OpenFace = face;
     if (!RunSpriteAnimation(cup, "dices_open",
                             CupFinished(&DiceRoomScreen::OpponentOpenDiceAnimationCallBack)))

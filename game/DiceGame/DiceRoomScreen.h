@@ -20,6 +20,10 @@ class Panel_CallDice;
 class Panel_PointSetting;
 class Panel_TimeTips;
 
+// The object's own sound player (a cup's, a banner's) from its start, while the game's sound
+// switch is on.
+void PlaySoundPlayer(ZemraEngine::GameObject* go);
+
 class DiceRoomScreen
 {
 public:

@@ -350,6 +350,7 @@ public:
         if (SoundMgr* sounds = SoundMgr::Instance())
             sounds->PlayOneShot(ZemraEngine::Vector3(0, 0, 0), folder, clip, 1.0f);
     }
+    void PlayBannerSound(Widget banner) override { PlaySoundPlayer(Find(banner, false)); }
     bool HasWindow() const override { return UIMgr::GetInstance()->GetCurrentWindow() != nullptr; }
 
 private:

@@ -353,6 +353,11 @@ enum : int
     kChannelReuse = -2, // PlaySound: reuse the voice of the live channel passed in, else as kChannelFree
 };
 
+// A channel of a sound held in memory that is stopped or paused while it sounds fades out over
+// this many output frames (mixed after the stop) instead of breaking off with a click; a
+// resumed one rises from silence over its first block.
+constexpr unsigned kDeclickFrames = 64;
+
 class Channel
 {
 public:

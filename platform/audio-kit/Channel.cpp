@@ -43,6 +43,7 @@ Result StoreInRange(float& field, float value, float low, float high)
 Result Channel::Stop()
 {
     RESOLVE_VOICE();
+    s->FadeOut(*v);
     s->FreeVoice(int(m_Index));
     return kResultOk;
 }
@@ -50,6 +51,14 @@ Result Channel::Stop()
 Result Channel::SetPaused(bool paused)
 {
     RESOLVE_VOICE();
+    if (paused && !v->paused)
+        s->FadeOut(*v);
+    else if (!paused && v->paused && v->started)
+    {
+        // Resumed mid-sound: its first block rises from silence.
+        v->gainL = v->gainR = v->sendGain = 0;
+        v->gainsValid = true;
+    }
     v->paused = paused;
     return kResultOk;
 }

@@ -332,6 +332,10 @@ public:
     Voice* Resolve(const Channel& channel) REQUIRES(lock);
     Channel MakeHandle(int index) REQUIRES(lock);
     void FreeVoice(int index) REQUIRES(lock);
+    // Before a sounding voice is stopped or paused: its next kDeclickFrames, faded from its
+    // current gains to nothing, go into its group's declick frames. The voice itself is left as
+    // it is (a paused one resumes where it stood).
+    void FadeOut(const Voice& voice) REQUIRES(lock);
     void StopSoundVoices(SoundImpl* sound) REQUIRES(lock);
     void DetachDSP(DSPImpl* dsp) REQUIRES(lock);
     void ReleaseGroup(GroupImpl* group) REQUIRES(lock);
@@ -443,6 +447,10 @@ public:
     DSPImpl* head GUARDED_BY(system->lock) = nullptr;
     FloatBuffer buffer GUARDED_BY(system->lock);
     bool isMaster GUARDED_BY(system->lock) = false;
+    // The fading ends of its channels that were stopped or paused, still to be mixed in: the
+    // first `declickFrames` stereo frames.
+    float declick[kDeclickFrames * kMixChannels] GUARDED_BY(system->lock) = {};
+    unsigned declickFrames GUARDED_BY(system->lock) = 0;
 };
 
 class SoundImpl : public Sound

@@ -353,6 +353,30 @@ void SystemImpl::MixVoice(int index, Voice& v, unsigned frames, uint64_t blockSt
         FreeVoice(index);
 }
 
+void SystemImpl::FadeOut(const Voice& voice)
+{
+    HeldFor(this, &voice);
+    // Only a voice that has sounded, from a sound held in memory: a stream's or a generator's
+    // next frames cannot be read without taking them from the voice.
+    if (voice.paused || !voice.started || !voice.gainsValid || voice.stream != nullptr ||
+        voice.generator != nullptr || voice.sound == nullptr || (voice.gainL == 0 && voice.gainR == 0))
+        return;
+    Voice copy(voice);
+    HeldFor(this, &copy);
+    float frames[kDeclickFrames * kMixChannels];
+    bool ended = false;
+    const unsigned produced = RenderSource(copy, frames, kDeclickFrames, 1.0f, &ended);
+    GroupImpl* group = voice.group;
+    HeldFor(this, group);
+    for (unsigned f = 0; f < produced; ++f)
+    {
+        const float fade = 1.0f - float(f + 1) / float(kDeclickFrames);
+        group->declick[f * 2] += frames[f * 2] * voice.gainL * fade;
+        group->declick[f * 2 + 1] += frames[f * 2 + 1] * voice.gainR * fade;
+    }
+    group->declickFrames = std::max(group->declickFrames, produced);
+}
+
 void SystemImpl::UpdateZoneReverb()
 {
     float total = 0;
@@ -470,7 +494,16 @@ void SystemImpl::MixBlock(float* out, unsigned frames, int channels)
     for (GroupImpl* g : groups)
     {
         HeldFor(this, g);
-        std::memset(g->buffer.Data(), 0, size_t(frames) * 2 * sizeof(float));
+        float* buffer = g->buffer.Data();
+        std::memset(buffer, 0, size_t(frames) * 2 * sizeof(float));
+        if (g->declickFrames == 0)
+            continue;
+        const unsigned used = std::min(frames, g->declickFrames);
+        std::memcpy(buffer, g->declick, size_t(used) * 2 * sizeof(float));
+        const unsigned left = g->declickFrames - used;
+        std::memmove(g->declick, g->declick + used * 2, size_t(left) * 2 * sizeof(float));
+        std::memset(g->declick + left * 2, 0, size_t(used) * 2 * sizeof(float));
+        g->declickFrames = left;
     }
     std::memset(reverbSend.Data(), 0, size_t(frames) * 2 * sizeof(float));
     UpdateZoneReverb();

@@ -214,6 +214,8 @@ Result SystemImpl::OpenOutput()
         out->wav = sf_open(outputFile.c_str(), SFM_WRITE, &info);
         if (out->wav == nullptr)
             return kResultOutputInit;
+        // A mix beyond full scale is held at it, as a device does, instead of wrapping round.
+        sf_command(out->wav, SFC_SET_CLIPPING, nullptr, SF_TRUE);
         [[fallthrough]];
     }
     case kOutputNoSound:

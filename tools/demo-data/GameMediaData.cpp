@@ -320,10 +320,15 @@ const std::vector<GameAnimation>& GameAnimations()
 
 const std::vector<GameSoundPlayer>& GameSoundPlayers()
 {
-    // The dice cups rattle: the own cup when the dice are shaken, the other's when it opens.
+    // The dice cups rattle: the own cup when the dice are shaken, the other's when it opens; the
+    // round's banners: a rising call for a win, a falling one for a loss.
     static const std::vector<GameSoundPlayer> players = {
         {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Dice", {"DiceShake", 320, 200, 0.6f, 0.7f}},
         {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Dice", {"DiceOpen", 260, 520, 0.4f, 0.5f}},
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/Win", {"DiceWin", 700, 1500, 0.6f, 0}},
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/Lost", {"DiceLost", 500, 200, 0.6f, 0}},
+        // The main game's slot prize: a long bright glide each time its panel shows.
+        {"3_TAVO", "UI Root/InfoPanel/Go_Slot", {"SlotWin", 800, 2000, 1.0f, 0.05f}},
         // The five-suit win: a bright rising call each time the win panel shows.
         {"6_VURU", "UI Root/FivePanel/Go_WinInfo", {"FiveWin", 600, 1600, 0.7f, 0}}};
     return players;

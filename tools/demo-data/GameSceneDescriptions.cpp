@@ -463,6 +463,14 @@ GameSceneDescription MainGameScene()
         Append(scene.lookups, Found(owner, ui, {panel}));
         Append(scene.lookups, Found(owner, ui + "/" + panel, paths, true));
     }
+    // The slot panel's sound player, which the game switches on when a round wins the slot.
+    for (GameObjectDescription& panel : uiChildren)
+        if (panel.name == "InfoPanel")
+            for (GameObjectDescription& child : panel.children)
+                if (child.name == "Go_Slot")
+                    child.behaviours.push_back("PlayAudioForEnable");
+    scene.lookups.push_back(
+        GameLookup{owner, GameLookupScope::Child, ui + "/InfoPanel", "Go_Slot", "PlayAudioForEnable"});
     uiChildren.push_back(VedioPanelScreen(scene.lookups));
     uiChildren.push_back(BindingPanelNode(ui, scene.lookups));
     // The board's camera draws the pieces beneath the UI.

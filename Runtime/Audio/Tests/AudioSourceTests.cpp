@@ -47,7 +47,7 @@ TEST_F(AudioSourceTest, OneShotsPlayOnTheirOwnChannelsLeaveWhenTheyEndAndStopCut
     EXPECT_EQ(source->GetOneShotCount(), 0u);
     EXPECT_FALSE(ChannelPlays(first));
     EXPECT_FALSE(ChannelPlays(second));
-    EXPECT_EQ(AudioKitTest::Peak(Render(1024), 0), 0.0f);
+    EXPECT_EQ(AudioKitTest::Peak(Render(1024), 0, kDeclickFrames), 0.0f) << "silent once faded out";
 }
 
 TEST_F(AudioSourceTest, PauseThenPlayResumesTheSameChannelWhilePlayOnAPlayingSourceStartsOver)
@@ -60,7 +60,7 @@ TEST_F(AudioSourceTest, PauseThenPlayResumesTheSameChannelWhilePlayOnAPlayingSou
     EXPECT_FALSE(source->IsPlaying());
     unsigned paused = 0;
     channel.GetPosition(&paused, kTimeUnitPCM);
-    EXPECT_EQ(AudioKitTest::Peak(Render(2048), 0), 0.0f);
+    EXPECT_EQ(AudioKitTest::Peak(Render(2048), 0, kDeclickFrames), 0.0f) << "silent once faded out";
     source->Play();
     EXPECT_TRUE(source->IsPlaying());
     EXPECT_EQ(source->GetMainChannel(), channel);

@@ -61,6 +61,7 @@ struct FakeDiceView : IDiceView
     {
         sounds.push_back(folder + clip);
     }
+    void PlayBannerSound(Widget banner) override { bannerSounds.push_back(banner); }
     bool HasWindow() const override { return hasWindow; }
 
     std::map<Widget, std::string> texts;
@@ -70,6 +71,7 @@ struct FakeDiceView : IDiceView
     int32_t dialogButtons = -1;
     std::function<void()> dialogConfirm;
     std::vector<std::string> windows, sounds;
+    std::vector<Widget> bannerSounds;
     std::map<Position, std::vector<int32_t>> dice;
     std::map<Position, int32_t> countdown;
     int shakes = 0;
@@ -302,10 +304,12 @@ TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
     for (int i = 0; i < 70; ++i)
         Frame();
     EXPECT_FALSE(m_View.shown[Widget::WinBanner]);
+    EXPECT_TRUE(m_View.bannerSounds.empty());
     for (int i = 0; i < 10; ++i)
         Frame();
     EXPECT_TRUE(m_View.shown[Widget::WinBanner]);
     EXPECT_EQ(m_View.texts[Widget::WinBanner], "+60000");
+    EXPECT_EQ(m_View.bannerSounds, std::vector<Widget>{Widget::WinBanner}) << "the banner sounds once";
     EXPECT_EQ(UserInfo::str_Hall_totalScore(), "360000");
     EXPECT_FALSE(DiceGameClass::isRunning);
     for (int i = 0; i < 130; ++i)

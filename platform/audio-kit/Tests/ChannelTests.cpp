@@ -79,7 +79,7 @@ TEST(AudioKitMix, APausedChannelIsSilentAndDoesNotAdvance)
     channel.GetPaused(&paused);
     EXPECT_TRUE(paused);
     std::vector<float> silent = system.Render(5000);
-    EXPECT_EQ(0.0f, Peak(silent, 0));
+    EXPECT_EQ(0.0f, Peak(silent, 0, kDeclickFrames));
     channel.GetPosition(&after, kTimeUnitPCM);
     EXPECT_EQ(before, after);
     channel.SetPaused(false);
@@ -87,6 +87,36 @@ TEST(AudioKitMix, APausedChannelIsSilentAndDoesNotAdvance)
     EXPECT_GT(Peak(resumed, 0), 0.1f);
     channel.GetPosition(&after, kTimeUnitPCM);
     EXPECT_EQ(1100u, after);
+}
+
+TEST(AudioKitMix, StoppingPausingAndResumingMidSoundDoNotClick)
+{
+    // A 1 kHz sine of level 0.5 moves at most 0.066 from one frame to the next; the channel is
+    // stopped or paused at frame 1000, where it stands at -0.43.
+    constexpr float kSineStep = 0.07f;
+    for (bool pause : {false, true})
+    {
+        SCOPED_TRACE(pause ? "pause" : "stop");
+        ManualSystem system;
+        Sound* sound = system.MemorySound(SineWav(48000, 1, 48000, 1000, 0.5f));
+        Channel channel = system.Play(sound);
+        const float last = system.Render(1000)[999 * 2];
+        ASSERT_LT(last, -0.4f);
+        ASSERT_EQ(kResultOk, pause ? channel.SetPaused(true) : channel.Stop());
+        std::vector<float> after = system.Render(1024);
+        EXPECT_LT(std::fabs(after[0] - last), kSineStep) << "no step down to silence";
+        EXPECT_LT(Peak(after, 0, 16, kDeclickFrames), Peak(after, 0, 0, 16)) << "fading";
+        EXPECT_EQ(0.0f, Peak(after, 0, kDeclickFrames));
+        if (!pause)
+            continue;
+        unsigned position = 0;
+        channel.GetPosition(&position, kTimeUnitPCM);
+        EXPECT_EQ(1000u, position) << "the fade does not move the paused channel";
+        channel.SetPaused(false);
+        std::vector<float> resumed = system.Render(1024);
+        EXPECT_LT(std::fabs(resumed[0]), kSineStep) << "no step up from silence";
+        EXPECT_NEAR(0.5f, Peak(resumed, 0, 900), 0.01f) << "back at its level within a block";
+    }
 }
 
 TEST(AudioKitMix, VolumePanMuteAndGroupsScaleTheLevel)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -55,6 +56,20 @@ void CountingFree(void* p, MemoryType type)
     g_BadType |= it == g_Live.end() || it->second != type;
     g_Live.erase(p);
     std::free(p);
+}
+
+// Whether the system's mixer clock passes `frames` beyond where it stands now (in time).
+bool MixesPast(System* system, uint64_t frames)
+{
+    uint64_t started = 0;
+    system->GetDSPClock(&started);
+    return WaitUntil(
+        [&]
+        {
+            uint64_t clock = 0;
+            system->GetDSPClock(&clock);
+            return clock > started + frames;
+        });
 }
 } // namespace
 
@@ -264,15 +279,11 @@ TEST(AudioKitSystem, WavWriterOutputWritesTheMix)
     ASSERT_EQ(kResultOk,
               system->CreateSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory, &info, &sound));
     system->PlaySound(kChannelFree, sound, false, nullptr);
-    uint64_t started = 0;
-    system->GetDSPClock(&started);
-    ASSERT_TRUE(WaitUntil(
-        [&]
-        {
-            uint64_t clock = 0;
-            system->GetDSPClock(&clock);
-            return clock > started + 2400;
-        }));
+    ASSERT_TRUE(MixesPast(system, 2400));
+    // Three plays at once sum to 1.5: the file holds full scale, not a wrapped-round sample.
+    system->PlaySound(kChannelFree, sound, false, nullptr);
+    system->PlaySound(kChannelFree, sound, false, nullptr);
+    ASSERT_TRUE(MixesPast(system, 2400));
     system->Release();
     SF_INFO fileInfo{};
     SNDFILE* f = sf_open(path.c_str(), SFM_READ, &fileInfo);
@@ -281,8 +292,10 @@ TEST(AudioKitSystem, WavWriterOutputWritesTheMix)
     sf_readf_float(f, frames.data(), fileInfo.frames);
     sf_close(f);
     EXPECT_EQ(2, fileInfo.channels);
-    EXPECT_GE(fileInfo.frames, 2400);
-    EXPECT_NEAR(0.5f, Peak(frames, 0), 0.01f);
+    EXPECT_GE(fileInfo.frames, 4800);
+    EXPECT_NEAR(0.5f, Peak(frames, 0, 0, 2400), 0.01f);
+    EXPECT_NEAR(1.0f, Peak(frames, 0), 0.01f);
+    EXPECT_GE(*std::min_element(frames.begin(), frames.end()), 0.0f);
 }
 
 // The device's start leaves SIGINT and SIGTERM as they were: SDL's events would otherwise turn
@@ -338,18 +351,6 @@ TEST(AudioKitSystem, DeviceOutputsPlayWhileAndAfterAnotherSystemIsReleased)
         }
         return system;
     };
-    auto plays = [](System* system)
-    {
-        uint64_t first = 0;
-        system->GetDSPClock(&first);
-        return WaitUntil(
-            [&]
-            {
-                uint64_t clock = 0;
-                system->GetDSPClock(&clock);
-                return clock > first;
-            });
-    };
     System* lister = nullptr;
     System_Create(&lister);
     lister->SetOutput(kOutputSDL);
@@ -364,11 +365,11 @@ TEST(AudioKitSystem, DeviceOutputsPlayWhileAndAfterAnotherSystemIsReleased)
     }
     EXPECT_EQ(drivers, 1);
     lister->Release();
-    EXPECT_TRUE(plays(second));
+    EXPECT_TRUE(MixesPast(second, 0));
     second->Release();
     System* third = start();
     ASSERT_NE(third, nullptr);
-    EXPECT_TRUE(plays(third));
+    EXPECT_TRUE(MixesPast(third, 0));
     third->Release();
     unsetenv("SDL_AUDIODRIVER");
 }
