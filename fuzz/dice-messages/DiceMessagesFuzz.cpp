@@ -35,6 +35,7 @@ public:
     void ShowCups(bool) override {}
     void ShowOrHideTimer(DiceGame::Position, bool, int32_t) override {}
     void PlaySound(const std::string&, const std::string&) override {}
+    void PlayBannerSound(DiceGame::Widget) override {}
     bool HasWindow() const override { return true; }
     std::vector<int32_t> SetRows(DiceGame::ShopPage, const std::vector<DiceGame::ShopRow>& rows) override
     {
