@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -330,9 +331,34 @@ struct Session
     std::string relink = {};
 };
 
-// Each session on a connection of its own, in order.
-void PlaySessions(const std::string& address, const std::vector<Session>& sessions)
+// The hand-play scenario's game server, for sessions played against it.
+class PlayScenarioTest : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(FakeServers::LoadScenarioFile(std::string(FAKE_SERVER_SCENARIOS) + "/play.scenario",
+                                                  scenario, error))
+            << error;
+        m_Game = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
+        ASSERT_TRUE(m_Game->Start());
+    }
+    void TearDown() override
+    {
+        if (m_Game)
+            m_Game->Stop();
+    }
+    // Each session on a connection of its own, in order.
+    void PlaySessions(const std::vector<Session>& sessions);
+
+    std::unique_ptr<FakeGameServer::FakeGameServer> m_Game;
+};
+
+void PlayScenarioTest::PlaySessions(const std::vector<Session>& sessions)
+{
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
     for (const Session& session : sessions)
     {
         ScenarioClient client(address);
@@ -378,24 +404,16 @@ void PlaySessions(const std::string& address, const std::vector<Session>& sessio
 // room at its stake of 80000 leaves later rooms at 60000, its props, a VIP plan bought, yesterday's
 // award and free points claimed are its own, and below the stone game's level only a VIP sets up or
 // challenges an arena.
-TEST(ScenarioTest, ThePlayScenarioKeepsEachAccountsPropsVipStateStakeAndArenaLevel)
+TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
 {
-    Scenario scenario;
-    std::string error;
-    ASSERT_TRUE(
-        FakeServers::LoadScenarioFile(std::string(FAKE_SERVER_SCENARIOS) + "/play.scenario", scenario, error))
-        << error;
-    FakeGameServer::FakeGameServer game(scenario.Game);
-    ASSERT_TRUE(game.Start());
-    const std::string address = "127.0.0.1:" + std::to_string(game.Port());
     const std::string arena =
         R"({"ArenaName":"A","GestureChoice":"0","ArenaScore":"500","ArenaPassword":""})";
     const std::string challenge = R"({"LoginID":"11","GestureChoice":"1"})";
     // A web-service call that the tool hands over: the order's product, then its verification.
     const auto buyVip = [&]
     {
-        game.WebCall("ThirdPayOrder", {}, R"({"pid":"12"})");
-        game.WebCall("ApplePay", {{"Orderid", "A100"}}, "");
+        m_Game->WebCall("ThirdPayOrder", {}, R"({"pid":"12"})");
+        m_Game->WebCall("ApplePay", {{"Orderid", "A100"}}, "");
     };
     const std::vector<Session> sessions = {
         {"李四",
@@ -424,22 +442,14 @@ TEST(ScenarioTest, ThePlayScenarioKeepsEachAccountsPropsVipStateStakeAndArenaLev
          "123456",
          {{158, "", "158%vip%1%90"}, {151, "", "151%props%1,1;2,1"}, {306, arena, "306%arena%1"}}},
     };
-    PlaySessions(address, sessions);
-    game.Stop();
+    PlaySessions(sessions);
 }
 
 // A player ended without a word (no logout) keeps what its session did: 李四 dropped in his
 // resumed dice round comes back to it, and once the round is decided, a deposit made and the
 // connection dropped again, logs in to the hall with the round's win and the deposit kept.
-TEST(ScenarioTest, ThePlayScenarioKeepsADroppedSessionsFiguresAndItsDiceRound)
+TEST_F(PlayScenarioTest, KeepsADroppedSessionsFiguresAndItsDiceRound)
 {
-    Scenario scenario;
-    std::string error;
-    ASSERT_TRUE(
-        FakeServers::LoadScenarioFile(std::string(FAKE_SERVER_SCENARIOS) + "/play.scenario", scenario, error))
-        << error;
-    FakeGameServer::FakeGameServer game(scenario.Game);
-    ASSERT_TRUE(game.Start());
     const std::string relink = R"("code":"410")";
     const std::vector<Session> sessions = {
         {"李四", "123456", {{401, R"({"id":"1006"})", relink}}, false, "1"},
@@ -453,7 +463,6 @@ TEST(ScenarioTest, ThePlayScenarioKeepsADroppedSessionsFiguresAndItsDiceRound)
         {"张三", "123456", {{113, "", "113%score%88000"}}, false, "0"},
         {"李四", "123456", {{2001, "", R"("bPoint":"1000","aPoint":"279000")"}}, true, "0"},
     };
-    PlaySessions("127.0.0.1:" + std::to_string(game.Port()), sessions);
-    game.Stop();
+    PlaySessions(sessions);
 }
 } // namespace
