@@ -327,8 +327,9 @@ struct Session
     std::vector<Step> steps;
     // Ended by the logout, else dropped without a word (the player killed).
     bool logout = true;
-    // The login's dice-room relink flag (its field 9); unchecked when empty.
-    std::string relink = {};
+    // Fields of the login's answer checked: its number and its text (9 the dice-room relink flag,
+    // 6 the newcomer flag).
+    std::vector<std::pair<size_t, std::string>> fields = {};
 };
 
 // The hand-play scenario's game server, for sessions played against it.
@@ -367,11 +368,11 @@ void PlayScenarioTest::PlaySessions(const std::vector<Session>& sessions)
                                         ToMD5::Encrypt(session.password) + R"("})"));
         const std::string login = AnswerOf(client, 90);
         ASSERT_EQ(login.rfind("90%login%0%", 0), 0u) << session.account;
-        if (!session.relink.empty())
+        const std::vector<std::string> fields = PayloadFields(login);
+        for (const auto& [field, text] : session.fields)
         {
-            const std::vector<std::string> fields = PayloadFields(login);
-            ASSERT_GE(fields.size(), 10u) << login;
-            EXPECT_EQ(fields[9], session.relink) << session.account << ": " << login;
+            ASSERT_LT(field, fields.size()) << login;
+            EXPECT_EQ(fields[field], text) << session.account << " field " << field << ": " << login;
         }
         for (const Step& step : session.steps)
         {
@@ -452,16 +453,27 @@ TEST_F(PlayScenarioTest, KeepsADroppedSessionsFiguresAndItsDiceRound)
 {
     const std::string relink = R"("code":"410")";
     const std::vector<Session> sessions = {
-        {"李四", "123456", {{401, R"({"id":"1006"})", relink}}, false, "1"},
+        {"李四", "123456", {{401, R"({"id":"1006"})", relink}}, false, {{9, "1"}}},
         {"李四",
          "123456",
          {{401, R"({"id":"1006"})", relink},
           {408, "{}", R"("prize":"80000")"},
           {2003, R"({"point":"1000"})", R"("bPoint":"1000","aPoint":"279000")"}},
          false,
-         "1"},
-        {"张三", "123456", {{113, "", "113%score%88000"}}, false, "0"},
-        {"李四", "123456", {{2001, "", R"("bPoint":"1000","aPoint":"279000")"}}, true, "0"},
+         {{9, "1"}}},
+        {"张三", "123456", {{113, "", "113%score%88000"}}, false, {{9, "0"}}},
+        {"李四", "123456", {{2001, "", R"("bPoint":"1000","aPoint":"279000")"}}, true, {{9, "0"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// The newcomer's guide is once only: its end makes the account's later logins an old hand's, also
+// when the player was ended right after it; the guide's prize is the points' once.
+TEST_F(PlayScenarioTest, TheNewcomersGuideEndsItsNewcomerState)
+{
+    const std::vector<Session> sessions = {
+        {"newbie", "first", {{113, "", "113%score%20000"}, {180, "", "180%ok"}}, false, {{6, "0"}}},
+        {"newbie", "first", {{113, "", "113%score%38000"}}, true, {{6, "1"}}},
     };
     PlaySessions(sessions);
 }
