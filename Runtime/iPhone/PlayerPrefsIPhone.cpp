@@ -4,6 +4,7 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Misc/Preferences.h"
 #include "Runtime/iPhone/DeviceState.h"
+#include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Guid.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
@@ -45,6 +46,7 @@ const PreferenceStoreInterface kPreferenceStore = {&PreferenceGetString, &Prefer
                                                    &PreferenceGetInt};
 
 const char kDeviceIdentifierKey[] = "ZemraDeviceIdentifier";
+const char kWriteChangesHook[] = "preference writes";
 } // namespace
 
 namespace PlayerPrefsIPhone
@@ -133,6 +135,18 @@ void Sync()
 }
 } // namespace PlayerPrefsIPhone
 
+namespace
+{
+// The device writes its user defaults by itself soon after they change, not only when the
+// application pauses or ends: a player killed without notice keeps what it stored before its
+// last frame ended.
+void WriteChangedPreferences()
+{
+    if (TypedKeyValueStore* store = PlayerPrefsIPhone::GetStore())
+        (void)store->SyncChanges().HasValue(); // logged by the store, tried again at the next change
+}
+} // namespace
+
 std::string GetPlayerPrefsIPhonePath()
 {
     std::string documents = GetDocumentsFolderPath();
@@ -162,11 +176,15 @@ Status InitPlayerPrefsIPhone(const std::string& path)
     Status opened =
         file.empty() ? Status(Failure("no preference file (no documents folder)")) : store->Open(file);
     SetPreferenceStore(&kPreferenceStore);
+    (void)FrameHooks::Remove(FrameStage::PostRender, kWriteChangesHook); // a start without a release
+    if (!FrameHooks::Add(FrameStage::PostRender, kWriteChangesHook, &WriteChangedPreferences))
+        ErrorString("Preferences: changes reach the file only when the player pauses or ends");
     return opened;
 }
 
 void ReleasePlayerPrefsIPhone()
 {
+    (void)FrameHooks::Remove(FrameStage::PostRender, kWriteChangesHook);
     PlayerPrefsIPhone::Sync();
     SetPreferenceStore(nullptr);
     if (TypedKeyValueStore* store = PlayerPrefsIPhone::GetStore())

@@ -6,7 +6,8 @@
 // Keys: every '@' is stored as '_', so two keys that differ only there name one value.
 // Types are strict: a reader answers its default unless the stored value has its type
 // (an integer read as float, a float read as integer, a number read as text: default).
-// Writes are visible at once and reach the file at Sync.
+// Writes are visible at once and reach the file at Sync, and at the end of the frame in
+// which they were made (as the device flushes its user defaults by itself).
 
 #include "base/Utilities/Expected.h"
 
@@ -42,8 +43,10 @@ std::string GetPlayerPrefsIPhonePath();
 // at `path` (GetPlayerPrefsIPhonePath() when empty) and installs it as the engine's
 // preference store (SetPreferenceStore). A failure (logged here) when the file was damaged or
 // there is no path; the store then works in memory (and from the fresh file once it is written).
+// Adds the frame hook (PostRender) that writes the frame's changes.
 Status InitPlayerPrefsIPhone(const std::string& path = std::string());
-// Shutdown: writes the store, empties the engine's preference slot and unbinds the file.
+// Shutdown: removes that hook, writes the store, empties the engine's preference slot and
+// unbinds the file.
 void ReleasePlayerPrefsIPhone();
 
 // The device's unique identifier: a random UUID made on first use and kept in the

@@ -197,6 +197,7 @@ Status TypedKeyValueStore::Open(const std::string& path)
     Mutex::AutoLock guard(m_Lock);
     m_Path = path;
     m_Values.clear();
+    m_Changes = m_ChangesTried = 0;
 
     std::string bytes;
     bool missing = false;
@@ -228,12 +229,14 @@ void TypedKeyValueStore::Close()
     Mutex::AutoLock guard(m_Lock);
     m_Path.clear();
     m_Values.clear();
+    m_Changes = m_ChangesTried = 0;
 }
 
 void TypedKeyValueStore::Put(const std::string& key, Value value)
 {
     Mutex::AutoLock guard(m_Lock);
     m_Values[key] = std::move(value);
+    ++m_Changes;
 }
 
 void TypedKeyValueStore::SetInt(const std::string& key, int32_t value)
@@ -272,7 +275,10 @@ std::optional<TypedKeyValueStore::Value> TypedKeyValueStore::Get(const std::stri
 bool TypedKeyValueStore::Remove(const std::string& key)
 {
     Mutex::AutoLock guard(m_Lock);
-    return m_Values.erase(key) != 0;
+    if (m_Values.erase(key) == 0)
+        return false;
+    ++m_Changes;
+    return true;
 }
 
 std::vector<std::string> TypedKeyValueStore::Keys() const
@@ -289,11 +295,23 @@ void TypedKeyValueStore::Clear()
 {
     Mutex::AutoLock guard(m_Lock);
     m_Values.clear();
+    ++m_Changes;
+}
+
+Status TypedKeyValueStore::SyncChanges()
+{
+    {
+        Mutex::AutoLock guard(m_Lock);
+        if (m_Changes == m_ChangesTried)
+            return Done{};
+    }
+    return Sync();
 }
 
 Status TypedKeyValueStore::Sync()
 {
     Mutex::AutoLock guard(m_Lock);
+    m_ChangesTried = m_Changes;
     if (m_Path.empty())
         return Done{};
 

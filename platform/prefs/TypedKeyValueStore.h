@@ -8,7 +8,8 @@
 // for the value under a key and inspects its type itself. Writes change memory at once;
 // Sync writes the whole store to its file: a temporary file beside it with mode 0600,
 // flushed to disk, then renamed over the old one, so a crash leaves the old or the new
-// file, never a torn one.
+// file, never a torn one. SyncChanges writes it only when something changed since the last
+// write was tried, so its owner may call it often (the device's own periodic flush).
 //
 // File layout, little-endian: "ZPRF", uint32 version 1, uint32 record count, then per
 // record: uint8 type (1 int, 2 float, 3 text), uint32 key length, key bytes, then the
@@ -61,6 +62,9 @@ public:
     // Writes the store to its file (nothing to do when no file is bound). A failure, with its
     // reason also logged, when the file could not be written; the old file is then untouched.
     Status Sync();
+    // Sync when a value was set or removed since the last Sync was tried (successful or not: a
+    // file that cannot be written is tried again at the next change, not at every call).
+    Status SyncChanges();
 
     // The file's bytes for these values, and their reading (a failure names what is malformed
     // and its byte offset).
@@ -73,4 +77,7 @@ private:
     mutable Mutex m_Lock;
     std::string m_Path GUARDED_BY(m_Lock);
     std::map<std::string, Value> m_Values GUARDED_BY(m_Lock);
+    // Changes made, and the count the last tried Sync covered.
+    uint64_t m_Changes GUARDED_BY(m_Lock) = 0;
+    uint64_t m_ChangesTried GUARDED_BY(m_Lock) = 0;
 };

@@ -4,6 +4,7 @@
 #include "Runtime/iPhone/DeviceState.h"
 
 #include "Runtime/Misc/Preferences.h"
+#include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Settings.h"
 #include "platform/prefs/TypedKeyValueStore.h"
 #include "testing/LogCapture.h"
@@ -117,6 +118,37 @@ TEST_F(PlayerPrefsIPhoneTest, UnsyncedWritesAreNotOnDisk)
     ASSERT_TRUE(onDisk.Open(m_Path));
     EXPECT_TRUE(onDisk.Get("x").has_value());
     EXPECT_FALSE(onDisk.Get("y").has_value());
+}
+
+// A player killed without notice (no pause, no shutdown) keeps what it stored before the end of
+// its last frame: the remembered account, the settings.
+TEST_F(PlayerPrefsIPhoneTest, TheFramesChangesReachTheDiskAtItsEnd)
+{
+    const auto onDisk = [this](const char* key)
+    {
+        TypedKeyValueStore file;
+        EXPECT_TRUE(file.Open(m_Path));
+        const auto value = file.Get(key);
+        return value ? value->stringValue : std::string("(none)");
+    };
+    (void)PlayerPrefsIPhone::SetString("account", "player");
+    EXPECT_EQ(onDisk("account"), "(none)");
+    FrameHooks::RunStage(FrameStage::PostRender);
+    EXPECT_EQ(onDisk("account"), "player");
+
+    // Every later change, a removal too, at the end of its own frame.
+    (void)PlayerPrefsIPhone::SetString("Toggle_Music", "False");
+    FrameHooks::RunStage(FrameStage::PostRender);
+    EXPECT_EQ(onDisk("Toggle_Music"), "False");
+    PlayerPrefsIPhone::DeleteKey("account");
+    FrameHooks::RunStage(FrameStage::PostRender);
+    EXPECT_EQ(onDisk("account"), "(none)");
+
+    // Ended, the player writes nothing more at a frame's end.
+    ReleasePlayerPrefsIPhone();
+    EXPECT_EQ(FrameHooks::GetHookCount(FrameStage::PostRender), 0);
+    ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
+    EXPECT_EQ(FrameHooks::GetHookCount(FrameStage::PostRender), 1);
 }
 
 TEST_F(PlayerPrefsIPhoneTest, TheEnginesBooleanPreferencesGoThroughTheStore)

@@ -159,6 +159,32 @@ TEST_F(TypedKeyValueStoreTest, AFailedSyncIsReported)
     EXPECT_TRUE(log.Contains(LogModeError, "cannot write"));
 }
 
+// Called every frame: it writes only what changed, and a file that cannot be written is tried
+// again at the next change, not at every call (one failure logged per change).
+TEST_F(TypedKeyValueStoreTest, SyncChangesWritesOnlyAfterAChange)
+{
+    TypedKeyValueStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    EXPECT_TRUE(store.SyncChanges());
+    EXPECT_FALSE(std::filesystem::exists(m_Path)) << "nothing changed, nothing written";
+    store.SetInt("x", 1);
+    EXPECT_TRUE(store.SyncChanges());
+    TypedKeyValueStore reread;
+    ASSERT_TRUE(reread.Open(m_Path));
+    EXPECT_TRUE(reread.Get("x").has_value());
+
+    TypedKeyValueStore unwritable;
+    ASSERT_TRUE(unwritable.Open((m_Folder / "no-such-folder" / "prefs").string()));
+    unwritable.SetInt("x", 1);
+    LogCapture log;
+    EXPECT_FALSE(unwritable.SyncChanges());
+    EXPECT_TRUE(unwritable.SyncChanges());
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(unwritable.Remove("x"));
+    EXPECT_FALSE(unwritable.SyncChanges());
+    EXPECT_EQ(log.Count(), 2u);
+}
+
 TEST_F(TypedKeyValueStoreTest, AnUnreadableFileIsNeverOverwritten)
 {
     std::filesystem::create_directories(m_Path); // exists, cannot be read as a file

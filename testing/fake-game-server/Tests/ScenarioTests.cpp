@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -313,39 +314,107 @@ std::string AnswerOf(ScenarioClient& client, int32_t mainId)
     return std::string();
 }
 
+// One connection of the hand-play scenario: a login, then requests and a part of each answer.
+struct Step
+{
+    int32_t mainId;
+    std::string request, answer; // a part of the answer expected
+    std::function<void()> before = {};
+};
+struct Session
+{
+    std::string account, password;
+    std::vector<Step> steps;
+    // Ended by the logout, else dropped without a word (the player killed).
+    bool logout = true;
+    // Fields of the login's answer checked: its number and its text (9 the dice-room relink flag,
+    // 6 the newcomer flag).
+    std::vector<std::pair<size_t, std::string>> fields = {};
+};
+
+// The hand-play scenario's game server, for sessions played against it.
+class PlayScenarioTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(FakeServers::LoadScenarioFile(std::string(FAKE_SERVER_SCENARIOS) + "/play.scenario",
+                                                  scenario, error))
+            << error;
+        m_Game = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
+        ASSERT_TRUE(m_Game->Start());
+    }
+    void TearDown() override
+    {
+        if (m_Game)
+            m_Game->Stop();
+    }
+    // Each session on a connection of its own, in order.
+    void PlaySessions(const std::vector<Session>& sessions);
+
+    std::unique_ptr<FakeGameServer::FakeGameServer> m_Game;
+};
+
+void PlayScenarioTest::PlaySessions(const std::vector<Session>& sessions)
+{
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    for (const Session& session : sessions)
+    {
+        ScenarioClient client(address);
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(90, R"({"account":")" + session.account + R"(","password":")" +
+                                        ToMD5::Encrypt(session.password) + R"("})"));
+        const std::string login = AnswerOf(client, 90);
+        ASSERT_EQ(login.rfind("90%login%0%", 0), 0u) << session.account;
+        const std::vector<std::string> fields = PayloadFields(login);
+        for (const auto& [field, text] : session.fields)
+        {
+            ASSERT_LT(field, fields.size()) << login;
+            EXPECT_EQ(fields[field], text) << session.account << " field " << field << ": " << login;
+        }
+        for (const Step& step : session.steps)
+        {
+            if (step.before)
+                step.before();
+            std::string answer;
+            // A web-service call's values change on the server's own thread: asked until they show.
+            for (int tries = 0; tries < 100 && answer.find(step.answer) == std::string::npos; ++tries)
+            {
+                ASSERT_TRUE(client.Send(step.mainId, step.request));
+                answer = AnswerOf(client, step.mainId);
+                if (!step.before)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_NE(answer.find(step.answer), std::string::npos)
+                << session.account << " " << step.mainId << ": " << answer;
+        }
+        if (!session.logout)
+            continue;
+        ASSERT_TRUE(client.Send(10001, ""));
+        int32_t id = 0;
+        std::string text;
+        while (client.Receive(id, text))
+            ; // the logout: the server closes the connection
+    }
+}
+
 // The hand-play scenario keeps each account's own figures across logouts: 李四's resumed dice
 // room at its stake of 80000 leaves later rooms at 60000, its props, a VIP plan bought, yesterday's
 // award and free points claimed are its own, and below the stone game's level only a VIP sets up or
 // challenges an arena.
-TEST(ScenarioTest, ThePlayScenarioKeepsEachAccountsPropsVipStateStakeAndArenaLevel)
+TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
 {
-    Scenario scenario;
-    std::string error;
-    ASSERT_TRUE(
-        FakeServers::LoadScenarioFile(std::string(FAKE_SERVER_SCENARIOS) + "/play.scenario", scenario, error))
-        << error;
-    FakeGameServer::FakeGameServer game(scenario.Game);
-    ASSERT_TRUE(game.Start());
-    const std::string address = "127.0.0.1:" + std::to_string(game.Port());
     const std::string arena =
         R"({"ArenaName":"A","GestureChoice":"0","ArenaScore":"500","ArenaPassword":""})";
     const std::string challenge = R"({"LoginID":"11","GestureChoice":"1"})";
     // A web-service call that the tool hands over: the order's product, then its verification.
     const auto buyVip = [&]
     {
-        game.WebCall("ThirdPayOrder", {}, R"({"pid":"12"})");
-        game.WebCall("ApplePay", {{"Orderid", "A100"}}, "");
-    };
-    struct Step
-    {
-        int32_t mainId;
-        std::string request, answer; // a part of the answer expected
-        std::function<void()> before = {};
-    };
-    struct Session
-    {
-        std::string account, password;
-        std::vector<Step> steps;
+        m_Game->WebCall("ThirdPayOrder", {}, R"({"pid":"12"})");
+        m_Game->WebCall("ApplePay", {{"Orderid", "A100"}}, "");
     };
     const std::vector<Session> sessions = {
         {"李四",
@@ -374,36 +443,38 @@ TEST(ScenarioTest, ThePlayScenarioKeepsEachAccountsPropsVipStateStakeAndArenaLev
          "123456",
          {{158, "", "158%vip%1%90"}, {151, "", "151%props%1,1;2,1"}, {306, arena, "306%arena%1"}}},
     };
-    for (const Session& session : sessions)
-    {
-        ScenarioClient client(address);
-        ASSERT_TRUE(client.Connected());
-        ASSERT_TRUE(client.Send(90, R"({"account":")" + session.account + R"(","password":")" +
-                                        ToMD5::Encrypt(session.password) + R"("})"));
-        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << session.account;
-        for (const Step& step : session.steps)
-        {
-            if (step.before)
-                step.before();
-            std::string answer;
-            // A web-service call's values change on the server's own thread: asked until they show.
-            for (int tries = 0; tries < 100 && answer.find(step.answer) == std::string::npos; ++tries)
-            {
-                ASSERT_TRUE(client.Send(step.mainId, step.request));
-                answer = AnswerOf(client, step.mainId);
-                if (!step.before)
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            EXPECT_NE(answer.find(step.answer), std::string::npos)
-                << session.account << " " << step.mainId << ": " << answer;
-        }
-        ASSERT_TRUE(client.Send(10001, ""));
-        int32_t id = 0;
-        std::string text;
-        while (client.Receive(id, text))
-            ; // the logout: the server closes the connection
-    }
-    game.Stop();
+    PlaySessions(sessions);
+}
+
+// A player ended without a word (no logout) keeps what its session did: 李四 dropped in his
+// resumed dice round comes back to it, and once the round is decided, a deposit made and the
+// connection dropped again, logs in to the hall with the round's win and the deposit kept.
+TEST_F(PlayScenarioTest, KeepsADroppedSessionsFiguresAndItsDiceRound)
+{
+    const std::string relink = R"("code":"410")";
+    const std::vector<Session> sessions = {
+        {"李四", "123456", {{401, R"({"id":"1006"})", relink}}, false, {{9, "1"}}},
+        {"李四",
+         "123456",
+         {{401, R"({"id":"1006"})", relink},
+          {408, "{}", R"("prize":"80000")"},
+          {2003, R"({"point":"1000"})", R"("bPoint":"1000","aPoint":"279000")"}},
+         false,
+         {{9, "1"}}},
+        {"张三", "123456", {{113, "", "113%score%88000"}}, false, {{9, "0"}}},
+        {"李四", "123456", {{2001, "", R"("bPoint":"1000","aPoint":"279000")"}}, true, {{9, "0"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// The newcomer's guide is once only: its end makes the account's later logins an old hand's, also
+// when the player was ended right after it; the guide's prize is the points' once.
+TEST_F(PlayScenarioTest, TheNewcomersGuideEndsItsNewcomerState)
+{
+    const std::vector<Session> sessions = {
+        {"newbie", "first", {{113, "", "113%score%20000"}, {180, "", "180%ok"}}, false, {{6, "0"}}},
+        {"newbie", "first", {{113, "", "113%score%38000"}}, true, {{6, "1"}}},
+    };
+    PlaySessions(sessions);
 }
 } // namespace
