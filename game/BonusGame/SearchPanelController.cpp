@@ -113,6 +113,12 @@ void SearchPanelController_Phone::Update(float deltaTime, bool beginKeyDown)
         m_ClearingAt = -1;
         Clearing();
     }
+    if (m_BeginReplyBy >= 0 && m_Clock >= m_BeginReplyBy)
+    {
+        m_BeginReplyBy = -1;
+        ErrorString("bonus game: the begin got no result; the connection is taken for lost");
+        TestConnection();
+    }
 }
 
 void SearchPanelController_Phone::OnBeginPress()
@@ -124,6 +130,7 @@ void SearchPanelController_Phone::OnBeginPress()
     m_BeginSent = true;
     m_View.ShowBeginButton(false);
     m_View.SpinJewels(false);
+    m_BeginReplyBy = m_Clock + kBeginReplyTimeOut;
     (void)JsonEvent::SendJsonMsg(MsgID::BonusGame);
 }
 
@@ -138,7 +145,10 @@ void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::Message
         m_View.ShowTipsPanel(kTakenOverText, true);
         return;
     }
-    if (ToMsgID(dataObj.MainID) != MsgID::BonusGame || fields.size() < 4)
+    if (ToMsgID(dataObj.MainID) != MsgID::BonusGame)
+        return;
+    m_BeginReplyBy = -1;
+    if (fields.size() < 4)
         return;
     UserInfo::str_Search_currentTodayScore() = fields[3];
     if (fields.size() < 5)

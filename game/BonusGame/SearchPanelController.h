@@ -101,6 +101,10 @@ public:
     // The running bonus game; null while none lives.
     static SearchPanelController_Phone*& searchpanelcontroller();
 
+    // Seconds the result of a begin may take: a server that stays silent longer is taken for a
+    // lost connection, since the hidden begin button leaves the player no other way on.
+    static constexpr float kBeginReplyTimeOut = 15.0f;
+
     // `view` must outlive the controller.
     SearchPanelController_Phone(ISearchView& view, SearchServices services);
     ~SearchPanelController_Phone();
@@ -113,7 +117,8 @@ public:
     // entry scores shown.
     void Start();
     // One frame: the tip's step, the ball's release once the result is in, the Return key
-    // (`beginKeyDown`: Return or keypad Enter went down this frame), then the timed steps due.
+    // (`beginKeyDown`: Return or keypad Enter went down this frame), then the timed steps due
+    // (the clearing, or the lost-connection tip for a result overdue).
     void Update(float deltaTime, bool beginKeyDown = false);
 
     void OnExtensionResponse(const SocketClass::MessageStruct& dataObj) override;
@@ -155,6 +160,8 @@ private:
     // The controller's clock (seconds) and when the clearing is due; negative: not pending.
     float m_Clock = 0;
     float m_ClearingAt = -1;
+    // When the begin's result is overdue; negative: none is awaited.
+    float m_BeginReplyBy = -1;
 };
 
 // The ball's contacts, as its physics reports them.

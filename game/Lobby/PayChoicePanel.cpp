@@ -132,6 +132,16 @@ void HandOrderToShell(const char* logged, const std::string& text)
         (void)GlobalPanelBehaviour::SendShellEvent(PayChoicePanelBehaviour::sendPlugins(), text);
 }
 
+// The order never reached the web service or was not answered: the purchase failed, and the
+// scene shows it as the store's failure does (nothing reached the store, so nothing is paid).
+void OnOrderFailed()
+{
+    if (PayChoiceShare() == nullptr)
+        return;
+    EndPayChoiceOrder();
+    PayResults::PayFailure("4000");
+}
+
 void OnOrderReply(const std::string& text)
 {
     EndPayChoiceOrder();
@@ -283,7 +293,7 @@ void PayChoicePanelBehaviour::payClick(int32_t getData)
         part->payID, UserInfo::str_UserID(), UserInfo::str_lastUserAccount(), getData,
         [](const std::string& reply) { GameNet::PostToMainThread([reply] { OnOrderReply(reply); }); },
         GameInfoForConfig::UniqueSerial().value_or(""),
-        [](const std::string&) { GameNet::PostToMainThread(&EndPayChoiceOrder); });
+        [](const std::string&) { GameNet::PostToMainThread(&OnOrderFailed); });
 }
 
 void PayChoicePanelBehaviour::OnBtn_ClosePayChoicePanelClick(ZemraEngine::GameObject*)

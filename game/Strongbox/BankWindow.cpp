@@ -337,6 +337,17 @@ void BankWindow::OnCreate(const std::string& winName)
     WinUIPath = zrt::String::New("UI/Bank/Skin1/");
 }
 
+void BankWindow::OnStop()
+{
+    // The controller stays until the next opening, which may come from inside its own call.
+    if (s_Strongbox != nullptr && RunningBank().window == this)
+    {
+        StopListening();
+        RunningBank().window = nullptr;
+    }
+    UIBaseWindow::OnStop();
+}
+
 void Panel_BankDeposit::Construct(UIBaseWindow* window, const std::string& path)
 {
     UIPanel::Construct(window, path);

@@ -15,6 +15,9 @@ class BankWindow : public Client::UIScript::UIBaseWindow
     ZRT_CLASS(BankWindow, Client::UIScript::UIBaseWindow)
 public:
     void OnCreate(const std::string& winName) override;
+    // Stopped by the window manager, also when another owner takes every window down (a scene's
+    // end): the strongbox then forgets it, so nothing reaches the window once it is gone.
+    void OnStop() override;
 };
 
 // The panels: each wires a click listener on all of its children (matched by name), and the

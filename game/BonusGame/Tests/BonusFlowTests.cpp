@@ -278,6 +278,40 @@ TEST_F(BonusFlowTest, TakeOverAndLostConnectionTipsLeadToTheLoginScene)
     EXPECT_EQ(m_LevelEvents.back(), "fail Search_Phone");
 }
 
+// A begin whose result never comes: past the time-out the lost-connection tip shows, with its
+// button to the login scene; a result in time (even one that stops early) cancels it.
+TEST_F(BonusFlowTest, ABeginWithoutAResultEndsInTheLostConnectionTip)
+{
+    const float frame = 0.5f;
+    const int framesToTimeOut = static_cast<int>(SearchPanelController_Phone::kBeginReplyTimeOut / frame);
+    for (const char* reply : {"103%bonus%0%500%12500", "103%bonus%0"})
+    {
+        TearDown();
+        SetUp();
+        m_Bonus->OnBtn_BeginSearchClick();
+        for (int i = 0; i < framesToTimeOut - 1; ++i)
+            m_Bonus->Update(frame);
+        Receive(103, reply);
+        for (int i = 0; i < 2 * framesToTimeOut; ++i)
+            m_Bonus->Update(frame);
+        EXPECT_FALSE(m_View.tipsPanel) << reply;
+    }
+
+    TearDown();
+    SetUp();
+    m_Bonus->OnBtn_BeginSearchClick();
+    for (int i = 0; i < framesToTimeOut - 1; ++i)
+        m_Bonus->Update(frame);
+    EXPECT_FALSE(m_View.tipsPanel);
+    m_Bonus->Update(frame);
+    m_Bonus->Update(frame);
+    EXPECT_TRUE(m_View.tipsPanel && m_View.tipSure);
+    EXPECT_EQ(m_View.tipText, "您已断线，请重新登录");
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "the begin got no result"));
+    m_Bonus->OnBtn_TipsSureClick();
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+}
+
 namespace
 {
 const StateSlot kBonusFields[] = {

@@ -297,6 +297,35 @@ TEST_F(PurchaseFlowTest, AFailedPurchaseKeepsItsCodeForTheScenesTip)
     EXPECT_EQ(order["spdata"], 0);
 }
 
+// An order the web service does not answer (it is down, or fails the call) reaches the scene
+// as a failed purchase, and the next purchase orders again.
+TEST_F(PurchaseFlowTest, AnOrderTheWebServiceFailsShowsAFailedPurchase)
+{
+    LogCapture log;
+    PayChoicePanelBehaviour* panel = PayChoicePanelBehaviour::payChoicePanel();
+    PayChoicePanelBehaviour::ConfigurePayWay(0x00020100);
+    Testing::FakeSoapReply down;
+    down.status = 503;
+    down.useRawBody = true;
+    m_Web->QueueReply("ThirdPayOrder", down);
+    PayState::isShowPayTip() = false;
+    GameClass::isBuyScore = true;
+    GameClass::str_ScoreIDindex = "1";
+    panel->payClick(3);
+    ASSERT_TRUE(Pump([] { return PayState::isShowPayTip(); }));
+    EXPECT_EQ(PayInfo::str_Pay_errorCause(), "4000");
+    EXPECT_EQ(HallPanelController_Phone::PayTipCode(*PayInfo::str_Pay_errorCause()), "32");
+    EXPECT_TRUE(ShellEvents().empty());
+
+    PayState::isShowPayTip() = false;
+    GameClass::isBuyScore = true;
+    panel->payClick(3);
+    ASSERT_TRUE(Pump([] { return !ShellEvents().empty(); }));
+    WebService::SendMsgForWebService::WaitForRequests();
+    EXPECT_EQ(WebCalls("ThirdPayOrder"), 2u);
+    EXPECT_FALSE(PayState::isShowPayTip());
+}
+
 // The handlers of other channels' buttons: the in-app purchase's order through the store's
 // order request, the others ordering nothing or only logging.
 TEST_F(PurchaseFlowTest, OtherChannelsOrderThroughTheirOwnRequests)

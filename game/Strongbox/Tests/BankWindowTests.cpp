@@ -161,6 +161,20 @@ TEST_F(BankWindowTest, HallButtonOpensTheDepositPanelWithTheBalances)
     EXPECT_EQ(PanelRoot("Panel_BankDeposit"), nullptr);
 }
 
+// A game's strongbox still open when the scene ends, which takes every window down: the
+// strongbox forgets its window, and the next game opens a new one.
+TEST_F(BankWindowTest, AWindowTakenDownWithTheSceneIsForgottenAndOpensAnew)
+{
+    OpenStrongboxFromGame();
+    ASSERT_TRUE(IsStrongboxOpen());
+    UIMgr::GetInstance()->DestroyAllWindow();
+    EXPECT_FALSE(IsStrongboxOpen());
+    EXPECT_EQ(UIMgr::GetInstance()->GetCurrentWindow(), nullptr);
+    OpenStrongboxFromGame();
+    ASSERT_TRUE(IsStrongboxOpen());
+    EXPECT_NE(UIMgr::GetInstance()->GetCurrentWindow(), nullptr);
+}
+
 // The strongbox stopped with its window open and a password remembered, then started again in
 // the same process: the new run has no window and no password of the first.
 TEST_F(BankWindowTest, ASecondStartFindsNothingOfTheFirstWindow)
