@@ -49,11 +49,21 @@ void Hover(ShellWindowInput& input, ShellWindowEventState& state, int32_t x, int
     state.pointer = Vector2f(static_cast<float>(x), static_cast<float>(y));
 }
 
+// The left button's press, or the release that is a whole tap because SDL took its press for
+// none (see ShellWindowEventState::pressEaten).
+bool IsLeftPress(const SDL_Event& event, const ShellWindowEventState& state)
+{
+    if ((event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) ||
+        event.button.button != SDL_BUTTON_LEFT || state.buttonDown)
+        return false;
+    return event.type == SDL_MOUSEBUTTONDOWN || state.pressEaten;
+}
+
 // A left press that must wait for the frame that takes the pointer's hover at its place (see
 // DrainShellWindowEvents); it hovers the pointer there when the pointer was elsewhere.
 bool PressWaitsForHover(const SDL_Event& event, ShellWindowEventState& state, ShellWindowInput& input)
 {
-    if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT || state.buttonDown)
+    if (!IsLeftPress(event, state))
         return false;
     if (state.pressWaits >= kShellPressWaitPolls)
     {
@@ -133,7 +143,18 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
             input.closeRequested = true;
         else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                  event.window.event == SDL_WINDOWEVENT_HIDDEN)
+        {
             input.shown = false;
+            // The window system takes the finger away: whatever the button does meanwhile, the
+            // window never hears its release.
+            if (state.buttonDown)
+            {
+                state.buttonDown = false;
+                state.pressOwed = true;
+                AddMouseTouch(input, state, TouchPhase::kCanceled, static_cast<int32_t>(state.pointer.x),
+                              static_cast<int32_t>(state.pointer.y), event.window.timestamp);
+            }
+        }
         else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
                  event.window.event == SDL_WINDOWEVENT_SHOWN ||
                  event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
@@ -160,6 +181,8 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button != SDL_BUTTON_LEFT || state.buttonDown)
             break;
+        state.pressOwed = false;
+        state.pressEaten = false;
         state.buttonDown = true;
         state.tapCount = event.button.clicks > 0 ? event.button.clicks : 1;
         AddMouseTouch(input, state, TouchPhase::kBegan, event.button.x, event.button.y,
@@ -193,8 +216,19 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
             AddKey(input, ShellWindowKey::Kind::Text, event.text.text);
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button != SDL_BUTTON_LEFT || !state.buttonDown)
+        if (event.button.button != SDL_BUTTON_LEFT)
             break;
+        state.pressOwed = false;
+        if (!state.buttonDown)
+        {
+            // A release without its press: nothing, unless SDL took the press for none.
+            if (!state.pressEaten)
+                break;
+            state.pressEaten = false;
+            state.tapCount = event.button.clicks > 0 ? event.button.clicks : 1;
+            AddMouseTouch(input, state, TouchPhase::kBegan, event.button.x, event.button.y,
+                          event.button.timestamp);
+        }
         state.buttonDown = false;
         AddMouseTouch(input, state, TouchPhase::kEnded, event.button.x, event.button.y,
                       event.button.timestamp);
@@ -208,6 +242,19 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
 void DrainShellWindowEvents(ShellWindowEventState& state, ShellWindowInput& input)
 {
     SDL_PumpEvents();
+    // SDL still counts the button held that the hidden window lost. Once its own state says it
+    // is up, its release is in the queue; when the window system says it is up and SDL does not,
+    // SDL missed the release and will take the next press for no change.
+    if (state.pressOwed && !state.buttonDown)
+    {
+        if ((SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0)
+            state.pressOwed = false;
+        else if ((SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0)
+        {
+            state.pressOwed = false;
+            state.pressEaten = true;
+        }
+    }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
            !PressWaitsForHover(event, state, input))
@@ -220,7 +267,12 @@ void DrainShellWindowEvents(ShellWindowEventState& state, ShellWindowInput& inpu
 void ReportShellWindowInput(const ShellWindowInput& input)
 {
     for (const ShellTouchEvent& touch : input.touches)
-        ReportShellTouchEvent(touch);
+    {
+        if (touch.phase == TouchPhase::kCanceled)
+            WithdrawShellTouch(touch.touchKey);
+        else
+            ReportShellTouchEvent(touch);
+    }
     if (input.hovered)
         ReportShellPointerHover(input.hover);
     if (input.scroll.x != 0.0f || input.scroll.y != 0.0f)

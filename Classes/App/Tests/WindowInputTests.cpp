@@ -200,6 +200,25 @@ TEST_F(WindowInputTest, TheMouseIsTheFingerTheWheelScrollsAndAResizedWindowIsPre
     EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnDrop Right Pad", from)) << m_Player->Text().substr(from);
     ASSERT_TRUE(Settle("dropped"));
 
+    // Hidden with the button held on a pad and the button let go meanwhile: shown again, the pad
+    // is not pressed again, and the next click lands where it is made (SDL, which never saw the
+    // release, takes that click's press for none).
+    from = m_Player->Size();
+    EXPECT_EQ(
+        m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(left.x), std::to_string(left.y),
+                          "mousedown", "1", "sleep", "0.5", "windowunmap", m_Window, "sleep", "0.5",
+                          "mouseup", "1", "sleep", "0.3", "windowmap", m_Window}),
+        0);
+    EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnPress False", from)) << m_Player->Text().substr(from);
+    ASSERT_TRUE(Settle("reshown"));
+    const size_t shown = m_Player->Size();
+    Click(right);
+    EXPECT_TRUE(Heard("DemoTouchPad Right Pad OnClick", shown)) << m_Player->Text().substr(shown);
+    ASSERT_TRUE(Settle("clickedafter"));
+    const std::string hidden = m_Player->Text().substr(from);
+    EXPECT_EQ(hidden.find("Left Pad OnClick"), std::string::npos) << hidden;
+    EXPECT_EQ(m_Player->Text().find("Left Pad OnPress True", shown), std::string::npos) << hidden;
+
     // The wheel over a button of the scroll view moves its grid (the first button with it).
     const std::string first = "UI Root/Demo Scroll View/Demo Grid/Button 1";
     const Point before = Locate(first);
