@@ -5,7 +5,11 @@
 #include "platform/shell/ShellPointerAndKeys.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+// Xlib's name for its int results; ours is the engine's Status.
+#undef Status
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +103,79 @@ void SetWindowClipboardText(const std::string& text)
 }
 
 const ShellSystemClipboard kWindowClipboard{GetWindowClipboardText, SetWindowClipboardText};
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The open window's X window, which another program may destroy (as xdotool's windowclose
+// does): every request on it then fails, and Xlib's own handler ends the process at the first
+// such error. Errors naming the window are taken as the window gone instead; the rest go to the
+// handler that was set before. Xlib's handler is the process's: the one open window is kept here.
+struct XWindowWatch
+{
+    std::atomic<unsigned long> window{0};
+    std::atomic<bool> gone{false};
+    XErrorHandler previous = nullptr;
+};
+XWindowWatch gXWindowWatch;
+
+int TakeXError(Display* display, XErrorEvent* error)
+{
+    if (error->resourceid != 0 && error->resourceid == gXWindowWatch.window)
+    {
+        gXWindowWatch.gone = true;
+        return 0;
+    }
+    return gXWindowWatch.previous != nullptr ? gXWindowWatch.previous(display, error) : 0;
+}
+
+// The window's X display, or null when SDL shows it some other way.
+Display* XDisplayOf(SDL_Window* window, unsigned long* xWindow = nullptr)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    if (xWindow != nullptr)
+        *xWindow = info.info.x11.window;
+    return info.info.x11.display;
+}
+
+void WatchXWindow(SDL_Window* window)
+{
+    unsigned long xWindow = 0;
+    if (XDisplayOf(window, &xWindow) == nullptr)
+        return;
+    gXWindowWatch.gone = false;
+    gXWindowWatch.window = xWindow;
+    gXWindowWatch.previous = XSetErrorHandler(&TakeXError);
+}
+
+// Destroys the window; the errors its requests draw when another program destroyed it come
+// back before the video subsystem ends, while they are still taken. SDL puts back its own
+// handler as its video ends.
+void DestroyWatchedWindow(SDL_Window* window)
+{
+    Display* display = XDisplayOf(window);
+    SDL_DestroyWindow(window);
+    if (display != nullptr && gXWindowWatch.window != 0)
+        XSync(display, False);
+    gXWindowWatch.window = 0;
+}
+
+bool XWindowGone()
+{
+    return gXWindowWatch.window != 0 && gXWindowWatch.gone;
+}
+#else
+void WatchXWindow(SDL_Window*) {}
+void DestroyWatchedWindow(SDL_Window* window)
+{
+    SDL_DestroyWindow(window);
+}
+bool XWindowGone()
+{
+    return false;
+}
+#endif
 
 void AddKey(ShellWindowInput& input, ShellWindowKey::Kind kind, std::string text = std::string())
 {
@@ -340,6 +417,7 @@ Status ShellWindow::Open(const char* title, int width, int height)
         Close();
         return failed;
     }
+    WatchXWindow(m_Window);
     m_Width = width;
     m_Height = height;
     m_Events = ShellWindowEventState();
@@ -359,7 +437,7 @@ void ShellWindow::Close()
     if (m_Renderer != nullptr)
         SDL_DestroyRenderer(m_Renderer);
     if (m_Window != nullptr)
-        SDL_DestroyWindow(m_Window);
+        DestroyWatchedWindow(m_Window);
     m_Texture = nullptr;
     m_Renderer = nullptr;
     m_Window = nullptr;
@@ -406,5 +484,8 @@ bool ShellWindow::PollInput(ShellWindowInput& input)
         return false;
     PumpShellClipboard();
     DrainShellWindowEvents(m_Events, input);
+    // Destroyed by another program: as good as closed.
+    if (XWindowGone())
+        input.closeRequested = true;
     return true;
 }

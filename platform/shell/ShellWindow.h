@@ -124,7 +124,8 @@ public:
     // Shows one frame of width x height RGBA8 pixels whose first row is the bottom one (as
     // the GL framebuffer reads back), scaled to the window.
     void Present(const uint8_t* rgbaBottomUp, int width, int height);
-    // Handles the pending window events; false when the window is not open.
+    // Handles the pending window events; false when the window is not open. A window another
+    // program destroyed asks to close.
     [[nodiscard]] bool PollInput(ShellWindowInput& input);
 
 private:
