@@ -2,11 +2,13 @@
 // the test's own (Xvfb), the demo scene, and real X input events (xdotool, through the X
 // server's test extension). The mouse is the device's finger: the toolkit's touch pads hear a
 // press, a click, a double click and a drag with its drop, the pointer's hover, the wheel
-// scrolls the scroll view, and a resized window is pressed where it now draws. The keyboard is
+// scrolls the scroll view, a window hidden with the button held lets go of the pad and takes the
+// next click where it is made, and a resized window is pressed where it now draws. The keyboard is
 // the device's on-screen keyboard and back key: typed text (Chinese among it) fills the focused
 // input field, Backspace deletes, Return submits (the field keeps what it submitted in the
 // preferences), Escape is the back key and cancels an open keyboard with it. The window's
 // clipboard is the shell's: what the game copies another program pastes, and the other way round.
+// Asked to close, or destroyed by another program, the window ends the player through its quit path.
 
 #include "Classes/App/Tests/Screenshots.h"
 #include "Classes/App/Tests/XDisplayTesting.h"
