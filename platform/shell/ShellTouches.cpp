@@ -12,6 +12,13 @@ std::vector<ShellTouch>* Touches()
     ShellState* shell = GetShellState();
     return shell != nullptr ? &shell->touches : nullptr;
 }
+
+// The reporter's touch of that identity while it is down (not ended or cancelled).
+bool IsDownTouchOf(const ShellTouch& touch, uintptr_t touchKey)
+{
+    return touch.touchKey == touchKey && touch.phase != TouchPhase::kEnded &&
+           touch.phase != TouchPhase::kCanceled;
+}
 } // namespace
 
 const std::vector<ShellTouch>& GetShellTouches()
@@ -49,12 +56,7 @@ void ReportShellTouchEvent(const ShellTouchEvent& event)
         return;
     std::vector<ShellTouch>& touches = *Touches();
     auto found = std::find_if(touches.begin(), touches.end(),
-                              [&](const ShellTouch& touch)
-                              {
-                                  return touch.touchKey == event.touchKey &&
-                                         touch.phase != TouchPhase::kEnded &&
-                                         touch.phase != TouchPhase::kCanceled;
-                              });
+                              [&](const ShellTouch& touch) { return IsDownTouchOf(touch, event.touchKey); });
     if (found == touches.end())
     {
         if (event.phase != TouchPhase::kBegan)
@@ -79,6 +81,13 @@ void ReportShellTouchEvent(const ShellTouchEvent& event)
     touch.phase = event.phase;
     touch.tapCount = event.tapCount;
     touch.updatedThisFrame = true;
+}
+
+void WithdrawShellTouch(uintptr_t touchKey)
+{
+    if (std::vector<ShellTouch>* touches = Touches())
+        std::erase_if(*touches,
+                      [touchKey](const ShellTouch& touch) { return IsDownTouchOf(touch, touchKey); });
 }
 
 int GetActiveTouchCount()

@@ -64,6 +64,11 @@ void BeginShellTouchFrame();
 // and keeps it while it lasts; deltas are measured from the touch's previous report. A
 // report for an unknown touch that is not a beginning is dropped (its beginning was lost).
 void ReportShellTouchEvent(const ShellTouchEvent& event);
+// Takes the touch off the table at once, with no last phase for a frame to read: a finger the
+// application lost as it went to the background, whose press its pause let go of (a cancelled
+// touch seen afresh after the pause would press and click again). Only the touch still down
+// goes; one that ended this frame stays for the frame to read.
+void WithdrawShellTouch(uintptr_t touchKey);
 
 // Touches reported during the current input frame.
 int GetActiveTouchCount();

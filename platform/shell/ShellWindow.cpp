@@ -5,7 +5,11 @@
 #include "platform/shell/ShellPointerAndKeys.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+// Xlib's name for its int results; ours is the engine's Status.
+#undef Status
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -49,11 +53,21 @@ void Hover(ShellWindowInput& input, ShellWindowEventState& state, int32_t x, int
     state.pointer = Vector2f(static_cast<float>(x), static_cast<float>(y));
 }
 
+// The left button's press, or the release that is a whole tap because SDL took its press for
+// none (see ShellWindowEventState::pressEaten).
+bool IsLeftPress(const SDL_Event& event, const ShellWindowEventState& state)
+{
+    if ((event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) ||
+        event.button.button != SDL_BUTTON_LEFT || state.buttonDown)
+        return false;
+    return event.type == SDL_MOUSEBUTTONDOWN || state.pressEaten;
+}
+
 // A left press that must wait for the frame that takes the pointer's hover at its place (see
 // DrainShellWindowEvents); it hovers the pointer there when the pointer was elsewhere.
 bool PressWaitsForHover(const SDL_Event& event, ShellWindowEventState& state, ShellWindowInput& input)
 {
-    if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT || state.buttonDown)
+    if (!IsLeftPress(event, state))
         return false;
     if (state.pressWaits >= kShellPressWaitPolls)
     {
@@ -89,6 +103,79 @@ void SetWindowClipboardText(const std::string& text)
 }
 
 const ShellSystemClipboard kWindowClipboard{GetWindowClipboardText, SetWindowClipboardText};
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The open window's X window, which another program may destroy (as xdotool's windowclose
+// does): every request on it then fails, and Xlib's own handler ends the process at the first
+// such error. Errors naming the window are taken as the window gone instead; the rest go to the
+// handler that was set before. Xlib's handler is the process's: the one open window is kept here.
+struct XWindowWatch
+{
+    std::atomic<unsigned long> window{0};
+    std::atomic<bool> gone{false};
+    XErrorHandler previous = nullptr;
+};
+XWindowWatch gXWindowWatch;
+
+int TakeXError(Display* display, XErrorEvent* error)
+{
+    if (error->resourceid != 0 && error->resourceid == gXWindowWatch.window)
+    {
+        gXWindowWatch.gone = true;
+        return 0;
+    }
+    return gXWindowWatch.previous != nullptr ? gXWindowWatch.previous(display, error) : 0;
+}
+
+// The window's X display, or null when SDL shows it some other way.
+Display* XDisplayOf(SDL_Window* window, unsigned long* xWindow = nullptr)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    if (xWindow != nullptr)
+        *xWindow = info.info.x11.window;
+    return info.info.x11.display;
+}
+
+void WatchXWindow(SDL_Window* window)
+{
+    unsigned long xWindow = 0;
+    if (XDisplayOf(window, &xWindow) == nullptr)
+        return;
+    gXWindowWatch.gone = false;
+    gXWindowWatch.window = xWindow;
+    gXWindowWatch.previous = XSetErrorHandler(&TakeXError);
+}
+
+// Destroys the window; the errors its requests draw when another program destroyed it come
+// back before the video subsystem ends, while they are still taken. SDL puts back its own
+// handler as its video ends.
+void DestroyWatchedWindow(SDL_Window* window)
+{
+    Display* display = XDisplayOf(window);
+    SDL_DestroyWindow(window);
+    if (display != nullptr && gXWindowWatch.window != 0)
+        XSync(display, False);
+    gXWindowWatch.window = 0;
+}
+
+bool XWindowGone()
+{
+    return gXWindowWatch.window != 0 && gXWindowWatch.gone;
+}
+#else
+void WatchXWindow(SDL_Window*) {}
+void DestroyWatchedWindow(SDL_Window* window)
+{
+    SDL_DestroyWindow(window);
+}
+bool XWindowGone()
+{
+    return false;
+}
+#endif
 
 void AddKey(ShellWindowInput& input, ShellWindowKey::Kind kind, std::string text = std::string())
 {
@@ -133,7 +220,18 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
             input.closeRequested = true;
         else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                  event.window.event == SDL_WINDOWEVENT_HIDDEN)
+        {
             input.shown = false;
+            // The window system takes the finger away: whatever the button does meanwhile, the
+            // window never hears its release.
+            if (state.buttonDown)
+            {
+                state.buttonDown = false;
+                state.pressOwed = true;
+                AddMouseTouch(input, state, TouchPhase::kCanceled, static_cast<int32_t>(state.pointer.x),
+                              static_cast<int32_t>(state.pointer.y), event.window.timestamp);
+            }
+        }
         else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
                  event.window.event == SDL_WINDOWEVENT_SHOWN ||
                  event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
@@ -160,6 +258,8 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button != SDL_BUTTON_LEFT || state.buttonDown)
             break;
+        state.pressOwed = false;
+        state.pressEaten = false;
         state.buttonDown = true;
         state.tapCount = event.button.clicks > 0 ? event.button.clicks : 1;
         AddMouseTouch(input, state, TouchPhase::kBegan, event.button.x, event.button.y,
@@ -193,8 +293,19 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
             AddKey(input, ShellWindowKey::Kind::Text, event.text.text);
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button != SDL_BUTTON_LEFT || !state.buttonDown)
+        if (event.button.button != SDL_BUTTON_LEFT)
             break;
+        state.pressOwed = false;
+        if (!state.buttonDown)
+        {
+            // A release without its press: nothing, unless SDL took the press for none.
+            if (!state.pressEaten)
+                break;
+            state.pressEaten = false;
+            state.tapCount = event.button.clicks > 0 ? event.button.clicks : 1;
+            AddMouseTouch(input, state, TouchPhase::kBegan, event.button.x, event.button.y,
+                          event.button.timestamp);
+        }
         state.buttonDown = false;
         AddMouseTouch(input, state, TouchPhase::kEnded, event.button.x, event.button.y,
                       event.button.timestamp);
@@ -208,6 +319,19 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
 void DrainShellWindowEvents(ShellWindowEventState& state, ShellWindowInput& input)
 {
     SDL_PumpEvents();
+    // SDL still counts the button held that the hidden window lost. Once its own state says it
+    // is up, its release is in the queue; when the window system says it is up and SDL does not,
+    // SDL missed the release and will take the next press for no change.
+    if (state.pressOwed && !state.buttonDown)
+    {
+        if ((SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0)
+            state.pressOwed = false;
+        else if ((SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0)
+        {
+            state.pressOwed = false;
+            state.pressEaten = true;
+        }
+    }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
            !PressWaitsForHover(event, state, input))
@@ -220,7 +344,12 @@ void DrainShellWindowEvents(ShellWindowEventState& state, ShellWindowInput& inpu
 void ReportShellWindowInput(const ShellWindowInput& input)
 {
     for (const ShellTouchEvent& touch : input.touches)
-        ReportShellTouchEvent(touch);
+    {
+        if (touch.phase == TouchPhase::kCanceled)
+            WithdrawShellTouch(touch.touchKey);
+        else
+            ReportShellTouchEvent(touch);
+    }
     if (input.hovered)
         ReportShellPointerHover(input.hover);
     if (input.scroll.x != 0.0f || input.scroll.y != 0.0f)
@@ -288,6 +417,7 @@ Status ShellWindow::Open(const char* title, int width, int height)
         Close();
         return failed;
     }
+    WatchXWindow(m_Window);
     m_Width = width;
     m_Height = height;
     m_Events = ShellWindowEventState();
@@ -307,7 +437,7 @@ void ShellWindow::Close()
     if (m_Renderer != nullptr)
         SDL_DestroyRenderer(m_Renderer);
     if (m_Window != nullptr)
-        SDL_DestroyWindow(m_Window);
+        DestroyWatchedWindow(m_Window);
     m_Texture = nullptr;
     m_Renderer = nullptr;
     m_Window = nullptr;
@@ -354,5 +484,8 @@ bool ShellWindow::PollInput(ShellWindowInput& input)
         return false;
     PumpShellClipboard();
     DrainShellWindowEvents(m_Events, input);
+    // Destroyed by another program: as good as closed.
+    if (XWindowGone())
+        input.closeRequested = true;
     return true;
 }

@@ -50,8 +50,8 @@ struct ShellWindowInput
     int32_t width = 0;
     int32_t height = 0;
     // The mouse as one finger, in event order: pressing the left button begins the touch,
-    // moving with the button held moves it, releasing it ends it. Pixels, origin at the
-    // bottom left of the window.
+    // moving with the button held moves it, releasing it ends it; the window hidden while it is
+    // held cancels it (the finger is taken away). Pixels, origin at the bottom left of the window.
     std::vector<ShellTouchEvent> touches;
     // The pointer moved with no button held: its last place (pixels, origin at the bottom
     // left). Steps of the wheel: x to the right, y away from the user.
@@ -73,28 +73,38 @@ struct ShellWindowEventState
     Vector2f pointer;
     // Polls a press has waited for the frame that takes the pointer's hover.
     int pressWaits = 0;
+    // The window was hidden with the left button held and the finger taken away: SDL counts the
+    // button held until it sees a release (pressOwed). When the button is up meanwhile, SDL never
+    // saw that release and takes the next press for no change: only its release comes
+    // (pressEaten), and it is the whole tap.
+    bool pressOwed = false;
+    bool pressEaten = false;
 };
 
 // The touch identity of the mouse's finger.
 constexpr uintptr_t kShellMouseTouchKey = 1;
 
 // Adds what one window event means to the input; events of no interest change nothing. The
-// pointer leaving the window hovers it off the window (below its bottom left corner).
+// pointer leaving the window hovers it off the window (below its bottom left corner). A release
+// with no press is nothing, unless SDL took the press for none (pressEaten): then it is a tap.
 void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& state, ShellWindowInput& input);
 // Takes the pending events from SDL's queue (the event subsystem must be running), in order.
 // A press of the left button waits in the queue while the pointer's arrival at its place has
 // not been taken by a frame (a hover of this poll, or one reported and not yet taken): the
 // pointer hovers there first, so the toolkit hears it leave what it hovered before, as a
 // person's hand moves before it presses. A press where the pointer was never seen hovers
-// there first too. A press waits at most kShellPressWaitPolls polls.
+// there first too. A press waits at most kShellPressWaitPolls polls. While SDL owes the
+// release of a press the hidden window lost, it asks the window system whether the button is
+// still held; when it is not, the next release is the tap whose press SDL takes for nothing.
 void DrainShellWindowEvents(ShellWindowEventState& state, ShellWindowInput& input);
 constexpr int kShellPressWaitPolls = 30;
 // Hands the input to the device's reports for the next frame, as the device's screen and
-// keyboard would: the finger to the touch table, the pointer and the wheel to the shell's
-// pointer reports, typed text, Backspace and Return to the on-screen keyboard while it is
-// active, and Escape as the back key (key code 27) with its release, in every state: an active
-// keyboard is cancelled by it as well. The window's size is the caller's (it remakes the
-// surface).
+// keyboard would: the finger to the touch table (a cancelled one is withdrawn from it: the
+// player paused with the hidden window, and the pause let go of its press), the pointer and the
+// wheel to the shell's pointer reports, typed text, Backspace and Return to the on-screen
+// keyboard while it is active, and Escape as the back key (key code 27) with its release, in
+// every state: an active keyboard is cancelled by it as well. The window's size is the caller's
+// (it remakes the surface).
 void ReportShellWindowInput(const ShellWindowInput& input);
 
 class ShellWindow
@@ -114,7 +124,8 @@ public:
     // Shows one frame of width x height RGBA8 pixels whose first row is the bottom one (as
     // the GL framebuffer reads back), scaled to the window.
     void Present(const uint8_t* rgbaBottomUp, int width, int height);
-    // Handles the pending window events; false when the window is not open.
+    // Handles the pending window events; false when the window is not open. A window another
+    // program destroyed asks to close.
     [[nodiscard]] bool PollInput(ShellWindowInput& input);
 
 private:

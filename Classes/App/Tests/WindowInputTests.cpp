@@ -2,11 +2,13 @@
 // the test's own (Xvfb), the demo scene, and real X input events (xdotool, through the X
 // server's test extension). The mouse is the device's finger: the toolkit's touch pads hear a
 // press, a click, a double click and a drag with its drop, the pointer's hover, the wheel
-// scrolls the scroll view, and a resized window is pressed where it now draws. The keyboard is
+// scrolls the scroll view, a window hidden with the button held lets go of the pad and takes the
+// next click where it is made, and a resized window is pressed where it now draws. The keyboard is
 // the device's on-screen keyboard and back key: typed text (Chinese among it) fills the focused
 // input field, Backspace deletes, Return submits (the field keeps what it submitted in the
 // preferences), Escape is the back key and cancels an open keyboard with it. The window's
 // clipboard is the shell's: what the game copies another program pastes, and the other way round.
+// Asked to close, or destroyed by another program, the window ends the player through its quit path.
 
 #include "Classes/App/Tests/Screenshots.h"
 #include "Classes/App/Tests/XDisplayTesting.h"
@@ -73,17 +75,22 @@ protected:
 
     // The X server, the demo data and the windowed player on it, paced by the wall clock, with
     // a marks file the test appends to; false (the test skipped or failed) when one is missing.
+    // A second call starts the player again on the same server and data.
     bool StartPlayer()
     {
         std::string problem;
-        if (!m_Server.Start(kScreenWidth, kScreenHeight, problem, m_Folder + "/xvfb.log"))
-        {
-            ADD_FAILURE() << "no X server for the window: " << problem;
-            return false;
-        }
         const std::string data = m_Folder + "/Data";
-        const std::string write = std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + data + " > /dev/null 2>&1";
-        EXPECT_EQ(std::system(write.c_str()), 0);
+        if (m_Server.Display().empty())
+        {
+            if (!m_Server.Start(kScreenWidth, kScreenHeight, problem, m_Folder + "/xvfb.log"))
+            {
+                ADD_FAILURE() << "no X server for the window: " << problem;
+                return false;
+            }
+            const std::string write =
+                std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + data + " > /dev/null 2>&1";
+            EXPECT_EQ(std::system(write.c_str()), 0);
+        }
         m_Marks = m_Folder + "/marks";
         std::ofstream(m_Marks).flush();
         // The leak check at the player's exit is left to the headless runs (see WindowOnXTests).
@@ -131,6 +138,19 @@ protected:
     bool Heard(const std::string& message, size_t from) const
     {
         return !m_Player->WaitForLine(message, kPlayerWait, from).empty();
+    }
+    // What the demo's input field kept in the preferences file the player wrote; a note of what
+    // is wrong with the file, or of the missing key, when it kept nothing.
+    std::string SavedInput() const
+    {
+        std::ifstream file(m_Prefs, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::map<std::string, TypedKeyValueStore::Value> values;
+        if (!TypedKeyValueStore::Parse(bytes, values))
+            return "(no preferences in " + m_Prefs + ")";
+        const auto found = values.find(kDemoInputSavedAs);
+        return found != values.end() ? found->second.stringValue
+                                     : "(no " + std::string(kDemoInputSavedAs) + ")";
     }
     // Ends the player with the termination signal, which stops it through its quit path (the
     // preferences written, the console's last line out), and answers its exit status.
@@ -199,6 +219,25 @@ TEST_F(WindowInputTest, TheMouseIsTheFingerTheWheelScrollsAndAResizedWindowIsPre
     EXPECT_TRUE(Heard("DemoTouchPad Right Pad OnDragStart", from));
     EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnDrop Right Pad", from)) << m_Player->Text().substr(from);
     ASSERT_TRUE(Settle("dropped"));
+
+    // Hidden with the button held on a pad and the button let go meanwhile: shown again, the pad
+    // is not pressed again, and the next click lands where it is made (SDL, which never saw the
+    // release, takes that click's press for none).
+    from = m_Player->Size();
+    EXPECT_EQ(
+        m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(left.x), std::to_string(left.y),
+                          "mousedown", "1", "sleep", "0.5", "windowunmap", m_Window, "sleep", "0.5",
+                          "mouseup", "1", "sleep", "0.3", "windowmap", m_Window}),
+        0);
+    EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnPress False", from)) << m_Player->Text().substr(from);
+    ASSERT_TRUE(Settle("reshown"));
+    const size_t shown = m_Player->Size();
+    Click(right);
+    EXPECT_TRUE(Heard("DemoTouchPad Right Pad OnClick", shown)) << m_Player->Text().substr(shown);
+    ASSERT_TRUE(Settle("clickedafter"));
+    const std::string hidden = m_Player->Text().substr(from);
+    EXPECT_EQ(hidden.find("Left Pad OnClick"), std::string::npos) << hidden;
+    EXPECT_EQ(m_Player->Text().find("Left Pad OnPress True", shown), std::string::npos) << hidden;
 
     // The wheel over a button of the scroll view moves its grid (the first button with it).
     const std::string first = "UI Root/Demo Scroll View/Demo Grid/Button 1";
@@ -273,12 +312,53 @@ TEST_F(WindowInputTest, TheKeyboardTypesIntoTheFocusedFieldAndEscapeIsTheBackKey
 
     // What the field submitted is in the preferences the player wrote as it ended.
     EXPECT_EQ(Close(), 128 + SIGTERM) << m_Player->Text();
-    std::ifstream file(m_Prefs, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::map<std::string, TypedKeyValueStore::Value> values;
-    ASSERT_TRUE(TypedKeyValueStore::Parse(bytes, values)) << m_Prefs;
-    ASSERT_EQ(values.count(kDemoInputSavedAs), 1u);
-    EXPECT_EQ(values[kDemoInputSavedAs].stringValue, "你好a");
+    EXPECT_EQ(SavedInput(), "你好a");
+}
+
+// The window system asks the window to close (a window manager's close button), or another
+// program destroys the window outright: either way the player ends through its quit path, with
+// status 0 and what the field submitted in its preferences.
+TEST_F(WindowInputTest, AClosedOrDestroyedWindowEndsThePlayerThroughItsQuitPath)
+{
+    const auto askToClose = [this]
+    {
+        Display* x = XOpenDisplay(m_Server.Display().c_str());
+        if (x == nullptr)
+            return false;
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = std::stoul(m_Window);
+        close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        const bool sent = XSendEvent(x, close.xclient.window, False, NoEventMask, &close) != 0;
+        XCloseDisplay(x);
+        return sent;
+    };
+    for (const std::string way : {"asked", "destroyed"})
+    {
+        SCOPED_TRACE(way);
+        // Each run's field starts empty.
+        std::filesystem::remove(m_Prefs);
+        if (!StartPlayer())
+            return;
+        const Point input = Locate("UI Root/Demo Input");
+        ASSERT_GE(input.x, 0) << m_Player->Text();
+        Click(input);
+        ASSERT_TRUE(Settle("focused"));
+        EXPECT_EQ(m_Server.Xdotool({"type", "--delay", "60", way}), 0);
+        ASSERT_TRUE(Settle("typed"));
+        EXPECT_EQ(m_Server.Xdotool({"key", "Return"}), 0);
+        ASSERT_TRUE(Settle("submitted"));
+        if (way == "asked")
+            ASSERT_TRUE(askToClose());
+        else
+            ASSERT_EQ(m_Server.Xdotool({"windowclose", m_Window}), 0);
+        EXPECT_EQ(m_Player->Wait(), 0) << m_Player->Text();
+        EXPECT_EQ(m_Player->Text().find("X Error"), std::string::npos) << m_Player->Text();
+        EXPECT_EQ(SavedInput(), way);
+    }
 }
 
 // Another program on the X display with a window of its own, which copies and pastes through

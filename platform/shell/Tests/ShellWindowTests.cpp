@@ -6,6 +6,7 @@
 #include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellPointerAndKeys.h"
 #include "platform/shell/ShellState.h"
+#include "platform/shell/ShellTouches.h"
 #include "testing/StateStepRun.h"
 
 #include <SDL.h>
@@ -285,6 +286,55 @@ TEST(ShellWindowEvents, MinimizingHidesTheWindowRestoringShowsItAndTheFocusIsThe
         EXPECT_EQ(input.focused, cases[i].focused) << i;
         EXPECT_FALSE(input.closeRequested) << i;
     }
+}
+
+// Hidden with the button held, the window never hears the release: the finger is cancelled,
+// and the report takes it off the touch table at once (the player's pause let go of its press;
+// a cancelled touch seen afresh after it would press and click again). A release without its
+// press is nothing, unless SDL took the press for none: then it is the whole tap.
+TEST(ShellWindowEvents, AHiddenWindowTakesTheFingerAwayAndAReleaseWhosePressSDLTookIsATap)
+{
+    StateStepRun shell(&RegisterShellStartup);
+    ShellWindowEventState state;
+    state.windowHeight = 100;
+    ShellWindowInput held;
+    for (const SDL_Event& event : {Motion(10, 10), Button(SDL_MOUSEBUTTONDOWN, 10, 10), Motion(20, 30),
+                                   Window(SDL_WINDOWEVENT_HIDDEN), Window(SDL_WINDOWEVENT_LEAVE)})
+        TranslateShellWindowEvent(event, state, held);
+    ExpectTouches(held, {{TouchPhase::kBegan, 10, 90, 1, -1},
+                         {TouchPhase::kMoved, 20, 70, 1, -1},
+                         {TouchPhase::kCanceled, 20, 70, 1, -1}});
+    EXPECT_FALSE(state.buttonDown);
+    EXPECT_TRUE(state.pressOwed);
+    EXPECT_EQ(held.shown, false);
+
+    // A tap ended earlier in the frame stays for the frame; the cancelled finger goes.
+    ShellTouchEvent tap;
+    tap.touchKey = 7;
+    tap.phase = TouchPhase::kBegan;
+    ReportShellTouchEvent(tap);
+    tap.phase = TouchPhase::kEnded;
+    ReportShellTouchEvent(tap);
+    ReportShellWindowInput(held);
+    ASSERT_EQ(GetShellTouches().size(), 1u);
+    EXPECT_EQ(GetShellTouches()[0].touchKey, 7u);
+
+    // Shown again: a release SDL saw is the held press's own, and nothing.
+    ShellWindowInput shown;
+    TranslateShellWindowEvent(Window(SDL_WINDOWEVENT_SHOWN), state, shown);
+    TranslateShellWindowEvent(Button(SDL_MOUSEBUTTONUP, 30, 30), state, shown);
+    EXPECT_TRUE(shown.touches.empty());
+    EXPECT_FALSE(state.pressOwed);
+    // The button let go while hidden (the drain finds SDL unaware of it): the next release
+    // brings its press with it, once.
+    state.pressEaten = true;
+    ShellWindowInput tapped;
+    for (const SDL_Event& event :
+         {Button(SDL_MOUSEBUTTONUP, 40, 20, SDL_BUTTON_LEFT, 2, 3000), Button(SDL_MOUSEBUTTONUP, 40, 20)})
+        TranslateShellWindowEvent(event, state, tapped);
+    ExpectTouches(tapped, {{TouchPhase::kBegan, 40, 80, 2, 3.0}, {TouchPhase::kEnded, 40, 80, 2, 3.0}});
+    EXPECT_FALSE(state.pressEaten);
+    EXPECT_FALSE(state.buttonDown);
 }
 
 TEST(ShellWindowEvents, EventsComeThroughSDLsQueueInOrder)
