@@ -240,7 +240,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     for (const auto& [name, at] : right)
         game.Sprite(name, 284, at, 60, 40, 2, {70, 100, 90}, "Rounded");
     game.Sprite("Btn_VedioGame/Go_VedioTip1", 26, 16, 12, 12, 5, {240, 60, 60}, "Icon_Circle");
-    game.Sprite("Go_Slot_Sprite", 200, 196, 12, 12, 5, {250, 210, 60}, "Icon_Circle");
+    // The open slot's mark lights beside the 彩金池 title, clear of the pool's figure under it.
+    game.Sprite("Go_Slot_Sprite", 236, 232, 12, 12, 5, {250, 210, 60}, "Icon_Circle");
     // The props beside the board with their counts.
     game.Sprite("Btn_LoudSpeaker", 205, 170, 40, 40, 2, {255, 255, 255}, "LoudSpeaker");
     game.Label("Label_LoudSpeakerAmount", 232, 156, 24, "0", 14);
@@ -264,7 +265,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
         game.Sprite("Btn_SuperBet/Toggle_Count" + std::to_string(i), 46.0f + 34.0f * float(i % 2),
                     i < 2 ? 17.0f : -17.0f, 32, 32, 4, {90, 110, 140}, "Bordered");
     game.Sprite("Btn_SuperBet/Sprite_50W", 63, 0, 66, 66, 4, {60, 60, 90}, "Bordered");
-    TextBlock(all, "UI Root/GamePanel/Btn_SuperBet/Sprite_50W/Label", 0, 0, 62, 60, "-", 10, 5);
+    // The notice of the points the counts need wraps into the drawer's width at a size that reads.
+    TextBlock(all, "UI Root/GamePanel/Btn_SuperBet/Sprite_50W/Label", 0, 0, 64, 62, "-", 12, 5);
 
     // The info layer: the loudspeaker's band under the scores, the level's mark, the slot's and
     // the round's winnings over the board, the service contact in the lower left, the notices.

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,122 @@ constexpr TextRoom kTextRooms[] = {
     // The level's, the VIP's and the points to keep.
     {"5_Stone", "UI Root/TipsPanel/Label_Tips", 2, 0},
 };
+
+// The smallest text a person reads on the 640 x 480 window, in window pixels.
+constexpr float kLeastTextPixels = 12;
+
+// How much of a window pixel one of the scene's UI pixels is: the dice game's screens are laid
+// out on 720 pixels (its scene and its windows' prefabs), every other on the window's 480.
+float WindowPixelsPerUIPixel(const std::string& scene)
+{
+    if (scene.rfind("UI/Skin1/", 0) == 0)
+        return 480.0f / 720.0f;
+    for (const GameSceneDescription& described : GameSceneDescriptions())
+        if (described.name == scene && described.uiHeight > 0)
+            return 480.0f / float(described.uiHeight);
+    return 1.0f;
+}
+
+TEST(GameReadingTest, EveryTextOfTheDataReadsAtTheWindowsSize)
+{
+    for (const GameWidget& widget : GameWidgets())
+        if (widget.sprite.empty() && !widget.text.empty() && widget.fontSize > 0)
+            EXPECT_GE(float(widget.fontSize) * WindowPixelsPerUIPixel(widget.scene), kLeastTextPixels)
+                << widget.scene << " " << widget.path << " \"" << widget.text << "\"";
+}
+
+// A widget's rectangle in its scene's UI pixels: its own place and size, moved by the places of
+// the widgets of the objects above it.
+struct Rect
+{
+    float left, bottom, right, top;
+};
+
+const GameWidget* WriterWidget(const std::string& scene, const std::string& path)
+{
+    for (const GameWidget& widget : GameWidgets())
+        if (widget.scene == scene && widget.path == path)
+            return &widget;
+    return nullptr;
+}
+
+std::optional<Rect> PlacedRect(const std::string& scene, const std::string& path)
+{
+    const GameWidget* own = WriterWidget(scene, path);
+    if (own == nullptr)
+        return std::nullopt;
+    float x = own->x, y = own->y;
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+        if (const GameWidget* above = WriterWidget(scene, path.substr(0, slash)))
+        {
+            x += above->x;
+            y += above->y;
+        }
+    return Rect{x - float(own->width) / 2, y - float(own->height) / 2, x + float(own->width) / 2,
+                y + float(own->height) / 2};
+}
+
+// Where a widget stands against another: within its frame, clear of it, or off its middle (a
+// check mark that leaves the picture it marks in sight).
+enum class Placed
+{
+    Inside,
+    Clear,
+    OffCentre
+};
+struct Placement
+{
+    const char* scene;
+    const char* what;
+    const char* against;
+    Placed how;
+};
+constexpr Placement kPlacements[] = {
+    // A video's "播放" on its card, inside the card's frame.
+    {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/Tg_PublicVedioInfo/Btn_PlayVedio/Label",
+     "UI Root/VedioPanel/Vedio/PublicVedio/Tg_PublicVedioInfo/Btn_PlayVedio", Placed::Inside},
+    {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo/Btn_PlayVedio/Label",
+     "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo/Btn_PlayVedio", Placed::Inside},
+    // The open slot's mark beside the pool's figure, not over it.
+    {"3_TAVO", "UI Root/GamePanel/Go_Slot_Sprite", "UI Root/GamePanel/Label_SlotScore", Placed::Clear},
+    // The chosen gesture's check mark in a corner of the gesture's picture.
+    {"5_Stone", "UI Root/StonePanel/Panel_Arena/Arena_Challenge0/Toggle_Arena_Stone/Check",
+     "UI Root/StonePanel/Panel_Arena/Arena_Challenge0/Toggle_Arena_Stone", Placed::OffCentre},
+    {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge4/Toggle_Challenge_Paper/Check",
+     "UI Root/StonePanel/Panel_Challenge/Arena_Challenge4/Toggle_Challenge_Paper", Placed::OffCentre},
+};
+
+TEST(GameReadingTest, MarksAndCaptionsStandWhereTheyReadWithoutCoveringWhatTheyMark)
+{
+    for (const Placement& placement : kPlacements)
+    {
+        SCOPED_TRACE(std::string(placement.scene) + " " + placement.what);
+        const std::optional<Rect> what = PlacedRect(placement.scene, placement.what);
+        const std::optional<Rect> against = PlacedRect(placement.scene, placement.against);
+        ASSERT_TRUE(what && against);
+        switch (placement.how)
+        {
+        case Placed::Inside:
+            EXPECT_TRUE(what->left >= against->left && what->right <= against->right &&
+                        what->bottom >= against->bottom && what->top <= against->top);
+            break;
+        case Placed::Clear:
+            EXPECT_TRUE(what->right <= against->left || what->left >= against->right ||
+                        what->top <= against->bottom || what->bottom >= against->top);
+            break;
+        case Placed::OffCentre:
+        {
+            const float x = (against->left + against->right) / 2, y = (against->bottom + against->top) / 2;
+            EXPECT_FALSE(what->left < x && x < what->right && what->bottom < y && y < what->top);
+            break;
+        }
+        }
+    }
+    // The hall's VIP mark is a picture that says VIP (the VIP plans' crown), not a bare shape.
+    const GameWidget* vip = WriterWidget("2_Hall", "UI Root/HallPanel/Pro_LevelExp/Sprite_VIP");
+    ASSERT_NE(vip, nullptr);
+    EXPECT_TRUE(IsIconSprite(vip->sprite)) << vip->sprite;
+}
 
 class GameLegibilityTest : public ::testing::Test
 {
