@@ -161,7 +161,7 @@ void AddNewbieGuideWidgets(std::vector<GameWidget>& all)
                    14});
     all.push_back({"3_TAVO",
                    "UI Root/Go_NewBie/Bg_NewBie/Go_Minus_NewBie",
-                   -5,
+                   -3,
                    0,
                    30,
                    22,

@@ -281,6 +281,37 @@ TEST(GameReadingTest, MarksAndCaptionsStandWhereTheyReadWithoutCoveringWhatTheyM
     EXPECT_TRUE(IsIconSprite(vip->sprite)) << vip->sprite;
 }
 
+// Words the data sets into the gaps a text of the game leaves for them (the guide's first step
+// names the two line buttons there): each word, at its own size, fits between the text's
+// characters either side of its gap. The text as the game writes it, without its colour.
+struct GapWord
+{
+    const char* scene;
+    const char* text;    // the label of the text
+    const char* written; // what the game writes into it
+    const char* before;  // the text up to the gap
+    const char* after;   // the text after the gap
+    const char* word;    // the word's label, beside the text's under one parent
+};
+constexpr const char* kGuideStep = "点击        或       选择线数到5";
+constexpr GapWord kGapWords[] = {
+    {"3_TAVO", "UI Root/Go_NewBie/Bg_NewBie/Label_NewBie", kGuideStep, "点击", "或       选择线数到5",
+     "UI Root/Go_NewBie/Bg_NewBie/Go_Add_NewBie"},
+    {"3_TAVO", "UI Root/Go_NewBie/Bg_NewBie/Label_NewBie", kGuideStep, "点击        或", "选择线数到5",
+     "UI Root/Go_NewBie/Bg_NewBie/Go_Minus_NewBie"},
+};
+
+// The printed width of `text` in `label` (its font, size and spacing), the label's own text put
+// back after.
+float PrintedWidth(UILabel& label, const std::string& text)
+{
+    zrt::String* own = label.text();
+    label.set_text(zrt::String::New(text));
+    const float width = label.printedSize().x;
+    label.set_text(own);
+    return width;
+}
+
 class GameLegibilityTest : public ::testing::Test
 {
 protected:
@@ -370,6 +401,28 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
                 ADD_FAILURE() << dialog.path << ": the dialog has no message label";
             else if (*dialog.text != '\0')
                 EXPECT_EQ(zrt::String::ToUTF8(label->text()), dialog.text) << dialog.path;
+        }
+        for (const GapWord& gap : kGapWords)
+        {
+            if (gap.scene != scene.name)
+                continue;
+            Zemra::GameObject* text = GameDataTests::ObjectAtPath(roots, gap.text);
+            Zemra::GameObject* word = GameDataTests::ObjectAtPath(roots, gap.word);
+            auto* textLabel =
+                text != nullptr ? static_cast<UILabel*>(ScriptInstance(*text, "UILabel")) : nullptr;
+            auto* wordLabel =
+                word != nullptr ? static_cast<UILabel*>(ScriptInstance(*word, "UILabel")) : nullptr;
+            ASSERT_TRUE(textLabel != nullptr && wordLabel != nullptr) << gap.word;
+            // The text centred on its label: the gap between what comes before it and after it.
+            const float textX = text->QueryTransform()->GetLocalPosition().x;
+            const float start = textX - PrintedWidth(*textLabel, gap.written) / 2;
+            const float gapStart = start + PrintedWidth(*textLabel, gap.before);
+            const float gapEnd =
+                textX + PrintedWidth(*textLabel, gap.written) / 2 - PrintedWidth(*textLabel, gap.after);
+            const float wordX = word->QueryTransform()->GetLocalPosition().x;
+            const float wordWidth = wordLabel->printedSize().x;
+            EXPECT_GE(wordX - wordWidth / 2, gapStart) << gap.word << " runs into \"" << gap.before << "\"";
+            EXPECT_LE(wordX + wordWidth / 2, gapEnd) << gap.word << " runs into \"" << gap.after << "\"";
         }
         for (const TextRoom& room : kTextRooms)
         {
