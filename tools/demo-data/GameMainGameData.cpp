@@ -2,6 +2,7 @@
 // what its side panels find below their roots, and the widgets that draw its main panel and
 // the side panels' templates.
 
+#include "tools/demo-data/GameControls.h"
 #include "tools/demo-data/GameScenes.h"
 
 #include <algorithm>
@@ -261,12 +262,19 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // need) between the handle and the edge. While it is out, its cover closes it.
     game.Sprite("Btn_SuperBet", 300, -17, 50, 36, 3, {200, 160, 60}, "Rounded");
     game.Sprite("Btn_SuperBet/Btn_SuperBetSprite", 0, 0, 50, 36, 6, {240, 200, 90}, "Rounded");
+    // Each count's figure, four digits at most, reads at its size across its box.
     for (int i = 0; i < 4; ++i)
-        game.Sprite("Btn_SuperBet/Toggle_Count" + std::to_string(i), 46.0f + 34.0f * float(i % 2),
-                    i < 2 ? 17.0f : -17.0f, 32, 32, 4, {90, 110, 140}, "Bordered");
-    game.Sprite("Btn_SuperBet/Sprite_50W", 63, 0, 66, 66, 4, {60, 60, 90}, "Bordered");
+    {
+        const std::string count = "Btn_SuperBet/Toggle_Count" + std::to_string(i);
+        game.Sprite(count, 45.0f + 38.0f * float(i % 2), i < 2 ? 17.0f : -17.0f, 36, 32, 4, {90, 110, 140},
+                    "Bordered");
+        const std::string caption = count + "/" + kGameControlLabel;
+        game.Label(caption, 0, 0, 34, GameControlText("3_TAVO", "UI Root/GamePanel/" + caption).c_str(), 14,
+                   5);
+    }
+    game.Sprite("Btn_SuperBet/Sprite_50W", 64, 0, 72, 66, 4, {60, 60, 90}, "Bordered");
     // The notice of the points the counts need wraps into the drawer's width at a size that reads.
-    TextBlock(all, "UI Root/GamePanel/Btn_SuperBet/Sprite_50W/Label", 0, 0, 64, 62, "-", 12, 5);
+    TextBlock(all, "UI Root/GamePanel/Btn_SuperBet/Sprite_50W/Label", 0, 0, 70, 62, "-", 12, 5);
 
     // The info layer: the loudspeaker's band under the scores, the level's mark, the slot's and
     // the round's winnings over the board, the service contact in the lower left, the notices.

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -180,12 +181,54 @@ float WindowPixelsPerUIPixel(const std::string& scene)
     return 1.0f;
 }
 
+// The width a line of `text` takes at `size`, as the game's font sets it: a Chinese character an
+// em, a Latin letter or digit a little over half of one.
+float LineWidth(const std::string& text, float size)
+{
+    float widest = 0, line = 0;
+    for (size_t i = 0; i < text.size();)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n')
+        {
+            widest = std::max(widest, line);
+            line = 0;
+        }
+        else if (c != '\r')
+            line += c < 0x80 ? 0.55f * size : size;
+        i += c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    }
+    return std::max(widest, line);
+}
+
+// The size a label shows its text at: its own, or, where the text does not fit its box, the
+// largest that does, a step of 2 at a time (wrapped into as many lines as its height holds; a
+// word of Latin letters or digits is not broken).
+float ShownSize(const GameWidget& label)
+{
+    const bool word = std::all_of(label.text.begin(), label.text.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != ' '; });
+    for (int32_t size = label.fontSize; size > 1; size -= 2)
+    {
+        const float width = LineWidth(label.text, float(size));
+        const float lines =
+            word ? (width <= float(label.width) ? 1.0f : 1e6f) : std::ceil(width / float(label.width));
+        if (lines * float(size) <= float(label.height))
+            return float(size);
+    }
+    return 1;
+}
+
 TEST(GameReadingTest, EveryTextOfTheDataReadsAtTheWindowsSize)
 {
+    // A text the game writes over the writer's "-" is held to the label's own size.
     for (const GameWidget& widget : GameWidgets())
         if (widget.sprite.empty() && !widget.text.empty() && widget.fontSize > 0)
-            EXPECT_GE(float(widget.fontSize) * WindowPixelsPerUIPixel(widget.scene), kLeastTextPixels)
-                << widget.scene << " " << widget.path << " \"" << widget.text << "\"";
+            EXPECT_GE((widget.text == "-" ? float(widget.fontSize) : ShownSize(widget)) *
+                          WindowPixelsPerUIPixel(widget.scene),
+                      kLeastTextPixels)
+                << widget.scene << " " << widget.path << " \"" << widget.text << "\" at " << widget.fontSize
+                << " in " << widget.width << " x " << widget.height;
 }
 
 // A widget's rectangle in its scene's UI pixels: its own place and size, moved by the places of
