@@ -324,9 +324,11 @@ TEST(GameReadingTest, MarksAndCaptionsStandWhereTheyReadWithoutCoveringWhatTheyM
     EXPECT_TRUE(IsIconSprite(vip->sprite)) << vip->sprite;
 }
 
-// Words the data sets into the gaps a text of the game leaves for them (the guide's first step
-// names the two line buttons there): each word, at its own size, fits between the text's
-// characters either side of its gap. The text as the game writes it, without its colour.
+// Words and buttons the data sets into the gaps a text of the game leaves for them (the guide's
+// first step names the two line buttons there; the five-suit game's level tip offers its VIP
+// button in its second line): each, a word at its printed width, a button at its own, fits
+// between the text's characters either side of its gap. The line as the game writes it, without
+// its colour.
 struct GapWord
 {
     const char* scene;
@@ -334,7 +336,7 @@ struct GapWord
     const char* written; // what the game writes into it
     const char* before;  // the text up to the gap
     const char* after;   // the text after the gap
-    const char* word;    // the word's label, beside the text's under one parent
+    const char* word;    // the word's label or the button, beside the text's under one parent
 };
 constexpr const char* kGuideStep = "点击        或       选择线数到5";
 constexpr GapWord kGapWords[] = {
@@ -342,6 +344,8 @@ constexpr GapWord kGapWords[] = {
      "UI Root/Go_NewBie/Bg_NewBie/Go_Add_NewBie"},
     {"3_TAVO", "UI Root/Go_NewBie/Bg_NewBie/Label_NewBie", kGuideStep, "点击        或", "选择线数到5",
      "UI Root/Go_NewBie/Bg_NewBie/Go_Minus_NewBie"},
+    {"6_VURU", "UI Root/TipsPanel/Label_Tips", "或者              突破等级限制！", "或者", "突破等级限制！",
+     "UI Root/TipsPanel/Btn_BecomeVIP"},
 };
 
 // The printed width of `text` in `label` (its font, size and spacing), the label's own text put
@@ -455,7 +459,9 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
                 text != nullptr ? static_cast<UILabel*>(ScriptInstance(*text, "UILabel")) : nullptr;
             auto* wordLabel =
                 word != nullptr ? static_cast<UILabel*>(ScriptInstance(*word, "UILabel")) : nullptr;
-            ASSERT_TRUE(textLabel != nullptr && wordLabel != nullptr) << gap.word;
+            auto* button =
+                word != nullptr ? static_cast<UISprite*>(ScriptInstance(*word, "UISprite")) : nullptr;
+            ASSERT_TRUE(textLabel != nullptr && (wordLabel != nullptr || button != nullptr)) << gap.word;
             // The text centred on its label: the gap between what comes before it and after it.
             const float textX = text->QueryTransform()->GetLocalPosition().x;
             const float start = textX - PrintedWidth(*textLabel, gap.written) / 2;
@@ -463,8 +469,10 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
             const float gapEnd =
                 textX + PrintedWidth(*textLabel, gap.written) / 2 - PrintedWidth(*textLabel, gap.after);
             const float wordX = word->QueryTransform()->GetLocalPosition().x;
-            const float wordWidth = wordLabel->printedSize().x;
-            EXPECT_GE(wordX - wordWidth / 2, gapStart) << gap.word << " runs into \"" << gap.before << "\"";
+            const float wordWidth =
+                wordLabel != nullptr ? wordLabel->printedSize().x : float(button->width());
+            EXPECT_GE(wordX - wordWidth / 2, gapStart)
+                << gap.word << " runs into \"" << gap.before << "\" (" << gapStart << " to " << gapEnd << ")";
             EXPECT_LE(wordX + wordWidth / 2, gapEnd) << gap.word << " runs into \"" << gap.after << "\"";
         }
         for (const TextRoom& room : kTextRooms)
