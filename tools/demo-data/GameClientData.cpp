@@ -112,11 +112,11 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
         ui.Sprite(at + "/Tg_" + list + "VedioInfo/Btn_PlayVedio", 0, -48, int32_t(kVedioEntryWidth),
                   int32_t(kVedioCardHeight), 42, {60, 80, 130}, "Bordered");
     }
-    // Each entry's play button says so at the card's top right; an own entry's upload and
-    // delete buttons sit along its bottom.
+    // Each entry's play button says so at the card's top right, on the sharer's line inside the
+    // card's frame; an own entry's upload and delete buttons sit along its bottom.
     for (const char* list : {"Public", "My"})
-        ui.Label(std::string("/Vedio/") + list + "Vedio/Tg_" + list + "VedioInfo/Btn_PlayVedio/Label", 48, 24,
-                 36, "播放", 14, 44);
+        ui.Label(std::string("/Vedio/") + list + "Vedio/Tg_" + list + "VedioInfo/Btn_PlayVedio/Label", 48,
+                 kVedioCardHeight / 2 - 13, 36, "播放", 14, 44);
     const std::string mine = "/Vedio/MyVedio/Tg_MyVedioInfo/";
     ui.Sprite(mine + "Btn_UpLoading", -32, -68, 60, 22, 44, {60, 170, 90}, "Rounded");
     ui.Sprite(mine + "Btn_Delete", 32, -68, 60, 22, 44, {170, 80, 70}, "Rounded");

@@ -286,11 +286,12 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     ui.Button("ModifyRoomBtn", -95, 310, 70, 44, "修改", {230, 140, 40}, 2);
     ui.Button("BackBtn", -410, 310, 90, 44, "返回", {90, 90, 100}, 2);
     ui.Sprite("RoomNum", 280, 310, 170, 40, 2, {10, 40, 60}, "Bordered");
-    // What each box of the top row holds, above it.
-    ui.Label("Label_RoomPointsTitle", -230, 343, 180, "底注", 16, 2);
-    ui.Label("Label_AllPointsTitle", 60, 343, 180, "我的点数", 16, 2);
+    // What each box of the top row holds, above it, at a size that reads once the room's
+    // 720-pixel screen is scaled down to the window.
+    ui.Label("Label_RoomPointsTitle", -230, 344, 180, "底注", 20, 2);
+    ui.Label("Label_AllPointsTitle", 60, 344, 180, "我的点数", 20, 2);
     // The room number's title goes with its box (the challenger sees neither).
-    ui.Widgets().Label("/RoomNum/Label_RoomNumTitle", 0, 33, 170, "房间号", 16, 3);
+    ui.Widgets().Label("/RoomNum/Label_RoomNumTitle", 0, 34, 170, "房间号", 20, 3);
     ui.Widgets().Label("/RoomNum/RoomCode", 0, 0, 160, "-", 22, 3);
     ui.Widgets().Sprite("/RoomNum/BtnRoomNum", 0, -40, 100, 44, 3, {70, 130, 220}, "Rounded");
     ui.Widgets().Label("/RoomNum/BtnRoomNum/Label", 0, 0, 90, "复制", 20, 4);
@@ -363,7 +364,7 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
         const std::string path = "DicePoint/" + std::to_string(face);
         call.Sprite(path, -175.0f + 70.0f * float(face - 1), -45, 44, 44, 2, {255, 255, 255},
                     ("DiceNum_" + std::to_string(face)).c_str());
-        call.Widgets().Label("/" + path + "/Label", 0, -34, 40, std::to_string(face).c_str(), 16, 3);
+        call.Widgets().Label("/" + path + "/Label", 0, -36, 40, std::to_string(face).c_str(), 18, 3);
     }
 
     // The stake keypad: the input, the all-in mark, the key grid (twelve keys in rows of three,

@@ -413,7 +413,9 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     // at its size, above the buttons.
     five.Block("TipsPanel/Label_Tips", 0, 25, 340, 96, "-", 22, 112);
     five.Sprite("TipsPanel/Btn_TipsSure", 0, -60, 120, 40, 111, {60, 170, 90}, "Rounded");
-    five.Sprite("TipsPanel/Btn_BecomeVIP", 0, -60, 140, 40, 111, {220, 160, 40}, "Rounded");
+    // The level tip's VIP button stands in the gap its second line leaves for it ("或者 ... 突破等级
+    // 限制！"), so that the line reads with the button as its word.
+    five.Sprite("TipsPanel/Btn_BecomeVIP", -55, 14, 76, 26, 113, {220, 160, 40}, "Rounded");
     five.Sprite("TipsPanel/Btn_CloseTipsPanel", 170, 80, 32, 32, 112, {240, 240, 240}, "Icon_Cross");
     five.Sprite("RanklingPanel", 0, 0, 560, 400, 100, {40, 50, 80}, "Rounded");
     five.Sprite("RanklingPanel/Btn_CloseRanklist", 260, 180, 36, 36, 102, {240, 240, 240}, "Icon_Cross");

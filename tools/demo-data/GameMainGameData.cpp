@@ -2,6 +2,7 @@
 // what its side panels find below their roots, and the widgets that draw its main panel and
 // the side panels' templates.
 
+#include "tools/demo-data/GameControls.h"
 #include "tools/demo-data/GameScenes.h"
 
 #include <algorithm>
@@ -161,7 +162,7 @@ void AddNewbieGuideWidgets(std::vector<GameWidget>& all)
                    14});
     all.push_back({"3_TAVO",
                    "UI Root/Go_NewBie/Bg_NewBie/Go_Minus_NewBie",
-                   -5,
+                   -3,
                    0,
                    30,
                    22,
@@ -240,7 +241,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     for (const auto& [name, at] : right)
         game.Sprite(name, 284, at, 60, 40, 2, {70, 100, 90}, "Rounded");
     game.Sprite("Btn_VedioGame/Go_VedioTip1", 26, 16, 12, 12, 5, {240, 60, 60}, "Icon_Circle");
-    game.Sprite("Go_Slot_Sprite", 200, 196, 12, 12, 5, {250, 210, 60}, "Icon_Circle");
+    // The open slot's mark lights beside the 彩金池 title, clear of the pool's figure under it.
+    game.Sprite("Go_Slot_Sprite", 236, 232, 12, 12, 5, {250, 210, 60}, "Icon_Circle");
     // The props beside the board with their counts.
     game.Sprite("Btn_LoudSpeaker", 205, 170, 40, 40, 2, {255, 255, 255}, "LoudSpeaker");
     game.Label("Label_LoudSpeakerAmount", 232, 156, 24, "0", 14);
@@ -260,11 +262,19 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // need) between the handle and the edge. While it is out, its cover closes it.
     game.Sprite("Btn_SuperBet", 300, -17, 50, 36, 3, {200, 160, 60}, "Rounded");
     game.Sprite("Btn_SuperBet/Btn_SuperBetSprite", 0, 0, 50, 36, 6, {240, 200, 90}, "Rounded");
+    // Each count's figure, four digits at most, reads at its size across its box.
     for (int i = 0; i < 4; ++i)
-        game.Sprite("Btn_SuperBet/Toggle_Count" + std::to_string(i), 46.0f + 34.0f * float(i % 2),
-                    i < 2 ? 17.0f : -17.0f, 32, 32, 4, {90, 110, 140}, "Bordered");
-    game.Sprite("Btn_SuperBet/Sprite_50W", 63, 0, 66, 66, 4, {60, 60, 90}, "Bordered");
-    TextBlock(all, "UI Root/GamePanel/Btn_SuperBet/Sprite_50W/Label", 0, 0, 62, 60, "-", 10, 5);
+    {
+        const std::string count = "Btn_SuperBet/Toggle_Count" + std::to_string(i);
+        game.Sprite(count, 45.0f + 38.0f * float(i % 2), i < 2 ? 17.0f : -17.0f, 36, 32, 4, {90, 110, 140},
+                    "Bordered");
+        const std::string caption = count + "/" + kGameControlLabel;
+        game.Label(caption, 0, 0, 34, GameControlText("3_TAVO", "UI Root/GamePanel/" + caption).c_str(), 14,
+                   5);
+    }
+    game.Sprite("Btn_SuperBet/Sprite_50W", 64, 0, 72, 66, 4, {60, 60, 90}, "Bordered");
+    // The notice of the points the counts need wraps into the drawer's width at a size that reads.
+    TextBlock(all, "UI Root/GamePanel/Btn_SuperBet/Sprite_50W/Label", 0, 0, 70, 62, "-", 12, 5);
 
     // The info layer: the loudspeaker's band under the scores, the level's mark, the slot's and
     // the round's winnings over the board, the service contact in the lower left, the notices.

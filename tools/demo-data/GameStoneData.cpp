@@ -179,6 +179,18 @@ GameSceneDescription StoneScene()
     return scene;
 }
 
+namespace
+{
+// A gesture to choose (0 stone, 1 scissors, 2 paper): its picture, and the check mark of the
+// chosen one in the picture's top right corner, where it leaves the gesture in sight.
+void GestureChoice(GameWidgetAdder& ui, const std::string& path, float x, float y, int gesture)
+{
+    const char* const pictures[] = {"st_01", "jd_01", "b_01"};
+    ui.Sprite(path, x, y, 44, 44, 5, {255, 255, 255}, pictures[gesture]);
+    ui.Sprite(path + "/Check", 18, 16, 18, 18, 6, {90, 255, 90}, "Icon_Check");
+}
+} // namespace
+
 void AddStoneWidgets(std::vector<GameWidget>& all)
 {
     const std::string root = "UI Root/StonePanel";
@@ -227,10 +239,7 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Label(create + "/Label_PasswordTips", 205, 95, 160, "需加密请填写密码", 16, 6);
     const char* const gestures[] = {"Toggle_Arena_Stone", "Toggle_Arena_Scissor", "Toggle_Arena_Paper"};
     for (int i = 0; i < 3; ++i)
-        ui.Sprite(create + "/" + gestures[i], -90.0f + 60.0f * float(i), 48, 44, 44, 5, {255, 255, 255},
-                  i == 0   ? "st_01"
-                  : i == 1 ? "jd_01"
-                           : "b_01");
+        GestureChoice(ui, create + "/" + gestures[i], -90.0f + 60.0f * float(i), 48, i);
     ui.Sprite(create + "/Input_Count", -60, 0, 140, 34, 5, {250, 250, 255}, "Bordered");
     for (int i = 0; i < 3; ++i)
     {
@@ -261,10 +270,7 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     const char* const answers[] = {"Toggle_Challenge_Stone", "Toggle_Challenge_Scissor",
                                    "Toggle_Challenge_Paper"};
     for (int i = 0; i < 3; ++i)
-        ui.Sprite(duel + "/" + answers[i], -20.0f + 60.0f * float(i), -10, 44, 44, 5, {255, 255, 255},
-                  i == 0   ? "st_01"
-                  : i == 1 ? "jd_01"
-                           : "b_01");
+        GestureChoice(ui, duel + "/" + answers[i], -20.0f + 60.0f * float(i), -10, i);
     ui.Sprite(duel + "/Btn_CancelChallenge", -80, -90, 120, 40, 5, {120, 120, 140}, "Rounded");
     ui.Sprite(duel + "/Btn_ChallengeSure", 80, -90, 120, 40, 5, {220, 130, 50}, "Rounded");
     // The two result panels: the arena, owner and challenger with their gestures, the outcome,

@@ -115,7 +115,8 @@ void AddHallWidgets(std::vector<GameWidget>& all)
     ui.Sprite(hall + "Bg_Hall", 0, 0, 640, 480, 0, {255, 255, 255}, "HallBackground");
     ui.Sprite(hall + "Pro_LevelExp", -110, 196, 140, 12, 2, {20, 35, 30}, "Flat");
     ui.Sprite(hall + "Pro_LevelExp/Foreground", 0, 0, 140, 12, 3, {250, 200, 60}, "Flat");
-    ui.Sprite(hall + "Pro_LevelExp/Sprite_VIP", -86, 0, 20, 20, 4, {240, 80, 80}, "Icon_Circle");
+    // The VIP mark at the bar's left end: the VIP plans' gold crown.
+    ui.Sprite(hall + "Pro_LevelExp/Sprite_VIP", -86, 0, 22, 22, 4, {255, 255, 255}, "Props_VIP03");
     ui.Label(hall + "Label_UserAccount", -250, 212, 120, "-", 20);
     ui.Label(hall + "Label_UserID", -250, 186, 120, "-", 16);
     ui.Label(hall + "Label_UserLevel", -110, 218, 80, "-", 16);

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,199 @@ constexpr TextRoom kTextRooms[] = {
     {"5_Stone", "UI Root/TipsPanel/Label_Tips", 2, 0},
 };
 
+// The smallest text a person reads on the 640 x 480 window, in window pixels.
+constexpr float kLeastTextPixels = 12;
+
+// How much of a window pixel one of the scene's UI pixels is: the dice game's screens are laid
+// out on 720 pixels (its scene and its windows' prefabs), every other on the window's 480.
+float WindowPixelsPerUIPixel(const std::string& scene)
+{
+    if (scene.rfind("UI/Skin1/", 0) == 0)
+        return 480.0f / 720.0f;
+    for (const GameSceneDescription& described : GameSceneDescriptions())
+        if (described.name == scene && described.uiHeight > 0)
+            return 480.0f / float(described.uiHeight);
+    return 1.0f;
+}
+
+// The width a line of `text` takes at `size`, as the game's font sets it: a Chinese character an
+// em, a Latin letter or digit a little over half of one.
+float LineWidth(const std::string& text, float size)
+{
+    float widest = 0, line = 0;
+    for (size_t i = 0; i < text.size();)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n')
+        {
+            widest = std::max(widest, line);
+            line = 0;
+        }
+        else if (c != '\r')
+            line += c < 0x80 ? 0.55f * size : size;
+        i += c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    }
+    return std::max(widest, line);
+}
+
+// The size a label shows its text at: its own, or, where the text does not fit its box, the
+// largest that does, a step of 2 at a time (wrapped into as many lines as its height holds; a
+// word of Latin letters or digits is not broken).
+float ShownSize(const GameWidget& label)
+{
+    const bool word = std::all_of(label.text.begin(), label.text.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != ' '; });
+    for (int32_t size = label.fontSize; size > 1; size -= 2)
+    {
+        const float width = LineWidth(label.text, float(size));
+        const float lines =
+            word ? (width <= float(label.width) ? 1.0f : 1e6f) : std::ceil(width / float(label.width));
+        if (lines * float(size) <= float(label.height))
+            return float(size);
+    }
+    return 1;
+}
+
+TEST(GameReadingTest, EveryTextOfTheDataReadsAtTheWindowsSize)
+{
+    // A text the game writes over the writer's "-" is held to the label's own size.
+    for (const GameWidget& widget : GameWidgets())
+        if (widget.sprite.empty() && !widget.text.empty() && widget.fontSize > 0)
+            EXPECT_GE((widget.text == "-" ? float(widget.fontSize) : ShownSize(widget)) *
+                          WindowPixelsPerUIPixel(widget.scene),
+                      kLeastTextPixels)
+                << widget.scene << " " << widget.path << " \"" << widget.text << "\" at " << widget.fontSize
+                << " in " << widget.width << " x " << widget.height;
+}
+
+// A widget's rectangle in its scene's UI pixels: its own place and size, moved by the places of
+// the widgets of the objects above it.
+struct Rect
+{
+    float left, bottom, right, top;
+};
+
+const GameWidget* WriterWidget(const std::string& scene, const std::string& path)
+{
+    for (const GameWidget& widget : GameWidgets())
+        if (widget.scene == scene && widget.path == path)
+            return &widget;
+    return nullptr;
+}
+
+std::optional<Rect> PlacedRect(const std::string& scene, const std::string& path)
+{
+    const GameWidget* own = WriterWidget(scene, path);
+    if (own == nullptr)
+        return std::nullopt;
+    float x = own->x, y = own->y;
+    for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+        if (const GameWidget* above = WriterWidget(scene, path.substr(0, slash)))
+        {
+            x += above->x;
+            y += above->y;
+        }
+    return Rect{x - float(own->width) / 2, y - float(own->height) / 2, x + float(own->width) / 2,
+                y + float(own->height) / 2};
+}
+
+// Where a widget stands against another: within its frame, clear of it, or off its middle (a
+// check mark that leaves the picture it marks in sight).
+enum class Placed
+{
+    Inside,
+    Clear,
+    OffCentre
+};
+struct Placement
+{
+    const char* scene;
+    const char* what;
+    const char* against;
+    Placed how;
+};
+constexpr Placement kPlacements[] = {
+    // A video's "播放" on its card, inside the card's frame.
+    {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/Tg_PublicVedioInfo/Btn_PlayVedio/Label",
+     "UI Root/VedioPanel/Vedio/PublicVedio/Tg_PublicVedioInfo/Btn_PlayVedio", Placed::Inside},
+    {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo/Btn_PlayVedio/Label",
+     "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo/Btn_PlayVedio", Placed::Inside},
+    // The open slot's mark beside the pool's figure, not over it.
+    {"3_TAVO", "UI Root/GamePanel/Go_Slot_Sprite", "UI Root/GamePanel/Label_SlotScore", Placed::Clear},
+    // The chosen gesture's check mark in a corner of the gesture's picture.
+    {"5_Stone", "UI Root/StonePanel/Panel_Arena/Arena_Challenge0/Toggle_Arena_Stone/Check",
+     "UI Root/StonePanel/Panel_Arena/Arena_Challenge0/Toggle_Arena_Stone", Placed::OffCentre},
+    {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge4/Toggle_Challenge_Paper/Check",
+     "UI Root/StonePanel/Panel_Challenge/Arena_Challenge4/Toggle_Challenge_Paper", Placed::OffCentre},
+};
+
+TEST(GameReadingTest, MarksAndCaptionsStandWhereTheyReadWithoutCoveringWhatTheyMark)
+{
+    for (const Placement& placement : kPlacements)
+    {
+        SCOPED_TRACE(std::string(placement.scene) + " " + placement.what);
+        const std::optional<Rect> what = PlacedRect(placement.scene, placement.what);
+        const std::optional<Rect> against = PlacedRect(placement.scene, placement.against);
+        ASSERT_TRUE(what && against);
+        switch (placement.how)
+        {
+        case Placed::Inside:
+            EXPECT_TRUE(what->left >= against->left && what->right <= against->right &&
+                        what->bottom >= against->bottom && what->top <= against->top);
+            break;
+        case Placed::Clear:
+            EXPECT_TRUE(what->right <= against->left || what->left >= against->right ||
+                        what->top <= against->bottom || what->bottom >= against->top);
+            break;
+        case Placed::OffCentre:
+        {
+            const float x = (against->left + against->right) / 2, y = (against->bottom + against->top) / 2;
+            EXPECT_FALSE(what->left < x && x < what->right && what->bottom < y && y < what->top);
+            break;
+        }
+        }
+    }
+    // The hall's VIP mark is a picture that says VIP (the VIP plans' crown), not a bare shape.
+    const GameWidget* vip = WriterWidget("2_Hall", "UI Root/HallPanel/Pro_LevelExp/Sprite_VIP");
+    ASSERT_NE(vip, nullptr);
+    EXPECT_TRUE(IsIconSprite(vip->sprite)) << vip->sprite;
+}
+
+// Words and buttons the data sets into the gaps a text of the game leaves for them (the guide's
+// first step names the two line buttons there; the five-suit game's level tip offers its VIP
+// button in its second line): each, a word at its printed width, a button at its own, fits
+// between the text's characters either side of its gap. The line as the game writes it, without
+// its colour.
+struct GapWord
+{
+    const char* scene;
+    const char* text;    // the label of the text
+    const char* written; // what the game writes into it
+    const char* before;  // the text up to the gap
+    const char* after;   // the text after the gap
+    const char* word;    // the word's label or the button, beside the text's under one parent
+};
+constexpr const char* kGuideStep = "点击        或       选择线数到5";
+constexpr GapWord kGapWords[] = {
+    {"3_TAVO", "UI Root/Go_NewBie/Bg_NewBie/Label_NewBie", kGuideStep, "点击", "或       选择线数到5",
+     "UI Root/Go_NewBie/Bg_NewBie/Go_Add_NewBie"},
+    {"3_TAVO", "UI Root/Go_NewBie/Bg_NewBie/Label_NewBie", kGuideStep, "点击        或", "选择线数到5",
+     "UI Root/Go_NewBie/Bg_NewBie/Go_Minus_NewBie"},
+    {"6_VURU", "UI Root/TipsPanel/Label_Tips", "或者              突破等级限制！", "或者", "突破等级限制！",
+     "UI Root/TipsPanel/Btn_BecomeVIP"},
+};
+
+// The printed width of `text` in `label` (its font, size and spacing), the label's own text put
+// back after.
+float PrintedWidth(UILabel& label, const std::string& text)
+{
+    zrt::String* own = label.text();
+    label.set_text(zrt::String::New(text));
+    const float width = label.printedSize().x;
+    label.set_text(own);
+    return width;
+}
+
 class GameLegibilityTest : public ::testing::Test
 {
 protected:
@@ -253,6 +448,32 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
                 ADD_FAILURE() << dialog.path << ": the dialog has no message label";
             else if (*dialog.text != '\0')
                 EXPECT_EQ(zrt::String::ToUTF8(label->text()), dialog.text) << dialog.path;
+        }
+        for (const GapWord& gap : kGapWords)
+        {
+            if (gap.scene != scene.name)
+                continue;
+            Zemra::GameObject* text = GameDataTests::ObjectAtPath(roots, gap.text);
+            Zemra::GameObject* word = GameDataTests::ObjectAtPath(roots, gap.word);
+            auto* textLabel =
+                text != nullptr ? static_cast<UILabel*>(ScriptInstance(*text, "UILabel")) : nullptr;
+            auto* wordLabel =
+                word != nullptr ? static_cast<UILabel*>(ScriptInstance(*word, "UILabel")) : nullptr;
+            auto* button =
+                word != nullptr ? static_cast<UISprite*>(ScriptInstance(*word, "UISprite")) : nullptr;
+            ASSERT_TRUE(textLabel != nullptr && (wordLabel != nullptr || button != nullptr)) << gap.word;
+            // The text centred on its label: the gap between what comes before it and after it.
+            const float textX = text->QueryTransform()->GetLocalPosition().x;
+            const float start = textX - PrintedWidth(*textLabel, gap.written) / 2;
+            const float gapStart = start + PrintedWidth(*textLabel, gap.before);
+            const float gapEnd =
+                textX + PrintedWidth(*textLabel, gap.written) / 2 - PrintedWidth(*textLabel, gap.after);
+            const float wordX = word->QueryTransform()->GetLocalPosition().x;
+            const float wordWidth =
+                wordLabel != nullptr ? wordLabel->printedSize().x : float(button->width());
+            EXPECT_GE(wordX - wordWidth / 2, gapStart)
+                << gap.word << " runs into \"" << gap.before << "\" (" << gapStart << " to " << gapEnd << ")";
+            EXPECT_LE(wordX + wordWidth / 2, gapEnd) << gap.word << " runs into \"" << gap.after << "\"";
         }
         for (const TextRoom& room : kTextRooms)
         {
