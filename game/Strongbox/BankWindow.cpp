@@ -13,6 +13,7 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Widgets/UIRoot.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
@@ -61,6 +62,24 @@ constexpr MsgID kBankEvents[] = {MsgID::EnterBank, MsgID::ModifyPassWord, MsgID:
 // The keypad's key captions and their art (keys 10 and 12 are the wide ones).
 constexpr const char* kWideKeySprite = "SetPointBtn_1_1";
 constexpr int32_t kWideKeyFontSize = 30;
+// The panels are laid out on the game's 480-pixel screen.
+constexpr int32_t kBankScreenHeight = 480;
+
+// A scene whose windows' root spans more virtual pixels than the panels' screen (the dice game's
+// 720) shows the window scaled up by as much, so that it fills the share of the screen it fills
+// elsewhere and its texts read at the same size.
+void FitToWindowRoot(GameObject* winParent)
+{
+    GameObject* rootObject = UIMgr::GetInstance()->UIRoot();
+    if (!ZemraEngine::Object::Alive(winParent) || !ZemraEngine::Object::Alive(rootObject))
+        return;
+    ::UIRoot* root = rootObject->GetComponent<::UIRoot>();
+    const int32_t height = ZemraEngine::Object::Alive(root) ? root->activeHeight() : 0;
+    if (height <= 0 || height == kBankScreenHeight)
+        return;
+    const float scale = float(height) / float(kBankScreenHeight);
+    winParent->transform()->set_localScale(ZemraEngine::Vector3(scale, scale, scale));
+}
 
 class BankWidgetsView;
 
@@ -334,6 +353,7 @@ bool BankEventListener::HandleEvent(zrt::String*, zrt::Object* eventData1, zrt::
 void BankWindow::OnCreate(const std::string& winName)
 {
     UIBaseWindow::OnCreate(winName);
+    FitToWindowRoot(WinParent());
     WinUIPath = zrt::String::New("UI/Bank/Skin1/");
 }
 

@@ -15,6 +15,7 @@
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Widgets/UIRoot.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -173,6 +175,28 @@ TEST_F(BankWindowTest, AWindowTakenDownWithTheSceneIsForgottenAndOpensAnew)
     OpenStrongboxFromGame();
     ASSERT_TRUE(IsStrongboxOpen());
     EXPECT_NE(UIMgr::GetInstance()->GetCurrentWindow(), nullptr);
+}
+
+// The panels are laid out on the game's 480-pixel screen: under a windows' root that spans 720
+// (the dice game's) the window is scaled up to fill the same share of the screen; under one of
+// 480 (the hall's and the main game's) it keeps its size.
+TEST_F(BankWindowTest, TheWindowFillsTheShareOfTheScreenItsPanelsAreLaidOutFor)
+{
+    OpenStrongboxFromGame();
+    ASSERT_TRUE(IsStrongboxOpen());
+    GameObject* windows = UIMgr::GetInstance()->UIRoot();
+    ASSERT_NE(windows, nullptr);
+    auto* root = windows->AddComponent<::UIRoot>();
+    for (const auto& [height, scale] : {std::pair{720, 1.5f}, std::pair{480, 1.0f}})
+    {
+        root->minimumHeight = root->maximumHeight = height;
+        OpenStrongboxFromGame();
+        ASSERT_TRUE(IsStrongboxOpen());
+        const ZemraEngine::Vector3 shown =
+            UIMgr::GetInstance()->GetCurrentWindow()->WinParent()->transform()->localScale();
+        EXPECT_FLOAT_EQ(shown.x, scale) << height;
+        EXPECT_FLOAT_EQ(shown.y, scale) << height;
+    }
 }
 
 // The strongbox stopped with its window open and a password remembered, then started again in
