@@ -228,6 +228,14 @@ struct GameGrid
     bool byName = false;
     // More than 0: lines of this many cells, left to right, instead of one column.
     int32_t perLine = 0;
+    // More than 0: the column shows through a window this many UI pixels high (and a cell wide)
+    // from `viewTop` above the list's place (0: its first cell's top edge); a longer list scrolls
+    // there, dragged by its rows or turned by the wheel. The rows are copies of the templates
+    // `rows` (paths in the scene): the writer gives each template's own widget a collider and
+    // each collider of a template a drag of the list.
+    float viewHeight = 0;
+    std::vector<std::string> rows = {};
+    float viewTop = 0;
 };
 const std::vector<GameGrid>& GameGrids();
 

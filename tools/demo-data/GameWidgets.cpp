@@ -482,23 +482,51 @@ const std::vector<GameComponent>& GameComponents()
 const std::vector<GameGrid>& GameGrids()
 {
     // The guild's member and application rows, one under the other; the hall's activity rows
-    // and bulletins (GameHallPanelsData.cpp); the props shop's rows on its points, VIP and props
-    // pages, inactive rows keeping their cells; the video panel's entries, by name; the dice
-    // keypad's keys.
+    // (scrolling in their page) and bulletins (GameHallPanelsData.cpp); the props shop's rows on
+    // its points, VIP and props pages, inactive rows keeping their cells; the video panel's
+    // entries, by name; the main game's ranklists; the dice keypad's keys.
     static const std::vector<GameGrid> grids = []
     {
+        // The shop's pages scroll their rows inside the page, below its top edge.
+        const std::vector<std::string> kShopRows = {"PropsPanel/BuyScoreInfo", "PropsPanel/BuyVIPInfo",
+                                                    "PropsPanel/BuyPropsInfo"};
         std::vector<GameGrid> all = {
             {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/MyClubPanel/Grid", 520, 30, true},
             {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinPanel/Grid", 520, 30, true},
-            {"2_Hall", "UI Root/Activity_Bulletin_Panel/ActivityPanel/Grid", 410, 110, true},
+            {"2_Hall",
+             "UI Root/Activity_Bulletin_Panel/ActivityPanel/Grid",
+             410,
+             110,
+             true,
+             false,
+             0,
+             240,
+             {"UI Root/Activity_Bulletin_Panel/Go_Activity_Info"}},
             {"2_Hall", "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table", 120, 96, true},
-            {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props0/Grid", 420, 64, false},
-            {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props1/Grid", 420, 64, false},
-            {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props2/Grid", 420, 64, false},
+            {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props0/Grid", 420, 64, false, false, 0, 340,
+             kShopRows},
+            {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props1/Grid", 420, 64, false, false, 0, 340,
+             kShopRows},
+            {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props2/Grid", 420, 64, false, false, 0, 340,
+             kShopRows},
             {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/PublicVedioPanel/Grid", kVedioEntryWidth,
              kVedioEntryHeight, true, true},
             {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/MyVedioPanel/Grid", kVedioEntryWidth,
              kVedioEntryHeight, true, true}};
+        // The ranklist's pages, under their column heads and above the player's own place.
+        for (int type = 0; type < 5; ++type)
+        {
+            const std::string panel = "UI Root/RanklistPanel/";
+            all.push_back({"3_TAVO",
+                           panel + "RanklistPanel" + std::to_string(type) + "/Grid",
+                           480,
+                           34,
+                           true,
+                           false,
+                           0,
+                           204,
+                           {panel + "RanklistInfo" + std::to_string(type)}});
+        }
         AddDiceGameGrids(all);
         // The strongbox keypad's keys, three a line: 1 to 9, 万, 0, 确定.
         all.push_back(

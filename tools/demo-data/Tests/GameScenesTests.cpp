@@ -44,6 +44,7 @@
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 #include "toolkit/Interaction/Tweens/TweenPosition.h"
 #include "tools/demo-data/GameControls.h"
 #include "tools/demo-data/GameMedia.h"
@@ -149,9 +150,27 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
     // A button the screen disables as it starts tints through a colour tween of its own.
     std::erase(stored, std::string("TweenColor"));
     std::vector<std::string> expected = description.behaviours;
-    if (std::any_of(GameGrids().begin(), GameGrids().end(),
-                    [&](const GameGrid& g) { return g.scene == scene && g.path == path; }))
-        expected.push_back("UIGrid");
+    // A scrolling list's grid clips and scrolls its rows; the rows of its templates drag it, on
+    // their faces and their buttons.
+    const GameGrid* rowsOf = nullptr;
+    bool face = false;
+    for (const GameGrid& g : GameGrids())
+    {
+        if (g.scene != scene)
+            continue;
+        if (g.path == path)
+        {
+            expected.push_back("UIGrid");
+            if (g.viewHeight > 0)
+                expected.insert(expected.end(), {"UIPanel", "UIScrollView"});
+        }
+        for (const std::string& row : g.viewHeight > 0 ? g.rows : std::vector<std::string>())
+            if (path == row || path.rfind(row + "/", 0) == 0)
+            {
+                rowsOf = &g;
+                face = path == row || path == row + "/Bg";
+            }
+    }
     const GameWidget* drawn = nullptr;
     for (const GameWidget& widget : GameWidgets())
         if (widget.scene == scene && widget.path == path && !widget.PlacesOnly())
@@ -178,6 +197,8 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
                     [&](const GameObjectAt& b) { return b.scene == scene && b.path == path; }))
     {
         expected.push_back("UIButton");
+        if (rowsOf != nullptr)
+            expected.push_back("UIDragScrollView");
         ASSERT_NE(collider, nullptr);
         EXPECT_EQ(collider->GetSize(), Vector3f(float(drawn->width), float(drawn->height), 0.0f));
     }
@@ -193,6 +214,13 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
         EXPECT_EQ(collider->GetSize(), card->cardOnly
                                            ? Vector3f(float(drawn->width), float(drawn->height), 0.0f)
                                            : Vector3f(reach, reach, 0.0f));
+    }
+    else if (drawn != nullptr && face)
+    {
+        // A row's face takes the drags over its whole cell.
+        expected.push_back("UIDragScrollView");
+        ASSERT_NE(collider, nullptr);
+        EXPECT_EQ(collider->GetSize(), Vector3f(rowsOf->cellWidth, rowsOf->cellHeight, 0.0f));
     }
     else if (!collides && !std::any_of(GameControls().begin(), GameControls().end(),
                                        [&](const GameControl& c) {
@@ -393,6 +421,27 @@ protected:
             ASSERT_NE(go, nullptr);
             check(entry, *go);
         }
+    }
+
+    // The roots of a prefab (its resource), or of a scene loaded after the start scene the player
+    // began with (`first` until that one was taken) and run for a few frames.
+    static void RootsOf(AppController& app, const GameSceneDescription& scene, bool& first,
+                        std::vector<Zemra::GameObject*>& roots)
+    {
+        if (scene.prefab)
+        {
+            const Zemra::ResourceManager::Range found =
+                Zemra::GetResourceManager().FindResources(Zemra::ToLower(scene.name));
+            ASSERT_EQ(std::distance(found.first, found.second), 1);
+            roots = {dynamic_cast<Zemra::GameObject*>(static_cast<Object*>(found.first->second))};
+            return;
+        }
+        if (!first)
+            ASSERT_TRUE(LoadLevelNow(scene.name, -1, kLoadLevelReplacing));
+        first = false;
+        for (int frame = 0; frame < 3; ++frame)
+            (void)app.Refresh();
+        roots = SceneRoots();
     }
 
     // The player on the written data: the manual clock, the null device.
@@ -770,22 +819,7 @@ TEST_F(GameScenesTest, EveryControlCarriesItsComponentAndTheScreensWireItsClicks
     {
         SCOPED_TRACE(scene.name);
         std::vector<Zemra::GameObject*> roots;
-        if (scene.prefab)
-        {
-            const Zemra::ResourceManager::Range found =
-                Zemra::GetResourceManager().FindResources(Zemra::ToLower(scene.name));
-            ASSERT_EQ(std::distance(found.first, found.second), 1);
-            roots = {dynamic_cast<Zemra::GameObject*>(static_cast<Object*>(found.first->second))};
-        }
-        else
-        {
-            if (!first)
-                ASSERT_TRUE(LoadLevelNow(scene.name, -1, kLoadLevelReplacing));
-            first = false;
-            for (int frame = 0; frame < 3; ++frame)
-                (void)app.Refresh();
-            roots = SceneRoots();
-        }
+        ASSERT_NO_FATAL_FAILURE(RootsOf(app, scene, first, roots));
         for (const GameControl& control : GameControls())
         {
             if (control.scene != scene.name)
@@ -819,6 +853,67 @@ TEST_F(GameScenesTest, EveryControlCarriesItsComponentAndTheScreensWireItsClicks
         EXPECT_TRUE(entry.text.find("missing") == std::string::npos &&
                     entry.text.find("no widget") == std::string::npos)
             << entry.text;
+}
+
+// A list longer than its page scrolls inside a window on the page instead of running over the
+// screen: the list's object clips its rows to the window and moves them vertically only (no
+// older stored form turns it sideways when it wakes), and a finger that lands on a row, between
+// its buttons or on one of them, drags the list.
+TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
+{
+    ASSERT_TRUE(s_Written);
+    LogCapture log;
+    AppController app(DataOptions());
+    ASSERT_TRUE(Launched(app));
+    size_t checked = 0;
+    bool first = true;
+    for (const GameSceneDescription& scene : GameSceneDescriptions())
+    {
+        SCOPED_TRACE(scene.name);
+        std::vector<Zemra::GameObject*> roots;
+        ASSERT_NO_FATAL_FAILURE(RootsOf(app, scene, first, roots));
+        for (const GameGrid& grid : GameGrids())
+        {
+            if (grid.scene != scene.name || grid.viewHeight <= 0)
+                continue;
+            SCOPED_TRACE(grid.path);
+            ++checked;
+            Zemra::GameObject* list = ObjectAtPath(roots, grid.path);
+            ASSERT_NE(list, nullptr);
+            auto* panel = static_cast<UIPanel*>(ScriptInstance(*list, "UIPanel"));
+            auto* view = static_cast<UIScrollView*>(ScriptInstance(*list, "UIScrollView"));
+            ASSERT_NE(panel, nullptr);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(panel->clipping(), UIDrawCall::Clipping::SoftClip);
+            const ZemraEngine::Vector4 window = panel->baseClipRegion();
+            const float top = grid.viewTop != 0 ? grid.viewTop : grid.cellHeight / 2;
+            EXPECT_FLOAT_EQ(window.y + window.w / 2, top);
+            EXPECT_FLOAT_EQ(window.w, grid.viewHeight);
+            EXPECT_GE(window.z, grid.cellWidth);
+            EXPECT_EQ(view->movement, UIScrollView::Movement::Vertical);
+            EXPECT_LE(view->scale.sqrMagnitude(), 0.001f);
+            EXPECT_TRUE(view->disableDragIfFits);
+            ASSERT_FALSE(grid.rows.empty());
+            for (const std::string& row : grid.rows)
+            {
+                SCOPED_TRACE(row);
+                Zemra::GameObject* templ = ObjectAtPath(roots, row);
+                ASSERT_NE(templ, nullptr);
+                Zemra::GameObject* face = ChildNamed(*templ, "Bg");
+                if (face == nullptr)
+                    face = templ;
+                EXPECT_NE(face->QueryComponent<Zemra::BoxCollider>(), nullptr);
+                EXPECT_NE(ScriptInstance(*face, "UIDragScrollView"), nullptr);
+                std::vector<Zemra::GameObject*> below;
+                CollectBelow(*templ, below);
+                for (Zemra::GameObject* part : below)
+                    if (ScriptInstance(*part, "UIButton") != nullptr)
+                        EXPECT_NE(ScriptInstance(*part, "UIDragScrollView"), nullptr) << part->GetName();
+            }
+        }
+    }
+    // The shop's three pages, the hall's activities and the main game's five ranklists.
+    EXPECT_GE(checked, 9u);
 }
 
 // A widget on a path no description holds would silently be left out of the data.
