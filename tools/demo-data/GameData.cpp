@@ -157,6 +157,8 @@ struct GameWriting
     bool sharedPanel = false;
     // The row templates of the scene's scrolling lists, with their lists.
     std::map<std::string, const GameGrid*> scrollRows;
+    // The depth of the panel the object being written (and its children) lies in.
+    mutable int32_t panelDepth = 0;
 };
 
 // A text input of the data ("UIInput" among an object's behaviours) shows its child "Label".
@@ -176,6 +178,9 @@ int32_t SharedPanelDepth(const std::string& panel)
     return 12;
 }
 constexpr int32_t kTipsPanelDepth = 10;
+// A scrolling list draws one above the panel it lies in; a panel that opens over such lists two
+// above the panel it lies in.
+constexpr int32_t kOverLists = 2;
 // The child of a button that is its face, when it has one.
 constexpr const char* kGameButtonFace = "Background";
 // The screen height the game's screens are laid out for, in UI pixels.
@@ -281,7 +286,7 @@ std::pair<RowPart, const GameGrid*> ScrollingRowPart(const GameWriting& writing,
 // view that keeps the column inside the window (springing back past its ends), takes the
 // drags its rows forward and the wheel, and moves only a list longer than the window.
 void AddListScrolling(FileContents& file, Zemra::GameObject* go, const GameGrid& grid,
-                      const GameWriting& writing, const std::string& path)
+                      const GameWriting& writing)
 {
     UIPanelClip clip;
     clip.clipping = 3;
@@ -289,7 +294,8 @@ void AddListScrolling(FileContents& file, Zemra::GameObject* go, const GameGrid&
     clip.width = grid.cellWidth + 2.0f * 4.0f;
     clip.height = grid.viewHeight;
     clip.softness = 4.0f;
-    clip.depth = writing.sharedPanel ? SharedPanelDepth(path.substr(0, path.find('/'))) + 1 : 1;
+    clip.depth = writing.panelDepth + 1;
+    writing.panelDepth = clip.depth;
     clip.y = (grid.viewTop != 0 ? grid.viewTop : grid.cellHeight / 2.0f) - grid.viewHeight / 2.0f;
     file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIPanel")), UIPanelFields(file, clip));
     // Vertical, momentum and spring, restricted within the panel, no dragging of a list that
@@ -306,6 +312,7 @@ void AddListScrolling(FileContents& file, Zemra::GameObject* go, const GameGrid&
 Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& description,
                                Zemra::Transform* parent, const GameWriting& writing, const std::string& path)
 {
+    const int32_t outerDepth = writing.panelDepth;
     auto widget = writing.widgets.find(path);
     const GameWidget* drawn = widget != writing.widgets.end() ? widget->second : nullptr;
     const Vector3f position = drawn != nullptr ? Vector3f(drawn->x, drawn->y, 0) : Vector3f(0, 0, 0);
@@ -341,17 +348,21 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             go->QueryTransform()->SetLocalScale(Vector3f(scale, scale, scale));
         }
         else if (behaviour == "UIPanel")
-            file.SetScriptFields(
-                added,
+        {
+            const UIPanelClip clip =
                 parent == nullptr && writing.sharedPanel
-                    ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, SharedPanelDepth(description.name)})
+                    ? UIPanelClip{0, 300, 200, 4, SharedPanelDepth(description.name)}
                 : parent != nullptr && description.name == "TipsPanel"
-                    ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, kTipsPanelDepth})
+                    ? UIPanelClip{0, 300, 200, 4, kTipsPanelDepth}
+                : parent != nullptr && PanelOverLists(writing.scene, description.name)
+                    ? UIPanelClip{0, 300, 200, 4, writing.panelDepth + kOverLists}
                 : parent != nullptr && description.name == "LoudSpeakerPanel"
-                    ? UIPanelFields(file,
-                                    UIPanelClip{3, LoudSpeakerStrip::kLinesWidth, LoudSpeakerStrip::kHeight,
-                                                2, 1, LoudSpeakerStrip::kLinesX, LoudSpeakerStrip::kY})
-                    : UIPanelFields(file));
+                    ? UIPanelClip{3, LoudSpeakerStrip::kLinesWidth, LoudSpeakerStrip::kHeight, 2,
+                                  1, LoudSpeakerStrip::kLinesX,     LoudSpeakerStrip::kY}
+                    : UIPanelClip{};
+            file.SetScriptFields(added, UIPanelFields(file, clip));
+            writing.panelDepth = clip.depth;
+        }
         else if (behaviour == "Btn_Activity_Bulletin")
             // The hall's list item, empty until the hall fills a copy: the activity's id and
             // marks, the bulletin's id, nothing sent, no tab.
@@ -404,7 +415,7 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                                         grid->second->cellHeight, grid->second->hideInactive,
                                         grid->second->byName ? kGridSortedByName : 0));
         if (grid->second->viewHeight > 0)
-            AddListScrolling(file, go, *grid->second, writing, path);
+            AddListScrolling(file, go, *grid->second, writing);
     }
     MonoBehaviour* widgetBehaviour = nullptr;
     MonoBehaviour* button = nullptr;
@@ -490,6 +501,7 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                                          .Int(2)
                                          .Bool(false)
                                          .Bytes());
+    writing.panelDepth = outerDepth;
     return go;
 }
 

@@ -318,6 +318,11 @@ void AddDiceGameComponents(std::vector<GameComponent>& all);
 // The guild screen (GameGuildData.cpp): the children of a control of its panels (row
 // templates, the applications button; none for other controls), and its widgets.
 std::vector<GameObjectDescription> ClubControlChildren(const std::string& control);
+// Whether the object of the scene is the hall's screen or the guild's sub-panel that opens over
+// scrolling lists (the hall's
+// bulletins and activities, the guild's members and applications), which draw above the panel
+// they lie in: the screen is a panel of its own above them.
+bool PanelOverLists(const std::string& scene, const std::string& panel);
 void AddGuildWidgets(std::vector<GameWidget>& all);
 
 // The main game's video panel (GameClientData.cpp): its objects with the look-ups of its

@@ -855,6 +855,15 @@ TEST_F(GameScenesTest, EveryControlCarriesItsComponentAndTheScreensWireItsClicks
             << entry.text;
 }
 
+// The nearest of the transform and its parents that opens over scrolling lists of the scene, or
+// null.
+Zemra::Transform* OpensOverLists(const std::string& scene, Zemra::Transform* at)
+{
+    while (at != nullptr && !PanelOverLists(scene, at->GetGameObject().GetName()))
+        at = at->GetParent();
+    return at;
+}
+
 // A list longer than its page scrolls inside a window on the page instead of running over the
 // screen: the list's object clips its rows to the window and moves them vertically only (no
 // older stored form turns it sideways when it wakes), and a finger that lands on a row, between
@@ -893,17 +902,35 @@ TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
             EXPECT_EQ(view->movement, UIScrollView::Movement::Vertical);
             EXPECT_LE(view->scale.sqrMagnitude(), 0.001f);
             EXPECT_TRUE(view->disableDragIfFits);
+            // Every screen that opens over the list's own screen (the hall's over the hall, the
+            // guild's sub-panels over the guild's view) draws above the list.
+            Zemra::Transform* screen = OpensOverLists(scene.name, list->QueryTransform()->GetParent());
+            std::vector<Zemra::GameObject*> all;
+            for (Zemra::GameObject* root : roots)
+                CollectBelow(*root, all);
+            for (Zemra::GameObject* go : all)
+                if (PanelOverLists(scene.name, go->GetName()) &&
+                    OpensOverLists(scene.name, go->QueryTransform()->GetParent()) == screen)
+                {
+                    auto* above = static_cast<UIPanel*>(ScriptInstance(*go, "UIPanel"));
+                    ASSERT_NE(above, nullptr) << go->GetName();
+                    EXPECT_GT(above->depth(), panel->depth()) << go->GetName();
+                }
             ASSERT_FALSE(grid.rows.empty());
             for (const std::string& row : grid.rows)
             {
                 SCOPED_TRACE(row);
                 Zemra::GameObject* templ = ObjectAtPath(roots, row);
                 ASSERT_NE(templ, nullptr);
+                // The row's face, where it has one.
                 Zemra::GameObject* face = ChildNamed(*templ, "Bg");
                 if (face == nullptr)
                     face = templ;
-                EXPECT_NE(face->QueryComponent<Zemra::BoxCollider>(), nullptr);
-                EXPECT_NE(ScriptInstance(*face, "UIDragScrollView"), nullptr);
+                if (ScriptInstance(*face, "UISprite") != nullptr)
+                {
+                    EXPECT_NE(face->QueryComponent<Zemra::BoxCollider>(), nullptr);
+                    EXPECT_NE(ScriptInstance(*face, "UIDragScrollView"), nullptr);
+                }
                 std::vector<Zemra::GameObject*> below;
                 CollectBelow(*templ, below);
                 for (Zemra::GameObject* part : below)
@@ -912,8 +939,9 @@ TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
             }
         }
     }
-    // The shop's three pages, the hall's activities and the main game's five ranklists.
-    EXPECT_GE(checked, 9u);
+    // The shop's three pages, the hall's activities, bulletins and guild lists, the main game's
+    // five ranklists and its two video lists.
+    EXPECT_GE(checked, 14u);
 }
 
 // A widget on a path no description holds would silently be left out of the data.
