@@ -264,7 +264,7 @@ std::vector<uint8_t> PopupListFields(const FileContents& file, const GameWriting
 enum class RowPart
 {
     None,
-    Face,       // the template itself, or its child "Bg": the row's face
+    Face,       // the template itself, or its face child: the row's face
     InTemplate, // another object below one
 };
 
@@ -273,7 +273,7 @@ std::pair<RowPart, const GameGrid*> ScrollingRowPart(const GameWriting& writing,
 {
     for (const auto& [row, grid] : writing.scrollRows)
     {
-        if (path == row || path == row + "/Bg")
+        if (path == row || path == row + "/" + grid->face)
             return {RowPart::Face, grid};
         if (path.size() > row.size() && path.compare(0, row.size(), row) == 0 && path[row.size()] == '/')
             return {RowPart::InTemplate, grid};
@@ -288,12 +288,13 @@ std::pair<RowPart, const GameGrid*> ScrollingRowPart(const GameWriting& writing,
 void AddListScrolling(FileContents& file, Zemra::GameObject* go, const GameGrid& grid,
                       const GameWriting& writing)
 {
+    // UI pixels over which the window's edges fade; the side edges fall outside the cells.
+    constexpr float kSoftness = 4.0f;
     UIPanelClip clip;
     clip.clipping = 3;
-    // The soft edges fall outside the cells.
-    clip.width = grid.cellWidth + 2.0f * 4.0f;
+    clip.width = grid.cellWidth + 2.0f * kSoftness;
     clip.height = grid.viewHeight;
-    clip.softness = 4.0f;
+    clip.softness = kSoftness;
     clip.depth = writing.panelDepth + 1;
     writing.panelDepth = clip.depth;
     clip.y = (grid.viewTop != 0 ? grid.viewTop : grid.cellHeight / 2.0f) - grid.viewHeight / 2.0f;
@@ -408,12 +409,15 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
     }
     if (auto grid = writing.grids.find(path); grid != writing.grids.end())
     {
-        // One column top to bottom, or lines of perLine cells left to right.
+        // One column top to bottom, or lines of perLine cells left to right; a scrolling list
+        // keeps its rows inside its window at each layout (a list filled again with fewer rows
+        // than it had comes back into sight).
         const int32_t perLine = grid->second->perLine;
         file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIGrid")),
                              GridFields(file, perLine > 0 ? 0 : 1, perLine, grid->second->cellWidth,
                                         grid->second->cellHeight, grid->second->hideInactive,
-                                        grid->second->byName ? kGridSortedByName : 0));
+                                        grid->second->byName ? kGridSortedByName : 0,
+                                        grid->second->viewHeight > 0));
         if (grid->second->viewHeight > 0)
             AddListScrolling(file, go, *grid->second, writing);
     }

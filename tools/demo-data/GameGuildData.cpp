@@ -8,6 +8,9 @@
 
 bool PanelOverLists(const std::string& scene, const std::string& panel)
 {
+    // The five-suit game's tips open over its ranklists.
+    if (scene == "6_VURU")
+        return panel == "TipsPanel";
     if (scene != "2_Hall")
         return false;
     for (const char* over : {"SignInPanel", "VIPPanel", "SettingPanel", "HelpPanel", "BindingPanel",

@@ -231,11 +231,13 @@ struct GameGrid
     // More than 0: the column shows through a window this many UI pixels high (and a cell wide)
     // from `viewTop` above the list's place (0: its first cell's top edge); a longer list scrolls
     // there, dragged by its rows or turned by the wheel. The rows are copies of the templates
-    // `rows` (paths in the scene): the writer gives each template's own widget a collider and
-    // each collider of a template a drag of the list.
+    // `rows` (paths in the scene): the writer gives each template's face (its own widget, or its
+    // child `face`) a collider of the cell's size and each collider of a template a drag of the
+    // list.
     float viewHeight = 0;
     std::vector<std::string> rows = {};
     float viewTop = 0;
+    std::string face = "Bg";
 };
 const std::vector<GameGrid>& GameGrids();
 
@@ -319,9 +321,9 @@ void AddDiceGameComponents(std::vector<GameComponent>& all);
 // templates, the applications button; none for other controls), and its widgets.
 std::vector<GameObjectDescription> ClubControlChildren(const std::string& control);
 // Whether the object of the scene is the hall's screen or the guild's sub-panel that opens over
-// scrolling lists (the hall's
-// bulletins and activities, the guild's members and applications), which draw above the panel
-// they lie in: the screen is a panel of its own above them.
+// scrolling lists (the hall's bulletins and activities, the guild's members and applications),
+// or the five-suit game's tips over its ranklists; the lists draw above the panel they lie in,
+// and such a screen is a panel of its own above them.
 bool PanelOverLists(const std::string& scene, const std::string& panel);
 void AddGuildWidgets(std::vector<GameWidget>& all);
 

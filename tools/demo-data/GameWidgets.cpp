@@ -565,20 +565,27 @@ const std::vector<GameGrid>& GameGrids()
                                       kVedioViewHeight,
                                       {kMyVedio + "/Tg_MyVedioInfo"},
                                       kVedioViewTop}};
-        // The ranklist's pages, under their column heads and above the player's own place.
-        for (int type = 0; type < 5; ++type)
+        // The ranklists' pages ("RanklistPanelN/Grid", rows copied from "RanklistInfoN"), each
+        // scrolling under its column heads: the main game's five above the player's own place,
+        // the five-suit game's three above the reward's button.
+        const auto ranklists =
+            [&](const char* scene, const std::string& panel, int pages, float viewHeight, const char* face)
         {
-            const std::string panel = "UI Root/RanklistPanel/";
-            all.push_back({"3_TAVO",
-                           panel + "RanklistPanel" + std::to_string(type) + "/Grid",
-                           480,
-                           34,
-                           true,
-                           false,
-                           0,
-                           204,
-                           {panel + "RanklistInfo" + std::to_string(type)}});
-        }
+            for (int page = 0; page < pages; ++page)
+                all.push_back({scene,
+                               panel + "RanklistPanel" + std::to_string(page) + "/Grid",
+                               480,
+                               34,
+                               true,
+                               false,
+                               0,
+                               viewHeight,
+                               {panel + "RanklistInfo" + std::to_string(page)},
+                               0,
+                               face});
+        };
+        ranklists("3_TAVO", "UI Root/RanklistPanel/", 5, 204, "Bg");
+        ranklists("6_VURU", "UI Root/RanklingPanel/", 3, 323, "Texture");
         AddDiceGameGrids(all);
         // The strongbox keypad's keys, three a line: 1 to 9, 万, 0, 确定.
         all.push_back(

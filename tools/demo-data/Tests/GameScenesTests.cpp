@@ -168,7 +168,7 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
             if (path == row || path.rfind(row + "/", 0) == 0)
             {
                 rowsOf = &g;
-                face = path == row || path == row + "/Bg";
+                face = path == row || path == row + "/" + g.face;
             }
     }
     const GameWidget* drawn = nullptr;
@@ -902,6 +902,9 @@ TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
             EXPECT_EQ(view->movement, UIScrollView::Movement::Vertical);
             EXPECT_LE(view->scale.sqrMagnitude(), 0.001f);
             EXPECT_TRUE(view->disableDragIfFits);
+            auto* layout = static_cast<UIGrid*>(ScriptInstance(*list, "UIGrid"));
+            ASSERT_NE(layout, nullptr);
+            EXPECT_TRUE(layout->keepWithinPanel);
             // Every screen that opens over the list's own screen (the hall's over the hall, the
             // guild's sub-panels over the guild's view) draws above the list.
             Zemra::Transform* screen = OpensOverLists(scene.name, list->QueryTransform()->GetParent());
@@ -923,7 +926,7 @@ TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
                 Zemra::GameObject* templ = ObjectAtPath(roots, row);
                 ASSERT_NE(templ, nullptr);
                 // The row's face, where it has one.
-                Zemra::GameObject* face = ChildNamed(*templ, "Bg");
+                Zemra::GameObject* face = ChildNamed(*templ, grid.face);
                 if (face == nullptr)
                     face = templ;
                 if (ScriptInstance(*face, "UISprite") != nullptr)
@@ -940,8 +943,8 @@ TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
         }
     }
     // The shop's three pages, the hall's activities, bulletins and guild lists, the main game's
-    // five ranklists and its two video lists.
-    EXPECT_GE(checked, 14u);
+    // five ranklists and its two video lists, the five-suit game's three ranklists.
+    EXPECT_GE(checked, 17u);
 }
 
 // A widget on a path no description holds would silently be left out of the data.
