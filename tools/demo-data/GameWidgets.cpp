@@ -585,7 +585,7 @@ const std::vector<GameGrid>& GameGrids()
                                face});
         };
         ranklists("3_TAVO", "UI Root/RanklistPanel/", 5, 204, "Bg");
-        ranklists("6_VURU", "UI Root/RanklingPanel/", 3, 323, "Texture");
+        ranklists("6_VURU", "UI Root/RanklingPanel/", 3, 243, "Texture");
         AddDiceGameGrids(all);
         // The strongbox keypad's keys, three a line: 1 to 9, 万, 0, 确定.
         all.push_back(

@@ -55,6 +55,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -1122,6 +1123,48 @@ TEST(GameWidgetsTest, TheVideoPanelLeavesTheMainGamesScoresInSight)
 // a die's face shows as many pips as its number.
 // A toggle's state mark: a tab whose caption is on it is underlined when on, a box whose caption
 // stands beside it shows a check mark inside it.
+// A scrolling list's window (a cell wide, its height from its top) lies inside the nearest
+// picture under it (its page, board, column or panel), so no row shows past that picture's
+// edges.
+TEST(GameWidgetsTest, AScrollingListsWindowLiesInsideThePictureUnderIt)
+{
+    const auto widgetAt = [](const std::string& scene, const std::string& path) -> const GameWidget*
+    {
+        for (const GameWidget& widget : GameWidgets())
+            if (widget.scene == scene && widget.path == path)
+                return &widget;
+        return nullptr;
+    };
+    for (const GameGrid& grid : GameGrids())
+    {
+        if (grid.viewHeight <= 0)
+            continue;
+        SCOPED_TRACE(grid.path);
+        // Up from the list, adding each object's place, to the first object with a picture.
+        float x = 0, y = 0;
+        std::string path = grid.path;
+        const GameWidget* under = nullptr;
+        for (;;)
+        {
+            if (const GameWidget* placed = widgetAt(grid.scene, path))
+            {
+                x += placed->x;
+                y += placed->y;
+            }
+            const size_t slash = path.rfind('/');
+            ASSERT_NE(slash, std::string::npos) << "no picture under the list";
+            path = path.substr(0, slash);
+            under = widgetAt(grid.scene, path);
+            if (under != nullptr && !under->sprite.empty() && under->height > 0)
+                break;
+        }
+        const float top = y + (grid.viewTop != 0 ? grid.viewTop : grid.cellHeight / 2);
+        EXPECT_LE(top, float(under->height) / 2) << path;
+        EXPECT_GE(top - grid.viewHeight, -float(under->height) / 2) << path;
+        EXPECT_LE(std::fabs(x) + grid.cellWidth / 2, float(under->width) / 2) << path;
+    }
+}
+
 TEST(GameWidgetsTest, TabsAreUnderlinedAndBoxesChecked)
 {
     const auto mark = [](const std::string& scene, const std::string& path)
