@@ -46,13 +46,14 @@ GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups)
     GameObjectDescription publicList =
         VedioNode("PublicVedio", {},
                   {VedioNode("PublicVedioPanel", {},
-                             {VedioNode("Grid", {}, {VedioButton("Btn_LoadMorePublicVedio", true)})}),
+                             {VedioNode("Label_Title"),
+                              VedioNode("Grid", {}, {VedioButton("Btn_LoadMorePublicVedio", true)})}),
                    VedioNode("Tg_PublicVedioInfo", {"PublicVedioInfo"},
                              {VedioButton("Btn_PlayVedio"), VedioNode("Label_NickName"),
                               VedioNode("Label_Title"), VedioNode("Label_PlayTime")})});
     GameObjectDescription myList =
         VedioNode("MyVedio", {},
-                  {VedioNode("MyVedioPanel", {}, {VedioNode("Grid")}),
+                  {VedioNode("MyVedioPanel", {}, {VedioNode("Label_Title"), VedioNode("Grid")}),
                    VedioNode("Tg_MyVedioInfo", {"MyVedioInfo"},
                              {VedioButton("Btn_PlayVedio"), VedioButton("Btn_Delete"),
                               VedioButton("Btn_UpLoading"), VedioNode("Label_Time")})});
@@ -100,15 +101,16 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
     // The two lists' tabs at the top left.
     ui.Sprite("/Button/Tg_PublicVedio", -279, 172, 72, 28, 42, {70, 120, 190}, "Rounded");
     ui.Sprite("/Button/Tg_MyVedio", -203, 172, 72, 28, 42, {70, 120, 190}, "Rounded");
-    // Each list: a framed column whose grid starts under its title; an entry is a card (its
-    // play button) with its labels, the public list's "load more" button the cell after the last
-    // entry.
+    // Each list: a framed column whose grid starts under its title (the entries scroll below it);
+    // an entry is a card (its play button) with its labels, the public list's "load more" button
+    // the cell after the last entry.
     for (const char* list : {"Public", "My"})
     {
         const std::string at = std::string("/Vedio/") + list + "Vedio";
         ui.Sprite(at + "/" + list + "VedioPanel", 0, -15, 148, 388, 41, {22, 34, 62}, "Bordered");
-        ui.Label(at + "/" + list + "VedioPanel/Grid", 0, 176, 140, *list == 'P' ? "公共视频" : "我的视频", 16,
-                 42);
+        ui.Label(at + "/" + list + "VedioPanel/Label_Title", 0, 176, 140,
+                 *list == 'P' ? "公共视频" : "我的视频", 16, 42);
+        ui.Sprite(at + "/" + list + "VedioPanel/Grid", 0, 176, 0, 0, 0, {255, 255, 255}, "");
         ui.Sprite(at + "/Tg_" + list + "VedioInfo/Btn_PlayVedio", 0, -48, int32_t(kVedioEntryWidth),
                   int32_t(kVedioCardHeight), 42, {60, 80, 130}, "Bordered");
     }

@@ -155,6 +155,10 @@ struct GameWriting
     int32_t uiHeight = 0;
     // A prefab of the panels every scene shares.
     bool sharedPanel = false;
+    // The row templates of the scene's scrolling lists, with their lists.
+    std::map<std::string, const GameGrid*> scrollRows;
+    // The depth of the panel the object being written (and its children) lies in.
+    mutable int32_t panelDepth = 0;
 };
 
 // A text input of the data ("UIInput" among an object's behaviours) shows its child "Label".
@@ -174,6 +178,9 @@ int32_t SharedPanelDepth(const std::string& panel)
     return 12;
 }
 constexpr int32_t kTipsPanelDepth = 10;
+// A scrolling list draws one above the panel it lies in; a panel that opens over such lists two
+// above the panel it lies in.
+constexpr int32_t kOverLists = 2;
 // The child of a button that is its face, when it has one.
 constexpr const char* kGameButtonFace = "Background";
 // The screen height the game's screens are laid out for, in UI pixels.
@@ -253,9 +260,60 @@ std::vector<uint8_t> PopupListFields(const FileContents& file, const GameWriting
     return fields.Bool(true).Bool(false).Int(0).Int(0).Bytes();
 }
 
+// Where an object stands to the row templates of the scene's scrolling lists.
+enum class RowPart
+{
+    None,
+    Face,       // the template itself, or its face child: the row's face
+    InTemplate, // another object below one
+};
+
+// The part, and the list whose rows the template makes.
+std::pair<RowPart, const GameGrid*> ScrollingRowPart(const GameWriting& writing, const std::string& path)
+{
+    for (const auto& [row, grid] : writing.scrollRows)
+    {
+        if (path == row || path == row + "/" + grid->face)
+            return {RowPart::Face, grid};
+        if (path.size() > row.size() && path.compare(0, row.size(), row) == 0 && path[row.size()] == '/')
+            return {RowPart::InTemplate, grid};
+    }
+    return {RowPart::None, nullptr};
+}
+
+// A scrolling list's window on the grid's own object: a panel clipping the column to the
+// window, with soft edges, drawn just above the panel the list lies in, and a vertical scroll
+// view that keeps the column inside the window (springing back past its ends), takes the
+// drags its rows forward and the wheel, and moves only a list longer than the window.
+void AddListScrolling(FileContents& file, Zemra::GameObject* go, const GameGrid& grid,
+                      const GameWriting& writing)
+{
+    // UI pixels over which the window's edges fade; the side edges fall outside the cells.
+    constexpr float kSoftness = 4.0f;
+    UIPanelClip clip;
+    clip.clipping = 3;
+    clip.width = grid.cellWidth + 2.0f * kSoftness;
+    clip.height = grid.viewHeight;
+    clip.softness = kSoftness;
+    clip.depth = writing.panelDepth + 1;
+    writing.panelDepth = clip.depth;
+    clip.y = (grid.viewTop != 0 ? grid.viewTop : grid.cellHeight / 2.0f) - grid.viewHeight / 2.0f;
+    file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIPanel")), UIPanelFields(file, clip));
+    // Vertical, momentum and spring, restricted within the panel, no dragging of a list that
+    // fits, smooth start, elastic past the ends; wheel factor 0.25, momentum 35; no scroll bars
+    // (shown only if needed); custom movement (1, 0); the column's top at the window's top; no
+    // older forms.
+    ScriptFields fields(file);
+    fields.Int(1).Int(2).Bool(true).Bool(true).Bool(true).Bool(true).Float(0.25f).Float(35.0f);
+    fields.Reference(nullptr).Reference(nullptr).Int(1).Float(1.0f).Float(0.0f).Int(1);
+    fields.Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f);
+    file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIScrollView")), fields.Bytes());
+}
+
 Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& description,
                                Zemra::Transform* parent, const GameWriting& writing, const std::string& path)
 {
+    const int32_t outerDepth = writing.panelDepth;
     auto widget = writing.widgets.find(path);
     const GameWidget* drawn = widget != writing.widgets.end() ? widget->second : nullptr;
     const Vector3f position = drawn != nullptr ? Vector3f(drawn->x, drawn->y, 0) : Vector3f(0, 0, 0);
@@ -291,17 +349,21 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             go->QueryTransform()->SetLocalScale(Vector3f(scale, scale, scale));
         }
         else if (behaviour == "UIPanel")
-            file.SetScriptFields(
-                added,
+        {
+            const UIPanelClip clip =
                 parent == nullptr && writing.sharedPanel
-                    ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, SharedPanelDepth(description.name)})
+                    ? UIPanelClip{0, 300, 200, 4, SharedPanelDepth(description.name)}
                 : parent != nullptr && description.name == "TipsPanel"
-                    ? UIPanelFields(file, UIPanelClip{0, 300, 200, 4, kTipsPanelDepth})
+                    ? UIPanelClip{0, 300, 200, 4, kTipsPanelDepth}
+                : parent != nullptr && PanelOverLists(writing.scene, description.name)
+                    ? UIPanelClip{0, 300, 200, 4, writing.panelDepth + kOverLists}
                 : parent != nullptr && description.name == "LoudSpeakerPanel"
-                    ? UIPanelFields(file,
-                                    UIPanelClip{3, LoudSpeakerStrip::kLinesWidth, LoudSpeakerStrip::kHeight,
-                                                2, 1, LoudSpeakerStrip::kLinesX, LoudSpeakerStrip::kY})
-                    : UIPanelFields(file));
+                    ? UIPanelClip{3, LoudSpeakerStrip::kLinesWidth, LoudSpeakerStrip::kHeight, 2,
+                                  1, LoudSpeakerStrip::kLinesX,     LoudSpeakerStrip::kY}
+                    : UIPanelClip{};
+            file.SetScriptFields(added, UIPanelFields(file, clip));
+            writing.panelDepth = clip.depth;
+        }
         else if (behaviour == "Btn_Activity_Bulletin")
             // The hall's list item, empty until the hall fills a copy: the activity's id and
             // marks, the bulletin's id, nothing sent, no tab.
@@ -347,12 +409,17 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
     }
     if (auto grid = writing.grids.find(path); grid != writing.grids.end())
     {
-        // One column top to bottom, or lines of perLine cells left to right.
+        // One column top to bottom, or lines of perLine cells left to right; a scrolling list
+        // keeps its rows inside its window at each layout (a list filled again with fewer rows
+        // than it had comes back into sight).
         const int32_t perLine = grid->second->perLine;
         file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIGrid")),
                              GridFields(file, perLine > 0 ? 0 : 1, perLine, grid->second->cellWidth,
                                         grid->second->cellHeight, grid->second->hideInactive,
-                                        grid->second->byName ? kGridSortedByName : 0));
+                                        grid->second->byName ? kGridSortedByName : 0,
+                                        grid->second->viewHeight > 0));
+        if (grid->second->viewHeight > 0)
+            AddListScrolling(file, go, *grid->second, writing);
     }
     MonoBehaviour* widgetBehaviour = nullptr;
     MonoBehaviour* button = nullptr;
@@ -373,6 +440,16 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             const bool cardOnly = card->second->cardOnly;
             AddWidgetCollider(file, go, cardOnly ? drawn->width : kGameDialogReach,
                               cardOnly ? drawn->height : kGameDialogReach);
+        }
+        if (const auto [part, list] = ScrollingRowPart(writing, path); part != RowPart::None)
+        {
+            // A row's own face takes the drags that start between its buttons or its cell's
+            // edges.
+            if (part == RowPart::Face && button == nullptr)
+                AddWidgetCollider(file, go, int32_t(list->cellWidth), int32_t(list->cellHeight));
+            if (part == RowPart::Face || button != nullptr)
+                file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIDragScrollView")),
+                                     ScriptFields(file).Reference(nullptr).Reference(nullptr).Bytes());
         }
     }
     const auto [first, last] = writing.components.equal_range(path);
@@ -428,6 +505,7 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                                          .Int(2)
                                          .Bool(false)
                                          .Bytes());
+    writing.panelDepth = outerDepth;
     return go;
 }
 
@@ -485,7 +563,8 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
     if (!NewToolkitShaders(shared, managers.shaders, error))
         return false;
     GameScripts scripts;
-    for (const char* widget : {"UIAtlas", "UISprite", "UILabel", "UIButton", "UIGrid", "UIToggle"})
+    for (const char* widget : {"UIAtlas", "UISprite", "UILabel", "UIButton", "UIGrid", "UIToggle", "UIPanel",
+                               "UIScrollView", "UIDragScrollView"})
         scripts[widget] = NewScript(shared, widget);
     for (const GameSceneDescription& scene : GameSceneDescriptions())
     {
@@ -513,8 +592,8 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         resources->AddResource(Zemra::ToLower(sound.path),
                                NewWavClip(shared, name.c_str(), GameSoundWav(sound)));
     }
-    GameWriting writing{shared, scripts, nullptr, nullptr, {},      {}, nullptr, {},
-                        {},     {},      {},      {},      nullptr, {}, 0,       false};
+    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, nullptr, {}, {},
+                        {},     {},      {},      nullptr, {}, 0,  false,   {}};
     writing.atlas = MakeGameAtlas(shared, *managers.shaders.front().first, scripts.at("UIAtlas"));
     Material* fontMaterial = nullptr;
     writing.font = NewDynamicFont(shared, *managers.shaders.back().first, options.fontFile, "GameFont",
@@ -543,9 +622,15 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
             if (row.scene == scene)
                 writing.hidden.insert(row.path);
         writing.grids.clear();
+        writing.scrollRows.clear();
         for (const GameGrid& grid : GameGrids())
             if (grid.scene == scene)
+            {
                 writing.grids[grid.path] = &grid;
+                for (const std::string& row : grid.rows)
+                    if (grid.viewHeight > 0)
+                        writing.scrollRows[row] = &grid;
+            }
         writing.components.clear();
         for (const GameComponent& component : GameComponents())
             if (component.scene == scene)

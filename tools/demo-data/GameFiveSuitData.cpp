@@ -123,6 +123,9 @@ GameSceneDescription FiveSuitScene()
     for (const auto& [panel, paths] : FivePanels())
     {
         GameObjectDescription node = FiveNode(panel);
+        // The tips (the ranklist's reward among them) draw above the scrolling ranklists.
+        if (PanelOverLists(scene.name, panel))
+            node.behaviours.push_back("UIPanel");
         for (const std::string& path : paths)
         {
             FiveInsert(node.children, path);

@@ -6,6 +6,21 @@
 #include "tools/demo-data/GameControls.h"
 #include "tools/demo-data/GameScenes.h"
 
+bool PanelOverLists(const std::string& scene, const std::string& panel)
+{
+    // The five-suit game's tips open over its ranklists.
+    if (scene == "6_VURU")
+        return panel == "TipsPanel";
+    if (scene != "2_Hall")
+        return false;
+    for (const char* over : {"SignInPanel", "VIPPanel", "SettingPanel", "HelpPanel", "BindingPanel",
+                             "ClubPanel", "ClubUpgradePanel", "ClubTaskPanel", "SignOutClubPanel",
+                             "JurisdictionPanel", "PostionSettingPanel"})
+        if (panel == over)
+            return true;
+    return false;
+}
+
 std::vector<GameObjectDescription> ClubControlChildren(const std::string& control)
 {
     static const std::vector<std::pair<const char*, std::vector<const char*>>> children = {

@@ -64,6 +64,8 @@ std::vector<std::string> MainGameSidePanelPaths(const std::string& panel)
         for (int type = 0; type < 5; ++type)
         {
             paths.push_back("RanklistPanel" + std::to_string(type) + "/Grid");
+            // The row's face, which takes the drags that scroll the page.
+            paths.push_back("RanklistInfo" + std::to_string(type) + "/Bg");
             for (const char* column : kColumns[type])
                 paths.push_back("RanklistInfo" + std::to_string(type) + "/" + column);
         }
@@ -443,6 +445,9 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
                                                    : 160;
             ranklist.Label(path, x, 0, 120, column.c_str(), 16, 52);
         }
+    for (int type = 0; type < 5; ++type)
+        ranklist.Sprite("RanklistInfo" + std::to_string(type) + "/Bg", 0, 0, 470, 30, 51, {50, 68, 108},
+                        "Flat");
     // Each list's rows start under its column heads.
     for (int type = 0; type < 5; ++type)
         ranklist.Sprite("RanklistPanel" + std::to_string(type) + "/Grid", 0, 66, 0, 0, 0, {255, 255, 255},

@@ -244,7 +244,11 @@ GameObjectDescription ClubScreen(std::vector<GameLookup>& lookups)
     for (const auto& [panel, names] : panels)
     {
         Objects controls = Tree(names);
-        children.push_back(Node(panel, {}, std::move(controls)));
+        // The sub-panels that open over the guild's view draw above its scrolling lists.
+        children.push_back(Node(panel,
+                                PanelOverLists("2_Hall", panel) ? std::vector<std::string>{"UIPanel"}
+                                                                : std::vector<std::string>{},
+                                std::move(controls)));
         Append(lookups, Found("ClubPanel", root, {panel}));
         Append(lookups, Found("ClubPanel", root + "/" + panel, names));
         for (GameObjectDescription& control : children.back().children)
@@ -257,7 +261,7 @@ GameObjectDescription ClubScreen(std::vector<GameLookup>& lookups)
                 Append(lookups, Found("ClubPanel", root + "/" + panel + "/" + control.name, childNames));
             }
     }
-    return Node("ClubPanel", {"ClubPanel"}, std::move(children));
+    return Node("ClubPanel", {"ClubPanel", "UIPanel"}, std::move(children));
 }
 
 // The phone binding panel under the scene's UI root `ui`; it finds its own widgets.
@@ -278,7 +282,7 @@ GameObjectDescription BindingPanelNode(const std::string& ui, std::vector<GameLo
     for (GameObjectDescription& child : children)
         if (child.name == "Input_PhoneNum" || child.name == "Input_SecurityCode")
             child.behaviours.push_back("UIInput");
-    return Node("BindingPanel", {"BindingPanel"}, std::move(children));
+    return Node("BindingPanel", {"BindingPanel", "UIPanel"}, std::move(children));
 }
 
 GameSceneDescription HallScene()
@@ -378,7 +382,11 @@ GameSceneDescription HallScene()
                             { return name.substr(0, name.find('/')) == button; }))
                 drawn.push_back(caption);
         }
-        uiChildren.push_back(Node(panel, {}, Tree(drawn)));
+        // A screen over the hall's scrolling lists draws above them.
+        uiChildren.push_back(Node(panel,
+                                  PanelOverLists("2_Hall", panel) ? std::vector<std::string>{"UIPanel"}
+                                                                  : std::vector<std::string>{},
+                                  Tree(drawn)));
         Append(scene.lookups, Found(owner, ui, {panel}));
         if (names != &help)
             Append(scene.lookups, Found(owner, ui + "/" + panel, *names));

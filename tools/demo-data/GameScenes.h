@@ -228,6 +228,16 @@ struct GameGrid
     bool byName = false;
     // More than 0: lines of this many cells, left to right, instead of one column.
     int32_t perLine = 0;
+    // More than 0: the column shows through a window this many UI pixels high (and a cell wide)
+    // from `viewTop` above the list's place (0: its first cell's top edge); a longer list scrolls
+    // there, dragged by its rows or turned by the wheel. The rows are copies of the templates
+    // `rows` (paths in the scene): the writer gives each template's face (its own widget, or its
+    // child `face`) a collider of the cell's size and each collider of a template a drag of the
+    // list.
+    float viewHeight = 0;
+    std::vector<std::string> rows = {};
+    float viewTop = 0;
+    std::string face = "Bg";
 };
 const std::vector<GameGrid>& GameGrids();
 
@@ -310,6 +320,11 @@ void AddDiceGameComponents(std::vector<GameComponent>& all);
 // The guild screen (GameGuildData.cpp): the children of a control of its panels (row
 // templates, the applications button; none for other controls), and its widgets.
 std::vector<GameObjectDescription> ClubControlChildren(const std::string& control);
+// Whether the object of the scene is the hall's screen or the guild's sub-panel that opens over
+// scrolling lists (the hall's bulletins and activities, the guild's members and applications),
+// or the five-suit game's tips over its ranklists; the lists draw above the panel they lie in,
+// and such a screen is a panel of its own above them.
+bool PanelOverLists(const std::string& scene, const std::string& panel);
 void AddGuildWidgets(std::vector<GameWidget>& all);
 
 // The main game's video panel (GameClientData.cpp): its objects with the look-ups of its

@@ -482,24 +482,111 @@ const std::vector<GameComponent>& GameComponents()
 
 const std::vector<GameGrid>& GameGrids()
 {
-    // The guild's member and application rows, one under the other; the hall's activity rows
-    // and bulletins (GameHallPanelsData.cpp); the props shop's rows on its points, VIP and props
-    // pages, inactive rows keeping their cells; the video panel's entries, by name; the dice
-    // keypad's keys.
+    // The guild's member and application rows, one under the other (scrolling in the guild's
+    // view); the hall's activity rows (scrolling in their page) and bulletins (scrolling on their
+    // board under its title; GameHallPanelsData.cpp); the props shop's rows on its points, VIP and
+    // props pages, inactive rows keeping their cells; the video panel's entries, by name; the main
+    // game's ranklists; the dice keypad's keys.
     static const std::vector<GameGrid> grids = []
     {
-        std::vector<GameGrid> all = {
-            {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/MyClubPanel/Grid", 520, 30, true},
-            {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinPanel/Grid", 520, 30, true},
-            {"2_Hall", "UI Root/Activity_Bulletin_Panel/ActivityPanel/Grid", 410, 110, true},
-            {"2_Hall", "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table", 120, 96, true},
-            {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props0/Grid", 420, 64, false},
-            {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props1/Grid", 420, 64, false},
-            {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props2/Grid", 420, 64, false},
-            {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/PublicVedioPanel/Grid", kVedioEntryWidth,
-             kVedioEntryHeight, true, true},
-            {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/MyVedioPanel/Grid", kVedioEntryWidth,
-             kVedioEntryHeight, true, true}};
+        // The shop's pages scroll their rows inside the page, below its top edge.
+        const std::vector<std::string> kShopRows = {"PropsPanel/BuyScoreInfo", "PropsPanel/BuyVIPInfo",
+                                                    "PropsPanel/BuyPropsInfo"};
+        // The guild's members and applications scroll between the column heads and the buttons
+        // along the bottom.
+        const std::string kClubInfo = "UI Root/ClubPanel/ClubInfoPanel/";
+        constexpr float kClubViewHeight = 248;
+        // The video lists scroll in their framed columns below their titles, the public list's
+        // load-more button after its entries.
+        const std::string kPublicVedio = "UI Root/VedioPanel/Vedio/PublicVedio";
+        const std::string kMyVedio = "UI Root/VedioPanel/Vedio/MyVedio";
+        constexpr float kVedioViewTop = -12;
+        constexpr float kVedioViewHeight = 354;
+        std::vector<GameGrid> all = {{"2_Hall",
+                                      kClubInfo + "MyClubPanel/Grid",
+                                      520,
+                                      30,
+                                      true,
+                                      false,
+                                      0,
+                                      kClubViewHeight,
+                                      {kClubInfo + "ClubMemberInfo"}},
+                                     {"2_Hall",
+                                      kClubInfo + "ClubJoinPanel/Grid",
+                                      520,
+                                      30,
+                                      true,
+                                      false,
+                                      0,
+                                      kClubViewHeight,
+                                      {kClubInfo + "ClubJoinInfo"}},
+                                     {"2_Hall",
+                                      "UI Root/Activity_Bulletin_Panel/ActivityPanel/Grid",
+                                      410,
+                                      110,
+                                      true,
+                                      false,
+                                      0,
+                                      240,
+                                      {"UI Root/Activity_Bulletin_Panel/Go_Activity_Info"}},
+                                     {"2_Hall",
+                                      "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table",
+                                      120,
+                                      96,
+                                      true,
+                                      false,
+                                      0,
+                                      212,
+                                      {"UI Root/HallPanel/Bulletin Log/Go_Bulletin_Info"},
+                                      16},
+                                     {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props0/Grid", 420, 64,
+                                      false, false, 0, 340, kShopRows},
+                                     {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props1/Grid", 420, 64,
+                                      false, false, 0, 340, kShopRows},
+                                     {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props2/Grid", 420, 64,
+                                      false, false, 0, 340, kShopRows},
+                                     {"3_TAVO",
+                                      kPublicVedio + "/PublicVedioPanel/Grid",
+                                      kVedioEntryWidth,
+                                      kVedioEntryHeight,
+                                      true,
+                                      true,
+                                      0,
+                                      kVedioViewHeight,
+                                      {kPublicVedio + "/Tg_PublicVedioInfo",
+                                       kPublicVedio + "/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio"},
+                                      kVedioViewTop},
+                                     {"3_TAVO",
+                                      kMyVedio + "/MyVedioPanel/Grid",
+                                      kVedioEntryWidth,
+                                      kVedioEntryHeight,
+                                      true,
+                                      true,
+                                      0,
+                                      kVedioViewHeight,
+                                      {kMyVedio + "/Tg_MyVedioInfo"},
+                                      kVedioViewTop}};
+        // The ranklists' pages ("RanklistPanelN/Grid", rows copied from "RanklistInfoN"), each
+        // scrolling under its column heads: the main game's five above the player's own place,
+        // the five-suit game's three above the reward's button.
+        const auto ranklists =
+            [&](const char* scene, const std::string& panel, int pages, float viewHeight, const char* face)
+        {
+            for (int page = 0; page < pages; ++page)
+                all.push_back({scene,
+                               panel + "RanklistPanel" + std::to_string(page) + "/Grid",
+                               480,
+                               34,
+                               true,
+                               false,
+                               0,
+                               viewHeight,
+                               {panel + "RanklistInfo" + std::to_string(page)},
+                               0,
+                               face});
+        };
+        ranklists("3_TAVO", "UI Root/RanklistPanel/", 5, 204, "Bg");
+        ranklists("6_VURU", "UI Root/RanklingPanel/", 3, 243, "Texture");
         AddDiceGameGrids(all);
         // The strongbox keypad's keys, three a line: 1 to 9, 万, 0, 确定.
         all.push_back(

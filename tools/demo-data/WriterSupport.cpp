@@ -590,11 +590,12 @@ std::vector<uint8_t> Vector3TweenFields(const FileContents& file, const Vector3f
 }
 
 std::vector<uint8_t> GridFields(const FileContents& file, int32_t arrangement, int32_t perLine,
-                                float cellWidth, float cellHeight, bool hideInactive, int32_t sorting)
+                                float cellWidth, float cellHeight, bool hideInactive, int32_t sorting,
+                                bool keepWithinPanel)
 {
     ScriptFields fields(file);
     fields.Int(arrangement).Int(sorting).Int(0).Int(perLine).Float(cellWidth).Float(cellHeight);
-    return fields.Bool(false).Bool(hideInactive).Bool(false).Bool(false).Bytes();
+    return fields.Bool(false).Bool(hideInactive).Bool(keepWithinPanel).Bool(false).Bytes();
 }
 
 void AddWidgetCollider(FileContents& file, Zemra::GameObject* go, int32_t width, int32_t height)

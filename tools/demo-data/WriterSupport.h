@@ -283,10 +283,11 @@ std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* s
 std::vector<uint8_t> ButtonFields(const FileContents& file, const Zemra::GameObject* target);
 // UIGrid: `arrangement` (0 rows, 1 columns) of `perLine` a line (0: one line), in hierarchy
 // order or by `sorting` (the grid's order: kGridSortedByName by the children's names), from the
-// top left, cells of the size; not animated, `hideInactive`, not kept within the panel.
+// top left, cells of the size; not animated, `hideInactive`, kept within the panel or not.
 constexpr int32_t kGridSortedByName = 1;
 std::vector<uint8_t> GridFields(const FileContents& file, int32_t arrangement, int32_t perLine,
-                                float cellWidth, float cellHeight, bool hideInactive, int32_t sorting = 0);
+                                float cellWidth, float cellHeight, bool hideInactive, int32_t sorting = 0,
+                                bool keepWithinPanel = false);
 // UIToggle: in radio group `group` (0: none), showing `check` (a widget of this file) while
 // checked, starting checked or not, switching at once, a group never left with none checked; no
 // handlers; the older fields at their defaults.

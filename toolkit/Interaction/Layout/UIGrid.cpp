@@ -175,8 +175,23 @@ void UIGrid::ConstrainToPanel(UIPanel* panel, ZemraEngine::Transform* target)
 {
     if (!Alive(panel))
         return;
-    (void)panel->ConstrainTargetToBounds(target, true);
-    if (UIScrollView* sv = panel->GetComponent<UIScrollView>(); Alive(sv))
+    UIScrollView* sv = panel->GetComponent<UIScrollView>();
+    // A layout on the scroll view's own object: moving the panel's transform alone would carry
+    // the clip region along with the content, so the view moves the content inside the region.
+    // Content that fits starts where the view's reset puts it; longer content is pulled in at
+    // its nearer end.
+    if (Alive(sv) && target == panel->transform())
+    {
+        sv->InvalidateBounds();
+        if ((sv->canMoveVertically() && sv->shouldMoveVertically()) ||
+            (sv->canMoveHorizontally() && sv->shouldMoveHorizontally()))
+            (void)sv->RestrictWithinBounds(true);
+        else
+            sv->ResetPosition();
+    }
+    else
+        (void)panel->ConstrainTargetToBounds(target, true);
+    if (Alive(sv))
         sv->UpdateScrollbars(true);
 }
 

@@ -120,7 +120,9 @@ public:
     // running spring's target; a stopped spring's target and the position; else the position.
     static void ShiftChildren(ZemraEngine::Transform* parent, float fx, float fy);
     // The target moved inside the panel's clip region at once, and the bars of a scroll view
-    // on the panel's object brought up to date; nothing without a panel.
+    // on the panel's object brought up to date; nothing without a panel. A target that is the
+    // scroll view's own object has its content moved in by the view, the region staying put:
+    // content that fits to the view's reset place, longer content at its nearer end.
     static void ConstrainToPanel(UIPanel* panel, ZemraEngine::Transform* target);
 
 protected:

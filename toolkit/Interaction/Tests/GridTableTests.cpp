@@ -1,7 +1,8 @@
 // The grid and the table in the script player: cells by arrangement, line length and pivot,
 // sorting and the child list, layouts on request, the springs of smooth layouts, the pivot shift
-// of every child (inactive ones and springs), the panel constraint and its scroll view, the
-// table's column widths and line heights, and the size tweens that ask their table for a layout.
+// of every child (inactive ones and springs), the panel constraint and its scroll view (a grid on
+// the view's own object among them), the table's column widths and line heights, and the size
+// tweens that ask their table for a layout.
 
 #include "toolkit/Core/Tools/TolkMath.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
@@ -274,6 +275,70 @@ TEST_F(GridTableTest, AGridKeptWithinAScrollViewsPanelBringsItsBarsUpToDate)
     addCell();
     grid->Reposition();
     EXPECT_LT(bar->barSize(), before - 0.05f);
+}
+
+// A list laid out on its scroll view's own object, scrolled to its end and then filled again
+// with fewer rows (a list closed and opened again): the layout brings the rows back into the
+// clip region, which stays where it is on the screen; rows that still fill more than the region
+// end at its bottom edge, rows that fit start at its top edge, wherever they were.
+TEST_F(GridTableTest, AGridOnItsScrollViewsOwnObjectBringsAShorterListBackIntoTheRegion)
+{
+    GameObject* go = Child("List");
+    UIPanel* clip = go->AddComponent<UIPanel>();
+    clip->set_clipping(UIDrawCall::Clipping::SoftClip);
+    clip->set_baseClipRegion(ZemraEngine::Vector4(0.0f, -100.0f, 200.0f, 300.0f));
+    UIScrollView* view = go->AddComponent<UIScrollView>();
+    view->movement = UIScrollView::Movement::Vertical;
+    std::vector<GameObject*> cells;
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        cells.push_back(Child("Cell", Vector3(), go->transform()));
+        cells.back()->AddComponent<UIWidget>()->SetDimensions(100, 100);
+    }
+    UIGrid* grid = go->AddComponent<UIGrid>();
+    grid->arrangement = UIGrid::Arrangement::Vertical;
+    grid->cellHeight = 100.0f;
+    grid->keepWithinPanel = true;
+    Frame();
+    // The region on the screen: the transform and the clip offset move by opposite amounts.
+    const auto regionY = [&] { return go->transform()->localPosition().y + clip->clipOffset().y; };
+    const float region = regionY();
+
+    // Scrolled to the end of the six rows; then the last row goes, and then three more, each
+    // time followed by a layout.
+    view->MoveRelative(Vector3(0.0f, 300.0f, 0.0f));
+    const struct
+    {
+        int32_t kept;
+        bool atBottom;
+    } cases[] = {{5, true}, {2, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kept);
+        for (int32_t i = c.kept; i < int32_t(cells.size()); ++i)
+            ZemraEngine::Object::DestroyImmediate(cells[size_t(i)]);
+        cells.resize(size_t(c.kept));
+        grid->Reposition();
+
+        EXPECT_NEAR(regionY(), region, 1e-3f) << "the clip region stays in place";
+        const ZemraEngine::Vector4 window = clip->finalClipRegion();
+        const float top = window.y + window.w / 2, bottom = window.y - window.w / 2;
+        const ZemraEngine::Bounds rows =
+            TolkMath::CalculateRelativeWidgetBounds(go->transform(), go->transform());
+        // Within the soft edges of 4 units.
+        if (c.atBottom)
+            EXPECT_NEAR(rows.min().y, bottom, 5.0f);
+        else
+            EXPECT_NEAR(rows.max().y, top, 5.0f);
+        EXPECT_GE(rows.max().y - rows.min().y, 100.0f * float(c.kept) - 1e-3f);
+    }
+    // Two rows left lower in the region (as a layout with a row above the region's top leaves
+    // them): the next layout starts them at the top again.
+    view->MoveRelative(Vector3(0.0f, -60.0f, 0.0f));
+    grid->Reposition();
+    const ZemraEngine::Vector4 window = clip->finalClipRegion();
+    EXPECT_NEAR(TolkMath::CalculateRelativeWidgetBounds(go->transform(), go->transform()).max().y,
+                window.y + window.w / 2, 5.0f);
 }
 
 TEST_F(GridTableTest, TableColumnsAndLinesTakeTheirLargestCells)

@@ -44,6 +44,7 @@
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 #include "toolkit/Interaction/Tweens/TweenPosition.h"
 #include "tools/demo-data/GameControls.h"
 #include "tools/demo-data/GameMedia.h"
@@ -54,6 +55,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -149,9 +151,27 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
     // A button the screen disables as it starts tints through a colour tween of its own.
     std::erase(stored, std::string("TweenColor"));
     std::vector<std::string> expected = description.behaviours;
-    if (std::any_of(GameGrids().begin(), GameGrids().end(),
-                    [&](const GameGrid& g) { return g.scene == scene && g.path == path; }))
-        expected.push_back("UIGrid");
+    // A scrolling list's grid clips and scrolls its rows; the rows of its templates drag it, on
+    // their faces and their buttons.
+    const GameGrid* rowsOf = nullptr;
+    bool face = false;
+    for (const GameGrid& g : GameGrids())
+    {
+        if (g.scene != scene)
+            continue;
+        if (g.path == path)
+        {
+            expected.push_back("UIGrid");
+            if (g.viewHeight > 0)
+                expected.insert(expected.end(), {"UIPanel", "UIScrollView"});
+        }
+        for (const std::string& row : g.viewHeight > 0 ? g.rows : std::vector<std::string>())
+            if (path == row || path.rfind(row + "/", 0) == 0)
+            {
+                rowsOf = &g;
+                face = path == row || path == row + "/" + g.face;
+            }
+    }
     const GameWidget* drawn = nullptr;
     for (const GameWidget& widget : GameWidgets())
         if (widget.scene == scene && widget.path == path && !widget.PlacesOnly())
@@ -178,6 +198,8 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
                     [&](const GameObjectAt& b) { return b.scene == scene && b.path == path; }))
     {
         expected.push_back("UIButton");
+        if (rowsOf != nullptr)
+            expected.push_back("UIDragScrollView");
         ASSERT_NE(collider, nullptr);
         EXPECT_EQ(collider->GetSize(), Vector3f(float(drawn->width), float(drawn->height), 0.0f));
     }
@@ -193,6 +215,13 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
         EXPECT_EQ(collider->GetSize(), card->cardOnly
                                            ? Vector3f(float(drawn->width), float(drawn->height), 0.0f)
                                            : Vector3f(reach, reach, 0.0f));
+    }
+    else if (drawn != nullptr && face)
+    {
+        // A row's face takes the drags over its whole cell.
+        expected.push_back("UIDragScrollView");
+        ASSERT_NE(collider, nullptr);
+        EXPECT_EQ(collider->GetSize(), Vector3f(rowsOf->cellWidth, rowsOf->cellHeight, 0.0f));
     }
     else if (!collides && !std::any_of(GameControls().begin(), GameControls().end(),
                                        [&](const GameControl& c) {
@@ -393,6 +422,27 @@ protected:
             ASSERT_NE(go, nullptr);
             check(entry, *go);
         }
+    }
+
+    // The roots of a prefab (its resource), or of a scene loaded after the start scene the player
+    // began with (`first` until that one was taken) and run for a few frames.
+    static void RootsOf(AppController& app, const GameSceneDescription& scene, bool& first,
+                        std::vector<Zemra::GameObject*>& roots)
+    {
+        if (scene.prefab)
+        {
+            const Zemra::ResourceManager::Range found =
+                Zemra::GetResourceManager().FindResources(Zemra::ToLower(scene.name));
+            ASSERT_EQ(std::distance(found.first, found.second), 1);
+            roots = {dynamic_cast<Zemra::GameObject*>(static_cast<Object*>(found.first->second))};
+            return;
+        }
+        if (!first)
+            ASSERT_TRUE(LoadLevelNow(scene.name, -1, kLoadLevelReplacing));
+        first = false;
+        for (int frame = 0; frame < 3; ++frame)
+            (void)app.Refresh();
+        roots = SceneRoots();
     }
 
     // The player on the written data: the manual clock, the null device.
@@ -770,22 +820,7 @@ TEST_F(GameScenesTest, EveryControlCarriesItsComponentAndTheScreensWireItsClicks
     {
         SCOPED_TRACE(scene.name);
         std::vector<Zemra::GameObject*> roots;
-        if (scene.prefab)
-        {
-            const Zemra::ResourceManager::Range found =
-                Zemra::GetResourceManager().FindResources(Zemra::ToLower(scene.name));
-            ASSERT_EQ(std::distance(found.first, found.second), 1);
-            roots = {dynamic_cast<Zemra::GameObject*>(static_cast<Object*>(found.first->second))};
-        }
-        else
-        {
-            if (!first)
-                ASSERT_TRUE(LoadLevelNow(scene.name, -1, kLoadLevelReplacing));
-            first = false;
-            for (int frame = 0; frame < 3; ++frame)
-                (void)app.Refresh();
-            roots = SceneRoots();
-        }
+        ASSERT_NO_FATAL_FAILURE(RootsOf(app, scene, first, roots));
         for (const GameControl& control : GameControls())
         {
             if (control.scene != scene.name)
@@ -819,6 +854,98 @@ TEST_F(GameScenesTest, EveryControlCarriesItsComponentAndTheScreensWireItsClicks
         EXPECT_TRUE(entry.text.find("missing") == std::string::npos &&
                     entry.text.find("no widget") == std::string::npos)
             << entry.text;
+}
+
+// The nearest of the transform and its parents that opens over scrolling lists of the scene, or
+// null.
+Zemra::Transform* OpensOverLists(const std::string& scene, Zemra::Transform* at)
+{
+    while (at != nullptr && !PanelOverLists(scene, at->GetGameObject().GetName()))
+        at = at->GetParent();
+    return at;
+}
+
+// A list longer than its page scrolls inside a window on the page instead of running over the
+// screen: the list's object clips its rows to the window and moves them vertically only (no
+// older stored form turns it sideways when it wakes), and a finger that lands on a row, between
+// its buttons or on one of them, drags the list.
+TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
+{
+    ASSERT_TRUE(s_Written);
+    LogCapture log;
+    AppController app(DataOptions());
+    ASSERT_TRUE(Launched(app));
+    size_t checked = 0;
+    bool first = true;
+    for (const GameSceneDescription& scene : GameSceneDescriptions())
+    {
+        SCOPED_TRACE(scene.name);
+        std::vector<Zemra::GameObject*> roots;
+        ASSERT_NO_FATAL_FAILURE(RootsOf(app, scene, first, roots));
+        for (const GameGrid& grid : GameGrids())
+        {
+            if (grid.scene != scene.name || grid.viewHeight <= 0)
+                continue;
+            SCOPED_TRACE(grid.path);
+            ++checked;
+            Zemra::GameObject* list = ObjectAtPath(roots, grid.path);
+            ASSERT_NE(list, nullptr);
+            auto* panel = static_cast<UIPanel*>(ScriptInstance(*list, "UIPanel"));
+            auto* view = static_cast<UIScrollView*>(ScriptInstance(*list, "UIScrollView"));
+            ASSERT_NE(panel, nullptr);
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(panel->clipping(), UIDrawCall::Clipping::SoftClip);
+            const ZemraEngine::Vector4 window = panel->baseClipRegion();
+            const float top = grid.viewTop != 0 ? grid.viewTop : grid.cellHeight / 2;
+            EXPECT_FLOAT_EQ(window.y + window.w / 2, top);
+            EXPECT_FLOAT_EQ(window.w, grid.viewHeight);
+            EXPECT_GE(window.z, grid.cellWidth);
+            EXPECT_EQ(view->movement, UIScrollView::Movement::Vertical);
+            EXPECT_LE(view->scale.sqrMagnitude(), 0.001f);
+            EXPECT_TRUE(view->disableDragIfFits);
+            auto* layout = static_cast<UIGrid*>(ScriptInstance(*list, "UIGrid"));
+            ASSERT_NE(layout, nullptr);
+            EXPECT_TRUE(layout->keepWithinPanel);
+            // Every screen that opens over the list's own screen (the hall's over the hall, the
+            // guild's sub-panels over the guild's view) draws above the list.
+            Zemra::Transform* screen = OpensOverLists(scene.name, list->QueryTransform()->GetParent());
+            std::vector<Zemra::GameObject*> all;
+            for (Zemra::GameObject* root : roots)
+                CollectBelow(*root, all);
+            for (Zemra::GameObject* go : all)
+                if (PanelOverLists(scene.name, go->GetName()) &&
+                    OpensOverLists(scene.name, go->QueryTransform()->GetParent()) == screen)
+                {
+                    auto* above = static_cast<UIPanel*>(ScriptInstance(*go, "UIPanel"));
+                    ASSERT_NE(above, nullptr) << go->GetName();
+                    EXPECT_GT(above->depth(), panel->depth()) << go->GetName();
+                }
+            ASSERT_FALSE(grid.rows.empty());
+            for (const std::string& row : grid.rows)
+            {
+                SCOPED_TRACE(row);
+                Zemra::GameObject* templ = ObjectAtPath(roots, row);
+                ASSERT_NE(templ, nullptr);
+                // The row's face, where it has one.
+                Zemra::GameObject* face = ChildNamed(*templ, grid.face);
+                if (face == nullptr)
+                    face = templ;
+                if (ScriptInstance(*face, "UISprite") != nullptr)
+                {
+                    EXPECT_NE(face->QueryComponent<Zemra::BoxCollider>(), nullptr);
+                    EXPECT_NE(ScriptInstance(*face, "UIDragScrollView"), nullptr);
+                }
+                std::vector<Zemra::GameObject*> below;
+                CollectBelow(*templ, below);
+                for (Zemra::GameObject* part : below)
+                    if (ScriptInstance(*part, "UIButton") != nullptr)
+                        EXPECT_NE(ScriptInstance(*part, "UIDragScrollView"), nullptr) << part->GetName();
+            }
+        }
+    }
+    // The shop's three pages, the hall's activities, bulletins and guild lists, the main game's
+    // five ranklists and its two video lists, the five-suit game's three ranklists.
+    EXPECT_GE(checked, 17u);
 }
 
 // A widget on a path no description holds would silently be left out of the data.
@@ -996,6 +1123,48 @@ TEST(GameWidgetsTest, TheVideoPanelLeavesTheMainGamesScoresInSight)
 // a die's face shows as many pips as its number.
 // A toggle's state mark: a tab whose caption is on it is underlined when on, a box whose caption
 // stands beside it shows a check mark inside it.
+// A scrolling list's window (a cell wide, its height from its top) lies inside the nearest
+// picture under it (its page, board, column or panel), so no row shows past that picture's
+// edges.
+TEST(GameWidgetsTest, AScrollingListsWindowLiesInsideThePictureUnderIt)
+{
+    const auto widgetAt = [](const std::string& scene, const std::string& path) -> const GameWidget*
+    {
+        for (const GameWidget& widget : GameWidgets())
+            if (widget.scene == scene && widget.path == path)
+                return &widget;
+        return nullptr;
+    };
+    for (const GameGrid& grid : GameGrids())
+    {
+        if (grid.viewHeight <= 0)
+            continue;
+        SCOPED_TRACE(grid.path);
+        // Up from the list, adding each object's place, to the first object with a picture.
+        float x = 0, y = 0;
+        std::string path = grid.path;
+        const GameWidget* under = nullptr;
+        for (;;)
+        {
+            if (const GameWidget* placed = widgetAt(grid.scene, path))
+            {
+                x += placed->x;
+                y += placed->y;
+            }
+            const size_t slash = path.rfind('/');
+            ASSERT_NE(slash, std::string::npos) << "no picture under the list";
+            path = path.substr(0, slash);
+            under = widgetAt(grid.scene, path);
+            if (under != nullptr && !under->sprite.empty() && under->height > 0)
+                break;
+        }
+        const float top = y + (grid.viewTop != 0 ? grid.viewTop : grid.cellHeight / 2);
+        EXPECT_LE(top, float(under->height) / 2) << path;
+        EXPECT_GE(top - grid.viewHeight, -float(under->height) / 2) << path;
+        EXPECT_LE(std::fabs(x) + grid.cellWidth / 2, float(under->width) / 2) << path;
+    }
+}
+
 TEST(GameWidgetsTest, TabsAreUnderlinedAndBoxesChecked)
 {
     const auto mark = [](const std::string& scene, const std::string& path)
