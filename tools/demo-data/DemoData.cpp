@@ -391,12 +391,12 @@ void MakeScrollGrid(FileContents& file, const FileContents& sharedFile, const Sh
     MonoBehaviour* scrollView = AddBehaviour(file, view, widgets.scrollView);
     // Vertical, momentum and spring, restricted within the panel, dragging even when it fits,
     // smooth start, elastic past the edges; wheel factor 0.25, momentum 35; no scroll bars
-    // (shown only if needed); custom movement (1, 0); content pivot top left; scale (1, 0, 0),
-    // reset to (0, 0).
+    // (shown only if needed); custom movement (1, 0); content pivot top left; no older forms
+    // (an older form's scale of (1, 0, 0) would make the view horizontal as it wakes).
     ScriptFields viewFields(file);
     viewFields.Int(1).Int(2).Bool(true).Bool(false).Bool(true).Bool(true).Float(0.25f).Float(35.0f);
     viewFields.Reference(nullptr).Reference(nullptr).Int(1).Float(1.0f).Float(0.0f).Int(0);
-    viewFields.Float(1.0f).Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f);
+    viewFields.Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f);
     file.SetScriptFields(scrollView, viewFields.Bytes());
 
     // The grid's first cell at the view's top left inside the soft edges, where the view keeps

@@ -239,7 +239,8 @@ TEST_F(WindowInputTest, TheMouseIsTheFingerTheWheelScrollsAndAResizedWindowIsPre
     EXPECT_EQ(hidden.find("Left Pad OnClick"), std::string::npos) << hidden;
     EXPECT_EQ(m_Player->Text().find("Left Pad OnPress True", shown), std::string::npos) << hidden;
 
-    // The wheel over a button of the scroll view moves its grid (the first button with it).
+    // The wheel over a button of the scroll view moves its grid (the first button with it) up
+    // or down: its rows overflow the view's height, and the view is a vertical one.
     const std::string first = "UI Root/Demo Scroll View/Demo Grid/Button 1";
     const Point before = Locate(first);
     const Point over = Locate("UI Root/Demo Scroll View/Demo Grid/Button 5");
@@ -250,7 +251,8 @@ TEST_F(WindowInputTest, TheMouseIsTheFingerTheWheelScrollsAndAResizedWindowIsPre
         0);
     ASSERT_TRUE(Settle("scrolled", 30));
     const Point after = Locate(first);
-    EXPECT_TRUE(after.x != before.x || after.y != before.y) << "the wheel moved nothing";
+    EXPECT_NE(after.y, before.y) << "the wheel moved the grid no row's way";
+    EXPECT_EQ(after.x, before.x) << "the wheel moved the grid sideways";
 
     // The window grows: frames of its new size, and the pads pressed where they now are.
     EXPECT_EQ(m_Server.Xdotool({"windowsize", m_Window, "800", "600"}), 0);
