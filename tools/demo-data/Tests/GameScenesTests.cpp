@@ -1165,6 +1165,34 @@ TEST(GameWidgetsTest, AScrollingListsWindowLiesInsideThePictureUnderIt)
     }
 }
 
+// A scrolling list's rows show whole across the window: every picture in a row template (a
+// button, a mark) stands inside the cell's width, which the window shows unfaded.
+TEST(GameWidgetsTest, AScrollingRowsPicturesStandInsideTheCellsWidth)
+{
+    const auto widgetAt = [](const std::string& scene, const std::string& path) -> const GameWidget*
+    {
+        for (const GameWidget& widget : GameWidgets())
+            if (widget.scene == scene && widget.path == path)
+                return &widget;
+        return nullptr;
+    };
+    for (const GameGrid& grid : GameGrids())
+        for (const std::string& row : grid.viewHeight > 0 ? grid.rows : std::vector<std::string>())
+            for (const GameWidget& widget : GameWidgets())
+            {
+                if (widget.scene != grid.scene || widget.sprite.empty() || widget.width == 0 ||
+                    widget.path.rfind(row + "/", 0) != 0)
+                    continue;
+                // The picture's place in the row, adding the places of the objects between.
+                float x = 0;
+                for (std::string path = widget.path; path.size() > row.size();
+                     path = path.substr(0, path.rfind('/')))
+                    if (const GameWidget* placed = widgetAt(grid.scene, path))
+                        x += placed->x;
+                EXPECT_LE(std::fabs(x) + float(widget.width) / 2, grid.cellWidth / 2) << widget.path;
+            }
+}
+
 TEST(GameWidgetsTest, TabsAreUnderlinedAndBoxesChecked)
 {
     const auto mark = [](const std::string& scene, const std::string& path)
