@@ -1193,6 +1193,43 @@ TEST(GameWidgetsTest, AScrollingRowsPicturesStandInsideTheCellsWidth)
             }
 }
 
+// The dice shop's pages, whose rows the game stands one under the other from their templates'
+// place down, scroll them in a window from the templates' top edge to above the player's name
+// and points along the bottom, so a long catalogue stays inside the shop.
+TEST(GameWidgetsTest, TheDiceShopsPagesScrollTheirRowsAboveTheNameAndPoints)
+{
+    const std::string scene = "UI/Skin1/Common/Panel_PropShop";
+    const auto widgetAt = [&](const std::string& path) -> const GameWidget*
+    {
+        for (const GameWidget& widget : GameWidgets())
+            if (widget.scene == scene && widget.path == path)
+                return &widget;
+        return nullptr;
+    };
+    const GameWidget* name = widgetAt("Panel_PropShop/Label_Props_NickName");
+    ASSERT_NE(name, nullptr);
+    for (const char* page : {"Props0", "Props1", "Props2"})
+    {
+        SCOPED_TRACE(page);
+        const GameGrid* grid = nullptr;
+        for (const GameGrid& g : GameGrids())
+            if (g.scene == scene && g.path == std::string("Panel_PropShop/") + page + "/Grid")
+                grid = &g;
+        ASSERT_NE(grid, nullptr);
+        ASSERT_GT(grid->viewHeight, 0);
+        ASSERT_FALSE(grid->rows.empty());
+        for (const std::string& row : grid->rows)
+        {
+            const GameWidget* face = widgetAt(row);
+            ASSERT_NE(face, nullptr) << row;
+            EXPECT_GE(grid->viewTop, face->y + float(face->height) / 2) << row;
+            EXPECT_LE(grid->viewTop - grid->cellHeight, face->y - float(face->height) / 2) << row;
+        }
+        EXPECT_GE(grid->viewTop - grid->viewHeight,
+                  name->y + std::max(float(name->height), float(name->fontSize)) / 2);
+    }
+}
+
 TEST(GameWidgetsTest, TabsAreUnderlinedAndBoxesChecked)
 {
     const auto mark = [](const std::string& scene, const std::string& path)
