@@ -1118,6 +1118,15 @@ TEST(GameWidgetsTest, TheVideoPanelLeavesTheMainGamesScoresInSight)
                 << part.path << " covers " << score.path;
 }
 
+// The described widget of a scene at a path, if any.
+const GameWidget* WidgetAt(const std::string& scene, const std::string& path)
+{
+    for (const GameWidget& widget : GameWidgets())
+        if (widget.scene == scene && widget.path == path)
+            return &widget;
+    return nullptr;
+}
+
 // The pictures the games set by name (dice faces and cups, the shops' points packs, props and
 // VIP levels, the stone game's gestures) are in the atlas, each drawn over most of its place;
 // a die's face shows as many pips as its number.
@@ -1128,13 +1137,6 @@ TEST(GameWidgetsTest, TheVideoPanelLeavesTheMainGamesScoresInSight)
 // edges.
 TEST(GameWidgetsTest, AScrollingListsWindowLiesInsideThePictureUnderIt)
 {
-    const auto widgetAt = [](const std::string& scene, const std::string& path) -> const GameWidget*
-    {
-        for (const GameWidget& widget : GameWidgets())
-            if (widget.scene == scene && widget.path == path)
-                return &widget;
-        return nullptr;
-    };
     for (const GameGrid& grid : GameGrids())
     {
         if (grid.viewHeight <= 0)
@@ -1146,7 +1148,7 @@ TEST(GameWidgetsTest, AScrollingListsWindowLiesInsideThePictureUnderIt)
         const GameWidget* under = nullptr;
         for (;;)
         {
-            if (const GameWidget* placed = widgetAt(grid.scene, path))
+            if (const GameWidget* placed = WidgetAt(grid.scene, path))
             {
                 x += placed->x;
                 y += placed->y;
@@ -1154,7 +1156,7 @@ TEST(GameWidgetsTest, AScrollingListsWindowLiesInsideThePictureUnderIt)
             const size_t slash = path.rfind('/');
             ASSERT_NE(slash, std::string::npos) << "no picture under the list";
             path = path.substr(0, slash);
-            under = widgetAt(grid.scene, path);
+            under = WidgetAt(grid.scene, path);
             if (under != nullptr && !under->sprite.empty() && under->height > 0)
                 break;
         }
@@ -1169,13 +1171,6 @@ TEST(GameWidgetsTest, AScrollingListsWindowLiesInsideThePictureUnderIt)
 // button, a mark) stands inside the cell's width, which the window shows unfaded.
 TEST(GameWidgetsTest, AScrollingRowsPicturesStandInsideTheCellsWidth)
 {
-    const auto widgetAt = [](const std::string& scene, const std::string& path) -> const GameWidget*
-    {
-        for (const GameWidget& widget : GameWidgets())
-            if (widget.scene == scene && widget.path == path)
-                return &widget;
-        return nullptr;
-    };
     for (const GameGrid& grid : GameGrids())
         for (const std::string& row : grid.viewHeight > 0 ? grid.rows : std::vector<std::string>())
             for (const GameWidget& widget : GameWidgets())
@@ -1187,7 +1182,7 @@ TEST(GameWidgetsTest, AScrollingRowsPicturesStandInsideTheCellsWidth)
                 float x = 0;
                 for (std::string path = widget.path; path.size() > row.size();
                      path = path.substr(0, path.rfind('/')))
-                    if (const GameWidget* placed = widgetAt(grid.scene, path))
+                    if (const GameWidget* placed = WidgetAt(grid.scene, path))
                         x += placed->x;
                 EXPECT_LE(std::fabs(x) + float(widget.width) / 2, grid.cellWidth / 2) << widget.path;
             }
@@ -1199,13 +1194,7 @@ TEST(GameWidgetsTest, AScrollingRowsPicturesStandInsideTheCellsWidth)
 TEST(GameWidgetsTest, TheDiceShopsPagesScrollTheirRowsAboveTheNameAndPoints)
 {
     const std::string scene = "UI/Skin1/Common/Panel_PropShop";
-    const auto widgetAt = [&](const std::string& path) -> const GameWidget*
-    {
-        for (const GameWidget& widget : GameWidgets())
-            if (widget.scene == scene && widget.path == path)
-                return &widget;
-        return nullptr;
-    };
+    const auto widgetAt = [&](const std::string& path) { return WidgetAt(scene, path); };
     const GameWidget* name = widgetAt("Panel_PropShop/Label_Props_NickName");
     ASSERT_NE(name, nullptr);
     for (const char* page : {"Props0", "Props1", "Props2"})
