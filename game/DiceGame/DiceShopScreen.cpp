@@ -57,12 +57,17 @@ void Panel_PropShop::Construct(UIBaseWindow* window, const std::string& path)
         scene->AttachShop(this);
 }
 
-// Pages with panels of their own draw above the shop's.
+// Pages with panels of their own draw above the shop's, and a page's scrolling list (its grid's
+// clipping panel) above the pages.
 void Panel_PropShop::StackPages()
 {
-    SetChildPanelDepth(uiInfo->Props0, 1);
-    SetChildPanelDepth(uiInfo->Props1, 2);
-    SetChildPanelDepth(uiInfo->Props2, 3);
+    ZemraEngine::GameObject* const pages[] = {uiInfo->Props0, uiInfo->Props1, uiInfo->Props2};
+    for (int32_t i = 0; i < 3; ++i)
+        SetChildPanelDepth(pages[i], i + 1);
+    for (int32_t i = 0; i < 3; ++i)
+        if (ZemraEngine::Object::Alive(pages[i]))
+            if (ZemraEngine::Transform* grid = pages[i]->transform()->Find("Grid"))
+                SetChildPanelDepth(grid->gameObject(), i + 4);
 }
 
 void Panel_PropShop::Show()

@@ -537,6 +537,13 @@ void AddDiceGameGrids(std::vector<GameGrid>& all)
 {
     all.push_back(
         {PrefabOf("Main/", "Panel_PointSetting"), "Panel_PointSetting/KeyBoard", 100, 60, true, false, 3});
+    // The shop's pages scroll their rows (the game stands them 70 apart from the templates'
+    // place down) between the tabs and the player's name and points along the bottom.
+    const std::vector<std::string> rows = {"Panel_PropShop/BuyScoreInfo", "Panel_PropShop/BuyVIPInfo",
+                                           "Panel_PropShop/BuyPropsInfo"};
+    for (const char* page : {"Props0", "Props1", "Props2"})
+        all.push_back({PrefabOf("Common/", "Panel_PropShop"), std::string("Panel_PropShop/") + page + "/Grid",
+                       700, 70, false, false, 0, 360, rows, 165});
 }
 
 void AddDiceGameRowTemplates(std::vector<GameObjectAt>& all)

@@ -433,7 +433,7 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
         five.Label("RanklingPanel/Label_RanklistPanel" + n + "/Head1", 150, 0, 120, "昵称", 18, 101);
         five.Label("RanklingPanel/Label_RanklistPanel" + n + "/Head2", 300, 0, 120, "点数", 18, 101);
         // A row's ground (every other one lighter) and its medal beside the rank (the first three).
-        five.Sprite("RanklingPanel/RanklistInfo" + n + "/Texture", 0, 0, 500, 32, 101, {255, 255, 255},
+        five.Sprite("RanklingPanel/RanklistInfo" + n + "/Texture", 0, 0, 480, 32, 101, {255, 255, 255},
                     "UI——bg_1");
         five.Sprite("RanklingPanel/RanklistInfo" + n + "/sp_jp", -195, 0, 26, 26, 102, {255, 255, 255},
                     "jz_1");

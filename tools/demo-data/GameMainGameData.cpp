@@ -441,7 +441,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
                             : column == "NickName" ? -90
                             : column == "Count"    ? 40
                             : column == "ChangeCP" ? 96
-                            : column == "UserCP"   ? 134
+                            : column == "UserCP"   ? 128
                                                    : 160;
             ranklist.Label(path, x, 0, 120, column.c_str(), 16, 52);
         }
@@ -452,7 +452,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     for (int type = 0; type < 5; ++type)
         ranklist.Sprite("RanklistPanel" + std::to_string(type) + "/Grid", 0, 66, 0, 0, 0, {255, 255, 255},
                         "");
-    // Today's winners: the likes so far, then the like and unlike buttons.
-    ranklist.Sprite("RanklistInfo1/Btn_Like", 180, 0, 42, 26, 52, {60, 170, 90}, "Rounded");
-    ranklist.Sprite("RanklistInfo1/Btn_UnLike", 228, 0, 42, 26, 52, {170, 80, 70}, "Rounded");
+    // Today's winners: the likes so far, then the like and unlike buttons, inside the row's end.
+    ranklist.Sprite("RanklistInfo1/Btn_Like", 170, 0, 42, 26, 52, {60, 170, 90}, "Rounded");
+    ranklist.Sprite("RanklistInfo1/Btn_UnLike", 214, 0, 42, 26, 52, {170, 80, 70}, "Rounded");
 }

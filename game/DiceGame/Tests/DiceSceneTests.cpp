@@ -192,9 +192,10 @@ protected:
         }
         LobbyWidgets::SetLabel(FrameworkSceneTest::At(shop, "BuyPropsInfo/Label_PropsAccount"), "1");
         // Drawn by its own panel, which the window manager lays over the window's; the points
-        // page has one of its own.
+        // page has one of its own, and its list's window another.
         shop->AddComponent<UIPanel>();
         FrameworkSceneTest::At(shop, "Props0")->AddComponent<UIPanel>();
+        FrameworkSceneTest::At(shop, "Props0/Grid")->AddComponent<UIPanel>();
     }
     // The room window's panels as the game's data holds them.
     static void BuildRoomWindow()
@@ -1066,6 +1067,9 @@ TEST_F(DiceSceneTest, TheShopShowsItsRowsAndBuysAProp)
     EXPECT_FALSE(Shown(shop + "/BuyPropsInfo"));
     EXPECT_EQ(At(shop + "/Props0")->GetComponent<UIPanel>()->depth(),
               At(shop)->GetComponent<UIPanel>()->depth() + 1);
+    // The page's list draws over its page, not under the shop's ground.
+    EXPECT_GT(At(shop + "/Props0/Grid")->GetComponent<UIPanel>()->depth(),
+              At(shop + "/Props0")->GetComponent<UIPanel>()->depth());
 
     // The props tab; two loudspeakers bought: the result's dialog, then own props and points again.
     Click(shop + "/Toggle_GameProps");

@@ -1118,6 +1118,15 @@ TEST(GameWidgetsTest, TheVideoPanelLeavesTheMainGamesScoresInSight)
                 << part.path << " covers " << score.path;
 }
 
+// The described widget of a scene at a path, if any.
+const GameWidget* WidgetAt(const std::string& scene, const std::string& path)
+{
+    for (const GameWidget& widget : GameWidgets())
+        if (widget.scene == scene && widget.path == path)
+            return &widget;
+    return nullptr;
+}
+
 // The pictures the games set by name (dice faces and cups, the shops' points packs, props and
 // VIP levels, the stone game's gestures) are in the atlas, each drawn over most of its place;
 // a die's face shows as many pips as its number.
@@ -1128,13 +1137,6 @@ TEST(GameWidgetsTest, TheVideoPanelLeavesTheMainGamesScoresInSight)
 // edges.
 TEST(GameWidgetsTest, AScrollingListsWindowLiesInsideThePictureUnderIt)
 {
-    const auto widgetAt = [](const std::string& scene, const std::string& path) -> const GameWidget*
-    {
-        for (const GameWidget& widget : GameWidgets())
-            if (widget.scene == scene && widget.path == path)
-                return &widget;
-        return nullptr;
-    };
     for (const GameGrid& grid : GameGrids())
     {
         if (grid.viewHeight <= 0)
@@ -1146,7 +1148,7 @@ TEST(GameWidgetsTest, AScrollingListsWindowLiesInsideThePictureUnderIt)
         const GameWidget* under = nullptr;
         for (;;)
         {
-            if (const GameWidget* placed = widgetAt(grid.scene, path))
+            if (const GameWidget* placed = WidgetAt(grid.scene, path))
             {
                 x += placed->x;
                 y += placed->y;
@@ -1154,7 +1156,7 @@ TEST(GameWidgetsTest, AScrollingListsWindowLiesInsideThePictureUnderIt)
             const size_t slash = path.rfind('/');
             ASSERT_NE(slash, std::string::npos) << "no picture under the list";
             path = path.substr(0, slash);
-            under = widgetAt(grid.scene, path);
+            under = WidgetAt(grid.scene, path);
             if (under != nullptr && !under->sprite.empty() && under->height > 0)
                 break;
         }
@@ -1162,6 +1164,58 @@ TEST(GameWidgetsTest, AScrollingListsWindowLiesInsideThePictureUnderIt)
         EXPECT_LE(top, float(under->height) / 2) << path;
         EXPECT_GE(top - grid.viewHeight, -float(under->height) / 2) << path;
         EXPECT_LE(std::fabs(x) + grid.cellWidth / 2, float(under->width) / 2) << path;
+    }
+}
+
+// A scrolling list's rows show whole across the window: every picture in a row template (a
+// button, a mark) stands inside the cell's width, which the window shows unfaded.
+TEST(GameWidgetsTest, AScrollingRowsPicturesStandInsideTheCellsWidth)
+{
+    for (const GameGrid& grid : GameGrids())
+        for (const std::string& row : grid.viewHeight > 0 ? grid.rows : std::vector<std::string>())
+            for (const GameWidget& widget : GameWidgets())
+            {
+                if (widget.scene != grid.scene || widget.sprite.empty() || widget.width == 0 ||
+                    widget.path.rfind(row + "/", 0) != 0)
+                    continue;
+                // The picture's place in the row, adding the places of the objects between.
+                float x = 0;
+                for (std::string path = widget.path; path.size() > row.size();
+                     path = path.substr(0, path.rfind('/')))
+                    if (const GameWidget* placed = WidgetAt(grid.scene, path))
+                        x += placed->x;
+                EXPECT_LE(std::fabs(x) + float(widget.width) / 2, grid.cellWidth / 2) << widget.path;
+            }
+}
+
+// The dice shop's pages, whose rows the game stands one under the other from their templates'
+// place down, scroll them in a window from the templates' top edge to above the player's name
+// and points along the bottom, so a long catalogue stays inside the shop.
+TEST(GameWidgetsTest, TheDiceShopsPagesScrollTheirRowsAboveTheNameAndPoints)
+{
+    const std::string scene = "UI/Skin1/Common/Panel_PropShop";
+    const auto widgetAt = [&](const std::string& path) { return WidgetAt(scene, path); };
+    const GameWidget* name = widgetAt("Panel_PropShop/Label_Props_NickName");
+    ASSERT_NE(name, nullptr);
+    for (const char* page : {"Props0", "Props1", "Props2"})
+    {
+        SCOPED_TRACE(page);
+        const GameGrid* grid = nullptr;
+        for (const GameGrid& g : GameGrids())
+            if (g.scene == scene && g.path == std::string("Panel_PropShop/") + page + "/Grid")
+                grid = &g;
+        ASSERT_NE(grid, nullptr);
+        ASSERT_GT(grid->viewHeight, 0);
+        ASSERT_FALSE(grid->rows.empty());
+        for (const std::string& row : grid->rows)
+        {
+            const GameWidget* face = widgetAt(row);
+            ASSERT_NE(face, nullptr) << row;
+            EXPECT_GE(grid->viewTop, face->y + float(face->height) / 2) << row;
+            EXPECT_LE(grid->viewTop - grid->cellHeight, face->y - float(face->height) / 2) << row;
+        }
+        EXPECT_GE(grid->viewTop - grid->viewHeight,
+                  name->y + std::max(float(name->height), float(name->fontSize)) / 2);
     }
 }
 
