@@ -99,6 +99,10 @@ void AddBulletinWidgets(std::vector<GameWidget>& all)
     // The bulletin template: its title is the button; its text opens under it, a hint that says
     // so until then.
     const std::string entry = "/Go_Bulletin_Info";
+    // The bulletin's face, in the colour of the board's centre, takes the drags that start on its
+    // text or between two bulletins, not only those on its title: it reaches from the title's top
+    // edge to the next bulletin's.
+    board.Sprite(entry + "/Bg", 0, -33, 120, 94, 2, {15, 26, 24}, "Flat");
     board.Sprite(entry + "/Button", 0, 0, 120, 28, 3, {60, 110, 90}, "Rounded");
     board.Label(entry + "/Label_Title", 0, 0, 112, "-", 15, 31);
     AddTextBlock(all, "2_Hall", "UI Root/HallPanel/Bulletin Log" + entry + "/Tween/Label_Description", 0, -40,
@@ -200,7 +204,7 @@ void AddBindingWidgets(std::vector<GameWidget>& all, const char* scene)
 std::vector<std::string> HallPanelDrawnPaths(const std::string& panel)
 {
     if (panel == "HallPanel")
-        return {"Bulletin Log/Label"};
+        return {"Bulletin Log/Label", "Bulletin Log/Go_Bulletin_Info/Bg"};
     if (panel == "VIPPanel")
         return {"Label_Title",
                 "Btn_BecomeVIP/Label",

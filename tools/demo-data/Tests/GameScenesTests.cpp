@@ -926,7 +926,8 @@ TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
                 SCOPED_TRACE(row);
                 Zemra::GameObject* templ = ObjectAtPath(roots, row);
                 ASSERT_NE(templ, nullptr);
-                // The row's face, where it has one.
+                // The row's face, where it has one. Every row of the hall's lists has one: they
+                // are mostly text, which a drag that starts on it scrolls too.
                 Zemra::GameObject* face = ChildNamed(*templ, grid.face);
                 if (face == nullptr)
                     face = templ;
@@ -935,6 +936,8 @@ TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
                     EXPECT_NE(face->QueryComponent<Zemra::BoxCollider>(), nullptr);
                     EXPECT_NE(ScriptInstance(*face, "UIDragScrollView"), nullptr);
                 }
+                else if (scene.name == "2_Hall")
+                    ADD_FAILURE() << "a hall's row without a face";
                 std::vector<Zemra::GameObject*> below;
                 CollectBelow(*templ, below);
                 for (Zemra::GameObject* part : below)
