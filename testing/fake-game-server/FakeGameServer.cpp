@@ -146,6 +146,7 @@ bool FakeGameServer::Start(uint16_t port)
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         m_Stopping = false;
+        m_Running = true;
     }
     m_Thread = std::thread([this] { Run(); });
     return true;
@@ -158,7 +159,9 @@ void FakeGameServer::Stop()
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         m_Stopping = true;
+        m_Running = false;
     }
+    m_Changed.notify_all(); // a web call waiting for its rules returns
     Wake();
     m_Thread.join();
     for (auto& connection : m_Connections)
@@ -190,11 +193,16 @@ void FakeGameServer::WebCall(const std::string& operation, std::map<std::string,
                              const std::string& json)
 {
     members.merge(JsonMembers(json));
-    {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        m_WebCalls.emplace_back(operation, std::move(members));
-    }
+    std::unique_lock<std::mutex> lock(m_Lock);
+    m_WebCalls.emplace_back(operation, std::move(members));
+    const uint64_t ticket = ++m_WebCallsGiven;
+    if (!m_Running)
+        return; // run when the server starts
+    lock.unlock();
     Wake();
+    lock.lock();
+    // Bounded, so that a server thread stuck elsewhere cannot hang the caller for good.
+    m_Changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_WebCallsRun >= ticket || !m_Running; });
 }
 
 bool FakeGameServer::EncodeFrame(const FakeFrame& frame, ByteArray& bytes) const
@@ -235,6 +243,14 @@ void FakeGameServer::Run()
                 if (rule.trigger == ScriptRule::Trigger::Web && rule.Name == operation)
                     for (const ScriptAction& action : rule.Actions)
                         ChangeValue(action, members);
+        if (!webCalls.empty())
+        {
+            {
+                std::lock_guard<std::mutex> lock(m_Lock);
+                m_WebCallsRun += webCalls.size();
+            }
+            m_Changed.notify_all();
+        }
 
         // Due clock runs, delayed actions and writes; then sleep until the next one or until input.
         const Clock::time_point now = Clock::now();

@@ -54,6 +54,8 @@ public:
     void Push(const ScriptAction& action);
     // Runs the "on web OPERATION" rules of a web-service call: `members` (its parameters) and
     // the string and number members of the JSON object `json` (its Through) are their "{in.KEY}".
+    // On a started server it returns once the server's thread has run them, so that what a
+    // client asks next sees the values they changed.
     void WebCall(const std::string& operation, std::map<std::string, std::string> members,
                  const std::string& json = {});
 
@@ -106,12 +108,15 @@ private:
     uint16_t m_Port = 0;
     std::thread m_Thread;
     bool m_Stopping = false; // guarded by m_Lock
+    bool m_Running = false;  // likewise: between Start and Stop
 
     mutable std::mutex m_Lock;
     mutable std::condition_variable m_Changed;
     std::vector<ReceivedFrame> m_Received;
     std::vector<ScriptAction> m_Pushed; // handed to the server thread
     std::vector<std::pair<std::string, std::map<std::string, std::string>>> m_WebCalls; // likewise
+    uint64_t m_WebCallsGiven = 0;                                                       // likewise
+    uint64_t m_WebCallsRun = 0;                                                         // likewise
     size_t m_Dropped = 0;
     size_t m_Handled = 0;
     size_t m_SentFrames = 0;

@@ -277,4 +277,12 @@ void ApplyWebReplies(const Scenario& scenario, const std::string& gameAddress, T
             web.QueueReply(step.Operation, reply);
     }
 }
+
+void RunWebRulesBeforeAnswers(Testing::FakeSoapService& web, FakeGameServer::FakeGameServer& game)
+{
+    web.OnCall(
+        [&game](const Testing::FakeSoapRequest& call) {
+            game.WebCall(call.operation, {call.parameters.begin(), call.parameters.end()}, call.through);
+        });
+}
 } // namespace FakeServers

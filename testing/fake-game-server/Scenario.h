@@ -75,4 +75,8 @@ std::unique_ptr<FakeGameServer::FakeGameServer> StartScenarioGameServer(const st
 
 // Gives the web service the scenario's replies, "{game}" replaced by `gameAddress`.
 void ApplyWebReplies(const Scenario& scenario, const std::string& gameAddress, Testing::FakeSoapService& web);
+// Hands each web-service call that passes the service's checks to the game server's "on web"
+// rules before the call is answered (the game asks for its points right after a purchase's
+// answer). The game server must outlive the service's calls.
+void RunWebRulesBeforeAnswers(Testing::FakeSoapService& web, FakeGameServer::FakeGameServer& game);
 } // namespace FakeServers

@@ -179,6 +179,12 @@ int FakeSoapService::HeldCount() const
     return m_Held;
 }
 
+void FakeSoapService::OnCall(std::function<void(const FakeSoapRequest&)> observer)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_OnCall = std::move(observer);
+}
+
 std::string FakeSoapService::EncryptedServerList(const std::string& list)
 {
     JsonStringObject answer;
@@ -249,9 +255,11 @@ std::string FakeSoapService::Answer(const std::string& soapAction, const std::st
     request.soapAction = soapAction;
     request.checkError = Check(soapAction, body, request);
     FakeSoapReply reply = DefaultReply(request.operation);
+    std::function<void(const FakeSoapRequest&)> onCall;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Requests.push_back(request);
+        onCall = m_OnCall;
         // The first queued reply of the operation answers once; without one the latest reply
         // set for the operation wins.
         const auto queued = std::find_if(m_Queued.begin(), m_Queued.end(),
@@ -271,6 +279,8 @@ std::string FakeSoapService::Answer(const std::string& soapAction, const std::st
         status = 500;
         return WebService::BuildSoapFault("soap:Client", request.checkError);
     }
+    if (onCall)
+        onCall(request);
     if (reply.delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
     if (reply.held)

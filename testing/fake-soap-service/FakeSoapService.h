@@ -17,6 +17,7 @@
 #include "game/Net/SoapEnvelope.h"
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,6 +89,10 @@ public:
     void ReleaseHeldReplies();
     // The number of calls that reached a held reply and wait.
     int HeldCount() const;
+    // Called on the service's thread with each call that passes its checks, before it is
+    // answered (and before its reply's delay or hold): what the call changes elsewhere is in
+    // place by the time the caller has the answer.
+    void OnCall(std::function<void(const FakeSoapRequest&)> observer);
 
     // The server list answer of GetData: "Code" "200" and the list in "Msg", encrypted.
     static std::string EncryptedServerList(const std::string& list);
@@ -106,5 +111,6 @@ private:
     std::vector<std::pair<std::string, FakeSoapReply>> m_Replies;
     std::vector<std::pair<std::string, FakeSoapReply>> m_Queued;
     std::vector<FakeSoapRequest> m_Requests;
+    std::function<void(const FakeSoapRequest&)> m_OnCall;
 };
 } // namespace Testing

@@ -181,6 +181,8 @@ int main(int argc, char** argv)
         return 1;
     }
     FakeServers::ApplyWebReplies(scenario, "127.0.0.1:" + std::to_string(server.Port()), web);
+    // The scenario's "on web" rules keep what a call brought (a registered account, a purchase).
+    FakeServers::RunWebRulesBeforeAnswers(web, server);
     std::printf("listening on 127.0.0.1:%u\n", server.Port());
     std::printf("web service on %s\n", web.Address().c_str());
     std::fflush(stdout);
@@ -221,8 +223,6 @@ int main(int argc, char** argv)
                 std::printf("web %s refused: %s\n", call.operation.c_str(), call.checkError.c_str());
                 continue;
             }
-            // The scenario's "on web" rules keep what the call brought (a registered account).
-            server.WebCall(call.operation, {call.parameters.begin(), call.parameters.end()}, call.through);
             std::printf("web %s%s%s%s\n", call.operation.c_str(),
                         call.through.empty() ? "" : " through=", call.through.c_str(),
                         std::any_of(scenario.Web.begin(), scenario.Web.end(),

@@ -357,8 +357,8 @@ expect 90
 
     server.WebCall("GetData", {{"username", "eve"}}, R"({"pwd":"x"})");
     server.WebCall("UserReg", {{"Through", "..."}}, R"({"username":"ann","pwd":"pw-7","nickname":"A"})");
-    // The call reaches the server's thread on its own way: asked again until it has.
-    EXPECT_TRUE(WaitUntil([&] { return login("ann", "pw-7") == "ok"; }));
+    // The rules have run on the server's thread by the time WebCall returns.
+    EXPECT_EQ(login("ann", "pw-7"), "ok");
     EXPECT_EQ(login("ann", "pw-8"), "no");
     EXPECT_EQ(login("eve", "x"), "no") << "another operation's call changes nothing";
 }

@@ -246,6 +246,60 @@ std::vector<std::string> PayloadFields(const std::string& text)
     return fields;
 }
 
+// A scenario's two fakes started as the servers tool starts them: the web service answers with
+// the scenario's replies and runs its "on web" rules before answering; the game's web address is
+// the service's.
+struct ScenarioFakes
+{
+    explicit ScenarioFakes(const Scenario& scenario) : game(scenario.Game)
+    {
+        started = game.Start() && web.Listening();
+        FakeServers::ApplyWebReplies(scenario, "127.0.0.1:" + std::to_string(game.Port()), web);
+        FakeServers::RunWebRulesBeforeAnswers(web, game);
+        WebService::SetWebName(web.Address());
+    }
+    FakeGameServer::FakeGameServer game;
+    Testing::FakeSoapService web;
+    bool started = false;
+};
+
+// A purchase's verification: the "on web" rule has added the pack's points by the time the
+// game has the web service's answer, so the points it asks for at once are the new ones.
+TEST(ScenarioTest, AWebCallsRulesHaveRunWhenItsAnswerArrives)
+{
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(FakeServers::ParseScenario("web ApplePay 0|ok\n"
+                                           "encrypt on\n"
+                                           "let points 100\n"
+                                           "on web ApplePay\n"
+                                           "    add points 60000\n"
+                                           "expect 113\n"
+                                           "    send 113 113%score%{points}\n",
+                                           scenario, error))
+        << error;
+    GameNetRun net;
+    ScenarioFakes fakes(scenario);
+    ASSERT_TRUE(fakes.started);
+    ScenarioClient client("127.0.0.1:" + std::to_string(fakes.game.Port()));
+    ASSERT_TRUE(client.Connected());
+
+    for (const std::string expected : {"113%score%60100", "113%score%120100"})
+    {
+        std::string answer;
+        WebService::SendMsgForWebService::ApplePay("A100", "receipt",
+                                                   [&](const std::string& reply) { answer = reply; });
+        WebService::SendMsgForWebService::WaitForRequests();
+        ASSERT_EQ(answer, "0|ok");
+        ASSERT_TRUE(client.Send(113, ""));
+        int32_t mainId = 0;
+        std::string text;
+        ASSERT_TRUE(client.Receive(mainId, text));
+        EXPECT_EQ(text, expected);
+    }
+    fakes.game.Stop();
+}
+
 // The login scenario played as the start and login scenes play it: the server list names the
 // scenario's game server, which asks for the serial, sends a configuration with every member
 // the login scene reads (leading to the login scene), and accepts the login request.
@@ -257,12 +311,8 @@ TEST(ScenarioTest, TheLoginScenarioLeadsFromTheServerListToAnAcceptedLogin)
                                               scenario, error))
         << error;
     GameNetRun net;
-    FakeGameServer::FakeGameServer game(scenario.Game);
-    ASSERT_TRUE(game.Start());
-    Testing::FakeSoapService web;
-    ASSERT_TRUE(web.Listening());
-    FakeServers::ApplyWebReplies(scenario, "127.0.0.1:" + std::to_string(game.Port()), web);
-    WebService::SetWebName(web.Address());
+    ScenarioFakes fakes(scenario);
+    ASSERT_TRUE(fakes.started);
 
     int calls = 0;
     const std::vector<std::string> lists = RequestServerList(calls);
@@ -297,7 +347,7 @@ TEST(ScenarioTest, TheLoginScenarioLeadsFromTheServerListToAnAcceptedLogin)
     EXPECT_EQ(fields[2], "0") << "success";
     EXPECT_EQ(fields[3], "1001");
     EXPECT_EQ(fields[9], "0") << "not a dice-room relink";
-    game.Stop();
+    fakes.game.Stop();
 }
 
 // The next frame of `mainId` on `client`, frames of other ids (a broadcast, the serial request)
