@@ -376,6 +376,9 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                                             .Bool(false)
                                             .Int(0)
                                             .Bytes());
+        else if (behaviour == "GameApp")
+            // The application root's frame-rate cap and prefab prefix, not yet set up.
+            file.SetScriptFields(added, ScriptFields(file).Int(45).String("UI/Skin1/").Bool(false).Bytes());
         else if (behaviour == "UIProgressBar")
             bar = added;
         else if (behaviour == "UISlider")

@@ -80,8 +80,10 @@ GameSceneDescription AwakeScene()
     GameSceneDescription scene;
     scene.name = "0_Awake";
     // The shared panel's object lives through every scene, and with it the main-thread queue
-    // that runs the actions other threads hand over.
-    scene.roots = {Node("GlobalPanel", {"GlobalPanel", "GlobalUpdate"}),
+    // that runs the actions other threads hand over. The application root, living as long, caps
+    // the frame rate, cleans up memory now and then and sets the window manager's prefab prefix
+    // before any window opens.
+    scene.roots = {Node("GameApp", {"GameApp"}), Node("GlobalPanel", {"GlobalPanel", "GlobalUpdate"}),
                    Node("UI Root", {"UIRoot", "UIPanel"}, {Node("Camera", {"UICamera"}), UpdatePanel()}),
                    Node("ServerMsg", {"ServerMsg"})};
     // The device shell sends its messages to the object named "GlobalPanel"; the shared

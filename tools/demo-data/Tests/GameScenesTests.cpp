@@ -26,9 +26,11 @@
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/Material.h"
 #include "game/BonusGame/SearchPanelController.h"
 #include "game/Framework/MusicSwitch.h"
+#include "game/Framework/UIMgr.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
@@ -463,6 +465,10 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
     LogCapture log;
     AppController app(DataOptions());
     ASSERT_TRUE(Launched(app));
+    // The start scene's application root has woken with its stored frame-rate cap and prefab
+    // prefix.
+    EXPECT_EQ(GetTargetFrameRate(), 45);
+    EXPECT_EQ(UIMgr::GetInstance()->UIPrePath(), "UI/Skin1/");
 
     // The build settings list the game's scenes in order.
     std::vector<std::string> sceneNames;
