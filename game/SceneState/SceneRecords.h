@@ -387,7 +387,7 @@ struct SearchClass
 // ---- Stone arena --------------------------------------------------------------------------
 
 #define STONECLASS_STATICS(X, R)                                                                             \
-    X(R, int32_t, int_currentTotalScore, {})                                                                 \
+    X(R, int64_t, int_currentTotalScore, {})                                                                 \
     X(R, int32_t, int_currentPage, {})                                                                       \
     X(R, int32_t, int_totalPage, {})                                                                         \
     X(R, int32_t, int_GestureChoice, {})                                                                     \
