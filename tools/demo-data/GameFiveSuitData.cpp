@@ -229,8 +229,9 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
                    0});
     all.push_back(
         {"6_VURU", panel + "/Go_Time/Label_Time", 200, 190, 80, 40, 3, {255, 230, 90}, "", "20", 30});
+    // Beside the quit button, clear of it: a total of nineteen digits fills the whole box.
     all.push_back(
-        {"6_VURU", panel + "/Label_MyCount", -200, 190, 160, 40, 3, {255, 255, 255}, "", "10000", 26});
+        {"6_VURU", panel + "/Label_MyCount", -160, 190, 160, 40, 3, {255, 255, 255}, "", "10000", 26});
     const unsigned char suits[5][3] = {
         {40, 40, 40}, {200, 40, 40}, {40, 40, 40}, {200, 40, 40}, {230, 180, 40}};
     for (int i = 0; i < 5; ++i)

@@ -1295,6 +1295,24 @@ TEST(GameWidgetsTest, TheHallsWindowsStandClearOfItsRowOfButtonsWhoseHideableBut
     }
 }
 
+// The five-suit points label shrinks a long total to its box, so the whole box stands clear of
+// the quit button beside it.
+TEST(GameWidgetsTest, TheFiveSuitPointsLabelStandsClearOfTheQuitButton)
+{
+    const GameWidget* label = nullptr;
+    const GameWidget* button = nullptr;
+    for (const GameWidget& each : GameWidgets())
+        if (each.scene == "6_VURU" && each.path == "UI Root/FivePanel/Label_MyCount")
+            label = &each;
+        else if (each.scene == "6_VURU" && each.path == "UI Root/FivePanel/Btn_QuitFive")
+            button = &each;
+    ASSERT_TRUE(label && button);
+    EXPECT_TRUE(std::abs(label->x - button->x) >= float(label->width + button->width) / 2 ||
+                std::abs(label->y - button->y) >= float(label->height + button->height) / 2)
+        << "the label's box, " << label->width << " wide at " << label->x << ", over the button's at "
+        << button->x;
+}
+
 TEST(GameAtlasTest, HoldsEveryPictureTheGamesShowByName)
 {
     std::vector<std::string> names = {"dice_self_01", "dice_opponent_01", "LoudSpeaker", "LuckCard"};
