@@ -1295,22 +1295,36 @@ TEST(GameWidgetsTest, TheHallsWindowsStandClearOfItsRowOfButtonsWhoseHideableBut
     }
 }
 
-// The five-suit points label shrinks a long total to its box, so the whole box stands clear of
-// the quit button beside it.
-TEST(GameWidgetsTest, TheFiveSuitPointsLabelStandsClearOfTheQuitButton)
+// The five-suit labels that a long total or nickname fills (each shrinks its text to its box)
+// stand clear of what is beside them: the points of the quit button, a ranklist row's nickname of
+// its points.
+TEST(GameWidgetsTest, TheFiveSuitLongFiguresStandClearOfTheirNeighbours)
 {
-    const GameWidget* label = nullptr;
-    const GameWidget* button = nullptr;
-    for (const GameWidget& each : GameWidgets())
-        if (each.scene == "6_VURU" && each.path == "UI Root/FivePanel/Label_MyCount")
-            label = &each;
-        else if (each.scene == "6_VURU" && each.path == "UI Root/FivePanel/Btn_QuitFive")
-            button = &each;
-    ASSERT_TRUE(label && button);
-    EXPECT_TRUE(std::abs(label->x - button->x) >= float(label->width + button->width) / 2 ||
-                std::abs(label->y - button->y) >= float(label->height + button->height) / 2)
-        << "the label's box, " << label->width << " wide at " << label->x << ", over the button's at "
-        << button->x;
+    const auto widget = [](const std::string& path) -> const GameWidget*
+    {
+        for (const GameWidget& each : GameWidgets())
+            if (each.scene == "6_VURU" && each.path == "UI Root/" + path)
+                return &each;
+        return nullptr;
+    };
+    std::vector<std::pair<std::string, std::string>> pairs = {
+        {"FivePanel/Label_MyCount", "FivePanel/Btn_QuitFive"}};
+    for (const char* list : {"0", "1"})
+    {
+        const std::string row = std::string("RanklingPanel/RanklistInfo") + list + "/";
+        pairs.emplace_back(row + "Label_NickName", row + "Label_Count");
+        pairs.emplace_back(row + "Label_Rank", row + "Label_NickName");
+    }
+    for (const auto& [first, second] : pairs)
+    {
+        const GameWidget* a = widget(first);
+        const GameWidget* b = widget(second);
+        ASSERT_TRUE(a && b) << first << " " << second;
+        EXPECT_TRUE(std::abs(a->x - b->x) >= float(a->width + b->width) / 2 ||
+                    std::abs(a->y - b->y) >= float(a->height + b->height) / 2)
+            << first << " (" << a->width << " wide at " << a->x << ") over " << second << " (" << b->width
+            << " wide at " << b->x << ")";
+    }
 }
 
 TEST(GameAtlasTest, HoldsEveryPictureTheGamesShowByName)
