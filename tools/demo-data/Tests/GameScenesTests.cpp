@@ -1295,6 +1295,18 @@ TEST(GameWidgetsTest, TheHallsWindowsStandClearOfItsRowOfButtonsWhoseHideableBut
     }
 }
 
+// The strongbox keypad's amount label shows the limit the amount may reach while nothing is
+// typed, up to a 64-bit figure with its prefix: held to one line, it shrinks rather than breaks
+// the figure in two.
+TEST(GameWidgetsTest, TheStrongboxKeypadsAmountKeepsToOneLine)
+{
+    const auto amount =
+        std::find_if(GameWidgets().begin(), GameWidgets().end(),
+                     [](const GameWidget& w) { return w.path == "Panel_BankInputNum/Input/Label"; });
+    ASSERT_NE(amount, GameWidgets().end());
+    EXPECT_EQ(amount->maxLines, 1);
+}
+
 // The five-suit labels that a long total or nickname fills (each shrinks its text to its box)
 // stand clear of what is beside them: the points of the quit button, a ranklist row's nickname of
 // its points.
