@@ -308,18 +308,22 @@ void FivePanelController_Phone::Timeinfo()
         m_View.SetBetButtonsEnabled(false);
 }
 
-int32_t FivePanelController_Phone::CountUpStep(int32_t shown, int32_t target)
+int64_t FivePanelController_Phone::CountUpStep(int64_t shown, int64_t target)
 {
-    const int32_t step = static_cast<int32_t>((static_cast<int64_t>(target) - shown) / 2);
-    if (target < shown || step <= 9)
+    if (target < shown)
+        return target;
+    // The distance as unsigned, which holds it between any two totals.
+    const auto step =
+        static_cast<int64_t>((static_cast<uint64_t>(target) - static_cast<uint64_t>(shown)) / 2);
+    if (step <= 9)
         return target;
     return shown + step;
 }
 
 void FivePanelController_Phone::AddMyCount()
 {
-    const auto target = LobbyText::ParseNumber<int32_t>(FiveClass::str_MyCount);
-    const auto shown = LobbyText::ParseNumber<int32_t>(m_View.GetLabel(IFiveView::Label::MyCount, 0));
+    const auto target = LobbyText::ParseNumber<int64_t>(FiveClass::str_MyCount);
+    const auto shown = LobbyText::ParseNumber<int64_t>(m_View.GetLabel(IFiveView::Label::MyCount, 0));
     if (!target || !shown)
     {
         m_View.SetLabel(IFiveView::Label::MyCount, 0, FiveClass::str_MyCount);
@@ -327,7 +331,7 @@ void FivePanelController_Phone::AddMyCount()
     }
     if (*shown == *target)
         return;
-    const int32_t next = CountUpStep(*shown, *target);
+    const int64_t next = CountUpStep(*shown, *target);
     FiveClass::int_AddMyCount = next - *shown;
     m_View.SetLabel(IFiveView::Label::MyCount, 0, std::to_string(next));
     if (next != *target)

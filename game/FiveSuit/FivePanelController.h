@@ -229,7 +229,7 @@ public:
     // of element 0 with one decimal ("0.0%" when element 0 is 0 or not a number).
     static std::string InningText(const std::vector<std::string>& inning, size_t i, bool ratio);
     // One step of the points count-up from `shown` towards `target`.
-    static int32_t CountUpStep(int32_t shown, int32_t target);
+    static int64_t CountUpStep(int64_t shown, int64_t target);
     // The tip of a payment's result code (the shell's store or the channel's).
     static std::string PayResultText(const std::string& cause);
 

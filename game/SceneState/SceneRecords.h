@@ -387,7 +387,7 @@ struct SearchClass
 // ---- Stone arena --------------------------------------------------------------------------
 
 #define STONECLASS_STATICS(X, R)                                                                             \
-    X(R, int32_t, int_currentTotalScore, {})                                                                 \
+    X(R, int64_t, int_currentTotalScore, {})                                                                 \
     X(R, int32_t, int_currentPage, {})                                                                       \
     X(R, int32_t, int_totalPage, {})                                                                         \
     X(R, int32_t, int_GestureChoice, {})                                                                     \
@@ -445,7 +445,7 @@ struct StoneClass
     X(R, std::string, str_QuitMsg, {})                                                                       \
     X(R, std::string, str_SystemMaintenance, {})                                                             \
     X(R, std::string, str_dataObj, {})                                                                       \
-    X(R, int32_t, int_AddMyCount, {})                                                                        \
+    X(R, int64_t, int_AddMyCount, {})                                                                        \
     X(R, bool, isFirstInitSet, {})                                                                           \
     X(R, std::string, str_LoudSpeaker, {})                                                                   \
     X(R, std::string, str_LoudSpeaker_Color, {})                                                             \

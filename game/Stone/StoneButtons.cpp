@@ -8,6 +8,7 @@
 #include "game/Net/JsonEvent.h"
 
 #include <charconv>
+#include <limits>
 #include <optional>
 
 namespace
@@ -81,11 +82,15 @@ void StoneController_Phone::OnBtn_CountClick(int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= HallClass::str_BetCount.size())
         return;
-    const std::optional<int32_t> stake = ParseStoneNumber(m_View.Stake());
-    const std::optional<int32_t> step = ParseStoneNumber(HallClass::str_BetCount[static_cast<size_t>(index)]);
+    const std::optional<int64_t> stake = ParseStoneNumber(m_View.Stake());
+    const std::optional<int64_t> step = ParseStoneNumber(HallClass::str_BetCount[static_cast<size_t>(index)]);
     if (!stake || !step)
         return;
-    const int64_t raised = static_cast<int64_t>(*stake) + *step;
+    // At the top of the figure's range the stake stays there; the points then cap it.
+    constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kLeast = std::numeric_limits<int64_t>::min();
+    const bool past = *step > 0 ? *stake > kMost - *step : *stake < kLeast - *step;
+    const int64_t raised = past ? (*step > 0 ? kMost : kLeast) : *stake + *step;
     m_View.SetStake(std::to_string(raised));
     ChangeInputCount();
 }
@@ -96,7 +101,7 @@ void StoneController_Phone::ChangeInputCount()
     const std::string text = m_View.Stake();
     int64_t stake = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), stake);
-    const std::optional<int32_t> points = ParseStoneNumber(UserInfo::str_Hall_totalScore());
+    const std::optional<int64_t> points = ParseStoneNumber(UserInfo::str_Hall_totalScore());
     if (error == std::errc() && end == text.data() + text.size() && points && stake > *points)
         m_View.SetStake(UserInfo::str_Hall_totalScore());
 }
@@ -227,7 +232,7 @@ void StoneController_Phone::OnBtn_MyBankClick()
 void StoneController_Phone::OnBtn_ClubDoleClick()
 {
     LogString("Btn_ClubDole click!");
-    const std::optional<int32_t> club = ParseStoneNumber(ClubClass::str_ClubMsgRet);
+    const std::optional<int64_t> club = ParseStoneNumber(ClubClass::str_ClubMsgRet);
     // No guild (or no answer about one yet): the fund is not the player's.
     if (!club || *club <= 0)
     {

@@ -394,12 +394,12 @@ std::string StoneController_Phone::ResultPoints(const std::string& result, const
         return stake;
     if (result != "1")
         return {};
-    const std::optional<int32_t> points = ParseStoneNumber(stake);
-    const std::optional<int32_t> charged = ParseStoneNumber(fee);
+    const std::optional<int64_t> points = ParseStoneNumber(stake);
+    const std::optional<int64_t> charged = ParseStoneNumber(fee);
     // A stake or fee that is no number shows no winnings rather than a made-up one.
     if (!points || !charged)
         return {};
-    return std::to_string(static_cast<int64_t>(*points) - *charged);
+    return std::to_string(*points - *charged);
 }
 
 std::string StoneController_Phone::GestureSpriteName(const std::string& code, int32_t form)

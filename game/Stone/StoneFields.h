@@ -24,9 +24,10 @@ inline std::vector<std::string> SplitStoneFields(const std::string& text, char s
     }
 }
 
-inline std::optional<int32_t> ParseStoneNumber(const std::string& text)
+// Points, stakes and fees are 64-bit figures on the wire, as every other points text.
+inline std::optional<int64_t> ParseStoneNumber(const std::string& text)
 {
-    int32_t value = 0;
+    int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || text.empty())
         return std::nullopt;

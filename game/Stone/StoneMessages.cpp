@@ -100,7 +100,7 @@ void StoneController_Phone::OnPoints(const std::vector<std::string>& fields)
 {
     if (!Has(fields, 2))
         return;
-    const std::optional<int32_t> points = ParseStoneNumber(fields[2]);
+    const std::optional<int64_t> points = ParseStoneNumber(fields[2]);
     if (!points)
         return;
     StoneClass::int_currentTotalScore = *points;

@@ -114,7 +114,9 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     // hall's row of buttons along the bottom of the screen.
     add("Panel_BankInputNum", "", 0, 0, 320, 310, 0, {40, 55, 85}, "Rounded");
     add("Panel_BankInputNum", "/Input", -40, 123, 200, 44, 1, {250, 250, 255}, "Bordered");
+    // The amount, or the limit it may reach, on one line: a long limit shrinks rather than breaks.
     add("Panel_BankInputNum", "/Input/Label", 0, 0, 186, 30, 2, {40, 40, 40}, "", "0", 20);
+    all.back().maxLines = 1;
     add("Panel_BankInputNum", "/DeleteBtn", 95, 123, 60, 44, 1, {200, 90, 80}, "Rounded");
     add("Panel_BankInputNum", "/KeyBoard/Sprite", 0, 0, 86, 50, 1, {70, 100, 150}, "Rounded");
     add("Panel_BankInputNum", "/KeyBoard/Sprite/Label", 0, 0, 80, 34, 2, {255, 255, 255}, "", "1", 24);

@@ -229,8 +229,9 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
                    0});
     all.push_back(
         {"6_VURU", panel + "/Go_Time/Label_Time", 200, 190, 80, 40, 3, {255, 230, 90}, "", "20", 30});
+    // Beside the quit button, clear of it: a total of nineteen digits fills the whole box.
     all.push_back(
-        {"6_VURU", panel + "/Label_MyCount", -200, 190, 160, 40, 3, {255, 255, 255}, "", "10000", 26});
+        {"6_VURU", panel + "/Label_MyCount", -160, 190, 160, 40, 3, {255, 255, 255}, "", "10000", 26});
     const unsigned char suits[5][3] = {
         {40, 40, 40}, {200, 40, 40}, {40, 40, 40}, {200, 40, 40}, {230, 180, 40}};
     for (int i = 0; i < 5; ++i)
@@ -438,8 +439,9 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
         five.Sprite("RanklingPanel/RanklistInfo" + n + "/sp_jp", -195, 0, 26, 26, 102, {255, 255, 255},
                     "jz_1");
         five.Label("RanklingPanel/RanklistInfo" + n + "/Label_Rank", -150, 0, 120, "-", 18, 102);
-        five.Label("RanklingPanel/RanklistInfo" + n + "/Label_NickName", 0, 0, 160, "-", 18, 102);
-        five.Label("RanklingPanel/RanklistInfo" + n + "/Label_Count", 150, 0, 160, "-", 18, 102);
+        // The nickname and the points apart: a long name and a long total each fill their box.
+        five.Label("RanklingPanel/RanklistInfo" + n + "/Label_NickName", 0, 0, 140, "-", 18, 102);
+        five.Label("RanklingPanel/RanklistInfo" + n + "/Label_Count", 150, 0, 140, "-", 18, 102);
         five.Label("RanklingPanel/Label_MyRanklistInfo" + n, 0, 0, 400, "暂无排行", 20, 101);
         five.Sprite("RanklingPanel/RanklistPanel" + n + "/Grid", 0, 80, 0, 0, 0, {255, 255, 255}, "");
     }

@@ -166,6 +166,7 @@ struct GameWidget
     std::string text;
     int32_t fontSize = 0;
     int32_t lineSpacing = 0; // pixels between the lines of a text block
+    int32_t maxLines = 0;    // a text's line limit (0: as many as fit)
 };
 const std::vector<GameWidget>& GameWidgets();
 

@@ -337,20 +337,21 @@ std::vector<uint8_t> InputFields(const FileContents& file, const Object* label, 
 
 std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* shared, const Object* font,
                                  const std::string& text, int32_t fontSize, const unsigned char rgb[3],
-                                 int32_t width, int32_t height, int32_t depth, int32_t lineSpacing)
+                                 int32_t width, int32_t height, int32_t depth, int32_t lineSpacing,
+                                 int32_t maxLines)
 {
     const unsigned char white[3] = {255, 255, 255};
     const unsigned char black[3] = {0, 0, 0};
     const unsigned char grey[3] = {179, 179, 179};
     // Crisp on the desktop only; the dynamic font, no bitmap font; the text at its size, normal
-    // style, automatic alignment, markup read, no line limit; no effect (black, normal symbols,
+    // style, automatic alignment, markup read, `maxLines` lines at most; no effect (black, normal symbols,
     // distance 1, 1); shrinking to fit; the font's material; no gradient (white to grey); no
     // extra spacing between characters, `lineSpacing` between lines; none of the older line
     // fields.
     ScriptFields fields(file);
     fields.Widget(rgb, width, height, depth);
     fields.Int(1).Asset(shared, font).Reference(nullptr).String(text);
-    fields.Int(fontSize).Int(0).Int(0).Bool(true).Int(0);
+    fields.Int(fontSize).Int(0).Int(0).Bool(true).Int(maxLines);
     fields.Int(0).Colour(black).Int(1).Float(1.0f).Float(1.0f).Int(0).Reference(nullptr);
     fields.Bool(false).Colour(white).Colour(grey).Int(0).Int(lineSpacing);
     fields.Bool(false).Int(0).Int(0).Float(0.0f).Bool(true);

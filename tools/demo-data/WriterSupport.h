@@ -273,10 +273,11 @@ std::vector<uint8_t> SlicedSpriteFields(const FileContents& file, const FileCont
                                         int32_t depth);
 // UILabel: `text` in the dynamic font `font` (an object of this file, or of `shared` when given)
 // at `fontSize`, in `rgb`, shrinking to fit `width` x `height` UI pixels, at `depth`, with
-// `lineSpacing` pixels between its lines.
+// `lineSpacing` pixels between its lines and at most `maxLines` lines (0: as many as fit).
 std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* shared, const Object* font,
                                  const std::string& text, int32_t fontSize, const unsigned char rgb[3],
-                                 int32_t width, int32_t height, int32_t depth, int32_t lineSpacing = 0);
+                                 int32_t width, int32_t height, int32_t depth, int32_t lineSpacing = 0,
+                                 int32_t maxLines = 0);
 // UIButton: tinting the widget of `target` (an object of this file), the toolkit's default
 // hover, pressed and disabled colours over 0.2 s; no sprite swaps, no pixel snapping, no click
 // handlers stored (the game's code adds its own).

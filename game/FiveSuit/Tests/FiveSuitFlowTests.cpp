@@ -472,6 +472,10 @@ TEST_F(FiveSuitFlowTest, PointsCountUpByHalvingTheDistance)
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"1050", "1075", "1087", "1100", "1100", "1100"}));
     EXPECT_EQ(FivePanelController_Phone::CountUpStep(1100, 900), 900);
+    // Totals past 32 bits count up the same way, and no distance between two totals overflows.
+    EXPECT_EQ(FivePanelController_Phone::CountUpStep(9223372036854000000, 9223372036854000950),
+              9223372036854000475);
+    EXPECT_EQ(FivePanelController_Phone::CountUpStep(-1, INT64_MAX), INT64_MAX / 2);
 
     // No win: nothing is shown, only the points are kept.
     m_View.winInfo = false;
@@ -654,6 +658,16 @@ TEST_F(FiveSuitFlowTest, RanklistRowsAndTheReward)
     const auto ids = ReceivedIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 208), 1);
     EXPECT_EQ(received.back().Text(), R"({"KEY":"2"})");
+}
+
+TEST_F(FiveSuitFlowTest, ARewardAddsToATotalPastThirtyTwoBits)
+{
+    Enter();
+    FiveClass::str_MyCount = "9223372036854000000";
+    Receive("209%reward%0%300");
+    Frames(1, 0.02f);
+    EXPECT_EQ(FiveClass::str_MyCount, "9223372036854000300");
+    EXPECT_EQ(m_Points, "9223372036854000300");
 }
 
 // The ranklist's tabs: the first shows its list with the placeholder while the list has no row

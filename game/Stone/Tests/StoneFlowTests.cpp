@@ -468,6 +468,34 @@ TEST_F(StoneFlowTest, StakeStepsStopAtThePlayersPoints)
     EXPECT_EQ(m_View.stake, "lots");
 }
 
+TEST_F(StoneFlowTest, PointsAndStakesPastThirtyTwoBits)
+{
+    m_Stone->Start();
+    Receive(113, "113%score%9223372036854000950");
+    EXPECT_EQ(StoneClass::int_currentTotalScore, 9223372036854000950);
+    EXPECT_EQ(m_ClubDolePoints, "9223372036854000950");
+
+    struct Case
+    {
+        const char* points;
+        const char* stake;
+        int32_t step;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"5000000000", "4000000000", 2, "4000000100"},
+        {"5000000000", "4999999990", 1, "5000000000"},
+        {"9223372036854775807", "9223372036854775800", 2, "9223372036854775807"},
+    };
+    for (const Case& c : cases)
+    {
+        UserInfo::str_Hall_totalScore() = c.points;
+        m_View.stake = c.stake;
+        m_Stone->OnBtn_CountClick(c.step);
+        EXPECT_EQ(m_View.stake, c.shown) << c.points << " " << c.stake;
+    }
+}
+
 TEST_F(StoneFlowTest, TipsCloseAfterTheirTimes)
 {
     m_Stone->Start();
@@ -686,8 +714,13 @@ TEST_F(StoneFlowTest, FinishedArenaPanelAndOwnArenaPictures)
 TEST(StoneResultPoints, LossShowsTheStakeAndAWinTheStakeLessTheFee)
 {
     const std::array<const char*, 4> cases[] = {
-        {"0", "1000", "50", "1000"}, {"1", "1000", "50", "950"}, {"2", "1000", "50", ""},
-        {"3", "1000", "0", ""},      {"1", "abc", "50", ""},     {"1", "1000", "", ""},
+        {"0", "1000", "50", "1000"},
+        {"1", "1000", "50", "950"},
+        {"2", "1000", "50", ""},
+        {"3", "1000", "0", ""},
+        {"1", "abc", "50", ""},
+        {"1", "1000", "", ""},
+        {"1", "3000000000", "150000000", "2850000000"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StoneController_Phone::ResultPoints(c[0], c[1], c[2]), c[3])

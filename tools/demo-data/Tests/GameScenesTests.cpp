@@ -1301,6 +1301,50 @@ TEST(GameWidgetsTest, TheHallsWindowsStandClearOfItsRowOfButtonsWhoseHideableBut
     }
 }
 
+// The strongbox keypad's amount label shows the limit the amount may reach while nothing is
+// typed, up to a 64-bit figure with its prefix: held to one line, it shrinks rather than breaks
+// the figure in two.
+TEST(GameWidgetsTest, TheStrongboxKeypadsAmountKeepsToOneLine)
+{
+    const auto amount =
+        std::find_if(GameWidgets().begin(), GameWidgets().end(),
+                     [](const GameWidget& w) { return w.path == "Panel_BankInputNum/Input/Label"; });
+    ASSERT_NE(amount, GameWidgets().end());
+    EXPECT_EQ(amount->maxLines, 1);
+}
+
+// The five-suit labels that a long total or nickname fills (each shrinks its text to its box)
+// stand clear of what is beside them: the points of the quit button, a ranklist row's nickname of
+// its points.
+TEST(GameWidgetsTest, TheFiveSuitLongFiguresStandClearOfTheirNeighbours)
+{
+    const auto widget = [](const std::string& path) -> const GameWidget*
+    {
+        for (const GameWidget& each : GameWidgets())
+            if (each.scene == "6_VURU" && each.path == "UI Root/" + path)
+                return &each;
+        return nullptr;
+    };
+    std::vector<std::pair<std::string, std::string>> pairs = {
+        {"FivePanel/Label_MyCount", "FivePanel/Btn_QuitFive"}};
+    for (const char* list : {"0", "1"})
+    {
+        const std::string row = std::string("RanklingPanel/RanklistInfo") + list + "/";
+        pairs.emplace_back(row + "Label_NickName", row + "Label_Count");
+        pairs.emplace_back(row + "Label_Rank", row + "Label_NickName");
+    }
+    for (const auto& [first, second] : pairs)
+    {
+        const GameWidget* a = widget(first);
+        const GameWidget* b = widget(second);
+        ASSERT_TRUE(a && b) << first << " " << second;
+        EXPECT_TRUE(std::abs(a->x - b->x) >= float(a->width + b->width) / 2 ||
+                    std::abs(a->y - b->y) >= float(a->height + b->height) / 2)
+            << first << " (" << a->width << " wide at " << a->x << ") over " << second << " (" << b->width
+            << " wide at " << b->x << ")";
+    }
+}
+
 TEST(GameAtlasTest, HoldsEveryPictureTheGamesShowByName)
 {
     std::vector<std::string> names = {"dice_self_01", "dice_opponent_01", "LoudSpeaker", "LuckCard"};
