@@ -799,8 +799,9 @@ void LoginPanelBehaviour::SetInputs(const std::string& account, const std::strin
 
 void LoginEventBehaviour::Start()
 {
-    // What the hall and the games read starts again with this login.
-    ClubClass::isFirstSendClubMsg = true;
+    // What the hall and the games read starts again with this login; the last account's guild
+    // and strongbox records go (the guild's first request is to be sent again).
+    SceneState::ResetAccountRecords();
     const RememberedAccount remembered = LoginEvent::AccountInfo_PlayerPrefs();
     LoginPanelBehaviour::SetInputs(remembered.account, remembered.password, LoginClass::isrememberAccount());
     Ranklist::str_LikeOrUnLike_Group.clear();

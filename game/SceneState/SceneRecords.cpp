@@ -39,11 +39,19 @@ void RegisterSceneStateClasses()
     zrt::RegisterClasses<HallClass, GameClass, SearchClass, StoneClass, MusicInfo>();
 }
 
-void SceneState::Reset()
-{
 #define ZEMRA_SCENE_RESET(R, type, name, init) R::name = type init;
 #define ZEMRA_SCENE_RESET_RECORD(R, LIST) LIST(ZEMRA_SCENE_RESET, R)
+
+void SceneState::Reset()
+{
     ZEMRA_SCENE_RECORDS(ZEMRA_SCENE_RESET_RECORD)
+}
+
+void SceneState::ResetAccountRecords()
+{
+    ZEMRA_SCENE_RESET_RECORD(ClubClass, CLUBCLASS_STATICS)
+    ZEMRA_SCENE_RESET_RECORD(Bank, BANK_STATICS)
+}
+
 #undef ZEMRA_SCENE_RESET_RECORD
 #undef ZEMRA_SCENE_RESET
-}

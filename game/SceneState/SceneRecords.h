@@ -50,6 +50,10 @@ using Clip = ZemraEngine::AudioClip*;
 
 // Every static field back to its initial value.
 void Reset();
+// The records of the account logged in, the guild's and the strongbox's, back to their initial
+// values: the next login's account (a dice room it goes straight back to, before any hall has
+// asked the server again) must not find the last account's guild, relief fund or balances.
+void ResetAccountRecords();
 } // namespace SceneState
 
 // Every record with shared fields, with its list.

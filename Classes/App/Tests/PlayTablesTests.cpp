@@ -223,17 +223,26 @@ TEST_F(PlayTablesTest, DiceRoomChallengerJoinsWheneverThePersonIsInTheRoomAndARo
     ASSERT_TRUE(Press("Btn_Quit", false));
     EXPECT_EQ(m_Player->Wait(), 0) << m_Player->Text();
 }
-// 李四's connection dropped in the middle of a dice round: the login goes straight back into
-// the room as it stood (the dice, the challenger's bid and points, the player's turn running),
+// 李四's connection dropped in the middle of a dice round: logged in after the player (a guild
+// member) logged out, the login goes straight back into the room as it stood (the dice, the
+// challenger's bid and points, the player's turn running), with nothing of the player's guild,
 // the player's open wins the stake, and the way out leads to the hall.
 TEST_F(PlayTablesTest, DiceRoundLeftRunningIsResumedAtLoginAndPlayedOut)
 {
     ASSERT_TRUE(Start());
-    ASSERT_TRUE(Received("MainID=91 ", 0)) << m_Servers->Text();
+    // The player's hall asks for its guild; the logout leads back to the login.
+    size_t from = m_Servers->Size();
+    ASSERT_TRUE(LogIn("player", "secret"));
+    ASSERT_TRUE(Received("MainID=1001 ", from));
+    ASSERT_TRUE(InTheHall());
+    ASSERT_TRUE(Press("UI Root/HallPanel/Btn_SettingHall"));
+    from = m_Servers->Size();
+    ASSERT_TRUE(Press("UI Root/SettingPanel/Btn_LogOut"));
+    ASSERT_TRUE(Received("MainID=91 ", from));
     ASSERT_TRUE(Press("UI Root/ThirdLoginPanel/Btn_Click0"));
     ASSERT_TRUE(TypeInto("UI Root/LoginPanel/Input_Account", "李四"));
     ASSERT_TRUE(TypeInto("UI Root/LoginPanel/Input_Password", "123456"));
-    size_t from = m_Servers->Size();
+    from = m_Servers->Size();
     ASSERT_TRUE(Press("UI Root/LoginPanel/Btn_Login"));
     ASSERT_TRUE(Received(R"(payload={"id":"1006"})", from)) << m_Servers->Text().substr(from);
 
@@ -248,6 +257,11 @@ TEST_F(PlayTablesTest, DiceRoundLeftRunningIsResumedAtLoginAndPlayedOut)
     ASSERT_TRUE(Press("Panel_Main/OpenBtn"));
     ASSERT_TRUE(Received("MainID=408 ", from));
     EXPECT_TRUE(ShowsText("Panel_Main/Win", "+80000"));
+    // 李四 is in no guild: the room's guild button offers no relief fund of the player's.
+    ASSERT_TRUE(Press("Panel_Main/Btn_ClubDole"));
+    EXPECT_TRUE(ShowsText("Panel_DialogBox", "请先加入公会")) << Describe("Panel_DialogBox");
+    EXPECT_NE(Describe("Lb_ClubDole").rfind("shown", 0), 0u) << Describe("Lb_ClubDole");
+    ASSERT_TRUE(Hidden("Panel_DialogBox"));
 
     ASSERT_TRUE(Press("Panel_Main/BackBtn"));
     ASSERT_TRUE(Press("Panel_DialogBox/Btn_OK"));

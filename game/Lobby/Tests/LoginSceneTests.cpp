@@ -168,7 +168,7 @@ TEST_F(LoginSceneTest, ReturningWithClearEditRefillsTheInputsFromThePlayersRecor
     ZemraEngine::Object::DestroyImmediate(m_Panel);
     EXPECT_EQ(LoginPanelBehaviour::LoginUI().Input_Account, nullptr);
 }
-TEST_F(LoginSceneTest, TheSceneStartsTheHallsRecordsOfTheLoginAgain)
+TEST_F(LoginSceneTest, TheSceneStartsTheHallsRecordsOfTheLoginAgainAndForgetsTheLastAccountsGuildAndStrongbox)
 {
     LogCapture log;
     ClubClass::isFirstSendClubMsg = false;
@@ -177,12 +177,34 @@ TEST_F(LoginSceneTest, TheSceneStartsTheHallsRecordsOfTheLoginAgain)
     GameClass::isSendVIPLoginMessage = false;
     HallClass::isOpenSignInPanel = false;
     ServerInfo::isOpen360Web_Addiction() = true;
+    // What the last account's hall left: its guild, a relief fund, its strongbox locked.
+    ClubClass::str_ClubMsgRet = "1";
+    ClubClass::ClubID = "777";
+    ClubClass::ClubDole = "88000";
+    ClubClass::MyPosition = "2";
+    ClubClass::Json_PositionInfo = SceneState::Json::object({{"2", "x"}});
+    ClubClass::int_applyNum = 1;
+    Bank::BankPoints = 19000;
+    Bank::WalletPoints = 88000;
+    Bank::bLock = true;
+    Bank::BankCode = "888888";
     // A row the shop made for the last login.
     GameObject* row = GameObject::New("row");
     PropsPanelBehaviour::BuyButtonList() = zrt::List<GameObject*>::New();
     PropsPanelBehaviour::BuyButtonList()->Add(row);
     LoadScene();
     EXPECT_TRUE(ClubClass::isFirstSendClubMsg);
+    // The next account is in no guild and has no balances until the server says otherwise.
+    EXPECT_EQ(ClubClass::str_ClubMsgRet, "");
+    EXPECT_EQ(ClubClass::ClubID, "");
+    EXPECT_EQ(ClubClass::ClubDole, "");
+    EXPECT_EQ(ClubClass::MyPosition, "");
+    EXPECT_TRUE(ClubClass::Json_PositionInfo.is_null());
+    EXPECT_EQ(ClubClass::int_applyNum, 0);
+    EXPECT_EQ(Bank::BankPoints, 0);
+    EXPECT_EQ(Bank::WalletPoints, 0);
+    EXPECT_FALSE(Bank::bLock);
+    EXPECT_FALSE(Bank::BankCode.has_value());
     EXPECT_TRUE(Ranklist::str_LikeOrUnLike_Group.empty());
     EXPECT_TRUE(Ranklist::str_MyLikeOrUnLikeID.empty());
     EXPECT_TRUE(GameClass::isSendVIPLoginMessage);

@@ -370,6 +370,8 @@ struct Step
     int32_t mainId;
     std::string request, answer; // a part of the answer expected
     std::function<void()> before = {};
+    // A text the answer must not hold (none when empty).
+    std::string absent = {};
 };
 struct Session
 {
@@ -440,6 +442,9 @@ void PlayScenarioTest::PlaySessions(const std::vector<Session>& sessions)
             }
             EXPECT_NE(answer.find(step.answer), std::string::npos)
                 << session.account << " " << step.mainId << ": " << answer;
+            if (!step.absent.empty())
+                EXPECT_EQ(answer.find(step.absent), std::string::npos)
+                    << session.account << " " << step.mainId << ": " << answer;
         }
         if (!session.logout)
             continue;
@@ -454,7 +459,7 @@ void PlayScenarioTest::PlaySessions(const std::vector<Session>& sessions)
 // The hand-play scenario keeps each account's own figures across logouts: 李四's resumed dice
 // room at its stake of 80000 leaves later rooms at 60000, its props, a VIP plan bought, yesterday's
 // award and free points claimed are its own, and below the stone game's level only a VIP sets up or
-// challenges an arena.
+// challenges an arena; the arenas an account set up and its ranklist likes are its own.
 TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
 {
     const std::string arena =
@@ -487,11 +492,18 @@ TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
           {153, "{}", "153%use%x%3"},
           {403, R"({"id":"1002"})", R"("betP":"60000")"},
           {306, arena, "306%arena%1"},
+          {310, "", "310%mine%A,500,"},
+          {171, R"({"UserID":"1005","Type":"1"})", "171%like%0"},
+          {173, "", "173%likes%1006,1;1005,1"},
           {172, R"({"KEY":"0"})", "172%award%0%2"},
           {127, R"({"KEY":"0"})", "127%task%0%0%2%"}}},
         {"李四",
          "123456",
-         {{158, "", "158%vip%1%90"}, {151, "", "151%props%1,1;2,1"}, {306, arena, "306%arena%1"}}},
+         {{158, "", "158%vip%1%90"},
+          {151, "", "151%props%1,1;2,1"},
+          {310, "", "310%mine%Morning,", {}, "A,500"},
+          {173, "", "173%likes%1006,1", {}, "1005"},
+          {306, arena, "306%arena%1"}}},
     };
     PlaySessions(sessions);
 }
