@@ -508,6 +508,19 @@ TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
     PlaySessions(sessions);
 }
 
+// Founding a guild costs 100000 points and needs level 5: the guest (level 1) and 张三 (88000
+// points) are refused with the reason and keep their wallets; 李四 founds one and pays for it.
+TEST_F(PlayScenarioTest, RefusesAGuildFoundedBelowItsLevelOrWithoutItsCost)
+{
+    const std::string found = R"({"guildName":"Comets"})";
+    const std::vector<Session> sessions = {
+        {"guest_77", "", {{1002, found, R"("desc":"5010")"}, {113, "", "113%score%5000"}}},
+        {"张三", "123456", {{1002, found, R"("desc":"5005")"}, {113, "", "113%score%88000"}}},
+        {"李四", "123456", {{1002, found, R"("ret":"1")"}, {113, "", "113%score%100000"}}},
+    };
+    PlaySessions(sessions);
+}
+
 // A player ended without a word (no logout) keeps what its session did: 李四 dropped in his
 // resumed dice round comes back to it, and once the round is decided, a deposit made and the
 // connection dropped again, logs in to the hall with the round's win and the deposit kept.
