@@ -665,6 +665,40 @@ TEST_F(DiceFlowTest, AutomaticPlayShortensTheTurnAndNeverOpensByItself)
     EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"1"})");
 }
 
+// A hurried second press before the reply asks for nothing more: one room, one readiness, one
+// switch of automatic play (whose labels change only with the replies); after the reply the
+// button answers again.
+TEST_F(DiceFlowTest, ASecondPressBeforeTheReplySendsNothing)
+{
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    m_Entry->CreateRoomBtnHandler();
+    m_Entry->CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomNum == "123456"; }));
+    EXPECT_EQ(CountOf(m_Server->Received(), 403), 1);
+    m_Entry->OKBtnHandler();
+    m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+
+    m_Room->AutoBtnHandler();
+    m_Room->AutoBtnHandler();
+    ASSERT_TRUE(Got(409));
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(CountOf(m_Server->Received(), 409), 1);
+    EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"1"})");
+    Receive(R"({"code":409,"ret":"1","info":{"oAuto":"1","cAuto":"0","isOwner":"1"}})");
+    m_Room->AutoBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 409) == 2; }));
+    EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"0"})");
+    Receive(R"({"code":409,"ret":"1","info":{"oAuto":"0","cAuto":"0","isOwner":"1"}})");
+
+    m_Room->ReadyBtnHandler();
+    m_Room->ReadyBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    EXPECT_EQ(CountOf(m_Server->Received(), 406), 1);
+    EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
+}
+
 namespace
 {
 // The room rebuilt after the player's own reconnection, for each role and moment the relink
