@@ -118,7 +118,8 @@ void FivePanelController_Phone::Toggle_RanklistClick()
 
 void FivePanelController_Phone::onReceiveClick()
 {
-    (void)JsonEvent::getInstance().SendJsonMsg("KEY", "2", MsgID::FiveSuitReward);
+    if (!m_RewardAsked)
+        m_RewardAsked = JsonEvent::getInstance().SendJsonMsg("KEY", "2", MsgID::FiveSuitReward);
 }
 
 void FivePanelController_Phone::onCloseRanklistClick()

@@ -643,6 +643,8 @@ TEST_F(FiveSuitFlowTest, RanklistRowsAndTheReward)
     Frames(1, 0.02f);
     EXPECT_EQ(m_View.tip, "奖励领取有误");
     EXPECT_EQ(FiveClass::str_MyCount, "10000");
+    // A hurried second press before the reply claims nothing more.
+    m_Five->onReceiveClick();
     m_Five->onReceiveClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.rewarded; }));
     EXPECT_EQ(m_View.tip, "奖励领取成功，\r\n您已获得300点数");
@@ -653,6 +655,7 @@ TEST_F(FiveSuitFlowTest, RanklistRowsAndTheReward)
     const auto received = m_Server->Received();
     const auto ids = ReceivedIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 208), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 209), 1);
     EXPECT_EQ(received.back().Text(), R"({"KEY":"2"})");
 }
 
