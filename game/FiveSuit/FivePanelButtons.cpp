@@ -34,7 +34,8 @@ void FivePanelController_Phone::OnBtn_betClick(int suit)
 
 void FivePanelController_Phone::OnBtn_QuitFiveClick()
 {
-    (void)JsonEvent::SendJsonMsg(MsgID::FiveSuitExit);
+    if (!m_QuitAsked)
+        m_QuitAsked = JsonEvent::SendJsonMsg(MsgID::FiveSuitExit);
 }
 
 void FivePanelController_Phone::OnBtn_TipsSureClick()

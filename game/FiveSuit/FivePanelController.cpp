@@ -163,6 +163,8 @@ void FivePanelController_Phone::Handle(const ServerMsgParams& message)
     const std::optional<MsgID> mainId = MsgIDFromText(id);
     if (mainId == MsgID::FiveSuitReward)
         m_RewardAsked = false;
+    if (mainId == MsgID::FiveSuitExit)
+        m_QuitAsked = false;
     if (const Handler* handler = mainId ? FindByMsgID(kHandlers, *mainId) : nullptr)
     {
         if (f.size() < handler->minFields)

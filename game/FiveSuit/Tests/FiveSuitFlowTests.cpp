@@ -373,9 +373,14 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     EXPECT_TRUE(m_View.card.rfind("Five_girl", 0) == 0);
     EXPECT_TRUE(m_View.cornerSprite.empty());
 
+    // Leaving pressed twice in a hurry asks once and loads the hall once.
+    m_Five->OnBtn_QuitFiveClick();
     m_Five->OnBtn_QuitFiveClick();
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
+    (void)m_Server->WaitForReceived(ReceivedIds().size() + 1, std::chrono::milliseconds(300));
     EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
+    const auto ids = ReceivedIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), ToInt(MsgID::FiveSuitExit)), 1);
 }
 
 // The controller's clock keeps a frame's 0.02 s exact however long the player stays: the draw's
