@@ -74,7 +74,8 @@ void StoneController_Phone::OnToggle_MyArenaClick()
 
 void StoneController_Phone::OnBtn_CloseStoneClick()
 {
-    (void)JsonEvent::SendJsonMsg(MsgID::StoneExit);
+    if (!m_ExitAsked)
+        m_ExitAsked = JsonEvent::SendJsonMsg(MsgID::StoneExit);
 }
 
 void StoneController_Phone::OnBtn_CountClick(int32_t index)

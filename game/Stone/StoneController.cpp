@@ -94,6 +94,8 @@ void StoneController_Phone::OnExtensionResponse(const SocketClass::MessageStruct
     // Any reply to the arena request out frees its buttons, a malformed one too.
     if (m_ArenaAsked == ToMsgID(dataObj.MainID))
         m_ArenaAsked.reset();
+    if (ToMsgID(dataObj.MainID) == MsgID::StoneExit)
+        m_ExitAsked = false;
     if (text.find('%') == std::string::npos)
         return;
     Handle(ToMsgID(dataObj.MainID), SplitStoneFields(text, '%'));

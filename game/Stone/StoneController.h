@@ -276,6 +276,8 @@ private:
     // The arena request out (creation, password or challenge): until its reply comes, another
     // press of those buttons sends nothing (a hurried second press would stake twice).
     std::optional<MsgID> m_ArenaAsked;
+    // Leaving is asked: the close button waits for its reply.
+    bool m_ExitAsked = false;
     // The account was signed in elsewhere (10002): its notice holds the tip box until its
     // confirm button is pressed; no other tip shows over it.
     bool m_SignedInElsewhere = false;

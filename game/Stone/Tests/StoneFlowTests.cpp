@@ -597,8 +597,13 @@ TEST_F(StoneFlowTest, OwnArenasAndLeaving)
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.myArenas.size() == 2; }));
     EXPECT_EQ(m_View.myArenas[1][0], "Hill");
     EXPECT_EQ(m_View.myArenas[0][7], "Dan");
+    // Closing pressed twice in a hurry asks once.
+    m_Stone->OnBtn_CloseStoneClick();
     m_Stone->OnBtn_CloseStoneClick();
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
+    (void)m_Server->WaitForReceived(ReceivedIds().size() + 1, std::chrono::milliseconds(300));
+    const std::vector<int32_t> ids = ReceivedIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), ToInt(MsgID::StoneExit)), 1);
     EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
     EXPECT_EQ(m_Levels, (std::vector<std::string>{"start Stone_Phone", "finish Stone_Phone"}));
 }
