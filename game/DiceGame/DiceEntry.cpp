@@ -42,6 +42,9 @@ void DiceEntry::Show()
 
 void DiceEntry::CreateRoomBtnHandler()
 {
+    if (m_RoomAsked)
+        return;
+    m_RoomAsked = true;
     SendDice(MsgID::DiceCreateRoom, {"id"}, {UserInfo::str_UserID()});
 }
 
@@ -67,6 +70,9 @@ void DiceEntry::EnterBtnHandler()
         return ShowErrorTip(true, "房间密码只能是数字!");
     if (m_Input.size() > kMaxRoomNumber)
         return ShowErrorTip(true, "房间密码不能超过" + std::to_string(kMaxRoomNumber) + "位!");
+    if (m_RoomAsked)
+        return;
+    m_RoomAsked = true;
     SendDice(MsgID::DiceJoinRoom, {"rid", "id"}, {m_Input, UserInfo::str_UserID()});
 }
 
@@ -190,9 +196,15 @@ bool DiceEntry::HandleMessage(MsgID id, const std::string& text)
     // under either of the two.
     const bool roomReply = id == MsgID::DiceCreateRoom || id == MsgID::DiceLeave;
     if (id == MsgID::DiceJoinRoom && code == MsgID::DiceJoinRoom)
+    {
+        m_RoomAsked = false;
         JoinPrivateRoomMsg(ret, info);
+    }
     else if (roomReply && code == MsgID::DiceCreateRoom)
+    {
+        m_RoomAsked = false;
         CreateRoomMsg(reply, ret, info);
+    }
     else if (roomReply && code == MsgID::DiceLeave)
         QuitGameMsg(reply, ret);
     return false;

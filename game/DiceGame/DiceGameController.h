@@ -224,6 +224,8 @@ private:
     DiceMessageBus& m_Bus;
     DiceServices m_Services;
     std::string m_Input;
+    // A creation or a join is out: a second press before its reply would ask for another room.
+    bool m_RoomAsked = false;
 };
 
 // The room screen's play.
@@ -369,6 +371,10 @@ private:
     std::string m_PresetBid;
     bool bReadyGame = false;
     bool bAutoGame = false;
+    // The ready and auto buttons' requests out: their labels change only with the replies, so
+    // a second press before then would take the first back unseen.
+    bool m_ReadyAsked = false;
+    bool m_AutoAsked = false;
     bool firstCallDice = false;
     bool isFirstSetCallDiceBtn = false;
     std::string m_OCanBid, m_CCanBid;

@@ -90,6 +90,8 @@ void DiceRoom::ShowTotals()
 void DiceRoom::Init()
 {
     const bool owner = DiceGameClass::isRoomOwner;
+    // A room starts with nothing asked (a reply lost with the last room frees the buttons).
+    m_ReadyAsked = m_AutoAsked = false;
     // The room window outlives a room: the preset-bid button shows again for the next owner.
     m_View.SetShown(Widget::CallDiceBtn, owner);
     if (DiceGameClass::offLine)
@@ -273,8 +275,9 @@ void DiceRoom::ReadyBtnHandler()
 {
     if (!CheckCanReady())
         return;
-    if (DiceGameClass::isRunning)
+    if (DiceGameClass::isRunning || m_ReadyAsked)
         return;
+    m_ReadyAsked = true;
     const bool wasReady = bReadyGame;
     bReadyGame = !bReadyGame;
     Send(MsgID::DiceReady, {"rid", "id", "isReady"},
@@ -283,6 +286,9 @@ void DiceRoom::ReadyBtnHandler()
 
 void DiceRoom::AutoBtnHandler()
 {
+    if (m_AutoAsked)
+        return;
+    m_AutoAsked = true;
     const bool wasAuto = bAutoGame;
     bAutoGame = !bAutoGame;
     Send(MsgID::DiceAuto, {"rid", "id", "auto"},

@@ -72,6 +72,7 @@ void DiceRoom::ModifyRoomScoreResponseMsg(const Reply& r)
 
 void DiceRoom::ReadyMsg(const Reply& r)
 {
+    m_ReadyAsked = false;
     if (!r.ok)
     {
         bReadyGame = false;
@@ -181,6 +182,7 @@ void DiceRoom::OpenDiceResponseMsg(const Reply& r)
 
 void DiceRoom::DepositSendMsg(const Reply& r)
 {
+    m_AutoAsked = false;
     if (!r.ok)
     {
         bAutoGame = false;

@@ -34,7 +34,8 @@ void FivePanelController_Phone::OnBtn_betClick(int suit)
 
 void FivePanelController_Phone::OnBtn_QuitFiveClick()
 {
-    (void)JsonEvent::SendJsonMsg(MsgID::FiveSuitExit);
+    if (!m_QuitAsked)
+        m_QuitAsked = JsonEvent::SendJsonMsg(MsgID::FiveSuitExit);
 }
 
 void FivePanelController_Phone::OnBtn_TipsSureClick()
@@ -118,7 +119,8 @@ void FivePanelController_Phone::Toggle_RanklistClick()
 
 void FivePanelController_Phone::onReceiveClick()
 {
-    (void)JsonEvent::getInstance().SendJsonMsg("KEY", "2", MsgID::FiveSuitReward);
+    if (!m_RewardAsked)
+        m_RewardAsked = JsonEvent::getInstance().SendJsonMsg("KEY", "2", MsgID::FiveSuitReward);
 }
 
 void FivePanelController_Phone::onCloseRanklistClick()

@@ -161,6 +161,10 @@ void FivePanelController_Phone::Handle(const ServerMsgParams& message)
     const auto& f = message.str_Param;
     const std::string& id = f[0];
     const std::optional<MsgID> mainId = MsgIDFromText(id);
+    if (mainId == MsgID::FiveSuitReward)
+        m_RewardAsked = false;
+    if (mainId == MsgID::FiveSuitExit)
+        m_QuitAsked = false;
     if (const Handler* handler = mainId ? FindByMsgID(kHandlers, *mainId) : nullptr)
     {
         if (f.size() < handler->minFields)

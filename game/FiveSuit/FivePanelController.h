@@ -284,6 +284,10 @@ private:
     std::vector<std::string> LoudSpeakerList_StrFive;
     std::vector<int> m_Marquee;
     bool bGetRankingMsg = true;
+    // The reward's receipt, or the leaving, is out: a second press before its reply sends
+    // nothing more.
+    bool m_RewardAsked = false;
+    bool m_QuitAsked = false;
     // Whether each ranklist still has no row (its placeholder shows), and when the tabs'
     // buttons come back after the lists were asked for.
     std::array<bool, 3> bMyRankingInfo{true, true, true};

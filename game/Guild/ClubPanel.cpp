@@ -153,6 +153,8 @@ void ClubPanel::Start()
 
 void ClubPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
 {
+    if (m_Asked == ToMsgID(dataObj.MainID))
+        m_Asked.reset();
     const std::optional<Json> reply = JsonReply::Parse(dataObj, "ClubPanel");
     if (!reply)
         return;
@@ -662,7 +664,13 @@ void ClubPanel::OnBtn_CreatMyClubClick()
     if (name.empty())
         ShowClubTip("公会名称不能为空");
     else
-        (void)JsonEvent::getInstance().SendJsonMsg("guildName", name, MsgID::GuildCreate);
+        Ask(MsgID::GuildCreate, "guildName", name);
+}
+
+void ClubPanel::Ask(MsgID mainId, const char* name, const std::string& value)
+{
+    if (!m_Asked && JsonEvent::getInstance().SendJsonMsg(name, value, mainId))
+        m_Asked = mainId;
 }
 
 void ClubPanel::OnBtn_SearchClubClick()
@@ -682,7 +690,7 @@ void ClubPanel::OnBtn_SearchClick()
 
 void ClubPanel::OnBtn_JoinClubClick()
 {
-    (void)JsonEvent::getInstance().SendJsonMsg("guildID", m_View.Text("Input_ClubID"), MsgID::GuildJoin);
+    Ask(MsgID::GuildJoin, "guildID", m_View.Text("Input_ClubID"));
 }
 
 void ClubPanel::OnBtn_UpgradeClick()
@@ -728,7 +736,7 @@ void ClubPanel::OnBtn_CloseSignOutClick()
 
 void ClubPanel::OnBtn_SignOutClubClick()
 {
-    SendGuildId(MsgID::GuildLeave);
+    Ask(MsgID::GuildLeave, "guildID", ClubClass::ClubID);
 }
 
 void ClubPanel::OnBtn_CloseClubUpgradeClick()

@@ -102,7 +102,13 @@ private:
     // The relief fund's replies in the hall: the shared panel's steps, then the own row.
     void DoleReply(const Json& reply, bool receive);
 
+    // Sends `mainId` {"guildID" or "guildName": `value`} unless a founding, join or leave is
+    // out: a hurried second press before the reply sends nothing.
+    void Ask(MsgID mainId, const char* name, const std::string& value);
+
     IClubView& m_View;
     // Index of the player's own row under "MyClubPanel"; none until the list shows it.
     std::optional<size_t> m_MyRow;
+    // The founding, join or leave request out, until a reply of its code comes.
+    std::optional<MsgID> m_Asked;
 };

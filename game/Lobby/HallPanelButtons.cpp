@@ -8,9 +8,18 @@
 
 #include <algorithm>
 
+void HallPanelController_Phone::AskEntry(MsgID id, const std::vector<std::string>& names,
+                                         const std::vector<std::string>& values)
+{
+    if (m_EntryAsked)
+        return;
+    m_EntryAsked =
+        names.empty() ? JsonEvent::SendJsonMsg(id) : JsonEvent::getInstance().SendJsonMsg(names, values, id);
+}
+
 void HallPanelController_Phone::OnBtn_DiceClick()
 {
-    (void)JsonEvent::getInstance().SendJsonMsg("id", UserInfo::str_UserID(), MsgID::DiceEntry);
+    AskEntry(MsgID::DiceEntry, {"id"}, {UserInfo::str_UserID()});
 }
 
 void HallPanelController_Phone::OnReceiveActivityClick(const std::string& activityId)
@@ -32,18 +41,20 @@ void HallPanelController_Phone::OnBulletinClick(const std::string& bulletinId)
 
 void HallPanelController_Phone::OnBtn_StartClick()
 {
+    if (m_EntryAsked)
+        return;
     RequestTip("4", true, false);
-    (void)JsonEvent::SendJsonMsg(MsgID::MainGameEntry);
+    AskEntry(MsgID::MainGameEntry);
 }
 
 void HallPanelController_Phone::OnBtn_FiveClick()
 {
-    (void)JsonEvent::SendJsonMsg(MsgID::FiveSuitEntry);
+    AskEntry(MsgID::FiveSuitEntry);
 }
 
 void HallPanelController_Phone::OnBtn_StoneClick()
 {
-    (void)JsonEvent::SendJsonMsg(MsgID::StoneEntry);
+    AskEntry(MsgID::StoneEntry);
 }
 
 void HallPanelController_Phone::OnBtn_ClubClick()
@@ -53,7 +64,8 @@ void HallPanelController_Phone::OnBtn_ClubClick()
 
 void HallPanelController_Phone::OnBtn_ReceiveHallClick()
 {
-    (void)JsonEvent::SendJsonMsg(MsgID::SignIn);
+    if (!m_SignInAsked)
+        m_SignInAsked = JsonEvent::SendJsonMsg(MsgID::SignIn);
 }
 
 void HallPanelController_Phone::OnBtn_TipsSureClick()

@@ -231,6 +231,20 @@ void HallPanelController_Phone::OnExtensionResponse(const SocketClass::MessageSt
         return;
     }
     const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
+    switch (ToMsgID(dataObj.MainID))
+    {
+    case MsgID::SignIn:
+        m_SignInAsked = false;
+        break;
+    case MsgID::MainGameEntry:
+    case MsgID::FiveSuitEntry:
+    case MsgID::StoneEntry:
+    case MsgID::DiceEntry:
+        m_EntryAsked = false;
+        break;
+    default:
+        break;
+    }
     if (ToMsgID(dataObj.MainID) == MsgID::DiceEntry)
     {
         HandleDiceReply(text);
@@ -375,6 +389,8 @@ void HallPanelController_Phone::ShowTip(float deltaTime)
     switch (tip.end)
     {
     case TipEnd::Loading:
+        // The entry is taken for failed: the button may ask again.
+        m_EntryAsked = false;
         m_ErrorCause = "5";
         hallClass.f_publicTime = 0;
         return;

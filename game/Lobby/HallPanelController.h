@@ -223,4 +223,11 @@ private:
     std::map<std::string, std::string> m_BulletinTexts;
     // The account was signed in elsewhere (10002): its notice holds the tip panel.
     bool m_SignedInElsewhere = false;
+    // The sign-in request, or a game's entry request, is out: a second press before its reply
+    // sends nothing (one game is entered at a time).
+    bool m_SignInAsked = false;
+    bool m_EntryAsked = false;
+    // Sends the entry request `id` (the JSON members by name) unless an entry is out.
+    void AskEntry(MsgID id, const std::vector<std::string>& names = {},
+                  const std::vector<std::string>& values = {});
 };

@@ -300,7 +300,9 @@ void GamePanelController_Phone::OnBtn_TaskGameClick(GameObject*)
 
 void GamePanelController_Phone::OnBtn_ReceiveGameClick(GameObject*)
 {
-    (void)JsonEvent::getInstance().SendJsonMsg("KEY", "1", MsgID::FreePointsTask);
+    if (m_TaskReceiveAsked)
+        return;
+    m_TaskReceiveAsked = JsonEvent::getInstance().SendJsonMsg("KEY", "1", MsgID::FreePointsTask);
     // The free points are for bound phones where binding is offered: the binding panel opens.
     if (HallClass::str_BindingPhone == "0" && HallClass::int_OpenBinding == 1)
         (void)BindingPanelBehaviour::Show();

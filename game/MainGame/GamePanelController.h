@@ -50,6 +50,8 @@ public:
     // The account was signed in elsewhere (10002): its notice holds the tip panel until its
     // confirm button leaves for the login.
     bool m_SignedInElsewhere = false;
+    // The free points' receipt is out: a second press before its reply claims nothing more.
+    bool m_TaskReceiveAsked = false;
 
     ZemraEngine::GameObject* UI(GameElement element) const;
 

@@ -174,6 +174,8 @@ private:
 
 void GamePanelController_Phone::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
 {
+    if (ToMsgID(dataObj.MainID) == MsgID::FreePointsTask)
+        m_TaskReceiveAsked = false;
     ControllerScene scene(*this);
     std::deque<std::string> unheard;
     std::deque<std::string>* queue = LoudSpeakerQueue();

@@ -193,8 +193,9 @@ void RanklistPanel::OnToggle_JackPotClick()
 void RanklistPanel::OnBtn_ReceiveClick()
 {
     LogString("领取奖励按钮");
-    (void)JsonEvent::getInstance().SendJsonMsg("KEY", Ranklist::str_Ranklist_MyRanklist,
-                                               MsgID::RanklistAward);
+    if (!m_AwardAsked)
+        m_AwardAsked = JsonEvent::getInstance().SendJsonMsg("KEY", Ranklist::str_Ranklist_MyRanklist,
+                                                            MsgID::RanklistAward);
 }
 
 void RanklistPanel::OnRanklistBtn_PayClick()
@@ -364,6 +365,7 @@ void RanklistPanel::OnLikeOrUnLike(size_t index, bool like)
 
 void RanklistPanel::ApplyReceiveResult(const std::string& errorCause)
 {
+    m_AwardAsked = false;
     if (Ranklist::str_ReceiveType == "0")
         m_View.EnableReceive(Ranklist::isReceive);
     else if (Ranklist::str_ReceiveType == "1" && m_Services.showTip)

@@ -146,4 +146,6 @@ private:
     // When the disabled tab buttons come back (panel clock, seconds); negative: not pending.
     float m_TabButtonsAt = -1;
     float m_Clock = 0;
+    // The award's receipt is out: a second press before its reply claims nothing more.
+    bool m_AwardAsked = false;
 };

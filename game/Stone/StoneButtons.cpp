@@ -75,7 +75,8 @@ void StoneController_Phone::OnToggle_MyArenaClick()
 
 void StoneController_Phone::OnBtn_CloseStoneClick()
 {
-    (void)JsonEvent::SendJsonMsg(MsgID::StoneExit);
+    if (!m_ExitAsked)
+        m_ExitAsked = JsonEvent::SendJsonMsg(MsgID::StoneExit);
 }
 
 void StoneController_Phone::OnBtn_CountClick(int32_t index)
@@ -120,10 +121,17 @@ void StoneController_Phone::OnBtn_ArenaSureClick()
     const std::string sentPassword = ReplaceCommas(password);
     m_View.SetArenaName(sentName);
     m_View.SetArenaPassword(sentPassword);
-    (void)JsonEvent::getInstance().SendJsonMsg(
-        {"ArenaName", "GestureChoice", "ArenaScore", "ArenaPassword"},
-        {sentName, std::to_string(StoneClass::int_GestureChoice), m_View.Stake(), sentPassword},
-        MsgID::ArenaCreate);
+    AskArena(MsgID::ArenaCreate, {"ArenaName", "GestureChoice", "ArenaScore", "ArenaPassword"},
+             {sentName, std::to_string(StoneClass::int_GestureChoice), m_View.Stake(), sentPassword});
+}
+
+void StoneController_Phone::AskArena(MsgID id, const std::vector<std::string>& names,
+                                     const std::vector<std::string>& values)
+{
+    if (m_ArenaAsked)
+        return;
+    if (JsonEvent::getInstance().SendJsonMsg(names, values, id))
+        m_ArenaAsked = id;
 }
 
 void StoneController_Phone::OnChallengeButtonClick(int32_t row)
@@ -144,10 +152,12 @@ void StoneController_Phone::OnChallengeButtonClick(int32_t row)
 
 void StoneController_Phone::OnBtn_Sure_ArenaPasswordClick()
 {
+    if (m_ArenaAsked)
+        return;
     StoneClass::str_loginPW = m_View.ChallengePassword();
     m_PasswordArena = StoneClass::str_loginID;
-    (void)JsonEvent::getInstance().SendJsonMsg("LoginID", "LoginPW", StoneClass::str_loginID,
-                                               StoneClass::str_loginPW, MsgID::ArenaPassword);
+    AskArena(MsgID::ArenaPassword, {"LoginID", "LoginPW"},
+             {StoneClass::str_loginID, StoneClass::str_loginPW});
 }
 
 void StoneController_Phone::OnBtn_CancelChallengeClick()
@@ -160,10 +170,8 @@ void StoneController_Phone::OnBtn_ChallengeSureClick()
 {
     const std::string password =
         m_PasswordArena == StoneClass::str_loginID ? StoneClass::str_loginPW : std::string();
-    (void)JsonEvent::getInstance().SendJsonMsg(
-        {"LoginID", "LoginPW", "GestureChoice"},
-        {StoneClass::str_loginID, password, std::to_string(StoneClass::int_GestureChoice)},
-        MsgID::ArenaChallenge);
+    AskArena(MsgID::ArenaChallenge, {"LoginID", "LoginPW", "GestureChoice"},
+             {StoneClass::str_loginID, password, std::to_string(StoneClass::int_GestureChoice)});
 }
 
 void StoneController_Phone::OnBtn_FirstPageClick()

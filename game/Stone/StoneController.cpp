@@ -91,6 +91,11 @@ void StoneController_Phone::Start()
 void StoneController_Phone::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
 {
     const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
+    // Any reply to the arena request out frees its buttons, a malformed one too.
+    if (m_ArenaAsked == ToMsgID(dataObj.MainID))
+        m_ArenaAsked.reset();
+    if (ToMsgID(dataObj.MainID) == MsgID::StoneExit)
+        m_ExitAsked = false;
     if (text.find('%') == std::string::npos)
         return;
     Handle(ToMsgID(dataObj.MainID), SplitStoneFields(text, '%'));

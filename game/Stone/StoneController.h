@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,8 @@ private:
     void ShowResultPanel(int32_t panel);
     void LoadScene(const std::string& name);
     const ArenaRecord* ChosenArena() const;
+    // Sends the arena request `id` unless one is out; the JSON members by name.
+    void AskArena(MsgID id, const std::vector<std::string>& names, const std::vector<std::string>& values);
 
     IStoneView& m_View;
     StoneServices m_Services;
@@ -270,6 +273,11 @@ private:
     float m_RefreshLock = 0;
     // The id of the arena the prompt's password was typed for.
     std::string m_PasswordArena;
+    // The arena request out (creation, password or challenge): until its reply comes, another
+    // press of those buttons sends nothing (a hurried second press would stake twice).
+    std::optional<MsgID> m_ArenaAsked;
+    // Leaving is asked: the close button waits for its reply.
+    bool m_ExitAsked = false;
     // The account was signed in elsewhere (10002): its notice holds the tip box until its
     // confirm button is pressed; no other tip shows over it.
     bool m_SignedInElsewhere = false;

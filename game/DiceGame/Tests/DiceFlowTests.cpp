@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <map>
 #include <memory>
@@ -166,6 +168,18 @@ protected:
             if (frame.MainID == mainId)
                 text = frame.Text();
         return text;
+    }
+    // `mainId` sent, and after the frames a reply takes sent only once, as `text`.
+    void ExpectSentOnce(int32_t mainId, const std::string& text)
+    {
+        ASSERT_TRUE(Got(mainId));
+        for (int i = 0; i < 20; ++i)
+            Frame();
+        const auto& frames = m_Server->Received();
+        EXPECT_EQ(
+            std::count_if(frames.begin(), frames.end(), [&](const auto& f) { return f.MainID == mainId; }),
+            1);
+        EXPECT_EQ(Sent(mainId), text);
     }
     void Receive(const std::string& text)
     {
@@ -602,11 +616,7 @@ TEST_F(DiceFlowTest, PresetFirstBidLeavesOnceWhenTheOwnersTurnComes)
     // Both the round's start and the deal shake the cups; the bid leaves at the first end only.
     m_Room->SakeDiceAnimationCallBack();
     m_Room->SakeDiceAnimationCallBack();
-    ASSERT_TRUE(Got(407));
-    for (int i = 0; i < 20; ++i)
-        Frame();
-    EXPECT_EQ(CountOf(m_Server->Received(), 407), 1);
-    EXPECT_EQ(Sent(407), R"({"rid":"123456","id":"1001","bid":"23"})");
+    ExpectSentOnce(407, R"({"rid":"123456","id":"1001","bid":"23"})");
 }
 
 // The preset is the next round's first bid: while a round runs its button rests, and a press
@@ -663,6 +673,36 @@ TEST_F(DiceFlowTest, AutomaticPlayShortensTheTurnAndNeverOpensByItself)
     m_Room->AutoBtnHandler();
     ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 409) == 2; }));
     EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"1"})");
+}
+
+// A hurried second press before the reply asks for nothing more: one room, one readiness, one
+// switch of automatic play (whose labels change only with the replies); after the reply the
+// button answers again.
+TEST_F(DiceFlowTest, ASecondPressBeforeTheReplySendsNothing)
+{
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    m_Entry->CreateRoomBtnHandler();
+    m_Entry->CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomNum == "123456"; }));
+    EXPECT_EQ(CountOf(m_Server->Received(), 403), 1);
+    m_Entry->OKBtnHandler();
+    m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+
+    m_Room->AutoBtnHandler();
+    m_Room->AutoBtnHandler();
+    ExpectSentOnce(409, R"({"rid":"123456","id":"1001","auto":"1"})");
+    Receive(R"({"code":409,"ret":"1","info":{"oAuto":"1","cAuto":"0","isOwner":"1"}})");
+    m_Room->AutoBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 409) == 2; }));
+    EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"0"})");
+    Receive(R"({"code":409,"ret":"1","info":{"oAuto":"0","cAuto":"0","isOwner":"1"}})");
+
+    m_Room->ReadyBtnHandler();
+    m_Room->ReadyBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    EXPECT_EQ(CountOf(m_Server->Received(), 406), 1);
+    EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
 }
 
 namespace

@@ -373,9 +373,14 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     EXPECT_TRUE(m_View.card.rfind("Five_girl", 0) == 0);
     EXPECT_TRUE(m_View.cornerSprite.empty());
 
+    // Leaving pressed twice in a hurry asks once and loads the hall once.
+    m_Five->OnBtn_QuitFiveClick();
     m_Five->OnBtn_QuitFiveClick();
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
+    (void)m_Server->WaitForReceived(ReceivedIds().size() + 1, std::chrono::milliseconds(300));
     EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
+    const auto ids = ReceivedIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), ToInt(MsgID::FiveSuitExit)), 1);
 }
 
 // The controller's clock keeps a frame's 0.02 s exact however long the player stays: the draw's
@@ -647,6 +652,8 @@ TEST_F(FiveSuitFlowTest, RanklistRowsAndTheReward)
     Frames(1, 0.02f);
     EXPECT_EQ(m_View.tip, "奖励领取有误");
     EXPECT_EQ(FiveClass::str_MyCount, "10000");
+    // A hurried second press before the reply claims nothing more.
+    m_Five->onReceiveClick();
     m_Five->onReceiveClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.rewarded; }));
     EXPECT_EQ(m_View.tip, "奖励领取成功，\r\n您已获得300点数");
@@ -657,6 +664,7 @@ TEST_F(FiveSuitFlowTest, RanklistRowsAndTheReward)
     const auto received = m_Server->Received();
     const auto ids = ReceivedIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 208), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 209), 1);
     EXPECT_EQ(received.back().Text(), R"({"KEY":"2"})");
 }
 

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 
 namespace
@@ -312,7 +314,10 @@ TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
     EXPECT_EQ(m_TipsView.text, "公会名称不能为空");
     m_View.SetText("Input_ClubName", "Comets");
     m_View.SetShown("CreatClubPanel", true);
+    // A hurried second press before the reply founds nothing more (nor does a join's).
     m_Club.OnBtn_CreatMyClubClick();
+    m_Club.OnBtn_CreatMyClubClick();
+    m_Club.OnBtn_JoinClubClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "恭喜您！创建公会成功！"; }));
     EXPECT_FALSE(m_View.IsShown("CreatClubPanel"));
     // Closing the founding tip asks for the new guild once.
@@ -334,6 +339,7 @@ TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
     EXPECT_EQ(m_View.Text("Input_ClubID"), "888");
     m_Tips.OnBtn_CloseClubTipsClick();
 
+    m_Club.OnBtn_JoinClubClick();
     m_Club.OnBtn_JoinClubClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "恭喜你,加入公会成功"; }));
     EXPECT_EQ(m_View.Text("Input_ClubID"), "");
@@ -570,7 +576,10 @@ TEST_F(GuildFlowTest, ARefusedLeaveKeepsTheScreen)
     m_Club.OnBtn_ClubSignOutClick();
     EXPECT_TRUE(m_View.IsShown("SignOutClubPanel"));
     m_Club.OnBtn_SignOutClubClick();
+    m_Club.OnBtn_SignOutClubClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "会长不能退出公会"; }));
+    const std::vector<int32_t> ids = ReceivedIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1008), 1);
     EXPECT_TRUE(m_View.IsShown("SignOutClubPanel"));
     EXPECT_TRUE(m_View.IsShown("ClubInfoPanel"));
     // An accepted leave closes the guild view and asks again.

@@ -224,9 +224,13 @@ TEST_F(HallFlowTest, LaterVisitsSkipTheConfigurationAndTheProps)
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{113, 128, 125, 126, 158, 1001, 160, 176, 178}));
 }
 
+// Each entry asked once, however hurried the presses: a second press, of the same game or
+// another, before the reply sends nothing.
 TEST_F(HallFlowTest, GameEntriesLoadTheirScenes)
 {
     m_Hall->OnBtn_StartClick();
+    m_Hall->OnBtn_StartClick();
+    m_Hall->OnBtn_FiveClick();
     EXPECT_EQ(m_Hall->TipCode(), "4");
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
     EXPECT_EQ(m_Loads, std::vector<std::string>{"3_TAVO"});
@@ -237,12 +241,16 @@ TEST_F(HallFlowTest, GameEntriesLoadTheirScenes)
     EXPECT_FALSE(m_Hall->GameState().isSaved);
 
     m_Hall->OnBtn_FiveClick();
+    m_Hall->OnBtn_StoneClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_Loads.size() == 2; }));
     EXPECT_EQ(m_Loads.back(), "6_VURU");
     EXPECT_EQ(m_Hall->TipCode(), "4");
     m_Hall->OnBtn_StoneClick();
+    m_Hall->OnBtn_DiceClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_Loads.size() == 3; }));
     EXPECT_EQ(m_Loads.back(), "5_Stone");
+    (void)m_Server->WaitForReceived(4, std::chrono::milliseconds(300));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{100, 201, 301}));
 }
 
 TEST_F(HallFlowTest, RefusalsAndShortRepliesChangeOnlyWhatTheyCarry)
@@ -432,6 +440,9 @@ TEST_F(HallFlowTest, TipsShowTheirTextsAndEndByTheirCodes)
     m_Hall->Update(0.25f); // the code turned into "5" past 20 s
     EXPECT_EQ(m_View.notice, "加载失败，请重新进入!");
     EXPECT_EQ(framesUntilHidden(100), 12);
+    // The failed entry's button asks again.
+    m_Hall->OnBtn_StartClick();
+    EXPECT_EQ(m_Hall->TipCode(), "4");
 
     // Hiding tips by their limits: "59" stays 3 s beside the 2 s of "58"; a text 3 s.
     const std::pair<const char*, int> hiding[] = {
@@ -454,8 +465,8 @@ TEST_F(HallFlowTest, TipsShowTheirTextsAndEndByTheirCodes)
     EXPECT_EQ(m_View.notice, "订单支付成功！\r\n稍后到账！");
     EXPECT_TRUE(m_View.sure);
     EXPECT_FALSE(m_Hall->State().isshowTip);
-    ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
-    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{100, 113, 158}));
+    ASSERT_TRUE(m_Server->WaitForReceived(4, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{100, 100, 113, 158}));
 }
 
 TEST_F(HallFlowTest, LogoutByTheServersLogoutType)
@@ -534,7 +545,9 @@ TEST_F(HallFlowTest, ResumesAndTheOtherRepliesStoreWhatTheyCarry)
 
 TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
 {
-    // The sign-in's results: "0" tip "13" and the points and state again, "4" tip "14".
+    // The sign-in's results: "0" tip "13" and the points and state again, "4" tip "14". A
+    // hurried second press before the reply sends nothing; one after it signs in again.
+    m_Hall->OnBtn_ReceiveHallClick();
     m_Hall->OnBtn_ReceiveHallClick();
     Receive(122, "122%sign%0");
     EXPECT_EQ(m_Hall->TipCode(), "13");
@@ -542,6 +555,10 @@ TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
     EXPECT_EQ(m_Hall->TipCode(), "14");
     ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{122, 113, 126}));
+    m_Hall->OnBtn_ReceiveHallClick();
+    ASSERT_TRUE(m_Server->WaitForReceived(4, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds().back(), 122);
+    Receive(122, "122%sign%4");
 
     // The arena's count shows a second after the delayed requests, never as "0".
     for (const char* count : {"0", "5"})

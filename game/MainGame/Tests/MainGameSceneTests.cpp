@@ -998,7 +998,8 @@ TEST_F(MainGameSceneTest, TheBindingPanelShowsItsRepliesInTheGamesTipsAndANewcom
 }
 
 // The free points' receive button also offers the binding to a player without a bound phone,
-// where binding is on; with a bound phone it only asks for the points.
+// where binding is on; with a bound phone it only asks for the points. A hurried second press
+// before the reply claims nothing more.
 TEST_F(MainGameSceneTest, TheFreePointsReceiptOffersTheBindingToAnUnboundPlayer)
 {
     HallClass::int_OpenBinding = 1;
@@ -1009,7 +1010,10 @@ TEST_F(MainGameSceneTest, TheFreePointsReceiptOffersTheBindingToAnUnboundPlayer)
     {
         const size_t asked = Received(127).size();
         UIEventListener::Get(m_Controller->UI(E::TaskUI_Btn_ReceiveGame))->OnClick();
+        UIEventListener::Get(m_Controller->UI(E::TaskUI_Btn_ReceiveGame))->OnClick();
         EXPECT_TRUE(RunUntil([&] { return Received(127).size() > asked; }, 2));
+        (void)RunUntil([] { return false; }, 0.3); // the reply handed on
+        EXPECT_EQ(Received(127).size(), asked + 1);
         EXPECT_EQ(Received(127).back().Text(), R"({"KEY":"1"})");
     };
     receive();

@@ -258,10 +258,12 @@ TEST_F(RanklistPanelTest, YesterdaysAwardIsCollected)
     EXPECT_EQ(m_View.ownRank[3],
               "您昨日累计中奖[FF3030]3000[-]点数，排名[FF3030]5[-]，可领取奖励[FF3030]200[-]点数");
 
+    // A hurried second press before the reply claims nothing more.
+    m_Panel->OnBtn_ReceiveClick();
     m_Panel->OnBtn_ReceiveClick();
     ASSERT_TRUE(m_Server.RunFramesUntil([&] { return !m_Tips.empty(); }));
     EXPECT_EQ(m_Tips, std::vector<std::string>{"50"});
-    EXPECT_EQ(m_Server.Received(172)[0], (nlohmann::json{{"KEY", "5"}}));
+    EXPECT_EQ(m_Server.Received(172), std::vector<nlohmann::json>{(nlohmann::json{{"KEY", "5"}})});
     m_Panel->OnReceivedTipClosed();
     EXPECT_FALSE(m_View.receiveEnabled);
     EXPECT_EQ(m_View.ownRank[3],

@@ -20,6 +20,7 @@
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/GameNetRun.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -431,6 +432,42 @@ TEST_F(StoneFlowTest, CreateChecksInOrderAndSendsCommasFullWidth)
     ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(2); }));
 }
 
+// A hurried second press of a sending button before its reply sends nothing more: one
+// password, one challenge (one stake), one new arena; after the reply the buttons send again.
+TEST_F(StoneFlowTest, ASecondPressBeforeTheReplySendsNothing)
+{
+    const auto count = [&](int32_t mainId)
+    {
+        const std::vector<int32_t> ids = ReceivedIds();
+        return std::count(ids.begin(), ids.end(), mainId);
+    };
+    StartWithList();
+    Challenge(1, 3);
+    m_View.prompt = "open";
+    m_Stone->OnBtn_Sure_ArenaPasswordClick();
+    m_Stone->OnBtn_Sure_ArenaPasswordClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(4); }));
+    EXPECT_EQ(count(307), 1);
+    m_Stone->OnBtn_ChallengeSureClick();
+    m_Stone->OnBtn_ChallengeSureClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(5); }));
+    EXPECT_EQ(count(308), 1);
+
+    m_Stone->OnToggle_ArenaClick();
+    m_Stone->Update(0.025f);
+    m_View.name = "Taken";
+    m_View.arenaGesture = 1;
+    m_Stone->OnToggle_Arena_ScissorClick();
+    m_Stone->OnBtn_ArenaSureClick();
+    m_Stone->OnBtn_ArenaSureClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->TipCode() == "1"; }));
+    EXPECT_EQ(count(306), 1);
+    m_View.name = "Rock,Hard";
+    m_Stone->OnBtn_ArenaSureClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(1); }));
+    EXPECT_EQ(count(306), 2);
+}
+
 // A challenge's gesture is not taken for a new arena whose own gesture toggles are all off.
 TEST_F(StoneFlowTest, CreateAfterAChallengeAsksForItsOwnGesture)
 {
@@ -588,8 +625,13 @@ TEST_F(StoneFlowTest, OwnArenasAndLeaving)
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.myArenas.size() == 2; }));
     EXPECT_EQ(m_View.myArenas[1][0], "Hill");
     EXPECT_EQ(m_View.myArenas[0][7], "Dan");
+    // Closing pressed twice in a hurry asks once.
+    m_Stone->OnBtn_CloseStoneClick();
     m_Stone->OnBtn_CloseStoneClick();
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
+    (void)m_Server->WaitForReceived(ReceivedIds().size() + 1, std::chrono::milliseconds(300));
+    const std::vector<int32_t> ids = ReceivedIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), ToInt(MsgID::StoneExit)), 1);
     EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
     EXPECT_EQ(m_Levels, (std::vector<std::string>{"start Stone_Phone", "finish Stone_Phone"}));
 }
