@@ -7,6 +7,7 @@
 #include "tools/demo-data/GameScenes.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace
 {
@@ -467,8 +468,9 @@ GameSceneDescription MainGameScene()
         const std::vector<std::string> paths = Joined({controls, MainGameSidePanelPaths(panel)});
         // The loudspeaker's lines scroll in a panel of their own, which clips them to the strip.
         uiChildren.push_back(Node(panel,
-                                  panel == "LoudSpeakerPanel" ? std::vector<std::string>{"UIPanel"}
-                                                              : std::vector<std::string>{},
+                                  std::string_view(panel) == "LoudSpeakerPanel"
+                                      ? std::vector<std::string>{"UIPanel"}
+                                      : std::vector<std::string>{},
                                   Tree(paths)));
         Append(scene.lookups, Found(owner, ui, {panel}));
         Append(scene.lookups, Found(owner, ui + "/" + panel, paths, true));
