@@ -484,10 +484,16 @@ TEST(WindowClipboard, TheShellsClipboardIsTheWindowSystemsWhileTheWindowIsOpen)
             ShellClipboardSetText(copied);
         std::string pasted;
         std::atomic<bool> done{false};
+        // The window's claim of the clipboard reaches the X server with its next poll; a paste
+        // that gets there first finds the clipboard as it was, and is made again.
+        const std::string& expected = copied;
         std::thread paste(
             [&]
             {
-                EXPECT_TRUE(other.Paste(pasted, 5s));
+                const auto until = std::chrono::steady_clock::now() + 5s;
+                while (!(other.Paste(pasted, 1s) && pasted == expected) &&
+                       std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(10ms);
                 done = true;
             });
         while (!done)
