@@ -88,10 +88,9 @@ void StoneController_Phone::OnBtn_CountClick(int32_t index)
     if (!stake || !step)
         return;
     // At the top of the figure's range the stake stays there; the points then cap it.
-    constexpr int64_t kMost = std::numeric_limits<int64_t>::max();
-    constexpr int64_t kLeast = std::numeric_limits<int64_t>::min();
-    const bool past = *step > 0 ? *stake > kMost - *step : *stake < kLeast - *step;
-    const int64_t raised = past ? (*step > 0 ? kMost : kLeast) : *stake + *step;
+    int64_t raised = 0;
+    if (__builtin_add_overflow(*stake, *step, &raised))
+        raised = *step > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     m_View.SetStake(std::to_string(raised));
     ChangeInputCount();
 }
