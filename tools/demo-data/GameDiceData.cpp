@@ -305,18 +305,20 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
         const std::string at = std::string("/") + block.block;
         GameWidgetAdder& w = ui.Widgets();
         w.Sprite(at, block.x, block.y, 300, 170, 2, {16, 56, 80}, "Bordered");
-        w.Sprite(at + "/Name", 0, -60, 280, 36, 3, {10, 40, 60}, "Flat");
-        w.Label(at + "/Name/Label", -60, 0, 150, "-", 20, 4);
-        w.Label(at + "/Name/Point", 80, 0, 110, "0", 20, 4);
-        w.Sprite(at + "/Piont", 0, 55, 140, 40, 3, {200, 120, 40}, "Rounded");
+        // The name above the usable points, each the strip's whole width: a total of nineteen
+        // digits stays readable.
+        w.Sprite(at + "/Name", 0, -56, 280, 56, 3, {10, 40, 60}, "Flat");
+        w.Label(at + "/Name/Label", 0, 13, 270, "-", 20, 4);
+        w.Label(at + "/Name/Point", 0, -13, 270, "0", 20, 4);
+        w.Sprite(at + "/Piont", 0, 58, 140, 40, 3, {200, 120, 40}, "Rounded");
         w.Label(at + "/Piont/Label", -25, 0, 80, "-", 20, 4);
         w.Sprite(at + "/Piont/Sprite", 40, 0, 30, 30, 4, {255, 255, 255}, "DiceNum_1");
         // Five dice left of the cup (the dealt faces replace these).
-        w.Sprite(at + "/Result", -35, 0, 220, 50, 3, {16, 56, 80}, "Flat");
+        w.Sprite(at + "/Result", -35, 6, 220, 50, 3, {16, 56, 80}, "Flat");
         for (int die = 1; die <= 5; ++die)
             w.Sprite(at + "/Result/Die" + std::to_string(die), -88.0f + 44.0f * float(die - 1), 0, 40, 40, 4,
                      {255, 255, 255}, ("DiceNum_" + std::to_string(die)).c_str());
-        w.Sprite(at + "/Dice", 110, 0, 60, 66, 5, {255, 255, 255},
+        w.Sprite(at + "/Dice", 110, 6, 60, 66, 5, {255, 255, 255},
                  std::string(block.block) == "Owner" ? "dice_self_01" : "dice_opponent_01");
     }
     ui.Label("IsReadyBtn", -160, 150, 120, "准备", 24, 6);

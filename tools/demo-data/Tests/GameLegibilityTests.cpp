@@ -231,6 +231,29 @@ TEST(GameReadingTest, EveryTextOfTheDataReadsAtTheWindowsSize)
                 << " in " << widget.width << " x " << widget.height;
 }
 
+// The labels a player's total fills read the largest total the points carry (nineteen digits) at
+// the least size: the dice room's blocks, where the name and the usable points share a strip.
+TEST(GameReadingTest, TheLargestTotalReadsInTheLabelsThatShowTotals)
+{
+    const struct
+    {
+        const char* scene;
+        const char* path;
+    } totals[] = {{"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Name/Point"},
+                  {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Name/Point"}};
+    for (const auto& total : totals)
+    {
+        auto found =
+            std::find_if(GameWidgets().begin(), GameWidgets().end(),
+                         [&](const GameWidget& w) { return w.scene == total.scene && w.path == total.path; });
+        ASSERT_NE(found, GameWidgets().end()) << total.path;
+        GameWidget largest = *found;
+        largest.text = "9223372036854775807";
+        EXPECT_GE(ShownSize(largest) * WindowPixelsPerUIPixel(largest.scene), kLeastTextPixels)
+            << total.path << " " << largest.width << " wide at " << largest.fontSize;
+    }
+}
+
 // A widget's rectangle in its scene's UI pixels: its own place and size, moved by the places of
 // the widgets of the objects above it.
 struct Rect
