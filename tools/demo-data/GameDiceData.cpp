@@ -278,18 +278,19 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
 {
     DiceButtons ui(all, DicePanelNamed("Panel_Main"));
     ui.Widgets().Sprite("", 0, 0, 960, 720, 1, {20, 70, 100}, "Flat");
-    ui.Sprite("InputRoomPoints", -230, 310, 180, 40, 2, {10, 40, 60}, "Bordered");
-    ui.Widgets().Label("/InputRoomPoints/Label", 0, 0, 170, "0", 24, 3);
-    ui.Label("AllIn_Label", -230, 275, 80, "全押", 18, 3);
-    ui.Sprite("InputAllPoints", 60, 310, 180, 40, 2, {10, 40, 60}, "Bordered");
-    ui.Widgets().Label("/InputAllPoints/Label", 0, 0, 170, "-", 24, 3);
+    // The stake and the total as wide as the row leaves them: a nineteen-digit figure reads.
+    ui.Sprite("InputRoomPoints", -248, 310, 220, 40, 2, {10, 40, 60}, "Bordered");
+    ui.Widgets().Label("/InputRoomPoints/Label", 0, 0, 210, "0", 24, 3);
+    ui.Label("AllIn_Label", -248, 275, 80, "全押", 18, 3);
+    ui.Sprite("InputAllPoints", 68, 310, 230, 40, 2, {10, 40, 60}, "Bordered");
+    ui.Widgets().Label("/InputAllPoints/Label", 0, 0, 220, "-", 24, 3);
     ui.Button("ModifyRoomBtn", -95, 310, 70, 44, "修改", {230, 140, 40}, 2);
     ui.Button("BackBtn", -410, 310, 90, 44, "返回", {90, 90, 100}, 2);
     ui.Sprite("RoomNum", 280, 310, 170, 40, 2, {10, 40, 60}, "Bordered");
     // What each box of the top row holds, above it, at a size that reads once the room's
     // 720-pixel screen is scaled down to the window.
-    ui.Label("Label_RoomPointsTitle", -230, 344, 180, "底注", 20, 2);
-    ui.Label("Label_AllPointsTitle", 60, 344, 180, "我的点数", 20, 2);
+    ui.Label("Label_RoomPointsTitle", -248, 344, 180, "底注", 20, 2);
+    ui.Label("Label_AllPointsTitle", 68, 344, 180, "我的点数", 20, 2);
     // The room number's title goes with its box (the challenger sees neither).
     ui.Widgets().Label("/RoomNum/Label_RoomNumTitle", 0, 34, 170, "房间号", 20, 3);
     ui.Widgets().Label("/RoomNum/RoomCode", 0, 0, 160, "-", 22, 3);

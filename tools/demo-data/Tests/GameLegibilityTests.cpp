@@ -232,14 +232,17 @@ TEST(GameReadingTest, EveryTextOfTheDataReadsAtTheWindowsSize)
 }
 
 // The labels a player's total fills read the largest total the points carry (nineteen digits) at
-// the least size: the dice room's blocks, where the name and the usable points share a strip.
+// the least size: in the dice room the stake (all in), the total and the players' blocks, where
+// the name and the usable points share a strip.
 TEST(GameReadingTest, TheLargestTotalReadsInTheLabelsThatShowTotals)
 {
     const struct
     {
         const char* scene;
         const char* path;
-    } totals[] = {{"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Name/Point"},
+    } totals[] = {{"UI/Skin1/Main/Panel_Main", "Panel_Main/InputRoomPoints/Label"},
+                  {"UI/Skin1/Main/Panel_Main", "Panel_Main/InputAllPoints/Label"},
+                  {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Name/Point"},
                   {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Name/Point"}};
     for (const auto& total : totals)
     {
