@@ -15,6 +15,7 @@
 #include "game/Lobby/Tests/MemoryAccountStores.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
@@ -239,6 +240,14 @@ TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginReq
     EXPECT_TRUE(UserInfo::isAnonymous());
     for (const char* secret : {"dev-1", "0123456789abcdef", "565F9737"})
         EXPECT_FALSE(log.ContainsText(secret)) << secret;
+
+    // A second answer, of a press made while the first was late, arrives in the hall: no second
+    // login goes out (the 113 sent after it is the next frame the server gets).
+    ExternalLogin::LoginGame(R"({"Code":"200","Msg":"ok","UserName":"guest_77","Ts":"1718000000",)"
+                             R"("Data":"0123456789abcdef"})");
+    (void)JsonEvent::SendJsonMsg(113);
+    ASSERT_TRUE(Pump([&] { return !Received(113).empty(); }));
+    EXPECT_EQ(Received(90).size(), 1u);
 
     // In the hall the guest names the account: the checks show on the hall's tip, then 181.
     SceneName() = "2_Hall";
