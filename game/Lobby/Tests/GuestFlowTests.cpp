@@ -203,15 +203,15 @@ TEST_F(GuestFlowTest, TheReplysMessageDecidesWhetherARegistrationLogsIn)
         TipsPanel::ClosePanel();
     }
     // An acceptance arriving late, after the player closed the form (emptying it) and typed
-    // another account: the tip shows, the login panel keeps the account and no login is pressed.
+    // another account: the tip shows and closes, the login panel keeps the account and no login
+    // is pressed.
     UIEventListener::Get(RegisterPanelBehaviour::RegisterUI().Btn_CloseRegister)->OnClick();
     Type(LoginPanelBehaviour::LoginUI().Input_Account, "player");
     RegisterPanelBehaviour::RegMsgCall(cases[0].first);
     ASSERT_TRUE(Pump([] { return TipsPanel::Lb_Tips() == "注册成功！"; }));
     TipsPanel::Update(3.0f);
     EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI().Input_Account), "player");
-    EXPECT_NE(TipsPanel::Lb_Tips(), "账号或密码不能为空");
-    TipsPanel::ClosePanel();
+    EXPECT_FALSE(TipsPanel::IsShown()) << TipsPanel::Lb_Tips();
 
     // An answer that is not a reply object shows nothing; the request's tip expires into the
     // failure text.
