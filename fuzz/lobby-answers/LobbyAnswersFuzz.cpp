@@ -16,6 +16,7 @@
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/TipsPanel.h"
+#include "game/Net/Response.h"
 #include "testing/fake-game-server/GameNetRun.h"
 
 #include <optional>
@@ -42,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case 1:
+        // The reply is read on the login scene only.
+        Response::SetLoadedScene(GameScene::Login);
         ExternalLogin::LoginGame(text);
         break;
     case 2:

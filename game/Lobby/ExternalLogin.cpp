@@ -7,6 +7,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/RecordFields.h"
+#include "game/Net/Response.h"
 #include "game/Net/SendMsgForWebService.h"
 
 #include "base/Utilities/Log.h"
@@ -104,6 +105,14 @@ void ExternalLogin::LoginMsg3rd(const std::string& text)
 
 void ExternalLogin::LoginGame(const std::string& reply)
 {
+    // A late answer of an earlier request (the player pressed again while it was out) can arrive
+    // once the login has led on: a second login from another scene would leave that scene waiting
+    // on a login answer that only the login scene takes.
+    if (Response::LoadedScene() != GameScene::Login)
+    {
+        LogString("LoginGame: an answer after the login scene was left; ignored");
+        return;
+    }
     const LoginJson answer = LoginJson::parse(reply, nullptr, false);
     const std::optional<std::string> code = MemberText(answer, "Code");
     const std::optional<std::string> msg = MemberText(answer, "Msg");

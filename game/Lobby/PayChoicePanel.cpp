@@ -146,6 +146,10 @@ void OnOrderReply(const std::string& text)
 {
     EndPayChoiceOrder();
     HandOrderToShell("new订单号：", text);
+    // An empty reply made no order: nothing reached the store, and the scene shows the failed
+    // purchase as for an order that was not answered.
+    if (text.empty())
+        PayResults::PayFailure("4000");
 }
 
 // An order of channel 0 without a reply handler, which the web-service client does not send.

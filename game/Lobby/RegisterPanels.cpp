@@ -120,10 +120,18 @@ namespace
 constexpr float kHallTipSeconds = 2.0f;
 
 // An accepted registration: its account and password go into the login panel, remembered,
-// and the login button is pressed a second later.
+// and the login button is pressed a second later. An answer that comes late, once the player
+// closed the form (which empties it) or left the login scene, hands nothing over: its tip has
+// told the player and closes, and the login panel keeps what the player typed there meanwhile.
 void HandOverRegistration()
 {
     const RegisterPanelBehaviour::UIRegister& ui = RegisterPanelBehaviour::RegisterUI();
+    if (!ZemraEngine::Object::Alive(ui.RegisterPanel) || !ui.RegisterPanel->activeSelf())
+    {
+        LogString("注册成功！ after the registration form was closed: nothing is handed to the login");
+        TipsPanel::ClosePanel();
+        return;
+    }
     LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI().Input_Account, InputText(ui.Input_Account));
     LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI().Input_Password,
                            InputText(ui.Input_ConfirmPassword));

@@ -15,6 +15,7 @@
 #include "game/Lobby/Tests/MemoryAccountStores.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
@@ -194,12 +195,24 @@ TEST_F(GuestFlowTest, TheReplysMessageDecidesWhetherARegistrationLogsIn)
     {
         Type(LoginPanelBehaviour::LoginUI().Input_Account, "");
         Fill("second", "Nick", "pw-5", "pw-5", true);
+        RegisterPanelBehaviour::RegisterUI().RegisterPanel->SetActive(true);
         RegisterPanelBehaviour::RegMsgCall(reply);
         Pump([] { return TipsPanel::Lb_Tips() != "申请注册中,请稍等" && TipsPanel::IsShown(); });
         TipsPanel::Update(3.0f);
         EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI().Input_Account) == "second", logsIn) << reply;
         TipsPanel::ClosePanel();
     }
+    // An acceptance arriving late, after the player closed the form (emptying it) and typed
+    // another account: the tip shows and closes, the login panel keeps the account and no login
+    // is pressed.
+    UIEventListener::Get(RegisterPanelBehaviour::RegisterUI().Btn_CloseRegister)->OnClick();
+    Type(LoginPanelBehaviour::LoginUI().Input_Account, "player");
+    RegisterPanelBehaviour::RegMsgCall(cases[0].first);
+    ASSERT_TRUE(Pump([] { return TipsPanel::Lb_Tips() == "注册成功！"; }));
+    TipsPanel::Update(3.0f);
+    EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI().Input_Account), "player");
+    EXPECT_FALSE(TipsPanel::IsShown()) << TipsPanel::Lb_Tips();
+
     // An answer that is not a reply object shows nothing; the request's tip expires into the
     // failure text.
     TipsPanel::SetTipsPanel(TipsEnum::ID2007, 6, 0);
@@ -239,6 +252,14 @@ TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginReq
     EXPECT_TRUE(UserInfo::isAnonymous());
     for (const char* secret : {"dev-1", "0123456789abcdef", "565F9737"})
         EXPECT_FALSE(log.ContainsText(secret)) << secret;
+
+    // A second answer, of a press made while the first was late, arrives in the hall: no second
+    // login goes out (the 113 sent after it is the next frame the server gets).
+    ExternalLogin::LoginGame(R"({"Code":"200","Msg":"ok","UserName":"guest_77","Ts":"1718000000",)"
+                             R"("Data":"0123456789abcdef"})");
+    (void)JsonEvent::SendJsonMsg(113);
+    ASSERT_TRUE(Pump([&] { return !Received(113).empty(); }));
+    EXPECT_EQ(Received(90).size(), 1u);
 
     // In the hall the guest names the account: the checks show on the hall's tip, then 181.
     SceneName() = "2_Hall";

@@ -297,8 +297,9 @@ TEST_F(PurchaseFlowTest, AFailedPurchaseKeepsItsCodeForTheScenesTip)
     EXPECT_EQ(order["spdata"], 0);
 }
 
-// An order the web service does not answer (it is down, or fails the call) reaches the scene
-// as a failed purchase, and the next purchase orders again.
+// An order the web service does not answer (it is down, or fails the call) or answers without
+// an order reaches the scene as a failed purchase, nothing reaches the store, and the next
+// purchase orders again.
 TEST_F(PurchaseFlowTest, AnOrderTheWebServiceFailsShowsAFailedPurchase)
 {
     LogCapture log;
@@ -307,22 +308,27 @@ TEST_F(PurchaseFlowTest, AnOrderTheWebServiceFailsShowsAFailedPurchase)
     Testing::FakeSoapReply down;
     down.status = 503;
     down.useRawBody = true;
-    m_Web->QueueReply("ThirdPayOrder", down);
-    PayState::isShowPayTip() = false;
-    GameClass::isBuyScore = true;
-    GameClass::str_ScoreIDindex = "1";
-    panel->payClick(3);
-    ASSERT_TRUE(Pump([] { return PayState::isShowPayTip(); }));
-    EXPECT_EQ(PayInfo::str_Pay_errorCause(), "4000");
-    EXPECT_EQ(HallPanelController_Phone::PayTipCode(*PayInfo::str_Pay_errorCause()), "32");
-    EXPECT_TRUE(ShellEvents().empty());
+    const Testing::FakeSoapReply noOrder; // an empty result
+    const std::pair<Testing::FakeSoapReply, const char*> failures[] = {{down, "down"}, {noOrder, "no order"}};
+    for (const auto& [reply, what] : failures)
+    {
+        m_Web->QueueReply("ThirdPayOrder", reply);
+        PayState::isShowPayTip() = false;
+        GameClass::isBuyScore = true;
+        GameClass::str_ScoreIDindex = "1";
+        panel->payClick(3);
+        ASSERT_TRUE(Pump([] { return PayState::isShowPayTip(); })) << what;
+        EXPECT_EQ(PayInfo::str_Pay_errorCause(), "4000") << what;
+        EXPECT_EQ(HallPanelController_Phone::PayTipCode(*PayInfo::str_Pay_errorCause()), "32");
+        EXPECT_TRUE(ShellEvents().empty()) << what;
+    }
 
     PayState::isShowPayTip() = false;
     GameClass::isBuyScore = true;
     panel->payClick(3);
     ASSERT_TRUE(Pump([] { return !ShellEvents().empty(); }));
     WebService::SendMsgForWebService::WaitForRequests();
-    EXPECT_EQ(WebCalls("ThirdPayOrder"), 2u);
+    EXPECT_EQ(WebCalls("ThirdPayOrder"), 3u);
     EXPECT_FALSE(PayState::isShowPayTip());
 }
 

@@ -508,6 +508,31 @@ TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
     PlaySessions(sessions);
 }
 
+// A store order is credited once, however often its verification is asked for (an answer lost
+// or late brings a second call): the 60000-point pack adds 60000, and a VIP plan's days once.
+TEST_F(PlayScenarioTest, CreditsEachVerifiedOrderOnce)
+{
+    const auto buyTwice = [&](const std::string& pid)
+    {
+        return [this, pid]
+        {
+            m_Game->WebCall("ThirdPayOrder", {}, R"({"pid":")" + pid + R"("})");
+            m_Game->WebCall("ApplePay", {{"Orderid", "A100"}}, "");
+            m_Game->WebCall("ApplePay", {{"Orderid", "A100"}}, "");
+        };
+    };
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{113, "", "113%score%183456", buyTwice("1")},
+          {113, "", "113%score%183456"},
+          {158, "", "158%vip%1%42", buyTwice("11")},
+          {158, "", "158%vip%1%42"},
+          {113, "", "113%score%183456"}}},
+    };
+    PlaySessions(sessions);
+}
+
 // Founding a guild costs 100000 points and needs level 5: the guest (level 1) and 张三 (88000
 // points) are refused with the reason and keep their wallets; 李四 founds one and pays for it.
 TEST_F(PlayScenarioTest, RefusesAGuildFoundedBelowItsLevelOrWithoutItsCost)
