@@ -290,6 +290,10 @@ public:
         FivePlay(w.FiveUI.Sprite_LotteryResult, "OpenLottery");
         TolkTools::PlaySound(
             ZemraEngine::Resources::Load<ZemraEngine::AudioClip>(zrt::String::New("MusicPrefabs/Open")));
+        // The markers' holder stays where the last flight left it: the marker shows on the card,
+        // where its flight starts.
+        if (GameObject* marker = Marker(suit); marker != nullptr)
+            marker->transform()->parent()->set_localPosition(ZemraEngine::Vector3(0, 0, 0));
         FiveShown(Marker(suit), true);
     }
     void AnimateMarker(int suit) override
@@ -302,8 +306,8 @@ public:
     }
     void PlayDraw(int suit, float x, float y) override
     {
-        // The markers move with their parent "Pocker_Color": one second from where it stands
-        // to the newest record's place.
+        // The markers move with their parent "Pocker_Color": one second from the card to the
+        // newest record's place.
         GameObject* markers =
             Marker(suit) != nullptr ? Marker(suit)->transform()->parent()->gameObject() : nullptr;
         if (!FiveAlive(markers))

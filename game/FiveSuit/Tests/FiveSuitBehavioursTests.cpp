@@ -299,3 +299,21 @@ TEST_F(FiveSuitBehavioursTest, TheDeveloperKeyFourRunsTheGamesConnectionTest)
     EXPECT_TRUE(m_Log->Contains(LogModeScriptError, "the five-suit game is not running"));
 }
 } // namespace
+
+// Each draw's marker shows on the card first and then flies to its record: the markers' holder,
+// left at the last record's place by the flight of the draw before, is back on the card when the
+// next draw opens.
+TEST_F(FiveSuitBehavioursTest, EachDrawsMarkerStartsOnTheCard)
+{
+    Receive("202%enter%2,3,4,5,20%100,500,1000%20,10%200,50,30,20,60,40%66,65,61%10000%0,0,0,0,0%0,0");
+    Frame();
+    GameObject* holder = At(m_Panel, "Sprite_LotteryResult/Pocker_Color");
+    GameObject* marker = At(holder, "Poker_Color2");
+    // Where the last flight ended: the fourth record's place (row 0, column 3).
+    holder->transform()->set_localPosition(ZemraEngine::Vector3(-360.0f, 76.0f, 0.0f));
+    Receive("204%draw%2,12%200,50,30,20,60,40%66,65,61,44%0,10");
+    Frame();
+    EXPECT_TRUE(marker->activeSelf());
+    EXPECT_EQ(holder->transform()->localPosition().x, 0.0f);
+    EXPECT_EQ(holder->transform()->localPosition().y, 0.0f);
+}
