@@ -427,6 +427,10 @@ public:
         GameObject* clone = FiveClone(w.FiveUI.Label_LoudSpeaker, w.FiveUI.Go_LoudSpeakerPanel, at.x, at.y);
         if (clone == nullptr)
             return 0;
+        // The marquee's start lies inside the strip: the template, and each copy until its turn to
+        // scroll, stay hidden, so that no text stands there.
+        FiveShown(w.FiveUI.Label_LoudSpeaker, false);
+        FiveShown(clone, false);
         FiveShown(FiveWidgetAt(clone, "Sprite"), vip);
         LoudSpeakerList_Five.emplace_back(clone);
         UILabel* label = FiveLabel(clone);
@@ -436,7 +440,10 @@ public:
     {
         if (!LoudSpeakerList_Five.empty())
             if (GameObject* go = LoudSpeakerList_Five.front().Get(); FiveAlive(go))
+            {
                 go->transform()->set_localPosition(ZemraEngine::Vector3(static_cast<float>(x), 162, 0));
+                go->SetActive(true);
+            }
     }
     void DestroyMarqueeLabel() override
     {

@@ -317,3 +317,32 @@ TEST_F(FiveSuitBehavioursTest, EachDrawsMarkerStartsOnTheCard)
     EXPECT_EQ(holder->transform()->localPosition().x, 0.0f);
     EXPECT_EQ(holder->transform()->localPosition().y, 0.0f);
 }
+
+// The marquee's template and the messages still waiting their turn stay out of sight: only the
+// message scrolling shows, where the template would otherwise keep the last text standing at the
+// marquee's start.
+TEST_F(FiveSuitBehavioursTest, OnlyTheScrollingLoudspeakerMessageShows)
+{
+    Frame();
+    GameObject* speaker = GameObject::Find("UI Root")->transform()->Find("LoudSpeakerPanel")->gameObject();
+    GameObject* original = At(speaker, "Label_LoudSpeaker");
+    original->AddComponent<UILabel>();
+    Receive("154%ls%Alice%first%FFFF00%1%1");
+    Frame();
+    Receive("154%ls%Bob%second%00FF00%1%0");
+    Frame();
+    const auto shown = [&]
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < speaker->transform()->childCount(); ++i)
+            if (GameObject* child = speaker->transform()->GetChild(i)->gameObject(); child->activeSelf())
+                texts.push_back(zrt::String::ToUTF8(child->GetComponent<UILabel>()->text()));
+        return texts;
+    };
+    EXPECT_FALSE(original->activeSelf());
+    EXPECT_EQ(shown(), std::vector<std::string>{});
+    // Scrolling starts 2.6 s after the first message came.
+    for (int i = 0; i < 24; ++i)
+        Frame();
+    EXPECT_EQ(shown(), std::vector<std::string>{"[FFFF00]first[-]"});
+}
