@@ -124,6 +124,17 @@ GameObject* FiveClone(GameObject* source, GameObject* parent, float x, float y)
     return clone;
 }
 
+} // namespace
+
+ZemraEngine::Vector3 FiveMarkerFlightEnd(GameObject* holder, GameObject* record)
+{
+    ZemraEngine::Transform* parent = holder->transform()->parent();
+    const ZemraEngine::Vector3 place = record->transform()->position();
+    return FiveAlive(parent) ? parent->InverseTransformPoint(place) : place;
+}
+
+namespace
+{
 template <auto Method> void HookFiveClick(GameObject* button, FivePanelBehaviour* target)
 {
     if (FiveAlive(button))
@@ -307,11 +318,19 @@ public:
     void PlayDraw(int suit, float x, float y) override
     {
         // The markers move with their parent "Pocker_Color": one second from the card to the
-        // newest record's place.
+        // newest record's place, taken from the record itself where the grid has it (the grid
+        // and the card lie wherever the scene puts them).
         GameObject* markers =
             Marker(suit) != nullptr ? Marker(suit)->transform()->parent()->gameObject() : nullptr;
         if (!FiveAlive(markers))
             return;
+        if (GameObject* newest = LotteryRecordList.empty() ? nullptr : LotteryRecordList.back().Get();
+            FiveAlive(newest))
+        {
+            const ZemraEngine::Vector3 end = FiveMarkerFlightEnd(markers, newest);
+            x = end.x;
+            y = end.y;
+        }
         // The draw's clip, built anew for each draw.
         ZemraEngine::AnimationClip* PockerAnim = ZemraEngine::AnimationClip::New();
         const std::pair<const char*, float> axes[3] = {

@@ -346,3 +346,32 @@ TEST_F(FiveSuitBehavioursTest, OnlyTheScrollingLoudspeakerMessageShows)
         Frame();
     EXPECT_EQ(shown(), std::vector<std::string>{"[FFFF00]first[-]"});
 }
+
+// The drawn suit's marker flies from the card onto its own record in the grid, wherever the scene
+// puts the grid and the card.
+TEST_F(FiveSuitBehavioursTest, TheDrawsMarkerLandsOnItsRecord)
+{
+    At(m_Panel, "Go_LotteryInfo")
+        ->transform()
+        ->set_localPosition(ZemraEngine::Vector3(-200.0f, 100.0f, 0.0f));
+    At(m_Panel, "Sprite_LotteryResult")
+        ->transform()
+        ->set_localPosition(ZemraEngine::Vector3(250.0f, 20.0f, 0.0f));
+    // Ten records: the newest in row 1, column 1.
+    Receive("202%enter%2,3,4,5,20%100,500,1000%20,10%200,50,30,20,60,40%7,26,44,61,66,13,28,41,60,44%10000%"
+            "0,0,0,0,0%0,0");
+    Frame();
+    GameObject* grid = At(m_Panel, "Go_LotteryInfo");
+    ASSERT_EQ(grid->transform()->childCount(), 10);
+    GameObject* newest = grid->transform()->GetChild(9)->gameObject();
+    GameObject* holder = At(m_Panel, "Sprite_LotteryResult/Pocker_Color");
+    EXPECT_EQ(newest->transform()->localPosition().x, 65.0f - 125.0f);
+    EXPECT_EQ(newest->transform()->localPosition().y, 105.0f - 31.0f);
+    const ZemraEngine::Vector3 end = FiveMarkerFlightEnd(holder, newest);
+    // In the panel's frame: the grid's place plus the record's, less the card's.
+    EXPECT_NEAR(end.x, -200.0f + 65.0f - 125.0f - 250.0f, 1e-3f);
+    EXPECT_NEAR(end.y, 100.0f + 105.0f - 31.0f - 20.0f, 1e-3f);
+    holder->transform()->set_localPosition(end);
+    EXPECT_NEAR(holder->transform()->position().x, newest->transform()->position().x, 1e-5f);
+    EXPECT_NEAR(holder->transform()->position().y, newest->transform()->position().y, 1e-5f);
+}
