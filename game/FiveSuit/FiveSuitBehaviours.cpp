@@ -362,10 +362,17 @@ public:
     }
     void TintJoker(const std::string& number) override
     {
-        ZemraEngine::Material* material = FiveMaterial(w.FiveUI.Go_Poker_Color[4], false);
-        if (material == nullptr || (number != "1" && number != "2"))
+        if (number != "1" && number != "2")
             return;
         const bool silver = number == "2";
+        ZemraEngine::Material* material = FiveMaterial(w.FiveUI.Go_Poker_Color[4], false);
+        if (material == nullptr)
+        {
+            // A marker drawn as a sprite has no material to tint: it shows the drawn star, as
+            // the corners do.
+            FiveSetSprite(w.FiveUI.Go_Poker_Color[4], silver ? "Five_poker_5" : "Five_poker_4");
+            return;
+        }
         material->set_color(silver ? ZemraEngine::Color(0.8f, 0.8f, 0.8f)
                                    : ZemraEngine::Color(0.53f, 0.2f, 0));
         material->SetColor("_ReflectColor",

@@ -375,3 +375,21 @@ TEST_F(FiveSuitBehavioursTest, TheDrawsMarkerLandsOnItsRecord)
     EXPECT_NEAR(holder->transform()->position().x, newest->transform()->position().x, 1e-5f);
     EXPECT_NEAR(holder->transform()->position().y, newest->transform()->position().y, 1e-5f);
 }
+
+// A star's marker drawn as a sprite (no material to tint) takes the star of the drawn number, as
+// the card's corners do: silver for 2, gold for 1.
+TEST_F(FiveSuitBehavioursTest, AStarsSpriteMarkerShowsTheDrawnStar)
+{
+    UISprite* star = At(m_Panel, "Sprite_LotteryResult/Pocker_Color/Poker_Color4")->AddComponent<UISprite>();
+    star->set_spriteName(zrt::String::New("Five_poker_4"));
+    Receive("202%enter%2,3,4,5,20%100,500,1000%20,10%200,50,30,20,60,40%66,65,61%10000%0,0,0,0,0%0,0");
+    Frame();
+    for (const auto& [number, sprite] : {std::pair{"2", "Five_poker_5"}, std::pair{"1", "Five_poker_4"}})
+    {
+        Receive(std::string("204%draw%4,") + number + "%200,50,30,20,60,40%66,65,61,44%0,10");
+        Frames(4);
+        EXPECT_EQ(zrt::String::ToUTF8(star->spriteName()), sprite) << "drawn number " << number;
+        Receive("205%round%20,10%1");
+        Frames(2);
+    }
+}
