@@ -876,8 +876,11 @@ TEST_F(FiveSuitFlowTest, ShopHelpRanklistBankAndFundButtons)
     EXPECT_EQ(m_Shop, std::vector<bool>{false});
     EXPECT_EQ(m_View.winQueue, 3000);
 
-    // A level refusal offers VIP: its button opens the shop's VIP page and closes the tip.
+    // A level refusal offers VIP: its button opens the shop's VIP page and closes the tip; the
+    // particles stay behind the shop.
     HallClass::str_Hall_IntLevel = {"10", "5"};
+    m_Five->OnBtn_CloseTipsPanelClick();
+    ASSERT_EQ(m_View.winQueue, 3100);
     Receive("203%bet%4");
     Frames(1, 0.02f);
     EXPECT_TRUE(m_View.vipOffer);
@@ -887,7 +890,7 @@ TEST_F(FiveSuitFlowTest, ShopHelpRanklistBankAndFundButtons)
     EXPECT_EQ(m_Shop, (std::vector<bool>{false, true}));
     EXPECT_TRUE(m_View.tip.empty());
     EXPECT_FALSE(m_View.vipOffer);
-    EXPECT_EQ(m_View.winQueue, 3100);
+    EXPECT_EQ(std::make_pair(m_View.fireQueue, m_View.winQueue), std::make_pair(3000, 3000));
 
     m_Five->OnBtn_MyBankClick();
     EXPECT_EQ(m_Bank, 1);
