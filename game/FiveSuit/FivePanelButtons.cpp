@@ -141,6 +141,8 @@ void FivePanelController_Phone::OnBtn_BecomeVIPClick()
     if (m_Services.openShop)
         m_Services.openShop(true);
     OnBtn_CloseTipsPanelClick();
+    // Closing the tip brings the particles forward again, but the shop is open over the game.
+    ParticlesBehind(true);
 }
 
 void FivePanelController_Phone::OnBtn_CloseTipsPanelClick()

@@ -61,8 +61,9 @@ public:
                              bool numberShown) = 0;
     virtual void HideCorners() = 0;
     // The draw, in its steps: the card's opening animation and sound with the drawn suit's
-    // marker shown; the marker's own animation; its flight to the newest record's place (x, y)
-    // in one second; the marker hidden again and the newest record shown.
+    // marker shown; the marker's own animation; its flight to the newest record's place in one
+    // second (the record's own place where the grid shows it, else (x, y)); the marker hidden
+    // again and the newest record shown.
     virtual void OpenCard(int suit) = 0;
     virtual void AnimateMarker(int suit) = 0;
     virtual void PlayDraw(int suit, float markerX, float markerY) = 0;

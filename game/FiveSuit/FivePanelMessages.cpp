@@ -72,6 +72,8 @@ void FivePanelController_Phone::OnSuitTotals(const std::vector<std::string>& f)
 
 void FivePanelController_Phone::OnPoints(const std::vector<std::string>& f)
 {
+    // The points held follow the server's figure, which a reward claimed later adds to.
+    FiveClass::str_MyCount = f[2];
     m_View.SetLabel(IFiveView::Label::MyCount, 0, f[2]);
     ShowPoints(f[2]);
 }
@@ -202,6 +204,8 @@ void FivePanelController_Phone::OnBetResult(const std::vector<std::string>& f)
             LobbyText::ParseNumber<int32_t>(m_View.GetLabel(IFiveView::Label::BetCount, suit)).value_or(0);
         m_View.SetLabel(IFiveView::Label::BetCount, suit,
                         std::to_string(static_cast<int64_t>(staked) + *amount));
+        // The points after the stake, which a reward claimed before the draw adds to.
+        FiveClass::str_MyCount = f[3];
         m_View.SetLabel(IFiveView::Label::MyCount, 0, f[3]);
         ShowPoints(f[3]);
         return;

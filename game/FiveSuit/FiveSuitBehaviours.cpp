@@ -124,6 +124,17 @@ GameObject* FiveClone(GameObject* source, GameObject* parent, float x, float y)
     return clone;
 }
 
+} // namespace
+
+ZemraEngine::Vector3 FiveMarkerFlightEnd(GameObject* holder, GameObject* record)
+{
+    ZemraEngine::Transform* parent = holder->transform()->parent();
+    const ZemraEngine::Vector3 place = record->transform()->position();
+    return FiveAlive(parent) ? parent->InverseTransformPoint(place) : place;
+}
+
+namespace
+{
 template <auto Method> void HookFiveClick(GameObject* button, FivePanelBehaviour* target)
 {
     if (FiveAlive(button))
@@ -290,6 +301,10 @@ public:
         FivePlay(w.FiveUI.Sprite_LotteryResult, "OpenLottery");
         TolkTools::PlaySound(
             ZemraEngine::Resources::Load<ZemraEngine::AudioClip>(zrt::String::New("MusicPrefabs/Open")));
+        // The markers' holder stays where the last flight left it: the marker shows on the card,
+        // where its flight starts.
+        if (GameObject* marker = Marker(suit); marker != nullptr)
+            marker->transform()->parent()->set_localPosition(ZemraEngine::Vector3(0, 0, 0));
         FiveShown(Marker(suit), true);
     }
     void AnimateMarker(int suit) override
@@ -302,12 +317,20 @@ public:
     }
     void PlayDraw(int suit, float x, float y) override
     {
-        // The markers move with their parent "Pocker_Color": one second from where it stands
-        // to the newest record's place.
+        // The markers move with their parent "Pocker_Color": one second from the card to the
+        // newest record's place, taken from the record itself where the grid has it (the grid
+        // and the card lie wherever the scene puts them).
         GameObject* markers =
             Marker(suit) != nullptr ? Marker(suit)->transform()->parent()->gameObject() : nullptr;
         if (!FiveAlive(markers))
             return;
+        if (GameObject* newest = LotteryRecordList.empty() ? nullptr : LotteryRecordList.back().Get();
+            FiveAlive(newest))
+        {
+            const ZemraEngine::Vector3 end = FiveMarkerFlightEnd(markers, newest);
+            x = end.x;
+            y = end.y;
+        }
         // The draw's clip, built anew for each draw.
         ZemraEngine::AnimationClip* PockerAnim = ZemraEngine::AnimationClip::New();
         const std::pair<const char*, float> axes[3] = {
@@ -339,10 +362,17 @@ public:
     }
     void TintJoker(const std::string& number) override
     {
-        ZemraEngine::Material* material = FiveMaterial(w.FiveUI.Go_Poker_Color[4], false);
-        if (material == nullptr || (number != "1" && number != "2"))
+        if (number != "1" && number != "2")
             return;
         const bool silver = number == "2";
+        ZemraEngine::Material* material = FiveMaterial(w.FiveUI.Go_Poker_Color[4], false);
+        if (material == nullptr)
+        {
+            // A marker drawn as a sprite has no material to tint: it shows the drawn star, as
+            // the corners do.
+            FiveSetSprite(w.FiveUI.Go_Poker_Color[4], silver ? "Five_poker_5" : "Five_poker_4");
+            return;
+        }
         material->set_color(silver ? ZemraEngine::Color(0.8f, 0.8f, 0.8f)
                                    : ZemraEngine::Color(0.53f, 0.2f, 0));
         material->SetColor("_ReflectColor",
@@ -423,6 +453,10 @@ public:
         GameObject* clone = FiveClone(w.FiveUI.Label_LoudSpeaker, w.FiveUI.Go_LoudSpeakerPanel, at.x, at.y);
         if (clone == nullptr)
             return 0;
+        // The marquee's start lies inside the strip: the template, and each copy until its turn to
+        // scroll, stay hidden, so that no text stands there.
+        FiveShown(w.FiveUI.Label_LoudSpeaker, false);
+        FiveShown(clone, false);
         FiveShown(FiveWidgetAt(clone, "Sprite"), vip);
         LoudSpeakerList_Five.emplace_back(clone);
         UILabel* label = FiveLabel(clone);
@@ -432,7 +466,10 @@ public:
     {
         if (!LoudSpeakerList_Five.empty())
             if (GameObject* go = LoudSpeakerList_Five.front().Get(); FiveAlive(go))
+            {
                 go->transform()->set_localPosition(ZemraEngine::Vector3(static_cast<float>(x), 162, 0));
+                go->SetActive(true);
+            }
     }
     void DestroyMarqueeLabel() override
     {

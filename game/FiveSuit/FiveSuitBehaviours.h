@@ -37,6 +37,10 @@ public:
     static FivePanelController_Phone* Controller();
 };
 
+// The local position of the markers' holder `holder` that puts it on `record` (a record icon of
+// the grid): where the drawn suit's marker flies.
+ZemraEngine::Vector3 FiveMarkerFlightEnd(ZemraEngine::GameObject* holder, ZemraEngine::GameObject* record);
+
 // Registers the class; in a run without the game's state yet it registers its step too.
 void RegisterFiveSuitClasses();
 // The step "five-suit state" (level Scripting): makes the game's state (the live game, the

@@ -299,3 +299,97 @@ TEST_F(FiveSuitBehavioursTest, TheDeveloperKeyFourRunsTheGamesConnectionTest)
     EXPECT_TRUE(m_Log->Contains(LogModeScriptError, "the five-suit game is not running"));
 }
 } // namespace
+
+// Each draw's marker shows on the card first and then flies to its record: the markers' holder,
+// left at the last record's place by the flight of the draw before, is back on the card when the
+// next draw opens.
+TEST_F(FiveSuitBehavioursTest, EachDrawsMarkerStartsOnTheCard)
+{
+    Receive("202%enter%2,3,4,5,20%100,500,1000%20,10%200,50,30,20,60,40%66,65,61%10000%0,0,0,0,0%0,0");
+    Frame();
+    GameObject* holder = At(m_Panel, "Sprite_LotteryResult/Pocker_Color");
+    GameObject* marker = At(holder, "Poker_Color2");
+    // Where the last flight ended: the fourth record's place (row 0, column 3).
+    holder->transform()->set_localPosition(ZemraEngine::Vector3(-360.0f, 76.0f, 0.0f));
+    Receive("204%draw%2,12%200,50,30,20,60,40%66,65,61,44%0,10");
+    Frame();
+    EXPECT_TRUE(marker->activeSelf());
+    EXPECT_EQ(holder->transform()->localPosition().x, 0.0f);
+    EXPECT_EQ(holder->transform()->localPosition().y, 0.0f);
+}
+
+// The marquee's template and the messages still waiting their turn stay out of sight: only the
+// message scrolling shows, where the template would otherwise keep the last text standing at the
+// marquee's start.
+TEST_F(FiveSuitBehavioursTest, OnlyTheScrollingLoudspeakerMessageShows)
+{
+    Frame();
+    GameObject* speaker = GameObject::Find("UI Root")->transform()->Find("LoudSpeakerPanel")->gameObject();
+    GameObject* original = At(speaker, "Label_LoudSpeaker");
+    original->AddComponent<UILabel>();
+    Receive("154%ls%Alice%first%FFFF00%1%1");
+    Frame();
+    Receive("154%ls%Bob%second%00FF00%1%0");
+    Frame();
+    const auto shown = [&]
+    {
+        std::vector<std::string> texts;
+        for (int i = 0; i < speaker->transform()->childCount(); ++i)
+            if (GameObject* child = speaker->transform()->GetChild(i)->gameObject(); child->activeSelf())
+                texts.push_back(zrt::String::ToUTF8(child->GetComponent<UILabel>()->text()));
+        return texts;
+    };
+    EXPECT_FALSE(original->activeSelf());
+    EXPECT_EQ(shown(), std::vector<std::string>{});
+    // Scrolling starts 2.6 s after the first message came.
+    for (int i = 0; i < 24; ++i)
+        Frame();
+    EXPECT_EQ(shown(), std::vector<std::string>{"[FFFF00]first[-]"});
+}
+
+// The drawn suit's marker flies from the card onto its own record in the grid, wherever the scene
+// puts the grid and the card.
+TEST_F(FiveSuitBehavioursTest, TheDrawsMarkerLandsOnItsRecord)
+{
+    At(m_Panel, "Go_LotteryInfo")
+        ->transform()
+        ->set_localPosition(ZemraEngine::Vector3(-200.0f, 100.0f, 0.0f));
+    At(m_Panel, "Sprite_LotteryResult")
+        ->transform()
+        ->set_localPosition(ZemraEngine::Vector3(250.0f, 20.0f, 0.0f));
+    // Ten records: the newest in row 1, column 1.
+    Receive("202%enter%2,3,4,5,20%100,500,1000%20,10%200,50,30,20,60,40%7,26,44,61,66,13,28,41,60,44%10000%"
+            "0,0,0,0,0%0,0");
+    Frame();
+    GameObject* grid = At(m_Panel, "Go_LotteryInfo");
+    ASSERT_EQ(grid->transform()->childCount(), 10);
+    GameObject* newest = grid->transform()->GetChild(9)->gameObject();
+    GameObject* holder = At(m_Panel, "Sprite_LotteryResult/Pocker_Color");
+    EXPECT_EQ(newest->transform()->localPosition().x, 65.0f - 125.0f);
+    EXPECT_EQ(newest->transform()->localPosition().y, 105.0f - 31.0f);
+    const ZemraEngine::Vector3 end = FiveMarkerFlightEnd(holder, newest);
+    // In the panel's frame: the grid's place plus the record's, less the card's.
+    EXPECT_NEAR(end.x, -200.0f + 65.0f - 125.0f - 250.0f, 1e-3f);
+    EXPECT_NEAR(end.y, 100.0f + 105.0f - 31.0f - 20.0f, 1e-3f);
+    holder->transform()->set_localPosition(end);
+    EXPECT_NEAR(holder->transform()->position().x, newest->transform()->position().x, 1e-5f);
+    EXPECT_NEAR(holder->transform()->position().y, newest->transform()->position().y, 1e-5f);
+}
+
+// A star's marker drawn as a sprite (no material to tint) takes the star of the drawn number, as
+// the card's corners do: silver for 2, gold for 1.
+TEST_F(FiveSuitBehavioursTest, AStarsSpriteMarkerShowsTheDrawnStar)
+{
+    UISprite* star = At(m_Panel, "Sprite_LotteryResult/Pocker_Color/Poker_Color4")->AddComponent<UISprite>();
+    star->set_spriteName(zrt::String::New("Five_poker_4"));
+    Receive("202%enter%2,3,4,5,20%100,500,1000%20,10%200,50,30,20,60,40%66,65,61%10000%0,0,0,0,0%0,0");
+    Frame();
+    for (const auto& [number, sprite] : {std::pair{"2", "Five_poker_5"}, std::pair{"1", "Five_poker_4"}})
+    {
+        Receive(std::string("204%draw%4,") + number + "%200,50,30,20,60,40%66,65,61,44%0,10");
+        Frames(4);
+        EXPECT_EQ(zrt::String::ToUTF8(star->spriteName()), sprite) << "drawn number " << number;
+        Receive("205%round%20,10%1");
+        Frames(2);
+    }
+}

@@ -678,6 +678,28 @@ TEST_F(FiveSuitFlowTest, ARewardAddsToATotalPastThirtyTwoBits)
     EXPECT_EQ(m_Points, "9223372036854000300");
 }
 
+// A reward claimed after a bet, or after the points changed outside the round (a purchase, the
+// bank, the relief fund: the points asked for again), adds to the points the server last gave,
+// not to those of the entry or the last settlement.
+TEST_F(FiveSuitFlowTest, ARewardAddsToThePointsAfterABetOrARefresh)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"203%bet%0%9000%1000%2", "9300"},
+        {"113%score%8000", "8300"},
+    };
+    Enter();
+    for (const auto& [reply, expected] : cases)
+    {
+        const std::string total = expected;
+        Receive(reply);
+        Frames(1, 0.02f);
+        Receive("209%reward%0%300");
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.GetLabel(L::MyCount, 0) == total; }))
+            << reply << ": " << m_View.GetLabel(L::MyCount, 0);
+        EXPECT_EQ(m_Points, total) << reply;
+    }
+}
+
 // The ranklist's tabs: the first shows its list with the placeholder while the list has no row
 // and asks for the lists once, holding its own button for 0.8 s; the second shows its list and
 // the reward button; each tab hides the others' lists, placeholders and headers.
@@ -876,8 +898,11 @@ TEST_F(FiveSuitFlowTest, ShopHelpRanklistBankAndFundButtons)
     EXPECT_EQ(m_Shop, std::vector<bool>{false});
     EXPECT_EQ(m_View.winQueue, 3000);
 
-    // A level refusal offers VIP: its button opens the shop's VIP page and closes the tip.
+    // A level refusal offers VIP: its button opens the shop's VIP page and closes the tip; the
+    // particles stay behind the shop.
     HallClass::str_Hall_IntLevel = {"10", "5"};
+    m_Five->OnBtn_CloseTipsPanelClick();
+    ASSERT_EQ(m_View.winQueue, 3100);
     Receive("203%bet%4");
     Frames(1, 0.02f);
     EXPECT_TRUE(m_View.vipOffer);
@@ -887,7 +912,7 @@ TEST_F(FiveSuitFlowTest, ShopHelpRanklistBankAndFundButtons)
     EXPECT_EQ(m_Shop, (std::vector<bool>{false, true}));
     EXPECT_TRUE(m_View.tip.empty());
     EXPECT_FALSE(m_View.vipOffer);
-    EXPECT_EQ(m_View.winQueue, 3100);
+    EXPECT_EQ(std::make_pair(m_View.fireQueue, m_View.winQueue), std::make_pair(3000, 3000));
 
     m_Five->OnBtn_MyBankClick();
     EXPECT_EQ(m_Bank, 1);
