@@ -552,4 +552,43 @@ TEST_F(PlayScenarioTest, TheNewcomersGuideEndsItsNewcomerState)
     };
     PlaySessions(sessions);
 }
+
+// An account registered here is a newcomer offered the phone binding: its guide's prize waits
+// for a bound phone and comes with the binding's reward, once.
+TEST_F(PlayScenarioTest, ARegisteredAccountsGuidePrizeWaitsForItsBoundPhone)
+{
+    m_Game->WebCall("UserReg", {{"username", "xiaoming"}, {"nickname", "小明"}, {"pwd", "abc123"}}, "");
+    const std::vector<Session> sessions = {
+        {"xiaoming",
+         "abc123",
+         {{113, "", "113%score%10000"},
+          {180, "", "180%ok"},
+          {113, "", "113%score%10000"},
+          {191, R"({"PhoneNumber":"13900000000"})", "0%"},
+          {192, R"({"CheckCode":"1234"})", "0%"},
+          {113, "", "113%score%28030"}},
+         true,
+         {{4, "小明"}, {6, "0"}, {7, "1"}}},
+        {"xiaoming", "abc123", {{113, "", "113%score%28030"}}, true, {{6, "1"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// A guest cannot take a name or a nickname of the server's accounts; any other name is taken.
+TEST_F(PlayScenarioTest, AGuestNamesItsAccountOnlyWithANameNoAccountHolds)
+{
+    const auto upgrade = [](const std::string& account, const std::string& nickname)
+    { return R"({"Account":")" + account + R"(","LoginPassword":"pw","Nickname":")" + nickname + R"("})"; };
+    const std::vector<Session> sessions = {
+        {"guest_77",
+         "",
+         {{181, upgrade("player", "Fresh"), "181%upgrade%2"},
+          {181, upgrade("张三", "Fresh"), "181%upgrade%2"},
+          {181, upgrade("fresh", "张三"), "181%upgrade%3"},
+          {181, upgrade("fresh", "Player"), "181%upgrade%3"},
+          {181, upgrade("fresh", "Fresh"), "181%upgrade%0"}}},
+        {"fresh", "pw", {{113, "", "113%score%5000"}}, true, {{3, "1003"}, {4, "Fresh"}}},
+    };
+    PlaySessions(sessions);
+}
 } // namespace
