@@ -382,6 +382,8 @@ struct Session
     // Fields of the login's answer checked: its number and its text (9 the dice-room relink flag,
     // 6 the newcomer flag).
     std::vector<std::pair<size_t, std::string>> fields = {};
+    // Done on the login screen: connected (the session before ended), before the login.
+    std::function<void()> beforeLogin = {};
 };
 
 // The hand-play scenario's game server, for sessions played against it.
@@ -416,6 +418,11 @@ void PlayScenarioTest::PlaySessions(const std::vector<Session>& sessions)
     {
         ScenarioClient client(address);
         ASSERT_TRUE(client.Connected());
+        if (session.beforeLogin)
+        {
+            ASSERT_FALSE(AnswerOf(client, 10009).empty());
+            session.beforeLogin();
+        }
         ASSERT_TRUE(client.Send(90, R"({"account":")" + session.account + R"(","password":")" +
                                         ToMD5::Encrypt(session.password) + R"("})"));
         const std::string login = AnswerOf(client, 90);
@@ -554,10 +561,17 @@ TEST_F(PlayScenarioTest, TheNewcomersGuideEndsItsNewcomerState)
 }
 
 // An account registered here is a newcomer offered the phone binding: its guide's prize waits
-// for a bound phone and comes with the binding's reward, once.
+// for a bound phone and comes with the binding's reward, once; the next registration starts anew.
 TEST_F(PlayScenarioTest, ARegisteredAccountsGuidePrizeWaitsForItsBoundPhone)
 {
-    m_Game->WebCall("UserReg", {{"username", "xiaoming"}, {"nickname", "小明"}, {"pwd", "abc123"}}, "");
+    const auto registration =
+        [this](const std::string& account, const std::string& nickname, const std::string& password)
+    {
+        return [this, account, nickname, password] {
+            m_Game->WebCall("UserReg", {{"username", account}, {"nickname", nickname}, {"pwd", password}},
+                            "");
+        };
+    };
     const std::vector<Session> sessions = {
         {"xiaoming",
          "abc123",
@@ -568,8 +582,16 @@ TEST_F(PlayScenarioTest, ARegisteredAccountsGuidePrizeWaitsForItsBoundPhone)
           {192, R"({"CheckCode":"1234"})", "0%"},
           {113, "", "113%score%28030"}},
          true,
-         {{4, "小明"}, {6, "0"}, {7, "1"}}},
+         {{4, "小明"}, {6, "0"}, {7, "1"}},
+         registration("xiaoming", "小明", "abc123")},
         {"xiaoming", "abc123", {{113, "", "113%score%28030"}}, true, {{6, "1"}}},
+        // Registered anew, user 1005 is a new account again: its starting points, no phone.
+        {"xm2",
+         "pw2",
+         {{113, "", "113%score%10000"}, {180, "", "180%ok"}, {113, "", "113%score%10000"}},
+         true,
+         {{4, "小二"}, {6, "0"}},
+         registration("xm2", "小二", "pw2")},
     };
     PlaySessions(sessions);
 }
