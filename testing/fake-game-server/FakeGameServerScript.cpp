@@ -309,10 +309,16 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
             const std::string what = NextWord(rest);
             if (what == "connect" && rest.empty())
                 rule.trigger = ScriptRule::Trigger::Connect;
-            else if (what == "web" && IsValueName(rest))
+            else if (what == "web" && IsValueName(rule.Name = NextWord(rest)))
             {
                 rule.trigger = ScriptRule::Trigger::Web;
-                rule.Name = rest;
+                while (!rest.empty())
+                {
+                    ScriptCondition condition;
+                    if (!ParseCondition(NextWord(rest), condition, reason))
+                        return fail(reason);
+                    rule.Conditions.push_back(std::move(condition));
+                }
             }
             else
                 return fail("expected 'on connect' or 'on web OPERATION'");

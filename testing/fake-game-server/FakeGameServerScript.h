@@ -9,10 +9,12 @@
 //   let NAME TEXT           a value the server keeps while it runs (one for all its clients),
 //                           TEXT its first text; NAME is letters, digits and '_'
 //   on connect              starts a rule run when a client connects
-//   on web OPERATION        starts a rule run for each call of the web service's OPERATION
-//                           that passed its checks ("{in.KEY}": the call's parameter KEY, or a
-//                           member KEY of its decrypted Through object); its statements only
-//                           change values ("set", "add"): the fake web service has answered it
+//   on web OPERATION [KEY[=VALUE] ...] [{NAME}=TEXT ...]
+//                           starts a rule run for each call of the web service's OPERATION
+//                           that passed its checks, by the first such rule whose conditions
+//                           hold (as expect's; "{in.KEY}" and KEY: the call's parameter KEY, or
+//                           a member KEY of its decrypted Through object); its statements only
+//                           change values ("set", "add"), which the service's answer may read
 //   expect MAINID [KEY[=VALUE] ...] [{NAME}=TEXT ...]
 //                           starts a rule run for each client frame with that MainID whose
 //                           JSON payload has every member KEY (holding the text VALUE; a VALUE

@@ -300,6 +300,40 @@ TEST(ScenarioTest, AWebCallsRulesHaveRunWhenItsAnswerArrives)
     fakes.game.Stop();
 }
 
+// A web answer reads the values that its call's "on web" rule left: a registration of a taken
+// name is refused in the answer, another one accepted.
+TEST(ScenarioTest, AWebAnswerReadsTheValuesItsCallsRuleLeft)
+{
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(FakeServers::ParseScenario("web UserReg {\"Code\":\"{code}\",\"Msg\":\"{message}\"}\n"
+                                           "encrypt on\n"
+                                           "let code 0\n"
+                                           "let message\n"
+                                           "on web UserReg username=player\n"
+                                           "    set code 500\n"
+                                           "    set message taken\n"
+                                           "on web UserReg\n"
+                                           "    set code 200\n"
+                                           "    set message {in.nickname} registered\n",
+                                           scenario, error))
+        << error;
+    GameNetRun net;
+    ScenarioFakes fakes(scenario);
+    ASSERT_TRUE(fakes.started);
+    for (const auto& [account, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"player", R"({"Code":"500","Msg":"taken"})"},
+             {"fresh", R"({"Code":"200","Msg":"Fresh registered"})"}})
+    {
+        std::string answer;
+        WebService::SendMsgForWebService::UserReg(account, "Fresh", "pw", "serial",
+                                                  [&](const std::string& reply) { answer = reply; });
+        WebService::SendMsgForWebService::WaitForRequests();
+        EXPECT_EQ(answer, expected) << account;
+    }
+    fakes.game.Stop();
+}
+
 // The login scenario played as the start and login scenes play it: the server list names the
 // scenario's game server, which asks for the serial, sends a configuration with every member
 // the login scene reads (leading to the login scene), and accepts the login request.
@@ -594,6 +628,24 @@ TEST_F(PlayScenarioTest, ARegisteredAccountsGuidePrizeWaitsForItsBoundPhone)
          registration("xm2", "小二", "pw2")},
     };
     PlaySessions(sessions);
+}
+
+// A registration of a name or a nickname that the server's accounts hold is refused in its answer
+// and leaves the account registered before it.
+TEST_F(PlayScenarioTest, ARegistrationOfATakenNameIsRefusedAndKeepsTheAccountBefore)
+{
+    const auto registered = [this](const std::string& account, const std::string& nickname)
+    {
+        const std::map<std::string, std::string> values =
+            m_Game->WebCall("UserReg", {{"username", account}, {"nickname", nickname}, {"pwd", "abc"}}, "");
+        return values.count("regmsg") ? values.at("regmsg") : std::string("(none)");
+    };
+    EXPECT_EQ(registered("xiaoming", "小明"), "注册成功！");
+    EXPECT_EQ(registered("player", "Someone"), "账号已存在");
+    EXPECT_EQ(registered("guest_77", "Someone"), "账号已存在");
+    EXPECT_EQ(registered("fresh", "张三"), "昵称已存在");
+    PlaySessions({{"xiaoming", "abc", {{113, "", "113%score%10000"}}, true, {{3, "1005"}, {4, "小明"}}}});
+    EXPECT_EQ(registered("fresh", "Fresh"), "注册成功！");
 }
 
 // A guest cannot take a name or a nickname of the server's accounts; any other name is taken.
