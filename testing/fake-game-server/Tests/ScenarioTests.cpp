@@ -620,32 +620,53 @@ TEST_F(PlayScenarioTest, ARegisteredAccountsGuidePrizeWaitsForItsBoundPhone)
          registration("xiaoming", "小明", "abc123")},
         {"xiaoming", "abc123", {{113, "", "113%score%28030"}}, true, {{6, "1"}}},
         // Registered anew, user 1005 is a new account again: its starting points, no phone.
-        {"xm2",
-         "pw2",
+        {"xiaoer",
+         "pw2pw2",
          {{113, "", "113%score%10000"}, {180, "", "180%ok"}, {113, "", "113%score%10000"}},
          true,
          {{4, "小二"}, {6, "0"}},
-         registration("xm2", "小二", "pw2")},
+         registration("xiaoer", "小二", "pw2pw2")},
     };
     PlaySessions(sessions);
 }
 
-// A registration of a name or a nickname that the server's accounts hold is refused in its answer
-// and leaves the account registered before it.
-TEST_F(PlayScenarioTest, ARegistrationOfATakenNameIsRefusedAndKeepsTheAccountBefore)
+// A registration of a name or a nickname that the server's accounts hold, or one that breaks the
+// rules of the lengths and signs, is refused in its answer and leaves the account registered before
+// it.
+TEST_F(PlayScenarioTest, ARegistrationBreakingTheServersRulesIsRefusedAndKeepsTheAccountBefore)
 {
-    const auto registered = [this](const std::string& account, const std::string& nickname)
+    const auto registered =
+        [this](const std::string& account, const std::string& nickname, const std::string& password)
     {
-        const std::map<std::string, std::string> values =
-            m_Game->WebCall("UserReg", {{"username", account}, {"nickname", nickname}, {"pwd", "abc"}}, "");
+        const std::map<std::string, std::string> values = m_Game->WebCall(
+            "UserReg", {{"username", account}, {"nickname", nickname}, {"pwd", password}}, "");
         return values.count("regmsg") ? values.at("regmsg") : std::string("(none)");
     };
-    EXPECT_EQ(registered("xiaoming", "小明"), "注册成功！");
-    EXPECT_EQ(registered("player", "Someone"), "账号已存在");
-    EXPECT_EQ(registered("guest_77", "Someone"), "账号已存在");
-    EXPECT_EQ(registered("fresh", "张三"), "昵称已存在");
-    PlaySessions({{"xiaoming", "abc", {{113, "", "113%score%10000"}}, true, {{3, "1005"}, {4, "小明"}}}});
-    EXPECT_EQ(registered("fresh", "Fresh"), "注册成功！");
+    EXPECT_EQ(registered("xiaoming", "小明", "abc123"), "注册成功！");
+    const std::string signs = "账号/密码/昵称带有特殊符号！";
+    const struct
+    {
+        std::string account, nickname, password, message;
+    } refused[] = {
+        {"player", "Someone", "abc123", "账号已存在"},
+        {"guest_77", "Someone", "abc123", "账号已存在"},
+        {"fresh", "张三", "abc123", "昵称已存在"},
+        {"a b", "Someone", "abc123", signs},
+        {"ab-c", "Someone", "abc123", signs},
+        {"fresh", "[FF0000]Red", "abc123", signs},
+        {"fresh", "a%b", "abc123", signs},
+        {"abc", "Someone", "abc123", "用户名长度不符合要求"},
+        {std::string(40, 'a'), "Someone", "abc123", "用户名长度不符合要求"},
+        {"fresh", std::string(37, 'n'), "abc123", "昵称长度不符合要求"},
+        {"fresh", "Someone", "abc12", "密码长度不符合要求"},
+        {"fresh", "Someone", std::string(21, 'p'), "密码长度不符合要求"},
+    };
+    for (const auto& form : refused)
+        EXPECT_EQ(registered(form.account, form.nickname, form.password), form.message) << form.account;
+    PlaySessions({{"xiaoming", "abc123", {{113, "", "113%score%10000"}}, true, {{3, "1005"}, {4, "小明"}}}});
+    // At the limits: accepted.
+    EXPECT_EQ(registered("张三丰", "十二个字的昵称正好十二个", std::string(20, 'p')), "注册成功！");
+    EXPECT_EQ(registered(std::string(20, 'a'), "n", "abcdef"), "注册成功！");
 }
 
 // A guest cannot take a name or a nickname of the server's accounts; any other name is taken.
