@@ -669,11 +669,14 @@ TEST_F(PlayScenarioTest, ARegistrationBreakingTheServersRulesIsRefusedAndKeepsTh
     EXPECT_EQ(registered(std::string(20, 'a'), "n", "abcdef"), "注册成功！");
 }
 
-// A guest cannot take a name or a nickname of the server's accounts; any other name is taken.
+// A guest cannot take a name or a nickname of the server's accounts, nor one that breaks the rules
+// of lengths and signs; any other name is taken.
 TEST_F(PlayScenarioTest, AGuestNamesItsAccountOnlyWithANameNoAccountHolds)
 {
-    const auto upgrade = [](const std::string& account, const std::string& nickname)
-    { return R"({"Account":")" + account + R"(","LoginPassword":"pw","Nickname":")" + nickname + R"("})"; };
+    const auto upgrade = [](const std::string& account, const std::string& nickname) {
+        return R"({"Account":")" + account + R"(","LoginPassword":"pw1234","Nickname":")" + nickname +
+               R"("})";
+    };
     const std::vector<Session> sessions = {
         {"guest_77",
          "",
@@ -681,8 +684,11 @@ TEST_F(PlayScenarioTest, AGuestNamesItsAccountOnlyWithANameNoAccountHolds)
           {181, upgrade("张三", "Fresh"), "181%upgrade%2"},
           {181, upgrade("fresh", "张三"), "181%upgrade%3"},
           {181, upgrade("fresh", "Player"), "181%upgrade%3"},
+          {181, upgrade("fre sh", "Fresh"), "181%upgrade%9"},
+          {181, upgrade("fre", "Fresh"), "181%upgrade%4"},
+          {181, upgrade("fresh", std::string(37, 'n')), "181%upgrade%6"},
           {181, upgrade("fresh", "Fresh"), "181%upgrade%0"}}},
-        {"fresh", "pw", {{113, "", "113%score%5000"}}, true, {{3, "1003"}, {4, "Fresh"}}},
+        {"fresh", "pw1234", {{113, "", "113%score%5000"}}, true, {{3, "1003"}, {4, "Fresh"}}},
     };
     PlaySessions(sessions);
 }
