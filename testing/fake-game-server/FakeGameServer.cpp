@@ -189,20 +189,22 @@ void FakeGameServer::Push(const ScriptAction& action)
     Wake();
 }
 
-void FakeGameServer::WebCall(const std::string& operation, std::map<std::string, std::string> members,
-                             const std::string& json)
+std::map<std::string, std::string> FakeGameServer::WebCall(const std::string& operation,
+                                                           std::map<std::string, std::string> members,
+                                                           const std::string& json)
 {
     members.merge(JsonMembers(json));
     std::unique_lock<std::mutex> lock(m_Lock);
     m_WebCalls.emplace_back(operation, std::move(members));
     const uint64_t ticket = ++m_WebCallsGiven;
     if (!m_Running)
-        return; // run when the server starts
+        return {}; // run when the server starts
     lock.unlock();
     Wake();
     lock.lock();
     // Bounded, so that a server thread stuck elsewhere cannot hang the caller for good.
     m_Changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_WebCallsRun >= ticket || !m_Running; });
+    return m_ValuesAfterWebCalls;
 }
 
 bool FakeGameServer::EncodeFrame(const FakeFrame& frame, ByteArray& bytes) const
@@ -238,16 +240,31 @@ void FakeGameServer::Run()
             for (auto& connection : m_Connections)
                 Execute(*connection, action);
         }
-        for (const auto& [operation, members] : webCalls)
-            for (const ScriptRule& rule : m_Script.Rules)
-                if (rule.trigger == ScriptRule::Trigger::Web && rule.Name == operation)
-                    for (const ScriptAction& action : rule.Actions)
-                        ChangeValue(action, members);
+        // Each call runs the first rule of its operation whose conditions hold.
+        for (const auto& call : webCalls)
+        {
+            const std::string& operation = call.first;
+            const std::map<std::string, std::string>& members = call.second;
+            const auto rule =
+                std::find_if(m_Script.Rules.begin(), m_Script.Rules.end(),
+                             [&](const ScriptRule& candidate)
+                             {
+                                 return candidate.trigger == ScriptRule::Trigger::Web &&
+                                        candidate.Name == operation &&
+                                        std::all_of(candidate.Conditions.begin(), candidate.Conditions.end(),
+                                                    [&](const ScriptCondition& condition)
+                                                    { return ConditionHolds(condition, members, m_Values); });
+                             });
+            if (rule != m_Script.Rules.end())
+                for (const ScriptAction& action : rule->Actions)
+                    ChangeValue(action, members);
+        }
         if (!webCalls.empty())
         {
             {
                 std::lock_guard<std::mutex> lock(m_Lock);
                 m_WebCallsRun += webCalls.size();
+                m_ValuesAfterWebCalls = ValuesNow();
             }
             m_Changed.notify_all();
         }

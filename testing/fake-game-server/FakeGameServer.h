@@ -52,12 +52,14 @@ public:
 
     // Runs an action on every open client now, as a rule would.
     void Push(const ScriptAction& action);
-    // Runs the "on web OPERATION" rules of a web-service call: `members` (its parameters) and
-    // the string and number members of the JSON object `json` (its Through) are their "{in.KEY}".
-    // On a started server it returns once the server's thread has run them, so that what a
-    // client asks next sees the values they changed.
-    void WebCall(const std::string& operation, std::map<std::string, std::string> members,
-                 const std::string& json = {});
+    // Runs the first "on web OPERATION" rule whose conditions a web-service call meets: `members`
+    // (its parameters) and the string and number members of the JSON object `json` (its Through)
+    // are their "{in.KEY}". On a started server it returns once the server's thread has run it, so
+    // that what a client asks next sees the values it changed, and answers the values as they then
+    // are (the service's answer reads them); before the start it answers none.
+    std::map<std::string, std::string> WebCall(const std::string& operation,
+                                               std::map<std::string, std::string> members,
+                                               const std::string& json = {});
 
     std::vector<ReceivedFrame> Received() const;
     size_t DroppedCount() const;
@@ -117,6 +119,7 @@ private:
     std::vector<std::pair<std::string, std::map<std::string, std::string>>> m_WebCalls; // likewise
     uint64_t m_WebCallsGiven = 0;                                                       // likewise
     uint64_t m_WebCallsRun = 0;                                                         // likewise
+    std::map<std::string, std::string> m_ValuesAfterWebCalls;                           // likewise
     size_t m_Dropped = 0;
     size_t m_Handled = 0;
     size_t m_SentFrames = 0;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace FakeGameServer
@@ -153,6 +154,23 @@ bool ParseCondition(const std::string& word, ScriptCondition& condition, std::st
         condition.Value = word.substr(equals + 1);
         return true;
     }
+    if (const size_t tilde = condition.Key.find('~'); tilde != std::string::npos)
+    {
+        condition.Pattern = true;
+        condition.Value = word.substr(tilde + 1);
+        condition.Key = word.substr(0, tilde);
+        try
+        {
+            (void)std::regex(*condition.Value);
+        }
+        catch (const std::regex_error&)
+        {
+            condition.Key.clear(); // refused below
+        }
+        if (condition.Key.empty())
+            reason = "a pattern condition is KEY~REGEX, with an expression that compiles";
+        return !condition.Key.empty();
+    }
     if (equals == std::string::npos)
         return true;
     std::string value = word.substr(equals + 1);
@@ -210,6 +228,8 @@ bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string
         return false;
     if (!condition.Value)
         return true;
+    if (condition.Pattern)
+        return std::regex_search(found->second, std::regex(*condition.Value));
     const std::string wanted = SubstituteValues(*condition.Value, values, {});
     if (!condition.Md5)
         return found->second == wanted;
@@ -309,10 +329,16 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
             const std::string what = NextWord(rest);
             if (what == "connect" && rest.empty())
                 rule.trigger = ScriptRule::Trigger::Connect;
-            else if (what == "web" && IsValueName(rest))
+            else if (what == "web" && IsValueName(rule.Name = NextWord(rest)))
             {
                 rule.trigger = ScriptRule::Trigger::Web;
-                rule.Name = rest;
+                while (!rest.empty())
+                {
+                    ScriptCondition condition;
+                    if (!ParseCondition(NextWord(rest), condition, reason))
+                        return fail(reason);
+                    rule.Conditions.push_back(std::move(condition));
+                }
             }
             else
                 return fail("expected 'on connect' or 'on web OPERATION'");

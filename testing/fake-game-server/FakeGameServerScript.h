@@ -9,17 +9,20 @@
 //   let NAME TEXT           a value the server keeps while it runs (one for all its clients),
 //                           TEXT its first text; NAME is letters, digits and '_'
 //   on connect              starts a rule run when a client connects
-//   on web OPERATION        starts a rule run for each call of the web service's OPERATION
-//                           that passed its checks ("{in.KEY}": the call's parameter KEY, or a
-//                           member KEY of its decrypted Through object); its statements only
-//                           change values ("set", "add"): the fake web service has answered it
+//   on web OPERATION [KEY[=VALUE] ...] [{NAME}=TEXT ...]
+//                           starts a rule run for each call of the web service's OPERATION
+//                           that passed its checks, by the first such rule whose conditions
+//                           hold (as expect's; "{in.KEY}" and KEY: the call's parameter KEY, or
+//                           a member KEY of its decrypted Through object); its statements only
+//                           change values ("set", "add"), which the service's answer may read
 //   expect MAINID [KEY[=VALUE] ...] [{NAME}=TEXT ...]
 //                           starts a rule run for each client frame with that MainID whose
 //                           JSON payload has every member KEY (holding the text VALUE; a VALUE
 //                           "md5(TEXT)" is the MD5 digest of TEXT in hexadecimal digits of
-//                           either case, as the client sends a password) while every value
-//                           NAME holds TEXT; "{NAME}" in VALUE or TEXT is the value as it is
-//                           when the frame arrives
+//                           either case, as the client sends a password; a condition KEY~REGEX
+//                           holds when a part of the member's bytes matches the ECMAScript
+//                           expression REGEX) while every value NAME holds TEXT; "{NAME}" in
+//                           VALUE or TEXT is the value as it is when the frame arrives
 //   every NAME PERIOD_MS [at=MS] [to=ROOM]
 //                           starts a rule run on the server's own clock: MS milliseconds after
 //                           the server started (default 0), then every PERIOD_MS, whether or not
@@ -103,6 +106,7 @@ struct ScriptCondition
     std::optional<std::string> Value; // the member must hold this text
     bool Md5 = false;                 // Value is the text whose MD5 digest the member holds
     bool ServerValue = false;         // Key names a value of the server, not a member
+    bool Pattern = false;             // Value is a regular expression some part of the member matches
 };
 
 struct ScriptRule

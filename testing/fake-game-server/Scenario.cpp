@@ -281,8 +281,11 @@ void ApplyWebReplies(const Scenario& scenario, const std::string& gameAddress, T
 void RunWebRulesBeforeAnswers(Testing::FakeSoapService& web, FakeGameServer::FakeGameServer& game)
 {
     web.OnCall(
-        [&game](const Testing::FakeSoapRequest& call) {
-            game.WebCall(call.operation, {call.parameters.begin(), call.parameters.end()}, call.through);
+        [&game](const Testing::FakeSoapRequest& call, std::string& result)
+        {
+            const std::map<std::string, std::string> values =
+                game.WebCall(call.operation, {call.parameters.begin(), call.parameters.end()}, call.through);
+            result = FakeGameServer::SubstituteValues(result, values, {});
         });
 }
 } // namespace FakeServers

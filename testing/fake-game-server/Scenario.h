@@ -10,8 +10,10 @@
 // operation's result text; with "fault" a SOAP fault carrying TEXT, with "raw" TEXT as the
 // whole body, with "list" the server-list answer of GetData (TEXT is the list, encrypted as
 // the client reads it). "{game}" in TEXT stands for the fake game server's address
-// (127.0.0.1:PORT). The web lines of one operation answer its calls in order; the last one
-// answers every later call too. An operation without a line gets the fake's default answer.
+// (127.0.0.1:PORT) and, once the game server's "on web" rule of the call has run, "{NAME}" for
+// its value NAME as it then is. The web lines of one operation answer its calls in order; the
+// last one answers every later call too. An operation without a line gets the fake's default
+// answer.
 //
 // A line starting with "screenshot" marks a moment for the player's screenshots:
 //
@@ -77,6 +79,7 @@ std::unique_ptr<FakeGameServer::FakeGameServer> StartScenarioGameServer(const st
 void ApplyWebReplies(const Scenario& scenario, const std::string& gameAddress, Testing::FakeSoapService& web);
 // Hands each web-service call that passes the service's checks to the game server's "on web"
 // rules before the call is answered (the game asks for its points right after a purchase's
-// answer). The game server must outlive the service's calls.
+// answer), and puts the values as they then are into the answer's result text. The game server
+// must outlive the service's calls.
 void RunWebRulesBeforeAnswers(Testing::FakeSoapService& web, FakeGameServer::FakeGameServer& game);
 } // namespace FakeServers

@@ -179,7 +179,7 @@ int FakeSoapService::HeldCount() const
     return m_Held;
 }
 
-void FakeSoapService::OnCall(std::function<void(const FakeSoapRequest&)> observer)
+void FakeSoapService::OnCall(std::function<void(const FakeSoapRequest&, std::string& result)> observer)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_OnCall = std::move(observer);
@@ -255,7 +255,7 @@ std::string FakeSoapService::Answer(const std::string& soapAction, const std::st
     request.soapAction = soapAction;
     request.checkError = Check(soapAction, body, request);
     FakeSoapReply reply = DefaultReply(request.operation);
-    std::function<void(const FakeSoapRequest&)> onCall;
+    std::function<void(const FakeSoapRequest&, std::string&)> onCall;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Requests.push_back(request);
@@ -280,7 +280,7 @@ std::string FakeSoapService::Answer(const std::string& soapAction, const std::st
         return WebService::BuildSoapFault("soap:Client", request.checkError);
     }
     if (onCall)
-        onCall(request);
+        onCall(request, reply.result);
     if (reply.delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
     if (reply.held)

@@ -89,10 +89,11 @@ public:
     void ReleaseHeldReplies();
     // The number of calls that reached a held reply and wait.
     int HeldCount() const;
-    // Called on the service's thread with each call that passes its checks, before it is
-    // answered (and before its reply's delay or hold): what the call changes elsewhere is in
-    // place by the time the caller has the answer.
-    void OnCall(std::function<void(const FakeSoapRequest&)> observer);
+    // Called on the service's thread with each call that passes its checks and the result text
+    // it is to be answered with, before it is answered (and before its reply's delay or hold):
+    // what the call changes elsewhere is in place by the time the caller has the answer, and the
+    // observer may change that text.
+    void OnCall(std::function<void(const FakeSoapRequest&, std::string& result)> observer);
 
     // The server list answer of GetData: "Code" "200" and the list in "Msg", encrypted.
     static std::string EncryptedServerList(const std::string& list);
@@ -111,6 +112,6 @@ private:
     std::vector<std::pair<std::string, FakeSoapReply>> m_Replies;
     std::vector<std::pair<std::string, FakeSoapReply>> m_Queued;
     std::vector<FakeSoapRequest> m_Requests;
-    std::function<void(const FakeSoapRequest&)> m_OnCall;
+    std::function<void(const FakeSoapRequest&, std::string& result)> m_OnCall;
 };
 } // namespace Testing

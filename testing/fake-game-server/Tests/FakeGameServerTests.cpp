@@ -156,7 +156,9 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"encrypt maybe", "line 1: encrypt"},
         {"on disconnect", "line 1: expected 'on connect'"},
         {"on web", "line 1: expected 'on connect' or 'on web OPERATION'"},
-        {"on web User Reg", "line 1: expected 'on connect' or 'on web OPERATION'"},
+        {"on web User=Reg", "line 1: expected 'on connect' or 'on web OPERATION'"},
+        {"expect 1 account~(", "line 1: a pattern condition is KEY~REGEX"},
+        {"on web UserReg ~x", "line 1: a pattern condition is KEY~REGEX"},
         {"on web UserReg\n  send 1", "line 2: an 'on web' rule only changes values"},
         {"expect x", "line 1: expect needs a MainID"},
         {"on connect\n  send split=0 1", "line 2: split"},
@@ -323,13 +325,19 @@ expect 102
 }
 
 // A registration through the web service remembered by an "on web" rule: its account then logs in
-// with its own password (a condition's text reads the values), and only after the call.
+// with its own password (a condition's text reads the values), and only after the call; a call
+// that meets an earlier rule's conditions runs that rule alone, and the call answers the values.
 TEST(FakeGameServerScriptTest, AWebCallsMembersSetValuesThatConditionsRead)
 {
     ::FakeGameServer::FakeGameServer server(MustParse(R"(encrypt off
 let registered 0
 let account
 let password
+let refused
+on web UserReg username=taken
+    set refused {in.username}
+on web UserReg username~[^a-z] nickname
+    set refused odd
 on web UserReg
     set registered 1
     set account {in.username}
@@ -361,6 +369,18 @@ expect 90
     EXPECT_EQ(login("ann", "pw-7"), "ok");
     EXPECT_EQ(login("ann", "pw-8"), "no");
     EXPECT_EQ(login("eve", "x"), "no") << "another operation's call changes nothing";
+
+    const std::map<std::string, std::string> values =
+        server.WebCall("UserReg", {}, R"({"username":"taken","pwd":"pw-9","nickname":"T"})");
+    EXPECT_EQ(values.count("refused") ? values.at("refused") : "", "taken");
+    EXPECT_EQ(login("taken", "pw-9"), "no") << "the first rule that holds runs alone";
+    EXPECT_EQ(login("ann", "pw-7"), "ok");
+    // A pattern: a character outside a to z anywhere in the name refuses it, and "bob" registered
+    // before stays.
+    for (const std::string name : {"bob", "b o", "bo7"})
+        server.WebCall("UserReg", {}, R"({"username":")" + name + R"(","pwd":"p","nickname":"B"})");
+    EXPECT_EQ(login("bob", "p"), "ok");
+    EXPECT_EQ(login("bo7", "p"), "no");
 }
 
 // A step that is a product: a price times the count the client asked for; a factor that is no

@@ -300,6 +300,40 @@ TEST(ScenarioTest, AWebCallsRulesHaveRunWhenItsAnswerArrives)
     fakes.game.Stop();
 }
 
+// A web answer reads the values that its call's "on web" rule left: a registration of a taken
+// name is refused in the answer, another one accepted.
+TEST(ScenarioTest, AWebAnswerReadsTheValuesItsCallsRuleLeft)
+{
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(FakeServers::ParseScenario("web UserReg {\"Code\":\"{code}\",\"Msg\":\"{message}\"}\n"
+                                           "encrypt on\n"
+                                           "let code 0\n"
+                                           "let message\n"
+                                           "on web UserReg username=player\n"
+                                           "    set code 500\n"
+                                           "    set message taken\n"
+                                           "on web UserReg\n"
+                                           "    set code 200\n"
+                                           "    set message {in.nickname} registered\n",
+                                           scenario, error))
+        << error;
+    GameNetRun net;
+    ScenarioFakes fakes(scenario);
+    ASSERT_TRUE(fakes.started);
+    for (const auto& [account, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"player", R"({"Code":"500","Msg":"taken"})"},
+             {"fresh", R"({"Code":"200","Msg":"Fresh registered"})"}})
+    {
+        std::string answer;
+        WebService::SendMsgForWebService::UserReg(account, "Fresh", "pw", "serial",
+                                                  [&](const std::string& reply) { answer = reply; });
+        WebService::SendMsgForWebService::WaitForRequests();
+        EXPECT_EQ(answer, expected) << account;
+    }
+    fakes.game.Stop();
+}
+
 // The login scenario played as the start and login scenes play it: the server list names the
 // scenario's game server, which asks for the serial, sends a configuration with every member
 // the login scene reads (leading to the login scene), and accepts the login request.
@@ -382,6 +416,8 @@ struct Session
     // Fields of the login's answer checked: its number and its text (9 the dice-room relink flag,
     // 6 the newcomer flag).
     std::vector<std::pair<size_t, std::string>> fields = {};
+    // Done on the login screen: connected (the session before ended), before the login.
+    std::function<void()> beforeLogin = {};
 };
 
 // The hand-play scenario's game server, for sessions played against it.
@@ -416,6 +452,11 @@ void PlayScenarioTest::PlaySessions(const std::vector<Session>& sessions)
     {
         ScenarioClient client(address);
         ASSERT_TRUE(client.Connected());
+        if (session.beforeLogin)
+        {
+            ASSERT_FALSE(AnswerOf(client, 10009).empty());
+            session.beforeLogin();
+        }
         ASSERT_TRUE(client.Send(90, R"({"account":")" + session.account + R"(","password":")" +
                                         ToMD5::Encrypt(session.password) + R"("})"));
         const std::string login = AnswerOf(client, 90);
@@ -574,6 +615,105 @@ TEST_F(PlayScenarioTest, TheNewcomersGuideEndsItsNewcomerState)
     const std::vector<Session> sessions = {
         {"newbie", "first", {{113, "", "113%score%20000"}, {180, "", "180%ok"}}, false, {{6, "0"}}},
         {"newbie", "first", {{113, "", "113%score%38000"}}, true, {{6, "1"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// An account registered here is a newcomer offered the phone binding: its guide's prize waits
+// for a bound phone and comes with the binding's reward, once; the next registration starts anew.
+TEST_F(PlayScenarioTest, ARegisteredAccountsGuidePrizeWaitsForItsBoundPhone)
+{
+    const auto registration =
+        [this](const std::string& account, const std::string& nickname, const std::string& password)
+    {
+        return [this, account, nickname, password] {
+            m_Game->WebCall("UserReg", {{"username", account}, {"nickname", nickname}, {"pwd", password}},
+                            "");
+        };
+    };
+    const std::vector<Session> sessions = {
+        {"xiaoming",
+         "abc123",
+         {{113, "", "113%score%10000"},
+          {180, "", "180%ok"},
+          {113, "", "113%score%10000"},
+          {191, R"({"PhoneNumber":"13900000000"})", "0%"},
+          {192, R"({"CheckCode":"1234"})", "0%"},
+          {113, "", "113%score%28030"}},
+         true,
+         {{4, "小明"}, {6, "0"}, {7, "1"}},
+         registration("xiaoming", "小明", "abc123")},
+        {"xiaoming", "abc123", {{113, "", "113%score%28030"}}, true, {{6, "1"}}},
+        // Registered anew, user 1005 is a new account again: its starting points, no phone.
+        {"xiaoer",
+         "pw2pw2",
+         {{113, "", "113%score%10000"}, {180, "", "180%ok"}, {113, "", "113%score%10000"}},
+         true,
+         {{4, "小二"}, {6, "0"}},
+         registration("xiaoer", "小二", "pw2pw2")},
+    };
+    PlaySessions(sessions);
+}
+
+// A registration of a name or a nickname that the server's accounts hold, or one that breaks the
+// rules of the lengths and signs, is refused in its answer and leaves the account registered before
+// it.
+TEST_F(PlayScenarioTest, ARegistrationBreakingTheServersRulesIsRefusedAndKeepsTheAccountBefore)
+{
+    const auto registered =
+        [this](const std::string& account, const std::string& nickname, const std::string& password)
+    {
+        const std::map<std::string, std::string> values = m_Game->WebCall(
+            "UserReg", {{"username", account}, {"nickname", nickname}, {"pwd", password}}, "");
+        return values.count("regmsg") ? values.at("regmsg") : std::string("(none)");
+    };
+    EXPECT_EQ(registered("xiaoming", "小明", "abc123"), "注册成功！");
+    const std::string signs = "账号/密码/昵称带有特殊符号！";
+    const struct
+    {
+        std::string account, nickname, password, message;
+    } refused[] = {
+        {"player", "Someone", "abc123", "账号已存在"},
+        {"guest_77", "Someone", "abc123", "账号已存在"},
+        {"fresh", "张三", "abc123", "昵称已存在"},
+        {"a b", "Someone", "abc123", signs},
+        {"ab-c", "Someone", "abc123", signs},
+        {"fresh", "[FF0000]Red", "abc123", signs},
+        {"fresh", "a%b", "abc123", signs},
+        {"abc", "Someone", "abc123", "用户名长度不符合要求"},
+        {std::string(40, 'a'), "Someone", "abc123", "用户名长度不符合要求"},
+        {"fresh", std::string(37, 'n'), "abc123", "昵称长度不符合要求"},
+        {"fresh", "Someone", "abc12", "密码长度不符合要求"},
+        {"fresh", "Someone", std::string(21, 'p'), "密码长度不符合要求"},
+    };
+    for (const auto& form : refused)
+        EXPECT_EQ(registered(form.account, form.nickname, form.password), form.message) << form.account;
+    PlaySessions({{"xiaoming", "abc123", {{113, "", "113%score%10000"}}, true, {{3, "1005"}, {4, "小明"}}}});
+    // At the limits: accepted.
+    EXPECT_EQ(registered("张三丰", "十二个字的昵称正好十二个", std::string(20, 'p')), "注册成功！");
+    EXPECT_EQ(registered(std::string(20, 'a'), "n", "abcdef"), "注册成功！");
+}
+
+// A guest cannot take a name or a nickname of the server's accounts, nor one that breaks the rules
+// of lengths and signs; any other name is taken.
+TEST_F(PlayScenarioTest, AGuestNamesItsAccountOnlyWithANameNoAccountHolds)
+{
+    const auto upgrade = [](const std::string& account, const std::string& nickname) {
+        return R"({"Account":")" + account + R"(","LoginPassword":"pw1234","Nickname":")" + nickname +
+               R"("})";
+    };
+    const std::vector<Session> sessions = {
+        {"guest_77",
+         "",
+         {{181, upgrade("player", "Fresh"), "181%upgrade%2"},
+          {181, upgrade("张三", "Fresh"), "181%upgrade%2"},
+          {181, upgrade("fresh", "张三"), "181%upgrade%3"},
+          {181, upgrade("fresh", "Player"), "181%upgrade%3"},
+          {181, upgrade("fre sh", "Fresh"), "181%upgrade%9"},
+          {181, upgrade("fre", "Fresh"), "181%upgrade%4"},
+          {181, upgrade("fresh", std::string(37, 'n')), "181%upgrade%6"},
+          {181, upgrade("fresh", "Fresh"), "181%upgrade%0"}}},
+        {"fresh", "pw1234", {{113, "", "113%score%5000"}}, true, {{3, "1003"}, {4, "Fresh"}}},
     };
     PlaySessions(sessions);
 }
