@@ -566,7 +566,7 @@ TEST_F(PlayScenarioTest, TheRefusingAccountWalksItsRefusalsOnlyOnItsOwnConnectio
         {"player", "secret", {{201, "", "201%five%0"}, {301, "", "301%stone%0"}, {153, "{}", "153%use%x%0"}}},
         {"refuse",
          "refuse",
-         {{201, "", "201%five%1"}, {153, "{}", "153%use%x%1"}, {113, "", "113%score%50000"}}},
+         {{201, "", "201%five%1"}, {153, "{}", "153%use%x%1"}, {113, "", "113%score%500000"}}},
     };
     PlaySessions(sessions);
 }
