@@ -371,7 +371,9 @@ void HallPanelController_Phone::ShowTip(float deltaTime)
         if (code == "7")
             text = m_AdminMessage;
         else if (code == "15")
-            text = "您的等级需达到  [000000]" +
+            // The level stands out in yellow, as in the games' own level tips: black markup
+            // would vanish on the tip panel's dark face.
+            text = "您的等级需达到  [FFFF00]" +
                    (HallClass::str_Hall_IntLevel.empty() ? std::string() : HallClass::str_Hall_IntLevel[0]) +
                    "级[-]  才能进入石头剪刀布！";
         else if (code == "45")

@@ -282,6 +282,11 @@ void HallPanelController_Phone::OnStoneEntry(const std::vector<std::string>& fie
         hallClass.isloadStone = true;
     else if (fields[2] == "1")
         RequestTip("12", true, true);
+    // The server's "2" keeps out a player below the stone game's level; its tip names that
+    // level (the one tip about the stone game's entry), where showing the panel alone would
+    // repeat whatever tip came before.
+    else if (fields[2] == "2")
+        RequestTip("15", true, true);
 }
 
 void HallPanelController_Phone::OnLoggedInElsewhere(const std::vector<std::string>&)

@@ -436,7 +436,8 @@ void AddDiceDialogWidgets(std::vector<GameWidget>& all)
     DiceButtons dialog(all, DicePanelNamed("Panel_DialogBox"));
     dialog.Widgets().Sprite("", 0, 0, 520, 260, 1, {30, 44, 80}, "Rounded");
     dialog.Label("Label_Title", 0, 100, 460, "提示", 22, 2);
-    dialog.Label("Label_Content", 0, 40, 460, "-", 26, 2);
+    // A long reason breaks into a second line rather than shrinking on one.
+    dialog.Widgets().Block("/Label_Content", 0, 35, 460, 80, "-", 26, 2);
     dialog.Button("Btn_OK", -110, -80, 180, 56, "确定", {60, 170, 90}, 2, 26);
     dialog.Button("Btn_Cancle", 110, -80, 180, 56, "取消", {90, 90, 100}, 2, 26);
     dialog.Button("Btn_Yes", 0, -80, 180, 56, "确定", {60, 170, 90}, 2, 26);

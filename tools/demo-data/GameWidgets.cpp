@@ -148,7 +148,8 @@ void AddHallWidgets(std::vector<GameWidget>& all)
     ui.Label(hall + "Go_ArenaCount/Label", 0, 0, 70, "0", 18);
 
     ui.Sprite("TipsPanel", 0, 0, 380, 200, 100, {50, 60, 90}, "Rounded");
-    ui.Label("TipsPanel/Label_Tips", 0, 30, 340, "-", 22, 101);
+    // Room for the tips of two lines (and a long one broken in two) at their full size.
+    ui.Block("TipsPanel/Label_Tips", 0, 25, 340, 90, "-", 22, 101);
     ui.Sprite("TipsPanel/Btn_TipsSure", 0, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
     ui.Label("TipsPanel/Btn_TipsSure/Label", 0, 0, 100, "确定", 20, 102);
 }

@@ -265,6 +265,14 @@ TEST_F(HallFlowTest, RefusalsAndShortRepliesChangeOnlyWhatTheyCarry)
     EXPECT_EQ(m_Hall->TipCode(), "12");
     m_Hall->Update(0.02f);
     EXPECT_TRUE(m_Loads.empty());
+    // The stone game's level refusal names the level of the hall's configuration, readable on
+    // the tip panel's dark face, not the text of the tip before it.
+    Receive(174, "174%config%10,0,0,2000,3,1,0,0,0,30,20,tip,500,10#50");
+    Receive(301, "301%stone%2");
+    EXPECT_EQ(m_Hall->TipCode(), "15");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_View.notice, "您的等级需达到  [FFFF00]10级[-]  才能进入石头剪刀布！");
+    EXPECT_TRUE(m_Loads.empty());
 
     // A 100 reply without its saved-game mark keeps what it read and does not leave.
     Receive(100, "100%enter%5000%300%2");

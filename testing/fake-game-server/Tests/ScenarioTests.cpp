@@ -717,4 +717,22 @@ TEST_F(PlayScenarioTest, AGuestNamesItsAccountOnlyWithANameNoAccountHolds)
     };
     PlaySessions(sessions);
 }
+
+// The refusing account walks each request through its refusals, press after press, and is then
+// answered as every account; its refusals end with its connection, so the player who logs in
+// next is answered as before, and its next login walks them from the start again.
+TEST_F(PlayScenarioTest, TheRefusingAccountWalksItsRefusalsOnlyOnItsOwnConnection)
+{
+    const std::vector<Step> entries = {{201, "", "201%five%1"}, {201, "", "201%five%2"},
+                                       {201, "", "201%five%3"}, {201, "", "201%five%9"},
+                                       {201, "", "201%five%0"}, {301, "", "301%stone%1"}};
+    const std::vector<Session> sessions = {
+        {"refuse", "refuse", entries, false},
+        {"player", "secret", {{201, "", "201%five%0"}, {301, "", "301%stone%0"}, {153, "{}", "153%use%x%0"}}},
+        {"refuse",
+         "refuse",
+         {{201, "", "201%five%1"}, {153, "{}", "153%use%x%1"}, {113, "", "113%score%500000"}}},
+    };
+    PlaySessions(sessions);
+}
 } // namespace

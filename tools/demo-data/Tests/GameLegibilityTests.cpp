@@ -164,6 +164,10 @@ constexpr TextRoom kTextRooms[] = {
     {"6_VURU", "UI Root/TipsPanel/Label_Tips", 2, 0},
     // The level's, the VIP's and the points to keep.
     {"5_Stone", "UI Root/TipsPanel/Label_Tips", 2, 0},
+    // The hall's tips of two lines (the entries refused, the payment done) and the dice game's
+    // long reasons, broken in two.
+    {"2_Hall", "UI Root/TipsPanel/Label_Tips", 2, 0},
+    {"UI/Skin1/Common/Panel_DialogBox", "Panel_DialogBox/Label_Content", 2, 0},
 };
 
 // The smallest text a person reads on the 640 x 480 window, in window pixels.
