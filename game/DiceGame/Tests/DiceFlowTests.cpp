@@ -530,6 +530,24 @@ TEST_F(DiceFlowTest, AnOpponentsTenSixesAreOpenedAtOnce)
     EXPECT_FALSE(m_View.enabled[Widget::OpenBtn]);
 }
 
+// The server opens for a player whose turn ran out (or who plays automatically): the round is
+// decided, so neither the call panel nor the open button stays offered over the revealed dice.
+TEST_F(DiceFlowTest, AnOpenTheServerMadeForThePlayerPutsTheCallsAndTheOpenAway)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    DiceGameClass::isRunning = true;
+    Receive(R"({"code":452,"oBid":"21","cBid":"44","isOwner":"0"})");
+    ASSERT_TRUE(m_View.shown[Widget::CallPanel]);
+    ASSERT_TRUE(m_View.shown[Widget::OpenBtn]);
+    Receive(R"({"code":408,"ret":"1","info":{"winner":"1001","loser":"2002","prize":"60000",)"
+            R"("oPoint":"360000","cPoint":"140000","isOwner":"1"}})");
+    EXPECT_EQ(m_View.openFace, 4);
+    EXPECT_FALSE(m_View.shown[Widget::CallPanel]);
+    EXPECT_FALSE(m_View.shown[Widget::OpenBtn]);
+    EXPECT_EQ(CountOf(m_Server->Received(), 408), 0) << "the player sent no open";
+}
+
 // The open plays one of the four open sounds, drawn through the game's generator, from the
 // local role's voice folder.
 TEST_F(DiceFlowTest, TheOpenPlaysADrawnOpenSoundFromTheRolesFolder)
