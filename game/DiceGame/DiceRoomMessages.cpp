@@ -131,6 +131,7 @@ void DiceRoom::DicePointResponseMsg(const Reply& r)
     DiceGameClass::opponentPlayerDice = ownerFirst ? second : first;
     m_OCanBid = r.get("oCanBid");
     m_CCanBid = r.get("cCanBid");
+    m_BidThisRound = false;
     m_View.SetSakeDicePoint(Position::LeftDown,
                             owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
     m_View.SetSakeDicePoint(Position::RightUp,
