@@ -376,6 +376,9 @@ private:
     bool m_ReadyAsked = false;
     bool m_AutoAsked = false;
     bool firstCallDice = false;
+    // A bid has come since the deal: the shake's end, when it comes later, leaves the turn the bid
+    // gave.
+    bool m_BidThisRound = false;
     bool isFirstSetCallDiceBtn = false;
     std::string m_OCanBid, m_CCanBid;
     float m_Clock = 0.0f;

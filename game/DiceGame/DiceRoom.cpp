@@ -598,6 +598,8 @@ void DiceRoom::SakeDiceAnimationCallBack()
 {
     ShowOrHideOwnerResultDices(true);
     ShowOrHideReadyBtn(false);
+    if (m_BidThisRound)
+        return;
     if (DiceGameClass::isRoomOwner && m_OCanBid == "1")
     {
         if (DiceGameClass::firstHandTag && firstCallDice && !m_PresetBid.empty())
@@ -624,6 +626,7 @@ void DiceRoom::SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t 
                                                           : DiceGameClass::opponentPlayerDeposit) == "1";
     const int32_t turn = localDeposit ? DiceGameClass::autoTime : DiceGameClass::waitTime;
     const int32_t bid = bidderIsOwner ? oBid : cBid;
+    m_BidThisRound = true;
     m_View.PlaySound(SoundFolder(), std::to_string(BidCount(bid)) + "个" + std::to_string(BidFace(bid)));
     if (bidderIsOwner != DiceGameClass::isRoomOwner)
     {

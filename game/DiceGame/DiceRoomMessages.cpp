@@ -131,6 +131,7 @@ void DiceRoom::DicePointResponseMsg(const Reply& r)
     DiceGameClass::opponentPlayerDice = ownerFirst ? second : first;
     m_OCanBid = r.get("oCanBid");
     m_CCanBid = r.get("cCanBid");
+    m_BidThisRound = false;
     m_View.SetSakeDicePoint(Position::LeftDown,
                             owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
     m_View.SetSakeDicePoint(Position::RightUp,
@@ -175,6 +176,10 @@ void DiceRoom::OpenDiceResponseMsg(const Reply& r)
     DiceGameClass::openDiceIsOwner = r.get("isOwner") == "1";
     m_View.ShowOrHideTimer(Position::LeftDown, false, 0);
     m_View.ShowOrHideTimer(Position::RightUp, false, 0);
+    // The round is decided, whoever opened it (the server too, for a turn run out): no call or
+    // open is offered over the revealed dice.
+    m_View.SetShown(Widget::CallPanel, false);
+    ShowOrHideOpenBtn(false);
     m_View.OpponentOpenDiceAnimation(DiceGameClass::openDiceIsOwner
                                          ? DiceGameClass::opponentPlayerCallDiceNumber
                                          : DiceGameClass::ownerPlayerCallDiceNumber);

@@ -465,6 +465,9 @@ public:
         if (copy == nullptr)
             return 0;
         SetStoneShown(StoneChild(copy, "Sprite"), vip);
+        // A text behind another waits out of sight: where it is made it stands over the running one.
+        if (!m_Ticker.empty())
+            SetStoneShown(copy, false);
         m_Ticker.emplace_back(copy);
         UILabel* label = copy->GetComponent<UILabel>();
         return StoneAlive(label) ? label->width() : 0;
@@ -472,7 +475,10 @@ public:
     void PlaceTickerLabel(int32_t x) override
     {
         if (GameObject* go = m_Ticker.empty() ? nullptr : m_Ticker.front().Get(); StoneAlive(go))
+        {
             go->transform()->set_localPosition(ZemraEngine::Vector3(static_cast<float>(x), 200, 0));
+            SetStoneShown(go, true);
+        }
     }
     void DestroyTickerLabel() override
     {

@@ -427,6 +427,35 @@ TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
     EXPECT_EQ(m_View.dialog, "对局点数修改为：90000");
 }
 
+// The owner's first bid (a preset one leaves as the owner's shake ends) may reach the
+// challenger before the challenger's own shake has ended: the turn it gave stays the
+// challenger's, with its countdown and its calls.
+TEST_F(DiceFlowTest, AnOwnersBidBeforeTheChallengersShakeEndsLeavesTheTurnWithTheChallenger)
+{
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    m_Entry->PasteRoomNum("654321");
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_View.windows.empty(); }));
+    m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
+    Receive(R"({"code":451,"oReady":"1","cReady":"1"})");
+    ASSERT_TRUE(DiceGameClass::isRunning);
+    Receive(R"({"code":459,"result":"5-5-2-3-6-1-5-4-4-2","isOwnerDice":"1","oCanBid":"1","cCanBid":"0"})");
+    Receive(R"({"code":452,"oBid":"21","cBid":"0","isOwner":"1"})");
+    m_Room->SakeDiceAnimationCallBack();
+    EXPECT_EQ(m_View.countdown[Position::LeftDown], DiceGameClass::waitTime);
+    EXPECT_EQ(m_View.countdown[Position::RightUp], -1);
+    EXPECT_TRUE(m_View.shown[Widget::CallPanel]);
+    EXPECT_TRUE(m_View.shown[Widget::OpenBtn]);
+
+    // The next round's shake, no bid before it, gives the owner's turn as before.
+    Receive(R"({"code":452,"oBid":"21","cBid":"23","isOwner":"0"})");
+    DiceGameClass::isRunning = false;
+    Receive(R"({"code":451,"oReady":"1","cReady":"1"})");
+    Receive(R"({"code":459,"result":"5-5-2-3-6-1-5-4-4-2","isOwnerDice":"1","oCanBid":"1","cCanBid":"0"})");
+    m_Room->SakeDiceAnimationCallBack();
+    EXPECT_EQ(m_View.countdown[Position::RightUp], DiceGameClass::waitTime);
+    EXPECT_EQ(m_View.countdown[Position::LeftDown], -1);
+}
+
 // A typed number no room can have is refused with what is wrong with it, and nothing is sent;
 // sixteen digits, the longest a room's number runs, go to the server.
 TEST_F(DiceFlowTest, RoomNumbersNoRoomCanHaveAreRefusedWithTheirFault)
@@ -528,6 +557,24 @@ TEST_F(DiceFlowTest, AnOpponentsTenSixesAreOpenedAtOnce)
     Receive(R"({"code":452,"oBid":"95","cBid":"106","isOwner":"0"})");
     ASSERT_TRUE(Got(408));
     EXPECT_FALSE(m_View.enabled[Widget::OpenBtn]);
+}
+
+// The server opens for a player whose turn ran out (or who plays automatically): the round is
+// decided, so neither the call panel nor the open button stays offered over the revealed dice.
+TEST_F(DiceFlowTest, AnOpenTheServerMadeForThePlayerPutsTheCallsAndTheOpenAway)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    DiceGameClass::isRunning = true;
+    Receive(R"({"code":452,"oBid":"21","cBid":"44","isOwner":"0"})");
+    ASSERT_TRUE(m_View.shown[Widget::CallPanel]);
+    ASSERT_TRUE(m_View.shown[Widget::OpenBtn]);
+    Receive(R"({"code":408,"ret":"1","info":{"winner":"1001","loser":"2002","prize":"60000",)"
+            R"("oPoint":"360000","cPoint":"140000","isOwner":"1"}})");
+    EXPECT_EQ(m_View.openFace, 4);
+    EXPECT_FALSE(m_View.shown[Widget::CallPanel]);
+    EXPECT_FALSE(m_View.shown[Widget::OpenBtn]);
+    EXPECT_EQ(CountOf(m_Server->Received(), 408), 0) << "the player sent no open";
 }
 
 // The open plays one of the four open sounds, drawn through the game's generator, from the

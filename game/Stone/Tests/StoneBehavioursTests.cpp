@@ -294,6 +294,21 @@ TEST_F(StoneBehavioursTest, FinishedArenasShowTheirGesturesAndTheTickerRunsItsCo
     EXPECT_EQ(copy->transform()->localPosition().y, 200);
     EXPECT_TRUE(copy->transform()->Find("Sprite")->gameObject()->activeSelf());
     EXPECT_TRUE(At("StonePanel/Sprite_LoudSpeakerBg")->activeSelf());
+
+    // A second text waits out of sight while the first runs (it stood over it where the label
+    // is made), and shows once it starts at the right.
+    Receive(154, "154%speaker%0%again%FFFFFF%1%0");
+    Frame();
+    ASSERT_EQ(speakers->childCount(), 3);
+    GameObject* waiting = speakers->GetChild(2)->gameObject();
+    EXPECT_FALSE(waiting->activeSelf());
+    EXPECT_TRUE(copy->activeSelf());
+    for (int i = 0; i < 3000 && !waiting->activeSelf(); ++i)
+        Frame();
+    ASSERT_TRUE(waiting->activeSelf());
+    EXPECT_EQ(speakers->childCount(), 2) << "the first has gone";
+    // Placed at 200 and moved its first unit in the same step.
+    EXPECT_EQ(waiting->transform()->localPosition().x, 199);
 }
 
 TEST_F(StoneBehavioursTest, OwnArenasStandInTheGridWithTheirPictures)
