@@ -194,8 +194,7 @@ void RanklistPanel::OnBtn_ReceiveClick()
 {
     LogString("领取奖励按钮");
     if (!m_AwardAsked)
-        m_AwardAsked = JsonEvent::getInstance().SendJsonMsg("KEY", Ranklist::str_Ranklist_MyRanklist,
-                                                            MsgID::RanklistAward);
+        m_AwardAsked = JsonEvent::getInstance().SendJsonMsg("KEY", m_Yesterday.rank, MsgID::RanklistAward);
 }
 
 void RanklistPanel::OnRanklistBtn_PayClick()
@@ -290,6 +289,9 @@ void RanklistPanel::CreateRanklistInfo()
     m_View.ShowRows(t, rows);
     if (t > 3)
         return;
+    if (t == 3)
+        m_Yesterday = {Ranklist::str_Ranklist_MyRanklist, Ranklist::str_Ranklist_MyLessCount,
+                       Ranklist::str_Ranklist_MyCP};
     std::optional<bool> receive;
     const std::optional<std::string> text =
         OwnRankText(t, Ranklist::str_Ranklist_MyRanklist, Ranklist::str_Ranklist_MyLessCount,
@@ -376,8 +378,7 @@ void RanklistPanel::OnReceivedTipClosed()
 {
     std::optional<bool> receive;
     const std::optional<std::string> text =
-        OwnRankText(3, Ranklist::str_Ranklist_MyRanklist, Ranklist::str_Ranklist_MyLessCount,
-                    Ranklist::str_Ranklist_MyCP, false, receive);
+        OwnRankText(3, m_Yesterday.rank, m_Yesterday.lessCount, m_Yesterday.cp, false, receive);
     m_View.EnableReceive(false);
     if (text)
         m_View.SetOwnRankText(3, *text);

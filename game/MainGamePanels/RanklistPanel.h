@@ -148,4 +148,11 @@ private:
     float m_Clock = 0;
     // The award's receipt is out: a second press before its reply claims nothing more.
     bool m_AwardAsked = false;
+    // Yesterday's own line (rank, winnings, award) as its list came: every list's reply writes the
+    // Ranklist record's own line, and the claim and its closing line are yesterday's.
+    struct OwnLine
+    {
+        std::string rank, lessCount, cp;
+    };
+    OwnLine m_Yesterday;
 };

@@ -210,16 +210,17 @@ std::vector<std::string> PopupItems(const std::string& scene, const std::string&
 }
 
 // UIProgressBar: the thumb (none for a bar), the background and foreground widgets, the value
-// 0, filling left to right, continuous, no change handlers; a slider's own fields follow.
+// 0, filling left to right (a bar standing taller than wide, bottom to top), continuous, no change
+// handlers; a slider's own fields follow.
 ScriptFields BarFields(const FileContents& file, Zemra::GameObject* thumb, const Object* background,
-                       const Object* foreground)
+                       const Object* foreground, bool upright = false)
 {
     ScriptFields fields(file);
     fields.Reference(thumb != nullptr ? static_cast<const Object*>(thumb->QueryTransform()) : nullptr)
         .Reference(background)
         .Reference(foreground)
         .Float(0.0f)
-        .Int(0)
+        .Int(upright ? 2 : 0)
         .Int(0)
         .Int(0);
     return fields;
@@ -500,7 +501,9 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                                               toggle->second->startsOn));
     }
     if (bar != nullptr)
-        file.SetScriptFields(bar, BarFields(file, nullptr, widgetBehaviour, foreground).Bytes());
+        file.SetScriptFields(bar, BarFields(file, nullptr, widgetBehaviour, foreground,
+                                            drawn != nullptr && drawn->height > drawn->width)
+                                      .Bytes());
     if (slider != nullptr)
         file.SetScriptFields(slider, BarFields(file, thumb, widgetBehaviour, foreground)
                                          .Reference(nullptr)

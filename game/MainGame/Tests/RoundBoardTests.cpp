@@ -1,11 +1,16 @@
 #include "game/MainGame/RoundBoard.h"
 #include "game/MainGame/RoundCheck.h"
+#include "game/MainGame/RoundReply.h"
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
 
 namespace
 {
@@ -178,5 +183,42 @@ TEST_F(RoundBoardTest, TheCheckerFindsInconsistentRounds)
         "1,99,0,5" + wrongAmount.groupBallance.substr(wrongAmount.groupBallance.find(';'));
     EXPECT_FALSE(CheckRound(wrongAmount));
     EXPECT_TRUE(log.Contains(LogModeScriptError, "group 0 pays for 99 pieces"));
+}
+
+// Every round the hand-play server answers (its bets, the public video's replay and the newbie
+// guide's prepared rounds) plays out on the board: every cell has its piece after each refill, and
+// the payments list one entry a group.
+TEST_F(RoundBoardTest, EveryRoundTheHandPlayServerAnswersPlaysOut)
+{
+    std::ifstream file(MAINGAME_SCENARIOS "/play.scenario");
+    ASSERT_TRUE(file);
+    const auto recorded = [](std::string text)
+    {
+        std::replace(text.begin(), text.end(), '&', '%');
+        return text;
+    };
+    std::vector<std::string> rounds;
+    for (std::string line; std::getline(file, line);)
+    {
+        if (const size_t at = line.find("send 102 102%round%"); at != std::string::npos)
+            rounds.push_back(line.substr(at + 9));
+        else if (const size_t play = line.find("send 183 183%play%"); play != std::string::npos)
+            rounds.push_back(recorded(line.substr(play + 18)));
+        else if (const size_t guide = line.find("send 188 188%newbie%"); guide != std::string::npos)
+            for (const std::string& prepared : RoundReplies::Fields(line.substr(guide + 20)))
+                rounds.push_back(recorded(prepared));
+    }
+    EXPECT_GE(rounds.size(), 14u);
+    // The server's figures ({points} and the like) stand for numbers.
+    const std::regex figure("\\{[^}]*\\}");
+    for (const std::string& text : rounds)
+    {
+        const std::string round = std::regex_replace(text, figure, "15");
+        const Expected<RoundReply> reply = RoundReplies::Read(round);
+        ASSERT_TRUE(reply) << round;
+        EXPECT_TRUE(CheckRound(
+            {reply->level, reply->init, reply->suppliment, reply->turnDesData, reply->groupBallanceData}))
+            << round;
+    }
 }
 } // namespace

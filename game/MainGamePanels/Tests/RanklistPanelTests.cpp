@@ -257,6 +257,13 @@ TEST_F(RanklistPanelTest, YesterdaysAwardIsCollected)
     EXPECT_TRUE(m_View.receiveEnabled);
     EXPECT_EQ(m_View.ownRank[3],
               "您昨日累计中奖[FF3030]3000[-]点数，排名[FF3030]5[-]，可领取奖励[FF3030]200[-]点数");
+    // The jackpot tab's list (whose own line is all noughts) seen before coming back to collect:
+    // the claim and its closing line are still yesterday's.
+    m_View.SetTabOn(3);
+    m_Panel->OnToggle_RanklistClick();
+    ASSERT_TRUE(WaitForRows(5));
+    m_View.SetTabOn(2);
+    m_Panel->OnToggle_RanklistClick();
 
     // A hurried second press before the reply claims nothing more.
     m_Panel->OnBtn_ReceiveClick();

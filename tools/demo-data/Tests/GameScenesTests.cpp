@@ -741,6 +741,13 @@ void ExpectControl(Zemra::GameObject& go, const GameControl& control)
         ASSERT_NE(bar, nullptr);
         ASSERT_NE(bar->foregroundWidget(), nullptr);
         EXPECT_EQ(bar->foregroundWidget(), child(kGameBarForeground));
+        // A bar standing taller than wide (the main game's side walls) empties from its top, so
+        // that a brick broken shows as its length.
+        if (control.kind == Kind::ProgressBar)
+            EXPECT_EQ(bar->fillDirection(),
+                      bar->foregroundWidget()->height() > bar->foregroundWidget()->width()
+                          ? UIProgressBar::FillDirection::BottomToTop
+                          : UIProgressBar::FillDirection::LeftToRight);
         if (control.kind == Kind::Slider)
         {
             Zemra::GameObject* thumb = ChildNamed(go, control.text);
