@@ -473,7 +473,12 @@ void HallPanelControllerBehaviour::Update()
 void HallPanelControllerBehaviour::OnDestroy()
 {
     if (HallPart* part = HallShare(); part != nullptr && part->behaviour == this)
+    {
         part->Forget();
+        // The guest-upgrade panel outlives the hall with the shared panels, but only the hall
+        // reads its answer: a hall left with it up (a game entered beside it) takes it away.
+        LobbyWidgets::Show(AnonymousPanelBehaviour::AnonymousUI().AnonymousPanel, false);
+    }
 }
 
 void HallPanelControllerBehaviour::OnBtn_StartClick(ZemraEngine::GameObject*)

@@ -257,7 +257,9 @@ TEST_F(HallSceneTest, HelpPagesTurnWithinTheirCountAndButtonsReachTheirHooks)
 }
 
 // A guest's first hall after its login opens the guest-upgrade panel, once: the hall's delayed
-// requests clear the guest flag, and an account's hall leaves the panel closed.
+// requests clear the guest flag, and an account's hall leaves the panel closed. The panel lives
+// with the shared panels, but its answer is the hall's: a hall left with it up (a game entered
+// beside it) takes it away.
 TEST_F(HallSceneTest, AGuestsFirstHallOffersToNameTheAccount)
 {
     LogCapture log;
@@ -275,10 +277,10 @@ TEST_F(HallSceneTest, AGuestsFirstHallOffersToNameTheAccount)
         Frame(0.1f);
     EXPECT_FALSE(UserInfo::isAnonymous());
 
-    upgrade->SetActive(false);
     GameObject::Destroy(GameObject::Find("UI Root"));
     GameObject::Destroy(GameObject::Find("HallController"));
     Frame();
+    EXPECT_FALSE(upgrade->activeSelf());
     LoadHall();
     EXPECT_FALSE(upgrade->activeSelf());
 }
