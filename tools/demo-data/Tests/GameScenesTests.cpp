@@ -1461,3 +1461,27 @@ TEST(GameWidgetsTest, TheFiveSuitLoudSpeakerStripAndDelayMarkerStandClearOfTheGa
         EXPECT_TRUE(box.Clear(sign)) << widget.path << " under the delay marker";
     }
 }
+
+// The dice shop stands over every panel it opens on, each widget whole inside it or clear of
+// it (none shows half beside the shop), but for a panel's ground over the whole screen: the
+// entry's, the room's and the call panel's.
+TEST(GameWidgetsTest, TheDiceShopCoversWhatItOpensOver)
+{
+    const GameWidget* shop = WidgetAt("UI/Skin1/Common/Panel_PropShop", "Panel_PropShop");
+    ASSERT_NE(shop, nullptr);
+    const ScreenBox over = ScreenBoxOf(*shop);
+    int checked = 0;
+    for (const char* under :
+         {"UI/Skin1/Login/Panel_Login", "UI/Skin1/Main/Panel_Main", "UI/Skin1/Main/Panel_CallDice"})
+        for (const GameWidget& widget : GameWidgets())
+        {
+            if (widget.scene != under || widget.width == 0 || widget.height == 0 ||
+                (widget.width >= 960 && widget.height >= 720))
+                continue;
+            ++checked;
+            const ScreenBox box = ScreenBoxOf(widget);
+            EXPECT_TRUE(box.Inside(over) || box.Clear(over))
+                << under << " " << widget.path << " beside the shop";
+        }
+    EXPECT_GT(checked, 0);
+}
