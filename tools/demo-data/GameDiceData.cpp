@@ -325,9 +325,9 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     ui.Label("IsReadyBtn", -160, 150, 120, "准备", 24, 6);
     ui.Button("ReadyBtn", 0, 0, 160, 44, "准备", {60, 170, 90}, 6);
     // The open and not-open answers under the local player's block, clear of the middle where
-    // the counted dice gather.
-    ui.Button("OpenBtn", -330, -240, 140, 44, "开", {220, 70, 60}, 6);
-    ui.Button("NotOpenBtn", -180, -240, 140, 44, "不开", {90, 90, 100}, 6);
+    // the counted dice gather, and inside the shop when it opens over the round.
+    ui.Button("OpenBtn", -330, -224, 140, 44, "开", {220, 70, 60}, 6);
+    ui.Button("NotOpenBtn", -180, -224, 140, 44, "不开", {90, 90, 100}, 6);
     ui.Button("AutoBtn", 350, -310, 170, 44, "自动游戏", {70, 130, 220}, 6);
     ui.Button("CallDiceBtn", 150, -310, 150, 44, "起手叫骰", {230, 140, 40}, 6);
     // The preset first bid shows on its button, in the place of the button's word (a press
@@ -389,18 +389,22 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     countdown.Label("Anchor/Pos/Label", 0, 0, 50, "0", 26, 2);
 }
 
-// The shop: a dark box over either window, the tabs on top, a row template per page.
+// The shop: a dark box over either window, the tabs on top, a row template per page. It stands
+// over every panel it opens on but the room's ground (the entry's buttons, the room's blocks and
+// buttons, the call panel beside the player's block, the countdown), each whole inside it or
+// clear of it, so that none shows half beside it: nearly the screen's width, and below the room
+// number's copy button.
 void AddDiceShopWidgets(std::vector<GameWidget>& all)
 {
     DiceButtons shop(all, DicePanelNamed("Panel_PropShop"));
-    shop.Widgets().Sprite("", 0, 0, 780, 500, 1, {30, 44, 80}, "Rounded");
+    shop.Widgets().Sprite("", 0, 0, 940, 496, 1, {30, 44, 80}, "Rounded");
     const char* const tabs[][2] = {{"Toggle_GameScore", "点数"},
                                    {"Toggle_GameVIP", "VIP"},
                                    {"Toggle_GameProps", "道具"},
                                    {"Toggle_MyProps", "我的道具"}};
     for (int i = 0; i < 4; ++i)
         shop.Button(tabs[i][0], -270.0f + 140.0f * float(i), 205, 130, 44, tabs[i][1], {70, 130, 220}, 2);
-    shop.Button("Btn_CloseProps", 350, 205, 56, 44, "x", {90, 90, 100}, 2, 22);
+    shop.Button("Btn_CloseProps", 420, 205, 56, 44, "x", {90, 90, 100}, 2, 22);
     shop.Label("Label_Props_NickName", -250, -220, 220, "-", 20, 3);
     shop.Label("Label_Props_TotalScore", 200, -220, 260, "-", 20, 3);
     shop.Widgets().OwnProps("/Props3/", 60, 80, 48, 24, 3);

@@ -46,6 +46,9 @@ void LookUpFive(std::vector<GameLookup>& lookups, const std::string& root, const
 }
 
 const char* const kFiveRoot = "UI Root";
+// The height of the loudspeaker's line on the screen, and the one the game moves its messages
+// along in the loudspeaker's panel.
+constexpr float kFiveMarqueeY = 230, kFiveMarqueeLine = 162;
 
 // The rules on the help panel.
 const char* const kFiveHelp = "五色玩法\n每局先押注后开牌，时间由服务器统一安排。\n"
@@ -137,6 +140,9 @@ GameSceneDescription FiveSuitScene()
             FiveInsert(node.children, "Go_WinInfo").behaviours.push_back("PlayAudioForEnable");
             FiveInsert(node.children, "Go_WinInfo/Label_WinTitle");
         }
+        // The delay marker's word.
+        if (panel == "NetDelayPanel")
+            FiveInsert(node.children, "Go_NetDelay/Label");
         ui.push_back(std::move(node));
         scene.lookups.push_back(
             GameLookup{"FivePanelController_Phone", GameLookupScope::Deep, kFiveRoot, panel, ""});
@@ -410,8 +416,20 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     // The rules' lines well apart, for reading.
     all.push_back(
         {"6_VURU", ui + "/HelpPanel/Text_Help", 0, 0, 460, 200, 101, {255, 255, 255}, "", kFiveHelp, 20, 14});
+    // The loudspeaker's strip along the top edge, above the quit button, the points and the
+    // countdown (and so clear of the statistics' popup below them): the game moves the messages
+    // along the line 162 above its panel's centre, which stands on the strip's line. The strip
+    // shows once the first message has come, behind the messages.
+    all.push_back(
+        {"6_VURU", panel + "/Go_LoudSpeakerBg", 0, kFiveMarqueeY, 640, 20, 1, {15, 40, 30}, "Flat", "", 0});
+    all.push_back(
+        {"6_VURU", ui + "/LoudSpeakerPanel", 0, kFiveMarqueeY - kFiveMarqueeLine, 0, 0, 0, {}, "", "", 0});
     // The loudspeaker's label template, where each message's copy starts (off the right edge).
-    five.Label("LoudSpeakerPanel/Label_LoudSpeaker", 340, 162, 300, "喇叭", 18, 40);
+    five.Label("LoudSpeakerPanel/Label_LoudSpeaker", 340, kFiveMarqueeLine, 300, "喇叭", 18, 40);
+    // The marker shown while the server answers late: in the top right corner, beside the
+    // countdown.
+    five.Sprite("NetDelayPanel/Go_NetDelay", 282, 190, 70, 28, 30, {200, 60, 40}, "Rounded");
+    five.Label("NetDelayPanel/Go_NetDelay/Label", 0, 0, 64, "网络延迟", 14, 31);
     five.Sprite("TipsPanel", 0, 0, 380, 200, 110, {50, 60, 90}, "Rounded");
     // Room for a tip of two or three lines (the reward's, the level's, the maintenance notice's)
     // at its size, above the buttons.

@@ -1390,3 +1390,98 @@ TEST(GameAtlasTest, HoldsEveryPictureTheGamesShowByName)
     EXPECT_NE(pixelsOf("st_01"), pixelsOf("st_02"));
 }
 } // namespace
+
+namespace
+{
+// A widget's rectangle on its screen: its own place and size, moved by the places of the
+// widgets of the objects above it.
+struct ScreenBox
+{
+    float left, right, bottom, top;
+    bool Clear(const ScreenBox& other) const
+    {
+        return right <= other.left || other.right <= left || top <= other.bottom || other.top <= bottom;
+    }
+    bool Inside(const ScreenBox& other) const
+    {
+        return left >= other.left && right <= other.right && bottom >= other.bottom && top <= other.top;
+    }
+};
+
+ScreenBox ScreenBoxOf(const GameWidget& widget)
+{
+    float x = widget.x, y = widget.y;
+    for (size_t slash = widget.path.find('/'); slash != std::string::npos;
+         slash = widget.path.find('/', slash + 1))
+        if (const GameWidget* above = WidgetAt(widget.scene, widget.path.substr(0, slash)))
+        {
+            x += above->x;
+            y += above->y;
+        }
+    return {x - float(widget.width) / 2, x + float(widget.width) / 2, y - float(widget.height) / 2,
+            y + float(widget.height) / 2};
+}
+} // namespace
+
+// The five-suit loudspeaker's messages run along a strip drawn behind them across the screen,
+// which nothing else of the game screen reaches into (the statistics' popup, the quit button,
+// the points, the countdown); the marker of a late server answer shows a word on the screen, clear
+// of the game screen's widgets.
+TEST(GameWidgetsTest, TheFiveSuitLoudSpeakerStripAndDelayMarkerStandClearOfTheGameScreen)
+{
+    const std::string ui = "UI Root/";
+    const GameWidget* strip = WidgetAt("6_VURU", ui + "FivePanel/Go_LoudSpeakerBg");
+    const GameWidget* line = WidgetAt("6_VURU", ui + "LoudSpeakerPanel/Label_LoudSpeaker");
+    const GameWidget* marker = WidgetAt("6_VURU", ui + "NetDelayPanel/Go_NetDelay");
+    const GameWidget* word = WidgetAt("6_VURU", ui + "NetDelayPanel/Go_NetDelay/Label");
+    ASSERT_TRUE(strip && line && marker && word);
+    EXPECT_FALSE(strip->sprite.empty());
+    EXPECT_FALSE(marker->sprite.empty());
+    EXPECT_FALSE(word->text.empty());
+    const ScreenBox bar = ScreenBoxOf(*strip), text = ScreenBoxOf(*line), sign = ScreenBoxOf(*marker);
+    const ScreenBox screen{-320, 320, -240, 240};
+    // The messages cross the whole screen: the strip from edge to edge, behind their printed line.
+    EXPECT_TRUE(bar.left <= screen.left && bar.right >= screen.right);
+    const float lineY = (text.bottom + text.top) / 2;
+    EXPECT_GE(lineY - float(line->fontSize) / 2, bar.bottom);
+    EXPECT_LE(lineY + float(line->fontSize) / 2, bar.top);
+    EXPECT_LT(strip->depth, line->depth);
+    EXPECT_TRUE(sign.Inside(screen));
+    EXPECT_TRUE(ScreenBoxOf(*word).Inside(sign));
+    for (const GameWidget& widget : GameWidgets())
+    {
+        if (widget.scene != "6_VURU" || widget.width == 0 || widget.height == 0 ||
+            widget.path.rfind(ui + "FivePanel/", 0) != 0 || widget.path == strip->path ||
+            // The record icons' template, which the game hides: its copies show in the grid.
+            widget.path == ui + "FivePanel/Sprite_LotteryRecord")
+            continue;
+        const ScreenBox box = ScreenBoxOf(widget);
+        EXPECT_TRUE(box.top <= bar.bottom || box.bottom >= bar.top)
+            << widget.path << " reaches into the strip";
+        EXPECT_TRUE(box.Clear(sign)) << widget.path << " under the delay marker";
+    }
+}
+
+// The dice shop stands over every panel it opens on, each widget whole inside it or clear of
+// it (none shows half beside the shop), but for a panel's ground over the whole screen: the
+// entry's, the room's and the call panel's.
+TEST(GameWidgetsTest, TheDiceShopCoversWhatItOpensOver)
+{
+    const GameWidget* shop = WidgetAt("UI/Skin1/Common/Panel_PropShop", "Panel_PropShop");
+    ASSERT_NE(shop, nullptr);
+    const ScreenBox over = ScreenBoxOf(*shop);
+    int checked = 0;
+    for (const char* under :
+         {"UI/Skin1/Login/Panel_Login", "UI/Skin1/Main/Panel_Main", "UI/Skin1/Main/Panel_CallDice"})
+        for (const GameWidget& widget : GameWidgets())
+        {
+            if (widget.scene != under || widget.width == 0 || widget.height == 0 ||
+                (widget.width >= 960 && widget.height >= 720))
+                continue;
+            ++checked;
+            const ScreenBox box = ScreenBoxOf(widget);
+            EXPECT_TRUE(box.Inside(over) || box.Clear(over))
+                << under << " " << widget.path << " beside the shop";
+        }
+    EXPECT_GT(checked, 0);
+}
