@@ -22,6 +22,7 @@
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/Text.h"
+#include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Controls/UISlider.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
@@ -318,13 +319,18 @@ public:
             slider->set_value(value);
     }
     void ShowLinePanel(bool shown) override { m_Game.SetShown(SideUI::GameUI_Go_LoudSpeakerPanel, shown); }
+    // The box's centre is measured from the bar's left end (its origin when the bar's sprite
+    // stands right of it; half its width right of its centre when the sprite is centred on it).
     void SetBarCollider(float sizeX, float centreX) override
     {
-        if (auto* box =
-                SideComponent<ZemraEngine::BoxCollider>(m_Game.UI(SideUI::GameUI_Go_Sprite_LoudSpeakerBg)))
+        GameObject* bar = m_Game.UI(SideUI::GameUI_Go_Sprite_LoudSpeakerBg);
+        if (auto* box = SideComponent<ZemraEngine::BoxCollider>(bar))
         {
+            float leftEnd = 0;
+            if (UISprite* sprite = SideComponent<UISprite>(bar))
+                leftEnd = -sprite->pivotOffset().x * float(sprite->width());
             box->set_size(Vector3(sizeX, 76, 1));
-            box->set_center(Vector3(centreX, 0, 0));
+            box->set_center(Vector3(leftEnd + centreX, 0, 0));
         }
     }
 
@@ -599,10 +605,24 @@ ZEMRA_SIDE_HANDLER(OnBtn_LoudSpeakerCancelClick, loudSpeaker, OnBtn_LoudSpeakerC
 ZEMRA_SIDE_HANDLER(OnBtn_LuckyCancelClick, loudSpeaker, OnBtn_LuckyCancelClick)
 ZEMRA_SIDE_HANDLER(OnBtn_LoudSpeakerSureClick, loudSpeaker, OnBtn_LoudSpeakerSureClick)
 ZEMRA_SIDE_HANDLER(OnBtn_LuckySureClick, loudSpeaker, OnBtn_LuckySureClick)
-ZEMRA_SIDE_HANDLER(OnLoudSpeakerBgClick, loudSpeaker, OnLoudSpeakerBgClick)
 ZEMRA_SIDE_HANDLER(OnBtn_UpClick, videos, OnBtn_UpClick)
 ZEMRA_SIDE_HANDLER(OnBtn_CloseUpLoadingClick, videos, OnBtn_CloseUpLoadingClick)
 #undef ZEMRA_SIDE_HANDLER
+
+void GamePanelController_Phone::OnLoudSpeakerBgClick(GameObject*)
+{
+    SidePanels* side = SideOf(this);
+    if (side == nullptr)
+        return;
+    if (UISprite* bar = SideComponent<UISprite>(UI(SideUI::GameUI_Go_Sprite_LoudSpeakerBg)))
+    {
+        const ZemraEngine::Vector2 size = bar->localSize();
+        ZemraEngine::Debug::Log("loudspeaker bar: pixel size " + std::to_string(bar->pixelSize()) +
+                                ", local size " + std::to_string(int32_t(size.x)) + " x " +
+                                std::to_string(int32_t(size.y)));
+    }
+    side->loudSpeaker->OnLoudSpeakerBgClick();
+}
 
 void GamePanelController_Phone::OnToggle_RanklistClick(GameObject* go)
 {

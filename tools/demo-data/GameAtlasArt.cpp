@@ -405,6 +405,53 @@ void DrawTimeMark(ArtCanvas& canvas, ArtColour face)
         { return std::max(ArtStroke(x, y, 8, 8, 8, 3.5f, 0.8f), ArtStroke(x, y, 8, 8, 11, 9.5f, 0.8f)); });
 }
 
+// The numeral 1, 2 or 3 in strokes `half` texels either side, in the box (x0, y0) to (x1, y1).
+void PaintNumeral(ArtCanvas& canvas, ArtColour colour, int numeral, float x0, float y0, float x1, float y1,
+                  float half)
+{
+    const float ym = (y0 + y1) / 2;
+    std::vector<std::array<float, 4>> strokes;
+    if (numeral == 1)
+        strokes = {{(x0 + x1) / 2, y0, (x0 + x1) / 2, y1},
+                   {(x0 + x1) / 2, y0, x0 + (x1 - x0) * 0.2f, y0 + 3}};
+    else
+    {
+        strokes = {{x0, y0, x1, y0}, {x1, y0, x1, ym}, {x0, ym, x1, ym}, {x0, y1, x1, y1}};
+        strokes.push_back(numeral == 2 ? std::array<float, 4>{x0, ym, x0, y1}
+                                       : std::array<float, 4>{x1, ym, x1, y1});
+    }
+    canvas.Paint(colour,
+                 [&](float x, float y)
+                 {
+                     float coverage = 0;
+                     for (const auto& s : strokes)
+                         coverage = std::max(coverage, ArtStroke(x, y, s[0], s[1], s[2], s[3], half));
+                     return coverage;
+                 });
+}
+
+// The level's plaque: a gold-edged blue board with the level's number and as many stars.
+void DrawLevelPlaque(ArtCanvas& canvas, int level)
+{
+    canvas.Paint({235, 190, 70}, [](float x, float y) { return ArtBox(x, y, 0.5f, 0.5f, 83.5f, 35.5f, 7); });
+    canvas.Paint({45, 70, 135},
+                 [](float x, float y) { return ArtBox(x, y, 2.5f, 2.5f, 81.5f, 33.5f, 5.5f); });
+    PaintNumeral(canvas, {255, 255, 255}, level, 12, 8, 24, 28, 2.2f);
+    for (int star = 0; star < level; ++star)
+    {
+        const std::vector<float> points = ArtStar(44.0f + 14.0f * float(star), 18.5f, 6.5f, 2.8f);
+        canvas.Paint({250, 215, 50}, [&](float x, float y) { return ArtPolygon(x, y, points); });
+    }
+}
+
+// The level's small tab in the corner: the number on gold.
+void DrawLevelTab(ArtCanvas& canvas, int level)
+{
+    canvas.Paint({200, 150, 40}, [](float x, float y) { return ArtBox(x, y, 0.5f, 0.5f, 29.5f, 19.5f, 5); });
+    canvas.Paint({245, 200, 70}, [](float x, float y) { return ArtBox(x, y, 1.7f, 1.7f, 28.3f, 18.3f, 4); });
+    PaintNumeral(canvas, {60, 35, 10}, level, 11, 4, 19, 16, 1.4f);
+}
+
 // A picture: its name, size and drawing.
 struct ArtPiece
 {
@@ -467,6 +514,14 @@ const std::vector<ArtPiece>& ArtPieces()
                        }});
         all.push_back({"Five_time_xzsj", 16, 16, [](ArtCanvas& c) { DrawTimeMark(c, {40, 160, 80}); }});
         all.push_back({"Five_time_jssj", 16, 16, [](ArtCanvas& c) { DrawTimeMark(c, {230, 120, 30}); }});
+        // The main game's level: its plaque and its corner tab, each with the level's number.
+        for (int level = 1; level <= 3; ++level)
+        {
+            all.push_back({"Game_Level" + std::to_string(level), 84, 36,
+                           [level](ArtCanvas& c) { DrawLevelPlaque(c, level); }});
+            all.push_back({"Sprite_Level" + std::to_string(level), 30, 20,
+                           [level](ArtCanvas& c) { DrawLevelTab(c, level); }});
+        }
         return all;
     }();
     return pieces;

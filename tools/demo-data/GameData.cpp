@@ -213,13 +213,13 @@ std::vector<std::string> PopupItems(const std::string& scene, const std::string&
 // 0, filling left to right (a bar standing taller than wide, bottom to top), continuous, no change
 // handlers; a slider's own fields follow.
 ScriptFields BarFields(const FileContents& file, Zemra::GameObject* thumb, const Object* background,
-                       const Object* foreground, bool upright = false)
+                       const Object* foreground, bool upright = false, float value = 0.0f)
 {
     ScriptFields fields(file);
     fields.Reference(thumb != nullptr ? static_cast<const Object*>(thumb->QueryTransform()) : nullptr)
         .Reference(background)
         .Reference(foreground)
-        .Float(0.0f)
+        .Float(value)
         .Int(upright ? 2 : 0)
         .Int(0)
         .Int(0);
@@ -435,7 +435,13 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
         file.SetScriptFields(added, WidgetFields(file, writing, *drawn));
         if (writing.buttons.count(path) != 0)
         {
-            AddWidgetCollider(file, go, drawn->width, drawn->height);
+            if (const std::optional<GameTouchBox> box = GameButtonTouchBox(writing.scene, path))
+            {
+                AddWidgetCollider(file, go, int32_t(box->width), int32_t(box->height));
+                go->QueryComponent<Zemra::BoxCollider>()->SetCenter(Vector3f(box->centreX, 0, 0));
+            }
+            else
+                AddWidgetCollider(file, go, drawn->width, drawn->height);
             button = AddBehaviour(file, go, writing.scripts.at("UIButton"));
             file.SetScriptFields(button, ButtonFields(file, go));
         }
@@ -505,7 +511,8 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                                             drawn != nullptr && drawn->height > drawn->width)
                                       .Bytes());
     if (slider != nullptr)
-        file.SetScriptFields(slider, BarFields(file, thumb, widgetBehaviour, foreground)
+        file.SetScriptFields(slider, BarFields(file, thumb, widgetBehaviour, foreground, false,
+                                               GameSliderStart(writing.scene, path))
                                          .Reference(nullptr)
                                          .Float(0.0f)
                                          .Int(2)

@@ -25,6 +25,26 @@ void AppendMainGameDescriptions(std::vector<GameSceneDescription>& scenes)
         piece.lookups = {GameLookup{"GamePanelController_Phone", GameLookupScope::Root, "", name, "Piece"}};
         scenes.push_back(piece);
     }
+    // The loudspeaker bar's fold slider, which the game drives (it takes no touches: the bar
+    // does).
+    for (GameSceneDescription& scene : scenes)
+        if (scene.name == "3_TAVO")
+        {
+            std::vector<GameObjectDescription>* nodes = &scene.roots;
+            GameObjectDescription* node = nullptr;
+            for (const char* name : {"UI Root", "InfoPanel", "Sprite_LoudSpeakerBg", "GameObject"})
+            {
+                const auto found =
+                    std::find_if(nodes->begin(), nodes->end(),
+                                 [&](const GameObjectDescription& d) { return d.name == name; });
+                node = found != nodes->end() ? &*found : nullptr;
+                if (node == nullptr)
+                    break;
+                nodes = &node->children;
+            }
+            if (node != nullptr)
+                node->behaviours.push_back("UISlider");
+        }
     GameSceneDescription effect;
     effect.name = "JewelPrefabs/effect_blow";
     effect.prefab = true;
@@ -75,10 +95,25 @@ std::vector<std::string> MainGameSidePanelPaths(const std::string& panel)
                 paths.push_back("Label_RanklistPanel" + std::to_string(tab) + "/Head" + std::to_string(head));
     }
     else if (panel == "InfoPanel")
-        paths.insert(paths.end(), {"Sprite_LoudSpeakerBg/GameObject", "Sprite_LoudSpeakerBg/Label"});
+        paths.insert(paths.end(), {"Sprite_LoudSpeakerBg/GameObject",
+                                   std::string("Sprite_LoudSpeakerBg/GameObject/") + kGameBarForeground,
+                                   "Sprite_LoudSpeakerBg/Label"});
     else if (panel == "LoudSpeakerPanel")
         paths.push_back("Label_LoudSpeaker/Sprite");
     return paths;
+}
+
+float GameSliderStart(const std::string& scene, const std::string& path)
+{
+    return scene == "3_TAVO" && path == "UI Root/InfoPanel/Sprite_LoudSpeakerBg/GameObject" ? 1.0f : 0.0f;
+}
+
+std::optional<GameTouchBox> GameButtonTouchBox(const std::string& scene, const std::string& path)
+{
+    // The unfolded strip's box, from the tab's left end.
+    if (scene == "3_TAVO" && path == "UI Root/InfoPanel/Sprite_LoudSpeakerBg")
+        return GameTouchBox{366, 76, 183 - LoudSpeakerStrip::kTabWidth / 2};
+    return std::nullopt;
 }
 
 namespace
@@ -275,20 +310,29 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
                    5);
     }
     game.Sprite("Btn_SuperBet/Sprite_50W", 64, 0, 72, 66, 4, {60, 60, 90}, "Bordered");
-    // The notice of the points the counts need wraps into the drawer's width at a size that reads.
-    TextBlock(all, "UI Root/GamePanel/Btn_SuperBet/Sprite_50W/Label", 0, 0, 70, 62, "-", 12, 5);
+    // The notice of the points the counts need wraps into the drawer's width at a size that reads,
+    // its lines short enough that the closing "。" stays with the words before it.
+    TextBlock(all, "UI Root/GamePanel/Btn_SuperBet/Sprite_50W/Label", 0, 0, 64, 62, "-", 12, 5);
 
     // The info layer: the loudspeaker's band under the scores, the level's mark, the slot's and
     // the round's winnings over the board, the service contact in the lower left, the notices.
     GameWidgetAdder info(all, "3_TAVO", "UI Root/InfoPanel/");
-    info.Sprite("Sprite_LoudSpeakerBg", LoudSpeakerStrip::kX,
-                LoudSpeakerStrip::kPanelY + LoudSpeakerStrip::kY, int32_t(LoudSpeakerStrip::kWidth),
-                int32_t(LoudSpeakerStrip::kHeight), 10, {20, 25, 40}, "Flat");
-    // Its title at its left end, where no line passes (the strip is the button that folds it).
-    info.Label("Sprite_LoudSpeakerBg/Label", LoudSpeakerStrip::kTitleX - LoudSpeakerStrip::kX, 0, 40, "喇叭",
-               12, 11);
-    info.Sprite("Bg_Gauanqia", -290, 222, 30, 20, 10, {200, 160, 60}, "Rounded");
-    info.Sprite("Bg_GameLevel", 0, 0, 160, 60, 11, {60, 80, 120}, "Rounded");
+    // The strip's tab at its left end, the bar that folds the strip; the fold slider's ground
+    // the rest of the strip.
+    using Strip = LoudSpeakerStrip;
+    const float stripLeft = Strip::kX - Strip::kWidth / 2, tabX = stripLeft + Strip::kTabWidth / 2;
+    info.Sprite("Sprite_LoudSpeakerBg", tabX, Strip::kPanelY + Strip::kY, int32_t(Strip::kTabWidth),
+                int32_t(Strip::kHeight), 10, {20, 25, 40}, "Flat");
+    all.push_back(
+        {"3_TAVO", "UI Root/InfoPanel/Sprite_LoudSpeakerBg/GameObject", 0, 0, 0, 0, 0, {}, "", "", 0});
+    info.Sprite(std::string("Sprite_LoudSpeakerBg/GameObject/") + kGameBarForeground,
+                (Strip::kX + Strip::kWidth / 2 + stripLeft + Strip::kTabWidth) / 2 - tabX, 0,
+                int32_t(Strip::kWidth - Strip::kTabWidth), int32_t(Strip::kHeight), 10, {20, 25, 40}, "Flat");
+    // Its title on the tab, where no line passes.
+    info.Label("Sprite_LoudSpeakerBg/Label", Strip::kTitleX - tabX, 0, 40, "喇叭", 12, 11);
+    // The level's tab in the top left corner, and its plaque beside the board under the props.
+    info.Sprite("Bg_Gauanqia", -290, 222, 30, 20, 10, {255, 255, 255}, "Sprite_Level1");
+    info.Sprite("Bg_GameLevel", 205, 62, 84, 36, 11, {255, 255, 255}, "Game_Level1");
     info.Sprite("Go_Slot", 0, 90, 220, 70, 12, {120, 60, 140}, "Rounded");
     info.Label("Go_Slot/Label", 0, 14, 200, "恭喜获得彩金", 16, 13);
     info.Label("Go_Slot/Label_Go_Slot", 0, -14, 200, "0", 20, 13);

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,9 @@ struct LoudSpeakerStrip
 {
     static constexpr float kPanelY = 15, kX = -20, kY = 170, kWidth = 340, kHeight = 22;
     static constexpr float kTitleX = -165, kLinesX = 2.5f, kLinesWidth = 295;
+    // The strip's left end is its tab (the bar's own sprite, which stays when the strip folds);
+    // the rest is the fold slider's ground, drawn as much as the slider's value.
+    static constexpr float kTabWidth = 60;
 };
 
 // A widget the writer adds to a described object of a scene or prefab: a sliced sprite of the
@@ -308,6 +312,17 @@ void AddMainGameComponents(std::vector<GameComponent>& all);
 // "3_TAVO" beyond its controls: the ranklist pages' grids, the row templates' labels and like
 // buttons, the bar's fold slider, the line template's VIP mark (GameMainGameData.cpp).
 std::vector<std::string> MainGameSidePanelPaths(const std::string& panel);
+// The value a slider of the data starts at: 1 for the main game's loudspeaker bar, which starts
+// unfolded; 0 for every other.
+float GameSliderStart(const std::string& scene, const std::string& path);
+// A button whose touch box is not its widget's own, by its scene and path: the box's size and
+// centre from the widget's centre (the main game's loudspeaker tab takes the touches of the
+// whole unfolded strip, as the game sets the box when the strip unfolds).
+struct GameTouchBox
+{
+    float width = 0, height = 0, centreX = 0;
+};
+std::optional<GameTouchBox> GameButtonTouchBox(const std::string& scene, const std::string& path);
 // The bonus game's widgets and its board's components (GameBonusData.cpp).
 void AddBonusWidgets(std::vector<GameWidget>& all);
 void AddBonusComponents(std::vector<GameComponent>& all);

@@ -19,6 +19,7 @@
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
+#include "toolkit/Interaction/Controls/UISlider.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "tools/demo-data/Tests/LoadedObjects.h"
 
@@ -334,7 +335,7 @@ TEST_F(GameFlowTest, TheMainGamesBroadcastLinesShowOnlyInTheStripRightOfItsTitle
     auto* panel = static_cast<UIPanel*>(ScriptInstance(*lines, "UIPanel"));
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->clipping(), UIDrawCall::Clipping::SoftClip);
-    UIWidget* strip = widgetAt("UI Root/InfoPanel/Sprite_LoudSpeakerBg");
+    UIWidget* strip = widgetAt("UI Root/InfoPanel/Sprite_LoudSpeakerBg/GameObject/Foreground");
     UIWidget* title = widgetAt("UI Root/InfoPanel/Sprite_LoudSpeakerBg/Label");
     UIWidget* line = widgetAt("UI Root/LoudSpeakerPanel/Label_LoudSpeaker");
     ASSERT_TRUE(strip != nullptr && title != nullptr && line != nullptr);
@@ -347,6 +348,37 @@ TEST_F(GameFlowTest, TheMainGamesBroadcastLinesShowOnlyInTheStripRightOfItsTitle
     EXPECT_LE(clip.top, bar.top + slack);
     const float lineHeight = (text.bottom + text.top) / 2;
     EXPECT_TRUE(lineHeight > clip.bottom && lineHeight < clip.top) << "the lines run beside the strip";
+}
+
+// The loudspeaker bar folds when its strip is pressed and unfolds when its tab is pressed: the fold slider
+// runs to its end, the lines hide while folded and show again once unfolded, and each press logs the bar's
+// size.
+TEST_F(GameFlowTest, TheMainGamesLoudSpeakerBarFoldsAndUnfoldsWhenPressed)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_LOGIN_SCENARIO, ""));
+    ASSERT_TRUE(InScene("1_Login"));
+    ASSERT_TRUE(LoadLevelNow("3_TAVO", -1, kLoadLevelReplacing));
+    Frames(20);
+    const std::string bar = "UI Root/InfoPanel/Sprite_LoudSpeakerBg";
+    Zemra::GameObject* barObject = ObjectAtPath(LiveRoots(), bar);
+    Zemra::GameObject* holder = ObjectAtPath(LiveRoots(), bar + "/GameObject");
+    ASSERT_TRUE(barObject != nullptr && holder != nullptr);
+    auto* slider = static_cast<UISlider*>(ScriptInstance(*holder, "UISlider"));
+    ASSERT_NE(slider, nullptr) << "the bar has no fold slider";
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f) << "the bar starts unfolded";
+    // A line arrived: the bar shows.
+    barObject->Activate();
+    Frames(2);
+    m_Log->Clear();
+    // A finger at the middle of the bar's touch box, on the strip's ground right of the tab.
+    Press(bar);
+    EXPECT_TRUE(RunUntil([&] { return slider->value() <= 0.02f; }, 200)) << slider->value();
+    EXPECT_FALSE(Shown("UI Root/LoudSpeakerPanel"));
+    EXPECT_TRUE(m_Log->ContainsText("loudspeaker bar: pixel size 1")) << "no bar size logged";
+    // Folded, the box is the tab's.
+    Press(bar);
+    EXPECT_TRUE(RunUntil([&] { return slider->value() >= 1.0f; }, 200)) << slider->value();
+    EXPECT_TRUE(Shown("UI Root/LoudSpeakerPanel"));
 }
 
 // The stone game's gestures from the screen: the create panel's paper sends gesture 2 with the

@@ -156,6 +156,9 @@ struct TextRoom
     const char* path;
     int32_t lines;
     int32_t lineSpacing; // at least
+    // A text the game writes into the label: at the label's own size it breaks into no more
+    // than `lines` lines, none of them only punctuation.
+    const char* written = "";
 };
 constexpr TextRoom kTextRooms[] = {
     // The rules: a title and three lines.
@@ -168,6 +171,9 @@ constexpr TextRoom kTextRooms[] = {
     // long reasons, broken in two.
     {"2_Hall", "UI Root/TipsPanel/Label_Tips", 2, 0},
     {"UI/Skin1/Common/Panel_DialogBox", "Panel_DialogBox/Label_Content", 2, 0},
+    // The main game's super bet drawer: the notice of the points its counts need.
+    {"3_TAVO", "UI Root/GamePanel/Btn_SuperBet/Sprite_50W/Label", 4, 0,
+     "玩家现有点数大于等于\n\r500才能使用。"},
 };
 
 // The smallest text a person reads on the 640 x 480 window, in window pixels.
@@ -238,6 +244,58 @@ TEST(GameReadingTest, EveryTextOfTheDataReadsAtTheWindowsSize)
 // The labels a player's total fills read the largest total the points carry (nineteen digits) at
 // the least size: in the dice room the stake (all in), the total and the players' blocks, where
 // the name and the usable points share a strip.
+// The lines `text` breaks into at `size` in `width`, as the game's font sets it (LineWidth): at a
+// line feed, and before a character that would pass the width (a run of Latin letters or digits
+// moves whole).
+std::vector<std::string> BrokenLines(const std::string& text, float size, float width)
+{
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < text.size();)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t end = i + (c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2);
+        if (c == '\n' || c == '\r')
+        {
+            if (c == '\n')
+                lines.emplace_back();
+            i = end;
+            continue;
+        }
+        while (c < 0x80 && c != ' ' && end < text.size() && static_cast<unsigned char>(text[end]) < 0x80 &&
+               text[end] != ' ' && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        const std::string piece = text.substr(i, end - i);
+        if (!lines.back().empty() && LineWidth(lines.back() + piece, size) > width)
+            lines.emplace_back();
+        lines.back() += piece;
+        i = end;
+    }
+    return lines;
+}
+
+TEST(GameReadingTest, TextsTheGameWritesBreakIntoTheirLabelsLines)
+{
+    for (const TextRoom& room : kTextRooms)
+    {
+        if (*room.written == '\0')
+            continue;
+        const auto label =
+            std::find_if(GameWidgets().begin(), GameWidgets().end(),
+                         [&](const GameWidget& w) { return w.scene == room.scene && w.path == room.path; });
+        ASSERT_NE(label, GameWidgets().end()) << room.path;
+        const std::vector<std::string> lines =
+            BrokenLines(room.written, float(label->fontSize), float(label->width));
+        std::string layout;
+        for (const std::string& line : lines)
+            layout += "[" + line + "]";
+        EXPECT_LE(lines.size(), size_t(room.lines)) << room.path << ": " << layout;
+        EXPECT_GE(label->height, int32_t(lines.size()) * label->fontSize) << room.path << ": " << layout;
+        for (const std::string& line : lines)
+            EXPECT_TRUE(line.find_first_not_of("\xE3\x80\x82\xEF\xBC\x8C\xEF\xBC\x81") != std::string::npos)
+                << room.path << ": a line of punctuation only in " << layout;
+    }
+}
+
 TEST(GameReadingTest, TheLargestTotalReadsInTheLabelsThatShowTotals)
 {
     const struct

@@ -203,7 +203,13 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
         if (rowsOf != nullptr)
             expected.push_back("UIDragScrollView");
         ASSERT_NE(collider, nullptr);
-        EXPECT_EQ(collider->GetSize(), Vector3f(float(drawn->width), float(drawn->height), 0.0f));
+        if (const std::optional<GameTouchBox> box = GameButtonTouchBox(scene, path))
+        {
+            EXPECT_EQ(collider->GetSize(), Vector3f(box->width, box->height, 0.0f));
+            EXPECT_EQ(collider->GetCenter(), Vector3f(box->centreX, 0.0f, 0.0f));
+        }
+        else
+            EXPECT_EQ(collider->GetSize(), Vector3f(float(drawn->width), float(drawn->height), 0.0f));
     }
     else if (const auto card =
                  std::find_if(GameDialogCards().begin(), GameDialogCards().end(),
@@ -691,7 +697,10 @@ void ExpectControl(Zemra::GameObject& go, const GameControl& control)
         ASSERT_NE(widget, nullptr);
         const auto* collider = go.QueryComponent<Zemra::BoxCollider>();
         ASSERT_NE(collider, nullptr);
-        EXPECT_EQ(collider->GetSize(), Vector3f(float(widget->width()), float(widget->height()), 0.0f));
+        if (const std::optional<GameTouchBox> box = GameButtonTouchBox(control.scene, control.path))
+            EXPECT_EQ(collider->GetSize(), Vector3f(box->width, box->height, 0.0f));
+        else
+            EXPECT_EQ(collider->GetSize(), Vector3f(float(widget->width()), float(widget->height()), 0.0f));
     }
     auto child = [&](const std::string& name) -> UIWidget*
     {
@@ -1364,6 +1373,10 @@ TEST(GameAtlasTest, HoldsEveryPictureTheGamesShowByName)
     for (const char* gesture : {"st_0", "jd_0", "b_0"})
         for (int form = 1; form <= 2; ++form)
             names.push_back(gesture + std::to_string(form));
+    // The main game's level, as its start and each new level name it.
+    for (const char* level : {"Game_Level", "Sprite_Level"})
+        for (int i = 1; i <= 3; ++i)
+            names.push_back(level + std::to_string(i));
     for (const std::string& name : names)
     {
         SCOPED_TRACE(name);
@@ -1388,6 +1401,13 @@ TEST(GameAtlasTest, HoldsEveryPictureTheGamesShowByName)
         return std::vector<uint8_t>();
     };
     EXPECT_NE(pixelsOf("st_01"), pixelsOf("st_02"));
+    // Each level's pictures tell it from the others.
+    for (const char* level : {"Game_Level", "Sprite_Level"})
+        for (int i = 1; i <= 3; ++i)
+            for (int j = i + 1; j <= 3; ++j)
+                EXPECT_NE(pixelsOf((level + std::to_string(i)).c_str()),
+                          pixelsOf((level + std::to_string(j)).c_str()))
+                    << level << i << " and " << j;
 }
 } // namespace
 
