@@ -14,6 +14,7 @@
 #include "platform/shell/FrameInterval.h"
 #include "platform/shell/ShellTouches.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -349,6 +350,12 @@ bool AppController::Refresh()
     return true;
 }
 
+std::chrono::steady_clock::time_point NextRefreshTime(std::chrono::steady_clock::time_point due,
+                                                      std::chrono::steady_clock::time_point now)
+{
+    return std::max(due + std::chrono::nanoseconds(kRefreshNanoseconds), now);
+}
+
 int RunPlayerMain(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -432,7 +439,7 @@ int RunPlayerMain(int argc, const char* const* argv)
         }
         if (options.manualClock)
             continue;
-        next += std::chrono::nanoseconds(kRefreshNanoseconds);
+        next = NextRefreshTime(next, std::chrono::steady_clock::now());
         std::this_thread::sleep_until(next);
     }
     if (stopSignal != 0)

@@ -13,6 +13,7 @@
 #include "Classes/App/PlayerGraphics.h"
 #include "Runtime/Player/PlayerStartup.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -96,3 +97,10 @@ private:
 // anything else is refused with that list), ignores SIGPIPE, runs the controller with the executable's 60 Hz
 // pacing (none with the manual clock) and answers the process's exit status.
 int RunPlayerMain(int argc, const char* const* argv);
+
+// When the paced loop's next refresh is due after the one due at `due`, the loop's work for it
+// having ended at `now`: one refresh interval on, or `now` when that has passed already. A
+// refresh missed (a stall, a slow frame) is skipped as a display's is, not made up for by frames
+// run back to back.
+std::chrono::steady_clock::time_point NextRefreshTime(std::chrono::steady_clock::time_point due,
+                                                      std::chrono::steady_clock::time_point now);

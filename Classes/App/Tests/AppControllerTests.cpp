@@ -103,6 +103,32 @@ TEST_F(AppControllerTest, TheFirstRefreshAfterAnActivationRunsAFrame)
     EXPECT_EQ(FramesIn(app, 1), 0);
 }
 
+// The paced loop refreshes 60 times a second; a refresh missed (a stall of the machine) is
+// skipped, not made up for by refreshes run back to back, so that a frame count still takes at
+// least its wall time after the stall (the servers' delayed pushes run on that clock).
+TEST(PlayerPacingTest, AMissedRefreshIsSkippedNotMadeUp)
+{
+    using std::chrono::nanoseconds;
+    const std::chrono::steady_clock::time_point due{std::chrono::seconds(100)};
+    const nanoseconds interval(1000000000 / 60);
+    const struct
+    {
+        const char* name;
+        nanoseconds workEnded; // after `due`
+        nanoseconds nextAfterDue;
+    } cases[] = {
+        {"on time", nanoseconds(2000000), interval},
+        {"just in time", interval, interval},
+        {"a refresh late", interval + nanoseconds(1), interval + nanoseconds(1)},
+        {"a second's stall", std::chrono::seconds(1), std::chrono::seconds(1)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NextRefreshTime(due, due + c.workEnded) - due, c.nextAfterDue);
+    }
+}
+
 TEST_F(AppControllerTest, TicksAreSkippedWhileInactiveAndThePlayerPausesAndResumes)
 {
     AppController app(Options());
