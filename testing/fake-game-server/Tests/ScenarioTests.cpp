@@ -735,4 +735,81 @@ TEST_F(PlayScenarioTest, TheRefusingAccountWalksItsRefusalsOnlyOnItsOwnConnectio
     };
     PlaySessions(sessions);
 }
+// The strongbox keeps each account's own password, wrong-password count and lock: the player's
+// password changed from "888888" draws from then on (also after a logout) and the old one no
+// longer does, while 张三's stays "888888"; 张三's fifth wrong password locks his drawing only.
+TEST_F(PlayScenarioTest, KeepsEachAccountsStrongboxPasswordAndLock)
+{
+    const auto draw = [](const std::string& password, const std::string& point)
+    { return R"({"userid":"1","passwd":")" + ToMD5::Encrypt(password) + R"(","point":")" + point + R"("})"; };
+    const std::string change = R"({"userid":"1001","passwd":")" + ToMD5::Encrypt("888888") +
+                               R"(","newPasswd":")" + ToMD5::Encrypt("abc123") + R"("})";
+    const std::string refused = R"("reasonType":"1002")";
+    std::vector<Step> lockedOut(4, Step{2004, draw("000000", "1"), refused});
+    lockedOut.push_back({2004, draw("000000", "1"), R"("reasonType":"1009")"});
+    lockedOut.push_back({2004, draw("888888", "1"), R"("reasonType":"1009")"});
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{2004, draw("abc123", "100"), refused},
+          {2002, change, R"("ret":"1")"},
+          {2004, draw("888888", "100"), refused},
+          {2004, draw("abc123", "100"), R"("bPoint":"1234467","aPoint":"123556")"},
+          {2002, change, R"("reasonType":"1002")"}}},
+        {"张三", "123456", {{2004, draw("888888", "100"), R"("bPoint":"19900","aPoint":"88100")"}}},
+        {"张三", "123456", lockedOut},
+        {"player",
+         "secret",
+         {{2001, "", R"("isLock":"0")"},
+          {2004, draw("abc123", "67"), R"("bPoint":"1234400","aPoint":"123623")"}}},
+        {"张三", "123456", {{2001, "", R"("isLock":"1")"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// Each day of the sign-in row pays its own prize, points or props, and a prop won is counted
+// in the props held and sent again: the guest's first day 100 points, newbie's fourth a
+// loudspeaker, 李四's sixth a lucky card, rich's seventh two loudspeakers; a second sign-in
+// the same day is refused and pays nothing.
+TEST_F(PlayScenarioTest, EachSignInDayPaysItsOwnPrize)
+{
+    const Step again = {122, "", "122%sign%1"};
+    const std::vector<Session> sessions = {
+        {"guest_77",
+         "",
+         {{122, "", "122%sign%0"}, {113, "", "113%score%5100"}, {126, "", "126%mine%1%1"}, again}},
+        {"newbie",
+         "x",
+         {{122, "", "122%sign%0"},
+          {151, "", "151%props%1,1;2,0"},
+          {113, "", "113%score%20000"},
+          {126, "", "126%mine%1%4"},
+          again,
+          {151, "", "151%props%1,1;2,0"}}},
+        {"李四", "123456", {{122, "", "122%sign%0"}, {151, "", "151%props%1,2;2,2"}}},
+        {"rich", "rich", {{122, "", "122%sign%0"}, {151, "", "151%props%1,10001;2,9999"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// The strongbox's figures add up also at their limits: rich draws his whole strongbox and puts
+// his whole wallet back without either figure passing 64 bits; poor's empty wallet buys no prop.
+TEST_F(PlayScenarioTest, StrongboxFiguresAtTheirLimitsAddUpAndAnEmptyWalletBuysNothing)
+{
+    const std::string passwd = ToMD5::Encrypt("888888");
+    const std::vector<Session> sessions = {
+        {"rich",
+         "rich",
+         {{2004, R"({"userid":"1007","passwd":")" + passwd + R"(","point":"999999999999999999"})",
+           R"("bPoint":"0","aPoint":"9223372036853999999")"},
+          {2003, R"({"userid":"1007","point":"9223372036853999999"})",
+           R"("bPoint":"9223372036853999999","aPoint":"0")"}}},
+        {"poor",
+         "poor",
+         {{152, R"({"PropsID":"1","Account":"1"})", "152%buy%x%x%2"},
+          {113, "", "113%score%0"},
+          {151, "", "151%props%1,0;2,0"}}},
+    };
+    PlaySessions(sessions);
+}
 } // namespace
