@@ -574,6 +574,23 @@ TEST_F(PlayScenarioTest, CreditsEachVerifiedOrderOnce)
     PlaySessions(sessions);
 }
 
+// An order names its product and charges the catalogue's price for it: a points pack's or a
+// VIP plan's, as the shop and the VIP panel show them.
+TEST_F(PlayScenarioTest, AnOrderChargesTheCataloguesPriceOfItsProduct)
+{
+    const struct
+    {
+        std::string pid, price;
+    } orders[] = {{"1", "6"}, {"5", "30"}, {"8", "328"}, {"11", "30"}, {"12", "80"}, {"13", "298"}};
+    for (const auto& order : orders)
+    {
+        const std::map<std::string, std::string> values =
+            m_Game->WebCall("ThirdPayOrder", {}, R"({"pid":")" + order.pid + R"("})");
+        EXPECT_EQ(values.count("orderprice") ? values.at("orderprice") : "(none)", order.price) << order.pid;
+        EXPECT_EQ(values.count("orderpid") ? values.at("orderpid") : "(none)", order.pid);
+    }
+}
+
 // Founding a guild costs 100000 points and needs level 5: the guest (level 1) and 张三 (88000
 // points) are refused with the reason and keep their wallets; 李四 founds one and pays for it.
 TEST_F(PlayScenarioTest, RefusesAGuildFoundedBelowItsLevelOrWithoutItsCost)
