@@ -590,13 +590,15 @@ TEST_F(PlayScenarioTest, RefusesAGuildFoundedBelowItsLevelOrWithoutItsCost)
 // Guild 777 answers each account as its role in it: 李四 (level 9, in no guild) applies and waits
 // for review, the guest is below the level; the player, its vice president, admits him, may not
 // make him vice, makes him 精英, donates and is not the owner who upgrades; 李四 as 精英 may not
-// review, receives 200 of the fund and leaves; the guild's fund, members and each one's figures
-// are the same for everyone who looks; the rich account's own guild is at its limits.
+// review, receives 200 of the fund, leaves, founds a guild of his own and raises it once; the
+// guild's fund, members and each one's figures are the same for everyone who looks; the rich
+// account's own guild is at its limits.
 TEST_F(PlayScenarioTest, TheGuildAnswersEachAccountAsItsRoleInIt)
 {
     const std::string guild = R"({"guildID":"777"})";
     const std::string admit = R"({"guildID":"777","applyID":"1006","isAgree":"1"})";
     const std::string rich = R"({"guildID":"999999999"})";
+    const std::string own = R"({"guildID":"81006"})";
     const std::vector<Session> sessions = {
         {"李四",
          "123456",
@@ -623,7 +625,14 @@ TEST_F(PlayScenarioTest, TheGuildAnswersEachAccountAsItsRoleInIt)
            R"("totalDole":"88800","remainTimes":"4","point":"200")"},
           {113, "", "113%score%200200"},
           {1008, guild, R"("desc":"5031")"},
-          {1001, "", R"("ret":"0")"}}},
+          {1001, "", R"("ret":"0")"},
+          {1002, R"({"guildName":"Comets"})", R"("ret":"1")"},
+          {1005, own, R"("cost":"10000")"},
+          {1006, own, R"("desc":"5024")"},
+          {113, "", "113%score%90200"},
+          {1006, own, R"("desc":"5023")"},
+          {1001, "", R"("id":"81006","name":"Comets","level":"2","num":"1","maxnum":"60")"},
+          {1008, own, R"("desc":"5032")"}}},
         {"player",
          "secret",
          {{1001, "", R"("num":"4")", {}, "李四"},
