@@ -589,10 +589,10 @@ TEST_F(PlayScenarioTest, RefusesAGuildFoundedBelowItsLevelOrWithoutItsCost)
 
 // Guild 777 answers each account as its role in it: 李四 (level 9, in no guild) applies and waits
 // for review, the guest is below the level; the player, its vice president, admits him, may not
-// make him vice, makes him 精英, donates and is not the owner who upgrades; 李四 as 精英 may not
-// review, receives 200 of the fund, leaves, founds a guild of his own and raises it once; the
-// guild's fund, members and each one's figures are the same for everyone who looks; the rich
-// account's own guild is at its limits.
+// make him vice nor remove the president, makes him 精英, donates and is not the owner who
+// upgrades; 李四 as 精英 may not review, receives 200 of the fund, leaves, founds a guild of his
+// own and raises it once; the guild's fund, members and each one's figures are the same for
+// everyone who looks; the rich account's own guild is at its limits.
 TEST_F(PlayScenarioTest, TheGuildAnswersEachAccountAsItsRoleInIt)
 {
     const std::string guild = R"({"guildID":"777"})";
@@ -613,6 +613,7 @@ TEST_F(PlayScenarioTest, TheGuildAnswersEachAccountAsItsRoleInIt)
           {1001, "", R"("num":"5")"},
           {1001, "", R"(["1006","李四","4","0","0"])"},
           {1013, R"({"guildID":"777","memberID":"1006","position":"2"})", R"("desc":"5075")"},
+          {1014, R"({"guildID":"777","memberID":"1000"})", R"("desc":"5075")"},
           {1013, R"({"guildID":"777","memberID":"1006","position":"3"})", R"("3":["2","5")"},
           {1011, R"({"guildID":"777","point":"1000"})", R"("totalDole":"89000","point":"2000")"},
           {1006, guild, R"("desc":"5022")"},
