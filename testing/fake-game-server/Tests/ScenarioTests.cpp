@@ -592,7 +592,9 @@ TEST_F(PlayScenarioTest, RefusesAGuildFoundedBelowItsLevelOrWithoutItsCost)
 // make him vice nor remove the president, makes him 精英, donates and is not the owner who
 // upgrades; 李四 as 精英 may not review, receives 200 of the fund, leaves, founds a guild of his
 // own and raises it once; the guild's fund, members and each one's figures are the same for
-// everyone who looks; the rich account's own guild is at its limits.
+// everyone who looks; the player leaves, applies again and, with no account left in 777 to review
+// it, is admitted by its president at the next login; the rich account's own guild is at its
+// limits.
 TEST_F(PlayScenarioTest, TheGuildAnswersEachAccountAsItsRoleInIt)
 {
     const std::string guild = R"({"guildID":"777"})";
@@ -638,7 +640,13 @@ TEST_F(PlayScenarioTest, TheGuildAnswersEachAccountAsItsRoleInIt)
          "secret",
          {{1001, "", R"("num":"4")", {}, "李四"},
           {1001, "", R"("pool":"88800")"},
-          {1001, "", R"(["1001","Player","2","2000","500"])"}}},
+          {1001, "", R"(["1001","Player","2","2000","500"])"},
+          {1008, guild, R"("desc":"5031")"},
+          {1004, guild, R"("desc":"5011")"},
+          {1001, "", R"("ret":"0")"}}},
+        {"player",
+         "secret",
+         {{1001, "", R"(["1001","Player","4","0","0"])"}, {1001, "", R"("applyNum":"1")"}}},
         {"rich",
          "rich",
          {{1005, rich, R"("desc":"5021")"},
