@@ -1,9 +1,10 @@
 // Playing the guild by hand as its vice president: the guild screen opened twice (its members
 // one under the other both times), each tab of the guild view and its request (the upgrade's
-// terms and the refused upgrade, the relief fund's donation and receipt, the tasks, the
-// admission rule, the applications and a decision, a position set and a member removed), then
-// leaving the guild, looking guild 777 up and joining it, leaving again and founding a guild of
-// one's own; back in the hall.
+// terms and the upgrade refused to one who is not the owner, the relief fund's donation and
+// receipt, the tasks, the admission rule left as it was, the applications and a decision, a
+// position above the vice's own refused and a lower one set, a member removed), then leaving the
+// guild, looking guild 777 up and applying (the application waits for review), and founding a
+// guild of one's own; back in the hall.
 
 #include "Classes/App/Tests/PlayMode.h"
 #include "Classes/App/Tests/Screenshots.h"
@@ -31,6 +32,21 @@ protected:
         const bool asked = ShowsText("Lb_Receive_Contribution", question);
         EXPECT_TRUE(asked) << question << ": " << Describe("Lb_Receive_Contribution");
         return asked && Press("Btn_Receive_Contribution");
+    }
+    // Presses the copy of the list row `path` that lies `rows` rows below the first one shown, the
+    // rows `rowHeight` window pixels apart (the copies share their names).
+    bool PressRowBelow(const std::string& path, int rows, int rowHeight) const
+    {
+        std::string reason;
+        const XTesting::WindowPoint at = WhenShown(path, &reason);
+        EXPECT_TRUE(at.Found()) << path << ": " << reason;
+        if (!at.Found())
+            return false;
+        Pause();
+        return m_X.Xdotool({"mousemove", "--window", m_Window, std::to_string(at.x),
+                            std::to_string(at.y + rows * rowHeight), "mousedown", "1", "sleep", "0.2",
+                            "mouseup", "1"}) == 0 &&
+               Settle("pressed", 2);
     }
     // The member rows as the frame `shot` draws them: the bands of the rows' backgrounds down the
     // list's left edge, one per row unless rows lie on top of one another.
@@ -81,7 +97,7 @@ TEST_F(PlayGuildTest, EveryTabAndRequestOfTheGuildIsAnsweredOnTheScreen)
         }
     }
 
-    // The upgrade: the next level's terms, then a refusal for want of points.
+    // The upgrade: the next level's terms, then a refusal: the vice is not the owner.
     size_t from = m_Servers->Size();
     ASSERT_TRUE(Press(kInfo + "Btn_Upgrade"));
     EXPECT_TRUE(Received("MainID=1005 AssistantID", from));
@@ -90,7 +106,7 @@ TEST_F(PlayGuildTest, EveryTabAndRequestOfTheGuildIsAnsweredOnTheScreen)
     ASSERT_TRUE(Press(kClub + "ClubUpgradePanel/Btn_UpgradeClub"));
     ASSERT_TRUE(DialogAsksAndYes("确定升级吗？"));
     EXPECT_TRUE(Received("MainID=1006 ", from));
-    ASSERT_TRUE(TipSaysAndCloses("升级公会点数不足"));
+    ASSERT_TRUE(TipSaysAndCloses("不是此公会会长"));
     ASSERT_TRUE(Press(kClub + "ClubUpgradePanel/Btn_CloseClubUpgrade"));
 
     // The relief fund: a donation and a receipt, each confirmed, the fund and the receives left
@@ -116,13 +132,14 @@ TEST_F(PlayGuildTest, EveryTabAndRequestOfTheGuildIsAnsweredOnTheScreen)
     EXPECT_TRUE(ShowsText(kClub + "ClubTaskPanel", "暂无任务"));
     ASSERT_TRUE(Press(kClub + "ClubTaskPanel/Btn_CloseClubTask"));
 
-    // The admission rule as it stands, saved; closing its tip closes the rights panel.
+    // The admission rule as it stands, sent unchanged: refused, the rights panel stays until closed.
     from = m_Servers->Size();
     ASSERT_TRUE(Press(kInfo + "Btn_Jurisdiction"));
     EXPECT_TRUE(ShowsText(kClub + "JurisdictionPanel/UIP_JurisdictionControl", "需要审核"));
     ASSERT_TRUE(Press(kClub + "JurisdictionPanel/Btn_Setting"));
     EXPECT_TRUE(Received("{\"guildID\":\"777\",\"verifyType\":\"1\"}", from));
-    ASSERT_TRUE(TipSaysAndCloses("入会申请条件修改成功"));
+    ASSERT_TRUE(TipSaysAndCloses("验证方式没有变化"));
+    ASSERT_TRUE(Press(kClub + "JurisdictionPanel/Btn_CloseJurisdictionPanel"));
     EXPECT_TRUE(Hidden(kClub + "JurisdictionPanel"));
 
     // The applications: Nova's accepted, the list asked for again; back to the members.
@@ -142,15 +159,21 @@ TEST_F(PlayGuildTest, EveryTabAndRequestOfTheGuildIsAnsweredOnTheScreen)
     EXPECT_TRUE(ShowsText(kInfo + "MyClubPanel/Grid", "Nova"));
     EXPECT_TRUE(ShowsText(kInfo + "Label/Lb_MyClubMemberCount", "5/50"));
 
-    // A member's position set (closing its tip closes the positions), then the member removed.
-    // The rows share their names: a path from the row finds the row whose button shows.
+    // Bob's position: the president's is above the vice's own and refused; 会员, the last row, set
+    // (closing its tip closes the positions); then the member removed. The rows share their
+    // names: a path from the row finds the first row whose button shows.
     const std::string positions = kClub + "PostionSettingPanel/";
     from = m_Servers->Size();
     ASSERT_TRUE(Press("ClubMemberInfo/Btn_Modify"));
     EXPECT_TRUE(ShowsText(positions + "PostionPanel/Grid", "精英"));
     ASSERT_TRUE(Press("PostionSettingInfo/Tg_PositionSetting"));
     ASSERT_TRUE(Press(positions + "Btn_PostionSetting"));
-    EXPECT_TRUE(Received("MainID=1013 ", from));
+    EXPECT_TRUE(Received("{\"guildID\":\"777\",\"memberID\":\"2002\",\"position\":\"1\"}", from));
+    ASSERT_TRUE(TipSaysAndCloses("权限不足"));
+    from = m_Servers->Size();
+    ASSERT_TRUE(PressRowBelow("PostionSettingInfo/Tg_PositionSetting", 3, 34));
+    ASSERT_TRUE(Press(positions + "Btn_PostionSetting"));
+    EXPECT_TRUE(Received("{\"guildID\":\"777\",\"memberID\":\"2002\",\"position\":\"4\"}", from));
     ASSERT_TRUE(TipSaysAndCloses("成功设置职位"));
     EXPECT_TRUE(Hidden(kClub + "PostionSettingPanel"));
     ASSERT_TRUE(Press("ClubMemberInfo/Btn_Modify"));
@@ -162,7 +185,8 @@ TEST_F(PlayGuildTest, EveryTabAndRequestOfTheGuildIsAnsweredOnTheScreen)
     ASSERT_TRUE(Press(positions + "Btn_ClosePostionSetting"));
     EXPECT_TRUE(ShowsText(kInfo + "Label/Lb_MyClubMemberCount", "4/50"));
 
-    // Leaving brings up the choice; guild 777 looked up and joined, as a plain member.
+    // Leaving brings up the choice; guild 777 looked up and applied to: the application waits for
+    // review, and the choice comes back.
     from = m_Servers->Size();
     ASSERT_TRUE(Press(kInfo + "Btn_ClubSignOut"));
     EXPECT_TRUE(ShowsText(kClub + "SignOutClubPanel", "确定要退出公会吗？"));
@@ -178,14 +202,10 @@ TEST_F(PlayGuildTest, EveryTabAndRequestOfTheGuildIsAnsweredOnTheScreen)
     EXPECT_TRUE(ShowsText(kClub + "SearchClubPanel/Lb_ClubName", "Stars"));
     ASSERT_TRUE(Press(kClub + "SearchClubPanel/Btn_JoinClub"));
     EXPECT_TRUE(Received("{\"guildID\":\"777\"}", from));
-    ASSERT_TRUE(TipSaysAndCloses("恭喜你,加入公会成功"));
-    ASSERT_TRUE(ShowsText(kInfo + "Label/Lb_MyClubName", "Stars"));
-    EXPECT_TRUE(Hidden(kInfo + "Btn_Upgrade"));
+    ASSERT_TRUE(TipSaysAndCloses("已发送申请,等待会长审核"));
+    ASSERT_TRUE(ShowsText(kClub + "ClubChoicePanel", "你还没有加入公会"));
 
-    // Leaving again, and a guild founded: its president sees it.
-    ASSERT_TRUE(Press(kInfo + "Btn_ClubSignOut"));
-    ASSERT_TRUE(Press(kClub + "SignOutClubPanel/Btn_SignOutClub"));
-    ASSERT_TRUE(TipSaysAndCloses("成功离开公会"));
+    // A guild founded: its president sees it.
     ASSERT_TRUE(Press(kClub + "ClubChoicePanel/Btn_CreatClub"));
     EXPECT_TRUE(ShowsText(kClub + "CreatClubPanel/Lb_CreatClubCost", "100000点数"));
     ASSERT_TRUE(TypeInto(kClub + "CreatClubPanel/Input_ClubName", "Comets"));

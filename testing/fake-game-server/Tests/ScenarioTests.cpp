@@ -604,6 +604,75 @@ TEST_F(PlayScenarioTest, RefusesAGuildFoundedBelowItsLevelOrWithoutItsCost)
     PlaySessions(sessions);
 }
 
+// Guild 777 answers each account as its role in it: 李四 (level 9, in no guild) applies and waits
+// for review, the guest is below the level; the player, its vice president, admits him, may not
+// make him vice nor remove the president, makes him 精英, donates and is not the owner who
+// upgrades; 李四 as 精英 may not review, receives 200 of the fund, leaves, founds a guild of his
+// own and raises it once; the guild's fund, members and each one's figures are the same for
+// everyone who looks; the player leaves, applies again and, with no account left in 777 to review
+// it, is admitted by its president at the next login; the rich account's own guild is at its
+// limits.
+TEST_F(PlayScenarioTest, TheGuildAnswersEachAccountAsItsRoleInIt)
+{
+    const std::string guild = R"({"guildID":"777"})";
+    const std::string admit = R"({"guildID":"777","applyID":"1006","isAgree":"1"})";
+    const std::string rich = R"({"guildID":"999999999"})";
+    const std::string own = R"({"guildID":"81006"})";
+    const std::vector<Session> sessions = {
+        {"李四",
+         "123456",
+         {{1001, "", R"("ret":"0")"}, {1004, guild, R"("desc":"5011")"}, {1001, "", R"("ret":"0")"}}},
+        {"guest_77", "", {{1004, guild, R"("desc":"5010")"}}},
+        {"player",
+         "secret",
+         {{1001, "", R"("applyNum":"2")"},
+          {1009, guild, R"(["1006","李四","1718100000","0"])"},
+          {1015, admit, R"("desc":"5085")"},
+          {1015, admit, R"("desc":"5084")"},
+          {1001, "", R"("num":"5")"},
+          {1001, "", R"(["1006","李四","4","0","0"])"},
+          {1013, R"({"guildID":"777","memberID":"1006","position":"2"})", R"("desc":"5075")"},
+          {1014, R"({"guildID":"777","memberID":"1000"})", R"("desc":"5075")"},
+          {1013, R"({"guildID":"777","memberID":"1006","position":"3"})", R"("3":["2","5")"},
+          {1011, R"({"guildID":"777","point":"1000"})", R"("totalDole":"89000","point":"2000")"},
+          {1006, guild, R"("desc":"5022")"},
+          {1010, R"({"guildID":"777","verifyType":"1"})", R"("desc":"5041")"}}},
+        {"李四",
+         "123456",
+         {{1001, "", R"("position":"3","leftTimes":"5")"},
+          {1009, guild, R"("desc":"5034")"},
+          {1012, R"({"guildID":"777","getAll":"0"})",
+           R"("totalDole":"88800","remainTimes":"4","point":"200")"},
+          {113, "", "113%score%200200"},
+          {1008, guild, R"("desc":"5031")"},
+          {1001, "", R"("ret":"0")"},
+          {1002, R"({"guildName":"Comets"})", R"("ret":"1")"},
+          {1005, own, R"("cost":"10000")"},
+          {1006, own, R"("desc":"5024")"},
+          {113, "", "113%score%90200"},
+          {1006, own, R"("desc":"5023")"},
+          {1001, "", R"("id":"81006","name":"Comets","level":"2","num":"1","maxnum":"60")"},
+          {1008, own, R"("desc":"5032")"}}},
+        {"player",
+         "secret",
+         {{1001, "", R"("num":"4")", {}, "李四"},
+          {1001, "", R"("pool":"88800")"},
+          {1001, "", R"(["1001","Player","2","2000","500"])"},
+          {1008, guild, R"("desc":"5031")"},
+          {1004, guild, R"("desc":"5011")"},
+          {1001, "", R"("ret":"0")"}}},
+        {"player",
+         "secret",
+         {{1001, "", R"(["1001","Player","4","0","0"])"}, {1001, "", R"("applyNum":"1")"}}},
+        {"rich",
+         "rich",
+         {{1005, rich, R"("desc":"5021")"},
+          {1008, rich, R"("desc":"5032")"},
+          {1011, rich, R"("desc":"5053")"}}},
+    };
+    PlaySessions(sessions);
+}
+
 // A player ended without a word (no logout) keeps what its session did: 李四 dropped in his
 // resumed dice round comes back to it, and once the round is decided, a deposit made and the
 // connection dropped again, logs in to the hall with the round's win and the deposit kept.
