@@ -755,12 +755,24 @@ TEST_F(PlayScenarioTest, AGuestNamesItsAccountOnlyWithANameNoAccountHolds)
 // next is answered as before, and its next login walks them from the start again.
 TEST_F(PlayScenarioTest, TheRefusingAccountWalksItsRefusalsOnlyOnItsOwnConnection)
 {
-    const std::vector<Step> entries = {{201, "", "201%five%1"}, {201, "", "201%five%2"},
-                                       {201, "", "201%five%3"}, {201, "", "201%five%9"},
-                                       {201, "", "201%five%0"}, {301, "", "301%stone%1"}};
+    const std::vector<Step> entries = {
+        {201, "", "201%five%1"},
+        {201, "", "201%five%2"},
+        {201, "", "201%five%3"},
+        {201, "", "201%five%9"},
+        {201, "", "201%five%0"},
+        {301, "", "301%stone%1"},
+        {401, R"({"id":"1009"})", R"("ret":"0","info":{"desc":"none","reasonType":"1009"})"},
+        {401, R"({"id":"1009"})", R"("reasonType":"1001")"},
+        {401, R"({"id":"1009"})", R"({"code":"401","ret":"1")"}};
     const std::vector<Session> sessions = {
         {"refuse", "refuse", entries, false},
-        {"player", "secret", {{201, "", "201%five%0"}, {301, "", "301%stone%0"}, {153, "{}", "153%use%x%0"}}},
+        {"player",
+         "secret",
+         {{201, "", "201%five%0"},
+          {301, "", "301%stone%0"},
+          {153, "{}", "153%use%x%0"},
+          {401, R"({"id":"1001"})", R"({"code":"401","ret":"1")"}}},
         {"refuse",
          "refuse",
          {{201, "", "201%five%1"}, {153, "{}", "153%use%x%1"}, {113, "", "113%score%500000"}}},
