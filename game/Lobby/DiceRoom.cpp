@@ -59,8 +59,10 @@ private:
     bool m_Ok = true;
 };
 
-// The relink's room, read member by member into the dice game's record.
-bool RestoreDiceRoom(const nlohmann::json& info)
+// The relink's room, read member by member into the dice game's record. The login scenes'
+// relink (`whole`) sets the owner and turn flags either way: a room resumed before in this run
+// must not leave its side or its turn to the next; the hall's only raises them.
+bool RestoreDiceRoom(const nlohmann::json& info, bool whole)
 {
     DiceMembers in(info);
     std::string isOwner, owner, challenger, ownerBid, challengerBid, ownerPoint, challengerPoint;
@@ -73,8 +75,8 @@ bool RestoreDiceRoom(const nlohmann::json& info)
     in.Number("autoTime", DiceGameClass::autoTime);
     in.Number("oLeftTime", DiceGameClass::ownerLeftTime);
     in.Number("cLeftTime", DiceGameClass::opponentLeftTime);
-    if (in.Text("isOwner", isOwner) && isOwner == "1")
-        DiceGameClass::isRoomOwner = true;
+    if (in.Text("isOwner", isOwner) && (isOwner == "1" || whole))
+        DiceGameClass::isRoomOwner = isOwner == "1";
     in.Text("oName", DiceGameClass::ownerPlayerName);
     in.Text("cName", DiceGameClass::opponentPlayerName);
     in.Text("owner", owner);
@@ -147,10 +149,10 @@ bool RestoreDiceRoom(const nlohmann::json& info)
         DiceGameClass::ownerPlayerDice = DiceGameClass::isRoomOwner ? own : other;
         DiceGameClass::opponentPlayerDice = DiceGameClass::isRoomOwner ? other : own;
     }
-    if (in.Text("oCanBid", ownerCanBid) && ownerCanBid == "1")
-        DiceGameClass::ownerCanBid = true;
-    if (in.Text("cCanBid", challengerCanBid) && challengerCanBid == "1")
-        DiceGameClass::opponentCanBid = true;
+    if (in.Text("oCanBid", ownerCanBid) && (ownerCanBid == "1" || whole))
+        DiceGameClass::ownerCanBid = ownerCanBid == "1";
+    if (in.Text("cCanBid", challengerCanBid) && (challengerCanBid == "1" || whole))
+        DiceGameClass::opponentCanBid = challengerCanBid == "1";
     if (!in.Ok())
         return false;
     // The room number is the room's password: never logged.
@@ -207,7 +209,7 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
     }
     if (*ret == "0")
         LogString(MemberText(*info, "desc").value_or(""));
-    else if (*ret == "1" && RestoreDiceRoom(*info))
+    else if (*ret == "1" && RestoreDiceRoom(*info, relinkOnly))
         reply.kind = DiceReply::Kind::Relinked;
     return reply;
 }

@@ -22,8 +22,9 @@ struct DiceReply
 };
 
 // Reads a 401 reply and stores what it carries; with `relinkOnly` (the login scenes) an entry
-// reply is not read. Members are read in the reply's order; one missing, or a number that
-// does not parse, ends the reading there (what was stored before stays) and gives Kind::None.
+// reply is not read and the relink sets the room's owner and turn flags whether true or false
+// (the hall's relink only sets them true). Members are read in the reply's order; one missing, or a number
+// that does not parse, ends the reading there (what was stored before stays) and gives Kind::None.
 DiceReply ReadDiceReply(const std::string& text, bool relinkOnly = false);
 // A 401 reply as the log may show it: a relink's room number (the room's password) masked,
 // everything else as it came.

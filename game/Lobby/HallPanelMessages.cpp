@@ -294,6 +294,10 @@ void HallPanelController_Phone::OnLoggedInElsewhere(const std::vector<std::strin
     // Its own confirm leaves for the login, whatever tip showed before; a payment error it
     // replaces is no longer the open tip.
     PayState::isPayError() = false;
+    // It may come while the strongbox, the guild or the shop stands open: it shows above them,
+    // as the lost connection's tips do.
+    if (!m_SignedInElsewhere)
+        m_View.RaiseTipsPanel();
     ShowNotice("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
     m_SignedInElsewhere = true;
 }

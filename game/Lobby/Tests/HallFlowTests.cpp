@@ -368,10 +368,13 @@ TEST_F(HallFlowTest, TheTakeOverNoticeReplacesAnyTipAndItsConfirmLeavesForTheLog
     EXPECT_EQ(m_Hall->TipCode(), "32");
     PayState::isPayError() = true;
     m_Hall->Update(0.02f);
+    const int raised = m_View.raised;
     Receive(10002, "");
     const std::string notice = "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。";
     EXPECT_EQ(m_View.notice, notice);
     EXPECT_TRUE(m_View.sure);
+    // Above any window open over the hall (the strongbox's, the guild's).
+    EXPECT_EQ(m_View.raised, raised + 1);
     Receive(201, "201%five%1");
     m_Hall->ShowTimedTip("其他", 1.0f);
     for (int frame = 0; frame < 400; ++frame)

@@ -208,7 +208,10 @@ TEST_F(LoginFlowTest, PlayerLeftInADiceRoomIsRelinked)
     EXPECT_EQ(m_Loads.size(), 1u);
 
     // The server's relink: an entry reply is not the login scene's; the room restored loads
-    // the dice game.
+    // the dice game, on the side and turn it names, whatever an earlier room of this run left
+    // (its owner in its turn).
+    DiceGameClass::isRoomOwner = true;
+    DiceGameClass::ownerCanBid = true;
     Receive(401, R"({"code":"401","ret":"1","info":{"ownP":"5"}})");
     EXPECT_EQ(m_Loads.size(), 1u);
     Receive(401,
@@ -220,6 +223,7 @@ TEST_F(LoginFlowTest, PlayerLeftInADiceRoomIsRelinked)
     EXPECT_EQ(m_Loads.back(), "DiceGame");
     EXPECT_EQ(DiceGameClass::RoomNum, "77");
     EXPECT_FALSE(DiceGameClass::isRoomOwner);
+    EXPECT_FALSE(DiceGameClass::ownerCanBid);
     EXPECT_TRUE(DiceGameClass::opponentCanBid);
     EXPECT_EQ(UserInfo::str_UserID(), "22");
 }

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -424,13 +425,24 @@ struct Session
 class PlayScenarioTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { Serve({}); }
+    // The scenario, with `from` in its text replaced by `to` (a clock made faster).
+    void Serve(const std::pair<std::string, std::string>& change)
     {
+        if (m_Game)
+            m_Game->Stop();
+        std::ifstream file(std::string(FAKE_SERVER_SCENARIOS) + "/play.scenario");
+        std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty());
+        if (!change.first.empty())
+        {
+            const size_t at = text.find(change.first);
+            ASSERT_NE(at, std::string::npos) << change.first;
+            text.replace(at, change.first.size(), change.second);
+        }
         Scenario scenario;
         std::string error;
-        ASSERT_TRUE(FakeServers::LoadScenarioFile(std::string(FAKE_SERVER_SCENARIOS) + "/play.scenario",
-                                                  scenario, error))
-            << error;
+        ASSERT_TRUE(FakeServers::ParseScenario(text, scenario, error)) << error;
         m_Game = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
         ASSERT_TRUE(m_Game->Start());
     }
@@ -685,6 +697,8 @@ TEST_F(PlayScenarioTest, KeepsADroppedSessionsFiguresAndItsDiceRound)
          "123456",
          {{401, R"({"id":"1006"})", relink},
           {408, "{}", R"("prize":"80000")"},
+          // The decided round is no longer resumed: the hall's dice button enters the game.
+          {401, R"({"id":"1006"})", R"("code":"401")"},
           {2003, R"({"point":"1000"})", R"("bPoint":"1000","aPoint":"279000")"}},
          false,
          {{9, "1"}}},
@@ -692,6 +706,24 @@ TEST_F(PlayScenarioTest, KeepsADroppedSessionsFiguresAndItsDiceRound)
         {"李四", "123456", {{2001, "", R"("bPoint":"1000","aPoint":"279000")"}}, true, {{9, "0"}}},
     };
     PlaySessions(sessions);
+}
+
+// 李四's resumed round dropped again waits for him two ticks of the server's clock: the first
+// still resumes it, after the second his turn has run out and the server's open won him the stake.
+TEST_F(PlayScenarioTest, ARoundDroppedAgainIsDecidedWhileItsPlayerStaysAway)
+{
+    Serve({"every diceaway 30000", "every diceaway 1000"});
+    const std::string relink = R"("code":"410")";
+    const auto away = [](int ms)
+    { return [ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }; };
+    PlaySessions({
+        {"李四", "123456", {{401, R"({"id":"1006"})", relink}}, false, {{9, "1"}}},
+        // Back within a tick: the round as it stood.
+        {"李四", "123456", {{401, R"({"id":"1006"})", relink}}, false, {{9, "1"}}, away(0)},
+        // Away for some ticks: the hall, with the round's stake won once.
+        {"李四", "123456", {{113, "", "113%score%280000"}}, false, {{9, "0"}}, away(3500)},
+        {"李四", "123456", {{113, "", "113%score%280000"}}, true, {{9, "0"}}, away(2500)},
+    });
 }
 
 // The newcomer's guide is once only: its end makes the account's later logins an old hand's, also
@@ -809,12 +841,24 @@ TEST_F(PlayScenarioTest, AGuestNamesItsAccountOnlyWithANameNoAccountHolds)
 // next is answered as before, and its next login walks them from the start again.
 TEST_F(PlayScenarioTest, TheRefusingAccountWalksItsRefusalsOnlyOnItsOwnConnection)
 {
-    const std::vector<Step> entries = {{201, "", "201%five%1"}, {201, "", "201%five%2"},
-                                       {201, "", "201%five%3"}, {201, "", "201%five%9"},
-                                       {201, "", "201%five%0"}, {301, "", "301%stone%1"}};
+    const std::vector<Step> entries = {
+        {201, "", "201%five%1"},
+        {201, "", "201%five%2"},
+        {201, "", "201%five%3"},
+        {201, "", "201%five%9"},
+        {201, "", "201%five%0"},
+        {301, "", "301%stone%1"},
+        {401, R"({"id":"1009"})", R"("ret":"0","info":{"desc":"none","reasonType":"1009"})"},
+        {401, R"({"id":"1009"})", R"("reasonType":"1001")"},
+        {401, R"({"id":"1009"})", R"({"code":"401","ret":"1")"}};
     const std::vector<Session> sessions = {
         {"refuse", "refuse", entries, false},
-        {"player", "secret", {{201, "", "201%five%0"}, {301, "", "301%stone%0"}, {153, "{}", "153%use%x%0"}}},
+        {"player",
+         "secret",
+         {{201, "", "201%five%0"},
+          {301, "", "301%stone%0"},
+          {153, "{}", "153%use%x%0"},
+          {401, R"({"id":"1001"})", R"({"code":"401","ret":"1")"}}},
         {"refuse",
          "refuse",
          {{201, "", "201%five%1"}, {153, "{}", "153%use%x%1"}, {113, "", "113%score%500000"}}},
