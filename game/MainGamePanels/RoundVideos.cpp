@@ -21,6 +21,14 @@ std::vector<std::string*> ReplayedScores()
             &UserInfo::str_Search_lastTodayScore(),  &UserInfo::str_Search_lastSlotScore()};
 }
 
+// GameClass::str_Game_VedioKey: every key followed by '&'.
+void JoinKeyList(const std::vector<std::string>& keys)
+{
+    GameClass::str_Game_VedioKey.clear();
+    for (const std::string& each : keys)
+        GameClass::str_Game_VedioKey += each + "&";
+}
+
 void CallIfSet(const std::function<void()>& service)
 {
     if (service)
@@ -58,6 +66,9 @@ std::string RoundVideos::AccountKey() const
 void RoundVideos::LoadKeyList()
 {
     m_KeyList = LobbyText::SplitNonEmpty(m_Store.GetString(AccountKey()), '&');
+    // The joined list that a recording writes back is this account's: a text left from another
+    // account or from before the process started would replace the account's list.
+    JoinKeyList(m_KeyList);
 }
 
 int32_t RoundVideos::PiecesNeeded(const std::string& groupType)
@@ -84,13 +95,13 @@ void RoundVideos::SetVedioData()
     const std::string& key = GameClass::str_Game_DataBy102Key;
     if (key.empty())
         return;
+    // The list as stored: a video deleted from the panel since the scene started stays deleted.
+    LoadKeyList();
     if (!m_Store.HasKey(key))
     {
         m_Store.SetString(key, GameClass::str_Game_DataBy102Value);
         m_KeyList.insert(m_KeyList.begin(), key);
-        GameClass::str_Game_VedioKey.clear();
-        for (const std::string& each : m_KeyList)
-            GameClass::str_Game_VedioKey += each + "&";
+        JoinKeyList(m_KeyList);
     }
     m_Store.SetString(AccountKey(), GameClass::str_Game_VedioKey);
 }

@@ -80,7 +80,8 @@ public:
 
     RoundVideos(IRoundVideosView& view, IVideoStore& store, RoundVideosServices services);
 
-    // Scene start: the account's key list from the store.
+    // Scene start (and each recording): the account's key list from the store, also joined into
+    // GameClass::str_Game_VedioKey.
     void LoadKeyList();
     // One group of a newly received round: stores the round when the group is large enough.
     void VedioData(const std::string& groupType, const std::string& PieceAccount);

@@ -125,6 +125,35 @@ TEST_F(RoundVideosTest, ARoundWithTwoQualifyingGroupsIsStoredOnceAtTheFront)
     EXPECT_EQ(next.VedioKeyList(), (std::vector<std::string>{"42", "41"}));
 }
 
+// The list a recording writes back is the account's as stored: not a list left in the process by
+// another account or by nothing at all (a new process), and not one that still holds a video
+// deleted from the panel since the scene started.
+TEST_F(RoundVideosTest, ARecordingKeepsTheAccountsStoredList)
+{
+    m_Store.values["41"] = "102%first@1";
+    m_Store.values["acctMyVedioKey"] = "41&";
+    m_Store.values["otherMyVedioKey"] = "77&";
+    for (const char* leftInProcess : {"", "77&"})
+    {
+        GameClass::str_Game_VedioKey = leftInProcess;
+        RoundVideos scene(m_View, m_Store, {});
+        scene.LoadKeyList();
+        HoldRound("102%first", "41"); // the same round again: its key is stored already
+        scene.VedioData("5", "7");
+        EXPECT_EQ(m_Store.values["acctMyVedioKey"], "41&") << "left: " << leftInProcess;
+    }
+
+    m_Store.values["acctMyVedioKey"] = "41&";
+    m_Videos->LoadKeyList();
+    // The panel deletes video 41 as its row does: the joined list and the store without it.
+    GameClass::str_Game_VedioKey.clear();
+    m_Store.values["acctMyVedioKey"].clear();
+    HoldRound("102%second", "42");
+    m_Videos->VedioData("5", "7");
+    EXPECT_EQ(m_Store.values["acctMyVedioKey"], "42&");
+    EXPECT_EQ(m_Videos->VedioKeyList(), (std::vector<std::string>{"42"}));
+}
+
 TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksAndTheRealScores)
 {
     GameClass::f_brickArray = {1, 2, 3};
