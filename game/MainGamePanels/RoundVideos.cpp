@@ -117,6 +117,7 @@ void RoundVideos::OnBtn_VedioGameClick()
     m_PlayVedio = true;
     f_brickBeforeVedio = GameClass::f_brickArray;
     f_brickBeforeVedio.resize(3);
+    m_LevelBeforeVedio = GameClass::int_level;
     m_ScoresBeforeVedio.clear();
     for (const std::string* score : ReplayedScores())
         m_ScoresBeforeVedio.push_back(*score);
@@ -148,11 +149,13 @@ void RoundVideos::CloseVedioPanel()
     if (m_PlayVedio)
     {
         GameClass::f_brickArray = f_brickBeforeVedio;
+        GameClass::int_level = m_LevelBeforeVedio;
         const std::vector<std::string*> scores = ReplayedScores();
         for (size_t i = 0; i < scores.size() && i < m_ScoresBeforeVedio.size(); ++i)
             *scores[i] = m_ScoresBeforeVedio[i];
     }
     CallIfSet(m_Services.showBricks);
+    CallIfSet(m_Services.showLevel);
     CallIfSet(m_Services.showScores);
     m_PlayVedio = false;
     GameClass::isShowPlay = false;

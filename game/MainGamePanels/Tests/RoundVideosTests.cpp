@@ -51,12 +51,14 @@ protected:
         services.throwOutBoard = [this] { m_Calls.push_back("throw"); };
         services.clearBoard = [this] { m_Calls.push_back("clear"); };
         services.showBricks = [this] { m_Calls.push_back("bricks"); };
+        services.showLevel = [this] { m_Calls.push_back("level"); };
         services.showScores = [this] { m_Calls.push_back("scores"); };
         // The main game's handler, as a replayed round writes the record.
         services.playRound = [this](const std::string& text)
         {
             m_Calls.push_back("play " + text);
             GameClass::f_brickArray = {9, 9, 9};
+            GameClass::int_level = 0;
             UserInfo::str_Game_currentTotalScore() = "777";
             UserInfo::str_Game_lastTotalScore() = "700";
             UserInfo::str_Search_lastTotalScore() = "700";
@@ -154,9 +156,10 @@ TEST_F(RoundVideosTest, ARecordingKeepsTheAccountsStoredList)
     EXPECT_EQ(m_Videos->VedioKeyList(), (std::vector<std::string>{"42"}));
 }
 
-TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksAndTheRealScores)
+TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksTheLevelAndTheRealScores)
 {
     GameClass::f_brickArray = {1, 2, 3};
+    GameClass::int_level = 2;
     UserInfo::str_Game_currentTotalScore() = "5000";
     UserInfo::str_Game_lastTotalScore() = "4800";
     UserInfo::str_Search_lastTotalScore() = "4800";
@@ -180,8 +183,9 @@ TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksAndTheRealScores)
     GameClass::isShowPlay = true;
     m_Calls.clear();
     m_Videos->CloseVedioPanel();
-    EXPECT_EQ(m_Calls, (std::vector<std::string>{"clear", "bricks", "scores"}));
+    EXPECT_EQ(m_Calls, (std::vector<std::string>{"clear", "bricks", "level", "scores"}));
     EXPECT_EQ(GameClass::f_brickArray, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(GameClass::int_level, 2);
     EXPECT_EQ(UserInfo::str_Game_currentTotalScore(), "5000");
     EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "4800");
     EXPECT_EQ(UserInfo::str_Search_lastTotalScore(), "4800");
