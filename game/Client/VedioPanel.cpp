@@ -357,6 +357,10 @@ void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)
             return MissingFields(mainId);
         if (fields[2] == "-1")
         {
+            // Nothing plays, so nothing settles to free the panel: its close and the other
+            // videos are usable again at once.
+            GameClass::isShowPlay = false;
+            m_View.SetCloseEnabled(true);
             ShowTip("65");
             return;
         }

@@ -743,6 +743,9 @@ void GamePanelController_Phone::ShowLevel()
         Object::Alive(sprite))
         sprite->set_spriteName(Text("Game_Level" + number));
     GameClass::int_grid = *grid;
+    // A replayed round's level is not the player's: reaching it later still shows its banner.
+    if (gameClass.isPlayVedio)
+        return;
     bool* sent[3] = {&gameClass.isSendStartLevel1, &gameClass.isSendStartLevel2,
                      &gameClass.isSendStartLevel3};
     *sent[level] = true;

@@ -483,6 +483,7 @@ void GamePanelController_Phone::CreateSidePanels()
         ClearList();
     };
     videos.showBricks = [this] { ShowBrick(); };
+    videos.showLevel = [this] { ShowLevel(); };
     videos.showScores = [this] { UpdateLastScore(); };
     videos.playRound = [this](const std::string& text) { PlayRoundText(text); };
     side.videos = std::make_unique<RoundVideos>(*side.videosView, side.videoStore, std::move(videos));

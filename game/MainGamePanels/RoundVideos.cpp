@@ -21,6 +21,14 @@ std::vector<std::string*> ReplayedScores()
             &UserInfo::str_Search_lastTodayScore(),  &UserInfo::str_Search_lastSlotScore()};
 }
 
+// GameClass::str_Game_VedioKey: every key followed by '&'.
+void JoinKeyList(const std::vector<std::string>& keys)
+{
+    GameClass::str_Game_VedioKey.clear();
+    for (const std::string& each : keys)
+        GameClass::str_Game_VedioKey += each + "&";
+}
+
 void CallIfSet(const std::function<void()>& service)
 {
     if (service)
@@ -58,6 +66,9 @@ std::string RoundVideos::AccountKey() const
 void RoundVideos::LoadKeyList()
 {
     m_KeyList = LobbyText::SplitNonEmpty(m_Store.GetString(AccountKey()), '&');
+    // The joined list that a recording writes back is this account's: a text left from another
+    // account or from before the process started would replace the account's list.
+    JoinKeyList(m_KeyList);
 }
 
 int32_t RoundVideos::PiecesNeeded(const std::string& groupType)
@@ -84,13 +95,13 @@ void RoundVideos::SetVedioData()
     const std::string& key = GameClass::str_Game_DataBy102Key;
     if (key.empty())
         return;
+    // The list as stored: a video deleted from the panel since the scene started stays deleted.
+    LoadKeyList();
     if (!m_Store.HasKey(key))
     {
         m_Store.SetString(key, GameClass::str_Game_DataBy102Value);
         m_KeyList.insert(m_KeyList.begin(), key);
-        GameClass::str_Game_VedioKey.clear();
-        for (const std::string& each : m_KeyList)
-            GameClass::str_Game_VedioKey += each + "&";
+        JoinKeyList(m_KeyList);
     }
     m_Store.SetString(AccountKey(), GameClass::str_Game_VedioKey);
 }
@@ -106,6 +117,7 @@ void RoundVideos::OnBtn_VedioGameClick()
     m_PlayVedio = true;
     f_brickBeforeVedio = GameClass::f_brickArray;
     f_brickBeforeVedio.resize(3);
+    m_LevelBeforeVedio = GameClass::int_level;
     m_ScoresBeforeVedio.clear();
     for (const std::string* score : ReplayedScores())
         m_ScoresBeforeVedio.push_back(*score);
@@ -137,11 +149,13 @@ void RoundVideos::CloseVedioPanel()
     if (m_PlayVedio)
     {
         GameClass::f_brickArray = f_brickBeforeVedio;
+        GameClass::int_level = m_LevelBeforeVedio;
         const std::vector<std::string*> scores = ReplayedScores();
         for (size_t i = 0; i < scores.size() && i < m_ScoresBeforeVedio.size(); ++i)
             *scores[i] = m_ScoresBeforeVedio[i];
     }
     CallIfSet(m_Services.showBricks);
+    CallIfSet(m_Services.showLevel);
     CallIfSet(m_Services.showScores);
     m_PlayVedio = false;
     GameClass::isShowPlay = false;

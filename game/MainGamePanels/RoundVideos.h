@@ -64,6 +64,8 @@ struct RoundVideosServices
     std::function<void()> clearBoard;
     // Redraws the brick counter from GameClass::f_brickArray.
     std::function<void()> showBricks;
+    // Redraws the level's plaque and tab from GameClass::int_level.
+    std::function<void()> showLevel;
     // Redraws the score labels from the player's record.
     std::function<void()> showScores;
     // Hands a round result text to the main game's handler as 102.
@@ -80,7 +82,8 @@ public:
 
     RoundVideos(IRoundVideosView& view, IVideoStore& store, RoundVideosServices services);
 
-    // Scene start: the account's key list from the store.
+    // Scene start (and each recording): the account's key list from the store, also joined into
+    // GameClass::str_Game_VedioKey.
     void LoadKeyList();
     // One group of a newly received round: stores the round when the group is large enough.
     void VedioData(const std::string& groupType, const std::string& PieceAccount);
@@ -90,7 +93,8 @@ public:
     void OnBtn_VedioGameClick();
     // Replays a recorded round result ('%' separators).
     void PlayVedio(const std::string& ss);
-    // The video panel's close: the board, the brick counter and the real scores come back.
+    // The video panel's close: the board, the brick counter, the level and the real scores come
+    // back.
     void CloseVedioPanel();
     void OnBtn_UpClick();
     void OnBtn_CloseUpLoadingClick();
@@ -114,6 +118,8 @@ private:
     std::vector<float> f_brickBeforeVedio;
     // The player's scores when the video mode started, in the order of the record's list.
     std::vector<std::string> m_ScoresBeforeVedio;
+    // The level the board stood at when the video mode started (a replay shows its own).
+    int32_t m_LevelBeforeVedio = 0;
     float m_Clock = 0;
     float m_ReplayAt = -1;
     std::string m_ReplayText;

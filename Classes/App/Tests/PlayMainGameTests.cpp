@@ -201,13 +201,14 @@ TEST_F(PlayMainGameTest, TheVideoListReplaysAPublicVideoTakesACommentAndTheExitP
         wall = at.r > 180 && at.g > 130 && at.b < 150;
     }
     EXPECT_TRUE(wall) << "the board's wall is covered";
-    // A comment on the chosen video sent: the list asks for its first page again; the next page
-    // is past the last.
+    // A comment on the chosen video sent: the list asks for its first page again, which lists it;
+    // the next page is past the last.
     ASSERT_TRUE(TypeInto("UI Root/VedioPanel/Comment/Input_Comment", "nice"));
     size_t sent = m_Servers->Size();
     ASSERT_TRUE(Press("UI Root/VedioPanel/Button/Btn_Send"));
     ASSERT_TRUE(Received(R"("VedioComments":"nice")", sent)) << m_Servers->Text().substr(sent);
     ASSERT_TRUE(Received("MainID=187 ", sent));
+    EXPECT_TRUE(ShowsText("UI Root/VedioPanel/Comment/CommentPanel/Grid/Lb_CommentLabel", "nice"));
     ASSERT_TRUE(Press("UI Root/VedioPanel/Button/Btn_LoadMoreComment"));
     EXPECT_TRUE(ShowsText("UI Root/VedioPanel/Button/Btn_LoadMoreComment", "已到底部"))
         << Describe("UI Root/VedioPanel/Button");

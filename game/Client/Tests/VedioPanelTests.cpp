@@ -187,7 +187,7 @@ TEST_F(VedioPanelTest, PlayingAPublicVideoThenCommentingOnIt)
     EXPECT_EQ(m_View.comments, "[2cecee]Alice[-][ffea00]:Nice play[-]\n\r[2cecee]Bob[-][ffea00]:Wow[-]\n\r");
 }
 
-TEST_F(VedioPanelTest, AVideoThatIsGoneShowsItsTip)
+TEST_F(VedioPanelTest, AVideoThatIsGoneShowsItsTipAndLeavesThePanelFree)
 {
     FakeRowWidgets widgets;
     PublicVedioInfo gone(widgets);
@@ -196,6 +196,9 @@ TEST_F(VedioPanelTest, AVideoThatIsGoneShowsItsTip)
     ASSERT_TRUE(PollUntil([&] { return !m_Tips.empty(); }));
     EXPECT_EQ(m_Tips, std::vector<std::string>{"65"});
     EXPECT_FALSE(GameClass::isPlayPublicVedio);
+    // Nothing plays: the panel closes again and another video can be chosen.
+    EXPECT_TRUE(m_View.closeEnabled);
+    EXPECT_FALSE(GameClass::isShowPlay);
 }
 
 TEST_F(VedioPanelTest, ClosingDestroysTheEntriesAndTheNextOpeningStartsFromTheFirstPages)

@@ -1068,8 +1068,12 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
     ASSERT_TRUE(SaveDate::GetString("acctMyVedioKey", keys));
     EXPECT_EQ(keys, key + "&");
 
-    // The player's points when the video mode starts (later rounds moved them on).
+    // The player's points and level when the video mode starts (later rounds moved them on to
+    // the third level); the first level's banner mark is cleared to show whether the replay (of
+    // a first-level round) marks its level as reached.
     UserInfo::str_Game_lastTotalScore() = "9999";
+    GameClass::int_level = 2;
+    m_Controller->gameClass.isSendStartLevel1 = false;
     UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_VedioGame))->OnClick();
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_TRUE(m_Controller->gameClass.isPlayVedio);
@@ -1096,6 +1100,15 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
     EXPECT_EQ(GameClass::f_brickArray, (SceneState::Floats{15, 15, 15}));
     EXPECT_FALSE(m_Controller->Shown(E::GameUI_Go_Slot));
     EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "9999");
+    EXPECT_EQ(GameClass::int_level, 2);
+    for (const auto& [plaque, name] : {std::pair{E::GameUI_Bg_GameLevel, "Game_Level3"},
+                                       std::pair{E::GameUI_Bg_Gauanqia, "Sprite_Level3"}})
+    {
+        auto* sprite = m_Controller->UI(plaque)->GetComponent<UISprite>();
+        ASSERT_TRUE(ZemraEngine::Object::Alive(sprite));
+        EXPECT_EQ(zrt::String::ToUTF8(sprite->spriteName()), name);
+    }
+    EXPECT_FALSE(m_Controller->gameClass.isSendStartLevel1) << "the replayed level is not the player's";
     EXPECT_EQ(m_Controller->pieceList->Count(), 0);
     ASSERT_TRUE(SaveDate::GetString("acctMyVedioKey", keys));
     EXPECT_EQ(keys, key + "&");

@@ -203,7 +203,11 @@ TEST_F(RoundBoardTest, EveryRoundTheHandPlayServerAnswersPlaysOut)
         if (const size_t at = line.find("send 102 102%round%"); at != std::string::npos)
             rounds.push_back(line.substr(at + 9));
         else if (const size_t play = line.find("send 183 183%play%"); play != std::string::npos)
-            rounds.push_back(recorded(line.substr(play + 18)));
+        {
+            // "-1": a video that no longer loads, no round.
+            if (line.substr(play + 18) != "-1")
+                rounds.push_back(recorded(line.substr(play + 18)));
+        }
         else if (const size_t guide = line.find("send 188 188%newbie%"); guide != std::string::npos)
             for (const std::string& prepared : RoundReplies::Fields(line.substr(guide + 20)))
                 rounds.push_back(recorded(prepared));

@@ -51,12 +51,14 @@ protected:
         services.throwOutBoard = [this] { m_Calls.push_back("throw"); };
         services.clearBoard = [this] { m_Calls.push_back("clear"); };
         services.showBricks = [this] { m_Calls.push_back("bricks"); };
+        services.showLevel = [this] { m_Calls.push_back("level"); };
         services.showScores = [this] { m_Calls.push_back("scores"); };
         // The main game's handler, as a replayed round writes the record.
         services.playRound = [this](const std::string& text)
         {
             m_Calls.push_back("play " + text);
             GameClass::f_brickArray = {9, 9, 9};
+            GameClass::int_level = 0;
             UserInfo::str_Game_currentTotalScore() = "777";
             UserInfo::str_Game_lastTotalScore() = "700";
             UserInfo::str_Search_lastTotalScore() = "700";
@@ -125,9 +127,39 @@ TEST_F(RoundVideosTest, ARoundWithTwoQualifyingGroupsIsStoredOnceAtTheFront)
     EXPECT_EQ(next.VedioKeyList(), (std::vector<std::string>{"42", "41"}));
 }
 
-TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksAndTheRealScores)
+// The list a recording writes back is the account's as stored: not a list left in the process by
+// another account or by nothing at all (a new process), and not one that still holds a video
+// deleted from the panel since the scene started.
+TEST_F(RoundVideosTest, ARecordingKeepsTheAccountsStoredList)
+{
+    m_Store.values["41"] = "102%first@1";
+    m_Store.values["acctMyVedioKey"] = "41&";
+    m_Store.values["otherMyVedioKey"] = "77&";
+    for (const char* leftInProcess : {"", "77&"})
+    {
+        GameClass::str_Game_VedioKey = leftInProcess;
+        RoundVideos scene(m_View, m_Store, {});
+        scene.LoadKeyList();
+        HoldRound("102%first", "41"); // the same round again: its key is stored already
+        scene.VedioData("5", "7");
+        EXPECT_EQ(m_Store.values["acctMyVedioKey"], "41&") << "left: " << leftInProcess;
+    }
+
+    m_Store.values["acctMyVedioKey"] = "41&";
+    m_Videos->LoadKeyList();
+    // The panel deletes video 41 as its row does: the joined list and the store without it.
+    GameClass::str_Game_VedioKey.clear();
+    m_Store.values["acctMyVedioKey"].clear();
+    HoldRound("102%second", "42");
+    m_Videos->VedioData("5", "7");
+    EXPECT_EQ(m_Store.values["acctMyVedioKey"], "42&");
+    EXPECT_EQ(m_Videos->VedioKeyList(), (std::vector<std::string>{"42"}));
+}
+
+TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksTheLevelAndTheRealScores)
 {
     GameClass::f_brickArray = {1, 2, 3};
+    GameClass::int_level = 2;
     UserInfo::str_Game_currentTotalScore() = "5000";
     UserInfo::str_Game_lastTotalScore() = "4800";
     UserInfo::str_Search_lastTotalScore() = "4800";
@@ -151,8 +183,9 @@ TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksAndTheRealScores)
     GameClass::isShowPlay = true;
     m_Calls.clear();
     m_Videos->CloseVedioPanel();
-    EXPECT_EQ(m_Calls, (std::vector<std::string>{"clear", "bricks", "scores"}));
+    EXPECT_EQ(m_Calls, (std::vector<std::string>{"clear", "bricks", "level", "scores"}));
     EXPECT_EQ(GameClass::f_brickArray, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(GameClass::int_level, 2);
     EXPECT_EQ(UserInfo::str_Game_currentTotalScore(), "5000");
     EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "4800");
     EXPECT_EQ(UserInfo::str_Search_lastTotalScore(), "4800");

@@ -773,6 +773,57 @@ TEST_F(PlayScenarioTest, ARegisteredAccountsGuidePrizeWaitsForItsBoundPhone)
     PlaySessions(sessions);
 }
 
+// The hall's rewards add up: the first activity's gift of 2000 points is paid once; the number
+// just unbound binds again without the binding's reward, as the unbinding panel says, and a new
+// number brings it, once.
+TEST_F(PlayScenarioTest, PaysTheActivityGiftOnceAndNoBindingRewardForTheNumberUnbound)
+{
+    const std::string unbind = R"({"CheckCode":"4321"})", bind = R"({"CheckCode":"1234"})";
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{177, R"({"KEY":"1"})", "177%receive%0%1%"},
+          {113, "", "113%score%125456"},
+          {177, R"({"KEY":"1"})", "177%receive%-2%"},
+          {113, "", "113%score%125456"},
+          {193, R"({"PhoneNumber":"13800000001"})", "0%"},
+          {194, unbind, "0%解绑成功"},
+          {191, R"({"PhoneNumber":"13800000001"})", "0%"},
+          {192, bind, "0%绑定成功"},
+          {113, "", "113%score%125456"},
+          {194, unbind, "0%解绑成功"},
+          {191, R"({"PhoneNumber":"13900000002"})", "0%"},
+          {192, bind, "0%绑定成功"},
+          {113, "", "113%score%125486"},
+          {194, unbind, "0%"},
+          {191, R"({"PhoneNumber":"13900000003"})", "0%"},
+          {192, bind, "0%"},
+          {113, "", "113%score%125486"}}},
+        {"player", "secret", {{176, "", "礼包,1,1,1,30,1#"}, {113, "", "113%score%125486"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// A video comment is listed once taken; an empty one, one of spaces and one with a sign of the
+// list's answer are refused and listed nowhere.
+TEST_F(PlayScenarioTest, ListsATakenCommentAndRefusesEmptyOnesAndTheListsSigns)
+{
+    const auto comment = [](const std::string& text)
+    { return R"({"VedioID":"v1","VedioComments":")" + text + R"("})"; };
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{185, comment(""), "185%评论内容不能为空"},
+          {185, comment("  "), "185%评论内容不能为空"},
+          {185, comment("a#b"), "185%评论不能包含特殊符号"},
+          {185, comment("a;b"), "185%评论不能包含特殊符号"},
+          {187, R"({"Page":"1"})", "187%comments%1#Alice#好厉害;2#Bob#学习了", {}, ";3#"},
+          {185, comment("好棒[b]"), "185%评论成功"},
+          {187, R"({"Page":"1"})", "学习了;3#Player#好棒[b]"}}},
+    };
+    PlaySessions(sessions);
+}
+
 // A registration of a name or a nickname that the server's accounts hold, or one that breaks the
 // rules of the lengths and signs, is refused in its answer and leaves the account registered before
 // it.
