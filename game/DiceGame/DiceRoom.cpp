@@ -605,6 +605,7 @@ void DiceRoom::SakeDiceAnimationCallBack()
         if (DiceGameClass::firstHandTag && firstCallDice && !m_PresetBid.empty())
         {
             firstCallDice = false;
+            LogString("起手叫骰 calldice_send：" + m_PresetBid);
             Send(MsgID::DiceCall, {"rid", "id", "bid"},
                  {DiceGameClass::RoomNum, UserInfo::str_UserID(), m_PresetBid});
         }

@@ -236,6 +236,9 @@ void HallPanelController_Phone::OnExtensionResponse(const SocketClass::MessageSt
     case MsgID::SignIn:
         m_SignInAsked = false;
         break;
+    case MsgID::PropsCatalogue:
+        LogString("Hall___道具商城列表  " + text);
+        break;
     case MsgID::MainGameEntry:
     case MsgID::FiveSuitEntry:
     case MsgID::StoneEntry:

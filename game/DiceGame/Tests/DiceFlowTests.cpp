@@ -664,6 +664,7 @@ TEST_F(DiceFlowTest, PresetFirstBidLeavesOnceWhenTheOwnersTurnComes)
     m_Room->SakeDiceAnimationCallBack();
     m_Room->SakeDiceAnimationCallBack();
     ExpectSentOnce(407, R"({"rid":"123456","id":"1001","bid":"23"})");
+    EXPECT_TRUE(m_Log.ContainsText("起手叫骰 calldice_send：23"));
 }
 
 // The preset is the next round's first bid: while a round runs its button rests, and a press

@@ -472,6 +472,7 @@ TEST_F(HallSceneTest, TheMallButtonOpensTheShopOnItsPointsPageWithItsRowsLaidOut
     EXPECT_FALSE(shop.Go_BuyScoreInfo->activeSelf());
 
     Deliver(150, "150%shop%1,100,1,喇叭,80;2,200,1,幸运卡,160;101,1,1,内部,1%1,6,60000,1;5,30,300000,1");
+    EXPECT_TRUE(log.ContainsText("Hall___道具商城列表  150%shop%1,100,1,喇叭,80;"));
     // The catalogue shows the points page, and its tab shows on.
     EXPECT_TRUE(shop.Go_Props[0]->activeSelf());
     EXPECT_TRUE(shop.Toggle_GameScore->GetComponent<UIToggle>()->value());
