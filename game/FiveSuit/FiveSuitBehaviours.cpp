@@ -37,6 +37,7 @@
 #include <tuple>
 
 ZRT_BEGIN_CLASS_NAMED(FivePanelBehaviour, zrt::kGameAssemblyName, "", "FivePanelController_Phone")
+    ZRT_FIELD(Audio_LotteryResult).NotSerialized();
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
     ZRT_METHOD(Update);
@@ -180,9 +181,8 @@ struct FiveElement
     GameObject *Btn_Pay = nullptr, *Btn_Help = nullptr, *Go_HelpPanel = nullptr, *Btn_CloseHelp = nullptr;
     GameObject *Go_Fire = nullptr, *Go_Win_Count = nullptr;
     GameObject *Go_Sprite_Border = nullptr, *Go_Sprite_PokerBorder = nullptr;
-    // The win burst's emitter, the new round's sound.
+    // The win burst's emitter (the new round's sound is the behaviour's field).
     ZemraEngine::ParticleEmitter* Pe_Win_Count = nullptr;
-    ZemraEngine::AudioClip* Audio_LotteryResult = nullptr;
     // The particle materials of the fire and of the win burst.
     ZemraEngine::Material* M_Fire = nullptr;
     ZemraEngine::Material* M_Win_Count = nullptr;
@@ -212,6 +212,9 @@ struct FiveWidgets
     TipsElement TipsUI;
     RanklingElement RanklingUI;
 };
+
+// The live behaviour's new round sound; null while no game runs.
+ZemraEngine::AudioClip* LiveNewRoundSound();
 
 class EngineFiveView final : public IFiveView
 {
@@ -383,7 +386,7 @@ public:
     void CloseCard() override
     {
         FivePlay(w.FiveUI.Sprite_LotteryResult, "CloseLottery");
-        TolkTools::PlaySound(w.FiveUI.Audio_LotteryResult);
+        TolkTools::PlaySound(LiveNewRoundSound());
     }
     void SetWinEmission(bool on) override
     {
@@ -611,6 +614,12 @@ struct FiveEngineState
 FiveEngineState* s_FiveSuit = nullptr;
 using FiveSuitStateSteps = AreaStateSteps<FiveEngineState, s_FiveSuit>;
 constexpr const char* kFiveSuitStateStep = "five-suit state";
+
+ZemraEngine::AudioClip* LiveNewRoundSound()
+{
+    return s_FiveSuit != nullptr && s_FiveSuit->live != nullptr ? s_FiveSuit->live->Audio_LotteryResult
+                                                                : nullptr;
+}
 } // namespace
 
 FiveSuitFields* GetFiveSuitFields()
@@ -736,8 +745,6 @@ void FiveScene_InitUI(FiveWidgets& w)
                                 : nullptr;
     if (FiveAlive(w.FiveUI.Pe_Win_Count))
         w.FiveUI.Pe_Win_Count->set_emit(false);
-    w.FiveUI.Audio_LotteryResult =
-        ZemraEngine::Resources::Load<ZemraEngine::AudioClip>(zrt::String::New("MusicPrefabs/Restart"));
     w.FiveUI.Go_LoudSpeakerBg = FiveWidgetAt(w.FiveUI.Go_FivePanel, "Go_LoudSpeakerBg");
     w.FiveUI.Go_NetDelay = FiveGlobal("NetDelayPanel") != nullptr
                                ? FiveWidgetAt(FiveGlobal("NetDelayPanel"), "Go_NetDelay")
@@ -803,6 +810,8 @@ void FivePanelBehaviour::Awake()
 {
     FiveWidgets w;
     FiveScene_InitUI(w);
+    Audio_LotteryResult =
+        ZemraEngine::Resources::Load<ZemraEngine::AudioClip>(zrt::String::New("MusicPrefabs/Restart"));
     FiveU_AddButtonEnvent(w, this);
 
     if (s_FiveSuit == nullptr)

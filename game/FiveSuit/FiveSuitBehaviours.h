@@ -8,10 +8,22 @@
 
 class FivePanelController_Phone;
 
+namespace ZemraEngine
+{
+class AudioClip;
+}
+
 class FivePanelBehaviour : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(FivePanelBehaviour, ZemraEngine::MonoBehaviour)
 public:
+    // The new round's sound (the resource "MusicPrefabs/Restart"), loaded on wake-up. A field of
+    // the behaviour, where the script heap's collector and the unloading of unused assets see it:
+    // nothing in the scene holds the clip, and kept in the view's native memory it was unloaded by
+    // the next unload (the one after the scene's load, or the periodic clean-up), its script object
+    // collected and a later round played from memory reused since.
+    ZemraEngine::AudioClip* Audio_LotteryResult = nullptr;
+
     void Awake();
     void Start();
     void Update();

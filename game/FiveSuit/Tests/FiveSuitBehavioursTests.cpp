@@ -13,6 +13,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Animation.h"
 
+#include "Runtime/Mono/GarbageCollectSharedAssets.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
@@ -113,6 +114,10 @@ protected:
             At(rank, "Label_RanklistPanel" + n)->AddComponent<UILabel>();
             At(rank, "Toggle23/Toggle_Ranklist" + n)->AddComponent<UIToggle>();
         }
+        // The new round's sound, listed in the resources only (as the player's data has it).
+        ZemraEngine::AudioClip* restart = NewClip("Restart", 0.2f);
+        StoreResource("MusicPrefabs/Restart", restart);
+        m_RestartClip = restart->GetInstanceID();
         m_Log.emplace();
         m_Behaviour = Child(ui, "GameController")->AddComponent<FivePanelBehaviour>();
     }
@@ -150,6 +155,8 @@ protected:
     }
 
     std::optional<LogCapture> m_Log;
+    // The instance ID of the clip listed as "MusicPrefabs/Restart".
+    int32_t m_RestartClip = 0;
     GameObject* m_Panel = nullptr;
     GameObject* m_Rank = nullptr;
     FivePanelBehaviour* m_Behaviour = nullptr;
@@ -299,6 +306,19 @@ TEST_F(FiveSuitBehavioursTest, TheDeveloperKeyFourRunsTheGamesConnectionTest)
     EXPECT_TRUE(m_Log->Contains(LogModeScriptError, "the five-suit game is not running"));
 }
 } // namespace
+
+// The new round's sound, which nothing in the scene references, is held where the unloading of
+// unused assets and the script heap's collector see it: an unload and a collection leave it loaded
+// (the unload after the scene's load or a periodic clean-up unloaded it, its script object was then
+// collected and its memory reused, and a later round played from that memory).
+TEST_F(FiveSuitBehavioursTest, TheNewRoundsSoundOutlivesTheCleanUp)
+{
+    Frame();
+    ASSERT_NE(FindObjectNoLock(m_RestartClip), nullptr);
+    UnloadUnusedAssetsNow();
+    zrt::Collect();
+    EXPECT_NE(FindObjectNoLock(m_RestartClip), nullptr);
+}
 
 // Each draw's marker shows on the card first and then flies to its record: the markers' holder,
 // left at the last record's place by the flight of the draw before, is back on the card when the
