@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include <arpa/inet.h>
@@ -46,14 +47,14 @@ public:
     {
         ASSERT_EQ(send(m_Socket, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
     }
-    // One read after waiting for data; empty on time-out or close.
-    ByteArray ReadSome(std::chrono::milliseconds timeout)
+    // One read of at most `most` bytes after waiting for data; empty on time-out or close.
+    ByteArray ReadSome(std::chrono::milliseconds timeout, size_t most = 65536)
     {
         pollfd waitFor{m_Socket, POLLIN, 0};
         if (poll(&waitFor, 1, static_cast<int>(timeout.count())) <= 0)
             return {};
         uint8_t buffer[65536];
-        const ssize_t n = recv(m_Socket, buffer, sizeof(buffer), 0);
+        const ssize_t n = recv(m_Socket, buffer, std::min(most, sizeof(buffer)), 0);
         return n > 0 ? ByteArray(buffer, buffer + n) : ByteArray();
     }
     ByteArray ReadExactly(size_t count, std::chrono::milliseconds timeout)
@@ -62,8 +63,11 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (all.size() < count && std::chrono::steady_clock::now() < deadline)
         {
+            // No further than `count`: a frame sent right after the one awaited stays for the
+            // next read (under load both may wait in the socket together).
             ByteArray some = ReadSome(std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now()));
+                                          deadline - std::chrono::steady_clock::now()),
+                                      count - all.size());
             if (some.empty())
                 break;
             all.insert(all.end(), some.begin(), some.end());
