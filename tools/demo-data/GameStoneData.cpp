@@ -198,10 +198,12 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     GameWidgetAdder ui(all, "5_Stone", "");
 
     ui.Sprite(root, 0, 0, 640, 480, 0, {50, 40, 70}, "Flat");
-    ui.Sprite(root + "/Toggle_Arena", -200, 200, 150, 40, 2, {200, 120, 60}, "Rounded");
-    ui.Sprite(root + "/Toggle_Challenge", 0, 200, 150, 40, 2, {90, 140, 210}, "Rounded");
-    ui.Sprite(root + "/Toggle_MyArena", 200, 200, 150, 40, 2, {120, 180, 90}, "Rounded");
-    ui.Sprite(root + "/Btn_CloseStone", 290, 210, 28, 28, 3, {240, 240, 240}, "Icon_Cross");
+    // The three tabs and the close button in a row under the loudspeaker's band (below), which
+    // would hide their captions while a message runs.
+    ui.Sprite(root + "/Toggle_Arena", -200, 192, 150, 34, 2, {200, 120, 60}, "Rounded");
+    ui.Sprite(root + "/Toggle_Challenge", 0, 192, 150, 34, 2, {90, 140, 210}, "Rounded");
+    ui.Sprite(root + "/Toggle_MyArena", 200, 192, 150, 34, 2, {120, 180, 90}, "Rounded");
+    ui.Sprite(root + "/Btn_CloseStone", 298, 192, 28, 28, 3, {240, 240, 240}, "Icon_Cross");
     // The list's row template (drawn once per copy: name, owner, the owner's and the
     // challenger's gestures either side of "VS" once challenged, stake, challenger, the password
     // mark in words), its challenge button and the page bar.
@@ -227,8 +229,11 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Sprite(list + "/Btn_RefreshList", 260, -200, 60, 30, 4, {60, 170, 90}, "Rounded");
     ui.Sprite(root + "/Btn_MyBank", -280, -205, 64, 34, 3, {210, 170, 60}, "Rounded");
     ui.Sprite(root + "/Btn_ClubDole", -208, -205, 64, 34, 3, {120, 170, 220}, "Rounded");
-    // The loudspeaker's band and the ticker's label template (each text runs in a copy).
-    ui.Sprite(root + "/Sprite_LoudSpeakerBg", 0, 200, 640, 30, 8, {20, 20, 30}, "Flat");
+    // The loudspeaker's band along the screen's top edge and the ticker's label template (each
+    // text runs in a copy, which the game moves at a height of 200 in its panel: the panel stands
+    // 26 higher, so that the text runs inside the band).
+    ui.Sprite(root + "/Sprite_LoudSpeakerBg", 0, 226, 640, 28, 8, {20, 20, 30}, "Flat");
+    all.push_back({"5_Stone", "UI Root/LoudSpeakerPanel", 0, 26, 0, 0, 0, {}, "", "", 0});
     ui.Label("UI Root/LoudSpeakerPanel/Label_LoudSpeaker", 200, 200, 400, "喇叭", 18, 40);
 
     // The create panel: name, password (with its strength beside it), the hidden gesture, the

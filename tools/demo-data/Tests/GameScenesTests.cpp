@@ -1482,6 +1482,36 @@ TEST(GameWidgetsTest, TheFiveSuitLoudSpeakerStripAndDelayMarkerStandClearOfTheGa
     }
 }
 
+// The stone game's loudspeaker messages run along a band across the screen that no widget of the
+// arena screens reaches into (its tabs' captions and the close button stay in sight while a
+// message runs), and the game's ticker line (at a height of 200 in its panel) runs inside it.
+TEST(GameWidgetsTest, TheStoneLoudSpeakerBandStandsClearOfTheArenaScreens)
+{
+    const std::string ui = "UI Root/";
+    const GameWidget* band = WidgetAt("5_Stone", ui + "StonePanel/Sprite_LoudSpeakerBg");
+    const GameWidget* line = WidgetAt("5_Stone", ui + "LoudSpeakerPanel/Label_LoudSpeaker");
+    const GameWidget* panel = WidgetAt("5_Stone", ui + "LoudSpeakerPanel");
+    ASSERT_TRUE(band && line);
+    const ScreenBox bar = ScreenBoxOf(*band);
+    EXPECT_TRUE(bar.left <= -320 && bar.right >= 320 && bar.top <= 240);
+    const float lineY = 200 + (panel != nullptr ? panel->y : 0);
+    EXPECT_GE(lineY - float(line->fontSize) / 2, bar.bottom);
+    EXPECT_LE(lineY + float(line->fontSize) / 2, bar.top);
+    EXPECT_LT(band->depth, line->depth);
+    int checked = 0;
+    for (const GameWidget& widget : GameWidgets())
+    {
+        if (widget.scene != "5_Stone" || widget.width == 0 || widget.height == 0 ||
+            widget.path.rfind(ui + "StonePanel/", 0) != 0 || widget.path == band->path)
+            continue;
+        const ScreenBox box = ScreenBoxOf(widget);
+        EXPECT_TRUE(box.top <= bar.bottom || box.bottom >= bar.top)
+            << widget.path << " reaches into the band";
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+}
+
 // The dice shop stands over every panel it opens on, each widget whole inside it or clear of
 // it (none shows half beside the shop), but for a panel's ground over the whole screen: the
 // entry's, the room's and the call panel's.
