@@ -146,6 +146,18 @@ void DrawDieFace(ArtCanvas& canvas, int face)
                      [&](float x, float y) { return ArtDisc(x, y, pip[0], pip[1], radius); });
 }
 
+// A jewel of the main game's board in its colour: a rounded gem with a darker rim and a lighter
+// facet at its top left.
+void DrawJewel(ArtCanvas& canvas, const unsigned char rgb[3])
+{
+    const ArtColour colour{float(rgb[0]), float(rgb[1]), float(rgb[2])};
+    const ArtColour rim{colour.r * 0.6f, colour.g * 0.6f, colour.b * 0.6f};
+    const ArtColour light{(colour.r + 255) / 2, (colour.g + 255) / 2, (colour.b + 255) / 2};
+    canvas.Paint(rim, [](float x, float y) { return ArtBox(x, y, 2, 2, 30, 30, 6); });
+    canvas.Paint(colour, [](float x, float y) { return ArtBox(x, y, 4.5f, 4.5f, 27.5f, 27.5f, 4); });
+    canvas.Paint(light, [](float x, float y) { return ArtPolygon(x, y, {7, 7, 17, 7, 7, 17}); });
+}
+
 // How a cup stands in one frame of its animations: turned by `angle` radians about its middle,
 // lifted `lift` texels, its coverage times `fade`. The default is the cup at rest.
 struct CupPose
@@ -487,6 +499,18 @@ const std::vector<ArtPiece>& ArtPieces()
         for (int coins = 1; coins <= 5; ++coins)
             all.push_back({"Coin0" + std::to_string(coins), kArtCell, kArtCell,
                            [coins](ArtCanvas& c) { DrawCoins(c, coins); }});
+        // The main game's group labels name the group's jewel "1" to "15".
+        for (int jewel = 1; jewel <= 15; ++jewel)
+        {
+            const std::string name = std::to_string(jewel);
+            all.push_back({name, kArtCell, kArtCell,
+                           [name](ArtCanvas& c)
+                           {
+                               unsigned char rgb[3] = {0, 0, 0};
+                               if (MainGameJewelColour(name, rgb))
+                                   DrawJewel(c, rgb);
+                           }});
+        }
         all.push_back({"LoudSpeaker", kArtCell, kArtCell, &DrawLoudSpeaker});
         all.push_back({"LuckCard", kArtCell, kArtCell, &DrawLuckCard});
         for (int level = 1; level <= 3; ++level)
@@ -530,7 +554,7 @@ const std::vector<ArtPiece>& ArtPieces()
 
 const std::vector<DemoWriter::AtlasSprite>& GameArtSprites()
 {
-    // Below the shapes, icons and digits, rows of pictures two texels apart.
+    // Below the shapes and icons, rows of pictures two texels apart.
     static const std::vector<DemoWriter::AtlasSprite> sprites = []
     {
         std::vector<DemoWriter::AtlasSprite> all;

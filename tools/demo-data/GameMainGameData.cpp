@@ -147,7 +147,19 @@ constexpr PieceLook kPieceLooks[] = {{"jewel1_White", {235, 235, 235}},   {"jewe
                                      {"jewel3_Ruby", {225, 30, 60}},      {"jewel3_Green", {40, 220, 40}},
                                      {"jewel3_Topaz", {250, 190, 50}},    {"jewel3_Sapphire", {50, 100, 240}},
                                      {"jewel3_Diamond", {190, 240, 255}}, {"digger", {150, 95, 50}}};
+constexpr int kJewelLooks = 15;
 } // namespace
+
+bool MainGameJewelColour(const std::string& sprite, unsigned char rgb[3])
+{
+    for (int i = 0; i < kJewelLooks; ++i)
+        if (sprite == std::to_string(i + 1))
+        {
+            std::copy(kPieceLooks[i].rgb, kPieceLooks[i].rgb + 3, rgb);
+            return true;
+        }
+    return false;
+}
 
 void AddMainGameComponents(std::vector<GameComponent>& all)
 {
@@ -361,7 +373,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // The floating group score's template, out of sight: its copies rise over the board.
     all.push_back({"3_TAVO", "UI Root/Go_groupBallance", 0, -2000, 0, 0, 0, {}, "", "", 0});
     GameWidgetAdder group(all, "3_TAVO", "UI Root/Go_groupBallance/");
-    group.Sprite("Sprite_jewel", -50, 0, 24, 24, 16, {250, 220, 120}, "Icon_Ring");
+    // The group's jewel in its own colours (the game names its picture by the jewel).
+    group.Sprite("Sprite_jewel", -50, 0, 24, 24, 16, {255, 255, 255}, "1");
     group.Label("Label_groupAmount", -20, 0, 40, "-", 18, 16);
     group.Label("Label_groupScore", 30, 0, 60, "-", 18, 16);
 

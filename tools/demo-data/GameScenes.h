@@ -118,9 +118,9 @@ std::vector<uint8_t> GameSoundWav(const GameSound& sound);
 // round a centre at kGameBorderedCentreLevel / 255), "Rounded" (rounded corners, smooth edges;
 // drawn again as "num_btn_1", the dice keypad's wide keys),
 // the icons "Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check" and "Icon_Person"
-// (kGameIconSize square, also under the names the game's code gives its activity icons) and the
-// digits "0" to "9"; the hall's background picture "HallBackground", in its own colour; from
-// kGameArtTop down the pictures of GameArtSprites().
+// (kGameIconSize square, also under the names the game's code gives its activity icons); the
+// hall's background picture "HallBackground", in its own colour; from kGameArtTop down the
+// pictures of GameArtSprites().
 constexpr int kGameAtlasSize = 512;
 constexpr int kGameIconSize = 16;
 constexpr int kGameArtTop = 72;
@@ -131,7 +131,8 @@ std::vector<uint8_t> GameAtlasPixels();
 // The atlas's pictures in their own colours (GameAtlasArt.cpp), shown by widgets tinted white:
 // the dice faces "DiceNum_1" to "DiceNum_6", the dice cups "dice_self_01" (the player's) and
 // "dice_opponent_01", the points packs "Coin01" to "Coin05", the props "LoudSpeaker" and
-// "LuckCard", the VIP levels "Props_VIP01" to "Props_VIP03", and the gestures "st_01", "jd_01",
+// "LuckCard", the VIP levels "Props_VIP01" to "Props_VIP03", the main game's jewels "1" to "15"
+// (its group labels' pictures), and the gestures "st_01", "jd_01",
 // "b_01" (stone, scissors, paper) with their second forms "st_02", "jd_02", "b_02", and the
 // five-suit card's backs "Five_girl0" to "Five_girl4", its face "Five_poker_bg3", the suits
 // "Five_poker_0" to "Five_poker_5" and the countdown's marks "Five_time_xzsj" (bets open) and
@@ -308,6 +309,9 @@ std::vector<std::string> HallPanelDrawnPaths(const std::string& panel);
 void AddMainGameWidgets(std::vector<GameWidget>& all);
 // The main game's board camera and the pieces' looks (GameMainGameData.cpp).
 void AddMainGameComponents(std::vector<GameComponent>& all);
+// The colour of the main game's jewel of group sprite `sprite` ("1" to "15": the piece types 1
+// to 5, 11 to 15 and 21 to 25 in order), as the board draws that piece; false for another name.
+bool MainGameJewelColour(const std::string& sprite, unsigned char rgb[3]);
 // What the main game's side panels (ranklist, loudspeaker bar) find below a panel root of
 // "3_TAVO" beyond its controls: the ranklist pages' grids, the row templates' labels and like
 // buttons, the bar's fold slider, the line template's VIP mark (GameMainGameData.cpp).

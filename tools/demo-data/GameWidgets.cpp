@@ -8,12 +8,6 @@
 
 namespace
 {
-// Digits 3 x 5 texels, a row of three bits per line from the top.
-constexpr uint8_t kGameDigitRows[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
-                                           {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
-                                           {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
-// A digit is drawn at twice that size.
-constexpr int kGameDigitScale = 2;
 // The hall's background picture: one colour.
 constexpr unsigned char kHallBackground[3] = {30, 60, 50};
 
@@ -218,7 +212,7 @@ std::string IconShape(const std::string& name)
     return name;
 }
 
-// The white shapes, icons and digits the widgets tint, above the pictures.
+// The white shapes and icons the widgets tint, above the pictures.
 const std::vector<DemoWriter::AtlasSprite>& GameShapeSprites()
 {
     static const std::vector<DemoWriter::AtlasSprite> sprites = []
@@ -250,9 +244,6 @@ const std::vector<DemoWriter::AtlasSprite>& GameShapeSprites()
             all.push_back({alias[0], x, 36, kGameIconSize, kGameIconSize, shape ? kGameAliasBorder : 0});
             x += kGameIconSize + 2;
         }
-        for (int digit = 0; digit < 10; ++digit)
-            all.push_back({std::to_string(digit), digit * (3 * kGameDigitScale + 2), 56, 3 * kGameDigitScale,
-                           5 * kGameDigitScale, 0});
         return all;
     }();
     return sprites;
@@ -346,12 +337,6 @@ std::vector<uint8_t> GameAtlasPixels()
                     image.Plot(ax, ay, RoundedCoverage(x, y, sprite.width, sprite.height, 5.0f));
                 else if (shape.rfind("Icon_", 0) == 0)
                     image.Plot(ax, ay, IconCoverage(shape, float(x) + 0.5f, float(y) + 0.5f));
-                else
-                {
-                    const int digit = sprite.name[0] - '0';
-                    const int row = y / kGameDigitScale, column = x / kGameDigitScale;
-                    image.Plot(ax, ay, (kGameDigitRows[digit][row] >> (2 - column)) & 1 ? 1.0f : 0.0f);
-                }
             }
     }
     return image.Take();

@@ -1392,6 +1392,30 @@ TEST(GameAtlasTest, HoldsEveryPictureTheGamesShowByName)
         if (name.rfind("DiceNum_", 0) == 0)
             EXPECT_EQ(PipsOf(*sprite), name.back() - '0');
     }
+    // The main game's group label shows its group's jewel by the names "1" to "15", each in the
+    // colour the board draws that jewel in (not a figure beside the label's figures), on a label
+    // sprite that leaves the picture's colours as they are. A name is in the atlas once.
+    const GameWidget* groupJewel = WidgetAt("3_TAVO", "UI Root/Go_groupBallance/Sprite_jewel");
+    ASSERT_NE(groupJewel, nullptr);
+    EXPECT_TRUE(groupJewel->rgb[0] == 255 && groupJewel->rgb[1] == 255 && groupJewel->rgb[2] == 255);
+    for (int jewel = 1; jewel <= 15; ++jewel)
+    {
+        const std::string name = std::to_string(jewel);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(std::count_if(GameAtlasSprites().begin(), GameAtlasSprites().end(),
+                                [&](const DemoWriter::AtlasSprite& s) { return s.name == name; }),
+                  1);
+        auto art = std::find_if(GameArtSprites().begin(), GameArtSprites().end(),
+                                [&](const DemoWriter::AtlasSprite& s) { return s.name == name; });
+        ASSERT_NE(art, GameArtSprites().end());
+        unsigned char board[3] = {0, 0, 0};
+        ASSERT_TRUE(MainGameJewelColour(name, board));
+        const std::vector<uint8_t> picture = GameArtPixels(*art);
+        const size_t centre = size_t((art->height / 2 * art->width + art->width / 2) * 4);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(picture[centre + channel], board[channel], 2) << "channel " << channel;
+        EXPECT_EQ(picture[centre + 3], 255);
+    }
     // The two forms of a gesture differ (the second is turned to the other player).
     auto pixelsOf = [](const char* name)
     {
