@@ -6,6 +6,9 @@
 // callback and buttons. A new dialog is hidden. Main thread only.
 //
 // Button layouts: 0 none, 1 the single Yes button, 2 OK and Cancel; any other value none.
+// A dialog with buttons waits for its answer: a press beside its card ends on the dialog (its
+// collider spans the screen) and reaches nothing under it. A tip without buttons takes only
+// the presses on its card, so the screen beside it stays in use.
 
 #include "game/Framework/Callback.h"
 #include "game/Framework/TimerMgr.h"
@@ -66,6 +69,8 @@ public:
     void OnButtonClick(ZemraEngine::GameObject* button);
 
 private:
+    // The collider on the dialog's card spans the screen, or only the card.
+    void CatchPressesBeside(bool catchAll);
     void CancelAutoClose();
     void RunCallback();
 };

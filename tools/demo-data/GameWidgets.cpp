@@ -423,11 +423,11 @@ const std::vector<GameDialogCard>& GameDialogCards()
         add("6_VURU", {"UI Root/HelpPanel", "UI Root/RanklingPanel"});
         for (const char* scene : {"2_Hall", "3_TAVO", "4_VUZA", "5_Stone", "6_VURU"})
             add(scene, {"UI Root/TipsPanel"}, true);
-        for (const char* panel : {"BuyTipsPanel", "ClubDolePanel", "PayChoicePanel", "PropsPanel",
-                                  "QuitPanel", "ReceiveClubPanel"})
+        // The guild's tip waits for its close button (and its close may end the flow under it).
+        for (const char* panel : {"BuyTipsPanel", "ClubDolePanel", "ClubTipsPanel", "PayChoicePanel",
+                                  "PropsPanel", "QuitPanel", "ReceiveClubPanel"})
             add(std::string("GlobalPanelPrefabs/") + panel, {panel});
-        for (const char* panel : {"TipsPanel", "ClubTipsPanel"})
-            add(std::string("GlobalPanelPrefabs/") + panel, {panel}, true);
+        add("GlobalPanelPrefabs/TipsPanel", {"TipsPanel"}, true);
         for (const char* panel :
              {"Panel_BankDeposit", "Panel_BankDrawMoney", "Panel_BankInputNum", "Panel_BankModifyCode"})
             add(std::string("UI/Bank/Skin1/") + panel, {panel});

@@ -1,7 +1,7 @@
 // Playing the strongbox by hand: the hall's strongbox button, a deposit the server refuses and
-// one it takes, then over to the draw panel, a draw with a wrong password and one with the right
-// one, each amount typed on the keypad; the back key's quit dialog over the strongbox, and back
-// to the hall.
+// one it takes (a press beside its question reaching nothing under it), then over to the draw
+// panel, a draw with a wrong password and one with the right one, each amount typed on the
+// keypad; the back key's quit dialog over the strongbox, and back to the hall.
 
 #include "Classes/App/Tests/PlayMode.h"
 
@@ -54,10 +54,16 @@ TEST_F(PlayBankTest, ADepositAndADrawEachRefusedOnceThenTakenAndTheBackKeyAsksTo
     EXPECT_TRUE(Hidden("Panel_DialogBox"));
     EXPECT_TRUE(ShowsText("Panel_BankDeposit/UsedPoints", "123,456"));
 
-    // One digit less is taken: the balances move and the hall asks for its points again.
+    // One digit less is taken: the balances move and the hall asks for its points again. While
+    // the question is up, a press on the switch to the draw panel beside it ends on the question.
     ASSERT_TRUE(KeyIn("Panel_BankDeposit/Input", {"DeleteBtn"}));
     from = m_Servers->Size();
-    ASSERT_TRUE(Confirm("Panel_BankDeposit"));
+    ASSERT_TRUE(Press("Panel_BankDeposit/OKBtn"));
+    ASSERT_TRUE(ShowsText("Panel_DialogBox/Label_Content", "确定存入？"));
+    ASSERT_TRUE(Press("Panel_BankDeposit/DrawToggle"));
+    EXPECT_EQ(Describe("Panel_BankDeposit").rfind("shown", 0), 0u);
+    EXPECT_EQ(Describe("Panel_DialogBox").rfind("shown", 0), 0u);
+    ASSERT_TRUE(Press("Panel_DialogBox/Btn_OK"));
     EXPECT_TRUE(Received("\"point\":\"1000\"}", from)) << m_Servers->Text().substr(from);
     EXPECT_TRUE(ShowsText("Panel_DialogBox/Label_Content", "存入成功！"));
     EXPECT_TRUE(Received("MainID=113 ", from));

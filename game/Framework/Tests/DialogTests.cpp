@@ -1,12 +1,15 @@
 // The shared tips dialog in the script player: its button layouts and captions, the buttons'
 // and the auto-close's order of hiding and calling back, each dialog cancelling only its own
-// auto-close, and the developer keys that show it in the bank window.
+// auto-close, which presses beside its card it takes, and the developer keys that show it in
+// the bank window.
 
 #include "game/Framework/Panel_DialogBox.h"
 #include "game/Framework/PrefabTest.h"
 #include "game/Framework/TimerMgr.h"
+#include "scripting-api/ZemraEngine/Physics.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
+#include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
@@ -52,12 +55,12 @@ std::vector<std::string>& DialogCalls()
     return calls;
 }
 
-class DialogTest : public FrameworkSceneTest
+class DialogTest : public FrameworkBodiesSceneTest
 {
 protected:
     void SetUp() override
     {
-        FrameworkSceneTest::SetUp();
+        FrameworkBodiesSceneTest::SetUp();
         zrt::RegisterClasses<Win_Bank, FrameworkTests::Win_Other>();
         DialogCalls().clear();
         UIMgr::GetInstance()->set_UIPrePath("UI/Skin1/");
@@ -217,6 +220,43 @@ TEST_F(DialogTest, TheAutoCloseHidesFirstThenCallsBackOnceAndAnyLaterUseCancelsI
     Frames(8, 0.5);
     EXPECT_TRUE(m_Dialog->IsShow());
     EXPECT_TRUE(DialogCalls().empty());
+}
+
+// The card as the game's data makes it: a face of 340 x 180 whose collider covers the face. A
+// press is a ray into the screen; one that ends on the dialog reaches nothing under it.
+TEST_F(DialogTest, AQuestionOrANoticeTakesThePressesBesideItsCardATipOnlyThoseOnIt)
+{
+    GameObject* view = m_Dialog->View();
+    UISprite* card = view->AddComponent<UISprite>();
+    card->set_width(340);
+    card->set_height(180);
+    view->AddComponent<ZemraEngine::BoxCollider>()->set_size(ZemraEngine::Vector3(340.0f, 180.0f, 0.0f));
+    auto endsOnDialog = [view](float x, float y)
+    {
+        ZemraEngine::RaycastHit hit;
+        return ZemraEngine::Physics::Raycast(ZemraEngine::Vector3(x, y, -100.0f),
+                                             ZemraEngine::Vector3(0, 0, 1), hit) &&
+               hit.m_Collider != nullptr && hit.m_Collider->gameObject() == view;
+    };
+    struct Case
+    {
+        int32_t state;
+        float seconds;
+        bool takesAll;
+    };
+    // A timed tip after a question, and a question after a timed tip, each sizing the same card.
+    for (const Case& c : {Case{2, 0.0f, true}, Case{0, 2.0f, false}, Case{1, 0.0f, true},
+                          Case{3, 0.0f, false}, Case{1, 2.0f, true}})
+    {
+        SCOPED_TRACE(c.state);
+        m_Dialog->SetTipsPanel(nullptr, Text("text"), c.seconds, c.state, nullptr, nullptr);
+        Frame();
+        EXPECT_TRUE(endsOnDialog(0.0f, 0.0f));
+        EXPECT_TRUE(endsOnDialog(165.0f, -85.0f));
+        // Beside the card: a screen's button below the dialog, and a far corner.
+        EXPECT_EQ(endsOnDialog(0.0f, -150.0f), c.takesAll);
+        EXPECT_EQ(endsOnDialog(-500.0f, 380.0f), c.takesAll);
+    }
 }
 
 TEST_F(DialogTest, ReusingOneDialogLeavesAnotherDialogsNoticeClosingByItself)

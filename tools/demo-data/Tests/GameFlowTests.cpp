@@ -545,8 +545,8 @@ expect 2004 point=1234567
 }
 
 // The guild from the hall: its member rows, a manager's modify button on a lower member's row,
-// the position list's choice sent with the member; the rights panel's popup list sent as the
-// admission rule.
+// the position list's choice sent with the member (its tip taking a press beside it); the rights
+// panel's popup list sent as the admission rule.
 TEST_F(GameFlowTest, TheGuildsMemberRowsRightsAndPositionListsWorkFromTheScreen)
 {
     ASSERT_NO_FATAL_FAILURE(InHall(R"(
@@ -577,6 +577,9 @@ expect 1010 verifyType=2
     EXPECT_TRUE(position >= "1" && position <= "4" && position.size() == 1) << position;
     EXPECT_TRUE(
         RunUntil([] { return LabelText("ClubTipsPanel(Clone)/Lb_ClubTips") == "成功设置职位"; }, 120));
+    // The tip waits for its close: a press beside it on the position panel's own close ends there.
+    Press("UI Root/ClubPanel/PostionSettingPanel/Btn_ClosePostionSetting");
+    EXPECT_TRUE(Shown("UI Root/ClubPanel/PostionSettingPanel"));
     Press("ClubTipsPanel(Clone)/Btn_CloseClubTips");
     EXPECT_FALSE(Shown("UI Root/ClubPanel/PostionSettingPanel"));
 
