@@ -554,20 +554,39 @@ TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
     EXPECT_EQ(UserInfo::str_Hall_totalScore(), "310000");
 }
 
-// The room-number panel's close gives the new room up: the leave for the hall after it names
-// no room.
-TEST_F(DiceFlowTest, ARoomGivenUpAtItsNumberIsNotNamedOnLeaving)
+// A room given up at its number panel, or one the scene ended in (a lost connection, a login
+// elsewhere), is not named by a later leave for the hall.
+TEST_F(DiceFlowTest, ALeaveForTheHallNamesNoRoomThePlayerIsNoLongerIn)
 {
-    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
-    m_Entry->CreateRoomBtnHandler();
-    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomNum == "123456"; }));
-    m_Entry->CloseBtnHandler();
-    ASSERT_TRUE(Got(402));
-    EXPECT_EQ(Sent(402), R"({"rid":"123456","userid":"1001"})");
-    m_Entry->BackBtnHandler();
-    m_View.dialogConfirm();
-    ASSERT_TRUE(Got(412));
-    EXPECT_EQ(Sent(412), R"({"rid":"","userid":"1001"})");
+    const std::pair<const char*, std::function<void()>> endings[] = {
+        {"number panel closed",
+         [&]
+         {
+             m_Entry->CloseBtnHandler();
+             ASSERT_TRUE(Got(402));
+             EXPECT_EQ(Sent(402), R"({"rid":"123456","userid":"1001"})");
+         }},
+        {"scene ended",
+         [&]
+         {
+             m_Controller.reset();
+             m_Controller = std::make_unique<DiceGameController>(m_View, m_Bus, m_Services);
+             m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+         }},
+    };
+    for (const auto& [ending, leave] : endings)
+    {
+        SCOPED_TRACE(ending);
+        m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+        m_Entry->CreateRoomBtnHandler();
+        ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomNum == "123456"; }));
+        leave();
+        const int32_t leaves = CountOf(m_Server->Received(), 412);
+        m_Entry->BackBtnHandler();
+        m_View.dialogConfirm();
+        ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 412) > leaves; }));
+        EXPECT_EQ(Sent(412), R"({"rid":"","userid":"1001"})");
+    }
 }
 
 TEST_F(DiceFlowTest, AnOpponentsTenSixesAreOpenedAtOnce)
