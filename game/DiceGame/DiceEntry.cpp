@@ -101,6 +101,7 @@ void DiceEntry::CloseBtnHandler()
 {
     SendDice(MsgID::DiceRoomNumberClosed, {"rid", "userid"},
              {DiceGameClass::RoomNum, UserInfo::str_UserID()});
+    DiceGameClass::RoomNum.clear();
     m_View.SetShown(Widget::RoomPassWord, false);
 }
 

@@ -89,6 +89,9 @@ DiceGameController::DiceGameController(IDiceView& view, DiceMessageBus& bus, Dic
 DiceGameController::~DiceGameController()
 {
     m_Bus.Remove(this);
+    // The scene ends and its room with it: the next entry (a lost connection, another login)
+    // names no room when it leaves. A resumed room brings its number with the relink.
+    DiceGameClass::RoomNum.clear();
     if (DiceGameController** slot = RunningDiceControllerSlot(); slot != nullptr && *slot == this)
         *slot = nullptr;
 }

@@ -688,6 +688,8 @@ void DiceRoom::GotoLoginWin()
 {
     DiceGameClass::firstHandTag = false;
     DiceGameClass::allIn = false;
+    // The room is left: a later leave for the hall names no room.
+    DiceGameClass::RoomNum.clear();
     m_Pending.clear();
     m_View.OpenWindow("DiceGame.Win_Login");
 }

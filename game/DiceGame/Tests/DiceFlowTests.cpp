@@ -511,6 +511,11 @@ TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
     EXPECT_EQ(Sent(402), R"({"rid":"123456","userid":"1001"})");
     EXPECT_FALSE(DiceGameClass::isRoomOwner);
     EXPECT_FALSE(DiceGameClass::opponentIsJoin);
+    // The leave for the hall that follows names no room: the player has left it.
+    m_Entry->BackBtnHandler();
+    m_View.dialogConfirm();
+    ASSERT_TRUE(Got(412));
+    EXPECT_EQ(Sent(412), R"({"rid":"","userid":"1001"})");
 
     // Dissolution pushes: each reason's text, the confirm going back to the entry window;
     // an unknown reason shows nothing.
@@ -547,6 +552,41 @@ TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
     EXPECT_TRUE(m_View.windows.empty());
     EXPECT_FALSE(DiceGameClass::opponentIsJoin);
     EXPECT_EQ(UserInfo::str_Hall_totalScore(), "310000");
+}
+
+// A room given up at its number panel, or one the scene ended in (a lost connection, a login
+// elsewhere), is not named by a later leave for the hall.
+TEST_F(DiceFlowTest, ALeaveForTheHallNamesNoRoomThePlayerIsNoLongerIn)
+{
+    const std::pair<const char*, std::function<void()>> endings[] = {
+        {"number panel closed",
+         [&]
+         {
+             m_Entry->CloseBtnHandler();
+             ASSERT_TRUE(Got(402));
+             EXPECT_EQ(Sent(402), R"({"rid":"123456","userid":"1001"})");
+         }},
+        {"scene ended",
+         [&]
+         {
+             m_Controller.reset();
+             m_Controller = std::make_unique<DiceGameController>(m_View, m_Bus, m_Services);
+             m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+         }},
+    };
+    for (const auto& [ending, leave] : endings)
+    {
+        SCOPED_TRACE(ending);
+        m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+        m_Entry->CreateRoomBtnHandler();
+        ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomNum == "123456"; }));
+        leave();
+        const int32_t leaves = CountOf(m_Server->Received(), 412);
+        m_Entry->BackBtnHandler();
+        m_View.dialogConfirm();
+        ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 412) > leaves; }));
+        EXPECT_EQ(Sent(412), R"({"rid":"","userid":"1001"})");
+    }
 }
 
 TEST_F(DiceFlowTest, AnOpponentsTenSixesAreOpenedAtOnce)
