@@ -3,6 +3,7 @@
 
 #include "base/Utilities/Log.h"
 #include "game/DiceGame/DiceScene.h"
+#include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
@@ -19,6 +20,18 @@ namespace
 bool IsDigits(const std::string& text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Why the text cannot be joined, or nothing when it is a room number.
+std::string RoomNumberRefusal(const std::string& text)
+{
+    if (text.empty())
+        return "房间密码不能为空!";
+    if (!IsDigits(text))
+        return "房间密码只能是数字!";
+    if (text.size() > kMaxRoomNumberDigits)
+        return "房间密码不能超过" + std::to_string(kMaxRoomNumberDigits) + "位!";
+    return {};
 }
 } // namespace
 
@@ -64,12 +77,8 @@ void DiceEntry::TypeRoomNumber(const std::string& text)
 
 void DiceEntry::EnterBtnHandler()
 {
-    if (m_Input.empty())
-        return ShowErrorTip(true, "房间密码不能为空!");
-    if (!IsDigits(m_Input))
-        return ShowErrorTip(true, "房间密码只能是数字!");
-    if (m_Input.size() > kMaxRoomNumber)
-        return ShowErrorTip(true, "房间密码不能超过" + std::to_string(kMaxRoomNumber) + "位!");
+    if (const std::string refusal = RoomNumberRefusal(m_Input); !refusal.empty())
+        return ShowErrorTip(true, refusal);
     if (m_RoomAsked)
         return;
     m_RoomAsked = true;
@@ -85,6 +94,9 @@ void DiceEntry::PasteBtnHandler()
 
 void DiceEntry::PasteRoomNum(const std::string& text)
 {
+    // The clipboard may hold anything the device copied last: only a room number is shown.
+    if (const std::string refusal = RoomNumberRefusal(text); !refusal.empty())
+        return ShowErrorTip(true, refusal);
     TypeRoomNumber(text);
     EnterBtnHandler();
 }

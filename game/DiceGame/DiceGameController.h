@@ -192,8 +192,6 @@ private:
 class DiceEntry final : public IDiceListener
 {
 public:
-    static constexpr size_t kMaxRoomNumber = 16;
-
     DiceEntry(IDiceView& view, DiceMessageBus& bus, DiceServices services);
     ~DiceEntry();
 
@@ -203,7 +201,8 @@ public:
     void EnterBtnHandler();
     // Asks the device for the clipboard's text (shell event 8002).
     void PasteBtnHandler();
-    // The clipboard's answer: written into the input and joined at once.
+    // The clipboard's answer: a room number is written into the input and joined at once;
+    // any other text is refused on the error line and the input keeps what was typed.
     void PasteRoomNum(const std::string& text);
     void CloseBtnHandler();
     void OKBtnHandler();

@@ -6,6 +6,7 @@
 #include "game/SceneState/SceneRecords.h"
 
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <nlohmann/json.hpp>
 
@@ -244,37 +245,34 @@ RoomNumberSink RunningRoomNumberSink()
 
 std::optional<std::string> ClipboardRoomNumber(const std::string& text)
 {
-    if (text.empty() || text.size() > kMaxRoomNumberDigits)
+    // A number copied from a message often comes with the line break or spaces around it.
+    std::string number = TrimWhiteSpace(text);
+    if (number.empty() || number.size() > kMaxRoomNumberDigits)
         return std::nullopt;
-    for (char c : text)
+    for (char c : number)
         if (c < '0' || c > '9')
             return std::nullopt;
-    return text;
+    return number;
 }
 
 void PassClipboardRoomNumber(const std::string& text)
 {
-    if (text.empty())
-    {
-        // An empty clipboard is answered on the join screen: the number must not be empty.
-        LogString("获取房间号== (the clipboard is empty)");
-        if (RoomNumberSink sink = RunningRoomNumberSink())
-            sink(text);
-        return;
-    }
+    RoomNumberSink sink = RunningRoomNumberSink();
     const std::optional<std::string> number = ClipboardRoomNumber(text);
-    if (!number)
-    {
+    if (number)
+        // The number is the room's password: only its length is logged.
+        LogString("获取房间号== (" + std::to_string(number->size()) + " digits)");
+    else if (TrimWhiteSpace(text).empty())
+        LogString("获取房间号== (the clipboard is empty)");
+    else
         WarningString("获取房间号: the clipboard holds no room number (" + std::to_string(text.size()) +
                       " bytes)");
-        return;
-    }
-    // The number is the room's password: only its length is logged.
-    LogString("获取房间号== (" + std::to_string(number->size()) + " digits)");
-    if (RoomNumberSink sink = RunningRoomNumberSink())
-        sink(*number);
-    else
+    // Whatever it holds, the join screen answers the press: it joins a number and says why
+    // anything else cannot be joined.
+    if (sink == nullptr)
         WarningString("获取房间号: no dice game's join-room screen in this player");
+    else
+        sink(number ? *number : TrimWhiteSpace(text));
 }
 
 void SetRoomNumberSink(RoomNumberSink sink)

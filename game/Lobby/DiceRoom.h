@@ -30,13 +30,13 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly = false);
 // everything else as it came.
 std::string DiceReplyForLog(const std::string& text);
 
-// The clipboard's room number as the dice game's join-room screen may take it: digits only, at
-// most kMaxRoomNumberDigits of them; none for anything else.
-constexpr size_t kMaxRoomNumberDigits = 10;
+// The clipboard's room number as the dice game's join-room screen may take it: the white space
+// around it dropped, digits only, at most kMaxRoomNumberDigits of them (as many as the screen
+// takes typed); none for anything else.
+constexpr size_t kMaxRoomNumberDigits = 16;
 std::optional<std::string> ClipboardRoomNumber(const std::string& text);
-// Hands an accepted clipboard room number to the dice game's join-room screen (logged with
-// it); an empty one goes there too, which answers that the number must not be empty; any
-// other refused text is logged without its content and goes nowhere.
+// Hands the clipboard's text to the dice game's join-room screen, which joins a room number and
+// refuses anything else on its error line without showing it; the log has only its length.
 void PassClipboardRoomNumber(const std::string& text);
 // The dice game's join-room screen, which takes the number (its area sets it).
 using RoomNumberSink = void (*)(const std::string& roomNumber);

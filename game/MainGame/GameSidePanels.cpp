@@ -24,6 +24,7 @@
 #include "scripting-api/ZemraEngine/Text.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Controls/UISlider.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
@@ -502,6 +503,11 @@ void GamePanelController_Phone::CreateSidePanels()
     LobbyWidgets::OnClick<&C::OnBtn_LoudSpeakerCancelClick>(UI(SideUI::GameUI_Btn_LoudSpeakerCancel), this);
     LobbyWidgets::OnClick<&C::OnBtn_LuckyCancelClick>(UI(SideUI::GameUI_Btn_LuckyCancel), this);
     LobbyWidgets::OnClick<&C::OnBtn_LoudSpeakerSureClick>(UI(SideUI::GameUI_Btn_LoudSpeakerSure), this);
+    // The broadcast comes back as a '%'-separated message whose lists use ',': the line takes
+    // neither, nor a line break, so that what is typed is what every player sees.
+    if (GameObject* field = UI(SideUI::GameUI_Input_LoudSpeaker); Object::Alive(field))
+        if (UIInput* input = field->GetComponent<UIInput>(); Object::Alive(input))
+            input->validation = UIInput::Validation::InputLoudSpeaker;
     LobbyWidgets::OnClick<&C::OnBtn_LuckySureClick>(UI(SideUI::GameUI_Btn_LuckySure), this);
     LobbyWidgets::OnClick<&C::OnLoudSpeakerBgClick>(UI(SideUI::GameUI_Go_Sprite_LoudSpeakerBg), this);
     LobbyWidgets::OnClick<&C::OnBtn_UpClick>(UI(SideUI::UpLoadingUI_Btn_Up), this);

@@ -11,7 +11,9 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace
 {
@@ -439,10 +441,15 @@ void Win_Bank::KeyBoardBtnHandler(int32_t key)
     }
     else
         next = current + std::to_string(key == 11 ? 0 : key);
+    SetKeypadAmount(KeypadAmount(next));
+}
+
+std::string Win_Bank::KeypadAmount(const std::string& digits) const
+{
     // A number too long for 64 bits is past every balance, so it becomes the limit too.
-    const std::optional<int64_t> value = JsonReply::ToInt64(next);
+    const std::optional<int64_t> value = JsonReply::ToInt64(digits);
     const int64_t limit = KeypadLimit();
-    SetKeypadAmount(BankPoints::Format(value && *value <= limit ? *value : limit));
+    return BankPoints::Format(value && *value <= limit ? *value : limit);
 }
 
 void Win_Bank::ClearBtnHandler()
@@ -466,7 +473,18 @@ void Win_Bank::OnDeletePress(bool pressed)
 
 void Win_Bank::InputValueChange()
 {
-    if (m_Keypad && m_View.Text(BankPanel::InputNum, "Input").empty())
+    if (!m_Keypad)
+        return;
+    // The field takes a keyboard's typing too: what is typed becomes the amount the keys would
+    // make of it, its digits alone and never past the balance.
+    const std::string shown = m_View.Text(BankPanel::InputNum, "Input");
+    std::string digits;
+    std::copy_if(shown.begin(), shown.end(), std::back_inserter(digits),
+                 [](char c) { return c >= '0' && c <= '9'; });
+    const std::string amount = digits.empty() ? std::string() : KeypadAmount(digits);
+    if (amount != shown)
+        m_View.SetText(BankPanel::InputNum, "Input", amount);
+    if (amount.empty())
         m_View.SetText(BankPanel::InputNum, "Input/Label", "本次最多" + BankPoints::Format(KeypadLimit()));
 }
 

@@ -118,6 +118,8 @@ private:
     void ClearBtnHandler();
     void InputValueChange();
     void SetKeypadAmount(const std::string& digits);
+    // The keypad's amount for these digits, with separators, at most the limit.
+    [[nodiscard]] std::string KeypadAmount(const std::string& digits) const;
     int64_t KeypadLimit() const;
     void SetPassError(bool isError);
     void ShowPassWordErrorTip(bool isShow, const std::string& tips);

@@ -394,9 +394,15 @@ TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
     m_Entry->EnterBtnHandler();
     EXPECT_EQ(m_View.texts[Widget::JoinErrorLine], "房间密码不能为空!");
     EXPECT_TRUE(m_View.shown[Widget::JoinErrorLine]);
-    // Pasted text that is no room number is not sent.
+    // Pasted text that is no room number is not sent, nor shown in place of what was typed.
+    m_Entry->TypeRoomNumber("12");
     m_Entry->PasteRoomNum("12 34; drop");
     EXPECT_EQ(m_View.texts[Widget::JoinErrorLine], "房间密码只能是数字!");
+    EXPECT_TRUE(m_View.shown[Widget::JoinErrorLine]);
+    EXPECT_EQ(m_View.texts[Widget::JoinInput], "12");
+    m_Entry->PasteRoomNum("12345678901234567");
+    EXPECT_EQ(m_View.texts[Widget::JoinErrorLine], "房间密码不能超过16位!");
+    EXPECT_EQ(m_View.texts[Widget::JoinInput], "12");
     m_Entry->TypeRoomNumber("999999");
     EXPECT_FALSE(m_View.shown[Widget::JoinErrorLine]);
     m_Entry->EnterBtnHandler();

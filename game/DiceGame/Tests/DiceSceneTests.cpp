@@ -884,19 +884,24 @@ TEST_F(DiceSceneTest, APastedRoomNumberJoinsAtOnceAndOnlyDigitsAreTaken)
     Click("Win_Login/Panel_JoinPrivateRoom/PasteBtn");
     EXPECT_EQ(DiceShellEvents(), (std::vector<std::string>{"8002#"}));
 
-    // The shell's answers: a text that is no room number goes nowhere; a number joins.
+    // The shell's answers: a text that is no room number is refused where the person pressed,
+    // without showing it or writing it to the log; an empty clipboard says why nothing joins;
+    // a number (with the line break it was copied with) joins.
     {
         LogCapture log;
         PassClipboardRoomNumber("12ab");
         EXPECT_TRUE(log.Contains(LogModeWarning, "the clipboard holds no room number"));
+        for (const auto& entry : log.Entries())
+            EXPECT_EQ(entry.text.find("12ab"), std::string::npos) << entry.text;
     }
-    EXPECT_FALSE(Shown("Win_Login/Panel_JoinPrivateRoom/Input/Tips"));
-    // An empty clipboard says why nothing joins.
+    EXPECT_TRUE(Shown("Win_Login/Panel_JoinPrivateRoom/Input/Tips"));
+    EXPECT_EQ(Text("Win_Login/Panel_JoinPrivateRoom/Input/Tips/Label"), "房间密码只能是数字!");
+    EXPECT_EQ(LobbyWidgets::InputText(At("Win_Login/Panel_JoinPrivateRoom/Input")), "");
     PassClipboardRoomNumber("");
     EXPECT_TRUE(Shown("Win_Login/Panel_JoinPrivateRoom/Input/Tips"));
     EXPECT_EQ(Text("Win_Login/Panel_JoinPrivateRoom/Input/Tips/Label"), "房间密码不能为空!");
     EXPECT_EQ(Received(405), 0u);
-    PassClipboardRoomNumber("654321");
+    PassClipboardRoomNumber(" 654321\r\n");
     EXPECT_EQ(LobbyWidgets::InputText(At("Win_Login/Panel_JoinPrivateRoom/Input")), "654321");
     ASSERT_TRUE(RunUntil([&] { return WindowRoot("Win_Main") != nullptr; }));
     EXPECT_EQ(Received(405), 1u);

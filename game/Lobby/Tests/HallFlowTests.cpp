@@ -829,24 +829,38 @@ std::vector<std::string>& JoinedRooms()
     return rooms;
 }
 
-TEST(ClipboardRoomNumberTest, OnlyDigitsOfBoundedLengthReachTheJoinScreen)
+TEST(ClipboardRoomNumberTest, TheJoinScreenAnswersEveryPasteAndOnlyANumberIsLogged)
 {
-    const std::pair<const char*, bool> cases[] = {
-        {"123456", true},  {"0", true},      {"1234567890", true},  {"12345678901", false},
-        {"", false},       {"12 34", false}, {"-12", false},        {"12a", false},
-        {"１２３", false}, {"123\n", false}, {"'; DROP --", false},
+    const std::pair<const char*, const char*> cases[] = {
+        {"123456", "123456"},
+        {"0", "0"},
+        {"1234567890123456", "1234567890123456"},
+        {"12345678901234567", nullptr},
+        {"", nullptr},
+        {"12 34", nullptr},
+        {"-12", nullptr},
+        {"12a", nullptr},
+        {"１２３", nullptr},
+        {" 123\r\n", "123"},
+        {"'; DROP --", nullptr},
     };
-    for (const auto& [text, accepted] : cases)
-        EXPECT_EQ(ClipboardRoomNumber(text).has_value(), accepted) << text;
+    for (const auto& [text, number] : cases)
+    {
+        const std::optional<std::string> found = ClipboardRoomNumber(text);
+        EXPECT_EQ(found.has_value(), number != nullptr) << text;
+        if (found && number != nullptr)
+            EXPECT_EQ(*found, number) << text;
+    }
 
     StateStepRun lobby(&RegisterLobbyStateStartup);
     LogCapture log;
     JoinedRooms().clear();
     SetRoomNumberSink([](const std::string& room) { JoinedRooms().push_back(room); });
-    PassClipboardRoomNumber("secret text from the clipboard");
-    PassClipboardRoomNumber("654321");
+    PassClipboardRoomNumber("secret text from the clipboard\n");
+    PassClipboardRoomNumber("654321\n");
     SetRoomNumberSink(nullptr);
-    EXPECT_EQ(JoinedRooms(), std::vector<std::string>{"654321"});
+    // Both reach the join screen, which refuses the first on its error line.
+    EXPECT_EQ(JoinedRooms(), (std::vector<std::string>{"secret text from the clipboard", "654321"}));
     // A refused text stays out of the log.
     ASSERT_EQ(log.Entries().size(), 2u);
     EXPECT_EQ(log.Entries()[0].text.find("secret"), std::string::npos);

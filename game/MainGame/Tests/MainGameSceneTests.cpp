@@ -257,6 +257,11 @@ protected:
         }
         else if (StartsWith(name, "Pro_"))
             go->AddComponent<UIProgressBar>();
+        else if (StartsWith(name, "Input_"))
+        {
+            go->AddComponent<ZemraEngine::BoxCollider>();
+            go->AddComponent<UIInput>();
+        }
         else if (StartsWith(name, "Bg_") || StartsWith(name, "Sprite_"))
             go->AddComponent<UISprite>();
         if (name == "Sprite_50W")
@@ -1293,9 +1298,7 @@ TEST_F(MainGameLoudSpeakerTest, ALoudspeakerLineIsSentComesBackAndScrollsAcrossT
     GameClass::str_PropsPrices = {"5", "8"};
     UserInfo::str_UserAccount() = "player2";
     LoadScene();
-    GameObject* input = m_Controller->UI(E::GameUI_Input_LoudSpeaker);
-    input->AddComponent<ZemraEngine::BoxCollider>();
-    UIInput* text = input->AddComponent<UIInput>();
+    UIInput* text = m_Controller->UI(E::GameUI_Input_LoudSpeaker)->GetComponent<UIInput>();
     GameObject* lines = m_Controller->UI(E::GameUI_Go_LoudSpeakerPanel);
     const int32_t templates = lines->transform()->childCount();
     auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
@@ -1308,7 +1311,10 @@ TEST_F(MainGameLoudSpeakerTest, ALoudspeakerLineIsSentComesBackAndScrollsAcrossT
     EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), GameTips::ForCode("28", false).text);
     EXPECT_TRUE(m_Controller->Shown(E::GameUI_Go_Props_LoudSpeaker));
 
-    text->set_value(zrt::String::New("hello world"));
+    // The message's own separators and line breaks never reach the line: typed (or pasted)
+    // into the field, they are dropped there, where the player sees what goes out.
+    text->set_value(zrt::String::New("hel%lo,\n world"));
+    EXPECT_EQ(zrt::String::ToUTF8(text->value()), "hello world");
     click(E::GameUI_Btn_LoudSpeakerSure);
     EXPECT_FALSE(m_Controller->Shown(E::GameUI_Go_Props_LoudSpeaker));
     ASSERT_TRUE(RunUntil([&] { return lines->transform()->childCount() > templates; }, 30));

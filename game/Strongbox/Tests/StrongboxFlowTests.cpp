@@ -224,6 +224,31 @@ TEST_F(StrongboxFlowTest, KeypadCapsAtTheWalletAndClearsWhenDeleteIsHeld)
     EXPECT_EQ(Text(BankPanel::Deposit, "PassWord"), "");
 }
 
+// The keypad's field also takes a keyboard: what is typed there is held to the keys' rules.
+TEST_F(StrongboxFlowTest, AmountTypedIntoTheKeypadIsItsDigitsWithinTheBalance)
+{
+    EnterFromHall();
+    Press(BankPanel::Deposit, "Input");
+    auto type = [&](const std::string& text)
+    {
+        m_View.SetText(BankPanel::InputNum, "Input", text);
+        m_Window->OnInputChange(BankPanel::InputNum, "Input");
+        return Text(BankPanel::InputNum, "Input");
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"12abc你好", "12"}, {"1,2345", "12,345"}, {"99999999", "12,345"}, {"99999999999999999999", "12,345"},
+        {"007", "7"},        {"-5", "5"},
+    };
+    for (const auto& [typed, amount] : cases)
+        EXPECT_EQ(type(typed), amount) << typed;
+    EXPECT_EQ(type("abc"), "");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input/Label"), "本次最多12,345");
+
+    type("99999999");
+    Press(BankPanel::InputNum, "12");
+    EXPECT_EQ(Text(BankPanel::Deposit, "PassWord"), "12,345");
+}
+
 TEST_F(StrongboxFlowTest, KeypadCapFollowsTheLatestBalanceAndSurvivesOverflow)
 {
     EnterFromHall();

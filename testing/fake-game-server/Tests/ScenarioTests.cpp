@@ -512,7 +512,8 @@ void PlayScenarioTest::PlaySessions(const std::vector<Session>& sessions)
 // The hand-play scenario keeps each account's own figures across logouts: 李四's resumed dice
 // room at its stake of 80000 leaves later rooms at 60000, its props, a VIP plan bought, yesterday's
 // award and free points claimed are its own, and below the stone game's level only a VIP sets up or
-// challenges an arena; the arenas an account set up and its ranklist likes are its own.
+// challenges an arena; the arenas an account set up (a name or stake the server refuses never) and
+// its ranklist likes are its own.
 TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
 {
     const std::string arena =
@@ -544,6 +545,14 @@ TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
           {158, "", "158%vip%0%0"},
           {153, "{}", "153%use%x%3"},
           {403, R"({"id":"1002"})", R"("betP":"60000")"},
+          // A name with a sign of the arena lists, and stakes that are no number or below the
+          // smallest, are refused and listed nowhere.
+          {306, R"({"ArenaName":"A%B#C","GestureChoice":"0","ArenaScore":"500","ArenaPassword":""})",
+           "306%arena%0%10"},
+          {306, R"({"ArenaName":"B","GestureChoice":"0","ArenaScore":"9x","ArenaPassword":""})",
+           "306%arena%0%3"},
+          {306, R"({"ArenaName":"B","GestureChoice":"0","ArenaScore":"499","ArenaPassword":""})",
+           "306%arena%0%3"},
           {306, arena, "306%arena%1"},
           {310, "", "310%mine%A,500,"},
           {171, R"({"UserID":"1005","Type":"1"})", "171%like%0"},
