@@ -487,8 +487,15 @@ void GamePanelController_Phone::ShowGroupBallance()
         Object::Instantiate(source, source->transform()->position(), source->transform()->rotation());
     label->transform()->set_parent(UI(GameElement::GameUI_Go_InfoPanel)->transform());
     label->transform()->set_localScale(Vector3(0.9f, 0.9f, 0.9f));
-    if (auto* body = label->GetComponent<ZemraEngine::Rigidbody>(); Object::Alive(body))
-        body->set_velocity(Vector3(0, 0.8f, 0));
+    // The label rises on a body of its own; a template without one gets one that gravity leaves
+    // alone, or the label would stay where it appears, over the board's bottom row.
+    auto* body = label->GetComponent<ZemraEngine::Rigidbody>();
+    if (!Object::Alive(body))
+    {
+        body = label->AddComponent<ZemraEngine::Rigidbody>();
+        body->set_useGravity(false);
+    }
+    body->set_velocity(Vector3(0, 0.8f, 0));
     label->transform()->set_localPosition(Vector3(-12, -110, 0));
     label->SetActive(true);
     groupBallanceList->Add(label);

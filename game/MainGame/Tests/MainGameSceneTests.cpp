@@ -428,6 +428,14 @@ TEST_F(MainGameSceneTest, ARoundPlaysOutAgainstTheServerAndTheNextBetWaitsForThe
             EXPECT_GE(at, below) << cell.first << "," << cell.second;
         }
     }
+    // The group's score label rises from where it appears over the cleared row, at 0.8 units a
+    // second, gravity leaving it alone.
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->groupBallanceList->Count() > 0; }, 5));
+    GameObject* label = (*m_Controller->groupBallanceList)[0];
+    EXPECT_EQ(label->transform()->localPosition().y, -110);
+    const float appearsAt = label->transform()->position().y;
+    Run(0.5);
+    EXPECT_NEAR(label->transform()->position().y - appearsAt, 0.4f, 0.06f);
     ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
     EXPECT_TRUE(EveryCellTargetedOnce());
     EXPECT_EQ(m_Controller->pieceList->Count(), 20) << "the bottom row cleared";
