@@ -974,7 +974,8 @@ TEST_F(PlayScenarioTest, EachSignInDayPaysItsOwnPrize)
 }
 
 // The strongbox's figures add up also at their limits: rich draws his whole strongbox and puts
-// his whole wallet back without either figure passing 64 bits; poor's empty wallet buys no prop.
+// his whole wallet back without either figure passing 64 bits; poor's empty wallet buys no prop
+// and neither makes nor joins a dice room (which keeps 50000 points besides the stake).
 TEST_F(PlayScenarioTest, StrongboxFiguresAtTheirLimitsAddUpAndAnEmptyWalletBuysNothing)
 {
     const std::string passwd = ToMD5::Encrypt("888888");
@@ -989,7 +990,10 @@ TEST_F(PlayScenarioTest, StrongboxFiguresAtTheirLimitsAddUpAndAnEmptyWalletBuysN
          "poor",
          {{152, R"({"PropsID":"1","Account":"1"})", "152%buy%x%x%2"},
           {113, "", "113%score%0"},
-          {151, "", "151%props%1,0;2,0"}}},
+          {151, "", "151%props%1,0;2,0"},
+          {403, R"({"id":"1008"})", R"("ret":"0","desc":"none","reasonType":"2001")"},
+          {405, R"({"rid":"135790","id":"1008"})", R"("reasonType":"3002")"},
+          {405, R"({"rid":"1","id":"1008"})", R"("reasonType":"1001")"}}},
     };
     PlaySessions(sessions);
 }
