@@ -512,13 +512,17 @@ void PlayScenarioTest::PlaySessions(const std::vector<Session>& sessions)
 // The hand-play scenario keeps each account's own figures across logouts: 李四's resumed dice
 // room at its stake of 80000 leaves later rooms at 60000, its props, a VIP plan bought, yesterday's
 // award and free points claimed are its own, and below the stone game's level only a VIP sets up or
-// challenges an arena; the arenas an account set up (a name or stake the server refuses never) and
-// its ranklist likes are its own.
+// challenges an arena, at any level only a VIP one with a password; the arenas an account set up
+// (a name or stake the server refuses never) and its ranklist likes are its own.
 TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
 {
     const std::string arena =
         R"({"ArenaName":"A","GestureChoice":"0","ArenaScore":"500","ArenaPassword":""})";
+    const std::string locked =
+        R"({"ArenaName":"B","GestureChoice":"0","ArenaScore":"500","ArenaPassword":"1234"})";
     const std::string challenge = R"({"LoginID":"11","GestureChoice":"1"})";
+    const std::string tiger = R"({"LoginID":"12","LoginPW":"open","GestureChoice":"1"})";
+    const std::string tigerPassword = R"({"LoginID":"12","LoginPW":"open"})";
     // A web-service call that the tool hands over: the order's product, then its verification.
     const auto buyVip = [&]
     {
@@ -554,7 +558,10 @@ TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
           {306, R"({"ArenaName":"B","GestureChoice":"0","ArenaScore":"499","ArenaPassword":""})",
            "306%arena%0%3"},
           {306, arena, "306%arena%1"},
-          {310, "", "310%mine%A,500,"},
+          {306, locked, "306%arena%0%13"},
+          {307, tigerPassword, "307%password%1"},
+          {308, tiger, "308%bet%9%"},
+          {310, "", "310%mine%A,500,", {}, "B,500"},
           {171, R"({"UserID":"1005","Type":"1"})", "171%like%0"},
           {173, "", "173%likes%1006,1;1005,1"},
           {172, R"({"KEY":"0"})", "172%award%0%2"},
@@ -565,7 +572,9 @@ TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
           {151, "", "151%props%1,1;2,1"},
           {310, "", "310%mine%Morning,", {}, "A,500"},
           {173, "", "173%likes%1006,1", {}, "1005"},
-          {306, arena, "306%arena%1"}}},
+          {306, arena, "306%arena%1"},
+          {306, locked, "306%arena%1"},
+          {308, tiger, "308%bet%2%1%1%2000%0"}}},
     };
     PlaySessions(sessions);
 }
@@ -983,7 +992,8 @@ TEST_F(PlayScenarioTest, EachSignInDayPaysItsOwnPrize)
 }
 
 // The strongbox's figures add up also at their limits: rich draws his whole strongbox and puts
-// his whole wallet back without either figure passing 64 bits; poor's empty wallet buys no prop.
+// his whole wallet back without either figure passing 64 bits; poor's empty wallet buys no prop
+// and neither makes nor joins a dice room (which keeps 50000 points besides the stake).
 TEST_F(PlayScenarioTest, StrongboxFiguresAtTheirLimitsAddUpAndAnEmptyWalletBuysNothing)
 {
     const std::string passwd = ToMD5::Encrypt("888888");
@@ -998,7 +1008,10 @@ TEST_F(PlayScenarioTest, StrongboxFiguresAtTheirLimitsAddUpAndAnEmptyWalletBuysN
          "poor",
          {{152, R"({"PropsID":"1","Account":"1"})", "152%buy%x%x%2"},
           {113, "", "113%score%0"},
-          {151, "", "151%props%1,0;2,0"}}},
+          {151, "", "151%props%1,0;2,0"},
+          {403, R"({"id":"1008"})", R"("ret":"0","desc":"none","reasonType":"2001")"},
+          {405, R"({"rid":"135790","id":"1008"})", R"("reasonType":"3002")"},
+          {405, R"({"rid":"1","id":"1008"})", R"("reasonType":"1001")"}}},
     };
     PlaySessions(sessions);
 }
