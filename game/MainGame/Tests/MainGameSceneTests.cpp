@@ -997,6 +997,38 @@ TEST_F(MainGameSceneTest, TheBindingPanelShowsItsRepliesInTheGamesTipsAndANewcom
     EXPECT_EQ(Errors(log), "");
 }
 
+// The panel closed while a reply's tip shows and its get-code countdown runs: the tip still goes
+// after its 3 s and the countdown still ends 60 s after the code went out (the panel's own frames
+// stop while it is hidden; its clock must not).
+TEST_F(MainGameSceneTest, TheBindingPanelsTipAndCountdownRunOnWhileThePanelIsClosed)
+{
+    HallClass::str_BindingPhone = "0";
+    HallClass::int_OpenBinding = 1;
+    LoadScene();
+    GameObject* panel = AddBindingPanel("13800000000", "1234");
+    ASSERT_TRUE(BindingPanelBehaviour::Show());
+    GameObject* getCode = panel->transform()->Find("Btn_GetCode")->gameObject();
+    const auto getCodeLabel = [&]
+    { return zrt::String::ToUTF8(getCode->transform()->Find("Label")->GetComponent<UILabel>()->text()); };
+
+    Receive("0%验证码已发送", 195);
+    ASSERT_TRUE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
+    EXPECT_EQ(getCodeLabel(), "重发（59）");
+    UIEventListener::Get(panel->transform()->Find("Btn_Close")->gameObject())->OnClick();
+    ASSERT_FALSE(panel->activeSelf());
+    Run(3.2);
+    EXPECT_FALSE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
+    Run(54);
+    ASSERT_TRUE(BindingPanelBehaviour::Show());
+    // 57 s on (and what the reply's delivery took): two seconds or so to go.
+    const std::string counting = getCodeLabel();
+    EXPECT_TRUE(counting == "重发（1）" || counting == "重发（2）" || counting == "重发（3）") << counting;
+    EXPECT_FALSE(getCode->GetComponent<UIButton>()->isEnabled());
+    Run(4);
+    EXPECT_EQ(getCodeLabel(), "获取验证码");
+    EXPECT_TRUE(getCode->GetComponent<UIButton>()->isEnabled());
+}
+
 // The free points' receive button also offers the binding to a player without a bound phone,
 // where binding is on; with a bound phone it only asks for the points. A hurried second press
 // before the reply claims nothing more.
