@@ -847,6 +847,16 @@ TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
     EXPECT_TRUE(buyButton->isEnabled());
     EXPECT_FALSE(buyTip->activeSelf());
 
+    // Cancelled between a round's settlement and the automatic bet due a moment after it: that
+    // bet is not made either.
+    click(E::GameUI_Btn_Trusteeship);
+    ASSERT_TRUE(WaitForRoundRequest(2));
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0 && Settled(); }, 10));
+    click(E::GameUI_Btn_TrusteeshipCancel);
+    Run(1.5);
+    EXPECT_EQ(Received(102).size(), 2u) << "no automatic bet once auto play was cancelled";
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+
     // Help: page 1 on opening, pages 1 to 5.
     m_Controller->SetLabelText(E::HelpUI_Label_Pages, "5");
     click(E::GameUI_Btn_HelpGame);
