@@ -21,7 +21,7 @@
 ZRT_BEGIN_CLASS_NAMED(BindingPanelBehaviour, zrt::kGameAssemblyName, "", "BindingPanel")
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
-    ZRT_METHOD(Update);
+    ZRT_METHOD(Tick);
     ZRT_METHOD(OnDestroy);
     ZRT_METHOD(OnBtn_GetCodeClick);
     ZRT_METHOD(OnBtn_SureClick);
@@ -31,6 +31,9 @@ ZRT_END_CLASS()
 namespace
 {
 using Binding = BindingPanelBehaviour;
+
+// Seconds between two steps of the panel's clock.
+constexpr float kBindingTickSeconds = 0.05f;
 
 ZemraEngine::GameObject* BindingChild(ZemraEngine::GameObject* root, const std::string& path)
 {
@@ -200,6 +203,11 @@ void BindingPanelBehaviour::Awake()
     OnBindingClick<&Binding::OnBtn_CloseClick>(ui.Btn_Close, this);
     part->panel = std::make_unique<BindingPanel>(part->view, SceneBindingServices());
     part->panel->Awake();
+    // The panel's clock steps on a repeating invocation, which also runs while the panel is
+    // hidden (its frames do not): a reply's tip closes and the get-code countdown goes on after
+    // the player closed the panel.
+    m_LastTick = ZemraEngine::Time::time();
+    InvokeRepeating("Tick", kBindingTickSeconds, kBindingTickSeconds);
     if (zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()) == "3_TAVO")
         part->panel->UpdateInfo();
 }
@@ -209,10 +217,13 @@ void BindingPanelBehaviour::Start()
     gameObject()->SetActive(false);
 }
 
-void BindingPanelBehaviour::Update()
+void BindingPanelBehaviour::Tick()
 {
+    const float now = ZemraEngine::Time::time();
+    const float elapsed = now - m_LastTick;
+    m_LastTick = now;
     if (BindingPanel* panel = LiveBindingPanel(this))
-        panel->Update(ZemraEngine::Time::deltaTime());
+        panel->Update(elapsed);
 }
 
 void BindingPanelBehaviour::OnDestroy()

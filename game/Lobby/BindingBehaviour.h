@@ -1,7 +1,7 @@
 #pragma once
 // The behaviour "BindingPanel" on the phone binding panel of the hall (and of the main game):
 // finds the panel's widgets when it wakes, wires its buttons and runs the panel's plain code
-// (BindingPanel.h) once per frame. Main thread only.
+// (BindingPanel.h) on a repeating invocation every 0.05 s, shown or hidden. Main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
@@ -28,7 +28,8 @@ public:
     void Awake();
     // The panel starts hidden.
     void Start();
-    void Update();
+    // One step of the panel's clock: the scaled time since the last step.
+    void Tick();
     void OnDestroy();
     void OnBtn_GetCodeClick(ZemraEngine::GameObject* go);
     void OnBtn_SureClick(ZemraEngine::GameObject* go);
@@ -45,6 +46,10 @@ public:
     // main game fills them while it lives and empties them when it goes.
     static void SetMainGameHooks(BindingServices hooks);
     [[nodiscard]] static bool HasMainGameHooks();
+
+private:
+    // The scaled game time of the last step.
+    float m_LastTick = 0;
 };
 
 // Registers the class; in a run without the lobby's state yet it registers its step too.

@@ -66,6 +66,9 @@ void GamePanelController_Phone::OnBtn_TrusteeshipCancelClick(GameObject*)
     GameBtnDisPlay();
     SetShown(Control::GameUI_Go_Bg_Trusteeship, false);
     gameClass.isAutoPay = false;
+    // Ended between a settlement and the automatic bet due a moment after it: that bet is not
+    // made either.
+    CancelInvoke("OnPayPress");
 }
 
 void GamePanelController_Phone::OnBtn_CloseTrusteeshipClick(GameObject*)

@@ -860,6 +860,16 @@ TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
     EXPECT_TRUE(buyButton->isEnabled());
     EXPECT_FALSE(buyTip->activeSelf());
 
+    // Cancelled between a round's settlement and the automatic bet due a moment after it: that
+    // bet is not made either.
+    click(E::GameUI_Btn_Trusteeship);
+    ASSERT_TRUE(WaitForRoundRequest(2));
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0 && Settled(); }, 10));
+    click(E::GameUI_Btn_TrusteeshipCancel);
+    Run(1.5);
+    EXPECT_EQ(Received(102).size(), 2u) << "no automatic bet once auto play was cancelled";
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+
     // Help: page 1 on opening, pages 1 to 5.
     m_Controller->SetLabelText(E::HelpUI_Label_Pages, "5");
     click(E::GameUI_Btn_HelpGame);
@@ -1008,6 +1018,38 @@ TEST_F(MainGameSceneTest, TheBindingPanelShowsItsRepliesInTheGamesTipsAndANewcom
     UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_NewBieSkip))->OnClick();
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(Errors(log), "");
+}
+
+// The panel closed while a reply's tip shows and its get-code countdown runs: the tip still goes
+// after its 3 s and the countdown still ends 60 s after the code went out (the panel's own frames
+// stop while it is hidden; its clock must not).
+TEST_F(MainGameSceneTest, TheBindingPanelsTipAndCountdownRunOnWhileThePanelIsClosed)
+{
+    HallClass::str_BindingPhone = "0";
+    HallClass::int_OpenBinding = 1;
+    LoadScene();
+    GameObject* panel = AddBindingPanel("13800000000", "1234");
+    ASSERT_TRUE(BindingPanelBehaviour::Show());
+    GameObject* getCode = panel->transform()->Find("Btn_GetCode")->gameObject();
+    const auto getCodeLabel = [&]
+    { return zrt::String::ToUTF8(getCode->transform()->Find("Label")->GetComponent<UILabel>()->text()); };
+
+    Receive("0%验证码已发送", 195);
+    ASSERT_TRUE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
+    EXPECT_EQ(getCodeLabel(), "重发（59）");
+    UIEventListener::Get(panel->transform()->Find("Btn_Close")->gameObject())->OnClick();
+    ASSERT_FALSE(panel->activeSelf());
+    Run(3.2);
+    EXPECT_FALSE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
+    Run(54);
+    ASSERT_TRUE(BindingPanelBehaviour::Show());
+    // 57 s on (and what the reply's delivery took): two seconds or so to go.
+    const std::string counting = getCodeLabel();
+    EXPECT_TRUE(counting == "重发（1）" || counting == "重发（2）" || counting == "重发（3）") << counting;
+    EXPECT_FALSE(getCode->GetComponent<UIButton>()->isEnabled());
+    Run(4);
+    EXPECT_EQ(getCodeLabel(), "获取验证码");
+    EXPECT_TRUE(getCode->GetComponent<UIButton>()->isEnabled());
 }
 
 // The free points' receive button also offers the binding to a player without a bound phone,
