@@ -1,14 +1,35 @@
 // The newbie guide of the main game: a first-time player bets on six prepared rounds while the
-// guide points at the controls, then the guide ends (or offers a phone binding first).
+// guide points at the controls, then the guide ends (or offers a phone binding first); and the
+// guide's texture scroller.
+
+#include "game/MainGame/NewBie.h"
 
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
+#include "scripting-api/ZemraEngine/Rendering.h"
+#include "scripting-api/ZemraEngine/Services.h"
 
 using ZemraEngine::Vector3;
 using Guide = GameElement;
+
+ZRT_BEGIN_CLASS(NewBie, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(scrollSpeed);
+    ZRT_FIELD(offset);
+    ZRT_METHOD(Update);
+ZRT_END_CLASS()
+
+void NewBie::Update()
+{
+    offset = ZemraEngine::Time::time() * scrollSpeed;
+    ZemraEngine::Renderer* renderer = gameObject()->renderer();
+    if (ZemraEngine::Material* material =
+            ZemraEngine::Object::Alive(renderer) ? renderer->material() : nullptr;
+        ZemraEngine::Object::Alive(material))
+        material->SetTextureOffset("_MainTex", ZemraEngine::Vector2(offset, 0.0f));
+}
 
 namespace
 {

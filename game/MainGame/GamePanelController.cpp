@@ -14,6 +14,7 @@
 #include "game/MainGame/BetRules.h"
 #include "game/MainGame/GameTips.h"
 #include "game/MainGame/MainGameState.h"
+#include "game/MainGame/NewBie.h"
 #include "game/MainGame/Piece.h"
 #include "game/MainGame/RoundBoard.h"
 #include "game/MainGame/RoundTexts.h"
@@ -208,7 +209,7 @@ RoundInPlay* RunningRound()
 void RegisterMainGameClasses()
 {
     (void)EnsureMainGameState();
-    zrt::RegisterClasses<Piece, GamePanelController_Phone>();
+    zrt::RegisterClasses<Piece, NewBie, GamePanelController_Phone>();
 }
 
 GameObject* GamePanelController_Phone::UI(GameElement element) const

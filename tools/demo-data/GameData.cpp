@@ -58,6 +58,8 @@ void MakeScripts(FileContents& shared, const GameObjectDescription& description,
 struct ComponentAssets
 {
     Shader* unlit = nullptr;
+    // The bands' shader, which places the texture by the material's offset and scale.
+    Shader* placed = nullptr;
     Material* quadMaterial = nullptr;
     Zemra::PhysicMaterial* frictionless = nullptr;
 };
@@ -112,6 +114,34 @@ void WriteQuad(FileContents& file, Zemra::GameObject* go, const GameComponent& c
     renderer->SetMaterial(0, MaterialPPtr(assets.quadMaterial->GetInstanceID()));
 }
 
+// Four soft streaks across the texture, repeating beyond its edges: brightest and most opaque
+// in a streak's middle, faint between streaks.
+Texture2D* NewStreakTexture(FileContents& file, const char* name)
+{
+    constexpr int kSize = 32;
+    constexpr int kPeriod = kSize / 4;
+    Texture2D* texture = NewTexture(file, name, kSize, kTexFormatRGBA32);
+    uint8_t* pixels = texture->GetRawImageData();
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            const float rise = 1.0f - std::fabs(float(x % kPeriod) - kPeriod / 2.0f) / (kPeriod / 2.0f);
+            uint8_t* pixel = pixels + (y * kSize + x) * 4;
+            std::fill(pixel, pixel + 3, uint8_t(150 + 105 * rise));
+            pixel[3] = uint8_t(60 + 195 * rise);
+        }
+    return texture;
+}
+
+void WriteBand(FileContents& file, Zemra::GameObject* go, const GameComponent& c, ComponentAssets& assets)
+{
+    const std::string name = go->GetName() + std::string("Band");
+    Mesh* mesh = NewQuadMesh(file, name.c_str(), c.x / 2, c.y / 2, c.rgb);
+    AddComponent<Zemra::MeshFilter>(file, go, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(mesh));
+    (void)AddRenderer(file, go,
+                      NewMaterial(file, *assets.placed, name.c_str(), NewStreakTexture(file, name.c_str())));
+}
+
 void WriteCamera(FileContents& file, Zemra::GameObject* go, const GameComponent& c, ComponentAssets&)
 {
     // Beneath the UI camera (depth 2), which only clears the depth.
@@ -120,13 +150,14 @@ void WriteCamera(FileContents& file, Zemra::GameObject* go, const GameComponent&
 
 // One writer per kind, in the order of GameComponentKind.
 using ComponentWriter = void (*)(FileContents&, Zemra::GameObject*, const GameComponent&, ComponentAssets&);
-constexpr ComponentWriter kComponentWriters[] = {WriteTransform, WriteRigidbody, WriteBox, WriteQuad,
-                                                 WriteCamera};
-static_assert(std::size(kComponentWriters) == size_t(GameComponentKind::Camera) + 1);
+constexpr ComponentWriter kComponentWriters[] = {WriteTransform, WriteRigidbody, WriteBox,
+                                                 WriteQuad,      WriteCamera,    WriteBand};
+static_assert(std::size(kComponentWriters) == size_t(GameComponentKind::Band) + 1);
 
 bool OnDefaultLayer(GameComponentKind kind)
 {
-    return kind != GameComponentKind::Transform && kind != GameComponentKind::Camera;
+    return kind != GameComponentKind::Transform && kind != GameComponentKind::Camera &&
+           kind != GameComponentKind::Band;
 }
 
 // What the objects of one scene or prefab are written with: the script assets, the game's
@@ -388,6 +419,9 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             popup = added;
         else if (behaviour == "UICamera")
             file.SetScriptFields(added, UICameraFields(file));
+        else if (behaviour == "NewBie")
+            // The main game's guide band: a tenth of its texture a second to the left, from 0.
+            file.SetScriptFields(added, ScriptFields(file).Float(-0.1f).Float(0.0f).Bytes());
         else if (behaviour == "UIInput")
             input = added;
         else if (behaviour == "TweenPosition" || behaviour == "TweenScale")
@@ -565,6 +599,35 @@ std::vector<uint8_t> GameSoundWav(const GameSound& sound)
     return AudioKitTest::Pcm16Wav(samples, kGameSoundRate, 1);
 }
 
+// The toolkit's unlit shader (texture times vertex colour, alpha blended) that also places its
+// texture by the material's offset and scale, which the toolkit's own leaves out: a texture a
+// script scrolls moves with it.
+Shader* NewPlacedTextureShader(FileContents& file, std::string& error)
+{
+    Shader* shader = NewBuiltinShader(file, "Unlit/Transparent Colored", error);
+    if (shader == nullptr)
+        return nullptr;
+    std::string text = shader->GetScript();
+    const std::pair<std::string, std::string> changes[] = {
+        {"Shader \"Unlit/Transparent Colored\"", "Shader \"Game/Placed Transparent Colored\""},
+        {"uniform mat4 glstate_matrix_mvp;", "uniform mat4 glstate_matrix_mvp;\nuniform vec4 _MainTex_ST;"},
+        {"xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;",
+         "xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;"}};
+    for (const auto& [from, to] : changes)
+    {
+        if (text.find(from) == std::string::npos)
+        {
+            error = "the unlit shader's text no longer holds \"" + from + "\"";
+            return nullptr;
+        }
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+    shader->SetName("Game/Placed Transparent Colored");
+    shader->SetScriptString(text);
+    return shader;
+}
+
 bool WriteGameData(const std::string& folder, const DemoDataOptions& options, std::string& error)
 {
     WriterEngine engine;
@@ -574,6 +637,9 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
     FileContents shared(1), mainData(1);
     GlobalManagerContents managers;
     if (!NewToolkitShaders(shared, managers.shaders, error))
+        return false;
+    Shader* placed = NewPlacedTextureShader(shared, error);
+    if (placed == nullptr)
         return false;
     GameScripts scripts;
     for (const char* widget : {"UIAtlas", "UISprite", "UILabel", "UIButton", "UIGrid", "UIToggle", "UIPanel",
@@ -661,7 +727,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
     {
         widgetsOf(scene.name);
         // Each file gets its own materials for the components.
-        ComponentAssets assets{managers.shaders.front().first, nullptr, nullptr};
+        ComponentAssets assets{managers.shaders.front().first, placed, nullptr, nullptr};
         writing.componentAssets = &assets;
         writing.uiHeight = scene.uiHeight;
         writing.sharedPanel = scene.prefab && scene.name.rfind("GlobalPanelPrefabs/", 0) == 0;

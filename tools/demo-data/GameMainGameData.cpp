@@ -181,6 +181,9 @@ void AddMainGameComponents(std::vector<GameComponent>& all)
     }
     all.push_back(
         {"JewelPrefabs/effect_blow", "effect_blow", GameComponentKind::Quad, 0.7f, 0.7f, 0, {255, 240, 150}});
+    // The guide's band just below the speech box's lower edge, a little narrower than the box.
+    all.push_back({"3_TAVO", kMainGameGuideBand, GameComponentKind::Transform, 0, -46, 0, {}});
+    all.push_back({"3_TAVO", kMainGameGuideBand, GameComponentKind::Band, 236, 5, 0, {255, 235, 150}});
 }
 
 namespace

@@ -475,12 +475,17 @@ GameSceneDescription MainGameScene()
         Append(scene.lookups, Found(owner, ui, {panel}));
         Append(scene.lookups, Found(owner, ui + "/" + panel, paths, true));
     }
-    // The slot panel's sound player, which the game switches on when a round wins the slot.
+    // The slot panel's sound player, which the game switches on when a round wins the slot; the
+    // guide's band below its speech box, which its own behaviour scrolls.
     for (GameObjectDescription& panel : uiChildren)
-        if (panel.name == "InfoPanel")
-            for (GameObjectDescription& child : panel.children)
-                if (child.name == "Go_Slot")
-                    child.behaviours.push_back("PlayAudioForEnable");
+        for (GameObjectDescription& child : panel.children)
+        {
+            if (panel.name == "InfoPanel" && child.name == "Go_Slot")
+                child.behaviours.push_back("PlayAudioForEnable");
+            if (panel.name == "Go_NewBie" && child.name == "Bg_NewBie")
+                child.children.push_back(
+                    Node(kMainGameGuideBand.substr(kMainGameGuideBand.rfind('/') + 1), {"NewBie"}));
+        }
     scene.lookups.push_back(
         GameLookup{owner, GameLookupScope::Child, ui + "/InfoPanel", "Go_Slot", "PlayAudioForEnable"});
     uiChildren.push_back(VedioPanelScreen(scene.lookups));

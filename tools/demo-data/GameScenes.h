@@ -250,7 +250,7 @@ const std::vector<GameGrid>& GameGrids();
 // A component the writer adds to a described object of a scene beyond its behaviours and
 // widget, by kind. Values in world units (a place below "UI Root" in UI pixels); an object with a
 // body, a collider or a rectangle is on the default layer, which the UI camera neither draws nor
-// sends touches through.
+// sends touches through (a band stays on the UI's layer).
 enum class GameComponentKind
 {
     Transform, // the object's local position (`x`, `y`, `z`)
@@ -260,6 +260,9 @@ enum class GameComponentKind
     Quad,      // a rectangle of `x` by `y` facing the camera, drawn in `rgb`
     Camera,    // an orthographic camera of half height `x`, clearing to `rgb` under the UI and
                // drawing the default layer
+    Band,      // a strip of `x` by `y` drawn by the UI camera under the UI's widgets, with a
+               // material of its own showing soft light streaks in `rgb` that repeat along it
+               // (a script scrolls its texture)
 };
 struct GameComponent
 {
@@ -309,6 +312,9 @@ std::vector<std::string> HallPanelDrawnPaths(const std::string& panel);
 void AddMainGameWidgets(std::vector<GameWidget>& all);
 // The main game's board camera and the pieces' looks (GameMainGameData.cpp).
 void AddMainGameComponents(std::vector<GameComponent>& all);
+// The newbie guide's band below its speech box (moving with it, shown with the guide's layer):
+// a strip of light streaks that its behaviour "NewBie" scrolls.
+inline const std::string kMainGameGuideBand = "UI Root/Go_NewBie/Bg_NewBie/Go_Shine_NewBie";
 // The colour of the main game's jewel of group sprite `sprite` ("1" to "15": the piece types 1
 // to 5, 11 to 15 and 21 to 25 in order), as the board draws that piece; false for another name.
 bool MainGameJewelColour(const std::string& sprite, unsigned char rgb[3]);

@@ -22,6 +22,7 @@
 #include "game/MainGame/GameTips.h"
 #include "game/MainGame/MainGameStartup.h"
 #include "game/MainGame/MainGameState.h"
+#include "game/MainGame/NewBie.h"
 #include "game/MainGame/Piece.h"
 #include "game/MainGame/RoundCheck.h"
 #include "game/MainGame/RoundTexts.h"
@@ -32,7 +33,9 @@
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/BankWindow.h"
 #include "scripting-api/ZemraEngine/Physics.h"
+#include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "scripting-api/ZemraEngine/Textures.h"
 #include "testing/LogCapture.h"
 #include "testing/StateStepRun.h"
 #include "testing/WaitUntil.h"
@@ -51,9 +54,16 @@
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
 
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/Material.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <utility>
 
 using ZemraEngine::GameObject;
 using ZObject = ZemraEngine::Object;
@@ -1564,6 +1574,90 @@ TEST_F(MainGameWithShopTest, ClosingTheShopOverAutoPlayBringsTheGamesControlsBac
     // The automatic bet is on the server before the test's server goes (else its send could
     // meet a closed connection).
     EXPECT_TRUE(WaitForRoundRequest(1));
+}
+// The guide's scroller on a quad of its own: the offset follows the engine's time times the
+// speed, and the renderer's material takes it as its main texture's offset along u; without a
+// renderer (or a material) the offset is still kept and nothing else happens.
+class NewBieScrollTest : public FrameworkSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkSceneTest::SetUp();
+        RegisterMainGameClasses();
+        // Read from the source tree whatever the working folder (the run's end sets it back).
+        ShaderLab::SetBuiltinResourcesFolder(ZEMRA_BUILTIN_RESOURCES_DIR);
+        ASSERT_NE(AddBuiltinShader("Unlit/Transparent Colored"), nullptr);
+    }
+
+    // The main texture's stored offset of the renderer's own material.
+    static std::pair<float, float> MainTextureOffset(ZemraEngine::Renderer* renderer)
+    {
+        auto* material = ScriptingWrapperToNative<::Material>(renderer->sharedMaterial());
+        const ZemraTexEnv& saved =
+            material->GetSavedProperties().m_TexEnvs.at(ZemraEngine::Shader::PropertyToID("_MainTex"));
+        return {saved.m_Offset[0], saved.m_Offset[1]};
+    }
+};
+
+TEST_F(NewBieScrollTest, TheOffsetFollowsTimeTimesTheSpeedOnTheMaterialsMainTexture)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<float> speed; // none: the default
+    };
+    for (const Case& c : {Case{"default", std::nullopt}, Case{"rightwards", 0.5f}})
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = GameObject::New("Band");
+        auto* renderer = go->AddComponent<ZemraEngine::MeshRenderer>();
+        ZemraEngine::Material* shared =
+            ZemraEngine::Material::New(ZemraEngine::Shader::Find("Unlit/Transparent Colored"));
+        shared->set_mainTexture(ZemraEngine::Texture2D::New(4, 4));
+        renderer->set_sharedMaterial(shared);
+        NewBie* scroller = go->AddComponent<NewBie>();
+        if (c.speed)
+            scroller->scrollSpeed = *c.speed;
+        const float speed = scroller->scrollSpeed;
+        EXPECT_FLOAT_EQ(speed, c.speed.value_or(-0.1f)) << "to the left by default";
+        float last = 0;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            Frame(0.25);
+            const float now = ZemraEngine::Time::time();
+            ASSERT_GT(now, 0.0f);
+            EXPECT_FLOAT_EQ(scroller->offset, now * speed);
+            const auto [u, v] = MainTextureOffset(renderer);
+            EXPECT_FLOAT_EQ(u, scroller->offset);
+            EXPECT_EQ(v, 0.0f);
+            if (frame > 0)
+                EXPECT_EQ(scroller->offset < last, speed < 0) << "moves with the speed's sign";
+            last = scroller->offset;
+        }
+        // The object's own copy takes the offsets; the material it was given keeps none.
+        EXPECT_NE(renderer->sharedMaterial(), shared);
+        EXPECT_EQ(ScriptingWrapperToNative<::Material>(shared)
+                      ->GetSavedProperties()
+                      .m_TexEnvs.at(ZemraEngine::Shader::PropertyToID("_MainTex"))
+                      .m_Offset[0],
+                  0.0f);
+        ZObject::DestroyImmediate(go);
+    }
+}
+
+TEST_F(NewBieScrollTest, WithoutARendererOrMaterialOnlyTheOffsetMoves)
+{
+    LogCapture log;
+    NewBie* bare = GameObject::New("Bare")->AddComponent<NewBie>();
+    GameObject* empty = GameObject::New("NoMaterial");
+    auto* renderer = empty->AddComponent<ZemraEngine::MeshRenderer>();
+    NewBie* unmaterialled = empty->AddComponent<NewBie>();
+    Frames(2, 0.5);
+    EXPECT_FLOAT_EQ(bare->offset, ZemraEngine::Time::time() * -0.1f);
+    EXPECT_FLOAT_EQ(unmaterialled->offset, bare->offset);
+    EXPECT_FALSE(ZObject::Alive(renderer->sharedMaterial()));
+    EXPECT_EQ(Errors(log), "");
 }
 // The live controller is the main game's running state: a second start finds none, and the
 // script record's static field follows the state (no storage outside a run).

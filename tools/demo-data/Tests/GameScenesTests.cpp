@@ -20,6 +20,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -28,9 +29,11 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "game/BonusGame/SearchPanelController.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/UIMgr.h"
+#include "game/MainGame/NewBie.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
@@ -61,6 +64,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,10 +134,37 @@ void ExpectCamera(Zemra::GameObject& go, const GameComponent& c)
     EXPECT_EQ(camera->GetCullingMask(), 1u);
 }
 
+// A band's strip with a material of its own, whose main texture repeats along u and changes
+// along it (a uniform texture would show no scrolling).
+void ExpectBand(Zemra::GameObject& go, const GameComponent& c)
+{
+    ExpectQuad(go, c);
+    const auto* renderer = go.QueryComponent<Zemra::MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    const auto* material = dynamic_cast<Material*>(PPtrToObject(renderer->GetMaterial(0).GetInstanceID()));
+    ASSERT_NE(material, nullptr);
+    EXPECT_NE(std::string(material->GetName()), "GameQuad");
+    // Its shader places the texture by the material's offset, which a script scrolls.
+    const Shader* shader = material->GetShader();
+    ASSERT_NE(shader, nullptr);
+    EXPECT_NE(shader->GetScript().find("_glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw"),
+              std::string::npos);
+    const auto* texture =
+        dynamic_cast<Texture2D*>(PPtrToObject(material->GetTexture(FastPropertyName::Init("_MainTex"))));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetSettings().m_WrapMode, 0) << "repeats";
+    const uint8_t* pixels = texture->GetRawImageData();
+    ASSERT_NE(pixels, nullptr);
+    std::set<uint8_t> alphas;
+    for (int x = 0; x < texture->GetDataWidth(); ++x)
+        alphas.insert(pixels[x * 4 + 3]);
+    EXPECT_GT(alphas.size(), 2u);
+}
+
 using ComponentCheck = void (*)(Zemra::GameObject&, const GameComponent&);
-constexpr ComponentCheck kComponentChecks[] = {ExpectTransform, ExpectRigidbody, ExpectBox, ExpectQuad,
-                                               ExpectCamera};
-static_assert(std::size(kComponentChecks) == size_t(GameComponentKind::Camera) + 1);
+constexpr ComponentCheck kComponentChecks[] = {ExpectTransform, ExpectRigidbody, ExpectBox,
+                                               ExpectQuad,      ExpectCamera,    ExpectBand};
+static_assert(std::size(kComponentChecks) == size_t(GameComponentKind::Band) + 1);
 
 // The loaded object against its description: name, behaviours (and after them the widget the
 // writer adds at its path), the components of the component table, and children in order.
@@ -190,8 +221,9 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
             SCOPED_TRACE(int(component.kind));
             kComponentChecks[size_t(component.kind)](go, component);
             collides |= component.kind == GameComponentKind::Box;
-            onDefaultLayer |=
-                component.kind != GameComponentKind::Transform && component.kind != GameComponentKind::Camera;
+            onDefaultLayer |= component.kind != GameComponentKind::Transform &&
+                              component.kind != GameComponentKind::Camera &&
+                              component.kind != GameComponentKind::Band;
         }
     // The board's bodies, colliders and rectangles lie outside the UI's layer.
     EXPECT_EQ(go.GetLayer(), onDefaultLayer ? 0u : 5u);
@@ -511,6 +543,19 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
         EXPECT_EQ(GetLoadedLevelName(), scene.name);
         CheckDescription(scene, SceneRoots());
         CheckMedia(scene.name, SceneRoots());
+        if (scene.name == "3_TAVO")
+        {
+            // The guide's band lies in the guide's layer (hidden with it), drawn by the UI camera
+            // through its renderer and scrolled leftwards by its behaviour.
+            Zemra::GameObject* band = ObjectAtPath(SceneRoots(), kMainGameGuideBand);
+            ASSERT_NE(band, nullptr);
+            EXPECT_EQ(kMainGameGuideBand.rfind("UI Root/Go_NewBie/", 0), 0u);
+            EXPECT_NE(band->QueryComponent<Zemra::MeshRenderer>(), nullptr);
+            EXPECT_EQ(band->GetLayer(), 5u);
+            auto* scroller = static_cast<NewBie*>(ScriptInstance(*band, "NewBie"));
+            ASSERT_NE(scroller, nullptr);
+            EXPECT_LT(scroller->scrollSpeed, 0.0f);
+        }
     }
 
     // The dice countdown's bob as stored: 12 pixels up in 0.3 s of game time, switched off.
