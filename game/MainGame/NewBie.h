@@ -1,8 +1,8 @@
 #pragma once
 // The newbie guide's texture scroller: each frame the main texture of its object's material is
 // offset along u by the engine's time times `scrollSpeed`, so a repeating texture runs
-// sideways (to the left for a negative speed). An object without a renderer or material is
-// left alone. Main thread only.
+// sideways (a negative speed lowers the offset, and the picture drifts to the right). An object
+// without a renderer or material is left alone. Main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
