@@ -26,10 +26,12 @@ namespace
 {
 std::string TrimSpaces(const std::string& text)
 {
-    const size_t first = text.find_first_not_of(" \t\r\n");
+    // Every white-space character, the vertical tab and the form feed too.
+    const char* const space = " \t\n\v\f\r";
+    const size_t first = text.find_first_not_of(space);
     if (first == std::string::npos)
         return std::string();
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
 void ReadSettingsFile(const std::string& text)
