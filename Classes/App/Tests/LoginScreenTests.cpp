@@ -190,12 +190,16 @@ TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
                     text += bonus.At(x, y).r > 200 && bonus.At(x, y).b > 200 ? 1 : 0;
             EXPECT_GT(text, 20) << "slot " << slot;
         }
-        // After the fall: the clearing panel (above) and the dragon ball under the won slot.
-        Picture end;
-        ASSERT_TRUE(ReadPng((shots / "bonusend.png").string(), end));
+        // After the fall: the clearing panel (above) and the dragon ball under the won slot. The
+        // ball spins about its upright axis, so one of two looks a few frames apart sees its face.
         bool dragonBall = false;
-        for (int x = 0; x < end.width; ++x)
-            dragonBall |= near(end.At(x, 458), {250, 210, 60});
+        for (const char* mark : {"bonusend.png", "bonusend2.png"})
+        {
+            Picture end;
+            ASSERT_TRUE(ReadPng((shots / mark).string(), end)) << mark;
+            for (int x = 0; x < end.width; ++x)
+                dragonBall |= near(end.At(x, 458), {250, 210, 60});
+        }
         EXPECT_TRUE(dragonBall);
     };
     ExpectScreenAsReference(
