@@ -21,6 +21,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -1014,5 +1015,40 @@ TEST_F(PlayScenarioTest, StrongboxFiguresAtTheirLimitsAddUpAndAnEmptyWalletBuysN
           {405, R"({"rid":"1","id":"1008"})", R"("reasonType":"1001")"}}},
     };
     PlaySessions(sessions);
+}
+
+// A five-suit table left without a word (its notice of a login elsewhere leads to the login screen
+// on the same connection) no longer sends its rounds once the connection is back in the hall.
+TEST_F(PlayScenarioTest, TheHallStopsTheFiveSuitTablesRoundsReachingItsConnection)
+{
+    Serve({"every fiveround 30000 to=fivesuit", "every fiveround 200 to=fivesuit"});
+    ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+    ASSERT_TRUE(client.Connected());
+    const auto login = [&client](const std::string& account, const std::string& password)
+    {
+        ASSERT_TRUE(client.Send(90, R"({"account":")" + account + R"(","password":")" +
+                                        ToMD5::Encrypt(password) + R"("})"));
+        EXPECT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
+    };
+    // The frames that come before the answer to a points request sent after `ms`.
+    const auto framesWithin = [&client](int ms)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        std::vector<int32_t> ids;
+        EXPECT_TRUE(client.Send(113, ""));
+        int32_t id = 0;
+        std::string text;
+        while (client.Receive(id, text) && id != 113)
+            ids.push_back(id);
+        return ids;
+    };
+    login("player", "secret");
+    ASSERT_TRUE(client.Send(202, ""));
+    EXPECT_FALSE(AnswerOf(client, 202).empty());
+    EXPECT_NE(std::ranges::count(framesWithin(700), 205), 0) << "at the table, its rounds come";
+    login("张三", "123456");
+    ASSERT_TRUE(client.Send(128, ""));
+    EXPECT_FALSE(AnswerOf(client, 128).empty());
+    EXPECT_EQ(std::ranges::count(framesWithin(700), 205), 0) << "back in the hall, they stop";
 }
 } // namespace
