@@ -249,6 +249,8 @@ void GamePanelController_Phone::ShowNewBie()
         GameClass::f_brickArray.assign(3, 15.0f);
     GameClass::f_brickArray[0] = 15;
     ShowBrick();
+    // A skip pressed as a guided round settles: its count-up would write the guide's scores back.
+    StopCoroutine("UpdateCurrentToday_TotalScore");
     UserInfo::str_Game_lastTotalScore() = UserInfo::str_Hall_totalScore();
     SetShown(Guide::GameUI_Label_WinningScore, false);
     ClearList();

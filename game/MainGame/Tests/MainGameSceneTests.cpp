@@ -984,8 +984,11 @@ TEST_F(MainGameSceneTest, TheNewbieGuidePlaysPreparedRoundsWithoutAskingTheServe
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "7000");
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Line), "5");
     ASSERT_TRUE(RunUntil([&] { return !Received(180).empty(); }, 2));
-    Run(0.2);
+    Run(0.6);
     EXPECT_EQ(Received(180).size(), 1u);
+    // Pressed as the round settled: its score count-up does not bring the guide's scores back.
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "7000");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "0");
     EXPECT_TRUE(Received(102).empty());
     EXPECT_EQ(Errors(log), "");
 }
