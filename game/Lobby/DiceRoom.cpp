@@ -272,7 +272,7 @@ void PassClipboardRoomNumber(const std::string& text)
     if (sink == nullptr)
         WarningString("获取房间号: no dice game's join-room screen in this player");
     else
-        sink(number ? *number : TrimWhiteSpace(text));
+        sink(TrimWhiteSpace(text)); // a room number is its text without the white space around it
 }
 
 void SetRoomNumberSink(RoomNumberSink sink)
