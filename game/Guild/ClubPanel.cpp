@@ -15,6 +15,7 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 ZEMRA_STATE_FIELD(ClubPanel, clubPanel, GetGuildFields())
@@ -436,16 +437,18 @@ std::optional<std::string> ClubPanel::ApplicationTimeText(const std::string& sec
     std::fesetround(FE_TONEAREST);
     const double whole = std::nearbyint(value);
     std::fesetround(saved);
-    // Beyond the years a four-digit date shows.
+    // Beyond the years a four-digit date shows, in UTC and then in the local zone (which can
+    // move a moment at either end into the year 0 or 10000).
     if (whole < -62135596800.0 || whole > 253402300799.0)
         return std::nullopt;
     const std::time_t time = static_cast<std::time_t>(whole);
     std::tm local{};
-    if (localtime_r(&time, &local) == nullptr)
+    if (localtime_r(&time, &local) == nullptr || local.tm_year + 1900 < 1 || local.tm_year + 1900 > 9999)
         return std::nullopt;
+    // Four digits of year also before the year 1000, which strftime writes shorter.
     char text[32];
-    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0)
-        return std::nullopt;
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return std::string(text);
 }
 

@@ -82,6 +82,9 @@ TEST(ClubPanelTextsTest, ApplicationTimesAreLocalAndRoundHalvesToEven)
             {"2.5", "1970-01-01 00:00:02"},
             {"2.51", "1970-01-01 00:00:03"},
             {"1700000000", "2023-11-14 22:13:20"},
+            {"-62135596800", "0001-01-01 00:00:00"},
+            {"253402300799", "9999-12-31 23:59:59"},
+            {"253402300800", std::nullopt},
             {"", std::nullopt},
             {"12abc", std::nullopt},
             {"nan", std::nullopt},
@@ -90,9 +93,30 @@ TEST(ClubPanelTextsTest, ApplicationTimesAreLocalAndRoundHalvesToEven)
         for (const auto& c : cases)
             EXPECT_EQ(ClubPanel::ApplicationTimeText(c.seconds), c.shown) << c.seconds;
     }
-    // POSIX writes the zone eight hours east of UTC as "UTC-8".
-    TimeZoneScope east("UTC-8");
-    EXPECT_EQ(ClubPanel::ApplicationTimeText("0"), "1970-01-01 08:00:00");
+    {
+        // POSIX writes the zone eight hours east of UTC as "UTC-8".
+        TimeZoneScope east("UTC-8");
+        EXPECT_EQ(ClubPanel::ApplicationTimeText("0"), "1970-01-01 08:00:00");
+        EXPECT_EQ(ClubPanel::ApplicationTimeText("-1"), "1970-01-01 07:59:59");
+        // The last moments of 2024 in UTC fall in 2025 here.
+        EXPECT_EQ(ClubPanel::ApplicationTimeText("1735660799"), "2024-12-31 23:59:59");
+        EXPECT_EQ(ClubPanel::ApplicationTimeText("1735660800"), "2025-01-01 00:00:00");
+        // The last second of the year 9999 in UTC is in the year 10000 here.
+        EXPECT_EQ(ClubPanel::ApplicationTimeText("253402300799"), std::nullopt);
+        EXPECT_EQ(ClubPanel::ApplicationTimeText("253402271999"), "9999-12-31 23:59:59");
+    }
+    {
+        // And the first second of the year 1 in UTC is in the year 0 west of it.
+        TimeZoneScope west("UTC+8");
+        EXPECT_EQ(ClubPanel::ApplicationTimeText("-62135596800"), std::nullopt);
+        EXPECT_EQ(ClubPanel::ApplicationTimeText("-62135568000"), "0001-01-01 00:00:00");
+    }
+    // A zone with summer time shows each moment with the offset in force then, not the
+    // offset of 1970 (winter) all year round.
+    TimeZoneScope pacific("PST8PDT,M3.2.0,M11.1.0");
+    EXPECT_EQ(ClubPanel::ApplicationTimeText("0"), "1969-12-31 16:00:00");
+    EXPECT_EQ(ClubPanel::ApplicationTimeText("1718000000"), "2024-06-09 23:13:20");
+    EXPECT_EQ(ClubPanel::ApplicationTimeText("1733000000"), "2024-11-30 12:53:20");
 }
 
 namespace
