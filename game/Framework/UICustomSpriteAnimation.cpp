@@ -5,6 +5,8 @@
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Tools/RealTime.h"
 
+#include <algorithm>
+
 ZRT_BEGIN_CLASS(UICustomSpriteAnimation, zrt::kGameAssemblyName, "")
     ZRT_FIELD(reverseRotate);
     ZRT_FIELD(animPlayFinishedCallBack).Private();
@@ -61,7 +63,10 @@ void UICustomSpriteAnimation::Update()
     const float rate = 1.0f / float(mFPS);
     if (mDelta <= rate)
         return;
-    mDelta = rate > 0.0f ? mDelta - rate : 0.0f;
+    // One frame advances, and at most one frame's time is kept: a long gap (the application in
+    // the background, a stall) would otherwise play out as a frame at every engine frame, for
+    // this run and the later ones, until the gap's time is used up.
+    mDelta = rate > 0.0f ? std::min(mDelta - rate, rate) : 0.0f;
     bool runEnded = false;
     if (reverseRotate)
     {

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/FrameworkRegistration.h"
 #include "game/Framework/MusicSwitch.h"
@@ -376,6 +377,49 @@ TEST_F(SpriteAnimationTest, BackwardsFromTheFirstFrameStartsAtTheLast)
     EXPECT_EQ(animation->frames(), 1);
     animation->Play(nullptr);
     EXPECT_THAT(Step(2), ElementsAre("dice_a", "dice_a"));
+}
+
+// Half a minute in the background mid-run comes back as one long frame of real time: the run goes
+// on at its own rate, and so does the next run, instead of a frame at every engine frame until
+// the half minute is used up.
+TEST_F(SpriteAnimationTest, TimeInTheBackgroundIsNotPlayedOutFrameByFrame)
+{
+    UICustomSpriteAnimation* animation = Animated();
+    animation->set_loop(true);
+    Frame();
+    animation->Play(nullptr);
+    Step(1);
+    SetPlayerPause(2);
+    PlayerTesting::FakeNanoseconds() += 30'000'000'000ull;
+    SetPlayerPause(0);
+    // Back: the frame after the pause and the one that measures it.
+    Frames(2, 0.02);
+    // One second at 50 frames a second shows about ten frames (10 a second).
+    const auto changesInASecond = [&]
+    {
+        int changes = 0;
+        std::string shown = Shown();
+        for (int i = 0; i < 50; ++i)
+        {
+            Frame(0.02);
+            changes += Shown() != shown ? 1 : 0;
+            shown = Shown();
+        }
+        return changes;
+    };
+    const int back = changesInASecond();
+    EXPECT_GE(back, 9);
+    EXPECT_LE(back, 11);
+
+    // A later run, after the first stopped: the same rate.
+    animation->set_loop(false);
+    Step(3);
+    EXPECT_FALSE(animation->isPlaying());
+    animation->set_loop(true);
+    animation->Play(nullptr);
+    const int later = changesInASecond();
+    EXPECT_GE(later, 9);
+    EXPECT_LE(later, 11);
 }
 
 TEST_F(SoundTest, TheDeveloperBehavioursTestResetsItsTargetsTween)
