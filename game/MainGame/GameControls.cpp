@@ -14,6 +14,7 @@
 #include "game/Strongbox/BankWindow.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/Events/UICamera.h"
 #include "toolkit/Interaction/Controls/UISlider.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 
@@ -280,6 +281,17 @@ void GamePanelController_Phone::OnThumb_SurePress(GameObject*, bool pressed)
     (void)JsonEvent::SendJsonMsg(MsgID::GiveUpNotice);
     (void)JsonEvent::SendJsonMsg(MsgID::GiveUp);
     LeaveFor("2_Hall");
+}
+
+void GamePanelController_Phone::OnSlider_ExitDragFinished()
+{
+    // The thumb's own release decides (above).
+    UICamera::MouseOrTouch* touch = UICamera::currentTouch();
+    if (touch != nullptr && Object::Equals(touch->pressed, UI(Control::ExitSureUI_Thumb_Sure)))
+        return;
+    if (UISlider* slider = UI(Control::ExitSureUI_Slider_Exit)->GetComponent<UISlider>();
+        Object::Alive(slider))
+        slider->set_value(0);
 }
 
 void GamePanelController_Phone::OnBtn_ExitSureClick(GameObject*)

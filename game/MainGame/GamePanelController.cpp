@@ -115,6 +115,7 @@ ZRT_BEGIN_CLASS(GamePanelController_Phone, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnBtn_GiveUpExitClick);
     ZRT_METHOD(OnBtn_ExitCancelClick);
     ZRT_METHOD(OnThumb_SurePress);
+    ZRT_METHOD(OnSlider_ExitDragFinished);
     ZRT_METHOD(OnBtn_ExitSureClick);
     ZRT_METHOD(OnBtn_BackHallClick);
     ZRT_METHOD(OnBtn_TaskGameClick);
@@ -597,4 +598,9 @@ void GamePanelController_Phone::WireControls()
     if (GameObject* thumb = UI(E::ExitSureUI_Thumb_Sure); Object::Alive(thumb))
         UIEventListener::Get(thumb)->onPress =
             UIEventListener::BoolDelegate::Bind<&C::OnThumb_SurePress>(this);
+    if (GameObject* bar = UI(E::ExitSureUI_Slider_Exit); Object::Alive(bar))
+        if (UISlider* slider = bar->GetComponent<UISlider>(); Object::Alive(slider))
+            slider->onDragFinished = UIProgressBar::OnDragFinished::Combine(
+                slider->onDragFinished,
+                UIProgressBar::OnDragFinished::Bind<&C::OnSlider_ExitDragFinished>(this));
 }

@@ -204,6 +204,9 @@ public:
     void OnBtn_GiveUpExitClick(ZemraEngine::GameObject* go);
     void OnBtn_ExitCancelClick(ZemraEngine::GameObject* go);
     void OnThumb_SurePress(ZemraEngine::GameObject* go, bool pressed);
+    // A press on the give-up bar beside its thumb moves the slider but never gives up: let go,
+    // the slider rests at its start again.
+    void OnSlider_ExitDragFinished();
     void OnBtn_ExitSureClick(ZemraEngine::GameObject* go);
     void OnBtn_BackHallClick(ZemraEngine::GameObject* go);
     // The props shop at its points page (the ranklist's pay button too) or at its props page,

@@ -922,6 +922,15 @@ TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
     click(E::ExitUI_Btn_GiveUpExit);
     EXPECT_TRUE(GameClass::isOpenExitSurePanel);
     UISlider* slider = m_Controller->UI(E::ExitSureUI_Slider_Exit)->GetComponent<UISlider>();
+    // A press on the bar beside the thumb moves the slider (here to its end) but never gives
+    // up: let go, it rests at its start again, and a reopened panel finds it there.
+    Run(0.1);
+    slider->set_value(1.0f);
+    UIEventListener::Get(m_Controller->UI(E::ExitSureUI_Slider_Exit))->OnPress(true);
+    UIEventListener::Get(m_Controller->UI(E::ExitSureUI_Slider_Exit))->OnPress(false);
+    EXPECT_EQ(slider->value(), 0.0f);
+    Run(0.5);
+    EXPECT_TRUE(Received(114).empty());
     slider->set_value(0.99f);
     UIEventListener::Get(m_Controller->UI(E::ExitSureUI_Thumb_Sure))->OnPress(false);
     EXPECT_EQ(slider->value(), 0.0f);
