@@ -9,8 +9,11 @@ namespace
 const char* const kAccountKey = "account";
 // Where earlier installations kept the password in the clear; only read to move it.
 const char* const kLegacyPasswordKey = "password";
-// The secure store's name for the remembered password.
+// The secure store's names for the remembered password and for the account it belongs to: the
+// preference file and the secure store are kept apart, so a preference file from another time
+// (another account remembered) must not be shown with this password.
 const char* const kPasswordSecret = "login.password";
+const char* const kPasswordAccountSecret = "login.password.account";
 
 // Where the remembered account is kept, both filled in by their owners (the lobby step, the
 // player's shell) and not owned here.
@@ -38,6 +41,24 @@ AccountStores Stores()
     return part != nullptr ? part->stores : AccountStores();
 }
 
+// Keeps the password and the account it belongs to in the secure store.
+Status KeepPassword(const AccountStores& stores, const std::string& account, const std::string& password)
+{
+    if (Status kept = stores.credentials->Write(kPasswordSecret, password); !kept)
+        return kept;
+    return stores.credentials->Write(kPasswordAccountSecret, account);
+}
+
+// The remembered password of `account`: none when the secure store keeps another account's. A
+// password kept before its account was (no account beside it) is taken as the account's.
+std::string PasswordOf(const AccountStores& stores, const std::string& account)
+{
+    const std::optional<std::string> owner = stores.credentials->Read(kPasswordAccountSecret);
+    if (owner && *owner != account)
+        return std::string();
+    return stores.credentials->Read(kPasswordSecret).value_or("");
+}
+
 // Moves a password left as plain preference text into the secure store; the plain copy is
 // removed even when there is no store to take it, so it never stays in the clear.
 std::optional<std::string> MoveLegacyPassword(const AccountStores& stores)
@@ -48,7 +69,7 @@ std::optional<std::string> MoveLegacyPassword(const AccountStores& stores)
     stores.preferences->DeleteKey(kLegacyPasswordKey);
     if (stores.credentials == nullptr)
         return std::nullopt;
-    if (Status kept = stores.credentials->Write(kPasswordSecret, password); !kept)
+    if (Status kept = KeepPassword(stores, stores.preferences->GetString(kAccountKey), password); !kept)
         LogString("Could not move the remembered password into the secure store: " + kept.Error());
     return password;
 }
@@ -90,7 +111,7 @@ RememberedAccount LoginAccounts::Restore()
     if (legacy)
         remembered.password = *legacy;
     else if (stores.credentials != nullptr)
-        remembered.password = stores.credentials->Read(kPasswordSecret).value_or("");
+        remembered.password = PasswordOf(stores, remembered.account);
     return remembered;
 }
 
@@ -103,7 +124,10 @@ void LoginAccounts::Store(bool remember, const std::string& account, const std::
     if (stores.credentials == nullptr)
         return;
     if (!remember)
+    {
         stores.credentials->Erase(kPasswordSecret);
-    else if (Status kept = stores.credentials->Write(kPasswordSecret, password); !kept)
+        stores.credentials->Erase(kPasswordAccountSecret);
+    }
+    else if (Status kept = KeepPassword(stores, account, password); !kept)
         LogString("Could not keep the remembered password in the secure store: " + kept.Error());
 }

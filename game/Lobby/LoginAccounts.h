@@ -2,7 +2,9 @@
 // The remembered login account. The account name is a plain preference ("account"); the
 // password lives only in the device's secure credential store, never as preference text. A
 // password that an earlier installation left as plain preference text ("password") is read
-// once, moved into the secure store and removed from the preferences. Main thread only.
+// once, moved into the secure store and removed from the preferences. The secure store also keeps
+// the account its password belongs to: a preference file that names another account (one from
+// another time) restores that account without a password. Main thread only.
 
 #include "base/Utilities/Expected.h"
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -540,6 +541,8 @@ void Win_Bank::OnModifyOk()
     m_ModifyPending = JsonEvent::getInstance().SendJsonMsg(
         "userid", "passwd", "newPasswd", UserInfo::str_UserID(), ToMD5::Encrypt(oldPassword),
         ToMD5::Encrypt(newPassword), MsgID::ModifyPassWord);
+    if (m_ModifyPending)
+        m_Change = {oldPassword, newPassword};
 }
 
 void Win_Bank::OnInputChange(BankPanel panel, const std::string& widget)
@@ -685,7 +688,15 @@ void Win_Bank::OnTransferReply(bool deposit, const std::string& ret, const std::
 void Win_Bank::OnModifyReply(const std::string& ret, const std::string& reason)
 {
     if (ret == "1")
+    {
+        // The draw panel beneath, holding the password just changed, takes the new one: it would
+        // otherwise be remembered and sent as a wrong password, each draw counting towards the lock.
+        if (const auto [oldPassword, newPassword] = std::exchange(m_Change, {});
+            !oldPassword.empty() && HasPanel(BankPanel::DrawMoney) &&
+            m_View.Text(BankPanel::DrawMoney, "InputPassWord") == oldPassword)
+            m_View.SetText(BankPanel::DrawMoney, "InputPassWord", newPassword);
         return ShowDialog(Dialog::Timed, "密码修改成功!", 1);
+    }
     if (reason == "1002")
         return ShowModifyErrorTip(true, "原始密码错误");
     if (reason == "1009")

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 enum class BankPanel
 {
@@ -143,6 +144,8 @@ private:
     bool m_TransferPending = false;
     // A password change was sent and its reply has not come yet.
     bool m_ModifyPending = false;
+    // The passwords of the change last sent, as typed: old, new.
+    std::pair<std::string, std::string> m_Change;
     std::function<void()> m_DialogAction;
     std::unique_ptr<Keypad> m_Keypad;
     float m_Clock = 0;

@@ -117,3 +117,25 @@ TEST_F(LoginAccountsTest, ASecureStoreThatRefusesIsLoggedAndThePasswordStaysOutO
     EXPECT_TRUE(m_Log.ContainsText(
         "Could not keep the remembered password in the secure store: the store refuses 'login.password'"));
 }
+
+TEST_F(LoginAccountsTest, APreferenceFileNamingAnotherAccountRestoresItWithoutThisAccountsPassword)
+{
+    LoginAccounts::Store(true, "alice", "pw-a");
+    // The preference file put back from a run that remembered bob; the secure store kept alice's.
+    m_Prefs.m_Values["account"] = "bob";
+    RememberedAccount restored = LoginAccounts::Restore();
+    EXPECT_EQ(restored.account, "bob");
+    EXPECT_EQ(restored.password, "");
+
+    // Bob remembered anew, then alice again: each restores its own password.
+    LoginAccounts::Store(true, "bob", "pw-b");
+    EXPECT_EQ(LoginAccounts::Restore().password, "pw-b");
+    LoginAccounts::Store(true, "alice", "pw-a");
+    restored = LoginAccounts::Restore();
+    EXPECT_EQ(restored.account, "alice");
+    EXPECT_EQ(restored.password, "pw-a");
+
+    // A password kept before its account was kept beside it still restores.
+    m_Secrets.m_Secrets = {{"login.password", "pw-old"}};
+    EXPECT_EQ(LoginAccounts::Restore().password, "pw-old");
+}

@@ -551,6 +551,8 @@ TEST_F(StrongboxFlowTest, PasswordChangeChecksLocallyThenAsksTheServer)
     }
     EXPECT_EQ(m_Server->Received().size(), 1u);
 
+    // The draw panel beneath holds the password being changed (typed or remembered).
+    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "old-pass");
     m_View.SetText(BankPanel::ModifyCode, "InputOld", "old-pass");
     m_View.SetText(BankPanel::ModifyCode, "InputNew", "new_pass9");
     m_View.SetText(BankPanel::ModifyCode, "InputNew2", "new_pass9");
@@ -564,6 +566,8 @@ TEST_F(StrongboxFlowTest, PasswordChangeChecksLocallyThenAsksTheServer)
               R"("newPasswd":"b4dd6f4f1b5c011dcb7f6e298521e57b"})");
     EXPECT_TRUE(m_View.PanelShown(BankPanel::ModifyCode));
     EXPECT_EQ(Text(BankPanel::ModifyCode, "InputNew"), "new_pass9");
+    // It now holds the new one, which the panel remembers when it closes.
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPassWord"), "new_pass9");
 
     Receive(2002, R"({"ret":"0","info":{"reasonType":"1002"}})");
     EXPECT_EQ(Text(BankPanel::ModifyCode, "Tips"), "原始密码错误");
