@@ -231,13 +231,25 @@ void AddGuildWidgets(std::vector<GameWidget>& all)
     place(info + "Go_ClubJoinMsg", 0, 125);
     place(info + "MyClubPanel", 0, 95);
     place(info + "ClubJoinPanel", 0, 95);
-    const char* const member[] = {"Lb_ID", "Lb_NickName", "Lb_Position", "Lb_Donated", "Lb_Received"};
-    const char* const memberHead[] = {"Label_ID", "Label_NickName", "Label_Position", "Label_Donated",
-                                      "Label_Received"};
-    for (int i = 0; i < 5; ++i)
+    // A member: the id, the nickname (a long one in two lines of the row's height), the position,
+    // and the donated and received points (fifteen digits each), all left of the change button.
+    const struct
     {
-        label(info + "ClubMemberInfo/" + member[i], -220.0f + 100.0f * float(i), 0, 90, "-", 16);
-        label(info + "Go_ClubListInfo/" + memberHead[i], -220.0f + 100.0f * float(i), 0, 90, "-", 16);
+        const char* row;
+        const char* head;
+        float x;
+        int32_t w;
+    } member[] = {{"Lb_ID", "Label_ID", -232, 50},
+                  {"Lb_NickName", "Label_NickName", -137, 130},
+                  {"Lb_Position", "Label_Position", -38, 60},
+                  {"Lb_Donated", "Label_Donated", 50, 104},
+                  {"Lb_Received", "Label_Received", 156, 100}};
+    for (const auto& column : member)
+    {
+        label(info + "ClubMemberInfo/" + column.row, column.x, 0, column.w, "-", 16);
+        if (std::string(column.row) == "Lb_NickName")
+            all.back().height = 28;
+        label(info + "Go_ClubListInfo/" + column.head, column.x, 0, column.w, "-", 16);
     }
     // The change button inside the row's right end.
     label(info + "ClubMemberInfo/Lb_Modify", 232, 0, 40, "-", 16);
@@ -251,12 +263,14 @@ void AddGuildWidgets(std::vector<GameWidget>& all)
         float x;
         int32_t w;
     } application[] = {{"Lb_ID", "Label_ID", -225, 50},
-                       {"Lb_NickName", "Label_NickName", -150, 90},
-                       {"Lb_Time", "Label_Time", -10, 180},
+                       {"Lb_NickName", "Label_NickName", -138, 118},
+                       {"Lb_Time", "Label_Time", 5, 160},
                        {"Lb_Tips", "Label_State", 165, 90}};
     for (const auto& column : application)
     {
         label(info + "ClubJoinInfo/" + column.row, column.x, 0, column.w, "-", 16);
+        if (std::string(column.row) == "Lb_NickName")
+            all.back().height = 28;
         label(info + "Go_ClubJoinMsg/" + column.head, column.x, 0, column.w, "-", 16);
     }
     sprite(info + "ClubJoinInfo/Bg", 0, 0, 520, 28, 61, {60, 70, 100}, "Flat");

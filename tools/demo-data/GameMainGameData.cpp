@@ -295,11 +295,12 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     game.Sprite("Btn_VedioGame/Go_VedioTip1", 26, 16, 12, 12, 5, {240, 60, 60}, "Icon_Circle");
     // The open slot's mark lights beside the 彩金池 title, clear of the pool's figure under it.
     game.Sprite("Go_Slot_Sprite", 236, 232, 12, 12, 5, {250, 210, 60}, "Icon_Circle");
-    // The props beside the board with their counts.
-    game.Sprite("Btn_LoudSpeaker", 205, 170, 40, 40, 2, {255, 255, 255}, "LoudSpeaker");
-    game.Label("Label_LoudSpeakerAmount", 232, 156, 24, "0", 14);
-    game.Sprite("Btn_Lucky", 205, 118, 40, 40, 2, {255, 255, 255}, "LuckCard");
-    game.Label("Label_LuckyAmount", 232, 104, 24, "0", 14);
+    // The props beside the board with their counts at their lower right, a count of four digits
+    // at its own size in the room up to the buttons' column.
+    game.Sprite("Btn_LoudSpeaker", 200, 170, 40, 40, 2, {255, 255, 255}, "LoudSpeaker");
+    game.Label("Label_LoudSpeakerAmount", 237, 156, 32, "0", 14);
+    game.Sprite("Btn_Lucky", 200, 118, 40, 40, 2, {255, 255, 255}, "LuckCard");
+    game.Label("Label_LuckyAmount", 237, 104, 32, "0", 14);
     // The line markers along the board's left wall: each line's count and its bar.
     for (int i = 0; i < 5; ++i)
     {
@@ -504,6 +505,9 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
                             : column == "UserCP"   ? 128
                                                    : 160;
             ranklist.Label(path, x, 0, 120, column.c_str(), 16, 52);
+            // A long nickname in two lines of the row's height.
+            if (column == "NickName")
+                all.back().height = 28;
         }
     for (int type = 0; type < 5; ++type)
         ranklist.Sprite("RanklistInfo" + std::to_string(type) + "/Bg", 0, 0, 470, 30, 51, {50, 68, 108},

@@ -296,16 +296,33 @@ TEST(GameReadingTest, TextsTheGameWritesBreakIntoTheirLabelsLines)
     }
 }
 
+// Likewise the longest nickname (sixteen characters; nothing limits one) in the lists' rows, and
+// a prop's count of four digits beside its picture.
 TEST(GameReadingTest, TheLargestTotalReadsInTheLabelsThatShowTotals)
 {
+    constexpr const char* kTotal = "9223372036854775807";
+    constexpr const char* kNickname = "天下第一富豪的超级长长昵称名字啊";
     const struct
     {
         const char* scene;
         const char* path;
-    } totals[] = {{"UI/Skin1/Main/Panel_Main", "Panel_Main/InputRoomPoints/Label"},
-                  {"UI/Skin1/Main/Panel_Main", "Panel_Main/InputAllPoints/Label"},
-                  {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Name/Point"},
-                  {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Name/Point"}};
+        const char* text;
+    } totals[] = {
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/InputRoomPoints/Label", kTotal},
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/InputAllPoints/Label", kTotal},
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Name/Point", kTotal},
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Name/Point", kTotal},
+        {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo0/Label_NickName", kNickname},
+        {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo1/Label_NickName", kNickname},
+        {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo3/Label_NickName", kNickname},
+        {"6_VURU", "UI Root/RanklingPanel/RanklistInfo0/Label_NickName", kNickname},
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo/Lb_NickName", kNickname},
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinInfo/Lb_NickName", kNickname},
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo/Lb_Donated", "999999999999999"},
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo/Lb_Received", "999999999999999"},
+        {"3_TAVO", "UI Root/GamePanel/Label_LoudSpeakerAmount", "9999"},
+        {"3_TAVO", "UI Root/GamePanel/Label_LuckyAmount", "9999"},
+    };
     for (const auto& total : totals)
     {
         auto found =
@@ -313,9 +330,31 @@ TEST(GameReadingTest, TheLargestTotalReadsInTheLabelsThatShowTotals)
                          [&](const GameWidget& w) { return w.scene == total.scene && w.path == total.path; });
         ASSERT_NE(found, GameWidgets().end()) << total.path;
         GameWidget largest = *found;
-        largest.text = "9223372036854775807";
+        largest.text = total.text;
         EXPECT_GE(ShownSize(largest) * WindowPixelsPerUIPixel(largest.scene), kLeastTextPixels)
-            << total.path << " " << largest.width << " wide at " << largest.fontSize;
+            << total.path << " " << largest.width << " x " << largest.height << " at " << largest.fontSize;
+    }
+}
+
+// A caption that is a sign alone (a stepper's plus or minus) is the sign's full-width form: the
+// font draws a half-width '+' a third of the size of the full-width '－' beside it. (A lone '-'
+// is the writer's mark of a label the game fills.)
+TEST(GameReadingTest, ASignAloneOnAButtonIsItsFullWidthForm)
+{
+    const std::vector<std::string> halfWidth = {"+", "\xE2\x88\x92"};
+    // The stone game's stake steps, which the game writes the hall's steps over at its start.
+    const std::string written = "/Btn_Count";
+    for (const GameWidget& widget : GameWidgets())
+    {
+        if (widget.scene == "5_Stone" && widget.path.find(written) != std::string::npos)
+            continue;
+        const std::string suffix = "/Label";
+        const bool caption =
+            widget.path.size() > suffix.size() &&
+            widget.path.compare(widget.path.size() - suffix.size(), suffix.size(), suffix) == 0;
+        if (caption && widget.sprite.empty() && widget.fontSize > 0)
+            EXPECT_TRUE(std::find(halfWidth.begin(), halfWidth.end(), widget.text) == halfWidth.end())
+                << widget.scene << " " << widget.path << " \"" << widget.text << "\"";
     }
 }
 
