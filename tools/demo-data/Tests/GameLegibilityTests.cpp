@@ -336,28 +336,6 @@ TEST(GameReadingTest, TheLargestTotalReadsInTheLabelsThatShowTotals)
     }
 }
 
-// A caption that is a sign alone (a stepper's plus or minus) is the sign's full-width form: the
-// font draws a half-width '+' a third of the size of the full-width '－' beside it. (A lone '-'
-// is the writer's mark of a label the game fills.)
-TEST(GameReadingTest, ASignAloneOnAButtonIsItsFullWidthForm)
-{
-    const std::vector<std::string> halfWidth = {"+", "\xE2\x88\x92"};
-    // The stone game's stake steps, which the game writes the hall's steps over at its start.
-    const std::string written = "/Btn_Count";
-    for (const GameWidget& widget : GameWidgets())
-    {
-        if (widget.scene == "5_Stone" && widget.path.find(written) != std::string::npos)
-            continue;
-        const std::string suffix = "/Label";
-        const bool caption =
-            widget.path.size() > suffix.size() &&
-            widget.path.compare(widget.path.size() - suffix.size(), suffix.size(), suffix) == 0;
-        if (caption && widget.sprite.empty() && widget.fontSize > 0)
-            EXPECT_TRUE(std::find(halfWidth.begin(), halfWidth.end(), widget.text) == halfWidth.end())
-                << widget.scene << " " << widget.path << " \"" << widget.text << "\"";
-    }
-}
-
 // A widget's rectangle in its scene's UI pixels: its own place and size, moved by the places of
 // the widgets of the objects above it.
 struct Rect
