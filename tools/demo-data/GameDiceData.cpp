@@ -431,7 +431,8 @@ void AddDiceShopWidgets(std::vector<GameWidget>& all)
     w.Label("/BuyPropsInfo/Btn_MinusPropsAccount/Label", 0, 0, 30, "－", 20, 4);
     w.Label("/BuyPropsInfo/Label_PropsAccount", 183, 0, 30, "1", 20, 3);
     w.Sprite("/BuyPropsInfo/Btn_AddPropsAccount", 216, 0, 36, 36, 3, {90, 90, 100}, "Rounded");
-    w.Label("/BuyPropsInfo/Btn_AddPropsAccount/Label", 0, 0, 30, "+", 20, 4);
+    // The font's plus is a small cross in the middle of its em: larger, it spans what the minus does.
+    w.Label("/BuyPropsInfo/Btn_AddPropsAccount/Label", 0, 0, 30, "+", 34, 4);
 }
 
 // The dialog above the panels: its title, text and the three buttons of its layouts.

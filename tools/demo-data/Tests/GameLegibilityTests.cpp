@@ -453,6 +453,39 @@ constexpr GapWord kGapWords[] = {
      "UI Root/TipsPanel/Btn_BecomeVIP"},
 };
 
+// A stepper's two signs, the minus's caption and the plus's: the plus's cross drawn at least as
+// wide as the minus's bar (the font's '+' is a small cross in the middle of its em).
+struct SignPair
+{
+    const char* scene;
+    const char* minus;
+    const char* plus;
+};
+constexpr SignPair kSignPairs[] = {
+    {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/BuyPropsInfo/Btn_MinusPropsAccount/Label",
+     "PropsPanel/BuyPropsInfo/Btn_AddPropsAccount/Label"},
+    {"UI/Skin1/Common/Panel_PropShop", "Panel_PropShop/BuyPropsInfo/Btn_MinusPropsAccount/Label",
+     "Panel_PropShop/BuyPropsInfo/Btn_AddPropsAccount/Label"},
+};
+
+// The width the glyphs of a label cover as it fills its geometry.
+float InkWidth(UILabel& label)
+{
+    BetterList<ZemraEngine::Vector3>* verts = BetterList<ZemraEngine::Vector3>::New();
+    BetterList<ZemraEngine::Vector2>* uvs = BetterList<ZemraEngine::Vector2>::New();
+    BetterList<ZemraEngine::Color32>* cols = BetterList<ZemraEngine::Color32>::New();
+    label.OnFill(verts, uvs, cols);
+    if (verts->size == 0)
+        return 0;
+    float left = (*verts)[0].x, right = left;
+    for (int32_t i = 1; i < verts->size; ++i)
+    {
+        left = std::min(left, (*verts)[i].x);
+        right = std::max(right, (*verts)[i].x);
+    }
+    return right - left;
+}
+
 // The printed width of `text` in `label` (its font, size and spacing), the label's own text put
 // back after.
 float PrintedWidth(UILabel& label, const std::string& text)
@@ -579,6 +612,21 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
             EXPECT_GE(wordX - wordWidth / 2, gapStart)
                 << gap.word << " runs into \"" << gap.before << "\" (" << gapStart << " to " << gapEnd << ")";
             EXPECT_LE(wordX + wordWidth / 2, gapEnd) << gap.word << " runs into \"" << gap.after << "\"";
+        }
+        for (const SignPair& pair : kSignPairs)
+        {
+            if (pair.scene != scene.name)
+                continue;
+            Zemra::GameObject* minus = GameDataTests::ObjectAtPath(roots, pair.minus);
+            Zemra::GameObject* plus = GameDataTests::ObjectAtPath(roots, pair.plus);
+            auto* minusLabel =
+                minus != nullptr ? static_cast<UILabel*>(ScriptInstance(*minus, "UILabel")) : nullptr;
+            auto* plusLabel =
+                plus != nullptr ? static_cast<UILabel*>(ScriptInstance(*plus, "UILabel")) : nullptr;
+            ASSERT_TRUE(minusLabel != nullptr && plusLabel != nullptr) << pair.plus;
+            const float minusWidth = InkWidth(*minusLabel);
+            EXPECT_GT(minusWidth, 0.0f) << pair.minus;
+            EXPECT_GE(InkWidth(*plusLabel), minusWidth) << pair.plus;
         }
         for (const TextRoom& room : kTextRooms)
         {
