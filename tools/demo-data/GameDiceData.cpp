@@ -258,7 +258,9 @@ void AddDiceEntryWidgets(std::vector<GameWidget>& all)
     join.Label("Label_Title", 0, 100, 360, "输入房间号", 26, 2);
     join.Sprite("Input", -40, 40, 240, 44, 2, {250, 250, 255}, "Bordered");
     join.Widgets().Label("/Input/Label", 0, 0, 220, "房间号", 24, 3);
-    join.Widgets().Label("/Input/Tips/Label", 40, -45, 320, "-", 20, 3);
+    // A refusal under the number, across the panel: the longest reason in two lines at its size.
+    join.Widgets().Label("/Input/Tips/Label", 40, -54, 380, "-", 20, 3);
+    all.back().height = 44;
     join.Button("PasteBtn", 140, 40, 76, 44, "粘贴", {70, 130, 220}, 2, 22);
     join.Button("EnterBtn", -80, -80, 180, 60, "加入房间", {70, 130, 220}, 2, 26);
     join.Button("CloseBtn", 110, -80, 140, 60, "关闭", {90, 90, 100}, 2, 26);
@@ -307,10 +309,11 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
         GameWidgetAdder& w = ui.Widgets();
         w.Sprite(at, block.x, block.y, 300, 170, 2, {16, 56, 80}, "Bordered");
         // The name above the usable points, each the strip's whole width: a total of nineteen
-        // digits stays readable.
-        w.Sprite(at + "/Name", 0, -56, 280, 56, 3, {10, 40, 60}, "Flat");
-        w.Label(at + "/Name/Label", 0, 13, 270, "-", 20, 4);
-        w.Label(at + "/Name/Point", 0, -13, 270, "0", 20, 4);
+        // digits stays readable, and so does a long nickname after "房主: ", in two lines.
+        w.Sprite(at + "/Name", 0, -49, 280, 70, 3, {10, 40, 60}, "Flat");
+        w.Label(at + "/Name/Label", 0, 12, 270, "-", 20, 4);
+        all.back().height = 40;
+        w.Label(at + "/Name/Point", 0, -22, 270, "0", 20, 4);
         w.Sprite(at + "/Piont", 0, 58, 140, 40, 3, {200, 120, 40}, "Rounded");
         w.Label(at + "/Piont/Label", -25, 0, 80, "-", 20, 4);
         w.Sprite(at + "/Piont/Sprite", 40, 0, 30, 30, 4, {255, 255, 255}, "DiceNum_1");

@@ -296,8 +296,9 @@ TEST(GameReadingTest, TextsTheGameWritesBreakIntoTheirLabelsLines)
     }
 }
 
-// Likewise the longest nickname (sixteen characters; nothing limits one) in the lists' rows, and
-// a prop's count of four digits beside its picture.
+// Likewise the longest nickname (sixteen characters; nothing limits one) in the lists' rows and
+// the dice room's blocks, a prop's count of four digits beside its picture, and the longest
+// refusal of a dice room's number.
 TEST(GameReadingTest, TheLargestTotalReadsInTheLabelsThatShowTotals)
 {
     constexpr const char* kTotal = "9223372036854775807";
@@ -312,6 +313,11 @@ TEST(GameReadingTest, TheLargestTotalReadsInTheLabelsThatShowTotals)
         {"UI/Skin1/Main/Panel_Main", "Panel_Main/InputAllPoints/Label", kTotal},
         {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Name/Point", kTotal},
         {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Name/Point", kTotal},
+        {"UI/Skin1/Login/Panel_JoinPrivateRoom", "Panel_JoinPrivateRoom/Input/Tips/Label",
+         "请前往星河揽月放弃点数，清除游戏进度后再来进入！"},
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Name/Label", "房主: 天下第一富豪的超级长长昵称名字啊"},
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Name/Label",
+         "房主：天下第一富豪的超级长长昵称名字啊"},
         {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo0/Label_NickName", kNickname},
         {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo1/Label_NickName", kNickname},
         {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo3/Label_NickName", kNickname},
