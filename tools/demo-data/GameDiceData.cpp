@@ -322,7 +322,8 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
         for (int die = 1; die <= 5; ++die)
             w.Sprite(at + "/Result/Die" + std::to_string(die), -88.0f + 44.0f * float(die - 1), 0, 40, 40, 4,
                      {255, 255, 255}, ("DiceNum_" + std::to_string(die)).c_str());
-        w.Sprite(at + "/Dice", 110, 6, 60, 66, 5, {255, 255, 255},
+        // The cup right of the dice, clear of the name's first line under it.
+        w.Sprite(at + "/Dice", 110, 18, 60, 66, 5, {255, 255, 255},
                  std::string(block.block) == "Owner" ? "dice_self_01" : "dice_opponent_01");
     }
     ui.Label("IsReadyBtn", -160, 150, 120, "准备", 24, 6);

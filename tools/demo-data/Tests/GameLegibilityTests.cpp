@@ -396,6 +396,9 @@ constexpr Placement kPlacements[] = {
      "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo/Btn_PlayVedio", Placed::Inside},
     // The open slot's mark beside the pool's figure, not over it.
     {"3_TAVO", "UI Root/GamePanel/Go_Slot_Sprite", "UI Root/GamePanel/Label_SlotScore", Placed::Clear},
+    // The dice room's cups above the players' names, a long one in two lines.
+    {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Dice", "Panel_Main/Owner/Name/Label", Placed::Clear},
+    {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Dice", "Panel_Main/Opponent/Name/Label", Placed::Clear},
     // The chosen gesture's check mark in a corner of the gesture's picture.
     {"5_Stone", "UI Root/StonePanel/Panel_Arena/Arena_Challenge0/Toggle_Arena_Stone/Check",
      "UI Root/StonePanel/Panel_Arena/Arena_Challenge0/Toggle_Arena_Stone", Placed::OffCentre},
