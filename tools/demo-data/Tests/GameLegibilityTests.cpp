@@ -326,6 +326,18 @@ TEST(GameReadingTest, TheLargestTotalReadsInTheLabelsThatShowTotals)
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinInfo/Lb_NickName", kNickname},
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo/Lb_Donated", "999999999999999"},
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo/Lb_Received", "999999999999999"},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ArenaName2",
+         "天下第一富豪的超级长长擂台名字啊"},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ArenaUser2",
+         kNickname},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ChallengeUser2",
+         kNickname},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Label_ArenaName",
+         "天下第一富豪的超级长长擂台名字啊"},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Label_ChallengeUser",
+         kNickname},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge5/Label_ArenaUser5", kNickname},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge6/Label_ChallengeUser6", kNickname},
         {"3_TAVO", "UI Root/GamePanel/Label_LoudSpeakerAmount", "9999"},
         {"3_TAVO", "UI Root/GamePanel/Label_LuckyAmount", "9999"},
     };
@@ -399,6 +411,9 @@ constexpr Placement kPlacements[] = {
     // The dice room's cups above the players' names, a long one in two lines.
     {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Dice", "Panel_Main/Owner/Name/Label", Placed::Clear},
     {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Dice", "Panel_Main/Opponent/Name/Label", Placed::Clear},
+    // The stone list's owner, a long nickname in two lines, beside the gestures.
+    {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ArenaUser2",
+     "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_Challenge1", Placed::Clear},
     // The chosen gesture's check mark in a corner of the gesture's picture.
     {"5_Stone", "UI Root/StonePanel/Panel_Arena/Arena_Challenge0/Toggle_Arena_Stone/Check",
      "UI Root/StonePanel/Panel_Arena/Arena_Challenge0/Toggle_Arena_Stone", Placed::OffCentre},
