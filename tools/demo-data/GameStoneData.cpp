@@ -209,17 +209,17 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     // mark in words), its challenge button and the page bar.
     const std::string row = list + "/ArenaInfoItem";
     ui.Sprite(row, 0, 116, 528, 36, 5, {70, 60, 100}, "Bordered");
-    // A long name or nickname takes two lines of the row's height.
+    // A long name or nickname takes two lines inside the row's frame.
     ui.Label(row + "/Label_ArenaName2", -215, 0, 100, "擂台", 16);
-    all.back().height = 32;
+    all.back().height = 30;
     ui.Label(row + "/Label_ArenaUser2", -118, 0, 98, "擂主", 16);
-    all.back().height = 32;
+    all.back().height = 30;
     ui.Sprite(row + "/Sprite_Challenge1", -53, 0, 30, 30, 6, {255, 255, 255}, "st_01");
     ui.Label(row + "/Sprite_VS", -25, 0, 26, "VS", 14);
     ui.Sprite(row + "/Sprite_Challenge2", 3, 0, 30, 30, 6, {255, 255, 255}, "st_02");
     ui.Label(row + "/Label_ArenaCount2", 55, 0, 80, "0", 16);
     ui.Label(row + "/Label_ChallengeUser2", 160, 0, 120, "无人挑战", 16);
-    all.back().height = 32;
+    all.back().height = 30;
     ui.Label(row + "/Sprite_IsHavePassword", 240, 0, 36, "密码", 14);
     // The challenge button stands at x 296 beside its row: narrow enough to end inside the
     // screen's right edge (320), clear of the row.
@@ -312,13 +312,13 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     const std::string own = mine + "/MyArenaInfoItem";
     ui.Sprite(own, 0, 0, 540, 32, 5, {70, 60, 100}, "Bordered");
     ui.Label(own + "/Label_ArenaName", -215, 0, 100, "擂台", 16, 6);
-    all.back().height = 30;
+    all.back().height = 28;
     ui.Label(own + "/Label_ArenaCount", -130, 0, 80, "0", 16, 6);
     ui.Sprite(own + "/Sprite_Challenge1", -65, 0, 30, 30, 6, {255, 255, 255}, "st_01");
     // An arena nobody has challenged yet keeps the template's empty ring for the challenger.
     ui.Sprite(own + "/Sprite_Challenge2", -9, 0, 30, 30, 6, {255, 255, 255}, "Icon_Ring");
     ui.Label(own + "/Label_ChallengeUser", 90, 0, 170, "无人挑战", 16, 6);
-    all.back().height = 30;
+    all.back().height = 28;
     ui.Label(own + "/Label_ArenaTime", 200, 0, 60, "-", 16, 6);
     ui.Label(own + "/Sprite_IsHavePassword", 248, 0, 36, "密码", 14, 6);
 
