@@ -315,14 +315,14 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // need) between the handle and the edge. While it is out, its cover closes it.
     game.Sprite("Btn_SuperBet", 300, -17, 50, 36, 3, {200, 160, 60}, "Rounded");
     game.Sprite("Btn_SuperBet/Btn_SuperBetSprite", 0, 0, 50, 36, 6, {240, 200, 90}, "Rounded");
-    // Each count's figure, four digits at most, reads at its size across its box.
+    // Each count's figure, four digits at most, reads across its box clear of the frame.
     for (int i = 0; i < 4; ++i)
     {
         const std::string count = "Btn_SuperBet/Toggle_Count" + std::to_string(i);
         game.Sprite(count, 45.0f + 38.0f * float(i % 2), i < 2 ? 17.0f : -17.0f, 36, 32, 4, {90, 110, 140},
                     "Bordered");
         const std::string caption = count + "/" + kGameControlLabel;
-        game.Label(caption, 0, 0, 34, GameControlText("3_TAVO", "UI Root/GamePanel/" + caption).c_str(), 14,
+        game.Label(caption, 0, 0, 34, GameControlText("3_TAVO", "UI Root/GamePanel/" + caption).c_str(), 12,
                    5);
     }
     game.Sprite("Btn_SuperBet/Sprite_50W", 64, 0, 72, 66, 4, {60, 60, 90}, "Bordered");

@@ -492,6 +492,24 @@ constexpr SignPair kSignPairs[] = {
      "Panel_PropShop/BuyPropsInfo/Btn_AddPropsAccount/Label"},
 };
 
+// Captions inside framed boxes ("Bordered": a frame of kFramePixels round the box): the glyphs
+// stand clear of the frame on both sides.
+struct FramedCaption
+{
+    const char* scene;
+    const char* caption;
+    const char* box;
+};
+constexpr float kFramePixels = 3;
+constexpr FramedCaption kFramedCaptions[] = {
+    {"3_TAVO", "UI Root/GamePanel/Btn_SuperBet/Toggle_Count1/Label",
+     "UI Root/GamePanel/Btn_SuperBet/Toggle_Count1"},
+    {"3_TAVO", "UI Root/GamePanel/Btn_SuperBet/Toggle_Count3/Label",
+     "UI Root/GamePanel/Btn_SuperBet/Toggle_Count3"},
+    {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/Btn_ApplicantionInfo/Lb_ApplicantionInfo",
+     "UI Root/ClubPanel/ClubInfoPanel/Btn_ApplicantionInfo"},
+};
+
 // The width the glyphs of a label cover as it fills its geometry.
 float InkWidth(UILabel& label)
 {
@@ -651,6 +669,20 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
             const float minusWidth = InkWidth(*minusLabel);
             EXPECT_GT(minusWidth, 0.0f) << pair.minus;
             EXPECT_GE(InkWidth(*plusLabel), minusWidth) << pair.plus;
+        }
+        for (const FramedCaption& framed : kFramedCaptions)
+        {
+            if (framed.scene != scene.name)
+                continue;
+            Zemra::GameObject* caption = GameDataTests::ObjectAtPath(roots, framed.caption);
+            Zemra::GameObject* box = GameDataTests::ObjectAtPath(roots, framed.box);
+            auto* label =
+                caption != nullptr ? static_cast<UILabel*>(ScriptInstance(*caption, "UILabel")) : nullptr;
+            auto* frame = box != nullptr ? static_cast<UISprite*>(ScriptInstance(*box, "UISprite")) : nullptr;
+            ASSERT_TRUE(label != nullptr && frame != nullptr) << framed.caption;
+            EXPECT_LE(InkWidth(*label), float(frame->width()) - 2 * (kFramePixels + 1))
+                << framed.caption << " \"" << zrt::String::ToUTF8(label->text()) << "\" in "
+                << frame->width();
         }
         for (const TextRoom& room : kTextRooms)
         {
