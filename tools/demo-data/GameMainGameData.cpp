@@ -504,7 +504,9 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
                             : column == "ChangeCP" ? 96
                             : column == "UserCP"   ? 128
                                                    : 160;
-            ranklist.Label(path, x, 0, 120, column.c_str(), 16, 52);
+            // The wealth list's total, up to nineteen digits, wider than the other lists' counts.
+            const bool total = column == "Count" && path.rfind("RanklistInfo0/", 0) == 0;
+            ranklist.Label(path, x, 0, total ? 140 : 120, column.c_str(), 16, 52);
             // A long nickname in two lines of the row's height.
             if (column == "NickName")
                 all.back().height = 28;

@@ -319,6 +319,7 @@ TEST(GameReadingTest, TheLargestTotalReadsInTheLabelsThatShowTotals)
         {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Name/Label",
          "房主：天下第一富豪的超级长长昵称名字啊"},
         {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo0/Label_NickName", kNickname},
+        {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo0/Label_Count", kTotal},
         {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo1/Label_NickName", kNickname},
         {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo3/Label_NickName", kNickname},
         {"6_VURU", "UI Root/RanklingPanel/RanklistInfo0/Label_NickName", kNickname},
