@@ -409,7 +409,8 @@ void AddDiceShopWidgets(std::vector<GameWidget>& all)
     for (int i = 0; i < 4; ++i)
         shop.Button(tabs[i][0], -270.0f + 140.0f * float(i), 205, 130, 44, tabs[i][1], {70, 130, 220}, 2);
     shop.Button("Btn_CloseProps", 420, 205, 56, 44, "x", {90, 90, 100}, 2, 22);
-    shop.Label("Label_Props_NickName", -250, -220, 220, "-", 20, 3);
+    // The nickname along the bottom, a long one on one line at its size.
+    shop.Label("Label_Props_NickName", -260, -220, 380, "-", 20, 3);
     shop.Label("Label_Props_TotalScore", 200, -220, 260, "-", 20, 3);
     shop.Widgets().OwnProps("/Props3/", 60, 80, 48, 24, 3);
     const struct

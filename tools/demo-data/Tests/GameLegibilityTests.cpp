@@ -315,6 +315,7 @@ TEST(GameReadingTest, TheLargestTotalReadsInTheLabelsThatShowTotals)
         {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Name/Point", kTotal},
         {"UI/Skin1/Login/Panel_JoinPrivateRoom", "Panel_JoinPrivateRoom/Input/Tips/Label",
          "请前往星河揽月放弃点数，清除游戏进度后再来进入！"},
+        {"UI/Skin1/Common/Panel_PropShop", "Panel_PropShop/Label_Props_NickName", kNickname},
         {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Name/Label", "房主: 天下第一富豪的超级长长昵称名字啊"},
         {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Name/Label",
          "房主：天下第一富豪的超级长长昵称名字啊"},
