@@ -413,6 +413,9 @@ constexpr Placement kPlacements[] = {
     // The dice room's cups above the players' names, a long one in two lines.
     {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Dice", "Panel_Main/Owner/Name/Label", Placed::Clear},
     {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Dice", "Panel_Main/Opponent/Name/Label", Placed::Clear},
+    // A guild member's received points left of the change button.
+    {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo/Lb_Received",
+     "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo/Btn_Modify", Placed::Clear},
     // The stone list's owner, a long nickname in two lines, beside the gestures.
     {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ArenaUser2",
      "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_Challenge1", Placed::Clear},
