@@ -482,31 +482,26 @@ constexpr GapWord kGapWords[] = {
      "UI Root/TipsPanel/Btn_BecomeVIP"},
 };
 
-// A stepper's two signs, the minus's caption and the plus's: the plus's cross drawn at least as
-// wide as the minus's bar (the font's '+' is a small cross in the middle of its em).
-struct SignPair
+// Two widgets of a scene (or prefab) that a check compares.
+struct WidgetPair
 {
     const char* scene;
-    const char* minus;
-    const char* plus;
+    const char* first;
+    const char* second;
 };
-constexpr SignPair kSignPairs[] = {
+// A stepper's two signs, the minus's caption and the plus's: the plus's cross drawn at least as
+// wide as the minus's bar (the font's '+' is a small cross in the middle of its em).
+constexpr WidgetPair kSignPairs[] = {
     {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/BuyPropsInfo/Btn_MinusPropsAccount/Label",
      "PropsPanel/BuyPropsInfo/Btn_AddPropsAccount/Label"},
     {"UI/Skin1/Common/Panel_PropShop", "Panel_PropShop/BuyPropsInfo/Btn_MinusPropsAccount/Label",
      "Panel_PropShop/BuyPropsInfo/Btn_AddPropsAccount/Label"},
 };
 
-// Captions inside framed boxes ("Bordered": a frame of kFramePixels round the box): the glyphs
-// stand clear of the frame on both sides.
-struct FramedCaption
-{
-    const char* scene;
-    const char* caption;
-    const char* box;
-};
+// Captions inside framed boxes ("Bordered": a frame of kFramePixels round the box), the caption
+// first: the glyphs stand clear of the frame on both sides.
 constexpr float kFramePixels = 3;
-constexpr FramedCaption kFramedCaptions[] = {
+constexpr WidgetPair kFramedCaptions[] = {
     {"3_TAVO", "UI Root/GamePanel/Btn_SuperBet/Toggle_Count1/Label",
      "UI Root/GamePanel/Btn_SuperBet/Toggle_Count1"},
     {"3_TAVO", "UI Root/GamePanel/Btn_SuperBet/Toggle_Count3/Label",
@@ -522,15 +517,21 @@ float InkWidth(UILabel& label)
     BetterList<ZemraEngine::Vector2>* uvs = BetterList<ZemraEngine::Vector2>::New();
     BetterList<ZemraEngine::Color32>* cols = BetterList<ZemraEngine::Color32>::New();
     label.OnFill(verts, uvs, cols);
-    if (verts->size == 0)
+    std::vector<float> xs;
+    for (int32_t i = 0; i < verts->size; ++i)
+        xs.push_back((*verts)[i].x);
+    if (xs.empty())
         return 0;
-    float left = (*verts)[0].x, right = left;
-    for (int32_t i = 1; i < verts->size; ++i)
-    {
-        left = std::min(left, (*verts)[i].x);
-        right = std::max(right, (*verts)[i].x);
-    }
-    return right - left;
+    const auto [left, right] = std::minmax_element(xs.begin(), xs.end());
+    return *right - *left;
+}
+
+// The behaviour `script` of the object at `path` below the roots, or none.
+template <typename T>
+T* InstanceAt(const std::vector<Zemra::GameObject*>& roots, const std::string& path, const char* script)
+{
+    Zemra::GameObject* go = GameDataTests::ObjectAtPath(roots, path);
+    return go != nullptr ? static_cast<T*>(ScriptInstance(*go, script)) : nullptr;
 }
 
 // The printed width of `text` in `label` (its font, size and spacing), the label's own text put
@@ -660,34 +661,26 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
                 << gap.word << " runs into \"" << gap.before << "\" (" << gapStart << " to " << gapEnd << ")";
             EXPECT_LE(wordX + wordWidth / 2, gapEnd) << gap.word << " runs into \"" << gap.after << "\"";
         }
-        for (const SignPair& pair : kSignPairs)
+        for (const WidgetPair& pair : kSignPairs)
         {
             if (pair.scene != scene.name)
                 continue;
-            Zemra::GameObject* minus = GameDataTests::ObjectAtPath(roots, pair.minus);
-            Zemra::GameObject* plus = GameDataTests::ObjectAtPath(roots, pair.plus);
-            auto* minusLabel =
-                minus != nullptr ? static_cast<UILabel*>(ScriptInstance(*minus, "UILabel")) : nullptr;
-            auto* plusLabel =
-                plus != nullptr ? static_cast<UILabel*>(ScriptInstance(*plus, "UILabel")) : nullptr;
-            ASSERT_TRUE(minusLabel != nullptr && plusLabel != nullptr) << pair.plus;
-            const float minusWidth = InkWidth(*minusLabel);
-            EXPECT_GT(minusWidth, 0.0f) << pair.minus;
-            EXPECT_GE(InkWidth(*plusLabel), minusWidth) << pair.plus;
+            auto* minus = InstanceAt<UILabel>(roots, pair.first, "UILabel");
+            auto* plus = InstanceAt<UILabel>(roots, pair.second, "UILabel");
+            ASSERT_TRUE(minus != nullptr && plus != nullptr) << pair.second;
+            const float minusWidth = InkWidth(*minus);
+            EXPECT_GT(minusWidth, 0.0f) << pair.first;
+            EXPECT_GE(InkWidth(*plus), minusWidth) << pair.second;
         }
-        for (const FramedCaption& framed : kFramedCaptions)
+        for (const WidgetPair& framed : kFramedCaptions)
         {
             if (framed.scene != scene.name)
                 continue;
-            Zemra::GameObject* caption = GameDataTests::ObjectAtPath(roots, framed.caption);
-            Zemra::GameObject* box = GameDataTests::ObjectAtPath(roots, framed.box);
-            auto* label =
-                caption != nullptr ? static_cast<UILabel*>(ScriptInstance(*caption, "UILabel")) : nullptr;
-            auto* frame = box != nullptr ? static_cast<UISprite*>(ScriptInstance(*box, "UISprite")) : nullptr;
-            ASSERT_TRUE(label != nullptr && frame != nullptr) << framed.caption;
+            auto* label = InstanceAt<UILabel>(roots, framed.first, "UILabel");
+            auto* frame = InstanceAt<UISprite>(roots, framed.second, "UISprite");
+            ASSERT_TRUE(label != nullptr && frame != nullptr) << framed.first;
             EXPECT_LE(InkWidth(*label), float(frame->width()) - 2 * (kFramePixels + 1))
-                << framed.caption << " \"" << zrt::String::ToUTF8(label->text()) << "\" in "
-                << frame->width();
+                << framed.first << " \"" << zrt::String::ToUTF8(label->text()) << "\" in " << frame->width();
         }
         for (const TextRoom& room : kTextRooms)
         {
