@@ -258,7 +258,9 @@ void AddDiceEntryWidgets(std::vector<GameWidget>& all)
     join.Label("Label_Title", 0, 100, 360, "输入房间号", 26, 2);
     join.Sprite("Input", -40, 40, 240, 44, 2, {250, 250, 255}, "Bordered");
     join.Widgets().Label("/Input/Label", 0, 0, 220, "房间号", 24, 3);
-    join.Widgets().Label("/Input/Tips/Label", 40, -45, 320, "-", 20, 3);
+    // A refusal under the number, across the panel: the longest reason in two lines at its size.
+    join.Widgets().Label("/Input/Tips/Label", 40, -54, 380, "-", 20, 3);
+    all.back().height = 44;
     join.Button("PasteBtn", 140, 40, 76, 44, "粘贴", {70, 130, 220}, 2, 22);
     join.Button("EnterBtn", -80, -80, 180, 60, "加入房间", {70, 130, 220}, 2, 26);
     join.Button("CloseBtn", 110, -80, 140, 60, "关闭", {90, 90, 100}, 2, 26);
@@ -307,10 +309,11 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
         GameWidgetAdder& w = ui.Widgets();
         w.Sprite(at, block.x, block.y, 300, 170, 2, {16, 56, 80}, "Bordered");
         // The name above the usable points, each the strip's whole width: a total of nineteen
-        // digits stays readable.
-        w.Sprite(at + "/Name", 0, -56, 280, 56, 3, {10, 40, 60}, "Flat");
-        w.Label(at + "/Name/Label", 0, 13, 270, "-", 20, 4);
-        w.Label(at + "/Name/Point", 0, -13, 270, "0", 20, 4);
+        // digits stays readable, and so does a long nickname after "房主: ", in two lines.
+        w.Sprite(at + "/Name", 0, -49, 280, 70, 3, {10, 40, 60}, "Flat");
+        w.Label(at + "/Name/Label", 0, 12, 270, "-", 20, 4);
+        all.back().height = 40;
+        w.Label(at + "/Name/Point", 0, -22, 270, "0", 20, 4);
         w.Sprite(at + "/Piont", 0, 58, 140, 40, 3, {200, 120, 40}, "Rounded");
         w.Label(at + "/Piont/Label", -25, 0, 80, "-", 20, 4);
         w.Sprite(at + "/Piont/Sprite", 40, 0, 30, 30, 4, {255, 255, 255}, "DiceNum_1");
@@ -319,7 +322,8 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
         for (int die = 1; die <= 5; ++die)
             w.Sprite(at + "/Result/Die" + std::to_string(die), -88.0f + 44.0f * float(die - 1), 0, 40, 40, 4,
                      {255, 255, 255}, ("DiceNum_" + std::to_string(die)).c_str());
-        w.Sprite(at + "/Dice", 110, 6, 60, 66, 5, {255, 255, 255},
+        // The cup right of the dice, clear of the name's first line under it.
+        w.Sprite(at + "/Dice", 110, 18, 60, 66, 5, {255, 255, 255},
                  std::string(block.block) == "Owner" ? "dice_self_01" : "dice_opponent_01");
     }
     ui.Label("IsReadyBtn", -160, 150, 120, "准备", 24, 6);
@@ -405,7 +409,8 @@ void AddDiceShopWidgets(std::vector<GameWidget>& all)
     for (int i = 0; i < 4; ++i)
         shop.Button(tabs[i][0], -270.0f + 140.0f * float(i), 205, 130, 44, tabs[i][1], {70, 130, 220}, 2);
     shop.Button("Btn_CloseProps", 420, 205, 56, 44, "x", {90, 90, 100}, 2, 22);
-    shop.Label("Label_Props_NickName", -250, -220, 220, "-", 20, 3);
+    // The nickname along the bottom, a long one on one line at its size.
+    shop.Label("Label_Props_NickName", -260, -220, 380, "-", 20, 3);
     shop.Label("Label_Props_TotalScore", 200, -220, 260, "-", 20, 3);
     shop.Widgets().OwnProps("/Props3/", 60, 80, 48, 24, 3);
     const struct
@@ -431,7 +436,8 @@ void AddDiceShopWidgets(std::vector<GameWidget>& all)
     w.Label("/BuyPropsInfo/Btn_MinusPropsAccount/Label", 0, 0, 30, "－", 20, 4);
     w.Label("/BuyPropsInfo/Label_PropsAccount", 183, 0, 30, "1", 20, 3);
     w.Sprite("/BuyPropsInfo/Btn_AddPropsAccount", 216, 0, 36, 36, 3, {90, 90, 100}, "Rounded");
-    w.Label("/BuyPropsInfo/Btn_AddPropsAccount/Label", 0, 0, 30, "+", 20, 4);
+    // The font's plus is a small cross in the middle of its em: larger, it spans what the minus does.
+    w.Label("/BuyPropsInfo/Btn_AddPropsAccount/Label", 0, 0, 30, "+", 34, 4);
 }
 
 // The dialog above the panels: its title, text and the three buttons of its layouts.

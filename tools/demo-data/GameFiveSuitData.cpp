@@ -457,8 +457,10 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
         five.Sprite("RanklingPanel/RanklistInfo" + n + "/sp_jp", -195, 0, 26, 26, 102, {255, 255, 255},
                     "jz_1");
         five.Label("RanklingPanel/RanklistInfo" + n + "/Label_Rank", -150, 0, 120, "-", 18, 102);
-        // The nickname and the points apart: a long name and a long total each fill their box.
+        // The nickname and the points apart: a long name and a long total each fill their box, a
+        // long name in two lines of the row's height.
         five.Label("RanklingPanel/RanklistInfo" + n + "/Label_NickName", 0, 0, 140, "-", 18, 102);
+        all.back().height = 30;
         five.Label("RanklingPanel/RanklistInfo" + n + "/Label_Count", 150, 0, 140, "-", 18, 102);
         five.Label("RanklingPanel/Label_MyRanklistInfo" + n, 0, 0, 400, "暂无排行", 20, 101);
         five.Sprite("RanklingPanel/RanklistPanel" + n + "/Grid", 0, 80, 0, 0, 0, {255, 255, 255}, "");

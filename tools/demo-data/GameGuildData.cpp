@@ -231,34 +231,44 @@ void AddGuildWidgets(std::vector<GameWidget>& all)
     place(info + "Go_ClubJoinMsg", 0, 125);
     place(info + "MyClubPanel", 0, 95);
     place(info + "ClubJoinPanel", 0, 95);
-    const char* const member[] = {"Lb_ID", "Lb_NickName", "Lb_Position", "Lb_Donated", "Lb_Received"};
-    const char* const memberHead[] = {"Label_ID", "Label_NickName", "Label_Position", "Label_Donated",
-                                      "Label_Received"};
-    for (int i = 0; i < 5; ++i)
-    {
-        label(info + "ClubMemberInfo/" + member[i], -220.0f + 100.0f * float(i), 0, 90, "-", 16);
-        label(info + "Go_ClubListInfo/" + memberHead[i], -220.0f + 100.0f * float(i), 0, 90, "-", 16);
-    }
-    // The change button inside the row's right end.
-    label(info + "ClubMemberInfo/Lb_Modify", 232, 0, 40, "-", 16);
-    sprite(info + "ClubMemberInfo/Bg", 0, 0, 520, 28, 61, {60, 70, 100}, "Flat");
-    sprite(info + "ClubMemberInfo/Btn_Modify", 232, 0, 50, 24, 62, {90, 140, 210}, "Rounded");
-    // An application: its id, the applicant, the time, and the yes and no (or the outcome).
-    const struct
+    // A list's columns: each row label over its head's, a long nickname in two lines of the row's
+    // height.
+    struct Column
     {
         const char* row;
         const char* head;
         float x;
         int32_t w;
-    } application[] = {{"Lb_ID", "Label_ID", -225, 50},
-                       {"Lb_NickName", "Label_NickName", -150, 90},
-                       {"Lb_Time", "Label_Time", -10, 180},
-                       {"Lb_Tips", "Label_State", 165, 90}};
-    for (const auto& column : application)
+    };
+    auto columns =
+        [&](const std::string& rowTemplate, const std::string& heads, std::initializer_list<Column> list)
     {
-        label(info + "ClubJoinInfo/" + column.row, column.x, 0, column.w, "-", 16);
-        label(info + "Go_ClubJoinMsg/" + column.head, column.x, 0, column.w, "-", 16);
-    }
+        for (const Column& column : list)
+        {
+            label(info + rowTemplate + column.row, column.x, 0, column.w, "-", 16);
+            if (std::string(column.row) == "Lb_NickName")
+                all.back().height = 28;
+            label(info + heads + column.head, column.x, 0, column.w, "-", 16);
+        }
+    };
+    // A member: the id, the nickname, the position, and the donated and received points (fifteen
+    // digits each), all left of the change button.
+    columns("ClubMemberInfo/", "Go_ClubListInfo/",
+            {{"Lb_ID", "Label_ID", -232, 50},
+             {"Lb_NickName", "Label_NickName", -137, 130},
+             {"Lb_Position", "Label_Position", -38, 60},
+             {"Lb_Donated", "Label_Donated", 50, 104},
+             {"Lb_Received", "Label_Received", 156, 100}});
+    // The change button inside the row's right end.
+    label(info + "ClubMemberInfo/Lb_Modify", 232, 0, 40, "-", 16);
+    sprite(info + "ClubMemberInfo/Bg", 0, 0, 520, 28, 61, {60, 70, 100}, "Flat");
+    sprite(info + "ClubMemberInfo/Btn_Modify", 232, 0, 50, 24, 62, {90, 140, 210}, "Rounded");
+    // An application: its id, the applicant, the time, and the yes and no (or the outcome).
+    columns("ClubJoinInfo/", "Go_ClubJoinMsg/",
+            {{"Lb_ID", "Label_ID", -225, 50},
+             {"Lb_NickName", "Label_NickName", -138, 118},
+             {"Lb_Time", "Label_Time", 5, 160},
+             {"Lb_Tips", "Label_State", 165, 90}});
     sprite(info + "ClubJoinInfo/Bg", 0, 0, 520, 28, 61, {60, 70, 100}, "Flat");
     sprite(info + "ClubJoinInfo/Btn_Yes", 165, 0, 50, 24, 62, {60, 190, 90}, "Rounded");
     sprite(info + "ClubJoinInfo/Btn_No", 225, 0, 50, 24, 62, {200, 70, 70}, "Rounded");

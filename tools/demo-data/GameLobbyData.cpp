@@ -139,6 +139,10 @@ void AddShopWidgets(std::vector<GameWidget>& all)
     button("/BuyPropsInfo/Btn_MinusPropsAccount", 70, 28, {170, 80, 70}, "－");
     shop.Label("/BuyPropsInfo/Label_Account", 104, 0, 36, "1", 18, 113);
     button("/BuyPropsInfo/Btn_AddPropsAccount", 138, 28, {60, 170, 90}, "+");
+    // The font's plus is a small cross in the middle of its em: larger, it spans what the
+    // full-width minus beside it does.
+    all.back().fontSize = 28;
+    all.back().height = 36;
     button("/BuyPropsInfo/Btn_BuyProps_Score", 180, 48, {240, 170, 40}, "购买");
     // Shown under the quantity while the main game plays by itself and the buy buttons are off.
     shop.Label("/BuyPropsInfo/Label_Tips", 104, -20, 120, "托管中不能购买", 12, 114);

@@ -295,11 +295,12 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     game.Sprite("Btn_VedioGame/Go_VedioTip1", 26, 16, 12, 12, 5, {240, 60, 60}, "Icon_Circle");
     // The open slot's mark lights beside the 彩金池 title, clear of the pool's figure under it.
     game.Sprite("Go_Slot_Sprite", 236, 232, 12, 12, 5, {250, 210, 60}, "Icon_Circle");
-    // The props beside the board with their counts.
-    game.Sprite("Btn_LoudSpeaker", 205, 170, 40, 40, 2, {255, 255, 255}, "LoudSpeaker");
-    game.Label("Label_LoudSpeakerAmount", 232, 156, 24, "0", 14);
-    game.Sprite("Btn_Lucky", 205, 118, 40, 40, 2, {255, 255, 255}, "LuckCard");
-    game.Label("Label_LuckyAmount", 232, 104, 24, "0", 14);
+    // The props beside the board with their counts at their lower right, a count of four digits
+    // at its own size in the room up to the buttons' column.
+    game.Sprite("Btn_LoudSpeaker", 200, 170, 40, 40, 2, {255, 255, 255}, "LoudSpeaker");
+    game.Label("Label_LoudSpeakerAmount", 237, 156, 32, "0", 14);
+    game.Sprite("Btn_Lucky", 200, 118, 40, 40, 2, {255, 255, 255}, "LuckCard");
+    game.Label("Label_LuckyAmount", 237, 104, 32, "0", 14);
     // The line markers along the board's left wall: each line's count and its bar.
     for (int i = 0; i < 5; ++i)
     {
@@ -314,14 +315,14 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // need) between the handle and the edge. While it is out, its cover closes it.
     game.Sprite("Btn_SuperBet", 300, -17, 50, 36, 3, {200, 160, 60}, "Rounded");
     game.Sprite("Btn_SuperBet/Btn_SuperBetSprite", 0, 0, 50, 36, 6, {240, 200, 90}, "Rounded");
-    // Each count's figure, four digits at most, reads at its size across its box.
+    // Each count's figure, four digits at most, reads across its box clear of the frame.
     for (int i = 0; i < 4; ++i)
     {
         const std::string count = "Btn_SuperBet/Toggle_Count" + std::to_string(i);
         game.Sprite(count, 45.0f + 38.0f * float(i % 2), i < 2 ? 17.0f : -17.0f, 36, 32, 4, {90, 110, 140},
                     "Bordered");
         const std::string caption = count + "/" + kGameControlLabel;
-        game.Label(caption, 0, 0, 34, GameControlText("3_TAVO", "UI Root/GamePanel/" + caption).c_str(), 14,
+        game.Label(caption, 0, 0, 34, GameControlText("3_TAVO", "UI Root/GamePanel/" + caption).c_str(), 12,
                    5);
     }
     game.Sprite("Btn_SuperBet/Sprite_50W", 64, 0, 72, 66, 4, {60, 60, 90}, "Bordered");
@@ -503,7 +504,12 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
                             : column == "ChangeCP" ? 96
                             : column == "UserCP"   ? 128
                                                    : 160;
-            ranklist.Label(path, x, 0, 120, column.c_str(), 16, 52);
+            // The wealth list's total, up to nineteen digits, wider than the other lists' counts.
+            const bool total = column == "Count" && path.rfind("RanklistInfo0/", 0) == 0;
+            ranklist.Label(path, x, 0, total ? 140 : 120, column.c_str(), 16, 52);
+            // A long nickname in two lines of the row's height.
+            if (column == "NickName")
+                all.back().height = 28;
         }
     for (int type = 0; type < 5; ++type)
         ranklist.Sprite("RanklistInfo" + std::to_string(type) + "/Bg", 0, 0, 470, 30, 51, {50, 68, 108},

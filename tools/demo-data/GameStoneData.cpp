@@ -88,8 +88,8 @@ const StoneText kStoneTexts[] = {
     {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_PageOf", 35, -200, 16, "/"},
     // The list's column heads over the rows.
     {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_HeadName", -215, 154, 100, "擂台"},
-    {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_HeadUser", -130, 154, 90, "擂主"},
-    {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_HeadGestures", -37, 154, 90, "手势"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_HeadUser", -118, 154, 98, "擂主"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_HeadGestures", -25, 154, 90, "手势"},
     {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_HeadCount", 55, 154, 80, "擂台点数"},
     {"StonePanel/Panel_Challenge/Arena_Challenge2/Text_HeadChallenger", 160, 154, 120, "挑战者"},
     {"StonePanel/Panel_Challenge/Arena_Challenge3/Text_Password", 0, 60, 300, "此擂台有密码，请输入密码"},
@@ -209,13 +209,17 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     // mark in words), its challenge button and the page bar.
     const std::string row = list + "/ArenaInfoItem";
     ui.Sprite(row, 0, 116, 528, 36, 5, {70, 60, 100}, "Bordered");
+    // A long name or nickname takes two lines inside the row's frame.
     ui.Label(row + "/Label_ArenaName2", -215, 0, 100, "擂台", 16);
-    ui.Label(row + "/Label_ArenaUser2", -130, 0, 90, "擂主", 16);
-    ui.Sprite(row + "/Sprite_Challenge1", -65, 0, 30, 30, 6, {255, 255, 255}, "st_01");
-    ui.Label(row + "/Sprite_VS", -37, 0, 26, "VS", 14);
-    ui.Sprite(row + "/Sprite_Challenge2", -9, 0, 30, 30, 6, {255, 255, 255}, "st_02");
+    all.back().height = 30;
+    ui.Label(row + "/Label_ArenaUser2", -118, 0, 98, "擂主", 16);
+    all.back().height = 30;
+    ui.Sprite(row + "/Sprite_Challenge1", -53, 0, 30, 30, 6, {255, 255, 255}, "st_01");
+    ui.Label(row + "/Sprite_VS", -25, 0, 26, "VS", 14);
+    ui.Sprite(row + "/Sprite_Challenge2", 3, 0, 30, 30, 6, {255, 255, 255}, "st_02");
     ui.Label(row + "/Label_ArenaCount2", 55, 0, 80, "0", 16);
     ui.Label(row + "/Label_ChallengeUser2", 160, 0, 120, "无人挑战", 16);
+    all.back().height = 30;
     ui.Label(row + "/Sprite_IsHavePassword", 240, 0, 36, "密码", 14);
     // The challenge button stands at x 296 beside its row: narrow enough to end inside the
     // screen's right edge (320), clear of the row.
@@ -286,8 +290,11 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
         ui.Label(result + "/Label_ArenaName" + panel, 0, 150, 200, "-", 18, 6);
         ui.Label(result + "/Label_ArenaCount" + panel, 0, 120, 200, "-", 18, 6);
         ui.Label(result + "/Label_ArenaTime" + panel, 0, 90, 200, "-", 18, 6);
-        ui.Label(result + "/Label_ArenaUser" + panel, -120, 60, 160, "-", 18, 6);
-        ui.Label(result + "/Label_ChallengeUser" + panel, 120, 60, 160, "-", 18, 6);
+        // The two nicknames above their gestures, a long one in two lines.
+        ui.Label(result + "/Label_ArenaUser" + panel, -120, 62, 160, "-", 18, 6);
+        all.back().height = 30;
+        ui.Label(result + "/Label_ChallengeUser" + panel, 120, 62, 160, "-", 18, 6);
+        all.back().height = 30;
         ui.Sprite(result + "/Sprite_ArenaGesture" + panel, -120, 20, 50, 50, 6, {255, 255, 255}, "st_01");
         ui.Sprite(result + "/Sprite_ChallengeGesture" + panel, 120, 20, 50, 50, 6, {255, 255, 255}, "st_01");
         const std::string outcome = result + "/Sprite_ChallengeResult" + panel;
@@ -305,11 +312,13 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     const std::string own = mine + "/MyArenaInfoItem";
     ui.Sprite(own, 0, 0, 540, 32, 5, {70, 60, 100}, "Bordered");
     ui.Label(own + "/Label_ArenaName", -215, 0, 100, "擂台", 16, 6);
+    all.back().height = 28;
     ui.Label(own + "/Label_ArenaCount", -130, 0, 80, "0", 16, 6);
     ui.Sprite(own + "/Sprite_Challenge1", -65, 0, 30, 30, 6, {255, 255, 255}, "st_01");
     // An arena nobody has challenged yet keeps the template's empty ring for the challenger.
     ui.Sprite(own + "/Sprite_Challenge2", -9, 0, 30, 30, 6, {255, 255, 255}, "Icon_Ring");
     ui.Label(own + "/Label_ChallengeUser", 90, 0, 170, "无人挑战", 16, 6);
+    all.back().height = 28;
     ui.Label(own + "/Label_ArenaTime", 200, 0, 60, "-", 16, 6);
     ui.Label(own + "/Sprite_IsHavePassword", 248, 0, 36, "密码", 14, 6);
 

@@ -296,16 +296,53 @@ TEST(GameReadingTest, TextsTheGameWritesBreakIntoTheirLabelsLines)
     }
 }
 
+// Likewise the longest nickname (sixteen characters; nothing limits one) in the lists' rows and
+// the dice room's blocks, a prop's count of four digits beside its picture, and the longest
+// refusal of a dice room's number.
 TEST(GameReadingTest, TheLargestTotalReadsInTheLabelsThatShowTotals)
 {
+    constexpr const char* kTotal = "9223372036854775807";
+    constexpr const char* kNickname = "天下第一富豪的超级长长昵称名字啊";
     const struct
     {
         const char* scene;
         const char* path;
-    } totals[] = {{"UI/Skin1/Main/Panel_Main", "Panel_Main/InputRoomPoints/Label"},
-                  {"UI/Skin1/Main/Panel_Main", "Panel_Main/InputAllPoints/Label"},
-                  {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Name/Point"},
-                  {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Name/Point"}};
+        const char* text;
+    } totals[] = {
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/InputRoomPoints/Label", kTotal},
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/InputAllPoints/Label", kTotal},
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Name/Point", kTotal},
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Name/Point", kTotal},
+        {"UI/Skin1/Login/Panel_JoinPrivateRoom", "Panel_JoinPrivateRoom/Input/Tips/Label",
+         "请前往星河揽月放弃点数，清除游戏进度后再来进入！"},
+        {"UI/Skin1/Common/Panel_PropShop", "Panel_PropShop/Label_Props_NickName", kNickname},
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Name/Label", "房主: 天下第一富豪的超级长长昵称名字啊"},
+        {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Name/Label",
+         "房主：天下第一富豪的超级长长昵称名字啊"},
+        {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo0/Label_NickName", kNickname},
+        {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo0/Label_Count", kTotal},
+        {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo1/Label_NickName", kNickname},
+        {"3_TAVO", "UI Root/RanklistPanel/RanklistInfo3/Label_NickName", kNickname},
+        {"6_VURU", "UI Root/RanklingPanel/RanklistInfo0/Label_NickName", kNickname},
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo/Lb_NickName", kNickname},
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinInfo/Lb_NickName", kNickname},
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo/Lb_Donated", "999999999999999"},
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo/Lb_Received", "999999999999999"},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ArenaName2",
+         "天下第一富豪的超级长长擂台名字啊"},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ArenaUser2",
+         kNickname},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ChallengeUser2",
+         kNickname},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Label_ArenaName",
+         "天下第一富豪的超级长长擂台名字啊"},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Label_ChallengeUser",
+         kNickname},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge5/Label_ArenaUser5", kNickname},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge6/Label_ChallengeUser6", kNickname},
+        {"3_TAVO", "UI Root/GamePanel/Label_LoudSpeakerAmount", "9999"},
+        {"3_TAVO", "UI Root/GamePanel/Label_LuckyAmount", "9999"},
+    };
     for (const auto& total : totals)
     {
         auto found =
@@ -313,9 +350,9 @@ TEST(GameReadingTest, TheLargestTotalReadsInTheLabelsThatShowTotals)
                          [&](const GameWidget& w) { return w.scene == total.scene && w.path == total.path; });
         ASSERT_NE(found, GameWidgets().end()) << total.path;
         GameWidget largest = *found;
-        largest.text = "9223372036854775807";
+        largest.text = total.text;
         EXPECT_GE(ShownSize(largest) * WindowPixelsPerUIPixel(largest.scene), kLeastTextPixels)
-            << total.path << " " << largest.width << " wide at " << largest.fontSize;
+            << total.path << " " << largest.width << " x " << largest.height << " at " << largest.fontSize;
     }
 }
 
@@ -373,6 +410,15 @@ constexpr Placement kPlacements[] = {
      "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo/Btn_PlayVedio", Placed::Inside},
     // The open slot's mark beside the pool's figure, not over it.
     {"3_TAVO", "UI Root/GamePanel/Go_Slot_Sprite", "UI Root/GamePanel/Label_SlotScore", Placed::Clear},
+    // The dice room's cups above the players' names, a long one in two lines.
+    {"UI/Skin1/Main/Panel_Main", "Panel_Main/Owner/Dice", "Panel_Main/Owner/Name/Label", Placed::Clear},
+    {"UI/Skin1/Main/Panel_Main", "Panel_Main/Opponent/Dice", "Panel_Main/Opponent/Name/Label", Placed::Clear},
+    // A guild member's received points left of the change button.
+    {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo/Lb_Received",
+     "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo/Btn_Modify", Placed::Clear},
+    // The stone list's owner, a long nickname in two lines, beside the gestures.
+    {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ArenaUser2",
+     "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_Challenge1", Placed::Clear},
     // The chosen gesture's check mark in a corner of the gesture's picture.
     {"5_Stone", "UI Root/StonePanel/Panel_Arena/Arena_Challenge0/Toggle_Arena_Stone/Check",
      "UI Root/StonePanel/Panel_Arena/Arena_Challenge0/Toggle_Arena_Stone", Placed::OffCentre},
@@ -435,6 +481,58 @@ constexpr GapWord kGapWords[] = {
     {"6_VURU", "UI Root/TipsPanel/Label_Tips", "或者              突破等级限制！", "或者", "突破等级限制！",
      "UI Root/TipsPanel/Btn_BecomeVIP"},
 };
+
+// Two widgets of a scene (or prefab) that a check compares.
+struct WidgetPair
+{
+    const char* scene;
+    const char* first;
+    const char* second;
+};
+// A stepper's two signs, the minus's caption and the plus's: the plus's cross drawn at least as
+// wide as the minus's bar (the font's '+' is a small cross in the middle of its em).
+constexpr WidgetPair kSignPairs[] = {
+    {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/BuyPropsInfo/Btn_MinusPropsAccount/Label",
+     "PropsPanel/BuyPropsInfo/Btn_AddPropsAccount/Label"},
+    {"UI/Skin1/Common/Panel_PropShop", "Panel_PropShop/BuyPropsInfo/Btn_MinusPropsAccount/Label",
+     "Panel_PropShop/BuyPropsInfo/Btn_AddPropsAccount/Label"},
+};
+
+// Captions inside framed boxes ("Bordered": a frame of kFramePixels round the box), the caption
+// first: the glyphs stand clear of the frame on both sides.
+constexpr float kFramePixels = 3;
+constexpr WidgetPair kFramedCaptions[] = {
+    {"3_TAVO", "UI Root/GamePanel/Btn_SuperBet/Toggle_Count1/Label",
+     "UI Root/GamePanel/Btn_SuperBet/Toggle_Count1"},
+    {"3_TAVO", "UI Root/GamePanel/Btn_SuperBet/Toggle_Count3/Label",
+     "UI Root/GamePanel/Btn_SuperBet/Toggle_Count3"},
+    {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/Btn_ApplicantionInfo/Lb_ApplicantionInfo",
+     "UI Root/ClubPanel/ClubInfoPanel/Btn_ApplicantionInfo"},
+};
+
+// The width the glyphs of a label cover as it fills its geometry.
+float InkWidth(UILabel& label)
+{
+    BetterList<ZemraEngine::Vector3>* verts = BetterList<ZemraEngine::Vector3>::New();
+    BetterList<ZemraEngine::Vector2>* uvs = BetterList<ZemraEngine::Vector2>::New();
+    BetterList<ZemraEngine::Color32>* cols = BetterList<ZemraEngine::Color32>::New();
+    label.OnFill(verts, uvs, cols);
+    std::vector<float> xs;
+    for (int32_t i = 0; i < verts->size; ++i)
+        xs.push_back((*verts)[i].x);
+    if (xs.empty())
+        return 0;
+    const auto [left, right] = std::minmax_element(xs.begin(), xs.end());
+    return *right - *left;
+}
+
+// The behaviour `script` of the object at `path` below the roots, or none.
+template <typename T>
+T* InstanceAt(const std::vector<Zemra::GameObject*>& roots, const std::string& path, const char* script)
+{
+    Zemra::GameObject* go = GameDataTests::ObjectAtPath(roots, path);
+    return go != nullptr ? static_cast<T*>(ScriptInstance(*go, script)) : nullptr;
+}
 
 // The printed width of `text` in `label` (its font, size and spacing), the label's own text put
 // back after.
@@ -562,6 +660,27 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
             EXPECT_GE(wordX - wordWidth / 2, gapStart)
                 << gap.word << " runs into \"" << gap.before << "\" (" << gapStart << " to " << gapEnd << ")";
             EXPECT_LE(wordX + wordWidth / 2, gapEnd) << gap.word << " runs into \"" << gap.after << "\"";
+        }
+        for (const WidgetPair& pair : kSignPairs)
+        {
+            if (pair.scene != scene.name)
+                continue;
+            auto* minus = InstanceAt<UILabel>(roots, pair.first, "UILabel");
+            auto* plus = InstanceAt<UILabel>(roots, pair.second, "UILabel");
+            ASSERT_TRUE(minus != nullptr && plus != nullptr) << pair.second;
+            const float minusWidth = InkWidth(*minus);
+            EXPECT_GT(minusWidth, 0.0f) << pair.first;
+            EXPECT_GE(InkWidth(*plus), minusWidth) << pair.second;
+        }
+        for (const WidgetPair& framed : kFramedCaptions)
+        {
+            if (framed.scene != scene.name)
+                continue;
+            auto* label = InstanceAt<UILabel>(roots, framed.first, "UILabel");
+            auto* frame = InstanceAt<UISprite>(roots, framed.second, "UISprite");
+            ASSERT_TRUE(label != nullptr && frame != nullptr) << framed.first;
+            EXPECT_LE(InkWidth(*label), float(frame->width()) - 2 * (kFramePixels + 1))
+                << framed.first << " \"" << zrt::String::ToUTF8(label->text()) << "\" in " << frame->width();
         }
         for (const TextRoom& room : kTextRooms)
         {
