@@ -206,6 +206,9 @@ int32_t SharedPanelDepth(const std::string& panel)
         return 8;
     if (panel == "TipsPanel" || panel == "ClubTipsPanel")
         return 14;
+    // The debug mode's on-screen log reads over everything.
+    if (panel == "showDebugForWin")
+        return 20;
     return 12;
 }
 constexpr int32_t kTipsPanelDepth = 10;
@@ -355,6 +358,8 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
     MonoBehaviour* bar = nullptr;
     MonoBehaviour* slider = nullptr;
     MonoBehaviour* popup = nullptr;
+    // A text list gets its fields once its label is written.
+    MonoBehaviour* textList = nullptr;
     go->SetLayer(kUILayer);
     go->SetSelfActiveInternal(writing.hidden.count(path) == 0);
     if (parent != nullptr)
@@ -383,7 +388,7 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
         else if (behaviour == "UIPanel")
         {
             const UIPanelClip clip =
-                parent == nullptr && writing.sharedPanel
+                parent == nullptr && (writing.sharedPanel || description.name == "showDebugForWin")
                     ? UIPanelClip{0, 300, 200, 4, SharedPanelDepth(description.name)}
                 : parent != nullptr && description.name == "TipsPanel"
                     ? UIPanelClip{0, 300, 200, 4, kTipsPanelDepth}
@@ -424,6 +429,8 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             file.SetScriptFields(added, ScriptFields(file).Float(-0.1f).Float(0.0f).Bytes());
         else if (behaviour == "UIInput")
             input = added;
+        else if (behaviour == "UITextList")
+            textList = added;
         else if (behaviour == "TweenPosition" || behaviour == "TweenScale")
         {
             // The dice countdown's bob: 12 pixels up in 0.3 s of game time; a die's move: from
@@ -552,6 +559,12 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                                          .Int(2)
                                          .Bool(false)
                                          .Bytes());
+    if (textList != nullptr)
+        // The lines go into the label on the list's own object in the chat style (the newest at
+        // the foot), without a scroll bar, the last 50 kept.
+        file.SetScriptFields(
+            textList,
+            ScriptFields(file).Reference(widgetBehaviour).Reference(nullptr).Int(1).Int(50).Bytes());
     writing.panelDepth = outerDepth;
     return go;
 }

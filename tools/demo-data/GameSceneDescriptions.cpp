@@ -566,6 +566,16 @@ std::vector<GameSceneDescription> MakeDescriptions()
     windows.roots = {Node("UI Root", {"UIRoot", "UIPanel"}, Nodes({"UIWin"}))};
     windows.lookups = Found("UIMgr", "UI Root", {"UIWin"}, true);
     scenes.push_back(windows);
+    // The on-screen log of the debug mode (the server's configuration turns it on): a toolkit
+    // root of its own, kept across loads, whose "Chat Area" lists the logged lines.
+    GameSceneDescription screenLog;
+    screenLog.name = "showDebugForWin";
+    screenLog.prefab = true;
+    screenLog.roots = {Node("showDebugForWin", {"UIRoot", "UIPanel"},
+                            {Node("Window", {}, {Node("Chat Area", {"UITextList"})})})};
+    screenLog.lookups = {
+        GameLookup{"debug", GameLookupScope::Deep, "showDebugForWin", "Chat Area", "UITextList"}};
+    scenes.push_back(screenLog);
     // The strongbox window's panels, opened from the hall: deposit, draw, keypad and password.
     scenes.push_back(BankPanel("Panel_BankDeposit",
                                {"Input", "ProtectPoints", "UsedPoints", "PassWord", "Label_PassError",

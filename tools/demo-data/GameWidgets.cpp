@@ -173,6 +173,21 @@ void AddSharedPanelWidgets(std::vector<GameWidget>& all)
     add("QuitPanel", "QuitPanel/Btn_Quit", -80, -40, 120, 40, 101, {170, 80, 70}, "Rounded");
     add("QuitPanel", "QuitPanel/Btn_Back", 80, -40, 120, 40, 101, {60, 170, 90}, "Rounded");
     add("QuitPanel", "QuitPanel/Btn_ChangeAccount", 0, 10, 200, 40, 101, {70, 130, 220}, "Rounded");
+    // The debug mode's on-screen log: a grey strip across the screen's foot (the lines come in
+    // black, yellow and red), its list's label on it (the list replaces the caption).
+    all.push_back(
+        {"showDebugForWin", "showDebugForWin/Window", 0, -205, 620, 60, 200, {150, 150, 150}, "Flat", ""});
+    all.push_back({"showDebugForWin",
+                   "showDebugForWin/Window/Chat Area",
+                   0,
+                   0,
+                   600,
+                   54,
+                   201,
+                   {255, 255, 255},
+                   "",
+                   "调试日志",
+                   14});
     add("BuyTipsPanel", "BuyTipsPanel", 0, 0, 360, 200, 100, {50, 60, 90}, "Rounded");
     add("BuyTipsPanel", "BuyTipsPanel/Label_Tips", 0, 30, 320, 60, 101, {255, 255, 255}, "", "购买", 22);
     add("BuyTipsPanel", "BuyTipsPanel/Btn_Buy", -80, -60, 120, 40, 101, {240, 170, 40}, "Rounded");

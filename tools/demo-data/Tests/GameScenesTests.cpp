@@ -31,6 +31,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "game/BonusGame/SearchPanelController.h"
+#include "game/Framework/DebugLog.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/UIMgr.h"
 #include "game/MainGame/NewBie.h"
@@ -39,6 +40,7 @@
 #include "testing/LogCapture.h"
 #include "testing/player/PreferenceFile.h"
 #include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/Text/UITextList.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Core/Widgets/UIWidget.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
@@ -64,6 +66,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -614,6 +617,33 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
     // script, no error, no warning.
     for (const CapturedLogEntry& entry : log.Entries())
         ADD_FAILURE() << entry.text;
+}
+
+// The debug mode's on-screen log as the game makes it from the data: the copy of the prefab
+// "showDebugForWin" lists a logged line in the label of its "Chat Area", and nothing is reported
+// missing.
+TEST_F(GameScenesTest, TheDebugModesScreenLogListsALoggedLine)
+{
+    ASSERT_TRUE(s_Written);
+    LogCapture log;
+    AppController app(DataOptions());
+    ASSERT_TRUE(Launched(app));
+    std::unique_ptr<DebugScreenList> list = debug::MakePrefabScreenList();
+    ASSERT_NE(list, nullptr);
+    list->Add("[FF0000]加载失败[-]\n");
+    for (int i = 0; i < 3; ++i)
+        (void)app.Refresh();
+    Zemra::GameObject* area = ObjectAtPath(SceneRoots(), "showDebugForWin(Clone)/Window/Chat Area");
+    ASSERT_NE(area, nullptr);
+    auto* textList = static_cast<UITextList*>(ScriptInstance(*area, "UITextList"));
+    ASSERT_NE(textList, nullptr);
+    ASSERT_TRUE(textList->isValid());
+    EXPECT_EQ(ScriptInstance(*area, "UILabel"), textList->textLabel);
+    EXPECT_NE(zrt::String::ToUTF8(textList->textLabel->text()).find("加载失败"), std::string::npos);
+    // The start scene's own lines (it finds no server here) come and go; the screen log reports
+    // nothing missing.
+    for (const CapturedLogEntry& entry : log.Entries())
+        EXPECT_EQ(entry.text.rfind("debug: ", 0), std::string::npos) << entry.text;
 }
 
 // The bonus board as written, in the player's physics: for each target slot the ball, parked
