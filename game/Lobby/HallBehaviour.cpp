@@ -185,6 +185,7 @@ public:
             LobbyWidgets::SetButtonEnabled(Hall::SignInUI().Btn_ReceiveHall, false);
     }
     void ShowVIPLogo() override { LobbyWidgets::Show(Hall::HallUI().Sprite_VIP, true); }
+    void RefreshVipInfo() override { Hall::RefreshVipInfo(); }
     void ShowTipsPanel(const std::string& text, bool showSure) override
     {
         LobbyWidgets::Show(Hall::TipsUI().TipsPanel, true);

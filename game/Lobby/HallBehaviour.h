@@ -147,6 +147,11 @@ public:
     void OnBtn_VIPYearClick(ZemraEngine::GameObject* go);
     void OnToggle_VIPInfoClick(ZemraEngine::GameObject* go);
     void OnToggle_VIPPrivilegeClick(ZemraEngine::GameObject* go);
+    // The information tab's text and purchase button from TaskClass's VIP state; refreshed
+    // while the panel shows it, so that a purchase's VIP state (158), arriving with the panel
+    // open, shows its days at once.
+    static void ShowVipState();
+    static void RefreshVipInfo();
     // The chosen plan (the first plan whose toggle is on) into TaskClass's str_VIPID and
     // str_VIP_Price; a plan the server sent no offer for is never chosen.
     static void VIPChonce();

@@ -35,6 +35,8 @@ public:
     // The player's state: signed in today ("1") or not, and the consecutive days.
     virtual void ShowMySignIn(const std::string& isSignIn, const std::string& days) = 0;
     virtual void ShowVIPLogo() = 0;
+    // The VIP panel's information tab again from TaskClass's VIP state, when it shows.
+    virtual void RefreshVipInfo() {}
     // The tip panel with `text`, its confirm button shown or hidden.
     virtual void ShowTipsPanel(const std::string& text, bool showSure) = 0;
     // The tips panel above every window (the lost-connection notices).

@@ -171,9 +171,14 @@ void HallPanelController_Phone::OnVipState(const std::vector<std::string>& field
 {
     Expected<bool> vip = ShopTables::ReadVipStatus(fields);
     if (!vip)
+    {
         WarningString("Reply 158 not read: " + vip.Error());
-    else if (*vip)
+        return;
+    }
+    if (*vip)
         hallClass.isShowVIPLogo = true;
+    // A purchase's refresh arrives while the VIP panel may show the state before it.
+    m_View.RefreshVipInfo();
 }
 
 void HallPanelController_Phone::OnVipOffers(const std::vector<std::string>& fields)

@@ -122,6 +122,20 @@ void HallPanelControllerBehaviour::OnToggle_VIPInfoClick(ZemraEngine::GameObject
     LobbyWidgets::SetToggle(vip.Toggle_VIPInfo, true);
     LobbyWidgets::Show(vip.Label_VIPPrivilege, false);
     LobbyWidgets::Show(vip.Label_VIPTimes, true);
+    ShowVipState();
+    ShowVipPurchase(true);
+}
+
+void HallPanelControllerBehaviour::RefreshVipInfo()
+{
+    const VIPElement& vip = VIPUI();
+    if (LobbyWidgets::IsShown(vip.Go_VIPPanel) && LobbyWidgets::IsShown(vip.Label_VIPTimes))
+        ShowVipState();
+}
+
+void HallPanelControllerBehaviour::ShowVipState()
+{
+    const VIPElement& vip = VIPUI();
     if (TaskClass::str_VIPStatus == "1")
     {
         LobbyWidgets::SetLabel(vip.Label_VIPTimes,
@@ -138,7 +152,6 @@ void HallPanelControllerBehaviour::OnToggle_VIPInfoClick(ZemraEngine::GameObject
         LobbyWidgets::Show(vip.Btn_RenewVIP, false);
         LobbyWidgets::Show(vip.Btn_BecomeVIP, true);
     }
-    ShowVipPurchase(true);
 }
 
 void HallPanelControllerBehaviour::OnToggle_VIPPrivilegeClick(ZemraEngine::GameObject*)

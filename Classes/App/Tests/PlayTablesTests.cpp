@@ -85,9 +85,9 @@ TEST_F(PlayTablesTest, FiveSuitRoundsKeepComingAndABetInTheNextRoundIsChargedAnd
 }
 
 // The stone arena: a wrong password for Tiger's arena is refused on screen, the right one lets
-// the person challenge it with stone against its scissors and win the stake less the fee; an
-// arena set up is taken and stands first among the person's own; the list then shows Tiger's
-// arena decided.
+// the person, a VIP, challenge it with stone against its scissors and win the stake less the
+// VIP's fee of 3 %; an arena set up is taken and stands first among the person's own; the list
+// then shows Tiger's arena decided.
 TEST_F(PlayTablesTest, StoneWrongPasswordChallengeAndANewArena)
 {
     if (!InTheHallAsPlayer())
@@ -116,8 +116,8 @@ TEST_F(PlayTablesTest, StoneWrongPasswordChallengeAndANewArena)
         << m_Servers->Text().substr(from);
     const std::string result = kStone + "Panel_Challenge/Arena_Challenge5";
     EXPECT_TRUE(ShowsText(result, "挑战成功"));
-    EXPECT_TRUE(ShowsText(result, "1900"));
-    EXPECT_TRUE(ShowsText(result, "系统收取胜方100点数手续费"));
+    EXPECT_TRUE(ShowsText(result, "1940"));
+    EXPECT_TRUE(ShowsText(result, "系统收取胜方60点数手续费"));
 
     // A new arena: its name, the hidden scissors, the stake from the hall's smallest (500)
     // raised by the second step (50).

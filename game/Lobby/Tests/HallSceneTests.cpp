@@ -362,6 +362,38 @@ void Deliver(int32_t mainId, const std::string& text)
     HallPanelController_Phone::hallpanelcontroller()->OnExtensionResponse(message);
 }
 
+// A VIP plan bought with the panel open: the payment's VIP state (158) shows on its information
+// tab at once, the days added for a member and the renewal for a new one; the privileges tab
+// stays as it is.
+TEST_F(HallSceneTest, TheOpenVIPPanelShowsTheVIPStateOfAPurchase)
+{
+    LogCapture log;
+    UserInfo::str_UserNickname() = "Player";
+    LoadHall();
+    const HallPanelControllerBehaviour::VIPElement& vip = HallPanelControllerBehaviour::VIPUI();
+    const std::string days = "[F4A460]尊敬的VIP用户：  [FFFF00]Player[F4A460]，\n\r您的VIP还剩[FFFF00]";
+    struct Case
+    {
+        const char *before, *reply, *days;
+    } cases[] = {{"1", "158%vip%1%102", "102"}, {"0", "158%vip%1%30", "30"}};
+    for (const Case& c : cases)
+    {
+        TaskClass::str_VIPStatus = c.before;
+        TaskClass::str_VIPDays = "12";
+        Click(HallPanelControllerBehaviour::HallUI().Btn_VIPHall);
+        Deliver(158, c.reply);
+        EXPECT_EQ(LabelText(vip.Label_VIPTimes),
+                  days + c.days + "[F4A460]天到期，\n\r您可以在此基础上累加天数!")
+            << c.before;
+        EXPECT_TRUE(vip.Btn_RenewVIP->activeSelf()) << c.before;
+        EXPECT_FALSE(vip.Btn_BecomeVIP->activeSelf()) << c.before;
+    }
+    Click(vip.Toggle_VIPPrivilege);
+    Deliver(158, "158%vip%1%60");
+    for (GameObject* go : {vip.Label_VIPTimes, vip.Btn_RenewVIP, vip.Btn_BecomeVIP})
+        EXPECT_FALSE(go->activeSelf()) << go->name();
+}
+
 TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
 {
     LogCapture log;

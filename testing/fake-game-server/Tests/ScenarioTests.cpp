@@ -580,6 +580,27 @@ TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
     PlaySessions(sessions);
 }
 
+// An arena's winner pays the fee of its own rate, as the create panel quotes the hall's
+// configuration: the player, a VIP, 3 % and 张三 5 %, and the wallet and the list then say so
+// under the winner's name; the rich account's points are far above the free points' limit.
+TEST_F(PlayScenarioTest, AnArenaWinnersFeeIsItsRateAndTheRichMeetNoFreePointsCondition)
+{
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{308, R"({"LoginID":"11","LoginPW":"","GestureChoice":"2"})", "308%bet%1%0%2%1000%30"},
+          {113, "", "113%score%124426"},
+          {309, "", "11,Dragon,Alice,1000,0,Player,2,1,0,12:00,30,3"}}},
+        {"张三",
+         "123456",
+         {{308, R"({"LoginID":"16","LoginPW":"","GestureChoice":"1"})", "308%bet%1%2%1%700%35"},
+          {113, "", "113%score%88665"},
+          {309, "", "16,Sun,Fay,700,0,张三,1,1,2,12:03,35,5"}}},
+        {"rich", "rich", {{127, R"({"KEY":"1"})", "127%task%1%3%2%"}}},
+    };
+    PlaySessions(sessions);
+}
+
 // A store order is credited once, however often its verification is asked for (an answer lost
 // or late brings a second call): the 60000-point pack adds 60000, and a VIP plan's days once.
 TEST_F(PlayScenarioTest, CreditsEachVerifiedOrderOnce)
