@@ -217,8 +217,13 @@ constexpr int32_t kTipsPanelDepth = 10;
 constexpr int32_t kOverLists = 2;
 // The child of a button that is its face, when it has one.
 constexpr const char* kGameButtonFace = "Background";
-// The screen height the game's screens are laid out for, in UI pixels.
+// The screen height the game's screens are laid out for, in UI pixels, and their width.
 constexpr int32_t kGameScreenHeight = 480;
+constexpr int32_t kGameScreenWidth = 640;
+// The main game's screen panel: on a screen wider than the layout, what rests beyond the layout's
+// edges (the super bet drawer's counts) stays hidden and takes no presses, as on the layout's own
+// screen; it draws beneath the scene's other panels, as its widgets did.
+constexpr UIPanelClip kMainGameScreenClip{3, float(kGameScreenWidth), float(kGameScreenHeight), 0, -1};
 
 // The thumb's name of the slider at `path`, or empty.
 std::string SliderThumb(const std::string& scene, const std::string& path)
@@ -345,6 +350,32 @@ void AddListScrolling(FileContents& file, Zemra::GameObject* go, const GameGrid&
     file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIScrollView")), fields.Bytes());
 }
 
+// The panel of a scene's loudspeaker lines (at `path`) clips them to their strip: the main game's
+// right of its title; the five-suit's and the stone game's across the layout's width at the
+// strip's height, so that on a screen wider than the layout the lines come in at the strip's right
+// end and leave at its left, as on the layout's own screen, and never run beside it.
+UIPanelClip LoudSpeakerLinesClip(const GameWriting& writing, const std::string& path)
+{
+    if (writing.scene == "3_TAVO")
+        return UIPanelClip{3, LoudSpeakerStrip::kLinesWidth, LoudSpeakerStrip::kHeight, 2,
+                           1, LoudSpeakerStrip::kLinesX,     LoudSpeakerStrip::kY};
+    const char* strip = writing.scene == "5_Stone"  ? "UI Root/StonePanel/Sprite_LoudSpeakerBg"
+                        : writing.scene == "6_VURU" ? "UI Root/FivePanel/Go_LoudSpeakerBg"
+                                                    : nullptr;
+    const auto band = strip != nullptr ? writing.widgets.find(strip) : writing.widgets.end();
+    const auto panel = writing.widgets.find(path);
+    if (band == writing.widgets.end())
+        return UIPanelClip{};
+    const float panelY = panel != writing.widgets.end() ? panel->second->y : 0.0f;
+    return UIPanelClip{3,
+                       float(band->second->width),
+                       float(band->second->height),
+                       0,
+                       1,
+                       band->second->x,
+                       band->second->y - panelY};
+}
+
 Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& description,
                                Zemra::Transform* parent, const GameWriting& writing, const std::string& path)
 {
@@ -394,9 +425,10 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                     ? UIPanelClip{0, 300, 200, 4, kTipsPanelDepth}
                 : parent != nullptr && PanelOverLists(writing.scene, description.name)
                     ? UIPanelClip{0, 300, 200, 4, writing.panelDepth + kOverLists}
+                : parent != nullptr && writing.scene == "3_TAVO" && description.name == "GamePanel"
+                    ? kMainGameScreenClip
                 : parent != nullptr && description.name == "LoudSpeakerPanel"
-                    ? UIPanelClip{3, LoudSpeakerStrip::kLinesWidth, LoudSpeakerStrip::kHeight, 2,
-                                  1, LoudSpeakerStrip::kLinesX,     LoudSpeakerStrip::kY}
+                    ? LoudSpeakerLinesClip(writing, path)
                     : UIPanelClip{};
             file.SetScriptFields(added, UIPanelFields(file, clip));
             writing.panelDepth = clip.depth;

@@ -127,7 +127,8 @@ GameSceneDescription FiveSuitScene()
     {
         GameObjectDescription node = FiveNode(panel);
         // The tips (the ranklist's reward among them) draw above the scrolling ranklists.
-        if (PanelOverLists(scene.name, panel))
+        // The loudspeaker's lines run in a panel that clips them to their strip.
+        if (PanelOverLists(scene.name, panel) || panel == "LoudSpeakerPanel")
             node.behaviours.push_back("UIPanel");
         for (const std::string& path : paths)
         {

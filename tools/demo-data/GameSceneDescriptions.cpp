@@ -466,12 +466,12 @@ GameSceneDescription MainGameScene()
     for (const auto& [panel, controls] : panels)
     {
         const std::vector<std::string> paths = Joined({controls, MainGameSidePanelPaths(panel)});
-        // The loudspeaker's lines scroll in a panel of their own, which clips them to the strip.
-        uiChildren.push_back(Node(panel,
-                                  std::string_view(panel) == "LoudSpeakerPanel"
-                                      ? std::vector<std::string>{"UIPanel"}
-                                      : std::vector<std::string>{},
-                                  Tree(paths)));
+        // The loudspeaker's lines scroll in a panel of their own, which clips them to the strip;
+        // the main screen's panel clips it to the layout's frame.
+        const bool clipped =
+            std::string_view(panel) == "LoudSpeakerPanel" || std::string_view(panel) == "GamePanel";
+        uiChildren.push_back(Node(
+            panel, clipped ? std::vector<std::string>{"UIPanel"} : std::vector<std::string>{}, Tree(paths)));
         Append(scene.lookups, Found(owner, ui, {panel}));
         Append(scene.lookups, Found(owner, ui + "/" + panel, paths, true));
     }

@@ -172,6 +172,10 @@ GameSceneDescription StoneScene()
     for (const std::string panel : {"5", "6"})
         for (const StoneText& text : kStoneResultTexts)
             InsertStonePath(ui, StoneResultPath(panel, text.path));
+    // The loudspeaker's lines run in a panel that clips them to their band.
+    for (GameObjectDescription& node : ui)
+        if (node.name == "LoudSpeakerPanel")
+            node.behaviours.push_back("UIPanel");
     scene.roots = {GameObjectDescription{"UI Root", {"UIRoot", "UIPanel"}, std::move(ui)},
                    GameObjectDescription{"StoneController", {kStoneOwner}, {}}};
     scene.lookups.push_back(GameLookup{kStoneOwner, GameLookupScope::Root, "", "UI Root", ""});

@@ -7,7 +7,9 @@
 #include "Classes/App/AppController.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/TipsPanel.h"
+#include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/BankWindow.h"
 #include "testing/GameDiagnostics.h"
 #include "testing/LogCapture.h"
@@ -87,7 +89,7 @@ protected:
     // The servers of a flow's scenario with the test's answers `first` before its own (the first
     // rule that matches a frame answers it), and the player from the start scene against them,
     // drawing on Mesa (the presses go where the UI camera shows the widgets).
-    void Start(const std::string& scenarioFile, const std::string& first)
+    void Start(const std::string& scenarioFile, const std::string& first, int width = 640, int height = 480)
     {
         FakeServers::Scenario scenario;
         std::string error;
@@ -107,6 +109,8 @@ protected:
         options.dataFolder = s_Folder + "/Data";
         options.manualClock = true;
         options.graphics.device = PlayerDevice::GLES20;
+        options.graphics.width = options.surfaceWidth = width;
+        options.graphics.height = options.surfaceHeight = height;
         options.graphics.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
         options.graphics.screenshotMarks = m_Marks;
         options.graphics.screenshotDir = m_Run + "/shots";
@@ -188,6 +192,61 @@ protected:
                                              : "(no label " + child + ")");
         }
         return texts;
+    }
+    // A widget's or panel's corners as x and y ranges in the world.
+    struct Range
+    {
+        float left, right, bottom, top;
+    };
+    static Range RangeOf(zrt::Array<ZemraEngine::Vector3>* corners)
+    {
+        Range r{1e9f, -1e9f, 1e9f, -1e9f};
+        for (int32_t i = 0; i < corners->Length(); ++i)
+        {
+            const ZemraEngine::Vector3 c = (*corners)[i];
+            r = {std::min(r.left, c.x), std::max(r.right, c.x), std::min(r.bottom, c.y),
+                 std::max(r.top, c.y)};
+        }
+        return r;
+    }
+    static UIWidget* WidgetAt(const std::string& path)
+    {
+        Zemra::GameObject* go = ObjectAtPath(LiveRoots(), path);
+        if (go == nullptr)
+            return nullptr;
+        if (zrt::Object* sprite = ScriptInstance(*go, "UISprite"))
+            return static_cast<UISprite*>(sprite);
+        return static_cast<UILabel*>(ScriptInstance(*go, "UILabel"));
+    }
+    // The scene's loudspeaker lines run in a panel of their own that clips them to the strip at
+    // `stripPath` (right of its title at `titlePath`, when there is one), their line inside it.
+    static void ExpectLinesClippedToStrip(const std::string& stripPath, const std::string& titlePath)
+    {
+        Zemra::GameObject* lines = ObjectAtPath(LiveRoots(), "UI Root/LoudSpeakerPanel");
+        ASSERT_NE(lines, nullptr);
+        auto* panel = static_cast<UIPanel*>(ScriptInstance(*lines, "UIPanel"));
+        ASSERT_NE(panel, nullptr) << "the lines lie in no panel of their own";
+        EXPECT_EQ(panel->clipping(), UIDrawCall::Clipping::SoftClip);
+        UIWidget* strip = WidgetAt(stripPath);
+        UIWidget* line = WidgetAt("UI Root/LoudSpeakerPanel/Label_LoudSpeaker");
+        ASSERT_TRUE(strip != nullptr && line != nullptr);
+        const Range clip = RangeOf(panel->worldCorners()), bar = RangeOf(strip->worldCorners()),
+                    text = RangeOf(line->worldCorners());
+        const float slack = 0.01f * (bar.top - bar.bottom);
+        if (titlePath.empty())
+            EXPECT_GE(clip.left, bar.left - slack) << "the lines run left of the strip";
+        else
+        {
+            UIWidget* title = WidgetAt(titlePath);
+            ASSERT_NE(title, nullptr);
+            EXPECT_GE(clip.left, RangeOf(title->worldCorners()).right)
+                << "the lines pass over the strip's title";
+        }
+        EXPECT_LE(clip.right, bar.right + slack) << "the lines run right of the strip";
+        EXPECT_GE(clip.bottom, bar.bottom - slack);
+        EXPECT_LE(clip.top, bar.top + slack);
+        const float lineHeight = (text.bottom + text.top) / 2;
+        EXPECT_TRUE(lineHeight > clip.bottom && lineHeight < clip.top) << "the lines run beside the strip";
     }
     static std::string SpriteName(const std::string& path)
     {
@@ -305,49 +364,63 @@ TEST_F(GameFlowTest, TheMainGamesBroadcastLinesShowOnlyInTheStripRightOfItsTitle
     ASSERT_TRUE(InScene("1_Login"));
     ASSERT_TRUE(LoadLevelNow("3_TAVO", -1, kLoadLevelReplacing));
     Frames(2);
-    // A widget's or panel's corners as x and y ranges in the world.
-    struct Range
+    ExpectLinesClippedToStrip("UI Root/InfoPanel/Sprite_LoudSpeakerBg/GameObject/Foreground",
+                              "UI Root/InfoPanel/Sprite_LoudSpeakerBg/Label");
+}
+
+// The five-suit's and the stone game's loudspeaker lines run in panels that clip them to their strips
+// across the layout's width: on a screen wider than the layout (beyond 2:1) they never run beside the
+// strip, over the screen's empty sides.
+TEST_F(GameFlowTest, TheTableGamesLoudSpeakerLinesShowOnlyOverTheirStripsOnAWideScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_LOGIN_SCENARIO, "", 1218, 562));
+    ASSERT_TRUE(InScene("1_Login"));
+    const struct
     {
-        float left, right, bottom, top;
-    };
-    const auto rangeOf = [](zrt::Array<ZemraEngine::Vector3>* corners)
+        const char* scene;
+        const char* strip;
+    } games[] = {{"5_Stone", "UI Root/StonePanel/Sprite_LoudSpeakerBg"},
+                 {"6_VURU", "UI Root/FivePanel/Go_LoudSpeakerBg"}};
+    for (const auto& game : games)
     {
-        Range r{1e9f, -1e9f, 1e9f, -1e9f};
-        for (int32_t i = 0; i < corners->Length(); ++i)
-        {
-            const ZemraEngine::Vector3 c = (*corners)[i];
-            r = {std::min(r.left, c.x), std::max(r.right, c.x), std::min(r.bottom, c.y),
-                 std::max(r.top, c.y)};
-        }
-        return r;
-    };
-    const auto widgetAt = [&](const char* path) -> UIWidget*
-    {
-        Zemra::GameObject* go = ObjectAtPath(LiveRoots(), path);
-        if (go == nullptr)
-            return nullptr;
-        if (zrt::Object* sprite = ScriptInstance(*go, "UISprite"))
-            return static_cast<UISprite*>(sprite);
-        return static_cast<UILabel*>(ScriptInstance(*go, "UILabel"));
-    };
-    Zemra::GameObject* lines = ObjectAtPath(LiveRoots(), "UI Root/LoudSpeakerPanel");
-    ASSERT_NE(lines, nullptr);
-    auto* panel = static_cast<UIPanel*>(ScriptInstance(*lines, "UIPanel"));
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->clipping(), UIDrawCall::Clipping::SoftClip);
-    UIWidget* strip = widgetAt("UI Root/InfoPanel/Sprite_LoudSpeakerBg/GameObject/Foreground");
-    UIWidget* title = widgetAt("UI Root/InfoPanel/Sprite_LoudSpeakerBg/Label");
-    UIWidget* line = widgetAt("UI Root/LoudSpeakerPanel/Label_LoudSpeaker");
-    ASSERT_TRUE(strip != nullptr && title != nullptr && line != nullptr);
-    const Range clip = rangeOf(panel->worldCorners()), bar = rangeOf(strip->worldCorners()),
-                name = rangeOf(title->worldCorners()), text = rangeOf(line->worldCorners());
-    const float slack = 0.01f * (bar.top - bar.bottom);
-    EXPECT_GE(clip.left, name.right) << "the lines pass over the strip's title";
-    EXPECT_LE(clip.right, bar.right + slack);
-    EXPECT_GE(clip.bottom, bar.bottom - slack);
-    EXPECT_LE(clip.top, bar.top + slack);
-    const float lineHeight = (text.bottom + text.top) / 2;
-    EXPECT_TRUE(lineHeight > clip.bottom && lineHeight < clip.top) << "the lines run beside the strip";
+        SCOPED_TRACE(game.scene);
+        ASSERT_TRUE(LoadLevelNow(game.scene, -1, kLoadLevelReplacing));
+        Frames(2);
+        ExpectLinesClippedToStrip(game.strip, "");
+    }
+}
+
+// On a phone wider than the layout (16:9), the super bet drawer at rest keeps its counts beyond the
+// layout's right edge hidden: a finger where a count would lie chooses nothing; slid out into the
+// frame, the same count takes the press.
+TEST_F(GameFlowTest, TheMainGamesSuperBetCountsBeyondTheLayoutsEdgeTakeNoPressesOnAWideScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_LOGIN_SCENARIO, "", 1136, 640));
+    ASSERT_TRUE(InScene("1_Login"));
+    // Points enough for the super bets, as the hall leaves them.
+    HallClass::str_SuperBetCount = "500";
+    UserInfo::str_Game_lastTotalScore() = "5000";
+    ASSERT_TRUE(LoadLevelNow("3_TAVO", -1, kLoadLevelReplacing));
+    Frames(20);
+    HallClass::str_SuperBetCount.clear();
+    UserInfo::str_Game_lastTotalScore().clear();
+    const std::string drawer = "UI Root/GamePanel/Btn_SuperBet";
+    const std::string count = drawer + "/Toggle_Count1";
+    ASSERT_TRUE(Shown(count)) << "the counts are not offered";
+    Zemra::GameObject* handle = ObjectAtPath(LiveRoots(), drawer);
+    ASSERT_NE(handle, nullptr);
+    Zemra::Transform* at = handle->QueryTransform();
+    ASSERT_GT(at->GetLocalPosition().x + 45.0f, 320.0f) << "the drawer does not rest at the edge";
+    const std::string before = LabelText("UI Root/GamePanel/Label_Count/Label_Count");
+    Press(count);
+    EXPECT_FALSE(ToggleOn(count)) << "a count beyond the layout's edge took the press";
+    EXPECT_EQ(LabelText("UI Root/GamePanel/Label_Count/Label_Count"), before);
+    // Slid out as far as it opens, the count lies inside the frame.
+    at->SetLocalPosition(Vector3f(218.0f, -17.0f, 0.0f));
+    Frames(3);
+    Press(count);
+    EXPECT_TRUE(ToggleOn(count)) << "the slid-out count takes no press";
+    EXPECT_EQ(LabelText("UI Root/GamePanel/Label_Count/Label_Count"), "1000");
 }
 
 // The loudspeaker bar folds when its strip is pressed and unfolds when its tab is pressed: the fold slider
