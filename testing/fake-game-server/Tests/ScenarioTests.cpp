@@ -813,16 +813,17 @@ TEST_F(PlayScenarioTest, ARegisteredAccountsGuidePrizeWaitsForItsBoundPhone)
     PlaySessions(sessions);
 }
 
-// The hall's rewards add up: the first activity's gift of 2000 points is paid once; the number
-// just unbound binds again without the binding's reward, as the unbinding panel says, and a new
-// number brings it, once.
+// The hall's rewards add up: the first activity's gift of 2000 points, listed as done (100 %) and
+// to receive, is paid once and then listed as received; the number just unbound binds again
+// without the binding's reward, as the unbinding panel says, and a new number brings it, once.
 TEST_F(PlayScenarioTest, PaysTheActivityGiftOnceAndNoBindingRewardForTheNumberUnbound)
 {
     const std::string unbind = R"({"CheckCode":"4321"})", bind = R"({"CheckCode":"1234"})";
     const std::vector<Session> sessions = {
         {"player",
          "secret",
-         {{177, R"({"KEY":"1"})", "177%receive%0%1%"},
+         {{176, "", "礼包,1,1,0,100,1#"},
+          {177, R"({"KEY":"1"})", "177%receive%0%1%"},
           {113, "", "113%score%125456"},
           {177, R"({"KEY":"1"})", "177%receive%-2%"},
           {113, "", "113%score%125456"},
@@ -839,7 +840,7 @@ TEST_F(PlayScenarioTest, PaysTheActivityGiftOnceAndNoBindingRewardForTheNumberUn
           {191, R"({"PhoneNumber":"13900000003"})", "0%"},
           {192, bind, "0%"},
           {113, "", "113%score%125486"}}},
-        {"player", "secret", {{176, "", "礼包,1,1,1,30,1#"}, {113, "", "113%score%125486"}}},
+        {"player", "secret", {{176, "", "礼包,1,1,1,100,1#"}, {113, "", "113%score%125486"}}},
     };
     PlaySessions(sessions);
 }
