@@ -601,6 +601,34 @@ TEST_F(PlayScenarioTest, AnArenaWinnersFeeIsItsRateAndTheRichMeetNoFreePointsCon
     PlaySessions(sessions);
 }
 
+// The arena count on the hall's stone tile is the number of arenas the stone game's list then
+// offers to challenge (no challenger, no result yet).
+TEST_F(PlayScenarioTest, CountsTheOpenArenasOnTheHallsStoneTile)
+{
+    ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
+    ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+    ASSERT_TRUE(client.Send(174, ""));
+    const std::vector<std::string> config = PayloadFields(AnswerOf(client, 174));
+    ASSERT_GE(config.size(), 3u);
+    std::vector<std::string> settings;
+    for (size_t start = 0; start <= config[2].size();)
+    {
+        const size_t end = std::min(config[2].find(',', start), config[2].size());
+        settings.push_back(config[2].substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_GT(settings.size(), 4u) << config[2];
+    ASSERT_TRUE(client.Send(309, ""));
+    const std::vector<std::string> list = PayloadFields(AnswerOf(client, 309));
+    ASSERT_GT(list.size(), 2u);
+    const auto open = std::count_if(list.begin() + 2, list.end(),
+                                    [](const std::string& arena)
+                                    { return arena.find(",null,-1,-1,") != std::string::npos; });
+    EXPECT_EQ(settings[4], std::to_string(open));
+}
+
 // A store order is credited once, however often its verification is asked for (an answer lost
 // or late brings a second call): the 60000-point pack adds 60000, and a VIP plan's days once.
 TEST_F(PlayScenarioTest, CreditsEachVerifiedOrderOnce)
