@@ -29,6 +29,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -627,6 +628,26 @@ TEST_F(PlayScenarioTest, CountsTheOpenArenasOnTheHallsStoneTile)
                                     [](const std::string& arena)
                                     { return arena.find(",null,-1,-1,") != std::string::npos; });
     EXPECT_EQ(settings[4], std::to_string(open));
+}
+
+// A loudspeaker line comes back with its sender's VIP mark: the player's (a VIP) with "1",
+// 张三's with "0".
+TEST_F(PlayScenarioTest, MarksALoudspeakerLineWithItsSendersVipState)
+{
+    for (const auto& [account, password, mark] :
+         {std::tuple{"player", "secret", "1"}, std::tuple{"张三", "123456", "0"}})
+    {
+        ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(90, std::string(R"({"account":")") + account + R"(","password":")" +
+                                        ToMD5::Encrypt(password) + R"("})"));
+        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
+        ASSERT_TRUE(client.Send(153, R"({"PropsID":"1","LoudSpeakerInfo":"hi"})"));
+        const std::vector<std::string> line = PayloadFields(AnswerOf(client, 154));
+        ASSERT_EQ(line.size(), 7u) << account;
+        EXPECT_EQ(line[3], "hi");
+        EXPECT_EQ(line[6], mark) << account;
+    }
 }
 
 // A store order is credited once, however often its verification is asked for (an answer lost
