@@ -29,6 +29,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -601,6 +602,54 @@ TEST_F(PlayScenarioTest, AnArenaWinnersFeeIsItsRateAndTheRichMeetNoFreePointsCon
     PlaySessions(sessions);
 }
 
+// The arena count on the hall's stone tile is the number of arenas the stone game's list then
+// offers to challenge (no challenger, no result yet).
+TEST_F(PlayScenarioTest, CountsTheOpenArenasOnTheHallsStoneTile)
+{
+    ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
+    ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+    ASSERT_TRUE(client.Send(174, ""));
+    const std::vector<std::string> config = PayloadFields(AnswerOf(client, 174));
+    ASSERT_GE(config.size(), 3u);
+    std::vector<std::string> settings;
+    for (size_t start = 0; start <= config[2].size();)
+    {
+        const size_t end = std::min(config[2].find(',', start), config[2].size());
+        settings.push_back(config[2].substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_GT(settings.size(), 4u) << config[2];
+    ASSERT_TRUE(client.Send(309, ""));
+    const std::vector<std::string> list = PayloadFields(AnswerOf(client, 309));
+    ASSERT_GT(list.size(), 2u);
+    const auto open = std::count_if(list.begin() + 2, list.end(),
+                                    [](const std::string& arena)
+                                    { return arena.find(",null,-1,-1,") != std::string::npos; });
+    EXPECT_EQ(settings[4], std::to_string(open));
+}
+
+// A loudspeaker line comes back with its sender's VIP mark: the player's (a VIP) with "1",
+// 张三's with "0".
+TEST_F(PlayScenarioTest, MarksALoudspeakerLineWithItsSendersVipState)
+{
+    for (const auto& [account, password, mark] :
+         {std::tuple{"player", "secret", "1"}, std::tuple{"张三", "123456", "0"}})
+    {
+        ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(90, std::string(R"({"account":")") + account + R"(","password":")" +
+                                        ToMD5::Encrypt(password) + R"("})"));
+        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
+        ASSERT_TRUE(client.Send(153, R"({"PropsID":"1","LoudSpeakerInfo":"hi"})"));
+        const std::vector<std::string> line = PayloadFields(AnswerOf(client, 154));
+        ASSERT_EQ(line.size(), 7u) << account;
+        EXPECT_EQ(line[3], "hi");
+        EXPECT_EQ(line[6], mark) << account;
+    }
+}
+
 // A store order is credited once, however often its verification is asked for (an answer lost
 // or late brings a second call): the 60000-point pack adds 60000, and a VIP plan's days once.
 TEST_F(PlayScenarioTest, CreditsEachVerifiedOrderOnce)
@@ -813,16 +862,17 @@ TEST_F(PlayScenarioTest, ARegisteredAccountsGuidePrizeWaitsForItsBoundPhone)
     PlaySessions(sessions);
 }
 
-// The hall's rewards add up: the first activity's gift of 2000 points is paid once; the number
-// just unbound binds again without the binding's reward, as the unbinding panel says, and a new
-// number brings it, once.
+// The hall's rewards add up: the first activity's gift of 2000 points, listed as done (100 %) and
+// to receive, is paid once and then listed as received; the number just unbound binds again
+// without the binding's reward, as the unbinding panel says, and a new number brings it, once.
 TEST_F(PlayScenarioTest, PaysTheActivityGiftOnceAndNoBindingRewardForTheNumberUnbound)
 {
     const std::string unbind = R"({"CheckCode":"4321"})", bind = R"({"CheckCode":"1234"})";
     const std::vector<Session> sessions = {
         {"player",
          "secret",
-         {{177, R"({"KEY":"1"})", "177%receive%0%1%"},
+         {{176, "", "礼包,1,1,0,100,1#"},
+          {177, R"({"KEY":"1"})", "177%receive%0%1%"},
           {113, "", "113%score%125456"},
           {177, R"({"KEY":"1"})", "177%receive%-2%"},
           {113, "", "113%score%125456"},
@@ -839,7 +889,7 @@ TEST_F(PlayScenarioTest, PaysTheActivityGiftOnceAndNoBindingRewardForTheNumberUn
           {191, R"({"PhoneNumber":"13900000003"})", "0%"},
           {192, bind, "0%"},
           {113, "", "113%score%125486"}}},
-        {"player", "secret", {{176, "", "礼包,1,1,1,30,1#"}, {113, "", "113%score%125486"}}},
+        {"player", "secret", {{176, "", "礼包,1,1,1,100,1#"}, {113, "", "113%score%125486"}}},
     };
     PlaySessions(sessions);
 }
