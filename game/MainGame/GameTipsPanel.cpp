@@ -241,6 +241,9 @@ void GamePanelController_Phone::ShowSignedInElsewhere(const std::string& text)
     gameClass.f_publicTime = 0;
     // A payment error the notice replaces is no longer the open tip.
     PayState::isPayError() = false;
+    // Auto play would go on betting, unseen behind the notice, for an account signed in elsewhere.
+    if (gameClass.isAutoPay)
+        OnBtn_TrusteeshipCancelClick(nullptr);
     ShowNotice(text);
     m_SignedInElsewhere = true;
 }

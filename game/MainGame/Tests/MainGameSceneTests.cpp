@@ -813,6 +813,24 @@ TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeReplacesABalanceTipAndItsCon
     PropsPanelBehaviour::PropsUI() = PropsPanelBehaviour::PropsElement();
 }
 
+// Auto play ends with the signed-in-elsewhere notice: no further round is bet, unseen behind
+// it, for an account signed in elsewhere.
+TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeEndsAutoPlay)
+{
+    LogCapture log;
+    LoadScene();
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    Receive("10002%kick", 10002);
+    Run(0.1);
+    EXPECT_FALSE(m_Controller->gameClass.isAutoPay);
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel)->activeSelf());
+    Run(8.0);
+    EXPECT_EQ(Received(102).size(), 1u);
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips),
+              "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
+}
+
 // The notice arriving in the two seconds between a bonus round's settlement and the bonus
 // scene's load keeps the game where it is: the bonus scene would take the notice away.
 TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeBeforeTheBonusSceneLoadsKeepsTheGame)
