@@ -813,16 +813,20 @@ TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeReplacesABalanceTipAndItsCon
     PropsPanelBehaviour::PropsUI() = PropsPanelBehaviour::PropsElement();
 }
 
-// Auto play ends with the signed-in-elsewhere notice: no further round is bet, unseen behind
-// it, for an account signed in elsewhere.
-TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeEndsAutoPlay)
+// The signed-in-elsewhere notice shows above a window open over the game (the strongbox's) and
+// ends auto play: no further round is bet, unseen behind it, for an account signed in elsewhere.
+TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeShowsAboveWindowsAndEndsAutoPlay)
 {
     LogCapture log;
     LoadScene();
     UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
     ASSERT_TRUE(WaitForRoundRequest(1));
+    const int32_t window = UIMgr::GetInstance()->UpDateCurrentLayerNum();
     Receive("10002%kick", 10002);
     Run(0.1);
+    ::UIPanel* tipsPanel = m_Controller->UI(E::TipsUI_TipsPanel)->GetComponent<::UIPanel>();
+    ASSERT_TRUE(ZObject::Alive(tipsPanel));
+    EXPECT_GT(tipsPanel->depth(), window);
     EXPECT_FALSE(m_Controller->gameClass.isAutoPay);
     EXPECT_FALSE(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel)->activeSelf());
     Run(8.0);
