@@ -5,6 +5,7 @@
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"
+#include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopTables.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
