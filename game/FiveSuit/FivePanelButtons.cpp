@@ -40,6 +40,13 @@ void FivePanelController_Phone::OnBtn_QuitFiveClick()
 
 void FivePanelController_Phone::OnBtn_TipsSureClick()
 {
+    // The signed-in-elsewhere notice's confirm leads to the login, whatever else is pending.
+    if (m_SignedInElsewhere)
+    {
+        PayState::isPayError() = false;
+        LeaveForLogin();
+        return;
+    }
     if (PayState::isPayError())
     {
         PayState::isPayError() = false;
@@ -74,6 +81,11 @@ void FivePanelController_Phone::OnBtn_TipsSureClick()
         m_View.HideTipsPanel();
         return;
     }
+    LeaveForLogin();
+}
+
+void FivePanelController_Phone::LeaveForLogin()
+{
     if (m_Services.reportFailLevel)
         m_Services.reportFailLevel("Five_Phone");
     LoginClass::isclearEdit() = true;

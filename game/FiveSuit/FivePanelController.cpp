@@ -398,6 +398,9 @@ void FivePanelController_Phone::OnLostConnection(const std::string& sceneName)
 
 void FivePanelController_Phone::ShowTip(const std::string& text, bool showSure, float closeAfter)
 {
+    // Nothing replaces the signed-in-elsewhere notice.
+    if (m_SignedInElsewhere)
+        return;
     m_TipText = text;
     m_View.ShowTipsPanel(text, showSure);
     m_TipCloseAt = closeAfter > 0 ? m_Clock + closeAfter : -1.0f;
@@ -405,6 +408,9 @@ void FivePanelController_Phone::ShowTip(const std::string& text, bool showSure, 
 
 void FivePanelController_Phone::LoadScene(const std::string& name)
 {
+    // A leave granted after the signed-in-elsewhere notice would take it away with the table.
+    if (m_SignedInElsewhere && name != "1_Login")
+        return;
     if (m_Services.loadScene)
         m_Services.loadScene(name);
     else

@@ -274,6 +274,8 @@ private:
     void ParticlesBehind(bool behind);
     // The points the shop's and the relief fund's labels show.
     void ShowPoints(const std::string& points);
+    // The tip confirm's way out of the game: back to the login scene.
+    void LeaveForLogin();
     void LoadScene(const std::string& name);
 
     IFiveView& m_View;
@@ -289,6 +291,9 @@ private:
     // nothing more.
     bool m_RewardAsked = false;
     bool m_QuitAsked = false;
+    // The account was signed in elsewhere (10002): its notice holds the tip panel until its
+    // confirm leads to the login.
+    bool m_SignedInElsewhere = false;
     // Whether each ranklist still has no row (its placeholder shows), and when the tabs'
     // buttons come back after the lists were asked for.
     std::array<bool, 3> bMyRankingInfo{true, true, true};

@@ -5,6 +5,7 @@
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"
+#include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopTables.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -111,7 +112,15 @@ void FivePanelController_Phone::OnLoudSpeaker(const std::vector<std::string>& f)
 
 void FivePanelController_Phone::OnLoggedInElsewhere(const std::vector<std::string>&)
 {
+    if (m_SignedInElsewhere)
+        return;
+    // Above any window open over the table, and without the VIP offer's close button, which
+    // would hide it; a payment error it replaces is no longer the open tip.
+    PayState::isPayError() = false;
+    m_View.ShowVipOffer(false);
+    m_View.RaiseTipsPanel();
     ShowTip("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", true, -1);
+    m_SignedInElsewhere = true;
 }
 
 void FivePanelController_Phone::OnEnter(const std::vector<std::string>& f)
@@ -234,7 +243,7 @@ void FivePanelController_Phone::OnBetResult(const std::vector<std::string>& f)
     }
     // A level refusal waits for the player (the VIP offer); the others close themselves.
     ShowTip(text, false, code == "4" ? -1.0f : kFiveTipSeconds);
-    if (code == "4")
+    if (code == "4" && !m_SignedInElsewhere)
         m_View.ShowVipOffer(true);
 }
 

@@ -142,6 +142,13 @@ HallPanelController_Phone::~HallPanelController_Phone()
 
 void HallPanelController_Phone::LoadScene(const std::string& name)
 {
+    // Once the account is signed in elsewhere, a game entry answered late opens no game: the
+    // notice would go with the hall, and its confirm alone leads on, to the login.
+    if (m_SignedInElsewhere && name != "1_Login")
+    {
+        LogString("HallPanelController_Phone: \"" + name + "\" not loaded over the sign-in elsewhere notice");
+        return;
+    }
     if (m_Services.loadScene)
         m_Services.loadScene(name);
     else

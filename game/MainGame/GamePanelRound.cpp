@@ -677,6 +677,10 @@ zrt::Enumerator GamePanelController_Phone::UpdateCurrentToday_TotalScore()
 zrt::Enumerator GamePanelController_Phone::EnterSearch()
 {
     co_yield zrt::New<ZemraEngine::WaitForSeconds>(2.0f);
+    // The signed-in-elsewhere notice that came meanwhile would go with this scene; its confirm
+    // leads on, to the login.
+    if (m_SignedInElsewhere)
+        co_return;
     ClearList();
     CancelInvoke();
     ZemraEngine::Application::LoadLevel(Text("4_VUZA"));

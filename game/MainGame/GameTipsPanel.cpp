@@ -241,6 +241,12 @@ void GamePanelController_Phone::ShowSignedInElsewhere(const std::string& text)
     gameClass.f_publicTime = 0;
     // A payment error the notice replaces is no longer the open tip.
     PayState::isPayError() = false;
+    // Auto play would go on betting, unseen behind the notice, for an account signed in elsewhere.
+    if (gameClass.isAutoPay)
+        OnBtn_TrusteeshipCancelClick(nullptr);
+    // Above a window open over the game (the strongbox's, the shop's), as the lost connection's.
+    if (!m_SignedInElsewhere)
+        LobbyWidgets::RaiseAboveEveryWindow(UI(Element::TipsUI_TipsPanel));
     ShowNotice(text);
     m_SignedInElsewhere = true;
 }

@@ -613,6 +613,9 @@ void StoneController_Phone::ToggleChallengeButton()
 
 void StoneController_Phone::LoadScene(const std::string& name)
 {
+    // A leave granted after the signed-in-elsewhere notice would take it away with the game.
+    if (m_SignedInElsewhere && name != "1_Login")
+        return;
     if (m_Services.loadScene)
         m_Services.loadScene(name);
 }

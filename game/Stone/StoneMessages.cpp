@@ -129,6 +129,9 @@ void StoneController_Phone::OnLoggedInElsewhere(const std::vector<std::string>&)
 {
     // The notice is the player's only way out: the tip showing ends, and no short tip's
     // pass rewrites or hides the box after it.
+    // Above a window open over the game (the strongbox's), as the lost connection's tip.
+    if (!m_SignedInElsewhere)
+        m_View.RaiseTip();
     m_SignedInElsewhere = true;
     stoneClass.isshowTip = false;
     stoneClass.isLoginArenaWrong = false;

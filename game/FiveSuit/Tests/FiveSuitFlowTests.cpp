@@ -583,6 +583,41 @@ TEST_F(FiveSuitFlowTest, TipsCloseThemselvesOrLeaveTheGame)
     EXPECT_EQ(m_WindowsClosed, 1);
 }
 
+// The signed-in-elsewhere notice stays, above every window, until its confirm leads to the
+// login: over a refusal's VIP offer and a pending payment error, through a maintenance round,
+// a later refusal and a leave granted late.
+TEST_F(FiveSuitFlowTest, TheSignedInElsewhereNoticeStaysUntilItsConfirmLeadsToTheLogin)
+{
+    Enter();
+    Receive("203%bet%4");
+    Frames(1, 0.02f);
+    ASSERT_TRUE(m_View.vipOffer);
+    PayState::isPayError() = true;
+    const int raisedBefore = m_View.raised;
+    Receive("10002%kick");
+    Frames(1, 0.02f);
+    const std::string notice = "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。";
+    EXPECT_EQ(m_View.tip, notice);
+    EXPECT_TRUE(m_View.sure);
+    EXPECT_FALSE(m_View.vipOffer) << "its close button would hide the notice";
+    EXPECT_EQ(m_View.raised - raisedBefore, 1);
+    Receive("205%round%20,0%0");
+    Frames(1, 0.02f);
+    Receive("203%bet%2");
+    Frames(1, 0.02f);
+    Receive("207%quit%1");
+    Frames(30, 0.1f);
+    EXPECT_EQ(m_View.tip, notice);
+    EXPECT_TRUE(m_View.sure);
+    EXPECT_TRUE(m_Loads.empty());
+    const size_t sent = gFiveSends;
+    m_Five->OnBtn_TipsSureClick();
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+    EXPECT_EQ(gFiveSends, sent) << "no leave request under maintenance";
+    EXPECT_FALSE(PayState::isPayError());
+    LoginClass::isclearEdit() = false;
+}
+
 TEST_F(FiveSuitFlowTest, MarqueeRunsInSlowsPausesAndLeaves)
 {
     Receive("154%ls%x%hello world%FF0000%1%1");

@@ -377,8 +377,15 @@ TEST_F(HallFlowTest, TheTakeOverNoticeReplacesAnyTipAndItsConfirmLeavesForTheLog
     EXPECT_EQ(m_View.raised, raised + 1);
     Receive(201, "201%five%1");
     m_Hall->ShowTimedTip("其他", 1.0f);
+    // The replies to game entries asked for just before the notice: no game opens over it,
+    // where the notice would be lost with the hall.
+    Receive(100, "100%enter%5000%300%2%1.5,2.5,3.5%40%0");
+    Receive(201, "201%five%0");
+    Receive(301, "301%stone%0");
+    Receive(401, R"({"code":"401","ret":"1","info":{"ownP":"5000"}})");
     for (int frame = 0; frame < 400; ++frame)
         m_Hall->Update(0.02f);
+    EXPECT_TRUE(m_Loads.empty());
     EXPECT_EQ(m_View.notice, notice);
     EXPECT_TRUE(m_View.sure);
     m_Hall->OnBtn_TipsSureClick();

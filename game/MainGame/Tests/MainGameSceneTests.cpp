@@ -813,6 +813,51 @@ TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeReplacesABalanceTipAndItsCon
     PropsPanelBehaviour::PropsUI() = PropsPanelBehaviour::PropsElement();
 }
 
+// The signed-in-elsewhere notice shows above a window open over the game (the strongbox's) and
+// ends auto play: no further round is bet, unseen behind it, for an account signed in elsewhere.
+TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeShowsAboveWindowsAndEndsAutoPlay)
+{
+    LogCapture log;
+    LoadScene();
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    const int32_t window = UIMgr::GetInstance()->UpDateCurrentLayerNum();
+    Receive("10002%kick", 10002);
+    Run(0.1);
+    ::UIPanel* tipsPanel = m_Controller->UI(E::TipsUI_TipsPanel)->GetComponent<::UIPanel>();
+    ASSERT_TRUE(ZObject::Alive(tipsPanel));
+    EXPECT_GT(tipsPanel->depth(), window);
+    EXPECT_FALSE(m_Controller->gameClass.isAutoPay);
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel)->activeSelf());
+    Run(8.0);
+    EXPECT_EQ(Received(102).size(), 1u);
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips),
+              "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
+}
+
+// The notice arriving in the two seconds between a bonus round's settlement and the bonus
+// scene's load keeps the game where it is: the bonus scene would take the notice away.
+TEST_F(MainGameSceneTest, TheSignedInElsewhereNoticeBeforeTheBonusSceneLoadsKeepsTheGame)
+{
+    LogCapture log;
+    LoadScene();
+    m_Controller->SetSliderValue(0.15f); // the bet this fixture answers with a bonus round
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->gameClass.isenterDragon; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
+    Receive("10002%kick", 10002);
+    Run(2.5);
+    EXPECT_FALSE(log.Contains(LogModeError, "Level '4_VUZA'"));
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips),
+              "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
+    EXPECT_TRUE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
+    EXPECT_TRUE(m_Controller->UI(E::TipsUI_Btn_TipsSure)->activeSelf());
+    UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+    EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login'"));
+    EXPECT_FALSE(log.Contains(LogModeError, "Level '4_VUZA'"));
+}
+
 // A tip that ends auto play ends it wholly, as its cancel button would: the marker and the
 // notice go, the bet and auto-play buttons come back.
 TEST_F(MainGameSceneTest, APropTipThatEndsAutoPlayHidesItsMarkerAndNotice)

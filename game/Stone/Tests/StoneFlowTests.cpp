@@ -602,12 +602,17 @@ TEST_F(StoneFlowTest, TheSignedInElsewhereNoticeReplacesAnyTipAndStaysUntilConfi
     receive(306, "306%a%0%0");
     RunSeconds(0.5f);
     EXPECT_EQ(m_View.tip, "擂台名不能为空");
+    const int raised = m_View.raised;
     receive(10002, "10002%kick");
     const std::string notice = "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。";
     RunSeconds(3);
     EXPECT_EQ(m_View.tip, notice);
     EXPECT_TRUE(m_View.sure);
+    EXPECT_EQ(m_View.raised - raised, 1) << "above a window open over the game (the strongbox's)";
     receive(306, "306%a%0%11");
+    // A leave asked for before the notice and granted after it keeps the game and the notice.
+    receive(302, "302%quit");
+    EXPECT_TRUE(m_Loads.empty());
     m_Up = false; // the server closed the connection after its notice
     RunSeconds(5);
     EXPECT_EQ(m_View.tip, notice);
