@@ -13,11 +13,15 @@ namespace Zemra::UI
 namespace
 {
 // Setters skip values this close to the stored ones: an absolute floor of 8e-5, else a
-// relative step of 1e-6.
+// relative step of 1e-6. A NaN set over a NaN is no change either: otherwise a driver that sets
+// its part's NaN anchors again whenever its own rect changes (a slider under its own handle's
+// rect) would notify itself without end.
 bool RectValuesApproximatelyEqual(const Vector2f& a, const Vector2f& b)
 {
     const auto close = [](float u, float v)
     {
+        if (std::isnan(u) && std::isnan(v))
+            return true;
         const float tolerance = std::max(8e-5f, 1e-6f * std::max(std::fabs(u), std::fabs(v)));
         return std::fabs(u - v) < tolerance;
     };

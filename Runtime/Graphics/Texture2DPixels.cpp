@@ -39,9 +39,21 @@ uint32_t ToChannel(float value, uint32_t maximum)
 }
 
 // Floor as the sampler computes it: negative values round down through a bias just under 1.
-int FloorCoordinate(float value)
+// `value` comes back as the fraction past the floor. A position far from the texture (where a
+// float holds whole numbers only, and the cast would leave int's range) is first brought near it:
+// by whole repeats of `size`, or, clamped, to just outside the edge it lies beyond; a NaN, or an
+// infinity repeated, samples the first texel.
+int FloorCoordinate(float& value, int size, bool clamp)
 {
-    return value >= 0.0f ? static_cast<int>(value) : static_cast<int>(value - 0.99999994f);
+    constexpr float kFar = 16777216.0f;
+    if (std::isnan(value) || (std::isinf(value) && !clamp))
+        value = 0.0f;
+    else if (!(std::fabs(value) < kFar))
+        value = clamp || size <= 0 ? (value > 0.0f ? float(std::max(size, 0)) : -1.0f)
+                                   : std::fmod(value, float(size));
+    const int floor = value >= 0.0f ? static_cast<int>(value) : static_cast<int>(value - 0.99999994f);
+    value -= static_cast<float>(floor);
+    return floor;
 }
 
 bool IsDXTFormat(int format)
@@ -139,12 +151,10 @@ ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int
         ErrorString(kUnsupportedGetFormat);
         return kWhite;
     }
-    const float x = static_cast<float>(width) * u;
-    const float y = static_cast<float>(height) * v;
-    const int ix = FloorCoordinate(x);
-    const int iy = FloorCoordinate(y);
-    const float fx = x - static_cast<float>(ix);
-    const float fy = y - static_cast<float>(iy);
+    float fx = static_cast<float>(width) * u;
+    float fy = static_cast<float>(height) * v;
+    const int ix = FloorCoordinate(fx, width, clamp);
+    const int iy = FloorCoordinate(fy, height, clamp);
     const int x0 = WrapCoordinate(ix, width, clamp), x1 = WrapCoordinate(ix + 1, width, clamp);
     const int y0 = WrapCoordinate(iy, height, clamp), y1 = WrapCoordinate(iy + 1, height, clamp);
     const ColorRGBAf bottom =

@@ -22,6 +22,7 @@
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/Settings.h"
+#include "platform/script-runtime/GC.h"
 #include "platform/script-runtime/ScriptRuntime.h"
 #include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellState.h"
@@ -304,5 +305,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The input field's texts use the font and are told of every rebuild of its texture,
     // whichever input caused it.
     ReleaseUIGraphicsFuzzNatives(engine.components[UIGraphicsFuzzEngine::kInputField]);
+    // The generators let go of above, and the other collected objects with finalizers, go now as
+    // the player's frame lets them go: never finalized, each input's generators and their vertex
+    // lists would stay in the collector's heap for good (about 15 KB an input).
+    zrt::RunFinalizers();
     return 0;
 }

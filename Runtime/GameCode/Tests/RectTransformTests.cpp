@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 using namespace Zemra;
@@ -111,6 +112,43 @@ TEST_F(RectTransformTest, DimensionChangesReachTheDeepestFirstAndNearEqualValues
     R(aGO)->SetAnchoredPosition(Vector2f(1e6f, 0));
     R(aGO)->SetAnchoredPosition(Vector2f(1e6f + 0.5f, 0));
     EXPECT_EQ(R(aGO)->GetAnchoredPosition(), Vector2f(1e6f, 0));
+
+    // A NaN over a NaN changes nothing; a NaN over a number, or a number over a NaN, does.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    R(bGO)->SetAnchorMax(Vector2f(nan, 1));
+    Events().clear();
+    R(bGO)->SetAnchorMax(Vector2f(nan, 1));
+    EXPECT_TRUE(Events().empty());
+    R(bGO)->SetAnchorMax(Vector2f(1, 1));
+    EXPECT_EQ(R(bGO)->GetAnchorMax(), Vector2f(1, 1));
+    EXPECT_FALSE(RectEvents(Events()).empty());
+}
+
+// A part that sets its parent's anchors to NaN again each time its own rect changes, as a
+// slider driving a handle rect that holds it does: the second setting is no change, so the
+// notices end.
+TEST_F(RectTransformTest, ADriverSettingItsParentsNaNAnchorsFromItsOwnChangeStops)
+{
+    GameObject* parentGO = NewRect("parent");
+    GameObject* childGO = NewRect("child", R(parentGO));
+    R(childGO)->SetAnchorMin(Vector2f(0, 0));
+    R(childGO)->SetAnchorMax(Vector2f(1, 1));
+    R(parentGO)->GetRect();
+    R(childGO)->GetRect();
+    GameCodeTesting::Recorder* child = AddRecorder(childGO);
+    int notices = 0;
+    GameCodeTesting::MessageHook() = [&](Object* receiver, int32_t messageId)
+    {
+        // Without an end the stack would run out; a hundred notices is plenty to tell.
+        if (receiver != child || messageId != kOnRectTransformDimensionsChange.messageId || ++notices > 100)
+            return;
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        R(parentGO)->SetAnchorMin(Vector2f(nan, 0));
+        R(parentGO)->SetAnchorMax(Vector2f(nan, 1));
+    };
+    R(parentGO)->SetSizeDelta(Vector2f(50, 20));
+    EXPECT_GE(notices, 1);
+    EXPECT_LT(notices, 100);
 }
 
 TEST_F(RectTransformTest, MovingTheLocalPositionMovesTheAnchoredPosition)

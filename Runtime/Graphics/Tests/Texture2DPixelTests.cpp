@@ -1,6 +1,7 @@
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -88,6 +89,14 @@ TEST_F(GraphicsTest, GetPixelBilinearSamplesTexelCornersWithWrapOrClamp)
         {0, 1.0f, 0.0f, {0, 0, 0, 1}},               // x = width wraps to column 0
         {1, 1.0f, 0.0f, {1, 0, 0, 1}},               // clamped to the last texel of row 0
         {0, -0.25f, 0.0f, {0.5f, 0, 0, 1}},          // negative positions floor downwards
+        // Far positions: whole repeats away, or beyond an edge clamped; a NaN reads the first texel.
+        {0, 33554432.5f, 0.0f, {0, 0, 0, 1}},
+        {1, 1e30f, 0.0f, {1, 0, 0, 1}},
+        {1, std::numeric_limits<float>::infinity(), 0.0f, {1, 0, 0, 1}},
+        {1, -std::numeric_limits<float>::infinity(), 0.5f, {0, 1, 0, 1}},
+        {0, -1e30f, 0.0f, {0, 0, 0, 1}},
+        {0, std::numeric_limits<float>::quiet_NaN(), 0.0f, {0, 0, 0, 1}},
+        {1, 0.0f, std::numeric_limits<float>::quiet_NaN(), {0, 0, 0, 1}},
     };
     for (const Case& c : cases)
     {
