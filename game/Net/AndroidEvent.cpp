@@ -128,7 +128,7 @@ bool AndroidEvent::ChooseWebName(const std::string& serverName)
 void AndroidEvent::GetUniqueSerialAndConnect(const std::string& str)
 {
     GetWay("-1");
-    LogString(str);
+    LogString(StartupAnswerForLog(str));
     const Expected<StartupAnswer> parsed = ParseStartupAnswer(str);
     if (!parsed)
     {

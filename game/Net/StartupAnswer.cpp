@@ -46,3 +46,13 @@ Expected<StartupAnswer> ParseStartupAnswer(const std::string& str)
     }
     return answer;
 }
+
+std::string StartupAnswerForLog(const std::string& str)
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(str, nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+        return "start-up answer of " + std::to_string(str.size()) + " bytes";
+    if (const auto serial = json.find("UniqueSerial"); serial != json.end() && !serial->is_null())
+        *serial = "***";
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}

@@ -18,3 +18,7 @@ struct StartupAnswer
 // gave no serial), text that is not a JSON object, or members of the wrong type. Absent
 // "UniqueSerial" or "ServerName" read as empty texts.
 Expected<StartupAnswer> ParseStartupAnswer(const std::string& str);
+
+// The answer as the log shows it: the serial stands for the login token, so its value is
+// masked; text that is not a JSON object is logged by its length only.
+std::string StartupAnswerForLog(const std::string& str);

@@ -517,6 +517,18 @@ TEST_F(AndroidEventTest, BadAnswersStartNothing)
     EXPECT_TRUE(m_Log.Contains(LogModeWarning, "Android初始化唯一码为空"));
 }
 
+// The serial is the login token (and the guest's): the start-up answer is logged without it.
+TEST_F(AndroidEventTest, StartupAnswerIsLoggedWithoutItsSerial)
+{
+    const std::string serial = "5F3C2A10-7D4E-4B8A-9C61-0E2F3D4A5B6C";
+    AndroidEvent::GetUniqueSerialAndConnect(R"({"UniqueSerial":")" + serial + R"(","ServerName":"x"})");
+    EXPECT_EQ(GameInfoForConfig::UniqueSerial(), serial);
+    EXPECT_TRUE(m_Log.ContainsText(R"({"UniqueSerial":"***","ServerName":"x"})"));
+    AndroidEvent::GetUniqueSerialAndConnect("UniqueSerial=" + serial);
+    EXPECT_TRUE(m_Log.ContainsText("start-up answer of 49 bytes"));
+    EXPECT_FALSE(m_Log.ContainsText(serial));
+}
+
 using GameNetRestartTest = GameNetTest;
 
 SocketClass::SocketClass* NoClient()
