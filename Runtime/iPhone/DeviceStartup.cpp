@@ -134,9 +134,10 @@ void RegisterDeviceStartup()
         "the player's shell step (the game's entry points by object); empty: every method is reached");
     ZEMRA_DECLARE_SEAM(SetApplicationEventInvoker, SeamKind::Optional, StartupLevel::Scripting,
                        &HasApplicationEventInvoker,
-                       "the player's scripting step (static script methods by name)");
+                       "the player's step \"script device callbacks\" (static script methods by name)");
     ZEMRA_DECLARE_SEAM(SetGameCenterScripts, SeamKind::Optional, StartupLevel::Scripting,
-                       &HasGameCenterScripts, "the player's scripting step (GameCenterPlatform's callbacks)");
+                       &HasGameCenterScripts,
+                       "the player's step \"script device callbacks\" (GameCenterPlatform's callbacks)");
     ZEMRA_DECLARE_SEAM(SetHardwareStatsSender, SeamKind::Unfilled, StartupLevel::Graphics,
                        &HasHardwareStatsSender,
                        "the hardware report goes out through libcurl; only tests record it");

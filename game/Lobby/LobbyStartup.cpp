@@ -125,9 +125,11 @@ void RegisterLobbyStartup()
     ZEMRA_DECLARE_SEAM(GlobalPanelBehaviour::SetShellEventSender, SeamKind::Optional, StartupLevel::Shell,
                        &GlobalPanelBehaviour::HasShellEventSender,
                        "the player's shell bridge; empty: the start-up event is logged as missing");
-    ZEMRA_DECLARE_SEAM(GlobalPanelBehaviour::SetLostConnectionHandler, SeamKind::Required,
-                       StartupLevel::Scripting, &GlobalPanelBehaviour::HasLostConnectionHandler,
-                       "the lobby step (the hall's lost-connection tip)");
+    ZEMRA_DECLARE_SEAM(
+        GlobalPanelBehaviour::SetLostConnectionHandler, SeamKind::Required, StartupLevel::Scripting,
+        &GlobalPanelBehaviour::HasLostConnectionHandler,
+        "the lobby step (the hall's lost-connection tip), widened by the main game's, the bonus "
+        "game's and the five-suit game's steps (their own tips in their scenes)");
     ZEMRA_DECLARE_SEAM(LoginAccounts::SetPreferences, SeamKind::Required, StartupLevel::Scripting,
                        &LoginAccounts::HasPreferences, "the lobby step (the engine's player preferences)");
     ZEMRA_DECLARE_SEAM(LoginAccounts::SetCredentialStore, SeamKind::Optional, StartupLevel::Shell,
@@ -155,15 +157,16 @@ void RegisterLobbyStartup()
     ZEMRA_DECLARE_SEAM_FOR(
         SetHallHook, "(OpenPropsShop)", SeamKind::Optional, StartupLevel::Scripting,
         [] { return HasHallHook(HallHook::OpenPropsShop); },
-        "the props shop's start-up; empty: the hall's mall button logs that it is not available");
+        "the lobby step (the props shop); empty: the hall's mall button logs that it is not available");
     ZEMRA_DECLARE_SEAM_FOR(
         SetHallHook, "(OpenPayChoice)", SeamKind::Optional, StartupLevel::Scripting,
         [] { return HasHallHook(HallHook::OpenPayChoice); },
-        "the payment choice's start-up (a VIP purchase); empty: the VIP panel's purchase "
+        "the lobby step (the payment choice of a VIP purchase); empty: the VIP panel's purchase "
         "buttons log that it is not available");
     ZEMRA_DECLARE_SEAM(
         SetRoomNumberSink, SeamKind::Optional, StartupLevel::Scripting, &HasRoomNumberSink,
-        "the dice game's join-room screen; empty: a clipboard room number is logged and dropped");
+        "the dice game's scene while it runs (its join-room panel); empty: a clipboard room number is "
+        "logged and dropped");
     ZEMRA_DECLARE_SEAM(
         PayResults::SetDicePayError, SeamKind::Optional, StartupLevel::Scripting,
         &PayResults::HasDicePayError,

@@ -321,5 +321,6 @@ void DeclareMetalShellSeams()
     ZEMRA_DECLARE_SEAM(
         GetMetalShell, SeamKind::Optional, StartupLevel::Graphics,
         [] { return GetMetalShell().device != nullptr; },
-        "the shell's Metal device, queue and screen size; empty: no Metal device can be made");
+        "the shell's Metal device, queue and screen size (here only the Metal device's tests fill it: the "
+        "player's shell makes OpenGL ES devices); empty: no Metal device can be made");
 }
