@@ -11,6 +11,7 @@
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/SocketWork.h"
 #include "game/SceneState/SceneRecords.h"
 #include "platform/script-runtime/GC.h"
 
@@ -204,6 +205,9 @@ void ServerMsg::Login_90(const NullableBytes& data)
         LogString("断线重连。。。");
         DiceGameClass::offLine = true;
         TipsPanel::SetTipsPanel(TipsEnum::ID3007, 1, 0);
+        // The session is this connection's: a reconnection the time-out started meanwhile
+        // must not replace it.
+        SocketWork::AbandonPendingAttempt();
         (void)JsonEvent::getInstance().SendJsonMsg("id", f[3], MsgID::DiceEntry);
         return;
     }
@@ -242,6 +246,9 @@ void ServerMsg::Login_90(const NullableBytes& data)
             UserInfo::str_UserPassword() = std::move(password);
         }
         TipsPanel::ClosePanel();
+        // A login answered late, while the time-out's reconnection was still asking for the
+        // server list: the hall keeps the connection it logged in on.
+        SocketWork::AbandonPendingAttempt();
         LoadScene("2_Hall");
     }
     if (f.size() >= 7)

@@ -37,6 +37,10 @@ struct NetConnection
     std::vector<std::string> m_Server_prot GUARDED_BY(m_Lock);
     int32_t m_MaxIpID GUARDED_BY(m_Lock) = 0;
     int32_t m_ServerIpID GUARDED_BY(m_Lock) = 0;
+    // Counts the attempts that ask for a server list; the list of an attempt up to
+    // m_GivenUpAttempt (given up once the live connection was taken into use) connects nothing.
+    uint64_t m_Attempt GUARDED_BY(m_Lock) = 0;
+    uint64_t m_GivenUpAttempt GUARDED_BY(m_Lock) = 0;
     IDiceGameConnection* m_Dice = nullptr; // main thread
 };
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ctime>
+#include <optional>
 
 using SocketClass::ConnectErrorType;
 
@@ -82,6 +83,19 @@ SocketClass::SocketClass* LiveClient()
     Mutex::AutoLock lock(net->m_Lock);
     return net->m_PySocket.get();
 }
+
+// A server list asked for by an attempt that was given up because the live connection was
+// taken into use meanwhile.
+bool Abandoned(NetConnection* net, std::optional<uint64_t> attempt) REQUIRES(net->m_Lock)
+{
+    if (!attempt || *attempt > net->m_GivenUpAttempt)
+        return false;
+    LogString("请求IP回调: the connection was taken into use meanwhile; this list connects nothing");
+    return true;
+}
+
+void UseServerList(const std::string& _str, std::optional<uint64_t> attempt);
+void ConnectToServer(std::optional<uint64_t> attempt);
 
 } // namespace
 
@@ -167,14 +181,37 @@ void SocketWork::SocketConnect()
     }
     if (!GameInfoForConfig::UniqueSerial())
         return;
+    uint64_t attempt = 0;
+    {
+        Mutex::AutoLock lock(net->m_Lock);
+        attempt = ++net->m_Attempt;
+    }
     // A request that fails ends there: the next attempt is the caller's (the lobby's tip panel
     // connects again while it shows that the connection timed out).
     WebService::SendMsgForWebService::GetData_ServerIp(*GameInfoForConfig::UniqueSerial(),
-                                                       &SocketConnectForWebIp);
+                                                       [attempt](const std::string& reply)
+                                                       { UseServerList(reply, attempt); });
     LogString("SocketConnect____GetIpInfo");
 }
 
+void SocketWork::AbandonPendingAttempt()
+{
+    if (NetConnection* net = Connection())
+    {
+        Mutex::AutoLock lock(net->m_Lock);
+        net->m_GivenUpAttempt = net->m_Attempt;
+    }
+}
+
 void SocketWork::SocketConnectForWebIp(const std::string& _str)
+{
+    UseServerList(_str, std::nullopt);
+}
+
+namespace
+{
+// The reply to the server-list request of `attempt` (none: a reply handed in directly).
+void UseServerList(const std::string& _str, std::optional<uint64_t> attempt)
 {
     LogString("请求IP回调==" + _str);
     if (_str.find("本地报错") != std::string::npos)
@@ -206,15 +243,26 @@ void SocketWork::SocketConnectForWebIp(const std::string& _str)
         return;
     {
         Mutex::AutoLock lock(net->m_Lock);
+        if (Abandoned(net, attempt))
+            return;
         net->m_Server_ip = std::move(reply.Server_ip);
         net->m_Server_prot = std::move(reply.Server_prot);
         net->m_MaxIpID = int32_t(net->m_Server_ip.size());
         net->m_ServerIpID = 0;
     }
-    LoginServer();
+    ConnectToServer(attempt);
 }
+} // namespace
 
 void SocketWork::LoginServer()
+{
+    ConnectToServer(std::nullopt);
+}
+
+namespace
+{
+// Connects to server ServerIpID of the list for `attempt` (none: a direct connect).
+void ConnectToServer(std::optional<uint64_t> attempt)
 {
     NetConnection* net = Connection();
     if (net == nullptr)
@@ -252,12 +300,19 @@ void SocketWork::LoginServer()
             if (net->m_PySocket.get() != identity)
                 return;
         }
-        callBackConnect(cet);
+        SocketWork::callBackConnect(cet);
     };
     const bool started =
-        portValid && client->StartSocket(onConnect, callBackSend, callBackReceive, callBackColse);
+        portValid && client->StartSocket(onConnect, &SocketWork::callBackSend, &SocketWork::callBackReceive,
+                                         &SocketWork::callBackColse);
     JsonEvent::SetLiveClientQuery(&LiveClient);
     Mutex::AutoLock lock(net->m_Lock);
+    if (Abandoned(net, attempt))
+    {
+        // Started meanwhile: closed by the next Update like a replaced client.
+        net->m_Replaced.push_back(std::move(client));
+        return;
+    }
     if (net->m_PySocket)
         net->m_Replaced.push_back(std::move(net->m_PySocket));
     net->m_PySocket = std::move(client);
@@ -268,6 +323,7 @@ void SocketWork::LoginServer()
             MoveToNextServer(net);
     }
 }
+} // namespace
 
 void SocketWork::callBackConnect(ConnectErrorType cet)
 {

@@ -66,6 +66,10 @@ public:
     static void LoginServer();
     // The server-list reply (a web-request thread).
     static void SocketConnectForWebIp(const std::string& _str);
+    // Main thread. The live connection has just been taken into use (a login succeeded on
+    // it): a server-list request still out for a reconnection is given up, so that its reply
+    // neither replaces the connection nor changes the list.
+    static void AbandonPendingAttempt();
 
     static void callBackConnect(SocketClass::ConnectErrorType cet);
     static void callBackSend();

@@ -10,7 +10,10 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
+#include "game/Net/SendMsgForWebService.h"
+#include "game/Net/ServiceTV.h"
 #include "game/Net/SocketClass.h"
+#include "game/Net/SocketWork.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/fake-game-server/RouterClient.h"
 #include "testing/fake-game-server/Scenario.h"
@@ -19,6 +22,7 @@
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/GameNetRun.h"
+#include "testing/fake-soap-service/FakeSoapService.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +230,39 @@ TEST_F(LoginFlowTest, PlayerLeftInADiceRoomIsRelinked)
     EXPECT_FALSE(DiceGameClass::ownerCanBid);
     EXPECT_TRUE(DiceGameClass::opponentCanBid);
     EXPECT_EQ(UserInfo::str_UserID(), "22");
+}
+
+// On a slow line the login's time-out starts a reconnection; a login reply that arrives while
+// that reconnection still waits for its server list (here for a hall, then for a relinked
+// dice room) keeps the connection it came on: the list, once there, connects nothing.
+TEST_F(LoginFlowTest, ALoginAnsweredDuringTheTimeOutsReconnectionKeepsItsConnection)
+{
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
+    std::string error;
+    auto other = FakeGameServer::FakeGameServer::StartScripted("", error);
+    ASSERT_NE(other, nullptr) << error;
+    Testing::FakeSoapReply list;
+    list.result = Testing::FakeSoapService::EncryptedServerList("127.0.0.1:" + std::to_string(other->Port()));
+    list.held = true;
+    for (const char* reply : {"90%login%0%1001%Player%0%1%0", "90%login%9%room-77%Nick%0%1%0%0%1"})
+    {
+        SCOPED_TRACE(reply);
+        Testing::FakeSoapService web;
+        ASSERT_TRUE(web.Listening());
+        WebService::SetWebName(web.Address());
+        web.SetReply("GetData", list);
+        gLoadedScene = "1_Login";
+        Response::SetLoadedScene(SceneOfLevel(gLoadedScene));
+        SocketWork::SocketConnect();
+        ASSERT_TRUE(WaitUntil([&] { return web.HeldCount() == 1; }));
+        Receive(90, reply);
+        web.ReleaseHeldReplies();
+        WebService::SendMsgForWebService::WaitForRequests();
+        for (int frame = 0; frame < 20; ++frame)
+            SocketWork::Update();
+        EXPECT_EQ(SocketWork::PySocket(), nullptr);
+        EXPECT_EQ(other->AcceptedCount(), 0);
+    }
 }
 
 TEST_F(LoginFlowTest, ConfigurationSwitchesAndTheUpdateOffer)

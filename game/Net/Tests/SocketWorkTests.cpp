@@ -271,12 +271,32 @@ TEST_F(SocketWorkTest, AfterASuccessTheNextAttemptAsksAgainAndClosesThePreviousC
     ASSERT_TRUE(first->WaitForAccepted(1, kTestWaitDeadline));
     const auto firstClient = SocketWork::PySocket();
 
+    // A login answered on a slow connection while the login time-out's reconnection still
+    // waits for its server list: once the connection is taken into use that list connects
+    // nothing, so the session is not moved onto a connection that never logged in.
+    FakeSoapReply late;
+    late.result = FakeSoapService::EncryptedServerList(Entry(second->Port()));
+    late.held = true;
+    m_Soap.SetReply("GetData", late);
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(PumpUntil([&] { return m_Soap.HeldCount() == 1; }));
+    SocketWork::AbandonPendingAttempt();
+    m_Soap.ReleaseHeldReplies();
+    SendMsgForWebService::WaitForRequests();
+    for (int frame = 0; frame < 20; ++frame)
+        SocketWork::Update();
+    EXPECT_TRUE(SocketWork::PySocket() == firstClient);
+    EXPECT_TRUE(Connected());
+    EXPECT_EQ(SocketWork::Server_prot(), std::vector<std::string>{std::to_string(first->Port())});
+    EXPECT_EQ(second->AcceptedCount(), 0);
+
+    // The next attempt, not given up, moves on.
     m_Log.Clear();
     ServeList(Entry(second->Port()));
     SocketWork::SocketConnect();
     ASSERT_TRUE(PumpUntil([&] { return SocketWork::PySocket() != firstClient; }));
     ASSERT_TRUE(WaitForConnected());
-    EXPECT_EQ(ListRequests(), 2u);
+    EXPECT_EQ(ListRequests(), 3u);
     EXPECT_TRUE(second->WaitForAccepted(1, kTestWaitDeadline));
     EXPECT_FALSE(firstClient->IsConnect());
     EXPECT_TRUE(first->WaitForOpenAtMost(0, kTestWaitDeadline));
