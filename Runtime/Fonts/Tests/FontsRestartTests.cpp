@@ -3,6 +3,7 @@
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontEngine.h"
+#include "Runtime/Fonts/FontRegistration.h"
 #include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/Fonts/FontsState.h"
 #include "Runtime/Fonts/TextMesh.h"
