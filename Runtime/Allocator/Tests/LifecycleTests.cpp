@@ -3,13 +3,14 @@
 
 #include "Runtime/Allocator/AllocationBitTree.h"
 #include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/CoreStartup.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "base/Threads/Thread.h"
-#include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,10 @@ TEST(MemoryManagerLifecycle, FromFallbackHeapToLabelledAllocatorsAndBack)
     EXPECT_EQ(OwnerName(early), "ALLOC_FALLBACK");
     EXPECT_EQ(OwnerName(earlyTexture), "ALLOC_FALLBACK");
 
-    CurrentThread::RecordMainThread();
-    MemoryManager::StaticInitialize();
+    // Started as the player starts it: the main thread, the C heap, the memory pools and the
+    // manager.
+    RegisterMemoryManagerStartup();
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::Core));
     ASSERT_TRUE(manager.IsActive());
     StackAllocator* mainStack = manager.GetTempAllocator()->GetCurrentAllocator();
     ASSERT_NE(mainStack, nullptr);
@@ -122,20 +125,21 @@ TEST(MemoryManagerLifecycle, FromFallbackHeapToLabelledAllocatorsAndBack)
     // (When the whole build routes operator new, a teardown in the middle of the
     // process would strand the test framework's own blocks; the teardown is then
     // left to the process's end.)
-    const int32_t countBeforeTeardown = fallback->GetNumberOfAllocations();
     void* survivor = ZEMRA_MALLOC(kMemDefault, 32);
-    MemoryManager::StaticDestroy();
+    StartupDriver::Shutdown();
     EXPECT_FALSE(manager.IsActive());
     EXPECT_EQ(manager.GetTempAllocator(), nullptr);
     EXPECT_EQ(manager.GetNumAllocators(), 0);
 
-    // After teardown the fallback heap serves everything, the stack included.
+    // After teardown the fallback heap serves everything, the stack included. (The run's own
+    // early blocks, such as the memory pools' list, went back to it with the run's clean-up.)
+    const int32_t countAfterTeardown = fallback->GetNumberOfAllocations();
     void* late = ZEMRA_MALLOC(kMemTempAlloc, 48);
     EXPECT_EQ(OwnerName(late), "ALLOC_FALLBACK");
     ZEMRA_FREE(kMemTempAlloc, late);
     ZEMRA_FREE(kMemDefault, survivor); // its allocator is gone: left alone
     LowLevelAllocator::Free(AllocationHeader::GetRaw(survivor));
-    EXPECT_EQ(fallback->GetNumberOfAllocations(), countBeforeTeardown);
+    EXPECT_EQ(fallback->GetNumberOfAllocations(), countAfterTeardown);
 
     // A thread started now gets no stack and its temporary memory still works.
     ThreadReport report;

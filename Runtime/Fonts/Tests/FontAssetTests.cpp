@@ -2,7 +2,6 @@
 #include "Runtime/Fonts/Tests/FontFixture.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -144,20 +143,10 @@ TEST_F(FontAssetTest, OlderDataWithANegativePixelScaleIsConverted)
     EXPECT_EQ(font->GetCharacterRects()[0].vert.height, -1.0f);
 }
 
-// Older fonts that name their texture only through the material's "_MainTex".
+// Older fonts that name their texture only through the material's "_MainTex" (the material's
+// class comes with the shader area, below the fonts).
 class FontMaterialTest : public FontTest
 {
-protected:
-    void ProvideAreas() override
-    {
-        Zemra::RegisterGameCodeClasses();
-        Zemra::RegisterMonoClasses();
-        Zemra::RegisterShaderClasses();
-        Zemra::RegisterCameraClasses();
-        Zemra::RegisterFiltersClasses();
-        RegisterGraphicsClasses();
-        Zemra::RegisterFontClasses();
-    }
 };
 
 TEST_F(FontMaterialTest, OlderDataTakesTheMaterialsMainTextureWhenItHasNoTexture)

@@ -9,6 +9,7 @@
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontBindings.h"
 #include "Runtime/Fonts/FontRegistration.h"
+#include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/Fonts/FontsState.h"
 #include "Runtime/Fonts/TextMesh.h"
 #include "Runtime/Fonts/TextMeshGenerator.h"
@@ -102,13 +103,10 @@ inline void Read(Object& object, const std::vector<uint8_t>& bytes)
 class FontTest : public ObjectModelTest
 {
 protected:
+    // The font area as the player starts it (with the areas below it), up to the objects level.
     void ProvideAreas() override
     {
-        Zemra::RegisterGameCodeClasses();
-        Zemra::RegisterCameraClasses();
-        Zemra::RegisterFiltersClasses();
-        RegisterGraphicsClasses();
-        Zemra::RegisterFontClasses();
+        Zemra::RegisterFontStartup();
         // The device area's state; the fixture's pixel-keeping device is set into it.
         Zemra::RegisterGfxDeviceStateStartup();
     }

@@ -4,12 +4,12 @@
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontEngine.h"
 #include "Runtime/Fonts/FontRegistration.h"
+#include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/Fonts/FontsState.h"
 #include "Runtime/Fonts/TextMesh.h"
 #include "Runtime/Fonts/TextMeshGenerator.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
-#include "Runtime/Graphics/GraphicsRegistration.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
@@ -26,15 +26,11 @@ int32_t FrameForty()
     return 40;
 }
 
-// The font classes with the classes they draw and build on.
+// The font area as the player starts it, with the areas it draws and builds on.
 void RegisterFontAreas()
 {
     RegisterObjectModelStartup();
-    Zemra::RegisterGameCodeClasses();
-    Zemra::RegisterCameraClasses();
-    Zemra::RegisterFiltersClasses();
-    RegisterGraphicsClasses();
-    Zemra::RegisterFontClasses();
+    Zemra::RegisterFontStartup();
 }
 } // namespace
 

@@ -21,17 +21,18 @@ struct Vertex
 
 } // namespace
 
-// A textured, blended quad drawn through a mesh buffer of the device into the app's
+// A textured, blended quad drawn through a mesh buffer of the started device into the app's
 // framebuffer. The texture is half transparent red on the left and opaque green on the
 // right, the vertex colour halves the green, the frame was cleared to blue.
-TEST_F(MesaGLESTest, TexturedBlendedQuadReachesTheAppFramebuffer)
+TEST_F(GLESStartupTest, TexturedBlendedQuadReachesTheAppFramebuffer)
 {
     for (int version : {2, 3})
     {
-        START_MESA_CONTEXT_OR_SKIP(version);
+        START_GLES_DEVICES_OR_SKIP(version);
         {
             PropertyNamesScope names;
-            auto device = MakeDevice(version);
+            GfxDeviceGLES* device = &StartedDevice();
+            ASSERT_EQ(device->GetRenderer(), version == 3 ? kGfxRendererOpenGLES30 : kGfxRendererOpenGLES20);
             auto program = MakeTexturedProgram(true);
             ASSERT_TRUE(program->program->IsSupported());
             const float blue[4] = {0, 0, 1, 1};
@@ -112,16 +113,16 @@ TEST_F(MesaGLESTest, TexturedBlendedQuadReachesTheAppFramebuffer)
     }
 }
 
-TEST_F(MesaGLESTest, ThreadOwnershipReleasesAndRetakesTheMainContext)
+// The started device hands the start-up's context (the main context it was given) to another
+// thread and takes it back.
+TEST_F(GLESStartupTest, ThreadOwnershipReleasesAndRetakesTheMainContext)
 {
-    START_MESA_CONTEXT_OR_SKIP(2);
-    SetGLESMainContext(&m_Context);
-    auto device = MakeDevice(2);
+    START_GLES_DEVICES_OR_SKIP(2);
+    GfxDeviceGLES& device = StartedDevice();
     const EGLContext context = eglGetCurrentContext();
     ASSERT_NE(context, EGL_NO_CONTEXT);
-    device->ReleaseThreadOwnership();
+    device.ReleaseThreadOwnership();
     EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
-    device->AcquireThreadOwnership();
+    device.AcquireThreadOwnership();
     EXPECT_EQ(eglGetCurrentContext(), context);
-    SetGLESMainContext(nullptr);
 }

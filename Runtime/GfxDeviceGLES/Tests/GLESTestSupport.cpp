@@ -1,4 +1,6 @@
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
+#include "base/Utilities/StartupDriver.h"
 
 #include "base/Utilities/Log.h"
 
@@ -70,6 +72,37 @@ std::unique_ptr<GfxDeviceGLES> MesaGLESTest::MakeDevice(int majorVersion)
     ConsoleCapture quiet;
     return std::unique_ptr<GfxDeviceGLES>(
         static_cast<GfxDeviceGLES*>(majorVersion == 3 ? CreateGfxDeviceGLES30() : CreateGfxDeviceGLES20()));
+}
+
+bool GLESStartupTest::StartDevices(int majorVersion)
+{
+    GLESDeviceStartupOptions options;
+    options.majorVersion = majorVersion;
+    options.width = options.height = 64;
+    RegisterGLESDeviceStartup(options);
+    bool started = false;
+    {
+        ConsoleCapture console;
+        started = StartupDriver::Run(StartupLevel::Graphics);
+        m_ContextError = console.Text();
+    }
+    if (!started)
+    {
+        EXPECT_NE(m_ContextError.find(" is unavailable: "), std::string::npos) << m_ContextError;
+        return false;
+    }
+    EXPECT_TRUE(InstallGLDebugCallback(FailOnGLError, nullptr)) << "no GL_KHR_debug on this context";
+    return true;
+}
+
+void GLESStartupTest::TearDown()
+{
+    StartupDriver::Shutdown();
+}
+
+GfxDeviceGLES& GLESStartupTest::StartedDevice()
+{
+    return dynamic_cast<GfxDeviceGLES&>(GetRealGfxDevice());
 }
 
 void ScriptContext(RecordingGLApi& gl, const char* renderer, const char* version, const char* extensions)

@@ -44,6 +44,29 @@ protected:
     std::string m_ContextError; // why StartContext could not make the context
 };
 
+// Starts the OpenGL ES devices inside a GLESStartupTest, or skips the test saying why.
+#define START_GLES_DEVICES_OR_SKIP(version)                                                                  \
+    if (!StartDevices(version))                                                                              \
+    GTEST_SKIP() << m_ContextError
+
+// The OpenGL ES devices started as the player starts them (RegisterGLESDeviceStartup: the app
+// framebuffer's context, the function table, the factories, the selected interface and the
+// device made through them) with a debug callback that fails the test on any GL error; the run
+// ends with TearDown.
+class GLESStartupTest : public ::testing::Test
+{
+protected:
+    // Runs the start-up to the graphics level for a 64 x 64 framebuffer; false, with the reason
+    // in m_ContextError, when the platform offers no such context (any other failure fails the
+    // test).
+    bool StartDevices(int majorVersion);
+    void TearDown() override;
+    // The device the start-up made.
+    static GfxDeviceGLES& StartedDevice();
+
+    std::string m_ContextError;
+};
+
 // A recording table that answers like a plain OpenGL ES context of the given vendor.
 void ScriptContext(RecordingGLApi& gl, const char* renderer, const char* version, const char* extensions);
 

@@ -1,6 +1,6 @@
 // The clipboard test screen in the script player: its widgets found by their objects' names, the
 // first button's copy through the shell's clipboard event, the check line, a pasted text logged.
-#include "game/Bridge/BridgeState.h"
+#include "game/Bridge/BridgeStartup.h"
 #include "game/Bridge/CopyText.h"
 #include "game/Bridge/PluginsSDK.h"
 
@@ -29,16 +29,15 @@ std::vector<std::string>& CopiedTexts()
 class CopyTextTest : public FrameworkTest
 {
 protected:
-    void RegisterScriptClasses() override
+    // The bridge as the player starts it: its classes, its state and its slots.
+    void RegisterStartup() override
     {
-        FrameworkTest::RegisterScriptClasses();
-        RegisterCopyTextClasses();
+        FrameworkTest::RegisterStartup();
+        RegisterBridgeStartup();
     }
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        // The shell's slot is the running bridge's: its state starts at once.
-        RegisterBridgeStateStartup();
         CopiedTexts().clear();
         m_Entries.executePulginsEvent = [](const char* parameters) { CopiedTexts().push_back(parameters); };
         PluginsSDK::SetShellEntryPoints(&m_Entries);

@@ -1,7 +1,7 @@
 // The operator alert client against an alert service on loopback: the exact request bodies of
 // the e-mail and phone alerts, the standard alert's time on the 12-hour clock, and a service
 // that answers with an error status.
-#include "game/Bridge/BridgeState.h"
+#include "game/Bridge/BridgeStartup.h"
 #include "game/Bridge/HttpWeb.h"
 
 #include "base/Utilities/Log.h"
@@ -22,22 +22,23 @@ namespace
 class HttpWebTest : public FrameworkTest
 {
 protected:
-    void RegisterScriptClasses() override { RegisterHttpWebClasses(); }
+    // The bridge as the player starts it: its classes, its state and its slots.
+    void RegisterStartup() override
+    {
+        FrameworkTest::RegisterStartup();
+        RegisterBridgeStartup();
+    }
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        // The alert client's slot is the running bridge's: its state starts at once.
-        RegisterBridgeStateStartup();
         // "http://" + the address: the service's host and port without the scheme.
         m_Address = m_Server.Url("").substr(std::string("http://").size());
         SettingsTesting::Set("alerts.address", m_Address);
         SettingsTesting::Set("alerts.emails", "ops@example.org,night@example.org");
         SettingsTesting::Set("alerts.phones", "13800000000");
-        OperatorAlerts::Set(&m_Alerts);
     }
     void TearDown() override
     {
-        OperatorAlerts::Set(nullptr);
         SettingsTesting::Clear();
         FrameworkTest::TearDown();
     }
@@ -63,7 +64,6 @@ protected:
     }
 
     Testing::LoopbackWebServer m_Server;
-    HttpWebAlerts m_Alerts;
     std::string m_Address;
 };
 

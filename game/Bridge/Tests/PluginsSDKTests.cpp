@@ -1,5 +1,6 @@
 // The shell's event texts, the external-login log line, the analytics payment sources and the
 // aggregation SDK's order numbers; a shell text is never logged.
+#include "game/Bridge/BridgeStartup.h"
 #include "game/Bridge/BridgeState.h"
 #include "game/Bridge/HttpWeb.h"
 #include "game/Bridge/MyAnySDK.h"
@@ -58,11 +59,12 @@ struct RecordingAnalytics final : IAnalytics
 
 class PluginsSDKTest : public ::testing::Test
 {
-    // First: the slots are the running bridge's, the logger's debug mode the framework's.
+    // First: the slots are the running bridge's, the logger's debug mode the framework's; both
+    // started as the player starts them.
     StateStepRun m_Bridge{[]
                           {
                               RegisterFrameworkStartup();
-                              RegisterBridgeStateStartup();
+                              RegisterBridgeStartup();
                           }};
 
 protected:
@@ -71,12 +73,13 @@ protected:
         ShellTexts().clear();
         m_Entries.executePulginsEvent = &RecordShellEvent;
         PluginsSDK::SetShellEntryPoints(&m_Entries);
+        // The bridge's step filled the analytics slot with its kit; the recording one replaces
+        // it after the start-up (the step's clean-up empties the slot).
         PluginsSDK::SetAnalytics(&m_Analytics);
     }
     void TearDown() override
     {
         PluginsSDK::SetShellEntryPoints(nullptr);
-        PluginsSDK::SetAnalytics(nullptr);
         SceneState::Reset();
     }
 

@@ -3,7 +3,7 @@
 // with the user on a fatal signal; the analytics kit in the bridge's slot keeps the game's
 // reports under their event names with their values.
 #include "game/Bridge/AnalyticsKit.h"
-#include "game/Bridge/BridgeState.h"
+#include "game/Bridge/BridgeStartup.h"
 #include "game/Bridge/MyAnySDK.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Bridge/TestinInit.h"
@@ -33,17 +33,18 @@ namespace
 class TestinInitTest : public FrameworkTest
 {
 protected:
-    void RegisterScriptClasses() override { RegisterTestinInitClasses(); }
     void SetUp() override
     {
         // The kit's report file goes to the caches folder: a test folder, never the user's.
         SettingsTesting::Set("folders.caches", ::testing::TempDir() + "testin-init-caches");
         FrameworkTest::SetUp();
     }
-    // The kit's step too: its clean-up disarms the kit when the run ends.
+    // The bridge as the player starts it (its classes), and the kit's step: its clean-up
+    // disarms the kit when the run ends.
     void RegisterStartup() override
     {
         FrameworkTest::RegisterStartup();
+        RegisterBridgeStartup();
         CrashReportKit::RegisterCrashReportStartup();
     }
     void TearDown() override
@@ -127,16 +128,15 @@ TEST(CrashReportKitDeathTest, AFatalSignalAppendsOneLineWithTheUserAndEndsThePro
 
 class AnalyticsKitTest : public ::testing::Test
 {
-    // First: the analytics slot is the running bridge's.
-    StateStepRun m_Bridge{&RegisterBridgeStateStartup};
+    // First: the analytics slot is the running bridge's, started as the player starts it.
+    StateStepRun m_Bridge{&RegisterBridgeStartup};
 
 protected:
+    // The bridge's step filled the slot with the state's own kit; this test's kit replaces it
+    // after the start-up, so each test reads only its own reports (the step's clean-up empties
+    // the slot).
     void SetUp() override { PluginsSDK::SetAnalytics(&m_Kit); }
-    void TearDown() override
-    {
-        PluginsSDK::SetAnalytics(nullptr);
-        SceneState::Reset();
-    }
+    void TearDown() override { SceneState::Reset(); }
     AnalyticsKit m_Kit;
 };
 

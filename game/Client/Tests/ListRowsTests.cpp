@@ -1,5 +1,6 @@
 // The list rows: the messages their buttons send (against the fake game server), the choices
 // they leave in the shared records, their widgets' states and the test counter's steps.
+#include "game/Client/ClientStartup.h"
 #include "game/Client/ListRows.h"
 #include "game/Client/Tests/FakeRowWidgets.h"
 #include "game/Client/Tests/VideoServer.h"
@@ -24,9 +25,10 @@ class ListRowsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The rows' hooks are the running client's, the payment choice's widgets the lobby's:
-        // their state steps start at once in the network run, whose driver stops them.
-        RegisterClientStateStartup();
+        // The rows' hooks are the running client's (started as the player starts it), the
+        // payment choice's widgets the lobby's state's: their steps start at once in the
+        // network run, whose driver stops them.
+        RegisterClientStartup();
         RegisterLobbyStateStartup();
         ASSERT_NE(ListRows::Hooks(), nullptr);
         ASSERT_TRUE(m_Server.Start());

@@ -1,6 +1,7 @@
 // The video panel's engine face in the script player: its widgets found by their paths, a page
 // of public videos cloned into the grid with their labels, a clone's play button reaching its
 // row, the end of the list on the load-more button, and the close button destroying the clones.
+#include "game/Client/ClientStartup.h"
 #include "game/Client/VedioBehaviours.h"
 #include "game/Client/VedioPanel.h"
 #include "game/Client/WebAddiction.h"
@@ -25,13 +26,23 @@ using ZemraEngine::GameObject;
 
 namespace
 {
-class VedioBehavioursTest : public FrameworkSceneTest
+// The script player with the client as the player starts it (its classes and its state).
+class ClientSceneTest : public FrameworkSceneTest
+{
+protected:
+    void RegisterStartup() override
+    {
+        FrameworkSceneTest::RegisterStartup();
+        RegisterClientStartup();
+    }
+};
+
+class VedioBehavioursTest : public ClientSceneTest
 {
 protected:
     void SetUp() override
     {
-        FrameworkSceneTest::SetUp();
-        RegisterVedioClasses();
+        ClientSceneTest::SetUp();
         GameObject* root = GameObject::New("VedioPanel");
         GameObject* publicVedio = Child(Child(root, "Vedio"), "PublicVedio");
         m_PublicGrid = Child(Child(publicVedio, "PublicVedioPanel"), "Grid");
@@ -170,15 +181,8 @@ namespace
 {
 // The online-time page's watch as the hall makes it: it counts on from the server's online time
 // once a second of game time and raises the three-hour prompt on time.
-class WebAddictionBehaviourTest : public FrameworkSceneTest
+class WebAddictionBehaviourTest : public ClientSceneTest
 {
-protected:
-    void SetUp() override
-    {
-        FrameworkSceneTest::SetUp();
-        RegisterWebAddictionClasses();
-    }
-    void TearDown() override { FrameworkSceneTest::TearDown(); }
 };
 
 TEST_F(WebAddictionBehaviourTest, ThePageCountsTheOnlineTimeAndPromptsAtThreeHours)

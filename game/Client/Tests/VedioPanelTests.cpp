@@ -1,6 +1,7 @@
 // The video panel against the fake game server (scenarios/video.scenario): the pages of public
 // videos and comments, the end of each list, playing and commenting, the own recordings kept
 // in encrypted preferences, closing and opening again, and replies that lack fields.
+#include "game/Client/ClientStartup.h"
 #include "game/Client/Tests/FakeRowWidgets.h"
 #include "game/Client/Tests/VideoServer.h"
 #include "game/Client/VedioBehaviours.h"
@@ -60,12 +61,16 @@ struct FakeVedioView : IVedioView
 class VedioPanelTest : public FrameworkTest
 {
 protected:
+    // The client as the player starts it: the rows' hooks are its state's, which the player's
+    // shutdown ends.
+    void RegisterStartup() override
+    {
+        FrameworkTest::RegisterStartup();
+        RegisterClientStartup();
+    }
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        // The rows' hooks are the running client's: its state step starts at once in the
-        // started player, whose shutdown stops it.
-        RegisterClientStateStartup();
         // After the player's start, which takes the log's observer for itself.
         m_Log.emplace();
         m_Server.emplace();

@@ -4,6 +4,7 @@
 
 #include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
+#include "game/Guild/GuildStartup.h"
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -49,12 +50,17 @@ struct ClubSceneGame : IExtensionResponse
 class ClubSceneTest : public FrameworkBodiesSceneTest
 {
 protected:
+    // The guild as the player starts it: its classes and its state.
+    void RegisterStartup() override
+    {
+        FrameworkBodiesSceneTest::RegisterStartup();
+        RegisterGuildStartup();
+    }
     void SetUp() override
     {
         FrameworkBodiesSceneTest::SetUp();
         // Captured once the player has started (its start sets up the log anew).
         m_Log.emplace();
-        RegisterGuildClasses();
         Response::SetLoadedScene(SceneOfLevel(m_Scene));
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Game);

@@ -1,14 +1,13 @@
 // The guild against the scripted fake game server: the hall hands the guild screen its
 // replies, the relief-fund panel takes its own from the event bus outside the hall, and the
 // shared tip box reports every outcome.
-#include "game/Client/VedioBehaviours.h"
 #include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/ClubTipsPanel.h"
+#include "game/Guild/GuildStartup.h"
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/LobbyState.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
@@ -137,11 +136,10 @@ class GuildFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The hall's relay is part of the running lobby's state, the rows' hooks part of the
-        // client's, the live panels part of the guild's; the network run's driver stops them.
-        ASSERT_NE(EnsureLobbyState(), nullptr);
-        RegisterClientStateStartup();
-        RegisterGuildStateStartup();
+        // The guild as the player starts it: the hall's relay is part of the running lobby's
+        // state, the rows' hooks part of the client's, the live panels part of the guild's; the
+        // network run's driver stops them.
+        RegisterGuildStartup();
         Response::SetLoadedScene(SceneOfLevel(m_Scene));
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Game);

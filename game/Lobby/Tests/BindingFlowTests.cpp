@@ -2,7 +2,7 @@
 // number a confirmed binding binds, the unbinding, the tips and the 113 after every reply.
 #include "game/Lobby/BindingPanel.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/LobbyState.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
@@ -63,8 +63,9 @@ class BindingFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The live panel is part of the running lobby's state; the network run's driver stops it.
-        ASSERT_NE(EnsureLobbyState(), nullptr);
+        // The lobby as the player starts it: the live panel is part of its state; the network
+        // run's driver stops it.
+        RegisterLobbyStartup();
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(LOBBY_SCENARIOS "/binding.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;

@@ -9,6 +9,7 @@
 #include "game/Framework/PrefabTest.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyStartup.h"
+#include "game/Lobby/Tests/LobbySceneFixture.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/NetStartup.h"
@@ -20,7 +21,6 @@
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
-#include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 
@@ -36,13 +36,12 @@ std::vector<std::pair<int32_t, std::string>>& ShellEvents()
     return events;
 }
 
-class GlobalPanelTest : public FrameworkSceneTest
+class GlobalPanelTest : public LobbySceneTest<FrameworkSceneTest>
 {
 protected:
     void SetUp() override
     {
-        FrameworkSceneTest::SetUp();
-        RegisterLobbyClasses();
+        LobbySceneTest::SetUp();
         // The previous test's player shut down with a shared panel alive, whose quit request
         // marked the quit as confirmed.
         GameClass::isquitAtOnce = false;
@@ -71,7 +70,7 @@ protected:
     {
         GameClass::isquitAtOnce = false;
         Bank::BankCode = std::nullopt;
-        FrameworkSceneTest::TearDown();
+        LobbySceneTest::TearDown();
     }
 
     // The back key goes down and up within one frame.

@@ -50,8 +50,8 @@ protected:
     void SetUp() override
     {
         LobbyFlowTest::SetUp();
-        // The lobby's state first: the slots filled below are its parts.
-        RegisterLobbyClasses();
+        // The lobby's step filled the preferences, the device identifier, the scene loader and
+        // the hall tip with the engine's; the test's stand-ins replace them after the start-up.
         LoginAccounts::SetPreferences(&m_Prefs);
         LoginEvent::SetDeviceIdSource([] { return std::string("device-1"); });
         GameInfoForConfig::UniqueSerial() = "serial-7";

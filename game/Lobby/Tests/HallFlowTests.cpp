@@ -4,7 +4,7 @@
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/LobbyState.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Net/GlobalRecords.h"
@@ -93,9 +93,9 @@ protected:
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(LOBBY_SCENARIOS "/hall.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
-        // The hall's slots are parts of the running lobby's state; the network run's driver
-        // stops it.
-        ASSERT_NE(EnsureLobbyState(), nullptr);
+        // The lobby as the player starts it: the hall's slots are parts of its state; the
+        // network run's driver stops it.
+        RegisterLobbyStartup();
         Response::SetLoadedScene(GameScene::Hall);
         GameInfoForConfig::UniqueSerial() = "serial-7";
         UserInfo::str_UserID() = "1001";

@@ -11,13 +11,13 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ShopPanel.h"
+#include "game/Lobby/Tests/LobbySceneFixture.h"
 #include "game/Lobby/Tests/ShopScreens.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
-#include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
@@ -44,23 +44,18 @@ int& PayChoiceOpens()
     return opens;
 }
 
-class HallSceneTest : public FrameworkBodiesSceneTest
+class HallSceneTest : public LobbySceneTest<FrameworkBodiesSceneTest>
 {
 protected:
     void SetUp() override
     {
-        FrameworkBodiesSceneTest::SetUp();
-        RegisterLobbyClasses();
-        RegisterHallClasses();
+        LobbySceneTest::SetUp();
         StrongboxOpens() = 0;
     }
     void TearDown() override
     {
-        SetHallHook(HallHook::OpenStrongbox, nullptr);
-        SetHallHook(HallHook::OpenPayChoice, nullptr);
-        SetHallHook(HallHook::OpenPropsShop, nullptr);
         SceneState::Reset();
-        FrameworkBodiesSceneTest::TearDown();
+        LobbySceneTest::TearDown();
     }
     // The hall scene as the game ships it, every widget the hall finds.
     void LoadHall()
@@ -493,7 +488,6 @@ TEST_F(HallSceneTest, TheMallButtonOpensTheShopOnItsPointsPageWithItsRowsLaidOut
     LogCapture log;
     constexpr float kCell = 50;
     ShopScreens::MakeShop(kCell);
-    SetHallHook(HallHook::OpenPropsShop, &PropsPanelBehaviour::OpenFromHall);
     UserInfo::str_UserNickname() = "Player";
     SDKType::strShowDiamond() = "元";
     LoadHall();

@@ -5,6 +5,7 @@
 // router as the player's connection hands them on, web replies through the main-thread queue.
 
 #include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/Tests/LobbySceneFixture.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/Response.h"
@@ -15,7 +16,6 @@
 #include "testing/fake-game-server/RouterClient.h"
 #include "testing/fake-game-server/Scenario.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
-#include "testing/game-framework/FrameworkSceneFixture.h"
 
 #include <chrono>
 #include <memory>
@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-class LobbyFlowTest : public FrameworkBodiesSceneTest
+class LobbyFlowTest : public LobbySceneTest<FrameworkBodiesSceneTest>
 {
 protected:
     static SocketClass::SocketClass*& LiveClient()
@@ -45,7 +45,6 @@ protected:
     // Starts both servers from the scenario and connects; the loaded scene is `scene`.
     void StartFlow(const std::string& scenarioFile, const std::string& scene)
     {
-        RegisterLobbyClasses();
         FakeServers::Scenario scenario;
         std::string error;
         ASSERT_TRUE(FakeServers::LoadScenarioFile(LOBBY_SCENARIOS "/" + scenarioFile, scenario, error))

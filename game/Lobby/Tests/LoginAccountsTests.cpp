@@ -1,7 +1,7 @@
 // The remembered login account: the name as a preference, the password only in the secure
 // store, an old plain-text password moved out of the preferences.
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/LobbyState.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/TipsPanel.h"
@@ -23,8 +23,10 @@ class LoginAccountsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The stores are slots of the running lobby's state; the network run's driver stops it.
-        ASSERT_NE(EnsureLobbyState(), nullptr);
+        // The lobby as the player starts it: the stores are slots of its state; the network
+        // run's driver stops it. Its step filled the preferences with the engine's: the test's
+        // stand-in replaces them after the start-up.
+        RegisterLobbyStartup();
         LoginAccounts::SetPreferences(&m_Prefs);
         LoginAccounts::SetCredentialStore(&m_Secrets);
     }

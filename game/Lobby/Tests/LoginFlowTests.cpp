@@ -3,9 +3,10 @@
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/FrameworkRegistration.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/LobbyState.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/Tests/MemoryAccountStores.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -51,10 +52,15 @@ class LoginFlowTest : public ::testing::Test, private IUpdateOffer
 protected:
     void SetUp() override
     {
-        // The slots filled below are parts of the running lobby's state, the logger's debug mode
-        // the framework's; the network run's driver stops them.
-        ASSERT_NE(EnsureLobbyState(), nullptr);
+        // The lobby as the player starts it (the slots filled below are parts of its state; its
+        // step filled the scene loader and the device identifier with the engine's, which the
+        // test's stand-ins replace after the start-up), the logger's debug mode the
+        // framework's; the network run's driver stops them.
+        RegisterLobbyStartup();
         RegisterFrameworkStartup();
+        // The engine's preferences need the player, which this test does not run: the
+        // remembered account goes to memory.
+        LoginAccounts::SetPreferences(&m_Prefs);
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(LOBBY_SCENARIOS "/login.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
@@ -111,6 +117,7 @@ protected:
 
     LogCapture m_Log;
     ServerMsg m_Handler;
+    MemoryPreferences m_Prefs;
     std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
     std::unique_ptr<SocketClass::SocketClass> m_Client;
     bool m_Connected = false;

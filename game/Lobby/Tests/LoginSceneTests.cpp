@@ -12,6 +12,7 @@
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ServerMsg.h"
 #include "game/Lobby/ShopPanel.h"
+#include "game/Lobby/Tests/LobbySceneFixture.h"
 #include "game/Lobby/Tests/MemoryAccountStores.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
@@ -19,7 +20,6 @@
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
 #include "testing/fake-game-server/GameNetRun.h"
-#include "testing/game-framework/FrameworkSceneFixture.h"
 #include "testing/web-server/LoopbackWebServer.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
@@ -40,20 +40,20 @@ int& Connects()
     return connects;
 }
 
-class LoginSceneTest : public FrameworkSceneTest
+class LoginSceneTest : public LobbySceneTest<FrameworkSceneTest>
 {
 protected:
     void SetUp() override
     {
-        FrameworkSceneTest::SetUp();
-        RegisterLobbyClasses();
+        LobbySceneTest::SetUp();
+        // The lobby's step filled the preferences and the reconnector with the engine's; the
+        // test's stand-ins replace them after the start-up.
         LoginAccounts::SetPreferences(&m_Prefs);
         LoginAccounts::SetCredentialStore(&m_Secrets);
         Connects() = 0;
         TipsPanel::SetReconnector([] { ++Connects(); });
         GameInfoForConfig::UniqueSerial() = "serial-7";
     }
-    void TearDown() override { FrameworkSceneTest::TearDown(); }
     // The login scene as the game ships it: the login-button panel, the login panel with its
     // widgets, and the scene's start-up behaviour.
     void LoadScene()

@@ -62,8 +62,8 @@ protected:
         settings->SetScriptString(kPayButtons);
         StoreResource("JsonSetting/BtnPayType",
                       zrt::Cast<ZemraEngine::Object>(ScriptingObjectFromNative(settings)));
-        // The preferences are a slot of the running lobby's state.
-        RegisterLobbyClasses();
+        // The lobby's step filled the preferences with the engine's; the test's stand-in
+        // replaces them after the start-up.
         PayResults::SetPreferences(&m_Prefs);
         UserInfo::str_UserID() = "1001";
         UserInfo::str_lastUserAccount() = "alice";

@@ -133,9 +133,7 @@ protected:
     void SetUp() override
     {
         LobbyFlowTest::SetUp();
-        RegisterLobbyClasses();
         LoginShellEvents().clear();
-        LoginAlerts::SetSender(&LoginAlerts::SendToOperators);
         // The alert client's slot is the running bridge's: its state starts at once.
         RegisterBridgeStateStartup();
         OperatorAlerts::Set(&m_Alerts);

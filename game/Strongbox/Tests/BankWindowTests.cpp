@@ -8,6 +8,7 @@
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/BankWindow.h"
+#include "game/Strongbox/StrongboxStartup.h"
 #include "game/Strongbox/Win_Bank.h"
 
 #include "testing/LogCapture.h"
@@ -40,12 +41,16 @@ struct HallIgnoringBank : IExtensionResponse
 class BankWindowTest : public FrameworkSceneTest
 {
 protected:
+    // The strongbox as the player starts it: its classes, its frame hooks and the hall's hook
+    // into it (a slot of the lobby's state, which its start-up registers).
+    void RegisterStartup() override
+    {
+        FrameworkSceneTest::RegisterStartup();
+        RegisterStrongboxStartup();
+    }
     void SetUp() override
     {
         FrameworkSceneTest::SetUp();
-        // The hall's hook into the strongbox is a slot of the lobby's state.
-        RegisterHallClasses();
-        RegisterBankWindowClasses();
         UIMgr::GetInstance()->set_UIPrePath("UI/Skin1/");
         GameObject* root = GameObject::New("UI Root");
         Child(root, "UIWin");
@@ -55,14 +60,12 @@ protected:
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         InstallServerMessageEvents();
         UserInfo::str_UserID() = "1001";
-        SetHallHook(HallHook::OpenStrongbox, &OpenStrongboxFromHall);
         std::string error;
         m_Connection = std::make_unique<ScenarioConnection>();
         ASSERT_TRUE(m_Connection->Start(STRONGBOX_SCENARIOS "/strongbox.scenario", error)) << error;
     }
     void TearDown() override
     {
-        SetHallHook(HallHook::OpenStrongbox, nullptr);
         // The connection goes while the test's log capture still takes its closing line.
         m_Connection.reset();
         RemoveServerMessageEvents();

@@ -6,6 +6,7 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
+#include "game/Strongbox/StrongboxStartup.h"
 #include "game/Strongbox/Win_Bank.h"
 
 #include "base/Utilities/Log.h"
@@ -112,8 +113,9 @@ class StrongboxFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The relief fund the window updates is the running guild's; the network run's driver
-        // stops it.
+        // The strongbox as the player starts it, and the relief fund the window updates, which
+        // is the running guild's; the network run's driver stops both.
+        RegisterStrongboxStartup();
         RegisterGuildStateStartup();
         Response::SetLoadedScene(SceneOfLevel(m_Scene));
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
