@@ -147,8 +147,13 @@ Expected<MessageStruct> SocketCalculate::UnzipMyMessage(const uint8_t* byteMessa
     }
     else
         decoded.Data = ByteArray(byteMessage + kHeaderLength, byteMessage + length);
+    // A payload with ill-formed UTF-8 (a nickname cut inside a character, a stray byte) is kept,
+    // each ill-formed byte read as U+FFFD, so the rest of the message still arrives.
     if (decoded.Data && !Utf8Text::IsValid(decoded.Data->data(), decoded.Data->size()))
-        return Failure("payload is not UTF-8");
+    {
+        const std::string text = Utf8Text::Sanitize(decoded.Data->data(), decoded.Data->size());
+        decoded.Data = ByteArray(text.begin(), text.end());
+    }
     return decoded;
 }
 

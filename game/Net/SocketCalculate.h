@@ -70,9 +70,9 @@ public:
                                                 const std::string& key);
 
     // Decodes one complete frame with the current switch and key. A frame whose length
-    // field disagrees with its size, a payload that does not decrypt or that is not UTF-8
-    // is a failure naming the frame ("game-server frame (MainID M, N bytes): why"): the
-    // caller logs it and drops the frame.
+    // field disagrees with its size or a payload that does not decrypt is a failure naming
+    // the frame ("game-server frame (MainID M, N bytes): why"): the caller logs it and drops
+    // the frame. A payload's ill-formed UTF-8 bytes arrive as U+FFFD each.
     static Expected<MessageStruct> UnzipMyMessage(const ByteArray& byteMessage);
     // The same with an explicit switch and key; the message, or why the frame is dropped.
     static Expected<MessageStruct> UnzipMyMessage(const uint8_t* byteMessage, size_t length, bool decrypt,

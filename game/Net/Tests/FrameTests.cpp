@@ -141,7 +141,6 @@ TEST_F(FrameCodecTest, MalformedFramesAreRefusedWithTheirReason)
     } cases[] = {
         {"not whole blocks", true, frameWith(1, Bytes("five!")), "whole number"},
         {"bad padding under the wrong key", true, encrypted, "padding"},
-        {"bad UTF-8", false, frameWith(2, ByteArray{0xC3, 0x28}), "not UTF-8"},
         {"length field larger than the frame", false, lengthTooLong, "does not match"},
         {"shorter than a header", false, ByteArray{8, 0, 0, 0, 1, 0, 0, 0}, "shorter than"},
     };
@@ -153,6 +152,36 @@ TEST_F(FrameCodecTest, MalformedFramesAreRefusedWithTheirReason)
         EXPECT_EQ(message.Error().rfind("game-server frame (MainID ", 0), 0u) << message.Error();
         EXPECT_NE(message.Error().find(c.reason), std::string::npos) << message.Error();
     }
+}
+
+// A message whose text holds ill-formed UTF-8 (a nickname cut inside a character, a stray
+// byte, an encoded surrogate) still arrives whole, plain or encrypted: each bad byte reads as
+// U+FFFD and the fields around it are kept.
+TEST_F(FrameCodecTest, IllFormedUtf8InAPayloadArrivesAsReplacementCharacters)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct
+    {
+        std::string payload;
+        std::string text;
+    } cases[] = {
+        {"182%1%v5#Eve\xFF\xFE#Lucky#3", "182%1%v5#Eve" + fffd + fffd + "#Lucky#3"},
+        {"a\xC3(b", "a" + fffd + "(b"},
+        {"\xE4\xB8", fffd + fffd},
+        {"x\xED\xA0\xBDy", "x" + fffd + fffd + fffd + "y"},
+        {"\xF0\x9F\x98\x80\xE9\xBE\x98", "\xF0\x9F\x98\x80\xE9\xBE\x98"},
+    };
+    for (bool encrypt : {false, true})
+        for (const auto& c : cases)
+        {
+            const ByteArray frame =
+                SocketCalculate::PackageMyMessage(154, Bytes(c.payload), encrypt, "0123456789abcdef").Value();
+            const Expected<MessageStruct> message =
+                SocketCalculate::UnzipMyMessage(frame.data(), frame.size(), encrypt, "0123456789abcdef");
+            ASSERT_TRUE(message) << message.Error();
+            EXPECT_EQ(message->MainID, 154);
+            EXPECT_EQ(message->Data, Bytes(c.text)) << c.payload << (encrypt ? " encrypted" : " plain");
+        }
 }
 
 TEST_F(FrameCodecTest, ByteHelpers)

@@ -161,6 +161,30 @@ zrt::String* InputString(const std::u16string& text)
     return zrt::String::NewUTF16(reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()));
 }
 
+// A character outside the basic plane is two units, a high then a low surrogate: an edit or a
+// cut never parts them.
+bool IsHighSurrogate(char16_t ch)
+{
+    return ch >= 0xD800 && ch <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t ch)
+{
+    return ch >= 0xDC00 && ch <= 0xDFFF;
+}
+// The units of the character that starts at `index` (1, or 2 for a surrogate pair).
+int32_t UnitsAt(const std::u16string& text, int32_t index)
+{
+    const size_t at = size_t(index);
+    return at + 1 < text.size() && IsHighSurrogate(text[at]) && IsLowSurrogate(text[at + 1]) ? 2 : 1;
+}
+// The units of the character that ends just before `index`.
+int32_t UnitsBefore(const std::u16string& text, int32_t index)
+{
+    const size_t at = size_t(index);
+    return at >= 2 && at <= text.size() && IsLowSurrogate(text[at - 1]) && IsHighSurrogate(text[at - 2]) ? 2
+                                                                                                         : 1;
+}
+
 bool IsDigit(char16_t ch)
 {
     return ch >= u'0' && ch <= u'9';
@@ -378,7 +402,11 @@ zrt::String* UIInput::Validate(zrt::String* text)
             result += accepted;
     }
     if (characterLimit > 0 && int32_t(result.size()) > characterLimit)
-        result.resize(size_t(characterLimit));
+    {
+        // A pair the limit would part goes as a whole.
+        const bool partsAPair = UnitsBefore(result, characterLimit + 1) == 2;
+        result.resize(size_t(characterLimit - (partsAPair ? 1 : 0)));
+    }
     return InputString(result);
 }
 
@@ -452,14 +480,19 @@ void UIInput::Insert(zrt::String* text)
     const std::u16string left = InputChars(GetLeftText());
     const std::u16string right = InputChars(GetRightText());
     std::u16string result = left;
-    for (char16_t ch : InputChars(text))
+    const std::u16string typed = InputChars(text);
+    for (size_t i = 0; i < typed.size(); ++i)
     {
+        const char16_t ch = typed[i];
         if (ch == u'\b')
         {
             DoBackspace();
             continue;
         }
-        if (characterLimit > 0 && int32_t(result.size() + right.size()) >= characterLimit)
+        // Both units of a pair fit, or neither goes in.
+        const int32_t units =
+            IsLowSurrogate(ch) && i > 0 && IsHighSurrogate(typed[i - 1]) ? 0 : UnitsAt(typed, int32_t(i));
+        if (characterLimit > 0 && int32_t(result.size() + right.size()) + units > characterLimit)
             break;
         const char16_t accepted = Filter(result, ch);
         if (accepted != 0)
@@ -485,7 +518,7 @@ void UIInput::DoBackspace()
     {
         if (mSelectionStart < 1)
             return;
-        --mSelectionEnd;
+        mSelectionEnd -= UnitsBefore(InputChars(mValue), mSelectionEnd);
     }
     Insert(zrt::String::Empty());
 }
@@ -854,7 +887,7 @@ bool UIInput::ProcessEvent(KeyCode key, bool control, bool shift)
             {
                 if (mSelectionStart >= length)
                     return true;
-                ++mSelectionEnd;
+                mSelectionEnd += UnitsAt(InputChars(mValue), mSelectionEnd);
             }
             Insert(zrt::String::Empty());
         }
@@ -902,9 +935,9 @@ bool UIInput::ProcessEvent(KeyCode key, bool control, bool shift)
         }
         return true;
     case KeyCode::LeftArrow:
-        return move(std::max(mSelectionEnd - 1, 0));
+        return move(std::max(mSelectionEnd - UnitsBefore(InputChars(mValue), mSelectionEnd), 0));
     case KeyCode::RightArrow:
-        return move(std::min(mSelectionEnd + 1, length));
+        return move(std::min(mSelectionEnd + UnitsAt(InputChars(mValue), mSelectionEnd), length));
     case KeyCode::UpArrow:
     {
         if (empty)

@@ -433,6 +433,54 @@ TEST_F(InputFieldTest, KeysMoveTheCaretSelectAndEdit)
     EXPECT_EQ(Utf8(input->GetSelection()), "");
 }
 
+// A character outside the basic plane (an emoji, a rare CJK character) is a surrogate pair:
+// each edit takes or leaves it whole, so no half of it is left in the value.
+TEST_F(InputFieldTest, EditsAndTheLimitNeverPartASurrogatePair)
+{
+    UIInput* input = NewField();
+    input->hideInput = true;
+    input->set_value(S("a\U0001F600\U00020000b"));
+    ASSERT_NO_FATAL_FAILURE(Select(input));
+    Press({KeyCode::End});
+    Press({KeyCode::Backspace});
+    EXPECT_EQ(Utf8(input->value()), "a\U0001F600\U00020000");
+    Press({KeyCode::Backspace});
+    EXPECT_EQ(Utf8(input->value()), "a\U0001F600");
+    EXPECT_EQ(input->cursorPosition(), 3);
+    Press({KeyCode::LeftArrow});
+    EXPECT_EQ(input->cursorPosition(), 1);
+    Press({KeyCode::RightArrow});
+    EXPECT_EQ(input->cursorPosition(), 3);
+    Press({KeyCode::Home});
+    Press({KeyCode::RightArrow});
+    Press({KeyCode::Delete});
+    EXPECT_EQ(Utf8(input->value()), "a");
+    Press({KeyCode::Backspace});
+    EXPECT_EQ(Utf8(input->value()), "");
+
+    // The limit counts units; a pair that would straddle it is left out whole.
+    const struct
+    {
+        int32_t limit;
+        const char* set;
+        const char* typed;
+        const char* value;
+    } limits[] = {
+        {3, "ab\U0001F600", "", "ab"},
+        {4, "ab\U0001F600c", "", "ab\U0001F600"},
+        {3, "ab", "\U0001F600", "ab"},
+        {4, "ab", "\U0001F600c", "ab\U0001F600"},
+    };
+    for (const auto& c : limits)
+    {
+        input->characterLimit = c.limit;
+        input->set_value(S(c.set));
+        input->mSelectionStart = input->mSelectionEnd = input->value()->Length();
+        input->Insert(S(c.typed));
+        EXPECT_EQ(Utf8(input->value()), c.value) << c.set << " + " << c.typed;
+    }
+}
+
 TEST_F(InputFieldTest, TheClipboardGoesThroughTheFieldsRulesAndNeverHoldsAPassword)
 {
     UIInput* input = NewField(Validation::Integer);
