@@ -279,35 +279,6 @@ FontFace FindFontFaceWithGlyph(FontFaceCache& cache, const FontFaceKey& key,
     return nullptr;
 }
 
-// Characters drawn as nothing when no face has them: the format and joining characters, the
-// variation selectors, and the second half of a surrogate pair (its first half carries the mark of
-// the whole character); also the first half of the tags and supplementary selectors (U+E0000 on).
-bool DrawnAsNothingWhenMissing(uint32_t ch)
-{
-    return ch == 0x00AD || ch == 0x034F || ch == 0x061C || (ch >= 0x115F && ch <= 0x1160) ||
-           (ch >= 0x17B4 && ch <= 0x17B5) || (ch >= 0x180B && ch <= 0x180F) ||
-           (ch >= 0x200B && ch <= 0x200F) || (ch >= 0x202A && ch <= 0x202E) ||
-           (ch >= 0x2060 && ch <= 0x206F) || ch == 0x3164 || (ch >= 0xFE00 && ch <= 0xFE0F) || ch == 0xFEFF ||
-           ch == 0xFFA0 || (ch >= 0xFFF0 && ch <= 0xFFF8) || ch == 0xDB40 || (ch >= 0xDC00 && ch <= 0xDFFF);
-}
-
-// The face whose missing-glyph mark (glyph 0) stands for a character no face has: the font's own
-// first face of its style, or of the plain style.
-FontFace MissingGlyphFace(Font& font, int32_t style)
-{
-    for (const std::string& name : font.GetFontNames())
-    {
-        if (FontFace face =
-                FindFontFace(font.GetFaceCache(), FontFaceKey{name, style}, font.GetFallbackFonts()))
-            return face;
-        if (style != 0)
-            if (FontFace face =
-                    FindFontFace(font.GetFaceCache(), FontFaceKey{name, 0}, font.GetFallbackFonts()))
-                return face;
-    }
-    return nullptr;
-}
-
 // Removes the first occurrence of word from name; true when it was there.
 bool StripWord(std::string& name, const char* word)
 {
@@ -481,11 +452,6 @@ const uint8_t* GetGlyphBitmap(Font& font, uint32_t ch, int32_t size, int32_t sty
             face = GetFontFaceForCharacter(builtin->GetFaceCache(), font.GetFontNames(),
                                            builtin->GetFallbackFonts(), style, ch);
     }
-    // A character no face has shows as the font's own missing-glyph mark, so that a name in a
-    // script or of signs the font lacks still shows where it stands.
-    const bool missing = face == nullptr;
-    if (missing && !DrawnAsNothingWhenMissing(ch))
-        face = MissingGlyphFace(font, style);
     if (face == nullptr)
         return nullptr;
 
@@ -497,8 +463,8 @@ const uint8_t* GetGlyphBitmap(Font& font, uint32_t ch, int32_t size, int32_t sty
     FT_Set_Transform(face, &matrix, nullptr);
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * 64.0), 72, 72) != 0)
         return nullptr;
-    const FT_UInt glyphIndex = missing ? 0 : FT_Get_Char_Index(face, ch);
-    if (glyphIndex == 0 && !missing)
+    const FT_UInt glyphIndex = FT_Get_Char_Index(face, ch);
+    if (glyphIndex == 0)
         return nullptr;
     const int32_t flags = GetFreeTypeLoadFlags(font.GetFontRenderingMode());
     if (FT_Load_Glyph(face, glyphIndex, flags) != 0)

@@ -65,9 +65,7 @@ struct GlyphBitmap
     float advance = 0.0f;
 };
 // The coverage image of ch at size pixels (0: the font's size) and style, valid until the
-// next call; null when nothing can be rendered or the glyph is empty (metrics still set). A
-// character that no face has gets the font's own missing-glyph mark, but for the format and
-// joining characters and the second half of a surrogate pair, which stay without a glyph.
+// next call; null when nothing can be rendered or the glyph is empty (metrics still set).
 const uint8_t* GetGlyphBitmap(Font& font, uint32_t ch, int32_t size, int32_t style, GlyphBitmap& out);
 
 int32_t GetFreeTypeLoadFlags(int32_t renderingMode);

@@ -321,47 +321,6 @@ TEST_F(DynamicFontTest, FallbackFontsAndTheBuiltinFontServeMissingCharacters)
     EXPECT_EQ(empty->GetCharacterRects()[0].width, 0.0f);
 }
 
-// A character that no face has (a script the font lacks, an emoji or a rare CJK character
-// outside the basic plane) shows as the font's own missing-glyph mark; format and joining
-// characters and the second half of a surrogate pair stay without a glyph, so a pair makes one
-// mark.
-TEST_F(DynamicFontTest, ACharacterNoFaceHasShowsTheFontsMissingGlyphMark)
-{
-    Font* font = NewDynamicFont(kMicroHei, 16, "chinese");
-    GlyphBitmap mark;
-    ASSERT_NE(GetGlyphBitmap(*font, 0x05E9, 16, 0, mark), nullptr); // Hebrew shin
-    EXPECT_GT(mark.advance, 0.0f);
-    EXPECT_GT(mark.width * mark.rows, 0);
-    const struct
-    {
-        uint32_t ch;
-        bool drawn;
-    } cases[] = {
-        {0xD840, true},                   // the first half of U+20000
-        {0xD83D, true},                   // the first half of U+1F600
-        {0xE000, true},                   // private use
-        {0xDC00, false},                  // a second half
-        {0xDE00, false}, {0xFE0F, false}, // a variation selector
-        {0x2060, false},                  // the word joiner
-        {0x202E, false},                  // a direction override
-        {0xDB40, false},                  // the first half of a tag
-    };
-    for (const auto& c : cases)
-    {
-        GlyphBitmap glyph;
-        const uint8_t* image = GetGlyphBitmap(*font, c.ch, 16, 0, glyph);
-        EXPECT_EQ(image != nullptr, c.drawn) << std::hex << c.ch;
-        EXPECT_EQ(glyph.advance, c.drawn ? mark.advance : 0.0f) << std::hex << c.ch;
-        if (c.drawn)
-            EXPECT_EQ(glyph.width * 100 + glyph.rows, mark.width * 100 + mark.rows) << std::hex << c.ch;
-    }
-    // In the cache a pair is one mark and an empty entry.
-    ASSERT_TRUE(Request(*font, u"\U00020000"));
-    ASSERT_EQ(font->GetCharacterRects().size(), 2u);
-    EXPECT_EQ(font->GetCharacterRects()[0].width, mark.advance);
-    EXPECT_EQ(font->GetCharacterRects()[1].width, 0.0f);
-}
-
 TEST_F(DynamicFontTest, TheSystemTableReadsTheDevicesListBeforeOpeningFiles)
 {
     // The list names face 0 of Liberation Sans Regular under another family; face 1 is not
