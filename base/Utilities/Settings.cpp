@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace
@@ -46,6 +47,8 @@ bool gFileLoaded GUARDED_BY(gLock) = false;
 // Looked up by string_view (std::less<>): a look-up makes no string of its key.
 std::map<std::string, std::string, std::less<>> gFileValues GUARDED_BY(gLock);
 std::atomic<Settings::ValueSource> gValueSource{nullptr};
+// The keys whose value was refused as an integer, each said once (a key may be read per frame).
+std::set<std::string, std::less<>> gRefusedIntegerKeys GUARDED_BY(gLock);
 
 void LoadFileLocked() REQUIRES(gLock)
 {
@@ -80,6 +83,10 @@ void LoadFileLocked() REQUIRES(gLock)
         }
         gFileValues[TrimWhiteSpace(line.substr(0, equals))] = TrimWhiteSpace(line.substr(equals + 1));
     }
+    // A folder (or a file whose reading fails) opens but gives no lines: said, not taken for an
+    // empty file.
+    if (file.bad())
+        ErrorString(FormatString("Settings file '%s' could not be read (errno:%d)", path, errno));
 }
 
 // The letters of a key's environment variable after "ZEMRA_" (see EnvironmentNameForKey).
@@ -152,7 +159,18 @@ int64_t GetInt(const char* key, int64_t defaultValue)
     char* end = nullptr;
     const long long parsed = std::strtoll(value->c_str(), &end, 10);
     if (errno != 0 || end == nullptr || *end != '\0')
+    {
+        // The value itself may be a secret: only the key is named.
+        bool first = false;
+        {
+            SettingsGuard guard(gLock);
+            first = gRefusedIntegerKeys.insert(key).second;
+        }
+        if (first)
+            ErrorString(FormatString("Setting '%s' is not a whole decimal integer; its default %lld is used",
+                                     key, static_cast<long long>(defaultValue)));
         return defaultValue;
+    }
     return parsed;
 }
 
@@ -184,6 +202,7 @@ void Reload()
 {
     SettingsGuard guard(gLock);
     gFileLoaded = false;
+    gRefusedIntegerKeys.clear();
 }
 
 void SetValueSource(ValueSource source)
