@@ -47,8 +47,9 @@ bool gFileLoaded GUARDED_BY(gLock) = false;
 // Looked up by string_view (std::less<>): a look-up makes no string of its key.
 std::map<std::string, std::string, std::less<>> gFileValues GUARDED_BY(gLock);
 std::atomic<Settings::ValueSource> gValueSource{nullptr};
-// The keys whose value was refused as an integer, each said once (a key may be read per frame).
-std::set<std::string, std::less<>> gRefusedIntegerKeys GUARDED_BY(gLock);
+// The keys whose value was refused (not an integer, not a switch), each said once: a key may be
+// read per frame.
+std::set<std::string, std::less<>> gRefusedKeys GUARDED_BY(gLock);
 
 void LoadFileLocked() REQUIRES(gLock)
 {
@@ -131,6 +132,17 @@ std::optional<std::string> Lookup(const char* key)
         return it->second;
     return std::nullopt;
 }
+// A value its reader cannot take: the key is named once, never the value (it may be a secret).
+void SayRefusedValue(const char* key, const char* wanted, const char* defaultText)
+{
+    bool first = false;
+    {
+        SettingsGuard guard(gLock);
+        first = gRefusedKeys.insert(key).second;
+    }
+    if (first)
+        ErrorString(FormatString("Setting '%s' is not %s; its default %s is used", key, wanted, defaultText));
+}
 } // namespace
 
 namespace Settings
@@ -160,15 +172,7 @@ int64_t GetInt(const char* key, int64_t defaultValue)
     const long long parsed = std::strtoll(value->c_str(), &end, 10);
     if (errno != 0 || end == nullptr || *end != '\0')
     {
-        // The value itself may be a secret: only the key is named.
-        bool first = false;
-        {
-            SettingsGuard guard(gLock);
-            first = gRefusedIntegerKeys.insert(key).second;
-        }
-        if (first)
-            ErrorString(FormatString("Setting '%s' is not a whole decimal integer; its default %lld is used",
-                                     key, static_cast<long long>(defaultValue)));
+        SayRefusedValue(key, "a whole decimal integer", std::to_string(defaultValue).c_str());
         return defaultValue;
     }
     return parsed;
@@ -190,6 +194,9 @@ bool GetBool(const char* key, bool defaultValue)
         if (StrICmp(text, no) == 0)
             return false;
     }
+    if (*text != '\0')
+        SayRefusedValue(key, "a switch (true or false, yes or no, on or off, 1 or 0)",
+                        defaultValue ? "true" : "false");
     return defaultValue;
 }
 
@@ -202,7 +209,7 @@ void Reload()
 {
     SettingsGuard guard(gLock);
     gFileLoaded = false;
-    gRefusedIntegerKeys.clear();
+    gRefusedKeys.clear();
 }
 
 void SetValueSource(ValueSource source)

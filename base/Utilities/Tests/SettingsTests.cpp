@@ -122,6 +122,20 @@ TEST_F(SettingsTest, AValueThatIsNotAWholeIntegerIsSaidOnceAndGivesTheDefault)
     }
 }
 
+// A switch that is none of the words a switch takes is said the same way; an empty one is none.
+TEST_F(SettingsTest, ASwitchThatIsNoneOfItsWordsIsSaidOnceAndGivesTheDefault)
+{
+    Write("shell.social_login_app = maybe\nempty =\nupper = YES\n");
+    LogCapture log;
+    EXPECT_FALSE(Settings::GetBool("shell.social_login_app", false));
+    EXPECT_TRUE(Settings::GetBool("shell.social_login_app", true));
+    EXPECT_TRUE(Settings::GetBool("empty", true));
+    EXPECT_TRUE(Settings::GetBool("upper", false));
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogModeError, "Setting 'shell.social_login_app' is not a switch"));
+    EXPECT_FALSE(log.ContainsText("maybe"));
+}
+
 // A settings file that names a folder opens but reads nothing: that is said.
 TEST_F(SettingsTest, ASettingsFileThatIsAFolderIsSaid)
 {
