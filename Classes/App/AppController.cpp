@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -416,7 +418,19 @@ int RunPlayerMain(int argc, const char* const* argv)
     // The mix goes to a WAV file instead of the sound device.
     const std::string audioWav = GetFirstValueForArgument("-audio-wav");
     if (!audioWav.empty())
+    {
+        // A file that cannot be written is said here, with its reason: the sound system would
+        // only find that its output does not start, and play on without the file.
+        FILE* probe = std::fopen(audioWav.c_str(), "ab");
+        if (probe == nullptr)
+        {
+            PrintConsole("player: cannot write the sound mix to %s: %s\n", audioWav.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        std::fclose(probe);
         AudioManager::SetOutput(AudioKit::kOutputWavWriter, audioWav);
+    }
     // Headless is the default; "--headless" is accepted for the scripts that say so.
     options.graphics.window = HasCommandLineArgument("-window") && !HasCommandLineArgument("-headless");
     AppController app(options);

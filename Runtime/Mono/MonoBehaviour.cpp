@@ -214,7 +214,17 @@ template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction&
     transfer.TransferPPtrInstanceID(script, "PPtr<MonoScript>");
     // The instance of the right class must exist before the script fields are read.
     if constexpr (TransferFunction::IsReading())
+    {
         SetScript(script);
+        // A script that is not there is a missing script; one that names an object of another
+        // class is damaged data (a data file swapped for another), refused as such.
+        const Object* named = script != 0 ? FindOrLoadObjectThreadSafe(script) : nullptr;
+        if (named != nullptr && named->GetClassID() != ClassID(MonoScript))
+            RefuseStoredValue(
+                transfer, "m_Script",
+                (std::string("names an object of class ") + named->GetClassName() + ", not a script")
+                    .c_str());
+    }
     else if constexpr (std::is_same_v<TransferFunction, RemapTransfer>)
     {
         if (transfer.IsWritingBack() && script != m_Script)

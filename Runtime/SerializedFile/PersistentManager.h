@@ -227,6 +227,9 @@ private:
         return m_LoadingSet.count(instanceId) != 0;
     }
     void FinishThreadedRead(int32_t instanceId, Object* object);
+    // One object read on the loading thread, its ID among m_ReadingNow meanwhile.
+    Object* ReadThreaded(SerializedFile& file, int32_t localId, int32_t instanceId, bool persistent)
+        REQUIRES(m_Mutex);
 
     mutable Mutex m_Mutex;
     Mutex m_IntegrationMutex;
@@ -239,6 +242,8 @@ private:
     std::string m_BuiltinResourcesFolder GUARDED_BY(m_Mutex);
     int32_t m_CacheBlockCount GUARDED_BY(m_Mutex);
     std::deque<int32_t> m_ActiveNameSpace GUARDED_BY(m_Mutex);
+    // The instance IDs whose threaded read is running, innermost last.
+    std::vector<int32_t> m_ReadingNow GUARDED_BY(m_Mutex);
     std::set<std::string> m_MemoryLoadedPaths GUARDED_BY(m_MemoryLoadedPathsMutex);
 
     std::atomic<bool> m_IntegrationAllowed{false};

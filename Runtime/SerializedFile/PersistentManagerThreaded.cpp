@@ -80,6 +80,16 @@ void PersistentManager::FinishThreadedRead(int32_t instanceId, Object* object)
     record->loaded = true;
 }
 
+Object* PersistentManager::ReadThreaded(SerializedFile& file, int32_t localId, int32_t instanceId,
+                                        bool persistent)
+{
+    Object* object = nullptr;
+    m_ReadingNow.push_back(instanceId);
+    file.ReadObject(localId, instanceId, true, persistent, &object);
+    m_ReadingNow.pop_back();
+    return object;
+}
+
 Object* PersistentManager::LoadObject(int32_t instanceId)
 {
     Mutex::AutoLock lock(m_Mutex);
@@ -91,15 +101,22 @@ Object* PersistentManager::LoadObject(int32_t instanceId)
     SerializedFile* file = OpenStream(identifier.fileIndex);
     if (file == nullptr)
         return nullptr;
+    // A reference to an object whose read is still running further up this thread (a script
+    // behaviour that names itself as its script: a data file swapped for another) resolves to
+    // nothing, and the file counts as damaged; reading the object again would never end.
+    if (std::find(m_ReadingNow.begin(), m_ReadingNow.end(), instanceId) != m_ReadingNow.end())
+    {
+        file->NoteDamagedRead();
+        return nullptr;
+    }
     m_ActiveNameSpace.push_back(identifier.fileIndex);
     QueueThreadLoaded(instanceId);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
         m_LoadingSet.insert(instanceId);
     }
-    Object* object = nullptr;
     const bool persistent = !m_Remapper.IsInPreallocatedRange(instanceId);
-    file->ReadObject(identifier.localId, instanceId, true, persistent, &object);
+    Object* object = ReadThreaded(*file, identifier.localId, instanceId, persistent);
     m_ActiveNameSpace.pop_back();
     FinishThreadedRead(instanceId, object);
     return object;
@@ -137,9 +154,8 @@ void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIds, int32_t 
             continue;
         }
         QueueThreadLoaded(id);
-        Object* object = nullptr;
         m_ActiveNameSpace.push_back(identifier.fileIndex);
-        file->ReadObject(identifier.localId, id, true, true, &object);
+        Object* object = ReadThreaded(*file, identifier.localId, id, true);
         m_ActiveNameSpace.pop_back();
         if (progress != nullptr)
             progress->Tick();
@@ -233,8 +249,7 @@ Status PersistentManager::LoadFileCompletelyThreaded(const std::string& path, co
                 progress->Tick();
             continue;
         }
-        Object* object = nullptr;
-        file->ReadObject(locals[i], id, true, !preallocate, &object);
+        Object* object = ReadThreaded(*file, locals[i], id, !preallocate);
         if (progress != nullptr)
             progress->Tick();
         FinishThreadedRead(id, object);

@@ -91,6 +91,7 @@ public:
     // Whether the data of an object read from the file ran past its stored range (the read's
     // corruption message was logged): the file is damaged. Set on the reading thread.
     [[nodiscard]] bool HadDamagedRead() const { return m_HadDamagedRead.load(std::memory_order_acquire); }
+    void NoteDamagedRead() { m_HadDamagedRead.store(true, std::memory_order_release); }
 
     const std::vector<SerializedObjectEntry>& GetObjects() const { return m_Objects; }
     [[nodiscard]] bool ShouldSwapEndian() const { return m_Swap != 0; }

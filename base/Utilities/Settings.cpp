@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace
@@ -46,6 +47,9 @@ bool gFileLoaded GUARDED_BY(gLock) = false;
 // Looked up by string_view (std::less<>): a look-up makes no string of its key.
 std::map<std::string, std::string, std::less<>> gFileValues GUARDED_BY(gLock);
 std::atomic<Settings::ValueSource> gValueSource{nullptr};
+// The keys whose value was refused (not an integer, not a switch), each said once: a key may be
+// read per frame.
+std::set<std::string, std::less<>> gRefusedKeys GUARDED_BY(gLock);
 
 void LoadFileLocked() REQUIRES(gLock)
 {
@@ -80,6 +84,10 @@ void LoadFileLocked() REQUIRES(gLock)
         }
         gFileValues[TrimWhiteSpace(line.substr(0, equals))] = TrimWhiteSpace(line.substr(equals + 1));
     }
+    // A folder (or a file whose reading fails) opens but gives no lines: said, not taken for an
+    // empty file.
+    if (file.bad())
+        ErrorString(FormatString("Settings file '%s' could not be read (errno:%d)", path, errno));
 }
 
 // The letters of a key's environment variable after "ZEMRA_" (see EnvironmentNameForKey).
@@ -124,6 +132,17 @@ std::optional<std::string> Lookup(const char* key)
         return it->second;
     return std::nullopt;
 }
+// A value its reader cannot take: the key is named once, never the value (it may be a secret).
+void SayRefusedValue(const char* key, const char* wanted, const char* defaultText)
+{
+    bool first = false;
+    {
+        SettingsGuard guard(gLock);
+        first = gRefusedKeys.insert(key).second;
+    }
+    if (first)
+        ErrorString(FormatString("Setting '%s' is not %s; its default %s is used", key, wanted, defaultText));
+}
 } // namespace
 
 namespace Settings
@@ -152,7 +171,10 @@ int64_t GetInt(const char* key, int64_t defaultValue)
     char* end = nullptr;
     const long long parsed = std::strtoll(value->c_str(), &end, 10);
     if (errno != 0 || end == nullptr || *end != '\0')
+    {
+        SayRefusedValue(key, "a whole decimal integer", std::to_string(defaultValue).c_str());
         return defaultValue;
+    }
     return parsed;
 }
 
@@ -172,6 +194,9 @@ bool GetBool(const char* key, bool defaultValue)
         if (StrICmp(text, no) == 0)
             return false;
     }
+    if (*text != '\0')
+        SayRefusedValue(key, "a switch (true or false, yes or no, on or off, 1 or 0)",
+                        defaultValue ? "true" : "false");
     return defaultValue;
 }
 
@@ -184,6 +209,7 @@ void Reload()
 {
     SettingsGuard guard(gLock);
     gFileLoaded = false;
+    gRefusedKeys.clear();
 }
 
 void SetValueSource(ValueSource source)

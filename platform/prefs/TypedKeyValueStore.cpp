@@ -218,9 +218,16 @@ Status TypedKeyValueStore::Open(const std::string& path)
 
     m_Values.clear();
     const std::string aside = path + ".bad";
-    ErrorString("Preferences: " + path + " is damaged; it was moved to " + aside +
-                " and the store starts empty");
-    std::rename(path.c_str(), aside.c_str());
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+        ErrorString("Preferences: " + path + " is damaged; it was moved to " + aside +
+                    " and the store starts empty");
+    else
+    {
+        // Left where it is (a read-only folder): unbound, so that no Sync writes over it.
+        ErrorString("Preferences: " + path + " is damaged and cannot be moved to " + aside + ": " +
+                    std::strerror(errno) + "; preferences are kept in memory only");
+        m_Path.clear();
+    }
     return Failure(path + " is damaged: " + parsed.Error());
 }
 

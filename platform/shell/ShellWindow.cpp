@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -25,6 +26,20 @@ bool IsSet(const char* name)
 bool HasDisplay()
 {
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("SDL_VIDEODRIVER");
+}
+
+// Where the display variables point, for the message of a display that cannot be opened:
+// "DISPLAY ':99'", "WAYLAND_DISPLAY 'wayland-0'" and the like, those set.
+std::string DisplayVariables()
+{
+    std::string named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    {
+        if (!IsSet(name))
+            continue;
+        named += (named.empty() ? "" : ", ") + std::string(name) + " '" + std::getenv(name) + "'";
+    }
+    return named;
 }
 
 // The pointer's place in the window, origin at the bottom left.
@@ -396,8 +411,17 @@ Status ShellWindow::Open(const char* title, int width, int height)
     // stay the application's, which stops through its own quit path, windowed or not.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return Failure(SDL_GetError());
+        return Failure(std::string(SDL_GetError()) + " (" + DisplayVariables() + ")");
     m_VideoStarted = true;
+    // A display that refuses (no server behind DISPLAY) makes the video system fall back to a
+    // window drawn nowhere; only asked for by name (the tests' "dummy") is that a window.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!IsSet("SDL_VIDEODRIVER") && driver != nullptr &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+    {
+        Close();
+        return Failure("the display cannot be opened (" + DisplayVariables() + ")");
+    }
     // The window never touches OpenGL: the engine's context (surfaceless EGL) is current on
     // this thread, and the GL dispatch allows one current context per thread across EGL and
     // GLX, so a GL renderer or a GL-backed window surface fails on an X display (BadAccess

@@ -454,6 +454,8 @@ TEST_F(AppControllerTest, AFailedStartUpStepEndsThePlayerWithStatusOne)
         {"--device null --builtin-resources " + m_DataFolder + "/no-resources", "",
          "PlayerInitEngineGraphics: the built-in shaders could not be loaded from " + m_DataFolder +
              "/no-resources"},
+        {"--device null --audio-wav " + notAFolder + ".wav", "",
+         "player: cannot write the sound mix to " + notAFolder + ".wav: Not a directory"},
         {"--device gles3", "ZEMRA_GLES_MAX_VERSION=2",
          "PlayerInitEngineGraphics: OpenGL ES 3.0 is unavailable: the platform offers OpenGL ES 2.0 at most"},
     };

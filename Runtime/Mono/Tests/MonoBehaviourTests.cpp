@@ -402,6 +402,48 @@ TEST_F(BehaviourTest, ABehaviourReadFromAFileGetsItsScriptInstanceAndWritesTheSa
     EXPECT_EQ(written, expected);
 }
 
+// A script reference that names an object other than a script (itself, another behaviour: a
+// data file swapped for another) is damage: the read is refused with the file and the field
+// named, and the file counts as damaged. A reference to nothing is only a missing script.
+TEST_F(BehaviourTest, AScriptReferenceToAnObjectThatIsNoScriptMarksTheFileDamaged)
+{
+    struct Case
+    {
+        int32_t scriptLocalId;
+        bool damaged;
+    };
+    const Case cases[] = {{2, true}, {3, true}, {9, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scriptLocalId);
+        const std::string name = "sharedassets" + std::to_string(c.scriptLocalId) + ".assets";
+        SerializedFileBuilder file;
+        file.AddObject(2, ClassID(MonoBehaviour),
+                       ByteStreamBuilder()
+                           .PPtr(0, 0)
+                           .U8(1)
+                           .Align4()
+                           .PPtr(0, c.scriptLocalId)
+                           .String("B")
+                           .Align4()
+                           .Data());
+        file.AddObject(
+            3, ClassID(MonoBehaviour),
+            ByteStreamBuilder().PPtr(0, 0).U8(1).Align4().PPtr(0, 0).String("Other").Align4().Data());
+        ASSERT_TRUE(file.WriteToFile(m_DataFolder + "/" + name));
+        const int32_t id = GetPersistentManager().GetInstanceIDForPathAndLocalID(name, 2);
+        LogCapture log;
+        auto* behaviour = dynamic_cast<MonoBehaviour*>(PPtrToObject(id));
+        ASSERT_NE(behaviour, nullptr);
+        EXPECT_EQ(behaviour->GetInstance(), nullptr);
+        EXPECT_EQ(GetPersistentManager().FindDataFileDamage(name).empty(), !c.damaged);
+        EXPECT_EQ(
+            log.Contains(LogModeError, "m_Script: names an object of class MonoBehaviour, not a script"),
+            c.damaged);
+        EXPECT_TRUE(log.Contains(LogModeWarning, "The referenced script on this Behaviour is missing!"));
+    }
+}
+
 TEST_F(BehaviourTest, AScriptableObjectWakesWithoutAGameObjectAndIsDisabledBeforeUnloadAndDestruction)
 {
     MonoScript* script = CreateMonoScriptObject(GameClass("SettingsAsset"));

@@ -75,10 +75,21 @@ template <class TransferFunction> void TestTexture::Transfer(TransferFunction& t
 }
 ZEMRA_IMPLEMENT_SERIALIZE(TestTexture)
 
+std::atomic<bool>& MaterialResolvesStrongWhileRead()
+{
+    static std::atomic<bool> resolves{false};
+    return resolves;
+}
+
 template <class TransferFunction> void TestMaterial::Transfer(TransferFunction& transfer)
 {
     NamedObject::Transfer(transfer);
     transfer.Transfer(m_Strong, "m_Strong", kStrongPPtrMask);
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (MaterialResolvesStrongWhileRead())
+            m_StrongWhileRead = FindOrLoadObjectThreadSafe(m_Strong.GetInstanceID());
+    }
     transfer.Transfer(m_Weak, "m_Weak");
     transfer.Transfer(m_Value, "m_Value");
 }

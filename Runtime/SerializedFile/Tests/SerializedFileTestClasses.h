@@ -65,6 +65,10 @@ public:
     int32_t m_ThreadedAwakes = 0;
 };
 
+// When set, a TestMaterial being read resolves its strong reference at once, the way a script
+// behaviour finds its script while it is read.
+std::atomic<bool>& MaterialResolvesStrongWhileRead();
+
 // Material: a strong reference (followed by the collector), a weak one, a value.
 class TestMaterial : public NamedObject
 {
@@ -78,6 +82,7 @@ public:
     PPtr<Object> m_Strong;
     PPtr<Object> m_Weak;
     int32_t m_Value = 0;
+    Object* m_StrongWhileRead = nullptr;
 };
 
 // Holds a TestMesh read halfway: when armed, the read signals entered and waits for

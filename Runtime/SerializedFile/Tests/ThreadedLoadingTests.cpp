@@ -194,6 +194,51 @@ TEST_F(ThreadedLoadingTest, BulkLoadsSkipLoadedAndQueuedIdsAndTickForEach)
     EXPECT_EQ(AwokenIds(), (std::vector<int32_t>{queued, fresh}));
 }
 
+// A file swapped for another can make an object's reference, resolved while it is read, name
+// the object itself (or one whose read encloses it): the reference resolves to nothing instead
+// of reading the same object again and again until the loading thread's stack runs out, and the
+// file is named as damaged.
+TEST_F(ThreadedLoadingTest, AReferenceToAnObjectStillBeingReadResolvesToNothing)
+{
+    SerializedFileBuilder builder;
+    builder.AddObject(1, ClassID(Material), MaterialBytes("self", 0, 1, 0, 0, 1));
+    builder.AddObject(2, ClassID(Material), MaterialBytes("toSelf", 0, 1, 0, 0, 2));
+    builder.AddObject(3, ClassID(Material), MaterialBytes("loopA", 0, 4, 0, 0, 3));
+    builder.AddObject(4, ClassID(Material), MaterialBytes("loopB", 0, 3, 0, 0, 4));
+    ASSERT_TRUE(builder.WriteToFile(DataPath("sharedassets0.assets")));
+    auto id = [&](int32_t local)
+    { return Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", local); };
+    auto material = [&](int32_t local)
+    { return static_cast<TestMaterial*>(Manager().FindThreadLoadedObject(id(local))); };
+    MaterialResolvesStrongWhileRead() = true;
+
+    EXPECT_EQ(Manager().FindDataFileDamage("sharedassets0.assets"), "");
+    RunOnPreloadThread([&] { (void)Manager().LoadObject(id(2)); });
+    EXPECT_EQ(Manager().FindDataFileDamage("sharedassets0.assets"),
+              "the data of an object runs past its stored range or holds a value its field cannot hold");
+    ASSERT_NE(material(2), nullptr);
+    ASSERT_NE(material(1), nullptr);
+    EXPECT_EQ(material(2)->m_StrongWhileRead, material(1)); // an object not being read loads
+    EXPECT_EQ(material(1)->m_StrongWhileRead, nullptr);
+
+    RunOnPreloadThread(
+        [&]
+        {
+            EXPECT_TRUE(Manager().LoadFileCompletelyThreaded("sharedassets0.assets", nullptr, nullptr, -1,
+                                                             false, nullptr));
+        });
+    MaterialResolvesStrongWhileRead() = false;
+    ASSERT_NE(material(3), nullptr);
+    ASSERT_NE(material(4), nullptr);
+    EXPECT_EQ(material(3)->m_StrongWhileRead, material(4));
+    EXPECT_EQ(material(4)->m_StrongWhileRead, nullptr); // 3's read encloses it
+    TestMaterial* const loopA = material(3);
+    Manager().IntegrateAllThreadedObjects();
+    EXPECT_EQ(FindObjectNoLock(id(3)), loopA); // read once, so the one read is the one registered
+    for (int32_t local = 1; local <= 4; ++local)
+        EXPECT_NE(FindObjectNoLock(id(local)), nullptr) << local;
+}
+
 TEST_F(ThreadedLoadingTest, RecordsStillLoadingStallIntegration)
 {
     SerializedFileBuilder builder;

@@ -51,7 +51,10 @@ TEST_F(SettingsTest, FileEnvironmentAndOverridesInTheirOrder)
     EXPECT_EQ(Settings::GetString("net.host", "example"), "127.0.0.1");
     EXPECT_EQ(Settings::GetInt("net.port", 1), 9000);
     EXPECT_TRUE(Settings::GetBool("flag", false));
+    LogCapture refused;
     EXPECT_EQ(Settings::GetInt("bad", 5), 5);
+    EXPECT_TRUE(refused.Contains(LogModeError,
+                                 "Setting 'bad' is not a whole decimal integer; its default 5 is used"));
     EXPECT_EQ(Settings::GetString("missing", "dflt"), "dflt");
     EXPECT_FALSE(Settings::Has("missing"));
 
@@ -80,4 +83,65 @@ TEST_F(SettingsTest, LongValueIsReadWhole)
     EXPECT_EQ(Settings::GetString("web.sign_key", ""), value);
     EXPECT_EQ(Settings::GetInt("next", 0), 1);
     EXPECT_EQ(log.Count(), 0u);
+}
+
+// A port or count that is not a whole number is said (naming the key, never the value) once, and
+// its default is used; an empty value is the same as none.
+TEST_F(SettingsTest, AValueThatIsNotAWholeIntegerIsSaidOnceAndGivesTheDefault)
+{
+    struct Case
+    {
+        const char* value;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"abc", true}, {"8089x", true},  {"80 89", true}, {"99999999999999999999", true},
+        {"-1", false}, {"70000", false}, {"", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        Write((std::string("web.candidate_port.tavo11 = ") + c.value + "\n").c_str());
+        LogCapture log;
+        const int64_t port = Settings::GetInt("web.candidate_port.tavo11", 8089);
+        EXPECT_EQ(Settings::GetInt("web.candidate_port.tavo11", 8089), port);
+        if (c.refused)
+        {
+            EXPECT_EQ(port, 8089);
+            EXPECT_EQ(log.Count(), 1u);
+            EXPECT_TRUE(log.Contains(LogModeError,
+                                     "Setting 'web.candidate_port.tavo11' is not a whole decimal integer"));
+            if (c.value[0] != '\0')
+                EXPECT_FALSE(log.ContainsText(std::string("'") + c.value));
+        }
+        else
+        {
+            EXPECT_EQ(port, c.value[0] == '\0' ? 8089 : std::atoll(c.value));
+            EXPECT_EQ(log.Count(), 0u);
+        }
+    }
+}
+
+// A switch that is none of the words a switch takes is said the same way; an empty one is none.
+TEST_F(SettingsTest, ASwitchThatIsNoneOfItsWordsIsSaidOnceAndGivesTheDefault)
+{
+    Write("shell.social_login_app = maybe\nempty =\nupper = YES\n");
+    LogCapture log;
+    EXPECT_FALSE(Settings::GetBool("shell.social_login_app", false));
+    EXPECT_TRUE(Settings::GetBool("shell.social_login_app", true));
+    EXPECT_TRUE(Settings::GetBool("empty", true));
+    EXPECT_TRUE(Settings::GetBool("upper", false));
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogModeError, "Setting 'shell.social_login_app' is not a switch"));
+    EXPECT_FALSE(log.ContainsText("maybe"));
+}
+
+// A settings file that names a folder opens but reads nothing: that is said.
+TEST_F(SettingsTest, ASettingsFileThatIsAFolderIsSaid)
+{
+    setenv("ZEMRA_SETTINGS_FILE", "/tmp", 1);
+    Settings::Reload();
+    LogCapture log;
+    EXPECT_EQ(Settings::GetString("net.host", "example"), "example");
+    EXPECT_TRUE(log.Contains(LogModeError, "Settings file '/tmp' could not be read"));
 }

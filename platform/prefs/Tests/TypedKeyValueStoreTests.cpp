@@ -145,6 +145,28 @@ TEST_F(TypedKeyValueStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty)
     EXPECT_EQ(kept, "not a store");
 }
 
+// A damaged file that cannot be set aside (here a folder holds its ".bad" name) is said so, not
+// said to be moved, and stays as it was: the store keeps its values in memory only.
+TEST_F(TypedKeyValueStoreTest, ADamagedFileThatCannotBeMovedAsideIsLeftAndSaid)
+{
+    WriteFile("not a store");
+    std::filesystem::create_directories(m_Path + ".bad/kept");
+    LogCapture log;
+    TypedKeyValueStore store;
+    EXPECT_FALSE(store.Open(m_Path));
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(
+        log.Contains(LogModeError, m_Path + " is damaged and cannot be moved to " + m_Path + ".bad: "));
+    EXPECT_TRUE(log.Contains(LogModeError, "preferences are kept in memory only"));
+    EXPECT_FALSE(log.ContainsText("it was moved"));
+    store.SetInt("x", 1);
+    EXPECT_TRUE(store.Sync());
+    EXPECT_EQ(store.Get("x")->intValue, 1);
+    std::ifstream left(m_Path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(left)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "not a store");
+}
+
 TEST_F(TypedKeyValueStoreTest, AFailedSyncIsReported)
 {
     TypedKeyValueStore store;

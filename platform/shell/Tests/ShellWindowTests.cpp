@@ -467,8 +467,18 @@ TEST(ShellWindowEvents, WithoutADisplayTheWindowSaysSoAndStaysClosed)
     }
     ShellWindow window;
     const Status opened = window.Open("test", 64, 48);
+    // A display with no server behind it refuses: said with where it points, not taken for a
+    // window drawn nowhere.
+    setenv("DISPLAY", ":64999", 1);
+    const Status refused = window.Open("test", 64, 48);
+    const bool refusedOpen = window.IsOpen();
+    window.Close();
+    unsetenv("DISPLAY");
     for (const auto& [name, value] : kept)
         setenv(name.c_str(), value.c_str(), 1);
     EXPECT_EQ(opened.Error(), "no display (neither DISPLAY, WAYLAND_DISPLAY nor SDL_VIDEODRIVER is set)");
-    EXPECT_FALSE(window.IsOpen());
+    EXPECT_FALSE(refused);
+    if (!refused)
+        EXPECT_NE(refused.Error().find("DISPLAY ':64999'"), std::string::npos) << refused.Error();
+    EXPECT_FALSE(refusedOpen);
 }
