@@ -105,7 +105,6 @@ void main()
         Bind "vertex" Vertex
         Bind "normal" Normal
         Bind "texcoord" TexCoord
-        Vector 0 [_MainTex_ST]
         SetTexture 0 [_MainTex] 2D
         "!!GLES
 #ifdef VERTEX
@@ -155,7 +154,6 @@ void main()
         Bind "vertex" Vertex
         Bind "normal" Normal
         Bind "texcoord" TexCoord
-        Vector 0 [_MainTex_ST]
         SetTexture 0 [_MainTex] 2D
         "!!GLES3
 #version 300 es

@@ -81,7 +81,6 @@ void main()
       SubProgram "gles " {
         Bind "vertex" Vertex
         Bind "texcoord" TexCoord
-        Vector 0 [_MainTex_ST]
         SetTexture 0 [_MainTex] 2D
         "!!GLES
 #ifdef VERTEX
@@ -120,7 +119,6 @@ void main()
       SubProgram "gles3 " {
         Bind "vertex" Vertex
         Bind "texcoord" TexCoord
-        Vector 0 [_MainTex_ST]
         SetTexture 0 [_MainTex] 2D
         "!!GLES3
 #version 300 es

@@ -14,7 +14,6 @@ Shader "GUI/Text Shader" {
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
-        Vector 0 [_Color]
         SetTexture 0 [_MainTex] 2D
         "!!GLES
 #ifdef VERTEX
@@ -48,7 +47,6 @@ void main()
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
-        Vector 0 [_Color]
         SetTexture 0 [_MainTex] 2D
         "!!GLES3
 #version 300 es

@@ -16,7 +16,6 @@ Shader "Hidden/Internal-GUITextureClipText" {
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
-        Vector 0 [_Color]
         SetTexture 0 [_MainTex] 2D
         SetTexture 1 [_GUIClipTexture] 2D
         "!!GLES
@@ -57,7 +56,6 @@ void main()
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
-        Vector 0 [_Color]
         SetTexture 0 [_MainTex] 2D
         SetTexture 1 [_GUIClipTexture] 2D
         "!!GLES3

@@ -16,7 +16,6 @@ Shader "Sprites/Default" {
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
-        Vector 0 [_Color]
         SetTexture 0 [_MainTex] 2D
         "!!GLES
 #ifdef VERTEX
@@ -51,7 +50,6 @@ void main()
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
-        Vector 0 [_Color]
         SetTexture 0 [_MainTex] 2D
         "!!GLES3
 #version 300 es

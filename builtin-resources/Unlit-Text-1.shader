@@ -13,8 +13,6 @@ Shader "Hidden/Unlit/Text 1" {
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
-        Vector 0 [_ClipRange0]
-        Vector 1 [_ClipArgs0]
         SetTexture 0 [_MainTex] 2D
         "!!GLES
 #ifdef VERTEX
@@ -55,8 +53,6 @@ void main()
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
-        Vector 0 [_ClipRange0]
-        Vector 1 [_ClipArgs0]
         SetTexture 0 [_MainTex] 2D
         "!!GLES3
 #version 300 es

@@ -13,10 +13,6 @@ Shader "Hidden/Unlit/Text 2" {
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
-        Vector 0 [_ClipRange0]
-        Vector 1 [_ClipArgs0]
-        Vector 2 [_ClipRange1]
-        Vector 3 [_ClipArgs1]
         SetTexture 0 [_MainTex] 2D
         "!!GLES
 #ifdef VERTEX
@@ -65,10 +61,6 @@ void main()
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
-        Vector 0 [_ClipRange0]
-        Vector 1 [_ClipArgs0]
-        Vector 2 [_ClipRange1]
-        Vector 3 [_ClipArgs1]
         SetTexture 0 [_MainTex] 2D
         "!!GLES3
 #version 300 es

@@ -13,12 +13,6 @@ Shader "Hidden/Unlit/Text 3" {
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
-        Vector 0 [_ClipRange0]
-        Vector 1 [_ClipArgs0]
-        Vector 2 [_ClipRange1]
-        Vector 3 [_ClipArgs1]
-        Vector 4 [_ClipRange2]
-        Vector 5 [_ClipArgs2]
         SetTexture 0 [_MainTex] 2D
         "!!GLES
 #ifdef VERTEX
@@ -75,12 +69,6 @@ void main()
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
-        Vector 0 [_ClipRange0]
-        Vector 1 [_ClipArgs0]
-        Vector 2 [_ClipRange1]
-        Vector 3 [_ClipArgs1]
-        Vector 4 [_ClipRange2]
-        Vector 5 [_ClipArgs2]
         SetTexture 0 [_MainTex] 2D
         "!!GLES3
 #version 300 es

@@ -14,8 +14,6 @@ Shader "Hidden/Unlit/Transparent Colored 1" {
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
-        Vector 0 [_ClipRange0]
-        Vector 1 [_ClipArgs0]
         SetTexture 0 [_MainTex] 2D
         "!!GLES
 #ifdef VERTEX
@@ -56,8 +54,6 @@ void main()
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
-        Vector 0 [_ClipRange0]
-        Vector 1 [_ClipArgs0]
         SetTexture 0 [_MainTex] 2D
         "!!GLES3
 #version 300 es

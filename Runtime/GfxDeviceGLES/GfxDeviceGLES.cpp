@@ -661,7 +661,9 @@ void GfxDeviceGLES::SetTexture(int, int unit, int, TextureID texture, int dimens
     TextureUnitCacheGLES& cache = m_State.textures[unit];
     if (IsGLES30())
     {
-        if (dimension == kTexDim1D || name == 0)
+        // A texture without a GL name (nothing uploaded yet) unbinds the unit, as on 2.0: the
+        // draw must not sample the texture an earlier draw left there.
+        if (dimension == kTexDim1D || (name == 0 && dimension == kTexDimNone))
             return;
         if (unit < m_State.unitsInUse && cache.texName == name)
             return;

@@ -24,6 +24,19 @@ void SetTestWindowRect()
     Zemra::GetRenderManager().SetWindowRect(
         Rectf{0.0f, 0.0f, float(MesaScriptPlayerTest::kFrameSize), float(MesaScriptPlayerTest::kFrameSize)});
 }
+
+// Compiler diagnostics come as error messages too; they are results the code reads, not GL errors.
+void FailOnGLError(GLenum source, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void*)
+{
+    if (type == GL_DEBUG_TYPE_ERROR_KHR && source != GL_DEBUG_SOURCE_SHADER_COMPILER_KHR)
+        ADD_FAILURE() << "GL error (source 0x" << std::hex << source << "): " << message;
+}
+
+// Every GL error the test's draws raise fails the test.
+void WatchGLErrors()
+{
+    EXPECT_TRUE(InstallGLDebugCallback(FailOnGLError, nullptr)) << "no GL_KHR_debug on this context";
+}
 } // namespace
 
 MesaScriptPlayerTest::MesaScriptPlayerTest() = default;
@@ -65,6 +78,7 @@ void MesaScriptPlayerTest::SetUpGfxDevice()
         Zemra::RegisterShaderStartup(shaders);
         Zemra::RegisterFontStartup();
         StartupDriver::Register(StartupLevel::Shell, "test screen", &SetTestWindowRect, nullptr);
+        StartupDriver::Register(StartupLevel::Shell, "test GL errors", &WatchGLErrors, nullptr);
     };
 }
 

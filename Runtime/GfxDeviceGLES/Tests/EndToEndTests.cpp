@@ -23,7 +23,8 @@ struct Vertex
 
 // A textured, blended quad drawn through a mesh buffer of the started device into the app's
 // framebuffer. The texture is half transparent red on the left and opaque green on the
-// right, the vertex colour halves the green, the frame was cleared to blue.
+// right, the vertex colour halves the green, the frame was cleared to blue. Drawn again with
+// a texture that has no contents, it shows no texture.
 TEST_F(GLESStartupTest, TexturedBlendedQuadReachesTheAppFramebuffer)
 {
     for (int version : {2, 3})
@@ -106,6 +107,17 @@ TEST_F(GLESStartupTest, TexturedBlendedQuadReachesTheAppFramebuffer)
                 EXPECT_TRUE(SaveFramePNG(path.string(), pixels, kSize, kSize));
                 ADD_FAILURE() << "frame saved as " << path;
             }
+
+            // A draw whose texture has no GL name yet (a live texture before its first frame)
+            // samples an empty unit, not the texture the draw before it left there.
+            BeginClearedTestFrame(*device, kSize, blue);
+            const TextureID empty = device->CreateTextureID();
+            device->SetTexture(kShaderFragment, 0, 0, empty, kTexDim2D, 0.0f);
+            mesh->DrawVBO(*program->output.channels, 0, 4, kPrimitiveQuads, 0, 4);
+            device->EndFrame();
+            const std::vector<uint8_t> unfilled = ReadFramebuffer(*device, kSize, kSize);
+            EXPECT_EQ(unfilled[(32 * kSize + 44) * 4 + 1], 0)
+                << "OpenGL ES " << version << ".0: the empty texture drew the earlier one's green";
             device->DeleteVBO(mesh);
             device->DeleteTexture(texture);
         }

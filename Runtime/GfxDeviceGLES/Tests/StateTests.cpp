@@ -229,15 +229,21 @@ TEST_F(RecordingGLESTest, ClearResetsOnlyTheStateItTouches)
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glColorMask", 1, 0, 0, 0)));
 }
 
-TEST_F(RecordingGLESTest, TextureBindingCachesDifferBetweenTheDevices)
+TEST_F(RecordingGLESTest, ATextureWithoutAGLNameUnbindsItsUnitOnBothDevices)
 {
-    auto gles20 = MakeDevice(false);
-    gles20->SetTexture(kShaderFragment, 3, 0, 12345, kTexDim2D, 0.0f);
-    EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glActiveTexture", GL_TEXTURE3),
-                                        GLCall("glBindTexture", GL_TEXTURE_2D, 0)));
-    auto gles30 = MakeDevice(true);
-    gles30->SetTexture(kShaderFragment, 3, 0, 12345, kTexDim2D, 0.0f);
-    EXPECT_TRUE(m_GL.Log().empty());
+    for (bool gles30 : {false, true})
+    {
+        SCOPED_TRACE(gles30 ? "OpenGL ES 3.0" : "OpenGL ES 2.0");
+        auto device = MakeDevice(gles30);
+        m_GL.ClearLog();
+        device->SetTexture(kShaderFragment, 3, 0, 12345, kTexDim2D, 0.0f);
+        EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glActiveTexture", GL_TEXTURE3),
+                                            GLCall("glBindTexture", GL_TEXTURE_2D, 0)));
+        // Unbound once, the unit is known to be empty.
+        m_GL.ClearLog();
+        device->SetTexture(kShaderFragment, 3, 0, 12345, kTexDim2D, 0.0f);
+        EXPECT_TRUE(m_GL.Log().empty());
+    }
 }
 
 TEST_F(RecordingGLESTest, TextureParamsClampAnisotropyAndDropTrilinearWithoutMips)

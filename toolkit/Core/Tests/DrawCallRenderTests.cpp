@@ -1,6 +1,6 @@
 // Panels drawing through real shaders on Mesa's 64 x 64 frame: coloured widgets land at their
 // places, a soft-clipping panel cuts them at its rectangle, and nested clipping panels hand
-// their rectangles to the clipped shader.
+// their rectangles to the clipped shader, which cuts their widgets at both.
 
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Textures.h"
@@ -147,5 +147,39 @@ TEST_F(DrawCallRenderTest, NestedClippingPanelsHandTheirRectanglesToTheClippedSh
     EXPECT_EQ(vector("_ClipArgs0"), Vector4(5, 2.5f, 0, 1));
     EXPECT_EQ(vector("_ClipRange1"), Vector4(10.0f / 200, 20.0f / 100, 1.0f / 200, 1.0f / 100));
     EXPECT_EQ(vector("_ClipArgs1"), Vector4(1000, 5, 0, 1));
+}
+
+TEST_F(DrawCallRenderTest, NestedClippingPanelsCutTheirWidgetsAtBothRectangles)
+{
+    // The outer panel keeps pixels 20..44 across, the inner one 20..44 down; both hard-edged.
+    UIPanel* outer = NewPanel("Outer");
+    outer->set_clipping(UIDrawCall::Clipping::SoftClip);
+    outer->set_baseClipRegion(Vector4(0, 0, 24, 64));
+    outer->set_clipSoftness(Vector2(0, 0));
+    UIPanel* inner = NewPanel("Inner", outer->gameObject());
+    inner->set_clipping(UIDrawCall::Clipping::SoftClip);
+    inner->set_baseClipRegion(Vector4(0, 0, 64, 24));
+    inner->set_clipSoftness(Vector2(0, 0));
+    NewQuad(inner, Color(1, 1, 1, 1), 0, Vector3::zero(), 40);
+    Frames(2);
+    ASSERT_EQ(inner->drawCalls->size, 1);
+    EXPECT_EQ((*inner->drawCalls)[0]->shader(),
+              ZemraEngine::Shader::Find("Hidden/Unlit/Transparent Colored 2"));
+    const std::vector<uint8_t> frame = DrawnFrame();
+    struct Probe
+    {
+        int x, y;
+        const char* rgb;
+        const char* where;
+    };
+    const Probe probes[] = {{32, 32, "111", "inside both"},
+                            {16, 32, "000", "left of the outer rectangle"},
+                            {48, 32, "000", "right of it"},
+                            {32, 16, "000", "below the inner rectangle"},
+                            {32, 48, "000", "above it"},
+                            {22, 22, "111", "inside both, near the corner"},
+                            {42, 42, "111", "inside both, near the other"}};
+    for (const Probe& p : probes)
+        EXPECT_EQ(Colour(frame, p.x, p.y), p.rgb) << p.where << " (" << p.x << ", " << p.y << ")";
 }
 } // namespace
