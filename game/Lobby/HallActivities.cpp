@@ -107,37 +107,45 @@ ZemraEngine::GameObject* FindEntryButton(ZemraEngine::GameObject* list, const ch
     }
     return nullptr;
 }
-} // namespace
 
-void HallListItem::Start()
+// An activity entry's look by its state: the highlight marks on top, and the button disabled
+// once received or while nothing can be received.
+void ShowActivityState(HallListItem* item)
 {
-    if (gameObject()->name() != "Btn_ReceiveActivity")
+    ZemraEngine::GameObject* go = item->gameObject();
+    if (go->name() != "Btn_ReceiveActivity")
         return;
-    if (ItemText(str_Activity_isTopID) == "1")
+    if (ItemText(item->str_Activity_isTopID) == "1")
     {
         for (const char* mark : {"Sprite_Hot", "Sprite_Hot2"})
-            if (ZemraEngine::GameObject* go = LobbyWidgets::OptionalChild(gameObject(), mark))
-                go->SetActive(true);
+            if (ZemraEngine::GameObject* shown = LobbyWidgets::OptionalChild(go, mark))
+                shown->SetActive(true);
         // The highlight draws over the list's other widgets.
-        if (ZemraEngine::GameObject* hot = LobbyWidgets::OptionalChild(gameObject(), "Sprite_Hot"))
+        if (ZemraEngine::GameObject* hot = LobbyWidgets::OptionalChild(go, "Sprite_Hot"))
             if (auto* renderer = hot->GetComponent<ZemraEngine::Renderer>();
                 ZemraEngine::Object::Alive(renderer))
                 if (ZemraEngine::Material* material = renderer->sharedMaterial();
                     ZemraEngine::Object::Alive(material))
                     material->set_renderQueue(kHotRenderQueue);
     }
-    UIButton* button = ActivityButton(gameObject());
-    if (ItemText(str_Activity_HasReceiveID) == "1")
+    UIButton* button = ActivityButton(go);
+    if (ItemText(item->str_Activity_HasReceiveID) == "1")
     {
         if (button != nullptr)
         {
             button->disabledSprite = zrt::String::New("Task_ylq_04");
             button->set_isEnabled(false);
         }
-        LobbyWidgets::SetSprite(LobbyWidgets::OptionalChild(gameObject(), "Background"), "Task_ylq_04");
+        LobbyWidgets::SetSprite(LobbyWidgets::OptionalChild(go, "Background"), "Task_ylq_04");
     }
-    if (ItemText(str_Activity_isReceiveID) == "0" && button != nullptr)
+    if (ItemText(item->str_Activity_isReceiveID) == "0" && button != nullptr)
         button->set_isEnabled(false);
+}
+} // namespace
+
+void HallListItem::Start()
+{
+    ShowActivityState(this);
 }
 
 void HallListItem::OnClick()
@@ -203,6 +211,9 @@ void CreatActivity()
             item->str_Activity_isTopID = zrt::String::New(TaskClass::str_Activity_isTop[i]);
             item->str_Activity_isReceiveID = zrt::String::New(TaskClass::str_Activity_isReceive[i]);
             item->str_Activity_HasReceiveID = zrt::String::New(TaskClass::str_Activity_HasReceive[i]);
+            // At once, not when the item starts: the panel's first frame shows the entry's
+            // marks and button as they are.
+            ShowActivityState(item);
         }
         LobbyWidgets::SetLabel(ActivityChild(entry, "Label_ActivityTime"),
                                "活动时间:[EEC591]" + TaskClass::str_Activity_StartTime[i] + "[-]到[EEC591]" +

@@ -129,6 +129,10 @@ protected:
               "VIPPanel/Btn_VIPYear", "VIPPanel/Toggle_VIPInfo", "VIPPanel/Toggle_VIPPrivilege"})
             At(ui, toggle)->AddComponent<UIToggle>();
         At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Sprite_ActivityIcon")->AddComponent<UISprite>();
+        // The activity template's highlight marks start hidden.
+        for (const char* mark : {"Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot",
+                                 "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot2"})
+            At(ui, mark)->SetActive(false);
         // The templates' buttons carry the list item each copy gets filled.
         At(ui, "HallPanel/Bulletin Log/Go_Bulletin_Info/Button")->AddComponent<HallListItem>();
         At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity")->AddComponent<HallListItem>();
@@ -413,12 +417,23 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
     EXPECT_EQ(LabelText(second->transform()->Find("Label_ActivityTitle")->gameObject()), "签到");
     EXPECT_EQ(LabelText(first->transform()->Find("Label_ActivityTime")->gameObject()),
               "活动时间:[EEC591]1.1[-]到[EEC591]1.7[-]");
-    // The entries start once the panel shows: the received one's button is disabled.
+    // The panel's first frame (drawn before the entries start) already shows each entry by its
+    // state: the highlighted one's marks, the received one's button disabled; starting changes
+    // nothing.
     Click(HallPanelControllerBehaviour::HallUI().Btn_Activity_Bulletin);
     EXPECT_TRUE(task.Go_Activity_Bulletin_Panel->activeSelf());
-    Frame();
-    EXPECT_TRUE(first->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
-    EXPECT_FALSE(second->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame == 0 ? "the panel's first frame" : "after the entries started");
+        for (const char* mark : {"Btn_ReceiveActivity/Sprite_Hot", "Btn_ReceiveActivity/Sprite_Hot2"})
+        {
+            EXPECT_TRUE(first->transform()->Find(mark)->gameObject()->activeInHierarchy()) << mark;
+            EXPECT_FALSE(second->transform()->Find(mark)->gameObject()->activeInHierarchy()) << mark;
+        }
+        EXPECT_TRUE(first->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
+        EXPECT_FALSE(second->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
+        Frame();
+    }
 
     // A receipt's tip ends by marking its activity received.
     Deliver(177, "177%get%0%7%0%-1");
