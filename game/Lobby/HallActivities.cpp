@@ -12,6 +12,7 @@
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
+#include "toolkit/Interaction/Tweens/TweenColor.h"
 
 ZRT_BEGIN_CLASS_NAMED(HallListItem, zrt::kGameAssemblyName, "", "Btn_Activity_Bulletin")
     ZRT_FIELD(str_Activity_ID);
@@ -108,6 +109,22 @@ ZemraEngine::GameObject* FindEntryButton(ZemraEngine::GameObject* list, const ch
     return nullptr;
 }
 
+// Disables an entry's button. An entry made while the panel is hidden takes the disabled colour at
+// once: the colour tween begun now would run only when the panel shows, fading the button from its
+// rest colour there.
+void DisableEntryButton(UIButton* button)
+{
+    button->set_isEnabled(false);
+    if (button->gameObject()->activeInHierarchy() || !ZemraEngine::Object::Alive(button->tweenTarget))
+        return;
+    if (TweenColor* tween = button->tweenTarget->GetComponent<TweenColor>();
+        ZemraEngine::Object::Alive(tween))
+    {
+        tween->SetCurrentValueToEnd();
+        tween->set_enabled(false);
+    }
+}
+
 // An activity entry's look by its state: the highlight marks on top, and the button disabled
 // once received or while nothing can be received.
 void ShowActivityState(HallListItem* item)
@@ -134,12 +151,12 @@ void ShowActivityState(HallListItem* item)
         if (button != nullptr)
         {
             button->disabledSprite = zrt::String::New("Task_ylq_04");
-            button->set_isEnabled(false);
+            DisableEntryButton(button);
         }
         LobbyWidgets::SetSprite(LobbyWidgets::OptionalChild(go, "Background"), "Task_ylq_04");
     }
     if (ItemText(item->str_Activity_isReceiveID) == "0" && button != nullptr)
-        button->set_isEnabled(false);
+        DisableEntryButton(button);
 }
 } // namespace
 

@@ -129,6 +129,8 @@ protected:
               "VIPPanel/Btn_VIPYear", "VIPPanel/Toggle_VIPInfo", "VIPPanel/Toggle_VIPPrivilege"})
             At(ui, toggle)->AddComponent<UIToggle>();
         At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Sprite_ActivityIcon")->AddComponent<UISprite>();
+        // The activity's button tints its own picture.
+        At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity")->AddComponent<UISprite>();
         // The activity template's highlight marks start hidden.
         for (const char* mark : {"Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot",
                                  "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot2"})
@@ -157,6 +159,11 @@ protected:
         return zrt::String::ToUTF8(go->GetComponent<UILabel>()->text());
     }
     static bool ToggleOn(GameObject* go) { return go->GetComponent<UIToggle>()->value(); }
+    // The colour an activity entry's button shows.
+    static ZemraEngine::Color ButtonColor(GameObject* entry)
+    {
+        return entry->transform()->Find("Btn_ReceiveActivity")->GetComponent<UISprite>()->color();
+    }
     static std::string Pref(const char* key)
     {
         return zrt::String::ToUTF8(ZemraEngine::PlayerPrefs::GetString(zrt::String::New(key)));
@@ -432,6 +439,9 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
         }
         EXPECT_TRUE(first->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
         EXPECT_FALSE(second->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
+        // The disabled button is grey at once, not fading there from its rest colour.
+        EXPECT_EQ(ButtonColor(first), ZemraEngine::Color::white());
+        EXPECT_EQ(ButtonColor(second), ZemraEngine::Color(0.5f, 0.5f, 0.5f, 1.0f));
         Frame();
     }
 
