@@ -513,6 +513,28 @@ TEST_F(HallSceneTest, TheSignInRowShowsThePrizesAndTheDaysSigned)
 
 namespace
 {
+// A catalogue that arrives while the shop is already open (the mall pressed right after the
+// login) shows its rows one under the other in the frame that handles it.
+TEST_F(HallSceneTest, ACatalogueArrivingInTheOpenShopShowsItsRowsLaidOut)
+{
+    LogCapture log;
+    constexpr float kCell = 50;
+    ShopScreens::MakeShop(kCell);
+    SetHallHook(HallHook::OpenPropsShop, &PropsPanelBehaviour::OpenFromHall);
+    LoadHall();
+    Click(HallPanelControllerBehaviour::HallUI().Btn_Mall);
+    Frame();
+    const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI();
+    ASSERT_TRUE(shop.Go_PropsPanel->activeSelf());
+    Deliver(150, "150%shop%1,100,1,喇叭,80%1,6,60000,1;5,30,300000,1");
+    ZemraEngine::Transform* points = shop.Go_Props[0]->transform()->Find("Grid");
+    ASSERT_EQ(points->childCount(), 2);
+    EXPECT_FLOAT_EQ(points->GetChild(0)->localPosition().y, 0.0f);
+    EXPECT_FLOAT_EQ(points->GetChild(1)->localPosition().y, -kCell);
+    Frame();
+    EXPECT_FLOAT_EQ(points->GetChild(1)->localPosition().y, -kCell);
+}
+
 TEST_F(HallSceneTest, TheMallButtonOpensTheShopOnItsPointsPageWithItsRowsLaidOut)
 {
     LogCapture log;
