@@ -274,8 +274,13 @@ public:
         GameObject* grid = panel == nullptr         ? nullptr
                            : which == List::MyVedio ? panel->MyVedioPanel
                                                     : panel->PublicVedioPanel;
+        // Laid out at once as well as by the enabled grid next frame: the frame that first shows a
+        // page has its entries in their cells, not on top of each other at the template's place.
         if (UIGrid* layout = VedioAlive(grid) ? grid->GetComponent<UIGrid>() : nullptr; VedioAlive(layout))
+        {
+            layout->Reposition();
             layout->set_enabled(true);
+        }
     }
     // The widgets of the entry object; null for an object that is no entry.
     EngineRowWidgets* Find(GameObject* entry)

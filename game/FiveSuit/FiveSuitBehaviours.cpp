@@ -514,9 +514,13 @@ public:
         if (ZemraEngine::Transform* ground = clone->transform()->Find("Texture");
             FiveAlive(ground) && number % 2 != 0)
             FiveSetSprite(ground->gameObject(), "UI——bg_2");
-        // The list's grid lays its rows out again (it switches itself off after each layout).
+        // The list's grid lays its rows out again (it switches itself off after each layout), at
+        // once as well: the frame that shows a new row has it in its place, not on the first row.
         if (UIGrid* grid = w.RanklingUI.Gr_MyRanklistInfo[list]->GetComponent<UIGrid>(); FiveAlive(grid))
+        {
+            grid->Reposition();
             grid->set_enabled(true);
+        }
     }
     void ShowRanklist(bool shown) override { FiveShown(w.RanklingUI.Go_RanklingPanel, shown); }
     bool RanklistTabOn(int tab) const override

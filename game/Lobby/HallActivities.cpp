@@ -12,6 +12,7 @@
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
+#include "toolkit/Interaction/Tweens/TweenColor.h"
 
 ZRT_BEGIN_CLASS_NAMED(HallListItem, zrt::kGameAssemblyName, "", "Btn_Activity_Bulletin")
     ZRT_FIELD(str_Activity_ID);
@@ -107,37 +108,61 @@ ZemraEngine::GameObject* FindEntryButton(ZemraEngine::GameObject* list, const ch
     }
     return nullptr;
 }
-} // namespace
 
-void HallListItem::Start()
+// Disables an entry's button. An entry made while the panel is hidden takes the disabled colour at
+// once: the colour tween begun now would run only when the panel shows, fading the button from its
+// rest colour there.
+void DisableEntryButton(UIButton* button)
 {
-    if (gameObject()->name() != "Btn_ReceiveActivity")
+    button->set_isEnabled(false);
+    if (button->gameObject()->activeInHierarchy() || !ZemraEngine::Object::Alive(button->tweenTarget))
         return;
-    if (ItemText(str_Activity_isTopID) == "1")
+    if (TweenColor* tween = button->tweenTarget->GetComponent<TweenColor>();
+        ZemraEngine::Object::Alive(tween))
+    {
+        tween->SetCurrentValueToEnd();
+        tween->set_enabled(false);
+    }
+}
+
+// An activity entry's look by its state: the highlight marks on top, and the button disabled
+// once received or while nothing can be received.
+void ShowActivityState(HallListItem* item)
+{
+    ZemraEngine::GameObject* go = item->gameObject();
+    if (go->name() != "Btn_ReceiveActivity")
+        return;
+    if (ItemText(item->str_Activity_isTopID) == "1")
     {
         for (const char* mark : {"Sprite_Hot", "Sprite_Hot2"})
-            if (ZemraEngine::GameObject* go = LobbyWidgets::OptionalChild(gameObject(), mark))
-                go->SetActive(true);
+            if (ZemraEngine::GameObject* shown = LobbyWidgets::OptionalChild(go, mark))
+                shown->SetActive(true);
         // The highlight draws over the list's other widgets.
-        if (ZemraEngine::GameObject* hot = LobbyWidgets::OptionalChild(gameObject(), "Sprite_Hot"))
+        if (ZemraEngine::GameObject* hot = LobbyWidgets::OptionalChild(go, "Sprite_Hot"))
             if (auto* renderer = hot->GetComponent<ZemraEngine::Renderer>();
                 ZemraEngine::Object::Alive(renderer))
                 if (ZemraEngine::Material* material = renderer->sharedMaterial();
                     ZemraEngine::Object::Alive(material))
                     material->set_renderQueue(kHotRenderQueue);
     }
-    UIButton* button = ActivityButton(gameObject());
-    if (ItemText(str_Activity_HasReceiveID) == "1")
+    UIButton* button = ActivityButton(go);
+    if (ItemText(item->str_Activity_HasReceiveID) == "1")
     {
         if (button != nullptr)
         {
             button->disabledSprite = zrt::String::New("Task_ylq_04");
-            button->set_isEnabled(false);
+            DisableEntryButton(button);
         }
-        LobbyWidgets::SetSprite(LobbyWidgets::OptionalChild(gameObject(), "Background"), "Task_ylq_04");
+        LobbyWidgets::SetSprite(LobbyWidgets::OptionalChild(go, "Background"), "Task_ylq_04");
     }
-    if (ItemText(str_Activity_isReceiveID) == "0" && button != nullptr)
-        button->set_isEnabled(false);
+    if (ItemText(item->str_Activity_isReceiveID) == "0" && button != nullptr)
+        DisableEntryButton(button);
+}
+} // namespace
+
+void HallListItem::Start()
+{
+    ShowActivityState(this);
 }
 
 void HallListItem::OnClick()
@@ -203,6 +228,9 @@ void CreatActivity()
             item->str_Activity_isTopID = zrt::String::New(TaskClass::str_Activity_isTop[i]);
             item->str_Activity_isReceiveID = zrt::String::New(TaskClass::str_Activity_isReceive[i]);
             item->str_Activity_HasReceiveID = zrt::String::New(TaskClass::str_Activity_HasReceive[i]);
+            // At once, not when the item starts: the panel's first frame shows the entry's
+            // marks and button as they are.
+            ShowActivityState(item);
         }
         LobbyWidgets::SetLabel(ActivityChild(entry, "Label_ActivityTime"),
                                "活动时间:[EEC591]" + TaskClass::str_Activity_StartTime[i] + "[-]到[EEC591]" +

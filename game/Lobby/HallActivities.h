@@ -21,7 +21,7 @@ public:
     int32_t int_ToggleID = 0;
 
     // An activity's receive button: the highlight marks, and disabled once received or while
-    // nothing can be received.
+    // nothing can be received (the list shows an entry so as it is made; starting shows it again).
     void Start();
     // An activity's receive button asks for its reward (177); a bulletin's title shows its
     // text, asking for it (179) the first time.

@@ -374,10 +374,15 @@ void PropsPanelBehaviour::CreatePropsInfo()
 {
     if (!BuildPropsRows() || !BuildScoreRows() || !BuildVIPRows())
         return;
+    // Laid out at once as well as by the enabled grids: a catalogue that arrives while the shop
+    // is open shows its rows in their places from the first frame, not all at the grid's top.
     for (int32_t page : {0, 1, 2})
         if (ZemraEngine::GameObject* grid = PageGrid(page); grid != nullptr)
             if (UIGrid* layout = grid->GetComponent<UIGrid>(); ZemraEngine::Object::Alive(layout))
+            {
+                layout->Reposition();
                 layout->set_enabled(true);
+            }
 }
 
 void PropsPanelBehaviour::OnToggle_GameScoreClick(ZemraEngine::GameObject*)

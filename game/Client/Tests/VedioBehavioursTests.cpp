@@ -116,6 +116,8 @@ TEST_F(VedioBehavioursTest, APageOfPublicVideosIsClonedIntoTheGridAndTheListEnds
 
     m_LoadMore->transform()->Find("Label")->gameObject()->GetComponent<UILabel>()->set_text(
         zrt::String::New("更多"));
+    // The panel is open while its page arrives.
+    m_Root->SetActive(true);
     Receive(182, "182%-1%v1#Alice#Round one#12;v2#[ff0000]Bob#Big win#7");
     ZemraEngine::Transform* first = m_PublicGrid->transform()->Find("1001");
     ZemraEngine::Transform* second = m_PublicGrid->transform()->Find("1002");
@@ -125,6 +127,16 @@ TEST_F(VedioBehavioursTest, APageOfPublicVideosIsClonedIntoTheGridAndTheListEnds
     EXPECT_EQ(LabelOf(second->gameObject(), "Label_NickName"), "分享者：\xEF\xBC\xBB"
                                                                "ff0000]Bob");
     EXPECT_EQ(LabelOf(second->gameObject(), "Label_PlayTime"), "播放次数：7");
+    // The frame that first shows the page has the entries in their cells already: the grid's own
+    // layout on the next frame moves nothing.
+    const ZemraEngine::Vector3 placed[] = {first->localPosition(), second->localPosition(),
+                                           m_LoadMore->transform()->localPosition()};
+    EXPECT_NE(placed[0], placed[1]);
+    EXPECT_NE(placed[1], placed[2]);
+    Frame();
+    EXPECT_EQ(first->localPosition(), placed[0]);
+    EXPECT_EQ(second->localPosition(), placed[1]);
+    EXPECT_EQ(m_LoadMore->transform()->localPosition(), placed[2]);
     EXPECT_FALSE(m_LoadMore->GetComponent<UIButton>()->isEnabled());
     EXPECT_EQ(LabelOf(m_LoadMore, "Label"), "已到底部");
 

@@ -212,7 +212,7 @@ TEST_F(FiveSuitBehavioursTest, EnteringStateShowsOnTheWidgetsAndABetClonesItsSta
 }
 
 // The ranklist's rows go into their list's grid, which lays them out one under the other even
-// while the list is already showing.
+// while the list is already showing, from the frame that first shows them.
 TEST_F(FiveSuitBehavioursTest, RanklistRowsAreLaidOutInTheirListsGrid)
 {
     GameObject* grid = At(m_Rank, "RanklistPanel0/Grid");
@@ -228,11 +228,16 @@ TEST_F(FiveSuitBehavioursTest, RanklistRowsAreLaidOutInTheirListsGrid)
     EXPECT_FALSE(At(m_Rank, "Toggle23/Toggle_Ranklist2")->activeSelf());
     Receive("208%rank%1,1,Alice,52000#1,2,Bob,31000");
     Frame();
-    Frame();
     ASSERT_EQ(grid->transform()->childCount(), 2);
+    // The frame that first shows the rows (the one that handled the reply) has them in their
+    // places already; the grid's own layout in the frames after moves nothing.
     const ZemraEngine::Vector3 first = grid->transform()->GetChild(0)->localPosition();
     const ZemraEngine::Vector3 second = grid->transform()->GetChild(1)->localPosition();
     EXPECT_TRUE(first.x != second.x || first.y != second.y) << "the rows lie on one another";
+    Frame();
+    Frame();
+    EXPECT_EQ(grid->transform()->GetChild(0)->localPosition(), first);
+    EXPECT_EQ(grid->transform()->GetChild(1)->localPosition(), second);
     // Each rank its medal; the odd ranks on the lighter ground.
     const auto sprite = [&](int row, const char* part)
     {

@@ -124,6 +124,12 @@ protected:
               "VIPPanel/Btn_VIPYear", "VIPPanel/Toggle_VIPInfo", "VIPPanel/Toggle_VIPPrivilege"})
             At(ui, toggle)->AddComponent<UIToggle>();
         At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Sprite_ActivityIcon")->AddComponent<UISprite>();
+        // The activity's button tints its own picture.
+        At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity")->AddComponent<UISprite>();
+        // The activity template's highlight marks start hidden.
+        for (const char* mark : {"Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot",
+                                 "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot2"})
+            At(ui, mark)->SetActive(false);
         // The templates' buttons carry the list item each copy gets filled.
         At(ui, "HallPanel/Bulletin Log/Go_Bulletin_Info/Button")->AddComponent<HallListItem>();
         At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity")->AddComponent<HallListItem>();
@@ -148,6 +154,11 @@ protected:
         return zrt::String::ToUTF8(go->GetComponent<UILabel>()->text());
     }
     static bool ToggleOn(GameObject* go) { return go->GetComponent<UIToggle>()->value(); }
+    // The colour an activity entry's button shows.
+    static ZemraEngine::Color ButtonColor(GameObject* entry)
+    {
+        return entry->transform()->Find("Btn_ReceiveActivity")->GetComponent<UISprite>()->color();
+    }
     static std::string Pref(const char* key)
     {
         return zrt::String::ToUTF8(ZemraEngine::PlayerPrefs::GetString(zrt::String::New(key)));
@@ -408,12 +419,26 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
     EXPECT_EQ(LabelText(second->transform()->Find("Label_ActivityTitle")->gameObject()), "签到");
     EXPECT_EQ(LabelText(first->transform()->Find("Label_ActivityTime")->gameObject()),
               "活动时间:[EEC591]1.1[-]到[EEC591]1.7[-]");
-    // The entries start once the panel shows: the received one's button is disabled.
+    // The panel's first frame (drawn before the entries start) already shows each entry by its
+    // state: the highlighted one's marks, the received one's button disabled; starting changes
+    // nothing.
     Click(HallPanelControllerBehaviour::HallUI().Btn_Activity_Bulletin);
     EXPECT_TRUE(task.Go_Activity_Bulletin_Panel->activeSelf());
-    Frame();
-    EXPECT_TRUE(first->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
-    EXPECT_FALSE(second->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        SCOPED_TRACE(frame == 0 ? "the panel's first frame" : "after the entries started");
+        for (const char* mark : {"Btn_ReceiveActivity/Sprite_Hot", "Btn_ReceiveActivity/Sprite_Hot2"})
+        {
+            EXPECT_TRUE(first->transform()->Find(mark)->gameObject()->activeInHierarchy()) << mark;
+            EXPECT_FALSE(second->transform()->Find(mark)->gameObject()->activeInHierarchy()) << mark;
+        }
+        EXPECT_TRUE(first->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
+        EXPECT_FALSE(second->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
+        // The disabled button is grey at once, not fading there from its rest colour.
+        EXPECT_EQ(ButtonColor(first), ZemraEngine::Color::white());
+        EXPECT_EQ(ButtonColor(second), ZemraEngine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+        Frame();
+    }
 
     // A receipt's tip ends by marking its activity received.
     Deliver(177, "177%get%0%7%0%-1");
@@ -483,6 +508,28 @@ TEST_F(HallSceneTest, TheSignInRowShowsThePrizesAndTheDaysSigned)
 
 namespace
 {
+// A catalogue that arrives while the shop is already open (the mall pressed right after the
+// login) shows its rows one under the other in the frame that handles it.
+TEST_F(HallSceneTest, ACatalogueArrivingInTheOpenShopShowsItsRowsLaidOut)
+{
+    LogCapture log;
+    constexpr float kCell = 50;
+    ShopScreens::MakeShop(kCell);
+    SetHallHook(HallHook::OpenPropsShop, &PropsPanelBehaviour::OpenFromHall);
+    LoadHall();
+    Click(HallPanelControllerBehaviour::HallUI().Btn_Mall);
+    Frame();
+    const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI();
+    ASSERT_TRUE(shop.Go_PropsPanel->activeSelf());
+    Deliver(150, "150%shop%1,100,1,喇叭,80%1,6,60000,1;5,30,300000,1");
+    ZemraEngine::Transform* points = shop.Go_Props[0]->transform()->Find("Grid");
+    ASSERT_EQ(points->childCount(), 2);
+    EXPECT_FLOAT_EQ(points->GetChild(0)->localPosition().y, 0.0f);
+    EXPECT_FLOAT_EQ(points->GetChild(1)->localPosition().y, -kCell);
+    Frame();
+    EXPECT_FLOAT_EQ(points->GetChild(1)->localPosition().y, -kCell);
+}
+
 TEST_F(HallSceneTest, TheMallButtonOpensTheShopOnItsPointsPageWithItsRowsLaidOut)
 {
     LogCapture log;
