@@ -132,6 +132,47 @@ bool IsValueName(const std::string& name)
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
+// The expression reader reads the digits of a back-reference or a repeat count into a long
+// with no bound (past its range the behaviour is undefined), so a pattern whose such number
+// has more digits than an int holds is refused before it is compiled.
+bool PatternNumbersFit(const std::string& pattern)
+{
+    constexpr size_t kMostDigits = 9;
+    const auto digit = [&](size_t at)
+    { return at < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[at])); };
+    bool inBraces = false;
+    for (size_t i = 0; i < pattern.size(); ++i)
+    {
+        size_t from = std::string::npos;
+        if (pattern[i] == '\\')
+        {
+            if (!digit(i + 1))
+            {
+                ++i; // an escaped character
+                continue;
+            }
+            from = i + 1;
+        }
+        else if (pattern[i] == '{')
+        {
+            inBraces = true;
+            from = i + 1;
+        }
+        else if (pattern[i] == ',' && inBraces)
+            from = i + 1;
+        else if (pattern[i] == '}')
+            inBraces = false;
+        if (from == std::string::npos)
+            continue;
+        size_t end = from;
+        while (digit(end))
+            ++end;
+        if (end - from > kMostDigits)
+            return false;
+    }
+    return true;
+}
+
 // "KEY", "KEY=VALUE", "KEY=md5(TEXT)" or "{NAME}=TEXT".
 bool ParseCondition(const std::string& word, ScriptCondition& condition, std::string& reason)
 {
@@ -161,7 +202,10 @@ bool ParseCondition(const std::string& word, ScriptCondition& condition, std::st
         condition.Key = word.substr(0, tilde);
         try
         {
-            (void)std::regex(*condition.Value);
+            if (PatternNumbersFit(*condition.Value))
+                (void)std::regex(*condition.Value);
+            else
+                condition.Key.clear(); // refused below
         }
         catch (const std::regex_error&)
         {

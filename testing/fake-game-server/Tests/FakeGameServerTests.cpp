@@ -163,6 +163,8 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"on web User=Reg", "line 1: expected 'on connect' or 'on web OPERATION'"},
         {"expect 1 account~(", "line 1: a pattern condition is KEY~REGEX"},
         {"on web UserReg ~x", "line 1: a pattern condition is KEY~REGEX"},
+        {"expect 1 account~(a)\\7777777777777777777", "line 1: a pattern condition is KEY~REGEX"},
+        {"expect 1 account~a{1,77777777777777777777}", "line 1: a pattern condition is KEY~REGEX"},
         {"on web UserReg\n  send 1", "line 2: an 'on web' rule only changes values"},
         {"expect x", "line 1: expect needs a MainID"},
         {"on connect\n  send split=0 1", "line 2: split"},
@@ -199,6 +201,11 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         EXPECT_FALSE(ParseScript(text, script, error)) << text;
         EXPECT_NE(error.find(expected), std::string::npos) << text << " gave: " << error;
     }
+    // The bound on a repeat count's or back-reference's digits refuses no other long number.
+    Script script;
+    std::string error;
+    EXPECT_TRUE(ParseScript("expect 1 phone~^13912345678901234567890$ code~\\d{4,6}(x)\\1", script, error))
+        << error;
 }
 
 TEST(FakeGameServerScriptTest, LoadScriptFileReportsAMissingFile)
