@@ -98,13 +98,6 @@ void FivePanelController_Phone::Update(float deltaTime)
         m_View.HideTipsPanel();
         m_View.SetRenderQueue(IFiveView::Particles::WinCount, kFiveParticlesInFront);
     }
-    if (due(m_ExtraProbeAt))
-        NetDelay();
-    if (due(m_ProbeAt))
-    {
-        m_ProbeAt = m_Clock + kFiveProbePeriod;
-        NetDelay();
-    }
     if (due(m_FireAt))
     {
         m_View.PlayFire();
@@ -127,6 +120,15 @@ void FivePanelController_Phone::Update(float deltaTime)
     CheckPayResults();
     if (ServerInfo::isNetDelayTest())
         ServerInfo::f_NetDelayTime() += deltaTime;
+    // The probes go out after this frame's time was counted: the answer's wait starts with the
+    // next frame, so a long frame before the probe does not count as the network's delay.
+    if (due(m_ExtraProbeAt))
+        NetDelay();
+    if (due(m_ProbeAt))
+    {
+        m_ProbeAt = m_Clock + kFiveProbePeriod;
+        NetDelay();
+    }
 }
 
 void FivePanelController_Phone::Handle(const ServerMsgParams& message)

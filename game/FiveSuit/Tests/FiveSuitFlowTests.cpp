@@ -513,6 +513,29 @@ TEST_F(FiveSuitFlowTest, SlowProbeAnswerShowsTheDelayMarkerAndProbesAgain)
     EXPECT_FALSE(m_View.netDelay);
 }
 
+// A slow phone: the frame that sends the probe takes a third of a second (the longest step of
+// the game's clock). Its answer handled two frames of 0.1 s later waited 0.1 s, not the long
+// frame as well, so no delay is shown; an answer that waits 0.5 s still shows it.
+TEST_F(FiveSuitFlowTest, ALongFrameBeforeTheProbeIsNotCountedAsItsDelay)
+{
+    Enter();
+    // Long frames until one sends the probe; its answer handled after `frames` frames of 0.1 s.
+    const auto delayShown = [&](int frames)
+    {
+        for (int frame = 0; frame < 100 && !ServerInfo::isNetDelayTest(); ++frame)
+            Frames(1, 0.333f);
+        EXPECT_TRUE(ServerInfo::isNetDelayTest());
+        Frames(frames, 0.1f);
+        Receive("175%pong");
+        Frames(1, 0.1f);
+        EXPECT_FALSE(ServerInfo::isNetDelayTest());
+        return m_View.netDelay;
+    };
+    EXPECT_FALSE(delayShown(1));
+    // The next probe (the periodic one) answered after half a second.
+    EXPECT_TRUE(delayShown(5));
+}
+
 TEST_F(FiveSuitFlowTest, OneMessageIsHandledPerFrameAndBadOnesDoNotStopTheQueue)
 {
     Enter();
