@@ -1,6 +1,7 @@
 // The deferred lighting path: the base pass's stencil marks, the light buffer and its
 // per-light stencil tests, the final pass, on the recording device.
 
+#include "Runtime/Camera/CameraStartup.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
@@ -12,7 +13,6 @@
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
-#include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
@@ -86,7 +86,7 @@ protected:
     void ProvideAreas() override
     {
         QualityRenderTest::ProvideAreas();
-        RegisterGraphicsClasses();
+        Zemra::RegisterCameraStartup();
     }
     void SetUp() override
     {

@@ -2,6 +2,7 @@
 // lightmap settings with the light probe group, and the skybox component and drawing, on
 // the recording device.
 
+#include "Runtime/Camera/CameraStartup.h"
 #include "Runtime/Camera/Effects/Skybox.h"
 #include "Runtime/Camera/Lighting/ForwardLights.h"
 #include "Runtime/Camera/Lighting/Light.h"
@@ -11,7 +12,6 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
-#include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Serialize/Cachers.h"
@@ -73,7 +73,7 @@ protected:
     void ProvideAreas() override
     {
         RenderTest::ProvideAreas();
-        RegisterGraphicsClasses();
+        Zemra::RegisterCameraStartup();
     }
     void TearDown() override
     {

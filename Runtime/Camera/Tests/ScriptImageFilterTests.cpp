@@ -27,7 +27,7 @@ class ScriptImageFilterTest : public MonoTest
 protected:
     void SetUp() override
     {
-        Zemra::RegisterCameraClasses();
+        Zemra::RegisterCameraStartup();
         MonoTest::SetUp();
         LoadMonoManager();
         GameImage::ScriptCalls().clear();

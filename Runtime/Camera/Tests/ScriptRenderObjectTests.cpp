@@ -3,6 +3,7 @@
 // on, and a walk tolerates callbacks that switch listed behaviours off and on.
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStartup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -27,7 +28,7 @@ protected:
         ShaderStartupOptions shaders;
         shaders.builtinShaders = false;
         ShaderTesting::RegisterShaderTestDeviceStartup(shaders);
-        Zemra::RegisterCameraClasses();
+        Zemra::RegisterCameraStartup();
         MonoTest::SetUp();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::Graphics));
         LoadMonoManager();

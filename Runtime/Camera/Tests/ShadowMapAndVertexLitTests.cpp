@@ -1,6 +1,7 @@
 // Shadow maps (size, cascades, casters, the three light types), the forward loop's shadow
 // receivers, and the vertex-lit loop, on the recording device.
 
+#include "Runtime/Camera/CameraStartup.h"
 #include "Runtime/Camera/Lighting/ForwardLights.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
@@ -12,7 +13,6 @@
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceState.h"
-#include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
@@ -40,7 +40,7 @@ protected:
     void ProvideAreas() override
     {
         QualityRenderTest::ProvideAreas();
-        RegisterGraphicsClasses();
+        Zemra::RegisterCameraStartup();
     }
     void SetUp() override
     {

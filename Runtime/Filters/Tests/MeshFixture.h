@@ -1,10 +1,12 @@
 #pragma once
-// A fresh object model with the game-code, renderer and mesh classes, the built-in
-// messages and a recording graphics device. A recording component (registered under
-// a class ID of its own) links itself into a mesh's user list and logs the messages it gets.
+// A fresh object model with the filters area started through its start-up (the game-code,
+// renderer and mesh classes), the built-in messages and a recording graphics device. A recording component
+// (registered under a class ID of its own) links itself into a mesh's user list and logs the messages it
+// gets.
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
@@ -12,6 +14,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Shaders/ShaderStartup.h"
 #include "testing/TestClassIDs.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/mesh-fuzz/MeshFuzz.h"
@@ -71,9 +74,11 @@ protected:
     void ProvideAreas() override
     {
         RegisterRecordingGfxDeviceStartup();
-        Zemra::RegisterGameCodeClasses();
-        Zemra::RegisterCameraClasses();
-        Zemra::RegisterFiltersClasses();
+        // The shader system without the built-in shaders, which the tests do not draw with.
+        ShaderStartupOptions shaders;
+        shaders.builtinShaders = false;
+        Zemra::RegisterShaderStartup(shaders);
+        Zemra::RegisterFiltersStartup();
         ProvideClassImplementation(ClassID(MeshUser), &MeshTesting::MeshUser::RegisterClass,
                                    &MeshTesting::RegisterMeshUserMessages);
     }

@@ -2,6 +2,7 @@
 // internal-call table, as the scripting API's wrappers reach them.
 
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshInternalCalls.h"
@@ -9,6 +10,7 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/ShaderStartup.h"
 #include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
@@ -70,11 +72,15 @@ class MeshCallTest : public MonoTest
 protected:
     void SetUp() override
     {
-        Zemra::RegisterCameraClasses();
-        Zemra::RegisterFiltersClasses();
-        MonoTest::SetUp();
-        // The recording device through the graphics start-up.
+        // The recording device through the graphics start-up, made before the shader system that
+        // needs it; the shader system without the built-in shaders, which the tests do not draw
+        // with.
         RegisterRecordingGfxDeviceStartup();
+        ShaderStartupOptions shaders;
+        shaders.builtinShaders = false;
+        Zemra::RegisterShaderStartup(shaders);
+        Zemra::RegisterFiltersStartup();
+        MonoTest::SetUp();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::Graphics));
         GetGraphicsCaps() = GraphicsCaps();
         LoadMonoManager();

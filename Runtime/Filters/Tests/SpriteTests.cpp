@@ -366,11 +366,6 @@ std::vector<float> Extremes(const std::vector<Vector2f>& points)
 class SpriteTest : public MeshTest
 {
 protected:
-    void ProvideAreas() override
-    {
-        MeshTest::ProvideAreas();
-        ProvideClassImplementation(ClassID(Texture2D), &Texture2D::RegisterClass);
-    }
     // An RGBA32 texture whose pixel (x, y) is opaque where `opaque` says so.
     template <class Inside> Texture2D* NewTexture(int width, int height, Inside opaque)
     {

@@ -1,8 +1,8 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/Fonts/TextMesh.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIElement.h"
 #include "Runtime/IMGUI/GUITexture.h"
@@ -45,9 +45,8 @@ protected:
     void ProvideAreas() override
     {
         RenderTest::ProvideAreas();
-        RegisterGraphicsClasses();
-        Zemra::RegisterFontClasses();
-        Zemra::RegisterIMGUIClasses();
+        Zemra::RegisterFontStartup();
+        Zemra::RegisterIMGUIStartup();
         ProvideClassImplementation(ClassID(RecordingGUIElement),
                                    &GUIElementTesting::RecordingElement::RegisterClass);
     }

@@ -1,7 +1,7 @@
 #include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/Fonts/TextMesh.h"
 #include "Runtime/GameCode/ResourceManager.h"
-#include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/IMGUI/GUIClipState.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -29,8 +29,7 @@ protected:
     void ProvideAreas() override
     {
         RenderTest::ProvideAreas();
-        RegisterGraphicsClasses();
-        Zemra::RegisterFontClasses();
+        Zemra::RegisterFontStartup();
         Zemra::RegisterIMGUIStartup();
     }
     void SetUp() override

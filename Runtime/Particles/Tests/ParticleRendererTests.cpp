@@ -30,7 +30,7 @@ protected:
     void ProvideAreas() override
     {
         RenderTest::ProvideAreas();
-        RegisterParticlesClasses();
+        RegisterParticlesStartup();
     }
     void SetUp() override
     {

@@ -86,7 +86,7 @@ protected:
     void ProvideAreas() override
     {
         RenderTest::ProvideAreas();
-        RegisterParticlesClasses();
+        RegisterParticlesStartup();
     }
     void SetUp() override
     {

@@ -250,14 +250,10 @@ TEST_F(Physics2DTest, APolygonResetsToThePentagonAndStoresItsPaths)
     EXPECT_EQ(polygon->GetPaths().GetPath(1), paths.GetPath(1));
 }
 
+// The sprites' textures come with the graphics classes of the filters area's start-up.
 class PolygonFitTest : public Physics2DFitTest
 {
 protected:
-    void ProvideAreas() override
-    {
-        Physics2DFitTest::ProvideAreas();
-        ProvideClassImplementation(ClassID(Texture2D), &Texture2D::RegisterClass);
-    }
     PolygonCollider2D* AddPolygon(GameObject* go)
     {
         std::string error;

@@ -3,7 +3,7 @@
 // assets, tree prefabs (a quad mesh with one material each) and the patch-level helpers.
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Camera/CameraStartup.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -24,8 +24,9 @@ protected:
     void ProvideAreas() override
     {
         RenderTest::ProvideAreas();
-        // Base maps, alphamaps and detail atlases are textures.
-        RegisterGraphicsClasses();
+        // The cameras the terrains draw through, started as the player starts them (with the
+        // textures that base maps, alphamaps and detail atlases are).
+        Zemra::RegisterCameraStartup();
         Zemra::RegisterTerrainStartup();
     }
     void SetUp() override

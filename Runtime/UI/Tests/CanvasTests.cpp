@@ -73,7 +73,7 @@ protected:
     void ProvideAreas() override
     {
         RenderTest::ProvideAreas();
-        RegisterUIClasses();
+        RegisterUIStartup();
     }
     void TearDown() override
     {

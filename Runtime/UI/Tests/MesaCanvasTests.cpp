@@ -40,7 +40,7 @@ protected:
     void ProvideAreas() override
     {
         MesaVersionTest::ProvideAreas();
-        RegisterUIClasses();
+        RegisterUIStartup();
     }
     void SetUp() override
     {

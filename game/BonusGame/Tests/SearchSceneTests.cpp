@@ -12,6 +12,7 @@
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyState.h"
 #include "game/MainGame/GamePanelController.h"
+#include "game/MainGame/MainGameStartup.h"
 #include "game/MainGame/Piece.h"
 #include "game/Net/NetStartup.h"
 #include "game/Net/Response.h"
@@ -72,6 +73,9 @@ protected:
     {
         Zemra::RegisterDynamicsStartup();
         RegisterGameNetStartup();
+        // The main game, started before the bonus game as in the player: its classes (the
+        // board's jewels decorate the bonus scene).
+        RegisterMainGameStartup();
         // The other scenes' lost-connection handler, which the bonus game's start-up extends:
         // a step of the run, once the lobby's state that keeps the slot is made.
         RegisterLobbyStateStartup();
@@ -184,7 +188,6 @@ TEST_F(SearchSceneTest, TheBallFallsIntoTheWonSlotAndTheClearingPanelOpens)
         Child(clearing, name);
     GameObject* dragonBall = GameObject::New("longzhu");
     // A decorative jewel: a board piece, spinning until the begin.
-    RegisterMainGameClasses();
     Piece* jewel = Child(GameObject::New("Jewel_Objs"), "jewel1_Ruby")->AddComponent<Piece>();
 
     // The ball parks at (1.6, 2.5, 2.0): the top peg under it, a slot on either side below.

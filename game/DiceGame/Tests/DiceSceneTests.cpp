@@ -7,7 +7,7 @@
 // shop of either window.
 
 #include "base/Utilities/Log.h"
-#include "game/Bridge/BridgeState.h"
+#include "game/Bridge/BridgeStartup.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/DiceGame/DiceBehaviour.h"
 #include "game/DiceGame/DiceModel.h"
@@ -22,6 +22,7 @@
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
@@ -69,10 +70,19 @@ SocketClass::SocketClass* DiceSceneClient()
 class DiceSceneTest : public FrameworkBodiesSceneTest
 {
 protected:
+    // The dice game started as the player starts it, with the lobby (whose pay choice its shop
+    // opens) and the bridge (whose shell slot its paste reaches): their classes, states and the
+    // slots their steps fill.
+    void RegisterStartup() override
+    {
+        FrameworkBodiesSceneTest::RegisterStartup();
+        RegisterLobbyStartup();
+        RegisterBridgeStartup();
+        RegisterDiceGameStartup();
+    }
     void SetUp() override
     {
-        FrameworkSceneTest::SetUp();
-        DiceGame::RegisterDiceGameClasses();
+        FrameworkBodiesSceneTest::SetUp();
         std::string error;
         m_Server = FakeServers::StartScenarioGameServer(DICE_SCENARIOS "/dicegame.scenario", error);
         ASSERT_NE(m_Server, nullptr) << error;
@@ -103,7 +113,7 @@ protected:
         m_Client.reset();
         m_Server.reset();
         SceneState::Reset();
-        FrameworkSceneTest::TearDown();
+        FrameworkBodiesSceneTest::TearDown();
     }
 
     // The scene as the game's data holds it: the window manager's root and the windows'
@@ -560,7 +570,6 @@ TEST_F(DiceSceneTest, ALostConnectionShowsTheDialogThatLeadsBackToTheLogin)
 TEST_F(DiceSceneTest, TheDeveloperKeySixRunsTheGamesConnectionTest)
 {
     // The game's own start-up step registers its connection test with the developer keys.
-    RegisterDiceGameStartup();
     LoadScene();
     GameObject::New("PrefabTest")->AddComponent<PrefabTest>();
     Frame(0.02);
@@ -847,7 +856,6 @@ TEST_F(DiceSceneTest, LeavingTheRoomUnderAnotherWindowLeavesOneDiceWindow)
 
 TEST_F(DiceSceneTest, TheGameKeepsTheDiceRoomModelFromItsStartToItsQuit)
 {
-    DiceGame::InstallDiceGameModel();
     GameApp* app = GameObject::New("GameApp")->AddComponent<GameApp>();
     ASSERT_NE(ModelDataMgr::Instance().Find("Model_DHCGame"), nullptr);
     {
@@ -861,7 +869,6 @@ TEST_F(DiceSceneTest, TheGameKeepsTheDiceRoomModelFromItsStartToItsQuit)
         EXPECT_TRUE(log.Contains(LogModeScriptLog, "GameQuit"));
     }
     EXPECT_EQ(ModelDataMgr::Instance().Find("Model_DHCGame"), nullptr);
-    DiceGame::ClearDiceGameModel();
 }
 
 // The device shell's events as the bridge hands them over ("<number>#<text>").
@@ -876,8 +883,7 @@ TEST_F(DiceSceneTest, APastedRoomNumberJoinsAtOnceAndOnlyDigitsAreTaken)
     DiceShellEvents().clear();
     ShellEntryPoints shell;
     shell.executePulginsEvent = [](const char* parameters) { DiceShellEvents().push_back(parameters); };
-    // The shell's slot is the running bridge's: its state starts at once.
-    RegisterBridgeStateStartup();
+    // The test's stand-in for the player's shell, in the running bridge's slot.
     PluginsSDK::SetShellEntryPoints(&shell);
     LoadScene();
     Click("Win_Login/Panel_Login/JoinRoomBtn");
@@ -945,7 +951,6 @@ TEST_F(DiceSceneTest, TheShopsPayChoiceComesOverTheWindowsAndGivesWayToThePurcha
     UIPanel* choicePanel = choice->gameObject()->AddComponent<UIPanel>();
     choicePanel->set_depth(8);
     choice->iShowBtn = 2; // two channels configured: the panel waits for a choice
-    SetHallHook(HallHook::OpenPayChoice, &PayChoicePanelBehaviour::Open);
     LoadScene();
     Click("Win_Login/Panel_Login/AddBtn");
     const std::string grid = "Win_Login/Panel_PropShop/Props0/Grid";
@@ -987,7 +992,6 @@ TEST_F(DiceSceneTest, TheShopsPayChoiceComesOverTheWindowsAndGivesWayToThePurcha
     EXPECT_FALSE(choice->gameObject()->activeSelf());
     EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox"));
     EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "充值成功");
-    SetHallHook(HallHook::OpenPayChoice, nullptr);
 }
 
 TEST_F(DiceSceneTest, TheRulesOpenFromEitherWindowAndClose)

@@ -4,6 +4,7 @@
 // where it leads, and the faults the controller mends (a round whose reply never comes, a new
 // reply while the last round is still scheduled, a level outside the board's three).
 
+#include "game/Client/ClientStartup.h"
 #include "game/Client/VedioBehaviours.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/SaveDate.h"
@@ -11,9 +12,11 @@
 #include "game/Framework/UIMgr.h"
 #include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
+#include "game/Guild/GuildStartup.h"
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopPanel.h"
@@ -32,6 +35,7 @@
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/BankWindow.h"
+#include "game/Strongbox/StrongboxStartup.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -110,11 +114,21 @@ protected:
     virtual const char* ScenarioFile() const { return "maingame.scenario"; }
     // The frames the scenario sends as the connection opens (the main game flow's greeting 10009).
     virtual size_t GreetingFrames() const { return 1; }
+    // The main game started as the player starts it, with the areas whose panels its screen
+    // opens (the lobby's binding and shop, the videos, the guild's relief fund, the strongbox):
+    // their classes and the slots their steps fill.
+    void RegisterStartup() override
+    {
+        FrameworkBodiesSceneTest::RegisterStartup();
+        RegisterLobbyStartup();
+        RegisterMainGameStartup();
+        RegisterClientStartup();
+        RegisterGuildStartup();
+        RegisterStrongboxStartup();
+    }
     void SetUp() override
     {
         FrameworkBodiesSceneTest::SetUp();
-        RegisterMainGameClasses();
-        RegisterBindingClasses();
         std::string error;
         m_Server =
             FakeServers::StartScenarioGameServer(std::string(MAINGAME_SCENARIOS "/") + ScenarioFile(), error);
@@ -1150,7 +1164,6 @@ TEST_F(MainGameSceneTest, TheFreePointsReceiptOffersTheBindingToAnUnboundPlayer)
 // replay changed and hides the slot win.
 TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVideoMode)
 {
-    RegisterVedioClasses();
     GameObject* panel = GameObject::New("VedioPanel");
     for (const char* path : {"Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio",
                              "Vedio/PublicVedio/Tg_PublicVedioInfo", "Vedio/MyVedio/MyVedioPanel/Grid",
@@ -1514,7 +1527,6 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
     ClubClass::str_ClubMsgRet = "0";
     click(E::GameUI_Btn_ClubDole);
     EXPECT_TRUE(RunUntil([&] { return shownTip() == "请先加入公会"; }, 2));
-    RegisterGuildClasses();
     GameObject* dole = GameObject::New("ClubDolePanel");
     for (const char* label :
          {"Lb_ClubDole", "Lb_Contribution", "Lb_ReceiveDole", "Lb_ReceiveDoleTimes", "Lb_MyPoint"})
@@ -1562,7 +1574,6 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
 TEST_F(MainGameSceneTest, TheBankButtonOpensTheStrongboxOnItsDrawPanel)
 {
     LogCapture log;
-    RegisterBankWindowClasses();
     // The window manager's root prefab and the draw panel as far as the game opens it.
     UIMgr::GetInstance()->set_UIPrePath("UI/Skin1/");
     GameObject* windows = GameObject::New("UI Root");
@@ -1600,23 +1611,9 @@ TEST_F(MainGameSceneTest, TheBankButtonOpensTheStrongboxOnItsDrawPanel)
     EXPECT_EQ(Received(2001)[0].Text(), R"({"userid":"1001"})");
     EXPECT_EQ(Errors(log), "");
 }
-} // namespace
-
-namespace
-{
-// The main game's start-up as the player runs it: closing the shop over the game restores
-// the game's controls for auto play.
-class MainGameWithShopTest : public MainGameSceneTest
-{
-protected:
-    void RegisterStartup() override
-    {
-        MainGameSceneTest::RegisterStartup();
-        RegisterMainGameStartup();
-    }
-};
-
-TEST_F(MainGameWithShopTest, ClosingTheShopOverAutoPlayBringsTheGamesControlsBack)
+// The main game's start-up fills the shop's slot: closing the shop over the game restores the
+// game's controls for auto play.
+TEST_F(MainGameSceneTest, ClosingTheShopOverAutoPlayBringsTheGamesControlsBack)
 {
     LogCapture log;
     ASSERT_TRUE(PropsPanelBehaviour::HasMainGameCloseCheck());
@@ -1638,10 +1635,14 @@ TEST_F(MainGameWithShopTest, ClosingTheShopOverAutoPlayBringsTheGamesControlsBac
 class NewBieScrollTest : public FrameworkSceneTest
 {
 protected:
+    void RegisterStartup() override
+    {
+        FrameworkSceneTest::RegisterStartup();
+        RegisterMainGameStartup();
+    }
     void SetUp() override
     {
         FrameworkSceneTest::SetUp();
-        RegisterMainGameClasses();
         // Read from the source tree whatever the working folder (the run's end sets it back).
         ShaderLab::SetBuiltinResourcesFolder(ZEMRA_BUILTIN_RESOURCES_DIR);
         ASSERT_NE(AddBuiltinShader("Unlit/Transparent Colored"), nullptr);

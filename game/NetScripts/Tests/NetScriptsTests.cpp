@@ -97,8 +97,9 @@ class NetScriptsTest : public FrameworkTest
 protected:
     void SetUp() override
     {
+        // The network scripts' classes come with their start-up, which the fixture runs as the
+        // player does.
         FrameworkTest::SetUp();
-        RegisterNetScriptClasses();
         zrt::RegisterClasses<MessageListener>();
         // What the shell sends reaches scripts (as in the game's start-up).
         InstallScriptSendMessageTarget();
