@@ -42,6 +42,16 @@ protected:
             go->transform()->SetParent(parent->transform());
         return go->AddComponent<UIPanel>();
     }
+    // A soft-clipping panel around its centre: region (x, y, width, height), softness in pixels.
+    static UIPanel* NewClippingPanel(const char* name, Vector4 region, Vector2 softness,
+                                     GameObject* parent = nullptr)
+    {
+        UIPanel* panel = NewPanel(name, parent);
+        panel->set_clipping(UIDrawCall::Clipping::SoftClip);
+        panel->set_baseClipRegion(region);
+        panel->set_clipSoftness(softness);
+        return panel;
+    }
     QuadWidget* NewQuad(UIPanel* panel, const Color& colour, int32_t depth, Vector3 position, int32_t size)
     {
         GameObject* go = GameObject::New("Quad");
@@ -88,11 +98,8 @@ TEST_F(DrawCallRenderTest, APanelDrawsItsWidgetsInPlaceAndASoftClipPanelCutsThem
     EXPECT_EQ(panel->drawCalls->size, 1) << "one material, one texture: one batch";
 
     // A soft-clipping panel 24 pixels wide around the centre, hard-edged: pixels 20..44.
-    UIPanel* clipped = NewPanel("Clipped");
+    UIPanel* clipped = NewClippingPanel("Clipped", Vector4(0, 0, 24, 64), Vector2(0, 0));
     clipped->transform()->set_position(Vector3(0, 0, -1));
-    clipped->set_clipping(UIDrawCall::Clipping::SoftClip);
-    clipped->set_baseClipRegion(Vector4(0, 0, 24, 64));
-    clipped->set_clipSoftness(Vector2(0, 0));
     clipped->set_depth(1);
     QuadWidget* wide = NewQuad(clipped, Color(1, 1, 1, 1), 0, Vector3(0, 0, 0), 40);
     // Outside the rectangle: culled, not drawn at all.
@@ -118,15 +125,9 @@ TEST_F(DrawCallRenderTest, APanelDrawsItsWidgetsInPlaceAndASoftClipPanelCutsThem
 
 TEST_F(DrawCallRenderTest, NestedClippingPanelsHandTheirRectanglesToTheClippedShader)
 {
-    UIPanel* outer = NewPanel("Outer");
-    outer->set_clipping(UIDrawCall::Clipping::SoftClip);
-    outer->set_baseClipRegion(Vector4(0, 0, 400, 200));
-    outer->set_clipSoftness(Vector2(0, 20));
-    UIPanel* inner = NewPanel("Inner", outer->gameObject());
+    UIPanel* outer = NewClippingPanel("Outer", Vector4(0, 0, 400, 200), Vector2(0, 20));
+    UIPanel* inner = NewClippingPanel("Inner", Vector4(5, 0, 100, 50), Vector2(10, 10), outer->gameObject());
     inner->transform()->set_localPosition(Vector3(10, 20, 0));
-    inner->set_clipping(UIDrawCall::Clipping::SoftClip);
-    inner->set_baseClipRegion(Vector4(5, 0, 100, 50));
-    inner->set_clipSoftness(Vector2(10, 10));
     NewQuad(inner, Color(1, 1, 1, 1), 0, Vector3::zero(), 20);
     Frames(2);
     ASSERT_EQ(inner->drawCalls->size, 1);
@@ -152,14 +153,8 @@ TEST_F(DrawCallRenderTest, NestedClippingPanelsHandTheirRectanglesToTheClippedSh
 TEST_F(DrawCallRenderTest, NestedClippingPanelsCutTheirWidgetsAtBothRectangles)
 {
     // The outer panel keeps pixels 20..44 across, the inner one 20..44 down; both hard-edged.
-    UIPanel* outer = NewPanel("Outer");
-    outer->set_clipping(UIDrawCall::Clipping::SoftClip);
-    outer->set_baseClipRegion(Vector4(0, 0, 24, 64));
-    outer->set_clipSoftness(Vector2(0, 0));
-    UIPanel* inner = NewPanel("Inner", outer->gameObject());
-    inner->set_clipping(UIDrawCall::Clipping::SoftClip);
-    inner->set_baseClipRegion(Vector4(0, 0, 64, 24));
-    inner->set_clipSoftness(Vector2(0, 0));
+    UIPanel* outer = NewClippingPanel("Outer", Vector4(0, 0, 24, 64), Vector2(0, 0));
+    UIPanel* inner = NewClippingPanel("Inner", Vector4(0, 0, 64, 24), Vector2(0, 0), outer->gameObject());
     NewQuad(inner, Color(1, 1, 1, 1), 0, Vector3::zero(), 40);
     Frames(2);
     ASSERT_EQ(inner->drawCalls->size, 1);
