@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
@@ -78,11 +79,10 @@ protected:
     void ProvideAreas() override
     {
         RegisterDevice();
-        Zemra::RegisterGameCodeClasses();
+        // The filters' start-up brings the camera, graphics and game-code areas as the player
+        // starts them; of the scripting area only its classes (no script runtime is started).
+        Zemra::RegisterFiltersStartup();
         Zemra::RegisterMonoClasses();
-        Zemra::RegisterShaderClasses();
-        Zemra::RegisterCameraClasses();
-        Zemra::RegisterFiltersClasses();
         ProvideClassImplementation(ClassID(RenderCameraScript), &RenderTesting::CameraScript::RegisterClass,
                                    &RenderTesting::RegisterCameraScriptMessages);
     }
