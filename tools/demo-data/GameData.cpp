@@ -276,7 +276,8 @@ std::vector<uint8_t> WidgetFields(const FileContents& file, const GameWriting& w
         return SlicedSpriteFields(file, through, writing.atlas, widget.sprite, widget.rgb, widget.width,
                                   widget.height, widget.depth);
     return LabelFields(file, through, writing.font, widget.text, widget.fontSize, widget.rgb, widget.width,
-                       widget.height, widget.depth, widget.lineSpacing, widget.maxLines);
+                       widget.height, widget.depth, widget.lineSpacing, widget.maxLines,
+                       widget.growsWithText);
 }
 
 // UIPopupList: the items in the game's atlas and font at 16 pixels, a framed list with a plain

@@ -426,7 +426,7 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     all.push_back(
         {"6_VURU", ui + "/LoudSpeakerPanel", 0, kFiveMarqueeY - kFiveMarqueeLine, 0, 0, 0, {}, "", "", 0});
     // The loudspeaker's label template, where each message's copy starts (off the right edge).
-    five.Label("LoudSpeakerPanel/Label_LoudSpeaker", 340, kFiveMarqueeLine, 300, "喇叭", 18, 40);
+    five.GrowingLine("LoudSpeakerPanel/Label_LoudSpeaker", 340, kFiveMarqueeLine, 300, "喇叭", 18, 40);
     // The marker shown while the server answers late: in the top right corner, beside the
     // countdown.
     five.Sprite("NetDelayPanel/Go_NetDelay", 282, 190, 70, 28, 30, {200, 60, 40}, "Rounded");

@@ -382,12 +382,13 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     group.Label("Label_groupAmount", -20, 0, 40, "-", 18, 16);
     group.Label("Label_groupScore", 30, 0, 60, "-", 18, 16);
 
-    // The side panels' templates: a scrolling broadcast line (its panel clips it to the strip)
-    // and the ranklist's row columns.
+    // The side panels' templates: a scrolling broadcast line (its panel clips it to the strip;
+    // it starts at the strip's right end and is as long as its text) and the ranklist's row
+    // columns.
     all.push_back(
         {"3_TAVO", "UI Root/LoudSpeakerPanel", 0, LoudSpeakerStrip::kPanelY, 0, 0, 0, {}, "", "", 0});
     GameWidgetAdder(all, "3_TAVO", "UI Root/LoudSpeakerPanel/")
-        .Label("Label_LoudSpeaker", 156, LoudSpeakerStrip::kY, 300, "喇叭", 16, 11);
+        .GrowingLine("Label_LoudSpeaker", 156, LoudSpeakerStrip::kY, 300, "喇叭", 16, 11);
 
     // The panels over the game, each on a background of its own.
     GameWidgetAdder ui(all, "3_TAVO", "UI Root/");

@@ -172,6 +172,9 @@ struct GameWidget
     int32_t fontSize = 0;
     int32_t lineSpacing = 0; // pixels between the lines of a text block
     int32_t maxLines = 0;    // a text's line limit (0: as many as fit)
+    // A label of one line that widens with its text from its left end at (x, y) rather than
+    // shrinking it into `width` (a line that runs through a strip of its panel).
+    bool growsWithText = false;
 };
 const std::vector<GameWidget>& GameWidgets();
 
@@ -287,6 +290,10 @@ public:
                 std::initializer_list<unsigned char> rgb, const char* sprite);
     void Label(const std::string& path, float x, float y, int32_t w, const char* text, int32_t size,
                int32_t depth = 30);
+    // A line of text that widens with it from its left end at (x, y), at its size whatever its
+    // length (`w` the width it starts with).
+    void GrowingLine(const std::string& path, float x, float y, int32_t w, const char* text, int32_t size,
+                     int32_t depth);
     // A label of several lines: `h` UI pixels for them, shrinking to fit beyond.
     void Block(const std::string& path, float x, float y, int32_t w, int32_t h, const char* text,
                int32_t size, int32_t depth);

@@ -279,6 +279,13 @@ void GameWidgetAdder::Label(const std::string& path, float x, float y, int32_t w
     m_All.push_back({m_Scene, m_Prefix + path, x, y, w, size + 8, depth, {255, 255, 255}, "", text, size});
 }
 
+void GameWidgetAdder::GrowingLine(const std::string& path, float x, float y, int32_t w, const char* text,
+                                  int32_t size, int32_t depth)
+{
+    Label(path, x, y, w, text, size, depth);
+    m_All.back().growsWithText = true;
+}
+
 void GameWidgetAdder::Block(const std::string& path, float x, float y, int32_t w, int32_t h, const char* text,
                             int32_t size, int32_t depth)
 {

@@ -241,11 +241,13 @@ public:
     {
         return Float(rgb[0] / 255.0f).Float(rgb[1] / 255.0f).Float(rgb[2] / 255.0f).Float(1.0f);
     }
-    // A UIWidget's stored fields from its free anchors on: colour, centre pivot, size, depth,
-    // no collider resizing, not hidden off screen, free aspect (1).
-    ScriptFields& Widget(const unsigned char rgb[3], int32_t width, int32_t height, int32_t depth)
+    // A UIWidget's stored fields from its free anchors on: colour, pivot (the centre unless
+    // given), size, depth, no collider resizing, not hidden off screen, free aspect (1).
+    static constexpr int32_t kPivotLeft = 3, kPivotCentre = 4;
+    ScriptFields& Widget(const unsigned char rgb[3], int32_t width, int32_t height, int32_t depth,
+                         int32_t pivot = kPivotCentre)
     {
-        FreeAnchors().Colour(rgb).Int(4).Int(width).Int(height).Int(depth);
+        FreeAnchors().Colour(rgb).Int(pivot).Int(width).Int(height).Int(depth);
         return Bool(false).Bool(false).Int(0).Float(1.0f);
     }
     std::vector<uint8_t> Bytes() const { return m_Bytes.Data(); }
@@ -273,11 +275,13 @@ std::vector<uint8_t> SlicedSpriteFields(const FileContents& file, const FileCont
                                         int32_t depth);
 // UILabel: `text` in the dynamic font `font` (an object of this file, or of `shared` when given)
 // at `fontSize`, in `rgb`, shrinking to fit `width` x `height` UI pixels, at `depth`, with
-// `lineSpacing` pixels between its lines and at most `maxLines` lines (0: as many as fit).
+// `lineSpacing` pixels between its lines and at most `maxLines` lines (0: as many as fit). A label
+// that `growsWithText` instead takes the size of its text at `fontSize` each time it changes,
+// from its left end (its place).
 std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* shared, const Object* font,
                                  const std::string& text, int32_t fontSize, const unsigned char rgb[3],
                                  int32_t width, int32_t height, int32_t depth, int32_t lineSpacing = 0,
-                                 int32_t maxLines = 0);
+                                 int32_t maxLines = 0, bool growsWithText = false);
 // UIButton: tinting the widget of `target` (an object of this file), the toolkit's default
 // hover, pressed and disabled colours over 0.2 s; no sprite swaps, no pixel snapping, no click
 // handlers stored (the game's code adds its own).

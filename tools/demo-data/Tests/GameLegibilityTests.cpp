@@ -176,6 +176,31 @@ constexpr TextRoom kTextRooms[] = {
      "玩家现有点数大于等于\n\r500才能使用。"},
 };
 
+// The templates of the lines that run through a strip (the loudspeakers' lines), and the
+// longest lines a person sends (the loudspeaker's field takes any length): each reads at its
+// label's size on one line, starting at the label's place, however long.
+struct RunningLine
+{
+    const char* scene;
+    const char* path;
+};
+constexpr RunningLine kRunningLines[] = {
+    {"3_TAVO", "UI Root/LoudSpeakerPanel/Label_LoudSpeaker"},
+    {"6_VURU", "UI Root/LoudSpeakerPanel/Label_LoudSpeaker"},
+    {"5_Stone", "UI Root/LoudSpeakerPanel/Label_LoudSpeaker"},
+};
+constexpr const char* kLongestLines[] = {
+    "喇叭",
+    "恭喜发财五色开出大奖今晚十点公会战等你来",
+    "[FFFF00]今晚十点公会战\b擂台Dragon等你来战！Alice恭喜赢得彩金9223372036854775807点数"
+    "今晚十点公会战擂台Dragon等你来战！Alice恭喜赢得彩金9223372036854775807点数[-]",
+    "Hello\bworld,\bthe\bguild\bwar\bstarts\bat\bten\btonight:\bcome\band\bjoin\bus\bin\bthe"
+    "\barena\bDragon,\bHello\bworld,\bthe\bguild\bwar\bstarts\bat\bten\btonight!",
+    "一二三四五六七八九十甲乙丙丁戊己庚辛壬癸一二三四五六七八九十甲乙丙丁戊己庚辛壬癸一二三四五六七八九十"
+    "甲乙丙丁戊己庚辛壬癸一二三四五六七八九十甲乙丙丁戊己庚辛壬癸一二三四五六七八九十甲乙丙丁戊己庚辛壬癸"
+    "一二三四五六七八九十甲乙丙丁戊己庚辛壬癸",
+};
+
 // The smallest text a person reads on the 640 x 480 window, in window pixels.
 constexpr float kLeastTextPixels = 12;
 
@@ -510,20 +535,31 @@ constexpr WidgetPair kFramedCaptions[] = {
      "UI Root/ClubPanel/ClubInfoPanel/Btn_ApplicantionInfo"},
 };
 
-// The width the glyphs of a label cover as it fills its geometry.
-float InkWidth(UILabel& label)
+// The box the glyphs of a label cover as it fills its geometry, in its own units.
+Rect InkBox(UILabel& label)
 {
     BetterList<ZemraEngine::Vector3>* verts = BetterList<ZemraEngine::Vector3>::New();
     BetterList<ZemraEngine::Vector2>* uvs = BetterList<ZemraEngine::Vector2>::New();
     BetterList<ZemraEngine::Color32>* cols = BetterList<ZemraEngine::Color32>::New();
     label.OnFill(verts, uvs, cols);
-    std::vector<float> xs;
-    for (int32_t i = 0; i < verts->size; ++i)
-        xs.push_back((*verts)[i].x);
-    if (xs.empty())
-        return 0;
-    const auto [left, right] = std::minmax_element(xs.begin(), xs.end());
-    return *right - *left;
+    if (verts->size == 0)
+        return Rect{0, 0, 0, 0};
+    Rect box{(*verts)[0].x, (*verts)[0].y, (*verts)[0].x, (*verts)[0].y};
+    for (int32_t i = 1; i < verts->size; ++i)
+    {
+        box.left = std::min(box.left, (*verts)[i].x);
+        box.right = std::max(box.right, (*verts)[i].x);
+        box.bottom = std::min(box.bottom, (*verts)[i].y);
+        box.top = std::max(box.top, (*verts)[i].y);
+    }
+    return box;
+}
+
+// The width the glyphs of a label cover.
+float InkWidth(UILabel& label)
+{
+    const Rect box = InkBox(label);
+    return box.right - box.left;
 }
 
 // The behaviour `script` of the object at `path` below the roots, or none.
@@ -700,5 +736,48 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
     }
     for (const std::string& error : log.ErrorsOtherThan(expected))
         ADD_FAILURE() << "The game logged an error: " << error;
+}
+
+TEST_F(GameLegibilityTest, TheLongestLoudSpeakerLinesReadOnOneLineAtTheirSize)
+{
+    ASSERT_TRUE(s_Written);
+    LogCapture log(true);
+    AppController app(GameDataTests::GameDataPlayerOptions(s_Folder));
+    ASSERT_TRUE(app.DidFinishLaunching() && app.DidBecomeActive());
+    bool loaded = true; // the scenes are loaded by name, the first one too
+    for (const GameSceneDescription& scene : GameSceneDescriptions())
+    {
+        const bool runs = std::any_of(std::begin(kRunningLines), std::end(kRunningLines),
+                                      [&](const RunningLine& line) { return scene.name == line.scene; });
+        if (!runs)
+            continue;
+        const std::vector<Zemra::GameObject*> roots = RootsOf(scene, loaded);
+        for (int frame = 0; frame < 3; ++frame)
+            (void)app.Refresh();
+        for (const RunningLine& line : kRunningLines)
+        {
+            if (scene.name != line.scene)
+                continue;
+            auto* label = InstanceAt<UILabel>(roots, line.path, "UILabel");
+            ASSERT_NE(label, nullptr) << line.scene << " " << line.path;
+            const float size = float(label->fontSize());
+            zrt::String* own = label->text();
+            for (const char* text : kLongestLines)
+            {
+                SCOPED_TRACE(std::string(line.scene) + " " + line.path + ": " + text);
+                label->set_text(zrt::String::New(text));
+                const Rect ink = InkBox(*label);
+                // One line (not wrapped into two), as tall as the label's size (not shrunk).
+                EXPECT_LE(ink.top - ink.bottom, 1.3f * size);
+                EXPECT_GE(ink.top - ink.bottom, 0.6f * size);
+                // It starts at the label's place, and the label is as wide as what it prints (the
+                // game runs it by that width until its end has left the strip).
+                EXPECT_GE(ink.left, -1.0f);
+                EXPECT_LE(ink.left, 0.3f * size);
+                EXPECT_GE(float(label->width()) + 1.0f, ink.right);
+            }
+            label->set_text(own);
+        }
+    }
 }
 } // namespace
