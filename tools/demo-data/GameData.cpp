@@ -265,9 +265,10 @@ ScriptFields BarFields(const FileContents& file, Zemra::GameObject* thumb, const
     return fields;
 }
 
-// The widget fields of `widget` for an object of `file`.
+// The widget fields of `widget` for an object of `file`; a text field's label (`typedInto`) shows
+// what is typed on one line at its size.
 std::vector<uint8_t> WidgetFields(const FileContents& file, const GameWriting& writing,
-                                  const GameWidget& widget)
+                                  const GameWidget& widget, bool typedInto = false)
 {
     // Objects of the shared assets reach the atlas and font directly, those of a level through
     // its external.
@@ -277,7 +278,9 @@ std::vector<uint8_t> WidgetFields(const FileContents& file, const GameWriting& w
                                   widget.height, widget.depth);
     return LabelFields(file, through, writing.font, widget.text, widget.fontSize, widget.rgb, widget.width,
                        widget.height, widget.depth, widget.lineSpacing, widget.maxLines,
-                       widget.growsWithText);
+                       typedInto              ? LabelFit::ClampsOneLine
+                       : widget.growsWithText ? LabelFit::GrowsWithText
+                                              : LabelFit::Shrinks);
 }
 
 // UIPopupList: the items in the game's atlas and font at 16 pixels, a framed list with a plain
@@ -554,8 +557,15 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
         Zemra::GameObject* written =
             WriteObject(file, child, go->QueryTransform(), writing, path + "/" + child.name);
         if (input != nullptr && child.name == kGameInputLabel)
-            file.SetScriptFields(input, InputFields(file, written->QueryComponent<MonoBehaviour>(),
-                                                    std::string(), GameInputMasked(writing.scene, path)));
+        {
+            auto* label = written->QueryComponent<MonoBehaviour>();
+            file.SetScriptFields(
+                input, InputFields(file, label, std::string(), GameInputMasked(writing.scene, path)));
+            if (const auto drawnLabel = writing.widgets.find(path + "/" + child.name);
+                drawnLabel != writing.widgets.end() && label != nullptr &&
+                drawnLabel->second->sprite.empty() && !drawnLabel->second->PlacesOnly())
+                file.SetScriptFields(label, WidgetFields(file, writing, *drawnLabel->second, true));
+        }
         if (child.name == kGameBarForeground)
             foreground = written->QueryComponent<MonoBehaviour>();
         // A slider's thumb takes the presses on it: dragging it moves the slider, and its own

@@ -338,24 +338,24 @@ std::vector<uint8_t> InputFields(const FileContents& file, const Object* label, 
 std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* shared, const Object* font,
                                  const std::string& text, int32_t fontSize, const unsigned char rgb[3],
                                  int32_t width, int32_t height, int32_t depth, int32_t lineSpacing,
-                                 int32_t maxLines, bool growsWithText)
+                                 int32_t maxLines, LabelFit fit)
 {
     const unsigned char white[3] = {255, 255, 255};
     const unsigned char black[3] = {0, 0, 0};
     const unsigned char grey[3] = {179, 179, 179};
     // Crisp on the desktop only; the dynamic font, no bitmap font; the text at its size, normal
     // style, automatic alignment, markup read, `maxLines` lines at most; no effect (black, normal symbols,
-    // distance 1, 1); shrinking to fit (or resizing freely); the font's material; no gradient
-    // (white to grey); no extra spacing between characters, `lineSpacing` between lines; none of
-    // the older line fields.
-    constexpr int32_t kShrinkContent = 0, kResizeFreely = 2;
+    // distance 1, 1); the fitting rule; the font's material; no gradient (white to grey); no extra
+    // spacing between characters, `lineSpacing` between lines; none of the older line fields.
+    constexpr int32_t kShrinkContent = 0, kClampContent = 1, kResizeFreely = 2;
+    const bool grows = fit == LabelFit::GrowsWithText;
+    const bool clamps = fit == LabelFit::ClampsOneLine;
     ScriptFields fields(file);
-    fields.Widget(rgb, width, height, depth,
-                  growsWithText ? ScriptFields::kPivotLeft : ScriptFields::kPivotCentre);
+    fields.Widget(rgb, width, height, depth, grows ? ScriptFields::kPivotLeft : ScriptFields::kPivotCentre);
     fields.Int(1).Asset(shared, font).Reference(nullptr).String(text);
-    fields.Int(fontSize).Int(0).Int(0).Bool(true).Int(maxLines);
+    fields.Int(fontSize).Int(0).Int(0).Bool(true).Int(clamps ? 1 : maxLines);
     fields.Int(0).Colour(black).Int(1).Float(1.0f).Float(1.0f);
-    fields.Int(growsWithText ? kResizeFreely : kShrinkContent).Reference(nullptr);
+    fields.Int(grows ? kResizeFreely : clamps ? kClampContent : kShrinkContent).Reference(nullptr);
     fields.Bool(false).Colour(white).Colour(grey).Int(0).Int(lineSpacing);
     fields.Bool(false).Int(0).Int(0).Float(0.0f).Bool(true);
     return fields.Bytes();

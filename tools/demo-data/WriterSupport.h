@@ -273,15 +273,22 @@ std::vector<uint8_t> SlicedSpriteFields(const FileContents& file, const FileCont
                                         const Object* atlas, const std::string& sprite,
                                         const unsigned char rgb[3], int32_t width, int32_t height,
                                         int32_t depth);
+// How a label fits its text to its box.
+enum class LabelFit
+{
+    Shrinks,       // shrinking to fit the box
+    GrowsWithText, // taking the size of its text each time it changes, from its left end (its place)
+    ClampsOneLine, // one line at its size, cut at the box's edges (a text field's: the field keeps
+                   // the end being typed in view)
+};
 // UILabel: `text` in the dynamic font `font` (an object of this file, or of `shared` when given)
-// at `fontSize`, in `rgb`, shrinking to fit `width` x `height` UI pixels, at `depth`, with
-// `lineSpacing` pixels between its lines and at most `maxLines` lines (0: as many as fit). A label
-// that `growsWithText` instead takes the size of its text at `fontSize` each time it changes,
-// from its left end (its place).
+// at `fontSize`, in `rgb`, fitted to `width` x `height` UI pixels as `fit` says, at `depth`, with
+// `lineSpacing` pixels between its lines and at most `maxLines` lines (0: as many as fit; one
+// when it clamps).
 std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* shared, const Object* font,
                                  const std::string& text, int32_t fontSize, const unsigned char rgb[3],
                                  int32_t width, int32_t height, int32_t depth, int32_t lineSpacing = 0,
-                                 int32_t maxLines = 0, bool growsWithText = false);
+                                 int32_t maxLines = 0, LabelFit fit = LabelFit::Shrinks);
 // UIButton: tinting the widget of `target` (an object of this file), the toolkit's default
 // hover, pressed and disabled colours over 0.2 s; no sprite swaps, no pixel snapping, no click
 // handlers stored (the game's code adds its own).

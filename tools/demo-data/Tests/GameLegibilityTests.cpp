@@ -12,6 +12,8 @@
 #include "testing/player/PreferenceFile.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
+#include "tools/demo-data/GameControls.h"
 #include "tools/demo-data/GameScenes.h"
 #include "tools/demo-data/Tests/LoadedObjects.h"
 
@@ -200,6 +202,29 @@ constexpr const char* kLongestLines[] = {
     "甲乙丙丁戊己庚辛壬癸一二三四五六七八九十甲乙丙丁戊己庚辛壬癸一二三四五六七八九十甲乙丙丁戊己庚辛壬癸"
     "一二三四五六七八九十甲乙丙丁戊己庚辛壬癸",
 };
+
+// What a person types into a text field, of a few lengths in each kind of characters: the
+// fields take any length (none has a limit of its own).
+constexpr int kTypedLengths[] = {5, 20, 60, 120};
+constexpr const char* kTypedAlphabets[] = {"一二三四五六七八九十甲乙丙丁戊己庚辛壬癸", "Abcdefghijklmnopqrst",
+                                           "12345678901234567890"};
+
+// `count` characters of `alphabet` over and over.
+std::string TypedText(const std::string& alphabet, int count)
+{
+    std::vector<std::string> characters;
+    for (size_t i = 0; i < alphabet.size();)
+    {
+        const unsigned char c = static_cast<unsigned char>(alphabet[i]);
+        const size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        characters.push_back(alphabet.substr(i, length));
+        i += length;
+    }
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += characters[size_t(i) % characters.size()];
+    return text;
+}
 
 // The smallest text a person reads on the 640 x 480 window, in window pixels.
 constexpr float kLeastTextPixels = 12;
@@ -777,6 +802,71 @@ TEST_F(GameLegibilityTest, TheLongestLoudSpeakerLinesReadOnOneLineAtTheirSize)
                 EXPECT_GE(float(label->width()) + 1.0f, ink.right);
             }
             label->set_text(own);
+        }
+    }
+}
+
+// A text field shows what is typed on one line at its label's size, inside its box, with the end
+// being typed in view; left, it shows the text's start the same way.
+TEST_F(GameLegibilityTest, TextTypedIntoAFieldReadsOnOneLineWithItsEndInView)
+{
+    ASSERT_TRUE(s_Written);
+    LogCapture log(true);
+    AppController app(GameDataTests::GameDataPlayerOptions(s_Folder));
+    ASSERT_TRUE(app.DidFinishLaunching() && app.DidBecomeActive());
+    bool loaded = true; // the scenes are loaded by name, the first one too
+    for (const GameSceneDescription& scene : GameSceneDescriptions())
+    {
+        const auto fieldHere = [&](const GameControl& c)
+        { return c.kind == GameControlKind::Input && c.scene == scene.name; };
+        if (std::none_of(GameControls().begin(), GameControls().end(), fieldHere))
+            continue;
+        const std::vector<Zemra::GameObject*> roots = RootsOf(scene, loaded);
+        for (int frame = 0; frame < 3; ++frame)
+            (void)app.Refresh();
+        for (const GameControl& field : GameControls())
+        {
+            if (!fieldHere(field))
+                continue;
+            auto* input = InstanceAt<UIInput>(roots, field.path, "UIInput");
+            ASSERT_NE(input, nullptr) << field.scene << " " << field.path;
+            ASSERT_NE(input->label, nullptr) << field.scene << " " << field.path;
+            UILabel& label = *input->label;
+            const bool masked = GameInputMasked(field.scene, field.path);
+            const float size = float(label.fontSize());
+            // A password's stars stand about half as tall as a letter.
+            const float least = masked ? 0.4f : 0.6f;
+            for (const char* alphabet : kTypedAlphabets)
+                for (const int length : kTypedLengths)
+                {
+                    const std::string typed = TypedText(alphabet, length);
+                    SCOPED_TRACE(field.scene + " " + field.path + ": " + typed);
+                    const auto expectOneLineInItsBox = [&]
+                    {
+                        EXPECT_EQ(zrt::String::ToUTF8(label.processedText()).find('\n'), std::string::npos);
+                        const Rect ink = InkBox(label);
+                        EXPECT_LE(ink.top - ink.bottom, 1.3f * size);
+                        EXPECT_GE(ink.top - ink.bottom, least * size);
+                        const ZemraEngine::Vector4 box = label.drawingDimensions();
+                        EXPECT_GE(ink.left, box.x - 1.0f);
+                        EXPECT_LE(ink.right, box.z + 1.0f);
+                    };
+                    input->OnSelect(true);
+                    input->Insert(zrt::String::New(typed));
+                    EXPECT_EQ(zrt::String::ToUTF8(input->value()), typed);
+                    const std::string shown = zrt::String::ToUTF8(label.text());
+                    ASSERT_FALSE(shown.empty());
+                    if (masked)
+                        EXPECT_EQ(shown.find_first_not_of('*'), std::string::npos) << shown;
+                    else
+                        EXPECT_TRUE(typed.size() >= shown.size() &&
+                                    typed.compare(typed.size() - shown.size(), shown.size(), shown) == 0)
+                            << "shown \"" << shown << "\" is not the typed text's end";
+                    expectOneLineInItsBox();
+                    input->OnSelect(false);
+                    expectOneLineInItsBox();
+                    input->set_value(zrt::String::Empty());
+                }
         }
     }
 }
