@@ -640,6 +640,25 @@ protected:
         return roots;
     }
 
+    // Starts the game and, for each scene or prefab that `wanted` picks, loads it, lets it
+    // settle for a few frames and hands its top-level objects to `visit`.
+    template <class Wanted, class Visit> static void VisitScenes(Wanted wanted, Visit visit)
+    {
+        LogCapture log(true);
+        AppController app(GameDataTests::GameDataPlayerOptions(s_Folder));
+        ASSERT_TRUE(app.DidFinishLaunching() && app.DidBecomeActive());
+        bool loaded = true; // the scenes are loaded by name, the first one too
+        for (const GameSceneDescription& scene : GameSceneDescriptions())
+        {
+            if (!wanted(scene))
+                continue;
+            const std::vector<Zemra::GameObject*> roots = RootsOf(scene, loaded);
+            for (int frame = 0; frame < 3; ++frame)
+                (void)app.Refresh();
+            visit(scene, roots);
+        }
+    }
+
     static void CheckBelow(const std::string& scene, Zemra::GameObject& go, const std::string& path,
                            std::vector<std::string>& unreadable)
     {
@@ -766,44 +785,39 @@ TEST_F(GameLegibilityTest, EveryPressableWidgetSaysWhatItDoesAndEveryDialogShows
 TEST_F(GameLegibilityTest, TheLongestLoudSpeakerLinesReadOnOneLineAtTheirSize)
 {
     ASSERT_TRUE(s_Written);
-    LogCapture log(true);
-    AppController app(GameDataTests::GameDataPlayerOptions(s_Folder));
-    ASSERT_TRUE(app.DidFinishLaunching() && app.DidBecomeActive());
-    bool loaded = true; // the scenes are loaded by name, the first one too
-    for (const GameSceneDescription& scene : GameSceneDescriptions())
+    const auto runs = [](const GameSceneDescription& scene)
     {
-        const bool runs = std::any_of(std::begin(kRunningLines), std::end(kRunningLines),
-                                      [&](const RunningLine& line) { return scene.name == line.scene; });
-        if (!runs)
-            continue;
-        const std::vector<Zemra::GameObject*> roots = RootsOf(scene, loaded);
-        for (int frame = 0; frame < 3; ++frame)
-            (void)app.Refresh();
-        for (const RunningLine& line : kRunningLines)
-        {
-            if (scene.name != line.scene)
-                continue;
-            auto* label = InstanceAt<UILabel>(roots, line.path, "UILabel");
-            ASSERT_NE(label, nullptr) << line.scene << " " << line.path;
-            const float size = float(label->fontSize());
-            zrt::String* own = label->text();
-            for (const char* text : kLongestLines)
-            {
-                SCOPED_TRACE(std::string(line.scene) + " " + line.path + ": " + text);
-                label->set_text(zrt::String::New(text));
-                const Rect ink = InkBox(*label);
-                // One line (not wrapped into two), as tall as the label's size (not shrunk).
-                EXPECT_LE(ink.top - ink.bottom, 1.3f * size);
-                EXPECT_GE(ink.top - ink.bottom, 0.6f * size);
-                // It starts at the label's place, and the label is as wide as what it prints (the
-                // game runs it by that width until its end has left the strip).
-                EXPECT_GE(ink.left, -1.0f);
-                EXPECT_LE(ink.left, 0.3f * size);
-                EXPECT_GE(float(label->width()) + 1.0f, ink.right);
-            }
-            label->set_text(own);
-        }
-    }
+        return std::any_of(std::begin(kRunningLines), std::end(kRunningLines),
+                           [&](const RunningLine& line) { return scene.name == line.scene; });
+    };
+    VisitScenes(runs,
+                [](const GameSceneDescription& scene, const std::vector<Zemra::GameObject*>& roots)
+                {
+                    for (const RunningLine& line : kRunningLines)
+                    {
+                        if (scene.name != line.scene)
+                            continue;
+                        auto* label = InstanceAt<UILabel>(roots, line.path, "UILabel");
+                        ASSERT_NE(label, nullptr) << line.scene << " " << line.path;
+                        const float size = float(label->fontSize());
+                        zrt::String* own = label->text();
+                        for (const char* text : kLongestLines)
+                        {
+                            SCOPED_TRACE(std::string(line.scene) + " " + line.path + ": " + text);
+                            label->set_text(zrt::String::New(text));
+                            const Rect ink = InkBox(*label);
+                            // One line (not wrapped into two), as tall as the label's size (not shrunk).
+                            EXPECT_LE(ink.top - ink.bottom, 1.3f * size);
+                            EXPECT_GE(ink.top - ink.bottom, 0.6f * size);
+                            // It starts at the label's place, and the label is as wide as what it prints (the
+                            // game runs it by that width until its end has left the strip).
+                            EXPECT_GE(ink.left, -1.0f);
+                            EXPECT_LE(ink.left, 0.3f * size);
+                            EXPECT_GE(float(label->width()) + 1.0f, ink.right);
+                        }
+                        label->set_text(own);
+                    }
+                });
 }
 
 // A text field shows what is typed on one line at its label's size, inside its box, with the end
@@ -811,63 +825,62 @@ TEST_F(GameLegibilityTest, TheLongestLoudSpeakerLinesReadOnOneLineAtTheirSize)
 TEST_F(GameLegibilityTest, TextTypedIntoAFieldReadsOnOneLineWithItsEndInView)
 {
     ASSERT_TRUE(s_Written);
-    LogCapture log(true);
-    AppController app(GameDataTests::GameDataPlayerOptions(s_Folder));
-    ASSERT_TRUE(app.DidFinishLaunching() && app.DidBecomeActive());
-    bool loaded = true; // the scenes are loaded by name, the first one too
-    for (const GameSceneDescription& scene : GameSceneDescriptions())
+    const auto fieldIn = [](const GameSceneDescription& scene)
     {
-        const auto fieldHere = [&](const GameControl& c)
+        return [&scene](const GameControl& c)
         { return c.kind == GameControlKind::Input && c.scene == scene.name; };
-        if (std::none_of(GameControls().begin(), GameControls().end(), fieldHere))
-            continue;
-        const std::vector<Zemra::GameObject*> roots = RootsOf(scene, loaded);
-        for (int frame = 0; frame < 3; ++frame)
-            (void)app.Refresh();
-        for (const GameControl& field : GameControls())
-        {
-            if (!fieldHere(field))
-                continue;
-            auto* input = InstanceAt<UIInput>(roots, field.path, "UIInput");
-            ASSERT_NE(input, nullptr) << field.scene << " " << field.path;
-            ASSERT_NE(input->label, nullptr) << field.scene << " " << field.path;
-            UILabel& label = *input->label;
-            const bool masked = GameInputMasked(field.scene, field.path);
-            const float size = float(label.fontSize());
-            // A password's stars stand about half as tall as a letter.
-            const float least = masked ? 0.4f : 0.6f;
-            for (const char* alphabet : kTypedAlphabets)
-                for (const int length : kTypedLengths)
+    };
+    const auto hasFields = [&](const GameSceneDescription& scene)
+    { return std::any_of(GameControls().begin(), GameControls().end(), fieldIn(scene)); };
+    VisitScenes(hasFields,
+                [&](const GameSceneDescription& scene, const std::vector<Zemra::GameObject*>& roots)
                 {
-                    const std::string typed = TypedText(alphabet, length);
-                    SCOPED_TRACE(field.scene + " " + field.path + ": " + typed);
-                    const auto expectOneLineInItsBox = [&]
+                    for (const GameControl& field : GameControls())
                     {
-                        EXPECT_EQ(zrt::String::ToUTF8(label.processedText()).find('\n'), std::string::npos);
-                        const Rect ink = InkBox(label);
-                        EXPECT_LE(ink.top - ink.bottom, 1.3f * size);
-                        EXPECT_GE(ink.top - ink.bottom, least * size);
-                        const ZemraEngine::Vector4 box = label.drawingDimensions();
-                        EXPECT_GE(ink.left, box.x - 1.0f);
-                        EXPECT_LE(ink.right, box.z + 1.0f);
-                    };
-                    input->OnSelect(true);
-                    input->Insert(zrt::String::New(typed));
-                    EXPECT_EQ(zrt::String::ToUTF8(input->value()), typed);
-                    const std::string shown = zrt::String::ToUTF8(label.text());
-                    ASSERT_FALSE(shown.empty());
-                    if (masked)
-                        EXPECT_EQ(shown.find_first_not_of('*'), std::string::npos) << shown;
-                    else
-                        EXPECT_TRUE(typed.size() >= shown.size() &&
-                                    typed.compare(typed.size() - shown.size(), shown.size(), shown) == 0)
-                            << "shown \"" << shown << "\" is not the typed text's end";
-                    expectOneLineInItsBox();
-                    input->OnSelect(false);
-                    expectOneLineInItsBox();
-                    input->set_value(zrt::String::Empty());
-                }
-        }
-    }
+                        if (!fieldIn(scene)(field))
+                            continue;
+                        auto* input = InstanceAt<UIInput>(roots, field.path, "UIInput");
+                        ASSERT_NE(input, nullptr) << field.scene << " " << field.path;
+                        ASSERT_NE(input->label, nullptr) << field.scene << " " << field.path;
+                        UILabel& label = *input->label;
+                        const bool masked = GameInputMasked(field.scene, field.path);
+                        const float size = float(label.fontSize());
+                        // A password's stars stand about half as tall as a letter.
+                        const float least = masked ? 0.4f : 0.6f;
+                        for (const char* alphabet : kTypedAlphabets)
+                            for (const int length : kTypedLengths)
+                            {
+                                const std::string typed = TypedText(alphabet, length);
+                                SCOPED_TRACE(field.scene + " " + field.path + ": " + typed);
+                                const auto expectOneLineInItsBox = [&]
+                                {
+                                    EXPECT_EQ(zrt::String::ToUTF8(label.processedText()).find('\n'),
+                                              std::string::npos);
+                                    const Rect ink = InkBox(label);
+                                    EXPECT_LE(ink.top - ink.bottom, 1.3f * size);
+                                    EXPECT_GE(ink.top - ink.bottom, least * size);
+                                    const ZemraEngine::Vector4 box = label.drawingDimensions();
+                                    EXPECT_GE(ink.left, box.x - 1.0f);
+                                    EXPECT_LE(ink.right, box.z + 1.0f);
+                                };
+                                input->OnSelect(true);
+                                input->Insert(zrt::String::New(typed));
+                                EXPECT_EQ(zrt::String::ToUTF8(input->value()), typed);
+                                const std::string shown = zrt::String::ToUTF8(label.text());
+                                ASSERT_FALSE(shown.empty());
+                                if (masked)
+                                    EXPECT_EQ(shown.find_first_not_of('*'), std::string::npos) << shown;
+                                else
+                                    EXPECT_TRUE(
+                                        typed.size() >= shown.size() &&
+                                        typed.compare(typed.size() - shown.size(), shown.size(), shown) == 0)
+                                        << "shown \"" << shown << "\" is not the typed text's end";
+                                expectOneLineInItsBox();
+                                input->OnSelect(false);
+                                expectOneLineInItsBox();
+                                input->set_value(zrt::String::Empty());
+                            }
+                    }
+                });
 }
 } // namespace
