@@ -380,8 +380,10 @@ UIPanelClip LoudSpeakerLinesClip(const GameWriting& writing, const std::string& 
                        band->second->y - panelY};
 }
 
+// `typedInto`: the object is a text field's label.
 Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& description,
-                               Zemra::Transform* parent, const GameWriting& writing, const std::string& path)
+                               Zemra::Transform* parent, const GameWriting& writing, const std::string& path,
+                               bool typedInto = false)
 {
     const int32_t outerDepth = writing.panelDepth;
     auto widget = writing.widgets.find(path);
@@ -509,7 +511,7 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
         MonoBehaviour* added =
             AddBehaviour(file, go, writing.scripts.at(drawn->sprite.empty() ? "UILabel" : "UISprite"));
         widgetBehaviour = added;
-        file.SetScriptFields(added, WidgetFields(file, writing, *drawn));
+        file.SetScriptFields(added, WidgetFields(file, writing, *drawn, typedInto));
         if (writing.buttons.count(path) != 0)
         {
             if (const std::optional<GameTouchBox> box = GameButtonTouchBox(writing.scene, path))
@@ -554,18 +556,12 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
     const std::string thumbName = SliderThumb(writing.scene, path);
     for (const GameObjectDescription& child : description.children)
     {
+        const bool inputLabel = input != nullptr && child.name == kGameInputLabel;
         Zemra::GameObject* written =
-            WriteObject(file, child, go->QueryTransform(), writing, path + "/" + child.name);
-        if (input != nullptr && child.name == kGameInputLabel)
-        {
-            auto* label = written->QueryComponent<MonoBehaviour>();
-            file.SetScriptFields(
-                input, InputFields(file, label, std::string(), GameInputMasked(writing.scene, path)));
-            if (const auto drawnLabel = writing.widgets.find(path + "/" + child.name);
-                drawnLabel != writing.widgets.end() && label != nullptr &&
-                drawnLabel->second->sprite.empty() && !drawnLabel->second->PlacesOnly())
-                file.SetScriptFields(label, WidgetFields(file, writing, *drawnLabel->second, true));
-        }
+            WriteObject(file, child, go->QueryTransform(), writing, path + "/" + child.name, inputLabel);
+        if (inputLabel)
+            file.SetScriptFields(input, InputFields(file, written->QueryComponent<MonoBehaviour>(),
+                                                    std::string(), GameInputMasked(writing.scene, path)));
         if (child.name == kGameBarForeground)
             foreground = written->QueryComponent<MonoBehaviour>();
         // A slider's thumb takes the presses on it: dragging it moves the slider, and its own
