@@ -50,7 +50,9 @@ Texture2D* NewDiscTexture(FileContents& shared)
 }
 
 // The flare's four images, a 2 x 2 grid (texture layout 3): a soft glow, a ring, a small sharp
-// disc and a faint wide disc, white (the elements tint them).
+// disc and a faint wide disc, white (the elements tint them). The layout counts its rows from the
+// picture's top, which is the texture's last rows (its first row is the bottom, v = 0): the glow
+// and the ring are the upper half.
 Texture2D* NewFlareTexture(FileContents& shared)
 {
     constexpr int kSize = 64, kHalf = kSize / 2;
@@ -59,7 +61,7 @@ Texture2D* NewFlareTexture(FileContents& shared)
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x)
         {
-            const int image = (x / kHalf) + 2 * (y / kHalf);
+            const int image = (x / kHalf) + 2 * (1 - y / kHalf);
             const float u = ((x % kHalf) + 0.5f) / kHalf * 2 - 1, v = ((y % kHalf) + 0.5f) / kHalf * 2 - 1;
             const float r = std::sqrt(u * u + v * v);
             float level = 0.0f;

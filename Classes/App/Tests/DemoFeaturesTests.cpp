@@ -378,6 +378,28 @@ TEST_F(DemoFeaturesTest, TheFeaturesLevelPlaysEachOfItsFeatures)
     int px, py;
     ASSERT_TRUE(Project(glow, kDemoGlowOrigin + kDemoFlarePlace, px, py));
     EXPECT_GT(Brightness(last.At(px, py)), 600) << "the flare's glow " << Describe(last.At(px, py));
+    // Each element draws its own image of the grid: the ring (the second element) is hollow, the
+    // faint wide disc (the last) is filled. An element lies (1 - position) of the way from the
+    // view's centre to the source; the ring's rim is looked for across that line (above right),
+    // away from the glow and the small disc that lie along it.
+    const float centreX = (kDemoGlowViewport.x + kDemoGlowViewport.width * 0.5f) * kWidth;
+    const float centreY = kHeight - (kDemoGlowViewport.y + kDemoGlowViewport.height * 0.5f) * kHeight;
+    const auto elementAt = [&](float position)
+    {
+        return std::pair<int, int>(int(centreX + (1.0f - position) * (float(px) - centreX)),
+                                   int(centreY + (1.0f - position) * (float(py) - centreY)));
+    };
+    const auto [ringX, ringY] = elementAt(0.45f);
+    int rim = 0;
+    for (int y = ringY - 12; y <= ringY - 4; ++y)
+        for (int x = ringX + 4; x <= ringX + 12; ++x)
+            rim = std::max(rim, Brightness(last.At(x, y)));
+    EXPECT_LT(Brightness(last.At(ringX, ringY)) * 2, rim)
+        << "the ring's middle " << Describe(last.At(ringX, ringY)) << ", its rim " << rim;
+    const auto [wideX, wideY] = elementAt(1.3f);
+    EXPECT_GT(Brightness(last.At(wideX, wideY)),
+              Brightness(Rgb{kDemoGlowSkyRGB[0], kDemoGlowSkyRGB[1], kDemoGlowSkyRGB[2]}) + 100)
+        << "the wide disc's middle " << Describe(last.At(wideX, wideY));
     ASSERT_TRUE(Project(glow, kDemoGlowOrigin + kDemoLampLightPlace, px, py));
     EXPECT_GT(Brightness(last.At(px, py)),
               Brightness(Rgb{kDemoGlowSkyRGB[0], kDemoGlowSkyRGB[1], kDemoGlowSkyRGB[2]}) + 120)
