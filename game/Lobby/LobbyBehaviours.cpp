@@ -437,7 +437,10 @@ void GlobalPanelBehaviour::QIHOO_360QUIT()
 
 void GlobalPanelBehaviour::PaySuccess(zrt::String* _str_message)
 {
-    (void)PayResults::PaySuccess(zrt::String::ToUTF8(_str_message));
+    // A success whose text cannot be read (no order number or no receipt) cannot be verified,
+    // so nothing is credited for it: the scene shows the failed purchase rather than nothing.
+    if (!PayResults::PaySuccess(zrt::String::ToUTF8(_str_message)))
+        PayResults::PayFailure("4000");
 }
 
 void GlobalPanelBehaviour::PayFailure(zrt::String* error_code)

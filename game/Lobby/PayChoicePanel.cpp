@@ -274,7 +274,6 @@ void PayChoicePanelBehaviour::payClick(int32_t getData)
     PayChoicePart* part = PayChoiceShare();
     if (part == nullptr)
         return;
-    const bool chosen = GameClass::isBuyScore || GameClass::isBuyVip;
     if (GameClass::isBuyScore)
     {
         GameClass::isBuyScore = false;
@@ -285,11 +284,13 @@ void PayChoicePanelBehaviour::payClick(int32_t getData)
         GameClass::isBuyVip = false;
         part->payID = TaskClass::str_VIPID;
     }
-    if (!chosen || part->orderInFlight)
+    // Without a new choice the product ordered last is ordered again: the panel stays open
+    // after a purchase, and its button buys that product once more.
+    if (part->payID.empty() || part->orderInFlight)
     {
-        ZemraEngine::Debug::LogWarning(std::string("payClick: ") +
-                                       (chosen ? "an order is on its way" : "no product chosen") +
-                                       "; nothing is ordered");
+        ZemraEngine::Debug::LogWarning(
+            std::string("payClick: ") +
+            (part->orderInFlight ? "an order is on its way" : "no product chosen") + "; nothing is ordered");
         return;
     }
     part->orderInFlight = true;

@@ -43,8 +43,9 @@ public:
     void ShowPayButtonEvent(int32_t iPayWay);
     // Answers the number of buttons of the layout; a fault ends the layout at that button.
     int32_t ShowPayButton(int32_t iBtnColor);
-    // Orders the pending product with channel `getData`. Without a pending product, or while
-    // an order is on its way, nothing is ordered: a product is ordered once per choice.
+    // Orders the pending product with channel `getData`; without one, the product ordered last
+    // (the panel stays open after a purchase, so its button buys again). Before any product
+    // was chosen, or while an order is on its way, nothing is ordered.
     void payClick(int32_t getData);
     void OnBtn_ClosePayChoicePanelClick(ZemraEngine::GameObject* go);
     // A slot's button: that slot's event, then the order with channel slot + 1.

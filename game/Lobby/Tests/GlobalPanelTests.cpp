@@ -9,6 +9,7 @@
 #include "game/Framework/PrefabTest.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyStartup.h"
+#include "game/Lobby/PayResults.h"
 #include "game/Lobby/Tests/LobbySceneFixture.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
@@ -208,6 +209,19 @@ TEST_F(GlobalPanelTest, TheShellsMessagesReachTheirEntryPointsByName)
     EXPECT_TRUE(LoginClass::isclearEdit());
     ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Music"));
     ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Sound"));
+
+    // The store's success without a receipt (or an order number) cannot be verified: the scene
+    // shows the failed purchase instead of nothing, and nothing waits for a verification.
+    for (const char* unreadable : {"6.00,A1#6.00#", "6.00,A1#6.00", "6.00", ""})
+    {
+        PayState::isShowPayTip() = false;
+        PayInfo::str_Pay_errorCause() = std::nullopt;
+        global->SendMessage("PaySuccess", zrt::String::New(unreadable));
+        EXPECT_TRUE(PayState::isShowPayTip()) << unreadable;
+        EXPECT_EQ(PayInfo::str_Pay_errorCause(), "4000") << unreadable;
+        EXPECT_EQ(PayResults::PendingCount(), 0u) << unreadable;
+    }
+    PayState::isShowPayTip() = false;
 }
 
 TEST_F(GlobalPanelTest, TheFirstQuitRequestOpensTheQuitDialogAndASecondQuits)

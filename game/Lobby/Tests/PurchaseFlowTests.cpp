@@ -184,6 +184,14 @@ TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
     EXPECT_EQ(PayInfo::double_PayMoney(), 6.0);
     EXPECT_EQ(PayInfo::double_PayScore(), 60000.0);
     EXPECT_FALSE(log.ContainsText("cmVjZWlwdA=="));
+
+    // The panel stays open after the purchase: its button buys the same pack once more.
+    ASSERT_TRUE(pay.PayChoicePanel->activeSelf());
+    UIEventListener::Get(pay.Btn_PayClick[2])->OnClick();
+    ASSERT_TRUE(Pump([] { return ShellEvents().size() == 2; }));
+    WebService::SendMsgForWebService::WaitForRequests();
+    EXPECT_EQ(WebCalls("ThirdPayOrder"), 2u);
+    EXPECT_EQ(nlohmann::json::parse(m_Web->Requests().back().through)["pid"], "1");
 }
 
 // The hall's points and prop counts in the shop's labels; counts without both entries change
