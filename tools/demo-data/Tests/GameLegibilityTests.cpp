@@ -509,6 +509,27 @@ TEST(GameReadingTest, MarksAndCaptionsStandWhereTheyReadWithoutCoveringWhatTheyM
     EXPECT_TRUE(IsIconSprite(vip->sprite)) << vip->sprite;
 }
 
+// The words on the buttons of the table games' side rows and bottom rows (the strongbox's and the
+// relief fund's among them) read on one line at their size: a word broken under itself does not
+// read as the word it is.
+TEST(GameReadingTest, TheTableGamesButtonWordsReadOnOneLine)
+{
+    for (const GameWidget& widget : GameWidgets())
+    {
+        const bool tableGame =
+            widget.scene == "6_VURU" || widget.scene == "5_Stone" || widget.scene.rfind("UI/Skin1/", 0) == 0;
+        if (!tableGame || !widget.sprite.empty() || widget.fontSize == 0 || widget.text.empty() ||
+            widget.text == "-" || widget.path.size() < 6 ||
+            widget.path.compare(widget.path.size() - 6, 6, "/Label") != 0)
+            continue;
+        const GameWidget* button = WriterWidget(widget.scene, widget.path.substr(0, widget.path.size() - 6));
+        if (button == nullptr || button->sprite.empty())
+            continue;
+        EXPECT_LE(LineWidth(widget.text, ShownSize(widget)), float(widget.width))
+            << widget.scene << " " << widget.path << " \"" << widget.text << "\"";
+    }
+}
+
 // The questions of two buttons, the answer and the way back (by scene or prefab and the end of
 // each button's path): every one stands as the others do, the answer on the left and the way back
 // on the right, so that a person who backs out of one question by habit backs out of the next.
