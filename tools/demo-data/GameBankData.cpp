@@ -62,7 +62,9 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     add("Panel_BankDeposit", "/AllMoneyBtn", 210, 0, 70, 44, 2, {90, 140, 210}, "Rounded");
     add("Panel_BankDeposit", "/DrawToggle", -120, -120, 140, 50, 2, {230, 140, 40}, "Rounded");
     add("Panel_BankDeposit", "/OKBtn", 120, -120, 140, 50, 2, {60, 190, 90}, "Rounded");
-    add("Panel_BankDeposit", "/CloseBtn", 240, 150, 40, 40, 2, {200, 70, 70}, "Icon_Cross");
+    // The close cross in the top right corner, across from the draw panel's help button, white as
+    // every panel's close of the game.
+    add("Panel_BankDeposit", "/CloseBtn", 230, 141, 30, 30, 2, {240, 240, 240}, "Icon_Cross");
     // The buttons' captions: the whole wallet, over to the drawing panel, deposit.
     for (const auto& [button, caption] : {std::pair<const char*, const char*>{"/AllMoneyBtn/Label", "全部"},
                                           {"/DrawToggle/Label", "取款"},
@@ -108,7 +110,7 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     add("Panel_BankDrawMoney", "/DepositToggle", -170, -125, 130, 46, 3, {230, 140, 40}, "Rounded");
     add("Panel_BankDrawMoney", "/ModifyPassWordBtn", 0, -125, 130, 46, 3, {90, 140, 210}, "Rounded");
     add("Panel_BankDrawMoney", "/OKBtn", 170, -125, 130, 46, 3, {60, 190, 90}, "Rounded");
-    add("Panel_BankDrawMoney", "/CloseBtn", 240, 150, 40, 40, 3, {200, 70, 70}, "Icon_Cross");
+    add("Panel_BankDrawMoney", "/CloseBtn", 230, 141, 30, 30, 3, {240, 240, 240}, "Icon_Cross");
     // The keypad: the amount and its delete key above three keys a line (the grid copies its
     // key template), the close cross in the corner. The strongbox's panels stand clear of the
     // hall's row of buttons along the bottom of the screen.

@@ -500,7 +500,7 @@ void AddStone(std::vector<GameControl>& all)
         .Caption("Toggle_Arena", "创建擂台")
         .Caption("Toggle_Challenge", "挑战擂台")
         .Caption("Toggle_MyArena", "我的擂台")
-        .Caption("Btn_MyBank", "银行")
+        .Caption("Btn_MyBank", "保险箱")
         .Caption("Btn_ClubDole", "救济");
     // The stake steps' captions are the hall's steps, which the game writes over "+".
     Controls create = stone.Below("Panel_Arena/Arena_Challenge0");
@@ -584,7 +584,7 @@ void AddFiveSuit(std::vector<GameControl>& all)
         .Caption("Btn_QuitFive", "退出")
         .Caption("Btn_Help", "帮助")
         .Caption("Btn_Ranking", "排行")
-        .Caption("Btn_MyBank", "银行")
+        .Caption("Btn_MyBank", "保险箱")
         .Caption("Btn_ClubDole", "救济")
         .Indexed(Kind::Button, "Go_BetButton/Btn_bet", 5)
         .Indexed(Kind::Label, "Go_BetCountLabel/Label_BetCount", 5)

@@ -77,7 +77,7 @@ const std::vector<DicePanel>& DicePanels()
         std::vector<std::string> call = {"LabelTitle", "CloseBtn", "Up", "Down"};
         for (int count = 1; count <= 5; ++count)
             call.push_back("NumBtn/Count" + std::to_string(count) + "/Label");
-        std::vector<std::string> callDrawn = {"Bg", "CloseBtn/Label", "Up/Label", "Down/Label"};
+        std::vector<std::string> callDrawn = {"Bg", "Up/Label", "Down/Label"};
         for (int face = 1; face <= 6; ++face)
         {
             call.push_back("DicePoint/" + std::to_string(face));
@@ -106,7 +106,7 @@ const std::vector<DicePanel>& DicePanels()
                 shop.push_back(std::string(row) + part);
         std::vector<std::string> shopDrawn;
         for (const char* captioned :
-             {"Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps", "Btn_CloseProps",
+             {"Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps",
               "BuyScoreInfo/Btn_BuyProps_Score", "BuyVIPInfo/Btn_BuyVIP", "BuyPropsInfo/Btn_BuyProps_Score",
               "BuyPropsInfo/Btn_AddPropsAccount", "BuyPropsInfo/Btn_MinusPropsAccount"})
             shopDrawn.push_back(std::string(captioned) + "/Label");
@@ -115,8 +115,8 @@ const std::vector<DicePanel>& DicePanels()
                 shopDrawn.push_back(std::string("Props3/") + own + part);
         std::vector<std::string> mainDrawn;
         for (const char* captioned :
-             {"OpenBtn", "NotOpenBtn", "ModifyRoomBtn", "BackBtn", "RoomNum/BtnRoomNum",
-              "CallDicePiont/CloseFirstDiceBtn", "Btn_MyBank", "Btn_ClubDole", "AddBtn", "HelpBtn"})
+             {"OpenBtn", "NotOpenBtn", "ModifyRoomBtn", "BackBtn", "RoomNum/BtnRoomNum", "Btn_MyBank",
+              "Btn_ClubDole", "AddBtn", "HelpBtn"})
             mainDrawn.push_back(std::string(captioned) + "/Label");
         // What each box of the top row holds; the preset first bid's count word.
         for (const char* title : {"Label_RoomPointsTitle", "Label_AllPointsTitle",
@@ -249,8 +249,8 @@ void AddDiceEntryWidgets(std::vector<GameWidget>& all)
     login.Button("BackBtn", -360, 220, 120, 52, "返回", {90, 90, 100}, 2, 26);
     login.Button("HelpBtn", 360, 220, 120, 52, "帮助", {90, 90, 100}, 2, 26);
     login.Button("AddBtn", -150, -200, 140, 52, "商城", {230, 140, 40}, 2, 26);
-    login.Button("Btn_MyBank", 0, -200, 140, 52, "银行", {70, 130, 220}, 2, 26);
-    login.Button("Btn_ClubDole", 150, -200, 140, 52, "公会", {70, 130, 220}, 2, 26);
+    login.Button("Btn_MyBank", 0, -200, 140, 52, "保险箱", {70, 130, 220}, 2, 26);
+    login.Button("Btn_ClubDole", 150, -200, 140, 52, "救济", {70, 130, 220}, 2, 26);
 
     // Joining by number, over the entry.
     DiceButtons join(all, DicePanelNamed("Panel_JoinPrivateRoom"));
@@ -342,10 +342,10 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     ui.Widgets().Label("/CallDicePiont/Label", -50, 0, 30, "-", 20, 8);
     ui.Widgets().Label("/CallDicePiont/Unit", -27, 0, 20, "个", 18, 8);
     ui.Widgets().Sprite("/CallDicePiont/Sprite", 0, 0, 30, 30, 8, {255, 255, 255}, "DiceNum_1");
-    ui.Widgets().Sprite("/CallDicePiont/CloseFirstDiceBtn", 50, 0, 40, 44, 8, {90, 90, 100}, "Rounded");
-    ui.Widgets().Label("/CallDicePiont/CloseFirstDiceBtn/Label", 0, 0, 30, "x", 20, 9);
-    ui.Button("Btn_MyBank", -400, -310, 100, 44, "银行", {70, 130, 220}, 6);
-    ui.Button("Btn_ClubDole", -290, -310, 100, 44, "公会", {70, 130, 220}, 6);
+    // Its clear button is the cross every close of the game shows.
+    ui.Widgets().Sprite("/CallDicePiont/CloseFirstDiceBtn", 52, 0, 30, 30, 8, {240, 240, 240}, "Icon_Cross");
+    ui.Button("Btn_MyBank", -400, -310, 100, 44, "保险箱", {70, 130, 220}, 6);
+    ui.Button("Btn_ClubDole", -290, -310, 100, 44, "救济", {70, 130, 220}, 6);
     ui.Button("AddBtn", -180, -310, 100, 44, "商城", {230, 140, 40}, 6);
     ui.Button("HelpBtn", 420, 310, 80, 44, "帮助", {90, 90, 100}, 6);
     for (const char* banner : {"Win", "Lost"})
@@ -359,7 +359,7 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     DiceButtons call(all, DicePanelNamed("Panel_CallDice"), 180, -140);
     call.Sprite("Bg", 0, 0, 560, 190, 1, {30, 44, 80}, "Rounded");
     call.Label("LabelTitle", 0, 75, 200, "起手叫骰", 20, 2);
-    call.Button("CloseBtn", 250, 75, 44, 44, "x", {90, 90, 100}, 2);
+    call.Sprite("CloseBtn", 250, 75, 36, 36, 2, {240, 240, 240}, "Icon_Cross");
     call.Button("Up", -240, 20, 60, 44, "<", {70, 130, 220}, 2);
     call.Button("Down", 240, 20, 60, 44, ">", {70, 130, 220}, 2);
     // The counts of the first page from the lowest count, 2 (the game writes each shown count).
@@ -408,7 +408,8 @@ void AddDiceShopWidgets(std::vector<GameWidget>& all)
                                    {"Toggle_MyProps", "我的道具"}};
     for (int i = 0; i < 4; ++i)
         shop.Button(tabs[i][0], -270.0f + 140.0f * float(i), 205, 130, 44, tabs[i][1], {70, 130, 220}, 2);
-    shop.Button("Btn_CloseProps", 420, 205, 56, 44, "x", {90, 90, 100}, 2, 22);
+    // Closed by the cross in its corner, as the hall's shop is.
+    shop.Sprite("Btn_CloseProps", 420, 205, 40, 40, 2, {240, 240, 240}, "Icon_Cross");
     // The nickname along the bottom, a long one on one line at its size.
     shop.Label("Label_Props_NickName", -260, -220, 380, "-", 20, 3);
     shop.Label("Label_Props_TotalScore", 200, -220, 260, "-", 20, 3);

@@ -2,6 +2,7 @@
 // buttons, stake, total and odds labels, chips, statistics, record grid and card, the
 // loudspeaker, help, tips, ranklist and net-delay panels; and the widgets drawn on them.
 
+#include "tools/demo-data/GameControls.h"
 #include "tools/demo-data/GameScenes.h"
 
 #include <algorithm>
@@ -335,19 +336,25 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
         {"6_VURU", panel + "/Go_AddCount/Label_AddCount", -140, 0, 80, 28, 8, {255, 240, 120}, "", "+0", 24});
     // The side buttons down the left edge (help, ranklist, shop, strongbox, relief fund), the
     // statistics' popup above the six statistics, the record grid's frame beneath its icons.
+    // Wide enough for the strongbox's three characters on one line, their captions all at one size.
     const char* const side[] = {"Btn_Help", "Btn_Ranking", "Btn_Pay", "Btn_MyBank", "Btn_ClubDole"};
     for (int i = 0; i < 5; ++i)
+    {
+        const std::string button = panel + "/" + side[i];
+        all.push_back(
+            {"6_VURU", button, -286, 120.0f - 46.0f * float(i), 60, 40, 2, {70, 100, 90}, "Bordered", "", 0});
         all.push_back({"6_VURU",
-                       panel + "/" + side[i],
-                       -290,
-                       120.0f - 46.0f * float(i),
-                       44,
-                       40,
-                       2,
-                       {70, 100, 90},
-                       "Bordered",
+                       button + "/Label",
+                       0,
+                       0,
+                       52,
+                       34,
+                       4,
+                       {255, 255, 255},
                        "",
-                       0});
+                       GameControlText("6_VURU", button + "/Label"),
+                       16});
+    }
     all.push_back(
         {"6_VURU", panel + "/UIP_LnningControl", -60, 150, 110, 28, 2, {250, 250, 255}, "Bordered", "", 0});
     all.push_back(

@@ -101,10 +101,11 @@ void AddShopWidgets(std::vector<GameWidget>& all)
     shop.Label("/Label_Props_NickName", -140, 180, 200, "-", 20, 112);
     shop.Label("/Label_Props_TotalScore", 100, 180, 200, "-", 20, 112);
     shop.Sprite("/Btn_CloseProps", 265, 185, 24, 24, 113, {240, 240, 240}, "Icon_Cross");
+    // The tabs read as the dice game's shop names them.
     const char* const tabs[][2] = {{"Toggle_GameScore", "点数"},
                                    {"Toggle_GameVIP", "VIP"},
                                    {"Toggle_GameProps", "道具"},
-                                   {"Toggle_MyProps", "我的"}};
+                                   {"Toggle_MyProps", "我的道具"}};
     for (int i = 0; i < 4; ++i)
     {
         const std::string tab = std::string("/") + tabs[i][0];

@@ -268,13 +268,15 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     // The arena made: back to the list.
     ui.Sprite(root + "/Panel_Arena/Arena_Challenge1/Btn_MyArena", 0, -40, 200, 44, 5, {90, 140, 210},
               "Rounded");
-    // The password prompt.
+    // The password prompt. Its two buttons stand as every question's of the game do: the answer
+    // on the left, the way back on the right.
     const std::string prompt = root + "/Panel_Challenge/Arena_Challenge3";
     ui.Sprite(prompt, 0, 20, 380, 200, 4, {60, 50, 90}, "Rounded");
     ui.Sprite(prompt + "/Input_ArenaPassword", 0, -10, 240, 34, 5, {250, 250, 255}, "Bordered");
-    ui.Sprite(prompt + "/Btn_Cancel_ArenaPassword", -80, -65, 120, 40, 5, {120, 120, 140}, "Rounded");
-    ui.Sprite(prompt + "/Btn_Sure_ArenaPassword", 80, -65, 120, 40, 5, {220, 130, 50}, "Rounded");
-    // The challenge: the arena's name, owner, stake and time, the gesture, cancel and go.
+    ui.Sprite(prompt + "/Btn_Cancel_ArenaPassword", 80, -65, 120, 40, 5, {120, 120, 140}, "Rounded");
+    ui.Sprite(prompt + "/Btn_Sure_ArenaPassword", -80, -65, 120, 40, 5, {220, 130, 50}, "Rounded");
+    // The challenge: the arena's name, owner, stake and time, the gesture, go and cancel (the way
+    // back on the right, as in the prompt).
     const std::string duel = root + "/Panel_Challenge/Arena_Challenge4";
     const char* const arena[] = {"Label_ArenaName4", "Label_ArenaUser4", "Label_ArenaCount4",
                                  "Label_ArenaTime4"};
@@ -284,8 +286,8 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
                                    "Toggle_Challenge_Paper"};
     for (int i = 0; i < 3; ++i)
         GestureChoice(ui, duel + "/" + answers[i], -20.0f + 60.0f * float(i), -10, i);
-    ui.Sprite(duel + "/Btn_CancelChallenge", -80, -90, 120, 40, 5, {120, 120, 140}, "Rounded");
-    ui.Sprite(duel + "/Btn_ChallengeSure", 80, -90, 120, 40, 5, {220, 130, 50}, "Rounded");
+    ui.Sprite(duel + "/Btn_CancelChallenge", 80, -90, 120, 40, 5, {120, 120, 140}, "Rounded");
+    ui.Sprite(duel + "/Btn_ChallengeSure", -80, -90, 120, 40, 5, {220, 130, 50}, "Rounded");
     // The two result panels: the arena, owner and challenger with their gestures, the outcome,
     // the points won or lost and the fee, and back.
     for (const std::string panel : {"5", "6"})

@@ -167,8 +167,8 @@ void AddSharedPanelWidgets(std::vector<GameWidget>& all)
     add("TipsPanel", "TipsPanel/Btn_TipsCancel", 80, -60, 120, 40, 101, {170, 80, 70}, "Rounded");
     add("TipsPanel", "TipsPanel/Btn_Yes", 0, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
     add("QuitPanel", "QuitPanel", 0, 0, 360, 220, 100, {50, 60, 90}, "Rounded");
-    add("QuitPanel", "QuitPanel/Label_Quit", 0, 40, 300, 30, 101, {255, 255, 255}, "", "确定要退出游戏吗？",
-        22);
+    // The question in the dice game's words for the same quit.
+    add("QuitPanel", "QuitPanel/Label_Quit", 0, 40, 300, 30, 101, {255, 255, 255}, "", "确定退出游戏？", 22);
     add("QuitPanel", "QuitPanel/Btn_CloseQuit", 160, 90, 24, 24, 102, {240, 240, 240}, "Icon_Cross");
     add("QuitPanel", "QuitPanel/Btn_Quit", -80, -40, 120, 40, 101, {170, 80, 70}, "Rounded");
     add("QuitPanel", "QuitPanel/Btn_Back", 80, -40, 120, 40, 101, {60, 170, 90}, "Rounded");

@@ -138,7 +138,8 @@ struct DialogMessage
     const char* text;
 };
 constexpr DialogMessage kDialogMessages[] = {
-    {"GlobalPanelPrefabs/QuitPanel", "QuitPanel/Label_Quit", "确定要退出游戏吗？"},
+    // The quit asked as the dice game asks it (its dialog's words for the same quit).
+    {"GlobalPanelPrefabs/QuitPanel", "QuitPanel/Label_Quit", "确定退出游戏？"},
     {"1_Login", "UI Root/AnonymousTipsPanel/Label_Tips", "以游客身份登录游戏？"},
     {"GlobalPanelPrefabs/TipsPanel", "TipsPanel/Label_Tips", ""},
     {"GlobalPanelPrefabs/BuyTipsPanel", "BuyTipsPanel/Label_Tips", ""},
@@ -506,6 +507,117 @@ TEST(GameReadingTest, MarksAndCaptionsStandWhereTheyReadWithoutCoveringWhatTheyM
     const GameWidget* vip = WriterWidget("2_Hall", "UI Root/HallPanel/Pro_LevelExp/Sprite_VIP");
     ASSERT_NE(vip, nullptr);
     EXPECT_TRUE(IsIconSprite(vip->sprite)) << vip->sprite;
+}
+
+// The words on the buttons of the table games' side rows and bottom rows (the strongbox's and the
+// relief fund's among them) read on one line at their size: a word broken under itself does not
+// read as the word it is.
+TEST(GameReadingTest, TheTableGamesButtonWordsReadOnOneLine)
+{
+    for (const GameWidget& widget : GameWidgets())
+    {
+        const bool tableGame =
+            widget.scene == "6_VURU" || widget.scene == "5_Stone" || widget.scene.rfind("UI/Skin1/", 0) == 0;
+        if (!tableGame || !widget.sprite.empty() || widget.fontSize == 0 || widget.text.empty() ||
+            widget.text == "-" || widget.path.size() < 6 ||
+            widget.path.compare(widget.path.size() - 6, 6, "/Label") != 0)
+            continue;
+        const GameWidget* button = WriterWidget(widget.scene, widget.path.substr(0, widget.path.size() - 6));
+        if (button == nullptr || button->sprite.empty())
+            continue;
+        EXPECT_LE(LineWidth(widget.text, ShownSize(widget)), float(widget.width))
+            << widget.scene << " " << widget.path << " \"" << widget.text << "\"";
+    }
+}
+
+// The questions of two buttons, the answer and the way back (by scene or prefab and the end of
+// each button's path): every one stands as the others do, the answer on the left and the way back
+// on the right, so that a person who backs out of one question by habit backs out of the next.
+struct Question
+{
+    const char* scene;
+    const char* answer;
+    const char* back;
+};
+constexpr Question kQuestions[] = {
+    {"GlobalPanelPrefabs/QuitPanel", "QuitPanel/Btn_Quit", "QuitPanel/Btn_Back"},
+    {"GlobalPanelPrefabs/TipsPanel", "TipsPanel/Btn_TipsSure", "TipsPanel/Btn_TipsCancel"},
+    {"GlobalPanelPrefabs/ReceiveClubPanel", "/Btn_Receive_Contribution", "/Btn_CloseReceive_Contribution"},
+    {"1_Login", "AnonymousTipsPanel/Btn_AnonymousSure", "AnonymousTipsPanel/Btn_AnonymousCancel"},
+    {"2_Hall", "SignOutClubPanel/Btn_SignOutClub", "SignOutClubPanel/Btn_CloseSignOut"},
+    {"UI/Bank/Skin1/Panel_DialogBox", "/Btn_OK", "/Btn_Cancle"},
+    {"UI/Skin1/Common/Panel_DialogBox", "/Btn_OK", "/Btn_Cancle"},
+    {"3_TAVO", "Props_LoudSpeaker/Btn_LoudSpeakerSure", "Props_LoudSpeaker/Btn_LoudSpeakerCancel"},
+    {"3_TAVO", "Props_Lucky/Btn_LuckySure", "Props_Lucky/Btn_LuckyCancel"},
+    {"5_Stone", "Arena_Challenge3/Btn_Sure_ArenaPassword", "Arena_Challenge3/Btn_Cancel_ArenaPassword"},
+    {"5_Stone", "Arena_Challenge4/Btn_ChallengeSure", "Arena_Challenge4/Btn_CancelChallenge"},
+};
+
+// The one widget of `scene` whose path ends with `end`.
+const GameWidget* WidgetEndingWith(const std::string& scene, const std::string& end)
+{
+    const GameWidget* found = nullptr;
+    for (const GameWidget& widget : GameWidgets())
+        if (widget.scene == scene && !widget.sprite.empty() && widget.path.size() >= end.size() &&
+            widget.path.compare(widget.path.size() - end.size(), end.size(), end) == 0)
+        {
+            if (found != nullptr)
+                return nullptr;
+            found = &widget;
+        }
+    return found;
+}
+
+TEST(GameReadingTest, EveryQuestionHasItsAnswerOnTheLeftAndItsWayBackOnTheRight)
+{
+    for (const Question& question : kQuestions)
+    {
+        SCOPED_TRACE(std::string(question.scene) + " " + question.answer);
+        const GameWidget* answer = WidgetEndingWith(question.scene, question.answer);
+        const GameWidget* back = WidgetEndingWith(question.scene, question.back);
+        ASSERT_TRUE(answer != nullptr && back != nullptr);
+        EXPECT_LT(answer->x, back->x);
+        EXPECT_EQ(answer->y, back->y);
+    }
+}
+
+// A panel closes by the cross it shows in its corner, the same in every game and every panel: one
+// white cross, and no close a button with a letter standing in for it.
+TEST(GameReadingTest, ClosesShowTheOneCrossNotALetterForIt)
+{
+    for (const GameWidget& widget : GameWidgets())
+    {
+        EXPECT_FALSE(widget.sprite.empty() &&
+                     (widget.text == "x" || widget.text == "X" || widget.text == "×"))
+            << widget.scene << " " << widget.path;
+        if (widget.sprite == "Icon_Cross")
+            EXPECT_TRUE(widget.rgb[0] == 240 && widget.rgb[1] == 240 && widget.rgb[2] == 240)
+                << widget.scene << " " << widget.path;
+    }
+}
+
+// The controls a person meets in several games under one name in the data: each reads the same
+// word wherever it stands (the strongbox's and the relief fund's buttons, the shop's tabs, the
+// shop being one in the hall's games and another in the dice game). The guild's own row of its
+// functions names its fund in full, "救济金", beside its other functions.
+TEST(GameReadingTest, TheSameControlReadsTheSameWordInEveryGame)
+{
+    for (const std::string control : {"Btn_MyBank", "Btn_ClubDole", "Toggle_GameScore", "Toggle_GameVIP",
+                                      "Toggle_GameProps", "Toggle_MyProps"})
+    {
+        const std::string caption = "/" + control + "/Label";
+        std::vector<const GameWidget*> found;
+        for (const GameWidget& widget : GameWidgets())
+            if (!widget.text.empty() && widget.path.find("ClubPanel/") == std::string::npos &&
+                widget.path.size() >= caption.size() &&
+                widget.path.compare(widget.path.size() - caption.size(), caption.size(), caption) == 0)
+                found.push_back(&widget);
+        ASSERT_GE(found.size(), 2u) << control;
+        for (const GameWidget* widget : found)
+            EXPECT_EQ(widget->text, found.front()->text)
+                << widget->scene << " " << widget->path << " and " << found.front()->scene << " "
+                << found.front()->path;
+    }
 }
 
 // Words and buttons the data sets into the gaps a text of the game leaves for them (the guide's
