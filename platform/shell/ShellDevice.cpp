@@ -3,6 +3,7 @@
 #include "base/Utilities/Settings.h"
 #include "platform/shell/ShellState.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <sys/utsname.h>
 
@@ -42,7 +43,8 @@ float GetShellScreenDPI()
     const std::string text = Settings::GetString("device.dpi", "96");
     char* end = nullptr;
     const float dpi = std::strtof(text.c_str(), &end);
-    return (end != text.c_str() && *end == '\0' && dpi > 0.0f) ? dpi : 96.0f;
+    // A figure past a float's range reads as infinite: not a screen's.
+    return (end != text.c_str() && *end == '\0' && std::isfinite(dpi) && dpi > 0.0f) ? dpi : 96.0f;
 }
 
 bool IsShellTouchSupported()

@@ -608,6 +608,20 @@ protected:
     {
         return *view->GetGameObject().QueryComponent<Zemra::Transform>();
     }
+    // A whole transform state for `viewID` as a sender writes it.
+    static BitStream TransformState(const NetworkViewID& viewID, Vector3f position)
+    {
+        BitStream state;
+        state.Write(uint8_t{128});
+        viewID.Write(state);
+        Quaternionf rotation;
+        Vector3f scale(1, 1, 1);
+        StatePacker packer(state, false);
+        packer.Serialize(position, 0);
+        packer.Serialize(rotation, 0);
+        packer.Serialize(scale, 0);
+        return state;
+    }
     std::vector<Zemra::GameObject*> m_GameObjects;
 };
 } // namespace
@@ -653,16 +667,7 @@ TEST_F(NetworkViewTest, ATransformReachesTheClientFirstWholeThenAsChanges)
     EXPECT_TRUE(remote->HasReceivedInitialState());
 
     // The server takes no state for its own view from a client.
-    BitStream forged;
-    forged.Write(uint8_t{128});
-    NetworkViewID::MakeSceneID(1).Write(forged);
-    Vector3f position(9, 9, 9);
-    Quaternionf rotation;
-    Vector3f scale(1, 1, 1);
-    StatePacker packer(forged, false);
-    packer.Serialize(position, 0);
-    packer.Serialize(rotation, 0);
-    packer.Serialize(scale, 0);
+    BitStream forged = TransformState(NetworkViewID::MakeSceneID(1), Vector3f(9, 9, 9));
     ASSERT_TRUE(client->GetPeer().Send(forged, NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
                                        server->GetOwnAddress(), false));
     LogCapture log;
@@ -687,16 +692,7 @@ TEST_F(NetworkViewTest, StateFromAnyoneButTheServerIsIgnored)
     NetKit::Peer stranger{GetNetworkState()->inProcessNetwork};
     ASSERT_TRUE(stranger.Startup(0, 0));
     ASSERT_TRUE(stranger.Connect("127.0.0.1", client->GetPort(), nullptr, 0));
-    BitStream state;
-    state.Write(uint8_t{128});
-    NetworkViewID::MakeSceneID(1).Write(state);
-    Vector3f position(9, 9, 9);
-    Quaternionf rotation;
-    Vector3f scale(1, 1, 1);
-    StatePacker packer(state, false);
-    packer.Serialize(position, 0);
-    packer.Serialize(rotation, 0);
-    packer.Serialize(scale, 0);
+    BitStream state = TransformState(NetworkViewID::MakeSceneID(1), Vector3f(9, 9, 9));
     auto sendState = [&]
     {
         ASSERT_TRUE(stranger.Send(state, NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
@@ -722,6 +718,24 @@ TEST_F(NetworkViewTest, StateFromAnyoneButTheServerIsIgnored)
                                    "ignored. Sender was " +
                                        stranger.GetInternalID().ToString()));
     EXPECT_EQ(TransformOf(remote).GetLocalPosition(), Vector3f(7, 7, 7));
+}
+
+TEST_F(NetworkViewTest, AClientTakesNoStateForAViewItOwnsEvenFromTheServer)
+{
+    NetworkManager* server = NewServer();
+    NetworkManager* client = NewClient(server);
+    // An ID of the client's first batch: the client owns the view and sends its state.
+    NetworkView* own = NewView(client, NetworkViewID::MakeAllocatedID(49));
+    ASSERT_EQ(own->GetOwnerAddress(), client->GetOwnAddress());
+    TransformOf(own).SetLocalPosition(Vector3f(7, 7, 7));
+    BitStream state = TransformState(NetworkViewID::MakeAllocatedID(49), Vector3f(9, 9, 9));
+    ASSERT_TRUE(server->GetPeer().Send(state, NetKit::kHighPriority, NetKit::kReliableOrdered, 0,
+                                       client->GetOwnAddress(), false));
+    LogCapture log;
+    Run(client);
+    EXPECT_TRUE(log.Contains(
+        LogModeError, "State update for an object this players owns has been received. Packet was ignored."));
+    EXPECT_EQ(TransformOf(own).GetLocalPosition(), Vector3f(7, 7, 7));
 }
 
 TEST_F(NetworkViewTest, ScopesGrowOnDemandAndNewSlotsStartInScope)

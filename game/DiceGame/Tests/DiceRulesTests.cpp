@@ -38,6 +38,12 @@ TEST(DiceRules, CallsOfferedBeatTheLastOne)
         {true, 2, 1, 1, {7, 8, 9, 10}, true, false, 7, {1, 2, 3, 4, 5, 6}},
         {false, 7, 2, 0, {7, 8, 9, 10}, false, false, 7, {3, 4, 5, 6}},
         {false, 1, 5, 0, {2, 3, 4, 5, 6}, false, true, 2, {6}},
+        // The edges of paging: a lowest count of 5 pages (five, then the one left), 6 does not.
+        {false, 5, 2, 0, {5, 6, 7, 8, 9}, false, true, 5, {3, 4, 5, 6}},
+        {false, 5, 2, 1, {10}, true, false, 10, {1, 2, 3, 4, 5, 6}},
+        {false, 4, 6, 0, {5, 6, 7, 8, 9}, false, true, 5, {1, 2, 3, 4, 5, 6}},
+        {false, 6, 3, 0, {6, 7, 8, 9, 10}, false, false, 6, {4, 5, 6}},
+        {false, 5, 6, 1, {6, 7, 8, 9, 10}, false, false, 6, {1, 2, 3, 4, 5, 6}},
     };
     for (const auto& c : cases)
     {

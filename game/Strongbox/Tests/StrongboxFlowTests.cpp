@@ -536,6 +536,8 @@ TEST_F(StrongboxFlowTest, PasswordChangeChecksLocallyThenAsksTheServer)
         // The comparison comes first, even when a password breaks the rule.
         {"old", "abc", "abcdef", "两次输入的新口令不一致"},
         {"old", "abcde", "abcde", "新密码格式不正确"},
+        // Past 16 (a paste is not cut as typing is).
+        {"old", "abcdefghijklmnopq", "abcdefghijklmnopq", "新密码格式不正确"},
         {"old", "abc def", "abc def", "新密码格式不正确"},
         {"old", "abc-def", "abc-def", "新密码格式不正确"},
         {"old", "密码密码密码", "密码密码密码", "新密码格式不正确"},
@@ -570,6 +572,20 @@ TEST_F(StrongboxFlowTest, PasswordChangeChecksLocallyThenAsksTheServer)
     EXPECT_EQ(Text(BankPanel::ModifyCode, "InputNew"), "new_pass9");
     // It now holds the new one, which the panel remembers when it closes.
     EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPassWord"), "new_pass9");
+    // The longest password the rule takes, made of every mark it allows (the scenario answers
+    // a change from "old-pass" only).
+    m_View.SetText(BankPanel::ModifyCode, "InputOld", "old-pass");
+    m_View.SetText(BankPanel::ModifyCode, "InputNew", "!@#$%^&*.~_Zz09a");
+    m_View.SetText(BankPanel::ModifyCode, "InputNew2", "!@#$%^&*.~_Zz09a");
+    const size_t dialogs = m_View.dialogs.size();
+    Press(BankPanel::ModifyCode, "OKBtn");
+    ASSERT_FALSE(m_View.IsShown(BankPanel::ModifyCode, "Tips")) << Text(BankPanel::ModifyCode, "Tips");
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.dialogs.size() > dialogs; }));
+    EXPECT_EQ(m_View.LastDialog(), "密码修改成功!");
+    ASSERT_EQ(m_Server->Received().size(), 3u);
+    EXPECT_EQ(m_Server->Received()[2].Text(),
+              R"({"userid":"1001","passwd":"a69d4ab8c9a2c32d3732eba8c96a8d30",)"
+              R"("newPasswd":"51484ef0d5993947651af1428efb9687"})");
 
     Receive(2002, R"({"ret":"0","info":{"reasonType":"1002"}})");
     EXPECT_EQ(Text(BankPanel::ModifyCode, "Tips"), "原始密码错误");

@@ -88,6 +88,33 @@ TEST_F(TypedKeyValueStoreTest, SyncWritesOneFileWithMode0600ByRename)
     EXPECT_EQ(names, std::vector<std::string>{"prefs"});
 }
 
+// The temporary file is where the values are first written: one left by an earlier run keeps
+// its wider mode through the open, and one that cannot take the file's place is removed.
+TEST_F(TypedKeyValueStoreTest, TheTemporaryFileIsWrittenPrivatelyAndNeverLeftBehind)
+{
+    const std::string temporary = m_Path + ".tmp";
+    std::ofstream(temporary, std::ios::binary) << "left over";
+    ::chmod(temporary.c_str(), 0644);
+    TypedKeyValueStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    store.SetInt("b", 1);
+    ASSERT_TRUE(store.Sync());
+    struct stat written;
+    ASSERT_EQ(::stat(m_Path.c_str(), &written), 0);
+    EXPECT_EQ(written.st_mode & 0777, 0600u);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+
+    // A folder with something in it now stands where the file goes: the rename fails.
+    std::filesystem::remove(m_Path);
+    std::filesystem::create_directories(std::filesystem::path(m_Path) / "inside");
+    store.SetInt("b", 2);
+    LogCapture log;
+    EXPECT_FALSE(store.Sync());
+    EXPECT_TRUE(log.Contains(LogModeError, "cannot write " + m_Path));
+    EXPECT_FALSE(std::filesystem::exists(temporary)) << "the failed write's temporary file stayed";
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(m_Path) / "inside"));
+}
+
 TEST_F(TypedKeyValueStoreTest, ReadsTheDocumentedLayout)
 {
     std::map<std::string, TypedKeyValueStore::Value> values;

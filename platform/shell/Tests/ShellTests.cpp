@@ -32,8 +32,13 @@ TEST(ShellDevice, FactsComeFromTheSettings)
     EXPECT_EQ(GetShellSystemVersion(), "8.1");
     EXPECT_EQ(GetShellDeviceModel(), "iPhone6,1");
     EXPECT_FLOAT_EQ(GetShellScreenDPI(), 326.0f);
-    SettingsTesting::Set("device.dpi", "lots");
-    EXPECT_FLOAT_EQ(GetShellScreenDPI(), 96.0f);
+    // A figure that is no positive finite number gives the usual 96 (a scaler would divide by
+    // it): text, nothing, zero, a negative, and figures past a float's range.
+    for (const char* bad : {"lots", "", "0", "-326", "326dpi", "1e99", "inf", "nan"})
+    {
+        SettingsTesting::Set("device.dpi", bad);
+        EXPECT_FLOAT_EQ(GetShellScreenDPI(), 96.0f) << bad;
+    }
     // The device takes touches and has no mouse unless the settings say otherwise.
     EXPECT_TRUE(IsShellTouchSupported());
     EXPECT_FALSE(IsShellMousePresent());
