@@ -11,8 +11,12 @@
 #include "base/Utilities/StartupDriver.h"
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <string>
 #include <thread>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -262,4 +266,43 @@ TEST(AudioRestartTest, StartingAgainFindsNothingOfTheFirstRun)
         EXPECT_EQ(GetAudioState(), nullptr);
         EXPECT_EQ(GetAudioModuleInterface(), nullptr);
     }
+}
+
+// The sound mix's file can take no more (a full disk; here the process's file size limit): the
+// log says so once, naming the file, and the frames go on.
+TEST(AudioMixFileTest, AMixFileThatCannotGrowIsSaidOnce)
+{
+    const std::string wav = ::testing::TempDir() + "audio-full-mix.wav";
+    AudioManager::SetOutput(AudioKit::kOutputWavWriter, wav);
+    Zemra::RegisterAudioStartup();
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
+    auto* manager = static_cast<AudioManager*>(
+        CreateObjectByClassId(ClassID(AudioManager), 0, kMemBaseObject, CreateDefault));
+    manager->Reset();
+    manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+    rlimit limited = before;
+    limited.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    size_t said = 0;
+    {
+        LogCapture log;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            manager->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        for (const CapturedLogEntry& entry : log.Entries())
+            said += entry.text.find("The sound mix could not be written on to '" + wav + "'") !=
+                    std::string::npos;
+    }
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, previousSignal);
+    EXPECT_EQ(said, 1u);
+    DeleteObject(manager);
+    StartupDriver::Shutdown();
+    std::remove(wav.c_str());
 }
