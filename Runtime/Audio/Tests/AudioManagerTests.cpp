@@ -3,6 +3,7 @@
 // kit system that keeps every sound playable.
 
 #include "Runtime/Audio/Tests/AudioTestFixture.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/SettingOverrides.h"
 
 #include "Runtime/Audio/AudioStartup.h"
@@ -11,12 +12,9 @@
 #include "base/Utilities/StartupDriver.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
-
-#include <sys/resource.h>
 
 namespace
 {
@@ -280,14 +278,10 @@ TEST(AudioMixFileTest, AMixFileThatCannotGrowIsSaidOnce)
         CreateObjectByClassId(ClassID(AudioManager), 0, kMemBaseObject, CreateDefault));
     manager->Reset();
     manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    rlimit before{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
-    rlimit limited = before;
-    limited.rlim_cur = 16 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     size_t said = 0;
     {
+        FileSizeLimit full(16 * 1024);
+        ASSERT_TRUE(full.IsSet());
         LogCapture log;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         while (std::chrono::steady_clock::now() < end)
@@ -299,8 +293,6 @@ TEST(AudioMixFileTest, AMixFileThatCannotGrowIsSaidOnce)
             said += entry.text.find("The sound mix could not be written on to '" + wav + "'") !=
                     std::string::npos;
     }
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
-    std::signal(SIGXFSZ, previousSignal);
     EXPECT_EQ(said, 1u);
     DeleteObject(manager);
     StartupDriver::Shutdown();

@@ -1,4 +1,5 @@
 #include "platform/audio-kit/KitInternal.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/SettingOverrides.h"
 #include "testing/WaitUntil.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
@@ -12,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
-#include <sys/resource.h>
 
 using namespace AudioKit;
 using namespace AudioKitTest;
@@ -333,12 +334,8 @@ TEST(AudioKitSystem, WavWriterThatCannotWriteOnSaysSoOnceAndTheMixGoesOn)
     TempFolder folder;
     const std::string path = folder.Path() + "/mix.wav";
     constexpr rlim_t kLimit = 16 * 1024;
-    rlimit before{};
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &before));
-    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
-    rlimit limited = before;
-    limited.rlim_cur = kLimit;
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
+    auto full = std::make_unique<FileSizeLimit>(kLimit);
+    ASSERT_TRUE(full->IsSet());
     System* system = nullptr;
     System_Create(&system);
     system->SetOutput(kOutputWavWriter);
@@ -357,8 +354,7 @@ TEST(AudioKitSystem, WavWriterThatCannotWriteOnSaysSoOnceAndTheMixGoesOn)
         }));
     answers.push_back(system->Update());
     system->Release();
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &before));
-    std::signal(SIGXFSZ, previousSignal);
+    full.reset();
     EXPECT_EQ(1, std::count(answers.begin(), answers.end(), kResultOutputDriverCall));
     EXPECT_EQ(answers.size() - 1, size_t(std::count(answers.begin(), answers.end(), kResultOk)));
     SF_INFO fileInfo{};
