@@ -355,7 +355,10 @@ bool AppController::Refresh()
 std::chrono::steady_clock::time_point NextRefreshTime(std::chrono::steady_clock::time_point due,
                                                       std::chrono::steady_clock::time_point now)
 {
-    return std::max(due + std::chrono::nanoseconds(kRefreshNanoseconds), now);
+    // Never more than one refresh ahead of now: a clock set back (a faked or a virtual
+    // machine's clock) would otherwise hold the frames, and a stop signal, until it caught up.
+    const std::chrono::nanoseconds refresh(kRefreshNanoseconds);
+    return std::clamp(due + refresh, now, now + refresh);
 }
 
 int RunPlayerMain(int argc, const char* const* argv)

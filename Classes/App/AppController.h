@@ -101,6 +101,7 @@ int RunPlayerMain(int argc, const char* const* argv);
 // When the paced loop's next refresh is due after the one due at `due`, the loop's work for it
 // having ended at `now`: one refresh interval on, or `now` when that has passed already. A
 // refresh missed (a stall, a slow frame) is skipped as a display's is, not made up for by frames
-// run back to back.
+// run back to back. It is never more than one interval after `now`, so a clock set back does not
+// hold the frames until it catches up.
 std::chrono::steady_clock::time_point NextRefreshTime(std::chrono::steady_clock::time_point due,
                                                       std::chrono::steady_clock::time_point now);

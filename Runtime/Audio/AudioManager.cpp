@@ -522,7 +522,13 @@ void AudioManager::Update()
         source->Update();
     for (AudioReverbZone* zone : Owners<AudioReverbZone>(m_ReverbZones))
         zone->Update();
-    m_System->Update();
+    // The sound mix's file could take no more (a full disk): said once; it keeps the mix up to
+    // there, and the sound goes on.
+    if (m_System->Update() == kResultOutputDriverCall)
+        ErrorString(
+            FormatString("The sound mix could not be written on to '%s' (the disk is full or the file "
+                         "cannot grow); the file ends there",
+                         OutputChoice().wavPath.c_str()));
 }
 
 void AudioManager::FixedUpdate()

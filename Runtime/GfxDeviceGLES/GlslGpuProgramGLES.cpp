@@ -133,7 +133,9 @@ void WriteCacheFile(const std::string& path, const uint8_t* data, size_t size)
             break;
         done += static_cast<size_t>(wrote);
     }
-    const bool ok = done == size && close(fd) == 0;
+    // Closed whether or not every byte went (a full disk): the descriptor is not left open.
+    const bool closed = close(fd) == 0;
+    const bool ok = done == size && closed;
     if (!ok || rename(temporary.c_str(), path.c_str()) != 0)
         unlink(temporary.c_str());
 }

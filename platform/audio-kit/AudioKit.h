@@ -40,6 +40,7 @@ enum Result : int
     kResultNeeds3D = 47,
     kResultNotReady = 54,
     kResultOutputCreateBuffer = 58,
+    kResultOutputDriverCall = 59,
     kResultOutputInit = 62,
     kResultUninitialized = 81,
     kResultUnsupported = 82,
@@ -449,6 +450,8 @@ public:
     Result Get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward,
                                    Vector* up);
     Result SetReverbAmbientProperties(const ReverbProperties* properties);
+    // kResultOutputDriverCall, once, after the WAV writer could not write a block (a full disk):
+    // the file ends there and the mix goes on unwritten.
     Result Update();
     Result GetDSPClock(uint64_t* clock);
     Result GetChannelsPlaying(int* channels);

@@ -328,6 +328,8 @@ public:
 
     // helpers (lock held)
     int OutputChannels() const REQUIRES(lock);
+    // True once, the first time after the WAV writer failed to write.
+    bool TakeOutputWriteFailure() REQUIRES(lock);
     [[nodiscard]] bool RealTime() const REQUIRES(lock) { return output != kOutputManual; }
     Voice* Resolve(const Channel& channel) REQUIRES(lock);
     Channel MakeHandle(int index) REQUIRES(lock);
@@ -576,6 +578,13 @@ Result GetLocked(Object* object, Field Object::*field, Out* out)
     *out = object->*field;
     return kResultOk;
 }
+
+// When the mixer thread's block after the one due at `due` is due, the clock reading `now`: a
+// block's `period` on; now after a stall of more than a second (the mix keeps pace instead of
+// catching up); never more than a period after now.
+std::chrono::steady_clock::time_point NextMixTime(std::chrono::steady_clock::time_point due,
+                                                  std::chrono::steady_clock::time_point now,
+                                                  std::chrono::nanoseconds period);
 
 int SpeakerModeChannels(SpeakerMode mode);
 // Applies the loop, 2D/3D and custom-rolloff bits of `requested` to `current`.

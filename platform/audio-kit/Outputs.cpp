@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -24,6 +25,10 @@ struct SystemImpl::OutputState
     std::thread thread;
     std::atomic<bool> running{false};
     SNDFILE* wav = nullptr;
+    // The WAV writer could not write a block (a full disk): the file ends before it, the mix
+    // goes on unwritten. Set by the mixer thread; the update answers it once.
+    std::atomic<bool> writeFailed{false};
+    bool writeFailureAnswered = false; // under the system's lock
 };
 
 namespace
@@ -233,12 +238,10 @@ Result SystemImpl::OpenOutput()
                 while (state->running.load())
                 {
                     state->system->Mix(block.data(), frames, state->channels);
-                    if (state->wav != nullptr)
-                        sf_writef_float(state->wav, block.data(), frames);
-                    next += period;
-                    auto now = std::chrono::steady_clock::now();
-                    if (now - next > std::chrono::seconds(1))
-                        next = now; // after a stall, keep pace instead of catching up
+                    if (state->wav != nullptr && !state->writeFailed.load() &&
+                        sf_writef_float(state->wav, block.data(), frames) != sf_count_t(frames))
+                        state->writeFailed = true;
+                    next = NextMixTime(next, std::chrono::steady_clock::now(), period);
                     std::this_thread::sleep_until(next);
                 }
             });
@@ -265,6 +268,26 @@ Result SystemImpl::OpenOutput()
         return kResultOk;
     }
     }
+}
+
+std::chrono::steady_clock::time_point NextMixTime(std::chrono::steady_clock::time_point due,
+                                                  std::chrono::steady_clock::time_point now,
+                                                  std::chrono::nanoseconds period)
+{
+    const auto next = due + period;
+    if (now - next > std::chrono::seconds(1))
+        return now; // after a stall, keep pace instead of catching up
+    // A clock set back (a faked or a virtual machine's clock) would otherwise hold the mix, and
+    // the output's close, until it caught up.
+    return std::min(next, now + period);
+}
+
+bool SystemImpl::TakeOutputWriteFailure()
+{
+    if (out == nullptr || out->writeFailureAnswered || !out->writeFailed.load())
+        return false;
+    out->writeFailureAnswered = true;
+    return true;
 }
 
 void SystemImpl::StartOutputDevice()

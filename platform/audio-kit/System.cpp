@@ -428,10 +428,12 @@ Result System::Update()
 {
     SystemImpl* s = Impl(this);
     SystemCallback callback = nullptr;
+    bool writeFailed = false;
     {
         SystemGuard guard(s->lock);
         if (!s->initialized)
             return kResultUninitialized;
+        writeFailed = s->TakeOutputWriteFailure();
         // Device outputs enumerate devices, which can be slow: once a second is enough.
         auto now = std::chrono::steady_clock::now();
         bool device = s->output == kOutputAutoDetect || s->output == kOutputSDL;
@@ -447,7 +449,7 @@ Result System::Update()
     // Outside the lock: the callback may select another device, which closes the output.
     if (callback != nullptr)
         callback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
-    return kResultOk;
+    return writeFailed ? kResultOutputDriverCall : kResultOk;
 }
 
 Result System::GetDSPClock(uint64_t* clock)

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -128,7 +129,9 @@ struct XWindowWatch
 {
     std::atomic<unsigned long> window{0};
     std::atomic<bool> gone{false};
+    std::atomic<bool> displayLost{false};
     XErrorHandler previous = nullptr;
+    XIOErrorHandler previousIO = nullptr;
 };
 XWindowWatch gXWindowWatch;
 
@@ -140,6 +143,22 @@ int TakeXError(Display* display, XErrorEvent* error)
         return 0;
     }
     return gXWindowWatch.previous != nullptr ? gXWindowWatch.previous(display, error) : 0;
+}
+
+// The connection to the X server lost (the server ended): Xlib's own handlers would end the
+// process here, in the middle of a frame and before the quit path. The window is taken as gone
+// instead; every later request on the broken connection returns at once.
+int SayDisplayLost(Display* display)
+{
+    std::fprintf(stderr, "The connection to the X display %s was lost; the window is closed\n",
+                 DisplayString(display));
+    return 0;
+}
+
+void TakeLostDisplay(Display*, void*)
+{
+    gXWindowWatch.displayLost = true;
+    gXWindowWatch.gone = true;
 }
 
 // The window's X display, or null when SDL shows it some other way.
@@ -157,11 +176,15 @@ Display* XDisplayOf(SDL_Window* window, unsigned long* xWindow = nullptr)
 void WatchXWindow(SDL_Window* window)
 {
     unsigned long xWindow = 0;
-    if (XDisplayOf(window, &xWindow) == nullptr)
+    Display* display = XDisplayOf(window, &xWindow);
+    if (display == nullptr)
         return;
     gXWindowWatch.gone = false;
+    gXWindowWatch.displayLost = false;
     gXWindowWatch.window = xWindow;
     gXWindowWatch.previous = XSetErrorHandler(&TakeXError);
+    gXWindowWatch.previousIO = XSetIOErrorHandler(&SayDisplayLost);
+    XSetIOErrorExitHandler(display, &TakeLostDisplay, nullptr);
 }
 
 // Destroys the window; the errors its requests draw when another program destroyed it come
@@ -173,12 +196,26 @@ void DestroyWatchedWindow(SDL_Window* window)
     SDL_DestroyWindow(window);
     if (display != nullptr && gXWindowWatch.window != 0)
         XSync(display, False);
+    // A lost connection keeps the handler that returns: the video's end still talks on it.
+    if (gXWindowWatch.window != 0 && !gXWindowWatch.gone)
+        (void)XSetIOErrorHandler(gXWindowWatch.previousIO);
     gXWindowWatch.window = 0;
 }
 
 bool XWindowGone()
 {
     return gXWindowWatch.window != 0 && gXWindowWatch.gone;
+}
+
+// The window's display connection was lost: nothing more can be said to it. SDL would wait on
+// it for the window's unmapping, which never comes, so what SDL holds of the window is left to
+// the process's end.
+bool TakeWindowOfLostDisplay()
+{
+    if (gXWindowWatch.window == 0 || !gXWindowWatch.displayLost)
+        return false;
+    gXWindowWatch.window = 0;
+    return true;
 }
 #else
 void WatchXWindow(SDL_Window*) {}
@@ -187,6 +224,10 @@ void DestroyWatchedWindow(SDL_Window* window)
     SDL_DestroyWindow(window);
 }
 bool XWindowGone()
+{
+    return false;
+}
+bool TakeWindowOfLostDisplay()
 {
     return false;
 }
@@ -456,6 +497,14 @@ void ShellWindow::Close()
     if (m_ClipboardShared)
         SetShellSystemClipboard(nullptr);
     m_ClipboardShared = false;
+    if (m_Window != nullptr && TakeWindowOfLostDisplay())
+    {
+        m_Texture = nullptr;
+        m_Renderer = nullptr;
+        m_Window = nullptr;
+        m_VideoStarted = false;
+        return;
+    }
     if (m_Texture != nullptr)
         SDL_DestroyTexture(m_Texture);
     if (m_Renderer != nullptr)

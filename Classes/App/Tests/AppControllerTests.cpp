@@ -121,6 +121,8 @@ TEST(PlayerPacingTest, AMissedRefreshIsSkippedNotMadeUp)
         {"just in time", interval, interval},
         {"a refresh late", interval + nanoseconds(1), interval + nanoseconds(1)},
         {"a second's stall", std::chrono::seconds(1), std::chrono::seconds(1)},
+        // The clock set back an hour: the next refresh is one interval from now, not an hour on.
+        {"the clock set back", -std::chrono::hours(1), interval - std::chrono::hours(1)},
     };
     for (const auto& c : cases)
     {

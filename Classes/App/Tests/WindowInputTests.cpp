@@ -8,7 +8,8 @@
 // input field, Backspace deletes, Return submits (the field keeps what it submitted in the
 // preferences), Escape is the back key and cancels an open keyboard with it. The window's
 // clipboard is the shell's: what the game copies another program pastes, and the other way round.
-// Asked to close, or destroyed by another program, the window ends the player through its quit path.
+// Asked to close, destroyed by another program, or its X server gone, the window ends the player
+// through its quit path.
 
 #include "Classes/App/Tests/Screenshots.h"
 #include "Classes/App/Tests/XDisplayTesting.h"
@@ -317,9 +318,9 @@ TEST_F(WindowInputTest, TheKeyboardTypesIntoTheFocusedFieldAndEscapeIsTheBackKey
     EXPECT_EQ(SavedInput(), "你好a");
 }
 
-// The window system asks the window to close (a window manager's close button), or another
-// program destroys the window outright: either way the player ends through its quit path, with
-// status 0 and what the field submitted in its preferences.
+// The window system asks the window to close (a window manager's close button), another
+// program destroys the window outright, or the X server itself goes away: each way the player
+// ends through its quit path, with status 0 and what the field submitted in its preferences.
 TEST_F(WindowInputTest, AClosedOrDestroyedWindowEndsThePlayerThroughItsQuitPath)
 {
     const auto askToClose = [this]
@@ -338,7 +339,8 @@ TEST_F(WindowInputTest, AClosedOrDestroyedWindowEndsThePlayerThroughItsQuitPath)
         XCloseDisplay(x);
         return sent;
     };
-    for (const std::string way : {"asked", "destroyed"})
+    // The server's end comes last: the later ways need it.
+    for (const std::string way : {"asked", "destroyed", "lost"})
     {
         SCOPED_TRACE(way);
         // Each run's field starts empty.
@@ -355,8 +357,10 @@ TEST_F(WindowInputTest, AClosedOrDestroyedWindowEndsThePlayerThroughItsQuitPath)
         ASSERT_TRUE(Settle("submitted"));
         if (way == "asked")
             ASSERT_TRUE(askToClose());
-        else
+        else if (way == "destroyed")
             ASSERT_EQ(m_Server.Xdotool({"windowclose", m_Window}), 0);
+        else
+            m_Server.Stop();
         EXPECT_EQ(m_Player->Wait(), 0) << m_Player->Text();
         EXPECT_EQ(m_Player->Text().find("X Error"), std::string::npos) << m_Player->Text();
         EXPECT_EQ(SavedInput(), way);

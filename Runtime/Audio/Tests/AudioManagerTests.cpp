@@ -3,6 +3,7 @@
 // kit system that keeps every sound playable.
 
 #include "Runtime/Audio/Tests/AudioTestFixture.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/SettingOverrides.h"
 
 #include "Runtime/Audio/AudioStartup.h"
@@ -11,6 +12,7 @@
 #include "base/Utilities/StartupDriver.h"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -262,4 +264,37 @@ TEST(AudioRestartTest, StartingAgainFindsNothingOfTheFirstRun)
         EXPECT_EQ(GetAudioState(), nullptr);
         EXPECT_EQ(GetAudioModuleInterface(), nullptr);
     }
+}
+
+// The sound mix's file can take no more (a full disk; here the process's file size limit): the
+// log says so once, naming the file, and the frames go on.
+TEST(AudioMixFileTest, AMixFileThatCannotGrowIsSaidOnce)
+{
+    const std::string wav = ::testing::TempDir() + "audio-full-mix.wav";
+    AudioManager::SetOutput(AudioKit::kOutputWavWriter, wav);
+    Zemra::RegisterAudioStartup();
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
+    auto* manager = static_cast<AudioManager*>(
+        CreateObjectByClassId(ClassID(AudioManager), 0, kMemBaseObject, CreateDefault));
+    manager->Reset();
+    manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    size_t said = 0;
+    {
+        FileSizeLimit full(16 * 1024);
+        ASSERT_TRUE(full.IsSet());
+        LogCapture log;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            manager->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        for (const CapturedLogEntry& entry : log.Entries())
+            said += entry.text.find("The sound mix could not be written on to '" + wav + "'") !=
+                    std::string::npos;
+    }
+    EXPECT_EQ(said, 1u);
+    DeleteObject(manager);
+    StartupDriver::Shutdown();
+    std::remove(wav.c_str());
 }

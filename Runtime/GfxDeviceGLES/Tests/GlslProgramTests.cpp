@@ -4,6 +4,7 @@
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
 #include "base/Utilities/Log.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -11,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 using ::testing::HasSubstr;
 
@@ -222,7 +225,7 @@ TEST_F(GlslProgramTest, CompileErrorsAreLoggedAndLeaveTheProgramUnsupported)
     EXPECT_EQ(log.Count(), logged);
 }
 
-TEST_F(GlslProgramTest, ProgramBinaryCacheRoundTripAndCorruptFallback)
+TEST_F(GlslProgramTest, ProgramBinaryCacheRoundTripFullDiskAndCorruptFallback)
 {
     START_MESA_CONTEXT_OR_SKIP(3);
     auto device = MakeDevice(3);
@@ -238,6 +241,28 @@ TEST_F(GlslProgramTest, ProgramBinaryCacheRoundTripAndCorruptFallback)
     SplitGlslProgramText(kProgram, vertex, fragment);
     const std::string path = ProgramBinaryCachePath(device->Caps(), vertex, fragment);
     EXPECT_NE(path, ProgramBinaryCachePath(device->Caps(), vertex, fragment + " "));
+    // A binary the cache cannot take (a full disk; here the process's file size limit) leaves
+    // neither a file nor an open descriptor behind, and the program is linked all the same.
+    bool supported = false;
+    {
+        FileSizeLimit full(64);
+        ASSERT_TRUE(full.IsSet());
+        GpuProgramCreationOutput output;
+        GlslGpuProgramGLES program(kProgram, output);
+        supported = program.IsSupported();
+    }
+    EXPECT_TRUE(supported);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0)
+        << "no file left by a failed write";
+    std::vector<std::string> intoTheCache;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.rfind(folder, 0) == 0)
+            intoTheCache.push_back(target);
+    }
+    EXPECT_THAT(intoTheCache, ::testing::IsEmpty());
     {
         GpuProgramCreationOutput output;
         GlslGpuProgramGLES first(kProgram, output);

@@ -1,3 +1,5 @@
+#include "platform/audio-kit/KitInternal.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/SettingOverrides.h"
 #include "testing/WaitUntil.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -296,6 +299,70 @@ TEST(AudioKitSystem, WavWriterOutputWritesTheMix)
     EXPECT_NEAR(0.5f, Peak(frames, 0, 0, 2400), 0.01f);
     EXPECT_NEAR(1.0f, Peak(frames, 0), 0.01f);
     EXPECT_GE(*std::min_element(frames.begin(), frames.end()), 0.0f);
+}
+
+// The no-sound and WAV outputs' mixer thread paces its blocks: one period apart, keeping pace
+// after a stall of more than a second instead of catching up, and never waiting more than a
+// period (a clock set back would hold the mix, and the output's close, until it caught up).
+TEST(AudioKitSystem, TheMixerPacesItsBlocks)
+{
+    using std::chrono::milliseconds;
+    const std::chrono::steady_clock::time_point due{std::chrono::seconds(100)};
+    const milliseconds period(5);
+    const struct
+    {
+        const char* name;
+        std::chrono::nanoseconds now; // after `due`
+        std::chrono::nanoseconds nextAfterDue;
+    } cases[] = {
+        {"on time", milliseconds(1), period},
+        {"behind, caught up", milliseconds(500), period},
+        {"a stall of seconds", std::chrono::seconds(3), std::chrono::seconds(3)},
+        {"the clock set back", -std::chrono::hours(1), period - std::chrono::hours(1)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NextMixTime(due, due + c.now, period) - due, c.nextAfterDue);
+    }
+}
+
+// A file that cannot grow (a full disk; here the process's file size limit): the update answers
+// it once, the mix goes on, and the file keeps the blocks written before, readable.
+TEST(AudioKitSystem, WavWriterThatCannotWriteOnSaysSoOnceAndTheMixGoesOn)
+{
+    TempFolder folder;
+    const std::string path = folder.Path() + "/mix.wav";
+    constexpr rlim_t kLimit = 16 * 1024;
+    auto full = std::make_unique<FileSizeLimit>(kLimit);
+    ASSERT_TRUE(full->IsSet());
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputWavWriter);
+    system->SetOutputFile(path.c_str());
+    system->SetDSPBufferSize(256, 4);
+    ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
+    // 16 KiB hold about 4000 stereo frames of 16 bits: a mix of 24000 runs past them.
+    std::vector<Result> answers;
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            answers.push_back(system->Update());
+            uint64_t clock = 0;
+            system->GetDSPClock(&clock);
+            return clock > 24000;
+        }));
+    answers.push_back(system->Update());
+    system->Release();
+    full.reset();
+    EXPECT_EQ(1, std::count(answers.begin(), answers.end(), kResultOutputDriverCall));
+    EXPECT_EQ(answers.size() - 1, size_t(std::count(answers.begin(), answers.end(), kResultOk)));
+    SF_INFO fileInfo{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &fileInfo);
+    ASSERT_NE(nullptr, f) << sf_strerror(nullptr);
+    sf_close(f);
+    EXPECT_GT(fileInfo.frames, 0);
+    EXPECT_LE(fileInfo.frames, sf_count_t(kLimit / 4));
 }
 
 // The device's start leaves SIGINT and SIGTERM as they were: SDL's events would otherwise turn
