@@ -29,6 +29,8 @@
 namespace
 {
 constexpr uint64_t kRefreshNanoseconds = 1000000000ull / 60;
+// The longest the paced loop sleeps on a hidden window between looks at the stop signals.
+constexpr int kBackgroundWaitMilliseconds = 250;
 
 // The one pointer to the living controller's state: set when the controller is made, cleared
 // when it ends.
@@ -456,6 +458,14 @@ int RunPlayerMain(int argc, const char* const* argv)
         }
         if (options.manualClock)
             continue;
+        // In the background no refresh runs a frame: the loop sleeps until the window has
+        // something to say (shown again, closed) instead of waking 60 times a second for
+        // nothing. It still wakes now and then for a stop signal.
+        if (!app.IsActive() && WaitForPlayerWindow(kBackgroundWaitMilliseconds))
+        {
+            next = std::chrono::steady_clock::now();
+            continue;
+        }
         next = NextRefreshTime(next, std::chrono::steady_clock::now());
         std::this_thread::sleep_until(next);
     }

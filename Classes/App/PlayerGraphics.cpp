@@ -679,6 +679,12 @@ bool PollPlayerWindow(ShellWindowInput& input)
     return state.window && state.window->PollInput(input);
 }
 
+bool WaitForPlayerWindow(int milliseconds)
+{
+    PlayerGraphicsState& state = State();
+    return state.window && state.window->WaitForInput(milliseconds);
+}
+
 bool ResizePlayerSurface(int32_t width, int32_t height)
 {
     PlayerGraphicsState& state = State();

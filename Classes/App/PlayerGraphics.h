@@ -80,6 +80,9 @@ void PressDueClicks();
 [[nodiscard]] bool PlayerScreenshotFailed();
 // The events of the window since the last call; false (input untouched) without a window.
 [[nodiscard]] bool PollPlayerWindow(ShellWindowInput& input);
+// Sleeps until the window has an event or `milliseconds` have passed; false (at once) without
+// a window.
+[[nodiscard]] bool WaitForPlayerWindow(int milliseconds);
 // The drawable surface takes a new size: the app framebuffer (and the device's back
 // buffer) when a GL device draws, and the frames read back for screenshots and the window.
 // False, nothing changed, for a size the surface cannot take.

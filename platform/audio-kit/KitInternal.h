@@ -208,9 +208,12 @@ public:
     void Stop();
     void Add(StreamState* stream);
     void Remove(StreamState* stream);
+    // Passes the thread made over its streams since it started (each wake-up is one).
+    [[nodiscard]] uint64_t Passes() const { return m_Passes.load(std::memory_order_relaxed); }
 
 private:
     void Run();
+    std::atomic<uint64_t> m_Passes{0};
     Mutex m_Lock;
     ConditionVariable m_Wake;
     std::vector<StreamState*> m_Streams GUARDED_BY(m_Lock);

@@ -124,13 +124,19 @@ void StreamThread::Run()
     Mutex::AutoLock guard(m_Lock);
     while (m_Running)
     {
+        m_Passes.fetch_add(1, std::memory_order_relaxed);
         for (StreamState* stream : m_Streams)
         {
             Mutex::AutoLock decode(stream->decodeLock);
             stream->Fill();
         }
-        // 5 ms keeps a 16384-frame ring far from empty at any supported rate.
-        (void)m_Wake.WaitFor(m_Lock, 0.005);
+        // With nothing to fill the thread sleeps until a stream is added or it is stopped:
+        // a system that plays no stream costs no wake-ups. Otherwise 5 ms keeps a 16384-frame
+        // ring far from empty at any supported rate.
+        if (m_Streams.empty())
+            m_Wake.Wait(m_Lock);
+        else
+            (void)m_Wake.WaitFor(m_Lock, 0.005);
     }
 }
 

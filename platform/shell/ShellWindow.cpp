@@ -551,6 +551,14 @@ void ShellWindow::Present(const uint8_t* rgbaBottomUp, int width, int height)
     SDL_RenderPresent(m_Renderer);
 }
 
+bool ShellWindow::WaitForInput(int milliseconds)
+{
+    if (m_Window == nullptr)
+        return false;
+    (void)SDL_WaitEventTimeout(nullptr, milliseconds);
+    return true;
+}
+
 bool ShellWindow::PollInput(ShellWindowInput& input)
 {
     if (m_Window == nullptr)

@@ -127,6 +127,9 @@ public:
     // Handles the pending window events; false when the window is not open. A window another
     // program destroyed asks to close.
     [[nodiscard]] bool PollInput(ShellWindowInput& input);
+    // Sleeps until the window has an event or `milliseconds` have passed, leaving the event
+    // for PollInput; false (at once) when the window is not open.
+    [[nodiscard]] bool WaitForInput(int milliseconds);
 
 private:
     SDL_Window* m_Window = nullptr;

@@ -8,6 +8,7 @@
 // input field, Backspace deletes, Return submits (the field keeps what it submitted in the
 // preferences), Escape is the back key and cancels an open keyboard with it. The window's
 // clipboard is the shell's: what the game copies another program pastes, and the other way round.
+// Hidden, the window lets the player's main thread sleep.
 // Asked to close, destroyed by another program, or its X server gone, the window ends the player
 // through its quit path.
 
@@ -365,6 +366,39 @@ TEST_F(WindowInputTest, AClosedOrDestroyedWindowEndsThePlayerThroughItsQuitPath)
         EXPECT_EQ(m_Player->Text().find("X Error"), std::string::npos) << m_Player->Text();
         EXPECT_EQ(SavedInput(), way);
     }
+}
+
+// In the background the player runs no frame, and its main thread sleeps on the window instead
+// of pacing 60 refreshes a second that do nothing: while the window is hidden it wakes a few
+// times a second (a look for a stop signal), and a stop signal still ends it.
+TEST_F(WindowInputTest, AHiddenWindowLetsThePlayersMainThreadSleep)
+{
+    if (!StartPlayer())
+        return;
+    ASSERT_TRUE(Settle("shown"));
+    // The main thread's sleeps that ended (each is one wake-up).
+    const auto wakeUps = [this]
+    {
+        const std::string pid = std::to_string(m_Player->Pid());
+        std::ifstream status("/proc/" + pid + "/task/" + pid + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                return std::stoull(line.substr(line.find(':') + 1));
+        ADD_FAILURE() << "no wake-up count for the player's main thread";
+        return 0ull;
+    };
+    ASSERT_EQ(m_Server.Xdotool({"windowunmap", m_Window}), 0);
+    std::this_thread::sleep_for(500ms); // the pause taken
+    const unsigned long long hidden = wakeUps();
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(wakeUps() - hidden, 20u) << "the hidden player's main thread kept waking";
+
+    ASSERT_EQ(m_Server.Xdotool({"windowmap", m_Window}), 0);
+    ASSERT_TRUE(Settle("reshown"));
+    ASSERT_EQ(m_Server.Xdotool({"windowunmap", m_Window}), 0);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(Close(), 143) << m_Player->Text();
 }
 
 // Another program on the X display with a window of its own, which copies and pastes through

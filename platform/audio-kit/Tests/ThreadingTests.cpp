@@ -1,11 +1,13 @@
 // Stopping and releasing synchronise with the mixer thread: once Stop or Release
 // returns, no mixer callback can reach the object's owner. The owners here are freed
 // right after; the sanitizer build reports any late access.
+#include "platform/audio-kit/KitInternal.h"
 #include "testing/WaitUntil.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -156,4 +158,50 @@ TEST(AudioKitThreads, SettingsChangedWhileAnOutputClosesDoNotReachItsThread)
     done = true;
     changer.join();
     system->Release();
+}
+
+namespace
+{
+// Endless silence, counting its reads.
+class SilenceDecoder final : public Decoder
+{
+public:
+    explicit SilenceDecoder(std::atomic<int>& reads) : m_Reads(reads)
+    {
+        m_Info.channels = 1;
+        m_Info.rate = 48000;
+    }
+    size_t Read(float* out, size_t frames) override
+    {
+        ++m_Reads;
+        std::fill(out, out + frames, 0.0f);
+        return frames;
+    }
+    bool Seek(uint64_t) override { return true; }
+
+private:
+    std::atomic<int>& m_Reads;
+};
+} // namespace
+
+// The streaming thread runs for every real-time system, most of the time with nothing to
+// stream: it wakes for a stream and sleeps again once the last one is gone.
+TEST(AudioKitThreads, TheStreamingThreadSleepsWhileNoStreamPlays)
+{
+    StreamThread thread;
+    thread.Start();
+    ASSERT_TRUE(WaitUntil([&] { return thread.Passes() >= 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(1u, thread.Passes()) << "woke with no stream to fill";
+
+    std::atomic<int> reads{0};
+    StreamState stream(new SilenceDecoder(reads), 256);
+    thread.Add(&stream);
+    EXPECT_TRUE(WaitUntil([&] { return reads.load() > 0; })) << "an added stream was not filled";
+    thread.Remove(&stream);
+    const uint64_t removed = thread.Passes();
+    ASSERT_TRUE(WaitUntil([&] { return thread.Passes() > removed; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(removed + 1, thread.Passes()) << "kept waking after its last stream went";
+    thread.Stop(); // wakes the sleeping thread, which ends
 }
