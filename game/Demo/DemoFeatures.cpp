@@ -38,13 +38,21 @@ ZRT_BEGIN_CLASS(DemoAgentDrill, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Update);
 ZRT_END_CLASS()
 
+float AdvanceDemoClock(float time, float step, float period)
+{
+    if (!(period > 0.0f))
+        return time + step;
+    const float wrapped = std::fmod(time + step, period);
+    return wrapped < 0.0f ? wrapped + period : wrapped;
+}
+
 void DemoShuttle::Update()
 {
     if (!(seconds > 0.0f))
         return;
-    m_Time += ZemraEngine::Time::deltaTime();
+    m_Time = AdvanceDemoClock(m_Time, ZemraEngine::Time::deltaTime(), 2.0f * seconds);
     // 0..1 out, 1..2 back.
-    const float phase = std::fmod(m_Time / seconds, 2.0f);
+    const float phase = std::min(m_Time / seconds, 2.0f);
     const float t = phase <= 1.0f ? phase : 2.0f - phase;
     transform()->set_position(ZemraEngine::Vector3::Lerp(from, to, t));
 }

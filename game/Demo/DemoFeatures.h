@@ -17,6 +17,12 @@
 
 #include <cstdint>
 
+// A demo clock's next reading: `time` + `step`, kept within one `period` of the motion it drives
+// (a repeating motion looks the same a period later), so that a clock running for days still
+// moves by each frame's step instead of losing it to the float's precision. A `period` that is
+// not positive leaves the sum as it is.
+float AdvanceDemoClock(float time, float step, float period);
+
 constexpr const char* kDemoShuttleClassName = "DemoShuttle";
 constexpr const char* kDemoContacts2DClassName = "DemoContacts2D";
 constexpr const char* kDemoTrigger2DClassName = "DemoTrigger2D";

@@ -1,6 +1,7 @@
 #include "game/Demo/DemoNetwork.h"
 
 #include "base/Utilities/Settings.h"
+#include "game/Demo/DemoFeatures.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Network.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -65,7 +66,7 @@ void DemoNetwork::Circle()
 {
     if (!(seconds > 0.0f))
         return;
-    m_Time += ZemraEngine::Time::deltaTime();
+    m_Time = AdvanceDemoClock(m_Time, ZemraEngine::Time::deltaTime(), seconds);
     const float angle = 6.2831853f * m_Time / seconds;
     transform()->set_position(centre + ZemraEngine::Vector3(std::cos(angle), std::sin(angle), 0.0f) * radius);
 }

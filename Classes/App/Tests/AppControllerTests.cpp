@@ -19,11 +19,14 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -593,4 +596,51 @@ TEST_F(AppControllerTest, TheReadmeListsExactlyTheOptionsOfTheRunScriptAndThePla
         EXPECT_GE(listed.size(), 8u) << "README.md lists no such options";
         EXPECT_EQ(listed, offered) << command.help;
     }
+}
+
+// `scripts/run --demo --window` with no frame count starts the window's player and the network's
+// headless client (which plays until the window's run ends), in a copy of the script whose tools
+// are stand-ins: the build, the data writer, the master server and the player, which notes its
+// role and arguments.
+TEST_F(AppControllerTest, TheRunScriptStartsTheDemoInAWindowAndItsClientWithoutAFrameCount)
+{
+    namespace fs = std::filesystem;
+    const std::string source = ZEMRA_SOURCE_DIR;
+    const fs::path root = fs::path(m_DataFolder) / "run";
+    const fs::path calls = root / "calls";
+    const auto standIn = [](const fs::path& path, const std::string& body)
+    {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+    };
+    fs::create_directories(root / "scripts");
+    fs::copy_file(source + "/scripts/run", root / "scripts/run");
+    standIn(root / "scripts/install-deps", "exit 0");
+    standIn(root / "bin/cmake", "exit 0");
+    standIn(root / "build/release/tools/demo-data/demo-data", "mkdir -p \"$1\" && : > \"$1/mainData\"");
+    standIn(root / "build/release/tools/network-services/master-server",
+            "echo 'master-server listening on 127.0.0.1:4000'\nexec sleep 30");
+    // The server waits (a few seconds at most) until the client has started, as a window would.
+    standIn(root / "build/release/Classes/App/player",
+            "echo \"$ZEMRA_DEMO_NETWORK_ROLE $*\" >> \"$CALLS\"\n"
+            "[ \"$ZEMRA_DEMO_NETWORK_ROLE\" = server ] || exit 0\n"
+            "for i in $(seq 50); do grep -q '^client' \"$CALLS\" && exit 0; sleep 0.1; done; exit 0");
+    const std::string command = "cd '" + root.string() + "' && PATH='" + (root / "bin").string() +
+                                ":'\"$PATH\" CALLS='" + calls.string() +
+                                "' bash scripts/run --demo --window > run.log 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream logFile(root / "run.log");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    std::ifstream callsFile(calls);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(callsFile, line);)
+        lines.push_back(line);
+    EXPECT_THAT(lines, ::testing::Contains(::testing::AllOf(::testing::StartsWith("server "),
+                                                            ::testing::HasSubstr(" --window"))))
+        << log;
+    EXPECT_THAT(lines, ::testing::Contains(::testing::AllOf(::testing::StartsWith("client "),
+                                                            ::testing::HasSubstr("--frames 1000000"))))
+        << log;
 }

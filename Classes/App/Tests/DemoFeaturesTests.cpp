@@ -15,6 +15,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
+#include "game/Demo/DemoFeatures.h"
 #include "game/Demo/DemoNetwork.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 #include "tools/demo-data/DemoFeatures.h"
@@ -559,4 +560,28 @@ TEST_F(DemoFeaturesTest, TwoPlayersShareTheNetworkedBlockThroughTheMasterServer)
         const float distance = std::hypot(x / count - centreX, y / count - centreY) / pixelsPerUnit;
         EXPECT_NEAR(distance, kDemoNetworkRadius, 0.15f) << shot;
     }
+}
+
+// The clocks of the siren's shuttle and the networked block after a day of frames at 60 a
+// second: each stays within its motion's period and still moves by a whole frame's step (a plain
+// sum of the steps would have grown past the float's precision for a frame's step, moving by 6%
+// too much and, after some days, not at all).
+TEST(DemoClockTest, ADayOfFramesStillMovesTheShuttleAndTheBlockByEachFramesStep)
+{
+    constexpr float kStep = 1.0f / 60.0f;
+    constexpr int64_t kDayOfFrames = 24 * 60 * 60 * 60;
+    for (const float period : {2.0f * kDemoSirenSeconds, kDemoNetworkSeconds})
+    {
+        float clock = 0.0f;
+        for (int64_t frame = 0; frame < kDayOfFrames; ++frame)
+            clock = AdvanceDemoClock(clock, kStep, period);
+        EXPECT_GE(clock, 0.0f) << period;
+        EXPECT_LT(clock, period) << period;
+        // Away from the wrap, one more frame moves it by the step.
+        const float from =
+            clock > period - 2.0f * kStep ? AdvanceDemoClock(clock, 4.0f * kStep, period) : clock;
+        EXPECT_NEAR(AdvanceDemoClock(from, kStep, period) - from, kStep, kStep * 0.01f) << period;
+    }
+    EXPECT_FLOAT_EQ(AdvanceDemoClock(1.0f, 0.5f, 0.0f), 1.5f) << "no period: the plain sum";
+    EXPECT_NEAR(AdvanceDemoClock(4.9f, 0.2f, 5.0f), 0.1f, 1e-5f) << "past the period: wrapped";
 }
