@@ -306,7 +306,7 @@ void ReportClickTouch(const Vector2f& at, TouchPhase phase)
 
 // The capture's answer for one of the player's screenshots. One it could not write from a device
 // that draws ends the player (status 1) after this frame, the file and the reason printed.
-void ScreenshotStored(const std::string& path, bool saved)
+void ScreenshotStored(const std::string& path, bool saved, const std::string& failure)
 {
     PlayerGraphicsState& state = State();
     const auto requested = state.requestedShots.find(path);
@@ -322,8 +322,9 @@ void ScreenshotStored(const std::string& path, bool saved)
     // go on without pictures.
     if (!IsGLES(state.options.device))
         return;
-    // The file's own reason is the one the user can act on.
-    std::string reason = "it could not be saved";
+    // The file's own reason is the one the user can act on; a file that opens but could not take
+    // the picture (a full disk) has the save's.
+    std::string reason = failure.empty() ? "it could not be saved" : failure;
     std::error_code error;
     const bool existed = std::filesystem::exists(path, error);
     if (std::FILE* file = std::fopen(path.c_str(), "ab"))

@@ -202,6 +202,19 @@ bool File::SeekTo(int32_t offset)
     return true;
 }
 
+Status File::Flush()
+{
+    if (m_Stream == nullptr)
+        return Failure("flushing a file that is not open");
+    if (fflush(m_Stream) != 0)
+    {
+        const std::string why = SystemReason();
+        ErrorString("Writing to file " + m_Path);
+        return Failure("writing to " + m_Path + ": " + why);
+    }
+    return Done{};
+}
+
 Status File::WriteAt(int32_t offset, const void* data, int32_t size)
 {
     if (m_Stream == nullptr)
@@ -438,6 +451,10 @@ Status WriteBytesToFile(const void* data, int32_t size, const std::string& path)
     if (Status opened = file.Open(path, kWritePermission, 0); !opened)
         return opened;
     Status written = file.Write(data, size);
+    // What the stream still buffers reaches the disk here, not at the close (whose failure is
+    // only logged): a disk that cannot take it is the write's failure.
+    if (written)
+        written = file.Flush();
     (void)file.Close();
     return written;
 }

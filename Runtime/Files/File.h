@@ -50,6 +50,8 @@ public:
     // At the current stream position (for kAppendPermission: the end of the file).
     Status Write(const void* data, int32_t size);
     Status WriteAt(int32_t offset, const void* data, int32_t size);
+    // Hands what the stream buffers to the system: a failure when the disk cannot take it.
+    Status Flush();
     // Answers the number of bytes read, fewer at the end of the file; 0 on error.
     int32_t ReadNext(void* buffer, int32_t size);
     int32_t Read(int32_t offset, void* buffer, int32_t size);

@@ -606,6 +606,7 @@ void UpdateCaptureScreenshot()
     for (const PlayerScreenshotRequest& request : requests)
     {
         bool saved = false;
+        std::string failure; // the save's own words, when it was tried
         if (device != nullptr && width > 0 && height > 0 && device->IsValidState())
         {
             Image captured(width * request.superSize, height * request.superSize, kTexFormatRGBA32);
@@ -613,14 +614,18 @@ void UpdateCaptureScreenshot()
             {
                 Image rgb(captured.GetWidth(), captured.GetHeight(), kTexFormatRGB24);
                 rgb.BlitImage(captured);
-                // The failure's own words are not logged: the line below is the one the player gives.
-                saved = SaveImageAsPNG(rgb, request.path).HasValue();
+                // The failure's own words are not logged: the requester's line is the one the
+                // player gives, with them.
+                const Status stored = SaveImageAsPNG(rgb, request.path);
+                saved = stored.HasValue();
+                if (!saved)
+                    failure = stored.Error();
             }
         }
         if (!saved)
             ErrorString("Failed to store screen shot");
         if (request.saved != nullptr)
-            request.saved(request.path, saved);
+            request.saved(request.path, saved, failure);
     }
     if (beganFrame)
         device->EndFrame();

@@ -103,8 +103,9 @@ void SetTargetFrameRate(int32_t rate);
 // canvases are rendered again into the frame and read back, as superSize x superSize tiles
 // (each camera's projection narrowed to its tile) for an image superSize times the screen's
 // size, and saved as an RGB PNG at `path` ("Failed to store screen shot" when that fails).
-// `saved`, when given, hears each request's outcome. Main thread only.
-using ScreenshotSaved = void (*)(const std::string& path, bool saved);
+// `saved`, when given, hears each request's outcome, with the save's own words when the file
+// could not be written (empty when the frame could not be captured). Main thread only.
+using ScreenshotSaved = void (*)(const std::string& path, bool saved, const std::string& failure);
 void RequestScreenshot(const std::string& path, int32_t superSize = 1, ScreenshotSaved saved = nullptr);
 [[nodiscard]] bool IsScreenshotRequested();
 void UpdateCaptureScreenshot();

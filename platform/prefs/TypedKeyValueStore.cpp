@@ -198,6 +198,8 @@ Status TypedKeyValueStore::Open(const std::string& path)
     m_Path = path;
     m_Values.clear();
     m_Changes = m_ChangesTried = 0;
+    m_WriteFailed = false;
+    m_LastFailure.clear();
 
     std::string bytes;
     bool missing = false;
@@ -237,6 +239,8 @@ void TypedKeyValueStore::Close()
     m_Path.clear();
     m_Values.clear();
     m_Changes = m_ChangesTried = 0;
+    m_WriteFailed = false;
+    m_LastFailure.clear();
 }
 
 void TypedKeyValueStore::Put(const std::string& key, Value value)
@@ -307,17 +311,24 @@ void TypedKeyValueStore::Clear()
 
 Status TypedKeyValueStore::SyncChanges()
 {
-    {
-        Mutex::AutoLock guard(m_Lock);
-        if (m_Changes == m_ChangesTried)
-            return Done{};
-    }
-    return Sync();
+    Mutex::AutoLock guard(m_Lock);
+    if (m_Changes != m_ChangesTried)
+        return Write(false);
+    // What a failed write left unwritten is tried again now and then (the disk may have room
+    // again), quietly while it fails for the same reason.
+    if (!m_WriteFailed || ++m_CallsSinceFailure < kRetryEveryCalls)
+        return Done{};
+    return Write(true);
 }
 
 Status TypedKeyValueStore::Sync()
 {
     Mutex::AutoLock guard(m_Lock);
+    return Write(false);
+}
+
+Status TypedKeyValueStore::Write(bool quietWhenUnchanged)
+{
     m_ChangesTried = m_Changes;
     if (m_Path.empty())
         return Done{};
@@ -326,20 +337,32 @@ Status TypedKeyValueStore::Sync()
     const std::string temporary = m_Path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
-    {
-        const std::string why = "Preferences: cannot write " + temporary + ": " + std::strerror(errno);
-        ErrorString(why);
-        return Failure(why);
-    }
+        return WriteFailed("Preferences: cannot write " + temporary + ": " + std::strerror(errno),
+                           quietWhenUnchanged);
     // The mode of an existing temporary file is not changed by open.
     bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     ok = (::close(fd) == 0) && ok;
     if (ok && std::rename(temporary.c_str(), m_Path.c_str()) == 0)
+    {
+        if (m_WriteFailed)
+            LogString("Preferences: " + m_Path + " is written again");
+        m_WriteFailed = false;
+        m_LastFailure.clear();
         return Done{};
+    }
     const std::string why =
         "Preferences: cannot write " + m_Path + ": " + std::strerror(ok ? errno : savedErrno);
-    ErrorString(why);
     ::unlink(temporary.c_str());
+    return WriteFailed(why, quietWhenUnchanged);
+}
+
+Status TypedKeyValueStore::WriteFailed(const std::string& why, bool quietWhenUnchanged)
+{
+    if (!quietWhenUnchanged || why != m_LastFailure)
+        ErrorString(why);
+    m_WriteFailed = true;
+    m_CallsSinceFailure = 0;
+    m_LastFailure = why;
     return Failure(why);
 }

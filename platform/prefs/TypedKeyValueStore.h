@@ -63,8 +63,11 @@ public:
     // reason also logged, when the file could not be written; the old file is then untouched.
     Status Sync();
     // Sync when a value was set or removed since the last Sync was tried (successful or not: a
-    // file that cannot be written is tried again at the next change, not at every call).
+    // file that cannot be written is tried again at the next change, not at every call). After a
+    // failed write, every kRetryEveryCalls-th call tries again without a change (a disk that had
+    // no room may have some now), logging only a failure whose reason differs from the last.
     Status SyncChanges();
+    static constexpr uint32_t kRetryEveryCalls = 60; // about a second of the player's frames
 
     // The file's bytes for these values, and their reading (a failure names what is malformed
     // and its byte offset).
@@ -73,6 +76,8 @@ public:
 
 private:
     void Put(const std::string& key, Value value);
+    Status Write(bool quietWhenUnchanged) REQUIRES(m_Lock);
+    Status WriteFailed(const std::string& why, bool quietWhenUnchanged) REQUIRES(m_Lock);
 
     mutable Mutex m_Lock;
     std::string m_Path GUARDED_BY(m_Lock);
@@ -80,4 +85,8 @@ private:
     // Changes made, and the count the last tried Sync covered.
     uint64_t m_Changes GUARDED_BY(m_Lock) = 0;
     uint64_t m_ChangesTried GUARDED_BY(m_Lock) = 0;
+    // The last write failed (its reason kept), and the SyncChanges calls since.
+    bool m_WriteFailed GUARDED_BY(m_Lock) = false;
+    uint32_t m_CallsSinceFailure GUARDED_BY(m_Lock) = 0;
+    std::string m_LastFailure GUARDED_BY(m_Lock);
 };

@@ -13,6 +13,7 @@
 #include "base/Utilities/FrameHooks.h"
 #include "platform/shell/FrameInterval.h"
 #include "platform/shell/ShellKeyboard.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/LogCapture.h"
 #include "testing/player/PlayerFixture.h"
 
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -498,16 +500,38 @@ TEST_F(AppControllerTest, ScreenshotsGoToTheWorkingFoldersFolderAndAFailedOneEnd
     EXPECT_EQ(nested.status, 0) << nested.output;
     EXPECT_TRUE(std::filesystem::is_regular_file(work / "shots/a/frame-0002.png")) << nested.output;
 
-    // The folder takes files, but the screenshot's own name is taken by a folder.
+    // The folder takes files, but the screenshot's own name is taken by a folder; or the disk
+    // cannot take the picture (a full disk; here the file size limit, which the player inherits),
+    // and the line gives the disk's reason.
     std::filesystem::create_directories(work / "taken/frame-0002.png");
-    const PlayerRun failed =
-        RunPlayerIn(work.string(), "--data " + m_DataFolder + frames + " --screenshot-dir taken");
-    EXPECT_EQ(failed.status, 1) << failed.output;
-    const std::string file = (work / "taken/frame-0002.png").string();
-    EXPECT_NE(failed.output.find("player: cannot write the screenshot " + file + ": Is a directory"),
-              std::string::npos)
-        << failed.output;
-    EXPECT_EQ(failed.output.find("ERROR: AddressSanitizer"), std::string::npos) << failed.output;
+    const struct
+    {
+        const char* folder;
+        rlim_t sizeLimit; // 0: none
+        const char* reason;
+    } cases[] = {
+        {"taken", 0, "frame-0002.png: Is a directory"},
+        {"full", 1024, ": File too large"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        const PlayerRun failed = [&]
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit != 0)
+                EXPECT_TRUE(limit.emplace(c.sizeLimit).IsSet());
+            return RunPlayerIn(work.string(),
+                               "--data " + m_DataFolder + frames + " --screenshot-dir " + c.folder);
+        }();
+        EXPECT_EQ(failed.status, 1) << failed.output;
+        const std::string file = (work / c.folder / "frame-0002.png").string();
+        const size_t line = failed.output.find("player: cannot write the screenshot " + file + ": ");
+        ASSERT_NE(line, std::string::npos) << failed.output;
+        EXPECT_THAT(failed.output.substr(line, failed.output.find('\n', line) - line),
+                    ::testing::HasSubstr(c.reason));
+        EXPECT_EQ(failed.output.find("ERROR: AddressSanitizer"), std::string::npos) << failed.output;
+    }
 }
 
 namespace

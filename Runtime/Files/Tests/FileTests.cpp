@@ -3,6 +3,7 @@
 #include "Runtime/Files/Tests/FilesRun.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
 #include "base/Utilities/Log.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -331,5 +332,20 @@ TEST(WholeFileHelpers, ReadAndWriteWholeFiles)
         ASSERT_FALSE(written);
         EXPECT_EQ(written.Error(), "cannot open no-folder/x.bin: No such file or directory");
         EXPECT_TRUE(log.Contains(LogModeError, "Failed to open file at path: no-folder/x.bin"));
+    }
+    {
+        // A disk that takes fewer bytes than the stream buffered (a full disk; here the file size
+        // limit): the failure is the write's, not a success with a file cut short.
+        LogCapture log;
+        const std::string hundred(100, 'z');
+        const Status written = [&hundred]
+        {
+            FileSizeLimit full(50);
+            EXPECT_TRUE(full.IsSet());
+            return WriteBytesToFile(hundred.data(), 100, "cut.bin");
+        }();
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.Error(), "writing to cut.bin: File too large");
+        EXPECT_TRUE(log.Contains(LogModeError, "Writing to file cut.bin"));
     }
 }

@@ -559,9 +559,9 @@ std::vector<std::string>& SavedShots()
     static std::vector<std::string> shots;
     return shots;
 }
-void RecordShot(const std::string& path, bool saved)
+void RecordShot(const std::string& path, bool saved, const std::string& failure)
 {
-    SavedShots().push_back(path + (saved ? " saved" : " failed"));
+    SavedShots().push_back(path + (saved ? " saved" : failure.empty() ? " failed" : " failed: " + failure));
 }
 // What the GUI and the overlay passes of a capture see: their order and the anisotropy limits.
 void RecordGuiPass()
@@ -657,7 +657,8 @@ TEST_F(PlayerLoopTest, AScreenshotRendersTheFrameAgainWithItsOverlaysAndSavesAnR
         EXPECT_EQ(FileBytes(path), png);
     }
 
-    // A path that cannot be written, or a read-back the device refuses: the request fails.
+    // A path that cannot be written (the requester hears the save's words), or a read-back the
+    // device refuses: the request fails.
     LogCapture log;
     RequestScreenshot(m_DataFolder + "/missing/folder/shot.png", 1, &RecordShot);
     UpdateCaptureScreenshot();
@@ -669,7 +670,9 @@ TEST_F(PlayerLoopTest, AScreenshotRendersTheFrameAgainWithItsOverlaysAndSavesAnR
         failures +=
             (entry.mode & LogModeError) != 0 && entry.text.rfind("Failed to store screen shot", 0) == 0;
     EXPECT_EQ(failures, 2u);
-    EXPECT_EQ(SavedShots()[SavedShots().size() - 2], m_DataFolder + "/missing/folder/shot.png failed");
+    EXPECT_EQ(SavedShots()[SavedShots().size() - 2],
+              m_DataFolder + "/missing/folder/shot.png failed: cannot open " + m_DataFolder +
+                  "/missing/folder/shot.png: No such file or directory");
     EXPECT_EQ(SavedShots().back(), m_DataFolder + "/refused.png failed");
     (void)FrameHooks::Remove(FrameStage::GUIRepaint, "trace");
     (void)FrameHooks::Remove(FrameStage::CanvasRenderOverlays, "trace");

@@ -209,8 +209,10 @@ TEST_F(TypedKeyValueStoreTest, AFailedSyncIsReported)
 }
 
 // Called every frame: it writes only what changed, and a file that cannot be written is tried
-// again at the next change, not at every call (one failure logged per change).
-TEST_F(TypedKeyValueStoreTest, SyncChangesWritesOnlyAfterAChange)
+// again at the next change, not at every call (one failure logged per change), and now and then
+// without one, quietly while it fails the same way: once the disk has room (here, the folder is
+// there) what was kept in memory reaches the file without waiting for a change or the end.
+TEST_F(TypedKeyValueStoreTest, SyncChangesWritesOnlyAfterAChangeAndTriesAFailedWriteAgain)
 {
     TypedKeyValueStore store;
     ASSERT_TRUE(store.Open(m_Path));
@@ -232,6 +234,22 @@ TEST_F(TypedKeyValueStoreTest, SyncChangesWritesOnlyAfterAChange)
     EXPECT_TRUE(unwritable.Remove("x"));
     EXPECT_FALSE(unwritable.SyncChanges());
     EXPECT_EQ(log.Count(), 2u);
+
+    unwritable.SetInt("kept", 7);
+    EXPECT_FALSE(unwritable.SyncChanges());
+    const size_t logged = log.Count();
+    int failedTries = 0;
+    for (uint32_t i = 0; i < 3 * TypedKeyValueStore::kRetryEveryCalls; ++i)
+        failedTries += unwritable.SyncChanges() ? 0 : 1;
+    EXPECT_EQ(failedTries, 3) << "tried again every " << TypedKeyValueStore::kRetryEveryCalls << " calls";
+    EXPECT_EQ(log.Count(), logged) << "the same failure is not said again";
+    std::filesystem::create_directories(m_Folder / "no-such-folder");
+    for (uint32_t i = 0; i < TypedKeyValueStore::kRetryEveryCalls; ++i)
+        EXPECT_TRUE(unwritable.SyncChanges());
+    TypedKeyValueStore written;
+    ASSERT_TRUE(written.Open((m_Folder / "no-such-folder" / "prefs").string()));
+    ASSERT_TRUE(written.Get("kept").has_value());
+    EXPECT_EQ(written.Get("kept")->intValue, 7);
 }
 
 TEST_F(TypedKeyValueStoreTest, AnUnreadableFileIsNeverOverwritten)
