@@ -155,7 +155,8 @@ void AddBonusWidgets(std::vector<GameWidget>& all)
     ui.Sprite("TipsPanel/Btn_TipsSure", 0, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
     ui.Label("TipsPanel/Btn_TipsSure/Label", 0, 0, 100, "确定", 20, 102);
     ui.Sprite("ClearingPanel", 0, 0, 360, 220, 90, {40, 50, 90}, "Rounded");
-    ui.ScoreLines("ClearingPanel/", 10, 50, 91);
+    // The total above today's score, as the screen's top and the main game's panels show them.
+    ui.ScoreLines("ClearingPanel/", 50, 10, 91);
     ui.Sprite("ClearingPanel/Btn_BackHall", 0, -60, 140, 44, 91, {240, 170, 40}, "Rounded");
     ui.Label("ClearingPanel/Btn_BackHall/Label", 0, 0, 120, "返回大厅", 20, 92);
 }

@@ -457,7 +457,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // The end of the game.
     ui.Sprite("ClearingPanel", 0, 0, 360, 220, 90, {40, 50, 90}, "Rounded");
     ui.Label("ClearingPanel/Label_Title", 0, 80, 300, "恭喜通关！", 22, 91);
-    ui.ScoreLines("ClearingPanel/", 5, 40, 91);
+    // The total above today's score, as on the exit panel.
+    ui.ScoreLines("ClearingPanel/", 40, 5, 91);
     ui.Sprite("ClearingPanel/Btn_BackHall", 0, -60, 150, 44, 91, {240, 170, 40}, "Rounded");
     // The tips, above everything.
     ui.Sprite("TipsPanel", 0, 0, 380, 200, 100, {50, 60, 90}, "Rounded");

@@ -530,6 +530,28 @@ TEST(GameReadingTest, TheTableGamesButtonWordsReadOnOneLine)
     }
 }
 
+// The panels that show a player's total and today's score (the main game's screen, exit and
+// clearing panels, the bonus game's clearing) list them in one order: the total first, above
+// today's score or, on one line, left of it.
+TEST(GameReadingTest, TheTotalStandsAboveTodaysScoreOnEveryPanel)
+{
+    const std::string total = "Label_TotalScoreTitle";
+    int panels = 0;
+    for (const GameWidget& widget : GameWidgets())
+    {
+        if (widget.path.size() < total.size() ||
+            widget.path.compare(widget.path.size() - total.size(), total.size(), total) != 0)
+            continue;
+        const std::string panel = widget.path.substr(0, widget.path.size() - total.size());
+        const GameWidget* today = WriterWidget(widget.scene, panel + "Label_TodayScoreTitle");
+        ASSERT_NE(today, nullptr) << widget.scene << " " << panel;
+        EXPECT_TRUE(widget.y > today->y || (widget.y == today->y && widget.x < today->x))
+            << widget.scene << " " << panel;
+        ++panels;
+    }
+    EXPECT_GE(panels, 3);
+}
+
 // The questions of two buttons, the answer and the way back (by scene or prefab and the end of
 // each button's path): every one stands as the others do, the answer on the left and the way back
 // on the right, so that a person who backs out of one question by habit backs out of the next.
