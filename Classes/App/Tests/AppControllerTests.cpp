@@ -391,6 +391,12 @@ TEST_F(AppControllerTest, ThePlayerExecutableRunsFramesHeadlessFromADataFolder)
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + " --frames 5 --headless --manual-clock"), 0);
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + "/missing --frames 5 --headless"), 1);
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + " --frames many"), 1);
+    // Digits followed by anything are no count either.
+    const PlayerRun trailing =
+        RunPlayerIn("", "--data " + m_DataFolder + " --frames 5x --headless --manual-clock");
+    EXPECT_EQ(trailing.status, 1);
+    EXPECT_NE(trailing.output.find("player: --frames takes a count of frames, not '5x'"), std::string::npos)
+        << trailing.output;
 }
 
 // "--help" lists the options and starts nothing; an argument that is no option, or an option

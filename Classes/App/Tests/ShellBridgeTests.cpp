@@ -150,8 +150,10 @@ TEST_F(ShellBridgeTest, PurchaseAnswersFollowTheStoreSetting)
 TEST_F(ShellBridgeTest, AnOrderThatIsNotASuccessfulReplyFailsThePurchase)
 {
     SettingsTesting::Set("store.purchase_result", "succeed");
-    for (const char* order : {R"({"Code":"500","Message":"A_1_p"})",
-                              R"({"Code":"200","Message":"nounderscore"})", "not json", ""})
+    for (const char* order :
+         {R"({"Code":"500","Message":"A_1_p"})", R"({"Code":"200","Message":"nounderscore"})",
+          R"({"Code":"200","Message":"_6.00_points"})", R"({"Code":"200","Message":"A7_6.00_"})", "not json",
+          ""})
     {
         LogCapture log;
         Pay(order);

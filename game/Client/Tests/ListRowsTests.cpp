@@ -224,9 +224,31 @@ TEST_F(ListRowsTest, DeletingAKeyKeepsEveryOtherPartFollowedByItsSeparator)
         const char* keys;
         const char* removed;
         const char* kept;
-    } cases[] = {{"a&b&c", "b", "a&c&"}, {"a&b&", "a", "b&&"}, {"b", "b", ""}, {"", "b", "&"}};
+    } cases[] = {{"a&b&c", "b", "a&c&"},
+                 {"a&b&", "a", "b&&"},
+                 {"b", "b", ""},
+                 {"", "b", "&"},
+                 {"ab&b&bc", "b", "ab&bc&"}};
     for (const auto& c : cases)
         EXPECT_EQ(VedioPanel::RemoveVedioKey(c.keys, c.removed), c.kept) << c.keys;
+}
+
+// A recording's time is its count of 100-ns ticks since year 1 (UTC), shown to the second
+// below it; a count outside years 1 to 9999, or none, is an unknown time.
+TEST_F(ListRowsTest, ARecordingsTimeIsItsTicksToTheSecondBelow)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"r@635925243090000000", "03月02日 14:05:09"},
+        {"r@621355967995000000@x", "12月31日 23:59:59"}, // half a second before 1970
+        {"r@0", "01月01日 00:00:00"},
+        {"r@3155378975999999999", "12月31日 23:59:59"}, // the last tick of year 9999
+        {"r@3155378976000000000", "未知时间"},
+        {"r@-1", "未知时间"},
+        {"r@12a", "未知时间"},
+        {"no time", "未知时间"},
+    };
+    for (const auto& [recording, shown] : cases)
+        EXPECT_EQ(VedioPanel::RecordingTime(recording), shown) << recording;
 }
 
 TEST_F(ListRowsTest, OtherPlayersTextCannotOpenATag)

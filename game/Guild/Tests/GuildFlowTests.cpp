@@ -550,6 +550,28 @@ TEST_F(GuildFlowTest, TheReliefFundInAGameTakesItsRepliesFromTheEventBus)
     EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
 }
 
+// Receiving everything asks for all of it; a donation's question names the points a donor
+// keeps, the hall's fourth level figure, and without that figure the donation waits.
+TEST_F(GuildFlowTest, ReceivingAllAsksForEverythingAndADonationNeedsThePointsKept)
+{
+    OpenGuildScreen();
+    HallClass::str_Hall_IntLevel = {"10", "0", "0"};
+    m_Dole.OnBtn_ContributionClick();
+    EXPECT_EQ(m_TipsView.text, "暂时无法捐入，请稍后再试");
+    EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
+
+    m_Scene = "3_TAVO";
+    Response::SetLoadedScene(SceneOfLevel(m_Scene));
+    m_Dole.ShowClubDolePanel("12,000");
+    m_Dole.OnBtn_ReceiveAllClick();
+    EXPECT_TRUE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
+    EXPECT_EQ(m_DialogView.Text("Lb_Receive_Contribution"), "确认领取所有救济金?");
+    const size_t before = m_Server->Received().size();
+    m_Dialog.OnBtn_Receive_ContributionClick();
+    ASSERT_TRUE(ReceivedCountIs(before + 1));
+    EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","getAll":"1"})");
+}
+
 TEST_F(GuildFlowTest, TheUpgradeQuestionDecidesWhatYesSends)
 {
     OpenGuildScreen();

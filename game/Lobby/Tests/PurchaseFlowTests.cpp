@@ -254,6 +254,42 @@ TEST_F(PurchaseFlowTest, UnverifiedPurchasesSurviveASecondPurchaseAndARestart)
     ASSERT_TRUE(Pump([] { return PayResults::PendingCount() == 0; }));
 }
 
+// Unanswered, the verification is asked again 8 s later and then after twice the last wait, up
+// to two minutes; an answer "4" refreshes the points and the VIP state as "0" does.
+TEST_F(PurchaseFlowTest, AnUnansweredVerificationIsAskedAgainLessOftenUntilAFourAnswersIt)
+{
+    m_Web->Forget();
+    Testing::FakeSoapReply waiting;
+    waiting.result = "waiting";
+    m_Web->SetReply("ApplePay", waiting);
+    LogCapture log;
+    ASSERT_TRUE(PayResults::PaySuccess("6.00,A700#6.00#cmVjZWlwdDc="));
+    WebService::SendMsgForWebService::WaitForRequests();
+    ASSERT_EQ(WebCalls("ApplePay"), 1u);
+    for (const float wait : {8.0f, 16.0f, 32.0f, 64.0f, 120.0f, 120.0f})
+    {
+        const size_t asked = WebCalls("ApplePay");
+        PayResults::Update(wait - 0.5f);
+        WebService::SendMsgForWebService::WaitForRequests();
+        EXPECT_EQ(WebCalls("ApplePay"), asked) << "asked again before " << wait << " s";
+        PayResults::Update(1.0f);
+        WebService::SendMsgForWebService::WaitForRequests();
+        EXPECT_EQ(WebCalls("ApplePay"), asked + 1) << "not asked again after " << wait << " s";
+    }
+    EXPECT_EQ(PayResults::PendingCount(), 1u);
+    EXPECT_TRUE(Received(113).empty());
+
+    Testing::FakeSoapReply counted;
+    counted.result = "4|充值成功";
+    m_Web->QueueReply("ApplePay", counted);
+    PayResults::Update(121.0f);
+    ASSERT_TRUE(Pump([] { return PayResults::PendingCount() == 0; }));
+    ASSERT_TRUE(Pump([&] { return !Received(158).empty(); }));
+    EXPECT_EQ(Received(113).size(), 1u);
+    EXPECT_EQ(PayState::str_PayiOSError(), "充值成功");
+    EXPECT_TRUE(PayState::isPayiOS());
+}
+
 TEST_F(PurchaseFlowTest, AFailedPurchaseKeepsItsCodeForTheScenesTip)
 {
     LogCapture log;

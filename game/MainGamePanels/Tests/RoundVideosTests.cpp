@@ -102,6 +102,22 @@ TEST_F(RoundVideosTest, LargeGroupsStoreTheRound)
         EXPECT_EQ(m_Store.HasKey(key), c.stored) << c.type << " " << c.pieces;
     }
     EXPECT_EQ(m_Store.values["key1"], "102%round1@638000000000000000");
+
+    // Every listed type at its threshold and one piece short of it.
+    const std::pair<const char*, int32_t> thresholds[] = {
+        {"1", 13}, {"22", 13}, {"2", 11},  {"13", 11}, {"24", 11}, {"3", 10}, {"14", 10}, {"4", 9},
+        {"25", 9}, {"5", 7},   {"11", 14}, {"12", 12}, {"23", 12}, {"15", 8}, {"21", 15},
+    };
+    for (const auto& [type, needed] : thresholds)
+    {
+        for (const int32_t pieces : {needed - 1, needed})
+        {
+            const std::string key = "key" + std::to_string(++round);
+            HoldRound("102%round" + std::to_string(round), key);
+            m_Videos->VedioData(type, std::to_string(pieces));
+            EXPECT_EQ(m_Store.HasKey(key), pieces == needed) << type << " " << pieces;
+        }
+    }
 }
 
 TEST_F(RoundVideosTest, ARoundWithTwoQualifyingGroupsIsStoredOnceAtTheFront)

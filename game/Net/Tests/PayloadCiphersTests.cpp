@@ -196,6 +196,10 @@ TEST(DESCEncryptClassTest, SignatureKnownAnswersAndRoundTrip)
         {"484B77B0D26D2D", "abcdefgh", "whole number of 8-byte blocks"},
         {"484B77B0D26D2D7G", "abcdefgh", "not hexadecimal"},
         {"484B77B0D26D2D77", "other", "padding is invalid"}, // under a wrong key
+        // Blocks made by another DES-CBC encoder without padding under this class's key: the
+        // last byte names a padding of 2 whose other byte is not 2.
+        {"C5F30E3EFE67D19A", "abcdefgh", "padding is invalid"}, // "abcdefg" 02
+        {"8442575D713C6DDA", "abcdefgh", "padding is invalid"}, // "abcdef" 03 02
     };
     for (const auto& c : refused)
     {

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using ZemraEngine::GameObject;
@@ -138,6 +140,26 @@ TEST_F(ScrollViewTest, WithoutSpringTheReleaseSnapsBackAndTheDragNeverPassesTheE
     EXPECT_NEAR(ContentX(), 0.0f, 1e-3f);
     SpringPanel* spring = m_View->GetComponent<SpringPanel>();
     EXPECT_TRUE(spring == nullptr || !spring->enabled());
+}
+
+TEST_F(ScrollViewTest, WithMomentumAloneTheCoastingContentStopsAtTheEdgeWithoutASpring)
+{
+    m_View->smoothDragStart = false;
+    m_View->dragEffect = UIScrollView::DragEffect::Momentum;
+    // A fast swipe to the left: the 400-wide strip can move 200 before its right edge meets
+    // the clip's, and it is let go before that, still moving.
+    Swipe(0.0f, {-60.0f, -120.0f});
+    ASSERT_LT(m_View->currentMomentum().x, 0.0f) << ContentX();
+    float furthest = ContentX();
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        InputFrame(0.05);
+        furthest = std::min(furthest, ContentX());
+        SpringPanel* spring = m_View->GetComponent<SpringPanel>();
+        ASSERT_TRUE(spring == nullptr || !spring->enabled()) << "frame " << frame;
+    }
+    EXPECT_NEAR(furthest, -200.0f, 1e-3f) << "the content went past the edge";
+    EXPECT_NEAR(ContentX(), -200.0f, 1e-3f);
 }
 
 TEST_F(ScrollViewTest, TheBarAndTheDragAmountFollowEachOtherOnceWithoutLooping)
