@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,6 +199,8 @@ Status TypedKeyValueStore::Open(const std::string& path)
     m_Path = path;
     m_Values.clear();
     m_Changes = m_ChangesTried = 0;
+    m_Touched.clear();
+    m_Cleared = false;
 
     std::string bytes;
     bool missing = false;
@@ -237,12 +240,15 @@ void TypedKeyValueStore::Close()
     m_Path.clear();
     m_Values.clear();
     m_Changes = m_ChangesTried = 0;
+    m_Touched.clear();
+    m_Cleared = false;
 }
 
 void TypedKeyValueStore::Put(const std::string& key, Value value)
 {
     Mutex::AutoLock guard(m_Lock);
     m_Values[key] = std::move(value);
+    m_Touched.insert(key);
     ++m_Changes;
 }
 
@@ -284,6 +290,7 @@ bool TypedKeyValueStore::Remove(const std::string& key)
     Mutex::AutoLock guard(m_Lock);
     if (m_Values.erase(key) == 0)
         return false;
+    m_Touched.insert(key);
     ++m_Changes;
     return true;
 }
@@ -302,6 +309,8 @@ void TypedKeyValueStore::Clear()
 {
     Mutex::AutoLock guard(m_Lock);
     m_Values.clear();
+    m_Touched.clear();
+    m_Cleared = true;
     ++m_Changes;
 }
 
@@ -315,6 +324,26 @@ Status TypedKeyValueStore::SyncChanges()
     return Sync();
 }
 
+std::map<std::string, TypedKeyValueStore::Value> TypedKeyValueStore::Merged() const
+{
+    std::string bytes;
+    bool missing = false;
+    std::map<std::string, Value> merged;
+    if (!ReadWholeFile(m_Path, bytes, missing) || !Parse(bytes, merged))
+        return m_Values; // nothing readable to keep: this store's values are the file
+    if (m_Cleared)
+        merged.clear();
+    for (const std::string& key : m_Touched)
+    {
+        const auto own = m_Values.find(key);
+        if (own != m_Values.end())
+            merged[key] = own->second;
+        else
+            merged.erase(key);
+    }
+    return merged;
+}
+
 Status TypedKeyValueStore::Sync()
 {
     Mutex::AutoLock guard(m_Lock);
@@ -322,7 +351,28 @@ Status TypedKeyValueStore::Sync()
     if (m_Path.empty())
         return Done{};
 
-    const std::string bytes = Serialize(m_Values);
+    // The exclusive lock of the file's folder is held until the new file is in place, so two
+    // writers of one file take turns (and share the one temporary file safely); the folder is
+    // locked rather than a lock file, which would be left beside the values. Without it (a
+    // folder that cannot be opened) the write still goes ahead.
+    const std::string::size_type slash = m_Path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : m_Path.substr(0, slash);
+    const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (lock >= 0 && ::flock(lock, LOCK_EX) != 0 && errno == EINTR)
+    {
+    }
+    struct LockRelease
+    {
+        int fd;
+        ~LockRelease()
+        {
+            if (fd >= 0)
+                ::close(fd); // also releases the lock
+        }
+    } release{lock};
+
+    std::map<std::string, Value> merged = Merged();
+    const std::string bytes = Serialize(merged);
     const std::string temporary = m_Path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -336,7 +386,12 @@ Status TypedKeyValueStore::Sync()
     const int savedErrno = errno;
     ok = (::close(fd) == 0) && ok;
     if (ok && std::rename(temporary.c_str(), m_Path.c_str()) == 0)
+    {
+        m_Values = std::move(merged);
+        m_Touched.clear();
+        m_Cleared = false;
         return Done{};
+    }
     const std::string why =
         "Preferences: cannot write " + m_Path + ": " + std::strerror(ok ? errno : savedErrno);
     ErrorString(why);

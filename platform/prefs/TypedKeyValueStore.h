@@ -6,9 +6,14 @@
 //
 // Values are 32-bit integers, 32-bit floats or texts, and keep their type: a reader asks
 // for the value under a key and inspects its type itself. Writes change memory at once;
-// Sync writes the whole store to its file: a temporary file beside it with mode 0600,
-// flushed to disk, then renamed over the old one, so a crash leaves the old or the new
-// file, never a torn one. SyncChanges writes it only when something changed since the last
+// Sync writes the store to its file: a temporary file beside it with mode 0600, flushed to
+// disk, then renamed over the old one, so a crash leaves the old or the new file, never a
+// torn one. Another process may hold the same file open (a second player in the same home):
+// Sync takes the exclusive lock of the file's folder, reads the file as it now is and writes
+// it back with this store's own changes since its last write on top (the keys it set or
+// removed, and a Clear), so neither process undoes what the other saved; the store then holds
+// the merged values. A file missing or unreadable at that moment is written from this store
+// alone. SyncChanges writes it only when something changed since the last
 // write was tried, so its owner may call it often (the device's own periodic flush).
 //
 // File layout, little-endian: "ZPRF", uint32 version 1, uint32 record count, then per
@@ -20,6 +25,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +79,8 @@ public:
 
 private:
     void Put(const std::string& key, Value value);
+    // The values to write: the file's present values with this store's changes on top.
+    std::map<std::string, Value> Merged() const REQUIRES(m_Lock);
 
     mutable Mutex m_Lock;
     std::string m_Path GUARDED_BY(m_Lock);
@@ -80,4 +88,8 @@ private:
     // Changes made, and the count the last tried Sync covered.
     uint64_t m_Changes GUARDED_BY(m_Lock) = 0;
     uint64_t m_ChangesTried GUARDED_BY(m_Lock) = 0;
+    // What changed since the last successful write: the keys set or removed, and whether the
+    // store was cleared first.
+    std::set<std::string> m_Touched GUARDED_BY(m_Lock);
+    bool m_Cleared GUARDED_BY(m_Lock) = false;
 };

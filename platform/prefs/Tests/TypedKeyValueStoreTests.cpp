@@ -246,3 +246,60 @@ TEST_F(TypedKeyValueStoreTest, AnUnreadableFileIsNeverOverwritten)
     EXPECT_TRUE(std::filesystem::is_directory(m_Path));
     EXPECT_FALSE(std::filesystem::exists(m_Path + ".tmp"));
 }
+
+// Two players started in the same home share one file. Each writes only what it changed itself
+// on top of what the file holds by then, so neither undoes what the other saved, whichever
+// quits first; a key both changed keeps the later write.
+TEST_F(TypedKeyValueStoreTest, TwoStoresOnOneFileKeepEachOthersChanges)
+{
+    {
+        TypedKeyValueStore before;
+        ASSERT_TRUE(before.Open(m_Path));
+        before.SetString("account", "player");
+        before.SetString("gone", "x");
+        before.SetString("both", "old");
+        ASSERT_TRUE(before.Sync());
+    }
+    TypedKeyValueStore first;
+    TypedKeyValueStore second;
+    ASSERT_TRUE(first.Open(m_Path));
+    ASSERT_TRUE(second.Open(m_Path));
+    first.SetString("Toggle_Music", "True");
+    first.SetString("both", "first");
+    ASSERT_TRUE(first.Sync());
+    second.SetString("Toggle_Sound", "True");
+    EXPECT_TRUE(second.Remove("gone"));
+    second.SetString("both", "second");
+    ASSERT_TRUE(second.Sync());
+    // The first quits last, having changed nothing more: its closing write keeps the second's.
+    ASSERT_TRUE(first.Sync());
+    ASSERT_TRUE(first.Get("Toggle_Sound").has_value()) << "the store holds what the file holds";
+
+    TypedKeyValueStore next;
+    ASSERT_TRUE(next.Open(m_Path));
+    const std::map<std::string, std::string> expected = {
+        {"account", "player"}, {"Toggle_Music", "True"}, {"Toggle_Sound", "True"}, {"both", "second"}};
+    EXPECT_EQ(next.Keys().size(), expected.size());
+    for (const auto& [key, text] : expected)
+    {
+        ASSERT_TRUE(next.Get(key).has_value()) << key;
+        EXPECT_EQ(next.Get(key)->stringValue, text) << key;
+    }
+
+    // A Clear removes what the file holds at its write, then what was set after it stays.
+    second.Clear();
+    second.SetInt("after", 1);
+    ASSERT_TRUE(second.Sync());
+    TypedKeyValueStore cleared;
+    ASSERT_TRUE(cleared.Open(m_Path));
+    EXPECT_EQ(cleared.Keys(), std::vector<std::string>{"after"});
+
+    // The file taken away meanwhile: the store's own values are written whole.
+    std::filesystem::remove(m_Path);
+    first.SetInt("more", 2);
+    ASSERT_TRUE(first.Sync());
+    TypedKeyValueStore rewritten;
+    ASSERT_TRUE(rewritten.Open(m_Path));
+    EXPECT_TRUE(rewritten.Get("account").has_value());
+    EXPECT_TRUE(rewritten.Get("more").has_value());
+}
