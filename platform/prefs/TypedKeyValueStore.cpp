@@ -101,6 +101,24 @@ bool WriteAll(int fd, const std::string& bytes)
     }
     return true;
 }
+
+// Moves a file that cannot be read as a store to "<path>.bad", so that no write destroys what it
+// may still hold (a file of a newer player, or one damaged by hand), and says why. Where it
+// cannot be moved, the log says what becomes of it (`otherwise`).
+bool SetAside(const std::string& path, const std::string& reason, const std::string& otherwise)
+{
+    const std::string aside = path + ".bad";
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+    {
+        ErrorString("Preferences: " + path + " is damaged; it was moved to " + aside +
+                    " and the store starts empty (" + reason + ")");
+        return true;
+    }
+    ErrorString("Preferences: " + path + " is damaged and cannot be moved to " + aside + ": " +
+                std::strerror(errno) + "; " + otherwise + " (" + reason + ")");
+    return false;
+}
+
 } // namespace
 
 std::string TypedKeyValueStore::Serialize(const std::map<std::string, Value>& values)
@@ -220,17 +238,10 @@ Status TypedKeyValueStore::Open(const std::string& path)
         return Done{};
 
     m_Values.clear();
-    const std::string aside = path + ".bad";
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
-        ErrorString("Preferences: " + path + " is damaged; it was moved to " + aside +
-                    " and the store starts empty");
-    else
-    {
-        // Left where it is (a read-only folder): unbound, so that no Sync writes over it.
-        ErrorString("Preferences: " + path + " is damaged and cannot be moved to " + aside + ": " +
-                    std::strerror(errno) + "; preferences are kept in memory only");
+    // Left where it is when it cannot be moved (a read-only folder): unbound, so that no Sync
+    // writes over it.
+    if (!SetAside(path, parsed.Error(), "preferences are kept in memory only"))
         m_Path.clear();
-    }
     return Failure(path + " is damaged: " + parsed.Error());
 }
 
@@ -329,8 +340,14 @@ std::map<std::string, TypedKeyValueStore::Value> TypedKeyValueStore::Merged() co
     std::string bytes;
     bool missing = false;
     std::map<std::string, Value> merged;
-    if (!ReadWholeFile(m_Path, bytes, missing) || !Parse(bytes, merged))
+    if (!ReadWholeFile(m_Path, bytes, missing))
         return m_Values; // nothing readable to keep: this store's values are the file
+    if (const Status parsed = Parse(bytes, merged); !parsed)
+    {
+        // Written meanwhile by something else: kept aside rather than written over.
+        (void)SetAside(m_Path, parsed.Error(), "this player's values replace it");
+        return m_Values;
+    }
     if (m_Cleared)
         merged.clear();
     for (const std::string& key : m_Touched)

@@ -163,6 +163,7 @@ TEST_F(TypedKeyValueStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty)
               m_Path + " is damaged: not a preferences file: it does not start with \"ZPRF\"");
     EXPECT_EQ(log.Count(), 1u);
     EXPECT_TRUE(log.Contains(LogModeError, "is damaged"));
+    EXPECT_TRUE(log.Contains(LogModeError, "does not start with \"ZPRF\"")) << "the log says why";
     EXPECT_TRUE(store.Keys().empty());
     store.SetInt("x", 1);
     ASSERT_TRUE(store.Sync());
@@ -302,4 +303,28 @@ TEST_F(TypedKeyValueStoreTest, TwoStoresOnOneFileKeepEachOthersChanges)
     ASSERT_TRUE(rewritten.Open(m_Path));
     EXPECT_TRUE(rewritten.Get("account").has_value());
     EXPECT_TRUE(rewritten.Get("more").has_value());
+}
+
+// A file that another player writes meanwhile in a form this one cannot read (a newer player's
+// version) is set aside at this one's next write, saying why, not written over.
+TEST_F(TypedKeyValueStoreTest, AFileThisStoreCannotReadAtItsWriteIsKeptAside)
+{
+    TypedKeyValueStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    store.SetString("account", "player");
+    ASSERT_TRUE(store.Sync());
+    const std::string newer("ZPRF\x02\0\0\0\0\0\0\0", 12);
+    WriteFile(newer);
+    store.SetString("Toggle_Music", "True");
+    LogCapture log;
+    ASSERT_TRUE(store.Sync());
+    EXPECT_TRUE(log.Contains(LogModeError, "moved to " + m_Path + ".bad"));
+    EXPECT_TRUE(log.Contains(LogModeError, "version 2, not 1"));
+    std::ifstream aside(m_Path + ".bad", std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, newer);
+    TypedKeyValueStore next;
+    ASSERT_TRUE(next.Open(m_Path));
+    EXPECT_EQ(next.Get("account")->stringValue, "player") << "this store's own values are written whole";
+    EXPECT_EQ(next.Get("Toggle_Music")->stringValue, "True");
 }
