@@ -49,10 +49,10 @@ public:
         std::string stringValue;
     };
 
-    // Binds the store to a file and loads it: a missing file is an empty store. A file
-    // that cannot be read as a store is logged with the reason, moved aside to "<path>.bad" (so the next
-    // Sync does not destroy it) and the store starts empty; the answer is then a failure. A
-    // file that exists but cannot be read leaves the store unbound (kept in memory only).
+    // Binds the store to a file and loads it: a missing file is an empty store. A file that
+    // cannot be read as a store is logged with the reason, moved aside to "<path>.bad" (so the
+    // next Sync does not destroy it) and the store starts empty; the answer is then a failure.
+    // A file that exists but cannot be read leaves the store unbound (kept in memory only).
     Status Open(const std::string& path);
     // Forgets the file and every value (the store becomes an unbound, empty one).
     void Close();
