@@ -102,6 +102,23 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+// Which file stands at the path now: every write replaces it by a rename, so another
+// writer's file differs in its identity or its time of change.
+TypedKeyValueStore::FileStamp StampOf(const std::string& path)
+{
+    TypedKeyValueStore::FileStamp stamp;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<uint64_t>(info.st_dev);
+    stamp.inode = static_cast<uint64_t>(info.st_ino);
+    stamp.size = static_cast<int64_t>(info.st_size);
+    stamp.changedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+    stamp.changedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+    return stamp;
+}
+
 // Moves a file that cannot be read as a store to "<path>.bad", so that no write destroys what it
 // may still hold (a file of a newer player, or one damaged by hand), and says why. Where it
 // cannot be moved, the log says what becomes of it (`otherwise`).
@@ -219,6 +236,8 @@ Status TypedKeyValueStore::Open(const std::string& path)
     m_Changes = m_ChangesTried = 0;
     m_Touched.clear();
     m_Cleared = false;
+    // Taken before the reading, so a file replaced meanwhile is read again at the next reload.
+    m_Stamp = StampOf(path);
 
     std::string bytes;
     bool missing = false;
@@ -253,6 +272,7 @@ void TypedKeyValueStore::Close()
     m_Changes = m_ChangesTried = 0;
     m_Touched.clear();
     m_Cleared = false;
+    m_Stamp = FileStamp{};
 }
 
 void TypedKeyValueStore::Put(const std::string& key, Value value)
@@ -335,6 +355,40 @@ Status TypedKeyValueStore::SyncChanges()
     return Sync();
 }
 
+void TypedKeyValueStore::LayChangesOver(std::map<std::string, Value>& values) const
+{
+    if (m_Cleared)
+        values.clear();
+    for (const std::string& key : m_Touched)
+    {
+        const auto own = m_Values.find(key);
+        if (own != m_Values.end())
+            values[key] = own->second;
+        else
+            values.erase(key);
+    }
+}
+
+void TypedKeyValueStore::ReloadIfChanged()
+{
+    Mutex::AutoLock guard(m_Lock);
+    if (m_Path.empty())
+        return;
+    const FileStamp stamp = StampOf(m_Path);
+    if (stamp == m_Stamp)
+        return;
+    m_Stamp = stamp;
+    std::string bytes;
+    bool missing = false;
+    std::map<std::string, Value> values;
+    // A file gone or unreadable changes nothing here; one that is not a store is left to the
+    // next write, which sets it aside.
+    if (!ReadWholeFile(m_Path, bytes, missing) || !Parse(bytes, values))
+        return;
+    LayChangesOver(values);
+    m_Values = std::move(values);
+}
+
 std::map<std::string, TypedKeyValueStore::Value> TypedKeyValueStore::Merged() const
 {
     std::string bytes;
@@ -348,16 +402,7 @@ std::map<std::string, TypedKeyValueStore::Value> TypedKeyValueStore::Merged() co
         (void)SetAside(m_Path, parsed.Error(), "this player's values replace it");
         return m_Values;
     }
-    if (m_Cleared)
-        merged.clear();
-    for (const std::string& key : m_Touched)
-    {
-        const auto own = m_Values.find(key);
-        if (own != m_Values.end())
-            merged[key] = own->second;
-        else
-            merged.erase(key);
-    }
+    LayChangesOver(merged);
     return merged;
 }
 
@@ -404,6 +449,7 @@ Status TypedKeyValueStore::Sync()
     ok = (::close(fd) == 0) && ok;
     if (ok && std::rename(temporary.c_str(), m_Path.c_str()) == 0)
     {
+        m_Stamp = StampOf(m_Path); // still under the folder's lock: this write's own file
         m_Values = std::move(merged);
         m_Touched.clear();
         m_Cleared = false;

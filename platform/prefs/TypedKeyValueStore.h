@@ -66,6 +66,12 @@ public:
     std::vector<std::string> Keys() const;
     void Clear();
 
+    // Takes in what another process wrote to the file since this store last read or wrote it
+    // (this store's own changes not yet written stay on top), so values another player saved
+    // are seen while this one runs. Cheap when the file is unchanged (one stat); its owner
+    // calls it at each frame's end and before reading a secret.
+    void ReloadIfChanged();
+
     // Writes the store to its file (nothing to do when no file is bound). A failure, with its
     // reason also logged, when the file could not be written; the old file is then untouched.
     Status Sync();
@@ -78,8 +84,22 @@ public:
     static std::string Serialize(const std::map<std::string, Value>& values);
     static Status Parse(std::string_view bytes, std::map<std::string, Value>& values);
 
+    // Which file was last read or written, to tell when another writer replaced it.
+    struct FileStamp
+    {
+        bool exists = false;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = 0;
+        int64_t changedSeconds = 0;
+        int64_t changedNanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
 private:
     void Put(const std::string& key, Value value);
+    // This store's changes since its last write, laid over other values.
+    void LayChangesOver(std::map<std::string, Value>& values) const REQUIRES(m_Lock);
     // The values to write: the file's present values with this store's changes on top.
     std::map<std::string, Value> Merged() const REQUIRES(m_Lock);
 
@@ -93,4 +113,5 @@ private:
     // store was cleared first.
     std::set<std::string> m_Touched GUARDED_BY(m_Lock);
     bool m_Cleared GUARDED_BY(m_Lock) = false;
+    FileStamp m_Stamp GUARDED_BY(m_Lock);
 };

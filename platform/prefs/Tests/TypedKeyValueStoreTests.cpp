@@ -328,3 +328,38 @@ TEST_F(TypedKeyValueStoreTest, AFileThisStoreCannotReadAtItsWriteIsKeptAside)
     EXPECT_EQ(next.Get("account")->stringValue, "player") << "this store's own values are written whole";
     EXPECT_EQ(next.Get("Toggle_Music")->stringValue, "True");
 }
+
+// What another player saved is taken in while this one runs; this store's own changes not yet
+// written stay on top, and a Clear not yet written keeps the file's keys out.
+TEST_F(TypedKeyValueStoreTest, ReloadIfChangedTakesInAnotherWritersValues)
+{
+    TypedKeyValueStore first;
+    TypedKeyValueStore second;
+    ASSERT_TRUE(first.Open(m_Path));
+    ASSERT_TRUE(second.Open(m_Path));
+    second.ReloadIfChanged(); // no file yet: nothing changes
+    EXPECT_TRUE(second.Keys().empty());
+
+    first.SetString("videos", "a");
+    first.SetString("both", "first");
+    ASSERT_TRUE(first.Sync());
+    second.SetString("both", "second, not yet written");
+    second.ReloadIfChanged();
+    ASSERT_TRUE(second.Get("videos").has_value());
+    EXPECT_EQ(second.Get("videos")->stringValue, "a");
+    EXPECT_EQ(second.Get("both")->stringValue, "second, not yet written");
+
+    // Its own write is not taken for another's: nothing of its own is undone.
+    second.SetString("videos", "a,b");
+    ASSERT_TRUE(second.Sync());
+    second.ReloadIfChanged();
+    EXPECT_EQ(second.Get("videos")->stringValue, "a,b");
+    first.ReloadIfChanged();
+    EXPECT_EQ(first.Get("videos")->stringValue, "a,b");
+
+    first.Clear();
+    second.SetInt("later", 1);
+    ASSERT_TRUE(second.Sync());
+    first.ReloadIfChanged();
+    EXPECT_TRUE(first.Keys().empty()) << "the clear is not yet written";
+}
