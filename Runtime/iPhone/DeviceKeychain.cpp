@@ -29,6 +29,7 @@ Status DeviceKeychain::Open(const std::string& path)
 
 std::optional<std::string> DeviceKeychain::Read(const std::string& name)
 {
+    m_Store.ReloadIfChanged(); // a secret another player in the same home stored since
     const std::optional<TypedKeyValueStore::Value> value = m_Store.Get(name);
     if (!value || value->type != TypedKeyValueStore::ValueType::kString)
         return std::nullopt;

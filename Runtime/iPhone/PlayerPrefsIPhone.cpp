@@ -139,11 +139,14 @@ namespace
 {
 // The device writes its user defaults by itself soon after they change, not only when the
 // application pauses or ends: a player killed without notice keeps what it stored before its
-// last frame ended.
+// last frame ended. What a second player in the same home saved is taken in at the same point.
 void WriteChangedPreferences()
 {
     if (TypedKeyValueStore* store = PlayerPrefsIPhone::GetStore())
+    {
+        store->ReloadIfChanged();
         (void)store->SyncChanges().HasValue(); // logged by the store, tried again at the next change
+    }
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +101,41 @@ bool WriteAll(int fd, const std::string& bytes)
     }
     return true;
 }
+
+// Which file stands at the path now: every write replaces it by a rename, so another
+// writer's file differs in its identity or its time of change.
+TypedKeyValueStore::FileStamp StampOf(const std::string& path)
+{
+    TypedKeyValueStore::FileStamp stamp;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<uint64_t>(info.st_dev);
+    stamp.inode = static_cast<uint64_t>(info.st_ino);
+    stamp.size = static_cast<int64_t>(info.st_size);
+    stamp.changedSeconds = static_cast<int64_t>(info.st_mtim.tv_sec);
+    stamp.changedNanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
+    return stamp;
+}
+
+// Moves a file that cannot be read as a store to "<path>.bad", so that no write destroys what it
+// may still hold (a file of a newer player, or one damaged by hand), and says why. Where it
+// cannot be moved, the log says what becomes of it (`otherwise`).
+bool SetAside(const std::string& path, const std::string& reason, const std::string& otherwise)
+{
+    const std::string aside = path + ".bad";
+    if (std::rename(path.c_str(), aside.c_str()) == 0)
+    {
+        ErrorString("Preferences: " + path + " is damaged; it was moved to " + aside +
+                    " and the store starts empty (" + reason + ")");
+        return true;
+    }
+    ErrorString("Preferences: " + path + " is damaged and cannot be moved to " + aside + ": " +
+                std::strerror(errno) + "; " + otherwise + " (" + reason + ")");
+    return false;
+}
+
 } // namespace
 
 std::string TypedKeyValueStore::Serialize(const std::map<std::string, Value>& values)
@@ -200,6 +236,10 @@ Status TypedKeyValueStore::Open(const std::string& path)
     m_Changes = m_ChangesTried = 0;
     m_WriteFailed = false;
     m_LastFailure.clear();
+    m_Touched.clear();
+    m_Cleared = false;
+    // Taken before the reading, so a file replaced meanwhile is read again at the next reload.
+    m_Stamp = StampOf(path);
 
     std::string bytes;
     bool missing = false;
@@ -219,17 +259,10 @@ Status TypedKeyValueStore::Open(const std::string& path)
         return Done{};
 
     m_Values.clear();
-    const std::string aside = path + ".bad";
-    if (std::rename(path.c_str(), aside.c_str()) == 0)
-        ErrorString("Preferences: " + path + " is damaged; it was moved to " + aside +
-                    " and the store starts empty");
-    else
-    {
-        // Left where it is (a read-only folder): unbound, so that no Sync writes over it.
-        ErrorString("Preferences: " + path + " is damaged and cannot be moved to " + aside + ": " +
-                    std::strerror(errno) + "; preferences are kept in memory only");
+    // Left where it is when it cannot be moved (a read-only folder): unbound, so that no Sync
+    // writes over it.
+    if (!SetAside(path, parsed.Error(), "preferences are kept in memory only"))
         m_Path.clear();
-    }
     return Failure(path + " is damaged: " + parsed.Error());
 }
 
@@ -241,12 +274,16 @@ void TypedKeyValueStore::Close()
     m_Changes = m_ChangesTried = 0;
     m_WriteFailed = false;
     m_LastFailure.clear();
+    m_Touched.clear();
+    m_Cleared = false;
+    m_Stamp = FileStamp{};
 }
 
 void TypedKeyValueStore::Put(const std::string& key, Value value)
 {
     Mutex::AutoLock guard(m_Lock);
     m_Values[key] = std::move(value);
+    m_Touched.insert(key);
     ++m_Changes;
 }
 
@@ -288,6 +325,7 @@ bool TypedKeyValueStore::Remove(const std::string& key)
     Mutex::AutoLock guard(m_Lock);
     if (m_Values.erase(key) == 0)
         return false;
+    m_Touched.insert(key);
     ++m_Changes;
     return true;
 }
@@ -306,6 +344,8 @@ void TypedKeyValueStore::Clear()
 {
     Mutex::AutoLock guard(m_Lock);
     m_Values.clear();
+    m_Touched.clear();
+    m_Cleared = true;
     ++m_Changes;
 }
 
@@ -321,6 +361,57 @@ Status TypedKeyValueStore::SyncChanges()
     return Write(true);
 }
 
+void TypedKeyValueStore::LayChangesOver(std::map<std::string, Value>& values) const
+{
+    if (m_Cleared)
+        values.clear();
+    for (const std::string& key : m_Touched)
+    {
+        const auto own = m_Values.find(key);
+        if (own != m_Values.end())
+            values[key] = own->second;
+        else
+            values.erase(key);
+    }
+}
+
+void TypedKeyValueStore::ReloadIfChanged()
+{
+    Mutex::AutoLock guard(m_Lock);
+    if (m_Path.empty())
+        return;
+    const FileStamp stamp = StampOf(m_Path);
+    if (stamp == m_Stamp)
+        return;
+    m_Stamp = stamp;
+    std::string bytes;
+    bool missing = false;
+    std::map<std::string, Value> values;
+    // A file gone or unreadable changes nothing here; one that is not a store is left to the
+    // next write, which sets it aside.
+    if (!ReadWholeFile(m_Path, bytes, missing) || !Parse(bytes, values))
+        return;
+    LayChangesOver(values);
+    m_Values = std::move(values);
+}
+
+std::map<std::string, TypedKeyValueStore::Value> TypedKeyValueStore::Merged() const
+{
+    std::string bytes;
+    bool missing = false;
+    std::map<std::string, Value> merged;
+    if (!ReadWholeFile(m_Path, bytes, missing))
+        return m_Values; // nothing readable to keep: this store's values are the file
+    if (const Status parsed = Parse(bytes, merged); !parsed)
+    {
+        // Written meanwhile by something else: kept aside rather than written over.
+        (void)SetAside(m_Path, parsed.Error(), "this player's values replace it");
+        return m_Values;
+    }
+    LayChangesOver(merged);
+    return merged;
+}
+
 Status TypedKeyValueStore::Sync()
 {
     Mutex::AutoLock guard(m_Lock);
@@ -333,7 +424,28 @@ Status TypedKeyValueStore::Write(bool quietWhenUnchanged)
     if (m_Path.empty())
         return Done{};
 
-    const std::string bytes = Serialize(m_Values);
+    // The exclusive lock of the file's folder is held until the new file is in place, so two
+    // writers of one file take turns (and share the one temporary file safely); the folder is
+    // locked rather than a lock file, which would be left beside the values. Without it (a
+    // folder that cannot be opened) the write still goes ahead.
+    const std::string::size_type slash = m_Path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : m_Path.substr(0, slash);
+    const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (lock >= 0 && ::flock(lock, LOCK_EX) != 0 && errno == EINTR)
+    {
+    }
+    struct LockRelease
+    {
+        int fd;
+        ~LockRelease()
+        {
+            if (fd >= 0)
+                ::close(fd); // also releases the lock
+        }
+    } release{lock};
+
+    std::map<std::string, Value> merged = Merged();
+    const std::string bytes = Serialize(merged);
     const std::string temporary = m_Path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -349,6 +461,10 @@ Status TypedKeyValueStore::Write(bool quietWhenUnchanged)
             LogString("Preferences: " + m_Path + " is written again");
         m_WriteFailed = false;
         m_LastFailure.clear();
+        m_Stamp = StampOf(m_Path); // still under the folder's lock: this write's own file
+        m_Values = std::move(merged);
+        m_Touched.clear();
+        m_Cleared = false;
         return Done{};
     }
     const std::string why =

@@ -6,9 +6,15 @@
 //
 // Values are 32-bit integers, 32-bit floats or texts, and keep their type: a reader asks
 // for the value under a key and inspects its type itself. Writes change memory at once;
-// Sync writes the whole store to its file: a temporary file beside it with mode 0600,
-// flushed to disk, then renamed over the old one, so a crash leaves the old or the new
-// file, never a torn one. SyncChanges writes it only when something changed since the last
+// Sync writes the store to its file: a temporary file beside it with mode 0600, flushed to
+// disk, then renamed over the old one, so a crash leaves the old or the new file, never a
+// torn one. Another process may hold the same file open (a second player in the same home):
+// Sync takes the exclusive lock of the file's folder, reads the file as it now is and writes
+// it back with this store's own changes since its last write on top (the keys it set or
+// removed, and a Clear), so neither process undoes what the other saved; the store then holds
+// the merged values. A file missing or unreadable at that moment is written from this store
+// alone; one that cannot be read as a store (a newer player's) is first moved to "<path>.bad",
+// as Open does, saying why. SyncChanges writes it only when something changed since the last
 // write was tried, so its owner may call it often (the device's own periodic flush).
 //
 // File layout, little-endian: "ZPRF", uint32 version 1, uint32 record count, then per
@@ -20,6 +26,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,10 +49,10 @@ public:
         std::string stringValue;
     };
 
-    // Binds the store to a file and loads it: a missing file is an empty store. A file
-    // that cannot be read as a store is logged, moved aside to "<path>.bad" (so the next
-    // Sync does not destroy it) and the store starts empty; the answer is then a failure. A
-    // file that exists but cannot be read leaves the store unbound (kept in memory only).
+    // Binds the store to a file and loads it: a missing file is an empty store. A file that
+    // cannot be read as a store is logged with the reason, moved aside to "<path>.bad" (so the
+    // next Sync does not destroy it) and the store starts empty; the answer is then a failure.
+    // A file that exists but cannot be read leaves the store unbound (kept in memory only).
     Status Open(const std::string& path);
     // Forgets the file and every value (the store becomes an unbound, empty one).
     void Close();
@@ -58,6 +65,12 @@ public:
     [[nodiscard]] bool Remove(const std::string& key);
     std::vector<std::string> Keys() const;
     void Clear();
+
+    // Takes in what another process wrote to the file since this store last read or wrote it
+    // (this store's own changes not yet written stay on top), so values another player saved
+    // are seen while this one runs. Cheap when the file is unchanged (one stat); its owner
+    // calls it at each frame's end and before reading a secret.
+    void ReloadIfChanged();
 
     // Writes the store to its file (nothing to do when no file is bound). A failure, with its
     // reason also logged, when the file could not be written; the old file is then untouched.
@@ -74,10 +87,26 @@ public:
     static std::string Serialize(const std::map<std::string, Value>& values);
     static Status Parse(std::string_view bytes, std::map<std::string, Value>& values);
 
+    // Which file was last read or written, to tell when another writer replaced it.
+    struct FileStamp
+    {
+        bool exists = false;
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = 0;
+        int64_t changedSeconds = 0;
+        int64_t changedNanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
 private:
     void Put(const std::string& key, Value value);
     Status Write(bool quietWhenUnchanged) REQUIRES(m_Lock);
     Status WriteFailed(const std::string& why, bool quietWhenUnchanged) REQUIRES(m_Lock);
+    // This store's changes since its last write, laid over other values.
+    void LayChangesOver(std::map<std::string, Value>& values) const REQUIRES(m_Lock);
+    // The values to write: the file's present values with this store's changes on top.
+    std::map<std::string, Value> Merged() const REQUIRES(m_Lock);
 
     mutable Mutex m_Lock;
     std::string m_Path GUARDED_BY(m_Lock);
@@ -89,4 +118,9 @@ private:
     bool m_WriteFailed GUARDED_BY(m_Lock) = false;
     uint32_t m_CallsSinceFailure GUARDED_BY(m_Lock) = 0;
     std::string m_LastFailure GUARDED_BY(m_Lock);
+    // What changed since the last successful write: the keys set or removed, and whether the
+    // store was cleared first.
+    std::set<std::string> m_Touched GUARDED_BY(m_Lock);
+    bool m_Cleared GUARDED_BY(m_Lock) = false;
+    FileStamp m_Stamp GUARDED_BY(m_Lock);
 };

@@ -237,3 +237,37 @@ TEST_F(PlayerPrefsIPhoneTest, TheKeychainKeepsSecretsInAUserOnlyFileApartFromThe
     EXPECT_EQ(reopened.Read("password"), std::optional<std::string>("s3cret"));
     EXPECT_EQ(reopened.Read("other"), std::nullopt);
 }
+
+// A second player in the same home: what it saves reaches this one at the end of this one's
+// next frame, and a secret it keeps is read by this one's keychain; neither write undoes the
+// other's.
+TEST_F(PlayerPrefsIPhoneTest, ASecondPlayersSavedValuesReachThisOne)
+{
+    (void)PlayerPrefsIPhone::SetString("Toggle_Music", "True");
+    FrameHooks::RunStage(FrameStage::PostRender);
+    DeviceKeychain keychain;
+    ASSERT_TRUE(keychain.Open());
+    ASSERT_TRUE(keychain.Write("login.password", "secret"));
+
+    TypedKeyValueStore second;
+    ASSERT_TRUE(second.Open(m_Path));
+    second.SetString("account", "张三");
+    ASSERT_TRUE(second.Sync());
+    DeviceKeychain secondKeychain;
+    ASSERT_TRUE(secondKeychain.Open(m_Path + ".keychain"));
+    ASSERT_TRUE(secondKeychain.Write("login.password", "123456"));
+
+    EXPECT_EQ(PlayerPrefsIPhone::GetString("account", "(none)"), "(none)") << "not before the frame's end";
+    FrameHooks::RunStage(FrameStage::PostRender);
+    EXPECT_EQ(PlayerPrefsIPhone::GetString("account", "(none)"), "张三");
+    EXPECT_EQ(PlayerPrefsIPhone::GetString("Toggle_Music", "(none)"), "True");
+    EXPECT_EQ(keychain.Read("login.password"), std::optional<std::string>("123456"));
+
+    // This player's closing write keeps the second's values.
+    ReleasePlayerPrefsIPhone();
+    TypedKeyValueStore file;
+    ASSERT_TRUE(file.Open(m_Path));
+    ASSERT_TRUE(file.Get("account").has_value());
+    EXPECT_EQ(file.Get("account")->stringValue, "张三");
+    ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
+}

@@ -163,6 +163,7 @@ TEST_F(TypedKeyValueStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty)
               m_Path + " is damaged: not a preferences file: it does not start with \"ZPRF\"");
     EXPECT_EQ(log.Count(), 1u);
     EXPECT_TRUE(log.Contains(LogModeError, "is damaged"));
+    EXPECT_TRUE(log.Contains(LogModeError, "does not start with \"ZPRF\"")) << "the log says why";
     EXPECT_TRUE(store.Keys().empty());
     store.SetInt("x", 1);
     ASSERT_TRUE(store.Sync());
@@ -263,4 +264,120 @@ TEST_F(TypedKeyValueStoreTest, AnUnreadableFileIsNeverOverwritten)
     EXPECT_TRUE(store.Sync());
     EXPECT_TRUE(std::filesystem::is_directory(m_Path));
     EXPECT_FALSE(std::filesystem::exists(m_Path + ".tmp"));
+}
+
+// Two players started in the same home share one file. Each writes only what it changed itself
+// on top of what the file holds by then, so neither undoes what the other saved, whichever
+// quits first; a key both changed keeps the later write.
+TEST_F(TypedKeyValueStoreTest, TwoStoresOnOneFileKeepEachOthersChanges)
+{
+    {
+        TypedKeyValueStore before;
+        ASSERT_TRUE(before.Open(m_Path));
+        before.SetString("account", "player");
+        before.SetString("gone", "x");
+        before.SetString("both", "old");
+        ASSERT_TRUE(before.Sync());
+    }
+    TypedKeyValueStore first;
+    TypedKeyValueStore second;
+    ASSERT_TRUE(first.Open(m_Path));
+    ASSERT_TRUE(second.Open(m_Path));
+    first.SetString("Toggle_Music", "True");
+    first.SetString("both", "first");
+    ASSERT_TRUE(first.Sync());
+    second.SetString("Toggle_Sound", "True");
+    EXPECT_TRUE(second.Remove("gone"));
+    second.SetString("both", "second");
+    ASSERT_TRUE(second.Sync());
+    // The first quits last, having changed nothing more: its closing write keeps the second's.
+    ASSERT_TRUE(first.Sync());
+    ASSERT_TRUE(first.Get("Toggle_Sound").has_value()) << "the store holds what the file holds";
+
+    TypedKeyValueStore next;
+    ASSERT_TRUE(next.Open(m_Path));
+    const std::map<std::string, std::string> expected = {
+        {"account", "player"}, {"Toggle_Music", "True"}, {"Toggle_Sound", "True"}, {"both", "second"}};
+    EXPECT_EQ(next.Keys().size(), expected.size());
+    for (const auto& [key, text] : expected)
+    {
+        ASSERT_TRUE(next.Get(key).has_value()) << key;
+        EXPECT_EQ(next.Get(key)->stringValue, text) << key;
+    }
+
+    // A Clear removes what the file holds at its write, then what was set after it stays.
+    second.Clear();
+    second.SetInt("after", 1);
+    ASSERT_TRUE(second.Sync());
+    TypedKeyValueStore cleared;
+    ASSERT_TRUE(cleared.Open(m_Path));
+    EXPECT_EQ(cleared.Keys(), std::vector<std::string>{"after"});
+
+    // The file taken away meanwhile: the store's own values are written whole.
+    std::filesystem::remove(m_Path);
+    first.SetInt("more", 2);
+    ASSERT_TRUE(first.Sync());
+    TypedKeyValueStore rewritten;
+    ASSERT_TRUE(rewritten.Open(m_Path));
+    EXPECT_TRUE(rewritten.Get("account").has_value());
+    EXPECT_TRUE(rewritten.Get("more").has_value());
+}
+
+// A file that another player writes meanwhile in a form this one cannot read (a newer player's
+// version) is set aside at this one's next write, saying why, not written over.
+TEST_F(TypedKeyValueStoreTest, AFileThisStoreCannotReadAtItsWriteIsKeptAside)
+{
+    TypedKeyValueStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    store.SetString("account", "player");
+    ASSERT_TRUE(store.Sync());
+    const std::string newer("ZPRF\x02\0\0\0\0\0\0\0", 12);
+    WriteFile(newer);
+    store.SetString("Toggle_Music", "True");
+    LogCapture log;
+    ASSERT_TRUE(store.Sync());
+    EXPECT_TRUE(log.Contains(LogModeError, "moved to " + m_Path + ".bad"));
+    EXPECT_TRUE(log.Contains(LogModeError, "version 2, not 1"));
+    std::ifstream aside(m_Path + ".bad", std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, newer);
+    TypedKeyValueStore next;
+    ASSERT_TRUE(next.Open(m_Path));
+    EXPECT_EQ(next.Get("account")->stringValue, "player") << "this store's own values are written whole";
+    EXPECT_EQ(next.Get("Toggle_Music")->stringValue, "True");
+}
+
+// What another player saved is taken in while this one runs; this store's own changes not yet
+// written stay on top, and a Clear not yet written keeps the file's keys out.
+TEST_F(TypedKeyValueStoreTest, ReloadIfChangedTakesInAnotherWritersValues)
+{
+    TypedKeyValueStore first;
+    TypedKeyValueStore second;
+    ASSERT_TRUE(first.Open(m_Path));
+    ASSERT_TRUE(second.Open(m_Path));
+    second.ReloadIfChanged(); // no file yet: nothing changes
+    EXPECT_TRUE(second.Keys().empty());
+
+    first.SetString("videos", "a");
+    first.SetString("both", "first");
+    ASSERT_TRUE(first.Sync());
+    second.SetString("both", "second, not yet written");
+    second.ReloadIfChanged();
+    ASSERT_TRUE(second.Get("videos").has_value());
+    EXPECT_EQ(second.Get("videos")->stringValue, "a");
+    EXPECT_EQ(second.Get("both")->stringValue, "second, not yet written");
+
+    // Its own write is not taken for another's: nothing of its own is undone.
+    second.SetString("videos", "a,b");
+    ASSERT_TRUE(second.Sync());
+    second.ReloadIfChanged();
+    EXPECT_EQ(second.Get("videos")->stringValue, "a,b");
+    first.ReloadIfChanged();
+    EXPECT_EQ(first.Get("videos")->stringValue, "a,b");
+
+    first.Clear();
+    second.SetInt("later", 1);
+    ASSERT_TRUE(second.Sync());
+    first.ReloadIfChanged();
+    EXPECT_TRUE(first.Keys().empty()) << "the clear is not yet written";
 }
