@@ -121,7 +121,9 @@ GameSceneDescription LoginScene()
     scene.roots = {
         Node("UI Root", {"UIRoot", "UIPanel"},
              {Node("Camera", {"UICamera"}), thirdLogin, login, registration, guest, UpdatePanel()}),
-        Node("LoginEvent", {"LoginEvent"}), Node("ServerMsg", {"ServerMsg"})};
+        Node("LoginEvent", {"LoginEvent"}), Node("ServerMsg", {"ServerMsg"}),
+        // Starts the crash reports, the start scene having learnt the device serial they carry.
+        Node("TestinInit", {"TestinInit"})};
 
     scene.lookups = {Carried("ServerMsg", "ServerMsg"),
                      Carried("LoginEvent", "LoginEvent"),

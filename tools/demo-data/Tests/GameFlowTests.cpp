@@ -9,8 +9,10 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/TipsPanel.h"
+#include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/BankWindow.h"
+#include "platform/crash-report/CrashReportKit.h"
 #include "testing/GameDiagnostics.h"
 #include "testing/LogCapture.h"
 #include "testing/fake-game-server/FakeGameServer.h"
@@ -327,6 +329,21 @@ TEST_F(GameFlowTest, ARegistrationsAnswerReachesTheTipBoxThroughTheMainThreadQue
     EXPECT_TRUE(RunUntil([] { return LabelText("TipsPanel(Clone)/Label_Tips") == "账号已存在"; }, 300))
         << LabelText("TipsPanel(Clone)/Label_Tips");
     EXPECT_TRUE(Shown("TipsPanel(Clone)"));
+}
+
+// The login scene starts the crash reports with the device serial the start scene learnt, so a
+// crash from then on leaves its report.
+TEST_F(GameFlowTest, TheLoginSceneStartsTheCrashReportsWithTheDeviceSerial)
+{
+    ASSERT_FALSE(CrashReportKit::IsInitialized());
+    ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_LOGIN_SCENARIO, ""));
+    ASSERT_TRUE(InScene("1_Login"));
+    ASSERT_TRUE(RunUntil([&] { return !Sent(91).empty(); }));
+    Frames(3);
+    EXPECT_TRUE(CrashReportKit::IsInitialized());
+    ASSERT_TRUE(GameInfoForConfig::UniqueSerial().has_value());
+    EXPECT_FALSE(GameInfoForConfig::UniqueSerial()->empty());
+    EXPECT_EQ(CrashReportKit::GetUserInfo(), *GameInfoForConfig::UniqueSerial());
 }
 
 // The shared tip box lives through every scene load and shows in each scene: on its own toolkit
