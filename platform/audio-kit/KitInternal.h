@@ -332,7 +332,7 @@ public:
     // helpers (lock held)
     int OutputChannels() const REQUIRES(lock);
     // True once, the first time after the WAV writer failed to write.
-    bool TakeOutputWriteFailure() REQUIRES(lock);
+    [[nodiscard]] bool TakeOutputWriteFailure() REQUIRES(lock);
     [[nodiscard]] bool RealTime() const REQUIRES(lock) { return output != kOutputManual; }
     Voice* Resolve(const Channel& channel) REQUIRES(lock);
     Channel MakeHandle(int index) REQUIRES(lock);
