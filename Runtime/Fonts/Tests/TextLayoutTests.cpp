@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 
 #include <limits>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -69,6 +71,28 @@ TEST_F(TextLayoutTest, WrapsAtTheLastSpaceAndAlignsWithoutIt)
     EXPECT_EQ(run.Corner(2, 0).x, -10.0f);
     EXPECT_EQ(run.Corner(2, 0).y, 10.0f);
     EXPECT_EQ(run.layout->GetTextRect().height, 20.0f);
+}
+
+// A line exactly as wide as the limit fits; the rect stands left of, around or right of the
+// origin as the alignment asks.
+TEST_F(TextLayoutTest, ALineAsWideAsTheLimitStaysWholeAndTheRectFollowsTheAlignment)
+{
+    const struct
+    {
+        int32_t alignment;
+        float rectX, firstX;
+    } cases[] = {{0, 0.0f, 0.0f}, {1, -10.0f, -10.0f}, {2, -20.0f, -20.0f}};
+    for (const auto& c : cases)
+    {
+        LayoutRun run(NewStaticFont(), u"ab", 20.0f, c.alignment);
+        EXPECT_THAT(run.layout->GetLineStarts(), testing::ElementsAre(0)) << c.alignment;
+        const TextRect rect = run.layout->GetTextRect();
+        EXPECT_EQ(rect.x, c.rectX) << c.alignment;
+        EXPECT_EQ(rect.width, 20.0f) << c.alignment;
+        EXPECT_EQ(rect.height, 10.0f) << c.alignment;
+        EXPECT_EQ(run.Corner(0, 0).x, c.firstX) << c.alignment;
+        EXPECT_EQ(run.Corner(1, 0).x, c.firstX + 10.0f) << c.alignment;
+    }
 }
 
 TEST_F(TextLayoutTest, LongWordBreaksBeforeTheCharacterThatPassesTheLimit)
@@ -258,5 +282,46 @@ TEST_F(TextLayoutTest, HeightLimitStopsAtTheFirstLineThatDoesNotFit)
     settings.heightLimit = 5.0f;
     TextLayout tooLow(settings);
     EXPECT_FALSE(tooLow.Begin());
+}
+
+// Labels hold UTF-8; the layout reads UTF-16. Malformed bytes each become one U+FFFD and
+// the reading goes on at the next byte; a sequence is never read past the text's end.
+TEST(TextLayoutText, UTF8ToUTF16DecodesEachSequenceAndReplacesMalformedBytes)
+{
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"a\xC3\xA9", u"a\u00E9"},
+        {"\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587"},
+        {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
+        {"\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
+        {"\xE4\xB8", u"\uFFFD\uFFFD"},
+        {"\xE4\xB8x", u"\uFFFD\uFFFDx"},
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                     // overlong
+        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},           // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},           // an encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
+        {"\xFF\x80z", u"\uFFFD\uFFFDz"},
+    };
+    for (const auto& [bytes, units] : cases)
+        EXPECT_EQ(UTF8ToUTF16(bytes), units) << testing::PrintToString(bytes);
+
+    // The first two bytes of "中": the third, which lies beyond the view, is not read.
+    const std::string whole = "\xE4\xB8\xAD";
+    EXPECT_EQ(UTF8ToUTF16(std::string_view(whole).substr(0, 2)), u"\uFFFD\uFFFD");
+}
+
+TEST(TextLayoutText, UTF16ToUTF8JoinsPairsAndReplacesLoneSurrogates)
+{
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"a\u00E9\u4E2D", "a\xC3\xA9\xE4\xB8\xAD"},
+        {u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+        {u"\xD83Dx", "\xEF\xBF\xBDx"},
+        {u"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {u"x\xD83D", "x\xEF\xBF\xBD"},
+    };
+    for (const auto& [units, bytes] : cases)
+        EXPECT_EQ(UTF16ToUTF8(units), bytes) << testing::PrintToString(bytes);
+    // Valid text goes there and back unchanged.
+    const std::string text = "\xE7\x82\xB9\xE6\x95\xB0 9 \xF0\x9F\x98\x80";
+    EXPECT_EQ(UTF16ToUTF8(UTF8ToUTF16(text)), text);
 }
 } // namespace

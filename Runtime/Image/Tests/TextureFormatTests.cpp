@@ -1,3 +1,4 @@
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 
@@ -177,8 +178,12 @@ TEST(Image, SetImageKeepsOrReplacesTheBuffer)
     image.SetImage(4, 4, kTexFormatRGBA32, true); // capacity equal now: kept even when exact
     EXPECT_EQ(image.GetImageData(), original);
 
-    image.SetImage(2, 2, kTexFormatRGBA32, true); // smaller and exact: replaced
+    // Smaller and exact: replaced by a buffer of the new size (the old one, freed first, may
+    // come back at the same address, so the memory in use tells).
+    const size_t inUse = GetMemoryManager().GetAllocatedMemorySize();
+    image.SetImage(2, 2, kTexFormatRGBA32, true);
     EXPECT_FALSE(image.IsEmpty());
+    EXPECT_LT(GetMemoryManager().GetAllocatedMemorySize(), inUse);
 
     image.SetImage(16, 16, kTexFormatRGBA32, false); // larger: replaced
     ASSERT_FALSE(image.IsEmpty());

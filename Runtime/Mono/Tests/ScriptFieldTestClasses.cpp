@@ -74,6 +74,7 @@ ZRT_BEGIN_CLASS(FieldImage::FieldRule, zrt::kGameAssemblyName, "")
     ZRT_FIELD(readOnly).InitOnly();
     ZRT_FIELD(notSerialized).NotSerialized();
     ZRT_FIELD(wide);
+    ZRT_FIELD(unsignedWide);
     ZRT_FIELD(unsignedWord);
     ZRT_FIELD(letter);
     ZRT_FIELD(shortWord);

@@ -126,6 +126,7 @@ public:
     int32_t readOnly;
     int32_t notSerialized;
     int64_t wide;
+    uint64_t unsignedWide;
     uint32_t unsignedWord;
     char16_t letter;
     int16_t shortWord;

@@ -762,6 +762,39 @@ TEST(NavMeshGeometry, HelpersAtTheirLimits)
     const float overlapping[12] = {0.9f, 0, 0, 0.9f, 0, 1, 2, 0, 1, 2, 0, 0};
     EXPECT_FALSE(polysOverlap2D(square, 4, right, 4)); // sharing an edge is not overlapping
     EXPECT_TRUE(polysOverlap2D(square, 4, overlapping, 4));
+    // Apart along an axis of the second polygon only (a triangle off the square's corner).
+    const float offCorner[9] = {1.5f, 0, 0.9f, 0.9f, 0, 1.5f, 1.5f, 0, 1.5f};
+    EXPECT_FALSE(polysOverlap2D(square, 4, offCorner, 3));
+    EXPECT_FALSE(polysOverlap2D(offCorner, 3, square, 4));
+
+    // Entering through the edge from vertex 0 (0,0) to vertex 1 (0,1).
+    const float before[3] = {-1, 0, 0.5f};
+    ASSERT_TRUE(clipSegmentByPoly2D(before, from, square, 4, &tmin, &tmax, &entry, &exit));
+    EXPECT_FLOAT_EQ(tmin, 1.0f / 1.5f);
+    EXPECT_FLOAT_EQ(tmax, 1.0f);
+    EXPECT_EQ(entry, 0);
+    EXPECT_EQ(exit, -1);
+    // Running beside the square, parallel to two of its edges.
+    const float besideFrom[3] = {-1, 0, 2}, besideTo[3] = {2, 0, 2};
+    EXPECT_FALSE(clipSegmentByPoly2D(besideFrom, besideTo, square, 4, &tmin, &tmax, &entry, &exit));
+
+    // The closest point of a triangle from each of its regions: corners, edges, inside.
+    const float ta[3] = {0, 0, 0}, tb[3] = {4, 0, 0}, tc[3] = {0, 0, 4};
+    const struct
+    {
+        std::array<float, 3> point, closest;
+    } regions[] = {
+        {{-1, 0, -1}, {0, 0, 0}}, {{5, 0, -1}, {4, 0, 0}}, {{-1, 3, 5}, {0, 0, 4}}, {{1, 0, -2}, {1, 0, 0}},
+        {{-2, 0, 1}, {0, 0, 1}},  {{4, 0, 2}, {3, 0, 1}},  {{1, 5, 2}, {1, 0, 2}},
+    };
+    for (const auto& r : regions)
+    {
+        float closest[3];
+        closestPointOnTriangle(closest, r.point.data(), ta, tb, tc);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(closest[i], r.closest[size_t(i)], 1e-5f)
+                << r.point[0] << ", " << r.point[1] << ", " << r.point[2] << " axis " << i;
+    }
 }
 
 // A reached polygon's point along its portal: the minimum-and-maximum form gives what the two

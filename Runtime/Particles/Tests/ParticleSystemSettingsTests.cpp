@@ -478,6 +478,16 @@ TEST(EmissionModuleTest, BurstsFireInTheStepThatHoldsTheirTime)
         EXPECT_EQ(counts.total, c.expected) << c.t0 << " to " << c.t1;
         EXPECT_EQ(counts.rate, 0u);
     }
+
+    // A burst at the very end of a wrapping step belongs to the next step, which starts there:
+    // it fires once.
+    EmissionModule edge = RateEmission(0.0f);
+    edge.m_BurstCount = 1;
+    edge.m_BurstParticleCount[0] = 4;
+    edge.m_BurstTime[0] = 0.5f;
+    ParticleSystemEmissionState state;
+    EXPECT_EQ(EmitStep(edge, state, 4.9f, 0.5f, 0.1f).total, 0u);
+    EXPECT_EQ(EmitStep(edge, state, 0.5f, 0.6f, 0.1f).total, 4u);
 }
 
 TEST(EmissionModuleTest, StoredFormIsReadBackAndClamped)

@@ -317,6 +317,23 @@ TEST(Transfer, CountsThatCannotFitFailBeforeAllocating)
         EXPECT_EQ(log.Count(), 1u) << c.count;
         EXPECT_TRUE(log.Contains(LogModeError, c.expected)) << c.count;
     }
+
+    // No numbers, then a text of four bytes: a length of 4 reads it, a length of 5 (one byte
+    // more than is left) reads nothing.
+    for (const int32_t length : {4, 5})
+    {
+        std::vector<uint8_t> bytes = CountThenZeros(0, 12);
+        std::memcpy(bytes.data() + 4, &length, 4);
+        std::memcpy(bytes.data() + 8, "abcd", 4);
+        LogCapture log;
+        Counted value;
+        Read(bytes, value);
+        EXPECT_TRUE(value.numbers.empty()) << length;
+        EXPECT_EQ(value.text, length == 4 ? "abcd" : "") << length;
+        EXPECT_EQ(log.Count(), length == 4 ? 0u : 1u) << length;
+        if (length == 5)
+            EXPECT_TRUE(log.Contains(LogModeError, "[Position out of bounds! 13 > 12]"));
+    }
 }
 
 namespace

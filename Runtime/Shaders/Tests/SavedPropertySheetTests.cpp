@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -192,6 +193,36 @@ TEST_F(SavedProperties, ColoursReachTheSheetInLinearSpace)
     sheet->Release();
 
     EXPECT_NEAR(LinearToGammaSpace(GammaToLinearSpace(0.5f)), 0.5f, 0.001f);
+    // Dark values lie on the straight part of the curve, bright ones past 1 on the power alone.
+    EXPECT_NEAR(GammaToLinearSpace(0.04f), 0.04f / 12.92f, 1e-6f);
+    EXPECT_NEAR(LinearToGammaSpace(0.003f), 0.003f * 12.92f, 1e-6f);
+    EXPECT_NEAR(GammaToLinearSpace(2.0f), std::pow(2.0f, 2.4f), 1e-4f);
+    EXPECT_EQ(LinearToGammaSpace(-1.0f), 0.0f);
+}
+
+// A saved texture's placement reaches the sheet's texture of that name, scale and offset each
+// in its own axis; a saved texture the sheet lacks is not added.
+TEST_F(SavedProperties, TexturePlacementsReachTheSheet)
+{
+    ShaderLab::PropertySheet* sheet = new ShaderLab::PropertySheet();
+    const int main = FastPropertyName::Init("_MainTex");
+    const int other = FastPropertyName::Init("_NotInSheetTex");
+    (void)sheet->GetOrCreateTexEnv(main);
+    ZemraPropertySheet saved;
+    saved.m_TexEnvs[main].m_Scale[0] = 2;
+    saved.m_TexEnvs[main].m_Scale[1] = 3;
+    saved.m_TexEnvs[main].m_Offset[0] = 0.25f;
+    saved.m_TexEnvs[main].m_Offset[1] = 0.5f;
+    saved.m_TexEnvs[other].m_Scale[0] = 4;
+    saved.ApplyToPropertySheet(*sheet);
+    const ShaderLab::TexEnv* texEnv = sheet->FindTexEnvValue(main);
+    ASSERT_NE(texEnv, nullptr);
+    EXPECT_FLOAT_EQ(texEnv->m_Scale[0], 2);
+    EXPECT_FLOAT_EQ(texEnv->m_Scale[1], 3);
+    EXPECT_FLOAT_EQ(texEnv->m_Offset[0], 0.25f);
+    EXPECT_FLOAT_EQ(texEnv->m_Offset[1], 0.5f);
+    EXPECT_EQ(sheet->FindTexEnv(other), nullptr);
+    sheet->Release();
 }
 
 TEST_F(SavedProperties, MissingPropertiesAreMergedWithoutOverwriting)

@@ -95,6 +95,15 @@ TEST_F(TerrainTest, SlopeNormalLeansAgainstTheRise)
     // One world unit of height per sample step along x: dx = 8 / scale.x, the normal (-8, 8, 0).
     heightmap.SetGrid(Grid33([](int x, int) { return 10 * x; }), 33, 33, 1, Vector3f(1, 32766 / 10.0f, 1));
     ExpectNear(heightmap.SampleNormal(5, 5), Vector3f(-1, 1, 0) / std::sqrt(2.0f), 1e-4f);
+
+    // On a twisted surface the normals differ sample by sample: between samples the normal is
+    // their blend by the distance along each axis (half along x, a quarter along y here).
+    heightmap.SetGrid(Grid33([](int x, int y) { return 10 * x * y; }), 33, 33, 1,
+                      Vector3f(1, 32766 / 10.0f, 1));
+    const Vector3f blend =
+        (heightmap.SampleNormal(5, 7) * 0.5f + heightmap.SampleNormal(6, 7) * 0.5f) * 0.75f +
+        (heightmap.SampleNormal(5, 8) * 0.5f + heightmap.SampleNormal(6, 8) * 0.5f) * 0.25f;
+    ExpectNear(heightmap.InterpolateNormal(5.5f / 32, 7.25f / 32), blend / Magnitude(blend), 1e-5f);
 }
 
 TEST_F(TerrainTest, PatchErrorMeasuresWhatTheCoarseLevelMisses)
@@ -129,12 +138,19 @@ TEST_F(TerrainTest, SamplesCarryAcrossNeighbouringTerrains)
                                  Vector3f(1, 32766, 1));
     top.GetHeightmap().SetGrid(Grid33([](int x, int y) { return 2000 + x + 100 * y; }), 33, 33, 1,
                                Vector3f(1, 32766, 1));
-    Zemra::TerrainRenderer hereRenderer(&here), rightRenderer(&right), topRenderer(&top);
-    hereRenderer.SetNeighbors(nullptr, nullptr, &rightRenderer, nullptr);
+    Zemra::TerrainData& bottom = NewTerrainData();
+    bottom.GetHeightmap().SetGrid(Grid33([](int, int y) { return 3000 + y; }), 33, 33, 1,
+                                  Vector3f(1, 32766, 1));
+    Zemra::TerrainRenderer hereRenderer(&here), rightRenderer(&right), topRenderer(&top),
+        bottomRenderer(&bottom);
+    hereRenderer.SetNeighbors(nullptr, nullptr, &rightRenderer, &bottomRenderer);
     rightRenderer.SetNeighbors(&hereRenderer, &topRenderer, nullptr, nullptr);
     const Heightmap& heightmap = here.GetHeightmap();
     EXPECT_EQ(heightmap.GetSampleHeightAcrossNeighbors(33, 4, &hereRenderer), 1001.0f);
     EXPECT_EQ(heightmap.GetSampleHeightAcrossNeighbors(32, 4, &hereRenderer), 32.0f);
+    // Below: the bottom terrain's top row is this one's row 0, so row -1 is its row 31.
+    EXPECT_EQ(heightmap.GetSampleHeightAcrossNeighbors(4, -1, &hereRenderer), 3031.0f);
+    EXPECT_EQ(heightmap.GetSampleHeightAcrossNeighbors(4, -2, &hereRenderer), 3030.0f);
     // Diagonal: right, then the right terrain's top neighbour.
     EXPECT_EQ(heightmap.GetSampleHeightAcrossNeighbors(34, 33, &hereRenderer), 2000.0f + 2 + 100);
     // No left neighbour: clamped on this terrain.

@@ -561,6 +561,27 @@ TEST_F(CanvasTest, ScreenPointTestsAndPixelSnapping)
     EXPECT_NEAR(snapped.height, 11.0f, 1e-4f);
     EXPECT_EQ(UI::PixelAdjustRect(nullptr, canvas), UI::Rectf());
 
+    // Each ancestor between the element and the canvas adds what rounding its position to
+    // whole pixels moves it by; a half pixel rounds down.
+    GameObject* parentGO = NewNode("parent", canvasGO);
+    GameObject* childGO = NewNode("child", parentGO);
+    RT(parentGO)->SetLocalPosition(Vector3f(10.5f, 3.25f, 0));
+    const Vector3f offset = UI::GetAncestorPixelOffset(RT(childGO), RT(canvasGO), 1.0f);
+    EXPECT_NEAR(offset.x, -0.5f, 1e-5f);
+    EXPECT_NEAR(offset.y, -0.25f, 1e-5f);
+    const Vector3f doubled = UI::GetAncestorPixelOffset(RT(childGO), RT(canvasGO), 2.0f);
+    EXPECT_NEAR(doubled.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(doubled.y, -0.25f, 1e-5f);
+    EXPECT_EQ(UI::GetAncestorPixelOffset(RT(childGO), RT(parentGO), 1.0f), Vector3f(0, 0, 0))
+        << "the walk stops at the given ancestor, which adds nothing";
+
+    // Outside a quad the distance is to its nearest edge, measured to an edge's end beyond it.
+    const Vector2f square[4] = {{0, 0}, {0, 2}, {2, 2}, {2, 0}};
+    EXPECT_EQ(UI::PointInQuadDistance(Vector2f(1, 1), square), 0.0f);
+    EXPECT_NEAR(UI::PointInQuadDistance(Vector2f(1, 3), square), 1.0f, 1e-5f);
+    EXPECT_NEAR(UI::PointInQuadDistance(Vector2f(5, 6), square), 5.0f, 1e-5f);
+    EXPECT_NEAR(UI::PointInQuadDistance(Vector2f(-3, 1), square), 3.0f, 1e-5f);
+
     // A world-space canvas returns points and rects unchanged.
     Canvas* world = AddCanvas(NewNode("world"), UI::kRenderModeWorldSpace);
     EXPECT_EQ(UI::PixelAdjustPoint(Vector2f(10.4f, 3.6f), element, world), Vector2f(10.4f, 3.6f));
@@ -602,6 +623,24 @@ TEST_F(CanvasTest, ScreenPointTestWithACameraCastsARay)
     RT(go)->SetPosition(Vector3f(0, 0, 10));
     EXPECT_TRUE(UI::RectangleContainsScreenPoint(Vector2f(512, 384), RT(go), camera));
     EXPECT_FALSE(UI::RectangleContainsScreenPoint(Vector2f(5, 5), RT(go), camera));
+    // The rect is two triangles split along its diagonal: a point in each half of the panel
+    // (from x, y = -1 to 1) is inside, one just past each edge is not.
+    const struct
+    {
+        Vector3f world;
+        bool inside;
+    } cases[] = {
+        {{-0.5f, 0.5f, 10}, true}, {{0.5f, -0.5f, 10}, true}, {{0.9f, -0.9f, 10}, true},
+        {{-0.9f, 0.9f, 10}, true}, {{1.1f, 0, 10}, false},    {{-1.1f, 0, 10}, false},
+        {{0, 1.1f, 10}, false},    {{0, -1.1f, 10}, false},   {{1.1f, -1.1f, 10}, false},
+    };
+    for (const auto& c : cases)
+    {
+        Vector3f screen;
+        ASSERT_TRUE(camera->WorldToScreenPoint(c.world, screen));
+        EXPECT_EQ(UI::RectangleContainsScreenPoint(Vector2f(screen.x, screen.y), RT(go), camera), c.inside)
+            << c.world.x << ", " << c.world.y;
+    }
 }
 
 TEST_F(CanvasTest, FrameHooksLayOutAndAskScriptsToRebuild)

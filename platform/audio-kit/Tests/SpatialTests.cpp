@@ -133,6 +133,18 @@ TEST(AudioKitSpatial, DopplerShiftsThePitchOfAMovingSource)
     EXPECT_NEAR(1000.0f * 340.0f / 374.0f, measure(34, 1), 10.0f) << "moving away sounds lower";
     EXPECT_NEAR(1000.0f * 340.0f / 306.0f, measure(-34, 1), 10.0f) << "approaching sounds higher";
     EXPECT_NEAR(1000.0f, measure(34, 0), 10.0f) << "Doppler level 0 switches it off";
+    // A listener moving towards a still source hears it higher, moving away lower.
+    const auto listenerMoving = [&](float velocity)
+    {
+        const Vector v{0, 0, velocity};
+        EXPECT_EQ(kResultOk, system->Set3DListenerAttributes(0, nullptr, &v, nullptr, nullptr));
+        const float heard = measure(0, 1);
+        const Vector still{0, 0, 0};
+        EXPECT_EQ(kResultOk, system->Set3DListenerAttributes(0, nullptr, &still, nullptr, nullptr));
+        return heard;
+    };
+    EXPECT_NEAR(1000.0f * 374.0f / 340.0f, listenerMoving(34), 10.0f) << "towards the source";
+    EXPECT_NEAR(1000.0f * 306.0f / 340.0f, listenerMoving(-34), 10.0f) << "away from the source";
 }
 
 TEST(AudioKitSpatial, ConeAttenuatesBehindTheSource)
@@ -155,4 +167,7 @@ TEST(AudioKitSpatial, ConeAttenuatesBehindTheSource)
     EXPECT_NEAR(0.1f, level({0, 0, 1}), 1e-4f) << "facing away: outside volume";
     float side = level({1, 0, 0});
     EXPECT_NEAR(0.1f, side, 1e-4f) << "90 degrees off axis is at the 180-degree outer edge";
+    // 67.5 degrees off axis is a 135-degree cone, halfway from the inner to the outer edge: the
+    // volume is halfway from 1 to 0.2.
+    EXPECT_NEAR(0.3f, level({0.9238795f, 0, -0.3826834f}), 1e-3f) << "between the edges";
 }

@@ -3,6 +3,7 @@
 #include "platform/physics-kit/Tests/KitTestSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -227,5 +228,72 @@ TEST_F(KitFixture, RaysFollowAShapeMovedSinceTheLastRay)
             EXPECT_TRUE(box->getShapes()[0]->raycast(AlongX(2.0f), 100.0f, hit, false));
         }
         m_Scene->releaseActor(*box);
+    }
+}
+
+// Boxes and spheres are solved exactly (they carry the touches): a ray ahead of the shape
+// finds its near side with the normal there, a ray that passes beside it or points away
+// finds nothing, and a ray that starts inside finds it at once, facing back along the ray.
+TEST_F(KitFixture, BoxAndSphereRaysFindTheNearSideOnlyAheadOfTheRay)
+{
+    const float s = std::sqrt(0.5f);
+    SphereShapeDesc sphere;
+    sphere.radius = 1.0f;
+    ActorDesc ball;
+    ball.globalPose.position = Vector3f(0, 0, 0);
+    ball.shapes.push_back(&sphere);
+    Actor* sphereActor = m_Scene->createActor(ball);
+    ASSERT_NE(sphereActor, nullptr);
+    // A unit cube turned 45 degrees about z: a diamond |x| + |y| <= sqrt(0.5) around (0, 20).
+    BoxShapeDesc box;
+    box.dimensions = Vector3f(0.5f, 0.5f, 0.5f);
+    ActorDesc turned;
+    turned.globalPose.position = Vector3f(0, 20, 0);
+    turned.globalPose.rotation = Quaternionf(0, 0, std::sin(0.3926991f), std::cos(0.3926991f));
+    turned.shapes.push_back(&box);
+    Actor* boxActor = m_Scene->createActor(turned);
+    ASSERT_NE(boxActor, nullptr);
+
+    const struct
+    {
+        const char* name;
+        Actor* actor;
+        Vector3f origin, direction;
+        bool hits;
+        float distance;
+        Vector3f normal;
+    } cases[] = {
+        {"sphere ahead", sphereActor, {-10, 0, 0}, {1, 0, 0}, true, 9.0f, {-1, 0, 0}},
+        {"sphere off centre", sphereActor, {-10, 0.6f, 0}, {1, 0, 0}, true, 9.2f, {-0.8f, 0.6f, 0}},
+        {"sphere behind", sphereActor, {10, 0, 0}, {1, 0, 0}, false, 0, {}},
+        {"sphere beside", sphereActor, {-10, 1.5f, 0}, {1, 0, 0}, false, 0, {}},
+        {"inside the sphere", sphereActor, {0.5f, 0, 0}, {0, 1, 0}, true, 0.0f, {0, -1, 0}},
+        {"turned box ahead", boxActor, {-10, 20.2f, 0}, {1, 0, 0}, true, 10.0f - (s - 0.2f), {-s, s, 0}},
+        {"turned box from above", boxActor, {0.2f, 30, 0}, {0, -1, 0}, true, 10.0f - (s - 0.2f), {s, s, 0}},
+        {"turned box behind", boxActor, {10, 20, 0}, {1, 0, 0}, false, 0, {}},
+        // Level with the box's top corner but past it on the diagonal: the slabs never overlap.
+        {"turned box beside", boxActor, {-10, 20.8f, 0}, {1, 0, 0}, false, 0, {}},
+        {"inside the turned box", boxActor, {0, 20, 0}, {1, 0, 0}, true, 0.0f, {-1, 0, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        Ray ray;
+        ray.origin = c.origin;
+        ray.direction = c.direction;
+        RaycastHit hit;
+        Shape* shape = c.actor->getShapes()[0];
+        ASSERT_EQ(shape->raycast(ray, 100.0f, hit, false), c.hits) << c.name;
+        RaycastHit closest;
+        Shape* found = m_Scene->raycastClosestShape(ray, kAllShapes, closest, 0xFFFFFFFF, 100.0f);
+        if (!c.hits)
+            continue;
+        EXPECT_EQ(found, shape) << c.name;
+        EXPECT_EQ(hit.shape, shape) << c.name;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.name;
+        EXPECT_NEAR(hit.worldImpact.x, c.origin.x + c.direction.x * c.distance, 1e-3f) << c.name;
+        EXPECT_NEAR(hit.worldImpact.y, c.origin.y + c.direction.y * c.distance, 1e-3f) << c.name;
+        EXPECT_NEAR(hit.worldNormal.x, c.normal.x, 1e-3f) << c.name;
+        EXPECT_NEAR(hit.worldNormal.y, c.normal.y, 1e-3f) << c.name;
+        EXPECT_NEAR(hit.worldNormal.z, c.normal.z, 1e-3f) << c.name;
     }
 }

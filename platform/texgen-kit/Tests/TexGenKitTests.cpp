@@ -1,4 +1,5 @@
 #include "platform/texgen-kit/TexGenKit.h"
+#include "platform/texgen-kit/TexGenPatterns.h"
 
 #include <gtest/gtest.h>
 
@@ -388,4 +389,55 @@ TEST(TexGenKitTest, TheBudgetCallsForMemoryAndBadCallsAreRefused)
     EXPECT_EQ(substanceImageSize(kSubstancePixelRGBA, 8, 4, 0), 4u * (32 + 8 + 2 + 1));
     EXPECT_EQ(substanceImageSize(kSubstancePixelDXT1, 8, 8, 1), 32u);
     EXPECT_EQ(substanceImageSize(99, 8, 8, 1), 0u);
+}
+
+// A mip level's pixel is the mean of the 2 x 2 above it; an edge of 1 stays 1 and the means
+// run along the other edge.
+TEST(TexGenKitTest, EachMipPixelIsTheMeanOfThePixelsAboveIt)
+{
+    const auto level = [](uint32_t width, uint32_t height)
+    {
+        TexGen::Level l;
+        l.width = width;
+        l.height = height;
+        l.channels.assign(size_t(width) * height * 4, 0.0f);
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+            {
+                l.channels[(size_t(y) * width + x) * 4] = float(x + 10 * y);
+                l.channels[(size_t(y) * width + x) * 4 + 3] = float(y);
+            }
+        return l;
+    };
+    const TexGen::Level wide = TexGen::Downsample(level(4, 2));
+    ASSERT_EQ(wide.width, 2u);
+    ASSERT_EQ(wide.height, 1u);
+    EXPECT_FLOAT_EQ(wide.channels[0], 5.5f); // 0, 1, 10, 11
+    EXPECT_FLOAT_EQ(wide.channels[4], 7.5f); // 2, 3, 12, 13
+    EXPECT_FLOAT_EQ(wide.channels[3], 0.5f);
+    const TexGen::Level column = TexGen::Downsample(level(1, 4));
+    ASSERT_EQ(column.width, 1u);
+    ASSERT_EQ(column.height, 2u);
+    EXPECT_FLOAT_EQ(column.channels[0], 5.0f);  // 0, 10
+    EXPECT_FLOAT_EQ(column.channels[4], 25.0f); // 20, 30
+}
+
+// Image inputs of 16 bits a channel hold each channel low byte first.
+TEST(TexGenKitTest, ImageInputPixelsReadInTheirFormat)
+{
+    const uint8_t wide[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0x00, 0x80, 0x34, 0x12, 0, 0};
+    const TexGen::Color rgba16 = TexGen::ReadImagePixel(kSubstancePixelRGBA16, wide, 1);
+    EXPECT_FLOAT_EQ(rgba16.r, 1.0f);
+    EXPECT_FLOAT_EQ(rgba16.g, float(0x8000) / 65535.0f);
+    EXPECT_FLOAT_EQ(rgba16.b, float(0x1234) / 65535.0f);
+    EXPECT_FLOAT_EQ(rgba16.a, 0.0f);
+    const TexGen::Color rgb16 = TexGen::ReadImagePixel(kSubstancePixelRGB16, wide + 4, 0);
+    EXPECT_FLOAT_EQ(rgb16.r, 0.0f);
+    EXPECT_FLOAT_EQ(rgb16.b, 1.0f);
+    EXPECT_FLOAT_EQ(rgb16.a, 1.0f);
+    const uint8_t grey[2] = {0, 51};
+    const TexGen::Color l = TexGen::ReadImagePixel(kSubstancePixelL, grey, 1);
+    EXPECT_FLOAT_EQ(l.r, 0.2f);
+    EXPECT_FLOAT_EQ(l.g, 0.2f);
+    EXPECT_FLOAT_EQ(l.a, 1.0f);
 }

@@ -331,6 +331,28 @@ TEST_F(AnimationScriptTest, EventsFireInOrderAcrossALoopWithTheirArguments)
               "System.NullReferenceException: Animation Event is out of scope");
 }
 
+// A ping-pong clip turns at each end: an event standing at an end fires once for the turn, and
+// those between fire again on the way back.
+TEST_F(AnimationScriptTest, PingPongEventsAtTheEndsFireOncePerTurn)
+{
+    GameObject* go = GameObject::New("Swing");
+    go->AddComponent<Listener>();
+    Animation* animation = go->AddComponent<Animation>();
+    AnimationClip* clip = LoopWithEvents({{0.0f, "OnInt"}, {1.0f, "OnInt"}, {2.0f, "OnInt"}});
+    Zemra::AnimationClip& native = Native(clip);
+    native.SetWrapMode(Zemra::AnimationState::kPingPong);
+    for (size_t i = 0; i < native.GetEvents().size(); ++i)
+        native.GetEvents()[i].intParameter = int32_t(i);
+    animation->AddClip(clip, "swing");
+    (void)animation->Play("swing");
+    (*animation)["swing"]->set_time(0.5f);
+    Frames(24, 0.3);
+    // The state's time runs from 0.5 to 7.7: up to 2 (at a time of 2), down to 0 (4), up to 2
+    // (6), down to 0.3.
+    EXPECT_THAT(Heard(),
+                ::testing::ElementsAre("int 1", "int 2", "int 1", "int 0", "int 1", "int 2", "int 1"));
+}
+
 // The windows the animator hands a clip: forward ones, ones wrapped around the clip's end, empty
 // ones; an event at 0 fires at a window's start only as the first event.
 TEST_F(AnimationScriptTest, AClipFiresTheEventsOfAWindowByItsRules)

@@ -42,6 +42,27 @@ TEST_F(AnimationStateTest, WrapModesPlaceTheWrappedTime)
     Advance(*loop, 1.0);
     EXPECT_FLOAT_EQ(loop->GetTime(), 2.5f);
     EXPECT_FLOAT_EQ(loop->GetWrappedTime(), 0.5f);
+    // A time set outside the range wraps into it from either side.
+    loop->SetTime(4.5f);
+    EXPECT_FLOAT_EQ(loop->GetWrappedTime(), 0.5f);
+    loop->SetTime(-0.5f);
+    EXPECT_FLOAT_EQ(loop->GetWrappedTime(), 1.5f);
+
+    // After a day of play a frame that passes the loop's end still wraps at the played time's
+    // own precision, which a single-precision time no longer has there.
+    AnimationState* daylong = NewState(AnimationState::kLoop, 2.0f);
+    daylong->SetEnabled(true);
+    EXPECT_FALSE(Advance(*daylong, 86400.0));
+    EXPECT_FALSE(Advance(*daylong, 86402.3));
+    EXPECT_NEAR(daylong->GetWrappedTime(), 0.3f, 1e-5f);
+
+    // A clip with no length has no cycle: its looping states rest at its start.
+    for (int32_t mode : {AnimationState::kLoop, AnimationState::kPingPong})
+    {
+        AnimationState* empty = NewState(mode, 0.0f);
+        empty->SetTime(1.5f);
+        EXPECT_EQ(empty->GetWrappedTime(), 0.0f) << mode;
+    }
 
     AnimationState* clamp = NewState(AnimationState::kClampForever);
     clamp->SetEnabled(true);
