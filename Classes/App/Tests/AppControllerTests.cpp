@@ -15,6 +15,7 @@
 #include "platform/shell/ShellKeyboard.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/LogCapture.h"
+#include "testing/ShellWord.h"
 #include "testing/player/PlayerFixture.h"
 
 #include <gmock/gmock.h>
@@ -441,12 +442,18 @@ TEST_F(AppControllerTest, ARelativeDataFolderPlaysLikeTheAbsoluteOne)
         RunPlayerIn(folder.parent_path().string(), "--data " + folder.filename().string() + arguments);
     const PlayerRun dotted =
         RunPlayerIn(m_DataFolder, "--data ../" + folder.filename().string() + "/" + arguments);
-    for (const PlayerRun* run : {&absolute, &relative, &dotted})
+    // A path with a space, quotes and Chinese in it, as a checkout under "~/My Projects" has.
+    const std::filesystem::path odd = folder.parent_path() / "a data 'folder' 数据";
+    std::filesystem::create_directory_symlink(folder, odd);
+    const PlayerRun spaced = RunPlayerIn(odd.string(), "--data " + ShellWord(odd.string()) + arguments);
+    std::filesystem::remove(odd);
+    for (const PlayerRun* run : {&absolute, &relative, &dotted, &spaced})
     {
         EXPECT_EQ(run->status, 0) << run->output;
         EXPECT_EQ(run->output.find("Could not"), std::string::npos) << run->output;
     }
     EXPECT_EQ(relative.output, absolute.output);
+    EXPECT_EQ(spaced.output, absolute.output);
     EXPECT_EQ(dotted.output, absolute.output);
 }
 
@@ -601,7 +608,7 @@ TEST_F(AppControllerTest, TheReadmeListsExactlyTheOptionsOfTheRunScriptAndThePla
     const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::string runHelp;
     {
-        FILE* pipe = popen(("bash '" + source + "/scripts/run' --help 2>&1").c_str(), "r");
+        FILE* pipe = popen(("bash " + ShellWord(source + "/scripts/run") + " --help 2>&1").c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         char buffer[4096];
         size_t read;
@@ -656,9 +663,9 @@ TEST_F(AppControllerTest, TheRunScriptStartsTheDemoInAWindowAndItsClientWithoutA
             "echo \"$ZEMRA_DEMO_NETWORK_ROLE $*\" >> \"$CALLS\"\n"
             "[ \"$ZEMRA_DEMO_NETWORK_ROLE\" = server ] || exit 0\n"
             "for i in $(seq 50); do grep -q '^client' \"$CALLS\" && exit 0; sleep 0.1; done; exit 0");
-    const std::string command = "cd '" + root.string() + "' && PATH='" + (root / "bin").string() +
-                                ":'\"$PATH\" CALLS='" + calls.string() +
-                                "' bash scripts/run --demo --window > run.log 2>&1";
+    const std::string command =
+        "cd " + ShellWord(root.string()) + " && PATH=" + ShellWord((root / "bin").string() + ":") +
+        "\"$PATH\" CALLS=" + ShellWord(calls.string()) + " bash scripts/run --demo --window > run.log 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream logFile(root / "run.log");
     const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());

@@ -8,6 +8,7 @@
 
 #include "Classes/App/Tests/GameRun.h"
 #include "Classes/App/Tests/PlayerProcess.h"
+#include "testing/ShellWord.h"
 
 #include <gtest/gtest.h>
 
@@ -97,9 +98,9 @@ protected:
 
     static PlayerRun Play(const fs::path& data, const fs::path& builtin, int frames)
     {
-        return RunPlayerIn("", "--data " + data.string() + " --frames " + std::to_string(frames) +
+        return RunPlayerIn("", "--data " + ShellWord(data.string()) + " --frames " + std::to_string(frames) +
                                    " --headless --manual-clock --device null --builtin-resources " +
-                                   builtin.string());
+                                   ShellWord(builtin.string()));
     }
 
     // The runs on kCorruptions copies with the file damaged: each ends with status 0, or with

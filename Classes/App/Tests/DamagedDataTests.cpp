@@ -4,6 +4,7 @@
 // would end it otherwise). The demo loads its second level after 30 frames.
 
 #include "Classes/App/Tests/PlayerProcess.h"
+#include "testing/ShellWord.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,8 @@ protected:
     {
         Folder() = fs::temp_directory_path() / ("zemra-damaged-" + std::to_string(getpid()));
         fs::remove_all(Folder());
-        const std::string command = std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " +
-                                    (Folder() / "intact").string() + " > /dev/null 2>&1";
+        const std::string command = ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " +
+                                    ShellWord((Folder() / "intact").string()) + " > /dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     static void TearDownTestSuite() { fs::remove_all(Folder()); }
@@ -86,8 +87,9 @@ protected:
 
     static PlayerRun Play(const std::string& data)
     {
-        return RunPlayerIn("", "--data " + data + " --frames 45 --headless --manual-clock --device null " +
-                                   "--builtin-resources " + ZEMRA_BUILTIN_RESOURCES_DIR);
+        return RunPlayerIn("", "--data " + ShellWord(data) +
+                                   " --frames 45 --headless --manual-clock --device null " +
+                                   "--builtin-resources " + ShellWord(ZEMRA_BUILTIN_RESOURCES_DIR));
     }
 };
 

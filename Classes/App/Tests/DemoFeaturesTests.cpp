@@ -17,6 +17,7 @@
 #include "Runtime/Settings/QualitySettings.h"
 #include "game/Demo/DemoFeatures.h"
 #include "game/Demo/DemoNetwork.h"
+#include "testing/ShellWord.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 #include "tools/demo-data/DemoFeatures.h"
 
@@ -509,15 +510,15 @@ TEST_F(DemoFeaturesTest, TwoPlayersShareTheNetworkedBlockThroughTheMasterServer)
     WriteDataWithTheTool("--features-frame 2");
     const std::string masterLog = m_Folder + "/master.txt";
     Background master;
-    master.Start(std::string(ZEMRA_MASTER_SERVER_EXECUTABLE) + " --port 0 > " + masterLog + " 2>&1");
+    master.Start(ShellWord(ZEMRA_MASTER_SERVER_EXECUTABLE) + " --port 0 > " + ShellWord(masterLog) + " 2>&1");
     const std::string listening = AwaitLine(masterLog, "master-server listening on 127.0.0.1:", 30);
     ASSERT_FALSE(listening.empty()) << ReadText(masterLog);
     const std::string port = listening.substr(listening.rfind(':') + 1);
     const std::string environment =
         "ZEMRA_NETWORK_MASTER_SERVER_HOST=127.0.0.1 ZEMRA_NETWORK_MASTER_SERVER_PORT=" + port +
-        " ZEMRA_PREFS_FILE=" + m_Folder + "/";
+        " ZEMRA_PREFS_FILE=" + ShellWord(m_Folder + "/");
     const std::string player =
-        std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() + " --headless ";
+        ShellWord(ZEMRA_PLAYER_EXECUTABLE) + " --data " + ShellWord(DataFolder()) + " --headless ";
     std::filesystem::create_directories(ShotFolder() + "/client");
     const std::string clientLog = m_Folder + "/client.txt", serverLog = m_Folder + "/server.txt";
     Background client, server;

@@ -10,6 +10,7 @@
 #include "platform/audio-kit/AudioKit.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "testing/LogCapture.h"
+#include "testing/ShellWord.h"
 #include "testing/player/PreferenceFile.h"
 #include "tools/demo-data/DemoData.h"
 
@@ -133,16 +134,16 @@ protected:
     // `options` are the tool's own (e.g. "--features-frame 0").
     void WriteDataWithTheTool(const std::string& options = std::string()) const
     {
-        const std::string write = std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " " +
-                                  options + " > /dev/null 2>&1";
+        const std::string write = ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + ShellWord(DataFolder()) +
+                                  " " + options + " > /dev/null 2>&1";
         ASSERT_EQ(std::system(write.c_str()), 0);
     }
     // The player executable on the data folder with the options; its console goes to `out`.
     // Its exit status (-1 when it did not exit).
     int RunPlayerExecutable(const std::string& options, const std::string& out) const
     {
-        const std::string run = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() + " " +
-                                options + " > " + out + " 2>&1";
+        const std::string run = ShellWord(ZEMRA_PLAYER_EXECUTABLE) + " --data " + ShellWord(DataFolder()) +
+                                " " + options + " > " + ShellWord(out) + " 2>&1";
         const int status = std::system(run.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

@@ -41,6 +41,7 @@
 #include "scripting-api/ZemraEngine/Input.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/ShellWord.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 #include "testing/player/PreferenceFile.h"
 #include "tools/demo-data/DemoData.h"
@@ -748,9 +749,9 @@ TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
         << console;
 
     // Asked for a window where no display exists, it says so and runs headless.
-    const std::string windowed = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZEMRA_PLAYER_EXECUTABLE) +
-                                 " --data " + DataFolder() + " --frames 1 --manual-clock --window > " + out +
-                                 " 2>&1";
+    const std::string windowed = "env -u DISPLAY -u WAYLAND_DISPLAY " + ShellWord(ZEMRA_PLAYER_EXECUTABLE) +
+                                 " --data " + ShellWord(DataFolder()) +
+                                 " --frames 1 --manual-clock --window > " + ShellWord(out) + " 2>&1";
     const int windowStatus = std::system(windowed.c_str());
     EXPECT_TRUE(WIFEXITED(windowStatus) && WEXITSTATUS(windowStatus) == 0);
     EXPECT_NE(ReadText(out).find("player: no window (no display"), std::string::npos) << ReadText(out);
@@ -759,7 +760,7 @@ TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
     for (const char* options :
          {"--device vulkan", "--screenshot-frames 0", "--screenshot-frames 1,,2", "--audio-wav"})
     {
-        const std::string bad = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+        const std::string bad = ShellWord(ZEMRA_PLAYER_EXECUTABLE) + " --data " + ShellWord(DataFolder()) +
                                 " --frames 1 " + options + " > /dev/null 2>&1";
         const int refused = std::system(bad.c_str());
         EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 1) << options;
@@ -874,11 +875,11 @@ TEST_F(DemoRunTest, ScreenshotMarksAppendedWhileThePlayerRunsSaveNamedScreenshot
 TEST_F(DemoRunTest, ThePlayerWritesTheMixIntoAWavFile)
 {
     const std::string write =
-        std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " > /dev/null 2>&1";
+        ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + ShellWord(DataFolder()) + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(write.c_str()), 0);
     const std::string wav = m_Folder + "/mix.wav";
-    const std::string run = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
-                            " --frames 30 --headless --audio-wav " + wav + " > /dev/null 2>&1";
+    const std::string run = ShellWord(ZEMRA_PLAYER_EXECUTABLE) + " --data " + ShellWord(DataFolder()) +
+                            " --frames 30 --headless --audio-wav " + ShellWord(wav) + " > /dev/null 2>&1";
     const int status = std::system(run.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -1136,7 +1137,7 @@ TEST_F(DemoRunTest, AResizedWindowGetsFramesOfItsNewSize)
 TEST_F(DemoRunTest, TheOpenGLES3DeviceDrawsWhatTheES2DeviceDraws)
 {
     const std::string write =
-        std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " > /dev/null 2>&1";
+        ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + ShellWord(DataFolder()) + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(write.c_str()), 0);
     Picture shots[2];
     const char* devices[2] = {"gles2", "gles3"};
@@ -1144,10 +1145,10 @@ TEST_F(DemoRunTest, TheOpenGLES3DeviceDrawsWhatTheES2DeviceDraws)
     {
         const std::string folder = ShotFolder() + "-" + devices[i];
         const std::string out = m_Folder + "/console-" + devices[i] + ".txt";
-        const std::string run = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+        const std::string run = ShellWord(ZEMRA_PLAYER_EXECUTABLE) + " --data " + ShellWord(DataFolder()) +
                                 " --device " + devices[i] +
                                 " --frames 5 --manual-clock --screenshot-frames 5 --screenshot-dir " +
-                                folder + " > " + out + " 2>&1";
+                                ShellWord(folder) + " > " + ShellWord(out) + " 2>&1";
         const int status = std::system(run.c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << devices[i] << "\n" << ReadText(out);
         ASSERT_TRUE(ReadPng(folder + "/frame-0005.png", shots[i])) << devices[i] << "\n" << ReadText(out);

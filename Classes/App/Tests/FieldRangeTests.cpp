@@ -18,6 +18,7 @@
 #include "platform/audio-kit/AudioKit.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "testing/LogCapture.h"
+#include "testing/ShellWord.h"
 #include "testing/player/PreferenceFile.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 #include "tools/demo-data/DemoData.h"
@@ -280,9 +281,9 @@ TEST_F(FieldRangeTest, ThePlayerEndsWithStatusOneOnAValueItsFieldCannotHold)
             break;
     }
     ASSERT_FALSE(damaged.empty()) << "the demo data holds no mesh in its shared files";
-    const PlayerRun run =
-        RunPlayerIn("", "--data " + copy + " --frames 45 --headless --manual-clock --device null " +
-                            "--builtin-resources " + ZEMRA_BUILTIN_RESOURCES_DIR);
+    const PlayerRun run = RunPlayerIn(
+        "", "--data " + ShellWord(copy) + " --frames 45 --headless --manual-clock --device null " +
+                "--builtin-resources " + ShellWord(ZEMRA_BUILTIN_RESOURCES_DIR));
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("The data file '" + damaged + "' cannot be used"), std::string::npos)
         << run.output;

@@ -5,6 +5,7 @@
 #include "Classes/App/AppController.h"
 #include "testing/GameDiagnostics.h"
 #include "testing/LogCapture.h"
+#include "testing/ShellWord.h"
 #include "testing/player/PreferenceFile.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +38,8 @@ class FakeServersProcess
 public:
     FakeServersProcess(const std::string& scenario, const std::string& marks)
     {
-        const std::string command = "echo $$; exec " + std::string(ZEMRA_FAKE_GAME_SERVER_EXECUTABLE) + " " +
-                                    scenario + " --marks " + marks + " 2>&1";
+        const std::string command = "echo $$; exec " + ShellWord(ZEMRA_FAKE_GAME_SERVER_EXECUTABLE) + " " +
+                                    ShellWord(scenario) + " --marks " + ShellWord(marks) + " 2>&1";
         m_Output = popen(command.c_str(), "r");
         if (m_Output == nullptr)
             return;
@@ -106,7 +107,8 @@ inline bool StartGameRun(const std::string& name, const std::string& scenario, G
     // A fresh preference file: no account remembered from an earlier run.
     PlayerTesting::UsePreferenceFile((run.folder / "PlayerPrefs").string());
     if (std::system(
-            (std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + run.data + " --game > /dev/null").c_str()) != 0)
+            (ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + ShellWord(run.data) + " --game > /dev/null")
+                .c_str()) != 0)
         return false;
     run.marks = (run.folder / "marks").string();
     std::ofstream(run.marks).close();

@@ -10,6 +10,7 @@
 #include "Classes/App/Tests/Screenshots.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "platform/prefs/TypedKeyValueStore.h"
+#include "testing/ShellWord.h"
 #include "testing/player/PreferenceFile.h"
 #include "tools/demo-data/GameMedia.h"
 #include "tools/demo-data/GameScenes.h"
@@ -79,10 +80,11 @@ void ExpectScreenAsReference(const std::string& scenario, const std::string& mar
     const std::string console = (folder / "console.txt").string();
     const std::string run =
         "env ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1 ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + port +
-        " ZEMRA_WEB_ADDRESS=127.0.0.1:" + port + " " + ZEMRA_PLAYER_EXECUTABLE + " --data " + game.data +
-        " --headless" + (manualClock ? " --manual-clock" : "") + " --frames " + std::to_string(frames) +
-        " --builtin-resources " + ZEMRA_BUILTIN_RESOURCES_DIR + " --screenshot-marks " + game.marks +
-        " --screenshot-dir " + (folder / "shots").string() + " > " + console + " 2>&1";
+        " ZEMRA_WEB_ADDRESS=127.0.0.1:" + port + " " + ShellWord(ZEMRA_PLAYER_EXECUTABLE) + " --data " +
+        ShellWord(game.data) + " --headless" + (manualClock ? " --manual-clock" : "") + " --frames " +
+        std::to_string(frames) + " --builtin-resources " + ShellWord(ZEMRA_BUILTIN_RESOURCES_DIR) +
+        " --screenshot-marks " + ShellWord(game.marks) + " --screenshot-dir " +
+        ShellWord((folder / "shots").string()) + " > " + ShellWord(console) + " 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0) << ReadLoginText(console);
 
     const std::string shot = (folder / "shots" / (mark + ".png")).string();

@@ -7,6 +7,7 @@
 // its screenshots; what the game sent through the fake servers' console.
 
 #include "Classes/App/Tests/XDisplayTesting.h"
+#include "testing/ShellWord.h"
 #include "testing/player/PreferenceFile.h"
 
 #include <gtest/gtest.h>
@@ -80,8 +81,8 @@ protected:
                 std::filesystem::remove_all(top);
                 std::filesystem::create_directories(top);
                 const std::string folder = (top / "Data").string();
-                const std::string write = std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + folder +
-                                          " --game > " + (top / "write.log").string() + " 2>&1";
+                const std::string write = ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + ShellWord(folder) +
+                                          " --game > " + ShellWord((top / "write.log").string()) + " 2>&1";
                 if (std::system(write.c_str()) == 0)
                     data = folder;
             }

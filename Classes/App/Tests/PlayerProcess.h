@@ -1,6 +1,8 @@
 #pragma once
 // The player executable run as a child process: its exit status and what it printed.
 
+#include "testing/ShellWord.h"
+
 #include <cstdio>
 #include <string>
 
@@ -17,8 +19,8 @@ struct PlayerRun
 inline PlayerRun RunPlayerIn(const std::string& folder, const std::string& arguments,
                              const std::string& environment = "")
 {
-    std::string command = folder.empty() ? std::string() : "cd '" + folder + "' && ";
-    command += environment + " " + std::string(ZEMRA_PLAYER_EXECUTABLE) + " " + arguments + " 2>&1";
+    std::string command = folder.empty() ? std::string() : "cd " + ShellWord(folder) + " && ";
+    command += environment + " " + ShellWord(ZEMRA_PLAYER_EXECUTABLE) + " " + arguments + " 2>&1";
     PlayerRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)

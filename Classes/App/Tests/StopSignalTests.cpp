@@ -4,6 +4,7 @@
 // signal ended, its console written out to the last line, no sanitizer report.
 
 #include "Classes/App/Tests/XDisplayTesting.h"
+#include "testing/ShellWord.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,8 @@ protected:
             (std::filesystem::temp_directory_path() / ("zemra-signals-" + std::to_string(getpid()))).string();
         std::filesystem::remove_all(Folder());
         std::filesystem::create_directories(Folder());
-        const std::string write =
-            std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + Folder() + "/Data --game > /dev/null 2>&1";
+        const std::string write = ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " +
+                                  ShellWord(Folder() + "/Data") + " --game > /dev/null 2>&1";
         Written() = std::system(write.c_str()) == 0;
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(Folder()); }

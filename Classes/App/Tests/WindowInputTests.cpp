@@ -19,6 +19,7 @@
 #include "platform/shell/ShellClipboard.h"
 #include "platform/shell/ShellStartup.h"
 #include "platform/shell/ShellWindow.h"
+#include "testing/ShellWord.h"
 #include "testing/StateStepRun.h"
 #include "testing/player/PreferenceFile.h"
 #include "tools/demo-data/DemoData.h"
@@ -90,7 +91,7 @@ protected:
                 return false;
             }
             const std::string write =
-                std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + data + " > /dev/null 2>&1";
+                ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + ShellWord(data) + " > /dev/null 2>&1";
             EXPECT_EQ(std::system(write.c_str()), 0);
         }
         m_Marks = m_Folder + "/marks";

@@ -4,6 +4,7 @@
 
 #include "Classes/App/Tests/Screenshots.h"
 #include "Classes/App/Tests/XDisplayTesting.h"
+#include "testing/ShellWord.h"
 #include "testing/player/PreferenceFile.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +144,8 @@ TEST_F(WindowOnXTest, TheWindowShowsThePlayersFramesOnAnXDisplay)
 
     const std::string data = m_Folder + "/Data";
     const std::string shots = m_Folder + "/shots";
-    const std::string write = std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + data + " > /dev/null 2>&1";
+    const std::string write =
+        ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + ShellWord(data) + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(write.c_str()), 0);
 
     // Paced frames (no manual clock), so that the player is still running when the grab is

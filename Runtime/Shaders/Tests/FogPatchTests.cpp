@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/GLSLFogPatch.h"
+#include "testing/ShellWord.h"
 
 #include <gtest/gtest.h>
 
@@ -256,8 +257,8 @@ int Validate(const std::filesystem::path& directory, const std::string& fileName
     const std::filesystem::path source = directory / fileName;
     const std::filesystem::path log = directory / (fileName + ".log");
     std::ofstream(source) << text;
-    const std::string command = std::string("'") + GLSLANG_VALIDATOR_PATH + "' '" + source.string() +
-                                "' > '" + log.string() + "' 2>&1";
+    const std::string command = ShellWord(GLSLANG_VALIDATOR_PATH) + " " + ShellWord(source.string()) + " > " +
+                                ShellWord(log.string()) + " 2>&1";
     int status = std::system(command.c_str());
     output = ReadFile(log);
     return status;

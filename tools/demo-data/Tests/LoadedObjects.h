@@ -12,6 +12,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "platform/script-runtime/GC.h"
+#include "testing/ShellWord.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,8 +29,8 @@ inline bool WriteGameDataFolder(const std::string& name, std::string& folder)
 {
     folder = (std::filesystem::temp_directory_path() / ("zemra-" + name + "-" + std::to_string(getpid())))
                  .string();
-    const std::string write =
-        std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + folder + "/Data --game > /dev/null 2>&1";
+    const std::string write = ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + ShellWord(folder + "/Data") +
+                              " --game > /dev/null 2>&1";
     return std::system(write.c_str()) == 0;
 }
 
