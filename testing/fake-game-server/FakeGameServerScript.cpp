@@ -304,10 +304,15 @@ std::string NextWord(std::string& rest)
     return word;
 }
 
+std::string WithoutByteOrderMark(const std::string& text)
+{
+    return text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
+}
+
 bool ParseScript(const std::string& text, Script& script, std::string& error)
 {
     script = Script();
-    std::istringstream lines(text);
+    std::istringstream lines(WithoutByteOrderMark(text));
     std::string line;
     int lineNumber = 0;
     ScriptAction* merge = nullptr;
@@ -433,7 +438,13 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
         }
 
         if (script.Rules.empty())
+        {
+            static const char* const kActions[] = {"set",  "add",  "join", "leave", "flood",
+                                                   "push", "send", "raw",  "merge", "close"};
+            if (std::find(std::begin(kActions), std::end(kActions), verb) == std::end(kActions))
+                return fail("unknown statement '" + verb + "'");
             return fail("'" + verb + "' before any 'on connect' or 'expect'");
+        }
         std::vector<ScriptAction>& actions = script.Rules.back().Actions;
         if (verb == "set" || verb == "add")
         {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -40,7 +41,7 @@ const char kUsage[] = R"(usage: fake-game-server SCENARIO [--port N] [--web-port
                  one "NAME FRAMES" or "click FRAMES PATH" line each (the player's
                  --screenshot-marks FILE reads them)
   --check        only reads the scenario and reports the first error
-  --help         prints this text
+  --help, -h     prints this text
 
 A scenario file holds one flow (login, hall, a game), one statement per line; '#' starts a
 comment line, indentation is free.
@@ -75,7 +76,9 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
   OPTIONS: split=A,B,... cuts the write into pieces of A, B, ... bytes; delay=MS sends later;
   assist=N sets the frame's AssistantID (default 0).
 
-The web service (SOAP operations GetData, UserReg, ThirdLogin, ThirdPayOrder, ApplePay, ...):
+The web service (SOAP operations GetData, UserReg, ThirdLogin, ThirdPayOrder, ApplePay,
+AppleOrder, MobileReg, ProMobileReg, AlliPay, Pay360, HeGameLogin, ChinaMobilePay, MidasLogin,
+MidasLoginAddAgency, GetMoneyByTpOrderNo, ReturnServiceIp; another name is refused):
   web OPERATION [status=N] [delay=MS] [fault|raw|list] [TEXT]
                           answers one call of the operation with TEXT as its result; "fault":
                           a SOAP fault carrying TEXT; "raw": TEXT as the whole body; "list": the
@@ -101,9 +104,11 @@ The moments the player acts on (with --marks):
                           is not pressed (a warning)
 )";
 
-int Usage()
+// A bad command line: what is wrong, then the first line of the usage text.
+int Refuse(const std::string& problem)
 {
-    std::fputs(kUsage, stderr);
+    std::fprintf(stderr, "fake-game-server: %s\n%.*s\n(--help prints the options and the scenario format)\n",
+                 problem.c_str(), int(std::strchr(kUsage, '\n') - kUsage), kUsage);
     return 2;
 }
 
@@ -124,32 +129,33 @@ int main(int argc, char** argv)
     bool checkOnly = false;
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "--help") == 0)
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h")
         {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (std::strcmp(argv[i], "--check") == 0)
+        if (option == "--check")
             checkOnly = true;
-        else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
+        else if (option == "--port" || option == "--web-port" || option == "--marks")
         {
-            if (!ParsePort(argv[++i], port))
-                return Usage();
+            if (i + 1 == argc)
+                return Refuse(option + " takes a value");
+            const char* value = argv[++i];
+            if (option == "--marks")
+                marksPath = value;
+            else if (!ParsePort(value, option == "--port" ? port : webPort))
+                return Refuse(option + " takes a port from 0 to 65535, not '" + value + "'");
         }
-        else if (std::strcmp(argv[i], "--web-port") == 0 && i + 1 < argc)
-        {
-            if (!ParsePort(argv[++i], webPort))
-                return Usage();
-        }
-        else if (std::strcmp(argv[i], "--marks") == 0 && i + 1 < argc)
-            marksPath = argv[++i];
-        else if (argv[i][0] != '-' && scenarioPath.empty())
-            scenarioPath = argv[i];
+        else if (option.empty() || option[0] == '-')
+            return Refuse("unknown option '" + option + "'");
+        else if (!scenarioPath.empty())
+            return Refuse("one scenario file only, not also '" + option + "'");
         else
-            return Usage();
+            scenarioPath = option;
     }
     if (scenarioPath.empty())
-        return Usage();
+        return Refuse("no scenario file given");
 
     FakeServers::Scenario scenario;
     std::string error;
@@ -160,19 +166,35 @@ int main(int argc, char** argv)
     }
     if (checkOnly)
     {
-        std::printf("%s: %zu rules, %zu web replies, %zu screenshots, encryption %s\n", scenarioPath.c_str(),
-                    scenario.Game.Rules.size(), scenario.Web.size(),
-                    size_t(std::count_if(scenario.Marks.begin(), scenario.Marks.end(),
-                                         [](const FakeServers::PlayerMark& mark) { return !mark.Click; })),
-                    scenario.Game.Encrypt ? "on" : "off");
+        const size_t clicks =
+            size_t(std::count_if(scenario.Marks.begin(), scenario.Marks.end(),
+                                 [](const FakeServers::PlayerMark& mark) { return mark.Click; }));
+        std::printf("%s: %zu rules, %zu web replies, %zu screenshots, %zu clicks, encryption %s\n",
+                    scenarioPath.c_str(), scenario.Game.Rules.size(), scenario.Web.size(),
+                    scenario.Marks.size() - clicks, clicks, scenario.Game.Encrypt ? "on" : "off");
         return 0;
     }
 
+    // A marks file that cannot be written is said now, not when the first mark falls due.
+    if (!marksPath.empty())
+    {
+        std::FILE* marks = std::fopen(marksPath.c_str(), "ab");
+        if (marks == nullptr)
+        {
+            std::fprintf(stderr, "fake-game-server: cannot write marks to %s: %s\n", marksPath.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        std::fclose(marks);
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     FakeGameServer::FakeGameServer server(scenario.Game);
     if (!server.Start(static_cast<uint16_t>(port)))
+    {
+        std::fprintf(stderr, "fake-game-server: the game server cannot listen on 127.0.0.1:%ld\n", port);
         return 1;
+    }
     Testing::FakeSoapService web(static_cast<int>(webPort));
     if (!web.Listening())
     {

@@ -157,6 +157,8 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"send 1", "line 1: 'send' before any"},
+        {"expcet 90\n  send 1", "line 1: unknown statement 'expcet'"},
+        {"\xEF\xBB\xBFonn connect", "line 1: unknown statement 'onn'"},
         {"encrypt maybe", "line 1: encrypt"},
         {"on disconnect", "line 1: expected 'on connect'"},
         {"on web", "line 1: expected 'on connect' or 'on web OPERATION'"},

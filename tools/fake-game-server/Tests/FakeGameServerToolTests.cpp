@@ -2,6 +2,7 @@
 #include "testing/ChildProcess.h"
 #include "testing/WaitUntil.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -94,9 +95,10 @@ TEST(FakeGameServerToolTest, ServesAScriptFileAndPrintsWhatItReceives)
 
 TEST(FakeGameServerToolTest, CheckReportsTheBadLineAndArgumentsAreChecked)
 {
-    ToolProcess good({WriteScript("tool-good.script", "on connect\n  send 1\n"), "--check"});
+    ToolProcess good(
+        {WriteScript("tool-good.script", "on connect\n  send 1\nclick UI Root/A after 1\n"), "--check"});
     EXPECT_EQ(good.Wait(), 0);
-    EXPECT_TRUE(good.WaitForOutput("1 rules, 0 web replies, 0 screenshots, encryption on"));
+    EXPECT_TRUE(good.WaitForOutput("1 rules, 0 web replies, 0 screenshots, 1 clicks, encryption on"));
 
     ToolProcess bad({WriteScript("tool-bad.script", "on connect\n  send 1\n  dance\n"), "--check"});
     EXPECT_EQ(bad.Wait(), 2);
@@ -106,8 +108,42 @@ TEST(FakeGameServerToolTest, CheckReportsTheBadLineAndArgumentsAreChecked)
     EXPECT_EQ(missing.Wait(), 2);
     EXPECT_TRUE(missing.WaitForOutput("cannot open scenario file"));
 
-    ToolProcess noScript({"--port", "99999"});
-    EXPECT_EQ(noScript.Wait(), 2);
-    EXPECT_TRUE(noScript.WaitForOutput("usage: fake-game-server"));
+    // A folder is no scenario (it would read as an empty one).
+    ToolProcess folder({testing::TempDir(), "--check"});
+    EXPECT_EQ(folder.Wait(), 2);
+    EXPECT_THAT(folder.Output(), ::testing::HasSubstr("cannot read scenario file: it is a folder"));
+
+    // A marks file that cannot be written is named at the start.
+    ToolProcess unwritable({WriteScript("tool-marks.script", "on connect\n  send 1\n"), "--marks",
+                            testing::TempDir() + "no-such-folder/marks"});
+    EXPECT_EQ(unwritable.Wait(), 1);
+    EXPECT_THAT(unwritable.Output(),
+                ::testing::HasSubstr("fake-game-server: cannot write marks to " + testing::TempDir() +
+                                     "no-such-folder/marks: No such file or directory"));
+
+    // Each bad command line is named, before the usage line.
+    const std::string script = WriteScript("tool-args.script", "on connect\n  send 1\n");
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--port", "99999"}, "--port takes a port from 0 to 65535, not '99999'"},
+        {{script, "--web-port", "ten"}, "--web-port takes a port from 0 to 65535, not 'ten'"},
+        {{script, "--port"}, "--port takes a value"},
+        {{script, "--marks"}, "--marks takes a value"},
+        {{script, "--chek"}, "unknown option '--chek'"},
+        {{script, script}, "one scenario file only, not also '" + script + "'"},
+        {{"--check"}, "no scenario file given"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        ToolProcess tool(c.arguments);
+        EXPECT_EQ(tool.Wait(), 2);
+        // The tool has ended: its output is all there.
+        EXPECT_THAT(tool.Output(), ::testing::HasSubstr("fake-game-server: " + c.message +
+                                                        "\nusage: fake-game-server SCENARIO"));
+    }
 }
 } // namespace
