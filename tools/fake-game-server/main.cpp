@@ -43,22 +43,25 @@ const char kUsage[] = R"(usage: fake-game-server SCENARIO [--port N] [--web-port
   --check        only reads the scenario and reports the first error
   --help, -h     prints this text
 
-A scenario file holds one flow (login, hall, a game), one statement per line; '#' starts a
-comment line, indentation is free.
+A scenario file holds one flow (login, hall, a game), one statement per line, its words
+between spaces or tabs; '#' starts a comment line, indentation is free.
 
 The game server (frames of MainID, AssistantID and payload; payloads AES-encrypted unless
 "encrypt off"):
   encrypt on|off          payload encryption in both directions (default on)
   gap MS                  pause between the writes of a split frame (default 20 ms)
   on connect              starts the replies to a client's connecting
-  on web OPERATION        starts the value changes (set, add) of each web-service call of
-                          OPERATION; "{in.KEY}" is the call's parameter or Through member KEY
+  on web OPERATION [KEY[=VALUE]] [{NAME}=TEXT]
+                          starts the value changes (set, add) of each web-service call of
+                          OPERATION (whose conditions hold, as expect's); "{in.KEY}" is the
+                          call's parameter or Through member KEY
   let NAME TEXT           a value the server keeps ("{NAME}" in payloads), TEXT its first text
   expect MAINID [KEY[=VALUE]] [{NAME}=TEXT]
                           starts the replies to each client frame with that MainID whose JSON
                           payload has member KEY (holding the text VALUE) while value NAME
                           holds TEXT; a VALUE md5(TEXT) is TEXT's digest, and {NAME} in
-                          VALUE or TEXT a value
+                          VALUE or TEXT a value; KEY~REGEX holds when a part of the member
+                          matches the ECMAScript expression REGEX
   every NAME PERIOD_MS [at=MS] [to=ROOM]
                           starts a run on the server's own clock, MS after its start and then
                           every PERIOD_MS, to the clients that joined ROOM (all without to=);
@@ -71,6 +74,7 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
       frame MAINID [PAYLOAD]          lines, up to "end", in one write
     end
     close [delay=MS]                  closes the connection after what was queued before
+    flood RATE MS MAINID [PAYLOAD]    the same frame RATE times a second for MS milliseconds
     set NAME TEXT / add NAME NUMBER   a value replaced, or grown by a number (A*B: a product)
     join ROOM / leave ROOM            the client joins or leaves a room of the every rules
   OPTIONS: split=A,B,... cuts the write into pieces of A, B, ... bytes; delay=MS sends later;
@@ -191,10 +195,7 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, OnSignal);
     FakeGameServer::FakeGameServer server(scenario.Game);
     if (!server.Start(static_cast<uint16_t>(port)))
-    {
-        std::fprintf(stderr, "fake-game-server: the game server cannot listen on 127.0.0.1:%ld\n", port);
-        return 1;
-    }
+        return 1; // the server said why
     Testing::FakeSoapService web(static_cast<int>(webPort));
     if (!web.Listening())
     {

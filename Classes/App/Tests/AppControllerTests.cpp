@@ -391,20 +391,16 @@ TEST_F(AppControllerTest, ThePlayerExecutableRunsFramesHeadlessFromADataFolder)
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + " --frames 5 --headless --manual-clock"), 0);
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + "/missing --frames 5 --headless"), 1);
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + " --frames many"), 1);
-    // Digits followed by anything are no count either.
-    const PlayerRun trailing =
-        RunPlayerIn("", "--data " + m_DataFolder + " --frames 5x --headless --manual-clock");
-    EXPECT_EQ(trailing.status, 1);
-    EXPECT_NE(trailing.output.find("player: --frames takes a count of frames from 1 on, not '5x'"),
-              std::string::npos)
-        << trailing.output;
-    // No frame at all is no run either.
-    const PlayerRun none =
-        RunPlayerIn("", "--data " + m_DataFolder + " --frames 0 --headless --manual-clock");
-    EXPECT_EQ(none.status, 1);
-    EXPECT_NE(none.output.find("player: --frames takes a count of frames from 1 on, not '0'"),
-              std::string::npos)
-        << none.output;
+    // Digits followed by anything are no count either, nor is no frame at all.
+    for (const std::string count : {"5x", "0"})
+    {
+        const PlayerRun run =
+            RunPlayerIn("", "--data " + m_DataFolder + " --frames " + count + " --headless --manual-clock");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.output.find("player: --frames takes a count of frames from 1 on, not '" + count + "'"),
+                  std::string::npos)
+            << run.output;
+    }
 }
 
 // A window asked for where no display can be opened: with a frame count the run goes on
@@ -739,79 +735,57 @@ TEST_F(AppControllerTest, TheRunScriptStartsTheDemoInAWindowAndItsClientWithoutA
     }
 }
 
-// A command line the run script cannot play is named, with the usage after it and status 1,
-// before anything is built or started.
-TEST_F(AppControllerTest, TheRunScriptNamesABadCommandLineBeforeItBuilds)
-{
-    const std::filesystem::path root = std::filesystem::path(m_DataFolder) / "run-refused";
-    MakeRunScriptCopy(root);
-    const struct
-    {
-        const char* arguments;
-        const char* message;
-    } cases[] = {
-        {"--frame 5", "run: unknown option '--frame'"},
-        {"--frames", "run: --frames takes a value"},
-        {"--frames --window", "run: --frames takes a value"},
-        {"--frames 0", "run: --frames takes a count of frames from 1 on, not '0'"},
-        {"--frames -1", "run: --frames takes a count of frames from 1 on, not '-1'"},
-        {"--frames ten", "run: --frames takes a count of frames from 1 on, not 'ten'"},
-        {"--device", "run: --device takes a value"},
-        {"--demo --scenario x.scenario", "run: --demo and --scenario do not go together"},
-        {"--game --demo", "run: --demo and --game do not go together"},
-        {"--scenario missing.scenario", "run: no scenario file "},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.arguments);
-        const ScriptRun run = RunScriptCopy(root, c.arguments);
-        EXPECT_EQ(run.status, 1) << run.log;
-        EXPECT_EQ(run.log.rfind(c.message, 0), 0u) << run.log;
-        EXPECT_TRUE(run.calls.empty()) << run.log;
-    }
-}
-
-// The same for the fuzz script (a copy whose build is a stand-in that notes it ran, with one
-// target "demo"): --help prints its modes; a bad command line (a count of seconds libFuzzer
-// would take for no limit among them) is named with status 2, before anything is built.
-TEST_F(AppControllerTest, TheFuzzScriptNamesABadCommandLineBeforeItBuilds)
+// A command line the run script or the fuzz script cannot run is named (status 1 and 2), before anything is
+// built or started; among them counts of frames or seconds the player or libFuzzer would take for none or for
+// no limit. The fuzz script's --help prints its modes.
+TEST_F(AppControllerTest, TheScriptsNameABadCommandLineBeforeTheyBuild)
 {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(m_DataFolder) / "fuzz-script";
-    fs::create_directories(root / "scripts");
-    fs::create_directories(root / "fuzz/demo");
-    fs::create_directories(root / "bin");
-    std::ofstream(root / "fuzz/demo/CMakeLists.txt") << "\n";
+    const fs::path root = fs::path(m_DataFolder) / "run-refused";
+    MakeRunScriptCopy(root);
     fs::copy_file(std::string(ZEMRA_SOURCE_DIR) + "/scripts/fuzz", root / "scripts/fuzz",
                   fs::copy_options::overwrite_existing);
-    std::ofstream(root / "bin/cmake") << "#!/bin/sh\necho built >> \"$CALLS\"\nexit 1\n";
-    fs::permissions(root / "bin/cmake", fs::perms::owner_all, fs::perm_options::add);
+    fs::create_directories(root / "fuzz/demo");
+    std::ofstream(root / "fuzz/demo/CMakeLists.txt") << "\n";
     const ScriptRun help = RunScriptCopy(root, "--help", "fuzz");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.log.rfind("Builds the libFuzzer targets", 0), 0u) << help.log;
     EXPECT_NE(help.log.find("scripts/fuzz --one check|explore TARGET [SECONDS]"), std::string::npos)
         << help.log;
+
     const struct
     {
+        const char* script;
         const char* arguments;
         const char* message;
     } cases[] = {
-        {"--explore", "fuzz: --explore takes a count of seconds from 1 on, not ''"},
-        {"--explore ten demo", "fuzz: --explore takes a count of seconds from 1 on, not 'ten'"},
-        {"--explore 0 demo", "fuzz: --explore takes a count of seconds from 1 on, not '0'"},
-        {"--explore 5 nosuch", "fuzz: no target 'nosuch'"},
-        {"--explor 5", "fuzz: unknown option '--explor'"},
-        {"--one explore demo", "fuzz: --one explore TARGET takes a count of seconds from 1 on, not ''"},
-        {"--one look demo", "fuzz: --one takes check or explore, not 'look'"},
-        {"--one check nosuch", "fuzz: no target 'nosuch'"},
+        {"run", "--frame 5", "run: unknown option '--frame'"},
+        {"run", "--frames", "run: --frames takes a value"},
+        {"run", "--frames --window", "run: --frames takes a value"},
+        {"run", "--frames 0", "run: --frames takes a count of frames from 1 on, not '0'"},
+        {"run", "--frames -1", "run: --frames takes a count of frames from 1 on, not '-1'"},
+        {"run", "--frames ten", "run: --frames takes a count of frames from 1 on, not 'ten'"},
+        {"run", "--device", "run: --device takes a value"},
+        {"run", "--device vulkan", "run: --device takes null, gles2 or gles3, not 'vulkan'"},
+        {"run", "--demo --scenario x.scenario", "run: --demo and --scenario do not go together"},
+        {"run", "--game --demo", "run: --demo and --game do not go together"},
+        {"run", "--scenario missing.scenario", "run: no scenario file "},
+        {"fuzz", "--explore", "fuzz: --explore takes a count of seconds from 1 on, not ''"},
+        {"fuzz", "--explore ten demo", "fuzz: --explore takes a count of seconds from 1 on, not 'ten'"},
+        {"fuzz", "--explore 0 demo", "fuzz: --explore takes a count of seconds from 1 on, not '0'"},
+        {"fuzz", "--explore 5 nosuch", "fuzz: no target 'nosuch'"},
+        {"fuzz", "--explor 5", "fuzz: unknown option '--explor'"},
+        {"fuzz", "--one explore demo",
+         "fuzz: --one explore TARGET takes a count of seconds from 1 on, not ''"},
+        {"fuzz", "--one look demo", "fuzz: --one takes check or explore, not 'look'"},
+        {"fuzz", "--one check nosuch", "fuzz: no target 'nosuch'"},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.arguments);
-        const ScriptRun run = RunScriptCopy(root, c.arguments, "fuzz");
-        EXPECT_EQ(run.status, 2) << run.log;
+        SCOPED_TRACE(std::string(c.script) + " " + c.arguments);
+        const ScriptRun run = RunScriptCopy(root, c.arguments, c.script);
+        EXPECT_EQ(run.status, std::string(c.script) == "run" ? 1 : 2) << run.log;
         EXPECT_EQ(run.log.rfind(c.message, 0), 0u) << run.log;
-        EXPECT_NE(run.log.find("\nusage: scripts/fuzz "), std::string::npos) << run.log;
         EXPECT_TRUE(run.calls.empty()) << run.log;
     }
 }

@@ -93,6 +93,41 @@ TEST(FakeGameServerToolTest, ServesAScriptFileAndPrintsWhatItReceives)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "after_182 5\n");
 }
 
+// The help names every statement and option a scenario may hold.
+TEST(FakeGameServerToolTest, TheHelpListsEveryStatement)
+{
+    ToolProcess help({"--help"});
+    EXPECT_EQ(help.Wait(), 0);
+    for (const char* statement : {"encrypt on|off",
+                                  "gap MS",
+                                  "on connect",
+                                  "on web OPERATION",
+                                  "let NAME TEXT",
+                                  "expect MAINID",
+                                  "every NAME PERIOD_MS",
+                                  "send [OPTIONS] MAINID",
+                                  "push MS MAINID",
+                                  "raw [OPTIONS] HEX",
+                                  "merge [OPTIONS]",
+                                  "frame MAINID",
+                                  "end",
+                                  "close [delay=MS]",
+                                  "flood RATE MS MAINID",
+                                  "set NAME TEXT",
+                                  "add NAME NUMBER",
+                                  "join ROOM",
+                                  "leave ROOM",
+                                  "split=",
+                                  "delay=MS",
+                                  "assist=N",
+                                  "KEY~REGEX",
+                                  "md5(TEXT)",
+                                  "web OPERATION [status=N] [delay=MS] [fault|raw|list] [TEXT]",
+                                  "screenshot NAME after MAINID [frames=N]",
+                                  "click PATH after MAINID [frames=N]"})
+        EXPECT_THAT(help.Output(), ::testing::HasSubstr(statement));
+}
+
 TEST(FakeGameServerToolTest, CheckReportsTheBadLineAndArgumentsAreChecked)
 {
     ToolProcess good(
