@@ -1,5 +1,6 @@
 #include "testing/fake-game-server/Scenario.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -221,6 +222,14 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
                                    : ParseScreenshotLine(rest, mark, problem)))
             {
                 error = "line " + std::to_string(number) + ": " + problem;
+                return false;
+            }
+            // Both would be saved as NAME.png, the later over the earlier.
+            if (!mark.Click &&
+                std::any_of(scenario.Marks.begin(), scenario.Marks.end(),
+                            [&](const PlayerMark& other) { return !other.Click && other.Name == mark.Name; }))
+            {
+                error = "line " + std::to_string(number) + ": a second screenshot named " + mark.Name;
                 return false;
             }
             scenario.Marks.push_back(mark);

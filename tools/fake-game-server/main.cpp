@@ -97,7 +97,7 @@ The moments the player acts on (with --marks):
   screenshot NAME after MAINID [frames=N]
                           once the first client frame with that MainID arrives, the player
                           saves NAME.png N frames later (default 30); NAME is 1 to 64 letters,
-                          digits, '-' or '_'
+                          digits, '-' or '_', and no two screenshots share one
   click PATH after MAINID [frames=N]
                           once the first client frame with that MainID arrives, the player
                           presses the widget at the scene path PATH N frames later (default 30),
