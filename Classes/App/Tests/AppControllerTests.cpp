@@ -678,6 +678,8 @@ void MakeRunScriptCopy(const std::filesystem::path& root)
     standIn(root / "build/release/tools/demo-data/demo-data", "mkdir -p \"$1\" && : > \"$1/mainData\"");
     standIn(root / "build/release/tools/network-services/master-server",
             "echo 'master-server listening on 127.0.0.1:4000'\nexec sleep 30");
+    standIn(root / "build/release/tools/fake-game-server/fake-game-server",
+            "echo 'listening on 127.0.0.1:4001'\necho 'web service on 127.0.0.1:4002'\nexec sleep 30");
     standIn(root / "build/release/Classes/App/player",
             "echo \"$ZEMRA_DEMO_NETWORK_ROLE $*\" >> \"$CALLS\"\n"
             "[ \"$ZEMRA_DEMO_NETWORK_ROLE\" = server ] || exit 0\n"
@@ -733,6 +735,26 @@ TEST_F(AppControllerTest, TheRunScriptStartsTheDemoInAWindowAndItsClientWithoutA
                                                          ::testing::HasSubstr("--frames 1000000"))))
             << run.log;
     }
+}
+
+// Playing by hand, the run script lists the logins the scenario takes: its account rules with a
+// password and the guest's web answer, their words between spaces or tabs, with Windows line
+// ends or without, as the servers read them.
+TEST_F(AppControllerTest, ThePlayRunListsTheScenariosLoginsAsTheServersReadThem)
+{
+    const std::filesystem::path root = std::filesystem::path(m_DataFolder) / "run-play";
+    MakeRunScriptCopy(root);
+    std::ofstream(root / "mine.scenario") << "expect 90 account=player password=md5(secret)\n"
+                                             "  expect\t90\taccount=tester  password=md5(pw1) {tries}=0\r\n"
+                                             "expect 90 account=newbie\n"
+                                             "web\tThirdLogin\r\n";
+    const ScriptRun run = RunScriptCopy(root, "--play --scenario mine.scenario");
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("run:   账号登录 (account): \"player\", password \"secret\"\n"
+                           "run:   账号登录 (account): \"tester\", password \"pw1\"\n"
+                           "run:   游客登录 (guest): no account or password\n"),
+              std::string::npos)
+        << run.log;
 }
 
 // A command line the run script or the fuzz script cannot run is named (status 1 and 2), before anything is
