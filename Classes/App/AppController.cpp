@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -183,7 +184,14 @@ bool CheckPlayerArguments(int argc, const char* const* argv)
             return false;
         }
         given.push_back(option);
-        // A value never starts with '-' (the command line reads it so).
+        // A value never starts with '-' (the command line reads it so): a negative number is no
+        // value, and said to be none.
+        if (i + 1 < argc && argv[i + 1][0] == '-' && std::isdigit(static_cast<unsigned char>(argv[i + 1][1])))
+        {
+            PrintConsole("player: %s takes %s, not '%s'\n", option->name, option->value, argv[i + 1]);
+            PrintPlayerUsage();
+            return false;
+        }
         if (i + 1 >= argc || argv[i + 1][0] == '-')
         {
             PrintConsole("player: %s takes %s\n", option->name, option->value);

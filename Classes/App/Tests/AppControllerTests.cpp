@@ -447,6 +447,9 @@ TEST_F(AppControllerTest, ThePlayerListsItsOptionsAndRefusesUnknownOnes)
         {"-data " + m_DataFolder, "player: unknown option '-data'\n"},
         {"--data " + m_DataFolder + " --frames", "player: --frames takes N\n"},
         {"--data " + m_DataFolder + " --audio-wav --headless", "player: --audio-wav takes FILE\n"},
+        {"--data " + m_DataFolder + " --frames -1", "player: --frames takes N, not '-1'\n"},
+        {"--data " + m_DataFolder + " --screenshot-frames -5",
+         "player: --screenshot-frames takes 1,60, not '-5'\n"},
         {"--data " + m_DataFolder + " --frames 3 --screenshot-dir a --frames 5",
          "player: --frames is given twice\n"},
     };
