@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -80,9 +82,11 @@ struct PlayerOption
 
 constexpr PlayerOption kPlayerOptions[] = {
     {"--data", "DIR", "the data folder to play (relative: from the working folder)"},
-    {"--frames", "N", "stops after N frames (default: until the game quits or the window closes)"},
+    {"--frames", "N", "stops after N frames, N from 1 (default: until the game quits or the window closes)"},
     {"--headless", nullptr, "no window (the default)"},
-    {"--window", nullptr, "shows the frames in an SDL2 window where a display exists"},
+    {"--window", nullptr,
+     "shows the frames in an SDL2 window where a display exists (without one: headless with --frames N, "
+     "else status 1)"},
     {"--manual-clock", nullptr, "the clock advances 1/60 s per frame, without pacing"},
     {"--device", "null|gles2|gles3", "the graphics device (default gles2)"},
     {"--screenshot-frames", "1,60", "frames saved as PNG files"},
@@ -159,6 +163,7 @@ int StopSignal()
 
 bool CheckPlayerArguments(int argc, const char* const* argv)
 {
+    std::vector<const PlayerOption*> given;
     for (int i = 1; i < argc; ++i)
     {
         const PlayerOption* option = FindPlayerOption(argv[i]);
@@ -170,7 +175,23 @@ bool CheckPlayerArguments(int argc, const char* const* argv)
         }
         if (option->value == nullptr)
             continue;
-        // A value never starts with '-' (the command line reads it so).
+        // Only the first value would count: a second one (a script's option given again after
+        // its "--") is refused rather than left without effect.
+        if (std::find(given.begin(), given.end(), option) != given.end())
+        {
+            PrintConsole("player: %s is given twice\n", option->name);
+            PrintPlayerUsage();
+            return false;
+        }
+        given.push_back(option);
+        // A value never starts with '-' (the command line reads it so): a negative number is no
+        // value, and said to be none.
+        if (i + 1 < argc && argv[i + 1][0] == '-' && std::isdigit(static_cast<unsigned char>(argv[i + 1][1])))
+        {
+            PrintConsole("player: %s takes %s, not '%s'\n", option->name, option->value, argv[i + 1]);
+            PrintPlayerUsage();
+            return false;
+        }
         if (i + 1 >= argc || argv[i + 1][0] == '-')
         {
             PrintConsole("player: %s takes %s\n", option->name, option->value);
@@ -385,9 +406,9 @@ int RunPlayerMain(int argc, const char* const* argv)
     {
         char* end = nullptr;
         const long long count = std::strtoll(frames.c_str(), &end, 10);
-        if (end == frames.c_str() || *end != '\0' || count < 0)
+        if (end == frames.c_str() || *end != '\0' || count < 1)
         {
-            PrintConsole("player: --frames takes a count of frames, not '%s'\n", frames.c_str());
+            PrintConsole("player: --frames takes a count of frames from 1 on, not '%s'\n", frames.c_str());
             return 1;
         }
         options.frames = count;
@@ -438,6 +459,8 @@ int RunPlayerMain(int argc, const char* const* argv)
     }
     // Headless is the default; "--headless" is accepted for the scripts that say so.
     options.graphics.window = HasCommandLineArgument("-window") && !HasCommandLineArgument("-headless");
+    // Without a window to close, only a frame count would end the run.
+    options.graphics.windowNeeded = options.graphics.window && options.frames < 0;
     AppController app(options);
     if (!app.DidFinishLaunching() || !app.DidBecomeActive())
         return app.GetExitStatus();

@@ -440,8 +440,16 @@ void StartShell()
         if (Status opened = state.window->Open("Zemra player", state.options.width, state.options.height);
             !opened)
         {
-            PrintConsole("player: no window (%s); running headless\n", opened.Error().c_str());
             state.window.reset();
+            if (state.options.windowNeeded)
+            {
+                PrintConsole(
+                    "player: no window (%s), and without --frames N nothing would end a headless run\n",
+                    opened.Error().c_str());
+                StartupDriver::Fail();
+                return;
+            }
+            PrintConsole("player: no window (%s); running headless\n", opened.Error().c_str());
         }
         else if (!IsGLES(state.options.device))
             PrintConsole("player: the null device draws nothing; the window stays black\n");

@@ -38,6 +38,9 @@ struct PlayerGraphicsOptions
     // Shows every frame in an SDL2 window; without a display the player runs headless
     // (with a message).
     bool window = false;
+    // The window is the only way the run ends (no frame count): without a display the player
+    // ends with status 1 instead of running headless.
+    bool windowNeeded = false;
 };
 
 // "null", "gles2" or "gles3"; false for anything else.

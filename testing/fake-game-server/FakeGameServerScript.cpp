@@ -114,9 +114,10 @@ bool ParseOptions(std::string& rest, Options& options, std::string& reason)
 bool ParseFrame(std::string rest, int32_t assist, FakeFrame& frame, std::string& reason)
 {
     int64_t mainId;
-    if (!ParseInt(NextWord(rest), INT32_MIN, INT32_MAX, mainId))
+    const std::string word = NextWord(rest);
+    if (!ParseInt(word, INT32_MIN, INT32_MAX, mainId))
     {
-        reason = "expected a MainID";
+        reason = word.empty() ? "expected a MainID" : "expected a MainID, not '" + word + "'";
         return false;
     }
     frame.MainID = static_cast<int32_t>(mainId);
@@ -304,10 +305,15 @@ std::string NextWord(std::string& rest)
     return word;
 }
 
+std::string WithoutByteOrderMark(const std::string& text)
+{
+    return text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
+}
+
 bool ParseScript(const std::string& text, Script& script, std::string& error)
 {
     script = Script();
-    std::istringstream lines(text);
+    std::istringstream lines(WithoutByteOrderMark(text));
     std::string line;
     int lineNumber = 0;
     ScriptAction* merge = nullptr;
@@ -392,8 +398,10 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
         if (verb == "expect")
         {
             ScriptRule rule;
-            if (!ParseInt(NextWord(rest), INT32_MIN, INT32_MAX, number))
-                return fail("expect needs a MainID");
+            const std::string mainId = NextWord(rest);
+            if (!ParseInt(mainId, INT32_MIN, INT32_MAX, number))
+                return fail(mainId.empty() ? "expect needs a MainID"
+                                           : "expect needs a MainID, not '" + mainId + "'");
             rule.MainID = static_cast<int32_t>(number);
             while (!rest.empty())
             {
@@ -433,7 +441,13 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
         }
 
         if (script.Rules.empty())
+        {
+            static const char* const kActions[] = {"set",  "add",  "join", "leave", "flood",
+                                                   "push", "send", "raw",  "merge", "close"};
+            if (std::find(std::begin(kActions), std::end(kActions), verb) == std::end(kActions))
+                return fail("unknown statement '" + verb + "'");
             return fail("'" + verb + "' before any 'on connect' or 'expect'");
+        }
         std::vector<ScriptAction>& actions = script.Rules.back().Actions;
         if (verb == "set" || verb == "add")
         {

@@ -156,6 +156,8 @@ bool LoadScriptFile(const std::string& path, Script& script, std::string& error)
 // separated word split off `rest` (which keeps the trimmed remainder).
 std::string Trim(const std::string& text);
 std::string NextWord(std::string& rest);
+// The text without the UTF-8 byte order mark some editors write at a file's start.
+std::string WithoutByteOrderMark(const std::string& text);
 
 // Helpers for tests that build scripts in code.
 FakeFrame TextFrame(int32_t mainId, const std::string& payload, int32_t assistantId = 0);

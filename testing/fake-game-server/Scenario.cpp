@@ -1,7 +1,10 @@
 #include "testing/fake-game-server/Scenario.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -28,6 +31,12 @@ bool ParseWebLine(std::string rest, WebReply& web, std::string& problem)
     if (web.Operation.empty())
     {
         problem = "web needs an operation";
+        return false;
+    }
+    // A misspelt operation would never be called: its calls would get the default answer.
+    if (!Testing::FakeSoapService::IsOperation(web.Operation))
+    {
+        problem = "unknown web operation '" + web.Operation + "'";
         return false;
     }
     enum class Form
@@ -141,7 +150,11 @@ bool ParseScreenshotLine(std::string rest, PlayerMark& mark, std::string& proble
 bool ParseClickLine(const std::string& rest, PlayerMark& mark, std::string& problem)
 {
     mark.Click = true;
-    const size_t after = (" " + rest + " ").rfind(" after ");
+    // The last word "after", between blanks (spaces or tabs) or the line's ends.
+    const auto blank = [&](size_t at) { return at >= rest.size() || rest[at] == ' ' || rest[at] == '\t'; };
+    size_t after = rest.rfind("after");
+    while (after != std::string::npos && !((after == 0 || blank(after - 1)) && blank(after + 5)))
+        after = after == 0 ? std::string::npos : rest.rfind("after", after - 1);
     mark.Name = after == std::string::npos ? rest : rest.substr(0, after);
     while (!mark.Name.empty() && (mark.Name.back() == ' ' || mark.Name.back() == '\t'))
         mark.Name.pop_back();
@@ -157,7 +170,7 @@ bool ParseClickLine(const std::string& rest, PlayerMark& mark, std::string& prob
         problem = what + " needs 'after MAINID'";
         return false;
     }
-    return ParseMarkMoment(after + 6 <= rest.size() ? rest.substr(after + 6) : "", what, mark, problem);
+    return ParseMarkMoment(rest.substr(after + 5), what, mark, problem);
 }
 
 std::string WithGameAddress(std::string text, const std::string& gameAddress)
@@ -174,7 +187,7 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
     scenario = Scenario();
     // The web lines leave empty lines behind, so that the game server's script reports its
     // faults at the file's own line numbers.
-    std::istringstream lines(text);
+    std::istringstream lines(FakeGameServer::WithoutByteOrderMark(text));
     std::string line;
     std::string gameText;
     int number = 0;
@@ -183,6 +196,18 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
         ++number;
         std::string rest = line;
         const std::string first = FakeGameServer::NextWord(rest);
+        if (first == "on")
+        {
+            // "on web OPERATION": the operation is one the service has, as in a web line.
+            std::string words = rest;
+            const std::string operation =
+                FakeGameServer::NextWord(words) == "web" ? FakeGameServer::NextWord(words) : "";
+            if (!operation.empty() && !Testing::FakeSoapService::IsOperation(operation))
+            {
+                error = "line " + std::to_string(number) + ": unknown web operation '" + operation + "'";
+                return false;
+            }
+        }
         if (first != "web" && first != "screenshot" && first != "click")
         {
             gameText += line + "\n";
@@ -197,6 +222,14 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
                                    : ParseScreenshotLine(rest, mark, problem)))
             {
                 error = "line " + std::to_string(number) + ": " + problem;
+                return false;
+            }
+            // Both would be saved as NAME.png, the later over the earlier.
+            if (!mark.Click &&
+                std::any_of(scenario.Marks.begin(), scenario.Marks.end(),
+                            [&](const PlayerMark& other) { return !other.Click && other.Name == mark.Name; }))
+            {
+                error = "line " + std::to_string(number) + ": a second screenshot named " + mark.Name;
                 return false;
             }
             scenario.Marks.push_back(mark);
@@ -215,10 +248,16 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
 
 bool LoadScenarioFile(const std::string& path, Scenario& scenario, std::string& error)
 {
+    std::error_code folderError;
+    if (std::filesystem::is_directory(path, folderError))
+    {
+        error = "cannot read scenario file: it is a folder";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file)
     {
-        error = "cannot open scenario file";
+        error = std::string("cannot open scenario file: ") + std::strerror(errno);
         return false;
     }
     std::ostringstream text;

@@ -185,6 +185,12 @@ void FakeSoapService::OnCall(std::function<void(const FakeSoapRequest&, std::str
     m_OnCall = std::move(observer);
 }
 
+bool FakeSoapService::IsOperation(const std::string& operation)
+{
+    return std::any_of(Operations().begin(), Operations().end(),
+                       [&](const auto& known) { return known.first == operation; });
+}
+
 std::string FakeSoapService::EncryptedServerList(const std::string& list)
 {
     JsonStringObject answer;

@@ -97,6 +97,8 @@ public:
 
     // The server list answer of GetData: "Code" "200" and the list in "Msg", encrypted.
     static std::string EncryptedServerList(const std::string& list);
+    // Whether the service has an operation of this name.
+    static bool IsOperation(const std::string& operation);
 
 private:
     std::string Answer(const std::string& soapAction, const std::string& body, int& status);

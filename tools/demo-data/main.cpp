@@ -14,6 +14,18 @@
 #define ZEMRA_BUILTIN_RESOURCES_DIR "builtin-resources"
 #endif
 
+namespace
+{
+const char kUsage[] =
+    "usage: demo-data FOLDER [--game] [--builtin-resources DIR] [--font FILE] [--features-frame N]\n";
+
+int Refuse(const std::string& problem)
+{
+    std::fprintf(stderr, "demo-data: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     DemoDataOptions options;
@@ -22,37 +34,41 @@ int main(int argc, char** argv)
     bool game = false;
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "--builtin-resources") == 0 && i + 1 < argc)
-            options.builtinResources = argv[++i];
-        else if (std::strcmp(argv[i], "--game") == 0)
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h")
+        {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (argument == "--game")
             game = true;
-        else if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc)
-            options.fontFile = argv[++i];
-        else if (std::strcmp(argv[i], "--features-frame") == 0 && i + 1 < argc)
+        else if (argument == "--builtin-resources" || argument == "--font" || argument == "--features-frame")
         {
-            char* end = nullptr;
-            const long frame = std::strtol(argv[++i], &end, 10);
-            if (end == argv[i] || *end != '\0' || frame < 0 || frame > 1000000)
+            if (i + 1 == argc)
+                return Refuse(argument + " takes a value");
+            const char* value = argv[++i];
+            if (argument == "--builtin-resources")
+                options.builtinResources = value;
+            else if (argument == "--font")
+                options.fontFile = value;
+            else
             {
-                std::fprintf(stderr, "demo-data: --features-frame takes a frame number\n");
-                return 2;
+                char* end = nullptr;
+                const long frame = std::strtol(value, &end, 10);
+                if (end == value || *end != '\0' || frame < 0 || frame > 1000000)
+                    return Refuse(
+                        std::string("--features-frame takes a frame number from 0 to 1000000, not '") +
+                        value + "'");
+                options.featuresFrame = int32_t(frame);
             }
-            options.featuresFrame = int32_t(frame);
         }
-        else if (folder.empty() && argv[i][0] != '-')
-            folder = argv[i];
+        else if (folder.empty() && argument[0] != '-')
+            folder = argument;
         else
-        {
-            std::fprintf(stderr, "demo-data: unknown argument '%s'\n", argv[i]);
-            return 2;
-        }
+            return Refuse("unknown argument '" + argument + "'");
     }
     if (folder.empty())
-    {
-        std::fprintf(stderr, "usage: demo-data FOLDER [--game] [--builtin-resources DIR] [--font FILE] "
-                             "[--features-frame N]\n");
-        return 2;
-    }
+        return Refuse("no FOLDER given");
     std::string error;
     if (!(game ? WriteGameData(folder, options, error) : WriteDemoData(folder, options, error)))
     {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -40,24 +41,27 @@ const char kUsage[] = R"(usage: fake-game-server SCENARIO [--port N] [--web-port
                  one "NAME FRAMES" or "click FRAMES PATH" line each (the player's
                  --screenshot-marks FILE reads them)
   --check        only reads the scenario and reports the first error
-  --help         prints this text
+  --help, -h     prints this text
 
-A scenario file holds one flow (login, hall, a game), one statement per line; '#' starts a
-comment line, indentation is free.
+A scenario file holds one flow (login, hall, a game), one statement per line, its words
+between spaces or tabs; '#' starts a comment line, indentation is free.
 
 The game server (frames of MainID, AssistantID and payload; payloads AES-encrypted unless
 "encrypt off"):
   encrypt on|off          payload encryption in both directions (default on)
   gap MS                  pause between the writes of a split frame (default 20 ms)
   on connect              starts the replies to a client's connecting
-  on web OPERATION        starts the value changes (set, add) of each web-service call of
-                          OPERATION; "{in.KEY}" is the call's parameter or Through member KEY
+  on web OPERATION [KEY[=VALUE]] [{NAME}=TEXT]
+                          starts the value changes (set, add) of each web-service call of
+                          OPERATION (whose conditions hold, as expect's); "{in.KEY}" is the
+                          call's parameter or Through member KEY
   let NAME TEXT           a value the server keeps ("{NAME}" in payloads), TEXT its first text
   expect MAINID [KEY[=VALUE]] [{NAME}=TEXT]
                           starts the replies to each client frame with that MainID whose JSON
                           payload has member KEY (holding the text VALUE) while value NAME
                           holds TEXT; a VALUE md5(TEXT) is TEXT's digest, and {NAME} in
-                          VALUE or TEXT a value
+                          VALUE or TEXT a value; KEY~REGEX holds when a part of the member
+                          matches the ECMAScript expression REGEX
   every NAME PERIOD_MS [at=MS] [to=ROOM]
                           starts a run on the server's own clock, MS after its start and then
                           every PERIOD_MS, to the clients that joined ROOM (all without to=);
@@ -70,12 +74,15 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
       frame MAINID [PAYLOAD]          lines, up to "end", in one write
     end
     close [delay=MS]                  closes the connection after what was queued before
+    flood RATE MS MAINID [PAYLOAD]    the same frame RATE times a second for MS milliseconds
     set NAME TEXT / add NAME NUMBER   a value replaced, or grown by a number (A*B: a product)
     join ROOM / leave ROOM            the client joins or leaves a room of the every rules
   OPTIONS: split=A,B,... cuts the write into pieces of A, B, ... bytes; delay=MS sends later;
   assist=N sets the frame's AssistantID (default 0).
 
-The web service (SOAP operations GetData, UserReg, ThirdLogin, ThirdPayOrder, ApplePay, ...):
+The web service (SOAP operations GetData, UserReg, ThirdLogin, ThirdPayOrder, ApplePay,
+AppleOrder, MobileReg, ProMobileReg, AlliPay, Pay360, HeGameLogin, ChinaMobilePay, MidasLogin,
+MidasLoginAddAgency, GetMoneyByTpOrderNo, ReturnServiceIp; another name is refused):
   web OPERATION [status=N] [delay=MS] [fault|raw|list] [TEXT]
                           answers one call of the operation with TEXT as its result; "fault":
                           a SOAP fault carrying TEXT; "raw": TEXT as the whole body; "list": the
@@ -90,7 +97,7 @@ The moments the player acts on (with --marks):
   screenshot NAME after MAINID [frames=N]
                           once the first client frame with that MainID arrives, the player
                           saves NAME.png N frames later (default 30); NAME is 1 to 64 letters,
-                          digits, '-' or '_'
+                          digits, '-' or '_', and no two screenshots share one
   click PATH after MAINID [frames=N]
                           once the first client frame with that MainID arrives, the player
                           presses the widget at the scene path PATH N frames later (default 30),
@@ -101,9 +108,11 @@ The moments the player acts on (with --marks):
                           is not pressed (a warning)
 )";
 
-int Usage()
+// A bad command line: what is wrong, then the first line of the usage text.
+int Refuse(const std::string& problem)
 {
-    std::fputs(kUsage, stderr);
+    std::fprintf(stderr, "fake-game-server: %s\n%.*s\n(--help prints the options and the scenario format)\n",
+                 problem.c_str(), int(std::strchr(kUsage, '\n') - kUsage), kUsage);
     return 2;
 }
 
@@ -124,32 +133,33 @@ int main(int argc, char** argv)
     bool checkOnly = false;
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "--help") == 0)
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h")
         {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (std::strcmp(argv[i], "--check") == 0)
+        if (option == "--check")
             checkOnly = true;
-        else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
+        else if (option == "--port" || option == "--web-port" || option == "--marks")
         {
-            if (!ParsePort(argv[++i], port))
-                return Usage();
+            if (i + 1 == argc)
+                return Refuse(option + " takes a value");
+            const char* value = argv[++i];
+            if (option == "--marks")
+                marksPath = value;
+            else if (!ParsePort(value, option == "--port" ? port : webPort))
+                return Refuse(option + " takes a port from 0 to 65535, not '" + value + "'");
         }
-        else if (std::strcmp(argv[i], "--web-port") == 0 && i + 1 < argc)
-        {
-            if (!ParsePort(argv[++i], webPort))
-                return Usage();
-        }
-        else if (std::strcmp(argv[i], "--marks") == 0 && i + 1 < argc)
-            marksPath = argv[++i];
-        else if (argv[i][0] != '-' && scenarioPath.empty())
-            scenarioPath = argv[i];
+        else if (option.empty() || option[0] == '-')
+            return Refuse("unknown option '" + option + "'");
+        else if (!scenarioPath.empty())
+            return Refuse("one scenario file only, not also '" + option + "'");
         else
-            return Usage();
+            scenarioPath = option;
     }
     if (scenarioPath.empty())
-        return Usage();
+        return Refuse("no scenario file given");
 
     FakeServers::Scenario scenario;
     std::string error;
@@ -160,19 +170,32 @@ int main(int argc, char** argv)
     }
     if (checkOnly)
     {
-        std::printf("%s: %zu rules, %zu web replies, %zu screenshots, encryption %s\n", scenarioPath.c_str(),
-                    scenario.Game.Rules.size(), scenario.Web.size(),
-                    size_t(std::count_if(scenario.Marks.begin(), scenario.Marks.end(),
-                                         [](const FakeServers::PlayerMark& mark) { return !mark.Click; })),
-                    scenario.Game.Encrypt ? "on" : "off");
+        const size_t clicks =
+            size_t(std::count_if(scenario.Marks.begin(), scenario.Marks.end(),
+                                 [](const FakeServers::PlayerMark& mark) { return mark.Click; }));
+        std::printf("%s: %zu rules, %zu web replies, %zu screenshots, %zu clicks, encryption %s\n",
+                    scenarioPath.c_str(), scenario.Game.Rules.size(), scenario.Web.size(),
+                    scenario.Marks.size() - clicks, clicks, scenario.Game.Encrypt ? "on" : "off");
         return 0;
     }
 
+    // A marks file that cannot be written is said now, not when the first mark falls due.
+    if (!marksPath.empty())
+    {
+        std::FILE* marks = std::fopen(marksPath.c_str(), "ab");
+        if (marks == nullptr)
+        {
+            std::fprintf(stderr, "fake-game-server: cannot write marks to %s: %s\n", marksPath.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        std::fclose(marks);
+    }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     FakeGameServer::FakeGameServer server(scenario.Game);
     if (!server.Start(static_cast<uint16_t>(port)))
-        return 1;
+        return 1; // the server said why
     Testing::FakeSoapService web(static_cast<int>(webPort));
     if (!web.Listening())
     {

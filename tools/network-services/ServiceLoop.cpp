@@ -41,16 +41,26 @@ int RunService(int argc, char** argv, const char* name, uint16_t defaultPort,
                const std::function<void(NetKit::Peer&)>& step)
 {
     uint16_t port = defaultPort;
+    const auto refuse = [&](const std::string& problem)
+    {
+        std::fprintf(stderr, "%s: %s\nusage: %s [--port N] (default %u; 0 picks one)\n", name,
+                     problem.c_str(), name, defaultPort);
+        return 1;
+    };
     for (int index = 1; index < argc; ++index)
     {
-        if (std::strcmp(argv[index], "--port") == 0 && index + 1 < argc && ParsePort(argv[index + 1], port))
-            ++index;
-        else
+        const std::string option = argv[index];
+        if (option == "--help" || option == "-h")
         {
-            std::fprintf(stderr, "%s: unknown option '%s'\nusage: %s [--port N] (default %u; 0 picks one)\n",
-                         name, argv[index], name, defaultPort);
-            return 1;
+            std::printf("usage: %s [--port N] (default %u; 0 picks one)\n", name, defaultPort);
+            return 0;
         }
+        if (option != "--port")
+            return refuse("unknown option '" + option + "'");
+        if (index + 1 == argc)
+            return refuse("--port takes a value");
+        if (!ParsePort(argv[++index], port))
+            return refuse(std::string("--port takes a port from 0 to 65535, not '") + argv[index] + "'");
     }
     // The signals are taken by waiting for them, between two steps.
     sigset_t stopSignals;

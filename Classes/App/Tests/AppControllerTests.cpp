@@ -392,12 +392,37 @@ TEST_F(AppControllerTest, ThePlayerExecutableRunsFramesHeadlessFromADataFolder)
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + " --frames 5 --headless --manual-clock"), 0);
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + "/missing --frames 5 --headless"), 1);
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + " --frames many"), 1);
-    // Digits followed by anything are no count either.
-    const PlayerRun trailing =
-        RunPlayerIn("", "--data " + m_DataFolder + " --frames 5x --headless --manual-clock");
-    EXPECT_EQ(trailing.status, 1);
-    EXPECT_NE(trailing.output.find("player: --frames takes a count of frames, not '5x'"), std::string::npos)
-        << trailing.output;
+    // Digits followed by anything are no count either, nor is no frame at all.
+    for (const std::string count : {"5x", "0"})
+    {
+        const PlayerRun run =
+            RunPlayerIn("", "--data " + m_DataFolder + " --frames " + count + " --headless --manual-clock");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.output.find("player: --frames takes a count of frames from 1 on, not '" + count + "'"),
+                  std::string::npos)
+            << run.output;
+    }
+}
+
+// A window asked for where no display can be opened: with a frame count the run goes on
+// headless; without one nothing would end it, so the player ends at once with status 1.
+TEST_F(AppControllerTest, AWindowWithoutADisplayRunsHeadlessOnlyWithAFrameCount)
+{
+    const std::string noDisplay = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:4095";
+    const std::string arguments = "--data " + m_DataFolder + " --window --manual-clock --device null";
+    const PlayerRun counted = RunPlayerIn("", arguments + " --frames 3", noDisplay);
+    EXPECT_EQ(counted.status, 0) << counted.output;
+    EXPECT_NE(
+        counted.output.find("player: no window (the display cannot be opened (DISPLAY ':4095')); running "
+                            "headless"),
+        std::string::npos)
+        << counted.output;
+    const PlayerRun endless = RunPlayerIn("", arguments, noDisplay);
+    EXPECT_EQ(endless.status, 1) << endless.output;
+    EXPECT_NE(endless.output.find("player: no window (the display cannot be opened (DISPLAY ':4095')), and "
+                                  "without --frames N nothing would end a headless run"),
+              std::string::npos)
+        << endless.output;
 }
 
 // "--help" lists the options and starts nothing; an argument that is no option, or an option
@@ -423,6 +448,11 @@ TEST_F(AppControllerTest, ThePlayerListsItsOptionsAndRefusesUnknownOnes)
         {"-data " + m_DataFolder, "player: unknown option '-data'\n"},
         {"--data " + m_DataFolder + " --frames", "player: --frames takes N\n"},
         {"--data " + m_DataFolder + " --audio-wav --headless", "player: --audio-wav takes FILE\n"},
+        {"--data " + m_DataFolder + " --frames -1", "player: --frames takes N, not '-1'\n"},
+        {"--data " + m_DataFolder + " --screenshot-frames -5",
+         "player: --screenshot-frames takes 1,60, not '-5'\n"},
+        {"--data " + m_DataFolder + " --frames 3 --screenshot-dir a --frames 5",
+         "player: --frames is given twice\n"},
     };
     for (const Case& c : cases)
     {
@@ -635,16 +665,15 @@ TEST_F(AppControllerTest, TheReadmeListsExactlyTheOptionsOfTheRunScriptAndThePla
     }
 }
 
-// `scripts/run --demo --window` with no frame count starts the window's player and the network's
-// headless client (which plays until the window's run ends), in a copy of the script whose tools
-// are stand-ins: the build, the data writer, the master server and the player, which notes its
-// role and arguments.
-TEST_F(AppControllerTest, TheRunScriptStartsTheDemoInAWindowAndItsClientWithoutAFrameCount)
+namespace
+{
+// A copy of scripts/run under `root` whose tools are stand-ins: the dependencies' installer,
+// the build (which notes that it ran), the data writer, the master server and the player,
+// which notes its role and arguments in "calls" (the server's waits, a few seconds at most,
+// until the client has started, as a window would).
+void MakeRunScriptCopy(const std::filesystem::path& root)
 {
     namespace fs = std::filesystem;
-    const std::string source = ZEMRA_SOURCE_DIR;
-    const fs::path root = fs::path(m_DataFolder) / "run";
-    const fs::path calls = root / "calls";
     const auto standIn = [](const fs::path& path, const std::string& body)
     {
         fs::create_directories(path.parent_path());
@@ -652,32 +681,144 @@ TEST_F(AppControllerTest, TheRunScriptStartsTheDemoInAWindowAndItsClientWithoutA
         fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
     };
     fs::create_directories(root / "scripts");
-    fs::copy_file(source + "/scripts/run", root / "scripts/run");
+    fs::copy_file(std::string(ZEMRA_SOURCE_DIR) + "/scripts/run", root / "scripts/run",
+                  fs::copy_options::overwrite_existing);
     standIn(root / "scripts/install-deps", "exit 0");
-    standIn(root / "bin/cmake", "exit 0");
+    standIn(root / "bin/cmake", "echo \"build $*\" >> \"$CALLS\"");
     standIn(root / "build/release/tools/demo-data/demo-data", "mkdir -p \"$1\" && : > \"$1/mainData\"");
     standIn(root / "build/release/tools/network-services/master-server",
             "echo 'master-server listening on 127.0.0.1:4000'\nexec sleep 30");
-    // The server waits (a few seconds at most) until the client has started, as a window would.
+    standIn(root / "build/release/tools/fake-game-server/fake-game-server",
+            "echo 'listening on 127.0.0.1:4001'\necho 'web service on 127.0.0.1:4002'\nexec sleep 30");
     standIn(root / "build/release/Classes/App/player",
             "echo \"$ZEMRA_DEMO_NETWORK_ROLE $*\" >> \"$CALLS\"\n"
             "[ \"$ZEMRA_DEMO_NETWORK_ROLE\" = server ] || exit 0\n"
             "for i in $(seq 50); do grep -q '^client' \"$CALLS\" && exit 0; sleep 0.1; done; exit 0");
-    const std::string command =
-        "cd " + ShellWord(root.string()) + " && PATH=" + ShellWord((root / "bin").string() + ":") +
-        "\"$PATH\" CALLS=" + ShellWord(calls.string()) + " bash scripts/run --demo --window > run.log 2>&1";
+}
+
+struct ScriptRun
+{
+    int status = -1;
+    std::string log;
+    std::vector<std::string> calls;
+};
+
+// The copy of scripts/`script` under `root` run with `arguments`, its stand-ins in bin/ first
+// on the path: its status, what it printed, what the stand-ins noted in "calls".
+ScriptRun RunScriptCopy(const std::filesystem::path& root, const std::string& arguments,
+                        const std::string& script = "run")
+{
+    const std::filesystem::path calls = root / "calls";
+    std::filesystem::remove(calls);
+    const std::string command = "cd " + ShellWord(root.string()) +
+                                " && PATH=" + ShellWord((root / "bin").string() + ":") +
+                                "\"$PATH\" CALLS=" + ShellWord(calls.string()) + " bash scripts/" + script +
+                                " " + arguments + " > run.log 2>&1";
     const int status = std::system(command.c_str());
+    ScriptRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream logFile(root / "run.log");
-    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    run.log.assign(std::istreambuf_iterator<char>(logFile), std::istreambuf_iterator<char>());
     std::ifstream callsFile(calls);
-    std::vector<std::string> lines;
     for (std::string line; std::getline(callsFile, line);)
-        lines.push_back(line);
-    EXPECT_THAT(lines, ::testing::Contains(::testing::AllOf(::testing::StartsWith("server "),
-                                                            ::testing::HasSubstr(" --window"))))
-        << log;
-    EXPECT_THAT(lines, ::testing::Contains(::testing::AllOf(::testing::StartsWith("client "),
-                                                            ::testing::HasSubstr("--frames 1000000"))))
-        << log;
+        run.calls.push_back(line);
+    return run;
+}
+} // namespace
+
+// `scripts/run --demo --window` with no frame count starts the window's player and the network's
+// headless client (which plays until the window's run ends); `--play` with `--demo`, in either
+// order, is the same demo in a window.
+TEST_F(AppControllerTest, TheRunScriptStartsTheDemoInAWindowAndItsClientWithoutAFrameCount)
+{
+    const std::filesystem::path root = std::filesystem::path(m_DataFolder) / "run";
+    MakeRunScriptCopy(root);
+    for (const char* arguments : {"--demo --window", "--play --demo", "--demo --play"})
+    {
+        SCOPED_TRACE(arguments);
+        const ScriptRun run = RunScriptCopy(root, arguments);
+        ASSERT_EQ(run.status, 0) << run.log;
+        EXPECT_THAT(run.calls, ::testing::Contains(::testing::AllOf(::testing::StartsWith("server "),
+                                                                    ::testing::HasSubstr(" --window"))))
+            << run.log;
+        EXPECT_THAT(run.calls,
+                    ::testing::Contains(::testing::AllOf(::testing::StartsWith("client "),
+                                                         ::testing::HasSubstr("--frames 1000000"))))
+            << run.log;
+    }
+}
+
+// Playing by hand, the run script lists the logins the scenario takes: its account rules with a
+// password and the guest's web answer, their words between spaces or tabs, with Windows line
+// ends or without, as the servers read them.
+TEST_F(AppControllerTest, ThePlayRunListsTheScenariosLoginsAsTheServersReadThem)
+{
+    const std::filesystem::path root = std::filesystem::path(m_DataFolder) / "run-play";
+    MakeRunScriptCopy(root);
+    std::ofstream(root / "mine.scenario") << "expect 90 account=player password=md5(secret)\n"
+                                             "  expect\t90\taccount=tester  password=md5(pw1) {tries}=0\r\n"
+                                             "expect 90 account=newbie\n"
+                                             "web\tThirdLogin\r\n";
+    const ScriptRun run = RunScriptCopy(root, "--play --scenario mine.scenario");
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_NE(run.log.find("run:   账号登录 (account): \"player\", password \"secret\"\n"
+                           "run:   账号登录 (account): \"tester\", password \"pw1\"\n"
+                           "run:   游客登录 (guest): no account or password\n"),
+              std::string::npos)
+        << run.log;
+}
+
+// A command line the run script or the fuzz script cannot run is named (status 1 and 2), before anything is
+// built or started; among them counts of frames or seconds the player or libFuzzer would take for none or for
+// no limit. The fuzz script's --help prints its modes.
+TEST_F(AppControllerTest, TheScriptsNameABadCommandLineBeforeTheyBuild)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(m_DataFolder) / "run-refused";
+    MakeRunScriptCopy(root);
+    fs::copy_file(std::string(ZEMRA_SOURCE_DIR) + "/scripts/fuzz", root / "scripts/fuzz",
+                  fs::copy_options::overwrite_existing);
+    fs::create_directories(root / "fuzz/demo");
+    std::ofstream(root / "fuzz/demo/CMakeLists.txt") << "\n";
+    const ScriptRun help = RunScriptCopy(root, "--help", "fuzz");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.log.rfind("Builds the libFuzzer targets", 0), 0u) << help.log;
+    EXPECT_NE(help.log.find("scripts/fuzz --one check|explore TARGET [SECONDS]"), std::string::npos)
+        << help.log;
+
+    const struct
+    {
+        const char* script;
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"run", "--frame 5", "run: unknown option '--frame'"},
+        {"run", "--frames", "run: --frames takes a value"},
+        {"run", "--frames --window", "run: --frames takes a value"},
+        {"run", "--frames 0", "run: --frames takes a count of frames from 1 on, not '0'"},
+        {"run", "--frames -1", "run: --frames takes a count of frames from 1 on, not '-1'"},
+        {"run", "--frames ten", "run: --frames takes a count of frames from 1 on, not 'ten'"},
+        {"run", "--device", "run: --device takes a value"},
+        {"run", "--device vulkan", "run: --device takes null, gles2 or gles3, not 'vulkan'"},
+        {"run", "--demo --scenario x.scenario", "run: --demo and --scenario do not go together"},
+        {"run", "--game --demo", "run: --demo and --game do not go together"},
+        {"run", "--scenario missing.scenario", "run: no scenario file "},
+        {"fuzz", "--explore", "fuzz: --explore takes a count of seconds from 1 on, not ''"},
+        {"fuzz", "--explore ten demo", "fuzz: --explore takes a count of seconds from 1 on, not 'ten'"},
+        {"fuzz", "--explore 0 demo", "fuzz: --explore takes a count of seconds from 1 on, not '0'"},
+        {"fuzz", "--explore 5 nosuch", "fuzz: no target 'nosuch'"},
+        {"fuzz", "--explor 5", "fuzz: unknown option '--explor'"},
+        {"fuzz", "--one explore demo",
+         "fuzz: --one explore TARGET takes a count of seconds from 1 on, not ''"},
+        {"fuzz", "--one look demo", "fuzz: --one takes check or explore, not 'look'"},
+        {"fuzz", "--one check nosuch", "fuzz: no target 'nosuch'"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.script) + " " + c.arguments);
+        const ScriptRun run = RunScriptCopy(root, c.arguments, c.script);
+        EXPECT_EQ(run.status, std::string(c.script) == "run" ? 1 : 2) << run.log;
+        EXPECT_EQ(run.log.rfind(c.message, 0), 0u) << run.log;
+        EXPECT_TRUE(run.calls.empty()) << run.log;
+    }
 }

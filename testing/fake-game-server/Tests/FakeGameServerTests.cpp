@@ -157,6 +157,8 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"send 1", "line 1: 'send' before any"},
+        {"expcet 90\n  send 1", "line 1: unknown statement 'expcet'"},
+        {"\xEF\xBB\xBFonn connect", "line 1: unknown statement 'onn'"},
         {"encrypt maybe", "line 1: encrypt"},
         {"on disconnect", "line 1: expected 'on connect'"},
         {"on web", "line 1: expected 'on connect' or 'on web OPERATION'"},
@@ -166,7 +168,9 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"expect 1 account~(a)\\7777777777777777777", "line 1: a pattern condition is KEY~REGEX"},
         {"expect 1 account~a{1,77777777777777777777}", "line 1: a pattern condition is KEY~REGEX"},
         {"on web UserReg\n  send 1", "line 2: an 'on web' rule only changes values"},
-        {"expect x", "line 1: expect needs a MainID"},
+        {"expect x", "line 1: expect needs a MainID, not 'x'"},
+        {"expect", "line 1: expect needs a MainID"},
+        {"on connect\n  send 9o {}", "line 2: expected a MainID, not '9o'"},
         {"on connect\n  send split=0 1", "line 2: split"},
         {"on connect\n  send delay=-1 1", "line 2: delay"},
         {"on connect\n  send colour=red 1", "line 2: unknown option"},

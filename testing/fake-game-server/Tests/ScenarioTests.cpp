@@ -94,6 +94,8 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
     };
     for (const Case& c :
          {Case{"web\n", "line 1: web needs an operation"},
+          Case{"web GetDtaa list x\n", "line 1: unknown web operation 'GetDtaa'"},
+          Case{"# the sign-up\non web UserRge\n", "line 2: unknown web operation 'UserRge'"},
           Case{"\nweb GetData status=99 x\n", "line 2: bad status '99'"},
           Case{"web GetData delay=soon x\n", "line 1: bad delay 'soon'"},
           Case{"web ThirdLogin fault\n", "line 1: a fault needs its text"},
@@ -105,6 +107,8 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
           Case{"screenshot a after\n", "line 1: screenshot a needs 'after MAINID'"},
           Case{"screenshot a after 1 frames=-1\n", "line 1: bad screenshot option 'frames=-1'"},
           Case{"screenshot a after 1 frames=2 x\n", "line 1: bad screenshot option 'frames=2'"},
+          Case{"screenshot a after 1\nclick a after 1\nscreenshot a after 2\n",
+               "line 3: a second screenshot named a"},
           Case{"click\n", "line 1: a click needs the path of a widget"},
           Case{"click after 5\n", "line 1: a click needs the path of a widget"},
           Case{"click UI Root/Btn\n", "line 1: click UI Root/Btn needs 'after MAINID'"},
@@ -114,6 +118,33 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
         EXPECT_FALSE(FakeServers::ParseScenario(c.text, scenario, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+// What editors write is read as the plain file: a byte order mark, Windows line ends, tabs
+// between the words (around a click's "after" too) and no line end after the last line.
+TEST(ScenarioTest, ByteOrderMarkWindowsLineEndsAndTabsReadAsThePlainFile)
+{
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(FakeServers::ParseScenario("\xEF\xBB\xBF# a flow\r\n"
+                                           "expect\t90\taccount=me\r\n"
+                                           "\tsend\t100\t{\"Code\":\"0\"}\r\n"
+                                           "web\tGetData\tlist {game}\r\n"
+                                           "screenshot\thall\tafter\t100\r\n"
+                                           "click UI Root/Hall Panel/Btn_Club\tafter\t100\tframes=5",
+                                           scenario, error))
+        << error;
+    ASSERT_EQ(scenario.Game.Rules.size(), 1u);
+    EXPECT_EQ(scenario.Game.Rules[0].MainID, 90);
+    ASSERT_EQ(scenario.Game.Rules[0].Actions.size(), 1u);
+    const std::optional<ByteArray>& payload = scenario.Game.Rules[0].Actions[0].Frames[0].Payload;
+    ASSERT_TRUE(payload.has_value());
+    EXPECT_EQ(std::string(payload->begin(), payload->end()), "{\"Code\":\"0\"}");
+    ASSERT_EQ(scenario.Web.size(), 1u);
+    EXPECT_EQ(scenario.Web[0].Reply.result, "{game}");
+    std::vector<bool> given;
+    EXPECT_EQ(FakeServers::DuePlayerMarks(scenario, 100, given),
+              (std::vector<std::string>{"hall 30", "click 5 UI Root/Hall Panel/Btn_Club"}));
 }
 
 // The game's own request of the server list, its reply decrypted as the connection manager

@@ -63,6 +63,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -71,6 +72,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -1633,4 +1635,50 @@ TEST(GameWidgetsTest, TheDiceShopCoversWhatItOpensOver)
                 << under << " " << widget.path << " beside the shop";
         }
     EXPECT_GT(checked, 0);
+}
+
+// The writer's command line: --help prints the usage, a bad one is named before it and ends the
+// writer with status 2, having written nothing.
+TEST(GameDataWriterTest, TheCommandLineIsExplainedAndABadOneNamed)
+{
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / ("zemra-writer-args-" + std::to_string(getpid()))).string();
+    const auto run = [](const std::string& arguments, std::string& output)
+    {
+        FILE* pipe =
+            popen((std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + arguments + " 2>&1").c_str(), "r");
+        output.clear();
+        if (pipe == nullptr)
+            return -1;
+        char buffer[512];
+        for (size_t read; (read = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+            output.append(buffer, read);
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const std::string usage =
+        "usage: demo-data FOLDER [--game] [--builtin-resources DIR] [--font FILE] [--features-frame N]\n";
+    std::string output;
+    EXPECT_EQ(run("--help", output), 0);
+    EXPECT_EQ(output, usage);
+    const struct
+    {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"", "no FOLDER given"},
+        {folder + " --gmae", "unknown argument '--gmae'"},
+        {folder + " --features-frame", "--features-frame takes a value"},
+        {folder + " --features-frame ten",
+         "--features-frame takes a frame number from 0 to 1000000, not 'ten'"},
+        {folder + " --font", "--font takes a value"},
+        {folder + " --game --builtin-resources", "--builtin-resources takes a value"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(run(c.arguments, output), 2);
+        EXPECT_EQ(output, "demo-data: " + c.message + "\n" + usage);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }

@@ -2,6 +2,7 @@
 #include "testing/ChildProcess.h"
 #include "testing/WaitUntil.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -92,11 +93,47 @@ TEST(FakeGameServerToolTest, ServesAScriptFileAndPrintsWhatItReceives)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "after_182 5\n");
 }
 
+// The help names every statement and option a scenario may hold.
+TEST(FakeGameServerToolTest, TheHelpListsEveryStatement)
+{
+    ToolProcess help({"--help"});
+    EXPECT_EQ(help.Wait(), 0);
+    for (const char* statement : {"encrypt on|off",
+                                  "gap MS",
+                                  "on connect",
+                                  "on web OPERATION",
+                                  "let NAME TEXT",
+                                  "expect MAINID",
+                                  "every NAME PERIOD_MS",
+                                  "send [OPTIONS] MAINID",
+                                  "push MS MAINID",
+                                  "raw [OPTIONS] HEX",
+                                  "merge [OPTIONS]",
+                                  "frame MAINID",
+                                  "end",
+                                  "close [delay=MS]",
+                                  "flood RATE MS MAINID",
+                                  "set NAME TEXT",
+                                  "add NAME NUMBER",
+                                  "join ROOM",
+                                  "leave ROOM",
+                                  "split=",
+                                  "delay=MS",
+                                  "assist=N",
+                                  "KEY~REGEX",
+                                  "md5(TEXT)",
+                                  "web OPERATION [status=N] [delay=MS] [fault|raw|list] [TEXT]",
+                                  "screenshot NAME after MAINID [frames=N]",
+                                  "click PATH after MAINID [frames=N]"})
+        EXPECT_THAT(help.Output(), ::testing::HasSubstr(statement));
+}
+
 TEST(FakeGameServerToolTest, CheckReportsTheBadLineAndArgumentsAreChecked)
 {
-    ToolProcess good({WriteScript("tool-good.script", "on connect\n  send 1\n"), "--check"});
+    ToolProcess good(
+        {WriteScript("tool-good.script", "on connect\n  send 1\nclick UI Root/A after 1\n"), "--check"});
     EXPECT_EQ(good.Wait(), 0);
-    EXPECT_TRUE(good.WaitForOutput("1 rules, 0 web replies, 0 screenshots, encryption on"));
+    EXPECT_TRUE(good.WaitForOutput("1 rules, 0 web replies, 0 screenshots, 1 clicks, encryption on"));
 
     ToolProcess bad({WriteScript("tool-bad.script", "on connect\n  send 1\n  dance\n"), "--check"});
     EXPECT_EQ(bad.Wait(), 2);
@@ -106,8 +143,42 @@ TEST(FakeGameServerToolTest, CheckReportsTheBadLineAndArgumentsAreChecked)
     EXPECT_EQ(missing.Wait(), 2);
     EXPECT_TRUE(missing.WaitForOutput("cannot open scenario file"));
 
-    ToolProcess noScript({"--port", "99999"});
-    EXPECT_EQ(noScript.Wait(), 2);
-    EXPECT_TRUE(noScript.WaitForOutput("usage: fake-game-server"));
+    // A folder is no scenario (it would read as an empty one).
+    ToolProcess folder({testing::TempDir(), "--check"});
+    EXPECT_EQ(folder.Wait(), 2);
+    EXPECT_THAT(folder.Output(), ::testing::HasSubstr("cannot read scenario file: it is a folder"));
+
+    // A marks file that cannot be written is named at the start.
+    ToolProcess unwritable({WriteScript("tool-marks.script", "on connect\n  send 1\n"), "--marks",
+                            testing::TempDir() + "no-such-folder/marks"});
+    EXPECT_EQ(unwritable.Wait(), 1);
+    EXPECT_THAT(unwritable.Output(),
+                ::testing::HasSubstr("fake-game-server: cannot write marks to " + testing::TempDir() +
+                                     "no-such-folder/marks: No such file or directory"));
+
+    // Each bad command line is named, before the usage line.
+    const std::string script = WriteScript("tool-args.script", "on connect\n  send 1\n");
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--port", "99999"}, "--port takes a port from 0 to 65535, not '99999'"},
+        {{script, "--web-port", "ten"}, "--web-port takes a port from 0 to 65535, not 'ten'"},
+        {{script, "--port"}, "--port takes a value"},
+        {{script, "--marks"}, "--marks takes a value"},
+        {{script, "--chek"}, "unknown option '--chek'"},
+        {{script, script}, "one scenario file only, not also '" + script + "'"},
+        {{"--check"}, "no scenario file given"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        ToolProcess tool(c.arguments);
+        EXPECT_EQ(tool.Wait(), 2);
+        // The tool has ended: its output is all there.
+        EXPECT_THAT(tool.Output(), ::testing::HasSubstr("fake-game-server: " + c.message +
+                                                        "\nusage: fake-game-server SCENARIO"));
+    }
 }
 } // namespace

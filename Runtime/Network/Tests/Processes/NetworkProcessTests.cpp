@@ -15,12 +15,14 @@
 #include "testing/ChildProcess.h"
 #include "testing/SettingOverrides.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -170,4 +172,40 @@ TEST(NetworkBetweenProcesses, AServerAndTwoClientsShareHostsStateCallsAndObjects
     scene.masterServer->QueryHostList(NetworkProcess::kGameType);
     EXPECT_TRUE(master.process.WaitForOutput("listed 0 host(s)", frame)) << master.process.Output();
     SettingsTesting::Clear();
+}
+
+// Each service's command line: --help lists it, and a bad one is named with the usage line
+// after it and status 1.
+TEST(NetworkBetweenProcesses, TheServicesCommandLinesAreCheckedAndExplained)
+{
+    ChildProcess help(ZEMRA_MASTER_SERVER_EXECUTABLE, {"--help"});
+    EXPECT_EQ(help.Wait(), 0);
+    EXPECT_EQ(help.Output(), "usage: master-server [--port N] (default 23466; 0 picks one)\n");
+    const struct
+    {
+        const char* program;
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {ZEMRA_MASTER_SERVER_EXECUTABLE, "master-server", {"--port"}, "--port takes a value"},
+        {ZEMRA_MASTER_SERVER_EXECUTABLE,
+         "master-server",
+         {"--port", "ten"},
+         "--port takes a port from 0 to 65535, not 'ten'"},
+        {ZEMRA_NAT_FACILITATOR_EXECUTABLE,
+         "nat-facilitator",
+         {"--port", "70000"},
+         "--port takes a port from 0 to 65535, not '70000'"},
+        {ZEMRA_CONNECTION_TESTER_EXECUTABLE, "connection-tester", {"--prot", "5"}, "unknown option '--prot'"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        ChildProcess service(c.program, c.arguments);
+        EXPECT_EQ(service.Wait(), 1);
+        // The service has ended: its output is all there.
+        EXPECT_THAT(service.Output(), ::testing::HasSubstr(std::string(c.name) + ": " + c.message +
+                                                           "\nusage: " + c.name + " [--port N]"));
+    }
 }
