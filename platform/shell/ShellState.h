@@ -39,6 +39,9 @@ struct ShellAuthorizationPrompt
 struct ShellState
 {
     std::vector<ShellTouch> touches;
+    // Reports the next input frame takes, in order: what followed a touch's beginning within
+    // the frame it began (ShellTouches.h).
+    std::vector<ShellTouchEvent> heldTouchReports;
     ShellPointerAndKeys pending;
     ShellKeyboardState keyboard;
     Mutex clipboardLock;

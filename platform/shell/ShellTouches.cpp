@@ -13,6 +13,12 @@ std::vector<ShellTouch>* Touches()
     return shell != nullptr ? &shell->touches : nullptr;
 }
 
+std::vector<ShellTouchEvent>* HeldReports()
+{
+    ShellState* shell = GetShellState();
+    return shell != nullptr ? &shell->heldTouchReports : nullptr;
+}
+
 // The reporter's touch of that identity while it is down (not ended or cancelled).
 bool IsDownTouchOf(const ShellTouch& touch, uintptr_t touchKey)
 {
@@ -31,7 +37,10 @@ const std::vector<ShellTouch>& GetShellTouches()
 void SetShellTouchesForFrame(std::vector<ShellTouch> touches)
 {
     if (std::vector<ShellTouch>* table = Touches())
+    {
         *table = std::move(touches);
+        HeldReports()->clear();
+    }
 }
 
 void BeginShellTouchFrame()
@@ -48,6 +57,11 @@ void BeginShellTouchFrame()
         touch.timeDelta = 0.0f;
         touch.updatedThisFrame = true;
     }
+    // What waited for this frame comes now, in order, until a report must wait again.
+    std::vector<ShellTouchEvent> held;
+    held.swap(*HeldReports());
+    for (const ShellTouchEvent& event : held)
+        ReportShellTouchEvent(event);
 }
 
 void ReportShellTouchEvent(const ShellTouchEvent& event)
@@ -55,8 +69,17 @@ void ReportShellTouchEvent(const ShellTouchEvent& event)
     if (Touches() == nullptr)
         return;
     std::vector<ShellTouch>& touches = *Touches();
+    std::vector<ShellTouchEvent>& held = *HeldReports();
     auto found = std::find_if(touches.begin(), touches.end(),
                               [&](const ShellTouch& touch) { return IsDownTouchOf(touch, event.touchKey); });
+    // A frame sees a touch begin where it began: what follows in that frame waits for the next
+    // one, and so does every later report, so that the reports keep their order.
+    if (!held.empty() ||
+        (found != touches.end() && found->phase == TouchPhase::kBegan && event.phase != TouchPhase::kBegan))
+    {
+        held.push_back(event);
+        return;
+    }
     if (found == touches.end())
     {
         if (event.phase != TouchPhase::kBegan)
@@ -85,9 +108,23 @@ void ReportShellTouchEvent(const ShellTouchEvent& event)
 
 void WithdrawShellTouch(uintptr_t touchKey)
 {
-    if (std::vector<ShellTouch>* touches = Touches())
-        std::erase_if(*touches,
-                      [touchKey](const ShellTouch& touch) { return IsDownTouchOf(touch, touchKey); });
+    std::vector<ShellTouch>* touches = Touches();
+    if (touches == nullptr)
+        return;
+    std::vector<ShellTouchEvent>& held = *HeldReports();
+    const auto ofKey = [touchKey](const ShellTouchEvent& event) { return event.touchKey == touchKey; };
+    // The touch still down is the last of that identity to begin: when its beginning still
+    // waits, it goes with the reports that followed it; the earlier touches' reports stay.
+    const auto began = std::find_if(held.rbegin(), held.rend(),
+                                    [&](const ShellTouchEvent& event)
+                                    { return ofKey(event) && event.phase == TouchPhase::kBegan; });
+    if (began != held.rend())
+    {
+        held.erase(std::remove_if(began.base() - 1, held.end(), ofKey), held.end());
+        return;
+    }
+    std::erase_if(held, ofKey);
+    std::erase_if(*touches, [touchKey](const ShellTouch& touch) { return IsDownTouchOf(touch, touchKey); });
 }
 
 int GetActiveTouchCount()

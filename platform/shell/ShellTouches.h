@@ -58,16 +58,20 @@ struct ShellTouchEvent
 
 // Starts an input frame (the shell calls it after each player loop, so the reports that
 // follow belong to the next frame): touches that ended or were cancelled leave the table, those still
-// down become stationary (their deltas zero) and stay active in this frame.
+// down become stationary (their deltas zero) and stay active in this frame, and the reports that
+// waited for it are entered.
 void BeginShellTouchFrame();
 // Enters one report into the table. A new touch takes the lowest finger id no touch holds
 // and keeps it while it lasts; deltas are measured from the touch's previous report. A
 // report for an unknown touch that is not a beginning is dropped (its beginning was lost).
+// A frame reads each touch's beginning where it began: a later report of the touch within the
+// frame it began (a quick tap's release, a swipe's moves, on a slow frame) waits for the next
+// input frame, and every report after it waits with it, in order.
 void ReportShellTouchEvent(const ShellTouchEvent& event);
 // Takes the touch off the table at once, with no last phase for a frame to read: a finger the
 // application lost as it went to the background, whose press its pause let go of (a cancelled
 // touch seen afresh after the pause would press and click again). Only the touch still down
-// goes; one that ended this frame stays for the frame to read.
+// goes, with its reports that wait; one that ended this frame stays for the frame to read.
 void WithdrawShellTouch(uintptr_t touchKey);
 
 // Touches reported during the current input frame.

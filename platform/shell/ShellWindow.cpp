@@ -451,6 +451,10 @@ Status ShellWindow::Open(const char* title, int width, int height)
     // The video's events would take SIGINT and SIGTERM for a quit event of the window: they
     // stay the application's, which stops through its own quit path, windowed or not.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window is the device's screen, where every tap acts: SDL would drop a press that
+    // comes right after the window took the keyboard focus (the click that focuses a desktop
+    // window), and under a long frame the focus and a quick tap arrive in one poll.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return Failure(std::string(SDL_GetError()) + " (" + DisplayVariables() + ")");
     m_VideoStarted = true;

@@ -8,7 +8,8 @@
 // input field, Backspace deletes, Return submits (the field keeps what it submitted in the
 // preferences), Escape is the back key and cancels an open keyboard with it. The window's
 // clipboard is the shell's: what the game copies another program pastes, and the other way round.
-// Hidden, the window lets the player's main thread sleep.
+// Hidden, the window lets the player's main thread sleep. A tap that reaches the window together
+// with its keyboard focus is a tap.
 // Asked to close, destroyed by another program, or its X server gone, the window ends the player
 // through its quit path.
 
@@ -490,20 +491,51 @@ private:
     Atom m_Clipboard = None, m_Utf8 = None, m_Property = None;
 };
 
-TEST(WindowClipboard, TheShellsClipboardIsTheWindowSystemsWhileTheWindowIsOpen)
+// A shell window the test opens itself, on an X server of its own that DISPLAY names meanwhile;
+// the test's thread is the main one, as the player's start-up records it.
+class OwnWindowTest : public ::testing::Test
 {
-    XTesting::XServer server;
-    std::string problem;
-    ASSERT_TRUE(server.Start(kScreenWidth, kScreenHeight, problem)) << problem;
-    const char* before = std::getenv("DISPLAY");
-    const std::string previous = before != nullptr ? before : "";
-    setenv("DISPLAY", server.Display().c_str(), 1);
-    // This test's thread is the main one, as the player's start-up records it.
-    CurrentThread::RecordMainThread();
-    StateStepRun shell(&RegisterShellStartup);
-    ShellWindow window;
-    const Status opened = window.Open("clipboard", 64, 48);
-    ASSERT_TRUE(opened.HasValue()) << opened.Error();
+protected:
+    void SetUp() override
+    {
+        std::string problem;
+        ASSERT_TRUE(m_Server.Start(kScreenWidth, kScreenHeight, problem)) << problem;
+        const char* before = std::getenv("DISPLAY");
+        m_HadDisplay = before != nullptr;
+        m_PreviousDisplay = m_HadDisplay ? before : "";
+        setenv("DISPLAY", m_Server.Display().c_str(), 1);
+        CurrentThread::RecordMainThread();
+        m_Shell = std::make_unique<StateStepRun>(&RegisterShellStartup);
+    }
+    void TearDown() override
+    {
+        m_Window.Close();
+        m_Shell.reset();
+        if (m_HadDisplay)
+            setenv("DISPLAY", m_PreviousDisplay.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+    void Open(const char* title)
+    {
+        const Status opened = m_Window.Open(title, 64, 48);
+        ASSERT_TRUE(opened.HasValue()) << opened.Error();
+    }
+
+    XTesting::XServer m_Server;
+    std::unique_ptr<StateStepRun> m_Shell;
+    ShellWindow m_Window;
+
+private:
+    bool m_HadDisplay = false;
+    std::string m_PreviousDisplay;
+};
+
+TEST_F(OwnWindowTest, TheShellsClipboardIsTheWindowSystemsWhileTheWindowIsOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("clipboard"));
+    ShellWindow& window = m_Window;
+    XTesting::XServer& server = m_Server;
     OtherXProgram other(server.Display());
     ASSERT_TRUE(other.Connected());
 
@@ -556,10 +588,47 @@ TEST(WindowClipboard, TheShellsClipboardIsTheWindowSystemsWhileTheWindowIsOpen)
     stop = true;
     copy.join();
     EXPECT_EQ(pasted, "复制的 777");
+}
 
-    window.Close();
-    setenv("DISPLAY", previous.c_str(), 1);
-    if (before == nullptr)
-        unsetenv("DISPLAY");
+// The window busy with a long frame while the focus comes to it and a quick tap follows: both
+// wait in its queue and are taken in one poll. The tap is a tap all the same, as a phone's
+// screen has no first touch that only wakes the window.
+TEST_F(OwnWindowTest, ATapThatArrivesWithTheWindowsFocusIsATap)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("taps"));
+    ShellWindow& window = m_Window;
+    XTesting::XServer& server = m_Server;
+    std::string found;
+    ASSERT_EQ(server.Xdotool({"search", "--sync", "--name", "^taps$"}, &found), 0);
+    const std::string id = found.substr(0, found.find('\n'));
+    Display* x = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    // The window's polls for a while, as its frames take them; the touches they brought.
+    const auto poll = [&window](std::chrono::milliseconds duration)
+    {
+        std::vector<TouchPhase> phases;
+        for (const auto until = std::chrono::steady_clock::now() + duration;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
+        {
+            ShellWindowInput input;
+            EXPECT_TRUE(window.PollInput(input));
+            for (const ShellTouchEvent& touch : input.touches)
+                phases.push_back(touch.phase);
+        }
+        return phases;
+    };
+    (void)poll(300ms);
+
+    // The focus goes elsewhere, then comes back with the tap while the window takes nothing.
+    XSetInputFocus(x, None, RevertToNone, CurrentTime);
+    XSync(x, False);
+    (void)poll(300ms);
+    XSetInputFocus(x, std::stoul(id), RevertToParent, CurrentTime);
+    XSync(x, False);
+    ASSERT_EQ(server.Xdotool({"mousemove", "--window", id, "30", "20", "mousedown", "1", "mouseup", "1"}), 0);
+    XSync(x, False);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(poll(500ms), (std::vector<TouchPhase>{TouchPhase::kBegan, TouchPhase::kEnded}));
+    XCloseDisplay(x);
 }
 } // namespace

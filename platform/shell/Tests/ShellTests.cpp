@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 TEST(FrameInterval, IntegerPartOfSixtyOverTheClampedRate)
 {
     const struct
@@ -108,6 +111,50 @@ TEST(ShellTouches, ReportsKeepFingerIdsAndMeasureDeltasFromThePreviousReport)
     ReportShellTouchEvent(Event(0xD, 5, 5, TouchPhase::kMoved, 2.1));
     EXPECT_EQ(GetActiveTouchCount(), 2);
     SetShellTouchesForFrame({});
+}
+
+TEST(ShellTouches, WhatFollowsABeginningWithinItsFrameWaitsForTheNextFrame)
+{
+    StateStepRun shell(&RegisterShellStartup);
+    const auto phases = []
+    {
+        std::vector<std::pair<int, TouchPhase>> seen;
+        ScriptTouchRecord record{};
+        for (int i = 0; GetTouchByIndex(i, record); ++i)
+            seen.emplace_back(record.fingerId, TouchPhase(record.phase));
+        return seen;
+    };
+    using Seen = std::vector<std::pair<int, TouchPhase>>;
+
+    // A press moved and lifted within one frame, then a second tap: each frame sees one step.
+    BeginShellTouchFrame();
+    ReportShellTouchEvent(Event(0xA, 10, 10, TouchPhase::kBegan, 1.0));
+    ReportShellTouchEvent(Event(0xA, 30, 10, TouchPhase::kMoved, 1.01));
+    ReportShellTouchEvent(Event(0xA, 60, 10, TouchPhase::kEnded, 1.02));
+    ReportShellTouchEvent(Event(0xB, 90, 10, TouchPhase::kBegan, 1.03));
+    ReportShellTouchEvent(Event(0xB, 90, 10, TouchPhase::kEnded, 1.04));
+    EXPECT_EQ(phases(), (Seen{{0, TouchPhase::kBegan}}));
+    EXPECT_EQ(GetShellTouches()[0].position.x, 10.0f) << "the frame sees the press where it began";
+    BeginShellTouchFrame();
+    EXPECT_EQ(phases(), (Seen{{0, TouchPhase::kEnded}, {1, TouchPhase::kBegan}}));
+    EXPECT_EQ(GetShellTouches()[0].position.x, 60.0f);
+    EXPECT_EQ(GetShellTouches()[0].positionDelta.x, 30.0f);
+    BeginShellTouchFrame();
+    EXPECT_EQ(phases(), (Seen{{1, TouchPhase::kEnded}}));
+    BeginShellTouchFrame();
+    EXPECT_EQ(phases(), Seen{});
+
+    // The same finger lifted and pressed again, its second press withdrawn while it waits: the
+    // first tap's release stays, the second press goes with what followed it.
+    ReportShellTouchEvent(Event(0xC, 5, 5, TouchPhase::kBegan, 2.0));
+    ReportShellTouchEvent(Event(0xC, 5, 5, TouchPhase::kEnded, 2.01));
+    ReportShellTouchEvent(Event(0xC, 7, 7, TouchPhase::kBegan, 2.02));
+    ReportShellTouchEvent(Event(0xC, 9, 9, TouchPhase::kMoved, 2.03));
+    WithdrawShellTouch(0xC);
+    BeginShellTouchFrame();
+    EXPECT_EQ(phases(), (Seen{{0, TouchPhase::kEnded}}));
+    BeginShellTouchFrame();
+    EXPECT_EQ(phases(), Seen{}) << "no press stays";
 }
 
 TEST(ShellAuthorization, APromptIsAnsweredAfterItsFramesAsTheGrantedSettingSays)

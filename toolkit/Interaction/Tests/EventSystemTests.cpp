@@ -265,13 +265,56 @@ TEST_F(EventSystemTest, PressAndReleaseInOneFrameLeaveTheSelectionOnThePressedOb
 {
     ASSERT_NO_FATAL_FAILURE(TwoWidgetsWithBSelected());
 
-    Touch(1, -50.0f, ::TouchPhase::kBegan);
-    Touch(1, -50.0f, ::TouchPhase::kEnded);
+    // A touch the frame first sees already ended (the shell hands a beginning to a frame of its
+    // own, so the table is set as such a frame would read it).
+    ShellTouch ended;
+    ended.position = Vector2f(kScreenCentreX - 50.0f, kScreenCentreY);
+    ended.phase = ::TouchPhase::kEnded;
+    ended.updatedThisFrame = true;
+    ended.touchKey = 1;
+    SetShellTouchesForFrame({ended});
     EXPECT_EQ(InputFrame(), (Log{"A.OnPress(True)", "A.OnPress(False)", "B.OnSelect(False)",
                                  "A.OnSelect(True)", "A.OnClick()"}));
     EXPECT_EQ(UICamera::selectedObject()->name(), "A");
     EXPECT_EQ(InputFrame(), Log{});
     EXPECT_EQ(UICamera::selectedObject()->name(), "A");
+}
+
+// A slow frame takes a quick finger's reports all at once: each still acts as it would have over
+// frames of its own, where it began and once.
+TEST_F(EventSystemTest, ReportsThatFallInOneFrameActAsOverFramesOfTheirOwn)
+{
+    AddWidget("A", -50.0f, 1);
+    AddWidget("B", 50.0f, 2);
+    Frame();
+    const auto run = [this](int frames)
+    {
+        Log log;
+        for (int i = 0; i < frames; ++i)
+        {
+            const Log frame = InputFrame();
+            log.insert(log.end(), frame.begin(), frame.end());
+        }
+        return log;
+    };
+
+    // Pressed on A, swept onto B and lifted there: a drag from A dropped on B, no click on B.
+    Touch(1, -50.0f, ::TouchPhase::kBegan);
+    Touch(1, 0.0f, ::TouchPhase::kMoved);
+    Touch(1, 50.0f, ::TouchPhase::kMoved);
+    Touch(1, 50.0f, ::TouchPhase::kEnded);
+    EXPECT_EQ(run(3), (Log{"A.OnPress(True)", "A.OnSelect(True)", "A.OnDragStart()", "A.OnDragOver(A)",
+                           "A.OnDragOut(A)", "B.OnDragOver(A)", "A.OnDrag(100,0)", "B.OnDragOut(A)",
+                           "A.OnDragEnd()", "A.OnPress(False)", "B.OnDrop(A)"}));
+
+    // A tap on A and another on B: each pressed and clicked once, in turn.
+    Touch(1, -50.0f, ::TouchPhase::kBegan);
+    Touch(1, -50.0f, ::TouchPhase::kEnded);
+    Touch(1, 50.0f, ::TouchPhase::kBegan);
+    Touch(1, 50.0f, ::TouchPhase::kEnded);
+    EXPECT_EQ(run(4), (Log{"A.OnPress(True)", "A.OnPress(False)", "A.OnClick()", "B.OnPress(True)",
+                           "A.OnSelect(False)", "B.OnSelect(True)", "B.OnPress(False)", "B.OnClick()"}));
+    EXPECT_EQ(UICamera::touchCount(), 0) << "no press stays";
 }
 
 TEST_F(EventSystemTest, ATouchDragAcrossTwoWidgetsGivesTheDragMessagesAndADrop)
