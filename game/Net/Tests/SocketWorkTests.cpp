@@ -262,6 +262,32 @@ TEST_F(SocketWorkTest, AFirstServerThatNeverAnswersTheConnectIsPassedOverForTheN
     EXPECT_EQ(ListRequests(), 1u);
 }
 
+TEST_F(SocketWorkTest, ACandidateThatIsAnIpv6AddressBecomesABracketedWebAddress)
+{
+    // The system's resolver: an IPv4 address where the host has one, else the IPv6 address in
+    // the brackets that keep it apart from the port.
+    SettingsTesting::Set("web.candidate_port.test", "8017");
+    const struct
+    {
+        const char* candidates;
+        const char* webName;
+    } cases[] = {
+        {"no-such-host.invalid,::1", "[::1]:8017"},
+        {"[::1]", "[::1]:8017"},
+        {"127.0.0.1,::1", "127.0.0.1:8017"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.candidates);
+        WebService::SetWebName("127.0.0.1:1");
+        SettingsTesting::Set("web.candidates.test", c.candidates);
+        EXPECT_TRUE(AndroidEvent::ChooseWebName("test"));
+        EXPECT_EQ(WebService::GetWebName(), c.webName);
+        EXPECT_EQ(WebService::ServiceTV::EndpointUrl(),
+                  std::string("http://") + c.webName + "/ServiceTV.asmx");
+    }
+}
+
 TEST_F(SocketWorkTest, ReceivedFramesReachTheSceneControllerAndTheBus)
 {
     auto server = StartGameServer("on connect\n  send 186 {\"k\":\"v\"}\n");
