@@ -576,7 +576,14 @@ void MasterServerInterface::PerFrameUpdate()
     {
         // The query peer talks to the master server only.
         if (packet->systemAddress == m_MasterServerAddress)
+        {
+            // Its connect failed: the query is no longer pending, so that the next one connects
+            // again (a query left pending would make every later one do nothing, and the host
+            // list could never be asked for again once the master server was unreachable).
+            if (packet->length > 0 && packet->data[0] == NetKit::kPeerConnectionAttemptFailed)
+                m_PendingQuery = false;
             HandleMasterServerPacket(*packet);
+        }
         else
             MasterServerNetworkError("Message %d from %s, which is not the master server, was ignored",
                                      packet->length > 0 ? packet->data[0] : 0,

@@ -16,6 +16,7 @@ ZRT_BEGIN_CLASS(DemoNetwork, zrt::kGameAssemblyName, "")
     ZRT_FIELD(m_Role).Private();
     ZRT_FIELD(m_Time).Private();
     ZRT_FIELD(m_NextQuery).Private();
+    ZRT_FIELD(m_RegisterAt).Private();
     ZRT_FIELD(m_Clients).Private();
     ZRT_FIELD(m_Connecting).Private();
     ZRT_FIELD(m_Connected).Private();
@@ -23,6 +24,9 @@ ZRT_BEGIN_CLASS(DemoNetwork, zrt::kGameAssemblyName, "")
     ZRT_FIELD(m_ConnectedAt).Private();
     ZRT_METHOD(Start);
     ZRT_METHOD(Update);
+    ZRT_METHOD(OnFailedToConnectToMasterServer);
+    ZRT_METHOD(OnFailedToConnect);
+    ZRT_METHOD(OnDisconnectedFromServer);
 ZRT_END_CLASS()
 
 using ZemraEngine::MasterServer;
@@ -33,6 +37,13 @@ namespace
 {
 constexpr int32_t kMaxClients = 4;
 constexpr float kQuerySeconds = 1.0f;
+constexpr float kRegisterAgainSeconds = 2.0f;
+
+void Register()
+{
+    MasterServer::RegisterHost(zrt::String::New(kDemoNetworkGameType), zrt::String::New("Zemra demo"),
+                               zrt::String::New(""));
+}
 } // namespace
 
 void DemoNetwork::Log(const std::string& text)
@@ -55,8 +66,7 @@ void DemoNetwork::Start()
         }
         m_Role = 1;
         Log("server listening");
-        MasterServer::RegisterHost(zrt::String::New(kDemoNetworkGameType), zrt::String::New("Zemra demo"),
-                                   zrt::String::New(""));
+        Register();
     }
     else if (role == "client")
         m_Role = 2;
@@ -78,6 +88,11 @@ void DemoNetwork::Update()
         Circle();
         if (m_Role == 1)
         {
+            if (m_RegisterAt > 0.0f && ZemraEngine::Time::time() >= m_RegisterAt)
+            {
+                m_RegisterAt = 0.0f;
+                Register();
+            }
             const int32_t clients = zrt::ArrayBase::Length(Network::connections());
             if (clients != m_Clients)
             {
@@ -106,15 +121,41 @@ void DemoNetwork::Update()
     if (m_Connecting || ZemraEngine::Time::time() < m_NextQuery)
         return;
     m_NextQuery = ZemraEngine::Time::time() + kQuerySeconds;
+    // A fresh list each time: after a failed connect the host listed may have gone.
     zrt::Array<ZemraEngine::HostData*>* hosts = MasterServer::PollHostList();
+    MasterServer::RequestHostList(zrt::String::New(kDemoNetworkGameType));
     if (zrt::ArrayBase::Length(hosts) == 0)
-    {
-        MasterServer::RequestHostList(zrt::String::New(kDemoNetworkGameType));
         return;
-    }
     ZemraEngine::HostData* host = (*hosts)[0];
     if (host->ip == nullptr || zrt::ArrayBase::Length(host->ip) == 0)
         return;
     Log("client connecting to " + zrt::String::ToUTF8((*host->ip)[0]) + ":" + std::to_string(host->port));
     m_Connecting = Network::Connect(host) == NetworkConnectionError::NoError;
+}
+
+void DemoNetwork::OnFailedToConnectToMasterServer(int32_t error)
+{
+    if (m_Role != 1)
+        return; // a client's query asks again by itself
+    Log("server could not reach the master server (" + std::to_string(error) + ")");
+    m_RegisterAt = ZemraEngine::Time::time() + kRegisterAgainSeconds;
+}
+
+void DemoNetwork::OnFailedToConnect(int32_t error)
+{
+    if (m_Role != 2)
+        return;
+    Log("client could not connect (" + std::to_string(error) + ")");
+    m_Connecting = false;
+}
+
+void DemoNetwork::OnDisconnectedFromServer(int32_t reason)
+{
+    if (m_Role != 2)
+        return;
+    Log("client lost the server (" + std::to_string(reason) + ")");
+    m_Connecting = false;
+    m_Connected = false;
+    m_SawMove = false;
+    m_NextQuery = ZemraEngine::Time::time() + kQuerySeconds;
 }

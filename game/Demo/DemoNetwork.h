@@ -10,6 +10,10 @@
 //   listed and connects to the first, logging "DemoNetwork client connecting to ADDRESS:PORT",
 //   "DemoNetwork client connected" and, once the server's updates have moved the block,
 //   "DemoNetwork client sees the block move"; it never moves the block itself;
+// - either role goes on when a peer goes away: a server whose master server cannot be reached
+//   registers again 2 s later ("DemoNetwork server could not reach the master server (N)"), a
+//   client whose connect fails or whose server is lost asks the master server again
+//   ("DemoNetwork client could not connect (N)", "DemoNetwork client lost the server");
 // - anything else (the default, empty): no networking, the block circles as the server's does.
 // The master server is found through the engine's settings ("network.master_server_host" and
 // "_port").
@@ -34,6 +38,10 @@ public:
 
     void Start();
     void Update();
+    // The network's events (sent to every behaviour by name).
+    void OnFailedToConnectToMasterServer(int32_t error);
+    void OnFailedToConnect(int32_t error);
+    void OnDisconnectedFromServer(int32_t reason);
 
 private:
     void Circle();
@@ -42,6 +50,8 @@ private:
     int32_t m_Role = 0;
     float m_Time = 0.0f;
     float m_NextQuery = 0.0f;
+    // When the server registers again (0: not due).
+    float m_RegisterAt = 0.0f;
     int32_t m_Clients = 0;
     bool m_Connecting = false;
     bool m_Connected = false;

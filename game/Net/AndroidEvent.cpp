@@ -49,21 +49,43 @@ const CandidateTable kCandidateTables[] = {
     {"tavo10", "web1.tavo10.invalid,web2.tavo10.invalid,192.0.2.10", 8017},
 };
 
+// The host's first IPv4 address, else its first IPv6 address in brackets: the form an address
+// takes in front of ":port" (an unbracketed IPv6 address would run into the port). A candidate
+// written as a bracketed IPv6 address is looked up without its brackets.
 std::optional<std::string> ResolveWithSystem(const std::string& host)
 {
+    const bool bracketed = host.size() > 2 && host.front() == '[' && host.back() == ']';
+    const std::string name = bracketed ? host.substr(1, host.size() - 2) : host;
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* answer = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &answer) != 0 || answer == nullptr)
+    if (getaddrinfo(name.c_str(), nullptr, &hints, &answer) != 0 || answer == nullptr)
         return std::nullopt;
-    char text[INET_ADDRSTRLEN] = {};
-    const auto* address = reinterpret_cast<const sockaddr_in*>(answer->ai_addr);
-    const bool ok = inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text)) != nullptr;
+    const addrinfo* chosen = nullptr;
+    for (const addrinfo* entry = answer; entry != nullptr; entry = entry->ai_next)
+    {
+        if (entry->ai_family == AF_INET)
+        {
+            chosen = entry;
+            break;
+        }
+        if (entry->ai_family == AF_INET6 && chosen == nullptr)
+            chosen = entry;
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    bool ok = false;
+    if (chosen != nullptr && chosen->ai_family == AF_INET)
+        ok = inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(chosen->ai_addr)->sin_addr, text,
+                       sizeof(text)) != nullptr;
+    else if (chosen != nullptr)
+        ok = inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(chosen->ai_addr)->sin6_addr, text,
+                       sizeof(text)) != nullptr;
+    const bool six = ok && chosen->ai_family == AF_INET6;
     freeaddrinfo(answer);
     if (!ok)
         return std::nullopt;
-    return std::string(text);
+    return six ? "[" + std::string(text) + "]" : std::string(text);
 }
 } // namespace
 

@@ -39,6 +39,11 @@ constexpr int64_t kDefaultMaxFramesPerUpdate = 256;
 constexpr int64_t kDefaultMaxReceiveBehindMs = 10000;
 // How long a close waits for the frames sent before it.
 constexpr int64_t kDefaultCloseSendWaitMs = 500;
+// How long a connect may stay unanswered before it counts as refused. A server whose host drops
+// the handshake would otherwise keep the attempt pending for the kernel's minutes, and the login
+// screen's next attempt (6 s later) would try that same first server of the list again and again
+// instead of moving on to the next one.
+constexpr int64_t kDefaultConnectTimeoutMs = 5000;
 
 // A positive setting, its default when it is missing, not positive or above `largest`.
 int64_t PositiveSetting(const char* key, int64_t fallback, int64_t largest = INT32_MAX)
@@ -118,6 +123,7 @@ SocketClassHelp::SocketClassHelp()
           static_cast<int32_t>(PositiveSetting("net.max_frames_per_update", kDefaultMaxFramesPerUpdate))),
       m_MaxBehind(PositiveSetting("net.max_receive_behind_ms", kDefaultMaxReceiveBehindMs)),
       m_CloseSendWait(PositiveSetting("net.close_send_wait_ms", kDefaultCloseSendWaitMs)),
+      m_ConnectTimeout(PositiveSetting("net.connect_timeout_ms", kDefaultConnectTimeoutMs)),
       m_Reassembly(MaxFrameLengthSetting())
 {
 }
@@ -174,10 +180,14 @@ Status SocketClassHelp::ConnectWithStop()
     {
         return Failure(ErrnoText(errno));
     }
+    const auto deadline = std::chrono::steady_clock::now() + m_ConnectTimeout;
     while (result != 0)
     {
         if (m_Stopping.load() || m_ClosedByClient.load())
             return Failure("the connection was abandoned");
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Failure(FormatString("the server did not answer the connect within %lld ms",
+                                        static_cast<long long>(m_ConnectTimeout.count())));
         pollfd waitFor{fd, POLLOUT, 0};
         const int ready = poll(&waitFor, 1, kConnectPollMilliseconds);
         if (ready < 0 && errno != EINTR)

@@ -136,10 +136,11 @@ protected:
     bool m_ReceiveClosed GUARDED_BY(socketStruct.receiveLock) = false;
 
     // Delivery pacing (main thread).
-    const int32_t m_MaxFramesPerUpdate;              // "net.max_frames_per_update"
-    const std::chrono::milliseconds m_MaxBehind;     // "net.max_receive_behind_ms"
-    const std::chrono::milliseconds m_CloseSendWait; // "net.close_send_wait_ms"
-    uint64_t m_PushedAtPreviousPoll = 0;             // frames queued when the previous Update began
+    const int32_t m_MaxFramesPerUpdate;               // "net.max_frames_per_update"
+    const std::chrono::milliseconds m_MaxBehind;      // "net.max_receive_behind_ms"
+    const std::chrono::milliseconds m_CloseSendWait;  // "net.close_send_wait_ms"
+    const std::chrono::milliseconds m_ConnectTimeout; // "net.connect_timeout_ms"
+    uint64_t m_PushedAtPreviousPoll = 0;              // frames queued when the previous Update began
     std::optional<std::chrono::steady_clock::time_point> m_BehindSince;
 
     // Sender thread and its queue; m_SendIdle tells CloseSocket when queued data is out.
@@ -158,7 +159,7 @@ protected:
 
 private:
     void IoThreadMain();
-    // Connects without blocking a stop; the reason when it does not.
+    // Connects without blocking a stop, within m_ConnectTimeout; the reason when it does not.
     Status ConnectWithStop();
     void callBackConnect(bool connected, const std::string& error);
     void ReceiveMsgFunction();

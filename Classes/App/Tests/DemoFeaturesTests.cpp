@@ -563,6 +563,57 @@ TEST_F(DemoFeaturesTest, TwoPlayersShareTheNetworkedBlockThroughTheMasterServer)
     }
 }
 
+// The same two players started while the master server is not there: both fail to reach it, and
+// once it is up the server registers again and the client, still asking, finds and joins it.
+TEST_F(DemoFeaturesTest, TwoPlayersFindEachOtherWhenTheMasterServerComesUpAfterThem)
+{
+    WriteDataWithTheTool("--features-frame 2");
+    const std::string masterLog = m_Folder + "/master.txt";
+    std::string port;
+    {
+        // A port for the master server that is free now and stays empty until it is started.
+        Background probe;
+        probe.Start(std::string(ZEMRA_MASTER_SERVER_EXECUTABLE) + " --port 0 > " + masterLog + " 2>&1");
+        const std::string listening = AwaitLine(masterLog, "master-server listening on 127.0.0.1:", 30);
+        ASSERT_FALSE(listening.empty()) << ReadText(masterLog);
+        port = listening.substr(listening.rfind(':') + 1);
+    }
+    const std::string environment =
+        "ZEMRA_NETWORK_MASTER_SERVER_HOST=127.0.0.1 ZEMRA_NETWORK_MASTER_SERVER_PORT=" + port +
+        " ZEMRA_PREFS_FILE=" + m_Folder + "/";
+    const std::string player = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+                               " --headless --frames 100000 --screenshot-frames 1 --screenshot-dir ";
+    std::filesystem::create_directories(ShotFolder() + "/client");
+    const std::string clientLog = m_Folder + "/client.txt", serverLog = m_Folder + "/server.txt";
+    Background client, server;
+    client.Start("env " + environment + "client.prefs ZEMRA_DEMO_NETWORK_ROLE=client " + player +
+                 ShotFolder() + "/client > " + clientLog + " 2>&1");
+    server.Start("env " + environment + "server.prefs ZEMRA_DEMO_NETWORK_ROLE=server " + player +
+                 ShotFolder() + " > " + serverLog + " 2>&1");
+    const std::string failed = "Failed to connect to master server at 127.0.0.1:" + port;
+    ASSERT_FALSE(AwaitLine(serverLog, failed, 60).empty()) << ReadText(serverLog);
+    ASSERT_FALSE(AwaitLine(clientLog, failed, 60).empty()) << ReadText(clientLog);
+    EXPECT_FALSE(AwaitLine(serverLog, "DemoNetwork server could not reach the master server", 10).empty())
+        << ReadText(serverLog);
+
+    Background master;
+    master.Start(std::string(ZEMRA_MASTER_SERVER_EXECUTABLE) + " --port " + port + " > " + masterLog +
+                 " 2>&1");
+    ASSERT_FALSE(AwaitLine(masterLog, "master-server listening on 127.0.0.1:" + port, 30).empty())
+        << ReadText(masterLog);
+    EXPECT_FALSE(AwaitLine(clientLog, "DemoNetwork client connected", 90).empty()) << ReadText(clientLog);
+    EXPECT_FALSE(AwaitLine(serverLog, "DemoNetwork server has 1 clients", 30).empty()) << ReadText(serverLog);
+    EXPECT_NE(ReadText(masterLog).find(std::string("added row 0 of \"") + kDemoNetworkGameType + "\""),
+              std::string::npos)
+        << ReadText(masterLog);
+
+    // The server vanishes without a word: the client notices, says so and asks again.
+    kill(server.pid, SIGKILL);
+    server.Wait();
+    EXPECT_FALSE(AwaitLine(clientLog, "DemoNetwork client lost the server", 60).empty())
+        << ReadText(clientLog);
+}
+
 // The clocks of the siren's shuttle and the networked block after a day of frames at 60 a
 // second: each stays within its motion's period and still moves by a whole frame's step (a plain
 // sum of the steps would have grown past the float's precision for a frame's step, moving by 6%

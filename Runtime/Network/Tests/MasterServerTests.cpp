@@ -10,6 +10,7 @@
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -300,6 +301,28 @@ TEST_F(MasterServerTest, AQueryReplacesTheHostListAndLeavesOutMalformedRows)
     EXPECT_TRUE(interface->GetHostList().empty());
     EXPECT_TRUE(log.Contains(LogModeError, "The host list from the master server could not be read"));
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"OnMasterServerEvent:4"});
+}
+
+TEST_F(MasterServerTest, AQueryWhileTheMasterServerIsDownCanBeAskedAgainOnceItIsUp)
+{
+    FakeMasterServer master;
+    const uint16_t port = master.Address().port;
+    Use(NewManager());
+    MasterServerInterface* interface = NewMasterServerInterface(master);
+    master.peer.Shutdown(0);
+    LogCapture log;
+    interface->QueryHostList("SpaceRace");
+    interface->PerFrameUpdate();
+    EXPECT_TRUE(log.ContainsText("Failed to connect to master server at 127.0.0.1:"));
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"OnFailedToConnectToMasterServer:15"});
+    EXPECT_FALSE(interface->IsQueryPending());
+
+    // The master server comes (back) up: the next query reaches it.
+    ASSERT_TRUE(master.peer.Startup(8, port));
+    interface->QueryHostList("SpaceRace");
+    interface->PerFrameUpdate();
+    const std::vector<uint8_t> ids = master.TakeIDs();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), uint8_t{NetKit::kIDDatabaseQueryTable}), ids.end());
 }
 
 TEST_F(MasterServerTest, TheMasterServersOtherMessagesAreReportedByTheirID)

@@ -8,6 +8,7 @@
 #include "testing/SettingOverrides.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/UnansweredListener.h"
 
 #include <gtest/gtest.h>
 
@@ -259,33 +260,16 @@ TEST_F(SocketClientTest, CloseSocketReportsOnceAndTheServerSeesTheClose)
 
 TEST_F(SocketClientTest, CloseSocketWhileTheConnectIsPendingReportsNothing)
 {
-    // A listener whose accept queue is full leaves further connects pending (the
-    // kernel drops their handshakes).
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address;
-    ASSERT_TRUE(BindToFreeLoopbackPort(listener, address));
-    ASSERT_EQ(listen(listener, 0), 0);
-    std::vector<int> fillers;
-    for (int i = 0; i < 3; ++i)
-    {
-        fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-        connect(fillers.back(), reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    }
-    std::this_thread::sleep_for(50ms);
-
-    StartClient(ntohs(address.sin_port));
+    Fake::UnansweredListener silent;
+    ASSERT_NE(silent.Port(), 0);
+    StartClient(silent.Port());
     for (int i = 0; i < 50; ++i)
     {
         m_Client->Update();
         std::this_thread::sleep_for(2ms);
     }
     if (!m_Reports.connects.empty())
-    {
-        for (int fd : fillers)
-            close(fd);
-        close(listener);
         GTEST_SKIP() << "this kernel completed the connect despite the full accept queue";
-    }
     m_Client->CloseSocket(0);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 50; ++i)
@@ -298,9 +282,32 @@ TEST_F(SocketClientTest, CloseSocketWhileTheConnectIsPendingReportsNothing)
     EXPECT_TRUE(m_Log.ContainsText("判断到断开链接 CloseSocket+++++++++++++++++++++++++++++: False"));
     m_Client.reset(); // the pending connect is abandoned promptly
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    for (int fd : fillers)
-        close(fd);
-    close(listener);
+}
+
+TEST_F(SocketClientTest, AConnectTheServerNeverAnswersIsRefusedAtItsTimeLimit)
+{
+    // A server host that drops the handshake leaves the connect pending for the kernel's
+    // minutes; the client gives it up as refused, so the manager moves on to the next server.
+    SettingsTesting::Set("net.connect_timeout_ms", "300");
+    Fake::UnansweredListener silent;
+    ASSERT_NE(silent.Port(), 0);
+    const auto start = std::chrono::steady_clock::now();
+    StartClient(silent.Port());
+    ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (m_Reports.connects == std::vector<ConnectErrorType>{ConnectErrorType::ConnectSuccess})
+        GTEST_SKIP() << "this kernel completed the connect despite the full accept queue";
+    EXPECT_EQ(m_Reports.connects, std::vector<ConnectErrorType>{ConnectErrorType::ConnectError});
+    EXPECT_GE(waited, 300ms);
+    EXPECT_LT(waited, 3s);
+    EXPECT_TRUE(m_Log.ContainsText("服务端拒绝链接申请"));
+    EXPECT_TRUE(m_Log.ContainsText("the server did not answer the connect within 300 ms"));
+    EXPECT_FALSE(m_Client->IsConnect());
+    // Nothing more comes of it: the connection never counted as open.
+    for (int i = 0; i < 20; ++i)
+        m_Client->Update();
+    EXPECT_TRUE(m_Reports.closes.empty());
+    EXPECT_TRUE(m_Reports.frames.empty());
 }
 
 TEST_F(SocketClientTest, CloseSocketWithTimeoutLetsQueuedFramesOut)

@@ -15,6 +15,7 @@
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/UnansweredListener.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,57 @@ TEST_F(SocketWorkTest, StartupAnswerFetchesTheListAndFailsOverToTheNextServer)
     EXPECT_TRUE(second->WaitForAccepted(1, kTestWaitDeadline));
     EXPECT_EQ(ListRequests(), 1u);
     EXPECT_EQ(SocketWork::ServerIpID(), 0);
+}
+
+TEST_F(SocketWorkTest, AFirstServerThatNeverAnswersTheConnectIsPassedOverForTheNext)
+{
+    // The login screen asks again every 6 s; each attempt must not wait on the silent first
+    // server for the kernel's minutes, or the second is never reached.
+    SettingsTesting::Set("net.connect_timeout_ms", "300");
+    FakeGameServer::UnansweredListener silent;
+    ASSERT_NE(silent.Port(), 0);
+    auto second = StartGameServer();
+    ServeList(Entry(silent.Port()) + "," + Entry(second->Port()));
+    GameInfoForConfig::UniqueSerial() = "abc";
+
+    const auto start = std::chrono::steady_clock::now();
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(WaitForRefusals(1));
+    if (Connected())
+        GTEST_SKIP() << "this kernel completed the connect despite the full accept queue";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(SocketWork::ServerIpID(), 1);
+
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(WaitForConnected());
+    EXPECT_TRUE(second->WaitForAccepted(1, kTestWaitDeadline));
+    EXPECT_EQ(ListRequests(), 1u);
+}
+
+TEST_F(SocketWorkTest, ACandidateThatIsAnIpv6AddressBecomesABracketedWebAddress)
+{
+    // The system's resolver: an IPv4 address where the host has one, else the IPv6 address in
+    // the brackets that keep it apart from the port.
+    SettingsTesting::Set("web.candidate_port.test", "8017");
+    const struct
+    {
+        const char* candidates;
+        const char* webName;
+    } cases[] = {
+        {"no-such-host.invalid,::1", "[::1]:8017"},
+        {"[::1]", "[::1]:8017"},
+        {"127.0.0.1,::1", "127.0.0.1:8017"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.candidates);
+        WebService::SetWebName("127.0.0.1:1");
+        SettingsTesting::Set("web.candidates.test", c.candidates);
+        EXPECT_TRUE(AndroidEvent::ChooseWebName("test"));
+        EXPECT_EQ(WebService::GetWebName(), c.webName);
+        EXPECT_EQ(WebService::ServiceTV::EndpointUrl(),
+                  std::string("http://") + c.webName + "/ServiceTV.asmx");
+    }
 }
 
 TEST_F(SocketWorkTest, ReceivedFramesReachTheSceneControllerAndTheBus)
