@@ -573,15 +573,16 @@ TEST_F(DemoFeaturesTest, TwoPlayersFindEachOtherWhenTheMasterServerComesUpAfterT
     {
         // A port for the master server that is free now and stays empty until it is started.
         Background probe;
-        probe.Start(std::string(ZEMRA_MASTER_SERVER_EXECUTABLE) + " --port 0 > " + masterLog + " 2>&1");
+        probe.Start(ShellWord(ZEMRA_MASTER_SERVER_EXECUTABLE) + " --port 0 > " + ShellWord(masterLog) +
+                    " 2>&1");
         const std::string listening = AwaitLine(masterLog, "master-server listening on 127.0.0.1:", 30);
         ASSERT_FALSE(listening.empty()) << ReadText(masterLog);
         port = listening.substr(listening.rfind(':') + 1);
     }
     const std::string environment =
         "ZEMRA_NETWORK_MASTER_SERVER_HOST=127.0.0.1 ZEMRA_NETWORK_MASTER_SERVER_PORT=" + port +
-        " ZEMRA_PREFS_FILE=" + m_Folder + "/";
-    const std::string player = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+        " ZEMRA_PREFS_FILE=" + ShellWord(m_Folder + "/");
+    const std::string player = ShellWord(ZEMRA_PLAYER_EXECUTABLE) + " --data " + ShellWord(DataFolder()) +
                                " --headless --frames 100000 --screenshot-frames 1 --screenshot-dir ";
     std::filesystem::create_directories(ShotFolder() + "/client");
     const std::string clientLog = m_Folder + "/client.txt", serverLog = m_Folder + "/server.txt";
@@ -597,8 +598,8 @@ TEST_F(DemoFeaturesTest, TwoPlayersFindEachOtherWhenTheMasterServerComesUpAfterT
         << ReadText(serverLog);
 
     Background master;
-    master.Start(std::string(ZEMRA_MASTER_SERVER_EXECUTABLE) + " --port " + port + " > " + masterLog +
-                 " 2>&1");
+    master.Start(ShellWord(ZEMRA_MASTER_SERVER_EXECUTABLE) + " --port " + port + " > " +
+                 ShellWord(masterLog) + " 2>&1");
     ASSERT_FALSE(AwaitLine(masterLog, "master-server listening on 127.0.0.1:" + port, 30).empty())
         << ReadText(masterLog);
     EXPECT_FALSE(AwaitLine(clientLog, "DemoNetwork client connected", 90).empty()) << ReadText(clientLog);

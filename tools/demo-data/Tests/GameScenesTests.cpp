@@ -38,6 +38,7 @@
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
+#include "testing/ShellWord.h"
 #include "testing/player/PreferenceFile.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Text/UITextList.h"
@@ -1645,8 +1646,7 @@ TEST(GameDataWriterTest, TheCommandLineIsExplainedAndABadOneNamed)
         (std::filesystem::temp_directory_path() / ("zemra-writer-args-" + std::to_string(getpid()))).string();
     const auto run = [](const std::string& arguments, std::string& output)
     {
-        FILE* pipe =
-            popen((std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + arguments + " 2>&1").c_str(), "r");
+        FILE* pipe = popen((ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + arguments + " 2>&1").c_str(), "r");
         output.clear();
         if (pipe == nullptr)
             return -1;
