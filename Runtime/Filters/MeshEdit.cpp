@@ -267,7 +267,7 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     }
     WaitOnFence();
     const uint32_t oldMask = GetAvailableChannels();
-    if (count != oldCount)
+    if (count != oldCount || (oldMask & kPositionBit) == 0)
     {
         ResizeVertices(count, oldMask | kPositionBit);
         if (oldCount != 0 && oldCount < count && (oldMask & ~kPositionBit) != 0)
@@ -277,7 +277,7 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     for (uint32_t v = 0; v < count; ++v, ++it)
         *it = positions[v];
     SetChannelsDirty(kPositionBit, false);
-    if (count != oldCount)
+    if (count != oldCount || (oldMask & kPositionBit) == 0)
     {
         ComputeBounds();
         NotifyBoundsChanged();
