@@ -1,5 +1,6 @@
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
@@ -38,10 +39,14 @@ void* IphoneNewLabelAllocator::Allocate(size_t size, int32_t alignment)
 
 void* IphoneNewLabelAllocator::Reallocate(void* pointer, size_t size, int32_t alignment)
 {
-    if (alignment > 8 && size != 0)
+    // An aligned block, and a block of its own, move to a new block recorded before the old one
+    // goes: after the C library's realloc moved a block, a record that cannot be made could
+    // only fail the call with the old place already freed.
+    if (size != 0 && (alignment > 8 || (pointer != nullptr && Contains(pointer))))
     {
         void* moved = nullptr;
-        if (posix_memalign(&moved, static_cast<size_t>(alignment), size) != 0)
+        const size_t boundary = std::max(static_cast<size_t>(alignment), sizeof(void*));
+        if (posix_memalign(&moved, boundary, size) != 0)
             return nullptr;
         if (!Record(moved))
         {
@@ -60,17 +65,11 @@ void* IphoneNewLabelAllocator::Reallocate(void* pointer, size_t size, int32_t al
         return moved;
     }
 
-    const bool wasOwn = pointer != nullptr && Contains(pointer);
-    if (wasOwn)
+    // What is left: a new block (no pointer), a block of size 0 (freed) and a block that is not
+    // its own.
+    if (pointer != nullptr && Contains(pointer))
         Forget(pointer);
     void* moved = std::realloc(pointer, size);
-    if (moved == nullptr && size != 0)
-    {
-        // The old block is untouched and stays recorded.
-        if (wasOwn)
-            (void)Record(pointer);
-        return nullptr;
-    }
     if (moved != nullptr && !Record(moved))
     {
         std::free(moved);

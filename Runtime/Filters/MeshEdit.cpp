@@ -267,7 +267,9 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     }
     WaitOnFence();
     const uint32_t oldMask = GetAvailableChannels();
-    if (count != oldCount)
+    // Vertices without positions (a stored mesh may have them) get the channel.
+    const bool reshaped = count != oldCount || (count != 0 && (oldMask & kPositionBit) == 0);
+    if (reshaped)
     {
         ResizeVertices(count, oldMask | kPositionBit);
         if (oldCount != 0 && oldCount < count && (oldMask & ~kPositionBit) != 0)
@@ -277,7 +279,7 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
     for (uint32_t v = 0; v < count; ++v, ++it)
         *it = positions[v];
     SetChannelsDirty(kPositionBit, false);
-    if (count != oldCount)
+    if (reshaped)
     {
         ComputeBounds();
         NotifyBoundsChanged();

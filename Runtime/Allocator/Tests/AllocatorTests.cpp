@@ -431,6 +431,28 @@ TEST(IphoneNewLabelAllocator, ReallocateMovesContentsAndRecords)
     }
 }
 
+// A move whose new place cannot be recorded (the records' own tables cannot be had) fails as a
+// reallocation fails: the block stays where it was, with its bytes, and stays recorded.
+TEST(IphoneNewLabelAllocator, ReallocateThatCannotRecordLeavesTheBlockWhereItWas)
+{
+    IphoneNewLabelAllocator allocator("IOS new_delete");
+    for (int32_t alignment : {8, 64})
+    {
+        char* block = static_cast<char*>(allocator.Allocate(50, alignment));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 'x', 50);
+        {
+            // A far larger block lands away from the small one, where no table exists yet.
+            FailLowLevelFrom fail(1);
+            EXPECT_EQ(allocator.Reallocate(block, size_t(64) << 20, alignment), nullptr);
+        }
+        EXPECT_TRUE(allocator.Contains(block));
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(block[i], 'x');
+        allocator.Deallocate(block);
+    }
+}
+
 TEST(DynamicHeapAllocator, PoolsComeAndGoWithTheirBlocks)
 {
     HeapAllocator heap(1048576, 0, true, "ALLOC_FALLBACK");

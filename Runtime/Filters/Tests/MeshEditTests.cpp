@@ -263,6 +263,23 @@ TEST_F(MeshTest, GrowingKeepsDataAndGivesNewVerticesDefaults)
     EXPECT_EQ(mesh->GetAvailableChannels(), 0x05u);
 }
 
+// A stored mesh may hold vertices without positions (normals only, here); setting as many
+// positions as it has vertices gives it the channel instead of writing through a missing one.
+TEST_F(MeshTest, PositionsSetOnVerticesWithoutThemAddTheChannel)
+{
+    Mesh* mesh = NewMesh();
+    (void)mesh->ResizeVertices(3, 1u << kShaderChannelNormal);
+    ASSERT_EQ(mesh->GetVertexCount(), 3u);
+    const Vector3f positions[3] = {{0, 0, 0}, {2, 0, 0}, {0, 4, 0}};
+    mesh->SetVertices(positions, 3);
+    EXPECT_EQ(mesh->GetAvailableChannels(), (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal));
+    auto p = mesh->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+    ASSERT_FALSE(p.IsNull());
+    EXPECT_FLOAT_EQ(p[1].x, 2.0f);
+    EXPECT_FLOAT_EQ(p[2].y, 4.0f);
+    EXPECT_FLOAT_EQ(mesh->GetBounds().m_Extent.y, 2.0f);
+}
+
 TEST_F(MeshTest, SubmeshIndicesShareOneBufferAndShiftOnGrowth)
 {
     Mesh* mesh = NewMesh();
