@@ -346,11 +346,15 @@ std::string ProgramBinaryCachePath(const GraphicsCapsGLES& caps, const std::stri
         return std::string();
     // Lengths separate the parts, so no two different inputs hash the same bytes. The layout
     // word names the way attributes are given their locations: binaries linked under an older
-    // way (which moved the tangent on a second link) are not taken back.
+    // way (which moved the tangent on a second link) are not taken back. The fragment is
+    // compiled under the device's default precision, which the driver's names do not tell
+    // (the GL ES 2 and 3 devices may share them).
     static const std::string kBindingLayout = "attributes 2";
+    static const std::string kPrecision[] = {"mediump", "highp"};
     std::string key;
     for (const std::string* part :
-         {&kBindingLayout, &vertex, &fragment, &caps.rendererString, &caps.versionString})
+         {&kBindingLayout, &vertex, &fragment, &kPrecision[caps.fragmentHighPrecision], &caps.rendererString,
+          &caps.versionString})
         key += std::to_string(part->size()) + ':' + *part;
     const int32_t length = static_cast<int32_t>(std::min<size_t>(key.size(), INT32_MAX));
     return folder + Hex64(MurmurHash64A(key.data(), length, 0x5A454D52u)) +

@@ -20,6 +20,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -668,7 +670,8 @@ TEST_F(AppControllerTest, TheReadmeListsExactlyTheOptionsOfTheRunScriptAndThePla
 namespace
 {
 // A copy of scripts/run under `root` whose tools are stand-ins: the dependencies' installer,
-// the build (which notes that it ran), the data writer, the master server and the player,
+// the build (which notes that it ran), the data writer (over a built-in resource of its own),
+// the master server and the player,
 // which notes its role and arguments in "calls" (the server's waits, a few seconds at most,
 // until the client has started, as a window would).
 void MakeRunScriptCopy(const std::filesystem::path& root)
@@ -685,7 +688,12 @@ void MakeRunScriptCopy(const std::filesystem::path& root)
                   fs::copy_options::overwrite_existing);
     standIn(root / "scripts/install-deps", "exit 0");
     standIn(root / "bin/cmake", "echo \"build $*\" >> \"$CALLS\"");
-    standIn(root / "build/release/tools/demo-data/demo-data", "mkdir -p \"$1\" && : > \"$1/mainData\"");
+    // The writer notes that it wrote; with "fail-write" beside the script it stops half way.
+    standIn(root / "build/release/tools/demo-data/demo-data",
+            "echo \"write $*\" >> \"$CALLS\"\nmkdir -p \"$1\" && : > \"$1/mainData\"\n"
+            "[ ! -e fail-write ] || exit 3");
+    fs::create_directories(root / "builtin-resources");
+    std::ofstream(root / "builtin-resources/Unlit-Text.shader") << "Shader \"Unlit/Text\" {}\n";
     standIn(root / "build/release/tools/network-services/master-server",
             "echo 'master-server listening on 127.0.0.1:4000'\nexec sleep 30");
     standIn(root / "build/release/tools/fake-game-server/fake-game-server",
@@ -745,6 +753,69 @@ TEST_F(AppControllerTest, TheRunScriptStartsTheDemoInAWindowAndItsClientWithoutA
                     ::testing::Contains(::testing::AllOf(::testing::StartsWith("client "),
                                                          ::testing::HasSubstr("--frames 1000000"))))
             << run.log;
+    }
+}
+
+// The run plays data written by the writer and the built-in resources as they are now: the
+// data is written again when the writer or a resource changed (one added, changed or removed)
+// or when the writer stopped half way, and kept when nothing changed; an earlier run's
+// screenshots go.
+TEST_F(AppControllerTest, TheRunScriptWritesTheDataAgainWhenItsWriterOrInputsChanged)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(m_DataFolder) / "run-data";
+    MakeRunScriptCopy(root);
+    const fs::path resources = root / "builtin-resources";
+    const fs::path data = root / "build/demo/Data";
+    const auto writes = [&root]()
+    {
+        const ScriptRun run = RunScriptCopy(root, "--demo --frames 1");
+        EXPECT_THAT(run.calls, ::testing::Contains(::testing::StartsWith("client "))) << run.log;
+        return std::count_if(run.calls.begin(), run.calls.end(),
+                             [](const std::string& call) { return call.rfind("write ", 0) == 0; });
+    };
+    // The writer and the resources are two hours old; a change: the data written an hour ago,
+    // the input changed since.
+    const auto ago = [](int minutes)
+    { return fs::file_time_type::clock::now() - std::chrono::minutes(minutes); };
+    const fs::path writer = root / "build/release/tools/demo-data/demo-data";
+    for (const fs::path& path : {writer, resources, resources / "Unlit-Text.shader"})
+        fs::last_write_time(path, ago(120));
+    const auto later = [&](const fs::path& path)
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(data))
+            fs::last_write_time(entry.path(), ago(60));
+        fs::last_write_time(path, ago(30));
+    };
+
+    EXPECT_EQ(writes(), 1) << "no data yet";
+    EXPECT_EQ(writes(), 0) << "nothing changed";
+    later(resources / "Unlit-Text.shader");
+    EXPECT_EQ(writes(), 1) << "a shader changed";
+    EXPECT_EQ(writes(), 0);
+    std::ofstream(resources / "Unlit-Added.shader") << "Shader \"Unlit/Added\" {}\n";
+    later(resources / "Unlit-Added.shader");
+    EXPECT_EQ(writes(), 1) << "a shader added";
+    fs::remove(resources / "Unlit-Added.shader");
+    later(resources);
+    EXPECT_EQ(writes(), 1) << "a shader removed";
+    later(writer);
+    EXPECT_EQ(writes(), 1) << "the writer rebuilt";
+
+    std::ofstream(root / "fail-write") << "\n";
+    later(resources / "Unlit-Text.shader");
+    const ScriptRun failed = RunScriptCopy(root, "--demo --frames 1");
+    EXPECT_EQ(failed.status, 3) << failed.log;
+    fs::remove(root / "fail-write");
+    EXPECT_EQ(writes(), 1) << "the folder was left half written";
+    EXPECT_EQ(writes(), 0);
+
+    for (const fs::path& shot : {root / "build/demo/screenshots/frame-0600.png",
+                                 root / "build/demo/screenshots/client/frame-0600.png"})
+    {
+        std::ofstream(shot) << "an earlier run's";
+        (void)writes();
+        EXPECT_FALSE(fs::exists(shot)) << shot;
     }
 }
 

@@ -300,6 +300,33 @@ TEST_F(GlslProgramTest, ProgramBinaryCacheRoundTripFullDiskAndCorruptFallback)
     EXPECT_NE(fromShort.GetVertexShader(0), 0u);
 }
 
+// A device whose fragments compile under another default precision (GL ES 3 high, GL ES 2 on this
+// driver medium, the driver named the same for both) compiles the program afresh instead of taking
+// the other's binary; each then loads its own.
+TEST_F(GlslProgramTest, ADeviceOfAnotherPrecisionDoesNotTakeTheCachedBinary)
+{
+    START_MESA_CONTEXT_OR_SKIP(3);
+    std::vector<bool> compiled;
+    std::vector<std::string> names;
+    for (int version : {2, 3, 2, 3})
+    {
+        SCOPED_TRACE(version);
+        auto device = MakeDevice(version);
+        const GraphicsCapsGLES& caps = device->Caps();
+        if (!caps.hasBinaryShader)
+            GTEST_SKIP() << "this Mesa offers no program binary formats";
+        ASSERT_EQ(caps.fragmentHighPrecision, version == 3);
+        names.push_back(caps.rendererString + " " + caps.versionString);
+        GpuProgramCreationOutput output;
+        GlslGpuProgramGLES program(kProgram, output);
+        ASSERT_TRUE(program.IsSupported());
+        compiled.push_back(program.GetVertexShader(0) != 0);
+    }
+    if (names[0] != names[1])
+        GTEST_SKIP() << "the driver names its two devices apart: " << names[0] << ", " << names[1];
+    EXPECT_EQ(compiled, (std::vector<bool>{true, true, false, false}));
+}
+
 // A cached binary the driver refuses sends the program through a fresh link: the tangent keeps
 // the slot (and so the location) the first binding gave it, so the binary stored from that link
 // loads back with the map's location.
