@@ -177,8 +177,8 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t channelMask, const Vertex
 
     UpdateStreams(channelMask, vertexCount, streams, formats);
 
-    const bool sameLayout = std::memcmp(oldChannels, m_Channels, sizeof(oldChannels)) == 0 &&
-                            std::memcmp(oldStreams, m_Streams, sizeof(oldStreams)) == 0;
+    const bool sameLayout = std::equal(std::begin(oldChannels), std::end(oldChannels), m_Channels) &&
+                            std::equal(std::begin(oldStreams), std::end(oldStreams), m_Streams);
     if (oldData != nullptr && sameLayout)
     {
         // The bytes keep their places; only the block's size changes.

@@ -34,6 +34,8 @@ struct ChannelInfo
     uint8_t offset = 0;
     uint8_t format = 0;
     uint8_t dimension = 0; // 0: the channel is absent
+
+    bool operator==(const ChannelInfo&) const = default;
 };
 
 struct StreamInfo
@@ -41,6 +43,9 @@ struct StreamInfo
     uint32_t channelMask = 0;
     uint32_t offset = 0; // bytes from the start of the data
     uint8_t stride = 0;
+
+    // Member by member: the record's padding bytes hold whatever its memory held.
+    bool operator==(const StreamInfo&) const = default;
 };
 
 // The mesh layer's vertex data as it is handed to a buffer.

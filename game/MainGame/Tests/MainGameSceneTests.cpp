@@ -1445,8 +1445,12 @@ TEST_F(MainGameLoudSpeakerTest, ALoudspeakerLineIsSentComesBackAndScrollsAcrossT
     // into the field, they are dropped there, where the player sees what goes out.
     text->set_value(zrt::String::New("hel%lo,\n world"));
     EXPECT_EQ(zrt::String::ToUTF8(text->value()), "hello world");
+    const size_t sent = m_Server->SentFrameCount();
     click(E::GameUI_Btn_LoudSpeakerSure);
     EXPECT_FALSE(m_Controller->Shown(E::GameUI_Go_Props_LoudSpeaker));
+    // The server broadcasts the line 50 ms after its answer, on its own clock: until then the
+    // network has nothing on its way, and a fast build plays the frames below before it comes.
+    ASSERT_TRUE(WaitUntil([&] { return m_Server->SentFrameCount() >= sent + 2; }));
     ASSERT_TRUE(RunUntil([&] { return lines->transform()->childCount() > templates; }, 30));
     EXPECT_EQ(Received(153)[0].Text(), R"({"PropsID":"1","LoudSpeakerInfo":"hello world"})");
     GameObject* line = lines->transform()->GetChild(templates)->gameObject();
