@@ -4,6 +4,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StateField.h"
 #include "game/FiveSuit/FiveSuitState.h"
+#include "game/Framework/MarqueeText.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"
@@ -425,11 +426,8 @@ void FivePanelController_Phone::LoudSpeakerQueueStep()
         return;
     std::string text = LoudSpeakerList_StrFive.front();
     LoudSpeakerList_StrFive.erase(LoudSpeakerList_StrFive.begin());
-    // Line feeds and spaces would break the one-line marquee; U+0008 keeps the gaps.
-    for (char& c : text)
-        if (c == '\n' || c == ' ')
-            c = '\b';
-    const std::string markup = "[" + FiveClass::str_LoudSpeaker_Color + "]" + text + "[-]";
+    // Line feeds and spaces would break the one-line marquee: no-break spaces keep the gaps.
+    const std::string markup = "[" + FiveClass::str_LoudSpeaker_Color + "]" + MarqueeText(text) + "[-]";
     m_Marquee.push_back(m_View.CreateMarqueeLabel(markup, FiveClass::str_LoudSpeaker_VIPorNO == "1"));
     if (!m_View.LoudSpeakerBgShown() && m_FireAt < 0 && m_LoudSpeakerBgAt < 0)
         m_FireAt = m_Clock + kFireDelay;

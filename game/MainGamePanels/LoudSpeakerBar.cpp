@@ -1,5 +1,6 @@
 #include "game/MainGamePanels/LoudSpeakerBar.h"
 
+#include "game/Framework/MarqueeText.h"
 #include "game/MainGamePanels/PanelText.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
@@ -102,16 +103,7 @@ void LoudSpeakerBar::OnBtn_LuckySureClick()
 
 std::string LoudSpeakerBar::BarText(const std::string& text)
 {
-    // A no-break space keeps the line in one piece and still shows the gap (a backspace, which
-    // labels skip as they skip every control character, ran the words together).
-    std::string shown;
-    shown.reserve(text.size());
-    for (char ch : text)
-        if (ch == '\n' || ch == ' ')
-            shown += "\u00A0";
-        else
-            shown += ch;
-    return shown;
+    return MarqueeText(text);
 }
 
 void LoudSpeakerBar::TakeQueuedLine(bool isNewbie)

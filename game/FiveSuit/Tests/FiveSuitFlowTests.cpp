@@ -647,7 +647,7 @@ TEST_F(FiveSuitFlowTest, MarqueeRunsInSlowsPausesAndLeaves)
     Frames(1, 0.02f);
     Receive("154%ls%x%second%00FF00%1%0");
     Frames(1, 0.02f);
-    EXPECT_EQ(m_View.marquee, (std::vector<std::string>{"[FF0000]hello\bworld[-]", "[00FF00]second[-]"}));
+    EXPECT_EQ(m_View.marquee, (std::vector<std::string>{"[FF0000]hello\u00A0world[-]", "[00FF00]second[-]"}));
     EXPECT_EQ(m_View.vipMarks, (std::vector<bool>{true, false}));
     // Scrolling starts 2.6 s after the first label; the fire after 2 s, its background 1 s later.
     Frames(127, 0.02f);
