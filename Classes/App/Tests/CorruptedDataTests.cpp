@@ -24,9 +24,12 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// The runs' frames: the hall's level loads within the first; the other files are read before the
-// first frame.
+// The runs' frames: the other files are read before the first frame. The hall's level loads once
+// the login's answers have come, which takes real time while the manual clock's frames run as fast
+// as the build allows: the intact run starts at kFramesToTheHall frames and doubles them, up to
+// kMostFramesToTheHall, until it reaches the hall, and the damaged runs take as many.
 constexpr int kFramesToTheHall = 300;
+constexpr int kMostFramesToTheHall = 19200;
 constexpr int kFramesFromTheStart = 60;
 constexpr int kCorruptions = 20;
 
@@ -137,10 +140,18 @@ protected:
 TEST_F(CorruptedDataTest, TheHallsLevel)
 {
     // The intact data reaches the hall within the run's frames: its first answer arrives.
-    const PlayerRun intact = Play(Run()->data, Run()->folder / "builtin", kFramesToTheHall);
+    int frames = kFramesToTheHall;
+    PlayerRun intact = Play(Run()->data, Run()->folder / "builtin", frames);
+    while (intact.status == 0 && intact.output.find("接收回调_ID==113") == std::string::npos &&
+           frames < kMostFramesToTheHall)
+    {
+        frames *= 2;
+        intact = Play(Run()->data, Run()->folder / "builtin", frames);
+    }
     ASSERT_EQ(intact.status, 0) << intact.output;
-    ASSERT_NE(intact.output.find("接收回调_ID==113"), std::string::npos) << "the hall was not reached";
-    PlayCorrupted("level1", false, "The data file 'level1' cannot be used", kFramesToTheHall);
+    ASSERT_NE(intact.output.find("接收回调_ID==113"), std::string::npos)
+        << "the hall was not reached in " << frames << " frames";
+    PlayCorrupted("level1", false, "The data file 'level1' cannot be used", frames);
 }
 
 TEST_F(CorruptedDataTest, TheSharedAssets)
