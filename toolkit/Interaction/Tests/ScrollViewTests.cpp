@@ -1,7 +1,8 @@
 // Scroll views on a real UI driven through the shell's touches: a clipping panel 200 x 100
 // wide at the screen's centre whose content, a 400 x 100 strip (its left edge on the clip's),
-// forwards its drags to the view. The momentum's coasting, the spring back at strength 8, the
-// bars and the drag amounts following each other once, and centring on an entry.
+// forwards its drags to the view (or a 200 x 400 column for a vertical view). The momentum's
+// coasting, the spring back at strength 8, the bars and the drag amounts following each other
+// once, and centring on an entry.
 
 #include "testing/LogCapture.h"
 #include "toolkit/Core/Events/EventDelegate.h"
@@ -124,6 +125,49 @@ TEST_F(ScrollViewTest, ContentPulledPastAnEdgeLagsBehindAndSpringsBackAtStrength
     EXPECT_FALSE(spring->enabled());
     EXPECT_EQ(ContentX(), 0.0f);
     EXPECT_EQ(m_ClipPanel->clipOffset().x, 0.0f);
+}
+
+// The lists of the game scroll up and down: a vertical view takes only the drag's vertical part.
+TEST_F(ScrollViewTest, AVerticalViewFollowsOnlyTheVerticalPartOfADiagonalDragAndSpringsBackFromItsTop)
+{
+    m_View->smoothDragStart = false;
+    m_View->movement = UIScrollView::Movement::Vertical;
+    // A column 200 x 400 whose top edge is on the clip's.
+    m_Content->SetDimensions(200, 400);
+    m_Content->transform()->set_localPosition(Vector3(0.0f, -150.0f, 0.0f));
+    const auto diagonal = [this](float toX, float toY)
+    {
+        Touch(0.0f, 0.0f, ::TouchPhase::kBegan);
+        InputFrame();
+        for (int step = 1; step <= 3; ++step)
+        {
+            Touch(toX * float(step) / 3.0f, toY * float(step) / 3.0f, ::TouchPhase::kMoved);
+            InputFrame();
+        }
+        Touch(toX, toY, ::TouchPhase::kEnded);
+        InputFrame();
+    };
+    const auto position = [this] { return m_View->transform()->localPosition(); };
+
+    diagonal(-90.0f, 120.0f);
+    EXPECT_GT(position().y, 119.0f);
+    EXPECT_EQ(position().x, 0.0f);
+    EXPECT_NEAR(m_ClipPanel->clipOffset().y, -position().y, 1e-3f);
+    EXPECT_EQ(m_ClipPanel->clipOffset().x, 0.0f);
+    EXPECT_EQ(m_View->currentMomentum().x, 0.0f);
+    InputFrames(100);
+    EXPECT_EQ(position().x, 0.0f);
+    EXPECT_GT(position().y, 119.0f);
+    EXPECT_LE(position().y, 300.0f + 1e-3f); // the column's bottom edge stays within the clip
+
+    // Back to the top, then pulled down past it: the spring brings the top edge back.
+    m_View->ResetPosition();
+    diagonal(60.0f, -80.0f);
+    EXPECT_LT(position().y, 0.0f);
+    EXPECT_EQ(position().x, 0.0f);
+    InputFrames(120);
+    EXPECT_NEAR(position().y, 0.0f, 1e-3f);
+    EXPECT_EQ(position().x, 0.0f);
 }
 
 TEST_F(ScrollViewTest, WithoutSpringTheReleaseSnapsBackAndTheDragNeverPassesTheEdge)
