@@ -543,10 +543,12 @@ void MergeTransformInto(Transform& source, Transform& target, bool copyValues)
             target.SetParentInternal(father);
         }
     }
+    // Loading a child runs its own check, which may add to this list (it joins its father):
+    // the list is walked by index and a child looked up by its instance ID outside it.
     Transform::TransformComList& children = source.GetChildrenInternal();
-    for (LazyObjectPtr<Transform>& entry : children)
+    for (size_t i = 0; i < children.size(); ++i)
     {
-        Transform* child = entry.Get();
+        Transform* child = PPtr<Transform>(children[i].GetInstanceID());
         if (child == nullptr || child == &target)
             continue;
         if (target.FindChildSlot(child) == target.GetChildrenCount())

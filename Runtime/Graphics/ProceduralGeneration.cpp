@@ -332,15 +332,17 @@ Status CheckCachedOutput(File& file, const std::string& path, ProceduralTexture&
     const uint32_t mips = output.mipmapCount != 0
                               ? output.mipmapCount
                               : static_cast<uint32_t>(CalculateMipMapCount3D(output.width, output.height, 1));
-    const uint32_t expected =
+    // In 64 bits: a 65535 x 65535 chain takes more than 4 GiB, which cut to 32 bits could match
+    // a small count.
+    const uint64_t expected =
         output.width != 0 && output.height != 0
             ? CalculateImageSizeForMips(output.width, output.height, texture.GetTextureFormat(),
                                         static_cast<int32_t>(mips))
             : 0;
-    if (expected == 0 || expected != static_cast<uint32_t>(count))
-        return Failure(
-            FormatString("%s: %u x %u pixels with %u mip levels take %u bytes, the header claims %d",
-                         path.c_str(), output.width, output.height, mips, expected, count));
+    if (expected == 0 || expected != static_cast<uint64_t>(count))
+        return Failure(FormatString(
+            "%s: %u x %u pixels with %u mip levels take %llu bytes, the header claims %d", path.c_str(),
+            output.width, output.height, mips, static_cast<unsigned long long>(expected), count));
     output.buffer = SubstanceSystem::OnMalloc(static_cast<size_t>(count == 0 ? 1 : count), 16);
     if (output.buffer == nullptr)
         return Failure(FormatString("%s: %d bytes could not be had for the pixels", path.c_str(), count));

@@ -176,8 +176,9 @@ void PackedFloatBitVector::Unpack(float* output, int itemsPerChunk, int chunkStr
     {
         float* out =
             reinterpret_cast<float*>(reinterpret_cast<uint8_t*>(output) + ptrdiff_t(chunk) * chunkStride);
+        // With no bits per value every value is the start (the division would be 0 / 0).
         for (int i = 0; i < itemsPerChunk; ++i, position += uint64_t(bits))
-            out[i] = float(ReadBits(m_Data, position, bits)) / divisor + m_Start;
+            out[i] = bits == 0 ? m_Start : float(ReadBits(m_Data, position, bits)) / divisor + m_Start;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -111,12 +112,13 @@ bool ReadObjectEntry(MetadataReader& reader, bool longObjectIds, bool lowWordFir
     if (!reader.Read32(byteStart) || !reader.Read32(byteSize) || !reader.Read32(typeId) ||
         !reader.Read16(classId) || !reader.Read16(destroyed))
         return false;
-    const uint32_t absoluteStart = dataOffset + byteStart;
-    if (static_cast<int32_t>(absoluteStart) < 0 || static_cast<int32_t>(byteSize) < 0 ||
-        static_cast<int64_t>(absoluteStart) + static_cast<int64_t>(byteSize) > static_cast<int64_t>(dataEnd))
+    // In 64 bits: a start near 4 GiB would wrap with the offset back into the metadata.
+    const uint64_t absoluteStart = uint64_t(dataOffset) + byteStart;
+    if (absoluteStart > uint64_t(INT32_MAX) || static_cast<int32_t>(byteSize) < 0 ||
+        absoluteStart + byteSize > uint64_t(dataEnd))
         return false;
     entry.localId = static_cast<int32_t>(localId);
-    entry.byteStart = absoluteStart;
+    entry.byteStart = static_cast<uint32_t>(absoluteStart);
     entry.byteSize = byteSize;
     entry.typeId =
         static_cast<int32_t>(typeId) == kRenamedTypeId ? kRenamedTypeIdTarget : static_cast<int32_t>(typeId);

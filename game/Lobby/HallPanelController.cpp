@@ -513,7 +513,12 @@ void HallPanelController_Phone::ShowPlayerState()
             const float exp = HallFloatOrNaN(UserInfo::str_MyUserExp());
             const float last = HallFloatOrNaN(UserInfo::str_LastLevelExp());
             const float next = HallFloatOrNaN(UserInfo::str_NextLevelExp());
-            f_LevelExp = (exp - last) / (next - last);
+            // The top level has no span (its next level's figure is its own): its bar is full
+            // once reached, rather than the division's infinity or NaN.
+            if (next == last && !std::isnan(exp))
+                f_LevelExp = exp >= next ? 1.0f : 0.0f;
+            else
+                f_LevelExp = (exp - last) / (next - last);
             f_LevelExp5 = f_LevelExp / 10;
             m_View.SetLabel(IHallView::Label::UserLevel, UserInfo::str_UserLevel());
             m_LevelExpStepAt = m_Clock + kLevelExpStepSeconds;

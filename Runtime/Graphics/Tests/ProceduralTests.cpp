@@ -547,7 +547,36 @@ TEST_F(ProceduralTest, DiskCacheServesLaterGenerationsAndDropsShortFiles)
     EXPECT_EQ(cached, (std::set<uint32_t>{100}));
     EXPECT_FALSE(std::filesystem::exists(list[1]));
     ASSERT_TRUE(ReadCacheInfoFile(folder, &time, &list));
-    EXPECT_EQ(list.size(), 1u);
+    ASSERT_EQ(list.size(), 1u);
+
+    // A header whose pixels take more than 4 GiB is refused, even when the byte count it claims
+    // is that size cut to 32 bits (a buffer of that count would be uploaded as 65535 x 16385).
+    {
+        std::fstream file(list[0], std::ios::in | std::ios::out | std::ios::binary);
+        SubstanceOutputDesc header{};
+        ASSERT_TRUE(file.read(reinterpret_cast<char*>(&header), sizeof header));
+        header.width = 65535;
+        header.height = 16385;
+        header.mipmapCount = 1;
+        const int32_t format = third->GetOutputTextures()[0]->GetTextureFormat();
+        const uint64_t whole = CalculateImageSizeForMips(65535, 16385, format, 1);
+        ASSERT_GT(whole, uint64_t(UINT32_MAX));
+        const int32_t cut = int32_t(uint32_t(whole));
+        ASSERT_GT(cut, 0);
+        file.seekp(0);
+        file.write(reinterpret_cast<const char*>(&header), sizeof header);
+        file.write(reinterpret_cast<const char*>(&cut), sizeof cut);
+        file.write(std::string(size_t(cut), '\0').data(), cut);
+        ASSERT_TRUE(file.good());
+    }
+    cached.clear();
+    ProceduralMaterial* fourth = NewMaterial(archive, 4);
+    fourth->GetHash() = hash;
+    const Status lying = LoadOutputsFromCache(*fourth, cached);
+    EXPECT_NE(lying.Error().find(list[0] + ": 65535 x 16385 pixels with 1 mip levels take"),
+              std::string::npos)
+        << lying.Error();
+    EXPECT_TRUE(cached.empty());
 
     // Behaviour 1 never touches the cache.
     ProceduralMaterial* plain = NewMaterial(archive, 1);

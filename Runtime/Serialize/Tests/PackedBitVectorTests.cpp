@@ -65,6 +65,19 @@ TEST(PackedFloatBitVector, QuantisesBetweenMinimumAndMaximum)
     vector.Unpack(sameBack, 1, 4);
     EXPECT_EQ(sameBack[2], 2.5f);
 
+    // No bits per value (as a stored mesh may have them): every value reads as the start, not
+    // as 0 / 0's NaN, with a range or without.
+    const float spread[] = {2.5f, 4.0f};
+    for (const float* values : {same, spread})
+    {
+        vector.Pack(values, 1, 4, 2, 0, false);
+        ASSERT_EQ(vector.m_BitSize, 0);
+        float zeroBitsBack[2] = {-1, -1};
+        vector.Unpack(zeroBitsBack, 1, 4);
+        EXPECT_EQ(zeroBitsBack[0], 2.5f);
+        EXPECT_EQ(zeroBitsBack[1], 2.5f);
+    }
+
     // The adjustment counts bits per unit of range, never below one bit; NaN is skipped in
     // the range and packs as 0; interleaved chunks pack in place.
     struct Case

@@ -361,6 +361,11 @@ TEST_F(SerializedFileReaderTest, CorruptCountsAndTruncatedMetadataAreRefused)
     pastTheData.AddObject(1, ClassID(Mesh), MeshBytes(1, 2, 3)).byteSize = 17;
     EXPECT_TRUE(refusedAsCorrupt(
         pastTheData, "object entry 0 at metadata byte 24 lies outside the data (which ends at byte 96)"));
+
+    // A start that wraps past 4 GiB with the data offset would land in the metadata, inside the file.
+    SerializedFileBuilder wrappedStart;
+    wrappedStart.AddObject(1, ClassID(Mesh), MeshBytes(1, 2, 3)).byteStart = 0xFFFFFFF0u;
+    EXPECT_TRUE(refusedAsCorrupt(wrappedStart, "object entry 0 at metadata byte 24 lies outside the data"));
 }
 
 TEST_F(SerializedFileReaderTest, ShortReadLogsTheMismatchAndKeepsTheObject)

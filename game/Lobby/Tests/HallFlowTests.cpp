@@ -216,6 +216,27 @@ TEST_F(HallFlowTest, EntryRequestsFillTheLabelsSignInRowAndExperienceBar)
     EXPECT_FLOAT_EQ(m_View.barSteps.back(), 0.5f);
 }
 
+// The top level has no span to fill (its last and next experience are one figure): the bar is
+// full once the experience has reached it and empty before, never the division's NaN, which
+// left it wherever it stood.
+TEST_F(HallFlowTest, TheTopLevelsBarIsFullOnceReached)
+{
+    const std::pair<const char*, float> cases[] = {
+        {"128%level%99%500%500%500", 1.0f},
+        {"128%level%99%900%500%500", 1.0f},
+        {"128%level%99%400%500%500", 0.0f},
+    };
+    for (const auto& [reply, full] : cases)
+    {
+        m_View.bar = 0;
+        Receive(128, reply);
+        for (int frame = 0; frame < 60; ++frame)
+            m_Hall->Update(0.02f);
+        EXPECT_FLOAT_EQ(m_Hall->LevelExpTarget(), full) << reply;
+        EXPECT_FLOAT_EQ(m_View.bar, full) << reply;
+    }
+}
+
 TEST_F(HallFlowTest, LaterVisitsSkipTheConfigurationAndTheProps)
 {
     HallClass::isOpenSignInPanel = false;
