@@ -560,6 +560,81 @@ TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
     EXPECT_EQ(UserInfo::str_Hall_totalScore(), "310000");
 }
 
+// The room's requests refused: the reason's text for two seconds, the player staying in the
+// room; an account the server no longer trusts (1000) gets a dialog whose confirm leads to the
+// login, except for an open, whose refusal is always the short tip.
+TEST_F(DiceFlowTest, RefusedRoomRequestsShowTheirReasonAndAnUntrustedAccountGoesToTheLogin)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    const struct
+    {
+        const char* reply;
+        const char* text;
+        bool toLogin;
+    } cases[] = {
+        {R"({"code":404,"ret":"0","info":{"reasonType":"2001"}})", "房主当前点数不够", false},
+        {R"({"code":404,"ret":"0","info":{"reasonType":"1000"}})", "用户账号存在异常，需要重新登陆!", true},
+        {R"({"code":406,"ret":"0","info":{"reasonType":"1000"}})", "用户账号存在异常，需要重新登陆!", true},
+        {R"({"code":407,"ret":"0","info":{"reasonType":"1008"}})", "叫色点数不合法", false},
+        {R"({"code":408,"ret":"0","info":{"reasonType":"1000"}})", "用户账号存在异常，需要重新登陆!", false},
+        {R"({"code":402,"ret":"0","info":{"reasonType":"1005"}})", "有玩家已准备，不允许在修改点数", false},
+        {R"({"code":402,"ret":"0","info":{"reasonType":"1000"}})", "用户账号存在异常，需要重新登陆!", true},
+    };
+    for (const auto& [reply, text, toLogin] : cases)
+    {
+        SCOPED_TRACE(reply);
+        m_View.dialog.clear();
+        m_View.dialogConfirm = nullptr;
+        m_View.windows.clear();
+        m_Loads.clear();
+        Receive(reply);
+        EXPECT_EQ(m_View.dialog, text);
+        EXPECT_EQ(m_View.dialogDuration, toLogin ? 0.f : 2.f);
+        EXPECT_EQ(m_View.dialogButtons, toLogin ? 1 : 0);
+        ASSERT_EQ(static_cast<bool>(m_View.dialogConfirm), toLogin);
+        if (toLogin)
+        {
+            m_View.dialogConfirm();
+            EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+        }
+        EXPECT_TRUE(m_View.windows.empty());
+        EXPECT_TRUE(DiceGameClass::isRoomOwner);
+        EXPECT_TRUE(DiceGameClass::opponentIsJoin);
+    }
+
+    // A refused readiness leaves the player not ready: the next press asks for it again.
+    m_Room->ReadyBtnHandler();
+    ASSERT_TRUE(Got(406));
+    EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
+    Receive(R"({"code":406,"ret":"0","info":{"reasonType":"1003"}})");
+    EXPECT_EQ(m_View.dialog, "设置的准备状态数值不合法");
+    m_Room->ReadyBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 406) == 2; }));
+    EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
+}
+
+// The server's refresh of both totals: the local side's becomes the player's points, each
+// side shows what it may stake above the guaranteed points; with nobody joined it is ignored.
+TEST_F(DiceFlowTest, BothTotalsRefreshedByTheServerShowOnBothSides)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    DiceGameClass::GuaranteePoint = 50000;
+    Receive(R"({"code":462,"oPoint":"111111","cPoint":"222222"})");
+    EXPECT_EQ(DiceGameClass::ownerPoint, 111111);
+    EXPECT_EQ(DiceGameClass::opponentPoint, 222222);
+    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "111111");
+    EXPECT_EQ(m_View.texts[Widget::RoomTotal], "111111");
+    EXPECT_EQ(m_View.texts[Widget::OwnerUsable], "61111");
+    EXPECT_EQ(m_View.texts[Widget::OpponentUsable], "172222");
+
+    DiceGameClass::opponentIsJoin = false;
+    Receive(R"({"code":462,"oPoint":"5","cPoint":"6"})");
+    EXPECT_EQ(DiceGameClass::ownerPoint, 111111);
+    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "111111");
+}
+
 // A room given up at its number panel, or one the scene ended in (a lost connection, a login
 // elsewhere), is not named by a later leave for the hall.
 TEST_F(DiceFlowTest, ALeaveForTheHallNamesNoRoomThePlayerIsNoLongerIn)
