@@ -635,6 +635,81 @@ TEST_F(DiceFlowTest, BothTotalsRefreshedByTheServerShowOnBothSides)
     EXPECT_EQ(UserInfo::str_Hall_totalScore(), "111111");
 }
 
+// An owner with a preset first bid and the all-in mark: each new round of the room stakes the
+// smaller of the two sides' usable points, the stake's reply making the owner ready again; when
+// that amount breaks a stake rule, its refusal shows and no stake is asked for.
+TEST_F(DiceFlowTest, AnAllInOwnerWithAPresetStakesTheSmallerUsablePointsEachRound)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    DiceGameClass::firstHandTag = true;
+    DiceGameClass::allIn = true;
+    DiceGameClass::ownerPoint = 360000;
+    DiceGameClass::opponentPoint = 140000;
+    m_Room->Init();
+    ASSERT_TRUE(Got(404));
+    EXPECT_EQ(Sent(404), R"({"rid":"123456","id":"1001","newP":"90000"})");
+    ASSERT_TRUE(Got(406));
+    EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
+
+    const struct
+    {
+        int64_t owner, opponent;
+        const char* refusal;
+    } refused[] = {
+        {90000, 300000, "设置点数不能小于50000，请检查！"},
+        {300000, 95000, "设置点数不能小于50000，请检查！"},
+    };
+    for (const auto& [owner, opponent, refusal] : refused)
+    {
+        SCOPED_TRACE(refusal);
+        m_View.dialog.clear();
+        DiceGameClass::ownerPoint = owner;
+        DiceGameClass::opponentPoint = opponent;
+        const int32_t stakes = CountOf(m_Server->Received(), 404);
+        m_Room->Init();
+        EXPECT_EQ(m_View.dialog, refusal);
+        EXPECT_EQ(m_View.dialogDuration, 2.f);
+        for (int i = 0; i < 20; ++i)
+            Frame();
+        EXPECT_EQ(CountOf(m_Server->Received(), 404), stakes);
+    }
+}
+
+// The other player's switch of automatic play: the readiness it carries is taken, the local
+// auto button follows the local side's flag, and the owner whose first bid is preset starts the
+// round when the challenger plays automatically and both are ready.
+TEST_F(DiceFlowTest, TheOtherPlayersAutomaticPlayCanStartTheOwnersPresetRound)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    const char* push = R"({"code":454,"oReady":"1","cReady":"1","oAuto":"0","cAuto":"1","isOwner":"0"})";
+
+    DiceGameClass::firstHandTag = false;
+    Receive(push);
+    EXPECT_EQ(DiceGameClass::ownerIsReady, "1");
+    EXPECT_EQ(DiceGameClass::opponentIsReady, "1");
+    EXPECT_EQ(DiceGameClass::opponentPlayerDeposit, "1");
+    EXPECT_EQ(m_View.texts[Widget::AutoBtn], "自动游戏");
+    EXPECT_FALSE(DiceGameClass::isRunning);
+
+    const int shakes = m_View.shakes;
+    DiceGameClass::firstHandTag = true;
+    Receive(push);
+    EXPECT_TRUE(DiceGameClass::isRunning);
+    EXPECT_EQ(m_View.shakes, shakes + 1);
+    // Once the round runs, a repeated push starts nothing more.
+    Receive(push);
+    EXPECT_EQ(m_View.shakes, shakes + 1);
+
+    // On the challenger's side the push never starts a round; its button follows its own flag.
+    DiceGameClass::isRunning = false;
+    DiceGameClass::isRoomOwner = false;
+    Receive(R"({"code":454,"oReady":"1","cReady":"1","oAuto":"1","cAuto":"1","isOwner":"1"})");
+    EXPECT_FALSE(DiceGameClass::isRunning);
+    EXPECT_EQ(m_View.texts[Widget::AutoBtn], "取消自动游戏");
+}
+
 // A room given up at its number panel, or one the scene ended in (a lost connection, a login
 // elsewhere), is not named by a later leave for the hall.
 TEST_F(DiceFlowTest, ALeaveForTheHallNamesNoRoomThePlayerIsNoLongerIn)
