@@ -81,6 +81,14 @@ struct FakeDiceView : IDiceView
     bool hasWindow = true;
 };
 
+int32_t CountOf(const std::vector<FakeGameServer::ReceivedFrame>& frames, int32_t mainId)
+{
+    int32_t count = 0;
+    for (const auto& frame : frames)
+        count += frame.MainID == mainId;
+    return count;
+}
+
 class DiceFlowTest : public ::testing::Test
 {
     // First, so the network layer outlives what the test makes.
@@ -186,6 +194,18 @@ protected:
         const auto code = text.substr(text.find("\"code\":") + 7, 3);
         (void)m_Bus.Raise(code, text);
     }
+    // A refusal of the room's request `mainId` shows `text`, and the next `press` asks again,
+    // sending `sent`.
+    void RefusedThenAskedAgain(const std::string& refusal, const std::string& text,
+                               const std::function<void()>& press, int32_t mainId, const std::string& sent)
+    {
+        Receive(refusal);
+        EXPECT_EQ(m_View.dialog, text);
+        const int32_t before = CountOf(m_Server->Received(), mainId);
+        press();
+        ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), mainId) == before + 1; }));
+        EXPECT_EQ(Sent(mainId), sent);
+    }
     // The owner's room 123456, created through the entry window.
     void CreateRoomBtnHandler()
     {
@@ -209,14 +229,6 @@ protected:
     std::vector<std::string> m_Loads;
     std::vector<std::pair<int32_t, std::string>> m_ShellEvents;
 };
-
-int32_t CountOf(const std::vector<FakeGameServer::ReceivedFrame>& frames, int32_t mainId)
-{
-    int32_t count = 0;
-    for (const auto& frame : frames)
-        count += frame.MainID == mainId;
-    return count;
-}
 } // namespace
 
 // The controller is the running game's instance, kept in its state: a second start finds none
@@ -607,11 +619,9 @@ TEST_F(DiceFlowTest, RefusedRoomRequestsShowTheirReasonAndAnUntrustedAccountGoes
     m_Room->ReadyBtnHandler();
     ASSERT_TRUE(Got(406));
     EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
-    Receive(R"({"code":406,"ret":"0","info":{"reasonType":"1003"}})");
-    EXPECT_EQ(m_View.dialog, "设置的准备状态数值不合法");
-    m_Room->ReadyBtnHandler();
-    ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 406) == 2; }));
-    EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
+    RefusedThenAskedAgain(R"({"code":406,"ret":"0","info":{"reasonType":"1003"}})",
+                          "设置的准备状态数值不合法", [&] { m_Room->ReadyBtnHandler(); }, 406,
+                          R"({"rid":"123456","id":"1001","isReady":"1"})");
 }
 
 // The server's refresh of both totals: the local side's becomes the player's points, each
@@ -912,11 +922,9 @@ TEST_F(DiceFlowTest, AutomaticPlayShortensTheTurnAndNeverOpensByItself)
     EXPECT_EQ(CountOf(m_Server->Received(), 408), 0);
 
     // A refused switch clears it again.
-    Receive(R"({"code":409,"ret":"0","info":{"reasonType":"1004"}})");
-    EXPECT_EQ(m_View.dialog, "设置的自动状态数值不合法");
-    m_Room->AutoBtnHandler();
-    ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 409) == 2; }));
-    EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"1"})");
+    RefusedThenAskedAgain(R"({"code":409,"ret":"0","info":{"reasonType":"1004"}})",
+                          "设置的自动状态数值不合法", [&] { m_Room->AutoBtnHandler(); }, 409,
+                          R"({"rid":"123456","id":"1001","auto":"1"})");
 }
 
 // A hurried second press before the reply asks for nothing more: one room, one readiness, one
