@@ -81,6 +81,14 @@ struct FakeDiceView : IDiceView
     bool hasWindow = true;
 };
 
+int32_t CountOf(const std::vector<FakeGameServer::ReceivedFrame>& frames, int32_t mainId)
+{
+    int32_t count = 0;
+    for (const auto& frame : frames)
+        count += frame.MainID == mainId;
+    return count;
+}
+
 class DiceFlowTest : public ::testing::Test
 {
     // First, so the network layer outlives what the test makes.
@@ -186,6 +194,18 @@ protected:
         const auto code = text.substr(text.find("\"code\":") + 7, 3);
         (void)m_Bus.Raise(code, text);
     }
+    // A refusal of the room's request `mainId` shows `text`, and the next `press` asks again,
+    // sending `sent`.
+    void RefusedThenAskedAgain(const std::string& refusal, const std::string& text,
+                               const std::function<void()>& press, int32_t mainId, const std::string& sent)
+    {
+        Receive(refusal);
+        EXPECT_EQ(m_View.dialog, text);
+        const int32_t before = CountOf(m_Server->Received(), mainId);
+        press();
+        ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), mainId) == before + 1; }));
+        EXPECT_EQ(Sent(mainId), sent);
+    }
     // The owner's room 123456, created through the entry window.
     void CreateRoomBtnHandler()
     {
@@ -209,14 +229,6 @@ protected:
     std::vector<std::string> m_Loads;
     std::vector<std::pair<int32_t, std::string>> m_ShellEvents;
 };
-
-int32_t CountOf(const std::vector<FakeGameServer::ReceivedFrame>& frames, int32_t mainId)
-{
-    int32_t count = 0;
-    for (const auto& frame : frames)
-        count += frame.MainID == mainId;
-    return count;
-}
 } // namespace
 
 // The controller is the running game's instance, kept in its state: a second start finds none
@@ -560,6 +572,154 @@ TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
     EXPECT_EQ(UserInfo::str_Hall_totalScore(), "310000");
 }
 
+// The room's requests refused: the reason's text for two seconds, the player staying in the
+// room; an account the server no longer trusts (1000) gets a dialog whose confirm leads to the
+// login, except for an open, whose refusal is always the short tip.
+TEST_F(DiceFlowTest, RefusedRoomRequestsShowTheirReasonAndAnUntrustedAccountGoesToTheLogin)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    const struct
+    {
+        const char* reply;
+        const char* text;
+        bool toLogin;
+    } cases[] = {
+        {R"({"code":404,"ret":"0","info":{"reasonType":"2001"}})", "房主当前点数不够", false},
+        {R"({"code":404,"ret":"0","info":{"reasonType":"1000"}})", "用户账号存在异常，需要重新登陆!", true},
+        {R"({"code":406,"ret":"0","info":{"reasonType":"1000"}})", "用户账号存在异常，需要重新登陆!", true},
+        {R"({"code":407,"ret":"0","info":{"reasonType":"1008"}})", "叫色点数不合法", false},
+        {R"({"code":408,"ret":"0","info":{"reasonType":"1000"}})", "用户账号存在异常，需要重新登陆!", false},
+        {R"({"code":402,"ret":"0","info":{"reasonType":"1005"}})", "有玩家已准备，不允许在修改点数", false},
+        {R"({"code":402,"ret":"0","info":{"reasonType":"1000"}})", "用户账号存在异常，需要重新登陆!", true},
+    };
+    for (const auto& [reply, text, toLogin] : cases)
+    {
+        SCOPED_TRACE(reply);
+        m_View.dialog.clear();
+        m_View.dialogConfirm = nullptr;
+        m_View.windows.clear();
+        m_Loads.clear();
+        Receive(reply);
+        EXPECT_EQ(m_View.dialog, text);
+        EXPECT_EQ(m_View.dialogDuration, toLogin ? 0.f : 2.f);
+        EXPECT_EQ(m_View.dialogButtons, toLogin ? 1 : 0);
+        ASSERT_EQ(static_cast<bool>(m_View.dialogConfirm), toLogin);
+        if (toLogin)
+        {
+            m_View.dialogConfirm();
+            EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+        }
+        EXPECT_TRUE(m_View.windows.empty());
+        EXPECT_TRUE(DiceGameClass::isRoomOwner);
+        EXPECT_TRUE(DiceGameClass::opponentIsJoin);
+    }
+
+    // A refused readiness leaves the player not ready: the next press asks for it again.
+    m_Room->ReadyBtnHandler();
+    ASSERT_TRUE(Got(406));
+    EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
+    RefusedThenAskedAgain(R"({"code":406,"ret":"0","info":{"reasonType":"1003"}})",
+                          "设置的准备状态数值不合法", [&] { m_Room->ReadyBtnHandler(); }, 406,
+                          R"({"rid":"123456","id":"1001","isReady":"1"})");
+}
+
+// The server's refresh of both totals: the local side's becomes the player's points, each
+// side shows what it may stake above the guaranteed points; with nobody joined it is ignored.
+TEST_F(DiceFlowTest, BothTotalsRefreshedByTheServerShowOnBothSides)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    DiceGameClass::GuaranteePoint = 50000;
+    Receive(R"({"code":462,"oPoint":"111111","cPoint":"222222"})");
+    EXPECT_EQ(DiceGameClass::ownerPoint, 111111);
+    EXPECT_EQ(DiceGameClass::opponentPoint, 222222);
+    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "111111");
+    EXPECT_EQ(m_View.texts[Widget::RoomTotal], "111111");
+    EXPECT_EQ(m_View.texts[Widget::OwnerUsable], "61111");
+    EXPECT_EQ(m_View.texts[Widget::OpponentUsable], "172222");
+
+    DiceGameClass::opponentIsJoin = false;
+    Receive(R"({"code":462,"oPoint":"5","cPoint":"6"})");
+    EXPECT_EQ(DiceGameClass::ownerPoint, 111111);
+    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "111111");
+}
+
+// An owner with a preset first bid and the all-in mark: each new round of the room stakes the
+// smaller of the two sides' usable points, the stake's reply making the owner ready again; when
+// that amount breaks a stake rule, its refusal shows and no stake is asked for.
+TEST_F(DiceFlowTest, AnAllInOwnerWithAPresetStakesTheSmallerUsablePointsEachRound)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    DiceGameClass::firstHandTag = true;
+    DiceGameClass::allIn = true;
+    DiceGameClass::ownerPoint = 360000;
+    DiceGameClass::opponentPoint = 140000;
+    m_Room->Init();
+    ASSERT_TRUE(Got(404));
+    EXPECT_EQ(Sent(404), R"({"rid":"123456","id":"1001","newP":"90000"})");
+    ASSERT_TRUE(Got(406));
+    EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
+
+    const struct
+    {
+        int64_t owner, opponent;
+        const char* refusal;
+    } refused[] = {
+        {90000, 300000, "设置点数不能小于50000，请检查！"},
+        {300000, 95000, "设置点数不能小于50000，请检查！"},
+    };
+    for (const auto& [owner, opponent, refusal] : refused)
+    {
+        SCOPED_TRACE(refusal);
+        m_View.dialog.clear();
+        DiceGameClass::ownerPoint = owner;
+        DiceGameClass::opponentPoint = opponent;
+        const int32_t stakes = CountOf(m_Server->Received(), 404);
+        m_Room->Init();
+        EXPECT_EQ(m_View.dialog, refusal);
+        EXPECT_EQ(m_View.dialogDuration, 2.f);
+        for (int i = 0; i < 20; ++i)
+            Frame();
+        EXPECT_EQ(CountOf(m_Server->Received(), 404), stakes);
+    }
+}
+
+// The other player's switch of automatic play: the readiness it carries is taken, the local
+// auto button follows the local side's flag, and the owner whose first bid is preset starts the
+// round when the challenger plays automatically and both are ready.
+TEST_F(DiceFlowTest, TheOtherPlayersAutomaticPlayCanStartTheOwnersPresetRound)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    const char* push = R"({"code":454,"oReady":"1","cReady":"1","oAuto":"0","cAuto":"1","isOwner":"0"})";
+
+    DiceGameClass::firstHandTag = false;
+    Receive(push);
+    EXPECT_EQ(DiceGameClass::ownerIsReady, "1");
+    EXPECT_EQ(DiceGameClass::opponentIsReady, "1");
+    EXPECT_EQ(DiceGameClass::opponentPlayerDeposit, "1");
+    EXPECT_EQ(m_View.texts[Widget::AutoBtn], "自动游戏");
+    EXPECT_FALSE(DiceGameClass::isRunning);
+
+    const int shakes = m_View.shakes;
+    DiceGameClass::firstHandTag = true;
+    Receive(push);
+    EXPECT_TRUE(DiceGameClass::isRunning);
+    EXPECT_EQ(m_View.shakes, shakes + 1);
+    // Once the round runs, a repeated push starts nothing more.
+    Receive(push);
+    EXPECT_EQ(m_View.shakes, shakes + 1);
+
+    // On the challenger's side the push never starts a round; its button follows its own flag.
+    DiceGameClass::isRunning = false;
+    DiceGameClass::isRoomOwner = false;
+    Receive(R"({"code":454,"oReady":"1","cReady":"1","oAuto":"1","cAuto":"1","isOwner":"1"})");
+    EXPECT_FALSE(DiceGameClass::isRunning);
+    EXPECT_EQ(m_View.texts[Widget::AutoBtn], "取消自动游戏");
+}
+
 // A room given up at its number panel, or one the scene ended in (a lost connection, a login
 // elsewhere), is not named by a later leave for the hall.
 TEST_F(DiceFlowTest, ALeaveForTheHallNamesNoRoomThePlayerIsNoLongerIn)
@@ -762,11 +922,9 @@ TEST_F(DiceFlowTest, AutomaticPlayShortensTheTurnAndNeverOpensByItself)
     EXPECT_EQ(CountOf(m_Server->Received(), 408), 0);
 
     // A refused switch clears it again.
-    Receive(R"({"code":409,"ret":"0","info":{"reasonType":"1004"}})");
-    EXPECT_EQ(m_View.dialog, "设置的自动状态数值不合法");
-    m_Room->AutoBtnHandler();
-    ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 409) == 2; }));
-    EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"1"})");
+    RefusedThenAskedAgain(R"({"code":409,"ret":"0","info":{"reasonType":"1004"}})",
+                          "设置的自动状态数值不合法", [&] { m_Room->AutoBtnHandler(); }, 409,
+                          R"({"rid":"123456","id":"1001","auto":"1"})");
 }
 
 // A hurried second press before the reply asks for nothing more: one room, one readiness, one

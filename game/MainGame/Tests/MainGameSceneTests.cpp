@@ -588,6 +588,38 @@ TEST_F(MainGameSceneTest, ASlotWinShowsItsPanelWithItsSound)
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
 }
 
+// Under automatic play a slot win holds the next bet until its panel has shown for 20 seconds;
+// automatic play ended while the panel shows makes no further bet.
+TEST_F(MainGameSceneTest, AutomaticPlayBetsAgainOnlyAfterTheSlotWinAndNotOnceEnded)
+{
+    LoadScene();
+    const std::string slotRound =
+        "102%round%5040%340%10%5840%1140%10%0%1,2,3,4;2,3,4,5;3,4,5,1;4,5,1,2%1;2;3;4%-%-%15,15,15%null%null$"
+        "%1,800%0";
+    GameObject* slot = m_Controller->UI(E::GameUI_Go_Slot);
+    // Ended first: a bet left to come after the other case's round would cross this one.
+    for (const bool ended : {true, false})
+    {
+        SCOPED_TRACE(ended ? "ended while the win shows" : "automatic play on");
+        m_Controller->gameClass.isAutoPay = true;
+        m_Controller->gameClass.isMakeSure = true;
+        m_Controller->GameBtnCancelDisPlay();
+        const size_t bets = Received(102).size();
+        Receive(slotRound);
+        ASSERT_TRUE(RunUntil([&] { return Settled() && slot->activeSelf(); }, 10));
+        Run(15);
+        EXPECT_EQ(Received(102).size(), bets) << "no bet while the win shows";
+        if (ended)
+            UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel))->OnClick();
+        Run(6);
+        EXPECT_FALSE(slot->activeSelf());
+        EXPECT_EQ(Received(102).size(), bets + (ended ? 0 : 1));
+        if (ended)
+            EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+        ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
+    }
+}
+
 // Under automatic play too: automatic play ends and the bet button is there again.
 TEST_F(MainGameSceneTest, ARoundWhoseReplyNeverComesIsGivenUpAndTheControlsComeBack)
 {
