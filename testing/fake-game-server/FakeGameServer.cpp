@@ -418,6 +418,7 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
     received.Answered = matched != nullptr;
     {
         std::lock_guard<std::mutex> lock(m_Lock);
+        received.Recorded = std::chrono::steady_clock::now();
         m_Received.push_back(received);
     }
     m_Changed.notify_all();
