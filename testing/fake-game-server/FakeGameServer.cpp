@@ -522,13 +522,14 @@ void FakeGameServer::ChangeValue(const ScriptAction& action,
                   !__builtin_mul_overflow(step, factor, &step);
         from = times + 1;
     }
-    if (!numbers)
+    int64_t sum = 0;
+    if (!numbers || __builtin_add_overflow(current, step, &sum))
     {
         ErrorString(FormatString("Fake game server cannot add '%s' to %s ('%s')", operand.c_str(),
                                  name.c_str(), value.c_str()));
         return;
     }
-    value = std::to_string(current + step);
+    value = std::to_string(sum);
 }
 
 void FakeGameServer::Execute(Connection& connection, const ScriptAction& action)

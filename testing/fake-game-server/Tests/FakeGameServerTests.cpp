@@ -399,7 +399,7 @@ expect 90
 }
 
 // A step that is a product: a price times the count the client asked for; a factor that is no
-// number, or a product past the integers, changes nothing.
+// number, or a product or a sum past the integers, changes nothing.
 TEST(FakeGameServerScriptTest, AnAddsStepMayBeAProduct)
 {
     ::FakeGameServer::FakeGameServer server(MustParse(R"(encrypt off
@@ -425,6 +425,9 @@ expect 152
     EXPECT_TRUE(buy("", "760"));
     EXPECT_TRUE(log.ContainsText("cannot add '-80*two' to points"));
     EXPECT_TRUE(buy("-1", "840"));
+    // A step that fits, whose sum with the value would not, changes nothing either.
+    EXPECT_TRUE(buy("-115292150460684697", "840"));
+    EXPECT_TRUE(log.ContainsText("cannot add '-80*-115292150460684697' to points"));
 }
 
 // A value's name completed by the frame: each suit keeps its own total; a member naming no value
