@@ -15,7 +15,13 @@ std::string Write(const pugi::xml_document& document)
 {
     std::ostringstream out;
     document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return out.str();
+    // A carriage return in a text is written as its character reference: a reader turns a
+    // raw one into a line feed. Without indentation nothing else of the envelope holds one,
+    // and attribute values have theirs escaped already.
+    std::string written;
+    for (const char c : out.str())
+        written += c == '\r' ? std::string("&#13;") : std::string(1, c);
+    return written;
 }
 
 pugi::xml_node StartEnvelope(pugi::xml_document& document)
@@ -77,11 +83,12 @@ pugi::xml_node FirstElement(const pugi::xml_node& parent)
 }
 
 // Loads an envelope and finds its body. Entity declarations are not expanded by the parser,
-// so an outside document cannot grow or reach files.
+// so an outside document cannot grow or reach files. A text of blanks alone is a value (a
+// parameter or a result of spaces) and is kept.
 Status OpenBody(const std::string& body, pugi::xml_document& document, pugi::xml_node& soapBody)
 {
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        body.data(), body.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     if (!parsed)
     {
         return Failure(std::string("reply is not XML: ") + parsed.description());

@@ -418,6 +418,7 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
     received.Answered = matched != nullptr;
     {
         std::lock_guard<std::mutex> lock(m_Lock);
+        received.Recorded = std::chrono::steady_clock::now();
         m_Received.push_back(received);
     }
     m_Changed.notify_all();
@@ -521,13 +522,14 @@ void FakeGameServer::ChangeValue(const ScriptAction& action,
                   !__builtin_mul_overflow(step, factor, &step);
         from = times + 1;
     }
-    if (!numbers)
+    int64_t sum = 0;
+    if (!numbers || __builtin_add_overflow(current, step, &sum))
     {
         ErrorString(FormatString("Fake game server cannot add '%s' to %s ('%s')", operand.c_str(),
                                  name.c_str(), value.c_str()));
         return;
     }
-    value = std::to_string(current + step);
+    value = std::to_string(sum);
 }
 
 void FakeGameServer::Execute(Connection& connection, const ScriptAction& action)

@@ -31,6 +31,8 @@ struct ReceivedFrame
     int32_t AssistantID = 0;
     NullableBytes Data;    // after decryption
     bool Answered = false; // a rule of the script matched it (its actions may still send nothing)
+    // When it was recorded: the tool prints the frames and the web calls in this order.
+    std::chrono::steady_clock::time_point Recorded{};
     std::string Text() const { return Data ? std::string(Data->begin(), Data->end()) : std::string(); }
 };
 

@@ -227,6 +227,37 @@ bool ParseCondition(const std::string& word, ScriptCondition& condition, std::st
     condition.Value = value;
     return true;
 }
+// Whether a JSON string of the text is open at `end`, reading from `from` on with `open` there.
+bool StringOpenAt(const std::string& text, size_t from, size_t end, bool open)
+{
+    for (size_t i = from; i < end; ++i)
+    {
+        if (open && text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            open = !open;
+    }
+    return open;
+}
+
+// The text as the inside of a JSON string: its quotes, backslashes and control characters
+// escaped, every other byte as it is.
+std::string JsonStringInside(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+    {
+        if (c == '"' || c == '\\')
+            (out += '\\') += c;
+        else if (c == '\n')
+            out += "\\n";
+        else if (static_cast<unsigned char>(c) < 0x20)
+            out += FormatString("\\u%04x", static_cast<unsigned char>(c));
+        else
+            out += c;
+    }
+    return out;
+}
 } // namespace
 
 std::string SubstituteValues(const std::string& text, const std::map<std::string, std::string>& values,
@@ -234,6 +265,9 @@ std::string SubstituteValues(const std::string& text, const std::map<std::string
 {
     std::string out;
     size_t at = 0;
+    // Whether the text read so far has left a JSON string open: a text put in there is the
+    // string's text (a name the player typed), one put in outside is a piece of JSON.
+    bool inString = false;
     while (at < text.size())
     {
         const size_t open = text.find('{', at);
@@ -244,13 +278,16 @@ std::string SubstituteValues(const std::string& text, const std::map<std::string
         const bool member = name.rfind("in.", 0) == 0 && name.size() > 3;
         const auto value = values.find(name);
         out.append(text, at, open - at);
+        inString = StringOpenAt(text, at, open, inString);
+        const auto put = [&](const std::string& inserted)
+        { out += inString ? JsonStringInside(inserted) : inserted; };
         if (member)
         {
             const auto found = frame.find(name.substr(3));
-            out += found != frame.end() ? found->second : std::string();
+            put(found != frame.end() ? found->second : std::string());
         }
         else if (value != values.end())
-            out += value->second;
+            put(value->second);
         else
         {
             // Not ours (JSON's own braces): the brace stays and the search goes on after it.

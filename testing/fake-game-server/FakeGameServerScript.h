@@ -139,7 +139,9 @@ struct Script
 };
 
 // The text with "{NAME}" of each value in `values` and "{in.KEY}" of each member in `frame`
-// (a missing member: empty) put in; other braces stay.
+// (a missing member: empty) put in; other braces stay. Put in inside a JSON string of the text,
+// a text is escaped as that string's text (a quote or a backslash the player typed comes back
+// as typed); outside one it is put in as it is.
 std::string SubstituteValues(const std::string& text, const std::map<std::string, std::string>& values,
                              const std::map<std::string, std::string>& frame);
 // Whether the frame's members meet the condition (`frame` holds its string and number members as

@@ -264,6 +264,7 @@ std::string FakeSoapService::Answer(const std::string& soapAction, const std::st
     std::function<void(const FakeSoapRequest&, std::string&)> onCall;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
+        request.recorded = std::chrono::steady_clock::now();
         m_Requests.push_back(request);
         onCall = m_OnCall;
         // The first queued reply of the operation answers once; without one the latest reply

@@ -16,6 +16,7 @@
 
 #include "game/Net/SoapEnvelope.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -62,6 +63,8 @@ struct FakeSoapRequest
     std::string through;
     // Empty when every check passed.
     std::string checkError;
+    // When it was recorded (the call has not been answered yet).
+    std::chrono::steady_clock::time_point recorded{};
 };
 
 class FakeSoapService

@@ -1,6 +1,6 @@
 // fake-game-server: runs the fake game server and the fake web service on 127.0.0.1 from one
 // scenario file (see the usage text) until it is interrupted, printing every client frame and
-// web-service call it receives.
+// web-service call it receives, in the order they came.
 //
 // Prints "listening on 127.0.0.1:PORT" (the game server) and "web service on 127.0.0.1:PORT"
 // once both are ready, then one line per decoded client frame: "received client=C MainID=M
@@ -122,6 +122,44 @@ bool ParsePort(const char* text, long& port)
     port = std::strtol(text, &end, 10);
     return *text != '\0' && *end == '\0' && port >= 0 && port <= 65535;
 }
+
+// A client frame's lines, and the player's marks that fall due with it.
+void PrintFrame(const FakeServers::Scenario& scenario, const std::string& marksPath,
+                std::vector<bool>& marksGiven, const FakeGameServer::ReceivedFrame& frame)
+{
+    std::printf("received client=%d MainID=%d AssistantID=%d payload=%s\n", frame.Connection, frame.MainID,
+                frame.AssistantID, frame.Data ? frame.Text().c_str() : "(none)");
+    // A request no rule of the scenario takes leaves the game waiting for its answer.
+    if (!frame.Answered)
+        std::printf("unanswered client=%d MainID=%d\n", frame.Connection, frame.MainID);
+    for (const std::string& mark : FakeServers::DuePlayerMarks(scenario, frame.MainID, marksGiven))
+    {
+        // The file first, so that the printed line means the player can see the mark.
+        std::FILE* marks = marksPath.empty() ? nullptr : std::fopen(marksPath.c_str(), "ab");
+        if (!marksPath.empty() && (marks == nullptr || std::fprintf(marks, "%s\n", mark.c_str()) < 0))
+            std::fprintf(stderr, "fake-game-server: cannot write the mark to %s\n", marksPath.c_str());
+        if (marks != nullptr)
+            std::fclose(marks);
+        std::printf("%s%s\n", mark.rfind("click ", 0) == 0 ? "" : "screenshot ", mark.c_str());
+    }
+}
+
+// A web-service call's line.
+void PrintCall(const FakeServers::Scenario& scenario, const Testing::FakeSoapRequest& call)
+{
+    if (!call.checkError.empty())
+    {
+        std::printf("web %s refused: %s\n", call.operation.c_str(), call.checkError.c_str());
+        return;
+    }
+    std::printf("web %s%s%s%s\n", call.operation.c_str(),
+                call.through.empty() ? "" : " through=", call.through.c_str(),
+                std::any_of(scenario.Web.begin(), scenario.Web.end(),
+                            [&](const FakeServers::WebReply& reply)
+                            { return reply.Operation == call.operation; })
+                    ? ""
+                    : " unanswered: the service's default answer");
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,43 +254,21 @@ int main(int argc, char** argv)
     while (!gQuit.load())
     {
         server.WaitForReceived(printed + 1, std::chrono::milliseconds(100));
+        // What came in up to now, frames and web calls together in the order they came: each
+        // was recorded (its time taken under its owner's lock) before these copies were made.
+        const auto upTo = std::chrono::steady_clock::now();
         const std::vector<FakeGameServer::ReceivedFrame> received = server.Received();
-        for (; printed < received.size(); ++printed)
-        {
-            const FakeGameServer::ReceivedFrame& frame = received[printed];
-            std::printf("received client=%d MainID=%d AssistantID=%d payload=%s\n", frame.Connection,
-                        frame.MainID, frame.AssistantID, frame.Data ? frame.Text().c_str() : "(none)");
-            // A request no rule of the scenario takes leaves the game waiting for its answer.
-            if (!frame.Answered)
-                std::printf("unanswered client=%d MainID=%d\n", frame.Connection, frame.MainID);
-            for (const std::string& mark : FakeServers::DuePlayerMarks(scenario, frame.MainID, marksGiven))
-            {
-                // The file first, so that the printed line means the player can see the mark.
-                std::FILE* marks = marksPath.empty() ? nullptr : std::fopen(marksPath.c_str(), "ab");
-                if (!marksPath.empty() && (marks == nullptr || std::fprintf(marks, "%s\n", mark.c_str()) < 0))
-                    std::fprintf(stderr, "fake-game-server: cannot write the mark to %s\n",
-                                 marksPath.c_str());
-                if (marks != nullptr)
-                    std::fclose(marks);
-                std::printf("%s%s\n", mark.rfind("click ", 0) == 0 ? "" : "screenshot ", mark.c_str());
-            }
-        }
         const std::vector<Testing::FakeSoapRequest> calls = web.Requests();
-        for (; printedCalls < calls.size(); ++printedCalls)
+        while (true)
         {
-            const Testing::FakeSoapRequest& call = calls[printedCalls];
-            if (!call.checkError.empty())
-            {
-                std::printf("web %s refused: %s\n", call.operation.c_str(), call.checkError.c_str());
-                continue;
-            }
-            std::printf("web %s%s%s%s\n", call.operation.c_str(),
-                        call.through.empty() ? "" : " through=", call.through.c_str(),
-                        std::any_of(scenario.Web.begin(), scenario.Web.end(),
-                                    [&](const FakeServers::WebReply& reply)
-                                    { return reply.Operation == call.operation; })
-                            ? ""
-                            : " unanswered: the service's default answer");
+            const bool frameDue = printed < received.size() && received[printed].Recorded <= upTo;
+            const bool callDue = printedCalls < calls.size() && calls[printedCalls].recorded <= upTo;
+            if (frameDue && (!callDue || received[printed].Recorded <= calls[printedCalls].recorded))
+                PrintFrame(scenario, marksPath, marksGiven, received[printed++]);
+            else if (callDue)
+                PrintCall(scenario, calls[printedCalls++]);
+            else
+                break;
         }
         std::fflush(stdout);
     }

@@ -101,6 +101,47 @@ TEST(SoapEnvelopeTest, ParametersAreEscapedAndKeepTheirOrder)
     EXPECT_EQ(view->parameters, expected);
 }
 
+// What a request or a reply carries comes back as it was sent, written and read again: the
+// fake service reads the client's requests and the client the fake service's replies.
+TEST(SoapEnvelopeTest, OddTextsComeBackAsTheyWereWritten)
+{
+    const std::string ns = "http://ns.test/";
+    const std::string texts[] = {"",
+                                 " ",
+                                 "   ",
+                                 "\t",
+                                 "\n",
+                                 "  x  ",
+                                 "a\r\nb",
+                                 "a\rb",
+                                 "\r",
+                                 "line\n\nline",
+                                 "张三 李四",
+                                 "]]>",
+                                 "9223372036854775807",
+                                 "-0",
+                                 "NaN",
+                                 "a%b%c"};
+    for (const std::string& text : texts)
+    {
+        const std::string request = BuildSoapRequest(ns, "ThirdLogin", {{"Through", text}, {"x", "1"}},
+                                                     MySoapHeader{text, {{"Id", text}}});
+        const Expected<SoapRequestView> view = ParseSoapRequest(request, ns);
+        ASSERT_TRUE(view) << view.Error();
+        EXPECT_EQ(view->parameters, (SoapParameters{{"Through", text}, {"x", "1"}})) << "[" << text << "]";
+        ASSERT_TRUE(view->header);
+        EXPECT_EQ(view->header->Sign, text) << "[" << text << "]";
+        EXPECT_EQ(view->header->AnyAttr, (std::vector<std::pair<std::string, std::string>>{{"Id", text}}));
+        // Written again from what was read, the request is the same bytes.
+        EXPECT_EQ(BuildSoapRequest(ns, view->operation, view->parameters, view->header), request);
+
+        const Expected<SoapReply> reply =
+            ParseSoapResponse(BuildSoapResponse(ns, "GetData", text), ns, "GetData");
+        ASSERT_TRUE(reply) << reply.Error();
+        EXPECT_EQ(reply->result, text) << "[" << text << "]";
+    }
+}
+
 TEST(SoapEnvelopeTest, HeadersTravelBothWaysAndOnlyWhenThereIsOne)
 {
     const std::string ns = "http://ns.test/";

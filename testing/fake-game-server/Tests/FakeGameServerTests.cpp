@@ -8,6 +8,7 @@
 #include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <map>
@@ -278,6 +279,20 @@ TEST(FakeGameServerScriptTest, ValuesAndMembersArePutInAndPasswordsCompareByDige
         SubstituteValues(R"({"p":"{points}","b":"{in.bet}","m":"{in.none}","k":"{other}"})", values, frame),
         R"({"p":"500","b":"20","m":"","k":"{other}"})");
     EXPECT_EQ(SubstituteValues("{{name}} {name", values, frame), "{Ann} {name");
+    // A text the client typed comes back inside a JSON string as that text: its quotes,
+    // backslashes and control characters escaped there, and only there (a value put in
+    // outside a string is a piece of JSON itself).
+    const std::map<std::string, std::string> typed = {{"rows", R"(,["2","a\"b"])"}};
+    const std::map<std::string, std::string> sent = {{"name", "Q\"x\\y\n\x01公会"}};
+    const std::string payload = SubstituteValues(
+        R"({"name":"{in.name}","q":"\"{in.name}","rows":[["1"]{rows}],"n":{in.name}})", typed, sent);
+    EXPECT_EQ(payload,
+              R"({"name":"Q\"x\\y\n\u0001公会","q":"\"Q\"x\\y\n\u0001公会","rows":[["1"],["2","a\"b"]],"n":)"
+              "Q\"x\\y\n\x01公会}");
+    const nlohmann::json read = nlohmann::json::parse(payload.substr(0, payload.find(",\"n\":")) + "}");
+    EXPECT_EQ(read["name"], sent.at("name"));
+    EXPECT_EQ(read["q"], "\"" + sent.at("name"));
+    EXPECT_EQ(read["rows"][1][1], "a\"b");
 
     ScriptCondition password{"password", "secret", true};
     EXPECT_TRUE(ConditionHolds(password, {{"password", "5ebe2294ecd0e0f08eab7690d2a6ee69"}}));
@@ -399,7 +414,7 @@ expect 90
 }
 
 // A step that is a product: a price times the count the client asked for; a factor that is no
-// number, or a product past the integers, changes nothing.
+// number, or a product or a sum past the integers, changes nothing.
 TEST(FakeGameServerScriptTest, AnAddsStepMayBeAProduct)
 {
     ::FakeGameServer::FakeGameServer server(MustParse(R"(encrypt off
@@ -425,6 +440,9 @@ expect 152
     EXPECT_TRUE(buy("", "760"));
     EXPECT_TRUE(log.ContainsText("cannot add '-80*two' to points"));
     EXPECT_TRUE(buy("-1", "840"));
+    // A step that fits, whose sum with the value would not, changes nothing either.
+    EXPECT_TRUE(buy("-115292150460684697", "840"));
+    EXPECT_TRUE(log.ContainsText("cannot add '-80*-115292150460684697' to points"));
 }
 
 // A value's name completed by the frame: each suit keeps its own total; a member naming no value

@@ -28,6 +28,7 @@
 #include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "game/BonusGame/SearchPanelController.h"
@@ -1681,4 +1682,37 @@ TEST(GameDataWriterTest, TheCommandLineIsExplainedAndABadOneNamed)
         EXPECT_EQ(output, "demo-data: " + c.message + "\n" + usage);
     }
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// Every object of every scene, as the player holds it, reads back what it writes: written, read
+// into itself and written again, its bytes are the same (the reader keeps in step with the
+// writer and changes no value it reads, odd ones among them).
+TEST_F(GameScenesTest, EveryLoadedObjectReadsBackWhatItWrites)
+{
+    ASSERT_TRUE(s_Written);
+    LogCapture log;
+    AppController app(DataOptions());
+    ASSERT_TRUE(Launched(app));
+    bool first = true;
+    std::set<std::string> classes;
+    for (const GameSceneDescription& scene : GameSceneDescriptions())
+    {
+        SCOPED_TRACE(scene.name);
+        std::vector<Zemra::GameObject*> roots;
+        RootsOf(app, scene, first, roots);
+        for (Object* object : FindObjectsOfType<Object>())
+        {
+            classes.insert(object->GetClassName());
+            std::vector<uint8_t> written;
+            WriteObjectToVector(*object, written, 0);
+            ReadObjectFromVector(*object, written, 0);
+            std::vector<uint8_t> again;
+            WriteObjectToVector(*object, again, 0);
+            EXPECT_EQ(again, written) << object->GetClassName() << " \"" << object->GetName() << "\"";
+        }
+    }
+    // The game's own kinds among them.
+    for (const char* kind : {"MonoBehaviour", "Texture2D", "Mesh", "AudioClip", "Material", "Font"})
+        EXPECT_EQ(classes.count(kind), 1u) << kind;
+    EXPECT_FALSE(log.Contains(LogModeError, "Error while reading serialized data."));
 }

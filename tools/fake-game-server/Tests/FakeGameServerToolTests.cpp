@@ -93,6 +93,81 @@ TEST(FakeGameServerToolTest, ServesAScriptFileAndPrintsWhatItReceives)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "after_182 5\n");
 }
 
+// A socket of this process connected to 127.0.0.1:port (-1 when it cannot connect).
+int ConnectTo(int port)
+{
+    const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+    {
+        close(socketFd);
+        return -1;
+    }
+    return socketFd;
+}
+
+// The port the tool printed after `prefix`.
+int PrintedPort(const ToolProcess& tool, const std::string& prefix)
+{
+    const size_t at = tool.Output().find(prefix);
+    return at == std::string::npos ? 0 : std::atoi(tool.Output().c_str() + at + prefix.size());
+}
+
+// What came in is printed in the order it came, the web service's calls among the game frames:
+// a call answered before a frame was sent is printed before the frame, also when both arrive
+// between two of the tool's looks.
+TEST(FakeGameServerToolTest, WebCallsAndFramesArePrintedInTheOrderTheyCame)
+{
+    ToolProcess tool({WriteScript("tool-order.script", "encrypt off\nexpect 182\n    send 183\n")});
+    ASSERT_TRUE(tool.Started());
+    ASSERT_TRUE(tool.WaitForOutput("web service on 127.0.0.1:"));
+    const int gamePort = PrintedPort(tool, "listening on 127.0.0.1:");
+    const int webPort = PrintedPort(tool, "web service on 127.0.0.1:");
+    ASSERT_GT(gamePort, 0);
+    ASSERT_GT(webPort, 0);
+    const int game = ConnectTo(gamePort);
+    ASSERT_GE(game, 0);
+    for (int round = 0; round < 5; ++round)
+    {
+        const int web = ConnectTo(webPort);
+        ASSERT_GE(web, 0);
+        const std::string body = "<x/>";
+        const std::string request = "POST /ServiceTV.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                    "Content-Type: text/xml; charset=utf-8\r\n"
+                                    "SOAPAction: \"http://tempuri.org/GetData\"\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        ASSERT_EQ(send(web, request.data(), request.size(), 0), ssize_t(request.size()));
+        char answer[4096];
+        while (recv(web, answer, sizeof(answer), 0) > 0)
+        {
+        }
+        close(web);
+        // The call is answered; the frame follows at once.
+        const std::string payload = "{\"round\":\"" + std::to_string(round) + "\"}";
+        const ByteArray frame = SocketClass::SocketCalculate::PackageMyMessage(
+                                    182, ByteArray(payload.begin(), payload.end()), false, "")
+                                    .Value();
+        ASSERT_EQ(send(game, frame.data(), frame.size(), 0), ssize_t(frame.size()));
+        ASSERT_TRUE(tool.WaitForOutput("payload=" + payload));
+    }
+    close(game);
+    // Each call's line comes before the frame sent after it (the service's own first line aside).
+    const std::string& output = tool.Output();
+    size_t from = output.find("web service on");
+    for (int round = 0; round < 5; ++round)
+    {
+        const size_t call = output.find("\nweb ", from);
+        const size_t frame = output.find("payload={\"round\":\"" + std::to_string(round) + "\"}");
+        ASSERT_NE(call, std::string::npos) << output;
+        EXPECT_LT(call, frame) << "round " << round << ":\n" << output;
+        from = call + 1;
+    }
+    EXPECT_EQ(tool.Signal(SIGTERM), 0);
+}
+
 // The help names every statement and option a scenario may hold.
 TEST(FakeGameServerToolTest, TheHelpListsEveryStatement)
 {
