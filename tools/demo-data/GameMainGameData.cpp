@@ -108,8 +108,39 @@ float GameSliderStart(const std::string& scene, const std::string& path)
     return scene == "3_TAVO" && path == "UI Root/InfoPanel/Sprite_LoudSpeakerBg/GameObject" ? 1.0f : 0.0f;
 }
 
+namespace
+{
+// A check box whose caption stands beside it takes the presses on the caption too: the box
+// reaches from the box's outer edge to the caption's, as high as the box.
+std::optional<GameTouchBox> ToggleCaptionBox(const std::string& scene, const std::string& path)
+{
+    if (std::none_of(GameToggles().begin(), GameToggles().end(),
+                     [&](const GameToggle& t) { return t.scene == scene && t.path == path; }))
+        return std::nullopt;
+    const GameWidget *box = nullptr, *caption = nullptr;
+    for (const GameWidget& widget : GameWidgets())
+        if (widget.scene == scene && !widget.PlacesOnly())
+        {
+            if (widget.path == path)
+                box = &widget;
+            else if (widget.path == path + "/" + kGameControlLabel)
+                caption = &widget;
+        }
+    if (box == nullptr || caption == nullptr || caption->growsWithText || caption->y != 0.0f)
+        return std::nullopt;
+    const float half = float(box->width) / 2.0f;
+    const float left = std::min(-half, caption->x - float(caption->width) / 2.0f);
+    const float right = std::max(half, caption->x + float(caption->width) / 2.0f);
+    if (left == -half && right == half)
+        return std::nullopt;
+    return GameTouchBox{right - left, float(box->height), (left + right) / 2.0f};
+}
+} // namespace
+
 std::optional<GameTouchBox> GameButtonTouchBox(const std::string& scene, const std::string& path)
 {
+    if (std::optional<GameTouchBox> toggle = ToggleCaptionBox(scene, path))
+        return toggle;
     // The unfolded strip's box, from the tab's left end.
     if (scene == "3_TAVO" && path == "UI Root/InfoPanel/Sprite_LoudSpeakerBg")
         return GameTouchBox{366, 76, 183 - LoudSpeakerStrip::kTabWidth / 2};

@@ -334,7 +334,8 @@ std::vector<std::string> MainGameSidePanelPaths(const std::string& panel);
 float GameSliderStart(const std::string& scene, const std::string& path);
 // A button whose touch box is not its widget's own, by its scene and path: the box's size and
 // centre from the widget's centre (the main game's loudspeaker tab takes the touches of the
-// whole unfolded strip, as the game sets the box when the strip unfolds).
+// whole unfolded strip, as the game sets the box when the strip unfolds; a check box takes those
+// on its caption beside it).
 struct GameTouchBox
 {
     float width = 0, height = 0, centreX = 0;

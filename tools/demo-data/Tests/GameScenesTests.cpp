@@ -819,6 +819,18 @@ void ExpectControl(Zemra::GameObject& go, const GameControl& control)
         EXPECT_EQ(toggle->group, control.group);
         ASSERT_NE(toggle->activeSprite, nullptr);
         EXPECT_EQ(toggle->activeSprite, child(kGameToggleCheck));
+        // A caption beside the check box takes its presses too: the box's touches reach over
+        // the caption's drawn width.
+        if (UIWidget* caption = child(kGameControlLabel))
+        {
+            const auto* collider = go.QueryComponent<Zemra::BoxCollider>();
+            ASSERT_NE(collider, nullptr);
+            zrt::Array<ZemraEngine::Vector3>* corners = caption->localCorners();
+            const float at = ChildNamed(go, kGameControlLabel)->QueryTransform()->GetLocalPosition().x;
+            const float reach = collider->GetSize().x / 2.0f, centre = collider->GetCenter().x;
+            EXPECT_LE(centre - reach, at + (*corners)[0].x) << control.path;
+            EXPECT_GE(centre + reach, at + (*corners)[2].x) << control.path;
+        }
         break;
     }
     case Kind::Slider:
