@@ -1,19 +1,15 @@
 #include "platform/prefs/TypedKeyValueStore.h"
 
 #include "base/Utilities/Log.h"
+#include "testing/InterruptedPipe.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <pthread.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -387,45 +383,13 @@ TEST_F(TypedKeyValueStoreTest, ReloadIfChangedTakesInAnotherWritersValues)
     EXPECT_TRUE(first.Keys().empty()) << "the clear is not yet written";
 }
 
-namespace
-{
-void IgnoreSignal(int) {}
-} // namespace
-
-// A read interrupted by a signal (a handler without SA_RESTART) is read again: the store comes
-// from a pipe whose writer sends the file in two pieces and signals the reader in between.
+// A read of the file interrupted by a signal is read again.
 TEST_F(TypedKeyValueStoreTest, AReadInterruptedByASignalIsReadAgain)
 {
-    struct sigaction action = {};
-    struct sigaction previous = {};
-    action.sa_handler = &IgnoreSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
-    // A reader that gives up closes the pipe: the writer's rest then fails rather than kills.
-    const auto previousPipe = std::signal(SIGPIPE, SIG_IGN);
-    ASSERT_EQ(::mkfifo(m_Path.c_str(), 0600), 0);
-
-    const pthread_t reader = pthread_self();
-    std::thread writer(
-        [&]
-        {
-            const int fd = ::open(m_Path.c_str(), O_WRONLY);
-            ASSERT_GE(fd, 0);
-            EXPECT_EQ(::write(fd, kGolden.data(), 7), 7);
-            for (int i = 0; i < 5; ++i)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                pthread_kill(reader, SIGUSR1);
-            }
-            (void)::write(fd, kGolden.data() + 7, kGolden.size() - 7);
-            ::close(fd);
-        });
+    InterruptedPipe pipe(m_Path, kGolden.substr(0, 7), kGolden.substr(7));
+    ASSERT_TRUE(pipe.Made());
     TypedKeyValueStore store;
     const Status opened = store.Open(m_Path);
-    writer.join();
-    sigaction(SIGUSR1, &previous, nullptr);
-    std::signal(SIGPIPE, previousPipe);
     ASSERT_TRUE(opened) << opened.Error();
     ASSERT_TRUE(store.Get("a") && store.Get("k"));
     EXPECT_EQ(store.Get("a")->intValue, -2);
