@@ -61,6 +61,21 @@ std::string SystemReason()
     return std::strerror(errno);
 }
 
+// Reads up to size bytes from the stream: a read interrupted by a signal (which stdio
+// answers as an error) goes on where it stopped. Fewer bytes at the end or on an error.
+size_t ReadStream(void* buffer, size_t size, FILE* stream)
+{
+    size_t done = 0;
+    while (done < size)
+    {
+        done += fread(static_cast<char*>(buffer) + done, 1, size - done, stream);
+        if (done == size || ferror(stream) == 0 || errno != EINTR)
+            break;
+        clearerr(stream);
+    }
+    return done;
+}
+
 // Why a read of a stream came short: its error, or its end.
 std::string ShortReadReason(FILE* stream)
 {
@@ -237,7 +252,7 @@ int32_t File::ReadFromStream(void* buffer, int32_t size, bool positioned)
         ErrorString("Reading from file " + m_Path);
         return 0;
     }
-    const size_t count = fread(buffer, 1, static_cast<size_t>(size), m_Stream);
+    const size_t count = ReadStream(buffer, static_cast<size_t>(size), m_Stream);
     if (count != static_cast<size_t>(size) && ferror(m_Stream) != 0)
     {
         clearerr(m_Stream);
@@ -416,7 +431,7 @@ Status ReadFileBytes(const std::string& path, void* buffer, int32_t size)
     if (size < 0 || fileSize < size)
         why = path + " holds " + std::to_string(fileSize) + " bytes, not the " + std::to_string(size) +
               " asked for";
-    else if (fread(buffer, 1, static_cast<size_t>(size), stream) != static_cast<size_t>(size))
+    else if (ReadStream(buffer, static_cast<size_t>(size), stream) != static_cast<size_t>(size))
         why = "reading " + path + ": " + ShortReadReason(stream);
     fclose(stream);
     if (!why.empty())
@@ -437,7 +452,7 @@ Expected<std::string> ReadStringFromFile(const std::string& path)
         return Failure("cannot find the size of " + path + ": " + why);
     }
     std::string data(static_cast<size_t>(size), '\0');
-    const size_t count = size > 0 ? fread(data.data(), 1, static_cast<size_t>(size), stream) : 0;
+    const size_t count = size > 0 ? ReadStream(data.data(), static_cast<size_t>(size), stream) : 0;
     const std::string why = count != static_cast<size_t>(size) ? ShortReadReason(stream) : std::string();
     fclose(stream);
     if (count != static_cast<size_t>(size))

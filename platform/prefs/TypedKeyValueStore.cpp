@@ -67,22 +67,30 @@ private:
     size_t m_Offset = 0;
 };
 
+// Reads to the end of the file; a read interrupted by a signal is read again. On failure
+// errno says why.
 bool ReadWholeFile(const std::string& path, std::string& bytes, bool& missing)
 {
     missing = false;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
     {
         missing = errno == ENOENT;
         return false;
     }
     char buffer[16384];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
-        bytes.append(buffer, count);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+    ssize_t count;
+    while ((count = ::read(fd, buffer, sizeof(buffer))) != 0)
+    {
+        if (count > 0)
+            bytes.append(buffer, static_cast<size_t>(count));
+        else if (errno != EINTR)
+            break;
+    }
+    const int savedErrno = errno;
+    ::close(fd);
+    errno = savedErrno;
+    return count == 0;
 }
 
 bool WriteAll(int fd, const std::string& bytes)

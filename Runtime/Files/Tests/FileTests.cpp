@@ -4,13 +4,21 @@
 #include "Runtime/Files/Tests/TemporaryFolder.h"
 #include "base/Utilities/Log.h"
 #include "testing/FileSizeLimit.h"
+#include "testing/InterruptedPipe.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
+#include <pthread.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -348,4 +356,19 @@ TEST(WholeFileHelpers, ReadAndWriteWholeFiles)
         EXPECT_EQ(written.Error(), "writing to cut.bin: File too large");
         EXPECT_TRUE(log.Contains(LogModeError, "Writing to file cut.bin"));
     }
+}
+
+// A read interrupted by a signal goes on where it stopped.
+TEST(FileRead, AReadInterruptedByASignalGoesOn)
+{
+    TemporaryFolder folder;
+    InterruptedPipe pipe(folder / "pipe", "abcd", "efgh");
+    ASSERT_TRUE(pipe.Made());
+    LogCapture log;
+    File file;
+    ASSERT_TRUE(file.Open(folder / "pipe", kReadPermission));
+    char buffer[9] = {};
+    EXPECT_EQ(file.ReadNext(buffer, 8), 8);
+    EXPECT_EQ(std::string(buffer), "abcdefgh");
+    EXPECT_EQ(log.Count(), 0u);
 }

@@ -1,6 +1,7 @@
 #include "platform/prefs/TypedKeyValueStore.h"
 
 #include "base/Utilities/Log.h"
+#include "testing/InterruptedPipe.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -380,4 +381,17 @@ TEST_F(TypedKeyValueStoreTest, ReloadIfChangedTakesInAnotherWritersValues)
     ASSERT_TRUE(second.Sync());
     first.ReloadIfChanged();
     EXPECT_TRUE(first.Keys().empty()) << "the clear is not yet written";
+}
+
+// A read of the file interrupted by a signal is read again.
+TEST_F(TypedKeyValueStoreTest, AReadInterruptedByASignalIsReadAgain)
+{
+    InterruptedPipe pipe(m_Path, kGolden.substr(0, 7), kGolden.substr(7));
+    ASSERT_TRUE(pipe.Made());
+    TypedKeyValueStore store;
+    const Status opened = store.Open(m_Path);
+    ASSERT_TRUE(opened) << opened.Error();
+    ASSERT_TRUE(store.Get("a") && store.Get("k"));
+    EXPECT_EQ(store.Get("a")->intValue, -2);
+    EXPECT_EQ(store.Get("k")->stringValue, "hi");
 }
