@@ -389,6 +389,9 @@ TEST_F(StrongboxFlowTest, FromAGameTheDrawPanelStandsAlone)
     m_Scene = "3_TAVO";
     Response::SetLoadedScene(SceneOfLevel(m_Scene));
     m_Window->ShowDrawMoneyPanel();
+    // Until a reply tells the lock, the panel has the unlocked look, not both notes over each other.
+    EXPECT_TRUE(m_View.IsShown(BankPanel::DrawMoney, "BottomInfo"));
+    EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "Label_PassError"));
     ASSERT_TRUE(RunFramesUntil([&] { return Bank::BankPoints == 1234567; }));
     EXPECT_EQ(Text(BankPanel::DrawMoney, "ProtectPoints"), "1,234,567");
     EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "DepositToggle"));
