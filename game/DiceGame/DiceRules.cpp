@@ -1,9 +1,9 @@
 #include "game/DiceGame/DiceRules.h"
 
+#include "game/Net/FigureText.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 #include <map>
 
@@ -48,10 +48,7 @@ std::string GetDescription(const std::string& reasonType)
 
 int64_t ParseInt64(const std::string& text)
 {
-    int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end ? value : 0;
+    return FigureText::Parse<int64_t>(text).value_or(0);
 }
 
 int32_t ParseInt32(const std::string& text)

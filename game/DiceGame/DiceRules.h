@@ -15,7 +15,8 @@ std::string GetDescription(const std::string& reasonType);
 // The rules as the help panel shows them: five numbered paragraphs.
 const std::string& HelpText();
 
-// Decimal text to a number; 0 for anything that is not a whole decimal number in range.
+// Decimal text to a number, blanks around it and a leading sign allowed; 0 for anything that is
+// not a whole decimal number in range.
 int64_t ParseInt64(const std::string& text);
 int32_t ParseInt32(const std::string& text);
 

@@ -1,27 +1,9 @@
 #include "game/Guild/JsonReply.h"
 
 #include "game/Net/ComClass.h"
+#include "game/Net/FigureText.h"
 
 #include "base/Utilities/Log.h"
-
-#include <charconv>
-
-namespace
-{
-template <typename T> std::optional<T> ParseWholeNumber(const std::string& text)
-{
-    // from_chars takes no '+'; the server writes none, but a sign is allowed on either side.
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    T value{};
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (begin == end || ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
-}
-} // namespace
 
 namespace JsonReply
 {
@@ -64,11 +46,11 @@ const Json& Object(const Json& object, const char* key)
 
 std::optional<int32_t> ToInt32(const std::string& text)
 {
-    return ParseWholeNumber<int32_t>(text);
+    return FigureText::Parse<int32_t>(text);
 }
 
 std::optional<int64_t> ToInt64(const std::string& text)
 {
-    return ParseWholeNumber<int64_t>(text);
+    return FigureText::Parse<int64_t>(text);
 }
 } // namespace JsonReply

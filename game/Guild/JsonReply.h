@@ -21,7 +21,8 @@ std::optional<Json> Parse(const SocketClass::MessageStruct& message, const char*
 std::string Text(const Json& object, const char* key);
 // The object under `key`, or an empty object.
 const Json& Object(const Json& object, const char* key);
-// A whole decimal number of 32 or 64 bits; none for anything else (signs allowed).
+// A whole decimal number of 32 or 64 bits, blanks around it and a sign allowed; none for
+// anything else.
 std::optional<int32_t> ToInt32(const std::string& text);
 std::optional<int64_t> ToInt64(const std::string& text);
 } // namespace JsonReply

@@ -7,6 +7,7 @@
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/ShopTables.h"
+#include "game/Net/FigureText.h"
 #include "game/Net/JsonEvent.h"
 
 namespace
@@ -53,7 +54,7 @@ void HallPanelController_Phone::OnMainGameEntry(const std::vector<std::string>& 
     UserInfo::str_Game_lastTodayScore() = fields[3];
     if (!Has(fields, 4))
         return;
-    GameClass::int_level = LobbyText::ParseNumber<int32_t>(fields[4]).value_or(0);
+    GameClass::int_level = FigureText::Parse<int32_t>(fields[4]).value_or(0);
     if (!Has(fields, 5))
         return;
     GameClass::f_brickArray = ParseBricks(fields[5]);
@@ -339,7 +340,7 @@ void HallPanelController_Phone::HandleResume(const std::vector<std::string>& fie
         }
         if (missing(6))
             return;
-        GameClass::int_level = LobbyText::ParseNumber<int32_t>(fields[6]).value_or(0);
+        GameClass::int_level = FigureText::Parse<int32_t>(fields[6]).value_or(0);
         if (missing(7))
             return;
         GameClass::f_brickArray = ParseBricks(fields[7]);

@@ -2,9 +2,9 @@
 // Reading the stone game's message fields and records, shared by the controller's sources
 // (library-internal).
 
+#include "game/Net/FigureText.h"
 #include "game/Stone/StoneController.h"
 
-#include <charconv>
 #include <optional>
 
 namespace
@@ -27,10 +27,6 @@ inline std::vector<std::string> SplitStoneFields(const std::string& text, char s
 // Points, stakes and fees are 64-bit figures on the wire, as every other points text.
 inline std::optional<int64_t> ParseStoneNumber(const std::string& text)
 {
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return value;
+    return FigureText::Parse<int64_t>(text);
 }
 } // namespace

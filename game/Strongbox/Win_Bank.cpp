@@ -103,6 +103,8 @@ void Win_Bank::CreatePanel(BankPanel panel)
         return;
     case BankPanel::DrawMoney:
         m_View.SetShown(panel, "Tips", false);
+        // The lock note and the bottom note share one place: the unlocked look until a reply.
+        SetPassError(false);
         return;
     case BankPanel::InputNum:
     case BankPanel::ModifyCode:

@@ -136,3 +136,33 @@ TEST(DiceRules, StakeChecksFollowTheirOrderWithTheRoomsGuarantee)
     EXPECT_EQ(CheckTransPointEnabled(40000), "设置点数不能大于房主或挑战者可用点数，请检查！");
     SceneState::Reset();
 }
+
+// Points come as the servers write them: a sign or blanks around the digits still read as the
+// figure (the hall shows the same text as its total), anything else as nothing.
+TEST(DiceRules, PointsTextsReadWithSignAndBlanksAndNothingElse)
+{
+    const std::pair<const char*, int64_t> cases64[] = {
+        {"123456", 123456},
+        {"0123456", 123456},
+        {" 123456", 123456},
+        {"123456 ", 123456},
+        {"+5", 5},
+        {"-0", 0},
+        {"-5", -5},
+        {"9007199254740993", 9007199254740993},
+        {"9223372036854775807", 9223372036854775807},
+        {"9223372036854775808", 0},
+        {"123456.0", 0},
+        {"1e5", 0},
+        {"", 0},
+        {" ", 0},
+        {"+", 0},
+        {"+-5", 0},
+        {"null", 0},
+        {"12 34", 0},
+    };
+    for (const auto& [text, value] : cases64)
+        EXPECT_EQ(ParseInt64(text), value) << '"' << text << '"';
+    EXPECT_EQ(ParseInt32(" +2147483647 "), 2147483647);
+    EXPECT_EQ(ParseInt32("2147483648"), 0);
+}

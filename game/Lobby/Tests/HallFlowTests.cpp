@@ -542,6 +542,21 @@ TEST_F(HallFlowTest, LogoutByTheServersLogoutType)
     }
 }
 
+TEST_F(HallFlowTest, TheMainGamesLevelReadsWithBlanksOrASign)
+{
+    // The level of an entry or a resume as the servers may write it; no whole number is level 0.
+    const std::pair<const char*, int32_t> cases[] = {{" 2", 2}, {"+1", 1}, {"02 ", 2}, {"2.0", 0}, {"", 0}};
+    for (const auto& [level, expected] : cases)
+    {
+        GameClass::int_level = 7;
+        Receive(100, std::string("100%enter%5000%100%") + level + "%1,1,1%0%0");
+        EXPECT_EQ(GameClass::int_level, expected) << '"' << level << '"';
+        GameClass::int_level = 7;
+        Receive(101, std::string("101%resume%0%x%700%70%") + level + "%1,2,3%9");
+        EXPECT_EQ(GameClass::int_level, expected) << '"' << level << '"';
+    }
+}
+
 TEST_F(HallFlowTest, ResumesAndTheOtherRepliesStoreWhatTheyCarry)
 {
     // A main-game round to resume, then a bonus round; an unknown kind or a short reply stays.

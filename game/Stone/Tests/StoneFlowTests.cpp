@@ -505,6 +505,26 @@ TEST_F(StoneFlowTest, StakeStepsStopAtThePlayersPoints)
     EXPECT_EQ(m_View.stake, "lots");
 }
 
+TEST_F(StoneFlowTest, PointsFiguresReadAsTheServersWriteThem)
+{
+    m_Stone->Start();
+    // A sign and blanks around the digits still give the figure; a fraction or an exponent
+    // leaves the points as they were.
+    const std::pair<const char*, int64_t> cases[] = {
+        {" 123456", 123456}, {"+5", 5},    {"0123456", 123456}, {"123456.0", 123456},
+        {"1e5", 123456},     {"", 123456}, {"-0", 0},           {"9007199254740993 ", 9007199254740993},
+    };
+    for (const auto& [figure, points] : cases)
+    {
+        Receive(113, std::string("113%score%") + figure);
+        EXPECT_EQ(StoneClass::int_currentTotalScore, points) << '"' << figure << '"';
+    }
+    UserInfo::str_Hall_totalScore() = " 540";
+    m_Stone->OnBtn_CountClick(0);
+    m_Stone->OnBtn_CountClick(1);
+    EXPECT_EQ(m_View.stake, " 540");
+}
+
 TEST_F(StoneFlowTest, PointsAndStakesPastThirtyTwoBits)
 {
     m_Stone->Start();

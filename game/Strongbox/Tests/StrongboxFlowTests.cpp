@@ -389,6 +389,9 @@ TEST_F(StrongboxFlowTest, FromAGameTheDrawPanelStandsAlone)
     m_Scene = "3_TAVO";
     Response::SetLoadedScene(SceneOfLevel(m_Scene));
     m_Window->ShowDrawMoneyPanel();
+    // Until a reply tells the lock, the panel has the unlocked look, not both notes over each other.
+    EXPECT_TRUE(m_View.IsShown(BankPanel::DrawMoney, "BottomInfo"));
+    EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "Label_PassError"));
     ASSERT_TRUE(RunFramesUntil([&] { return Bank::BankPoints == 1234567; }));
     EXPECT_EQ(Text(BankPanel::DrawMoney, "ProtectPoints"), "1,234,567");
     EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "DepositToggle"));
@@ -420,6 +423,31 @@ TEST_F(StrongboxFlowTest, EnterFailuresShowTheirReason)
     Receive(2001, R"({"ret":"1","info":{"bPoint":"99999999999999999999","aPoint":"5"}})");
     EXPECT_EQ(Bank::BankPoints, 0);
     EXPECT_TRUE(m_Log.Contains(LogModeWarning, "without whole points"));
+}
+
+TEST_F(StrongboxFlowTest, BalancesReadAsTheServersWriteTheFigures)
+{
+    EnterFromHall();
+    // Text or number, blanks around the digits or a sign before them: the figure; a fraction,
+    // an exponent, nothing or null keep the balance shown.
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(" 123456")", "123,456"},
+        {R"("+5")", "5"},
+        {R"("0123456 ")", "123,456"},
+        {"9007199254740993", "9,007,199,254,740,993"},
+        {"123456.0", "9,007,199,254,740,993"},
+        {"1e5", "9,007,199,254,740,993"},
+        {R"("")", "9,007,199,254,740,993"},
+        {"null", "9,007,199,254,740,993"},
+        {"-5", "-5"},
+    };
+    for (const auto& [figure, shown] : cases)
+    {
+        Receive(2001, std::string(R"({"ret":"1","info":{"bPoint":)") + figure + R"(,"aPoint":)" + figure +
+                          R"(,"isLock":"0"}})");
+        EXPECT_EQ(Text(BankPanel::Deposit, "ProtectPoints"), shown) << figure;
+        EXPECT_EQ(Text(BankPanel::Deposit, "UsedPoints"), shown) << figure;
+    }
 }
 
 TEST_F(StrongboxFlowTest, TheRememberedPasswordComesBackOnShow)

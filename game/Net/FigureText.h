@@ -1,0 +1,30 @@
+#pragma once
+// A figure in a server's reply as the servers may write it: the decimal digits of an integer
+// with blanks around them and a sign before them ("0123456", " 123456", "+5" and "-0"
+// read as their numbers); a fraction, an exponent, other characters or a value out of range
+// read as none.
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace FigureText
+{
+template <typename Int> std::optional<Int> Parse(const std::string& text)
+{
+    constexpr const char* kBlanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos)
+        return std::nullopt;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + text.find_last_not_of(kBlanks) + 1;
+    if (*begin == '+' && ++begin != end && *begin == '-')
+        return std::nullopt;
+    Int value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (begin == end || ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+} // namespace FigureText
