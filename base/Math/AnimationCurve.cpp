@@ -8,6 +8,19 @@ namespace
 {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+// Where a time d past the first key falls in a repeating curve of the given range, and in a
+// ping-pong period (twice the range). Keys all at one time (a range of 0, which a stored curve
+// can hold) have nothing to repeat: the time is the first key's, not 0 / 0.
+float RepeatOffset(float d, float range)
+{
+    return range > 0.0f ? d - range * std::floor(d / range) : 0.0f;
+}
+
+float PingPongPhase(float d, float range)
+{
+    return RepeatOffset(d, 2.0f * range);
+}
+
 template <class T> float* Components(T& v)
 {
     return reinterpret_cast<float*>(&v);
@@ -437,7 +450,7 @@ template <class T> T AnimationCurveTpl<T>::EvaluateWrapped(float t) const
     {
         // The cache covers the segment in the repetition that holds t.
         const float range = last - first;
-        const float wrapped = first + ((t - first) - range * std::floor((t - first) / range));
+        const float wrapped = first + RepeatOffset(t - first, range);
         int lhs, rhs;
         FindSegment(m_Cache, wrapped, lhs, rhs);
         CalculateCacheData(m_Cache, lhs, rhs, t - wrapped);
@@ -486,15 +499,9 @@ template <class T> T AnimationCurveTpl<T>::HermiteWithoutCache(float t) const
     if (code == kInternalClamp)
         wrapped = t < first ? first : last;
     else if (code == kInternalPingPong)
-    {
-        const float d = t - first;
-        wrapped = first + range - std::fabs(d - 2.0f * range * std::floor(d / (2.0f * range)) - range);
-    }
+        wrapped = first + range - std::fabs(PingPongPhase(t - first, range) - range);
     else if (code == kInternalRepeat)
-    {
-        const float d = t - first;
-        wrapped = first + (d - range * std::floor(d / range));
-    }
+        wrapped = first + RepeatOffset(t - first, range);
 
     int lhs, rhs;
     FindSegment(m_Cache, wrapped, lhs, rhs);
@@ -536,8 +543,8 @@ template <class T> float AnimationCurveTpl<T>::WrapTime(float t) const requires 
     const float d = t - first;
     const float r = last - first;
     if (code == kInternalPingPong)
-        return first + r - std::fabs(d - 2.0f * r * std::floor(d / (2.0f * r)) - r);
-    return first + (d - r * std::floor(d / r));
+        return first + r - std::fabs(PingPongPhase(d, r) - r);
+    return first + RepeatOffset(d, r);
 }
 
 template <class T>
@@ -585,18 +592,14 @@ template <class T> void AnimationCurveTpl<T>::EvaluateValueAndSlope(float t, T& 
     }
     if (code == kInternalPingPong)
     {
-        const float d = t - first;
-        const float phase = d - 2.0f * range * std::floor(d / (2.0f * range));
+        const float phase = PingPongPhase(t - first, range);
         wrapped = first + range - std::fabs(phase - range);
         // The second half of each ping-pong period runs the curve backwards.
         if (phase > range)
             direction = -1.0f;
     }
     else if (code == kInternalRepeat)
-    {
-        const float d = t - first;
-        wrapped = first + (d - range * std::floor(d / range));
-    }
+        wrapped = first + RepeatOffset(t - first, range);
 
     int lhs, rhs;
     FindSegment(m_Cache, wrapped, lhs, rhs);

@@ -432,3 +432,27 @@ TEST(AnimationCurve, RepeatSweepStaysInsideTheKeys)
         ASSERT_LT(value, 1.5f) << t;
     }
 }
+
+TEST(AnimationCurve, KeysAtOneTimeWrapToThatTime)
+{
+    // A stored curve may hold its keys at one time (adding keys refuses that); wrapping outside
+    // it maps to that time instead of dividing by its zero range.
+    for (const int mode : {2, 4})
+    {
+        AnimationCurve curve;
+        curve.GetKeys().push_back(Keyframe<float>(2.0f, 5.0f));
+        curve.GetKeys().push_back(Keyframe<float>(2.0f, 5.0f));
+        curve.SetPreWrapMode(mode);
+        curve.SetPostWrapMode(mode);
+        for (const float t : {-1.0f, 3.5f, 40.0f})
+        {
+            EXPECT_EQ(curve.WrapTime(t), 2.0f) << mode << " " << t;
+            EXPECT_FLOAT_EQ(curve.Evaluate(t), 5.0f) << mode << " " << t;
+            EXPECT_FLOAT_EQ(curve.EvaluateWithoutCache(t), 5.0f) << mode << " " << t;
+            float value = 0.0f, slope = 0.0f;
+            curve.EvaluateValueAndSlope(t, value, slope);
+            EXPECT_FLOAT_EQ(value, 5.0f) << mode << " " << t;
+            EXPECT_TRUE(std::isfinite(slope)) << mode << " " << t;
+        }
+    }
+}
