@@ -1618,7 +1618,7 @@ TEST_F(MainGameSceneTest, TheBankButtonOpensTheStrongboxOnItsDrawPanel)
     GameObject* draw = GameObject::New("Panel_BankDrawMoney");
     for (const char* path : {"InputPassWord", "InputPoints/Num", "ProtectPoints", "UsedPoints"})
         At(draw, path)->AddComponent<UILabel>();
-    for (const char* control : {"Tips", "PasteBtn", "PasteBtn2", "CloseBtn"})
+    for (const char* control : {"Tips", "PasteBtn", "PasteBtn2", "CloseBtn", "Label_PassError", "BottomInfo"})
         Child(draw, control);
     Child(draw, "DepositToggle")->AddComponent<ZemraEngine::BoxCollider>();
     StorePrefab("UI/Bank/Skin1/Panel_BankDrawMoney", draw);
@@ -1639,6 +1639,9 @@ TEST_F(MainGameSceneTest, TheBankButtonOpensTheStrongboxOnItsDrawPanel)
     EXPECT_TRUE(panel->gameObject()->activeSelf());
     EXPECT_FALSE(panel->Find("PasteBtn")->gameObject()->activeSelf());
     EXPECT_TRUE(panel->Find("PasteBtn2")->gameObject()->activeSelf());
+    // The unlocked look until the balances' reply: the bottom note, not the lock note.
+    EXPECT_FALSE(panel->Find("Label_PassError")->gameObject()->activeSelf());
+    EXPECT_TRUE(panel->Find("BottomInfo")->gameObject()->activeSelf());
     EXPECT_FALSE(
         panel->Find("DepositToggle")->gameObject()->GetComponent<ZemraEngine::BoxCollider>()->enabled());
     // The game stays under it.
