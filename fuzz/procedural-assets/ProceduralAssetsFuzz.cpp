@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/TempFolder.h"
 #include "fuzz/TransferSeeds.h"
 #include "fuzz/procedural-assets/ProceduralAssetClasses.h"
 
@@ -20,7 +21,6 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -86,12 +86,7 @@ void LinkAndGenerate(const uint8_t* bytes, size_t size)
 
 std::string CacheFolder()
 {
-    static const std::string folder = []
-    {
-        char pattern[] = "/tmp/zemra-fuzz-procedural-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
+    static const std::string folder = MakeProcessTempFolder("procedural");
     return folder;
 }
 } // namespace
