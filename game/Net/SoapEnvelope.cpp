@@ -20,7 +20,12 @@ std::string Write(const pugi::xml_document& document)
     // and attribute values have theirs escaped already.
     std::string written;
     for (const char c : out.str())
-        written += c == '\r' ? std::string("&#13;") : std::string(1, c);
+    {
+        if (c == '\r')
+            written += "&#13;";
+        else
+            written += c;
+    }
     return written;
 }
 
