@@ -5,6 +5,7 @@
 
 #include "game/DiceGame/DiceScene.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/ReplyJson.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include <nlohmann/json.hpp>
@@ -30,7 +31,7 @@ inline std::string MemberText(const nlohmann::json& object, const char* key)
 
 inline nlohmann::json ParseReply(const std::string& text)
 {
-    return nlohmann::json::parse(text, nullptr, false);
+    return ReplyJson::Parse<nlohmann::json>(text);
 }
 
 inline void SendDice(MsgID mainId, const std::vector<std::string>& names,

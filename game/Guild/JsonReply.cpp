@@ -2,6 +2,7 @@
 
 #include "game/Net/ComClass.h"
 #include "game/Net/FigureText.h"
+#include "game/Net/ReplyJson.h"
 
 #include "base/Utilities/Log.h"
 
@@ -11,7 +12,7 @@ std::optional<Json> Parse(const SocketClass::MessageStruct& message, const char*
 {
     const std::string text = message.Data ? ComClass::ByteToString(*message.Data) : std::string();
     LogString(std::string(owner) + ": " + text);
-    Json parsed = Json::parse(text, nullptr, false);
+    Json parsed = ReplyJson::Parse<Json>(text);
     if (parsed.is_discarded() || !parsed.is_object())
     {
         WarningString(std::string(owner) + ": reply " + std::to_string(message.MainID) +

@@ -1,4 +1,5 @@
 #include "game/Lobby/ButtonSettings.h"
+#include "game/Net/ReplyJson.h"
 
 #include "game/Lobby/LobbyText.h"
 
@@ -48,7 +49,7 @@ SettingLayout ReadSettingLayout(const std::string& text, int32_t layout,
                                 const std::array<int32_t, kSettingSlots>& settingBySlot)
 {
     SettingLayout result;
-    const Json settings = Json::parse(text, nullptr, false);
+    const Json settings = ReplyJson::Parse<Json>(text);
     if (!settings.is_object() || !settings.contains("ButtonNum") || !settings["ButtonNum"].is_array())
     {
         result.error = "the button settings have no \"ButtonNum\" list";

@@ -1,4 +1,5 @@
 #include "game/Lobby/DiceRoom.h"
+#include "game/Net/ReplyJson.h"
 
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyState.h"
@@ -166,7 +167,7 @@ bool RestoreDiceRoom(const nlohmann::json& info, bool whole)
 DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
 {
     DiceReply reply;
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json json = ReplyJson::Parse<nlohmann::json>(text);
     if (json.is_discarded() || !json.is_object())
     {
         ErrorString("dice reply: not a JSON object");
@@ -217,7 +218,7 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
 
 std::string DiceReplyForLog(const std::string& text)
 {
-    nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
+    nlohmann::ordered_json json = ReplyJson::Parse<nlohmann::ordered_json>(text);
     if (json.is_discarded() || !json.is_object())
         return text;
     const auto info = json.find("info");

@@ -7,6 +7,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/RecordFields.h"
+#include "game/Net/ReplyJson.h"
 #include "game/Net/Response.h"
 #include "game/Net/SendMsgForWebService.h"
 
@@ -35,7 +36,7 @@ bool NameLoginsAllowed()
 void NamedAccountLogin(const char* handler, const std::string& text, const char* failureText,
                        bool countFailures)
 {
-    const LoginJson answer = LoginJson::parse(text, nullptr, false);
+    const LoginJson answer = ReplyJson::Parse<LoginJson>(text);
     const std::optional<std::string> code = MemberText(answer, "Code");
     const std::optional<std::string> message = MemberText(answer, "Message");
     if (!code || !message)
@@ -74,7 +75,7 @@ void ExternalLogin::LoginMsg3rd(const std::string& text)
 {
     // The answer carries the platform's access token: it stays out of the log.
     LogString("GameLoginMsg___");
-    const LoginJson answer = LoginJson::parse(text, nullptr, false);
+    const LoginJson answer = ReplyJson::Parse<LoginJson>(text);
     const std::optional<std::string> code = MemberText(answer, "Code");
     if (!code)
     {
@@ -90,7 +91,7 @@ void ExternalLogin::LoginMsg3rd(const std::string& text)
         return;
     }
     const std::optional<std::string> throughText = MemberText(answer, "Through");
-    LoginJson through = LoginJson::parse(throughText.value_or(""), nullptr, false);
+    LoginJson through = ReplyJson::Parse<LoginJson>(throughText.value_or(""));
     const std::optional<std::string> id = MemberText(through, "openid");
     if (!id)
     {
@@ -113,7 +114,7 @@ void ExternalLogin::LoginGame(const std::string& reply)
         LogString("LoginGame: an answer after the login scene was left; ignored");
         return;
     }
-    const LoginJson answer = LoginJson::parse(reply, nullptr, false);
+    const LoginJson answer = ReplyJson::Parse<LoginJson>(reply);
     const std::optional<std::string> code = MemberText(answer, "Code");
     const std::optional<std::string> msg = MemberText(answer, "Msg");
     const std::optional<std::string> userName = MemberText(answer, "UserName");
@@ -157,7 +158,7 @@ void ExternalLogin::QQGameLoginMsg(const std::string& text)
 {
     // The answer holds the platform's token: only its code is logged.
     LogString("QQGameLoginMsg___");
-    const LoginJson answer = LoginJson::parse(text, nullptr, false);
+    const LoginJson answer = ReplyJson::Parse<LoginJson>(text);
     const std::optional<std::string> code = MemberText(answer, "Code");
     if (!code)
     {

@@ -8,6 +8,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/PayloadCiphers.h"
+#include "game/Net/ReplyJson.h"
 
 #include "base/Utilities/Log.h"
 #include "scripting-api/ZemraEngine/Downloads.h"
@@ -101,7 +102,7 @@ std::optional<std::string> LoginEvent::UserInfoUrl(const std::string& host, cons
 
 Status LoginEvent::Read360UserInfo(const std::string& text)
 {
-    const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(text, nullptr, false);
+    const nlohmann::ordered_json reply = ReplyJson::Parse<nlohmann::ordered_json>(text);
     if (reply.is_discarded())
         return Failure("the user information is not JSON");
     if (!reply.is_object())

@@ -9,6 +9,7 @@
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/RecordFields.h"
+#include "game/Net/ReplyJson.h"
 #include "game/Net/Response.h"
 #include "game/Net/SendMsgForWebService.h"
 #include "game/Net/Utf8Text.h"
@@ -250,7 +251,7 @@ void PayResults::PayOver(const std::string& text)
 {
     if (text.empty())
         return;
-    const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(text, nullptr, false);
+    const nlohmann::ordered_json reply = ReplyJson::Parse<nlohmann::ordered_json>(text);
     if (!reply.is_object() || !reply.contains("Code"))
     {
         ErrorString("PayOver: the result is not an object with a code");
@@ -270,7 +271,7 @@ void PayResults::PayOver(const std::string& text)
 void PayResults::AnySDKPayMsg(const std::string& text)
 {
     LogString("AnySDK 订单号str：" + text);
-    const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(text, nullptr, false);
+    const nlohmann::ordered_json reply = ReplyJson::Parse<nlohmann::ordered_json>(text);
     if (LobbyText::MemberText(reply, "Code") != "200")
     {
         LogString("AnySDK 订单号_Message：" +
@@ -321,7 +322,7 @@ void PayResults::LoadPending()
         return;
     PurchaseState& state = *running;
     const nlohmann::ordered_json kept =
-        nlohmann::ordered_json::parse(state.preferences->GetString(kPendingPurchasesKey), nullptr, false);
+        ReplyJson::Parse<nlohmann::ordered_json>(state.preferences->GetString(kPendingPurchasesKey));
     if (!kept.is_object())
     {
         ErrorString("PayResults: the kept purchases are unreadable");

@@ -11,6 +11,7 @@
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/PayloadCiphers.h"
+#include "game/Net/ReplyJson.h"
 #include "game/Net/SendMsgForWebService.h"
 #include "platform/script-runtime/GC.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -242,7 +243,7 @@ void RegisterPanelBehaviour::RegMsgCall(const std::string& str)
 {
     // The reply's "Value" and "Data" may carry the account's secrets: only its code and
     // message are logged.
-    const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(str, nullptr, false);
+    const nlohmann::ordered_json reply = ReplyJson::Parse<nlohmann::ordered_json>(str);
     if (!reply.is_object() || !reply.contains("Code") || !reply.contains("Msg") || !reply["Msg"].is_string())
     {
         ErrorString("申请回调: the registration reply is not an object with a code and a message");

@@ -11,6 +11,7 @@
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/ReplyJson.h"
 #include "game/Net/SocketWork.h"
 #include "game/SceneState/SceneRecords.h"
 #include "platform/script-runtime/GC.h"
@@ -270,7 +271,7 @@ bool ServerMsg::Login_91(const std::string& text)
     LogString("获取91消息str==" + text);
     if (text.empty())
         return true;
-    const nlohmann::json jd = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json jd = ReplyJson::Parse<nlohmann::json>(text);
     if (jd.is_discarded() || !jd.is_object())
         return false;
     const auto read = [&](const char* key) { return ResolveJson(text, jd, key); };

@@ -9,6 +9,7 @@
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/NetState.h"
 #include "game/Net/PayloadCiphers.h"
+#include "game/Net/ReplyJson.h"
 #include "game/Net/Response.h"
 #include "game/Net/SendMsgForWebService.h"
 #include "game/Net/ServiceTV.h"
@@ -101,7 +102,7 @@ void ConnectToServer(std::optional<uint64_t> attempt);
 
 Expected<ServerListReply> ReadServerListReply(const std::string& json)
 {
-    const nlohmann::ordered_json object = nlohmann::ordered_json::parse(json, nullptr, false);
+    const nlohmann::ordered_json object = ReplyJson::Parse<nlohmann::ordered_json>(json);
     if (object.is_discarded())
         return Failure("the server list is not JSON");
     if (!object.is_object())

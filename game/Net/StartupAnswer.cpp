@@ -1,4 +1,5 @@
 #include "game/Net/StartupAnswer.h"
+#include "game/Net/ReplyJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -6,7 +7,7 @@ Expected<StartupAnswer> ParseStartupAnswer(const std::string& str)
 {
     if (str.empty())
         return Failure("唯一码为空 初始化有误");
-    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(str, nullptr, false);
+    const nlohmann::ordered_json json = ReplyJson::Parse<nlohmann::ordered_json>(str);
     if (json.is_discarded() || !json.is_object())
         return Failure("start-up answer is not a JSON object");
     StartupAnswer answer;
@@ -49,7 +50,7 @@ Expected<StartupAnswer> ParseStartupAnswer(const std::string& str)
 
 std::string StartupAnswerForLog(const std::string& str)
 {
-    nlohmann::ordered_json json = nlohmann::ordered_json::parse(str, nullptr, false);
+    nlohmann::ordered_json json = ReplyJson::Parse<nlohmann::ordered_json>(str);
     if (json.is_discarded() || !json.is_object())
         return "start-up answer of " + std::to_string(str.size()) + " bytes";
     if (const auto serial = json.find("UniqueSerial"); serial != json.end() && !serial->is_null())

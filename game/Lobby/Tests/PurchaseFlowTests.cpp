@@ -445,4 +445,17 @@ TEST_F(PurchaseFlowTest, AChannelSdksOrderGoesToItsPurchase)
         refused += entry.text.find("lacks ProID") != std::string::npos ? 1 : 0;
     EXPECT_EQ(refused, 2u);
 }
+
+// A pay result or an order whose member nests a hundred thousand levels (200 KB) is refused as
+// not JSON: printing the code or copying the value recursed per level and overflowed the stack.
+TEST_F(PurchaseFlowTest, APayResultNestedTooDeeplyIsRefusedUnread)
+{
+    LogCapture log;
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    PayResults::PayOver(R"({"Code":)" + deep + "}");
+    EXPECT_TRUE(log.ContainsText("PayOver: the result is not an object with a code"));
+    EXPECT_FALSE(PayResults::TakePayOutcome());
+    PayResults::AnySDKPayMsg(R"({"Code":"200","Value":)" + deep + "}");
+    EXPECT_TRUE(log.ContainsText("AnySDK 订单号_Message："));
+}
 } // namespace

@@ -3,6 +3,7 @@
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/PayloadCiphers.h"
+#include "game/Net/ReplyJson.h"
 #include "game/Net/Response.h"
 #include "game/Net/SendMsgForWebService.h"
 #include "game/Net/ServiceTV.h"
@@ -731,5 +732,43 @@ TEST(ServerListReplyTest, EntriesKeepTheirOrderAndPortText)
     Expected<ServerListReply> empty = ReadServerListReply("");
     ASSERT_FALSE(empty);
     EXPECT_EQ(empty.Error(), "the server list is not JSON");
+}
+
+// A member nested a hundred thousand levels deep (200 KB of brackets) is refused before the
+// reader copies or prints it, which recursed once per level and overflowed the stack.
+TEST(ServerListReplyTest, AReplyNestedDeeperThanTheLimitIsRefused)
+{
+    const size_t depth = 100000;
+    const std::string deep = R"({"Code":)" + std::string(depth, '[') + std::string(depth, ']') + "}";
+    Expected<ServerListReply> reply = ReadServerListReply(deep);
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.Error(), "the server list is not JSON");
+
+    const auto nested = [](size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    const struct
+    {
+        std::string text;
+        bool within;
+    } cases[] = {
+        {nested(ReplyJson::kMaxDepth), true},
+        {nested(ReplyJson::kMaxDepth + 1), false},
+        {"{\"a\":" + nested(ReplyJson::kMaxDepth - 1) + "}", true},
+        {"{\"a\":{\"b\":" + nested(ReplyJson::kMaxDepth - 1) + "}}", false},
+        // Brackets in strings, escaped quotes and backslashes among them, do not count.
+        {"[\"" + std::string(1000, '[') + "\"]", true},
+        {"[\"\\\"" + std::string(1000, '{') + "\"]", true},
+        {"[\"\\\\\"," + nested(ReplyJson::kMaxDepth) + "]", false},
+        // Closings without openings do not lower the count below nothing.
+        {std::string(10, ']') + nested(ReplyJson::kMaxDepth), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        EXPECT_EQ(ReplyJson::NestingWithin(c.text, ReplyJson::kMaxDepth), c.within);
+    }
+    // Shallow replies parse as before.
+    Expected<ServerListReply> shallow = ReadServerListReply(R"({"Code":[[1]],"Msg":"a:1"})");
+    ASSERT_TRUE(shallow) << shallow.Error();
+    EXPECT_EQ(shallow->Code, "[[1]]");
 }
 } // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// JSON texts from outside (the servers' replies, the web service's results, stored records):
+// a depth check before parsing. The parser itself keeps its levels on the heap, but copying,
+// comparing or printing a parsed value takes a stack frame per level, so a reply of a few
+// hundred kilobytes of brackets would overflow the stack there.
+
+#include <cstddef>
+#include <string_view>
+
+namespace ReplyJson
+{
+// The deepest nesting of arrays and objects an outside text may have; the replies the game
+// reads nest a few levels.
+inline constexpr size_t kMaxDepth = 64;
+
+// Whether no array or object of the text lies more than depth levels deep. Brackets inside
+// strings do not count; a text that is not JSON may pass (the parser refuses it).
+[[nodiscard]] bool NestingWithin(std::string_view text, size_t depth);
+
+// The text parsed without exceptions, or a discarded value when it is not JSON or nests
+// deeper than kMaxDepth (Json: nlohmann::json or nlohmann::ordered_json).
+template <class Json>
+Json Parse(std::string_view text)
+{
+    if (!NestingWithin(text, kMaxDepth))
+        return Json(Json::value_t::discarded);
+    return Json::parse(text, nullptr, false);
+}
+} // namespace ReplyJson
