@@ -11,6 +11,7 @@ extern "C"
 }
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -124,7 +125,24 @@ Status CompressedFileStream::ReadLzmaHeader(const uint8_t* bytes, size_t length)
     if (length < kLzmaHeaderSize)
         return Failure(FormatString("Invalid Zemra Web File (LZMA header to short, got %d, needed %d).",
                                     static_cast<int>(length), static_cast<int>(kLzmaHeaderSize)));
-    const SRes result = LzmaDec_Allocate(&m_Decoder->state, bytes, LZMA_PROPS_SIZE, &m_Decoder->allocator);
+    const uint64_t expected = uint64_t(bytes[5]) | (uint64_t(bytes[6]) << 8) | (uint64_t(bytes[7]) << 16) |
+                              (uint64_t(bytes[8]) << 24);
+    // The decoder takes a dictionary of the size the properties announce, before any data. A
+    // payload never reaches back further than its own length, so a larger dictionary is never
+    // filled: it is cut to the payload's size (at least the shared buffer's, which a bundle
+    // takes when it is free). A few bytes announcing a dictionary of a gigabyte take no more.
+    uint8_t properties[LZMA_PROPS_SIZE];
+    std::memcpy(properties, bytes, LZMA_PROPS_SIZE);
+    const uint32_t announced = uint32_t(properties[1]) | (uint32_t(properties[2]) << 8) |
+                               (uint32_t(properties[3]) << 16) | (uint32_t(properties[4]) << 24);
+    const uint64_t needed = std::max<uint64_t>(expected, kSharedDictionarySize);
+    if (announced > needed)
+    {
+        for (int i = 0; i < 4; ++i)
+            properties[1 + i] = static_cast<uint8_t>(needed >> (8 * i));
+    }
+    const SRes result =
+        LzmaDec_Allocate(&m_Decoder->state, properties, LZMA_PROPS_SIZE, &m_Decoder->allocator);
     if (result != SZ_OK)
         return Failure(FormatString("Invalid Zemra Web File (Couldn't Decode LZMA Header, Error %d, props: "
                                     "%02x%02x%02x%02x%02x)",
@@ -132,8 +150,6 @@ Status CompressedFileStream::ReadLzmaHeader(const uint8_t* bytes, size_t length)
                                     bytes[4]));
     m_Decoder->allocated = true;
     LzmaDec_Init(&m_Decoder->state);
-    const uint64_t expected = uint64_t(bytes[5]) | (uint64_t(bytes[6]) << 8) | (uint64_t(bytes[7]) << 16) |
-                              (uint64_t(bytes[8]) << 24);
     if (expected > GetMaximumWebPayloadSize())
     {
         ReleaseDecoder();

@@ -19,8 +19,7 @@ inline constexpr size_t kMaxDepth = 64;
 
 // The text parsed without exceptions, or a discarded value when it is not JSON or nests
 // deeper than kMaxDepth (Json: nlohmann::json or nlohmann::ordered_json).
-template <class Json>
-Json Parse(std::string_view text)
+template <class Json> Json Parse(std::string_view text)
 {
     if (!NestingWithin(text, kMaxDepth))
         return Json(Json::value_t::discarded);

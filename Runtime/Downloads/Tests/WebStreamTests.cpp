@@ -2,8 +2,10 @@
 // size become files read from memory, levels are announced frame by frame, and every failure
 // ends the stream with its text.
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Downloads/Tests/DownloadsFixture.h"
 #include "Runtime/Downloads/WebFileStream.h"
+#include "Runtime/Downloads/WebFileStreamClasses.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FilesState.h"
 #include "base/Utilities/Log.h"
@@ -226,6 +228,29 @@ TEST_F(WebStreamTest, PayloadsAboveTheLimitAreRefusedBeforeAnythingIsAllocated)
     WebStream* stream = Stream(wrapped, wrapped.size());
     EXPECT_EQ(Finished(*stream), "Invalid Zemra Web File (Can't parse header).");
     stream->Release();
+}
+
+// The properties of a compressed payload announce the dictionary the decoder takes before any
+// data arrives: a bundle of a few kilobytes announcing one of a gigabyte takes no more than the
+// shared buffer's size, and still decodes.
+TEST_F(WebStreamTest, ADictionaryAnnouncedLargerThanThePayloadIsNotTaken)
+{
+    const Testing::WebBundleSpec spec = Spec({{"CAB-one", BundleFile("one", 3000)}}, true);
+    std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
+    const size_t payload = Testing::BuildWebHeader(spec, 0).size();
+    const uint32_t gigabyte = 1u << 30;
+    for (size_t i = 0; i < 4; ++i)
+        bundle[payload + 1 + i] = static_cast<uint8_t>(gigabyte >> (8 * i));
+
+    CompressedFileStreamMemory stream;
+    const size_t before = GetMemoryManager().GetAllocatedMemorySize();
+    stream.Feed(bundle.data() + payload, 13);
+    ASSERT_FALSE(stream.HasError()) << stream.GetError();
+    EXPECT_LT(GetMemoryManager().GetAllocatedMemorySize() - before, size_t(16) << 20);
+    stream.Feed(bundle.data() + payload + 13, bundle.size() - payload - 13);
+    EXPECT_FALSE(stream.HasError()) << stream.GetError();
+    EXPECT_GT(stream.GetTotalSize(), 3000u);
+    EXPECT_EQ(stream.GetProcessedSize(), stream.GetTotalSize());
 }
 
 TEST_F(WebStreamTest, ABundleWithoutLevelsFinishesOnceItsPayloadIsComplete)
