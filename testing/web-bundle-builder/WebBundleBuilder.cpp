@@ -132,6 +132,7 @@ std::vector<uint8_t> BuildWebHeader(const WebBundleSpec& spec, size_t storedPayl
             AppendBigEndian(header, static_cast<uint32_t>(headerSize + storedPayloadSize));
         if (spec.version >= 3)
             AppendBigEndian(header, 0);
+        header.insert(header.end(), spec.extraHeaderBytes, 0xA5);
         return header;
     };
     return build(static_cast<uint32_t>(build(0).size()));

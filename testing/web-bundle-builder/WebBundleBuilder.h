@@ -4,7 +4,8 @@
 // "ZemraRaw", behind the big-endian header:
 //
 //   signature, version, two texts, u32, headerSize, readyLevelCount, levelCount,
-//   levelCount x {u32, levelEnd}, completeFileSize (version >= 2), u32 (version >= 3)
+//   levelCount x {u32, levelEnd}, completeFileSize (version >= 2), u32 (version >= 3),
+//   then any bytes a newer header carries (counted in headerSize, skipped by readers)
 //
 //   Testing::WebBundleSpec spec;
 //   spec.files = {{"CAB-level", bytes}, {"CAB-shared", more}};
@@ -34,6 +35,8 @@ struct WebBundleSpec
     int32_t readyLevelCount = -1;
     // The encoder's dictionary (the properties announce it).
     uint32_t dictionarySize = 1u << 16;
+    // Bytes of fields newer than those above, between the last known field and the payload.
+    uint32_t extraHeaderBytes = 0;
 };
 
 // The directory and the files' bytes, in order, each file starting at a multiple of 16.

@@ -78,6 +78,25 @@ TEST_F(WebStreamTest, StoredAndCompressedBundlesInPiecesOfAnySizeBecomeFilesRead
     }
 }
 
+// A newer header version carries fields after the known ones; the payload starts at the
+// header's size, so its files read as from any other bundle.
+TEST_F(WebStreamTest, ANewerHeaderWithFieldsOfItsOwnIsReadUpToItsSize)
+{
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed ? "ZemraWeb" : "ZemraRaw");
+        Testing::WebBundleSpec spec = Spec(Files(), compressed);
+        spec.version = 4;
+        spec.extraHeaderBytes = 12;
+        WebStream* stream = Stream(Testing::BuildWebBundle(spec), 4096);
+        EXPECT_EQ(Finished(*stream), "");
+        EXPECT_EQ(stream->GetLevelsReady(), 2);
+        EXPECT_EQ(ReadBundleName("CAB-one"), "one");
+        EXPECT_TRUE(ReadBundleName("CAB-two") == PaddedName("two", 400000));
+        stream->Release();
+    }
+}
+
 TEST_F(WebStreamTest, LevelsAreAnnouncedFrameByFrameAsTheirDataCompletes)
 {
     for (bool compressed : {false, true})
