@@ -264,6 +264,43 @@ TEST_F(PersistentManagerTest, FollowingAReferenceReadsTheObjectFromItsFile)
     EXPECT_TRUE(Manager().IsStreamOpen("sharedassets0.assets"));
 }
 
+// Each format a data file may come in (versions 7 to 9 carry the engine version that files
+// outside the built-in resources need; 64-bit object IDs keep their low word) loads and follows
+// its references the same way.
+TEST_F(PersistentManagerTest, EveryDataFileVersionLoadsAndFollowsItsReferences)
+{
+    int run = 0;
+    for (uint32_t version : {7u, 8u, 9u})
+    {
+        for (bool longIds : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "version " << version << (longIds ? ", long IDs" : ""));
+            const std::string sharedName = "sharedassets" + std::to_string(run) + ".assets";
+            const std::string levelName = "level" + std::to_string(run++);
+            SerializedFileBuilder shared;
+            shared.SetVersion(version).SetLongObjectIds(longIds);
+            shared.AddObject(longIds ? 0x0000000300000007LL : 7, ClassID(Texture2D),
+                             TextureBytes("wood", 8, 4, {1, 2, 3}));
+            Write(sharedName, shared);
+            SerializedFileBuilder level;
+            level.SetVersion(version).SetLongObjectIds(longIds);
+            level.AddExternal(sharedName);
+            level.AddObject(1, ClassID(Material), MaterialBytes("m", 1, 7, 0, 0, 1));
+            Write(levelName, level);
+
+            auto* material = static_cast<TestMaterial*>(
+                PPtrToObject(Manager().GetInstanceIDForPathAndLocalID(levelName, 1)));
+            ASSERT_NE(material, nullptr);
+            EXPECT_STREQ(material->GetName(), "m");
+            auto* texture = static_cast<TestTexture*>(material->m_Strong.operator Object*());
+            ASSERT_NE(texture, nullptr);
+            EXPECT_STREQ(texture->GetName(), "wood");
+            EXPECT_EQ(texture->m_Height, 4);
+            EXPECT_EQ(texture->m_ImageData, (std::vector<uint8_t>{1, 2, 3}));
+        }
+    }
+}
+
 TEST_F(PersistentManagerTest, UnloadedFilesReopenAndObjectsAreReadAgainUnderTheSameId)
 {
     SerializedFileBuilder builder;
