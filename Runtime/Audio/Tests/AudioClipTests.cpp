@@ -3,6 +3,8 @@
 // the sound instances of a streamed clip.
 
 #include "Runtime/Audio/Tests/AudioTestFixture.h"
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 
 namespace
@@ -187,6 +189,43 @@ TEST_F(AudioClipTest, StreamedMpegFromAResourceFileIsRetriedAsMpegAndKeepsItsLen
         Zemra::DestroyObjectHighLevel(source->GetGameObjectPtr(), true);
         DeleteObject(clip);
     }
+}
+
+// A stored clip in streaming mode whose file has a streamed resource file beside it holds the
+// size and then the offset of its data there in place of the data; it streams from that file.
+TEST_F(AudioClipTest, AStoredClipStreamsFromTheResourceFileBesideItsFile)
+{
+    AudioKitTest::TempFolder folder;
+    const std::vector<uint8_t> mp3 = Encoded(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, 44100);
+    std::vector<uint8_t> resource(36, 0xAB);
+    resource.insert(resource.end(), mp3.begin(), mp3.end());
+    resource.resize(resource.size() + 50, 0xCD); // another clip's data after it
+    ResourceImage image;
+    image.path = folder.Write("level0.resS", resource);
+
+    std::vector<uint8_t> bytes = StoredClip(0, kSoundTypeMPEG, AudioClip::kStreaming, {});
+    bytes.resize(bytes.size() - 4); // in place of the inline data: size, then offset
+    for (uint32_t value : {static_cast<uint32_t>(mp3.size()), 36u})
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + 4);
+    }
+    auto* clip = CreateObjectFromCode<AudioClip>();
+    MemoryCacheReader source(bytes);
+    ReadTransfer transfer;
+    transfer.SetInput(&source, 0, bytes.size());
+    transfer.SetResourceImage(2, &image);
+    clip->TransferRead(transfer);
+    EXPECT_EQ(transfer.EndReading(), bytes.size());
+    EXPECT_TRUE(clip->GetAudioData().empty());
+    clip->AwakeAfterLoad(kDidLoadFromDisk);
+    ASSERT_NE(clip->GetSound(), nullptr) << m_Audio->GetLastKitErrorText();
+    EXPECT_NEAR(clip->GetLength(), 1.0, 0.06);
+    AudioSource* player = NewSource(clip);
+    player->Play();
+    EXPECT_GT(AudioKitTest::Peak(Render(8192), 0), 0.1f);
+    Zemra::DestroyObjectHighLevel(player->GetGameObjectPtr(), true);
+    DeleteObject(clip);
 }
 
 TEST_F(AudioClipTest, InlineMpegInStreamingModeIsHeldAsACompressedSample)
