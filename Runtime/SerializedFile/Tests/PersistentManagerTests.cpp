@@ -301,6 +301,37 @@ TEST_F(PersistentManagerTest, EveryDataFileVersionLoadsAndFollowsItsReferences)
     }
 }
 
+// The built-in resources may come in the oldest layouts, which carry no engine version: read
+// under their built-in name they load (hidden); the same bytes as a data file are refused.
+TEST_F(PersistentManagerTest, BuiltinResourcesInTheOldestLayoutsLoadUnderTheirBuiltinName)
+{
+    const std::string builtin = DataPath("zemra default resources");
+    Manager().SetPathRemap("library/zemra default resources", builtin);
+    for (uint32_t version : {0u, 2u, 5u, 6u})
+    {
+        SCOPED_TRACE(version);
+        SerializedFileBuilder resources;
+        resources.SetVersion(version);
+        resources.AddObject(3, ClassID(Texture2D), TextureBytes("white", 4, 4, {9}));
+        Write("zemra default resources", resources);
+        Write("sharedassets9.assets", resources);
+
+        auto* texture = static_cast<TestTexture*>(
+            PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("library/zemra default resources", 3)));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STREQ(texture->GetName(), "white");
+        EXPECT_EQ(texture->m_ImageData, (std::vector<uint8_t>{9}));
+        EXPECT_EQ(texture->GetHideFlags(), 0xFu);
+        DeleteObject(texture);
+        Manager().UnloadStream("library/zemra default resources");
+
+        LogCapture log;
+        EXPECT_EQ(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("sharedassets9.assets", 3)), nullptr);
+        EXPECT_TRUE(log.Contains(LogModeError, "Expected version: 4.6.6f2. Actual version: ."));
+        Manager().UnloadStream("sharedassets9.assets");
+    }
+}
+
 TEST_F(PersistentManagerTest, UnloadedFilesReopenAndObjectsAreReadAgainUnderTheSameId)
 {
     SerializedFileBuilder builder;
