@@ -503,4 +503,59 @@ TEST_F(SerializedFileReaderTest, FilesInMemoryBlocksRead)
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(static_cast<TestMesh*>(object)->m_A, 3);
 }
+
+// A file inside a downloaded bundle lies across several memory blocks wherever its start falls
+// among the block: in each layout the header, the objects and the metadata (after the data
+// before version 9) may straddle a block's end.
+TEST_F(SerializedFileReaderTest, FilesAcrossSeveralMemoryBlocksReadInEveryLayout)
+{
+    constexpr size_t kBlock = 102400;
+    std::vector<uint8_t> pixels(150000);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    for (uint32_t version : {6u, 8u, 9u})
+    {
+        SerializedFileBuilder builder;
+        builder.SetVersion(version).SetLongObjectIds(version >= 7);
+        builder.AddObject(1, ClassID(Mesh), MeshBytes(1, 2, 3));
+        builder.AddObject(2, ClassID(Texture2D), TextureBytes("big", 300, 500, pixels));
+        builder.AddObject(3, ClassID(Mesh), MeshBytes(4, 5, 6));
+        builder.AddExternal("sharedassets0.assets");
+        const std::vector<uint8_t> file = builder.Build();
+        // The header across the first block's end; and the metadata across the second's. Bundle
+        // files start at multiples of 16 (alignment counts from the start of the blocks, so a
+        // file must start at a multiple of 4).
+        const size_t metadataStart = version >= 9 ? 20 : file.size() - 40;
+        for (size_t start : {kBlock - 8, (2 * kBlock - metadataStart - 5) & ~size_t(15)})
+        {
+            SCOPED_TRACE(testing::Message() << "version " << version << " at " << start);
+            std::vector<uint8_t> bytes(start, 0xEE);
+            bytes.insert(bytes.end(), file.begin(), file.end());
+            bytes.resize((bytes.size() + kBlock - 1) / kBlock * kBlock, 0);
+            std::vector<uint8_t*> blocks;
+            for (size_t at = 0; at < bytes.size(); at += kBlock)
+                blocks.push_back(bytes.data() + at);
+
+            SerializedFile serialized;
+            ASSERT_TRUE(serialized.InitializeMemoryBlocks(blocks.data(), static_cast<uint32_t>(start),
+                                                          start + file.size(),
+                                                          kSerializedFileOption | kIsBuiltinResourcesFile));
+            ASSERT_EQ(serialized.GetObjects().size(), 3u);
+            ASSERT_EQ(serialized.GetExternalCount(), 1u);
+            EXPECT_EQ(serialized.GetExternal(0).pathName, "sharedassets0.assets");
+            Object* texture = nullptr;
+            serialized.ReadObject(2, 40 + static_cast<int32_t>(start % 1000) * 2, true, true, &texture);
+            ASSERT_NE(texture, nullptr);
+            EXPECT_STREQ(texture->GetName(), "big");
+            EXPECT_EQ(static_cast<TestTexture*>(texture)->m_Height, 500);
+            EXPECT_TRUE(static_cast<TestTexture*>(texture)->m_ImageData == pixels);
+            DeleteObjectMemory(texture); // threaded: never registered
+            Object* mesh = nullptr;
+            serialized.ReadObject(3, 42 + static_cast<int32_t>(start % 1000) * 2, true, true, &mesh);
+            ASSERT_NE(mesh, nullptr);
+            EXPECT_EQ(static_cast<TestMesh*>(mesh)->m_C, 6);
+            DeleteObjectMemory(mesh);
+        }
+    }
+}
 } // namespace
