@@ -37,12 +37,14 @@ struct WebBundleSpec
     uint32_t dictionarySize = 1u << 16;
     // Bytes of fields newer than those above, between the last known field and the payload.
     uint32_t extraHeaderBytes = 0;
+    // Each file starts at a multiple of this offset in the payload (1: packed without gaps).
+    size_t fileAlignment = 16;
 };
 
-// The directory and the files' bytes, in order, each file starting at a multiple of 16.
-std::vector<uint8_t> BuildWebPayload(const std::vector<WebBundleFile>& files);
+// The directory and the files' bytes, in order, each file starting at a multiple of `alignment`.
+std::vector<uint8_t> BuildWebPayload(const std::vector<WebBundleFile>& files, size_t alignment = 16);
 // The payload's end offset of each file.
-std::vector<uint32_t> WebPayloadFileEnds(const std::vector<WebBundleFile>& files);
+std::vector<uint32_t> WebPayloadFileEnds(const std::vector<WebBundleFile>& files, size_t alignment = 16);
 // 5 property bytes, the size as 8 bytes little-endian, the compressed data.
 std::vector<uint8_t> EncodeLzma(const std::vector<uint8_t>& data, uint32_t dictionarySize);
 // The header alone (completeFileSize from the payload size given).

@@ -504,10 +504,11 @@ TEST_F(SerializedFileReaderTest, FilesInMemoryBlocksRead)
     EXPECT_EQ(static_cast<TestMesh*>(object)->m_A, 3);
 }
 
-// A file inside a downloaded bundle lies across several memory blocks wherever its start falls
-// among the block: in each layout the header, the objects and the metadata (after the data
-// before version 9) may straddle a block's end.
-TEST_F(SerializedFileReaderTest, FilesAcrossSeveralMemoryBlocksReadInEveryLayout)
+// A file inside a bundle held in memory lies across several blocks wherever its directory puts
+// it: in each layout the header, the objects and the metadata (after the data before version 9)
+// may straddle a block's end, and a file may start between four-byte boundaries. Its objects
+// were written aligned from the file's own start and read so.
+TEST_F(SerializedFileReaderTest, FilesAnywhereAmongSeveralMemoryBlocksReadInEveryLayout)
 {
     constexpr size_t kBlock = 102400;
     std::vector<uint8_t> pixels(150000);
@@ -517,16 +518,15 @@ TEST_F(SerializedFileReaderTest, FilesAcrossSeveralMemoryBlocksReadInEveryLayout
     {
         SerializedFileBuilder builder;
         builder.SetVersion(version).SetLongObjectIds(version >= 7);
-        builder.AddObject(1, ClassID(Mesh), MeshBytes(1, 2, 3));
+        builder.AddObject(1, ClassID(Texture2D), TextureBytes("odd", 3, 5, {1, 2, 3, 4, 5}));
         builder.AddObject(2, ClassID(Texture2D), TextureBytes("big", 300, 500, pixels));
         builder.AddObject(3, ClassID(Mesh), MeshBytes(4, 5, 6));
         builder.AddExternal("sharedassets0.assets");
         const std::vector<uint8_t> file = builder.Build();
-        // The header across the first block's end; and the metadata across the second's. Bundle
-        // files start at multiples of 16 (alignment counts from the start of the blocks, so a
-        // file must start at a multiple of 4).
+        // Between boundaries; the header across the first block's end; the metadata across the
+        // second's.
         const size_t metadataStart = version >= 9 ? 20 : file.size() - 40;
-        for (size_t start : {kBlock - 8, (2 * kBlock - metadataStart - 5) & ~size_t(15)})
+        for (size_t start : {size_t(65), size_t(66), size_t(67), kBlock - 7, 2 * kBlock - metadataStart - 5})
         {
             SCOPED_TRACE(testing::Message() << "version " << version << " at " << start);
             std::vector<uint8_t> bytes(start, 0xEE);
@@ -543,18 +543,24 @@ TEST_F(SerializedFileReaderTest, FilesAcrossSeveralMemoryBlocksReadInEveryLayout
             ASSERT_EQ(serialized.GetObjects().size(), 3u);
             ASSERT_EQ(serialized.GetExternalCount(), 1u);
             EXPECT_EQ(serialized.GetExternal(0).pathName, "sharedassets0.assets");
-            Object* texture = nullptr;
-            serialized.ReadObject(2, 40 + static_cast<int32_t>(start % 1000) * 2, true, true, &texture);
-            ASSERT_NE(texture, nullptr);
-            EXPECT_STREQ(texture->GetName(), "big");
-            EXPECT_EQ(static_cast<TestTexture*>(texture)->m_Height, 500);
-            EXPECT_TRUE(static_cast<TestTexture*>(texture)->m_ImageData == pixels);
-            DeleteObjectMemory(texture); // threaded: never registered
-            Object* mesh = nullptr;
-            serialized.ReadObject(3, 42 + static_cast<int32_t>(start % 1000) * 2, true, true, &mesh);
-            ASSERT_NE(mesh, nullptr);
-            EXPECT_EQ(static_cast<TestMesh*>(mesh)->m_C, 6);
-            DeleteObjectMemory(mesh);
+            const int32_t firstId = 40 + static_cast<int32_t>(start % 1000) * 8;
+            std::vector<Object*> objects(3, nullptr);
+            for (int32_t localId : {1, 2, 3})
+            {
+                serialized.ReadObject(localId, firstId + localId * 2, true, true, &objects[localId - 1]);
+                ASSERT_NE(objects[localId - 1], nullptr);
+            }
+            auto* odd = static_cast<TestTexture*>(objects[0]);
+            EXPECT_STREQ(odd->GetName(), "odd");
+            EXPECT_EQ(odd->m_Height, 5);
+            EXPECT_EQ(odd->m_ImageData, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+            auto* big = static_cast<TestTexture*>(objects[1]);
+            EXPECT_STREQ(big->GetName(), "big");
+            EXPECT_EQ(big->m_Height, 500);
+            EXPECT_TRUE(big->m_ImageData == pixels);
+            EXPECT_EQ(static_cast<TestMesh*>(objects[2])->m_C, 6);
+            for (Object* object : objects)
+                DeleteObjectMemory(object); // threaded: never registered
         }
     }
 }
