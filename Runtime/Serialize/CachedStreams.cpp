@@ -44,6 +44,7 @@ void CachedReader::Init(CacheReaderBase* source, size_t position, size_t size)
     m_Limit = std::min(m_MaxPosition, source->GetFileLength());
     m_Failed = false;
     m_Block = -1;
+    m_AlignOrigin = 0;
     if (!CheckRange(position, 0))
         return;
     LockBlock(position / m_BlockSize);
@@ -202,8 +203,9 @@ void CachedReader::Skip(size_t n)
 
 void CachedReader::AlignTo4()
 {
+    // Block sizes are multiples of 4, so the offset in the block stands for the position.
     const size_t offset = static_cast<size_t>(m_Cursor - m_BlockBegin);
-    const size_t aligned = (offset + 3) & ~size_t(3);
+    const size_t aligned = offset + ((m_AlignOrigin - offset) & size_t(3));
     if (m_BlockBegin + aligned <= m_BlockEnd)
         m_Cursor = m_BlockBegin + aligned;
     else

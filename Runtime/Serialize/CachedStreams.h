@@ -18,6 +18,9 @@ public:
 
     // Attaches to a source with the readable range [position, position + size).
     void Init(CacheReaderBase* source, size_t position, size_t size);
+    // Fields are aligned to 4 bytes counted from this source position (0 after Init): the start
+    // of the file the range belongs to, which may lie anywhere among a source's blocks.
+    void SetAlignmentOrigin(size_t origin) { m_AlignOrigin = origin; }
     // Checks the final position, unlocks the block and answers the final position.
     size_t End();
 
@@ -75,6 +78,7 @@ private:
     size_t m_MinPosition = 0;
     size_t m_MaxPosition = 0;
     size_t m_Limit = 0; // the smaller of m_MaxPosition and the source's length
+    size_t m_AlignOrigin = 0;
     bool m_Failed = false;
 };
 

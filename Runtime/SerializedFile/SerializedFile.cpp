@@ -472,6 +472,8 @@ void SerializedFile::ReadObject(int32_t localId, int32_t instanceId, bool thread
                                                (threaded ? kLoadOnLoadingThread : 0)),
                           nullptr);
     transfer.SetInput(m_Source, start, entry.byteSize);
+    // The objects were written aligned from the file's start, wherever the file lies in its blocks.
+    transfer.GetCachedReader().SetAlignmentOrigin(m_StartOffset);
     transfer.SetReferencedFileCount(static_cast<int32_t>(m_Externals.size()) + 1);
     for (int kind = 0; kind < 3; ++kind)
         transfer.SetResourceImage(kind, m_ResourceImages.images[kind]);

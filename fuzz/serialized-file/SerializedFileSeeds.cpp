@@ -1,5 +1,6 @@
 // Scenes written with the engine's own write pass: a game object with a child, each with
-// its Transform, and a placeholder component carrying data of its own.
+// its Transform, and a placeholder component carrying data of its own; the same scene in the
+// older layouts (the metadata after the data, 64-bit object IDs) and in the other byte order.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -60,6 +61,10 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     seeds.Add("scene", level.Build());
     level.AddExternal("sharedassets0.assets");
     seeds.Add("scene-with-external", level.Build());
+    level.SetVersion(7).SetLongObjectIds(true);
+    seeds.Add("scene-version-7-long-ids", level.Build());
+    level.SetVersion(8).SetLongObjectIds(false).SetBigEndian(true);
+    seeds.Add("scene-version-8-big-endian", level.Build());
 
     for (Object* object : {static_cast<Object*>(renderer), static_cast<Object*>(child->QueryTransform()),
                            static_cast<Object*>(child), static_cast<Object*>(root->QueryTransform()),

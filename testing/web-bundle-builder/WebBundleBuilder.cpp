@@ -40,17 +40,13 @@ void AppendBigEndian(std::vector<uint8_t>& bytes, uint32_t value)
 
 namespace
 {
-// Files start at multiples of this offset in the payload (the reader aligns fields by their
-// position in the payload).
-constexpr size_t kFileAlignment = 16;
-
-size_t AlignFileOffset(size_t offset)
+size_t AlignFileOffset(size_t offset, size_t alignment)
 {
-    return (offset + kFileAlignment - 1) & ~(kFileAlignment - 1);
+    return alignment <= 1 ? offset : (offset + alignment - 1) / alignment * alignment;
 }
 } // namespace
 
-std::vector<uint32_t> WebPayloadFileEnds(const std::vector<WebBundleFile>& files)
+std::vector<uint32_t> WebPayloadFileEnds(const std::vector<WebBundleFile>& files, size_t alignment)
 {
     size_t offset = 4;
     for (const WebBundleFile& file : files)
@@ -58,17 +54,17 @@ std::vector<uint32_t> WebPayloadFileEnds(const std::vector<WebBundleFile>& files
     std::vector<uint32_t> ends;
     for (const WebBundleFile& file : files)
     {
-        offset = AlignFileOffset(offset) + file.bytes.size();
+        offset = AlignFileOffset(offset, alignment) + file.bytes.size();
         ends.push_back(static_cast<uint32_t>(offset));
     }
     return ends;
 }
 
-std::vector<uint8_t> BuildWebPayload(const std::vector<WebBundleFile>& files)
+std::vector<uint8_t> BuildWebPayload(const std::vector<WebBundleFile>& files, size_t alignment)
 {
     std::vector<uint8_t> payload;
     AppendBigEndian(payload, static_cast<uint32_t>(files.size()));
-    const std::vector<uint32_t> ends = WebPayloadFileEnds(files);
+    const std::vector<uint32_t> ends = WebPayloadFileEnds(files, alignment);
     for (size_t i = 0; i < files.size(); ++i)
     {
         AppendText(payload, files[i].name);
@@ -109,7 +105,7 @@ std::vector<uint8_t> EncodeLzma(const std::vector<uint8_t>& data, uint32_t dicti
 std::vector<uint8_t> BuildWebHeader(const WebBundleSpec& spec, size_t storedPayloadSize)
 {
     const std::vector<uint32_t> levels =
-        spec.levelEnds.empty() ? WebPayloadFileEnds(spec.files) : spec.levelEnds;
+        spec.levelEnds.empty() ? WebPayloadFileEnds(spec.files, spec.fileAlignment) : spec.levelEnds;
     const uint32_t ready = spec.readyLevelCount < 0 ? static_cast<uint32_t>(levels.size())
                                                     : static_cast<uint32_t>(spec.readyLevelCount);
     const auto build = [&](uint32_t headerSize)
@@ -132,6 +128,7 @@ std::vector<uint8_t> BuildWebHeader(const WebBundleSpec& spec, size_t storedPayl
             AppendBigEndian(header, static_cast<uint32_t>(headerSize + storedPayloadSize));
         if (spec.version >= 3)
             AppendBigEndian(header, 0);
+        header.insert(header.end(), spec.extraHeaderBytes, 0xA5);
         return header;
     };
     return build(static_cast<uint32_t>(build(0).size()));
@@ -139,7 +136,7 @@ std::vector<uint8_t> BuildWebHeader(const WebBundleSpec& spec, size_t storedPayl
 
 std::vector<uint8_t> BuildWebBundle(const WebBundleSpec& spec)
 {
-    std::vector<uint8_t> payload = BuildWebPayload(spec.files);
+    std::vector<uint8_t> payload = BuildWebPayload(spec.files, spec.fileAlignment);
     if (spec.compressed)
         payload = EncodeLzma(payload, spec.dictionarySize);
     std::vector<uint8_t> bundle = BuildWebHeader(spec, payload.size());

@@ -3,6 +3,8 @@
 // the sound instances of a streamed clip.
 
 #include "Runtime/Audio/Tests/AudioTestFixture.h"
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 
 namespace
@@ -59,6 +61,88 @@ TEST_F(AudioClipTest, EveryFormatInEveryLoadModeReportsItsLengthRateAndChannels)
     }
 }
 
+// A stored clip, typed field by field: the name, m_Format, m_Type, m_3D, m_UseHardware (then
+// alignment), m_Stream, and the data as a count, the bytes and alignment.
+std::vector<uint8_t> StoredClip(int32_t format, int32_t type, int32_t loadMode,
+                                const std::vector<uint8_t>& data)
+{
+    std::vector<uint8_t> bytes;
+    const auto put = [&bytes](int32_t value)
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + 4);
+    };
+    const auto align = [&bytes]
+    {
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
+    };
+    put(4);
+    bytes.insert(bytes.end(), {'t', 'u', 'n', 'e'});
+    put(format);
+    put(type);
+    bytes.push_back(0); // 2D
+    bytes.push_back(0); // no hardware decoder
+    align();
+    put(loadMode);
+    put(static_cast<int32_t>(data.size()));
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    align();
+    return bytes;
+}
+
+// Every sample width a WAV file may hold, and a tracker module (held compressed and timed
+// accurately), each stored in every load mode, wake with their sound and play.
+TEST_F(AudioClipTest, StoredClipsOfEverySampleWidthAndATrackerModuleWakeAndPlay)
+{
+    struct Kind
+    {
+        const char* what;
+        std::vector<uint8_t> data;
+        int32_t type;
+        int bits;
+        int channels;
+        float minimumLength; // seconds
+    };
+    const auto wav = [](int format) { return Encoded(SF_FORMAT_WAV | format, 2, 22050); };
+    const Kind kinds[] = {
+        {"8-bit wav", wav(SF_FORMAT_PCM_U8), kSoundTypeWAV, 8, 2, 0.49f},
+        {"24-bit wav", wav(SF_FORMAT_PCM_24), kSoundTypeWAV, 24, 2, 0.49f},
+        {"32-bit wav", wav(SF_FORMAT_PCM_32), kSoundTypeWAV, 32, 2, 0.49f},
+        {"float wav", wav(SF_FORMAT_FLOAT), kSoundTypeWAV, 32, 2, 0.49f},
+        {"mod", AudioKitTest::SquareModule(), kSoundTypeMOD, 0, 0, 1.0f},
+    };
+    for (const Kind& kind : kinds)
+    {
+        for (int32_t mode :
+             {AudioClip::kDecompressOnLoad, AudioClip::kCompressedInMemory, AudioClip::kStreaming})
+        {
+            SCOPED_TRACE(std::string(kind.what) + " mode " + std::to_string(mode));
+            auto* clip = CreateObjectFromCode<AudioClip>();
+            ReadObjectFromVector(*clip, StoredClip(0, kind.type, mode, kind.data), 0);
+            EXPECT_STREQ(clip->GetName(), "tune");
+            EXPECT_EQ(clip->GetLoadMode(), mode);
+            clip->AwakeAfterLoad(kDidLoadFromDisk);
+            ASSERT_NE(clip->GetSound(), nullptr) << m_Audio->GetLastKitErrorText();
+            EXPECT_EQ(clip->GetType(), kind.type);
+            EXPECT_GT(clip->GetLength(), kind.minimumLength);
+            if (kind.bits != 0)
+            {
+                EXPECT_NEAR(clip->GetLength(), 0.5f, 0.001f);
+                EXPECT_EQ(clip->GetFrequency(), 44100);
+                EXPECT_EQ(clip->GetChannelCount(), kind.channels);
+                EXPECT_EQ(clip->GetBitsPerSample(), kind.bits);
+            }
+            AudioSource* source = NewSource(clip);
+            source->Play();
+            EXPECT_TRUE(source->IsPlaying());
+            EXPECT_GT(AudioKitTest::Peak(Render(8192), 0), 0.05f);
+            Zemra::DestroyObjectHighLevel(source->GetGameObjectPtr(), true);
+            DeleteObject(clip);
+        }
+    }
+}
+
 TEST_F(AudioClipTest, AClipWithoutDataHasNoSoundAndPlaysSilently)
 {
     AudioClip* clip = NewClip({});
@@ -105,6 +189,43 @@ TEST_F(AudioClipTest, StreamedMpegFromAResourceFileIsRetriedAsMpegAndKeepsItsLen
         Zemra::DestroyObjectHighLevel(source->GetGameObjectPtr(), true);
         DeleteObject(clip);
     }
+}
+
+// A stored clip in streaming mode whose file has a streamed resource file beside it holds the
+// size and then the offset of its data there in place of the data; it streams from that file.
+TEST_F(AudioClipTest, AStoredClipStreamsFromTheResourceFileBesideItsFile)
+{
+    AudioKitTest::TempFolder folder;
+    const std::vector<uint8_t> mp3 = Encoded(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, 44100);
+    std::vector<uint8_t> resource(36, 0xAB);
+    resource.insert(resource.end(), mp3.begin(), mp3.end());
+    resource.resize(resource.size() + 50, 0xCD); // another clip's data after it
+    ResourceImage image;
+    image.path = folder.Write("level0.resS", resource);
+
+    std::vector<uint8_t> bytes = StoredClip(0, kSoundTypeMPEG, AudioClip::kStreaming, {});
+    bytes.resize(bytes.size() - 4); // in place of the inline data: size, then offset
+    for (uint32_t value : {static_cast<uint32_t>(mp3.size()), 36u})
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + 4);
+    }
+    auto* clip = CreateObjectFromCode<AudioClip>();
+    MemoryCacheReader source(bytes);
+    ReadTransfer transfer;
+    transfer.SetInput(&source, 0, bytes.size());
+    transfer.SetResourceImage(2, &image);
+    clip->TransferRead(transfer);
+    EXPECT_EQ(transfer.EndReading(), bytes.size());
+    EXPECT_TRUE(clip->GetAudioData().empty());
+    clip->AwakeAfterLoad(kDidLoadFromDisk);
+    ASSERT_NE(clip->GetSound(), nullptr) << m_Audio->GetLastKitErrorText();
+    EXPECT_NEAR(clip->GetLength(), 1.0, 0.06);
+    AudioSource* player = NewSource(clip);
+    player->Play();
+    EXPECT_GT(AudioKitTest::Peak(Render(8192), 0), 0.1f);
+    Zemra::DestroyObjectHighLevel(player->GetGameObjectPtr(), true);
+    DeleteObject(clip);
 }
 
 TEST_F(AudioClipTest, InlineMpegInStreamingModeIsHeldAsACompressedSample)

@@ -83,6 +83,24 @@ TEST(WebStreamHeaderTest, EveryPrefixOfAHeaderNeedsMoreAndTheWholeOneIsComplete)
     }
 }
 
+TEST(WebStreamHeaderTest, FieldsOfANewerVersionAreSkippedUpToTheHeaderSize)
+{
+    Testing::WebBundleSpec spec;
+    spec.files = {{"CAB-a", std::vector<uint8_t>(40, 1)}};
+    spec.version = 5;
+    spec.extraHeaderBytes = 9;
+    const std::vector<uint8_t> header = Testing::BuildWebHeader(spec, 1000);
+    std::vector<uint8_t> cut(header.begin(), header.end() - 1);
+    EXPECT_EQ(Parse(cut), kWebHeaderNeedMoreData); // the header's size is not there yet
+    WebStreamHeader parsed;
+    ASSERT_EQ(Parse(header, &parsed), kWebHeaderComplete);
+    EXPECT_EQ(parsed.version, 5u);
+    EXPECT_EQ(parsed.headerSize, header.size());
+    EXPECT_EQ(parsed.completeFileSize, header.size() + 1000);
+    ASSERT_EQ(parsed.levelEnds.size(), 1u);
+    EXPECT_EQ(parsed.levelEnds[0] >> 32, Testing::WebPayloadFileEnds(spec.files)[0]);
+}
+
 TEST(WebStreamHeaderTest, MoreReadyLevelsThanLevelsIsNoWebFile)
 {
     Testing::WebBundleSpec spec;

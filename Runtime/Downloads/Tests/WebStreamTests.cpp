@@ -80,6 +80,49 @@ TEST_F(WebStreamTest, StoredAndCompressedBundlesInPiecesOfAnySizeBecomeFilesRead
     }
 }
 
+// A newer header version carries fields after the known ones; the payload starts at the
+// header's size, so its files read as from any other bundle.
+TEST_F(WebStreamTest, ANewerHeaderWithFieldsOfItsOwnIsReadUpToItsSize)
+{
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed ? "ZemraWeb" : "ZemraRaw");
+        Testing::WebBundleSpec spec = Spec(Files(), compressed);
+        spec.version = 4;
+        spec.extraHeaderBytes = 12;
+        WebStream* stream = Stream(Testing::BuildWebBundle(spec), 4096);
+        EXPECT_EQ(Finished(*stream), "");
+        EXPECT_EQ(stream->GetLevelsReady(), 2);
+        EXPECT_EQ(ReadBundleName("CAB-one"), "one");
+        EXPECT_TRUE(ReadBundleName("CAB-two") == PaddedName("two", 400000));
+        stream->Release();
+    }
+}
+
+// A bundle's directory may place its files at any offset. Packed without gaps, behind a directory
+// of odd length, each file starts between four-byte boundaries of the payload; read from memory
+// its objects come out as written (aligned from the file's own start), as from the disk cache.
+TEST_F(WebStreamTest, FilesPackedWithoutGapsReadFromMemoryAsWritten)
+{
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed ? "ZemraWeb" : "ZemraRaw");
+        Testing::WebBundleSpec spec =
+            Spec({{"CAB-a", BundleFile("one")}, {"CAB-bb", BundleFile("two", 400000)}}, compressed);
+        spec.fileAlignment = 1;
+        const std::vector<uint32_t> ends = Testing::WebPayloadFileEnds(spec.files, 1);
+        ASSERT_EQ((ends[0] - spec.files[0].bytes.size()) % 4, 1u);
+        WebStream* stream = Stream(Testing::BuildWebBundle(spec), 65536);
+        EXPECT_EQ(Finished(*stream), "");
+        EXPECT_EQ(stream->GetRegisteredPaths(), (std::vector<std::string>{"CAB-a", "CAB-bb"}));
+        LogCapture log;
+        EXPECT_EQ(ReadBundleName("CAB-a"), "one");
+        EXPECT_TRUE(ReadBundleName("CAB-bb") == PaddedName("two", 400000));
+        EXPECT_EQ(log.Count(), 0u);
+        stream->Release();
+    }
+}
+
 TEST_F(WebStreamTest, LevelsAreAnnouncedFrameByFrameAsTheirDataCompletes)
 {
     for (bool compressed : {false, true})

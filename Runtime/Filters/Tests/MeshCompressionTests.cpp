@@ -167,6 +167,28 @@ TEST_F(MeshCompressionTest, ChannelsComeBackWithinTheirQuantisation)
     EXPECT_TRUE(log.Contains(LogModeError, "only have a UV1 channel but no UV0 channel"));
 }
 
+// The mesh's own writer leaves the record's bind poses empty (they travel in m_BindPose), but a
+// stored record may carry them: 16 floats a matrix in the matrix's memory order.
+TEST_F(MeshCompressionTest, BindPosesInAStoredRecordComeBackInMemoryOrder)
+{
+    CompressedMesh compressed;
+    CompressMesh(compressed, *LineMesh(3, 1u << kShaderChannelVertex), 1);
+    float poses[32];
+    for (int i = 0; i < 32; ++i)
+        poses[i] = float(i) * 0.5f; // a 16-bit range of 15.5 holds every half step exactly
+    compressed.m_BindPoses.Pack(poses, 16, 64, 2, 16, false);
+    ASSERT_EQ(compressed.m_BindPoses.m_NumItems, 32u);
+
+    Mesh* back = NewMesh();
+    back->GetBindPose().resize(5);
+    ASSERT_TRUE(DecompressMesh(compressed, *back));
+    ASSERT_EQ(back->GetBindPose().size(), 2u);
+    for (int m = 0; m < 2; ++m)
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(back->GetBindPose()[m].m_Data[i], poses[16 * m + i], 1e-3f) << m << " " << i;
+    EXPECT_EQ(back->GetVertexCount(), 3u);
+}
+
 TEST_F(MeshCompressionTest, ACompressedMeshIsStoredCompressedExceptInAnObjectCopy)
 {
     Mesh* mesh = LineMesh(6, (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0));

@@ -22,6 +22,8 @@ struct StoredMesh
     uint32_t dataSize = 36;
     uint8_t positionFormat = 0, positionDimension = 3;
     uint8_t normalFormat = 0, normalDimension = 0; // a second channel in the stream when set
+    uint8_t streamCompression = 0;
+    std::vector<uint8_t> vertexBytes; // the data block; empty: the three positions, then zeros
     int32_t skinCount = 0;
     bool blendShapeVertex = false;
     uint32_t blendShapeIndex = 0;
@@ -67,11 +69,11 @@ struct StoredMesh
         Put<int32_t>(0);
         Put<int32_t>(0);
         Put<int32_t>(0);
-        Put<int32_t>(0);                  // m_BindPose
-        Put<int32_t>(0);                  // m_BoneNameHashes
-        Put<uint32_t>(0);                 // m_RootBoneNameHash
-        for (uint8_t b : {0, 0, 1, 0, 0}) // compression, stream compression, readable, keep x2
-            bytes.push_back(b);
+        Put<int32_t>(0);  // m_BindPose
+        Put<int32_t>(0);  // m_BoneNameHashes
+        Put<uint32_t>(0); // m_RootBoneNameHash
+        for (uint8_t b : {uint8_t(0), streamCompression, uint8_t(1), uint8_t(0), uint8_t(0)})
+            bytes.push_back(b); // compression, stream compression, readable, keep x2
         Align();
         Put<int32_t>(static_cast<int32_t>(indices.size() * 2)); // m_IndexBuffer
         for (uint16_t i : indices)
@@ -109,7 +111,9 @@ struct StoredMesh
         Put(dataSize);
         const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
         for (uint32_t i = 0; i < dataSize; ++i)
-            bytes.push_back(i < 36 ? reinterpret_cast<const uint8_t*>(positions)[i] : 0);
+            bytes.push_back(i < vertexBytes.size()          ? vertexBytes[i]
+                            : vertexBytes.empty() && i < 36 ? reinterpret_cast<const uint8_t*>(positions)[i]
+                                                            : 0);
         Align();
         Align();
         // m_CompressedMesh: five float-form and six integer-form empty packed vectors
@@ -280,6 +284,61 @@ TEST_F(MeshTest, AChannelStoredInHalvesIsNotReadAsFloats)
     EXPECT_FALSE(mesh->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex).IsNull());
     EXPECT_TRUE(mesh->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelNormal).IsNull());
     EXPECT_TRUE(mesh->GetVertexData().MakeStrideIterator<Vector2f>(kShaderChannelNormal).IsNull());
+}
+
+// A mesh stored with its compact vertex tables (normals as four halves or four bytes after the
+// float positions) is laid out again in floats when it wakes on a device without half-float
+// vertices, each value converted, so it draws and reads as the mesh it was.
+TEST_F(MeshTest, CompactStoredChannelsWakeAsFloatsOnADeviceWithoutHalves)
+{
+    struct Case
+    {
+        const char* what;
+        uint8_t streamCompression, normalFormat;
+        std::vector<uint8_t> normal; // one vertex's stored normal: four halves or four bytes
+        Vector3f expected;
+    };
+    const Case cases[] = {
+        // halves 1.0, -0.5, 0, 2.0 (the fourth component is dropped)
+        {"half table", 1, 1, {0x00, 0x3C, 0x00, 0xB8, 0x00, 0x00, 0x00, 0x40}, Vector3f(1.0f, -0.5f, 0.0f)},
+        // bytes 255, 0, 51 and 7: b / 255 x 2 - 1
+        {"byte table", 2, 3, {255, 0, 51, 7}, Vector3f(1.0f, -1.0f, -0.6f)},
+    };
+    ASSERT_FALSE(GetGraphicsCaps().has16BitFloatVertex);
+    const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    for (const Case& c : cases)
+    {
+        StoredMesh stored;
+        stored.streamCompression = c.streamCompression;
+        stored.normalFormat = c.normalFormat;
+        stored.normalDimension = 4;
+        for (int v = 0; v < 3; ++v)
+        {
+            const auto* p = reinterpret_cast<const uint8_t*>(positions + 3 * v);
+            stored.vertexBytes.insert(stored.vertexBytes.end(), p, p + 12);
+            stored.vertexBytes.insert(stored.vertexBytes.end(), c.normal.begin(), c.normal.end());
+        }
+        stored.dataSize = static_cast<uint32_t>(stored.vertexBytes.size());
+        Mesh* mesh = NewMesh();
+        LogCapture log;
+        MeshTesting::Read(*mesh, stored.Build());
+        mesh->AwakeAfterLoad(kDidLoadFromDisk);
+        EXPECT_EQ(log.Count(), 0u) << c.what;
+        ASSERT_EQ(mesh->GetVertexCount(), 3u) << c.what;
+        EXPECT_EQ(mesh->GetStreamCompression(), c.streamCompression) << c.what;
+        auto normal = mesh->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelNormal);
+        auto position = mesh->GetVertexData().MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+        ASSERT_FALSE(normal.IsNull()) << c.what;
+        ASSERT_FALSE(position.IsNull()) << c.what;
+        for (int v = 0; v < 3; ++v)
+        {
+            EXPECT_NEAR(normal[v].x, c.expected.x, 1e-6f) << c.what << " vertex " << v;
+            EXPECT_NEAR(normal[v].y, c.expected.y, 1e-6f) << c.what << " vertex " << v;
+            EXPECT_NEAR(normal[v].z, c.expected.z, 1e-6f) << c.what << " vertex " << v;
+            EXPECT_EQ(position[v].x, positions[3 * v]) << c.what;
+            EXPECT_EQ(position[v].y, positions[3 * v + 1]) << c.what;
+        }
+    }
 }
 
 TEST_F(MeshTest, FuzzEntryReadsTruncatedAndFlippedBytesSafely)

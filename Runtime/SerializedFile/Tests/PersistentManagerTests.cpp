@@ -264,6 +264,74 @@ TEST_F(PersistentManagerTest, FollowingAReferenceReadsTheObjectFromItsFile)
     EXPECT_TRUE(Manager().IsStreamOpen("sharedassets0.assets"));
 }
 
+// Each format a data file may come in (versions 7 to 9 carry the engine version that files
+// outside the built-in resources need; 64-bit object IDs keep their low word) loads and follows
+// its references the same way.
+TEST_F(PersistentManagerTest, EveryDataFileVersionLoadsAndFollowsItsReferences)
+{
+    int run = 0;
+    for (uint32_t version : {7u, 8u, 9u})
+    {
+        for (bool longIds : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "version " << version << (longIds ? ", long IDs" : ""));
+            const std::string sharedName = "sharedassets" + std::to_string(run) + ".assets";
+            const std::string levelName = "level" + std::to_string(run++);
+            SerializedFileBuilder shared;
+            shared.SetVersion(version).SetLongObjectIds(longIds);
+            shared.AddObject(longIds ? 0x0000000300000007LL : 7, ClassID(Texture2D),
+                             TextureBytes("wood", 8, 4, {1, 2, 3}));
+            Write(sharedName, shared);
+            SerializedFileBuilder level;
+            level.SetVersion(version).SetLongObjectIds(longIds);
+            level.AddExternal(sharedName);
+            level.AddObject(1, ClassID(Material), MaterialBytes("m", 1, 7, 0, 0, 1));
+            Write(levelName, level);
+
+            auto* material = static_cast<TestMaterial*>(
+                PPtrToObject(Manager().GetInstanceIDForPathAndLocalID(levelName, 1)));
+            ASSERT_NE(material, nullptr);
+            EXPECT_STREQ(material->GetName(), "m");
+            auto* texture = static_cast<TestTexture*>(material->m_Strong.operator Object*());
+            ASSERT_NE(texture, nullptr);
+            EXPECT_STREQ(texture->GetName(), "wood");
+            EXPECT_EQ(texture->m_Height, 4);
+            EXPECT_EQ(texture->m_ImageData, (std::vector<uint8_t>{1, 2, 3}));
+        }
+    }
+}
+
+// The built-in resources may come in the oldest layouts, which carry no engine version: read
+// under their built-in name they load (hidden); the same bytes as a data file are refused.
+TEST_F(PersistentManagerTest, BuiltinResourcesInTheOldestLayoutsLoadUnderTheirBuiltinName)
+{
+    const std::string builtin = DataPath("zemra default resources");
+    Manager().SetPathRemap("library/zemra default resources", builtin);
+    for (uint32_t version : {0u, 2u, 5u, 6u})
+    {
+        SCOPED_TRACE(version);
+        SerializedFileBuilder resources;
+        resources.SetVersion(version);
+        resources.AddObject(3, ClassID(Texture2D), TextureBytes("white", 4, 4, {9}));
+        Write("zemra default resources", resources);
+        Write("sharedassets9.assets", resources);
+
+        auto* texture = static_cast<TestTexture*>(
+            PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("library/zemra default resources", 3)));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_STREQ(texture->GetName(), "white");
+        EXPECT_EQ(texture->m_ImageData, (std::vector<uint8_t>{9}));
+        EXPECT_EQ(texture->GetHideFlags(), 0xFu);
+        DeleteObject(texture);
+        Manager().UnloadStream("library/zemra default resources");
+
+        LogCapture log;
+        EXPECT_EQ(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("sharedassets9.assets", 3)), nullptr);
+        EXPECT_TRUE(log.Contains(LogModeError, "Expected version: 4.6.6f2. Actual version: ."));
+        Manager().UnloadStream("sharedassets9.assets");
+    }
+}
+
 TEST_F(PersistentManagerTest, UnloadedFilesReopenAndObjectsAreReadAgainUnderTheSameId)
 {
     SerializedFileBuilder builder;

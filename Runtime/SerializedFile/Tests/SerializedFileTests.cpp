@@ -503,4 +503,65 @@ TEST_F(SerializedFileReaderTest, FilesInMemoryBlocksRead)
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(static_cast<TestMesh*>(object)->m_A, 3);
 }
+
+// A file inside a bundle held in memory lies across several blocks wherever its directory puts
+// it: in each layout the header, the objects and the metadata (after the data before version 9)
+// may straddle a block's end, and a file may start between four-byte boundaries. Its objects
+// were written aligned from the file's own start and read so.
+TEST_F(SerializedFileReaderTest, FilesAnywhereAmongSeveralMemoryBlocksReadInEveryLayout)
+{
+    constexpr size_t kBlock = 102400;
+    std::vector<uint8_t> pixels(150000);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    for (uint32_t version : {6u, 8u, 9u})
+    {
+        SerializedFileBuilder builder;
+        builder.SetVersion(version).SetLongObjectIds(version >= 7);
+        builder.AddObject(1, ClassID(Texture2D), TextureBytes("odd", 3, 5, {1, 2, 3, 4, 5}));
+        builder.AddObject(2, ClassID(Texture2D), TextureBytes("big", 300, 500, pixels));
+        builder.AddObject(3, ClassID(Mesh), MeshBytes(4, 5, 6));
+        builder.AddExternal("sharedassets0.assets");
+        const std::vector<uint8_t> file = builder.Build();
+        // Between boundaries; the header across the first block's end; the metadata across the
+        // second's.
+        const size_t metadataStart = version >= 9 ? 20 : file.size() - 40;
+        for (size_t start : {size_t(65), size_t(66), size_t(67), kBlock - 7, 2 * kBlock - metadataStart - 5})
+        {
+            SCOPED_TRACE(testing::Message() << "version " << version << " at " << start);
+            std::vector<uint8_t> bytes(start, 0xEE);
+            bytes.insert(bytes.end(), file.begin(), file.end());
+            bytes.resize((bytes.size() + kBlock - 1) / kBlock * kBlock, 0);
+            std::vector<uint8_t*> blocks;
+            for (size_t at = 0; at < bytes.size(); at += kBlock)
+                blocks.push_back(bytes.data() + at);
+
+            SerializedFile serialized;
+            ASSERT_TRUE(serialized.InitializeMemoryBlocks(blocks.data(), static_cast<uint32_t>(start),
+                                                          start + file.size(),
+                                                          kSerializedFileOption | kIsBuiltinResourcesFile));
+            ASSERT_EQ(serialized.GetObjects().size(), 3u);
+            ASSERT_EQ(serialized.GetExternalCount(), 1u);
+            EXPECT_EQ(serialized.GetExternal(0).pathName, "sharedassets0.assets");
+            const int32_t firstId = 40 + static_cast<int32_t>(start % 1000) * 8;
+            std::vector<Object*> objects(3, nullptr);
+            for (int32_t localId : {1, 2, 3})
+            {
+                serialized.ReadObject(localId, firstId + localId * 2, true, true, &objects[localId - 1]);
+                ASSERT_NE(objects[localId - 1], nullptr);
+            }
+            auto* odd = static_cast<TestTexture*>(objects[0]);
+            EXPECT_STREQ(odd->GetName(), "odd");
+            EXPECT_EQ(odd->m_Height, 5);
+            EXPECT_EQ(odd->m_ImageData, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+            auto* big = static_cast<TestTexture*>(objects[1]);
+            EXPECT_STREQ(big->GetName(), "big");
+            EXPECT_EQ(big->m_Height, 500);
+            EXPECT_TRUE(big->m_ImageData == pixels);
+            EXPECT_EQ(static_cast<TestMesh*>(objects[2])->m_C, 6);
+            for (Object* object : objects)
+                DeleteObjectMemory(object); // threaded: never registered
+        }
+    }
+}
 } // namespace
