@@ -313,7 +313,9 @@ void Physics2DManager::InterpolateBodies()
         table->SetMessageBit(ClassID(Rigidbody2D), kOnTransformChanged.messageId, false);
 
     const TimeManager* time = GetTimeManagerPtr();
-    const float elapsed = time != nullptr ? float(time->GetCurTime()) - float(time->GetFixedTime()) : 0.0f;
+    // Both times are seconds since start-up in double precision, and so is their difference: taken
+    // as floats first it would keep no fraction of a step after a day or two of play.
+    const float elapsed = time != nullptr ? float(time->GetCurTime() - time->GetFixedTime()) : 0.0f;
     const float step = time != nullptr ? time->GetFixedDeltaTime() : 0.0f;
     const float t = step > 0.0f ? std::clamp(elapsed / step, 0.0f, 1.0f) : 1.0f;
 

@@ -158,10 +158,10 @@ private:
     std::string m_ErrorCause;
     bool m_BeginSent = false;
     // The controller's clock (seconds) and when the clearing is due; negative: not pending.
-    float m_Clock = 0;
-    float m_ClearingAt = -1;
+    double m_Clock = 0;
+    double m_ClearingAt = -1;
     // When the begin's result is overdue; negative: none is awaited.
-    float m_BeginReplyBy = -1;
+    double m_BeginReplyBy = -1;
 };
 
 // The ball's contacts, as its physics reports them.

@@ -278,7 +278,7 @@ public:
 private:
     struct Pending
     {
-        float due;
+        double due;
         std::function<void()> action;
     };
     // The room's replies and pushes, one handler each.
@@ -380,7 +380,7 @@ private:
     bool m_BidThisRound = false;
     bool isFirstSetCallDiceBtn = false;
     std::string m_OCanBid, m_CCanBid;
-    float m_Clock = 0.0f;
+    double m_Clock = 0.0;
     std::vector<Pending> m_Pending;
     std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };

@@ -180,7 +180,7 @@ void BindingPanel::Update(float deltaTime)
             Resend(); // may end every countdown
         }
     const auto due =
-        std::remove_if(m_CloseTipAt.begin(), m_CloseTipAt.end(), [&](float at) { return m_Clock >= at; });
+        std::remove_if(m_CloseTipAt.begin(), m_CloseTipAt.end(), [&](double at) { return m_Clock >= at; });
     if (due != m_CloseTipAt.end())
     {
         m_CloseTipAt.erase(due, m_CloseTipAt.end());

@@ -87,8 +87,8 @@ private:
     int32_t int_SendTime = 60;
     // The number the last binding code was asked for: the one a confirmed binding binds.
     std::string m_RequestedPhone;
-    float m_Clock = 0;
+    double m_Clock = 0;
     // When each running countdown takes its next step, and when each shown tip closes.
-    std::vector<float> m_ResendAt;
-    std::vector<float> m_CloseTipAt;
+    std::vector<double> m_ResendAt;
+    std::vector<double> m_CloseTipAt;
 };

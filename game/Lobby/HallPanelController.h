@@ -214,11 +214,11 @@ private:
     float f_LevelExp = 0;
     float f_LevelExp5 = 0;
     // The controller's clock (seconds) and when its timed steps are due; negative: none.
-    float m_Clock = 0;
-    float m_SignVipInfoAt = -1;
-    float m_ArenaCountAt = -1;
-    float m_LevelExpStepAt = -1;
-    float m_CloseTipsAt = -1;
+    double m_Clock = 0;
+    double m_SignVipInfoAt = -1;
+    double m_ArenaCountAt = -1;
+    double m_LevelExpStepAt = -1;
+    double m_CloseTipsAt = -1;
     // The last activity receipt, for its tip's ending.
     std::string m_ActivityId;
     // The bulletin texts fetched during this hall visit, by bulletin id.

@@ -144,8 +144,8 @@ private:
     // A vote's flash went out between frames: today's rows are shown again.
     bool m_FlashChanged = false;
     // When the disabled tab buttons come back (panel clock, seconds); negative: not pending.
-    float m_TabButtonsAt = -1;
-    float m_Clock = 0;
+    double m_TabButtonsAt = -1;
+    double m_Clock = 0;
     // The award's receipt is out: a second press before its reply claims nothing more.
     bool m_AwardAsked = false;
     // Yesterday's own line (rank, winnings, award) as its list came: every list's reply writes the

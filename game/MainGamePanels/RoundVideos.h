@@ -120,7 +120,7 @@ private:
     std::vector<std::string> m_ScoresBeforeVedio;
     // The level the board stood at when the video mode started (a replay shows its own).
     int32_t m_LevelBeforeVedio = 0;
-    float m_Clock = 0;
-    float m_ReplayAt = -1;
+    double m_Clock = 0;
+    double m_ReplayAt = -1;
     std::string m_ReplayText;
 };

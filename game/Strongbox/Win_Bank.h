@@ -148,9 +148,9 @@ private:
     std::pair<std::string, std::string> m_Change;
     std::function<void()> m_DialogAction;
     std::unique_ptr<Keypad> m_Keypad;
-    float m_Clock = 0;
+    double m_Clock = 0;
     // When the keypad's clear-all fires; negative: not pressed.
-    float m_ClearAllAt = -1;
+    double m_ClearAllAt = -1;
 };
 
 // The remembered draw password lives in memory for the scene only: it is forgotten whenever

@@ -142,6 +142,16 @@ TEST_F(Physics2DTest, InterpolatingBodiesJoinAtTheNextStepAndBlendBetweenPoses)
     Manager().InterpolateBodies();
     EXPECT_NEAR(T(ball)->GetPosition().y, (previous + current) / 2, 1e-4f);
     EXPECT_EQ(body->GetBody()->GetPosition().y, current) << "the body itself is not moved";
+
+    // The same two days into the game: the half step is still half a step (each time taken as a
+    // float first would be a multiple of 1/64 s by then, and their difference 0 or 0.0156).
+    m_Time->SetTime(2 * 24 * 3600.0);
+    while (m_Time->StepFixedTime())
+    {
+    }
+    m_Time->SetTime(m_Time->GetFixedTime() + 0.01);
+    Manager().InterpolateBodies();
+    EXPECT_NEAR(T(ball)->GetPosition().y, (previous + current) / 2, 1e-4f);
 }
 
 TEST_F(Physics2DTest, SleepingModesAndGravityScaleWakeAsDocumented)

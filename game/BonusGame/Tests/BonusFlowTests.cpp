@@ -135,9 +135,13 @@ TEST_F(BonusFlowTest, StartShowsTheShuffledOptionsTheEntryScoresAndAParkedBall)
     EXPECT_EQ(m_LevelEvents, std::vector<std::string>{"start Search_Phone"});
 }
 
+// The board has stood open a week before the begin: the clearing still comes two seconds after
+// the landing (a float clock that far out no longer takes a frame's 0.02 s; the other clearing
+// tests run from a fresh board).
 TEST_F(BonusFlowTest, BeginResultPegsClearingAndBackToTheHall)
 {
     Connect();
+    m_Bonus->Update(7 * 24 * 3600.0f);
     m_Bonus->OnBtn_BeginSearchClick();
     EXPECT_FALSE(m_View.beginButton);
     EXPECT_FALSE(m_View.jewelsSpinning);

@@ -645,6 +645,33 @@ TEST_F(DiceFlowTest, BothTotalsRefreshedByTheServerShowOnBothSides)
     EXPECT_EQ(UserInfo::str_Hall_totalScore(), "111111");
 }
 
+// A room left open for a week: the result still shows 1.5 s after the open's animation and the
+// room comes back 2.5 s later (a float clock that far out no longer takes a frame's 0.02 s).
+TEST_F(DiceFlowTest, TheResultAndTheNextRoundKeepTheirTimingAfterAWeekInTheRoom)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    m_Room->Update(7 * 24 * 3600.0f);
+    DiceGameClass::isWinner = true;
+    DiceGameClass::Prize = "60000";
+    DiceGameClass::opponentPlayerCallDiceCount = 4;
+    m_Room->OpponentOpenDiceAnimationCallBack();
+    for (int i = 0; i < 70; ++i)
+        Frame();
+    EXPECT_FALSE(m_View.shown[Widget::WinBanner]);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_TRUE(m_View.shown[Widget::WinBanner]);
+    EXPECT_EQ(m_View.texts[Widget::WinBanner], "+60000");
+    for (int i = 0; i < 115; ++i)
+        Frame();
+    EXPECT_EQ(DiceGameClass::opponentPlayerCallDiceCount, 4);
+    for (int i = 0; i < 15; ++i)
+        Frame();
+    EXPECT_FALSE(m_View.shown[Widget::WinBanner]);
+    EXPECT_EQ(DiceGameClass::opponentPlayerCallDiceCount, 2) << "the room is set up again";
+}
+
 // An owner with a preset first bid and the all-in mark: each new round of the room stakes the
 // smaller of the two sides' usable points, the stake's reply making the owner ready again; when
 // that amount breaks a stake rule, its refusal shows and no stake is asked for.

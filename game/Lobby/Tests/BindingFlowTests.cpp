@@ -223,5 +223,16 @@ TEST_F(BindingFlowTest, RefusalsShowTheirTextAndTheCountdownEndsAfter59Seconds)
         m_Panel->Update(1.0f);
     EXPECT_EQ(m_View.getCodeLabel, "重发（30）");
     EXPECT_FALSE(m_View.getCode);
+
+    // In a game left open for a week the countdown still steps once a second of 20 ms frames (a
+    // float clock that far out no longer moves by them).
+    m_Panel->Update(7 * 24 * 3600.0f);
+    m_Panel->OnExtensionResponse(message);
+    for (int frame = 0; frame < 49; ++frame)
+        m_Panel->Update(0.02f);
+    EXPECT_EQ(m_View.getCodeLabel, "重发（59）");
+    m_Panel->Update(0.02f);
+    m_Panel->Update(0.02f);
+    EXPECT_EQ(m_View.getCodeLabel, "重发（58）");
 }
 } // namespace

@@ -614,18 +614,26 @@ TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
     EXPECT_EQ(ReceivedIds().back(), 122);
     Receive(122, "122%sign%4");
 
-    // The arena's count shows a second after the delayed requests, never as "0".
-    for (const char* count : {"0", "5"})
+    // The arena's count shows a second after the delayed requests, never as "0"; also in a hall
+    // left open for a week, where a float clock would no longer take a frame's 0.02 s.
+    const struct
     {
+        const char* count;
+        float openBefore;
+    } entries[] = {{"0", 0.0f}, {"5", 0.0f}, {"5", 7 * 24 * 3600.0f}};
+    for (const auto& [count, openBefore] : entries)
+    {
+        m_Hall->Update(openBefore);
         m_View.arena.clear();
         HallClass::str_ArenaCount = count;
         HallClass::isOpenSignInPanel = false;
         m_Hall->Start();
         for (int frame = 0; frame < 70; ++frame) // 1.4 s
             m_Hall->Update(0.02f);
-        EXPECT_TRUE(m_View.arena.empty()) << count;
-        m_Hall->Update(0.2f);
-        EXPECT_EQ(m_View.arena, std::string(count) == "0" ? "" : count);
+        EXPECT_TRUE(m_View.arena.empty()) << count << " after " << openBefore << " s";
+        for (int frame = 0; frame < 10; ++frame)
+            m_Hall->Update(0.02f);
+        EXPECT_EQ(m_View.arena, std::string(count) == "0" ? "" : count) << openBefore << " s";
     }
 
     // An administrator's message is tip "7" unless it is empty or the server's "player invaild".

@@ -94,6 +94,18 @@ protected:
             count += payload.value("TopType", "") == type ? 1 : 0;
         return count;
     }
+    // The ranklist opened: its first tab's button, off while fetched, is back 0.8 s later.
+    void ExpectTabButtonBackAfterItsDelay()
+    {
+        m_Panel->OnBtn_RanklistClick();
+        EXPECT_FALSE(m_View.IsTabButtonEnabled(0));
+        for (int frame = 0; frame < 35; ++frame)
+            m_Panel->Update(0.02f);
+        EXPECT_FALSE(m_View.IsTabButtonEnabled(0));
+        for (int frame = 0; frame < 10; ++frame)
+            m_Panel->Update(0.02f);
+        EXPECT_TRUE(m_View.IsTabButtonEnabled(0));
+    }
     bool WaitForRows(int32_t type)
     {
         return m_Server.RunFramesUntil([&] { return !m_View.rows[type].empty(); });
@@ -154,14 +166,15 @@ TEST_F(RanklistPanelTest, EachListIsFetchedOncePerOpening)
 
 TEST_F(RanklistPanelTest, AFetchedTabsButtonComesBackAfterItsDelay)
 {
-    m_Panel->OnBtn_RanklistClick();
-    EXPECT_FALSE(m_View.IsTabButtonEnabled(0));
-    for (int frame = 0; frame < 35; ++frame)
-        m_Panel->Update(0.02f);
-    EXPECT_FALSE(m_View.IsTabButtonEnabled(0));
-    for (int frame = 0; frame < 10; ++frame)
-        m_Panel->Update(0.02f);
-    EXPECT_TRUE(m_View.IsTabButtonEnabled(0));
+    ExpectTabButtonBackAfterItsDelay();
+}
+
+// A game left open for a week: a frame's 0.02 s still counts towards the delay (a float clock
+// that far out no longer moves by it).
+TEST_F(RanklistPanelTest, AFetchedTabsButtonComesBackAfterAWeekOpen)
+{
+    m_Panel->Update(7 * 24 * 3600.0f);
+    ExpectTabButtonBackAfterItsDelay();
 }
 
 TEST_F(RanklistPanelTest, TheJackpotTabOpensTheFixedAwardsAndFetchesThemOnce)

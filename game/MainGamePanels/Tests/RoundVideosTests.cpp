@@ -184,15 +184,23 @@ TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksTheLevelAndTheRealSco
     EXPECT_FALSE(m_View.newVideoMark);
     EXPECT_TRUE(m_Videos->isPlayVedio());
 
-    m_Videos->PlayVedio("102%a%b");
-    EXPECT_EQ(m_Calls, std::vector<std::string>{"throw"});
-    for (int frame = 0; frame < 45; ++frame)
-        m_Videos->Update(0.02f);
-    EXPECT_EQ(m_Calls.size(), 1u);
-    for (int frame = 0; frame < 10; ++frame)
-        m_Videos->Update(0.02f);
-    EXPECT_EQ(m_Calls, (std::vector<std::string>{"throw", "clear", "play 102%a%b"}));
-    EXPECT_EQ(UserInfo::str_Game_currentTotalScore(), "777");
+    // The replay starts a second later, also in a game left open for a week (where a float clock
+    // would no longer take a frame's 0.02 s).
+    for (const float openBefore : {0.0f, 7 * 24 * 3600.0f})
+    {
+        SCOPED_TRACE(openBefore);
+        m_Videos->Update(openBefore);
+        m_Calls.clear();
+        m_Videos->PlayVedio("102%a%b");
+        EXPECT_EQ(m_Calls, std::vector<std::string>{"throw"});
+        for (int frame = 0; frame < 45; ++frame)
+            m_Videos->Update(0.02f);
+        EXPECT_EQ(m_Calls.size(), 1u);
+        for (int frame = 0; frame < 10; ++frame)
+            m_Videos->Update(0.02f);
+        EXPECT_EQ(m_Calls, (std::vector<std::string>{"throw", "clear", "play 102%a%b"}));
+        EXPECT_EQ(UserInfo::str_Game_currentTotalScore(), "777");
+    }
     // A second press of the video button while replaying keeps what the mode started with.
     m_Videos->OnBtn_VedioGameClick();
 

@@ -213,6 +213,19 @@ TEST_F(StrongboxFlowTest, KeypadCapsAtTheWalletAndClearsWhenDeleteIsHeld)
     m_Window->Update(1.0f);
     EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "5");
 
+    // In a game left open for a week the hold is still timed by the frames' 0.02 s (a float
+    // clock that far out no longer moves by them).
+    m_Window->Update(7 * 24 * 3600.0f);
+    m_Window->OnDeletePress(true);
+    for (int frame = 0; frame < 39; ++frame)
+        m_Window->Update(0.02f);
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "5");
+    m_Window->Update(0.02f);
+    m_Window->Update(0.02f);
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "");
+    m_Window->OnDeletePress(false);
+    Press(BankPanel::InputNum, "5");
+
     // 确定 hands the digits back and the keypad is gone; the next opening makes a new one.
     Press(BankPanel::InputNum, "12");
     EXPECT_EQ(Text(BankPanel::Deposit, "PassWord"), "5");
