@@ -170,6 +170,58 @@ TEST_F(ScrollViewTest, AVerticalViewFollowsOnlyTheVerticalPartOfADiagonalDragAnd
     EXPECT_EQ(position().x, 0.0f);
 }
 
+// With disableDragIfFits a view takes a drag only from content that overflows its 200 x 100 clip
+// region, by a little and at one side only; without it, content that fits follows the finger too.
+TEST_F(ScrollViewTest, DisableDragIfFitsTakesDragsOnlyFromContentThatOverflows)
+{
+    m_View->gameObject()->SetActive(false);
+    using Movement = UIScrollView::Movement;
+    struct Case
+    {
+        const char* name;
+        bool disableDragIfFits;
+        Movement movement;
+        int32_t width, height;
+        float y;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"wider by 10", true, Movement::Horizontal, 210, 100, 0.0f, true},
+        {"fits", true, Movement::Horizontal, 180, 100, 0.0f, false},
+        {"fits, the option off", false, Movement::Horizontal, 180, 100, 0.0f, true},
+        {"taller at the top only", true, Movement::Vertical, 100, 130, 15.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = GameObject::New(c.name);
+        go->set_layer(kControlsUILayer);
+        go->transform()->SetParent(m_Panel->transform(), false);
+        UIPanel* panel = go->AddComponent<UIPanel>();
+        panel->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
+        panel->set_baseClipRegion(Vector4(0.0f, 0.0f, 200.0f, 100.0f));
+        UIScrollView* view = go->AddComponent<UIScrollView>();
+        view->movement = c.movement;
+        view->disableDragIfFits = c.disableDragIfFits;
+        view->smoothDragStart = false;
+        UIWidget* strip = AddStrip("Strip", go->transform(), 0.0f, c.width);
+        strip->SetDimensions(c.width, c.height);
+        strip->transform()->set_localPosition(Vector3(0.0f, c.y, 0.0f));
+        TolkTools::UpdateWidgetCollider(strip->gameObject());
+        InputFrame();
+        const Vector2 to = c.movement == Movement::Horizontal ? Vector2(-60.0f, 0.0f) : Vector2(0.0f, -60.0f);
+        Touch(0.0f, ::TouchPhase::kBegan);
+        InputFrame();
+        Touch(to.x, to.y, ::TouchPhase::kMoved);
+        InputFrame();
+        const Vector3 moved = go->transform()->localPosition();
+        EXPECT_EQ(std::fabs(moved.x) + std::fabs(moved.y) > 1.0f, c.moves) << moved.x << ", " << moved.y;
+        Touch(to.x, to.y, ::TouchPhase::kEnded);
+        InputFrame();
+        go->SetActive(false);
+    }
+}
+
 TEST_F(ScrollViewTest, WithoutSpringTheReleaseSnapsBackAndTheDragNeverPassesTheEdge)
 {
     m_View->smoothDragStart = false;
