@@ -101,6 +101,20 @@ TEST_F(ToggleTest, ARadioGroupReportsTheUncheckedMemberFirstThenTheNewOne)
     EXPECT_EQ(UIToggle::GetActiveToggle(1), nullptr);
 }
 
+// A group's change stays in the group: the members of another group and a plain check box
+// (group 0) keep their state.
+TEST_F(ToggleTest, CheckingAMemberLeavesOtherGroupsAndCheckBoxesAlone)
+{
+    AddToggle("A", -200.0f, 1, true);
+    AddToggle("B", -100.0f, 1);
+    UIToggle* other = AddToggle("Other", 50.0f, 2, true);
+    UIToggle* box = AddToggle("Box", 200.0f, 0, true);
+    InputFrame();
+    EXPECT_EQ(TapAndTakeChanges(-100.0f), (Reports{"A=0", "B=1"}));
+    EXPECT_TRUE(other->value());
+    EXPECT_TRUE(box->value());
+}
+
 TEST_F(ToggleTest, WithOptionCanBeNoneTheCheckedMemberUnchecksAndTheGroupHasNone)
 {
     UIToggle* a = AddToggle("A", -100.0f, 2, true);
