@@ -115,6 +115,30 @@ TEST_F(ToggleTest, CheckingAMemberLeavesOtherGroupsAndCheckBoxesAlone)
     EXPECT_TRUE(box->value());
 }
 
+// A member a listener brings into the group while the group changes is unchecked with the
+// others, so the group still ends with only the new choice checked.
+TEST_F(ToggleTest, AMemberBroughtInByAListenerMeanwhileIsUncheckedToo)
+{
+    static UIToggle* late = nullptr;
+    UIToggle* a = AddToggle("A", -200.0f, 1, true);
+    UIToggle* b = AddToggle("B", -50.0f, 1);
+    late = AddToggle("Late", 200.0f, 1, true);
+    late->gameObject()->SetActive(false);
+    EventDelegate::Add(a->onChange, EventDelegate::Callback::New(
+                                        [](zrt::Object*)
+                                        {
+                                            if (!UIToggle::current()->value())
+                                                late->gameObject()->SetActive(true);
+                                        }));
+    InputFrame();
+    TapAndTakeChanges(-50.0f);
+    InputFrames(2);
+    EXPECT_TRUE(b->value());
+    EXPECT_FALSE(late->value());
+    EXPECT_EQ(UIToggle::GetActiveToggle(1), b);
+    late = nullptr;
+}
+
 TEST_F(ToggleTest, WithOptionCanBeNoneTheCheckedMemberUnchecksAndTheGroupHasNone)
 {
     UIToggle* a = AddToggle("A", -100.0f, 2, true);
