@@ -113,6 +113,10 @@ TEST_F(ToggleTest, CheckingAMemberLeavesOtherGroupsAndCheckBoxesAlone)
     EXPECT_EQ(TapAndTakeChanges(-100.0f), (Reports{"A=0", "B=1"}));
     EXPECT_TRUE(other->value());
     EXPECT_TRUE(box->value());
+    // An instant toggle's mark goes at once, not over the fade.
+    box->instantTween = true;
+    EXPECT_EQ(TapAndTakeChanges(200.0f), Reports{"Box=0"});
+    EXPECT_EQ(box->activeSprite->alpha(), 0.0f);
 }
 
 // A member a listener brings into the group while the group changes is unchecked with the
