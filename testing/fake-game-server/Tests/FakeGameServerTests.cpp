@@ -447,6 +447,7 @@ expect 152
     EXPECT_TRUE(buy("two", "760"));
     EXPECT_TRUE(buy("9223372036854775807", "760"));
     EXPECT_TRUE(buy("", "760"));
+    EXPECT_TRUE(buy(" 2", "760")) << "a whole number is only digits";
     EXPECT_TRUE(log.ContainsText("cannot add '-80*two' to points"));
     EXPECT_TRUE(buy("-1", "840"));
     // A step that fits, whose sum with the value would not, changes nothing either.

@@ -222,6 +222,37 @@ TEST_F(ScrollViewTest, DisableDragIfFitsTakesDragsOnlyFromContentThatOverflows)
     }
 }
 
+// A horizontal view takes only the horizontal part of a diagonal drag, and a bar shown while
+// dragging fades once the drag has ended and the content has come to rest.
+TEST_F(ScrollViewTest, AHorizontalViewTakesOnlyItsPartOfADragAndItsDraggingBarFadesAfterIt)
+{
+    GameObject* barGo = GameObject::New("Bar");
+    barGo->transform()->SetParent(m_Panel->transform(), false);
+    UIWidget* bg = barGo->AddComponent<UIWidget>();
+    bg->SetDimensions(200, 20);
+    UIScrollBar* bar = barGo->AddComponent<UIScrollBar>();
+    bar->set_backgroundWidget(bg);
+    m_View->horizontalScrollBar = bar;
+    m_View->showScrollBars = UIScrollView::ShowCondition::WhenDragging;
+    m_View->smoothDragStart = false;
+    m_View->OnEnable();
+    InputFrames(30);
+    EXPECT_EQ(bar->alpha(), 0.0f);
+
+    Touch(0.0f, 0.0f, ::TouchPhase::kBegan);
+    InputFrame();
+    Touch(-60.0f, 40.0f, ::TouchPhase::kMoved);
+    InputFrames(5);
+    EXPECT_LT(ContentX(), -1.0f);
+    EXPECT_EQ(m_View->transform()->localPosition().y, 0.0f);
+    EXPECT_EQ(m_ClipPanel->clipOffset().y, 0.0f);
+    EXPECT_GT(bar->alpha(), 0.9f) << "shown while dragging";
+    Touch(-60.0f, 40.0f, ::TouchPhase::kEnded);
+    InputFrames(120);
+    EXPECT_EQ(m_View->transform()->localPosition().y, 0.0f);
+    EXPECT_EQ(bar->alpha(), 0.0f) << "faded once the content rests";
+}
+
 TEST_F(ScrollViewTest, WithoutSpringTheReleaseSnapsBackAndTheDragNeverPassesTheEdge)
 {
     m_View->smoothDragStart = false;
