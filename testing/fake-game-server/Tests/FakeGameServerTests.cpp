@@ -484,6 +484,20 @@ expect 203
     EXPECT_TRUE(log.ContainsText("has no value total7"));
 }
 
+// An every rule that names no room reaches every client.
+TEST(FakeGameServerClockTest, AnEveryRuleWithoutARoomReachesEveryClient)
+{
+    ::FakeGameServer::FakeGameServer server(
+        MustParse("encrypt off\nevery beat 200 at=100\n    send 206 beat\n"));
+    ASSERT_TRUE(server.Start());
+    RawClient first(server.Port()), second(server.Port());
+    ASSERT_TRUE(first.Connected() && second.Connected());
+    ByteArray expected;
+    ASSERT_TRUE(server.EncodeFrame(TextFrame(206, "beat"), expected));
+    EXPECT_EQ(first.ReadExactly(expected.size(), kTestWaitDeadline), expected);
+    EXPECT_EQ(second.ReadExactly(expected.size(), kTestWaitDeadline), expected);
+}
+
 // Rounds on the server's own clock: an every rule runs at its offset and then each period, with
 // or without clients; its frames reach the clients that joined its room, until they leave; its
 // value changes choose the rules a value's condition names; "{CLOCK.left}" counts the whole
