@@ -240,8 +240,9 @@ TEST_F(RectAnchorTest, SidesFromTwoTargetsAndARectangleSetOnAnAnchoredWidget)
     const auto edges = [widget]
     {
         const Vector3 pos = Position(widget);
-        return ZemraEngine::Vector4(pos.x - float(widget->width()) * 0.5f, pos.y - float(widget->height()) * 0.5f,
-                                    pos.x + float(widget->width()) * 0.5f, pos.y + float(widget->height()) * 0.5f);
+        return ZemraEngine::Vector4(
+            pos.x - float(widget->width()) * 0.5f, pos.y - float(widget->height()) * 0.5f,
+            pos.x + float(widget->width()) * 0.5f, pos.y + float(widget->height()) * 0.5f);
     };
     EXPECT_EQ(edges(), ZemraEngine::Vector4(-90, -55, 90, 45));
 
