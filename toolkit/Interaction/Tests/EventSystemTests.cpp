@@ -502,7 +502,7 @@ TEST_F(EventSystemTest, WhatCannotBeSeenTakesNoHits)
     Frames(2);
     EXPECT_EQ(Tap(0.0f)[0], "Near.OnPress(True)");
 
-    const auto panelAt = [&](const char* name, Transform* parent)
+    const auto panelAt = [&](const char* name, ZemraEngine::Transform* parent)
     {
         GameObject* go = GameObject::New(name);
         go->set_layer(kEventsUILayer);
