@@ -72,6 +72,19 @@ protected:
         return w;
     }
 
+    // A 200 x 20 scroll bar, the view's horizontal one.
+    UIScrollBar* AddHorizontalBar()
+    {
+        GameObject* barGo = GameObject::New("Bar");
+        barGo->transform()->SetParent(m_Panel->transform(), false);
+        UIWidget* bg = barGo->AddComponent<UIWidget>();
+        bg->SetDimensions(200, 20);
+        UIScrollBar* bar = barGo->AddComponent<UIScrollBar>();
+        bar->set_backgroundWidget(bg);
+        m_View->horizontalScrollBar = bar;
+        return bar;
+    }
+
     float ContentX() { return m_View->transform()->localPosition().x; }
 
     UIPanel* m_ClipPanel = nullptr;
@@ -226,13 +239,7 @@ TEST_F(ScrollViewTest, DisableDragIfFitsTakesDragsOnlyFromContentThatOverflows)
 // dragging fades once the drag has ended and the content has come to rest.
 TEST_F(ScrollViewTest, AHorizontalViewTakesOnlyItsPartOfADragAndItsDraggingBarFadesAfterIt)
 {
-    GameObject* barGo = GameObject::New("Bar");
-    barGo->transform()->SetParent(m_Panel->transform(), false);
-    UIWidget* bg = barGo->AddComponent<UIWidget>();
-    bg->SetDimensions(200, 20);
-    UIScrollBar* bar = barGo->AddComponent<UIScrollBar>();
-    bar->set_backgroundWidget(bg);
-    m_View->horizontalScrollBar = bar;
+    UIScrollBar* bar = AddHorizontalBar();
     m_View->showScrollBars = UIScrollView::ShowCondition::WhenDragging;
     m_View->smoothDragStart = false;
     m_View->OnEnable();
@@ -291,14 +298,8 @@ TEST_F(ScrollViewTest, WithMomentumAloneTheCoastingContentStopsAtTheEdgeWithoutA
 
 TEST_F(ScrollViewTest, TheBarAndTheDragAmountFollowEachOtherOnceWithoutLooping)
 {
-    GameObject* barGo = GameObject::New("Bar");
-    barGo->transform()->SetParent(m_Panel->transform(), false);
-    UIWidget* bg = barGo->AddComponent<UIWidget>();
-    bg->SetDimensions(200, 20);
-    UIScrollBar* bar = barGo->AddComponent<UIScrollBar>();
-    bar->set_backgroundWidget(bg);
+    UIScrollBar* bar = AddHorizontalBar();
     EventDelegate::Add(bar->onChange, EventDelegate::Callback::New(&CountBarReport));
-    m_View->horizontalScrollBar = bar;
     m_View->OnEnable();
     Frame();
 
