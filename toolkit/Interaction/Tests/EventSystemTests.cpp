@@ -2,8 +2,9 @@
 // widgets with trigger box colliders) in the script player, driven through the shell's touch
 // table (and the mouse the device makes of it): a recorder behaviour on each widget writes
 // down every message it gets. Covers the tap and its selection, the double click, touch and
-// mouse thresholds, drags across widgets, depth against distance along the ray, the pause,
-// keys for the selected object, the listener's callbacks and forwarding.
+// mouse thresholds, drags across widgets, depth against distance along the ray, what cannot be
+// seen taking no hit, the pause, keys for the selected object, the listener's callbacks and
+// forwarding.
 
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/Input/InputManager.h"

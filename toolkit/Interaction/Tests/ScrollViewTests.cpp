@@ -2,7 +2,8 @@
 // wide at the screen's centre whose content, a 400 x 100 strip (its left edge on the clip's),
 // forwards its drags to the view (or a 200 x 400 column for a vertical view). The momentum's
 // coasting, the spring back at strength 8, the bars and the drag amounts following each other
-// once, and centring on an entry.
+// once, a bar shown only while dragging, dragging only content that overflows, and centring on
+// an entry.
 
 #include "testing/LogCapture.h"
 #include "toolkit/Core/Events/EventDelegate.h"

@@ -1,7 +1,7 @@
 // Toggles on a real UI tapped through the shell's touch table: the radio group's order of
-// reports, option-can-be-none, the first state reported at start, the check mark's alpha, a
-// listener's change left unreported, objects switched with the toggle, and options saved to
-// and restored from the player preferences.
+// reports, a group's change kept to its group, option-can-be-none, the first state reported at
+// start, the check mark's alpha, a listener's change left unreported, objects switched with the
+// toggle, and options saved to and restored from the player preferences.
 
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Events/EventDelegate.h"
