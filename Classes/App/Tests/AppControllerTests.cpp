@@ -13,6 +13,7 @@
 #include "base/Utilities/FrameHooks.h"
 #include "platform/shell/FrameInterval.h"
 #include "platform/shell/ShellKeyboard.h"
+#include "platform/shell/ShellTouches.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/LogCapture.h"
 #include "testing/ShellWord.h"
@@ -109,6 +110,29 @@ TEST_F(AppControllerTest, TheFirstRefreshAfterAnActivationRunsAFrame)
     ASSERT_TRUE(app.DidBecomeActive());
     EXPECT_EQ(FramesIn(app, 1), 1);
     EXPECT_EQ(FramesIn(app, 1), 0);
+}
+
+// Each frame the controller runs ends the shell's touch frame: a tap reported at once is seen
+// pressed by one frame, released by the next, and gone after it.
+TEST_F(AppControllerTest, EachFrameEndsTheShellsTouchFrame)
+{
+    AppController app(Options());
+    ASSERT_TRUE(app.DidFinishLaunching());
+    ASSERT_TRUE(app.DidBecomeActive());
+    ShellTouchEvent press;
+    press.touchKey = 1;
+    press.position = Vector2f(10.0f, 10.0f);
+    press.timestamp = 1.0;
+    ReportShellTouchEvent(press);
+    ShellTouchEvent release = press;
+    release.phase = TouchPhase::kEnded;
+    release.timestamp = 1.01;
+    ReportShellTouchEvent(release);
+    EXPECT_EQ(FramesIn(app, 1), 1);
+    ASSERT_EQ(GetShellTouches().size(), 1u);
+    EXPECT_EQ(GetShellTouches()[0].phase, TouchPhase::kEnded);
+    EXPECT_EQ(FramesIn(app, 2), 1);
+    EXPECT_TRUE(GetShellTouches().empty());
 }
 
 // The paced loop refreshes 60 times a second; a refresh missed (a stall of the machine) is

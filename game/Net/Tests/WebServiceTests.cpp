@@ -440,6 +440,60 @@ TEST_F(WebServiceTest, WrongSignIsAFault)
     ASSERT_EQ(m_Service.Requests().size(), 1u);
     EXPECT_EQ(m_Service.Requests()[0].checkError, "Sign does not match the call");
 }
+// The fake service holds the client to the service's form, as every flow test trusts it to: a
+// call whose SOAP action names another operation, or whose parameters come in another order, is
+// a fault (and uses up no reply queued for the operation), and a fault the test sets is answered
+// with status 500 also where its reply keeps status 200.
+TEST_F(WebServiceTest, TheFakeServiceRefusesACallOutsideTheServicesForm)
+{
+    FakeSoapReply order;
+    order.result = "ORDER-QUEUED";
+    m_Service.QueueReply("AlliPay", order);
+    ServiceTV proxy;
+    const SoapCallResult swapped =
+        proxy.Invoke("AlliPay", {{"userID", "7"}, {"pid", "1"}, {"userName", "ann"}}, std::nullopt);
+    EXPECT_FALSE(swapped.ok);
+    EXPECT_EQ(swapped.httpStatus, 500);
+
+    // A raw post whose SOAP action is another operation's.
+    const std::string body = BuildSoapRequest(
+        ServiceNamespace(), "AlliPay", {{"pid", "1"}, {"userID", "7"}, {"userName", "ann"}}, std::nullopt);
+    const std::string post = "POST /ServiceTV.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Content-Type: text/xml; charset=utf-8\r\nSOAPAction: \"" +
+                             ServiceNamespace() +
+                             "Pay360\"\r\nContent-Length: " + std::to_string(body.size()) +
+                             "\r\nConnection: close\r\n\r\n" + body;
+    const int connection = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(m_Service.Port()));
+    ASSERT_EQ(connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(send(connection, post.data(), post.size(), 0), static_cast<ssize_t>(post.size()));
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = recv(connection, buffer, sizeof(buffer), 0)) > 0;)
+        answer.append(buffer, static_cast<size_t>(got));
+    close(connection);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 500", 0), 0u) << answer;
+
+    const auto requests = m_Service.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].checkError, "AlliPay does not carry its parameters in their order");
+    EXPECT_EQ(requests[1].checkError.rfind("SOAP action", 0), 0u) << requests[1].checkError;
+    const SoapCallResult good = proxy.AlliPay("1", "7", "ann");
+    EXPECT_TRUE(good.ok) << good.error;
+    EXPECT_EQ(good.result, "ORDER-QUEUED");
+
+    FakeSoapReply busy;
+    busy.faultString = "busy";
+    m_Service.QueueReply("AlliPay", busy);
+    const SoapCallResult refused = proxy.AlliPay("1", "7", "ann");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.httpStatus, 500);
+    EXPECT_NE(refused.error.find("busy"), std::string::npos) << refused.error;
+}
+
 // The login screen's callbacks touch its objects, so both outcomes of ThirdLogin wait for the
 // main thread instead of running on the request's thread.
 TEST_F(WebServiceTest, ThirdLoginAnswersOnTheMainThread)

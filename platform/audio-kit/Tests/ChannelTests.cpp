@@ -63,6 +63,14 @@ TEST(AudioKitMix, StartAndEndDelaysAreSampleAccurateOnTheMixerClock)
     EXPECT_EQ(2999, LastAbove(out, 0, 0.1f));
     bool playing = false;
     EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
+
+    // An end on the last frame of a block ends the channel with that block.
+    system->GetDSPClock(&clock);
+    Channel ending = system.Play(sound);
+    ASSERT_EQ(kResultOk, ending.SetDelay(kDelayDSPClockEnd, clock + 1024));
+    out = system.Render(1024);
+    EXPECT_EQ(1023, LastAbove(out, 0, 0.1f));
+    EXPECT_EQ(kResultInvalidHandle, ending.IsPlaying(&playing));
 }
 
 TEST(AudioKitMix, APausedChannelIsSilentAndDoesNotAdvance)
@@ -128,6 +136,7 @@ TEST(AudioKitMix, VolumePanMuteAndGroupsScaleTheLevel)
         bool mute;
         float groupVolume, parentVolume;
         float left, right;
+        float masterVolume = 1;
     };
     const Case cases[] = {
         {"full volume", 1, 0, false, 1, 1, 0.5f, 0.5f},
@@ -136,6 +145,9 @@ TEST(AudioKitMix, VolumePanMuteAndGroupsScaleTheLevel)
         {"half right", 1, 0.5f, false, 1, 1, 0.25f, 0.5f},
         {"muted", 1, 0, true, 1, 1, 0, 0},
         {"group and parent", 1, 0, false, 0.5f, 0.5f, 0.125f, 0.125f},
+        {"a negative volume is silence", -1, 0, false, 1, 1, 0, 0},
+        {"a silenced group", 1, 0, false, 0, 1, 0, 0},
+        {"the master at half", 1, 0, false, 1, 1, 0.25f, 0.25f, 0.5f},
     };
     for (const Case& c : cases)
     {
@@ -146,19 +158,41 @@ TEST(AudioKitMix, VolumePanMuteAndGroupsScaleTheLevel)
         ASSERT_EQ(kResultOk, system->CreateChannelGroup("parent", &parent));
         ASSERT_EQ(kResultOk, system->CreateChannelGroup("group", &group));
         ASSERT_EQ(kResultOk, parent->AddGroup(group));
-        group->SetVolume(c.groupVolume);
-        parent->SetVolume(c.parentVolume);
+        ChannelGroup* master = nullptr;
+        ASSERT_EQ(kResultOk, system->GetMasterChannelGroup(&master));
+        ASSERT_EQ(kResultOk, group->SetVolume(c.groupVolume));
+        ASSERT_EQ(kResultOk, parent->SetVolume(c.parentVolume));
+        ASSERT_EQ(kResultOk, master->SetVolume(c.masterVolume));
         Channel channel = system.Play(sound, true);
         channel.SetChannelGroup(group);
-        channel.SetVolume(c.volume);
+        ASSERT_EQ(kResultOk, channel.SetVolume(c.volume));
         channel.SetPan(c.pan);
         channel.SetMute(c.mute);
         channel.SetPaused(false);
-        system.Render(1024); // group volumes ramp over the first block
+        system.Render(1024); // group and master volumes ramp over the first block
         std::vector<float> out = system.Render(1024);
         EXPECT_NEAR(c.left, out[200], 1e-4f);
         EXPECT_NEAR(c.right, out[201], 1e-4f);
     }
+}
+
+// A group's volume change is spread over the next block, so that a sound turned down or off
+// does not click; the block after it holds the new level.
+TEST(AudioKitMix, AGroupVolumeChangeRampsOverOneBlock)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 48000, 0, 0.5f)); // constant level
+    ChannelGroup* group = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateChannelGroup("group", &group));
+    Channel channel = system.Play(sound, true);
+    channel.SetChannelGroup(group);
+    channel.SetPaused(false);
+    system.Render(1024);
+    ASSERT_EQ(kResultOk, group->SetVolume(0));
+    const std::vector<float> ramp = system.Render(1024);
+    EXPECT_NEAR(0.5f, ramp[0], 1e-3f);
+    EXPECT_NEAR(0.25f, ramp[2 * 512], 1e-3f);
+    EXPECT_EQ(0.0f, Peak(system.Render(1024), 0));
 }
 
 TEST(AudioKitMix, ChannelGroupsTreeNamesAndRelease)

@@ -80,6 +80,13 @@ TEST(BitStream, AReadPastTheEndFailsAndChangesNothing)
     EXPECT_EQ(half, 7);
     EXPECT_FALSE(stream.ReadBit(flag));
     EXPECT_TRUE(flag);
+
+    // Copying bits takes only what the source holds: from past its end, nothing.
+    BitStream copy;
+    copy.WriteBitsOf(stream, 10, 100);
+    EXPECT_EQ(copy.GetNumberOfBitsUsed(), 7u);
+    copy.WriteBitsOf(stream, 40, 8);
+    EXPECT_EQ(copy.GetNumberOfBitsUsed(), 7u);
 }
 
 TEST(BitStream, AStreamOverReceivedBytesReadsThemFromTheStart)

@@ -274,6 +274,10 @@ TEST_F(KitFixture, BoxAndSphereRaysFindTheNearSideOnlyAheadOfTheRay)
         // Level with the box's top corner but past it on the diagonal: the slabs never overlap.
         {"turned box beside", boxActor, {-10, 20.8f, 0}, {1, 0, 0}, false, 0, {}},
         {"inside the turned box", boxActor, {0, 20, 0}, {1, 0, 0}, true, 0.0f, {-1, 0, 0}},
+        // Along z, as a tap's ray: parallel to four faces, it hits only inside their slabs, also
+        // where it crosses the turned box's bounds.
+        {"turned box along z", boxActor, {0, 20, -10}, {0, 0, 1}, true, 9.5f, {0, 0, -1}},
+        {"turned box along z, in its bounds only", boxActor, {0.6f, 20.6f, -10}, {0, 0, 1}, false, 0, {}},
     };
     for (const auto& c : cases)
     {

@@ -1,11 +1,13 @@
 #include "platform/prefs/TypedKeyValueStore.h"
 
 #include "base/Utilities/Log.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/InterruptedPipe.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -151,6 +153,13 @@ TEST_F(TypedKeyValueStoreTest, MalformedBytesAreRefusedSayingWhatAndWhere)
         EXPECT_NE(parsed.Error().find(c.reason), std::string::npos)
             << ::testing::PrintToString(c.bytes) << ": " << parsed.Error();
     }
+    // A file cut anywhere (a write the power took) is refused, never read past its end.
+    for (size_t length = 0; length < kGolden.size(); ++length)
+    {
+        const std::string cut = kGolden.substr(0, length);
+        std::map<std::string, TypedKeyValueStore::Value> values;
+        EXPECT_FALSE(TypedKeyValueStore::Parse(cut, values)) << "cut at " << length;
+    }
 }
 
 TEST_F(TypedKeyValueStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty)
@@ -252,6 +261,14 @@ TEST_F(TypedKeyValueStoreTest, SyncChangesWritesOnlyAfterAChangeAndTriesAFailedW
     ASSERT_TRUE(written.Open((m_Folder / "no-such-folder" / "prefs").string()));
     ASSERT_TRUE(written.Get("kept").has_value());
     EXPECT_EQ(written.Get("kept")->intValue, 7);
+    // Written again, the store is back to writing only after a change.
+    for (uint32_t i = 0; i < 3 * TypedKeyValueStore::kRetryEveryCalls; ++i)
+        EXPECT_TRUE(unwritable.SyncChanges());
+    const std::vector<CapturedLogEntry> entries = log.Entries();
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const CapturedLogEntry& entry)
+                            { return entry.text.find("is written again") != std::string::npos; }),
+              1);
 }
 
 TEST_F(TypedKeyValueStoreTest, AnUnreadableFileIsNeverOverwritten)
@@ -322,6 +339,75 @@ TEST_F(TypedKeyValueStoreTest, TwoStoresOnOneFileKeepEachOthersChanges)
     ASSERT_TRUE(rewritten.Open(m_Path));
     EXPECT_TRUE(rewritten.Get("account").has_value());
     EXPECT_TRUE(rewritten.Get("more").has_value());
+
+    // A Clear reaches the file once: the same store's next write keeps what others wrote since.
+    second.Clear();
+    ASSERT_TRUE(second.Sync());
+    first.SetInt("others", 3);
+    ASSERT_TRUE(first.Sync());
+    second.SetInt("again", 4);
+    ASSERT_TRUE(second.Sync());
+    TypedKeyValueStore last;
+    ASSERT_TRUE(last.Open(m_Path));
+    EXPECT_EQ(last.Keys(), (std::vector<std::string>{"again", "others"}));
+}
+
+// A store opened on a file starts from that file alone: what it changed on the file it had open
+// before, and never wrote, does not reach the new one.
+TEST_F(TypedKeyValueStoreTest, AStoreOpenedAgainBringsNoChangeOfItsLastFile)
+{
+    const std::string other = (m_Folder / "other").string();
+    {
+        TypedKeyValueStore before;
+        ASSERT_TRUE(before.Open(m_Path));
+        before.SetString("account", "player");
+        before.SetString("both", "old");
+        ASSERT_TRUE(before.Sync());
+    }
+    TypedKeyValueStore store;
+    ASSERT_TRUE(store.Open(other));
+    store.SetString("both", "unwritten");
+    store.Clear();
+    store.SetString("both", "unwritten");
+    ASSERT_TRUE(store.Open(m_Path));
+
+    TypedKeyValueStore writer;
+    ASSERT_TRUE(writer.Open(m_Path));
+    writer.SetString("both", "writer");
+    ASSERT_TRUE(writer.Sync());
+    store.SetInt("mine", 1);
+    ASSERT_TRUE(store.Sync());
+
+    TypedKeyValueStore next;
+    ASSERT_TRUE(next.Open(m_Path));
+    EXPECT_EQ(next.Keys(), (std::vector<std::string>{"account", "both", "mine"}));
+    ASSERT_TRUE(next.Get("both").has_value());
+    EXPECT_EQ(next.Get("both")->stringValue, "writer");
+}
+
+// A write the disk refuses part way (full) leaves the file as it was, and no temporary file.
+TEST_F(TypedKeyValueStoreTest, AWriteTheDiskRefusesLeavesTheFileAsItWas)
+{
+    TypedKeyValueStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    store.SetString("account", "player");
+    ASSERT_TRUE(store.Sync());
+    const auto before = std::filesystem::file_size(m_Path);
+    store.SetString("long", std::string(4096, 'x'));
+    {
+        LogCapture log;
+        FileSizeLimit full(before + 16);
+        ASSERT_TRUE(full.IsSet());
+        EXPECT_FALSE(store.Sync());
+        EXPECT_TRUE(log.Contains(LogModeError, "cannot write " + m_Path));
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_Path + ".tmp"));
+    TypedKeyValueStore reread;
+    ASSERT_TRUE(reread.Open(m_Path));
+    EXPECT_EQ(reread.Keys(), std::vector<std::string>{"account"});
+    EXPECT_TRUE(store.Sync()) << "with room again, the values kept in memory are written";
+    ASSERT_TRUE(reread.Open(m_Path));
+    EXPECT_EQ(reread.Keys(), (std::vector<std::string>{"account", "long"}));
 }
 
 // A file that another player writes meanwhile in a form this one cannot read (a newer player's

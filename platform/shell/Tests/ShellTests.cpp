@@ -1,6 +1,7 @@
 #include "platform/shell/FrameInterval.h"
 #include "platform/shell/ShellAuthorization.h"
 #include "platform/shell/ShellDevice.h"
+#include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellState.h"
 #include "platform/shell/ShellTouches.h"
 
@@ -155,6 +156,51 @@ TEST(ShellTouches, WhatFollowsABeginningWithinItsFrameWaitsForTheNextFrame)
     EXPECT_EQ(phases(), (Seen{{0, TouchPhase::kEnded}}));
     BeginShellTouchFrame();
     EXPECT_EQ(phases(), Seen{}) << "no press stays";
+
+    // A finger lifted and pressed again in one frame after its press was seen (a quick second
+    // click): the frame sees the release, and the new press as another finger.
+    ReportShellTouchEvent(Event(0xE, 5, 5, TouchPhase::kBegan, 3.0));
+    BeginShellTouchFrame();
+    ReportShellTouchEvent(Event(0xE, 5, 5, TouchPhase::kEnded, 3.01));
+    ReportShellTouchEvent(Event(0xE, 6, 6, TouchPhase::kBegan, 3.02));
+    EXPECT_EQ(phases(), (Seen{{0, TouchPhase::kEnded}, {1, TouchPhase::kBegan}}));
+    SetShellTouchesForFrame({});
+}
+
+// The on-screen keyboard: typing reaches it only while it is shown, a deletion takes one whole
+// character, and each showing is a new keyboard, neither done nor cancelled.
+TEST(ShellKeyboard, TypingDeletingFinishingAndShowingAgain)
+{
+    StateStepRun shell(&RegisterShellStartup);
+    ShellKeyboardFinish(true);
+    EXPECT_FALSE(ShellKeyboardIsDone()) << "no keyboard was shown";
+    EXPECT_FALSE(ShellKeyboardInsertText("x"));
+
+    ShellKeyboardShow("ab", ShellKeyboardSettings());
+    EXPECT_TRUE(ShellKeyboardIsActive());
+    EXPECT_TRUE(ShellKeyboardInsertText("公"));
+    EXPECT_EQ(ShellKeyboardGetText(), "ab公");
+    EXPECT_TRUE(ShellKeyboardDeleteBackward());
+    EXPECT_EQ(ShellKeyboardGetText(), "ab");
+    ShellKeyboardSetText("é");
+    EXPECT_TRUE(ShellKeyboardDeleteBackward());
+    EXPECT_EQ(ShellKeyboardGetText(), "");
+    EXPECT_TRUE(ShellKeyboardDeleteBackward()) << "nothing left to delete";
+
+    ShellKeyboardSetText("kept");
+    ShellKeyboardFinish(true);
+    EXPECT_FALSE(ShellKeyboardIsActive());
+    EXPECT_TRUE(ShellKeyboardIsDone());
+    EXPECT_TRUE(ShellKeyboardWasCanceled());
+    EXPECT_FALSE(ShellKeyboardInsertText("x"));
+    EXPECT_FALSE(ShellKeyboardDeleteBackward());
+    EXPECT_EQ(ShellKeyboardGetText(), "kept");
+
+    ShellKeyboardShow(nullptr, ShellKeyboardSettings());
+    EXPECT_TRUE(ShellKeyboardIsActive());
+    EXPECT_FALSE(ShellKeyboardIsDone());
+    EXPECT_FALSE(ShellKeyboardWasCanceled());
+    EXPECT_EQ(ShellKeyboardGetText(), "kept") << "shown without a text, it keeps its own";
 }
 
 TEST(ShellAuthorization, APromptIsAnsweredAfterItsFramesAsTheGrantedSettingSays)

@@ -283,12 +283,13 @@ TEST(FakeGameServerScriptTest, ValuesAndMembersArePutInAndPasswordsCompareByDige
     // backslashes and control characters escaped there, and only there (a value put in
     // outside a string is a piece of JSON itself).
     const std::map<std::string, std::string> typed = {{"rows", R"(,["2","a\"b"])"}};
-    const std::map<std::string, std::string> sent = {{"name", "Q\"x\\y\n\x01公会"}};
+    const std::map<std::string, std::string> sent = {{"name", "Q\"x\\y\n\x01\x1f公会"}};
     const std::string payload = SubstituteValues(
         R"({"name":"{in.name}","q":"\"{in.name}","rows":[["1"]{rows}],"n":{in.name}})", typed, sent);
-    EXPECT_EQ(payload,
-              R"({"name":"Q\"x\\y\n\u0001公会","q":"\"Q\"x\\y\n\u0001公会","rows":[["1"],["2","a\"b"]],"n":)"
-              "Q\"x\\y\n\x01公会}");
+    EXPECT_EQ(
+        payload,
+        R"({"name":"Q\"x\\y\n\u0001\u001f公会","q":"\"Q\"x\\y\n\u0001\u001f公会","rows":[["1"],["2","a\"b"]],"n":)"
+        "Q\"x\\y\n\x01\x1f公会}");
     const nlohmann::json read = nlohmann::json::parse(payload.substr(0, payload.find(",\"n\":")) + "}");
     EXPECT_EQ(read["name"], sent.at("name"));
     EXPECT_EQ(read["q"], "\"" + sent.at("name"));
@@ -298,12 +299,20 @@ TEST(FakeGameServerScriptTest, ValuesAndMembersArePutInAndPasswordsCompareByDige
     EXPECT_TRUE(ConditionHolds(password, {{"password", "5ebe2294ecd0e0f08eab7690d2a6ee69"}}));
     EXPECT_TRUE(ConditionHolds(password, {{"password", "5EBE2294ECD0E0F08EAB7690D2A6EE69"}}));
     EXPECT_FALSE(ConditionHolds(password, {{"password", "secret"}}));
+    // The whole digest and nothing more.
+    EXPECT_FALSE(ConditionHolds(password, {{"password", "5ebe2294ecd0e0f08eab7690d2a6ee690"}}));
+    EXPECT_FALSE(ConditionHolds(password, {{"password", "5ebe2294ecd0e0f08eab7690d2a6ee6"}}));
     EXPECT_FALSE(ConditionHolds(password, {}));
     Script script = MustParse("expect 90 account=ann password=md5(secret) token\n");
     ASSERT_EQ(script.Rules[0].Conditions.size(), 3u);
     EXPECT_TRUE(script.Rules[0].Conditions[1].Md5);
     EXPECT_EQ(script.Rules[0].Conditions[1].Value, std::optional<std::string>("secret"));
     EXPECT_FALSE(script.Rules[0].Conditions[2].Value.has_value());
+    // Only "md5(...)" names a digest: another value in brackets is compared as it stands.
+    const Script plain = MustParse("expect 90 nick=(hello)\n");
+    ASSERT_EQ(plain.Rules[0].Conditions.size(), 1u);
+    EXPECT_FALSE(plain.Rules[0].Conditions[0].Md5);
+    EXPECT_EQ(plain.Rules[0].Conditions[0].Value, std::optional<std::string>("(hello)"));
 }
 
 // A login answered only for the listed account and password (anything else falls through to
@@ -438,6 +447,7 @@ expect 152
     EXPECT_TRUE(buy("two", "760"));
     EXPECT_TRUE(buy("9223372036854775807", "760"));
     EXPECT_TRUE(buy("", "760"));
+    EXPECT_TRUE(buy(" 2", "760")) << "a whole number is only digits";
     EXPECT_TRUE(log.ContainsText("cannot add '-80*two' to points"));
     EXPECT_TRUE(buy("-1", "840"));
     // A step that fits, whose sum with the value would not, changes nothing either.
@@ -472,6 +482,20 @@ expect 203
     LogCapture log;
     EXPECT_TRUE(bet("7", "100;200"));
     EXPECT_TRUE(log.ContainsText("has no value total7"));
+}
+
+// An every rule that names no room reaches every client.
+TEST(FakeGameServerClockTest, AnEveryRuleWithoutARoomReachesEveryClient)
+{
+    ::FakeGameServer::FakeGameServer server(
+        MustParse("encrypt off\nevery beat 200 at=100\n    send 206 beat\n"));
+    ASSERT_TRUE(server.Start());
+    RawClient first(server.Port()), second(server.Port());
+    ASSERT_TRUE(first.Connected() && second.Connected());
+    ByteArray expected;
+    ASSERT_TRUE(server.EncodeFrame(TextFrame(206, "beat"), expected));
+    EXPECT_EQ(first.ReadExactly(expected.size(), kTestWaitDeadline), expected);
+    EXPECT_EQ(second.ReadExactly(expected.size(), kTestWaitDeadline), expected);
 }
 
 // Rounds on the server's own clock: an every rule runs at its offset and then each period, with

@@ -97,6 +97,7 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
           Case{"web GetDtaa list x\n", "line 1: unknown web operation 'GetDtaa'"},
           Case{"# the sign-up\non web UserRge\n", "line 2: unknown web operation 'UserRge'"},
           Case{"\nweb GetData status=99 x\n", "line 2: bad status '99'"},
+          Case{"web GetData status=600 x\n", "line 1: bad status '600'"},
           Case{"web GetData delay=soon x\n", "line 1: bad delay 'soon'"},
           Case{"web ThirdLogin fault\n", "line 1: a fault needs its text"},
           Case{"web GetData list x\non connect\n  dance\n", "line 3: unknown statement 'dance'"},

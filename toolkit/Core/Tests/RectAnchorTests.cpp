@@ -224,6 +224,37 @@ TEST_F(RectAnchorTest, WidgetsAndClippingPanelsSolveTheSameAnchors)
     }
 }
 
+// Sides anchored to two targets each take their own: left and right from a wide frame, bottom
+// and top from a tall one. A rectangle set on an anchored widget moves its anchors with it, so
+// the next anchor update leaves it where it was set.
+TEST_F(RectAnchorTest, SidesFromTwoTargetsAndARectangleSetOnAnAnchoredWidget)
+{
+    CountingWidget* wide = NewWidget("Wide", UIWidget::Pivot::Center, 200, 100);
+    CountingWidget* tall = NewWidget("Tall", UIWidget::Pivot::Center, 300, 120);
+    CountingWidget* widget = NewWidget("Anchored", UIWidget::Pivot::Center);
+    widget->leftAnchor->Set(wide->cachedTransform(), 0.0f, 10.0f);
+    widget->rightAnchor->Set(wide->cachedTransform(), 1.0f, -10.0f);
+    widget->bottomAnchor->Set(tall->cachedTransform(), 0.0f, 5.0f);
+    widget->topAnchor->Set(tall->cachedTransform(), 1.0f, -15.0f);
+    widget->ResetAndUpdateAnchors();
+    const auto edges = [widget]
+    {
+        const Vector3 pos = Position(widget);
+        return ZemraEngine::Vector4(
+            pos.x - float(widget->width()) * 0.5f, pos.y - float(widget->height()) * 0.5f,
+            pos.x + float(widget->width()) * 0.5f, pos.y + float(widget->height()) * 0.5f);
+    };
+    EXPECT_EQ(edges(), ZemraEngine::Vector4(-90, -55, 90, 45));
+
+    widget->SetRect(-60.0f, -40.0f, 100.0f, 70.0f);
+    EXPECT_EQ(edges(), ZemraEngine::Vector4(-60, -40, 40, 30));
+    NewFrame({widget, wide, tall});
+    widget->ResetAndUpdateAnchors();
+    EXPECT_EQ(edges(), ZemraEngine::Vector4(-60, -40, 40, 30)) << "the anchors moved with the rectangle";
+    EXPECT_EQ(widget->bottomAnchor->absolute, 20);
+    EXPECT_EQ(widget->topAnchor->absolute, -30);
+}
+
 // A widget anchored on all sides to a plain transform with no camera for it keeps its own
 // position; at a negative depth it hides only when asked.
 TEST_F(RectAnchorTest, AWidgetBehindItsPlainTargetHidesOnlyWhenAsked)

@@ -224,6 +224,12 @@ TEST_F(ButtonTest, EachStateShowsItsSpriteAndTheRestColourSurvivesADisable)
     EXPECT_EQ(ShownName(sprite), "normal");
     button->set_state(State::Pressed);
     EXPECT_EQ(ShownName(sprite), "normal");
+    // Without a hover sprite, the hover after a press shows the normal one again.
+    button->pressedSprite = zrt::String::New("down");
+    button->set_state(State::Pressed);
+    EXPECT_EQ(ShownName(sprite), "down");
+    button->set_state(State::Hover);
+    EXPECT_EQ(ShownName(sprite), "normal");
     button->hoverSprite = zrt::String::New("lit");
     button->set_state(State::Hover);
     EXPECT_EQ(ShownName(sprite), "lit");

@@ -2,8 +2,9 @@
 // widgets with trigger box colliders) in the script player, driven through the shell's touch
 // table (and the mouse the device makes of it): a recorder behaviour on each widget writes
 // down every message it gets. Covers the tap and its selection, the double click, touch and
-// mouse thresholds, drags across widgets, depth against distance along the ray, the pause,
-// keys for the selected object, the listener's callbacks and forwarding.
+// mouse thresholds, drags across widgets, depth against distance along the ray, what cannot be
+// seen taking no hit, the pause, keys for the selected object, the listener's callbacks and
+// forwarding.
 
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -489,6 +490,86 @@ TEST_F(EventSystemTest, HitChecksAndClippingPanelsNarrowTheHits)
     EXPECT_EQ(Tap(5.0f)[0], "Near.OnPress(True)");
     // Pressing the root moves the selection to it.
     EXPECT_EQ(Tap(25.0f), (Log{"Near.OnSelect(False)"}));
+    EXPECT_EQ(UICamera::hoveredObject(), UICamera::fallThrough());
+}
+
+// What the player cannot see takes no touch: a widget faded out, a collider whose panel is faded
+// out, and a widget that a panel further out clips away.
+TEST_F(EventSystemTest, WhatCannotBeSeenTakesNoHits)
+{
+    AddWidget("Near", 0.0f, 1, -5.0f);
+    UIWidget* farWidget = AddWidget("Far", 0.0f, 3, 5.0f);
+    farWidget->set_alpha(0.0f);
+    Frames(2);
+    EXPECT_EQ(Tap(0.0f)[0], "Near.OnPress(True)");
+
+    const auto panelAt = [&](const char* name, ZemraEngine::Transform* parent)
+    {
+        GameObject* go = GameObject::New(name);
+        go->set_layer(kEventsUILayer);
+        go->transform()->SetParent(parent, false);
+        return go->AddComponent<UIPanel>();
+    };
+    // A collider without a widget of its own, sized by the widget below it, under a faded widget
+    // (its panel shows, so only the fading hides it).
+    GameObject* fadedObject = GameObject::New("Faded");
+    fadedObject->set_layer(kEventsUILayer);
+    fadedObject->transform()->SetParent(m_Panel->transform(), false);
+    UIWidget* faded = fadedObject->AddComponent<UIWidget>();
+    GameObject* holder = GameObject::New("Holder");
+    holder->set_layer(kEventsUILayer);
+    holder->transform()->SetParent(faded->transform(), false);
+    holder->transform()->set_localPosition(Vector3(-200.0f, 0.0f, 0.0f));
+    holder->AddComponent<EventRecorder>();
+    GameObject* inner = GameObject::New("Inner");
+    inner->set_layer(kEventsUILayer);
+    inner->transform()->SetParent(holder->transform(), false);
+    inner->AddComponent<UIWidget>()->SetDimensions(100, 100);
+    TolkTools::AddWidgetCollider(holder);
+    Frames(2);
+    ASSERT_FALSE(Tap(-200.0f).empty()) << "the holder takes a touch while it shows";
+    faded->set_alpha(0.0f);
+    Frames(2);
+    Tap(-200.0f);
+    EXPECT_EQ(UICamera::hoveredObject(), UICamera::fallThrough());
+
+    // A collider whose widgets are all switched off gives way to the widget behind it.
+    AddWidget("Back", 100.0f, 1, 5.0f);
+    GameObject* off = GameObject::New("Off");
+    off->set_layer(kEventsUILayer);
+    off->transform()->SetParent(m_Panel->transform(), false);
+    off->transform()->set_localPosition(Vector3(100.0f, 0.0f, -5.0f));
+    off->AddComponent<EventRecorder>();
+    UIWidget* offWidget = GameObject::New("OffWidget")->AddComponent<UIWidget>();
+    offWidget->gameObject()->set_layer(kEventsUILayer);
+    offWidget->transform()->SetParent(off->transform(), false);
+    offWidget->SetDimensions(100, 100);
+    offWidget->set_depth(5);
+    TolkTools::AddWidgetCollider(off);
+    offWidget->set_enabled(false);
+    Frames(2);
+    EXPECT_EQ(Tap(100.0f)[0], "Back.OnPress(True)");
+
+    // A widget in a panel of its own, inside a panel that clips everything right of x = 150.
+    UIPanel* outer = panelAt("Outer", m_Panel->transform());
+    outer->set_clipping(UIDrawCall::Clipping::SoftClip);
+    outer->set_baseClipRegion(ZemraEngine::Vector4(0.0f, 0.0f, 300.0f, 200.0f));
+    UIPanel* own = panelAt("Own", outer->transform());
+    GameObject* deep = AddWidget("Deep", 200.0f, 1)->gameObject();
+    deep->transform()->SetParent(own->transform(), false);
+    Frames(2);
+    for (const float x : {160.0f, 240.0f})
+    {
+        Tap(x);
+        EXPECT_EQ(UICamera::hoveredObject(), UICamera::fallThrough()) << x;
+    }
+
+    // The same under a 2D event camera, whose widgets get 2D colliders.
+    TolkTools::DestroyImmediate(deep);
+    m_Events->eventType = UICamera::EventType::UI_2D;
+    AddWidget("Flat", 200.0f, 1)->transform()->SetParent(own->transform(), false);
+    Frames(2);
+    Tap(160.0f);
     EXPECT_EQ(UICamera::hoveredObject(), UICamera::fallThrough());
 }
 

@@ -421,16 +421,34 @@ TEST_F(InputFieldTest, KeysMoveTheCaretSelectAndEdit)
     EXPECT_EQ(Utf8(input->value()), "ad");
     Press({KeyCode::Home});
     EXPECT_EQ(input->cursorPosition(), 0);
+    const int changes = FieldChanges();
     Press({KeyCode::Backspace});
     EXPECT_EQ(Utf8(input->value()), "ad") << "nothing left of the caret";
     Press({KeyCode::PageDown});
     EXPECT_EQ(input->cursorPosition(), 2);
+    Press({KeyCode::Delete});
+    EXPECT_EQ(Utf8(input->value()), "ad") << "nothing right of the caret";
+    EXPECT_EQ(FieldChanges(), changes) << "neither key changed the value";
     Press({KeyCode::A}, {KeyCode::LeftControl});
     EXPECT_EQ(Utf8(input->GetSelection()), "ad");
     // Alt with control is no control combination.
     Press({KeyCode::RightArrow});
     Press({KeyCode::A}, {KeyCode::LeftControl, KeyCode::LeftAlt});
     EXPECT_EQ(Utf8(input->GetSelection()), "");
+}
+
+// What stands right of the caret goes through the field's rule again after an insertion: a
+// number field keeps one point.
+TEST_F(InputFieldTest, TheTextRightOfTheCaretIsValidatedAgainAfterAnInsertion)
+{
+    UIInput* input = NewField(Validation::Float);
+    input->hideInput = true;
+    input->set_value(S("1.5"));
+    ASSERT_NO_FATAL_FAILURE(Select(input));
+    Press({KeyCode::Home});
+    ASSERT_EQ(input->cursorPosition(), 0);
+    input->Insert(S("."));
+    EXPECT_EQ(Utf8(input->value()), ".15");
 }
 
 // A character outside the basic plane (an emoji, a rare CJK character) is a surrogate pair:

@@ -2,7 +2,8 @@
 // wide at the screen's centre whose content, a 400 x 100 strip (its left edge on the clip's),
 // forwards its drags to the view (or a 200 x 400 column for a vertical view). The momentum's
 // coasting, the spring back at strength 8, the bars and the drag amounts following each other
-// once, and centring on an entry.
+// once, a bar shown only while dragging, dragging only content that overflows, and centring on
+// an entry.
 
 #include "testing/LogCapture.h"
 #include "toolkit/Core/Events/EventDelegate.h"
@@ -70,6 +71,19 @@ protected:
         TolkTools::AddWidgetCollider(go);
         go->AddComponent<UIDragScrollView>();
         return w;
+    }
+
+    // A 200 x 20 scroll bar, the view's horizontal one.
+    UIScrollBar* AddHorizontalBar()
+    {
+        GameObject* barGo = GameObject::New("Bar");
+        barGo->transform()->SetParent(m_Panel->transform(), false);
+        UIWidget* bg = barGo->AddComponent<UIWidget>();
+        bg->SetDimensions(200, 20);
+        UIScrollBar* bar = barGo->AddComponent<UIScrollBar>();
+        bar->set_backgroundWidget(bg);
+        m_View->horizontalScrollBar = bar;
+        return bar;
     }
 
     float ContentX() { return m_View->transform()->localPosition().x; }
@@ -170,6 +184,83 @@ TEST_F(ScrollViewTest, AVerticalViewFollowsOnlyTheVerticalPartOfADiagonalDragAnd
     EXPECT_EQ(position().x, 0.0f);
 }
 
+// With disableDragIfFits a view takes a drag only from content that overflows its 200 x 100 clip
+// region, by a little and at one side only; without it, content that fits follows the finger too.
+TEST_F(ScrollViewTest, DisableDragIfFitsTakesDragsOnlyFromContentThatOverflows)
+{
+    m_View->gameObject()->SetActive(false);
+    using Movement = UIScrollView::Movement;
+    struct Case
+    {
+        const char* name;
+        bool disableDragIfFits;
+        Movement movement;
+        int32_t width, height;
+        float y;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"wider by 10", true, Movement::Horizontal, 210, 100, 0.0f, true},
+        {"fits", true, Movement::Horizontal, 180, 100, 0.0f, false},
+        {"fits, the option off", false, Movement::Horizontal, 180, 100, 0.0f, true},
+        {"taller at the top only", true, Movement::Vertical, 100, 130, 15.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = GameObject::New(c.name);
+        go->set_layer(kControlsUILayer);
+        go->transform()->SetParent(m_Panel->transform(), false);
+        UIPanel* panel = go->AddComponent<UIPanel>();
+        panel->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
+        panel->set_baseClipRegion(Vector4(0.0f, 0.0f, 200.0f, 100.0f));
+        UIScrollView* view = go->AddComponent<UIScrollView>();
+        view->movement = c.movement;
+        view->disableDragIfFits = c.disableDragIfFits;
+        view->smoothDragStart = false;
+        UIWidget* strip = AddStrip("Strip", go->transform(), 0.0f, c.width);
+        strip->SetDimensions(c.width, c.height);
+        strip->transform()->set_localPosition(Vector3(0.0f, c.y, 0.0f));
+        TolkTools::UpdateWidgetCollider(strip->gameObject());
+        InputFrame();
+        const Vector2 to = c.movement == Movement::Horizontal ? Vector2(-60.0f, 0.0f) : Vector2(0.0f, -60.0f);
+        Touch(0.0f, ::TouchPhase::kBegan);
+        InputFrame();
+        Touch(to.x, to.y, ::TouchPhase::kMoved);
+        InputFrame();
+        const Vector3 moved = go->transform()->localPosition();
+        EXPECT_EQ(std::fabs(moved.x) + std::fabs(moved.y) > 1.0f, c.moves) << moved.x << ", " << moved.y;
+        Touch(to.x, to.y, ::TouchPhase::kEnded);
+        InputFrame();
+        go->SetActive(false);
+    }
+}
+
+// A horizontal view takes only the horizontal part of a diagonal drag, and a bar shown while
+// dragging fades once the drag has ended and the content has come to rest.
+TEST_F(ScrollViewTest, AHorizontalViewTakesOnlyItsPartOfADragAndItsDraggingBarFadesAfterIt)
+{
+    UIScrollBar* bar = AddHorizontalBar();
+    m_View->showScrollBars = UIScrollView::ShowCondition::WhenDragging;
+    m_View->smoothDragStart = false;
+    m_View->OnEnable();
+    InputFrames(30);
+    EXPECT_EQ(bar->alpha(), 0.0f);
+
+    Touch(0.0f, 0.0f, ::TouchPhase::kBegan);
+    InputFrame();
+    Touch(-60.0f, 40.0f, ::TouchPhase::kMoved);
+    InputFrames(5);
+    EXPECT_LT(ContentX(), -1.0f);
+    EXPECT_EQ(m_View->transform()->localPosition().y, 0.0f);
+    EXPECT_EQ(m_ClipPanel->clipOffset().y, 0.0f);
+    EXPECT_GT(bar->alpha(), 0.9f) << "shown while dragging";
+    Touch(-60.0f, 40.0f, ::TouchPhase::kEnded);
+    InputFrames(120);
+    EXPECT_EQ(m_View->transform()->localPosition().y, 0.0f);
+    EXPECT_EQ(bar->alpha(), 0.0f) << "faded once the content rests";
+}
+
 TEST_F(ScrollViewTest, WithoutSpringTheReleaseSnapsBackAndTheDragNeverPassesTheEdge)
 {
     m_View->smoothDragStart = false;
@@ -208,14 +299,8 @@ TEST_F(ScrollViewTest, WithMomentumAloneTheCoastingContentStopsAtTheEdgeWithoutA
 
 TEST_F(ScrollViewTest, TheBarAndTheDragAmountFollowEachOtherOnceWithoutLooping)
 {
-    GameObject* barGo = GameObject::New("Bar");
-    barGo->transform()->SetParent(m_Panel->transform(), false);
-    UIWidget* bg = barGo->AddComponent<UIWidget>();
-    bg->SetDimensions(200, 20);
-    UIScrollBar* bar = barGo->AddComponent<UIScrollBar>();
-    bar->set_backgroundWidget(bg);
+    UIScrollBar* bar = AddHorizontalBar();
     EventDelegate::Add(bar->onChange, EventDelegate::Callback::New(&CountBarReport));
-    m_View->horizontalScrollBar = bar;
     m_View->OnEnable();
     Frame();
 

@@ -1,7 +1,7 @@
 // Toggles on a real UI tapped through the shell's touch table: the radio group's order of
-// reports, option-can-be-none, the first state reported at start, the check mark's alpha, a
-// listener's change left unreported, objects switched with the toggle, and options saved to
-// and restored from the player preferences.
+// reports, a group's change kept to its group, option-can-be-none, the first state reported at
+// start, the check mark's alpha, a listener's change left unreported, objects switched with the
+// toggle, and options saved to and restored from the player preferences.
 
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Events/EventDelegate.h"
@@ -99,6 +99,48 @@ TEST_F(ToggleTest, ARadioGroupReportsTheUncheckedMemberFirstThenTheNewOne)
     EXPECT_EQ(Changes(), Reports{});
     b->set_enabled(false);
     EXPECT_EQ(UIToggle::GetActiveToggle(1), nullptr);
+}
+
+// A group's change stays in the group: the members of another group and a plain check box
+// (group 0) keep their state.
+TEST_F(ToggleTest, CheckingAMemberLeavesOtherGroupsAndCheckBoxesAlone)
+{
+    AddToggle("A", -200.0f, 1, true);
+    AddToggle("B", -100.0f, 1);
+    UIToggle* other = AddToggle("Other", 50.0f, 2, true);
+    UIToggle* box = AddToggle("Box", 200.0f, 0, true);
+    InputFrame();
+    EXPECT_EQ(TapAndTakeChanges(-100.0f), (Reports{"A=0", "B=1"}));
+    EXPECT_TRUE(other->value());
+    EXPECT_TRUE(box->value());
+    // An instant toggle's mark goes at once, not over the fade.
+    box->instantTween = true;
+    EXPECT_EQ(TapAndTakeChanges(200.0f), Reports{"Box=0"});
+    EXPECT_EQ(box->activeSprite->alpha(), 0.0f);
+}
+
+// A member a listener brings into the group while the group changes is unchecked with the
+// others, so the group still ends with only the new choice checked.
+TEST_F(ToggleTest, AMemberBroughtInByAListenerMeanwhileIsUncheckedToo)
+{
+    static UIToggle* late = nullptr;
+    UIToggle* a = AddToggle("A", -200.0f, 1, true);
+    UIToggle* b = AddToggle("B", -50.0f, 1);
+    late = AddToggle("Late", 200.0f, 1, true);
+    late->gameObject()->SetActive(false);
+    EventDelegate::Add(a->onChange, EventDelegate::Callback::New(
+                                        [](zrt::Object*)
+                                        {
+                                            if (!UIToggle::current()->value())
+                                                late->gameObject()->SetActive(true);
+                                        }));
+    InputFrame();
+    TapAndTakeChanges(-50.0f);
+    InputFrames(2);
+    EXPECT_TRUE(b->value());
+    EXPECT_FALSE(late->value());
+    EXPECT_EQ(UIToggle::GetActiveToggle(1), b);
+    late = nullptr;
 }
 
 TEST_F(ToggleTest, WithOptionCanBeNoneTheCheckedMemberUnchecksAndTheGroupHasNone)
