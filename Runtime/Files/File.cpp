@@ -193,6 +193,10 @@ Status File::Write(const void* data, int32_t size)
         ErrorString("Writing to file " + m_Path);
         return Failure("writing " + std::to_string(size) + " bytes to " + m_Path);
     }
+    // No bytes: nothing to hand to fwrite, whose buffer must be valid even then (callers
+    // making an empty file pass none).
+    if (size == 0)
+        return Done{};
     if (fwrite(data, 1, static_cast<size_t>(size), m_Stream) != static_cast<size_t>(size))
     {
         const std::string why = SystemReason();

@@ -18,3 +18,13 @@
 #define ZEMRA_THREAD_SANITIZER 1
 #endif
 #endif
+
+// Under either sanitizer its runtime counts the bytes allocated and not yet freed, which tests
+// compare before and after a repeated step to find what a step keeps. clang declares the count
+// in <sanitizer/allocator_interface.h>; gcc 12 does not install that header, while its runtimes
+// have the function, so it is declared here for both.
+#if defined(ZEMRA_ADDRESS_SANITIZER) || defined(ZEMRA_THREAD_SANITIZER)
+#include <cstddef>
+#define ZEMRA_ALLOCATOR_COUNTS 1
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
+#endif

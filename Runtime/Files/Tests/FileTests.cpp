@@ -324,6 +324,10 @@ TEST(WholeFileHelpers, ReadAndWriteWholeFiles)
 
     folder.WriteFile("empty.bin", "");
     EXPECT_EQ(ReadAll("empty.bin"), "");
+    // No bytes need no buffer: the file is made empty (the cache writes its empty files so).
+    EXPECT_TRUE(WriteBytesToFile(nullptr, 0, "made-empty.bin"));
+    EXPECT_TRUE(IsFileCreated(folder / "made-empty.bin"));
+    EXPECT_EQ(ReadAll("made-empty.bin"), "");
     const Expected<std::string> absent = ReadStringFromFile("missing.bin");
     ASSERT_FALSE(absent);
     EXPECT_EQ(absent.Error(), "cannot open missing.bin: No such file or directory");

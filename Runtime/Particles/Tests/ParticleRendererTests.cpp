@@ -356,8 +356,10 @@ TEST_F(ParticleRenderTest, BoundsFollowTheParticlesAndStretchedTailsInWorldAndLo
     // A local-space emitter's box is the local one; the world box is moved by the transform.
     GetEmitterOf(renderer).GetInfo().useWorldSpace = false;
     renderer->BoundsChanged();
-    ExpectVectorNear(renderer->GetWorldAABB().m_Center,
-                     renderer->GetLocalAABB().m_Center + Vector3f(10, 0, 0));
+    // The world box first, in its own statement: asking for it brings both boxes up to date,
+    // and the order in which a call's arguments are evaluated is the compiler's choice.
+    const Vector3f worldCenter = renderer->GetWorldAABB().m_Center;
+    ExpectVectorNear(worldCenter, renderer->GetLocalAABB().m_Center + Vector3f(10, 0, 0));
 }
 
 TEST_F(ParticleRenderTest, WithoutAnEmitterTheRendererDrawsNothingAndLeavesTheFrameList)

@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "base/Utilities/FrameHooks.h"
+#include "base/Utilities/SanitizerBuild.h"
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/StartupDriver.h"
 #include "platform/prefs/TypedKeyValueStore.h"
@@ -22,13 +23,6 @@
 #include "testing/stats-sender/RecordingStatsSender.h"
 
 #include <gmock/gmock.h>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#include <sanitizer/allocator_interface.h>
-#define ZEMRA_ALLOCATOR_COUNTS 1
-#endif
-#endif
 
 #include <algorithm>
 #include <cstring>

@@ -1,14 +1,8 @@
+#include "base/Utilities/SanitizerBuild.h"
 #include "game/Net/ReceiveQueue.h"
 #include "game/Net/SocketCalculate.h"
 
 #include <gtest/gtest.h>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#include <sanitizer/allocator_interface.h>
-#define ZEMRA_ALLOCATOR_COUNTS 1
-#endif
-#endif
 
 #include <memory>
 #include <vector>
