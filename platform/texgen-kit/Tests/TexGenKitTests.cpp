@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -163,6 +164,8 @@ TEST(TexGenKitTest, PushingAPackageTwiceRenamesTheCollidingIdentifiers)
     // Truncated, unknown and oversized packages, sizes that are no power of two, unknown
     // patterns, roles and kinds, and image inputs without a size or a readable format are
     // refused and change nothing.
+    std::vector<uint8_t> withTrailingByte = package;
+    withTrailingByte.push_back(0);
     const std::vector<std::vector<uint8_t>> bad = {
         {},
         {'Z', 'T', 'G', 'P'},
@@ -174,7 +177,10 @@ TEST(TexGenKitTest, PushingAPackageTwiceRenamesTheCollidingIdentifiers)
         substanceBuildPackage({{1, 4, 4, 0}}, {{2, 6, 0}}),
         substanceBuildPackage({{1, 4, 4, 0}}, {{2, 5, kSubstanceRoleImage, 9000, 1, 0}}),
         substanceBuildPackage({{1, 4, 4, 0}}, {{2, 5, kSubstanceRoleImage, 4, 4, kSubstancePixelDXT1}}),
-        substanceBuildPackage({{1, 4, 4, 0}}, {{2, 0, kSubstanceRoleImage}})};
+        substanceBuildPackage({{1, 4, 4, 0}}, {{2, 0, kSubstanceRoleImage}}),
+        substanceBuildPackage({{1, 8192, 4, 0}}, {}),
+        substanceBuildPackage({{1, 4, 8192, 0}}, {}),
+        withTrailingByte};
     for (const std::vector<uint8_t>& bytes : bad)
         EXPECT_NE(substanceLinkerHandlePushAssemblyMemory(linker, bytes.data(), bytes.size()), 0);
     uint32_t id = 0;
@@ -225,6 +231,14 @@ TEST(TexGenKitTest, PatternsDrawWhatTheirColourScaleAndTimeInputsSay)
             EXPECT_EQ(Pixel(bytes, 8, x, y),
                       isB ? (std::vector<int>{0, 0, 255, 128}) : (std::vector<int>{255, 0, 0, 255}))
                 << x << ", " << y;
+    }
+
+    // A colour of three components is opaque.
+    {
+        Kit kit;
+        kit.Link(substanceBuildPackage({{1, 8, 8, kSubstancePatternSolid}}, {{10, 2, kSubstanceRoleColorA}}));
+        kit.Push(0, 2, {0, 1, 0});
+        EXPECT_EQ(Pixel(kit.Generate(), 8, 3, 3), (std::vector<int>{0, 255, 0, 255}));
     }
 
     // The gradient runs from A at the bottom to B at the top, and time moves it up.
@@ -283,6 +297,11 @@ TEST(TexGenKitTest, TheOutputSizeInputAndLinkedConstantsSetTheSize)
         EXPECT_EQ(sized.width, 32);
         EXPECT_EQ(sized.height, 4);
         EXPECT_EQ(bytes.size(), 32u * 4u * 4u);
+        // A side stays within 1 to 4096, whatever the input asks.
+        kit.Push(0, 8, {13, -2});
+        const SubstanceTexture capped = kit.Generate(bytes);
+        EXPECT_EQ(capped.width, 4096);
+        EXPECT_EQ(capped.height, 1);
     }
     Kit kit;
     kit.Link(package, kSubstancePixelRGBA, Plain(1), 1, {{10, {3, 4, 0, 0}}});
@@ -387,6 +406,7 @@ TEST(TexGenKitTest, TheBudgetCallsForMemoryAndBadCallsAreRefused)
     EXPECT_NE(substanceHandleInit(&refused, kit.context, garbage, sizeof(garbage), nullptr), 0);
 
     EXPECT_EQ(substanceImageSize(kSubstancePixelRGBA, 8, 4, 0), 4u * (32 + 8 + 2 + 1));
+    EXPECT_EQ(substanceImageSize(kSubstancePixelRGBA, 4, 8, 0), 4u * (32 + 8 + 2 + 1));
     EXPECT_EQ(substanceImageSize(kSubstancePixelDXT1, 8, 8, 1), 32u);
     EXPECT_EQ(substanceImageSize(99, 8, 8, 1), 0u);
 }
@@ -440,4 +460,34 @@ TEST(TexGenKitTest, ImageInputPixelsReadInTheirFormat)
     EXPECT_FLOAT_EQ(l.r, 0.2f);
     EXPECT_FLOAT_EQ(l.g, 0.2f);
     EXPECT_FLOAT_EQ(l.a, 1.0f);
+}
+
+// Values far outside an int's range, pushed as floats or linked as constants, are held at the
+// ends of the range: the size at its smallest, the seed at some seed.
+TEST(TexGenKitTest, ValuesBeyondTheIntegerRangeAreHeldAtItsEnds)
+{
+    const std::vector<uint8_t> package =
+        substanceBuildPackage({{1, 8, 8, kSubstancePatternNoise}},
+                              {{10, 1, kSubstanceRoleOutputSize}, {11, 0, kSubstanceRoleRandomSeed}});
+    {
+        Kit kit;
+        kit.Link(package);
+        kit.Push(0, 1, {-1e10f, 1e10f});
+        kit.Push(1, 0, {1e30f});
+        std::vector<uint8_t> bytes;
+        const SubstanceTexture texture = kit.Generate(bytes);
+        EXPECT_EQ(texture.width, 1);
+        EXPECT_EQ(texture.height, 4096);
+        EXPECT_EQ(bytes.size(), 4096u * 4u);
+    }
+    const std::vector<uint8_t> seeded =
+        substanceBuildPackage({{1, 8, 8, kSubstancePatternNoise}}, {{10, 4, kSubstanceRoleRandomSeed}});
+    const auto draw = [&seeded](int32_t seed)
+    {
+        Kit kit;
+        kit.Link(seeded, kSubstancePixelRGBA, Plain(1), 1, {{10, {seed, 0, 0, 0}}});
+        return kit.Generate();
+    };
+    EXPECT_EQ(draw(std::numeric_limits<int32_t>::max()).size(), 8u * 8u * 4u);
+    EXPECT_EQ(draw(std::numeric_limits<int32_t>::min()).size(), 8u * 8u * 4u);
 }
