@@ -129,6 +129,10 @@ TEST(ScriptStrings, Utf8RoundTrip)
     EXPECT_EQ(0, zrt::String::NewLen("\xFF\xFE", 2)->Length());
     EXPECT_TRUE(zrt::String::Equals(zrt::String::New("x"), zrt::String::New("x")));
     EXPECT_FALSE(zrt::String::Equals(zrt::String::New("x"), nullptr));
+    // A prefix is not the whole string, either way round.
+    EXPECT_FALSE(zrt::String::Equals(zrt::String::New("ab"), zrt::String::New("abc")));
+    EXPECT_FALSE(zrt::String::Equals(zrt::String::New("abc"), zrt::String::New("ab")));
+    EXPECT_FALSE(zrt::String::Equals(zrt::String::Empty(), zrt::String::New("a")));
 }
 
 TEST(ScriptArrays, IndexOutsideRangeRaises)
