@@ -279,8 +279,9 @@ TEST(GLESExtensionWords, OnlyWholeWordsOfTheListCount)
         EXPECT_EQ(c.found, HasExtensionWord(c.list, c.word)) << (c.list ? c.list : "(null)");
 }
 
-// The app framebuffer follows the window: new storage of the asked size, the renderbuffer the
-// device had bound still bound, and sizes it cannot have refused with nothing changed.
+// The app framebuffer (colour, depth and stencil) follows the window: new storage of the asked
+// size, the renderbuffer the device had bound still bound, and sizes it cannot have refused with nothing
+// changed.
 TEST_F(MesaGLESTest, ResizingTheFramebufferKeepsTheBoundRenderbuffer)
 {
     START_MESA_CONTEXT_OR_SKIP(3);
@@ -304,11 +305,13 @@ TEST_F(MesaGLESTest, ResizingTheFramebufferKeepsTheBoundRenderbuffer)
 
     glBindFramebuffer(GL_FRAMEBUFFER, m_Context.Framebuffer());
     EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
-    for (GLenum attachment : {GLenum(GL_COLOR_ATTACHMENT0), GLenum(GL_DEPTH_ATTACHMENT)})
+    for (GLenum attachment :
+         {GLenum(GL_COLOR_ATTACHMENT0), GLenum(GL_DEPTH_ATTACHMENT), GLenum(GL_STENCIL_ATTACHMENT)})
     {
         GLint name = 0, width = 0, height = 0;
         glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
                                               GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        ASSERT_NE(0, name) << attachment;
         glBindRenderbuffer(GL_RENDERBUFFER, GLuint(name));
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
