@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <set>
@@ -243,13 +244,24 @@ float Component(const PackageInput& in, const std::array<uint8_t, 16>& value, in
     return std::isfinite(v) ? v : 0.0f;
 }
 
+// A value as the integer type, held at the type's ends when it lies beyond them.
+template <class Int> Int Saturated(float v)
+{
+    constexpr float kLimit = float(std::numeric_limits<Int>::max()); // rounds up to a power of two
+    if (v >= kLimit)
+        return std::numeric_limits<Int>::max();
+    if (v <= -kLimit)
+        return std::numeric_limits<Int>::min();
+    return Int(v);
+}
+
 void SetFloats(const PackageInput& in, const float values[4], std::array<uint8_t, 16>& value)
 {
     for (int c = 0; c < 4; ++c)
     {
         if (IsIntegerKind(in.kind))
         {
-            const int32_t v = int32_t(values[c]);
+            const int32_t v = Saturated<int32_t>(values[c]);
             std::memcpy(value.data() + 4 * c, &v, 4);
         }
         else
@@ -259,6 +271,11 @@ void SetFloats(const PackageInput& in, const float values[4], std::array<uint8_t
 
 void SetIntValue(const PackageInput& in, const int32_t values[4], std::array<uint8_t, 16>& value)
 {
+    if (IsIntegerKind(in.kind))
+    {
+        std::memcpy(value.data(), values, 16);
+        return;
+    }
     const float floats[4] = {float(values[0]), float(values[1]), float(values[2]), float(values[3])};
     SetFloats(in, floats, value);
 }
@@ -293,12 +310,12 @@ void ApplyRole(const PackageInput& in, const std::array<uint8_t, 16>& value, boo
     case kSubstanceRoleOutputSize:
         if (given)
         {
-            sizeLog2[0] = std::clamp(int32_t(c(0)), 0, 12);
-            sizeLog2[1] = std::clamp(int32_t(components > 1 ? c(1) : c(0)), 0, 12);
+            sizeLog2[0] = std::clamp(Saturated<int32_t>(c(0)), 0, 12);
+            sizeLog2[1] = std::clamp(Saturated<int32_t>(components > 1 ? c(1) : c(0)), 0, 12);
         }
         break;
     case kSubstanceRoleRandomSeed:
-        inputs.seed ^= uint32_t(int64_t(c(0)));
+        inputs.seed ^= uint32_t(Saturated<int64_t>(c(0)));
         break;
     case kSubstanceRoleColorA:
     case kSubstanceRoleColorB:

@@ -256,3 +256,68 @@ TEST_F(RecordingGLESTest, ConstantBuffersAreKeyedByNameAndSizeApart)
     EXPECT_EQ(buffers.Count(), 0);
     EXPECT_EQ(m_GL.Count("glDeleteBuffers"), 4);
 }
+
+TEST(GLESExtensionWords, OnlyWholeWordsOfTheListCount)
+{
+    struct Case
+    {
+        const char* list;
+        const char* word;
+        bool found;
+    };
+    const Case cases[] = {
+        {"GL_OES_mapbuffer", "GL_OES_mapbuffer", true},
+        {"GL_A GL_OES_mapbuffer GL_B", "GL_OES_mapbuffer", true},
+        {"GL_A GL_OES_mapbuffer", "GL_OES_mapbuffer", true},
+        {"GL_OES_mapbuffer_range GL_A", "GL_OES_mapbuffer", false}, // a longer word
+        {"XGL_OES_mapbuffer", "GL_OES_mapbuffer", false},           // a word ending in it
+        {"GL_OES_mapbuffer_x GL_OES_mapbuffer", "GL_OES_mapbuffer", true},
+        {"", "GL_OES_mapbuffer", false},
+        {nullptr, "GL_OES_mapbuffer", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.found, HasExtensionWord(c.list, c.word)) << (c.list ? c.list : "(null)");
+}
+
+// The app framebuffer (colour, depth and stencil) follows the window: new storage of the asked
+// size, the renderbuffer the device had bound still bound, and sizes it cannot have refused with nothing
+// changed.
+TEST_F(MesaGLESTest, ResizingTheFramebufferKeepsTheBoundRenderbuffer)
+{
+    START_MESA_CONTEXT_OR_SKIP(3);
+    GLuint own = 0;
+    glGenRenderbuffers(1, &own);
+    glBindRenderbuffer(GL_RENDERBUFFER, own);
+    ASSERT_TRUE(m_Context.Resize(96, 40));
+    EXPECT_EQ(96, m_Context.Width());
+    EXPECT_EQ(40, m_Context.Height());
+    GLint bound = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    EXPECT_EQ(GLint(own), bound);
+
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    EXPECT_FALSE(m_Context.Resize(0, 40));
+    EXPECT_FALSE(m_Context.Resize(96, -1));
+    EXPECT_FALSE(m_Context.Resize(largest + 1, 40));
+    EXPECT_EQ(96, m_Context.Width());
+    EXPECT_EQ(40, m_Context.Height());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Context.Framebuffer());
+    EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    for (GLenum attachment :
+         {GLenum(GL_COLOR_ATTACHMENT0), GLenum(GL_DEPTH_ATTACHMENT), GLenum(GL_STENCIL_ATTACHMENT)})
+    {
+        GLint name = 0, width = 0, height = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        ASSERT_NE(0, name) << attachment;
+        glBindRenderbuffer(GL_RENDERBUFFER, GLuint(name));
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+        EXPECT_EQ(96, width) << attachment;
+        EXPECT_EQ(40, height) << attachment;
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glDeleteRenderbuffers(1, &own);
+}

@@ -82,6 +82,22 @@ TEST(ScriptExceptions, WhatNamesClassAndMessage)
     }
 }
 
+// An exception raised again, by a caller rethrowing it, keeps the trace of where it was first
+// raised.
+TEST(ScriptExceptions, RaisingAgainKeepsTheFirstStackTrace)
+{
+    zrt::Class* animalClass = zrt::ClassOf<Animal>();
+    zrt::Object* thrown = nullptr;
+    zrt::Invoke(animalClass->GetMethodFromName("Fail", 0), zrt::New<Animal>(), nullptr, &thrown);
+    ASSERT_NE(nullptr, thrown);
+    auto* exception = static_cast<zrt::Exception*>(thrown);
+    const std::string first = exception->GetStackTrace();
+    ASSERT_NE(std::string::npos, first.find("Tests.Animal:Fail ()"));
+    zrt::detail::FrameScope caller(animalClass->GetMethodFromName("Nothing", 0));
+    EXPECT_EQ(exception, Catch([exception] { zrt::Raise(exception); }));
+    EXPECT_EQ(first, exception->GetStackTrace());
+}
+
 TEST(ScriptExceptions, CarrierKeepsTheExceptionAliveAcrossCollections)
 {
     zrt::ManagedException carrier(zrt::NewException(zrt::GetCoreClasses().argumentException, "kept"));

@@ -102,6 +102,12 @@ TEST(ScriptGC, StaleHandlesAnswerNull)
     EXPECT_EQ(nullptr, zrt::GCHandleGetTarget(0));
     EXPECT_EQ(nullptr, zrt::GCHandleGetTarget(0x00FFFFFF));
     zrt::GCHandleFree(reused);
+    // Handles of null, strong or weak, answer null.
+    const zrt::GCHandle strongNull = zrt::GCHandleNew(nullptr), weakNull = zrt::GCHandleNewWeak(nullptr);
+    EXPECT_EQ(nullptr, zrt::GCHandleGetTarget(strongNull));
+    EXPECT_EQ(nullptr, zrt::GCHandleGetTarget(weakNull));
+    zrt::GCHandleFree(strongNull);
+    zrt::GCHandleFree(weakNull);
 }
 
 // Objects held by typed handles only: `strong` of them by strong and weak handles, the rest
@@ -160,6 +166,21 @@ TEST(ScriptGC, WeakHandlesClearWhenOnlyTheyReferToTheObject)
     EXPECT_GE(clearedAfter, kObjects - 5);
     held.weak.clear();
     EXPECT_EQ(before, zrt::GCHandleCount());
+}
+
+// A weak handle's slot, freed and taken again, follows its new object alone: the death of the
+// object it held before leaves the new handle be.
+TEST(ScriptGC, AFreedWeakSlotFollowsOnlyItsNewObject)
+{
+    HeldObjects gone = MakeHeldObjects(0, kObjects);
+    gone.weak.clear();
+    HeldObjects held = MakeHeldObjects(kObjects, 0); // takes the freed slots again
+    CollectAndFinalize();
+    for (int i = 0; i < kObjects; ++i)
+    {
+        ASSERT_NE(nullptr, held.strong[size_t(i)].Get());
+        EXPECT_EQ(held.strong[size_t(i)].Get(), held.weak[size_t(i)].Get()) << i;
+    }
 }
 
 TEST(ScriptGC, TypedHandlesMoveAndFreeTheirName)

@@ -130,6 +130,14 @@ TEST(ScriptInvoke, ExceptionsLandInTheSlotAndNeverLeave)
     EXPECT_EQ(zrt::GetCoreClasses().exception, exception->GetClass());
     EXPECT_EQ("native failure", static_cast<zrt::Exception*>(exception)->GetMessage());
 
+    // A call that succeeds empties a slot an earlier failure left filled, on each entry.
+    EXPECT_EQ(nullptr, zrt::Invoke(AnimalMethod("Nothing", 0), nullptr, nullptr, &exception));
+    EXPECT_EQ(nullptr, exception);
+    zrt::Invoke(AnimalMethod("Fail", 0), animal, nullptr, &exception);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_FALSE(zrt::InvokeBool(AnimalMethod("IsNamed", 0), animal, nullptr, &exception));
+    EXPECT_EQ(nullptr, exception);
+
     // An instance method on null raises NullReferenceException into the slot.
     zrt::Invoke(AnimalMethod("Add", 2), nullptr, nullptr, &exception);
     ASSERT_NE(nullptr, exception);
@@ -265,5 +273,19 @@ TEST(ScriptInvoke, ObjectInitRunsTheScriptConstructor)
     EXPECT_TRUE(zrt::ObjectInit(zrt::New<Wrapper>(), &exception));
     EXPECT_TRUE(zrt::ObjectInit(nullptr, &exception));
     zrt::ObjectInitLogException(nullptr);
+
+    // A constructor that raises: false, with its exception in the slot (or in the log).
+    zrt::Object* stubborn = zrt::ClassOf<Stubborn>()->New();
+    EXPECT_FALSE(zrt::ObjectInit(stubborn, &exception));
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(zrt::GetCoreClasses().argumentException, exception->GetClass());
+    EXPECT_EQ("no construction", static_cast<zrt::Exception*>(exception)->GetMessage());
+    EXPECT_FALSE(zrt::ObjectInit(stubborn, nullptr));
+    LogCapture log;
+    zrt::ObjectInitLogException(stubborn);
+    EXPECT_TRUE(log.Contains(LogModeError, "System.ArgumentException: no construction"));
+    // A later constructor that succeeds empties the slot again.
+    EXPECT_TRUE(zrt::ObjectInit(animal, &exception));
+    EXPECT_EQ(nullptr, exception);
 }
 } // namespace

@@ -129,6 +129,10 @@ TEST(ScriptStrings, Utf8RoundTrip)
     EXPECT_EQ(0, zrt::String::NewLen("\xFF\xFE", 2)->Length());
     EXPECT_TRUE(zrt::String::Equals(zrt::String::New("x"), zrt::String::New("x")));
     EXPECT_FALSE(zrt::String::Equals(zrt::String::New("x"), nullptr));
+    // A prefix is not the whole string, either way round.
+    EXPECT_FALSE(zrt::String::Equals(zrt::String::New("ab"), zrt::String::New("abc")));
+    EXPECT_FALSE(zrt::String::Equals(zrt::String::New("abc"), zrt::String::New("ab")));
+    EXPECT_FALSE(zrt::String::Equals(zrt::String::Empty(), zrt::String::New("a")));
 }
 
 TEST(ScriptArrays, IndexOutsideRangeRaises)
@@ -175,7 +179,22 @@ TEST(ScriptLists, GrowRemoveAndRaise)
     EXPECT_EQ("1", (*list)[0]->ToUTF8());
     EXPECT_EQ(nullptr, list->_items->begin()[9]); // the vacated slot is cleared
     EXPECT_THROW((*list)[9], zrt::ManagedException);
+    EXPECT_FALSE(list->Remove(zrt::String::New("absent")));
+    EXPECT_EQ(9, list->Count());
     list->Clear();
     EXPECT_EQ(0, list->Count());
+    EXPECT_EQ(nullptr, list->_items->begin()[0]); // nothing stays alive through a cleared slot
+
+    // The capacity can shrink to the count, not below it.
+    zrt::String* first = zrt::String::New("first");
+    zrt::String* second = zrt::String::New("second");
+    list->Add(first);
+    list->Add(second);
+    EXPECT_THROW(list->set_Capacity(1), zrt::ManagedException);
+    list->set_Capacity(2);
+    EXPECT_EQ(2, list->Capacity());
+    EXPECT_EQ(second, (*list)[1]);
+    EXPECT_TRUE(list->Remove(first));
+    EXPECT_EQ(second, (*list)[0]);
 }
 } // namespace

@@ -86,6 +86,10 @@ ZRT_BEGIN_CLASS(Dog, kTestImage, "Tests")
     ZRT_METHOD_OVERLOAD(Bark, int32_t());
 ZRT_END_CLASS()
 
+ZRT_BEGIN_CLASS(Stubborn, kTestImage, "Tests")
+    ZRT_CTOR(Init);
+ZRT_END_CLASS()
+
 ZRT_BEGIN_CLASS(Finalizable, kTestImage, "Tests")
     ZRT_FIELD(payload);
 ZRT_END_CLASS()
@@ -113,7 +117,7 @@ zrt::Enumerator Animal::Walk(float seconds)
 void RegisterTestClasses()
 {
     zrt::RegisterClasses<SerializeField, Mood, Tiny, Vector3, EngineObject, ZemraException, Wrapper, Hit,
-                         WaitForSeconds, Animal, Dog, Finalizable, Countdown>();
+                         WaitForSeconds, Animal, Dog, Stubborn, Finalizable, Countdown>();
 }
 } // namespace ztest
 

@@ -120,6 +120,14 @@ public:
     int32_t Bark() { return 1; }
 };
 
+// Its constructor refuses: the exception ends with whoever constructs it.
+class Stubborn : public zrt::Object
+{
+    ZRT_CLASS(Stubborn, zrt::Object)
+public:
+    void Init() { zrt::RaiseArgumentException("no %s", "construction"); }
+};
+
 // Counts its finalizations.
 class Finalizable : public zrt::Object
 {

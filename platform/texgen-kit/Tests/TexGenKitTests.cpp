@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -163,6 +164,8 @@ TEST(TexGenKitTest, PushingAPackageTwiceRenamesTheCollidingIdentifiers)
     // Truncated, unknown and oversized packages, sizes that are no power of two, unknown
     // patterns, roles and kinds, and image inputs without a size or a readable format are
     // refused and change nothing.
+    std::vector<uint8_t> withTrailingByte = package;
+    withTrailingByte.push_back(0);
     const std::vector<std::vector<uint8_t>> bad = {
         {},
         {'Z', 'T', 'G', 'P'},
@@ -174,17 +177,40 @@ TEST(TexGenKitTest, PushingAPackageTwiceRenamesTheCollidingIdentifiers)
         substanceBuildPackage({{1, 4, 4, 0}}, {{2, 6, 0}}),
         substanceBuildPackage({{1, 4, 4, 0}}, {{2, 5, kSubstanceRoleImage, 9000, 1, 0}}),
         substanceBuildPackage({{1, 4, 4, 0}}, {{2, 5, kSubstanceRoleImage, 4, 4, kSubstancePixelDXT1}}),
-        substanceBuildPackage({{1, 4, 4, 0}}, {{2, 0, kSubstanceRoleImage}})};
+        substanceBuildPackage({{1, 4, 4, 0}}, {{2, 0, kSubstanceRoleImage}}),
+        substanceBuildPackage({{1, 8192, 4, 0}}, {}),
+        substanceBuildPackage({{1, 4, 8192, 0}}, {}),
+        withTrailingByte};
     for (const std::vector<uint8_t>& bytes : bad)
         EXPECT_NE(substanceLinkerHandlePushAssemblyMemory(linker, bytes.data(), bytes.size()), 0);
     uint32_t id = 0;
     SubstanceChannelsMapping mapping = Plain(77);
     EXPECT_NE(substanceLinkerHandleShuffleOutput(linker, &id, kSubstancePixelRGBA, 0, 2, &mapping), 0);
     mapping = Plain(1);
+    mapping.channels[2].channel = 4; // a fifth channel
+    EXPECT_EQ(substanceLinkerHandleShuffleOutput(linker, &id, kSubstancePixelRGBA, 0, 2, &mapping),
+              kSubstanceErrorIndex);
+    mapping = Plain(1);
     // No encoder for block formats other than PVRTC.
     EXPECT_EQ(substanceLinkerHandleShuffleOutput(linker, &id, kSubstancePixelDXT1, 0, 2, &mapping),
               kSubstanceErrorFormat);
     EXPECT_NE(substanceLinkerHandleSelectOutputs(linker, 1, 1), 0); // no selection started
+
+    // Without a selection every shuffled output is linked.
+    uint32_t first = 0, second = 0;
+    ASSERT_EQ(substanceLinkerHandleShuffleOutput(linker, &first, kSubstancePixelRGBA, 1, 2, &mapping), 0);
+    ASSERT_EQ(substanceLinkerHandleShuffleOutput(linker, &second, kSubstancePixelL, 1, 2, &mapping), 0);
+    const void* data = nullptr;
+    size_t count = 0;
+    ASSERT_EQ(substanceLinkerHandleLink(linker, &data, &count), 0);
+    Kit kit;
+    ASSERT_EQ(substanceHandleInit(&kit.handle, kit.context, data, count, nullptr), 0);
+    SubstanceOutputDescription output{};
+    EXPECT_EQ(substanceHandleGetOutputDesc(kit.handle, 0, &output), 0);
+    EXPECT_EQ(output.outputId, first);
+    EXPECT_EQ(substanceHandleGetOutputDesc(kit.handle, 1, &output), 0);
+    EXPECT_EQ(output.outputId, second);
+    EXPECT_NE(substanceHandleGetOutputDesc(kit.handle, 2, &output), 0);
     substanceLinkerHandleRelease(linker);
     substanceLinkerContextRelease(context);
 }
@@ -225,6 +251,45 @@ TEST(TexGenKitTest, PatternsDrawWhatTheirColourScaleAndTimeInputsSay)
             EXPECT_EQ(Pixel(bytes, 8, x, y),
                       isB ? (std::vector<int>{0, 0, 255, 128}) : (std::vector<int>{255, 0, 0, 255}))
                 << x << ", " << y;
+    }
+
+    // A colour of three components is opaque.
+    {
+        Kit kit;
+        kit.Link(substanceBuildPackage({{1, 8, 8, kSubstancePatternSolid}}, {{10, 2, kSubstanceRoleColorA}}));
+        kit.Push(0, 2, {0, 1, 0});
+        EXPECT_EQ(Pixel(kit.Generate(), 8, 3, 3), (std::vector<int>{0, 255, 0, 255}));
+    }
+
+    // Bricks: scale 4 gives 4 rows of 2 bricks, every other row shifted by half a brick; balance
+    // 0.5 gives mortar (colour A) a tenth of a row high and half that wide; bricks are colour B
+    // shaded.
+    {
+        Kit kit;
+        kit.Link(
+            substanceBuildPackage({{1, 64, 64, kSubstancePatternBricks}}, {{10, 3, kSubstanceRoleColorA},
+                                                                           {11, 3, kSubstanceRoleColorB},
+                                                                           {12, 0, kSubstanceRoleScale},
+                                                                           {13, 0, kSubstanceRoleBalance}}));
+        kit.Push(0, 3, red);
+        kit.Push(1, 3, {0, 0, 1, 1});
+        kit.Push(2, 0, {4});
+        kit.Push(3, 0, {0.5f});
+        const std::vector<uint8_t> bytes = kit.Generate();
+        const auto isMortar = [&bytes](int x, int y) {
+            return Pixel(bytes, 64, x, y) == std::vector<int>{255, 0, 0, 255};
+        };
+        const auto isBrick = [&bytes](int x, int y)
+        {
+            const std::vector<int> p = Pixel(bytes, 64, x, y);
+            return p[0] == 0 && p[1] == 0 && p[2] >= 190 && p[3] == 255;
+        };
+        EXPECT_TRUE(isMortar(20, 1)); // the bed joint at the bottom of row 0
+        EXPECT_TRUE(isMortar(0, 8));  // the head joint of row 0 at its left edge
+        EXPECT_TRUE(isBrick(2, 8));   // past the joint's width, inside a brick
+        EXPECT_TRUE(isBrick(16, 8));
+        EXPECT_TRUE(isMortar(16, 24)); // row 1's joints are shifted by half a brick
+        EXPECT_TRUE(isBrick(0, 24));
     }
 
     // The gradient runs from A at the bottom to B at the top, and time moves it up.
@@ -283,6 +348,11 @@ TEST(TexGenKitTest, TheOutputSizeInputAndLinkedConstantsSetTheSize)
         EXPECT_EQ(sized.width, 32);
         EXPECT_EQ(sized.height, 4);
         EXPECT_EQ(bytes.size(), 32u * 4u * 4u);
+        // A side stays within 1 to 4096, whatever the input asks.
+        kit.Push(0, 8, {13, -2});
+        const SubstanceTexture capped = kit.Generate(bytes);
+        EXPECT_EQ(capped.width, 4096);
+        EXPECT_EQ(capped.height, 1);
     }
     Kit kit;
     kit.Link(package, kSubstancePixelRGBA, Plain(1), 1, {{10, {3, 4, 0, 0}}});
@@ -361,6 +431,10 @@ TEST(TexGenKitTest, ImageInputsAreAskedForAndDrawnUpright)
     EXPECT_EQ(Pixel(bytes, 2, 1, 0), (std::vector<int>{0, 255, 0, 255}));
     EXPECT_EQ(Pixel(bytes, 2, 0, 1), (std::vector<int>{255, 255, 255, 255}));
     EXPECT_EQ(Pixel(bytes, 2, 1, 1), (std::vector<int>{0, 0, 0, 255}));
+
+    // An engine that hands over no pixels leaves the image pattern to colour A.
+    std::vector<uint8_t>().swap(g_Completed.image);
+    EXPECT_EQ(Pixel(kit.Generate(), 2, 0, 0), (std::vector<int>{0, 0, 0, 255}));
 }
 
 TEST(TexGenKitTest, TheBudgetCallsForMemoryAndBadCallsAreRefused)
@@ -387,6 +461,7 @@ TEST(TexGenKitTest, TheBudgetCallsForMemoryAndBadCallsAreRefused)
     EXPECT_NE(substanceHandleInit(&refused, kit.context, garbage, sizeof(garbage), nullptr), 0);
 
     EXPECT_EQ(substanceImageSize(kSubstancePixelRGBA, 8, 4, 0), 4u * (32 + 8 + 2 + 1));
+    EXPECT_EQ(substanceImageSize(kSubstancePixelRGBA, 4, 8, 0), 4u * (32 + 8 + 2 + 1));
     EXPECT_EQ(substanceImageSize(kSubstancePixelDXT1, 8, 8, 1), 32u);
     EXPECT_EQ(substanceImageSize(99, 8, 8, 1), 0u);
 }
@@ -440,4 +515,39 @@ TEST(TexGenKitTest, ImageInputPixelsReadInTheirFormat)
     EXPECT_FLOAT_EQ(l.r, 0.2f);
     EXPECT_FLOAT_EQ(l.g, 0.2f);
     EXPECT_FLOAT_EQ(l.a, 1.0f);
+    const uint8_t rgb[6] = {0, 0, 0, 10, 20, 255};
+    const TexGen::Color three = TexGen::ReadImagePixel(kSubstancePixelRGB, rgb, 1);
+    EXPECT_FLOAT_EQ(three.r, 10 / 255.0f);
+    EXPECT_FLOAT_EQ(three.b, 1.0f);
+    EXPECT_FLOAT_EQ(three.a, 1.0f);
+}
+
+// Values far outside an int's range, pushed as floats or linked as constants, are held at the
+// ends of the range: the size at its smallest, the seed at some seed.
+TEST(TexGenKitTest, ValuesBeyondTheIntegerRangeAreHeldAtItsEnds)
+{
+    const std::vector<uint8_t> package =
+        substanceBuildPackage({{1, 8, 8, kSubstancePatternNoise}},
+                              {{10, 1, kSubstanceRoleOutputSize}, {11, 0, kSubstanceRoleRandomSeed}});
+    {
+        Kit kit;
+        kit.Link(package);
+        kit.Push(0, 1, {-1e10f, 1e10f});
+        kit.Push(1, 0, {1e30f});
+        std::vector<uint8_t> bytes;
+        const SubstanceTexture texture = kit.Generate(bytes);
+        EXPECT_EQ(texture.width, 1);
+        EXPECT_EQ(texture.height, 4096);
+        EXPECT_EQ(bytes.size(), 4096u * 4u);
+    }
+    const std::vector<uint8_t> seeded =
+        substanceBuildPackage({{1, 8, 8, kSubstancePatternNoise}}, {{10, 4, kSubstanceRoleRandomSeed}});
+    const auto draw = [&seeded](int32_t seed)
+    {
+        Kit kit;
+        kit.Link(seeded, kSubstancePixelRGBA, Plain(1), 1, {{10, {seed, 0, 0, 0}}});
+        return kit.Generate();
+    };
+    EXPECT_EQ(draw(std::numeric_limits<int32_t>::max()).size(), 8u * 8u * 4u);
+    EXPECT_EQ(draw(std::numeric_limits<int32_t>::min()).size(), 8u * 8u * 4u);
 }
