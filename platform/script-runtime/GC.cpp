@@ -15,6 +15,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -88,6 +89,12 @@ struct CollectorRecord
     GC_push_other_roots_proc pushOtherRoots = nullptr;
     // The byte the collector adds at the end of every object (0 or 1), read at start-up.
     size_t extraBytes = 1;
+    // A check of what native code keeps where the collector cannot see it, asked for by
+    // "ZEMRA_SCRIPT_GC_STRESS=N" at start-up (0, the default: off): a full collection every N
+    // script allocations and before every finalizer run. Every allocation then takes the
+    // general path (no thread lists), which counts them.
+    size_t stressEvery = 0;
+    std::atomic<size_t> stressCount{0};
 };
 constinit CollectorRecord g_Collector;
 
@@ -159,7 +166,7 @@ void StartThreadCaches()
 // The calling thread's cache, made on its first small allocation (null once it has ended).
 AllocationCache* ThreadCache()
 {
-    if (t_CacheEnded)
+    if (t_CacheEnded || g_Collector.stressEvery != 0)
         return nullptr;
     (void)&t_CacheOwner; // constructed now, so that its destructor runs at the thread's end
     AllocationCache* cache = new AllocationCache();
@@ -187,6 +194,10 @@ void* ClearUnscanned(void* memory, size_t size, bool scanned)
 void* AllocateGeneral(size_t size, bool scanned)
 {
     detail::EnsureInitialized();
+    if (g_Collector.stressEvery != 0 &&
+        (g_Collector.stressCount.fetch_add(1, std::memory_order_relaxed) + 1) % g_Collector.stressEvery == 0)
+        [[unlikely]]
+        GC_gcollect();
     void* memory = scanned ? GC_MALLOC(size) : GC_MALLOC_ATOMIC(size);
     if (!memory)
         throw std::bad_alloc();
@@ -211,6 +222,8 @@ void Initialize()
         GC_allow_register_threads();
         // Finalizers wait for RunFinalizers on the main thread.
         GC_set_finalize_on_demand(1);
+        if (const char* stress = std::getenv("ZEMRA_SCRIPT_GC_STRESS"))
+            g_Collector.stressEvery = size_t(std::strtoul(stress, nullptr, 10));
         StartThreadCaches();
         g_Collector.initialized.store(true, std::memory_order_release);
     }
@@ -570,6 +583,8 @@ int32_t RunFinalizers()
     }
     if (!IsInitialized())
         return 0;
+    if (g_Collector.stressEvery != 0) [[unlikely]]
+        GC_gcollect();
     return int32_t(GC_invoke_finalizers());
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/Tests/FrameFixture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,8 @@ protected:
     void TearDown() override
     {
         // Script Coroutine objects are finalized here, freeing the records they hold.
-        for (zrt::Object* managed : m_Managed)
-            Call<void(zrt::Object*)>("ZemraEngine.Coroutine::ReleaseCoroutine")(managed);
+        for (const zrt::Handle<zrt::Object>& managed : m_Managed)
+            Call<void(zrt::Object*)>("ZemraEngine.Coroutine::ReleaseCoroutine")(managed.Get());
         m_Managed.clear();
         FrameTest::TearDown();
         EXPECT_EQ(Coroutine::GetLiveCount(), m_LiveAtStart);
@@ -41,7 +42,7 @@ protected:
             "ZemraEngine.MonoBehaviour::StartCoroutine")(target->GetInstance(), zrt::String::New(name),
                                                          value);
         if (managed)
-            m_Managed.push_back(managed);
+            m_Managed.emplace_back(managed);
         return managed;
     }
 
@@ -50,12 +51,14 @@ protected:
     {
         std::string method = name;
         bool started = false;
-        GameImage::ScriptHook() = [this, method, value, started](Object*, const std::string& called) mutable
+        // The hook lives in native memory: the value is held there through a handle.
+        auto held = std::make_shared<zrt::Handle<zrt::Object>>(value);
+        GameImage::ScriptHook() = [this, method, held, started](Object*, const std::string& called) mutable
         {
             if (called == "Update" && !started)
             {
                 started = true;
-                Start(method.c_str(), value);
+                Start(method.c_str(), held->Get());
             }
         };
     }
@@ -70,5 +73,6 @@ protected:
     int32_t m_LiveAtStart = 0;
     Zemra::GameObject* m_Object = nullptr;
     MonoBehaviour* m_Behaviour = nullptr;
-    std::vector<zrt::Object*> m_Managed;
+    // The script Coroutine objects started, held where the collector sees them.
+    std::vector<zrt::Handle<zrt::Object>> m_Managed;
 };

@@ -109,7 +109,7 @@ TEST_F(CoroutineTest, StartCoroutineAnswersACoroutineOnlyWhileOneIsPending)
     zrt::Object* byEnumerator =
         Call<StartByEnumerator>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto")(stepper, enumerator);
     ASSERT_NE(byEnumerator, nullptr);
-    m_Managed.push_back(byEnumerator);
+    m_Managed.emplace_back(byEnumerator);
     EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 2);
 }
 
@@ -235,7 +235,7 @@ TEST_F(CoroutineTest, EachOperationAWaitEndsGivesUpItsReferenceWhenTheCoroutineG
     auto* second = new TestOperation(&destroyed);
     auto* stepper = static_cast<GameImage::Stepper*>(m_Behaviour->GetInstance());
     zrt::Object* enumerator = stepper->AwaitBoth(OperationObject(first), OperationObject(second)).Get();
-    m_Managed.push_back(
+    m_Managed.emplace_back(
         Call<StartByEnumerator>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto")(stepper, enumerator));
     first->done = true;
     first->InvokeCompletionCallback();
@@ -275,7 +275,7 @@ TEST_F(CoroutineTest, StoppingByNameEndsEveryDelayedOneByEnumeratorAndByObjectOn
     zrt::Object* third = Start("YieldNull");
     auto* stepper = static_cast<GameImage::Stepper*>(self);
     zrt::Object* enumerator = stepper->Forever().Get();
-    m_Managed.push_back(
+    m_Managed.emplace_back(
         Call<StartByEnumerator>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto")(self, enumerator));
     EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 4);
     TakeCalls();

@@ -573,3 +573,25 @@ TEST(ScriptGCDeathTest, FinalizingAllAtExitReachesObjectsStillHeld)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// "ZEMRA_SCRIPT_GC_STRESS=N", read when the collector starts: a full collection every N script
+// allocations, small ones included, and one before every finalizer run, so a reference kept
+// where the collector cannot see it fails at once. Run in a child process started with the
+// setting.
+TEST(ScriptGCDeathTest, StressSettingCollectsEveryNAllocationsAndBeforeFinalizers)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ASSERT_EQ(setenv("ZEMRA_SCRIPT_GC_STRESS", "4", 1), 0);
+    EXPECT_EXIT(
+        {
+            const size_t start = zrt::GetCollectionCount();
+            for (int i = 0; i < 40; ++i)
+                zrt::New<Finalizable>()->payload = i;
+            const size_t afterAllocations = zrt::GetCollectionCount() - start;
+            (void)zrt::RunFinalizers();
+            const size_t afterFinalizers = zrt::GetCollectionCount() - start;
+            std::_Exit(afterAllocations >= 10 && afterFinalizers == afterAllocations + 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ASSERT_EQ(unsetenv("ZEMRA_SCRIPT_GC_STRESS"), 0);
+}
