@@ -62,13 +62,13 @@ int PixelsOff(const Picture& got, const Picture& want, const ScreenBox& box)
 // compares the screenshot of its mark `mark` with `reference`: at most one pixel in a hundred
 // off on the whole screen, and one in twenty inside each of `details` (the places where a
 // small difference matters, such as the labels the server fills). With the environment variable
-// `writeVariable` set the screenshot is stored as the new reference. `manualClock` runs the
-// frames as fast as the machine draws them; without it they follow the wall clock, as the
-// servers' delayed pushes do. `alsoCheck` looks at the run's other screenshots (in the folder it
-// is given).
+// `writeVariable` set the screenshot is stored as the new reference. The frames follow the wall
+// clock, as the servers' answers and delayed pushes do: on the manual clock a build without
+// sanitizers drew its frames before the login was accepted. `alsoCheck` looks at the run's other
+// screenshots (in the folder it is given).
 void ExpectScreenAsReference(const std::string& scenario, const std::string& mark, int frames,
                              const std::string& reference, const char* writeVariable,
-                             std::initializer_list<ScreenBox> details = {}, bool manualClock = true,
+                             std::initializer_list<ScreenBox> details = {},
                              const std::function<void(const std::filesystem::path&)>& alsoCheck = {})
 {
     GameRun game;
@@ -81,10 +81,9 @@ void ExpectScreenAsReference(const std::string& scenario, const std::string& mar
     const std::string run =
         "env ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1 ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + port +
         " ZEMRA_WEB_ADDRESS=127.0.0.1:" + port + " " + ShellWord(ZEMRA_PLAYER_EXECUTABLE) + " --data " +
-        ShellWord(game.data) + " --headless" + (manualClock ? " --manual-clock" : "") + " --frames " +
-        std::to_string(frames) + " --builtin-resources " + ShellWord(ZEMRA_BUILTIN_RESOURCES_DIR) +
-        " --screenshot-marks " + ShellWord(game.marks) + " --screenshot-dir " +
-        ShellWord((folder / "shots").string()) + " > " + ShellWord(console) + " 2>&1";
+        ShellWord(game.data) + " --headless --frames " + std::to_string(frames) + " --builtin-resources " +
+        ShellWord(ZEMRA_BUILTIN_RESOURCES_DIR) + " --screenshot-marks " + ShellWord(game.marks) +
+        " --screenshot-dir " + ShellWord((folder / "shots").string()) + " > " + ShellWord(console) + " 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0) << ReadLoginText(console);
 
     const std::string shot = (folder / "shots" / (mark + ".png")).string();
@@ -120,8 +119,7 @@ TEST(LoginScreenTest, TheLoginScreenLooksAsTheStoredReference)
 // The hall after the login: the labels hold what the server's replies said (name, ID, level,
 // points), the experience bar stands at its target (half), the VIP mark shows, the buttons the
 // configuration switches on and the binding offer's absence. The scenario's server accepts the
-// login 0.3 s after the configuration; the frames run as fast as the machine draws them, so
-// the player runs long enough for that wait on a fast machine.
+// login 0.3 s after the configuration; the run's 25 s of frames leave that wait ample room.
 TEST(HallScreenTest, TheHallLooksAsTheStoredReferenceWithTheServersData)
 {
     ExpectScreenAsReference(ZEMRA_HALL_SCENARIO, "hall", 1500, ZEMRA_HALL_REFERENCE,
@@ -206,7 +204,7 @@ TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
     };
     ExpectScreenAsReference(
         ZEMRA_HALL_SCENARIO, "maingame", 3600, ZEMRA_MAINGAME_REFERENCE, "ZEMRA_WRITE_MAINGAME_REFERENCE",
-        {{"scores", 40, 10, 560, 32}, {"line and count", 80, 428, 220, 34}}, false, pressedScreens);
+        {{"scores", 40, 10, 560, 32}, {"line and count", 80, 428, 220, 34}}, pressedScreens);
 }
 // The amplitude of the frequency `hz` in `count` samples at `rate` (a sine of amplitude A near
 // that frequency gives about A).

@@ -271,7 +271,6 @@ TEST_F(SocketClientTest, CloseSocketWhileTheConnectIsPendingReportsNothing)
     if (!m_Reports.connects.empty())
         GTEST_SKIP() << "this kernel completed the connect despite the full accept queue";
     m_Client->CloseSocket(0);
-    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 50; ++i)
     {
         m_Client->Update();
@@ -280,6 +279,7 @@ TEST_F(SocketClientTest, CloseSocketWhileTheConnectIsPendingReportsNothing)
     EXPECT_TRUE(m_Reports.closes.empty());
     EXPECT_TRUE(m_Reports.connects.empty());
     EXPECT_TRUE(m_Log.ContainsText("判断到断开链接 CloseSocket+++++++++++++++++++++++++++++: False"));
+    const auto start = std::chrono::steady_clock::now();
     m_Client.reset(); // the pending connect is abandoned promptly
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 }

@@ -198,10 +198,13 @@ TEST(AudioKitThreads, TheStreamingThreadSleepsWhileNoStreamPlays)
     StreamState stream(new SilenceDecoder(reads), 256);
     thread.Add(&stream);
     EXPECT_TRUE(WaitUntil([&] { return reads.load() > 0; })) << "an added stream was not filled";
+    // The removal lands between two passes; the thread, whose 5 ms wait may end before this
+    // thread reads the count again, makes one pass more that finds no stream, then sleeps.
+    const uint64_t beforeRemoval = thread.Passes();
     thread.Remove(&stream);
-    const uint64_t removed = thread.Passes();
-    ASSERT_TRUE(WaitUntil([&] { return thread.Passes() > removed; }));
+    const uint64_t afterRemoval = thread.Passes();
+    ASSERT_TRUE(WaitUntil([&] { return thread.Passes() > beforeRemoval; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(removed + 1, thread.Passes()) << "kept waking after its last stream went";
+    EXPECT_LE(thread.Passes(), afterRemoval + 1) << "kept waking after its last stream went";
     thread.Stop(); // wakes the sleeping thread, which ends
 }
