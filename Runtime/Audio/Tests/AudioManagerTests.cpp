@@ -264,6 +264,7 @@ TEST(AudioRestartTest, StartingAgainFindsNothingOfTheFirstRun)
         EXPECT_EQ(GetAudioState(), nullptr);
         EXPECT_EQ(GetAudioModuleInterface(), nullptr);
     }
+    std::remove(wav.c_str());
 }
 
 // The sound mix's file can take no more (a full disk; here the process's file size limit): the

@@ -18,8 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -35,8 +38,9 @@ class TestinInitTest : public FrameworkTest
 protected:
     void SetUp() override
     {
-        // The kit's report file goes to the caches folder: a test folder, never the user's.
-        SettingsTesting::Set("folders.caches", ::testing::TempDir() + "testin-init-caches");
+        // The kit's report file goes to the caches folder: a test folder of this process's own,
+        // never the user's, removed at the end.
+        SettingsTesting::Set("folders.caches", m_Caches);
         FrameworkTest::SetUp();
     }
     // The bridge as the player starts it (its classes), and the kit's step: its clean-up
@@ -51,7 +55,11 @@ protected:
     {
         FrameworkTest::TearDown();
         SettingsTesting::Clear();
+        std::error_code error;
+        std::filesystem::remove_all(m_Caches, error);
     }
+
+    const std::string m_Caches = ::testing::TempDir() + "testin-init-caches-" + std::to_string(getpid());
 };
 
 TEST_F(TestinInitTest, AwakeGivesTheKitTheSerialInitialisesItAndDestroysTheComponent)

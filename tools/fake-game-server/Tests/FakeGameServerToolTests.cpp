@@ -35,9 +35,31 @@ public:
     }
 };
 
-std::string WriteScript(const std::string& name, const std::string& text)
+// The files a test writes for the tool, removed when the test's process ends.
+std::vector<std::string>& WrittenFiles()
+{
+    static std::vector<std::string> s_Files;
+    return s_Files;
+}
+
+void RemoveWrittenFiles()
+{
+    for (const std::string& path : WrittenFiles())
+        std::remove(path.c_str());
+}
+
+std::string TempFile(const std::string& name)
 {
     const std::string path = testing::TempDir() + name;
+    if (WrittenFiles().empty())
+        std::atexit(&RemoveWrittenFiles);
+    WrittenFiles().push_back(path);
+    return path;
+}
+
+std::string WriteScript(const std::string& name, const std::string& text)
+{
+    const std::string path = TempFile(name);
     std::ofstream(path) << text;
     return path;
 }
@@ -47,7 +69,7 @@ TEST(FakeGameServerToolTest, ServesAScriptFileAndPrintsWhatItReceives)
     const std::string script = WriteScript(
         "tool-serve.script", "encrypt off\nexpect 182 Page=3\n    send 183 {\"Code\":\"200\"}\n"
                              "screenshot after_182 after 182 frames=5\nscreenshot never after 7\n");
-    const std::string marks = testing::TempDir() + "tool-serve.marks";
+    const std::string marks = TempFile("tool-serve.marks");
     std::filesystem::remove(marks);
     ToolProcess tool({script, "--marks", marks});
     ASSERT_TRUE(tool.Started());
