@@ -127,6 +127,11 @@ namespace Zemra
 {
 namespace
 {
+bool IsFinitePoint(const Vector3f& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
 struct TextureReference
 {
     int32_t* instanceID;
@@ -673,7 +678,8 @@ float Camera::GetFarPlaneWorldWidth()
         if (!m_Orthographic && edges[side].z != 0.0f)
             edges[side] = edges[side] * (m_FarClip / -edges[side].z);
     }
-    return Magnitude(edges[1] - edges[0]);
+    const float width = Magnitude(edges[1] - edges[0]);
+    return std::isfinite(width) ? width : 0.0f;
 }
 
 Rectf Camera::GetRenderRectangle(bool ignoreWindowOffset) const
@@ -726,6 +732,12 @@ bool Camera::WorldToScreenPoint(const Vector3f& p, Vector3f& out)
     const Vector3f d = p - position;
     out = Vector3f(v.x + (row(0) / w + 1) * v.width * 0.5f, v.y + (row(1) / w + 1) * v.height * 0.5f,
                    -(d.x * axis.x + d.y * axis.y + d.z * axis.z));
+    // A degenerate projection (a field of view, aspect or size of 0, near = far) has no point to give.
+    if (!IsFinitePoint(out))
+    {
+        out = Vector3f(0, 0, 0);
+        return false;
+    }
     return true;
 }
 
@@ -754,6 +766,12 @@ bool Camera::ScreenToWorldPoint(const Vector3f& s, Vector3f& out)
     const bool affine =
         i.Get(3, 0) == 0.0f && i.Get(3, 1) == 0.0f && i.Get(3, 2) == 0.0f && i.Get(3, 3) == 1.0f;
     out = affine ? q + axis * (d - s.z) : position + offset * (s.z / d);
+    // A degenerate projection or an empty viewport unprojects to no point.
+    if (!IsFinitePoint(out))
+    {
+        out = Vector3f(0, 0, 0);
+        return false;
+    }
     return true;
 }
 

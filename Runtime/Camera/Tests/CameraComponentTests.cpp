@@ -112,3 +112,65 @@ TEST_F(RenderTest, ScreenViewportWorldAndCameraPointsConvertByTheCamerasProjecti
     ExpectVectorNear(parallel.direction, Vector3f(0, 0, 1), "orthographic ray direction");
     ExpectVectorNear(parallel.origin, Vector3f(2, 2, 3.3f), "orthographic ray origin");
 }
+
+namespace
+{
+bool IsFinite(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+} // namespace
+
+// Cameras whose parameters are valid to store but degenerate to compute with: a conversion
+// either fails (with (0, 0, 0)) or answers finite values, and never a NaN reported as a success.
+TEST_F(RenderTest, DegenerateCamerasConvertToFailuresOrFiniteValuesNeverToNaN)
+{
+    struct Case
+    {
+        const char* what;
+        bool orthographic;
+        float fov, aspect, nearClip, farClip, size;
+        Rectf viewport;
+    };
+    const Case cases[] = {
+        {"field of view 0", false, 0.0f, 4.0f / 3.0f, 0.3f, 1000.0f, 5.0f, Rectf{0, 0, 1, 1}},
+        {"field of view 180", false, 180.0f, 4.0f / 3.0f, 0.3f, 1000.0f, 5.0f, Rectf{0, 0, 1, 1}},
+        {"aspect 0", false, 60.0f, 0.0f, 0.3f, 1000.0f, 5.0f, Rectf{0, 0, 1, 1}},
+        {"near = far", false, 60.0f, 4.0f / 3.0f, 10.0f, 10.0f, 5.0f, Rectf{0, 0, 1, 1}},
+        {"empty viewport", false, 60.0f, 4.0f / 3.0f, 0.3f, 1000.0f, 5.0f, Rectf{0.5f, 0, 0, 1}},
+        {"orthographic size 0", true, 60.0f, 4.0f / 3.0f, 0.3f, 1000.0f, 0.0f, Rectf{0, 0, 1, 1}},
+        {"orthographic near = far", true, 60.0f, 4.0f / 3.0f, 5.0f, 5.0f, 5.0f, Rectf{0, 0, 1, 1}},
+        {"orthographic empty viewport", true, 60.0f, 4.0f / 3.0f, 0.3f, 1000.0f, 5.0f, Rectf{0, 0.5f, 1, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        Camera* camera = NewCamera(c.what, 0, Vector3f(1, 2, 3));
+        camera->SetOrthographic(c.orthographic);
+        camera->SetFov(c.fov);
+        camera->SetNear(c.nearClip);
+        camera->SetFar(c.farClip);
+        camera->SetOrthographicSize(c.size);
+        camera->SetNormalizedViewportRect(c.viewport);
+        camera->SetAspect(c.aspect);
+        for (const Vector3f& screen : {Vector3f(512, 384, 10), Vector3f(0, 0, 10), Vector3f(100, 700, 0.5f)})
+        {
+            Vector3f world;
+            if (camera->ScreenToWorldPoint(screen, world))
+                EXPECT_TRUE(IsFinite(world)) << c.what << ": a screen point succeeds as NaN";
+            else
+                EXPECT_TRUE(world == Vector3f(0, 0, 0)) << c.what;
+            const Ray ray = camera->ScreenPointToRay(screen);
+            EXPECT_TRUE(IsFinite(ray.origin) && IsFinite(ray.direction)) << c.what << ": the ray";
+        }
+        for (const Vector3f& point : {Vector3f(1, 2, 13), Vector3f(4, -1, 50)})
+        {
+            Vector3f screen;
+            if (camera->WorldToScreenPoint(point, screen))
+                EXPECT_TRUE(IsFinite(screen)) << c.what << ": a world point succeeds as NaN";
+            else
+                EXPECT_TRUE(screen == Vector3f(0, 0, 0)) << c.what;
+        }
+        const float width = camera->GetFarPlaneWorldWidth();
+        EXPECT_TRUE(std::isfinite(width)) << c.what << ": far plane width " << width;
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -170,5 +171,66 @@ TEST_F(TextGeneratorTest, PlacementByAnchorAndPivotInYUpCoordinates)
     settings.pivot = Vector2f(0.0f, 1.0f);
     ASSERT_TRUE(generator.Populate("ab", settings));
     EXPECT_EQ(generator.GetCharacters()[0].cursorPos.y, 0.0f);
+}
+
+// Settings that are valid to store but degenerate to lay out with: a size or scale of 0, a
+// negative size, an empty or a negative box, a zero line spacing, a best fit whose range is
+// empty or reversed, text with no glyphs. The generator answers and every vertex is finite.
+TEST_F(TextGeneratorTest, DegenerateSettingsLayOutFiniteVertices)
+{
+    Font* font = NewDynamicFont(FontTesting::kLiberationSans, 16);
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        int32_t fontSize;
+        float scaleFactor, lineSpacing;
+        Vector2f extents;
+        bool bestFit;
+        int32_t minSize, maxSize;
+        int32_t horizontalOverflow, verticalOverflow;
+    };
+    const Case cases[] = {
+        {"font size 0", "Ab c", 0, 1.0f, 1.0f, Vector2f(100, 50), false, 0, 0, 0, 0},
+        {"negative font size", "Ab c", -12, 1.0f, 1.0f, Vector2f(100, 50), false, 0, 0, 0, 0},
+        {"scale factor 0", "Ab c", 14, 0.0f, 1.0f, Vector2f(100, 50), false, 0, 0, 0, 0},
+        {"line spacing 0", "Ab\nc", 14, 1.0f, 0.0f, Vector2f(100, 50), false, 0, 0, 0, 0},
+        {"empty box, wrapped and truncated", "Ab c d", 14, 1.0f, 1.0f, Vector2f(0, 0), false, 0, 0, 0, 0},
+        {"negative box", "Ab c d", 14, 1.0f, 1.0f, Vector2f(-50, -20), false, 0, 0, 0, 0},
+        {"empty box, overflowing", "Ab c", 14, 1.0f, 1.0f, Vector2f(0, 0), false, 0, 0, 1, 1},
+        {"best fit into an empty box", "Ab c", 14, 1.0f, 1.0f, Vector2f(0, 0), true, 10, 40, 0, 0},
+        {"best fit with sizes 0 to 0", "Ab c", 14, 1.0f, 1.0f, Vector2f(100, 50), true, 0, 0, 0, 0},
+        {"best fit with a reversed range", "Ab c", 14, 1.0f, 1.0f, Vector2f(100, 50), true, 40, 10, 0, 0},
+        {"no glyphs", "", 14, 1.0f, 1.0f, Vector2f(100, 50), false, 0, 0, 0, 0},
+        {"spaces only", "   ", 14, 1.0f, 1.0f, Vector2f(100, 50), false, 0, 0, 0, 0},
+        {"a newline only", "\n", 14, 1.0f, 1.0f, Vector2f(100, 50), false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        NativeTextGenerator generator;
+        TextGenerationSettings settings;
+        settings.font = font;
+        settings.fontSize = c.fontSize;
+        settings.scaleFactor = c.scaleFactor;
+        settings.lineSpacing = c.lineSpacing;
+        settings.extents = c.extents;
+        settings.pivot = Vector2f(0.5f, 0.5f);
+        settings.resizeTextForBestFit = c.bestFit;
+        settings.resizeTextMinSize = c.minSize;
+        settings.resizeTextMaxSize = c.maxSize;
+        settings.horizontalOverflow = c.horizontalOverflow;
+        settings.verticalOverflow = c.verticalOverflow;
+        ASSERT_TRUE(generator.Populate(c.text, settings)) << c.what;
+        for (const TextVertex& v : generator.GetVertices())
+            EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.uv0.x) &&
+                        std::isfinite(v.uv0.y))
+                << c.what;
+        for (const UICharInfo& info : generator.GetCharacters())
+            EXPECT_TRUE(std::isfinite(info.cursorPos.x) && std::isfinite(info.cursorPos.y) &&
+                        std::isfinite(info.charWidth))
+                << c.what;
+        EXPECT_TRUE(std::isfinite(generator.GetExtentsWidth()) && std::isfinite(generator.GetExtentsHeight()))
+            << c.what;
+    }
 }
 } // namespace

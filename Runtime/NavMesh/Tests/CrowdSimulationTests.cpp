@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 using namespace NavTest;
 
@@ -205,4 +206,53 @@ TEST_F(Crowd, ProfilerTimesRequestsAndGridOnlyWhileTimersAreOn)
     trace.timersEnabled = 0;
     crowd.UpdateCrowd(&trace, 0.1f, 0);
     EXPECT_EQ(trace.calls, "");
+}
+
+// Members with degenerate settings (no speed, no acceleration, no radius or height, a target
+// where they stand, two members on one point) stay at finite positions with finite velocities.
+TEST_F(Crowd, DegenerateMembersKeepFinitePositions)
+{
+    Build(false);
+    struct Case
+    {
+        const char* name;
+        float radius, height, acceleration, speed;
+        float x, z, targetX, targetZ;
+    };
+    const Case cases[] = {
+        {"speed 0", 0.5f, 2.0f, 8.0f, 0.0f, 2, 2, 8, 8},
+        {"acceleration 0", 0.5f, 2.0f, 0.0f, 3.5f, 2, 8, 8, 2},
+        {"radius 0", 0.0f, 2.0f, 8.0f, 3.5f, 5, 5, 15, 5},
+        {"height 0", 0.5f, 0.0f, 8.0f, 3.5f, 6, 5, 16, 5},
+        {"target where it stands", 0.5f, 2.0f, 8.0f, 3.5f, 12, 3, 12, 3},
+        {"on the same point as the last", 0.0f, 2.0f, 8.0f, 3.5f, 12, 3, 12, 3},
+    };
+    std::vector<int> members;
+    for (const Case& c : cases)
+    {
+        CrowdMemberParams params;
+        params.radius = c.radius;
+        params.height = c.height;
+        params.maxAcceleration = c.acceleration;
+        params.maxSpeed = c.speed;
+        params.updateFlags = kCrowdAvoid | kCrowdBrake | kCrowdTraverseLinks;
+        const float position[3] = {c.x, 0, c.z};
+        const int member = crowd.AddMember(position, params);
+        ASSERT_GE(member, 0) << c.name;
+        ASSERT_TRUE(Request(member, c.targetX, c.targetZ)) << c.name;
+        members.push_back(member);
+    }
+    for (int i = 0; i < 50; ++i)
+        crowd.UpdateCrowd(0.1f);
+    for (size_t i = 0; i < members.size(); ++i)
+    {
+        const CrowdMember& m = crowd.GetMember(members[i]);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_TRUE(std::isfinite(m.position[axis])) << cases[i].name;
+            EXPECT_TRUE(std::isfinite(m.velocity[axis])) << cases[i].name;
+        }
+        EXPECT_TRUE(std::isfinite(crowd.RemainingDistance(members[i]))) << cases[i].name;
+    }
+    EXPECT_LT(DistanceTo(members[0], 2, 2), 1e-4f) << "no speed, no move";
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace NavTest;
 
 namespace
@@ -147,6 +149,54 @@ TEST_F(PathSearch, StraightCorridorsGiveTwoWaypoints)
         Waypoints w = Pull(c.start, c.end, path);
         EXPECT_EQ(w.result, kNavSuccess) << c.name;
         EXPECT_EQ(w.flags, (std::vector<uint8_t>{kNavWaypointStart, kNavWaypointEnd})) << c.name;
+    }
+}
+
+// Routes of no length: to the point the agent stands on, to another point of its polygon,
+// and along the shared edge of two polygons. Each gives a one- or two-polygon corridor and
+// finite waypoints, the first at the start and the last at the end.
+TEST_F(PathSearch, RoutesOfNoLengthGiveTheStartAndTheEnd)
+{
+    Build({HoledTile(0, Wall), HoledTile(1, nullptr)});
+    struct Case
+    {
+        const char* name;
+        float start[3], end[3];
+    };
+    const Case cases[] = {
+        {"to the point it stands on", {1.25f, 0, 1.25f}, {1.25f, 0, 1.25f}},
+        {"within its polygon", {1.0f, 0, 1.0f}, {1.5f, 0, 1.5f}},
+        {"on a polygon corner", {2.5f, 0, 2.5f}, {2.5f, 0, 2.5f}},
+        {"on the tile border", {10.0f, 0, 5.0f}, {10.0f, 0, 5.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<dtPolyHandle> path;
+        ASSERT_EQ(Find(c.start, c.end, path), kNavSuccess) << c.name;
+        ASSERT_EQ(path.size(), 1u) << c.name;
+        const Waypoints w = Pull(c.start, c.end, path);
+        EXPECT_EQ(w.result, kNavSuccess) << c.name;
+        ASSERT_GE(w.count(), 1) << c.name;
+        for (float v : w.points)
+            EXPECT_TRUE(std::isfinite(v)) << c.name;
+        EXPECT_FLOAT_EQ(w.points[w.points.size() - 3], c.end[0]) << c.name;
+        EXPECT_FLOAT_EQ(w.points[w.points.size() - 1], c.end[2]) << c.name;
+        EXPECT_EQ(w.flags.back() & kNavWaypointEnd, kNavWaypointEnd) << c.name;
+
+        float out[3] = {-1, -1, -1};
+        dtPolyHandle visited[8];
+        int count = 0;
+        EXPECT_EQ(query->slideAlongSurface(path[0], c.start, c.start, filter, out, visited, &count, 8),
+                  kNavSuccess)
+            << c.name;
+        EXPECT_FLOAT_EQ(out[0], c.start[0]) << c.name;
+        EXPECT_FLOAT_EQ(out[2], c.start[2]) << c.name;
+        float t = -1, hit[3], normal[3] = {9, 9, 9};
+        dtPolyHandle rayPath[8];
+        EXPECT_EQ(query->castRay(path[0], c.start, c.start, filter, &t, hit, normal, rayPath, &count, 8),
+                  kNavSuccess)
+            << c.name;
+        EXPECT_TRUE(std::isfinite(t) && std::isfinite(normal[0]) && std::isfinite(normal[2])) << c.name;
     }
 }
 
