@@ -127,6 +127,9 @@ template <class Sample> Vector3f SobelNormal(int32_t x, int32_t y, const Vector3
                       sample(x - 1, y - 1) - 2.0f * sample(x, y - 1) - sample(x + 1, y - 1)) /
                      scale.z;
     const float length = std::sqrt(dx * dx + 64.0f + dy * dy);
+    // A grid without extent along x or z (scale 0) has no slope to measure: it stands up.
+    if (!std::isfinite(length))
+        return Vector3f(0.0f, 1.0f, 0.0f);
     return Vector3f(-dx, 8.0f, -dy) / length;
 }
 } // namespace

@@ -165,3 +165,53 @@ TEST_F(TerrainTest, HeightmapWithoutSamplesIsFlat)
     EXPECT_EQ(heightmap.InterpolateHeight(0.5f, 0.5f), 0.0f);
     ExpectNear(heightmap.SampleNormal(0, 0), Vector3f(0, 1, 0));
 }
+
+// Grids that are valid to store but degenerate to sample: one sample, one row, two by two,
+// a scale of 0 along an axis. Heights, normals, patch errors and bounds stay finite, and the
+// normals are unit vectors.
+TEST_F(TerrainTest, DegenerateGridsSampleFiniteHeightsNormalsAndBounds)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t width, height;
+        Vector3f scale;
+    };
+    const Case cases[] = {
+        {"1 x 1", 1, 1, Vector3f(1, 600, 1)},
+        {"1 x 5", 1, 5, Vector3f(2, 600, 2)},
+        {"5 x 1", 5, 1, Vector3f(2, 600, 2)},
+        {"2 x 2", 2, 2, Vector3f(10, 600, 10)},
+        {"scale 0 across", 17, 17, Vector3f(0, 600, 0)},
+        {"height scale 0", 17, 17, Vector3f(1, 0, 1)},
+    };
+    for (const Case& c : cases)
+    {
+        Heightmap& heightmap = NewTerrainData().GetHeightmap();
+        std::vector<int16_t> heights(size_t(c.width) * size_t(c.height));
+        for (size_t i = 0; i < heights.size(); ++i)
+            heights[i] = int16_t((i * 977) % 32767);
+        heightmap.SetGrid(heights, c.width, c.height, 0, c.scale);
+        for (float u : {-1.0f, 0.0f, 0.3f, 1.0f, 2.0f})
+            for (float v : {-1.0f, 0.0f, 0.7f, 1.0f})
+            {
+                EXPECT_TRUE(std::isfinite(heightmap.InterpolateHeight(u, v))) << c.what << " " << u << "," << v;
+                const Vector3f n = heightmap.InterpolateNormal(u, v);
+                EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z)) << c.what;
+            }
+        for (int x : {-1, 0, c.width - 1, c.width})
+            for (int y : {-1, 0, c.height - 1, c.height})
+            {
+                const Vector3f n = heightmap.SampleNormal(x, y);
+                EXPECT_NEAR(Magnitude(n), 1.0f, 1e-4f) << c.what << " sample " << x << "," << y;
+            }
+        const AABB bounds = heightmap.GetPatchBounds(0, 0, 0);
+        EXPECT_TRUE(std::isfinite(bounds.m_Center.x) && std::isfinite(bounds.m_Center.y) &&
+                    std::isfinite(bounds.m_Center.z) && std::isfinite(bounds.m_Extent.x) &&
+                    std::isfinite(bounds.m_Extent.y) && std::isfinite(bounds.m_Extent.z))
+            << c.what;
+        EXPECT_TRUE(std::isfinite(heightmap.ComputePatchError(0, 0, 0))) << c.what;
+        const Vector3f size = heightmap.GetTerrainSize();
+        EXPECT_TRUE(std::isfinite(size.x) && std::isfinite(size.z)) << c.what;
+    }
+}
