@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -1055,4 +1056,86 @@ TEST_F(ParticleSystemTest, SphericalWindPullsTowardsTheZonesCentreWithinItsRadiu
     ExpectVectorNear(particles.velocity[1], Vector3f(0, 0, 0));
     ExternalForcesModule::FinishUpdate(state);
     EXPECT_TRUE(state.windZones.empty());
+}
+
+// Systems whose values are valid to store but degenerate to run: no life, no size, no speed, a
+// rate of 0 or of a billion, shapes of no size or angle, an emitter scaled to nothing. Each runs
+// a second of frames with no more particles than its cap, every particle and both bounds finite.
+TEST_F(ParticleSystemTest, DegenerateSettingsRunWithFiniteParticlesAndBounds)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(ParticleSystem&, Transform&)> set;
+    };
+    const std::vector<Case> cases = {
+        {"lifetime 0", [](ParticleSystem& s, Transform&) { s.m_InitialModule.m_Lifetime.scalar = 0.0f; }},
+        {"size 0", [](ParticleSystem& s, Transform&) { s.m_InitialModule.m_Size.scalar = 0.0f; }},
+        {"speed 0", [](ParticleSystem& s, Transform&) { s.m_InitialModule.m_Speed.scalar = 0.0f; }},
+        {"rate 0", [](ParticleSystem& s, Transform&) { s.m_EmissionModule.m_Rate.scalar = 0.0f; }},
+        {"rate 1e9", [](ParticleSystem& s, Transform&) { s.m_EmissionModule.m_Rate.scalar = 1e9f; }},
+        {"cone of radius and angle 0",
+         [](ParticleSystem& s, Transform&)
+         {
+             s.m_ShapeModule.SetEnabled(true);
+             s.m_ShapeModule.m_Type = ShapeModule::kCone;
+             s.m_ShapeModule.m_Radius = 0.0f;
+             s.m_ShapeModule.m_Angle = 0.0f;
+         }},
+        {"cone of angle 90",
+         [](ParticleSystem& s, Transform&)
+         {
+             s.m_ShapeModule.SetEnabled(true);
+             s.m_ShapeModule.m_Type = ShapeModule::kCone;
+             s.m_ShapeModule.m_Angle = 90.0f;
+         }},
+        {"sphere of radius 0",
+         [](ParticleSystem& s, Transform&)
+         {
+             s.m_ShapeModule.SetEnabled(true);
+             s.m_ShapeModule.m_Type = ShapeModule::kSphere;
+             s.m_ShapeModule.m_Radius = 0.0f;
+         }},
+        {"box of size 0",
+         [](ParticleSystem& s, Transform&)
+         {
+             s.m_ShapeModule.SetEnabled(true);
+             s.m_ShapeModule.m_Type = ShapeModule::kBox;
+             s.m_ShapeModule.m_BoxX = s.m_ShapeModule.m_BoxY = s.m_ShapeModule.m_BoxZ = 0.0f;
+         }},
+        {"emitter scaled to 0",
+         [](ParticleSystem& s, Transform& t)
+         {
+             s.m_ShapeModule.SetEnabled(true);
+             t.SetLocalScale(Vector3f(0, 0, 0));
+         }},
+        {"emitter scaled to 0 along one axis",
+         [](ParticleSystem& s, Transform& t)
+         {
+             s.m_ShapeModule.SetEnabled(true);
+             s.m_ShapeModule.m_Type = ShapeModule::kSphere;
+             t.SetLocalScale(Vector3f(1, 0, 1));
+         }},
+    };
+    auto finite = [](const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    for (const Case& c : cases)
+    {
+        ParticleSystem* system = Steady(50.0f, 2.0f);
+        c.set(*system, *system->GetGameObject().QueryTransform());
+        system->Play(true);
+        for (int frame = 0; frame < 30; ++frame)
+            SystemsFrame(1.0 / 30.0);
+        const ParticleSystemParticles& particles = system->GetParticles();
+        EXPECT_LE(particles.GetParticleCount(), 1000u) << c.what;
+        for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+        {
+            ASSERT_TRUE(finite(particles.position[i]) && finite(particles.velocity[i]) &&
+                        std::isfinite(particles.size[i]) && std::isfinite(particles.lifetime[i]))
+                << c.what << ", particle " << i;
+        }
+        system->UpdateBounds(particles, system->GetState());
+        EXPECT_TRUE(finite(system->GetState().minParticleBounds) && finite(system->GetState().maxParticleBounds))
+            << c.what;
+        system->GetGameObject().SetActive(false);
+    }
 }
