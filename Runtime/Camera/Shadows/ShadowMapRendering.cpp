@@ -214,7 +214,10 @@ void FitCascade(const CascadeFitInput& in, int k, ShadowCascadeInfo& cascade)
             grow(p);
     }
     const float width = rightMax - rightMin, height = upMax - upMin;
-    if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(K))
+    // A range of no width or height (a camera frustum collapsed by a near plane too close to
+    // invert) has no orthographic projection: 2 / 0 would fill the matrices with NaN.
+    if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(K) || !(width > 0.0f) ||
+        !(height > 0.0f))
         return;
 
     eye = eye + in.forward * m + in.up * ((upMin + upMax) * 0.5f) + in.right * ((rightMin + rightMax) * 0.5f);

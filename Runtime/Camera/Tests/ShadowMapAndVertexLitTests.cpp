@@ -361,6 +361,67 @@ TEST_F(ShadowLoopTest, ForwardRunRendersTheMainShadowOnlyWhenShadowsAreOn)
     }
 }
 
+// Cameras valid to store but degenerate to render from, with a shadowed light of each kind:
+// the frame runs, every map goes back to the pool and the matrices given to the receivers
+// hold no NaN.
+TEST_F(ShadowLoopTest, DegenerateCamerasRenderShadowedFramesWithoutNaN)
+{
+    Zemra::Camera* camera = NewCamera("c", 0);
+    NewShadowLight(Zemra::kLightDirectional, Vector3f(0, 0, 0), 1);
+    Light* spot = NewShadowLight(Zemra::kLightSpot, Vector3f(0, 2, 0), 1);
+    spot->SetRange(50.0f);
+    Light* point = NewShadowLight(Zemra::kLightPoint, Vector3f(0, 0, 6), 1);
+    point->SetRange(20.0f);
+    Material* caster = NewMaterial(*ShaderFrom(kCasterShader), "caster");
+    NewQuad("a", caster, Vector3f(1, 0, 5));
+    NewQuad("b", caster, Vector3f(-1, 0, 8));
+    Zemra::UpdatePendingRenderers();
+    Level().shadows = 2;
+    Level().shadowDistance = 50;
+    struct Case
+    {
+        const char* what;
+        bool orthographic;
+        float fov, aspect, nearClip, farClip, size;
+    };
+    const Case cases[] = {
+        {"aspect 0", false, 60, 0, 0.3f, 1000, 5},
+        {"aspect 1e30", false, 60, 1e30f, 0.3f, 1000, 5},
+        {"field of view 180", false, 180, 4.0f / 3.0f, 0.3f, 1000, 5},
+        {"field of view -60", false, -60, 4.0f / 3.0f, 0.3f, 1000, 5},
+        {"far 1e30", false, 60, 4.0f / 3.0f, 0.3f, 1e30f, 5},
+        {"near 1e-30", false, 60, 4.0f / 3.0f, 1e-30f, 1000, 5},
+        {"near 1e-20", false, 60, 4.0f / 3.0f, 1e-20f, 1000, 5},
+        {"near 1e-10", false, 60, 4.0f / 3.0f, 1e-10f, 1000, 5},
+        {"near 1e-6", false, 60, 4.0f / 3.0f, 1e-6f, 1000, 5},
+        {"near and far a float apart", false, 60, 4.0f / 3.0f, 10, 10.000001f, 5},
+        {"orthographic size -5", true, 60, 4.0f / 3.0f, 0.3f, 1000, -5},
+        {"orthographic aspect 0", true, 60, 0, 0.3f, 1000, 5},
+    };
+    int index = -1;
+    ASSERT_TRUE(FindBuiltinMatrixParam("_World2Shadow", &index));
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    for (int projection : {0, 1})
+    for (const Case& c : cases)
+    {
+        Level().shadowProjection = projection; // close fit, stable fit
+        camera->SetOrthographic(c.orthographic);
+        camera->SetFov(c.fov);
+        camera->SetNear(c.nearClip);
+        camera->SetFar(c.farClip);
+        camera->SetOrthographicSize(c.size);
+        camera->SetAspect(c.aspect);
+        std::fill(device->GetBuiltinParamValues().GetMatrix(index),
+                  device->GetBuiltinParamValues().GetMatrix(index) + 16, 0.0f);
+        GetRenderManager().RenderCameras();
+        EXPECT_EQ(pool.GetTakenCount(), 0) << c.what;
+        const float* matrix = device->GetBuiltinParamValues().GetMatrix(index);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FALSE(std::isnan(matrix[i])) << c.what << ", fit " << projection << ": world-to-shadow [" << i
+                                                << "]";
+    }
+}
+
 TEST(VertexLitPasses, UsablePassByLightModeAndLightmaps)
 {
     using namespace ShaderLab;
