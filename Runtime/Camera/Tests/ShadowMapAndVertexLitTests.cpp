@@ -422,6 +422,61 @@ TEST_F(ShadowLoopTest, DegenerateCamerasRenderShadowedFramesWithoutNaN)
     }
 }
 
+// Shadowed lights valid to set but degenerate to map: spots of the least angle that has an
+// effect or a half turn, ranges
+// next to nothing, a light inside its caster. Each map's world-to-shadow matrices and the light
+// position and range given to receivers hold no NaN.
+TEST_F(ShadowLoopTest, DegenerateLightsMapShadowsWithoutNaN)
+{
+    Zemra::Camera* camera = NewCamera("c", 0);
+    Material* caster = NewMaterial(*ShaderFrom(kCasterShader), "caster");
+    Zemra::MeshRenderer* quad = NewQuad("quad", caster, Vector3f(0, 0, 5));
+    struct Case
+    {
+        const char* what;
+        int type;
+        Vector3f position;
+        float range, spotAngle;
+    };
+    const Case cases[] = {
+        {"spot angle 0.001", Zemra::kLightSpot, Vector3f(0, 0, 0), 50, 0.001f},
+        {"spot angle 179.999", Zemra::kLightSpot, Vector3f(0, 0, 0), 50, 179.999f},
+        {"spot angle 180", Zemra::kLightSpot, Vector3f(0, 0, 0), 50, 180},
+        {"spot range 1e-3", Zemra::kLightSpot, Vector3f(0, 0, 4.99f), 1e-3f, 30},
+        {"spot inside its caster", Zemra::kLightSpot, Vector3f(0, 0, 5), 50, 30},
+        {"point range 1e-7", Zemra::kLightPoint, Vector3f(0, 0, 4.99f), 1e-7f, 30},
+        {"point inside its caster", Zemra::kLightPoint, Vector3f(0, 0, 5), 20, 30},
+    };
+    int rangeIndex = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightPositionRange", &rangeIndex));
+    for (const Case& c : cases)
+    {
+        Light* light = NewShadowLight(c.type, c.position, 1);
+        light->SetRange(c.range);
+        light->SetSpotAngle(c.spotAngle);
+        Zemra::UpdatePendingRenderers();
+        Zemra::CullResults results;
+        camera->Cull(results);
+        ShadowCullData data = results.shadowCullData;
+        ShadowMapLight input;
+        input.projectedExtents[0] = input.projectedExtents[1] = 0.25f;
+        input.light = light;
+        Matrix4x4f matrices[kMaxShadowCascades];
+        std::fill(device->GetBuiltinParamValues().GetVector(rangeIndex),
+                  device->GetBuiltinParamValues().GetVector(rangeIndex) + 4, 0.0f);
+        if (RenderTexture* map = RenderShadowMap(data, input, BoundsOf(*quad), matrices))
+        {
+            for (int i = 0; i < 16; ++i)
+                EXPECT_FALSE(std::isnan(matrices[0][i])) << c.what << ": world-to-shadow [" << i << "]";
+            GetTempRenderTexturePool()->Release(map);
+        }
+        const float* range = device->GetBuiltinParamValues().GetVector(rangeIndex);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(std::isfinite(range[i])) << c.what << ": light position and range [" << i << "]";
+        light->SetEnabled(false);
+    }
+}
+
 TEST(VertexLitPasses, UsablePassByLightModeAndLightmaps)
 {
     using namespace ShaderLab;
