@@ -697,3 +697,59 @@ TEST_F(RenderTest, WithoutTheMetalAreaTheCameraClassesKeepNoClearQuad)
 {
     EXPECT_FALSE(HasMetalClearQuadFunction());
 }
+
+// Transforms valid to store but degenerate to bound: mirrored, flattened to a plane or a line,
+// turned by a quaternion that is not a unit one or is all zero. Each stands in view and is
+// kept by the culling; the same one behind the camera is culled.
+TEST_F(RenderTest, DegenerateTransformsInViewAreKeptAndBehindTheCameraCulled)
+{
+    Shader* shader = NewShader("Test/Opaque");
+    Material* material = NewMaterial(*shader, "m");
+    Camera* camera = NewCamera("c", 0);
+    struct Case
+    {
+        const char* what;
+        Vector3f scale;
+        Quaternionf rotation;
+    };
+    const Case cases[] = {
+        {"mirrored in x", Vector3f(-1, 1, 1), Quaternionf(0, 0, 0, 1)},
+        {"mirrored in all three", Vector3f(-2, -2, -2), Quaternionf(0, 0, 0, 1)},
+        {"flat in x", Vector3f(0, 1, 1), Quaternionf(0, 0, 0, 1)},
+        {"flat in x and y", Vector3f(0, 0, 1), Quaternionf(0, 0, 0, 1)},
+        {"scaled to a point", Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1)},
+        {"a quaternion of length 3", Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 3)},
+        {"a turned quaternion of length 2", Vector3f(1, 1, 1), Quaternionf(0, 1.4142135f, 0, 1.4142135f)},
+        {"the zero quaternion", Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        Zemra::MeshRenderer* ahead = NewQuad(c.what, material, Vector3f(0.3f, -0.2f, 5));
+        Zemra::MeshRenderer* behind = NewQuad(c.what, material, Vector3f(0.3f, -0.2f, -5));
+        for (Zemra::MeshRenderer* renderer : {ahead, behind})
+        {
+            Zemra::Transform* t = renderer->GetGameObject().QueryTransform();
+            t->SetLocalScale(c.scale);
+            t->SetRotation(c.rotation);
+        }
+        Zemra::UpdatePendingRenderers();
+        Zemra::CullResults results;
+        camera->Cull(results);
+        ASSERT_TRUE(results.valid) << c.what;
+        bool aheadVisible = false, behindVisible = false;
+        for (const Zemra::VisibleNode& node : results.visibleNodes)
+        {
+            aheadVisible |= node.renderer == ahead;
+            behindVisible |= node.renderer == behind;
+        }
+        EXPECT_TRUE(aheadVisible) << c.what << ": in view";
+        EXPECT_FALSE(behindVisible) << c.what << ": behind the camera";
+        const AABB bounds = ahead->GetWorldAABB();
+        EXPECT_TRUE(std::isfinite(bounds.m_Center.x) && std::isfinite(bounds.m_Center.z) &&
+                    std::isfinite(bounds.m_Extent.x) && std::isfinite(bounds.m_Extent.y) &&
+                    std::isfinite(bounds.m_Extent.z))
+            << c.what;
+        ahead->GetGameObject().SetActive(false);
+        behind->GetGameObject().SetActive(false);
+    }
+}
