@@ -3,6 +3,7 @@
 
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/MeshCooking.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/Tests/PhysicsFixture.h"
 #include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Filters/Mesh.h"
@@ -14,6 +15,8 @@
 #include "platform/physics-kit/MemoryStream.h"
 #include "testing/LogCapture.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,76 @@ TEST_F(MeshCookingTest, ConvexCookingMakesTheHullOfTheVertices)
     ASSERT_NE(hull, nullptr);
     EXPECT_EQ(hull->getVertexCount(), 8u);
     GetPhysicsSDK()->releaseConvexMesh(*hull);
+}
+
+// Geometry valid to store but degenerate to cook: every vertex on one point, on one line or
+// in one plane, triangles of no area, a NaN corner, and a flattening scale. Cooking either
+// refuses or makes a mesh, and never loops, asserts or keeps a NaN vertex.
+TEST_F(MeshCookingTest, DegenerateGeometryCooksOrIsRefused)
+{
+    LogCapture log; // the kit says why it refuses
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* name;
+        std::vector<Vector3f> positions;
+        std::vector<uint16_t> indices;
+        Vector3f scale;
+    };
+    const Case cases[] = {
+        {"one point", {Vector3f(1, 2, 3), Vector3f(1, 2, 3), Vector3f(1, 2, 3)}, {0, 1, 2}, Vector3f(1, 1, 1)},
+        {"one line", {Vector3f(0, 0, 0), Vector3f(1, 1, 1), Vector3f(2, 2, 2), Vector3f(3, 3, 3)}, {0, 1, 2, 1, 2, 3},
+         Vector3f(1, 1, 1)},
+        {"one plane", {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 0, 1), Vector3f(0, 0, 1)}, {0, 1, 2, 0, 2, 3},
+         Vector3f(1, 1, 1)},
+        {"triangles of no area", {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}, {0, 0, 1, 1, 2, 2, 0, 1, 2},
+         Vector3f(1, 1, 1)},
+        {"a NaN corner", {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(nan, 1, 0), Vector3f(0, 0, 1)},
+         {0, 1, 2, 0, 1, 3}, Vector3f(1, 1, 1)},
+        {"scaled flat", {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)},
+         {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3}, Vector3f(1, 0, 1)},
+        {"scaled to a point", {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)},
+         {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3}, Vector3f(0, 0, 0)},
+    };
+    for (const Case& c : cases)
+        for (bool convex : {false, true})
+        {
+            Mesh* mesh = MakeMesh(c.positions, {{kPrimitiveTriangles, c.indices}});
+            Matrix4x4f matrix;
+            matrix.SetScale(c.scale);
+            const uint32_t scaleType = c.scale == Vector3f(1, 1, 1) ? 0u : 2u;
+            PhysicsKit::KitObject* cooked = CreateCookedMesh(*mesh, convex, matrix, scaleType);
+            if (cooked == nullptr)
+                continue;
+            if (convex)
+            {
+                auto* hull = static_cast<PhysicsKit::ConvexMesh*>(cooked);
+                GetPhysicsSDK()->releaseConvexMesh(*hull);
+            }
+            else
+            {
+                auto* triangles = static_cast<PhysicsKit::TriangleMesh*>(cooked);
+                GetPhysicsSDK()->releaseTriangleMesh(*triangles);
+            }
+        }
+    // The same as colliders of falling bodies: the step keeps their poses finite.
+    for (const Case& c : cases)
+    {
+        MeshCollider* collider =
+            MeshColliderOn(MakeMesh(c.positions, {{kPrimitiveTriangles, c.indices}}), Vector3f(0, 5, 0), {"Rigidbody"});
+        collider->SetConvex(true);
+        collider->GetGameObject().QueryTransform()->SetLocalScale(c.scale == Vector3f(0, 0, 0) ? c.scale : Vector3f(1, 1, 1));
+    }
+    for (int i = 0; i < 25; ++i)
+        Step();
+    std::vector<Object*> bodies;
+    FindObjectsOfClassId(ClassID(Rigidbody), &bodies, false);
+    EXPECT_EQ(bodies.size(), std::size(cases));
+    for (Object* object : bodies)
+    {
+        const Vector3f p = static_cast<Rigidbody*>(object)->GetGameObject().QueryTransform()->GetPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
 }
 
 TEST_F(MeshCookingTest, MeshesWithoutUsableTrianglesAreRefused)
