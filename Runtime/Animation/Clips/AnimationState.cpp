@@ -158,6 +158,9 @@ void AnimationState::RecomputeStopTime()
 
 void AnimationState::SetTime(float time)
 {
+    // A time that is no finite number has no place in the clip: the state keeps its own.
+    if (!std::isfinite(time))
+        return;
     m_Time = time;
     m_WrappedTime = WrapTime(time);
     SetEventCursor(kCursorResync);
@@ -273,7 +276,8 @@ bool AnimationState::UpdateTime(double globalTime, Animation& owner)
     const float globalDelta = float(globalTime - m_LastGlobalTime);
     m_LastGlobalTime = globalTime;
     const float delta = m_Speed * globalDelta;
-    if (delta != 0.0f)
+    // A speed that is no finite number (NaN, or infinite) makes no step to take: the time holds.
+    if (delta != 0.0f && std::isfinite(delta))
     {
         const double oldTime = m_Time;
         const float oldWrapped = m_WrappedTime;

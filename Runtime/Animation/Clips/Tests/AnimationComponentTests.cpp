@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace AnimationTesting;
 using Zemra::Animation;
@@ -349,3 +350,64 @@ TEST_F(AnimationComponentTest, TheNetworkProviderRoundTripsTwelveByteRecords)
     EXPECT_FLOAT_EQ(a->GetTime(), 0.75f);
 }
 } // namespace
+
+// Clips and states valid to store but degenerate to play: a clip of one key (length 0) or of
+// keys a hair apart, every wrap mode, speeds of 0, a huge one and NaN, a fade of no length,
+// a weight of 0. Each frame writes a finite x (or leaves it) and never loops or asserts.
+TEST_F(AnimationComponentTest, DegenerateClipsAndStatesPlayFiniteValues)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* what;
+        AnimationCurve curve;
+        int32_t wrapMode;
+        float speed, fadeLength, weight;
+        float time = 0;
+    };
+    const Case cases[] = {
+        {"one key, looping", Curve({Keyframe<float>(0.5f, 3)}), AnimationState::kLoop, 1, 0.3f, 1},
+        {"one key, ping-pong", Curve({Keyframe<float>(0, 3)}), AnimationState::kPingPong, 1, 0.3f, 1},
+        {"one key, clamp forever", Curve({Keyframe<float>(0, 3)}), AnimationState::kClampForever, 1, 0.3f, 1},
+        {"keys a hair apart, looping", Ramp(1, 0, 1.0000001f, 1), AnimationState::kLoop, 1, 0.3f, 1},
+        {"keys a hair apart, ping-pong", Ramp(1, 0, 1.0000001f, 1), AnimationState::kPingPong, 1, 0.3f, 1},
+        {"speed 0", Ramp(0, 0, 1, 1), AnimationState::kLoop, 0, 0.3f, 1},
+        {"speed 1e30", Ramp(0, 0, 1, 1), AnimationState::kLoop, 1e30f, 0.3f, 1},
+        {"speed -1e30, ping-pong", Ramp(0, 0, 1, 1), AnimationState::kPingPong, -1e30f, 0.3f, 1},
+        {"speed NaN", Ramp(0, 0, 1, 1), AnimationState::kLoop, nan, 0.3f, 1},
+        {"time NaN", Ramp(0, 0, 1, 1), AnimationState::kLoop, 1, 0.3f, 1, nan},
+        {"time infinite", Ramp(0, 0, 1, 1), AnimationState::kLoop, 1, 0.3f, 1, inf},
+        {"time infinite, clamp forever", Ramp(0, 0, 1, 1), AnimationState::kClampForever, 1, 0.3f, 1, inf},
+        {"speed infinite", Ramp(0, 0, 1, 1), AnimationState::kLoop, inf, 0.3f, 1},
+        {"speed infinite, once", Ramp(0, 0, 1, 1), AnimationState::kOnce, inf, 0.3f, 1},
+        {"speed -infinite, clamp forever", Ramp(0, 0, 1, 1), AnimationState::kClampForever, -inf, 0.3f, 1},
+        {"a fade of no length", Ramp(0, 0, 1, 1), AnimationState::kLoop, 1, 0, 1},
+        {"a fade of NaN", Ramp(0, 0, 1, 1), AnimationState::kLoop, 1, nan, 1},
+        {"weight 0", Ramp(0, 0, 1, 1), AnimationState::kLoop, 1, 0.3f, 0},
+    };
+    double time = 0;
+    for (const Case& c : cases)
+    {
+        GameObject* root = NewObject(c.what);
+        AnimationClip* clip = NewClip(c.what);
+        clip->SetCurve("", ClassID(Transform), 0, "localPosition.x", &c.curve);
+        Animation* animation = NewAnimation(root, {clip});
+        AnimationState* state = animation->GetState(c.what);
+        ASSERT_NE(state, nullptr) << c.what;
+        state->SetWrapMode(c.wrapMode);
+        state->SetSpeed(c.speed);
+        animation->CrossFade(c.what, c.fadeLength, Animation::kStopSameLayer);
+        state->SetWeight(c.weight);
+        if (c.time != 0)
+            state->SetTime(c.time);
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            time += 0.37;
+            Frame(time);
+            EXPECT_TRUE(std::isfinite(X(root))) << c.what << ", frame " << frame;
+            EXPECT_TRUE(std::isfinite(state->GetTime())) << c.what << ", frame " << frame;
+        }
+        root->SetActive(false);
+    }
+}
