@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace Zemra;
 
@@ -668,4 +669,55 @@ TEST(NavMeshTerrainHeights, TheSlotIsTheRunningManagersAndASecondStartFindsItEmp
         SetTerrainHeightSampler(&SampleNothing);
         EXPECT_EQ(GetTerrainHeightSampler(), nullptr);
     }
+}
+
+// Agents with settings valid to store but degenerate to steer with: a destination where they
+// stand, no speed, no acceleration or turning, a stopping distance past the destination or of
+// NaN, a transform scaled to nothing. Each keeps a finite position, heading and distance.
+TEST_F(NavComponents, DegenerateAgentsKeepFinitePositionsAndHeadings)
+{
+    LoadTwoTiles();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        float speed, acceleration, angularSpeed, stoppingDistance;
+        Vector3f scale;
+        float x, z, toX, toZ;
+    };
+    const Case cases[] = {
+        {"to where it stands", 3.5f, 8, 120, 0, Vector3f(1, 1, 1), 2, 5, 2, 5},
+        {"speed 0", 0, 8, 120, 0, Vector3f(1, 1, 1), 3, 3, 15, 5},
+        {"acceleration 0", 3.5f, 0, 120, 0, Vector3f(1, 1, 1), 4, 7, 15, 7},
+        {"no turning", 3.5f, 8, 0, 0, Vector3f(1, 1, 1), 5, 2, 5, 8},
+        {"stopping past the destination", 3.5f, 8, 120, 100, Vector3f(1, 1, 1), 6, 5, 16, 5},
+        {"stopping distance NaN", 3.5f, 8, 120, nan, Vector3f(1, 1, 1), 7, 5, 17, 5},
+        {"scaled to nothing", 3.5f, 8, 120, 0, Vector3f(0, 0, 0), 8, 8, 18, 2},
+    };
+    std::vector<NavMeshAgent*> agents;
+    for (const Case& c : cases)
+    {
+        NavMeshAgent* agent = NewAgent(c.x, c.z);
+        agent->m_Speed = c.speed;
+        agent->m_Acceleration = c.acceleration;
+        agent->m_AngularSpeed = c.angularSpeed;
+        agent->SetStoppingDistance(c.stoppingDistance);
+        agent->GetGameObject().QueryTransform()->SetLocalScale(c.scale);
+        agent->SetEnabled(false);
+        agent->SetEnabled(true); // joins the crowd again with these settings
+        ASSERT_TRUE(agent->InCrowd()) << c.what;
+        EXPECT_TRUE(agent->SetDestination(Vector3f(c.toX, 0, c.toZ))) << c.what;
+        agents.push_back(agent);
+    }
+    for (int frame = 0; frame < 60; ++frame)
+        manager->UpdateWithDeltaTime(0.1f);
+    for (size_t i = 0; i < agents.size(); ++i)
+    {
+        const Vector3f p = agents[i]->GetGameObject().QueryTransform()->GetPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << cases[i].what;
+        EXPECT_TRUE(std::isfinite(agents[i]->GetYaw())) << cases[i].what;
+        EXPECT_FALSE(std::isnan(agents[i]->GetRemainingDistance())) << cases[i].what;
+    }
+    const Vector3f still = agents[1]->GetGameObject().QueryTransform()->GetPosition();
+    EXPECT_NEAR(still.x, 3.0f, 1e-4f) << "no speed, no move";
 }
