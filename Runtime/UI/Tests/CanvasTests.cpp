@@ -736,3 +736,52 @@ TEST_F(CanvasCallTest, CanvasCallsReadTheRootAndRendererCallsUpload)
     EXPECT_THROW(Call<int32_t(zrt::Object*)>("ZemraEngine.CanvasRenderer::get_absoluteDepth")(rendererSelf),
                  zrt::ManagedException);
 }
+
+// A camera canvas over cameras valid to store but degenerate to fit: a field of view of 0 or a
+// half turn, an orthographic size of 0, an empty viewport, a plane distance of 0 or a negative
+// one. The canvas's size, scale and position stay finite, and the screen point test over
+// its element answers without NaN reaching it.
+TEST_F(CanvasTest, CameraCanvasOverADegenerateCameraStaysFinite)
+{
+    struct Case
+    {
+        const char* what;
+        bool orthographic;
+        float fov, size, planeDistance;
+        ::Rectf viewport;
+    };
+    const Case cases[] = {
+        {"field of view 0", false, 0, 5, 10, ::Rectf{0, 0, 1, 1}},
+        {"field of view 180", false, 180, 5, 10, ::Rectf{0, 0, 1, 1}},
+        {"orthographic size 0", true, 60, 0, 10, ::Rectf{0, 0, 1, 1}},
+        {"empty viewport", false, 60, 5, 10, ::Rectf{0.5f, 0.5f, 0, 0}},
+        {"plane distance 0", false, 60, 5, 0, ::Rectf{0, 0, 1, 1}},
+        {"plane distance -10", false, 60, 5, -10, ::Rectf{0, 0, 1, 1}},
+    };
+    auto finite = [](const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    for (const Case& c : cases)
+    {
+        Camera* camera = NewCamera(c.what, 0, Vector3f(1, 2, 3));
+        camera->SetOrthographic(c.orthographic);
+        camera->SetFov(c.fov);
+        camera->SetOrthographicSize(c.size);
+        camera->SetNormalizedViewportRect(c.viewport);
+        GameObject* go = NewNode(c.what);
+        auto* canvas = static_cast<Canvas*>(Create(ClassID(Canvas)));
+        canvas->SetStoredRenderMode(UI::kRenderModeScreenSpaceCamera);
+        canvas->SetCameraPPtr(PPtr<Camera>(camera));
+        canvas->SetPlaneDistance(c.planeDistance);
+        go->AddComponentInternal(canvas);
+        GameObject* elementGO = NewNode("element", go);
+        FrameHooks::RunStage(FrameStage::CanvasScreenFit);
+        FrameHooks::RunStage(FrameStage::CanvasCameraUpdate);
+        const Vector2f size = RT(go)->GetSizeDelta();
+        EXPECT_TRUE(std::isfinite(size.x) && std::isfinite(size.y)) << c.what;
+        EXPECT_TRUE(finite(RT(go)->GetLocalScale())) << c.what;
+        EXPECT_TRUE(finite(RT(go)->GetPosition())) << c.what;
+        EXPECT_TRUE(finite(RT(elementGO)->GetPosition())) << c.what;
+        (void)UI::RectangleContainsScreenPoint(Vector2f(512, 384), RT(elementGO), camera);
+        camera->GetGameObjectPtr()->SetActive(false);
+        go->SetActive(false);
+    }
+}
