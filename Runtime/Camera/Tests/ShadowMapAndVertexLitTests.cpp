@@ -402,24 +402,24 @@ TEST_F(ShadowLoopTest, DegenerateCamerasRenderShadowedFramesWithoutNaN)
     ASSERT_TRUE(FindBuiltinMatrixParam("_World2Shadow", &index));
     TempRenderTexturePool& pool = *GetTempRenderTexturePool();
     for (int projection : {0, 1})
-    for (const Case& c : cases)
-    {
-        Level().shadowProjection = projection; // close fit, stable fit
-        camera->SetOrthographic(c.orthographic);
-        camera->SetFov(c.fov);
-        camera->SetNear(c.nearClip);
-        camera->SetFar(c.farClip);
-        camera->SetOrthographicSize(c.size);
-        camera->SetAspect(c.aspect);
-        std::fill(device->GetBuiltinParamValues().GetMatrix(index),
-                  device->GetBuiltinParamValues().GetMatrix(index) + 16, 0.0f);
-        GetRenderManager().RenderCameras();
-        EXPECT_EQ(pool.GetTakenCount(), 0) << c.what;
-        const float* matrix = device->GetBuiltinParamValues().GetMatrix(index);
-        for (int i = 0; i < 16; ++i)
-            EXPECT_FALSE(std::isnan(matrix[i])) << c.what << ", fit " << projection << ": world-to-shadow [" << i
-                                                << "]";
-    }
+        for (const Case& c : cases)
+        {
+            Level().shadowProjection = projection; // close fit, stable fit
+            camera->SetOrthographic(c.orthographic);
+            camera->SetFov(c.fov);
+            camera->SetNear(c.nearClip);
+            camera->SetFar(c.farClip);
+            camera->SetOrthographicSize(c.size);
+            camera->SetAspect(c.aspect);
+            std::fill(device->GetBuiltinParamValues().GetMatrix(index),
+                      device->GetBuiltinParamValues().GetMatrix(index) + 16, 0.0f);
+            GetRenderManager().RenderCameras();
+            EXPECT_EQ(pool.GetTakenCount(), 0) << c.what;
+            const float* matrix = device->GetBuiltinParamValues().GetMatrix(index);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_FALSE(std::isnan(matrix[i]))
+                    << c.what << ", fit " << projection << ": world-to-shadow [" << i << "]";
+        }
 }
 
 // Shadowed lights valid to set but degenerate to map: spots of the least angle that has an

@@ -164,19 +164,34 @@ TEST_F(MeshCookingTest, DegenerateGeometryCooksOrIsRefused)
         Vector3f scale;
     };
     const Case cases[] = {
-        {"one point", {Vector3f(1, 2, 3), Vector3f(1, 2, 3), Vector3f(1, 2, 3)}, {0, 1, 2}, Vector3f(1, 1, 1)},
-        {"one line", {Vector3f(0, 0, 0), Vector3f(1, 1, 1), Vector3f(2, 2, 2), Vector3f(3, 3, 3)}, {0, 1, 2, 1, 2, 3},
+        {"one point",
+         {Vector3f(1, 2, 3), Vector3f(1, 2, 3), Vector3f(1, 2, 3)},
+         {0, 1, 2},
          Vector3f(1, 1, 1)},
-        {"one plane", {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 0, 1), Vector3f(0, 0, 1)}, {0, 1, 2, 0, 2, 3},
+        {"one line",
+         {Vector3f(0, 0, 0), Vector3f(1, 1, 1), Vector3f(2, 2, 2), Vector3f(3, 3, 3)},
+         {0, 1, 2, 1, 2, 3},
          Vector3f(1, 1, 1)},
-        {"triangles of no area", {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)}, {0, 0, 1, 1, 2, 2, 0, 1, 2},
+        {"one plane",
+         {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 0, 1), Vector3f(0, 0, 1)},
+         {0, 1, 2, 0, 2, 3},
          Vector3f(1, 1, 1)},
-        {"a NaN corner", {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(nan, 1, 0), Vector3f(0, 0, 1)},
-         {0, 1, 2, 0, 1, 3}, Vector3f(1, 1, 1)},
-        {"scaled flat", {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)},
-         {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3}, Vector3f(1, 0, 1)},
-        {"scaled to a point", {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)},
-         {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3}, Vector3f(0, 0, 0)},
+        {"triangles of no area",
+         {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},
+         {0, 0, 1, 1, 2, 2, 0, 1, 2},
+         Vector3f(1, 1, 1)},
+        {"a NaN corner",
+         {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(nan, 1, 0), Vector3f(0, 0, 1)},
+         {0, 1, 2, 0, 1, 3},
+         Vector3f(1, 1, 1)},
+        {"scaled flat",
+         {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)},
+         {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3},
+         Vector3f(1, 0, 1)},
+        {"scaled to a point",
+         {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)},
+         {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3},
+         Vector3f(0, 0, 0)},
     };
     for (const Case& c : cases)
         for (bool convex : {false, true})
@@ -202,10 +217,10 @@ TEST_F(MeshCookingTest, DegenerateGeometryCooksOrIsRefused)
     // The same as colliders of falling bodies: the step keeps their poses finite.
     for (const Case& c : cases)
     {
-        MeshCollider* collider =
-            MeshColliderOn(MakeMesh(c.positions, {{kPrimitiveTriangles, c.indices}}), Vector3f(0, 5, 0), {"Rigidbody"});
+        MeshCollider* collider = MeshColliderOn(MakeMesh(c.positions, {{kPrimitiveTriangles, c.indices}}),
+                                                Vector3f(0, 5, 0), {"Rigidbody"});
         collider->SetConvex(true);
-        collider->GetGameObject().QueryTransform()->SetLocalScale(c.scale == Vector3f(0, 0, 0) ? c.scale : Vector3f(1, 1, 1));
+        collider->GetGameObject().QueryTransform()->SetLocalScale(c.scale);
     }
     for (int i = 0; i < 25; ++i)
         Step();

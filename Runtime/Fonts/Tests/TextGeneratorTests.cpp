@@ -222,8 +222,8 @@ TEST_F(TextGeneratorTest, DegenerateSettingsLayOutFiniteVertices)
         settings.verticalOverflow = c.verticalOverflow;
         ASSERT_TRUE(generator.Populate(c.text, settings)) << c.what;
         for (const TextVertex& v : generator.GetVertices())
-            EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.uv0.x) &&
-                        std::isfinite(v.uv0.y))
+            EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) &&
+                        std::isfinite(v.uv0.x) && std::isfinite(v.uv0.y))
                 << c.what;
         for (const UICharInfo& info : generator.GetCharacters())
             EXPECT_TRUE(std::isfinite(info.cursorPos.x) && std::isfinite(info.cursorPos.y) &&

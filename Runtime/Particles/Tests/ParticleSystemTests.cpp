@@ -1117,7 +1117,8 @@ TEST_F(ParticleSystemTest, DegenerateSettingsRunWithFiniteParticlesAndBounds)
              t.SetLocalScale(Vector3f(1, 0, 1));
          }},
     };
-    auto finite = [](const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    auto finite = [](const Vector3f& v)
+    { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
     for (const Case& c : cases)
     {
         ParticleSystem* system = Steady(50.0f, 2.0f);
@@ -1134,7 +1135,8 @@ TEST_F(ParticleSystemTest, DegenerateSettingsRunWithFiniteParticlesAndBounds)
                 << c.what << ", particle " << i;
         }
         system->UpdateBounds(particles, system->GetState());
-        EXPECT_TRUE(finite(system->GetState().minParticleBounds) && finite(system->GetState().maxParticleBounds))
+        EXPECT_TRUE(finite(system->GetState().minParticleBounds) &&
+                    finite(system->GetState().maxParticleBounds))
             << c.what;
         system->GetGameObject().SetActive(false);
     }

@@ -195,7 +195,8 @@ TEST_F(TerrainTest, DegenerateGridsSampleFiniteHeightsNormalsAndBounds)
         for (float u : {-1.0f, 0.0f, 0.3f, 1.0f, 2.0f})
             for (float v : {-1.0f, 0.0f, 0.7f, 1.0f})
             {
-                EXPECT_TRUE(std::isfinite(heightmap.InterpolateHeight(u, v))) << c.what << " " << u << "," << v;
+                EXPECT_TRUE(std::isfinite(heightmap.InterpolateHeight(u, v)))
+                    << c.what << " " << u << "," << v;
                 const Vector3f n = heightmap.InterpolateNormal(u, v);
                 EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z)) << c.what;
             }

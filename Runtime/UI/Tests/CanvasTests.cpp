@@ -758,7 +758,8 @@ TEST_F(CanvasTest, CameraCanvasOverADegenerateCameraStaysFinite)
         {"plane distance 0", false, 60, 5, 0, ::Rectf{0, 0, 1, 1}},
         {"plane distance -10", false, 60, 5, -10, ::Rectf{0, 0, 1, 1}},
     };
-    auto finite = [](const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    auto finite = [](const Vector3f& v)
+    { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
     for (const Case& c : cases)
     {
         Camera* camera = NewCamera(c.what, 0, Vector3f(1, 2, 3));
