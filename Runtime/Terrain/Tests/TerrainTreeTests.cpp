@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST_F(TerrainRenderTest, AddingTheFirstTreeRebuildsTheTreeRendererLaterOnesAreInjected)
 {
     Zemra::TerrainData& data = NewFlatTerrain(0);
@@ -422,4 +424,60 @@ TEST_F(TerrainRenderTest, WithRenderTexturesFarTreesAreBillboardsOfTheirImposter
     for (const Zemra::TreeSpatialNode* leaf : leaves)
         EXPECT_EQ(leaf->billboardMesh, nullptr);
     camera->GetIntermediateRenderers().Clear();
+}
+
+// Trees of no width or height and cameras valid to store but degenerate to draw from (aspect 0,
+// a field of view of a half turn, a near plane next to nothing): the billboards that are built
+// have finite corners and texture coordinates, and drawing never fails.
+TEST_F(TerrainRenderTest, DegenerateTreesAndCamerasBuildFiniteBillboards)
+{
+    RenderTexturesOn renderTextures;
+    Zemra::TerrainData& data = NewFlatTerrain(3);
+    data.GetHeightmap().SetGrid(std::vector<int16_t>(129 * 129, 0), 129, 129, 3, Vector3f(8, 100, 8));
+    UseTreePrefab(data, NewTreePrefab());
+    std::vector<Zemra::TreeInstance>& instances = data.GetTreeDatabase().GetInstances();
+    for (int i = 0; i < 200; ++i)
+    {
+        Zemra::TreeInstance tree = TreeAt(float(i) / 199.0f, 0.9f);
+        tree.widthScale = i % 3 == 0 ? 0.0f : 1.0f;
+        tree.heightScale = i % 3 == 1 ? 0.0f : 1.0f;
+        instances.push_back(tree);
+    }
+    struct Case
+    {
+        const char* what;
+        float fov, aspect, nearClip;
+    };
+    const Case cases[] = {
+        {"aspect 0", 60, 0, 0.3f},
+        {"field of view 180", 180, 4.0f / 3.0f, 0.3f},
+        {"near 1e-10", 60, 4.0f / 3.0f, 1e-10f},
+    };
+    size_t built = 0;
+    for (const Case& c : cases)
+    {
+        Zemra::Camera* camera = NewCamera(c.what, 0, Vector3f(512, 10, 0));
+        camera->SetFov(c.fov);
+        camera->SetAspect(c.aspect);
+        camera->SetNear(c.nearClip);
+        Zemra::TerrainTreeRenderer trees(&data.GetTreeDatabase(), Vector3f(0, 0, 0), -1);
+        trees.Render(*camera, {}, 0, 50.0f, 2000.0f, 5.0f);
+        for (const Zemra::TreeSpatialNode* leaf : trees.GetVisibleLeaves())
+        {
+            if (leaf->billboardMesh == nullptr)
+                continue;
+            std::vector<Vector3f> corners;
+            leaf->billboardMesh->ExtractVertices(corners);
+            std::vector<Vector2f> uv;
+            leaf->billboardMesh->ExtractUV(0, uv);
+            built += corners.size();
+            for (const Vector3f& p : corners)
+                ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << c.what;
+            for (const Vector2f& t : uv)
+                ASSERT_TRUE(std::isfinite(t.x) && std::isfinite(t.y)) << c.what;
+        }
+        camera->GetIntermediateRenderers().Clear();
+        camera->GetGameObject().SetActive(false);
+    }
+    EXPECT_GT(built, 0u) << "some billboards were built";
 }
