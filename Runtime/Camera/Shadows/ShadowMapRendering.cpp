@@ -282,7 +282,8 @@ int CalculateShadowMapSize(int lightType, int resolutionShift, float renderWidth
     const bool large = videoMemoryMB >= 480.0f;
     const int shift = std::clamp(resolutionShift, 0, 30);
     const float extent = std::max(projectedExtents[0] * renderWidth, projectedExtents[1] * renderHeight);
-    auto pixels = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1e9f)); };
+    // NaN (a light's extents seen by a degenerate camera) counts as no pixels, as values below 0 do.
+    auto pixels = [](float v) { return v > 0.0f ? static_cast<int>(std::min(v, 1e9f)) : 0; };
     int limit = 0, base = 0, minimum = 0;
     switch (lightType)
     {

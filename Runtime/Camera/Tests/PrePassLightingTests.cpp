@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Shadows/ShadowKeywords.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
@@ -20,6 +21,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <map>
 #include <regex>
 
@@ -445,4 +447,62 @@ TEST_F(PrePassTest, SpotLightUsesTheDefaultCookieWithoutChangingIt)
     EXPECT_EQ(Lines("VBO.DrawVBO(0,18,").size(), 2u) << "the spot light marked its pyramid and drew";
     // The light's -8 bias is its material slot's: the stored texture keeps its own.
     EXPECT_EQ(cookie->GetSettings().m_MipBias, 0.0f);
+}
+
+// The deferred path from cameras valid to store but degenerate to render from, with a shadowed
+// light of each kind: the frame runs, the temporary textures go back, and the light passes get
+// no NaN in the values the light shader reads.
+TEST_F(PrePassTest, DegenerateCamerasRunTheDeferredPathWithoutNaN)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasNativeShadowMap = false;
+    caps.videoMemoryMB = 0;
+    Level().shadows = 1;
+    Material* prePass = NewMaterial(
+        *ShaderFrom("Shader \"Test/PrePassCaster\" { SubShader { " +
+                    RenderTesting::ProgramPass("Tags { \"LightMode\"=\"PrepassBase\" }") +
+                    RenderTesting::ProgramPass("Tags { \"LightMode\"=\"PrepassFinal\" }") +
+                    RenderTesting::ProgramPass("Tags { \"LightMode\"=\"ShadowCaster\" }") + " } }"),
+        "caster");
+    NewQuad("lit", prePass, Vector3f(0, 0, 5));
+    for (int type : {Zemra::kLightSpot, Zemra::kLightPoint, Zemra::kLightDirectional})
+        NewLight(type, Vector3f(0, 0, 1), 20)->GetShadows().m_Type = 1;
+    Zemra::Camera* camera = NewDeferredCamera();
+    struct Case
+    {
+        const char* what;
+        float fov, aspect, nearClip, farClip;
+    };
+    const Case cases[] = {
+        {"aspect 0", 60, 0, 0.3f, 1000},
+        {"aspect 1e30", 60, 1e30f, 0.3f, 1000},
+        {"field of view 180", 180, 4.0f / 3.0f, 0.3f, 1000},
+        {"near 1e-10", 60, 4.0f / 3.0f, 1e-10f, 1000},
+        {"far 1e30", 60, 4.0f / 3.0f, 0.3f, 1e30f},
+    };
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    for (const Case& c : cases)
+    {
+        camera->SetFov(c.fov);
+        camera->SetAspect(c.aspect);
+        camera->SetNear(c.nearClip);
+        camera->SetFar(c.farClip);
+        Render();
+        EXPECT_EQ(pool->GetTakenCount(), 0) << c.what;
+        const ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties();
+        for (const char* name : {"_LightPos", "_LightDir", "_LightColor"})
+        {
+            const float* v = global->GetVectorOrDefault(FastPropertyName::Init(name));
+            for (int i = 0; i < 4; ++i)
+                EXPECT_FALSE(std::isnan(v[i])) << c.what << ": " << name << "[" << i << "]";
+        }
+        for (const char* name : {"_LightMatrix0", "_World2Shadow"})
+        {
+            int index = -1;
+            ASSERT_TRUE(FindBuiltinMatrixParam(name, &index)) << name;
+            const float* m = device->GetBuiltinParamValues().GetMatrix(index);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_FALSE(std::isnan(m[i])) << c.what << ": " << name << "[" << i << "]";
+        }
+    }
 }

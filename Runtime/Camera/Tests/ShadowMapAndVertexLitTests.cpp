@@ -22,6 +22,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <limits>
 
 using ::testing::ElementsAre;
 using Zemra::GetRenderManager;
@@ -143,6 +144,9 @@ TEST(ShadowMapMath, MapSizeByLightTypeResolutionAndVideoMemory)
         {Zemra::kLightSpot, 0, 0.1f, 512, 4096, 256},      // p2(2 x 102.4)
         {Zemra::kLightSpot, 3, 0.1f, 512, 4096, 32},
         {Zemra::kLightSpot, 0, 0.001f, 512, 4096, 16}, // the minimum
+        // Extents of a light seen by a degenerate camera: no pixels, the minimum.
+        {Zemra::kLightSpot, 0, std::numeric_limits<float>::quiet_NaN(), 512, 4096, 16},
+        {Zemra::kLightPoint, 0, std::numeric_limits<float>::quiet_NaN(), 512, 4096, 16},
         {Zemra::kLightPoint, 0, 0.5f, 512, 4096, 512},
         {Zemra::kLightPoint, 0, 1.0f, 256, 4096, 512}, // 1024 limited to 512
         {Zemra::kLightPoint, 0, 1.0f, 512, 4096, 1024},
