@@ -84,7 +84,9 @@ void TextMeshGenerator::Generate()
     settings.pixelCorrect = m_Settings.pixelCorrect;
     settings.lineSpacing = m_Settings.lineSpacing;
     settings.alignment = m_Settings.alignment;
-    settings.tabSize = static_cast<int32_t>(std::clamp(m_Settings.tabSize, -1.0e6f, 1.0e6f));
+    // Held where the conversion to int32 is defined; NaN, which no clamp bounds, counts as 0.
+    const float tabSize = std::isnan(m_Settings.tabSize) ? 0.0f : m_Settings.tabSize;
+    settings.tabSize = static_cast<int32_t>(std::clamp(tabSize, -1.0e6f, 1.0e6f));
     settings.vertices = vertices.data();
     settings.vertexCapacity = static_cast<int32_t>(vertices.size());
     TextLayout layout(settings);

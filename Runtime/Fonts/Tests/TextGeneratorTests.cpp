@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -173,11 +174,12 @@ TEST_F(TextGeneratorTest, PlacementByAnchorAndPivotInYUpCoordinates)
     EXPECT_EQ(generator.GetCharacters()[0].cursorPos.y, 0.0f);
 }
 
-// Settings that are valid to store but degenerate to lay out with: a size or scale of 0, a
-// negative size, an empty or a negative box, a zero line spacing, a best fit whose range is
+// Settings that are valid to store but degenerate to lay out with: a size or scale of 0 or NaN,
+// a negative size, an empty or a negative box, a line spacing of 0, NaN or 1e38, a best fit whose range is
 // empty or reversed, text with no glyphs. The generator answers and every vertex is finite.
 TEST_F(TextGeneratorTest, DegenerateSettingsLayOutFiniteVertices)
 {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
     Font* font = NewDynamicFont(FontTesting::kLiberationSans, 16);
     struct Case
     {
@@ -195,6 +197,9 @@ TEST_F(TextGeneratorTest, DegenerateSettingsLayOutFiniteVertices)
         {"negative font size", "Ab c", -12, 1.0f, 1.0f, Vector2f(100, 50), false, 0, 0, 0, 0},
         {"scale factor 0", "Ab c", 14, 0.0f, 1.0f, Vector2f(100, 50), false, 0, 0, 0, 0},
         {"line spacing 0", "Ab\nc", 14, 1.0f, 0.0f, Vector2f(100, 50), false, 0, 0, 0, 0},
+        {"line spacing NaN", "Ab\nc", 14, 1.0f, nan, Vector2f(100, 50), false, 0, 0, 0, 1},
+        {"line spacing 1e38", "Ab\nc", 14, 1.0f, 1e38f, Vector2f(100, 50), false, 0, 0, 0, 1},
+        {"scale factor NaN", "Ab c", 14, nan, 1.0f, Vector2f(100, 50), false, 0, 0, 0, 1},
         {"empty box, wrapped and truncated", "Ab c d", 14, 1.0f, 1.0f, Vector2f(0, 0), false, 0, 0, 0, 0},
         {"negative box", "Ab c d", 14, 1.0f, 1.0f, Vector2f(-50, -20), false, 0, 0, 0, 0},
         {"empty box, overflowing", "Ab c", 14, 1.0f, 1.0f, Vector2f(0, 0), false, 0, 0, 1, 1},

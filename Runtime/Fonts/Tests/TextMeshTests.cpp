@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -124,3 +126,50 @@ TEST_F(TextMeshTest, SerializedLayoutRoundTrips)
     EXPECT_EQ(Write(*copy), bytes);
 }
 } // namespace
+
+// Text meshes whose settings are valid to store but degenerate to build with: a character size,
+// font size or line spacing of 0, tabs of 0, of NaN or beyond any width, no text at all. Each
+// builds a mesh with finite vertices and bounds.
+TEST_F(TextMeshTest, DegenerateSettingsBuildFiniteMeshes)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        float characterSize, lineSpacing, tabSize;
+        int32_t fontSize;
+    };
+    const Case cases[] = {
+        {"character size 0", "ab", 0, 1, 4, 0},
+        {"line spacing 0", "a\nb", 1, 0, 4, 0},
+        {"tab size 0", "a\tb", 1, 1, 0, 0},
+        {"tab size NaN", "a\tb", 1, 1, nan, 0},
+        {"tab size 1e30", "a\tb", 1, 1, 1e30f, 0},
+        {"tab size -1e30", "a\tb", 1, 1, -1e30f, 0},
+        {"no text", "", 1, 1, 4, 0},
+        {"a newline only", "\n", 1, 1, 4, 0},
+    };
+    Font* font = NewStaticFont();
+    for (const Case& c : cases)
+    {
+        Zemra::GameObject* go = NewGameObject(c.what);
+        Add<Zemra::MeshRenderer>(go, ClassID(MeshRenderer));
+        Zemra::TextMesh* textMesh = NewTextMesh(go, font, c.text);
+        textMesh->SetCharacterSize(c.characterSize);
+        textMesh->SetLineSpacing(c.lineSpacing);
+        textMesh->SetTabSize(c.tabSize);
+        textMesh->SetFontSize(c.fontSize);
+        textMesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        Mesh* mesh = textMesh->GetExistingMesh();
+        ASSERT_NE(mesh, nullptr) << c.what;
+        std::vector<Vector3f> positions;
+        mesh->ExtractVertices(positions);
+        for (const Vector3f& p : positions)
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << c.what;
+        const AABB bounds = mesh->GetBounds();
+        EXPECT_TRUE(std::isfinite(bounds.m_Center.x) && std::isfinite(bounds.m_Center.y) &&
+                    std::isfinite(bounds.m_Extent.x) && std::isfinite(bounds.m_Extent.y))
+            << c.what;
+    }
+}
