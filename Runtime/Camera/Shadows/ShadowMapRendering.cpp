@@ -335,9 +335,10 @@ void FitShadowMapToMemoryBudget(int& width, int& height, int colorFormat, bool c
 
 uint64_t ShadowCasterSortKey(uint32_t materialSortValue, uint32_t meshSortKey, int transformType, float depth)
 {
+    // Past 1 the farthest; at or below 0, and NaN (a caster whose bounds are NaN), the nearest.
     uint64_t z = 16383u;
     if (!(depth > 1.0f))
-        z = static_cast<uint64_t>(std::max(depth, 0.0f) * 16383.0f);
+        z = depth > 0.0f ? static_cast<uint64_t>(depth * 16383.0f) : 0u;
     return (static_cast<uint64_t>(materialSortValue) << 32) |
            (static_cast<uint64_t>(meshSortKey & 0xFFFFu) << 16) |
            (static_cast<uint64_t>(transformType & 3) << 14) | std::min<uint64_t>(z, 16383u);

@@ -189,7 +189,8 @@ TEST(ShadowMapMath, CasterSortKeyPacksMaterialMeshTransformAndDepth)
         uint64_t depthBits;
     };
     for (const Case& c :
-         {Case{-0.5f, 0}, Case{0.0f, 0}, Case{0.5f, 8191}, Case{1.0f, 16383}, Case{3.0f, 16383}})
+         {Case{-0.5f, 0}, Case{0.0f, 0}, Case{0.5f, 8191}, Case{1.0f, 16383}, Case{3.0f, 16383},
+          Case{std::numeric_limits<float>::quiet_NaN(), 0}}) // a caster whose bounds are NaN
         EXPECT_EQ(ShadowCasterSortKey(0, 0, 0, c.depth), c.depthBits) << c.depth;
     const uint64_t key = ShadowCasterSortKey(0xABCDu, 0x12345u, 6, 0.0f);
     EXPECT_EQ(key >> 32, 0xABCDu);
@@ -424,6 +425,29 @@ TEST_F(ShadowLoopTest, DegenerateCamerasRenderShadowedFramesWithoutNaN)
                 EXPECT_FALSE(std::isnan(matrix[i]))
                     << c.what << ", fit " << projection << ": world-to-shadow [" << i << "]";
         }
+}
+
+// A caster whose transform a script left at NaN (a direction normalised from zero, say) next to
+// plain ones: the shadowed frame still runs and the plain casters are drawn into the map.
+TEST_F(ShadowLoopTest, ACasterAtNaNLeavesTheShadowedFrameRunning)
+{
+    NewCamera("c", 0);
+    NewShadowLight(Zemra::kLightDirectional, Vector3f(0, 0, 0), 1);
+    Material* caster = NewMaterial(*ShaderFrom(kCasterShader), "caster");
+    NewQuad("a", caster, Vector3f(1, 0, 5));
+    Zemra::MeshRenderer* lost = NewQuad("lost", caster, Vector3f(-1, 0, 8));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    lost->GetGameObject().QueryTransform()->SetPosition(Vector3f(nan, 0, nan));
+    Zemra::UpdatePendingRenderers();
+    Level().shadows = 1;
+    Level().shadowDistance = 50;
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    for (int projection : {0, 1})
+    {
+        Level().shadowProjection = projection;
+        GetRenderManager().RenderCameras();
+        EXPECT_EQ(pool.GetTakenCount(), 0) << projection;
+    }
 }
 
 // Shadowed lights valid to set but degenerate to map: spots of the least angle that has an
