@@ -134,7 +134,9 @@ void HaloManager::RenderRenderable(const CullResults&)
         const HaloEntry& entry = m_Halos[i];
         const Vector3f p = worldToCamera.MultiplyPoint3(entry.position);
         const float s = entry.size;
-        if (p.z > -s || (entry.layers & mask) == 0)
+        // Nearer than its size, off the camera's layers, or with no place (a NaN position or
+        // size, which would reach the shared strip and the colour's fade): not drawn.
+        if (!(p.z <= -s) || std::isnan(p.x) || std::isnan(p.y) || (entry.layers & mask) == 0)
             continue;
         const ColorRGBA32 color = FadeHaloColor(entry.color, p.z, s);
         const Vector3f centre(p.x, p.y, p.z + 0.333f * s);

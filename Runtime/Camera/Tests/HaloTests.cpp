@@ -8,7 +8,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace Zemra;
 
@@ -153,4 +155,24 @@ TEST_F(HaloRenderTest, TheClassCleanUpLeavesAMaterialTheObjectCleanUpDeleted)
     HaloManager::StaticCleanup();
     EXPECT_FALSE(Draw().empty()) << "drawn with a material made anew";
     EXPECT_NE(GetRenderingMaterial(&RenderingState::haloMaterial), nullptr);
+}
+
+// Halos valid to store but degenerate to draw: a size of 0, a negative or a NaN one, a halo at
+// NaN (a script's position made of a zero-length direction). The strip is drawn without an
+// undefined conversion, and holds only finite vertices.
+TEST_F(HaloRenderTest, DegenerateHalosDrawWithoutNaNReachingTheOthers)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    NewHalo(Vector3f(0, 0, 7.5f), 5.0f);
+    NewHalo(Vector3f(1, 0, 10), 0.0f);
+    NewHalo(Vector3f(2, 0, 10), -3.0f);
+    NewHalo(Vector3f(3, 0, 10), nan);
+    NewHalo(Vector3f(nan, nan, nan), 2.0f);
+    const std::vector<Vertex> strip = Draw();
+    // The plain halo and those of size 0 and -3; the two with no place are left out.
+    ASSERT_EQ(strip.size(), 3u * kHaloVertexCount);
+    for (size_t i = 0; i < strip.size(); ++i)
+        EXPECT_TRUE(std::isfinite(strip[i].position.x) && std::isfinite(strip[i].position.y) &&
+                    std::isfinite(strip[i].position.z))
+            << i;
 }
