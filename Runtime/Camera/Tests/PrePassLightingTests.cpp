@@ -116,6 +116,21 @@ protected:
         EXPECT_TRUE(shader->SetScript(text));
         return shader;
     }
+    // Hard shadows in maps of the device's depth format, and a material that draws in both
+    // deferred passes and casts shadows.
+    Material* UseHardShadowsWithACasterMaterial()
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.hasNativeShadowMap = false;
+        caps.videoMemoryMB = 0;
+        Level().shadows = 1;
+        return NewMaterial(*ShaderFrom("Shader \"Test/PrePassCaster\" { SubShader { " +
+                                       RenderTesting::ProgramPass("Tags { \"LightMode\"=\"PrepassBase\" }") +
+                                       RenderTesting::ProgramPass("Tags { \"LightMode\"=\"PrepassFinal\" }") +
+                                       RenderTesting::ProgramPass("Tags { \"LightMode\"=\"ShadowCaster\" }") +
+                                       " } }"),
+                           "caster");
+    }
     Zemra::Camera* NewDeferredCamera()
     {
         Zemra::Camera* camera = NewCamera("c", 0);
@@ -372,16 +387,7 @@ TEST_F(PrePassTest, LightShapeFacesAndStencilVolumeByReach)
 
 TEST_F(PrePassTest, ShadowedSpotLightSamplesItsMapAndGivesItBack)
 {
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.hasNativeShadowMap = false;
-    caps.videoMemoryMB = 0;
-    Level().shadows = 1;
-    Material* prePass = NewMaterial(
-        *ShaderFrom("Shader \"Test/PrePassCaster\" { SubShader { " +
-                    RenderTesting::ProgramPass("Tags { \"LightMode\"=\"PrepassBase\" }") +
-                    RenderTesting::ProgramPass("Tags { \"LightMode\"=\"PrepassFinal\" }") +
-                    RenderTesting::ProgramPass("Tags { \"LightMode\"=\"ShadowCaster\" }") + " } }"),
-        "caster");
+    Material* prePass = UseHardShadowsWithACasterMaterial();
     NewQuad("lit", prePass, Vector3f(0, 0, 5)); // casts and receives shadows
     Light* light = NewLight(Zemra::kLightSpot, Vector3f(0, 0, 1), 20);
     NewDeferredCamera();
@@ -454,16 +460,7 @@ TEST_F(PrePassTest, SpotLightUsesTheDefaultCookieWithoutChangingIt)
 // no NaN in the values the light shader reads.
 TEST_F(PrePassTest, DegenerateCamerasRunTheDeferredPathWithoutNaN)
 {
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.hasNativeShadowMap = false;
-    caps.videoMemoryMB = 0;
-    Level().shadows = 1;
-    Material* prePass = NewMaterial(
-        *ShaderFrom("Shader \"Test/PrePassCaster\" { SubShader { " +
-                    RenderTesting::ProgramPass("Tags { \"LightMode\"=\"PrepassBase\" }") +
-                    RenderTesting::ProgramPass("Tags { \"LightMode\"=\"PrepassFinal\" }") +
-                    RenderTesting::ProgramPass("Tags { \"LightMode\"=\"ShadowCaster\" }") + " } }"),
-        "caster");
+    Material* prePass = UseHardShadowsWithACasterMaterial();
     NewQuad("lit", prePass, Vector3f(0, 0, 5));
     for (int type : {Zemra::kLightSpot, Zemra::kLightPoint, Zemra::kLightDirectional})
         NewLight(type, Vector3f(0, 0, 1), 20)->GetShadows().m_Type = 1;
