@@ -613,6 +613,9 @@ void ParticleSystem::SendCollisionMessages()
         bodies.push_back(event.m_RigidBodyOrColliderInstanceID);
     int32_t last = 0;
     bool handledAny = false;
+    // The handlers run inside the systems' walk: they may not destroy objects at once.
+    const int32_t disallow = GetDisallowImmediateDestroy();
+    SetDisallowImmediateDestroy(1);
     for (int32_t id : bodies)
     {
         if (handledAny && id == last)
@@ -632,6 +635,7 @@ void ParticleSystem::SendCollisionMessages()
         MessageData toBody = MessageData::FromObject(own, ClassID(GameObject));
         bodyObject->SendMessage(kOnParticleCollision, toBody);
     }
+    SetDisallowImmediateDestroy(disallow);
 }
 
 void ParticleSystem::GetSheetTiles(int& tilesX, int& tilesY) const
