@@ -126,6 +126,16 @@ void RunAnimatorJobs(const std::vector<Animator*>& animators, JobScheduler::JobF
         (void)scheduler->SubmitJob(group, job, animator, nullptr);
     scheduler->WaitForGroup(group);
 }
+
+// The animator messages come inside the manager's pass: their handlers may not destroy objects at
+// once (the animator, its object or another animator of the pass).
+void SendInsideThePass(GameObject& gameObject, const MessageIdentifier& message, MessageData& data)
+{
+    const int32_t disallowImmediateDestroy = GetDisallowImmediateDestroy();
+    SetDisallowImmediateDestroy(1);
+    gameObject.SendMessage(message, data);
+    SetDisallowImmediateDestroy(disallowImmediateDestroy);
+}
 } // namespace
 
 Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
@@ -569,7 +579,7 @@ void Animator::SendOnAnimatorIK(int32_t layerIndex)
     if (gameObject == nullptr || (gameObject->GetSupportedMessages() & kSupportsAnimatorIKMessage) == 0)
         return;
     MessageData data = MessageData::FromInt(layerIndex);
-    gameObject->SendMessage(kOnAnimatorIK, data);
+    SendInsideThePass(*gameObject, kOnAnimatorIK, data);
 }
 
 void Animator::BatchUpdate(Animator* const* animators, size_t count, bool firstPass, bool secondPass,
@@ -879,7 +889,7 @@ void Animator::ApplyRootMotion()
     if (gameObject->WillHandleMessage(kOnAnimatorMove))
     {
         MessageData data;
-        gameObject->SendMessage(kOnAnimatorMove, data);
+        SendInsideThePass(*gameObject, kOnAnimatorMove, data);
     }
     else if (HasRootMotion() && m_ApplyRootMotion)
         ApplyBuiltinRootMotion();
@@ -911,7 +921,7 @@ void Animator::ApplyBuiltinRootMotion()
     MessageData data;
     data.type = kMessageParameterRootMotion;
     data.data.pointerValue = &move;
-    gameObject->SendMessage(kOnAnimatorMoveBuiltin, data);
+    SendInsideThePass(*gameObject, kOnAnimatorMoveBuiltin, data);
     if (move.didApply)
         return;
     const kinemot::float4 t = memory != nullptr ? memory->m_AvatarX.t : kinemot::float4{0.f, 0.f, 0.f, 0.f};
