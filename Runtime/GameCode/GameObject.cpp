@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/GameCodeState.h"
+#include "Runtime/GameCode/StillThere.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
@@ -436,7 +437,7 @@ void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data
         const uint64_t erases = GetInstanceIdEraseCount();
         table->HandleMessage(component, classId, message.messageId, data);
         // A handler may have destroyed this game object (and its components) at once.
-        if (GetInstanceIdEraseCount() != erases && FindObjectNoLock(instanceId) != this)
+        if (!StillThere(this, instanceId, erases))
             return;
     }
 }

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/GameCodeState.h"
 #include "Runtime/GameCode/RectTransform.h"
+#include "Runtime/GameCode/StillThere.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
@@ -29,14 +30,6 @@ constexpr int kMaxFindNesting = 2000;
 GameObject* GameObjectOf(Transform* transform)
 {
     return transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-}
-
-// Whether the object of the instance ID still exists after calls into scripts, which may destroy
-// objects at once; `erases` is the table's erase count from before them (unchanged: nothing
-// went). No object counts as there.
-bool StillThere(const Object* object, int32_t instanceId, uint64_t erases)
-{
-    return object == nullptr || GetInstanceIdEraseCount() == erases || FindObjectNoLock(instanceId) == object;
 }
 } // namespace
 
