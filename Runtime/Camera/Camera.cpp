@@ -187,14 +187,18 @@ void AddVisibleNodes(CullResults& results, RendererScene& scene, const CullingOu
         if (scene.GetNode(handle).wantsWillRender)
             willRender.push_back(scene.GetRenderer(handle));
     scene.NotifyBecameVisible(visibleHandles);
-    // Scripts answering "OnWillRenderObject" may add or remove renderers: deferred.
+    // Scripts answering "OnWillRenderObject" may add or remove renderers: deferred; they may not
+    // destroy them at once (the camera draws them next).
     scene.LockAddRemove(true);
+    const int32_t disallowImmediateDestroy = GetDisallowImmediateDestroy();
+    SetDisallowImmediateDestroy(1);
     for (Renderer* renderer : willRender)
     {
         MessageData data;
         if (GameObject* owner = renderer->GetGameObjectPtr())
             owner->SendMessage(kOnWillRenderObject, data);
     }
+    SetDisallowImmediateDestroy(disallowImmediateDestroy);
     scene.LockAddRemove(false);
     // Room for every visible node at once, not grown entry by entry.
     results.visibleNodes.reserve(

@@ -444,21 +444,34 @@ int Renderer::GetTransformType()
     return m_TransformType;
 }
 
+// The visibility messages come in the middle of the culling or of the renderer's own change
+// (derived renderers go on after them): their handlers may not destroy objects at once.
+namespace
+{
+void SendVisibilityMessage(Renderer& renderer, const MessageIdentifier& message)
+{
+    GameObject* go = renderer.GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    const int32_t disallowImmediateDestroy = GetDisallowImmediateDestroy();
+    SetDisallowImmediateDestroy(1);
+    MessageData data;
+    go->SendMessage(message, data);
+    SetDisallowImmediateDestroy(disallowImmediateDestroy);
+}
+} // namespace
+
 void Renderer::RendererBecameVisible()
 {
     m_VisibleInScene = 1;
     InvokeEvent(kBecameVisibleEvent);
-    MessageData data;
-    if (GameObject* go = GetGameObjectPtr())
-        go->SendMessage(kOnBecameVisible, data);
+    SendVisibilityMessage(*this, kOnBecameVisible);
 }
 
 void Renderer::RendererBecameInvisible()
 {
     m_VisibleInScene = 0;
-    MessageData data;
-    if (GameObject* go = GetGameObjectPtr())
-        go->SendMessage(kOnBecameInvisible, data);
+    SendVisibilityMessage(*this, kOnBecameInvisible);
     InvokeEvent(kBecameInvisibleEvent);
 }
 

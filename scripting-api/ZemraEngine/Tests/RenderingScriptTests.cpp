@@ -109,10 +109,44 @@ ZRT_BEGIN_CLASS(QuadPainter, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Start);
 ZRT_END_CLASS()
 
+// Destroys its game object at once at the moment its field names: when its renderer is about to
+// be drawn, becomes visible or becomes invisible.
+class VanishOnSight : public MonoBehaviour
+{
+    ZRT_CLASS(VanishOnSight, MonoBehaviour)
+public:
+    enum Moment
+    {
+        kWillRender,
+        kBecameVisible,
+        kBecameInvisible,
+    };
+    int32_t m_Moment = kWillRender;
+    int32_t m_Heard = 0;
+
+    void OnWillRenderObject() { VanishAt(kWillRender); }
+    void OnBecameVisible() { VanishAt(kBecameVisible); }
+    void OnBecameInvisible() { VanishAt(kBecameInvisible); }
+
+private:
+    void VanishAt(int32_t moment)
+    {
+        if (moment != m_Moment)
+            return;
+        ++m_Heard;
+        Object::DestroyImmediate(gameObject());
+    }
+};
+ZRT_BEGIN_CLASS(VanishOnSight, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(OnWillRenderObject);
+    ZRT_METHOD(OnBecameVisible);
+    ZRT_METHOD(OnBecameInvisible);
+ZRT_END_CLASS()
+
 class RenderingScriptTest : public MesaScriptPlayerTest
 {
 protected:
-    void RegisterScriptClasses() override { zrt::RegisterClasses<QuadPainter>(); }
+    void RegisterScriptClasses() override { zrt::RegisterClasses<QuadPainter, VanishOnSight>(); }
     void SetUp() override
     {
         MesaScriptPlayerTest::SetUp();
@@ -177,6 +211,48 @@ TEST_F(RenderingScriptTest, ABehaviourBuildsATexturedQuadThatTheCameraDraws)
     for (const std::string& mismatch : Mismatches(DrawnFrame(), {{40, 40, {255, 255, 255, 255}}}))
         ADD_FAILURE() << "with the renderer's copy: " << mismatch;
     EXPECT_EQ(painter->m_Material->mainTexture()->width(), 2);
+}
+
+// The visibility messages come while the camera holds the visible renderers, or while the
+// renderer itself is switched off: a script may not destroy its renderer at once there; it
+// stays (and is drawn when seen).
+TEST_F(RenderingScriptTest, AScriptToldItsRendererIsSeenCannotDestroyItAtOnce)
+{
+    for (const int32_t moment :
+         {VanishOnSight::kWillRender, VanishOnSight::kBecameVisible, VanishOnSight::kBecameInvisible})
+    {
+        GameObject* painterObject = GameObject::New("Painter");
+        painterObject->AddComponent<QuadPainter>();
+        Frame();
+        GameObject* quad = GameObject::Find("Quad");
+        ASSERT_NE(quad, nullptr);
+        Renderer* renderer = quad->renderer();
+        const bool seen = moment != VanishOnSight::kBecameInvisible;
+        if (seen)
+        {
+            renderer->set_enabled(false);
+            Frame();
+        }
+        VanishOnSight* vanish = quad->AddComponent<VanishOnSight>();
+        vanish->m_Moment = moment;
+        LogCapture log;
+        if (seen)
+        {
+            renderer->set_enabled(true);
+            Frame();
+        }
+        else
+            renderer->set_enabled(false);
+        EXPECT_EQ(vanish->m_Heard, 1) << moment;
+        EXPECT_TRUE(log.Contains(LogModeError, "Destroying GameObjects immediately is not permitted"))
+            << moment;
+        ASSERT_TRUE(ZemraEngine::Object::Alive(quad)) << moment;
+        if (seen)
+            for (const std::string& mismatch : Mismatches(DrawnFrame(), {{40, 40, {255, 0, 0, 255}}}))
+                ADD_FAILURE() << moment << ": " << mismatch;
+        for (GameObject* go : {quad, GameObject::Find("Eye"), painterObject})
+            ZemraEngine::Object::DestroyImmediate(go);
+    }
 }
 
 TEST_F(RenderingScriptTest, MeshArraysSetTheVertexCountAndClearDropsThem)
