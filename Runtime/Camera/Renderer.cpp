@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderingState.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/GameCode/BuildSettings.h"
+#include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -450,14 +451,9 @@ namespace
 {
 void SendVisibilityMessage(Renderer& renderer, const MessageIdentifier& message)
 {
-    GameObject* go = renderer.GetGameObjectPtr();
-    if (go == nullptr)
-        return;
-    const int32_t disallowImmediateDestroy = GetDisallowImmediateDestroy();
-    SetDisallowImmediateDestroy(1);
     MessageData data;
-    go->SendMessage(message, data);
-    SetDisallowImmediateDestroy(disallowImmediateDestroy);
+    if (GameObject* go = renderer.GetGameObjectPtr())
+        SendMessageRefusingImmediateDestroy(*go, message, data);
 }
 } // namespace
 

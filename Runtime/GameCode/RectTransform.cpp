@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/GameCode/StillThere.h"
+#include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/Serialize/Transfers.h"
 
 #include <algorithm>

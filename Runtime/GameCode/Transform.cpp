@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/GameCodeState.h"
 #include "Runtime/GameCode/RectTransform.h"
-#include "Runtime/GameCode/StillThere.h"
+#include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Jobs/JobScheduler.h"
@@ -614,8 +615,6 @@ void ParticleSystem::SendCollisionMessages()
     int32_t last = 0;
     bool handledAny = false;
     // The handlers run inside the systems' walk: they may not destroy objects at once.
-    const int32_t disallow = GetDisallowImmediateDestroy();
-    SetDisallowImmediateDestroy(1);
     for (int32_t id : bodies)
     {
         if (handledAny && id == last)
@@ -631,11 +630,10 @@ void ParticleSystem::SendCollisionMessages()
         last = id;
         handledAny = true;
         MessageData toSelf = MessageData::FromObject(bodyObject, ClassID(GameObject));
-        own->SendMessage(kOnParticleCollision, toSelf);
+        SendMessageRefusingImmediateDestroy(*own, kOnParticleCollision, toSelf);
         MessageData toBody = MessageData::FromObject(own, ClassID(GameObject));
-        bodyObject->SendMessage(kOnParticleCollision, toBody);
+        SendMessageRefusingImmediateDestroy(*bodyObject, kOnParticleCollision, toBody);
     }
-    SetDisallowImmediateDestroy(disallow);
 }
 
 void ParticleSystem::GetSheetTiles(int& tilesX, int& tilesY) const

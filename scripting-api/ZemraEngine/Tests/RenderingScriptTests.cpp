@@ -110,7 +110,8 @@ ZRT_BEGIN_CLASS(QuadPainter, zrt::kGameAssemblyName, "")
 ZRT_END_CLASS()
 
 // Destroys its game object at once at the moment its field names: when its renderer is about to
-// be drawn, becomes visible or becomes invisible.
+// be drawn, becomes visible or becomes invisible, or, on a camera, before it culls, before it
+// draws or after it drew.
 class VanishOnSight : public MonoBehaviour
 {
     ZRT_CLASS(VanishOnSight, MonoBehaviour)
@@ -120,6 +121,9 @@ public:
         kWillRender,
         kBecameVisible,
         kBecameInvisible,
+        kPreCull,
+        kPreRender,
+        kPostRender,
     };
     int32_t m_Moment = kWillRender;
     int32_t m_Heard = 0;
@@ -127,6 +131,9 @@ public:
     void OnWillRenderObject() { VanishAt(kWillRender); }
     void OnBecameVisible() { VanishAt(kBecameVisible); }
     void OnBecameInvisible() { VanishAt(kBecameInvisible); }
+    void OnPreCull() { VanishAt(kPreCull); }
+    void OnPreRender() { VanishAt(kPreRender); }
+    void OnPostRender() { VanishAt(kPostRender); }
 
 private:
     void VanishAt(int32_t moment)
@@ -141,6 +148,9 @@ ZRT_BEGIN_CLASS(VanishOnSight, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnWillRenderObject);
     ZRT_METHOD(OnBecameVisible);
     ZRT_METHOD(OnBecameInvisible);
+    ZRT_METHOD(OnPreCull);
+    ZRT_METHOD(OnPreRender);
+    ZRT_METHOD(OnPostRender);
 ZRT_END_CLASS()
 
 class RenderingScriptTest : public MesaScriptPlayerTest
@@ -251,6 +261,31 @@ TEST_F(RenderingScriptTest, AScriptToldItsRendererIsSeenCannotDestroyItAtOnce)
             for (const std::string& mismatch : Mismatches(DrawnFrame(), {{40, 40, {255, 0, 0, 255}}}))
                 ADD_FAILURE() << moment << ": " << mismatch;
         for (GameObject* go : {quad, GameObject::Find("Eye"), painterObject})
+            ZemraEngine::Object::DestroyImmediate(go);
+    }
+}
+
+// The camera's own messages come in the middle of its culling and drawing: a script on it may
+// not destroy it at once there; the camera draws the frame and stays.
+TEST_F(RenderingScriptTest, AScriptOnTheCameraCannotDestroyItAtOnceWhileItDraws)
+{
+    for (const int32_t moment :
+         {VanishOnSight::kPreCull, VanishOnSight::kPreRender, VanishOnSight::kPostRender})
+    {
+        GameObject* painterObject = GameObject::New("Painter");
+        painterObject->AddComponent<QuadPainter>();
+        Frame();
+        GameObject* eye = GameObject::Find("Eye");
+        ASSERT_NE(eye, nullptr);
+        eye->AddComponent<VanishOnSight>()->m_Moment = moment;
+        LogCapture log;
+        Frame();
+        EXPECT_TRUE(log.Contains(LogModeError, "Destroying GameObjects immediately is not permitted"))
+            << moment;
+        ASSERT_TRUE(ZemraEngine::Object::Alive(eye)) << moment;
+        for (const std::string& mismatch : Mismatches(DrawnFrame(), {{40, 40, {255, 0, 0, 255}}}))
+            ADD_FAILURE() << moment << ": " << mismatch;
+        for (GameObject* go : {GameObject::Find("Quad"), eye, painterObject})
             ZemraEngine::Object::DestroyImmediate(go);
     }
 }
