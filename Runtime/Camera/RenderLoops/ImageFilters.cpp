@@ -203,7 +203,12 @@ void ImageFilters::DoRender(RenderTexture* destination, bool usesOpaqueTexture, 
             }
             CurrentFilterStage().inFilter = true;
             DiscardFilterOutput(output, source);
+            // A filter runs in the middle of its camera's drawing: it may not destroy objects at
+            // once (its camera, another filter).
+            const int32_t disallowImmediateDestroy = GetDisallowImmediateDestroy();
+            SetDisallowImmediateDestroy(1);
             filter.renderFunc(filter.object, input, output);
+            SetDisallowImmediateDestroy(disallowImmediateDestroy);
             CurrentFilterStage().inFilter = false;
 
             RenderTexture* nextSpare = input;

@@ -111,7 +111,7 @@ ZRT_END_CLASS()
 
 // Destroys its game object at once at the moment its field names: when its renderer is about to
 // be drawn, becomes visible or becomes invisible, or, on a camera, before it culls, before it
-// draws or after it drew.
+// draws, after it drew or as its image filter (which draws nothing).
 class VanishOnSight : public MonoBehaviour
 {
     ZRT_CLASS(VanishOnSight, MonoBehaviour)
@@ -124,6 +124,7 @@ public:
         kPreCull,
         kPreRender,
         kPostRender,
+        kRenderImage,
     };
     int32_t m_Moment = kWillRender;
     int32_t m_Heard = 0;
@@ -134,6 +135,7 @@ public:
     void OnPreCull() { VanishAt(kPreCull); }
     void OnPreRender() { VanishAt(kPreRender); }
     void OnPostRender() { VanishAt(kPostRender); }
+    void OnRenderImage(ZemraEngine::RenderTexture*, ZemraEngine::RenderTexture*) { VanishAt(kRenderImage); }
 
 private:
     void VanishAt(int32_t moment)
@@ -151,6 +153,7 @@ ZRT_BEGIN_CLASS(VanishOnSight, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnPreCull);
     ZRT_METHOD(OnPreRender);
     ZRT_METHOD(OnPostRender);
+    ZRT_METHOD(OnRenderImage);
 ZRT_END_CLASS()
 
 class RenderingScriptTest : public MesaScriptPlayerTest
@@ -269,22 +272,27 @@ TEST_F(RenderingScriptTest, AScriptToldItsRendererIsSeenCannotDestroyItAtOnce)
 // not destroy it at once there; the camera draws the frame and stays.
 TEST_F(RenderingScriptTest, AScriptOnTheCameraCannotDestroyItAtOnceWhileItDraws)
 {
-    for (const int32_t moment :
-         {VanishOnSight::kPreCull, VanishOnSight::kPreRender, VanishOnSight::kPostRender})
+    for (const int32_t moment : {VanishOnSight::kPreCull, VanishOnSight::kPreRender,
+                                 VanishOnSight::kPostRender, VanishOnSight::kRenderImage})
     {
         GameObject* painterObject = GameObject::New("Painter");
         painterObject->AddComponent<QuadPainter>();
         Frame();
         GameObject* eye = GameObject::Find("Eye");
         ASSERT_NE(eye, nullptr);
-        eye->AddComponent<VanishOnSight>()->m_Moment = moment;
+        VanishOnSight* vanish = eye->AddComponent<VanishOnSight>();
+        vanish->m_Moment = moment;
         LogCapture log;
         Frame();
         EXPECT_TRUE(log.Contains(LogModeError, "Destroying GameObjects immediately is not permitted"))
             << moment;
         ASSERT_TRUE(ZemraEngine::Object::Alive(eye)) << moment;
-        for (const std::string& mismatch : Mismatches(DrawnFrame(), {{40, 40, {255, 0, 0, 255}}}))
-            ADD_FAILURE() << moment << ": " << mismatch;
+        if (moment != VanishOnSight::kRenderImage)
+            for (const std::string& mismatch : Mismatches(DrawnFrame(), {{40, 40, {255, 0, 0, 255}}}))
+                ADD_FAILURE() << moment << ": " << mismatch;
+        // Without the filter (which drew nothing) the camera draws a plain frame again.
+        ZemraEngine::Object::DestroyImmediate(vanish);
+        Frame();
         for (GameObject* go : {GameObject::Find("Quad"), eye, painterObject})
             ZemraEngine::Object::DestroyImmediate(go);
     }
