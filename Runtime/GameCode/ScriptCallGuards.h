@@ -10,9 +10,9 @@
 //   if (!StillThere(this, instanceId, erases))
 //       return;
 //
-// SendMessageRefusingImmediateDestroy: for a message that comes in the middle of a walk or of the
-// sender's own change, the handlers may not destroy objects at once (they must use Destroy);
-// DestroyObjectHighLevel logs the refusal.
+// RefuseImmediateDestroy (for its scope) and SendMessageRefusingImmediateDestroy: for calls that
+// come in the middle of a walk or of the caller's own change, the handlers may not destroy objects
+// at once (they must use Destroy); DestroyObjectHighLevel logs the refusal.
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/GameObject.h"
@@ -26,12 +26,22 @@ inline bool StillThere(const Object* object, int32_t instanceId, uint64_t erases
     return object == nullptr || GetInstanceIdEraseCount() == erases || FindObjectNoLock(instanceId) == object;
 }
 
+class RefuseImmediateDestroy
+{
+public:
+    RefuseImmediateDestroy() : m_Previous(GetDisallowImmediateDestroy()) { SetDisallowImmediateDestroy(1); }
+    ~RefuseImmediateDestroy() { SetDisallowImmediateDestroy(m_Previous); }
+    RefuseImmediateDestroy(const RefuseImmediateDestroy&) = delete;
+    RefuseImmediateDestroy& operator=(const RefuseImmediateDestroy&) = delete;
+
+private:
+    int32_t m_Previous;
+};
+
 inline void SendMessageRefusingImmediateDestroy(GameObject& gameObject, const MessageIdentifier& message,
                                                 MessageData& data)
 {
-    const int32_t disallowImmediateDestroy = GetDisallowImmediateDestroy();
-    SetDisallowImmediateDestroy(1);
+    const RefuseImmediateDestroy refuse;
     gameObject.SendMessage(message, data);
-    SetDisallowImmediateDestroy(disallowImmediateDestroy);
 }
 } // namespace Zemra

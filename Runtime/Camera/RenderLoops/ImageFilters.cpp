@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderingState.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -205,10 +206,10 @@ void ImageFilters::DoRender(RenderTexture* destination, bool usesOpaqueTexture, 
             DiscardFilterOutput(output, source);
             // A filter runs in the middle of its camera's drawing: it may not destroy objects at
             // once (its camera, another filter).
-            const int32_t disallowImmediateDestroy = GetDisallowImmediateDestroy();
-            SetDisallowImmediateDestroy(1);
-            filter.renderFunc(filter.object, input, output);
-            SetDisallowImmediateDestroy(disallowImmediateDestroy);
+            {
+                const Zemra::RefuseImmediateDestroy refuse;
+                filter.renderFunc(filter.object, input, output);
+            }
             CurrentFilterStage().inFilter = false;
 
             RenderTexture* nextSpare = input;

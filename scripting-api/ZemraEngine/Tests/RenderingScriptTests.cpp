@@ -111,7 +111,8 @@ ZRT_END_CLASS()
 
 // Destroys its game object at once at the moment its field names: when its renderer is about to
 // be drawn, becomes visible or becomes invisible, or, on a camera, before it culls, before it
-// draws, after it drew or as its image filter (which draws nothing).
+// draws, after it drew, when behaviours draw after it or as its image filter (which draws
+// nothing).
 class VanishOnSight : public MonoBehaviour
 {
     ZRT_CLASS(VanishOnSight, MonoBehaviour)
@@ -125,6 +126,7 @@ public:
         kPreRender,
         kPostRender,
         kRenderImage,
+        kRenderObject,
     };
     int32_t m_Moment = kWillRender;
     int32_t m_Heard = 0;
@@ -136,6 +138,7 @@ public:
     void OnPreRender() { VanishAt(kPreRender); }
     void OnPostRender() { VanishAt(kPostRender); }
     void OnRenderImage(ZemraEngine::RenderTexture*, ZemraEngine::RenderTexture*) { VanishAt(kRenderImage); }
+    void OnRenderObject() { VanishAt(kRenderObject); }
 
 private:
     void VanishAt(int32_t moment)
@@ -154,6 +157,7 @@ ZRT_BEGIN_CLASS(VanishOnSight, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnPreRender);
     ZRT_METHOD(OnPostRender);
     ZRT_METHOD(OnRenderImage);
+    ZRT_METHOD(OnRenderObject);
 ZRT_END_CLASS()
 
 class RenderingScriptTest : public MesaScriptPlayerTest
@@ -272,8 +276,9 @@ TEST_F(RenderingScriptTest, AScriptToldItsRendererIsSeenCannotDestroyItAtOnce)
 // not destroy it at once there; the camera draws the frame and stays.
 TEST_F(RenderingScriptTest, AScriptOnTheCameraCannotDestroyItAtOnceWhileItDraws)
 {
-    for (const int32_t moment : {VanishOnSight::kPreCull, VanishOnSight::kPreRender,
-                                 VanishOnSight::kPostRender, VanishOnSight::kRenderImage})
+    for (const int32_t moment :
+         {VanishOnSight::kPreCull, VanishOnSight::kPreRender, VanishOnSight::kPostRender,
+          VanishOnSight::kRenderImage, VanishOnSight::kRenderObject})
     {
         GameObject* painterObject = GameObject::New("Painter");
         painterObject->AddComponent<QuadPainter>();
