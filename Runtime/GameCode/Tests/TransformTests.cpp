@@ -117,12 +117,7 @@ TEST_F(GameCodeTest, SetParentFlagsKeepWorldOrLocalValues)
 
 TEST_F(GameCodeTest, ReparentingSendsItsMessagesInOrder)
 {
-    GameObject* oldParent = NewNode("old");
-    GameObject* newParent = NewNode("new");
-    GameObject* mover = NewNode("mover", T(oldParent));
-    GameObject* leaf = NewNode("leaf", T(mover));
-    for (GameObject* go : {oldParent, newParent, mover, leaf})
-        AddRecorder(go);
+    const auto [oldParent, newParent, mover, leaf] = NewReparenting();
     Events().clear();
     ASSERT_TRUE(T(mover)->SetParent(T(newParent), kLocalPositionStays));
     EXPECT_EQ(Events(), (std::vector<std::string>{
@@ -158,12 +153,7 @@ TEST_F(GameCodeTest, AReParentingHandlerMayDestroyTheObjectsTakingPart)
     };
     for (const Case& c : cases)
     {
-        GameObject* oldParent = NewNode("old");
-        GameObject* newParent = NewNode("new");
-        GameObject* mover = NewNode("mover", T(oldParent));
-        GameObject* leaf = NewNode("leaf", T(mover));
-        for (GameObject* go : {oldParent, newParent, mover, leaf})
-            AddRecorder(go);
+        const auto [oldParent, newParent, mover, leaf] = NewReparenting();
         const std::set<Object*> made(m_Created.begin(), m_Created.end());
         GameObject* victim = std::string(c.victim) == "old"     ? oldParent
                              : std::string(c.victim) == "new"   ? newParent
