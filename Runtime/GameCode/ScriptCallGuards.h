@@ -21,7 +21,7 @@
 
 namespace Zemra
 {
-inline bool StillThere(const Object* object, int32_t instanceId, uint64_t erases)
+[[nodiscard]] inline bool StillThere(const Object* object, int32_t instanceId, uint64_t erases)
 {
     return object == nullptr || GetInstanceIdEraseCount() == erases || FindObjectNoLock(instanceId) == object;
 }
