@@ -322,7 +322,7 @@ bool Transform::SetParent(Transform* newParent, int32_t flags)
     // The handlers of the messages may destroy this transform or the others at once.
     const int32_t instanceId = GetInstanceID();
     const int32_t newParentId = newParent != nullptr ? newParent->GetInstanceID() : 0;
-    const int32_t oldFatherGOId = oldFatherGO != nullptr ? oldFatherGO->GetInstanceID() : 0;
+    int32_t oldFatherGOId = oldFatherGO != nullptr ? oldFatherGO->GetInstanceID() : 0;
     const int32_t newParentGOId = newParentGO != nullptr ? newParentGO->GetInstanceID() : 0;
     const uint64_t erases = GetInstanceIdEraseCount();
     if (notify)
@@ -333,6 +333,7 @@ bool Transform::SetParent(Transform* newParent, int32_t flags)
         // The old father is looked up again: a handler may have moved this meanwhile.
         oldFather = GetParent();
         oldFatherGO = GameObjectOf(oldFather);
+        oldFatherGOId = oldFatherGO != nullptr ? oldFatherGO->GetInstanceID() : 0;
     }
 
     Vector3f worldPosition;
