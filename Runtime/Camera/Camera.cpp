@@ -20,6 +20,7 @@
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/Camera/TerrainManagerInterface.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -155,13 +156,13 @@ void HandleCameraTransformChanged(Object* receiver, int32_t, MessageData&)
     static_cast<Camera*>(receiver)->OnTransformChanged();
 }
 
+// The camera's messages come in the middle of its culling and drawing: their handlers may not
+// destroy objects at once.
 void SendToGameObject(Camera& camera, const MessageIdentifier& message)
 {
+    MessageData data;
     if (GameObject* go = camera.GetGameObjectPtr())
-    {
-        MessageData data;
-        go->SendMessage(message, data);
-    }
+        SendMessageRefusingImmediateDestroy(*go, message, data);
 }
 
 void SetBuiltinVector(const char* name, float x, float y, float z, float w)
@@ -192,13 +193,14 @@ void AddVisibleNodes(CullResults& results, RendererScene& scene, const CullingOu
         if (scene.GetNode(handle).wantsWillRender)
             willRender.push_back(scene.GetRenderer(handle));
     scene.NotifyBecameVisible(visibleHandles);
-    // Scripts answering "OnWillRenderObject" may add or remove renderers: deferred.
+    // Scripts answering "OnWillRenderObject" may add or remove renderers: deferred; they may not
+    // destroy them at once (the camera draws them next).
     scene.LockAddRemove(true);
     for (Renderer* renderer : willRender)
     {
         MessageData data;
         if (GameObject* owner = renderer->GetGameObjectPtr())
-            owner->SendMessage(kOnWillRenderObject, data);
+            SendMessageRefusingImmediateDestroy(*owner, kOnWillRenderObject, data);
     }
     scene.LockAddRemove(false);
     // Room for every visible node at once, not grown entry by entry.

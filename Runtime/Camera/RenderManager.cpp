@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RenderingState.h"
 
+#include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "base/Utilities/CurrentThread.h"
@@ -208,13 +209,18 @@ void RenderManager::InvokeOnRenderObjectCallbacks()
 {
     // Only the slots present when the walk starts: nodes appended by a callback wait for the
     // next walk; a removed node's slot is cleared and passed over.
+    // The callbacks run in the middle of the current camera's drawing: they may not destroy
+    // objects at once (the camera among them).
     const size_t count = m_OnRenderObjectCallbacks.GetSlotCount();
     ++m_OnRenderObjectWalks;
-    for (size_t slot = 0; slot < count; ++slot)
     {
-        const BehaviourList::Entry entry = m_OnRenderObjectCallbacks.At(slot);
-        if (entry.node != nullptr)
-            static_cast<MonoBehaviour*>(entry.owner)->CallOnRenderObject();
+        const RefuseImmediateDestroy refuse;
+        for (size_t slot = 0; slot < count; ++slot)
+        {
+            const BehaviourList::Entry entry = m_OnRenderObjectCallbacks.At(slot);
+            if (entry.node != nullptr)
+                static_cast<MonoBehaviour*>(entry.owner)->CallOnRenderObject();
+        }
     }
     if (--m_OnRenderObjectWalks == 0)
         m_OnRenderObjectCallbacks.CloseUp();

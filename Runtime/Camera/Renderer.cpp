@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderingState.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/GameCode/BuildSettings.h"
+#include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -444,21 +445,29 @@ int Renderer::GetTransformType()
     return m_TransformType;
 }
 
+// The visibility messages come in the middle of the culling or of the renderer's own change
+// (derived renderers go on after them): their handlers may not destroy objects at once.
+namespace
+{
+void SendVisibilityMessage(Renderer& renderer, const MessageIdentifier& message)
+{
+    MessageData data;
+    if (GameObject* go = renderer.GetGameObjectPtr())
+        SendMessageRefusingImmediateDestroy(*go, message, data);
+}
+} // namespace
+
 void Renderer::RendererBecameVisible()
 {
     m_VisibleInScene = 1;
     InvokeEvent(kBecameVisibleEvent);
-    MessageData data;
-    if (GameObject* go = GetGameObjectPtr())
-        go->SendMessage(kOnBecameVisible, data);
+    SendVisibilityMessage(*this, kOnBecameVisible);
 }
 
 void Renderer::RendererBecameInvisible()
 {
     m_VisibleInScene = 0;
-    MessageData data;
-    if (GameObject* go = GetGameObjectPtr())
-        go->SendMessage(kOnBecameInvisible, data);
+    SendVisibilityMessage(*this, kOnBecameInvisible);
     InvokeEvent(kBecameInvisibleEvent);
 }
 

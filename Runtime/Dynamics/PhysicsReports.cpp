@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GameCode/ScriptCallGuards.h"
 
 namespace Zemra
 {
@@ -25,22 +26,6 @@ Vector3f LinearVelocityOf(const PhysicsKit::Actor* actor)
 {
     return actor != nullptr && actor->isDynamic() ? actor->getLinearVelocity() : Vector3f();
 }
-
-// Immediate destruction is refused while scripts hear of the step.
-class RefuseImmediateDestroy
-{
-public:
-    RefuseImmediateDestroy() : m_Previous(GetDisallowImmediateDestroy())
-    {
-        SetDisallowImmediateDestroy(m_Previous + 1);
-    }
-    ~RefuseImmediateDestroy() { SetDisallowImmediateDestroy(m_Previous); }
-    RefuseImmediateDestroy(const RefuseImmediateDestroy&) = delete;
-    RefuseImmediateDestroy& operator=(const RefuseImmediateDestroy&) = delete;
-
-private:
-    int32_t m_Previous;
-};
 
 // Sends to every component of the object's game object that handles the message.
 void SendToGameObjectOf(Component* component, const MessageIdentifier& message, MessageData& data)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/GameCodeState.h"
+#include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
@@ -424,13 +425,20 @@ void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data
     MessageHandler* table = GetMessageHandlerTable();
     if (table == nullptr || !table->IsBuilt() || message.messageId < 0)
         return;
+    const int32_t instanceId = GetInstanceID();
     for (int i = 0; i < GetComponentCount(); ++i)
     {
         const int32_t classId = m_Component[i].first;
         if (!table->HasMessageBit(classId, message.messageId))
             continue;
-        if (Component* component = ResolveComponentAt(i))
-            table->HandleMessage(component, classId, message.messageId, data);
+        Component* component = ResolveComponentAt(i);
+        if (component == nullptr)
+            continue;
+        const uint64_t erases = GetInstanceIdEraseCount();
+        table->HandleMessage(component, classId, message.messageId, data);
+        // A handler may have destroyed this game object (and its components) at once.
+        if (!StillThere(this, instanceId, erases))
+            return;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/Serialize/Transfers.h"
 
 #include <algorithm>
@@ -212,14 +213,21 @@ uint32_t RectTransform::UpdateRect()
 
 void RectTransform::UpdateChildRects()
 {
+    // A notice's handler may destroy this rectangle (with its subtree) at once.
+    const int32_t instanceId = GetInstanceID();
+    const uint64_t erases = GetInstanceIdEraseCount();
     for (int i = 0; i < GetChildrenCount(); ++i)
     {
         // Only links both ends agree on, as transform notices do.
         RectTransform* child = AsRectTransform(GetChild(i));
         if (child == nullptr || child->GetParent() != this || (child->UpdateRect() & kRectChangedResult) == 0)
             continue;
+        const int32_t childId = child->GetInstanceID();
         child->UpdateChildRects();
-        SendDimensionsChange(*child);
+        if (StillThere(child, childId, erases))
+            SendDimensionsChange(*child);
+        if (!StillThere(this, instanceId, erases))
+            return;
     }
 }
 
@@ -227,8 +235,11 @@ void RectTransform::UpdateRectAndNotify()
 {
     if ((UpdateRect() & kRectChangedResult) == 0)
         return;
+    const int32_t instanceId = GetInstanceID();
+    const uint64_t erases = GetInstanceIdEraseCount();
     UpdateChildRects();
-    SendDimensionsChange(*this);
+    if (StillThere(this, instanceId, erases))
+        SendDimensionsChange(*this);
 }
 
 void RectTransform::OnTransformChanged(int32_t mask)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/GameCodeState.h"
 #include "Runtime/GameCode/RectTransform.h"
+#include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
@@ -222,6 +223,8 @@ void Transform::SendTransformChanged(uint32_t mask)
     m_CachedMatrixValid = 0;
     m_HasChanged = 1;
 
+    const int32_t instanceId = GetInstanceID();
+    const uint64_t erases = GetInstanceIdEraseCount();
     if (m_SupportsTransformChanged != 0 || (sent & kParentChanged) != 0)
     {
         if (GameObject* gameObject = GetGameObjectPtr())
@@ -241,8 +244,8 @@ void Transform::SendTransformChanged(uint32_t mask)
         }
     }
     // Only links both ends agree on: a damaged file's child lists may loop before the
-    // children's own checks have run.
-    for (int i = 0; i < GetChildrenCount(); ++i)
+    // children's own checks have run. A handler may have destroyed this transform.
+    for (int i = 0; StillThere(this, instanceId, erases) && i < GetChildrenCount(); ++i)
         if (Transform* child = GetChild(i);
             child != nullptr && child->GetParent() == this && !child->TakeLeafNotice(childMask))
             child->SendTransformChanged(childMask);
@@ -275,9 +278,11 @@ void Transform::MarkHierarchyChanged()
 
 void Transform::BroadcastMessage(const MessageIdentifier& message, MessageData& data)
 {
+    const int32_t instanceId = GetInstanceID();
+    const uint64_t erases = GetInstanceIdEraseCount();
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessage(message, data);
-    for (int i = 0; i < GetChildrenCount(); ++i)
+    for (int i = 0; StillThere(this, instanceId, erases) && i < GetChildrenCount(); ++i)
         if (Transform* child = GetChild(i))
             child->BroadcastMessage(message, data);
 }
@@ -314,8 +319,22 @@ bool Transform::SetParent(Transform* newParent, int32_t flags)
             return false;
 
     const bool notify = (flags & kDisableTransformMessage) == 0;
+    // The handlers of the messages may destroy this transform or the others at once.
+    const int32_t instanceId = GetInstanceID();
+    const int32_t newParentId = newParent != nullptr ? newParent->GetInstanceID() : 0;
+    int32_t oldFatherGOId = oldFatherGO != nullptr ? oldFatherGO->GetInstanceID() : 0;
+    const int32_t newParentGOId = newParentGO != nullptr ? newParentGO->GetInstanceID() : 0;
+    const uint64_t erases = GetInstanceIdEraseCount();
     if (notify)
+    {
         SendBeforeParentChangedRecursive();
+        if (!StillThere(this, instanceId, erases) || !StillThere(newParent, newParentId, erases))
+            return false;
+        // The old father is looked up again: a handler may have moved this meanwhile.
+        oldFather = GetParent();
+        oldFatherGO = GameObjectOf(oldFather);
+        oldFatherGOId = oldFatherGO != nullptr ? oldFatherGO->GetInstanceID() : 0;
+    }
 
     Vector3f worldPosition;
     Quaternionf worldRotation;
@@ -349,10 +368,12 @@ bool Transform::SetParent(Transform* newParent, int32_t flags)
             mask = kParentChanged | kPositionRotationScaleChanged;
         SendTransformChanged(mask);
         MessageData data;
-        if (oldFatherGO != nullptr)
+        if (oldFatherGO != nullptr && StillThere(oldFatherGO, oldFatherGOId, erases))
             oldFatherGO->SendMessage(kOnTransformChildrenChanged, data);
-        if (newParentGO != nullptr)
+        if (newParentGO != nullptr && StillThere(newParentGO, newParentGOId, erases))
             newParentGO->SendMessage(kOnTransformChildrenChanged, data);
+        if (!StillThere(this, instanceId, erases))
+            return true;
     }
     MarkHierarchyChanged();
     return true;
@@ -364,15 +385,24 @@ void Transform::RemoveFromParent(bool sendMessages)
     if (father == nullptr)
         return;
     const bool send = sendMessages && GetGameObjectPtr() != nullptr;
+    const int32_t instanceId = GetInstanceID();
+    const int32_t fatherId = father->GetInstanceID();
+    const uint64_t erases = GetInstanceIdEraseCount();
     if (send)
+    {
         SendBeforeParentChangedRecursive();
+        // A handler may have destroyed this transform, or moved it.
+        if (!StillThere(this, instanceId, erases) || GetParent() != father)
+            return;
+    }
     father->RemoveChild(this);
     if (send)
     {
         SendTransformChanged(kParentChanged);
         MessageData data;
-        if (GameObject* fatherGO = father->GetGameObjectPtr())
-            fatherGO->SendMessage(kOnTransformChildrenChanged, data);
+        if (StillThere(father, fatherId, erases))
+            if (GameObject* fatherGO = father->GetGameObjectPtr())
+                fatherGO->SendMessage(kOnTransformChildrenChanged, data);
     }
 }
 

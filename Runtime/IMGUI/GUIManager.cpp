@@ -99,8 +99,12 @@ void GUIManager::DropStaleObjectStates()
     m_ObjectStates.swap(kept);
 }
 
-bool GUIManager::CallGUI(MonoBehaviour& behaviour, bool useGUILayout)
+bool GUIManager::CallGUI(int32_t behaviourId, bool useGUILayout)
 {
+    auto* live = static_cast<MonoBehaviour*>(FindObjectNoLock(behaviourId));
+    if (live == nullptr)
+        return false;
+    MonoBehaviour& behaviour = *live;
     zrt::Object* instance = behaviour.GetInstance();
     ScriptingMethodPtr onGUI = behaviour.GetMethod(kOnGUISlot);
     if (instance == nullptr || onGUI == kScriptingMethodNone)
@@ -198,20 +202,20 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool frontToBack)
     }
 
     // Behaviours without automatic layout are called at once, without a layout pass.
-    std::vector<MonoBehaviour*> layoutListeners;
+    std::vector<int32_t> layoutListeners;
     layoutListeners.reserve(m_Listeners.GetSlotCount());
     bool used = false;
     if (dialog != nullptr)
-        layoutListeners.push_back(dialog);
+        layoutListeners.push_back(dialog->GetInstanceID());
     for (size_t slot = 0; dialog == nullptr && slot < m_Listeners.GetSlotCount(); ++slot)
     {
         MonoBehaviour* behaviour = ListenerAt(m_Listeners, slot);
         if (behaviour == nullptr)
             continue;
         if (behaviour->GetUseGUILayout())
-            layoutListeners.push_back(behaviour);
+            layoutListeners.push_back(behaviour->GetInstanceID());
         else if (!used)
-            used = CallGUI(*behaviour, false);
+            used = CallGUI(behaviour->GetInstanceID(), false);
     }
 
     m_DispatchList.clear();
@@ -220,9 +224,9 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool frontToBack)
     {
         state.GetCurrentEvent().type = kInputLayout;
         IMGUI::BeginWindows(state, true, ignoreModal);
-        for (MonoBehaviour* behaviour : layoutListeners)
+        for (int32_t behaviour : layoutListeners)
         {
-            (void)CallGUI(*behaviour, true);
+            (void)CallGUI(behaviour, true);
             m_DispatchList.push_back(DispatchRecord{state.m_Depth, behaviour});
         }
         // Lays out the windows and drops those this pass did not declare.
@@ -256,7 +260,7 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool frontToBack)
             {
                 if (i == windowsTurn)
                     IMGUI::BeginWindows(state, true, ignoreModal);
-                used = CallGUI(*m_DispatchList[i].behaviour, true);
+                used = CallGUI(m_DispatchList[i].behaviour, true);
                 if (i == windowsTurn)
                     IMGUI::EndWindows(state, ignoreModal);
             }
@@ -279,7 +283,7 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool frontToBack)
         for (size_t step = 0; step < count; ++step)
         {
             const size_t i = count - 1 - step;
-            (void)CallGUI(*m_DispatchList[i].behaviour, true);
+            (void)CallGUI(m_DispatchList[i].behaviour, true);
             const bool last = step + 1 == count;
             const bool nextIsFront = !last && m_DispatchList[i - 1].depth <= 0;
             if ((last || nextIsFront) && !windowsDrawn)
@@ -305,7 +309,8 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool frontToBack)
             states.push_back(&focused->m_ObjectGUIState);
         else
             for (const DispatchRecord& record : m_DispatchList)
-                states.push_back(&GetObjectGUIState(*record.behaviour));
+                if (auto* behaviour = static_cast<MonoBehaviour*>(FindObjectNoLock(record.behaviour)))
+                    states.push_back(&GetObjectGUIState(*behaviour));
         state.CycleKeyboardFocus(states, tabDirection > 0);
     }
 

@@ -48,14 +48,16 @@ public:
     ObjectGUIState& GetObjectGUIState(const MonoBehaviour& behaviour);
 
 private:
+    // Behaviours are held by instance ID during a pass: an OnGUI may destroy one at once.
     struct DispatchRecord
     {
         int32_t depth;
-        MonoBehaviour* behaviour;
+        int32_t behaviour;
     };
 
-    // One OnGUI call: true when the event was used afterwards.
-    [[nodiscard]] bool CallGUI(MonoBehaviour& behaviour, bool useGUILayout);
+    // One OnGUI call of the behaviour of the instance ID, none when it is gone: true when the
+    // event was used afterwards.
+    [[nodiscard]] bool CallGUI(int32_t behaviourId, bool useGUILayout);
     // Forgets the control IDs of behaviours that are no longer listeners.
     void DropStaleObjectStates();
 

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Jobs/JobScheduler.h"
@@ -613,6 +614,7 @@ void ParticleSystem::SendCollisionMessages()
         bodies.push_back(event.m_RigidBodyOrColliderInstanceID);
     int32_t last = 0;
     bool handledAny = false;
+    // The handlers run inside the systems' walk: they may not destroy objects at once.
     for (int32_t id : bodies)
     {
         if (handledAny && id == last)
@@ -628,9 +630,9 @@ void ParticleSystem::SendCollisionMessages()
         last = id;
         handledAny = true;
         MessageData toSelf = MessageData::FromObject(bodyObject, ClassID(GameObject));
-        own->SendMessage(kOnParticleCollision, toSelf);
+        SendMessageRefusingImmediateDestroy(*own, kOnParticleCollision, toSelf);
         MessageData toBody = MessageData::FromObject(own, ClassID(GameObject));
-        bodyObject->SendMessage(kOnParticleCollision, toBody);
+        SendMessageRefusingImmediateDestroy(*bodyObject, kOnParticleCollision, toBody);
     }
 }
 

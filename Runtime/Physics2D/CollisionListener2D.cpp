@@ -209,6 +209,10 @@ void CollisionListener2D::DispatchMessages()
 void CollisionListener2D::Deliver(ContactRecord2D& record)
 {
     const int32_t state = record.state;
+    // Dropped by an earlier record's handler (a collider or body of it disabled or removed):
+    // none of the messages stands for it.
+    if (state == kContactNone)
+        return;
     const MessageIdentifier* message = nullptr;
     if (record.trigger)
         message = state == kContactEntered  ? &kOnTriggerEnter2D

@@ -19,6 +19,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/RootMotionData.h"
+#include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Jobs/JobScheduler.h"
@@ -569,7 +570,7 @@ void Animator::SendOnAnimatorIK(int32_t layerIndex)
     if (gameObject == nullptr || (gameObject->GetSupportedMessages() & kSupportsAnimatorIKMessage) == 0)
         return;
     MessageData data = MessageData::FromInt(layerIndex);
-    gameObject->SendMessage(kOnAnimatorIK, data);
+    SendMessageRefusingImmediateDestroy(*gameObject, kOnAnimatorIK, data);
 }
 
 void Animator::BatchUpdate(Animator* const* animators, size_t count, bool firstPass, bool secondPass,
@@ -876,10 +877,12 @@ void Animator::ApplyRootMotion()
     Transform* transform = gameObject->QueryTransform();
     if (transform == nullptr)
         return;
+    // The animator messages come inside the manager's pass: their handlers may not destroy the
+    // animator, its object or another animator of the pass at once.
     if (gameObject->WillHandleMessage(kOnAnimatorMove))
     {
         MessageData data;
-        gameObject->SendMessage(kOnAnimatorMove, data);
+        SendMessageRefusingImmediateDestroy(*gameObject, kOnAnimatorMove, data);
     }
     else if (HasRootMotion() && m_ApplyRootMotion)
         ApplyBuiltinRootMotion();
@@ -911,7 +914,7 @@ void Animator::ApplyBuiltinRootMotion()
     MessageData data;
     data.type = kMessageParameterRootMotion;
     data.data.pointerValue = &move;
-    gameObject->SendMessage(kOnAnimatorMoveBuiltin, data);
+    SendMessageRefusingImmediateDestroy(*gameObject, kOnAnimatorMoveBuiltin, data);
     if (move.didApply)
         return;
     const kinemot::float4 t = memory != nullptr ? memory->m_AvatarX.t : kinemot::float4{0.f, 0.f, 0.f, 0.f};

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderingState.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -203,7 +204,12 @@ void ImageFilters::DoRender(RenderTexture* destination, bool usesOpaqueTexture, 
             }
             CurrentFilterStage().inFilter = true;
             DiscardFilterOutput(output, source);
-            filter.renderFunc(filter.object, input, output);
+            // A filter runs in the middle of its camera's drawing: it may not destroy objects at
+            // once (its camera, another filter).
+            {
+                const Zemra::RefuseImmediateDestroy refuse;
+                filter.renderFunc(filter.object, input, output);
+            }
             CurrentFilterStage().inFilter = false;
 
             RenderTexture* nextSpare = input;

@@ -116,6 +116,24 @@ protected:
         go->AddComponentInternal(recorder);
         return recorder;
     }
+    // A re-parenting's cast: the roots "old" and "new", "mover" under old and its "leaf", each
+    // with a recorder.
+    struct Reparenting
+    {
+        Zemra::GameObject* oldParent;
+        Zemra::GameObject* newParent;
+        Zemra::GameObject* mover;
+        Zemra::GameObject* leaf;
+    };
+    Reparenting NewReparenting()
+    {
+        Reparenting cast{NewNode("old"), NewNode("new"), nullptr, nullptr};
+        cast.mover = NewNode("mover", T(cast.oldParent));
+        cast.leaf = NewNode("leaf", T(cast.mover));
+        for (Zemra::GameObject* go : {cast.oldParent, cast.newParent, cast.mover, cast.leaf})
+            AddRecorder(go);
+        return cast;
+    }
     // Runs the activation pass over a root built with NewNode (which sets flags only).
     static void ActivateRoot(Zemra::GameObject* go)
     {

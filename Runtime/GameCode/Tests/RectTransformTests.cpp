@@ -1,3 +1,4 @@
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Tests/GameCodeFixture.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -5,6 +6,7 @@
 
 #include <cstring>
 #include <limits>
+#include <set>
 #include <string>
 
 using namespace Zemra;
@@ -149,6 +151,35 @@ TEST_F(RectTransformTest, ADriverSettingItsParentsNaNAnchorsFromItsOwnChangeStop
     R(parentGO)->SetSizeDelta(Vector2f(50, 20));
     EXPECT_GE(notices, 1);
     EXPECT_LT(notices, 100);
+}
+
+// A child's notice may destroy the parent whose change it hears of, with the child and its
+// siblings: the notices end there.
+TEST_F(RectTransformTest, ANoticeThatDestroysTheChangedParentEndsTheNotices)
+{
+    GameObject* parentGO = NewRect("parent");
+    GameObject* firstGO = NewRect("first", R(parentGO));
+    GameObject* secondGO = NewRect("second", R(parentGO));
+    for (GameObject* go : {parentGO, firstGO, secondGO})
+    {
+        R(go)->SetAnchorMin(Vector2f(0, 0));
+        R(go)->SetAnchorMax(Vector2f(1, 1));
+        R(go)->GetRect();
+        AddRecorder(go);
+    }
+    const std::set<Object*> made(m_Created.begin(), m_Created.end());
+    const int32_t parentId = parentGO->GetInstanceID();
+    GameCodeTesting::MessageHook() = [&](Object*, int32_t)
+    {
+        if (Events().back() == "OnRectTransformDimensionsChange first")
+            DestroyObjectHighLevel(parentGO);
+    };
+    Events().clear();
+    R(parentGO)->SetSizeDelta(Vector2f(50, 20));
+    GameCodeTesting::MessageHook() = nullptr;
+    EXPECT_EQ(FindObjectNoLock(parentId), nullptr);
+    EXPECT_EQ(RectEvents(Events()), (std::vector<std::string>{"OnRectTransformDimensionsChange first"}));
+    std::erase_if(m_Created, [&](Object* object) { return made.count(object) != 0; });
 }
 
 TEST_F(RectTransformTest, MovingTheLocalPositionMovesTheAnchoredPosition)

@@ -1,3 +1,4 @@
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Tests/GameCodeFixture.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -5,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 using namespace Zemra;
 
@@ -115,12 +117,7 @@ TEST_F(GameCodeTest, SetParentFlagsKeepWorldOrLocalValues)
 
 TEST_F(GameCodeTest, ReparentingSendsItsMessagesInOrder)
 {
-    GameObject* oldParent = NewNode("old");
-    GameObject* newParent = NewNode("new");
-    GameObject* mover = NewNode("mover", T(oldParent));
-    GameObject* leaf = NewNode("leaf", T(mover));
-    for (GameObject* go : {oldParent, newParent, mover, leaf})
-        AddRecorder(go);
+    const auto [oldParent, newParent, mover, leaf] = NewReparenting();
     Events().clear();
     ASSERT_TRUE(T(mover)->SetParent(T(newParent), kLocalPositionStays));
     EXPECT_EQ(Events(), (std::vector<std::string>{
@@ -130,6 +127,65 @@ TEST_F(GameCodeTest, ReparentingSendsItsMessagesInOrder)
                             "OnTransformChildrenChanged old", "OnTransformChildrenChanged new"}));
     EXPECT_EQ(T(oldParent)->GetChildrenCount(), 0);
     EXPECT_EQ(T(newParent)->GetChild(0), T(mover));
+}
+
+// A handler of a re-parenting message may destroy any of the objects taking part at once: the
+// re-parenting stops short of them (refused when the mover or its new parent went before it
+// moved) and walks no freed transform or game object.
+TEST_F(GameCodeTest, AReParentingHandlerMayDestroyTheObjectsTakingPart)
+{
+    struct Case
+    {
+        const char* message; // the recorded event whose handler destroys
+        const char* victim;  // "old", "new", "mover" or "leaf"
+        bool answer;
+        int newParentChildren; // -1: the new parent is gone
+    };
+    const Case cases[] = {
+        {"OnBeforeTransformParentChanged mover", "mover", false, 0},
+        {"OnBeforeTransformParentChanged leaf", "new", false, -1},
+        {"OnBeforeTransformParentChanged leaf", "leaf", true, 1},
+        {"OnTransformParentChanged mover", "mover", true, 0},
+        {"OnTransformParentChanged leaf", "old", true, 1},
+        {"OnTransformParentChanged mover", "new", true, -1},
+        {"OnTransformChildrenChanged old", "new", true, -1},
+        {"OnTransformChildrenChanged old", "mover", true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const auto [oldParent, newParent, mover, leaf] = NewReparenting();
+        const std::set<Object*> made(m_Created.begin(), m_Created.end());
+        GameObject* victim = std::string(c.victim) == "old"     ? oldParent
+                             : std::string(c.victim) == "new"   ? newParent
+                             : std::string(c.victim) == "mover" ? mover
+                                                                : leaf;
+        const int32_t oldParentId = oldParent->GetInstanceID();
+        const int32_t newParentId = newParent->GetInstanceID();
+        Events().clear();
+        bool done = false;
+        GameCodeTesting::MessageHook() = [&](Object*, int32_t)
+        {
+            if (!done && Events().back() == c.message)
+            {
+                done = true;
+                DestroyObjectHighLevel(victim);
+            }
+        };
+        EXPECT_EQ(T(mover)->SetParent(T(newParent), kLocalPositionStays), c.answer)
+            << c.message << ", " << c.victim;
+        GameCodeTesting::MessageHook() = nullptr;
+        EXPECT_TRUE(done) << c.message;
+        Object* after = FindObjectNoLock(newParentId);
+        EXPECT_EQ(after != nullptr ? T(static_cast<GameObject*>(after))->GetChildrenCount() : -1,
+                  c.newParentChildren)
+            << c.message << ", " << c.victim;
+        if (Object* old = FindObjectNoLock(oldParentId))
+            DestroyObjectHighLevel(old);
+        if (after != nullptr)
+            DestroyObjectHighLevel(after);
+        // The fixture deletes what it made and what is still there; all of it went here.
+        std::erase_if(m_Created, [&](Object* object) { return made.count(object) != 0; });
+    }
 }
 
 TEST_F(GameCodeTest, ChangeMasksReachDescendants)

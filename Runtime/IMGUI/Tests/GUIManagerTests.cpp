@@ -286,6 +286,51 @@ TEST_F(GUIManagerTest, ADisabledListenerLeavesTheDispatch)
         << "an enabled behaviour joins at the end";
 }
 
+// An OnGUI may destroy a game object at once, its own or another listener's: the pass goes on
+// without the behaviours that went, in the layout pass and in the dispatch.
+TEST_F(GUIManagerTest, AListenerDestroyedByAnotherOnGUILeavesThePassAtOnce)
+{
+    struct Case
+    {
+        const char* destroyer;
+        int64_t when; // the event type whose call destroys
+        const char* victim;
+        std::vector<std::string> calls; // of the mouse-down event
+    };
+    const std::string layout = ":" + std::to_string(kInputLayout);
+    const Case cases[] = {
+        {"a", kInputLayout, "b", {"a" + layout, "c" + layout, "a:0", "c:0"}},
+        {"a", kInputMouseDown, "b", {"a" + layout, "b" + layout, "c" + layout, "a:0", "c:0"}},
+        {"b", kInputLayout, "b", {"a" + layout, "b" + layout, "c" + layout, "a:0", "c:0"}},
+        {"b", kInputMouseDown, "b", {"a" + layout, "b" + layout, "c" + layout, "a:0", "b:0", "c:0"}},
+    };
+    for (const Case& c : cases)
+    {
+        MonoBehaviour* listeners[3] = {AddListener("a"), AddListener("b"), AddListener("c")};
+        Zemra::GameObject* victim = listeners[std::string(c.victim) == "a"   ? 0
+                                              : std::string(c.victim) == "b" ? 1
+                                                                             : 2]
+                                        ->GetGameObjectPtr();
+        GUIListener::Hook() = [&c, victim, done = false](const std::string& name, GUIState& state) mutable
+        {
+            if (!done && name == c.destroyer && state.GetCurrentEvent().type == c.when)
+            {
+                done = true;
+                Zemra::DestroyObjectHighLevel(victim);
+            }
+        };
+        InputEvent down = Event(kInputMouseDown);
+        GetGUIManager().DoGUIEvent(down, true);
+        GUIListener::Hook() = nullptr;
+        EXPECT_EQ(TakeCalls(), c.calls) << c.destroyer << " destroying " << c.victim << " at " << c.when;
+        InputEvent again = Event(kInputMouseDown);
+        GetGUIManager().DoGUIEvent(again, true);
+        EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"a" + layout, "c" + layout, "a:0", "c:0"}));
+        for (MonoBehaviour* listener : {listeners[0], listeners[2]})
+            Zemra::DestroyObjectHighLevel(listener->GetGameObjectPtr());
+    }
+}
+
 template <class Signature> zrt::BoundInternalCall<Signature> Call(const char* name)
 {
     return zrt::ResolveInternalCall<Signature>(name);

@@ -88,6 +88,37 @@ TEST_F(ScriptMessageTest, BroadcastGoesDepthFirstAndSkipsChildrenDestroyedOnTheW
     EXPECT_FALSE(BroadcastMessageToScripts(*b, "Missing", nullptr));
 }
 
+// A script told that its parent changed may destroy its game object at once: the re-parenting
+// ends there, and no walk goes on over the freed objects.
+TEST_F(ScriptMessageTest, AScriptThatDestroysItsGameObjectWhenReParentedEndsTheReParenting)
+{
+    Zemra::GameObject* root = MakeGameObject("Root");
+    Zemra::GameObject* child = MakeGameObject("Child");
+    Zemra::GameObject* grandchild = MakeGameObject("Grandchild");
+    Parent(grandchild, child);
+    AddScript(child);
+    AddScript(grandchild);
+    TakeCalls();
+    // Once: the destruction detaches the game object from its new parent with its own notice.
+    GameImage::ScriptHook() = [destroyed = false](Object* native, const std::string& method) mutable
+    {
+        if (method != "OnTransformParentChanged" || std::string(native->GetName()) != "Child" || destroyed)
+            return;
+        destroyed = true;
+        Zemra::DestroyObjectHighLevel(static_cast<Zemra::Component*>(native)->GetGameObjectPtr());
+    };
+    const int32_t childId = child->GetInstanceID();
+    Parent(child, root);
+    EXPECT_EQ(FindObjectNoLock(childId), nullptr);
+    EXPECT_EQ(root->QueryTransform()->GetChildrenCount(), 0);
+    // The notice, the destruction with its own detaching notices, and nothing of the re-parenting
+    // after it.
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("Child.OnTransformParentChanged", "Grandchild.OnDisable", "Child.OnDisable",
+                            "Child.OnDestroy", "Grandchild.OnDestroy", "Child.OnTransformParentChanged",
+                            "Grandchild.OnTransformParentChanged"));
+}
+
 TEST_F(ScriptMessageTest, ArgumentsAreConvertedToTheParameterOrPassedToScriptCode)
 {
     Zemra::GameObject* go = MakeGameObject("Go");

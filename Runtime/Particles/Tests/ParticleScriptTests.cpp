@@ -7,12 +7,14 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleRenderer.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticlesStartup.h"
 #include "Runtime/Particles/WorldParticleCollider.h"
 #include "scripting-api/ZemraEngine/Particles.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Textures.h"
+#include "testing/LogCapture.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
@@ -40,9 +42,26 @@ public:
                                (other != nullptr ? other->name() : "null"));
     }
 };
+
+// Destroys its own game object at once when told of a particle collision.
+class ParticleSelfDestroyer : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(ParticleSelfDestroyer, ZemraEngine::MonoBehaviour)
+public:
+    void OnParticleCollision(ZemraEngine::GameObject* other)
+    {
+        Collisions().push_back(gameObject()->name() + " hit by " +
+                               (other != nullptr ? other->name() : "null"));
+        ZemraEngine::Object::DestroyImmediate(gameObject());
+    }
+};
 } // namespace
 
 ZRT_BEGIN_CLASS(ParticleListener, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(OnParticleCollision);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS(ParticleSelfDestroyer, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnParticleCollision);
 ZRT_END_CLASS()
 
@@ -58,7 +77,7 @@ protected:
         Collisions().clear();
         MesaScriptPlayerTest::SetUp();
     }
-    void RegisterScriptClasses() override { zrt::RegisterClasses<ParticleListener>(); }
+    void RegisterScriptClasses() override { zrt::RegisterClasses<ParticleListener, ParticleSelfDestroyer>(); }
     // The areas after the device, as the player registers them.
     void SetUpGfxDevice() override
     {
@@ -181,6 +200,42 @@ TEST_F(ParticleScriptTest, AHitCostsLifeAndSlowParticlesDieWhileAMaskWithoutTheL
             EXPECT_NEAR(emitter->GetParticles()[0].velocity.y, c.velocityAfter, 1e-4f) << c.what;
         Object::DestroyImmediate(sparks);
     }
+}
+
+// The collision messages run inside the systems' walk: a script told of a hit may not destroy
+// the system's game object, nor a body's, at once.
+TEST_F(ParticleScriptTest, AScriptToldOfAParticleCollisionCannotDestroyItsGameObjectAtOnce)
+{
+    GameObject* fountain = WithComponents("fountain", {"ParticleSystem"});
+    fountain->AddComponent<ParticleSelfDestroyer>();
+    GameObject* walls[2] = {GameObject::New("wall A"), GameObject::New("wall B")};
+    auto* system =
+        ScriptingWrapperToNative<Zemra::GameObject>(fountain)->QueryComponent<Zemra::ParticleSystem>();
+    ASSERT_NE(system, nullptr);
+    Zemra::ParticleSystemParticles& particles = system->GetParticles();
+    particles.SetUsesCollisionEvents(true);
+    for (GameObject* wall : walls)
+    {
+        BoxCollider* collider = wall->AddComponent<BoxCollider>();
+        wall->AddComponent<ParticleSelfDestroyer>();
+        const int32_t id = collider->GetInstanceID();
+        ASSERT_TRUE(particles.AddCollisionEvent(Zemra::ParticleCollisionEvent({}, {}, {}, id, id)));
+    }
+    particles.SortCollisionEvents();
+    particles.FlipCollisionEvents();
+
+    LogCapture log;
+    system->SendCollisionMessages();
+    EXPECT_THAT(Collisions(),
+                ::testing::UnorderedElementsAre("fountain hit by wall A", "wall A hit by fountain",
+                                                "fountain hit by wall B", "wall B hit by fountain"));
+    EXPECT_EQ(log.Count(), 4u);
+    EXPECT_TRUE(log.Contains(LogModeError, "Destroying GameObjects immediately is not permitted"));
+    for (GameObject* go : {fountain, walls[0], walls[1]})
+        EXPECT_TRUE(Object::Alive(go)) << go->name();
+    // Outside the messages it is allowed again.
+    Object::DestroyImmediate(fountain);
+    EXPECT_FALSE(Object::Alive(fountain));
 }
 
 TEST_F(ParticleScriptTest, TheCameraDrawsEachParticleAsASquareInItsColour)

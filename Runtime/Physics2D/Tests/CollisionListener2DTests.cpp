@@ -132,6 +132,41 @@ TEST_F(CollisionListener2DTest, DisablingAColliderInsideEnterMakesNoExit)
     EXPECT_EQ(Count("OnCollisionExit2D Floor<-Second") + Count("OnCollisionExit2D Second<-Floor"), 0);
 }
 
+// Two crates land in one step: the first record's handler disables the other crate's collider,
+// which drops that crate's record before its turn. It makes no message at all, with or without
+// the change rule (no stay for a contact that never entered).
+TEST_F(CollisionListener2DTest, ARecordDroppedByAnEarlierHandlerMakesNoMessage)
+{
+    for (const bool changeStops : {false, true})
+    {
+        m_Settings->m_ChangeStopsCallbacks = changeStops;
+        Zemra::GameObject* crates[2] = {
+            NewFaller("One", "BoxCollider2D"),
+            NewObject("Two", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(5, 0.51f + 0.5f, 0))};
+        AddRecorder(crates[1]);
+        Received().clear();
+        std::string disabled;
+        Physics2DTesting::ReceiveHook() = [&](Object*, const ReceivedMessage& received)
+        {
+            if (!disabled.empty() || received.message != "OnCollisionEnter2D")
+                return;
+            const bool one = received.receiver == "One" || received.other == "One";
+            disabled = one ? "Two" : "One";
+            Box(crates[one ? 1 : 0])->SetEnabled(false);
+        };
+        Step(3);
+        Physics2DTesting::ReceiveHook() = nullptr;
+        ASSERT_FALSE(disabled.empty()) << changeStops;
+        const std::vector<std::string> all = Messages();
+        EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                [&](const std::string& m) { return m.find(disabled) != std::string::npos; }),
+                  0)
+            << changeStops << ": " << ::testing::PrintToString(all);
+        for (Zemra::GameObject* crate : crates)
+            DestroyObjectHighLevel(crate);
+    }
+}
+
 TEST_F(CollisionListener2DTest, ChangingTheTriggerFlagKeepsThePairGoing)
 {
     Zemra::GameObject* crate = NewFaller("Crate", "BoxCollider2D");

@@ -60,9 +60,13 @@ protected:
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         InstallServerMessageEvents();
         UserInfo::str_UserID() = "1001";
+        Connect("strongbox.scenario");
+    }
+    void Connect(const std::string& scenario)
+    {
         std::string error;
         m_Connection = std::make_unique<ScenarioConnection>();
-        ASSERT_TRUE(m_Connection->Start(STRONGBOX_SCENARIOS "/strongbox.scenario", error)) << error;
+        ASSERT_TRUE(m_Connection->Start(STRONGBOX_SCENARIOS "/" + scenario, error)) << error;
     }
     void TearDown() override
     {
@@ -253,5 +257,24 @@ TEST_F(BankWindowTest, KeypadKeysEnterTheDepositWhichTheServerConfirms)
     EXPECT_EQ(m_Connection->Server().Received()[1].Text(), R"({"userid":"1001","point":"345"})");
     EXPECT_EQ(Label("Panel_BankDeposit", "ProtectPoints"), "1,234,912");
     EXPECT_EQ(Label("Panel_BankDeposit", "UsedPoints"), "12,000");
+}
+// The notice's 确定 takes down the window that holds the notice, from inside the button's own
+// click: the click ends there, on nothing of the window.
+TEST_F(BankWindowTest, TheNoticeWhoseConfirmTakesTheWindowDownEndsItsClickCleanly)
+{
+    m_Connection.reset();
+    Connect("strongbox-refused.scenario");
+    RunHallHookByName(HallHook::OpenStrongbox, "strongbox");
+    ASSERT_TRUE(
+        RunFramesUntil([] { return Label("Panel_DialogBox", "Label_Content") == "链接失败，请稍后重试"; }));
+    GameObject* confirm = Widget("Panel_DialogBox", "Btn_Yes");
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->activeSelf());
+    Click("Panel_DialogBox", "Btn_Yes");
+    EXPECT_FALSE(IsStrongboxOpen());
+    EXPECT_FALSE(ZemraEngine::Object::Alive(confirm));
+    EXPECT_EQ(UIMgr::GetInstance()->GetCurrentWindow(), nullptr);
+    Frames(3);
+    EXPECT_EQ(m_Log.ErrorsOtherThan({}), std::vector<std::string>{});
 }
 } // namespace

@@ -109,10 +109,61 @@ ZRT_BEGIN_CLASS(QuadPainter, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Start);
 ZRT_END_CLASS()
 
+// Destroys its game object at once at the moment its field names: when its renderer is about to
+// be drawn, becomes visible or becomes invisible, or, on a camera, before it culls, before it
+// draws, after it drew, when behaviours draw after it or as its image filter (which draws
+// nothing).
+class VanishOnSight : public MonoBehaviour
+{
+    ZRT_CLASS(VanishOnSight, MonoBehaviour)
+public:
+    enum Moment
+    {
+        kWillRender,
+        kBecameVisible,
+        kBecameInvisible,
+        kPreCull,
+        kPreRender,
+        kPostRender,
+        kRenderImage,
+        kRenderObject,
+    };
+    int32_t m_Moment = kWillRender;
+    int32_t m_Heard = 0;
+
+    void OnWillRenderObject() { VanishAt(kWillRender); }
+    void OnBecameVisible() { VanishAt(kBecameVisible); }
+    void OnBecameInvisible() { VanishAt(kBecameInvisible); }
+    void OnPreCull() { VanishAt(kPreCull); }
+    void OnPreRender() { VanishAt(kPreRender); }
+    void OnPostRender() { VanishAt(kPostRender); }
+    void OnRenderImage(ZemraEngine::RenderTexture*, ZemraEngine::RenderTexture*) { VanishAt(kRenderImage); }
+    void OnRenderObject() { VanishAt(kRenderObject); }
+
+private:
+    void VanishAt(int32_t moment)
+    {
+        if (moment != m_Moment)
+            return;
+        ++m_Heard;
+        Object::DestroyImmediate(gameObject());
+    }
+};
+ZRT_BEGIN_CLASS(VanishOnSight, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(OnWillRenderObject);
+    ZRT_METHOD(OnBecameVisible);
+    ZRT_METHOD(OnBecameInvisible);
+    ZRT_METHOD(OnPreCull);
+    ZRT_METHOD(OnPreRender);
+    ZRT_METHOD(OnPostRender);
+    ZRT_METHOD(OnRenderImage);
+    ZRT_METHOD(OnRenderObject);
+ZRT_END_CLASS()
+
 class RenderingScriptTest : public MesaScriptPlayerTest
 {
 protected:
-    void RegisterScriptClasses() override { zrt::RegisterClasses<QuadPainter>(); }
+    void RegisterScriptClasses() override { zrt::RegisterClasses<QuadPainter, VanishOnSight>(); }
     void SetUp() override
     {
         MesaScriptPlayerTest::SetUp();
@@ -177,6 +228,79 @@ TEST_F(RenderingScriptTest, ABehaviourBuildsATexturedQuadThatTheCameraDraws)
     for (const std::string& mismatch : Mismatches(DrawnFrame(), {{40, 40, {255, 255, 255, 255}}}))
         ADD_FAILURE() << "with the renderer's copy: " << mismatch;
     EXPECT_EQ(painter->m_Material->mainTexture()->width(), 2);
+}
+
+// The visibility messages come while the camera holds the visible renderers, or while the
+// renderer itself is switched off: a script may not destroy its renderer at once there; it
+// stays (and is drawn when seen).
+TEST_F(RenderingScriptTest, AScriptToldItsRendererIsSeenCannotDestroyItAtOnce)
+{
+    for (const int32_t moment :
+         {VanishOnSight::kWillRender, VanishOnSight::kBecameVisible, VanishOnSight::kBecameInvisible})
+    {
+        GameObject* painterObject = GameObject::New("Painter");
+        painterObject->AddComponent<QuadPainter>();
+        Frame();
+        GameObject* quad = GameObject::Find("Quad");
+        ASSERT_NE(quad, nullptr);
+        Renderer* renderer = quad->renderer();
+        const bool seen = moment != VanishOnSight::kBecameInvisible;
+        if (seen)
+        {
+            renderer->set_enabled(false);
+            Frame();
+        }
+        VanishOnSight* vanish = quad->AddComponent<VanishOnSight>();
+        vanish->m_Moment = moment;
+        LogCapture log;
+        if (seen)
+        {
+            renderer->set_enabled(true);
+            Frame();
+        }
+        else
+            renderer->set_enabled(false);
+        EXPECT_EQ(vanish->m_Heard, 1) << moment;
+        EXPECT_TRUE(log.Contains(LogModeError, "Destroying GameObjects immediately is not permitted"))
+            << moment;
+        ASSERT_TRUE(ZemraEngine::Object::Alive(quad)) << moment;
+        if (seen)
+            for (const std::string& mismatch : Mismatches(DrawnFrame(), {{40, 40, {255, 0, 0, 255}}}))
+                ADD_FAILURE() << moment << ": " << mismatch;
+        for (GameObject* go : {quad, GameObject::Find("Eye"), painterObject})
+            ZemraEngine::Object::DestroyImmediate(go);
+    }
+}
+
+// The camera's own messages come in the middle of its culling and drawing: a script on it may
+// not destroy it at once there; the camera draws the frame and stays.
+TEST_F(RenderingScriptTest, AScriptOnTheCameraCannotDestroyItAtOnceWhileItDraws)
+{
+    for (const int32_t moment :
+         {VanishOnSight::kPreCull, VanishOnSight::kPreRender, VanishOnSight::kPostRender,
+          VanishOnSight::kRenderImage, VanishOnSight::kRenderObject})
+    {
+        GameObject* painterObject = GameObject::New("Painter");
+        painterObject->AddComponent<QuadPainter>();
+        Frame();
+        GameObject* eye = GameObject::Find("Eye");
+        ASSERT_NE(eye, nullptr);
+        VanishOnSight* vanish = eye->AddComponent<VanishOnSight>();
+        vanish->m_Moment = moment;
+        LogCapture log;
+        Frame();
+        EXPECT_TRUE(log.Contains(LogModeError, "Destroying GameObjects immediately is not permitted"))
+            << moment;
+        ASSERT_TRUE(ZemraEngine::Object::Alive(eye)) << moment;
+        if (moment != VanishOnSight::kRenderImage)
+            for (const std::string& mismatch : Mismatches(DrawnFrame(), {{40, 40, {255, 0, 0, 255}}}))
+                ADD_FAILURE() << moment << ": " << mismatch;
+        // Without the filter (which drew nothing) the camera draws a plain frame again.
+        ZemraEngine::Object::DestroyImmediate(vanish);
+        Frame();
+        for (GameObject* go : {GameObject::Find("Quad"), eye, painterObject})
+            ZemraEngine::Object::DestroyImmediate(go);
+    }
 }
 
 TEST_F(RenderingScriptTest, MeshArraysSetTheVertexCountAndClearDropsThem)

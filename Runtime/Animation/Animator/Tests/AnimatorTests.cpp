@@ -1224,6 +1224,30 @@ TEST_F(AnimatorTest, AHandlerMayUpdateAnimatorsInsideAPass)
     gOnAnimatorMove = nullptr;
 }
 
+// The move is delivered inside the manager's pass: a handler may not destroy the animated object
+// (nor another animator's) at once, in either animator's message.
+TEST_F(AnimatorTest, AHandlerOfTheMoveCannotDestroyAnAnimatedObjectAtOnce)
+{
+    NewAnimator();
+    GameObject* other = NewObject("Other");
+    Add<Animator>(other)->SetRuntimeAnimatorController(controller);
+    Add<AnimatorStandIn>(root);
+    Add<AnimatorStandIn>(other);
+    ManagerFrame(0.0);
+    gAnimatorMoves = 0;
+    gOnAnimatorMove = [](Object& listener)
+    { DestroyObjectHighLevel(static_cast<Component&>(listener).GetGameObjectPtr(), false); };
+    LogCapture log;
+    ManagerFrame(0.1);
+    gOnAnimatorMove = nullptr;
+    EXPECT_EQ(gAnimatorMoves, 2);
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_TRUE(log.Contains(LogModeError, "Destroying GameObjects immediately is not permitted"));
+    EXPECT_EQ(AnimatorManager::Get()->GetUpdateList().size(), 2u);
+    ManagerFrame(0.2);
+    EXPECT_EQ(gAnimatorMoves, 4) << "both still play";
+}
+
 TEST_F(AnimatorTest, UnscaledTimeAnimatorsAdvanceWhileTheTimeScaleIsZero)
 {
     Animator* scaled = NewAnimator();
