@@ -61,9 +61,9 @@ class KeychainCredentialStore : public ICredentialStore
 public:
     explicit KeychainCredentialStore(DeviceKeychain& keychain) : m_Keychain(keychain) {}
     std::optional<std::string> Read(const std::string& name) override { return m_Keychain.Read(name); }
-    Status Write(const std::string& name, const std::string& secret) override
+    Status Write(const std::map<std::string, std::string>& secrets) override
     {
-        return m_Keychain.Write(name, secret);
+        return m_Keychain.Write(secrets);
     }
     void Erase(const std::string& name) override { m_Keychain.Erase(name); }
 

@@ -38,7 +38,13 @@ std::optional<std::string> DeviceKeychain::Read(const std::string& name)
 
 Status DeviceKeychain::Write(const std::string& name, const std::string& secret)
 {
-    m_Store.SetString(name, secret);
+    return Write(std::map<std::string, std::string>{{name, secret}});
+}
+
+Status DeviceKeychain::Write(const std::map<std::string, std::string>& secrets)
+{
+    for (const auto& [name, secret] : secrets)
+        m_Store.SetString(name, secret);
     if (Status synced = m_Store.Sync(); !synced)
         return Failure("the keychain file " + m_Store.GetPath() + " could not be written: " + synced.Error());
     return Done{};

@@ -6,6 +6,7 @@
 
 #include "platform/prefs/TypedKeyValueStore.h"
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,8 @@ public:
     // Stores the secret and writes the file at once; a failure when the file could not be
     // written (the store logged why).
     Status Write(const std::string& name, const std::string& secret);
+    // The same for several secrets in one write of the file: it holds all of them or none.
+    Status Write(const std::map<std::string, std::string>& secrets);
     void Erase(const std::string& name);
 
 private:

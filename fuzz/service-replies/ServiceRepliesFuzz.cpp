@@ -67,9 +67,10 @@ public:
         auto found = m_Secrets.find(name);
         return found == m_Secrets.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
-    Status Write(const std::string& name, const std::string& secret) override
+    Status Write(const std::map<std::string, std::string>& secrets) override
     {
-        m_Secrets[name] = secret;
+        for (const auto& [name, secret] : secrets)
+            m_Secrets[name] = secret;
         return Done{};
     }
     void Erase(const std::string& name) override { m_Secrets.erase(name); }

@@ -41,12 +41,12 @@ AccountStores Stores()
     return part != nullptr ? part->stores : AccountStores();
 }
 
-// Keeps the password and the account it belongs to in the secure store.
+// Keeps the password and the account it belongs to in the secure store, in one write: kept one
+// after the other, a player killed between them would pair the new password with the account
+// remembered before.
 Status KeepPassword(const AccountStores& stores, const std::string& account, const std::string& password)
 {
-    if (Status kept = stores.credentials->Write(kPasswordSecret, password); !kept)
-        return kept;
-    return stores.credentials->Write(kPasswordAccountSecret, account);
+    return stores.credentials->Write({{kPasswordSecret, password}, {kPasswordAccountSecret, account}});
 }
 
 // The remembered password of `account`: none when the secure store keeps another account's. A

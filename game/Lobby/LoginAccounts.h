@@ -8,6 +8,7 @@
 
 #include "base/Utilities/Expected.h"
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -28,8 +29,10 @@ class ICredentialStore
 public:
     virtual ~ICredentialStore() = default;
     virtual std::optional<std::string> Read(const std::string& name) = 0;
-    // Keeps the secret under the name; the reason (never the secret) when the store cannot.
-    virtual Status Write(const std::string& name, const std::string& secret) = 0;
+    // Keeps every secret of the map under its name in one step, so that a player killed while
+    // it writes leaves the store with all of them or none; the reason (never a secret) when the
+    // store cannot.
+    virtual Status Write(const std::map<std::string, std::string>& secrets) = 0;
     virtual void Erase(const std::string& name) = 0;
 };
 

@@ -225,6 +225,7 @@ TEST_F(PlayerPrefsIPhoneTest, TheKeychainKeepsSecretsInAUserOnlyFileApartFromThe
         ASSERT_TRUE(keychain.Write("password", "s3cret"));
         ASSERT_TRUE(keychain.Write("other", "x"));
         keychain.Erase("other");
+        ASSERT_TRUE(keychain.Write({{"pair.password", "123456"}, {"pair.account", "张三"}}));
     }
     struct stat info = {};
     ASSERT_EQ(::stat((m_Path + ".keychain").c_str(), &info), 0);
@@ -236,6 +237,8 @@ TEST_F(PlayerPrefsIPhoneTest, TheKeychainKeepsSecretsInAUserOnlyFileApartFromThe
     ASSERT_TRUE(reopened.Open());
     EXPECT_EQ(reopened.Read("password"), std::optional<std::string>("s3cret"));
     EXPECT_EQ(reopened.Read("other"), std::nullopt);
+    EXPECT_EQ(reopened.Read("pair.password"), std::optional<std::string>("123456"));
+    EXPECT_EQ(reopened.Read("pair.account"), std::optional<std::string>("张三"));
 }
 
 // A second player in the same home: what it saves reaches this one at the end of this one's

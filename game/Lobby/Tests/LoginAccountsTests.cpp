@@ -141,3 +141,29 @@ TEST_F(LoginAccountsTest, APreferenceFileNamingAnotherAccountRestoresItWithoutTh
     m_Secrets.m_Secrets = {{"login.password", "pw-old"}};
     EXPECT_EQ(LoginAccounts::Restore().password, "pw-old");
 }
+
+// A player killed while it remembers another account: whatever the secure store holds at that
+// moment, the next start shows the account the preferences name with its own password or none,
+// never with the other account's.
+TEST_F(LoginAccountsTest, AKillWhileAnotherAccountIsRememberedNeverPairsAnAccountWithAnothersPassword)
+{
+    LoginAccounts::Store(true, "player", "secret");
+    const std::map<std::string, std::string> before = m_Secrets.m_Secrets;
+    const std::map<std::string, std::string> preferencesBefore = m_Prefs.m_Values;
+    m_Secrets.m_Steps.clear();
+    LoginAccounts::Store(true, "张三", "123456");
+    ASSERT_FALSE(m_Secrets.m_Steps.empty());
+    std::vector<std::map<std::string, std::string>> states = m_Secrets.m_Steps;
+    states.insert(states.begin(), before);
+    // The preferences reach their file at the frame's end, after the secure store's writes.
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        m_Prefs.m_Values = preferencesBefore;
+        m_Secrets.m_Secrets = states[i];
+        const RememberedAccount restored = LoginAccounts::Restore();
+        EXPECT_EQ(restored.account, "player");
+        EXPECT_NE(restored.password, "123456") << "after write " << i;
+    }
+    m_Prefs.m_Values["account"] = "张三";
+    EXPECT_EQ(LoginAccounts::Restore().password, "123456");
+}

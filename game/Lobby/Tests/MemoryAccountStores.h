@@ -4,6 +4,7 @@
 #include "game/Lobby/LoginAccounts.h"
 
 #include <map>
+#include <vector>
 
 class MemoryPreferences : public IAccountPreferences
 {
@@ -27,14 +28,23 @@ public:
         auto it = m_Secrets.find(name);
         return it == m_Secrets.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
-    Status Write(const std::string& name, const std::string& secret) override
+    Status Write(const std::map<std::string, std::string>& secrets) override
     {
         if (m_Refuse)
-            return Failure("the store refuses '" + name + "'");
-        m_Secrets[name] = secret;
+            return Failure("the store refuses '" + secrets.begin()->first + "'");
+        for (const auto& [name, secret] : secrets)
+            m_Secrets[name] = secret;
+        m_Steps.push_back(m_Secrets);
         return Done{};
     }
-    void Erase(const std::string& name) override { m_Secrets.erase(name); }
+    void Erase(const std::string& name) override
+    {
+        m_Secrets.erase(name);
+        m_Steps.push_back(m_Secrets);
+    }
     std::map<std::string, std::string> m_Secrets;
     bool m_Refuse = false;
+    // What the store holds after each of its writes: where a player killed between two of them
+    // leaves it.
+    std::vector<std::map<std::string, std::string>> m_Steps;
 };
