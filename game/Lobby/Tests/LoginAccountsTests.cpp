@@ -29,6 +29,8 @@ protected:
         RegisterLobbyStartup();
         LoginAccounts::SetPreferences(&m_Prefs);
         LoginAccounts::SetCredentialStore(&m_Secrets);
+        // The device's own identifier is the engine's, which this test does not start.
+        LoginEvent::SetDeviceIdSource([] { return std::string("device-1"); });
     }
     void TearDown() override {}
     // No value of the preferences holds the password.
