@@ -125,7 +125,7 @@ const PlayerOption* FindPlayerOption(const char* argument)
     return nullptr;
 }
 
-// The signal that asked the process to stop (SIGINT or SIGTERM); 0 while none did. The
+// The signal that asked the process to stop (SIGINT, SIGTERM or SIGHUP); 0 while none did. The
 // handler only stores it: the main thread ends the player through its quit path, so the
 // log is written out and every thread is joined.
 std::atomic<int> gStopSignal{0};
@@ -136,12 +136,13 @@ void RecordStopSignal(int signal)
     gStopSignal.store(signal, std::memory_order_relaxed);
 }
 
-// SIGINT and SIGTERM stop the player. The handler gives its signal the default action back as
-// it runs, so a second one while the player stops ends the process at once. A signal the
-// starting process left ignored (a background job's SIGINT) stays ignored.
+// SIGINT, SIGTERM and SIGHUP (the terminal it was started from went away) stop the player. The
+// handler gives its signal the default action back as it runs, so a second one while the player
+// stops ends the process at once. A signal the starting process left ignored (a background job's
+// SIGINT, SIGHUP under nohup) stays ignored.
 void CatchStopSignals()
 {
-    for (int signal : {SIGINT, SIGTERM})
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
     {
         struct sigaction current = {};
         if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
@@ -157,6 +158,19 @@ void CatchStopSignals()
 int StopSignal()
 {
     return gStopSignal.load(std::memory_order_relaxed);
+}
+
+const char* StopSignalName(int signal)
+{
+    switch (signal)
+    {
+    case SIGINT:
+        return "SIGINT";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "SIGTERM";
+    }
 }
 
 } // namespace
@@ -493,7 +507,7 @@ int RunPlayerMain(int argc, const char* const* argv)
         std::this_thread::sleep_until(next);
     }
     if (stopSignal != 0)
-        PrintConsole("player: %s received, stopping\n", stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
+        PrintConsole("player: %s received, stopping\n", StopSignalName(stopSignal));
     app.WillTerminate();
     // The process ends here. A collection finds most script objects unreachable, but the
     // collector scans stacks conservatively and may keep a few; what those hold natively is
@@ -501,6 +515,6 @@ int RunPlayerMain(int argc, const char* const* argv)
     if (zrt::IsInitialized())
         zrt::FinalizeAllAtExit();
     // Stopped by a signal: the status a shell gives a process the signal ended (128 + its
-    // number: 130 for SIGINT, 143 for SIGTERM).
+    // number: 130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP).
     return stopSignal != 0 ? 128 + stopSignal : app.GetExitStatus();
 }

@@ -69,6 +69,9 @@ WebStream::WebStream(const std::string& cacheKey, int32_t cacheVersion, uint32_t
     }
     m_Thread.SetName("ZemraWebStream");
     m_Thread.Run(&WebStream::DecompressionThread, this);
+    // Refused by a system at its thread cap: nothing would ever read what is fed.
+    if (!m_Thread.HasThread())
+        Fail("The bundle could not be read: the system refused a new thread");
 }
 
 WebStream::~WebStream()

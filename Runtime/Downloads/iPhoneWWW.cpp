@@ -114,6 +114,10 @@ iPhoneWWW* iPhoneWWW::Create(const std::string& url, const uint8_t* postData, in
     }
     download->m_Thread.SetName("ZemraWWW");
     download->m_Thread.Run(&iPhoneWWW::TransferThread, download);
+    // A system at its thread cap refuses the transfer's thread: the download ends at once with
+    // that error instead of never ending.
+    if (!download->m_Thread.HasThread())
+        download->Finish("Could not start the transfer: the system refused a new thread");
     return download;
 }
 

@@ -38,6 +38,9 @@
 
 namespace
 {
+constexpr const char* kLoadingThreadRefused =
+    "The loading thread could not be started: the system refused a new thread";
+
 // The running player's loader record; null while the player is not started (no level loads
 // then, and nothing is kept for one).
 LevelLoaderState* State()
@@ -417,6 +420,8 @@ Status LoadLevelNow(const std::string& name, int32_t index, LevelLoadMode mode)
         return Failure(FormatString("the level '%s' (index %d) is not in the build", name.c_str(), index));
     GetPreloadManager().WaitForAll();
     operation->Release();
+    if (GetPreloadManager().WasThreadRefused())
+        return Failure(kLoadingThreadRefused);
     return Done{};
 }
 
@@ -431,6 +436,8 @@ void PlayerLoadFirstLevel()
         PreloadLevelOperation::Create("mainData", "sharedassets0.assets", 0, kLoadMainData, true);
     GetPreloadManager().WaitForAll();
     operation->Release();
+    if (GetPreloadManager().WasThreadRefused())
+        EndAfterFatalError(std::string(kLoadingThreadRefused) + ". The player cannot go on without it.");
     if (Zemra::TimeManager* time = Zemra::GetTimeManagerPtr())
         time->ResetTime();
 }

@@ -106,6 +106,7 @@ void PreloadManager::UpdatePreloadingSingleStep(bool forceIntegration)
         {
             m_Thread.WaitForExit(); // joins a thread that ended at an earlier stop
             m_Thread.Run(&PreloadManager::LoadingThreadEntry, this, kPreloadThreadStackSize);
+            m_ThreadRefused.store(!m_Thread.HasThread(), std::memory_order_release);
         }
     }
     if (PersistentManager* manager = GetPersistentManagerPtr())
@@ -130,6 +131,10 @@ void PreloadManager::WaitForAll()
         PersistentManager* before = GetPersistentManagerPtr();
         const uint64_t seen = before != nullptr ? before->LoadingProgress().Generation() : 0;
         UpdatePreloadingSingleStep(true);
+        // Without its loading thread nothing queued would ever end: the wait ends, and the
+        // caller says so (WasThreadRefused).
+        if (m_ThreadRefused.load(std::memory_order_acquire))
+            return;
         PersistentManager* manager = GetPersistentManagerPtr();
         if (manager == nullptr || !manager->HasThreadLoadedObjects())
         {

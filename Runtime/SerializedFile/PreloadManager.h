@@ -94,9 +94,13 @@ public:
     // Main thread. forceIntegration runs the awaited main-thread part even when its
     // operation holds back scene activation.
     void UpdatePreloadingSingleStep(bool forceIntegration);
-    // Main thread: steps until nothing is loading or queued. Every step is forced, so an
-    // operation holding back scene activation cannot keep the wait from ending.
+    // Main thread: steps until nothing is loading or queued, or until the system refuses the
+    // loading thread. Every step is forced, so an operation holding back scene activation cannot
+    // keep the wait from ending.
     void WaitForAll();
+    // The last start of the loading thread was refused (a system at its thread cap): what is
+    // queued stays queued. A later step tries again.
+    [[nodiscard]] bool WasThreadRefused() const { return m_ThreadRefused.load(std::memory_order_acquire); }
     [[nodiscard]] bool IsLoadingOrQueued();
     // Main thread: ends the loading thread (running the awaited main-thread parts), releases
     // the finished operations and abandons the queued ones (their clean-up only).
@@ -113,6 +117,7 @@ private:
 
     Thread m_Thread;
     std::atomic<bool> m_Quit{false};
+    std::atomic<bool> m_ThreadRefused{false};
     Mutex m_QueueMutex{LockRank::kUnranked, "preload queue"};
     Mutex m_IntegrationMutex{LockRank::kUnranked, "preload integration"};
     Semaphore m_QueueSemaphore;

@@ -35,6 +35,7 @@ struct HookPair
     std::atomic<Thread::ThreadHook> onEnd{nullptr};
 };
 HookPair gHooks[Thread::kMaxThreadHooks];
+std::atomic<Thread::ThreadStartHook> gStartHook{nullptr};
 std::mutex gHooksLock;
 } // namespace
 
@@ -104,6 +105,22 @@ void Thread::SetSchedulingInterface(const SchedulingInterface* scheduling)
     gScheduling.store(scheduling != nullptr ? scheduling : &kPosixScheduling, std::memory_order_release);
 }
 
+void Thread::SetThreadStartHook(ThreadStartHook hook)
+{
+    gStartHook.store(hook, std::memory_order_release);
+}
+
+bool Thread::HasThreadStartHook()
+{
+    return gStartHook.load(std::memory_order_acquire) != nullptr;
+}
+
+int Thread::AskThreadStartHook()
+{
+    const ThreadStartHook hook = gStartHook.load(std::memory_order_acquire);
+    return hook != nullptr ? hook() : 0;
+}
+
 bool Thread::HasSchedulingInterface()
 {
     return gScheduling.load(std::memory_order_acquire) != &kPosixScheduling;
@@ -141,8 +158,8 @@ void Thread::Run(EntryPoint entry, void* userData, uint32_t stackSize, int32_t p
 
     m_DefaultPriority = 0;
     m_Processor = processor;
-    int result;
-    if (stackSize != 0)
+    int result = AskThreadStartHook(); // a refusal a test asks for stands for the system's
+    if (result == 0 && stackSize != 0)
     {
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
@@ -150,14 +167,13 @@ void Thread::Run(EntryPoint entry, void* userData, uint32_t stackSize, int32_t p
         result = pthread_create(&m_Thread, &attributes, &Thread::ThreadWrapper, this);
         pthread_attr_destroy(&attributes);
     }
-    else
+    else if (result == 0)
     {
         result = pthread_create(&m_Thread, nullptr, &Thread::ThreadWrapper, this);
     }
     if (result != 0)
     {
-        // Nothing in the engine checks the creation; leave the object in the
-        // "finished" state so owners polling IsRunning do not wait forever.
+        // The object is left "finished", so that owners polling IsRunning do not wait forever.
         ErrorString(FormatString("Failed to create a thread (errno:%d)", result));
         m_HasThread = false;
         m_Running.store(false, std::memory_order_release);

@@ -5,9 +5,14 @@
 // installs.
 
 #include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Expected.h"
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 class Thread
 {
@@ -30,8 +35,11 @@ public:
     Thread& operator=(const Thread&) = delete;
 
     // stackSize 0 means the platform's default; processor -1 means any. A thread run before is
-    // joined first.
+    // joined first. The system may refuse the thread (at its thread cap, or with no room for a
+    // stack): that is logged, the object is then finished and the entry never runs.
     void Run(EntryPoint entry, void* userData, uint32_t stackSize = 0, int32_t processor = -1);
+    // True from a Run the system let start until WaitForExit; false after a refused Run.
+    [[nodiscard]] bool HasThread() const { return m_HasThread; }
     // Joins the thread, also one that has already finished (IsRunning false): an owner calls it
     // before it goes away whatever IsRunning says. Without a thread it does nothing.
     void WaitForExit(bool signalQuit = false);
@@ -72,6 +80,14 @@ public:
     // False while the POSIX calls are in use.
     [[nodiscard]] static bool HasSchedulingInterface();
 
+    // Asked before every thread start (Run and StartThread): 0 lets the thread start, an error
+    // number refuses it as the system does at its thread cap (EAGAIN). Only tests fill it.
+    using ThreadStartHook = int (*)();
+    static void SetThreadStartHook(ThreadStartHook hook); // null lets every start through
+    [[nodiscard]] static bool HasThreadStartHook();
+    // The error number the start hook answers; 0 without a hook.
+    [[nodiscard]] static int AskThreadStartHook();
+
 private:
     static void* ThreadWrapper(void* self);
     void ApplyPriority();
@@ -89,3 +105,22 @@ private:
     int32_t m_Priority;
     const char* m_Name;
 };
+
+// Starts `body` on `thread`, a standard thread the caller owns and joins. The system may refuse
+// a thread (its thread cap, or no room for the stack), where the standard thread throws; the
+// answer then says why, `thread` stays empty and `body` never runs.
+template <class Body> [[nodiscard]] Status StartThread(std::thread& thread, Body&& body)
+{
+    if (const int refused = Thread::AskThreadStartHook(); refused != 0)
+        return Failure(std::string("the system refused a new thread: ") +
+                       std::generic_category().message(refused));
+    try
+    {
+        thread = std::thread(std::forward<Body>(body));
+    }
+    catch (const std::system_error& error)
+    {
+        return Failure(std::string("the system refused a new thread: ") + error.code().message());
+    }
+    return Done{};
+}

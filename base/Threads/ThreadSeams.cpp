@@ -12,4 +12,7 @@ void DeclareThreadSeams()
     ZEMRA_DECLARE_SEAM(Thread::SetSchedulingInterface, SeamKind::Unfilled, StartupLevel::Core,
                        &Thread::HasSchedulingInterface,
                        "the POSIX scheduling calls serve the player; only tests replace them");
+    ZEMRA_DECLARE_SEAM(Thread::SetThreadStartHook, SeamKind::Unfilled, StartupLevel::Core,
+                       &Thread::HasThreadStartHook,
+                       "the system decides whether a thread starts; only tests refuse one");
 }

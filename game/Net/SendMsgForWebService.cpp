@@ -1,6 +1,7 @@
 #include "game/Net/SendMsgForWebService.h"
 
 #include "base/Threads/Mutex.h"
+#include "base/Threads/Thread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "game/Net/GlobalRecords.h"
@@ -43,33 +44,49 @@ void Start(const char* operation, std::string sign, SoapCall call, SendMsgForWeb
         Mutex::AutoLock lock(requests.m_Lock);
         ++requests.m_Running;
     }
-    std::thread(
-        [&requests, operation, sign = std::move(sign), call = std::move(call), sbc = std::move(sbc),
-         failed = std::move(failed)]
-        {
-            {
-                ServiceTV proxy;
-                proxy.set_MySoapHeaderValue(MySoapHeader{sign, {}});
-                proxy.SetStopFlag(&requests.m_Stopping);
-                const SoapCallResult outcome = call(proxy);
-                if (outcome.ok)
-                {
-                    if (sbc)
-                        sbc(outcome.result);
-                }
-                else
-                {
-                    WarningString(std::string("web service request ") + operation +
-                                  " failed: " + outcome.error);
-                    if (failed)
-                        failed(outcome.error);
-                }
-            }
-            Mutex::AutoLock lock(requests.m_Lock);
-            if (--requests.m_Running == 0)
-                requests.m_Done.NotifyAll();
-        })
-        .detach();
+    // A system at its thread cap refuses the request's thread: the request then fails at once,
+    // as a call that failed does.
+    const SendMsgForWebService::FailureCall onRefused = failed;
+    std::thread thread;
+    const Status started = StartThread(thread,
+                                       [&requests, operation, sign = std::move(sign), call = std::move(call),
+                                        sbc = std::move(sbc), failed = std::move(failed)]
+                                       {
+                                           {
+                                               ServiceTV proxy;
+                                               proxy.set_MySoapHeaderValue(MySoapHeader{sign, {}});
+                                               proxy.SetStopFlag(&requests.m_Stopping);
+                                               const SoapCallResult outcome = call(proxy);
+                                               if (outcome.ok)
+                                               {
+                                                   if (sbc)
+                                                       sbc(outcome.result);
+                                               }
+                                               else
+                                               {
+                                                   WarningString(std::string("web service request ") +
+                                                                 operation + " failed: " + outcome.error);
+                                                   if (failed)
+                                                       failed(outcome.error);
+                                               }
+                                           }
+                                           Mutex::AutoLock lock(requests.m_Lock);
+                                           if (--requests.m_Running == 0)
+                                               requests.m_Done.NotifyAll();
+                                       });
+    if (started)
+    {
+        thread.detach();
+        return;
+    }
+    {
+        Mutex::AutoLock lock(requests.m_Lock);
+        if (--requests.m_Running == 0)
+            requests.m_Done.NotifyAll();
+    }
+    ErrorString(std::string("web service request ") + operation + " not sent: " + started.Error());
+    if (onRefused)
+        onRefused(started.Error());
 }
 
 using ThroughCall = SoapCallResult (ServiceTV::*)(const std::string& Through);

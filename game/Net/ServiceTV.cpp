@@ -2,6 +2,8 @@
 
 #include "base/Curl/CurlGlobal.h"
 #include "base/Threads/Mutex.h"
+#include "base/Threads/Thread.h"
+#include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "game/Net/NetState.h"
 
@@ -316,30 +318,56 @@ void ServiceTV::InvokeAsync(ServiceOperation operation, SoapParameters parameter
 {
     Reap(false);
     std::optional<MySoapHeader> header = get_MySoapHeaderValue();
-    Mutex::AutoLock lock(m_Mutex);
-    m_Calls.push_back(std::make_unique<AsyncCall>());
-    AsyncCall* call = m_Calls.back().get();
-    call->userState = userState;
-    // Made under the lock, so that Reap never reads the thread while it is being set.
-    call->thread = std::thread(
-        [this, call, operation, parameters = std::move(parameters), header = std::move(header),
-         completed = std::move(completed)]
+    // A system at its thread cap refuses the call's thread: the call then completes at once with
+    // that error, as a call that failed does.
+    const OperationCompletedCallback onRefused = completed;
+    std::string refused;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        m_Calls.push_back(std::make_unique<AsyncCall>());
+        AsyncCall* call = m_Calls.back().get();
+        call->userState = userState;
+        // Made under the lock, so that Reap never reads the thread while it is being set.
+        if (Status started = StartThread(call->thread, MakeCallBody(call, operation, std::move(parameters),
+                                                                    std::move(header), std::move(completed)));
+            !started)
         {
-            const SoapCallResult outcome =
-                Exchange(OperationName(operation), parameters, header, &call->cancelled);
-            KeepReturnedHeader(outcome);
-            SoapCallCompletion completion;
-            completion.userState = call->userState;
-            // A cancelled call completes without its results or error, whatever the exchange did.
-            completion.cancelled = call->cancelled.load();
-            if (!completion.cancelled && outcome.ok)
-                completion.results.push_back(outcome.result);
-            else if (!completion.cancelled)
-                completion.error = outcome.error;
-            if (completed)
-                completed(completion);
-            call->done = true;
-        });
+            refused = started.Error();
+            m_Calls.pop_back();
+        }
+    }
+    if (refused.empty())
+        return;
+    ErrorString(std::string("web service call ") + OperationName(operation) + " not sent: " + refused);
+    SoapCallCompletion completion;
+    completion.userState = userState;
+    completion.error = refused;
+    if (onRefused)
+        onRefused(completion);
+}
+
+std::function<void()> ServiceTV::MakeCallBody(AsyncCall* call, ServiceOperation operation,
+                                              SoapParameters parameters, std::optional<MySoapHeader> header,
+                                              OperationCompletedCallback completed)
+{
+    return [this, call, operation, parameters = std::move(parameters), header = std::move(header),
+            completed = std::move(completed)]
+    {
+        const SoapCallResult outcome =
+            Exchange(OperationName(operation), parameters, header, &call->cancelled);
+        KeepReturnedHeader(outcome);
+        SoapCallCompletion completion;
+        completion.userState = call->userState;
+        // A cancelled call completes without its results or error, whatever the exchange did.
+        completion.cancelled = call->cancelled.load();
+        if (!completion.cancelled && outcome.ok)
+            completion.results.push_back(outcome.result);
+        else if (!completion.cancelled)
+            completion.error = outcome.error;
+        if (completed)
+            completed(completion);
+        call->done = true;
+    };
 }
 
 void ServiceTV::CancelAsync(const void* userState)

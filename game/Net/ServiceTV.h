@@ -168,7 +168,8 @@ public:
     SoapCallResult Invoke(const std::string& operation, const SoapParameters& parameters,
                           const std::optional<MySoapHeader>& header) const;
     // Starts an asynchronous call of `operation` with the proxy's header; `completed` runs on
-    // the call's thread when it ends.
+    // the call's thread when it ends, or at once with the error when the system refuses the
+    // thread.
     void InvokeAsync(ServiceOperation operation, SoapParameters parameters,
                      OperationCompletedCallback completed, const void* userState);
     // Cancels the asynchronous calls started with `userState` (null cancels those started
@@ -266,6 +267,10 @@ private:
                             const std::optional<MySoapHeader>& header,
                             const std::atomic<bool>* cancelled) const;
     void KeepReturnedHeader(const SoapCallResult& outcome);
+    // What the thread of an asynchronous call runs.
+    std::function<void()> MakeCallBody(AsyncCall* call, ServiceOperation operation, SoapParameters parameters,
+                                       std::optional<MySoapHeader> header,
+                                       OperationCompletedCallback completed);
     EventToken AddHandler(ServiceOperation operation, GenericHandler handler);
     void RemoveHandler(ServiceOperation operation, EventToken token);
     void RaiseCompleted(ServiceOperation operation, const SoapCallCompletion& completion);

@@ -1,6 +1,7 @@
 #include "game/Net/SocketClass.h"
 
 #include "base/Threads/Mutex.h"
+#include "base/Threads/Thread.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
@@ -152,7 +153,13 @@ size_t SocketClassHelp::QueuedReceiveBytes()
 
 void SocketClassHelp::StartIoThread()
 {
-    m_IoThread = std::thread([this] { IoThreadMain(); });
+    // A system at its thread cap refuses the thread: the attempt then fails as a refused connect
+    // does, at the next poll, and the game goes on to its next server.
+    if (Status started = StartThread(m_IoThread, [this] { IoThreadMain(); }); !started)
+    {
+        ErrorString("Game-server connection: " + started.Error());
+        ConnectType.store(ConnectErrorType::ConnectError);
+    }
 }
 
 void SocketClassHelp::IoThreadMain()
@@ -161,8 +168,7 @@ void SocketClassHelp::IoThreadMain()
     const bool open = connected.HasValue();
     if (m_Stopping.load() || m_ClosedByClient.load())
         return; // abandoned while pending: the connection never counted as open
-    callBackConnect(open, connected.Error());
-    if (open)
+    if (callBackConnect(open, connected.Error()))
         ReceiveMsgFunction();
 }
 
@@ -211,22 +217,36 @@ Status SocketClassHelp::ConnectWithStop()
     return Done{};
 }
 
-void SocketClassHelp::callBackConnect(bool connected, const std::string& error)
+bool SocketClassHelp::callBackConnect(bool connected, const std::string& error)
 {
     Log(std::string("收到链接回调 ") + BoolText(IsConnect()));
+    std::string why = error;
+    if (connected)
+    {
+        // The sender and the keep-alive start before the connection counts as open: refused by a
+        // system at its thread cap, the connection fails as a refused one does.
+        Status started = StartThread(m_SendThread, [this] { SendThreadMain(); });
+        if (started)
+            started = StartThread(socketStruct.sendMsgTrd, [this] { SendMsgFunctionNull(); });
+        if (!started)
+        {
+            why = started.Error();
+            connected = false;
+            ShutdownSocket();
+        }
+    }
     if (!connected)
     {
         LogError("服务端拒绝链接申请");
-        if (!error.empty())
-            Log(error);
+        if (!why.empty())
+            Log(why);
         ConnectType.store(ConnectErrorType::ConnectError);
-        return;
+        return false;
     }
     Log("链接成功");
     NowSocketStatus.store(true);
     ConnectType.store(ConnectErrorType::ConnectSuccess);
-    m_SendThread = std::thread([this] { SendThreadMain(); });
-    socketStruct.sendMsgTrd = std::thread([this] { SendMsgFunctionNull(); });
+    return true;
 }
 
 void SocketClassHelp::ReceiveMsgFunction()

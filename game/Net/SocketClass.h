@@ -161,7 +161,9 @@ private:
     void IoThreadMain();
     // Connects without blocking a stop, within m_ConnectTimeout; the reason when it does not.
     Status ConnectWithStop();
-    void callBackConnect(bool connected, const std::string& error);
+    // Reports the connect's outcome; true when the connection is open (its sender and keep-alive
+    // running).
+    [[nodiscard]] bool callBackConnect(bool connected, const std::string& error);
     void ReceiveMsgFunction();
     [[nodiscard]] bool ReceiveMsgFunctionCallBack(const uint8_t* _sBuffer, size_t _length);
     void SendThreadMain();

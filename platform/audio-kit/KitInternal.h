@@ -204,7 +204,8 @@ private:
 class StreamThread
 {
 public:
-    void Start();
+    // Fails when the system refuses the thread.
+    [[nodiscard]] Status Start();
     void Stop();
     void Add(StreamState* stream);
     void Remove(StreamState* stream);

@@ -1,6 +1,7 @@
 // Outputs: the SDL2 device (its callback thread is the mixer thread), the no-sound and
 // WAV-writer threads that mix in real time, and the manual output rendered by the caller.
 #include "base/Threads/Mutex.h"
+#include "base/Threads/Thread.h"
 #include "base/Utilities/Settings.h"
 #include "platform/audio-kit/KitInternal.h"
 
@@ -230,21 +231,29 @@ Result SystemImpl::OpenOutput()
         const unsigned frames = bufferLength;
         const auto period = std::chrono::nanoseconds(int64_t(1e9 * frames / sampleRate));
         state->running = true;
-        state->thread = std::thread(
-            [state, frames, period]
-            {
-                std::vector<float> block(size_t(frames) * state->channels);
-                auto next = std::chrono::steady_clock::now();
-                while (state->running.load())
-                {
-                    state->system->Mix(block.data(), frames, state->channels);
-                    if (state->wav != nullptr && !state->writeFailed.load() &&
-                        sf_writef_float(state->wav, block.data(), frames) != sf_count_t(frames))
-                        state->writeFailed = true;
-                    next = NextMixTime(next, std::chrono::steady_clock::now(), period);
-                    std::this_thread::sleep_until(next);
-                }
-            });
+        // A system at its thread cap refuses the mixer: the output does not open (the caller
+        // then runs without sound) instead of the start ending the process.
+        const Status started =
+            StartThread(state->thread,
+                        [state, frames, period]
+                        {
+                            std::vector<float> block(size_t(frames) * state->channels);
+                            auto next = std::chrono::steady_clock::now();
+                            while (state->running.load())
+                            {
+                                state->system->Mix(block.data(), frames, state->channels);
+                                if (state->wav != nullptr && !state->writeFailed.load() &&
+                                    sf_writef_float(state->wav, block.data(), frames) != sf_count_t(frames))
+                                    state->writeFailed = true;
+                                next = NextMixTime(next, std::chrono::steady_clock::now(), period);
+                                std::this_thread::sleep_until(next);
+                            }
+                        });
+        if (!started)
+        {
+            state->running = false;
+            return kResultOutputInit;
+        }
         return kResultOk;
     }
     default:

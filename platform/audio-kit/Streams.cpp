@@ -1,6 +1,7 @@
 // Streams: a decoder feeding a lock-free single-producer single-consumer ring, filled by
 // the streaming thread for real-time outputs and by the mixer itself for the manual one.
 #include "base/Threads/Mutex.h"
+#include "base/Threads/Thread.h"
 #include "platform/audio-kit/KitInternal.h"
 
 #include <algorithm>
@@ -79,13 +80,15 @@ void StreamState::Restart(uint64_t frame)
     m_EOF.store(false);
 }
 
-void StreamThread::Start()
+Status StreamThread::Start()
 {
     Mutex::AutoLock guard(m_Lock);
     if (m_Running)
-        return;
-    m_Running = true;
-    m_Thread = std::thread([this] { Run(); });
+        return Done{};
+    // The thread waits for the lock held here before it reads m_Running.
+    Status started = StartThread(m_Thread, [this] { Run(); });
+    m_Running = started.HasValue();
+    return started;
 }
 
 void StreamThread::Stop()

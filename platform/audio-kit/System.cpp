@@ -303,9 +303,12 @@ Result InitLocked(SystemImpl* s, int maxChannels)
         s->master = master;
         s->clock.store(0);
         s->initialized = true;
-        r = s->OpenOutput();
-        if (r == kResultOk && s->RealTime())
-            s->streams.Start();
+        // The streams' thread first: it takes no system lock, so a failed output can stop it
+        // here, while a mixer thread already running would wait for this lock.
+        const bool streaming = s->RealTime();
+        r = streaming && !s->streams.Start() ? kResultOutputInit : s->OpenOutput();
+        if (r != kResultOk && streaming)
+            s->streams.Stop();
     }
     if (r != kResultOk)
     {

@@ -1,6 +1,7 @@
 #include "platform/net-kit/UdpTransport.h"
 
 #include "base/Threads/Mutex.h"
+#include "base/Threads/Thread.h"
 #include "platform/net-kit/Peer.h"
 
 #include <enet/enet.h>
@@ -154,7 +155,16 @@ bool UdpTransport::Startup(uint16_t maxIncoming, uint16_t port, uint16_t maxConn
     m_MaxConnections = maxConnections;
     m_Stop = false;
     m_Active = true;
-    m_Thread = std::thread([this] { RunNetworkThread(); });
+    // A system at its thread cap refuses the network thread: the peer does not start, as with a
+    // port it cannot take.
+    if (!StartThread(m_Thread, [this] { RunNetworkThread(); }))
+    {
+        m_Active = false;
+        enet_host_destroy(m_Host);
+        m_Host = nullptr;
+        m_Socket = -1;
+        return false;
+    }
     return true;
 }
 

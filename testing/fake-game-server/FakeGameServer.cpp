@@ -32,6 +32,8 @@ namespace
 constexpr int32_t kMaxClientFrameLength = 16 * 1024 * 1024;
 // The longest the server thread sleeps when nothing is scheduled.
 constexpr int kIdlePollMilliseconds = 1000;
+// How long the listener is left alone after an accept found no descriptor free.
+constexpr int kAcceptPauseMilliseconds = 100;
 
 // A whole decimal number with an optional sign, nothing else.
 bool ParseWholeNumber(const std::string& text, int64_t& number)
@@ -302,12 +304,20 @@ void FakeGameServer::Run()
                                            [](const auto& connection) { return connection->Socket < 0; }),
                             m_Connections.end());
 
+        // After an accept that found no descriptor free, the waiting client stays in the backlog
+        // and keeps the listener readable: it is watched again only after a pause, or the loop
+        // would spin on it for as long as the process stays at its cap.
+        const bool acceptPaused = now < m_AcceptAgainAt;
+        if (acceptPaused)
+            next = std::min(next, m_AcceptAgainAt);
+        m_Passes.fetch_add(1, std::memory_order_relaxed);
         std::vector<pollfd> waitFor;
         waitFor.push_back(pollfd{m_WakeFd, POLLIN, 0});
-        waitFor.push_back(pollfd{m_ListenSocket, POLLIN, 0});
+        waitFor.push_back(pollfd{acceptPaused ? -1 : m_ListenSocket, POLLIN, 0});
         for (auto& connection : m_Connections)
             waitFor.push_back(pollfd{connection->Socket, POLLIN, 0});
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+        // Rounded up: a wait cut to 0 ms would spin through the last millisecond before a due time.
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
         const int ready = poll(waitFor.data(), waitFor.size(), static_cast<int>(std::max<int64_t>(wait, 0)));
         if (ready <= 0)
             continue;
@@ -330,7 +340,17 @@ void FakeGameServer::Accept()
 {
     const int socket = accept4(m_ListenSocket, nullptr, nullptr, SOCK_CLOEXEC);
     if (socket < 0)
+    {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+        {
+            if (m_AcceptAgainAt == Clock::time_point())
+                LogString(std::string("fake game server: a client waits: no connection can be taken (") +
+                          std::strerror(errno) + ")");
+            m_AcceptAgainAt = Clock::now() + std::chrono::milliseconds(kAcceptPauseMilliseconds);
+        }
         return;
+    }
+    m_AcceptAgainAt = Clock::time_point();
     // Every piece of a split write leaves as its own segment.
     const int yes = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));

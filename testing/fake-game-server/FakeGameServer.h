@@ -11,6 +11,7 @@
 
 #include "testing/fake-game-server/FakeGameServerScript.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -78,6 +79,8 @@ public:
     // are the `SentFrameCount` frames.
     size_t HandledCount() const;
     size_t SentFrameCount() const;
+    // The passes the server's loop has made (each poll is one).
+    uint64_t LoopPasses() const { return m_Passes.load(std::memory_order_relaxed); }
 
     // The bytes of one server frame as this server writes it.
     bool EncodeFrame(const FakeFrame& frame, ByteArray& bytes) const;
@@ -127,6 +130,10 @@ private:
     size_t m_SentFrames = 0;
     int m_Accepted = 0;
     int m_Open = 0;
+    std::atomic<uint64_t> m_Passes{0};
+    // Set when an accept found no descriptor free: the listener is left alone until then (the
+    // server's thread only).
+    Clock::time_point m_AcceptAgainAt;
 
     // Server thread only.
     std::vector<std::unique_ptr<Connection>> m_Connections;

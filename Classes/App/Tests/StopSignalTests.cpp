@@ -1,4 +1,4 @@
-// The player stops when asked: SIGINT and SIGTERM sent to the `player` executable on the game's
+// The player stops when asked: SIGINT, SIGTERM and SIGHUP sent to the `player` executable on the game's
 // data, against the fake servers, at start-up, in a scene load and mid-run, headless and in a
 // window, end it through its quit path within a second: the status a shell gives a process the
 // signal ended, its console written out to the last line, no sanitizer report.
@@ -115,8 +115,11 @@ TEST_P(StopSignalTest, EndsThePlayerThroughItsQuitPath)
         arguments.push_back("--headless");
     XTesting::ConsoleWatch player(XTesting::StartChild(arguments, environment));
     ASSERT_FALSE((c.servers ? servers : player).WaitForLine(c.moment, kWait).empty()) << player.Text();
-    const char* stopping =
-        c.signal == SIGINT ? "player: SIGINT received, stopping" : "player: SIGTERM received, stopping";
+    const std::string stopping = std::string("player: ") +
+                                 (c.signal == SIGINT   ? "SIGINT"
+                                  : c.signal == SIGHUP ? "SIGHUP"
+                                                       : "SIGTERM") +
+                                 " received, stopping";
     const size_t before = player.Size();
     const auto sent = std::chrono::steady_clock::now();
     ASSERT_EQ(kill(player.Pid(), c.signal), 0);
@@ -150,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Moments, StopSignalTest,
                                            SignalCase{"InterruptMidRun", SIGINT, "UnloadTime: "},
                                            SignalCase{"TerminateMidRunInAWindow", SIGTERM,
                                                       "UnloadTime: ", true},
+                                           // The terminal it was started from went away.
+                                           SignalCase{"HangUpMidRun", SIGHUP, "UnloadTime: "},
                                            // A web call still waiting is cancelled as the game's network
                                            // stops: the stop does not wait out the call's time-out.
                                            SignalCase{"TerminateWithAWebCallUnanswered", SIGTERM,

@@ -12,6 +12,7 @@
 #include "testing/ConsoleCapture.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/ThreadStartRefusal.h"
 #include "testing/web-server/LoopbackWebServer.h"
 
 #include <cmath>
@@ -132,6 +133,19 @@ TEST_F(WWWTest, FailedTransfersReportTheirTexts)
     EXPECT_EQ(injected->GetError(), "Request headers refused: a header name or value contains a line break");
     EXPECT_TRUE(log.Contains(LogModeError, "Request headers refused"));
     injected->Release();
+
+    // A system at its thread cap refuses the transfer's thread: the download ends with that
+    // error instead of never ending.
+    WWW* refused = nullptr;
+    {
+        ThreadStartRefusal refusal;
+        refused = Get(m_Server.Url("/large"));
+    }
+    ASSERT_TRUE(Finish(*refused));
+    EXPECT_EQ(refused->GetError(), "Could not start the transfer: the system refused a new thread");
+    EXPECT_EQ(refused->GetSize(), 0u);
+    EXPECT_TRUE(log.Contains(LogModeError, "Failed to create a thread (errno:11)"));
+    refused->Release();
 }
 
 TEST_F(WWWTest, ATransferThatReceivesNothingTimesOut)

@@ -10,6 +10,7 @@
 #include "base/Threads/Thread.h"
 #include "base/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
+#include "testing/ThreadStartRefusal.h"
 #include "testing/WaitUntil.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/player/PlayerFixture.h"
@@ -332,6 +333,29 @@ TEST_F(PreloadingTest, ABlockingLoadDoesNotWaitForeverOnALoadHoldingBackActivati
     EXPECT_NE(FindGameObject("Third"), nullptr);
     held->Release();
     blocking->Release();
+}
+
+// A system at its thread cap refuses the loading thread: a blocking load stops waiting for it
+// and says why instead of waiting for ever (the player's start-up hung on a black screen), and the
+// queued load runs once a thread starts again.
+TEST_F(PreloadingTest, ABlockingLoadWhoseLoadingThreadIsRefusedEndsAndSaysWhy)
+{
+    StopPreloadManager();
+    LogCapture log;
+    {
+        ThreadStartRefusal refusal;
+        const Status loaded = LoadLevelNow("Second", -1, kLoadLevelAdditive);
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.Error(), "The loading thread could not be started: the system refused a new thread");
+    }
+    EXPECT_TRUE(log.Contains(LogModeError, "Failed to create a thread (errno:11)"));
+    EXPECT_EQ(FindGameObject("Second"), nullptr);
+
+    Frame();
+    Frame();
+    EXPECT_FALSE(GetPreloadManager().WasThreadRefused());
+    GetPreloadManager().WaitForAll();
+    EXPECT_NE(FindGameObject("Second"), nullptr);
 }
 
 TEST_F(PreloadingTest, QuittingRunsOnlyTheCleanUpOfQueuedOperations)

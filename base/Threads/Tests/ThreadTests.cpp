@@ -2,6 +2,7 @@
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/ThreadStartRefusal.h"
 
 #include <gtest/gtest.h>
 
@@ -253,4 +254,41 @@ TEST(Thread, SleepHasMicrosecondResolution)
     const auto start2 = std::chrono::steady_clock::now();
     Thread::Sleep(0.03);
     EXPECT_GE(std::chrono::steady_clock::now() - start2, std::chrono::milliseconds(30));
+}
+
+// A thread the system refuses (its thread cap): the engine thread is left finished without
+// running its entry, with the refusal logged; a standard thread's start answers the reason
+// instead of throwing. Threads start again once the system lets them.
+TEST(Thread, AThreadTheSystemRefusesNeverRunsAndSaysWhy)
+{
+    LogCapture log;
+    std::atomic<int> ran{0};
+    const Thread::EntryPoint count = [](void* counter) -> void*
+    {
+        ++*static_cast<std::atomic<int>*>(counter);
+        return nullptr;
+    };
+    Thread thread;
+    std::thread standard;
+    {
+        ThreadStartRefusal refusal;
+        thread.Run(count, &ran);
+        EXPECT_FALSE(thread.HasThread());
+        EXPECT_FALSE(thread.IsRunning());
+        EXPECT_TRUE(log.Contains(LogModeError, "Failed to create a thread (errno:11)"));
+        thread.WaitForExit(); // nothing to join
+
+        const Status refused = StartThread(standard, [&ran] { ++ran; });
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.Error(), "the system refused a new thread: Resource temporarily unavailable");
+        EXPECT_FALSE(standard.joinable());
+    }
+    EXPECT_EQ(ran.load(), 0);
+
+    ASSERT_TRUE(StartThread(standard, [&ran] { ++ran; }));
+    standard.join();
+    thread.Run(count, &ran);
+    EXPECT_TRUE(thread.HasThread());
+    thread.WaitForExit();
+    EXPECT_EQ(ran.load(), 2);
 }

@@ -6,6 +6,7 @@
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/ThreadStartRefusal.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/UnansweredListener.h"
@@ -236,6 +237,43 @@ TEST_F(SocketClientTest, RefusedPortReportsConnectErrorOnTheNextPoll)
     EXPECT_EQ(m_Reports.connects.size(), 1u);
     EXPECT_TRUE(m_Reports.closes.empty());
     EXPECT_FALSE(m_Client->IsConnect());
+}
+
+// A system at its thread cap refuses the reader (started with the client), the sender or the
+// keep-alive (started once connected): the attempt is a refused connect, reported at a poll as
+// one is, and the server sees the connection go, instead of the standard thread's exception
+// ending the process.
+TEST_F(SocketClientTest, AThreadTheSystemRefusesFailsTheConnectLikeARefusal)
+{
+    for (const int refused : {1, 2, 3})
+    {
+        SCOPED_TRACE(refused);
+        m_Client.reset();
+        m_Reports = Reports{};
+        StartServer("encrypt on\n");
+        {
+            ThreadStartRefusal refusal(refused);
+            StartClient(m_Server->Port());
+            ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
+        }
+        EXPECT_EQ(m_Reports.connects, std::vector<ConnectErrorType>{ConnectErrorType::ConnectError});
+        if (refused == 1)
+            EXPECT_TRUE(m_Log.Contains(LogModeError,
+                                       "Game-server connection: the system refused a new thread: "
+                                       "Resource temporarily unavailable"));
+        else
+        {
+            EXPECT_TRUE(m_Log.Contains(LogModeError, "SocketDebug == 服务端拒绝链接申请"));
+            EXPECT_TRUE(
+                m_Log.ContainsText("the system refused a new thread: Resource temporarily unavailable"));
+            EXPECT_TRUE(m_Server->WaitForOpenAtMost(0, kTestWaitDeadline)) << "the connection stayed open";
+        }
+        EXPECT_FALSE(m_Client->IsConnect());
+        for (int i = 0; i < 5; ++i)
+            m_Client->Update();
+        EXPECT_EQ(m_Reports.connects.size(), 1u);
+        EXPECT_TRUE(m_Reports.closes.empty());
+    }
 }
 
 TEST_F(SocketClientTest, CloseSocketReportsOnceAndTheServerSeesTheClose)

@@ -6,6 +6,7 @@
 #include "game/Net/SoapEnvelope.h"
 #include "game/Net/Tests/GameNetFixture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/ThreadStartRefusal.h"
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
@@ -321,6 +322,36 @@ TEST_F(WebServiceTest, RefusedConnectionFailsTheCall)
     EXPECT_TRUE(outcomes.replies.empty());
     EXPECT_EQ(outcomes.failures.size(), 1u);
     EXPECT_TRUE(log.Contains(LogModeWarning, "web service request GetData failed"));
+}
+
+// A system at its thread cap refuses a request's thread: the request fails at once with that
+// reason, through the failure callback or the call's completion, instead of the standard
+// thread's exception ending the process; the network layer's stop has nothing to wait for.
+TEST_F(WebServiceTest, ARequestWhoseThreadIsRefusedFailsWithTheReason)
+{
+    Outcomes outcomes;
+    LogCapture log;
+    std::vector<SoapCallCompletion> completions;
+    ServiceTV proxy;
+    {
+        ThreadStartRefusal refusal;
+        SendMsgForWebService::GetData_ServerIp("abc", outcomes.Reply(), outcomes.Failure());
+        proxy.InvokeAsync(
+            ServiceOperation::GetData, {{"Through", "abc"}},
+            [&completions](const SoapCallCompletion& completion) { completions.push_back(completion); },
+            &outcomes);
+    }
+    SendMsgForWebService::WaitForRequests();
+    const std::string reason = "the system refused a new thread: Resource temporarily unavailable";
+    EXPECT_TRUE(outcomes.replies.empty());
+    EXPECT_EQ(outcomes.failures, std::vector<std::string>{reason});
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].error, reason);
+    EXPECT_EQ(completions[0].userState, &outcomes);
+    EXPECT_TRUE(completions[0].results.empty());
+    EXPECT_TRUE(log.Contains(LogModeError, "web service request GetData not sent: " + reason));
+    EXPECT_TRUE(log.Contains(LogModeError, "web service call GetData not sent: " + reason));
+    EXPECT_TRUE(m_Service.Requests().empty());
 }
 
 // A service that takes the connection and never answers: the network layer's clean-up cancels

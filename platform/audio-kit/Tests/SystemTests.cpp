@@ -1,6 +1,7 @@
 #include "platform/audio-kit/KitInternal.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/SettingOverrides.h"
+#include "testing/ThreadStartRefusal.h"
 #include "testing/WaitUntil.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 
@@ -262,6 +263,35 @@ TEST(AudioKitSystem, NoSoundOutputStillAdvancesTimeAndEndsChannels)
     EXPECT_EQ(kResultBadCommand, system->RenderManual(block, 16))
         << "only the manual output renders on demand";
     system->Release();
+}
+
+// A system at its thread cap: the mixer's thread or the streams' thread refused. Init answers that
+// the output did not open (the engine then plays without sound) instead of the standard thread's
+// exception ending the process, and the same system opens once threads start again.
+TEST(AudioKitSystem, AThreadTheSystemRefusesLeavesTheOutputUnopened)
+{
+    for (const int refused : {1, 2})
+    {
+        SCOPED_TRACE(refused == 1 ? "the streams' thread" : "the mixer's thread");
+        System* system = nullptr;
+        System_Create(&system);
+        system->SetOutput(kOutputNoSound);
+        {
+            ThreadStartRefusal refusal(refused);
+            EXPECT_EQ(kResultOutputInit, system->Init(100, 0, nullptr));
+            EXPECT_EQ(refused, ThreadStartRefusal::Starts()) << "nothing was started after the refusal";
+        }
+        ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
+        EXPECT_TRUE(WaitUntil(
+            [&]
+            {
+                uint64_t clock = 0;
+                system->GetDSPClock(&clock);
+                return clock > 0;
+            }))
+            << "the mixer runs once threads start";
+        system->Release();
+    }
 }
 
 TEST(AudioKitSystem, WavWriterOutputWritesTheMix)

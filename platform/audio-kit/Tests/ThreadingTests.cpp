@@ -189,7 +189,7 @@ private:
 TEST(AudioKitThreads, TheStreamingThreadSleepsWhileNoStreamPlays)
 {
     StreamThread thread;
-    thread.Start();
+    ASSERT_TRUE(thread.Start());
     ASSERT_TRUE(WaitUntil([&] { return thread.Passes() >= 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(1u, thread.Passes()) << "woke with no stream to fill";

@@ -6,6 +6,7 @@
 #include "platform/net-kit/NatPunchthrough.h"
 #include "platform/net-kit/Peer.h"
 #include "platform/net-kit/UdpMessages.h"
+#include "testing/ThreadStartRefusal.h"
 #include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,23 @@ TEST(UdpPeer, ARequestNobodyAnswersFailsOnceTheAttemptsAreOver)
     EXPECT_FALSE(lonely.Connect("no such host", 9, nullptr, 0));
     Peer stopped;
     EXPECT_FALSE(stopped.Connect("127.0.0.1", lonely.GetInternalID().port, nullptr, 0));
+}
+
+// A system at its thread cap refuses the network thread: the peer does not start (and so
+// connects nowhere) instead of the standard thread's exception ending the process; it starts once
+// threads start again.
+TEST(UdpPeer, APeerWhoseNetworkThreadIsRefusedDoesNotStart)
+{
+    Peer peer;
+    {
+        ThreadStartRefusal refusal;
+        EXPECT_FALSE(peer.Startup(1, 0));
+        EXPECT_EQ(ThreadStartRefusal::Starts(), 1);
+    }
+    EXPECT_FALSE(peer.Connect("127.0.0.1", 9, nullptr, 0));
+    ASSERT_TRUE(peer.Startup(1, 0));
+    EXPECT_NE(peer.GetInternalID().port, 0);
+    peer.Shutdown(0);
 }
 
 TEST(UdpPeer, TheFacilitatorIntroducesTwoPeersThatThenOpenAPathAndConnect)

@@ -12,10 +12,15 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -271,6 +276,45 @@ INSTANTIATE_TEST_SUITE_P(EncryptOnAndOff, FakeGameServerTest, ::testing::Bool())
 
 // The text forms: values and members put in, other braces kept; a password condition by its
 // digest in either case.
+// A server at its descriptor cap cannot take a waiting client: it leaves the listener alone for a
+// while instead of spinning on it (the client stays readable in the backlog), and takes the client
+// once a descriptor is free.
+TEST(FakeGameServerLimitsTest, AClientItCannotTakeYetWaitsWithoutTheServerSpinning)
+{
+    ::FakeGameServer::FakeGameServer server(MustParse("encrypt off\n"));
+    ASSERT_TRUE(server.Start());
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    std::vector<int> fillers;
+    std::unique_ptr<RawClient> client;
+    uint64_t passes = 0;
+    {
+        // Every descriptor below the cap taken but one, which the client takes.
+        rlimit capped = before;
+        capped.rlim_cur = 256;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &capped), 0);
+        for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            fillers.push_back(fd);
+        ASSERT_FALSE(fillers.empty());
+        close(fillers.back());
+        fillers.pop_back();
+        client = std::make_unique<RawClient>(server.Port());
+        ASSERT_TRUE(client->Connected()) << "the backlog takes the connect";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const uint64_t start = server.LoopPasses();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        passes = server.LoopPasses() - start;
+        EXPECT_EQ(server.AcceptedCount(), 0);
+    }
+    for (const int fd : fillers)
+        close(fd);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &before), 0);
+    EXPECT_LT(passes, 50u) << "the server's loop spun on a listener it could not take from";
+    EXPECT_TRUE(server.WaitForAccepted(1, std::chrono::seconds(5)));
+    client.reset();
+    server.Stop();
+}
+
 TEST(FakeGameServerScriptTest, ValuesAndMembersArePutInAndPasswordsCompareByDigest)
 {
     const std::map<std::string, std::string> values = {{"points", "500"}, {"name", "Ann"}};
