@@ -3,12 +3,12 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
-#include "Runtime/GameCode/Tests/SmallStack.h"
 #include "Runtime/GameCode/Tests/StoredBytes.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/SmallStack.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
 #include <iterator>
@@ -122,13 +122,12 @@ TEST_F(ResourceManagerTest, ALongChainOfDependenciesIsWalkedOnASmallStack)
     // The last link leads back to the first: the walk ends there.
     m_Manager->SetDependencies(chain.back(), {PPtr<Object>(chain.front())});
     bool returned = false;
-    GameCodeTesting::RunAsMainThreadWithStack(128 * 1024,
-                                              [&]
-                                              {
-                                                  m_Manager->PreloadDependencies(
-                                                      chain.front()->GetInstanceID());
-                                                  returned = true;
-                                              });
+    StackTesting::RunAsMainThreadWithStack(128 * 1024,
+                                           [&]
+                                           {
+                                               m_Manager->PreloadDependencies(chain.front()->GetInstanceID());
+                                               returned = true;
+                                           });
     EXPECT_TRUE(returned);
 }
 

@@ -6,13 +6,13 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Tests/GameCodeFixture.h"
-#include "Runtime/GameCode/Tests/SmallStack.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/SmallStack.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <cstdlib>
@@ -248,7 +248,7 @@ TEST_F(SceneLoadingTest, AVeryDeepChainOfParentsLoadsInPiecesOnASmallStack)
 
         LogCapture log;
         std::vector<int32_t> ids(2 * kDepth);
-        GameCodeTesting::RunAsMainThreadWithStack(
+        StackTesting::RunAsMainThreadWithStack(
             kStack,
             [&]
             {
@@ -302,15 +302,15 @@ TEST_F(SceneLoadingTest, AVeryDeepChainOfParentsLoadsInPiecesOnASmallStack)
         EXPECT_TRUE(log.Contains(LogModeError, "Transform lies more than 256 levels deep; the link to its "
                                                "father is removed"));
 
-        GameCodeTesting::RunAsMainThreadWithStack(kStack,
-                                                  [&]
-                                                  {
-                                                      for (GameObject* root : roots)
-                                                      {
-                                                          root->SetActive(true);
-                                                          DestroyObjectHighLevel(root);
-                                                      }
-                                                  });
+        StackTesting::RunAsMainThreadWithStack(kStack,
+                                               [&]
+                                               {
+                                                   for (GameObject* root : roots)
+                                                   {
+                                                       root->SetActive(true);
+                                                       DestroyObjectHighLevel(root);
+                                                   }
+                                               });
         std::vector<Object*> left;
         FindObjectsOfClassId(ClassID(Object), &left, false);
         EXPECT_TRUE(left.empty());

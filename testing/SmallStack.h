@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace GameCodeTesting
+namespace StackTesting
 {
 // Runs the work on a thread with the given stack, as small as a phone's secondary threads, which
 // stands in for the main thread meanwhile (the main thread waits).
@@ -30,4 +30,4 @@ inline void RunAsMainThreadWithStack(size_t stackBytes, const std::function<void
     pthread_join(thread, nullptr);
     CurrentThread::RecordMainThread();
 }
-} // namespace GameCodeTesting
+} // namespace StackTesting
