@@ -633,7 +633,12 @@ Object* PersistentManager::ReadObject(int32_t instanceId)
         m_DeferredAwakes.push_back(instanceId);
         return object;
     }
-    ++m_ObjectReadNesting;
+    // Counted down however the awake ends.
+    struct Nesting
+    {
+        int32_t& reads;
+        ~Nesting() { --reads; }
+    } nesting{++m_ObjectReadNesting};
     AwakeObjectAfterLoad(*object, kDidLoadFromDisk);
     if (m_ObjectReadNesting == 1)
     {
@@ -645,7 +650,6 @@ Object* PersistentManager::ReadObject(int32_t instanceId)
         }
         m_DeferredAwakes.clear();
     }
-    --m_ObjectReadNesting;
     return object;
 }
 
