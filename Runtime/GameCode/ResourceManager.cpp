@@ -54,30 +54,40 @@ void ResourceManager::SortDependencies()
                      { return a.m_Object.GetInstanceID() < b.m_Object.GetInstanceID(); });
 }
 
-void ResourceManager::PreloadDependencies(int32_t instanceId)
+const ResourceManager_Dependency* ResourceManager::FindDependencies(int32_t instanceId) const
 {
-    std::vector<int32_t> visited;
-    PreloadDependenciesVisiting(instanceId, visited);
-}
-
-void ResourceManager::PreloadDependenciesVisiting(int32_t instanceId, std::vector<int32_t>& visited)
-{
-    if (std::find(visited.begin(), visited.end(), instanceId) != visited.end())
-        return;
     auto it = std::lower_bound(m_DependentAssets.begin(), m_DependentAssets.end(), instanceId,
                                [](const ResourceManager_Dependency& d, int32_t id)
                                { return d.m_Object.GetInstanceID() < id; });
-    if (it == m_DependentAssets.end() || it->m_Object.GetInstanceID() != instanceId)
-        return;
-    visited.push_back(instanceId);
-    // Copied: loading a dependency may run code that touches the index.
-    const std::vector<PPtr<Object>> dependencies = it->m_Dependencies;
-    for (const PPtr<Object>& dependency : dependencies)
+    return it == m_DependentAssets.end() || it->m_Object.GetInstanceID() != instanceId ? nullptr : &*it;
+}
+
+void ResourceManager::PreloadDependencies(int32_t instanceId)
+{
+    std::vector<int32_t> visited;
+    // The objects still to visit, the next one last; each is read when it is taken, before what
+    // it depends on.
+    std::vector<PPtr<Object>> pending;
+    const auto visit = [&](int32_t id)
     {
+        if (std::find(visited.begin(), visited.end(), id) != visited.end())
+            return;
+        const ResourceManager_Dependency* entry = FindDependencies(id);
+        if (entry == nullptr)
+            return;
+        visited.push_back(id);
+        // Copied: loading a dependency may run code that touches the index.
+        pending.insert(pending.end(), entry->m_Dependencies.rbegin(), entry->m_Dependencies.rend());
+    };
+    visit(instanceId);
+    while (!pending.empty())
+    {
+        const PPtr<Object> dependency = pending.back();
+        pending.pop_back();
         // Reads the object when it is not loaded; one that cannot be read is skipped, but
         // what the index lists for it is still visited.
         (void)static_cast<Object*>(dependency);
-        PreloadDependenciesVisiting(dependency.GetInstanceID(), visited);
+        visit(dependency.GetInstanceID());
     }
 }
 

@@ -47,7 +47,8 @@ public:
 
     // Every entry whose key is exactly the lower-cased path (no other normalisation).
     Range FindResources(const std::string& path) const;
-    // Loads what the resource depends on, depth first, each object once.
+    // Loads what the resource depends on, depth first, each object once (with a stack of its
+    // own: a chain of dependencies in the index may be longer than a thread's stack allows).
     void PreloadDependencies(int32_t instanceId);
 
     void AddResource(const std::string& lowerCasePath, Object* object);
@@ -59,7 +60,8 @@ public:
 
 private:
     void SortDependencies();
-    void PreloadDependenciesVisiting(int32_t instanceId, std::vector<int32_t>& visited);
+    // The index entry of the object, or null.
+    const ResourceManager_Dependency* FindDependencies(int32_t instanceId) const;
 
     Container m_Container;
     std::vector<ResourceManager_Dependency> m_DependentAssets;

@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -436,7 +437,23 @@ void Transform::RepairLoadedLinks()
     do
     {
         if (fast->GetParent() == nullptr || fast->GetParent()->GetParent() == nullptr)
+        {
+            int fathers = 0;
+            for (const Transform* t = GetParent(); t != nullptr; t = t->GetParent())
+            {
+                if (++fathers > kMaxLoadedHierarchyDepth)
+                {
+                    ErrorStringObject(FormatString("Transform lies more than %d levels deep; the link to its "
+                                                   "father is removed",
+                                                   kMaxLoadedHierarchyDepth),
+                                      GetInstanceID());
+                    GetParent()->RemoveChild(this);
+                    m_Father = nullptr;
+                    return;
+                }
+            }
             return;
+        }
         slow = slow->GetParent();
         fast = fast->GetParent()->GetParent();
     } while (slow != fast);

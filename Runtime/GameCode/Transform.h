@@ -18,6 +18,11 @@
 
 namespace Zemra
 {
+// The most fathers a loaded transform may have. The hierarchy's walks (activation, change
+// notices, destruction, cloning) call themselves per level, and a phone's threads have small
+// stacks; made content stays far below this.
+inline constexpr int kMaxLoadedHierarchyDepth = 256;
+
 // Change mask bits, the integer payload of "OnTransformChanged".
 enum TransformChangeMask : uint32_t
 {
@@ -133,8 +138,8 @@ public:
     void SendTransformChanged(uint32_t mask);
     void SendPendingNotificationsRecursive();
     void MarkHierarchyChanged();
-    // A loaded transform listed among its own children, or on a cycle of fathers, loses
-    // that link with a logged error.
+    // A loaded transform listed among its own children, on a cycle of fathers, or more than
+    // kMaxLoadedHierarchyDepth fathers deep, loses that link with a logged error.
     void RepairLoadedLinks();
     void BroadcastMessage(const MessageIdentifier& message, MessageData& data);
 

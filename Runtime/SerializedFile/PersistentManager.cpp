@@ -625,8 +625,31 @@ Object* PersistentManager::ReadObject(int32_t instanceId)
     m_ActiveNameSpace.push_back(identifier.fileIndex);
     file->ReadObject(identifier.localId, instanceId, false, true, &object);
     m_ActiveNameSpace.pop_back();
-    if (object != nullptr)
-        AwakeObjectAfterLoad(*object, kDidLoadFromDisk);
+    if (object == nullptr)
+        return nullptr;
+    if (m_ObjectReadNesting >= kMaxNestedObjectReads)
+    {
+        // Deep in a chain of references: read now, awoken by the outermost call.
+        m_DeferredAwakes.push_back(instanceId);
+        return object;
+    }
+    // Counted down however the awake ends.
+    struct Nesting
+    {
+        int32_t& reads;
+        ~Nesting() { --reads; }
+    } nesting{++m_ObjectReadNesting};
+    AwakeObjectAfterLoad(*object, kDidLoadFromDisk);
+    if (m_ObjectReadNesting == 1)
+    {
+        // In the order they were read; each awake may defer more.
+        for (size_t i = 0; i < m_DeferredAwakes.size(); ++i)
+        {
+            if (Object* deferred = FindObjectNoLock(m_DeferredAwakes[i]))
+                AwakeObjectAfterLoad(*deferred, kDidLoadFromDisk);
+        }
+        m_DeferredAwakes.clear();
+    }
     return object;
 }
 

@@ -33,6 +33,9 @@ class AwakeFromLoadQueue;
 // The loading thread's name and stack size (bytes).
 constexpr const char* kPreloadThreadName = "ZemraPreload";
 constexpr uint32_t kPreloadThreadStackSize = 512 * 1024;
+// How many object reads may run inside one another, each awaking its object at once, before
+// the deeper ones leave their awake to the outermost read.
+constexpr int32_t kMaxNestedObjectReads = 64;
 // Block size of a file on disk in the block cache (bytes).
 constexpr size_t kSerializedFileCacheBlockSize = 7168;
 
@@ -244,6 +247,11 @@ private:
     std::deque<int32_t> m_ActiveNameSpace GUARDED_BY(m_Mutex);
     // The instance IDs whose threaded read is running, innermost last.
     std::vector<int32_t> m_ReadingNow GUARDED_BY(m_Mutex);
+    // ReadObject calls inside ReadObject calls (an awake that follows a reference to an object not
+    // loaded yet), and the objects read beyond kMaxNestedObjectReads whose awake waits for the
+    // outermost call: a chain of references (a deep hierarchy) then costs no more stack.
+    int32_t m_ObjectReadNesting GUARDED_BY(m_Mutex) = 0;
+    std::vector<int32_t> m_DeferredAwakes GUARDED_BY(m_Mutex);
     std::set<std::string> m_MemoryLoadedPaths GUARDED_BY(m_MemoryLoadedPathsMutex);
 
     std::atomic<bool> m_IntegrationAllowed{false};

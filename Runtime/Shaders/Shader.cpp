@@ -19,7 +19,9 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Shaders/ShadersState.h"
+#include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 
@@ -103,8 +105,13 @@ void Shader::Parse(const char* text, size_t length)
 
     ShaderErrorSet errors;
     const int renderer = IsGfxDevicePresent() ? GetGfxDevice().GetRenderer() : kGfxRendererNone;
+    Zemra::ShadersState* state = Zemra::GetShadersState();
+    if (state != nullptr)
+        ++state->nestedParses;
     m_RuntimeShader = ShaderLab::ParseShaderFromText(text, length, m_Dependencies, m_ShaderIsBaked, nullptr,
                                                      errors, renderer);
+    if (state != nullptr)
+        --state->nestedParses;
     m_ShadowCasterPass = nullptr;
     m_ShadowCollectorPass = nullptr;
     m_ShaderName = ShaderLab::g_CurrentShaderName();
@@ -455,6 +462,25 @@ ScriptMapper* GetScriptMapperPtr()
 
 namespace ShaderLab
 {
+namespace
+{
+// Parses the shader a lookup found unless that nests too deep: each parse looks up what its shader
+// names, so a chain of fallbacks in a file would otherwise take the stack one shader at a time.
+bool ParseForLookup(Shader& shader, const std::string& name)
+{
+    const Zemra::ShadersState* state = Zemra::GetShadersState();
+    if (shader.NeedsParsing() && state != nullptr && state->nestedParses >= kMaxNestedShaderParses)
+    {
+        ErrorString(FormatString("Shader '%s': shaders name one another more than %d deep; '%s' is not "
+                                 "parsed for it",
+                                 g_CurrentShaderName().c_str(), kMaxNestedShaderParses, name.c_str()));
+        return false;
+    }
+    shader.EnsureParsed();
+    return true;
+}
+} // namespace
+
 Shader* FindShaderByName(const std::string& name, std::vector<int32_t>& dependencies, bool baked)
 {
     const std::string savedName = g_CurrentShaderName();
@@ -470,7 +496,8 @@ Shader* FindShaderByName(const std::string& name, std::vector<int32_t>& dependen
             if (!object || !object->IsDerivedFromClassID(ClassID(Shader)))
                 continue;
             auto* shader = static_cast<Shader*>(object);
-            shader->EnsureParsed();
+            if (!ParseForLookup(*shader, name))
+                continue;
             if (shader->GetShaderName() == name || (current && shader->GetShaderName() == current))
             {
                 found = shader;
@@ -491,9 +518,8 @@ Shader* FindShaderByName(const std::string& name, std::vector<int32_t>& dependen
         found = FindEngineBuiltinShader(name);
     }
     g_CurrentShaderName() = savedName;
-    if (!found)
+    if (!found || !ParseForLookup(*found, name))
         return nullptr;
-    found->EnsureParsed();
     g_CurrentShaderName() = savedName;
     if (!baked &&
         std::find(dependencies.begin(), dependencies.end(), found->GetInstanceID()) == dependencies.end())

@@ -137,7 +137,10 @@ namespace ShaderLab
 // The shader a fallback, UsePass or dependency names: baked shaders search their dependency
 // list (legacy names match their current names), then the engine's own shaders; others ask the mapper
 // (without one, only the engine's own shaders are found) and add what they find to the list. The parser's
-// current shader name is kept.
+// current shader name is kept. A found shader that still needs parsing is parsed, inside the parse
+// that looks it up; deeper than kMaxNestedShaderParses it is left unparsed and not found, with an
+// error (a long chain of fallbacks would otherwise use the stack up).
+inline constexpr int kMaxNestedShaderParses = 16;
 Shader* FindShaderByName(const std::string& name, std::vector<int32_t>& dependencies, bool baked);
 } // namespace ShaderLab
 

@@ -59,6 +59,9 @@ struct ShadersState
     ShaderLab::ParserContext parser;
     // ShaderLab::g_CurrentShaderName().
     std::string currentShaderName;
+    // Shaders being parsed inside one another: a lookup (a fallback, a UsePass, a dependency)
+    // parses the shader it finds.
+    int nestedParses = 0;
     ShaderLab::ShaderTagTable tags;
 };
 

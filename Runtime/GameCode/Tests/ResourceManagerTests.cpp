@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/SmallStack.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
 #include <iterator>
@@ -106,6 +107,28 @@ TEST_F(ResourceManagerTest, EqualKeysKeepTheirOrderAndDependencyCyclesEnd)
     // A cycle and an unreadable dependency: each visited once, and the call returns.
     m_Manager->PreloadDependencies(texture->GetInstanceID());
     m_Manager->PreloadDependencies(999);
+}
+
+// The index may list a chain of dependencies longer than a thread's stack has room for one call
+// per link: the walk keeps its own stack, and still reads each object once, in depth-first order.
+TEST_F(ResourceManagerTest, ALongChainOfDependenciesIsWalkedOnASmallStack)
+{
+    constexpr int kChain = 2500;
+    std::vector<Object*> chain;
+    for (int i = 0; i < kChain; ++i)
+        chain.push_back(Create(ClassID(GameObject)));
+    for (int i = 0; i + 1 < kChain; ++i)
+        m_Manager->SetDependencies(chain[i], {PPtr<Object>(chain[i + 1])});
+    // The last link leads back to the first: the walk ends there.
+    m_Manager->SetDependencies(chain.back(), {PPtr<Object>(chain.front())});
+    bool returned = false;
+    StackTesting::RunAsMainThreadWithStack(128 * 1024,
+                                           [&]
+                                           {
+                                               m_Manager->PreloadDependencies(chain.front()->GetInstanceID());
+                                               returned = true;
+                                           });
+    EXPECT_TRUE(returned);
 }
 
 namespace

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Tests/GameCodeFixture.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -11,6 +12,7 @@
 #include "base/Utilities/Settings.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/SmallStack.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <cstdlib>
@@ -213,3 +215,104 @@ TEST_F(SceneLoadingTest, ASceneWithPlaceholderComponentsLoadsActivatesAnswersQue
     EXPECT_TRUE(loaded.empty());
 }
 } // namespace
+
+// A level whose hierarchy is one chain of parents far deeper than made content: read on demand
+// from its last child (each read runs inside the one before: an awake follows the references
+// of its object) or read whole as the player reads levels. Either way it loads on a phone's
+// small stack, its chain is cut where it gets deeper than the hierarchy's walks may go, and the
+// pieces activate and are destroyed on that stack.
+TEST_F(SceneLoadingTest, AVeryDeepChainOfParentsLoadsInPiecesOnASmallStack)
+{
+    constexpr int kDepth = 2000;
+    constexpr size_t kStack = 256 * 1024;
+    for (const bool onDemand : {true, false})
+    {
+        SCOPED_TRACE(onDemand ? "read on demand" : "read whole");
+        SerializedFileBuilder level;
+        std::vector<GameObject*> nodes;
+        for (int i = 0; i < kDepth; ++i)
+        {
+            nodes.push_back(NewNode(("n" + std::to_string(i)).c_str(), i > 0 ? T(nodes.back()) : nullptr));
+            level.MapReference(nodes.back()->GetInstanceID(), 0, 2 * i + 1)
+                .MapReference(T(nodes.back())->GetInstanceID(), 0, 2 * i + 2);
+        }
+        for (int i = 0; i < kDepth; ++i)
+        {
+            level.AddObject(2 * i + 1, *nodes[i]);
+            level.AddObject(2 * i + 2, *T(nodes[i]));
+        }
+        const std::string file = onDemand ? "level0" : "level1";
+        ASSERT_TRUE(level.WriteToFile(m_DataFolder + "/" + file));
+        for (Object* object : std::vector<Object*>(m_Created))
+            Delete(object);
+
+        LogCapture log;
+        std::vector<int32_t> ids(2 * kDepth);
+        StackTesting::RunAsMainThreadWithStack(
+            kStack,
+            [&]
+            {
+                std::vector<int32_t> locals(2 * kDepth);
+                for (int i = 0; i < 2 * kDepth; ++i)
+                    locals[i] = i + 1;
+                if (onDemand)
+                {
+                    for (int i = 0; i < 2 * kDepth; ++i)
+                        ids[i] = GetPersistentManager().GetInstanceIDForPathAndLocalID(file, i + 1);
+                    (void)GetPersistentManager().ReadObject(ids.back());
+                    return;
+                }
+                AwakeFromLoadQueue queue(kMemTempAlloc);
+                std::thread loader(
+                    [&]
+                    {
+                        EXPECT_TRUE(GetPersistentManager().LoadFileCompletelyThreaded(
+                            file, locals.data(), ids.data(), 2 * kDepth, true, nullptr));
+                        GetPersistentManager().MoveThreadLoadedToQueue(queue);
+                    });
+                loader.join();
+                queue.RegisterInstanceIDs();
+                AwakeQueuedObjectsForLevel(queue);
+            });
+
+        std::vector<GameObject*> roots;
+        size_t cuts = 0;
+        for (int i = 0; i < kDepth; ++i)
+        {
+            GameObject* go = PPtr<GameObject>(ids[2 * i]);
+            ASSERT_NE(go, nullptr) << i;
+            ASSERT_STREQ(go->GetName(), ("n" + std::to_string(i)).c_str());
+            Transform* transform = go->QueryTransform();
+            ASSERT_NE(transform, nullptr);
+            ASSERT_EQ(transform->GetInstanceID(), ids[2 * i + 1]);
+            int fathers = 0;
+            for (Transform* t = transform->GetParent(); t != nullptr; t = t->GetParent())
+                ++fathers;
+            ASSERT_LE(fathers, kMaxLoadedHierarchyDepth) << i;
+            if (transform->GetParent() == nullptr)
+            {
+                roots.push_back(go);
+                cuts += i > 0 ? 1 : 0;
+            }
+            else
+                ASSERT_EQ(transform->GetParent()->GetGameObjectPtr()->GetInstanceID(), ids[2 * i - 2]);
+        }
+        EXPECT_GT(cuts, 0u);
+        EXPECT_EQ(log.Count(), cuts);
+        EXPECT_TRUE(log.Contains(LogModeError, "Transform lies more than 256 levels deep; the link to its "
+                                               "father is removed"));
+
+        StackTesting::RunAsMainThreadWithStack(kStack,
+                                               [&]
+                                               {
+                                                   for (GameObject* root : roots)
+                                                   {
+                                                       root->SetActive(true);
+                                                       DestroyObjectHighLevel(root);
+                                                   }
+                                               });
+        std::vector<Object*> left;
+        FindObjectsOfClassId(ClassID(Object), &left, false);
+        EXPECT_TRUE(left.empty());
+    }
+}

@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
 #include "base/Math/ColorSpace.h"
 #include "testing/LogCapture.h"
+#include "testing/SmallStack.h"
 #include "testing/object-model/ObjectModelFixture.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
@@ -262,6 +263,36 @@ TEST_F(ShaderAssetTest, UnloadedShadersAnswerDefaultsAndParseAgainWhenLookedUp)
     EXPECT_EQ(ShaderLab::FindShaderByName("Test/Base", dependencies, false), base);
     EXPECT_TRUE(base->IsSupported());
     EXPECT_EQ(base->GetRenderQueue(), 1999);
+}
+
+// Each shader a lookup finds is parsed inside the parse that looks it up: a file with a long
+// chain of fallbacks would take a phone's stack one shader at a time. The chain is followed only
+// so deep; the shader left unparsed is parsed on its own when it is asked for.
+TEST_F(ShaderAssetTest, ALongChainOfFallbacksIsCutAndParsesOnASmallStack)
+{
+    constexpr int kChain = 300;
+    const auto name = [](int k) { return "Test/Chain" + std::to_string(k); };
+    std::vector<Shader*> chain(kChain);
+    for (int k = kChain - 1; k >= 0; --k)
+    {
+        chain[k] = NewShader(ColorShader(name(k), "", k + 1 < kChain ? name(k + 1) : ""));
+        Mapper().AddShader(*chain[k], name(k));
+    }
+    UnloadAllShaderLabShaders();
+
+    LogCapture log;
+    StackTesting::RunAsMainThreadWithStack(256 * 1024, [&] { chain[0]->EnsureParsed(); });
+    EXPECT_TRUE(chain[0]->IsSupported());
+    const int cut = ShaderLab::kMaxNestedShaderParses;
+    for (int k = 0; k < kChain; ++k)
+        ASSERT_EQ(chain[k]->NeedsParsing(), k >= cut) << k;
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogModeError, "Shader '" + name(cut - 1) +
+                                               "': shaders name one another more than 16 deep; '" +
+                                               name(cut) + "' is not parsed for it"));
+    // The first shaders carry the subshaders of the fallbacks they reached.
+    EXPECT_EQ(chain[0]->GetRuntimeShader()->GetSubShaderCount(), cut);
+    EXPECT_EQ(chain[cut - 1]->GetRuntimeShader()->GetSubShaderCount(), 1);
 }
 
 TEST_F(ShaderAssetTest, FailedShadersSwitchToTheErrorShader)

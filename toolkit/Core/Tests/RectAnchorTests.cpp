@@ -5,6 +5,8 @@
 // widget and a clipping panel, and a widget behind its plain target.
 
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "platform/script-runtime/GC.h"
+#include "testing/SmallStack.h"
 #include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Core/Widgets/UIRoot.h"
@@ -99,6 +101,39 @@ TEST_F(RectAnchorTest, AChainResolvesFromItsFarEndOnceAFrame)
     a->cachedTransform()->set_localPosition(Vector3(-50, 0, 0));
     Frame();
     EXPECT_TRUE(Position(c).Equals(Vector3(-35, 15, 0)));
+}
+
+// A prefab may chain far more rectangles than made UI does: the far end goes first only up to
+// kMaxAnchorChain rectangles away, so the update fits a phone's small stack, and the whole chain
+// still follows within a few frames.
+TEST_F(RectAnchorTest, AVeryLongChainUpdatesOnASmallStackAndFollowsWithinFrames)
+{
+    constexpr int kChain = 1000;
+    std::vector<CountingWidget*> chain;
+    for (int i = 0; i < kChain; ++i)
+    {
+        chain.push_back(NewWidget("Link"));
+        if (i > 0)
+            chain[i]->SetAnchor(chain[i - 1]->gameObject(), 1, 1, -1, -1);
+    }
+    Frame();
+    chain.front()->cachedTransform()->set_localPosition(Vector3(100, 0, 0));
+    for (UIRect* rect : chain)
+        rect->mUpdateFrame = -1;
+    std::vector<int32_t> before;
+    for (CountingWidget* link : chain)
+        before.push_back(link->updates);
+    StackTesting::RunAsMainThreadWithStack(256 * 1024,
+                                           [&]
+                                           {
+                                               zrt::ScopedThreadAttach attached;
+                                               chain.back()->Update();
+                                           });
+    for (int i = 0; i < kChain; ++i)
+        ASSERT_EQ(chain[i]->updates, before[i] + (i >= kChain - 1 - UIRect::kMaxAnchorChain ? 1 : 0)) << i;
+
+    Frames(kChain / UIRect::kMaxAnchorChain + 1);
+    EXPECT_TRUE(Position(chain.back()).Equals(Vector3(100 + kChain - 1, kChain - 1, 0)));
 }
 
 TEST_F(RectAnchorTest, RectanglesAnchoredToEachOtherUpdateOnceEach)

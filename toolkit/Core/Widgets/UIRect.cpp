@@ -481,6 +481,11 @@ void UIRect::Start()
 
 void UIRect::Update()
 {
+    UpdateInChain(0);
+}
+
+void UIRect::UpdateInChain(int32_t chained)
+{
     if (!mAnchorsCached)
         ResetAnchors();
     const int32_t frame = ZemraEngine::Time::frameCount();
@@ -496,8 +501,9 @@ void UIRect::Update()
             if (!Object::Alive(anchor->target))
                 continue;
             anchored = true;
-            if (Object::Alive(anchor->rect) && anchor->rect->mUpdateFrame != frame)
-                anchor->rect->Update();
+            if (Object::Alive(anchor->rect) && anchor->rect->mUpdateFrame != frame &&
+                chained < kMaxAnchorChain)
+                anchor->rect->UpdateInChain(chained + 1);
         }
         if (anchored)
             OnAnchor();

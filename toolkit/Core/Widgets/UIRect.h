@@ -145,8 +145,16 @@ public:
     void FindCameraFor(AnchorPoint* ap);
 
     void Start();
-    // Engine message, and the recursion of anchored rectangles: at most once a frame.
+    // Engine message, and the recursion of anchored rectangles: at most once a frame. A chain
+    // of anchors updates its far end first, up to kMaxAnchorChain rectangles away; one further
+    // away keeps its own turn, and the chain's near end follows it a frame later (a prefab's
+    // chain of anchors cannot use up a phone's stack).
     void Update();
+    static constexpr int32_t kMaxAnchorChain = 64;
+
+private:
+    // Update, `chained` rectangles away from the one the engine updates.
+    void UpdateInChain(int32_t chained);
 
 protected:
     // The four edges the anchors give, in the space of `parent`; each side an anchor without a
