@@ -132,6 +132,20 @@ TEST_F(TextureScriptTest, ACompressedTextureOfPartBlocksUploadsEveryLevelFromIts
     }
 }
 
+// A channel that is not a number is stored as 0, as a colour's bytes are made.
+TEST_F(TextureScriptTest, AChannelThatIsNotANumberIsPaintedAsZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Texture2D* texture = Texture2D::New(1, 1, TextureFormat::RGBA32, false);
+    texture->SetPixel(0, 0, Color(nan, 0.6f, nan, 1.0f));
+    texture->Apply();
+    const Color painted = texture->GetPixelBilinear(0.0f, 0.0f);
+    EXPECT_EQ(painted.r, 0.0f);
+    EXPECT_NEAR(painted.g, 0.6f, 0.01f);
+    EXPECT_EQ(painted.b, 0.0f);
+    EXPECT_EQ(painted.a, 1.0f);
+}
+
 TEST_F(TextureScriptTest, PixelsOfAnUnreadableTextureRaise)
 {
     Texture2D* texture = Texture2D::New(2, 2, TextureFormat::ARGB32, false);
