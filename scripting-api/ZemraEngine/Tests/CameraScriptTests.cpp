@@ -18,6 +18,7 @@
 #include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
