@@ -24,6 +24,7 @@
 #include "base/Utilities/UTF8.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +32,17 @@ using namespace AudioKit;
 
 namespace
 {
+// The clock tick `seconds` at `rate` after `base`; a time past the clock's range (a script's
+// delay of 2^64 - 1 samples) is its last tick, so the sound waits instead of the cast overflowing.
+uint64_t TicksAfter(uint64_t base, double seconds, int rate)
+{
+    const double ticks = seconds * double(rate);
+    if (!(ticks < double(UINT64_MAX - base)))
+        return UINT64_MAX;
+    const uint64_t whole = uint64_t(ticks);
+    return whole <= UINT64_MAX - base ? base + whole : UINT64_MAX;
+}
+
 // The player's choice of output for new kit systems; unset, the kit's default stands. It is given
 // before the run starts and kept with the run's registrations, so the next run starts unset.
 struct ConfiguredOutput
@@ -499,7 +511,7 @@ void AudioManager::ProcessScheduledSources()
             // A positive delay is an audio time that does not count time spent paused; a
             // negative one counts from now.
             const uint64_t start =
-                delay > 0.0 ? uint64_t(delay * rate) + m_PausedDSPTicks : uint64_t(-delay * rate) + clock;
+                delay > 0.0 ? TicksAfter(m_PausedDSPTicks, delay, rate) : TicksAfter(clock, -delay, rate);
             channel.SetDelay(kDelayDSPClockStart, start);
             source->SetScheduledStartFlag(true);
         }

@@ -11,7 +11,9 @@
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "base/Math/ColorRGBAf.h"
 #include "base/Math/Vector3.h"
+#include "base/Utilities/Log.h"
 
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -156,7 +158,17 @@ void Camera_INTERNAL_get_rect(zrt::Object* self, Rectf* value)
 
 void Camera_INTERNAL_set_rect(zrt::Object* self, const Rectf* value)
 {
-    CameraOf(self).SetNormalizedViewportRect(*value);
+    Camera& camera = CameraOf(self);
+    // Limiting a rectangle that is not a number to the screen leaves it one: the pixel rectangle
+    // and everything measured in it would be too.
+    if (!std::isfinite(value->x) || !std::isfinite(value->y) || !std::isfinite(value->width) ||
+        !std::isfinite(value->height))
+    {
+        ErrorStringObject("Camera.rect must be a finite rectangle; the camera keeps its rectangle",
+                          camera.GetInstanceID());
+        return;
+    }
+    camera.SetNormalizedViewportRect(*value);
 }
 
 void Camera_INTERNAL_get_pixelRect(zrt::Object* self, Rectf* value)

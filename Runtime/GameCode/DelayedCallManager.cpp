@@ -2,6 +2,7 @@
 
 #include "Runtime/GameCode/TimeManager.h"
 #include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +139,14 @@ const DelayedCallManager::DelayedCall* DelayedCallManager::RecordAt(Cursor& curs
 void DelayedCallManager::CallDelayed(DelayedCallFunction call, Object* object, float delay, void* userData,
                                      float repeatRate, CleanupFunction cleanup, int32_t mode)
 {
+    // A delay that is not a number has no place in the time order: kept, its record would
+    // stand before records scheduled after it and, never due, hold them all back.
+    if (std::isnan(delay))
+    {
+        ErrorStringObject("The delay of a delayed call is not a number; the call is made without delay",
+                          object != nullptr ? object->GetInstanceID() : 0);
+        delay = 0.0f;
+    }
     DelayedCall record;
     // A delay of exactly 0 is due at once, not at an equal time. A call repeating at a
     // positive rate still counts its repeats from now: from a second early it would catch up

@@ -152,6 +152,9 @@ protected:
     // Frees the records' buffers that are not the texture's own data.
     void FreeUploadBuffers(const TextureUploadData& main, const TextureUploadData& padded) const;
     void FillUploadMip(const TextureUploadData& record, int imageIndex, int level, bool padded) const;
+    // The levels a record's buffer holds and is uploaded with: the device's, or fewer for an
+    // RGBA32 copy of a compressed texture, whose size is not rounded to whole blocks.
+    int UploadMipCount(const TextureUploadData& record) const;
     void CopyCompressedMipPadded(uint8_t* destination, int32_t width, int32_t height, int imageIndex) const;
     // Null when the stored sizes, format and image count are ones this class accepts, with
     // byteCount bytes of pixels (0: none); otherwise why the stored texture is refused.

@@ -29,9 +29,10 @@ int WrapCoordinate(int value, int size, bool clamp)
     return wrapped < 0 ? wrapped + size : wrapped;
 }
 
+// A channel that is not a number stores 0, as a colour's conversion to bytes gives it.
 uint32_t ToChannel(float value, uint32_t maximum)
 {
-    if (value < 0.0f)
+    if (!(value >= 0.0f))
         return 0;
     if (value > 1.0f)
         return maximum;

@@ -46,19 +46,21 @@ void Texture2D::UploadTexture(bool dontUseSubImage)
         m_GLHeight = main.height;
         SetTexelSize(1.0f / static_cast<float>(m_GLWidth), 1.0f / static_cast<float>(m_GLHeight));
     }
-    const int mipCount = GetGLMipmapCount();
-    const int baseLevel = std::max(0, std::min(GetMasterTextureLimit(), mipCount - 1));
     const int colorSpace = GetActiveTextureColorSpace();
+    const auto baseLevel = [](int mipCount)
+    { return std::max(0, std::min(GetMasterTextureLimit(), mipCount - 1)); };
 
     bool create = dontUseSubImage || !m_Uploaded;
-    UploadRecord(m_TexID, main, mipCount, create ? 1 : 0, baseLevel, colorSpace);
+    const int mainMips = UploadMipCount(main);
+    UploadRecord(m_TexID, main, mainMips, create ? 1 : 0, baseLevel(mainMips), colorSpace);
     m_Uploaded = true;
 
     if ((m_Width != m_GLWidth || m_Height != m_GLHeight) && m_LightmapFormat != kLightmapFormatPaddedOnly)
     {
         create = dontUseSubImage || !m_PaddedUploaded;
         m_PaddedUploaded = true;
-        UploadRecord(GetTextureID(), padded, mipCount, create ? 1 : 0, baseLevel, colorSpace);
+        const int paddedMips = UploadMipCount(padded);
+        UploadRecord(GetTextureID(), padded, paddedMips, create ? 1 : 0, baseLevel(paddedMips), colorSpace);
     }
 
     FreeUploadBuffers(main, padded);
@@ -100,14 +102,16 @@ bool Texture2D::PrepareUploadData(TextureUploadData& main, TextureUploadData& pa
                                                                                 : m_TextureFormat)) ||
         !AllocateUploadBuffer(padded, m_TextureFormat))
         return false;
-    const int levels = GetGLMipmapCount();
+    const int mainLevels = UploadMipCount(main);
+    const int paddedLevels = UploadMipCount(padded);
     for (int image = 0; image < m_ImageCount; ++image)
     {
-        for (int level = 0; level < levels; ++level)
+        for (int level = 0; level < std::max(mainLevels, paddedLevels); ++level)
         {
-            if (!paddedOnly)
+            if (!paddedOnly && level < mainLevels)
                 FillUploadMip(main, image, level, false);
-            FillUploadMip(padded, image, level, true);
+            if (level < paddedLevels)
+                FillUploadMip(padded, image, level, true);
         }
     }
     if (paddedOnly)
@@ -116,6 +120,13 @@ bool Texture2D::PrepareUploadData(TextureUploadData& main, TextureUploadData& pa
         padded = TextureUploadData{m_TexData, m_Width, m_Height, m_TextureFormat, m_CompleteImageSize};
     }
     return true;
+}
+
+int Texture2D::UploadMipCount(const TextureUploadData& record) const
+{
+    // A 6 x 6 DXT1 texture is 8 x 8 on the device (four levels), its RGBA32 copy 6 x 6 (three).
+    const int device = GetGLMipmapCount();
+    return m_MipMap ? std::min(device, CalculateMipMapCount3D(record.width, record.height, 1)) : device;
 }
 
 bool Texture2D::AllocateUploadBuffer(TextureUploadData& record, int32_t format) const

@@ -484,14 +484,15 @@ Gradient& NativeGradient(zrt::Object* self)
     return *gradient;
 }
 
+// A value that is not a number counts as 0: clamping would keep it one, and its cast is undefined.
 uint8_t UnitToByte(float value)
 {
-    return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return value > 0.0f ? uint8_t(std::min(value, 1.0f) * 255.0f + 0.5f) : 0;
 }
 
 uint16_t UnitToTime(float value)
 {
-    return uint16_t(std::clamp(value, 0.0f, 1.0f) * 65535.0f + 0.5f);
+    return value > 0.0f ? uint16_t(std::min(value, 1.0f) * 65535.0f + 0.5f) : 0;
 }
 
 void Gradient_Init(zrt::Object* self)

@@ -22,8 +22,10 @@
 #include "base/Utilities/StringUtilities.h"
 #include "platform/script-runtime/GC.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace
@@ -143,11 +145,18 @@ void* ConvertPrimitive(zrt::Object* argument, int32_t argumentCode, int32_t para
         storage = value;
         return &storage;
     case zrt::kTypeR4:
-        *reinterpret_cast<float*>(&storage) = float(value);
+        // A double past the float range is an infinity, as the processor rounds it.
+        *reinterpret_cast<float*>(&storage) =
+            std::fabs(value) > double(std::numeric_limits<float>::max()) && std::isfinite(value)
+                ? (value > 0.0 ? 1.0f : -1.0f) * std::numeric_limits<float>::infinity()
+                : float(value);
         return &storage;
     case zrt::kTypeI4:
-        // Truncated toward zero.
-        *reinterpret_cast<int32_t*>(&storage) = int32_t(value);
+        // Truncated toward zero; NaN and values past the int32 range are INT32_MIN, as the
+        // processor's conversion gives them (the cast itself would be undefined).
+        *reinterpret_cast<int32_t*>(&storage) = value > -2147483649.0 && value < 2147483648.0
+                                                    ? int32_t(value)
+                                                    : std::numeric_limits<int32_t>::min();
         return &storage;
     default:
         return nullptr;

@@ -264,3 +264,23 @@ TEST_F(AudioScriptTest, ADestroyedSourceRaisesExceptForThePitchWarningAndAMissin
     EXPECT_EQ(RaisedBy([&] { source->Play(); }), "System.NullReferenceException: ");
 }
 } // namespace
+
+namespace
+{
+// A delay in samples past the clock's range (a script's -1 as an unsigned delay) starts the
+// sound at the clock's last tick: it waits, and nothing overflows on the way.
+TEST_F(AudioScriptTest, ADelayPastTheClocksRangeWaitsAtItsLastTick)
+{
+    AudioSource* native = NewSource(NewClip(LevelWav(0.5f, kRate)));
+    LogCapture log;
+    ScriptSource(native)->Play(UINT64_MAX);
+    m_Audio->Update();
+    uint64_t start = 0;
+    native->GetMainChannel().GetDelay(kDelayDSPClockStart, &start);
+    EXPECT_EQ(start, UINT64_MAX);
+    for (float sample : Render(512))
+        ASSERT_EQ(sample, 0.0f);
+    EXPECT_TRUE(
+        log.Contains(LogModeWarning, "Delayed playback via the optional argument of Play is deprecated"));
+}
+} // namespace

@@ -115,6 +115,21 @@ TEST_F(GraphicsTest, DXT1SixBySixIsUploadedStretchedInRGBA32AndPaddedInBlocks)
     EXPECT_EQ(std::memcmp(padded.data(), blocks, 32), 0);
 }
 
+// With mips, a 6 x 6 DXT1 texture is 8 x 8 on the device with four levels, while its RGBA32 copy
+// keeps 6 x 6 and so holds three (6, 3, 1): each copy is filled and uploaded with its own.
+TEST_F(GraphicsTest, DXT1SixBySixWithMipsUploadsEachCopyWithTheLevelsItHolds)
+{
+    Texture2D* texture = NewTexture2D(6, 6, kTexFormatDXT1, kTextureInitMipMaps);
+    device->ClearLog();
+    LogCapture log;
+    texture->UploadTexture(false);
+    const auto uploads = Calls("UploadTexture2D");
+    ASSERT_EQ(uploads.size(), 2u);
+    EXPECT_EQ(uploads[0],
+              "UploadTexture2D(" + Id(texture->GetUnpaddedTextureID()) + ",2,184,6,6,4,3,1,0,0,0)");
+    EXPECT_EQ(uploads[1], "UploadTexture2D(" + Id(texture->GetPaddedTextureID()) + ",2,56,8,8,10,4,1,0,0,0)");
+}
+
 TEST_F(GraphicsTest, UploadWithoutPixelsLogsAndUnreadableTexturesDropTheirPixels)
 {
     auto* empty = static_cast<Texture2D*>(Create(ClassID(Texture2D)));

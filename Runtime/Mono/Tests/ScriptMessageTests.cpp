@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -132,6 +134,14 @@ TEST_F(ScriptMessageTest, ArgumentsAreConvertedToTheParameterOrPassedToScriptCod
     (void)SendMessageToScripts(*go, "Hit", zrt::String::New("x")); // no native conversion
     EXPECT_THAT(TakeCalls(), ElementsAre("Go.Hit:3.000000", "Go.Hit:1.500000", "Go.Count:-2", "Go.Count:7",
                                          "Go.Tick", "Go.InvokeMember:Hit"));
+    // Values the parameter cannot hold: an int of NaN or past its range is INT32_MIN, a float
+    // past its range an infinity.
+    (void)SendMessageToScripts(*go, "Count", zrt::Box<float>(std::numeric_limits<float>::quiet_NaN()));
+    (void)SendMessageToScripts(*go, "Count", zrt::Box<double>(3e9));
+    (void)SendMessageToScripts(*go, "Count", zrt::Box<double>(-2147483648.5));
+    (void)SendMessageToScripts(*go, "Hit", zrt::Box<double>(-1e300));
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Count:-2147483648", "Go.Count:-2147483648",
+                                         "Go.Count:-2147483648", "Go.Hit:-inf"));
 
     LogCapture log;
     (void)SendMessageToScripts(*go, "Ping", nullptr);

@@ -18,10 +18,12 @@
 #include "Runtime/IMGUI/InputEventQueue.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace CameraScriptTesting
 {
@@ -280,5 +282,27 @@ TEST_F(GUILayerScriptTest, AHitTestAnswersTheTopmostElementUnderThePointOrNull)
     EXPECT_NE(
         RaisedBy([scriptLayer] { scriptLayer->HitTest(Vector3(0, 0, 0)); }).find("NullReferenceException"),
         std::string::npos);
+}
+} // namespace CameraScriptTesting
+
+namespace CameraScriptTesting
+{
+// A viewport rectangle with a part that is not finite is refused: limited to the screen it would
+// stay so, and the pixel rectangle and the frame measured in it with it.
+TEST_F(CameraScriptTest, AViewportRectangleThatIsNotFiniteIsRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    ScriptCamera* camera = NewCamera("Eye");
+    camera->set_rect(Rect(0.0f, 0.0f, 0.5f, 0.5f));
+    for (const Rect& rect : {Rect(nan, 0, 1, 1), Rect(0, 0, infinity, 1), Rect(0, -infinity, 1, nan)})
+    {
+        LogCapture log;
+        camera->set_rect(rect);
+        EXPECT_TRUE(log.Contains(LogModeError, "Camera.rect must be a finite rectangle"));
+        EXPECT_EQ(camera->rect().width(), 0.5f);
+        EXPECT_EQ(camera->pixelRect().width(), 32.0f);
+        Frame();
+    }
 }
 } // namespace CameraScriptTesting

@@ -6,6 +6,7 @@
 #include "scripting-api/ZemraEngine/GameCenterPlatform.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "testing/LogCapture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -18,6 +19,10 @@
 #include "testing/player/PlayerFixture.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 using ::testing::ElementsAre;
 using namespace ZemraEngine;
@@ -170,6 +175,41 @@ public:
     zrt::Enumerator Dash() { co_yield nullptr; }
 };
 
+// Schedules with a delay that is not a number first (a careless script's 0 / 0), then what a
+// game schedules every frame: an Invoke, a coroutine's wait and a delayed destruction.
+class Careless : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(Careless, MonoBehaviour)
+public:
+    static constexpr int32_t kSoon = 8;
+    GameObject* m_Doomed = nullptr;
+    void Start()
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        Invoke("Ring", nan);
+        ZemraEngine::Object::Destroy(m_Doomed, nan);
+        StartCoroutine(Nap(nan));
+        // Enough of them that the queue's order is rebuilt around the first.
+        for (int32_t i = 1; i <= kSoon; ++i)
+            Invoke("Soon", 0.02f * float(i));
+        StartCoroutine(Nap(0.1f));
+    }
+    void Ring() { Calls().push_back("ring"); }
+    void Soon() { Calls().push_back("soon"); }
+    zrt::Enumerator Nap(float seconds)
+    {
+        co_yield zrt::New<WaitForSeconds>(seconds);
+        Calls().push_back(std::isnan(seconds) ? "woke from nan" : "woke");
+    }
+};
+
+ZRT_BEGIN_CLASS(Careless, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Ring);
+    ZRT_METHOD(Soon);
+    ZRT_METHOD(Nap);
+ZRT_END_CLASS()
+
 ZRT_BEGIN_CLASS(Sprinter, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Start);
     ZRT_METHOD(Dash);
@@ -209,7 +249,7 @@ protected:
         PlayerTest::SetUp();
         Calls().clear();
         m_Scripting = true;
-        zrt::RegisterClasses<Hero, Quitter, Dropped, Sprinter>();
+        zrt::RegisterClasses<Hero, Quitter, Dropped, Sprinter, Careless>();
     }
     void TearDown() override
     {
@@ -375,4 +415,28 @@ TEST_F(PlayerLoopScriptTest, DeviceAnswersReachTheEngineApiInThePlayer)
     RemoveScriptDeviceCallbacks();
     EXPECT_EQ(s_Heard, (std::vector<std::string>{"not signed in", "displays", "users"}));
 }
+// A delay that is not a number holds up nothing scheduled after it.
+TEST_F(PlayerLoopScriptTest, ADelayThatIsNotANumberHoldsUpNoLaterDelayedCall)
+{
+    StartPlayer();
+    GameObject* doomed = GameObject::New("Doomed");
+    GameObject* go = GameObject::New("Careless");
+    Careless* careless = go->AddComponent<Careless>();
+    ASSERT_NE(careless, nullptr) << PlayerTesting::Console();
+    careless->m_Doomed = doomed;
+    LogCapture log;
+    for (int frame = 0; frame < 8; ++frame)
+        Frame();
+    // Each of the three is made without delay, and said so.
+    EXPECT_EQ(log.Count(), 3u);
+    EXPECT_TRUE(log.Contains(LogModeError, "delay of a delayed call is not a number"));
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "ring"), 1);
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "woke from nan"), 1);
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "soon"), Careless::kSoon)
+        << PlayerTesting::Console();
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "woke"), 1);
+    EXPECT_FALSE(ZemraEngine::Object::Alive(doomed));
+    ZemraEngine::Object::DestroyImmediate(go);
+}
+
 } // namespace

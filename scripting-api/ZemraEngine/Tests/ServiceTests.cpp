@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <set>
 
 using namespace ZemraEngine;
@@ -379,6 +380,15 @@ TEST_F(ScriptingApiTest, GradientsEvaluateAndKeepTheirKeysInTheEngine)
     EXPECT_NEAR(middle.b, 127.0f / 255.0f, 1e-6f);
     EXPECT_NEAR(middle.a, 127.0f / 255.0f, 1e-6f); // 255 + floor(-255 * 128 / 256)
     EXPECT_TRUE(gradient->Evaluate(2.0f).Equals(Color(0, 0, 1, 0))) << "time is clamped to 1";
+    // A time, key time or key colour that is not a number counts as 0.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(gradient->Evaluate(nan).Equals(Color::red())) << "the colour at time 0";
+    (*colours)[1] = GradientColorKey(Color(0, nan, 1, 1), nan);
+    gradient->set_colorKeys(colours);
+    EXPECT_EQ(gradient->colorKeys()->begin()[1].time, 0.0f);
+    EXPECT_EQ(gradient->colorKeys()->begin()[1].color.g, 0.0f);
+    (*colours)[1] = GradientColorKey(Color::blue(), 1.0f);
+    gradient->set_colorKeys(colours);
 
     zrt::Array<GradientColorKey>* keys = gradient->colorKeys();
     ASSERT_EQ(keys->Length(), 2);

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 namespace TextureScriptTesting
@@ -104,6 +105,45 @@ TEST_F(TextureScriptTest, OutOfRangeSizesRaiseAndLeaveNoTextureBehind)
     }
     EXPECT_EQ(countTextures(), before);
     EXPECT_EQ(Texture2D::New(10000, 1, TextureFormat::Alpha8, false)->width(), 10000);
+}
+
+// A compressed texture whose sides are no whole blocks goes to the device through an RGBA32
+// copy at the device size: the copy holds every level the device texture is given (the
+// sanitizer build catches a read past it).
+TEST_F(TextureScriptTest, ACompressedTextureOfPartBlocksUploadsEveryLevelFromItsCopy)
+{
+    constexpr int32_t kDXT1 = 10, kDXT5 = 12, kPVRTC_RGB4 = 32, kETC_RGB4 = 34;
+    const struct
+    {
+        int32_t format, width, height;
+    } cases[] = {{kDXT1, 1, 1}, {kDXT1, 6, 6}, {kDXT5, 2, 7}, {kPVRTC_RGB4, 5, 5}, {kETC_RGB4, 3, 5}};
+    for (const auto& entry : cases)
+    {
+        // The software decoder takes only some formats; the others' levels are reported.
+        LogCapture log;
+        Texture2D* texture =
+            Texture2D::New(entry.width, entry.height, TextureFormat(entry.format), true, false);
+        EXPECT_EQ(texture->width(), entry.width) << entry.format;
+        EXPECT_EQ(texture->height(), entry.height) << entry.format;
+        EXPECT_TRUE(ScriptingWrapperToNative<::Texture2D>(texture)->IsUploaded()) << entry.format;
+        EXPECT_EQ(log.ErrorsOtherThan({"A level of the texture could not be copied for its upload"}),
+                  std::vector<std::string>{})
+            << entry.format;
+    }
+}
+
+// A channel that is not a number is stored as 0, as a colour's bytes are made.
+TEST_F(TextureScriptTest, AChannelThatIsNotANumberIsPaintedAsZero)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Texture2D* texture = Texture2D::New(1, 1, TextureFormat::RGBA32, false);
+    texture->SetPixel(0, 0, Color(nan, 0.6f, nan, 1.0f));
+    texture->Apply();
+    const Color painted = texture->GetPixelBilinear(0.0f, 0.0f);
+    EXPECT_EQ(painted.r, 0.0f);
+    EXPECT_NEAR(painted.g, 0.6f, 0.01f);
+    EXPECT_EQ(painted.b, 0.0f);
+    EXPECT_EQ(painted.a, 1.0f);
 }
 
 TEST_F(TextureScriptTest, PixelsOfAnUnreadableTextureRaise)
