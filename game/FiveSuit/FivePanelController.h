@@ -291,6 +291,9 @@ private:
     // nothing more.
     bool m_RewardAsked = false;
     bool m_QuitAsked = false;
+    // The bets of this round sent on each suit and not answered yet: a result no bet waits for
+    // (sent twice, or for a bet of the round before) is dropped, so a stake is counted once.
+    std::array<int32_t, 5> m_BetsOut{}; // one a suit
     // The account was signed in elsewhere (10002): its notice holds the tip panel until its
     // confirm leads to the login.
     bool m_SignedInElsewhere = false;
