@@ -600,6 +600,7 @@ void StoneController_Phone::RefreshList()
     StoneClass::int_currentPage = 0;
     HideAllPanels();
     SetPanel(2, true);
+    m_OwnListsOut = 0;
     ToggleChallengeButton();
 }
 
@@ -608,6 +609,7 @@ void StoneController_Phone::ToggleChallengeButton()
     // A refresh during the lock-out restarts it: one lock, one request at a time.
     m_View.SetRefreshEnabled(false);
     (void)JsonEvent::SendJsonMsg(MsgID::ArenaList);
+    ++m_ListsOut;
     m_RefreshLock = kRefreshLockSeconds;
 }
 

@@ -234,6 +234,7 @@ private:
     void OnArenaChallenge(const std::vector<std::string>& fields);
     void OnArenaList(const std::vector<std::string>& fields);
     void OnMyArenas(const std::vector<std::string>& fields);
+    [[nodiscard]] bool ListAwaited(int32_t& out, int32_t page, const char* what);
     void OnPoints(const std::vector<std::string>& fields);
     void OnLoudSpeakerBroadcast(const std::vector<std::string>& fields);
     void OnLoggedInElsewhere(const std::vector<std::string>& fields);
@@ -278,6 +279,11 @@ private:
     std::optional<MsgID> m_ArenaAsked;
     // Leaving is asked: the close button waits for its reply.
     bool m_ExitAsked = false;
+    // The arena lists (309) and own-arena lists (310) asked for and not answered yet. A list is
+    // shown only while it is awaited and its page is the one shown: one that comes twice, or
+    // after the player moved to another tab or panel, is dropped.
+    int32_t m_ListsOut = 0;
+    int32_t m_OwnListsOut = 0;
     // The account was signed in elsewhere (10002): its notice holds the tip box until its
     // confirm button is pressed; no other tip shows over it.
     bool m_SignedInElsewhere = false;

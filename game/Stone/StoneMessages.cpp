@@ -76,8 +76,23 @@ void StoneController_Phone::OnArenaChallenge(const std::vector<std::string>& fie
     }
 }
 
+// Whether a list reply is the answer to a request still waited for while its page shows; it
+// answers that request either way.
+bool StoneController_Phone::ListAwaited(int32_t& out, int32_t page, const char* what)
+{
+    const bool awaited = out > 0 && PanelShown(page);
+    if (out > 0)
+        --out;
+    if (!awaited)
+        WarningString(std::string("StoneController_Phone: ") + what +
+                      " that no shown page waits for; dropped");
+    return awaited;
+}
+
 void StoneController_Phone::OnArenaList(const std::vector<std::string>& fields)
 {
+    if (!ListAwaited(m_ListsOut, 2, "an arena list"))
+        return;
     StoneClass::int_currentPage = 0;
     SceneState::Rows list;
     for (size_t i = 2; i < fields.size(); ++i)
@@ -89,7 +104,7 @@ void StoneController_Phone::OnArenaList(const std::vector<std::string>& fields)
 
 void StoneController_Phone::OnMyArenas(const std::vector<std::string>& fields)
 {
-    if (!Has(fields, 2))
+    if (!ListAwaited(m_OwnListsOut, 7, "an own-arena list") || !Has(fields, 2))
         return;
     StoneClass::str_MyArenaData = SplitStoneFields(fields[2], '#');
     StoneClass::int_panelID = 7;
