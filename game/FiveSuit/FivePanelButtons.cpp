@@ -116,6 +116,7 @@ void FivePanelController_Phone::OnToggle_RanklistClick()
         {
             bGetRankingMsg = false;
             (void)JsonEvent::SendJsonMsg(MsgID::FiveSuitRanklist);
+            m_RanklistAsked = true;
             m_View.SetRanklistTabEnabled(0, false);
             m_TabsBackAt = m_Clock + kFiveTabsBackSeconds;
         }

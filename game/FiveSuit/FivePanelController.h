@@ -287,6 +287,9 @@ private:
     std::vector<std::string> LoudSpeakerList_StrFive;
     std::vector<int> m_Marquee;
     bool bGetRankingMsg = true;
+    // The ranklist asked for and not answered yet: its rows are only added, so a second reply
+    // (sent twice) would show every row twice; one nobody waits for is dropped.
+    bool m_RanklistAsked = false;
     // The reward's receipt, or the leaving, is out: a second press before its reply sends
     // nothing more.
     bool m_RewardAsked = false;

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -348,6 +349,11 @@ void FivePanelController_Phone::GetRankingMsg(const std::vector<std::string>& f)
     if (f.size() < 3)
         return;
     LogString(f[2]);
+    if (!std::exchange(m_RanklistAsked, false))
+    {
+        WarningString("FivePanelController_Phone: a ranklist no request waits for; dropped");
+        return;
+    }
     const auto split = [](const std::string& text, char separator)
     {
         std::vector<std::string> pieces;

@@ -797,6 +797,17 @@ TEST_F(FiveSuitFlowTest, ARewardAddsToThePointsAfterABetOrARefresh)
 // The ranklist's tabs: the first shows its list with the placeholder while the list has no row
 // and asks for the lists once, holding its own button for 0.8 s; the second shows its list and
 // the reward button; each tab hides the others' lists, placeholders and headers.
+// The ranklist's rows are only added, once a visit: its reply sent twice shows each row once.
+TEST_F(FiveSuitFlowTest, ARanklistSentTwiceShowsItsRowsOnce)
+{
+    Enter();
+    m_Five->OnBtn_RankingClick();
+    Receive("208%rank%1,1,Alice,900#2,2,Bob,700");
+    Receive("208%rank%1,1,Alice,900#2,2,Bob,700");
+    Frames(4, 0.02f);
+    EXPECT_EQ(m_View.rows, (std::vector<std::string>{"0:1:Alice:900", "1:2:Bob:700"}));
+}
+
 TEST_F(FiveSuitFlowTest, RanklistTabsShowTheirListAndAskForTheListsOnce)
 {
     Enter();
