@@ -92,7 +92,8 @@ void StoneController_Phone::OnExtensionResponse(const SocketClass::MessageStruct
 {
     const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
     // Any reply to the arena request out frees its buttons, a malformed one too.
-    if (m_ArenaAsked == ToMsgID(dataObj.MainID))
+    m_ReplyAwaited = m_ArenaAsked == ToMsgID(dataObj.MainID);
+    if (m_ReplyAwaited)
         m_ArenaAsked.reset();
     if (ToMsgID(dataObj.MainID) == MsgID::StoneExit)
         m_ExitAsked = false;

@@ -361,6 +361,17 @@ TEST_F(StoneFlowTest, PasswordedArenaEntersThroughItsPassword)
     EXPECT_EQ(LastSent(308), R"({"LoginID":"12","LoginPW":"open","GestureChoice":"-1"})");
     EXPECT_EQ(m_View.results[5].result, "2");
     EXPECT_EQ(m_View.results[5].points, "");
+
+    // The password's acceptance and the result sent again, once the player is back at the list,
+    // neither open the gesture panel for a second challenge nor the result again.
+    m_Stone->OnToggle_ChallengeClick();
+    RunSeconds(0.1f);
+    ASSERT_TRUE(m_Stone->PanelShown(2));
+    Receive(307, "307%pw%1");
+    Receive(308, "308%bet%2%0%0%0%0");
+    RunSeconds(0.1f);
+    EXPECT_TRUE(m_Stone->PanelShown(2));
+    EXPECT_FALSE(m_Stone->PanelShown(4) || m_Stone->PanelShown(5));
 }
 
 TEST_F(StoneFlowTest, PasswordIsSentOnlyForTheArenaItWasTypedFor)
