@@ -10,6 +10,8 @@
 
 #include "base/Utilities/Log.h"
 
+#include <utility>
+
 namespace
 {
 // The clearing panel opens this long after the ball lands (seconds).
@@ -118,6 +120,7 @@ void SearchPanelController_Phone::Update(float deltaTime, bool beginKeyDown)
         m_BeginReplyBy = -1;
         ErrorString("bonus game: the begin got no result; the connection is taken for lost");
         TestConnection();
+        m_BeginTimedOut = true;
     }
 }
 
@@ -148,6 +151,14 @@ void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::Message
     if (ToMsgID(dataObj.MainID) != MsgID::BonusGame)
         return;
     m_BeginReplyBy = -1;
+    if (std::exchange(m_BeginTimedOut, false))
+    {
+        WarningString("bonus game: the result came after its time-out; the connection is there after all");
+        m_View.HideTipsPanel();
+        searchClass.isshowTip = false;
+        searchClass.f_publicTime = 0;
+        m_ErrorCause.clear();
+    }
     if (fields.size() < 4)
         return;
     UserInfo::str_Search_currentTodayScore() = fields[3];

@@ -162,6 +162,9 @@ private:
     double m_ClearingAt = -1;
     // When the begin's result is overdue; negative: none is awaited.
     double m_BeginReplyBy = -1;
+    // The begin's time-out took the connection for lost; a result that comes after it shows the
+    // connection is there, and takes the lost-connection notice away again.
+    bool m_BeginTimedOut = false;
 };
 
 // The ball's contacts, as its physics reports them.

@@ -164,12 +164,14 @@ void VedioPanel::OnTg_MyVedioClick()
 void VedioPanel::OnBtn_LoadMorePublicVedioClick()
 {
     ++int_Page;
+    ++m_PagesOut;
     (void)JsonEvent::getInstance().SendJsonMsg("Page", std::to_string(int_Page), MsgID::PublicVideos);
 }
 
 void VedioPanel::OnBtn_LoadMoreCommentClick()
 {
     ++int_CommentPage;
+    ++m_CommentPagesOut;
     (void)JsonEvent::getInstance().SendJsonMsg("Page", std::to_string(int_CommentPage), MsgID::VideoComments);
 }
 
@@ -192,6 +194,7 @@ void VedioPanel::OnBtn_CloseVedioClick()
     m_View.SetShown(IVedioView::Part::Panel, false);
     m_View.SetShown(IVedioView::Part::Sharer, true);
     int_Page = 0;
+    m_PagesOut = m_CommentPagesOut = 0;
     // The next opening asks for the first comment page again, as it does for the videos, and
     // both pages' load-more buttons work again for the pages after it.
     int_CommentPage = 0;
@@ -315,6 +318,19 @@ void VedioPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
     Handle(ToMsgID(dataObj.MainID), SplitVedioText(text, '%', true));
 }
 
+// Whether a page reply answers a page still asked for; it answers it either way.
+bool VedioPanel::PageAwaited(int32_t& out, MsgID mainId)
+{
+    if (out == 0)
+    {
+        WarningString("VedioPanel: reply " + std::to_string(ToInt(mainId)) +
+                      " for a page no one waits for; dropped");
+        return false;
+    }
+    --out;
+    return true;
+}
+
 void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)
 {
     switch (mainId)
@@ -322,6 +338,8 @@ void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)
     case MsgID::PublicVideos:
     {
         debug::Log("处理182Length" + std::to_string(fields.size()));
+        if (!PageAwaited(m_PagesOut, mainId))
+            return;
         int64_t more = 0;
         if (fields.size() < 2 || !ParseVedioInt(fields[1], more))
             return MissingFields(mainId);
@@ -388,6 +406,8 @@ void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)
         return;
     case MsgID::VideoComments:
     {
+        if (!PageAwaited(m_CommentPagesOut, mainId))
+            return;
         if (int_CommentPage == 1)
             m_View.SetCommentLabel(std::string());
         if (fields.size() < 3)

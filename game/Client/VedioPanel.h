@@ -164,9 +164,15 @@ public:
 
 private:
     void Handle(MsgID mainId, const std::vector<std::string>& fields);
+    [[nodiscard]] bool PageAwaited(int32_t& out, MsgID mainId);
     void ShowTip(const std::string& code);
 
     IVedioView& m_View;
+    // The public-video and comment pages asked for and not answered yet (until the panel
+    // closes): a page's entries are added after the last page's, so a page that comes twice, or
+    // from before the panel closed, is dropped.
+    int32_t m_PagesOut = 0;
+    int32_t m_CommentPagesOut = 0;
     VedioPanelHooks m_Hooks;
     std::string m_SelectedVedioID;
 };

@@ -378,6 +378,11 @@ private:
     // A bid has come since the deal: the shake's end, when it comes later, leaves the turn the bid
     // gave.
     bool m_BidThisRound = false;
+    // The round's one result (the 408 reply or the 456 push) is still to come: from the deal,
+    // and from the room's creation for a round a relink brings back, until the result. One that
+    // comes again after the round was decided is dropped: it would open the dice and show the
+    // win or loss a second time over the next round's waiting.
+    bool m_ResultOwed = true;
     bool isFirstSetCallDiceBtn = false;
     std::string m_OCanBid, m_CCanBid;
     double m_Clock = 0.0;

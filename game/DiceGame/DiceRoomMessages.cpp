@@ -8,6 +8,7 @@
 #include "game/SceneState/SceneRecords.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace DiceGame
 {
@@ -132,6 +133,7 @@ void DiceRoom::DicePointResponseMsg(const Reply& r)
     m_OCanBid = r.get("oCanBid");
     m_CCanBid = r.get("cCanBid");
     m_BidThisRound = false;
+    m_ResultOwed = true;
     m_View.SetSakeDicePoint(Position::LeftDown,
                             owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
     m_View.SetSakeDicePoint(Position::RightUp,
@@ -169,6 +171,11 @@ void DiceRoom::OpenDiceSendMsg(const Reply& r)
 
 void DiceRoom::OpenDiceResponseMsg(const Reply& r)
 {
+    if (!std::exchange(m_ResultOwed, false))
+    {
+        WarningString("DiceRoom: a round result after the round was decided; dropped");
+        return;
+    }
     DiceGameClass::Prize = r.get("prize");
     DiceGameClass::isWinner = r.get("winner") == UserInfo::str_UserID();
     DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));

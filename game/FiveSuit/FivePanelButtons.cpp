@@ -28,8 +28,9 @@ void FivePanelController_Phone::OnBtn_betClick(int suit)
     if (suit < 0 || suit >= kFiveSuits || FiveClass::str_BetID.empty())
         return;
     m_View.ShowAddCount(90.0f * static_cast<float>(suit) - 40.0f, -150.0f, "+" + FiveClass::str_BetCount);
-    (void)JsonEvent::getInstance().SendJsonMsg("PokerID", "BetID", std::to_string(suit), FiveClass::str_BetID,
-                                               MsgID::FiveSuitBet);
+    if (JsonEvent::getInstance().SendJsonMsg("PokerID", "BetID", std::to_string(suit), FiveClass::str_BetID,
+                                             MsgID::FiveSuitBet))
+        ++m_BetsOut[static_cast<size_t>(suit)];
 }
 
 void FivePanelController_Phone::OnBtn_QuitFiveClick()
@@ -115,6 +116,7 @@ void FivePanelController_Phone::OnToggle_RanklistClick()
         {
             bGetRankingMsg = false;
             (void)JsonEvent::SendJsonMsg(MsgID::FiveSuitRanklist);
+            m_RanklistAsked = true;
             m_View.SetRanklistTabEnabled(0, false);
             m_TabsBackAt = m_Clock + kFiveTabsBackSeconds;
         }

@@ -287,10 +287,16 @@ private:
     std::vector<std::string> LoudSpeakerList_StrFive;
     std::vector<int> m_Marquee;
     bool bGetRankingMsg = true;
+    // The ranklist asked for and not answered yet: its rows are only added, so a second reply
+    // (sent twice) would show every row twice; one nobody waits for is dropped.
+    bool m_RanklistAsked = false;
     // The reward's receipt, or the leaving, is out: a second press before its reply sends
     // nothing more.
     bool m_RewardAsked = false;
     bool m_QuitAsked = false;
+    // The bets of this round sent on each suit and not answered yet: a result no bet waits for
+    // (sent twice, or for a bet of the round before) is dropped, so a stake is counted once.
+    std::array<int32_t, 5> m_BetsOut{}; // one a suit
     // The account was signed in elsewhere (10002): its notice holds the tip panel until its
     // confirm leads to the login.
     bool m_SignedInElsewhere = false;

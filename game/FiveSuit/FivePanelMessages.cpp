@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -196,13 +197,27 @@ std::array<float, 2> FivePanelController_Phone::MarkerTarget(size_t count)
 
 void FivePanelController_Phone::OnBetResult(const std::vector<std::string>& f)
 {
+    static_assert(std::tuple_size_v<decltype(m_BetsOut)> == kFiveSuits);
     const std::string& code = f[2];
+    // Each result answers one bet of its suit sent this round; the server's points it carries
+    // come again with the next figure it sends.
+    const int suit = f.size() > 5 ? FiveSuitIndex(f[5]) : -1;
+    if (suit >= 0)
+    {
+        int32_t& out = m_BetsOut[static_cast<size_t>(suit)];
+        if (out == 0)
+        {
+            WarningString("FivePanelController_Phone: a bet result for suit " + f[5] +
+                          " that no bet of this round waits for; dropped");
+            return;
+        }
+        --out;
+    }
     if (code == "0")
     {
         // The tips panel's text, though the panel stays as it is.
         m_TipText = "投注成功！";
         m_View.SetTipsText(m_TipText);
-        const int suit = f.size() > 5 ? FiveSuitIndex(f[5]) : -1;
         const auto amount = f.size() > 4 ? LobbyText::ParseNumber<int32_t>(f[4]) : std::nullopt;
         if (suit < 0 || !amount)
         {
@@ -277,6 +292,7 @@ void FivePanelController_Phone::OnNewRound(const std::vector<std::string>& f)
     for (int i = 0; i < kFiveSuits; ++i)
         m_View.SetBetCountGrey(i, false);
     TimeRestart();
+    m_BetsOut.fill(0);
     for (int i = 0; i < kFiveSuits; ++i)
     {
         m_View.SetLabel(IFiveView::Label::BetCount, i, "0");
@@ -333,6 +349,11 @@ void FivePanelController_Phone::GetRankingMsg(const std::vector<std::string>& f)
     if (f.size() < 3)
         return;
     LogString(f[2]);
+    if (!std::exchange(m_RanklistAsked, false))
+    {
+        WarningString("FivePanelController_Phone: a ranklist no request waits for; dropped");
+        return;
+    }
     const auto split = [](const std::string& text, char separator)
     {
         std::vector<std::string> pieces;

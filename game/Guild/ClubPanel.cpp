@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 ZEMRA_STATE_FIELD(ClubPanel, clubPanel, GetGuildFields())
 
@@ -198,11 +199,15 @@ void ClubPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
 
 void ClubPanel::ClubMsg(const Json& reply)
 {
-    // The hall's first query only fills the guild's records for the other scenes.
+    // The hall's first query only fills the guild's records for the other scenes. The screen
+    // opens for the guild button's request; the guild's own requests come while it is open. A
+    // reply that comes again, or after the screen was closed, leaves it closed.
     if (ClubClass::isFirstSendClubMsg)
         ClubClass::isFirstSendClubMsg = false;
-    else
+    else if (std::exchange(ClubClass::isShowClubAsked, false))
         m_View.SetShown("ClubPanel", true);
+    else if (!m_View.IsShown("ClubPanel"))
+        LogString("ClubPanel: guild information no open screen asked for; the screen stays closed");
     const std::string ret = JsonReply::Text(reply, "ret");
     ClubClass::str_ClubMsgRet = ret;
     const Json& info = JsonReply::Object(reply, "info");

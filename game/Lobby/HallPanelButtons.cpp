@@ -59,7 +59,8 @@ void HallPanelController_Phone::OnBtn_StoneClick()
 
 void HallPanelController_Phone::OnBtn_ClubClick()
 {
-    (void)JsonEvent::SendJsonMsg(MsgID::GuildInfo);
+    // The guild screen opens on this request's reply.
+    ClubClass::isShowClubAsked = JsonEvent::SendJsonMsg(MsgID::GuildInfo);
 }
 
 void HallPanelController_Phone::OnBtn_ReceiveHallClick()

@@ -248,6 +248,15 @@ void RanklistPanel::CreateRanklistInfo()
         column->assign(n, std::string());
     const SceneState::Texts& liked = Ranklist::str_MyLikeOrUnLikeID;
     std::vector<RanklistRow>& rows = m_Rows[t - 1];
+    // A list is asked for only while it has no rows, so rows already there mean its reply came
+    // again: the later one replaces them rather than showing each player twice.
+    if (!rows.empty())
+    {
+        LogString("Ranklist: list type " + std::to_string(t) + " came again; its rows are replaced");
+        if (t == 2)
+            m_Votes.clear();
+        rows.clear();
+    }
     for (size_t i = 0; i < n; ++i)
     {
         std::vector<std::string>& entries = Ranklist::str_RanklistData[i];

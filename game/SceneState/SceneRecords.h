@@ -512,6 +512,7 @@ struct DiceGameClass
 
 #define CLUBCLASS_STATICS(X, R)                                                                              \
     X(R, bool, isFirstSendClubMsg, {true})                                                                   \
+    X(R, bool, isShowClubAsked, {false})                                                                     \
     X(R, std::string, str_ClubMsgRet, {})                                                                    \
     X(R, std::string, CreatClubCost, {})                                                                     \
     X(R, std::string, CreatClubLevel, {})                                                                    \

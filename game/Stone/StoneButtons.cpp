@@ -41,6 +41,7 @@ void StoneController_Phone::OnToggle_ArenaClick()
     m_View.SetArenaName({});
     m_View.SetArenaPassword({});
     getsture_ArenaChoice();
+    m_ListsOut = m_OwnListsOut = 0;
     StoneClass::int_panelID = 0;
     StoneClass::ischangePanel = true;
 }
@@ -70,7 +71,9 @@ void StoneController_Phone::OnToggle_MyArenaClick()
 {
     HideAllPanels();
     SetPanel(7, true);
+    m_ListsOut = 0;
     (void)JsonEvent::SendJsonMsg(MsgID::MyArenas);
+    ++m_OwnListsOut;
 }
 
 void StoneController_Phone::OnBtn_CloseStoneClick()

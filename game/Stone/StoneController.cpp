@@ -92,7 +92,8 @@ void StoneController_Phone::OnExtensionResponse(const SocketClass::MessageStruct
 {
     const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
     // Any reply to the arena request out frees its buttons, a malformed one too.
-    if (m_ArenaAsked == ToMsgID(dataObj.MainID))
+    m_ReplyAwaited = m_ArenaAsked == ToMsgID(dataObj.MainID);
+    if (m_ReplyAwaited)
         m_ArenaAsked.reset();
     if (ToMsgID(dataObj.MainID) == MsgID::StoneExit)
         m_ExitAsked = false;
@@ -600,6 +601,7 @@ void StoneController_Phone::RefreshList()
     StoneClass::int_currentPage = 0;
     HideAllPanels();
     SetPanel(2, true);
+    m_OwnListsOut = 0;
     ToggleChallengeButton();
 }
 
@@ -608,6 +610,7 @@ void StoneController_Phone::ToggleChallengeButton()
     // A refresh during the lock-out restarts it: one lock, one request at a time.
     m_View.SetRefreshEnabled(false);
     (void)JsonEvent::SendJsonMsg(MsgID::ArenaList);
+    ++m_ListsOut;
     m_RefreshLock = kRefreshLockSeconds;
 }
 

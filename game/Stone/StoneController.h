@@ -234,6 +234,8 @@ private:
     void OnArenaChallenge(const std::vector<std::string>& fields);
     void OnArenaList(const std::vector<std::string>& fields);
     void OnMyArenas(const std::vector<std::string>& fields);
+    [[nodiscard]] bool ListAwaited(int32_t& out, int32_t page, const char* what);
+    [[nodiscard]] bool PanelReplyAwaited(const char* what) const;
     void OnPoints(const std::vector<std::string>& fields);
     void OnLoudSpeakerBroadcast(const std::vector<std::string>& fields);
     void OnLoggedInElsewhere(const std::vector<std::string>& fields);
@@ -276,8 +278,17 @@ private:
     // The arena request out (creation, password or challenge): until its reply comes, another
     // press of those buttons sends nothing (a hurried second press would stake twice).
     std::optional<MsgID> m_ArenaAsked;
+    // The reply being handled answers the arena request that was out. A set-up, password or
+    // challenge success no request waits for (sent twice) opens no panel: it would take the player
+    // back from where they went, a password's inviting a second challenge.
+    bool m_ReplyAwaited = false;
     // Leaving is asked: the close button waits for its reply.
     bool m_ExitAsked = false;
+    // The arena lists (309) and own-arena lists (310) asked for and not answered yet. A list is
+    // shown only while it is awaited and its page is the one shown: one that comes twice, or
+    // after the player moved to another tab or panel, is dropped.
+    int32_t m_ListsOut = 0;
+    int32_t m_OwnListsOut = 0;
     // The account was signed in elsewhere (10002): its notice holds the tip box until its
     // confirm button is pressed; no other tip shows over it.
     bool m_SignedInElsewhere = false;

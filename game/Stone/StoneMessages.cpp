@@ -31,6 +31,8 @@ void StoneController_Phone::OnArenaCreate(const std::vector<std::string>& fields
             RaiseTip(fields[3]);
         return;
     }
+    if (!PanelReplyAwaited("an arena set-up"))
+        return;
     StoneClass::int_panelID = 1;
     StoneClass::ischangePanel = true;
     m_ErrorCause = "-1";
@@ -45,7 +47,7 @@ void StoneController_Phone::OnArenaPassword(const std::vector<std::string>& fiel
         stoneClass.f_publicTime = 0;
         stoneClass.isLoginArenaWrong = true;
     }
-    else if (fields[2] == "1")
+    else if (fields[2] == "1" && PanelReplyAwaited("an arena password's acceptance"))
     {
         LogString("登录擂台成功");
         StoneClass::int_panelID = 4;
@@ -55,7 +57,8 @@ void StoneController_Phone::OnArenaPassword(const std::vector<std::string>& fiel
 
 void StoneController_Phone::OnArenaChallenge(const std::vector<std::string>& fields)
 {
-    if (!Has(fields, 6))
+    if (!Has(fields, 6) ||
+        (ChallengeRefusalTip(fields[2]).empty() && !PanelReplyAwaited("a challenge result")))
         return;
     StoneClass::str_betResult = fields[2];
     StoneClass::str_ArenaGesture = fields[3];
@@ -76,8 +79,30 @@ void StoneController_Phone::OnArenaChallenge(const std::vector<std::string>& fie
     }
 }
 
+bool StoneController_Phone::PanelReplyAwaited(const char* what) const
+{
+    if (!m_ReplyAwaited)
+        WarningString(std::string("StoneController_Phone: ") + what + " that no request waits for; dropped");
+    return m_ReplyAwaited;
+}
+
+// Whether a list reply is the answer to a request still waited for while its page shows; it
+// answers that request either way.
+bool StoneController_Phone::ListAwaited(int32_t& out, int32_t page, const char* what)
+{
+    const bool awaited = out > 0 && PanelShown(page);
+    if (out > 0)
+        --out;
+    if (!awaited)
+        WarningString(std::string("StoneController_Phone: ") + what +
+                      " that no shown page waits for; dropped");
+    return awaited;
+}
+
 void StoneController_Phone::OnArenaList(const std::vector<std::string>& fields)
 {
+    if (!ListAwaited(m_ListsOut, 2, "an arena list"))
+        return;
     StoneClass::int_currentPage = 0;
     SceneState::Rows list;
     for (size_t i = 2; i < fields.size(); ++i)
@@ -89,7 +114,7 @@ void StoneController_Phone::OnArenaList(const std::vector<std::string>& fields)
 
 void StoneController_Phone::OnMyArenas(const std::vector<std::string>& fields)
 {
-    if (!Has(fields, 2))
+    if (!ListAwaited(m_OwnListsOut, 7, "an own-arena list") || !Has(fields, 2))
         return;
     StoneClass::str_MyArenaData = SplitStoneFields(fields[2], '#');
     StoneClass::int_panelID = 7;

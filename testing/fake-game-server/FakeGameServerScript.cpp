@@ -56,6 +56,7 @@ struct Options
     std::vector<size_t> split;
     int32_t delay = 0;
     int32_t assist = 0;
+    int32_t again = -1; // none: the write goes once
 };
 
 // Reads leading name=value options off `rest`.
@@ -100,6 +101,15 @@ bool ParseOptions(std::string& rest, Options& options, std::string& reason)
                 return false;
             }
             options.assist = static_cast<int32_t>(number);
+        }
+        else if (name == "again")
+        {
+            if (!ParseInt(value, 0, INT32_MAX, number))
+            {
+                reason = "again needs milliseconds";
+                return false;
+            }
+            options.again = static_cast<int32_t>(number);
         }
         else
         {
@@ -550,6 +560,8 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
         }
         else if (!ParseOptions(rest, options, reason))
             return fail(reason);
+        if (options.again >= 0 && verb != "send" && verb != "raw")
+            return fail("again=MS is an option of send and raw");
         action.Split = options.split;
         action.DelayMilliseconds = options.delay;
 
@@ -582,6 +594,16 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
         }
         else
             return fail("unknown statement '" + verb + "'");
+        if (options.again >= 0)
+        {
+            // A server or a proxy that sends the same reply once more.
+            ScriptAction repeat = action;
+            if (__builtin_add_overflow(action.DelayMilliseconds, options.again, &repeat.DelayMilliseconds))
+                return fail("again=MS after delay=MS is too late");
+            actions.push_back(std::move(action));
+            actions.push_back(std::move(repeat));
+            continue;
+        }
         actions.push_back(std::move(action));
     }
     if (merge != nullptr)

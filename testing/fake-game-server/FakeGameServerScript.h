@@ -55,7 +55,8 @@
 //
 // OPTIONS: split=A,B,...  cut the write into pieces of A, B, ... bytes (the rest is one
 // more piece), each its own write; delay=MS  send later; assist=N  AssistantID of the
-// frame (default 0).
+// frame (default 0); again=MS  (send and raw) the same bytes once more, MS milliseconds after
+// the first write (0: right after it): a reply sent twice.
 
 #include "game/Net/ByteArray.h"
 

@@ -78,7 +78,8 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
     set NAME TEXT / add NAME NUMBER   a value replaced, or grown by a number (A*B: a product)
     join ROOM / leave ROOM            the client joins or leaves a room of the every rules
   OPTIONS: split=A,B,... cuts the write into pieces of A, B, ... bytes; delay=MS sends later;
-  assist=N sets the frame's AssistantID (default 0).
+  assist=N sets the frame's AssistantID (default 0); again=MS (send and raw) sends the same bytes
+  once more MS milliseconds after the first write (0: right after it), a reply sent twice.
 
 The web service (SOAP operations GetData, UserReg, ThirdLogin, ThirdPayOrder, ApplePay,
 AppleOrder, MobileReg, ProMobileReg, AlliPay, Pay360, HeGameLogin, ChinaMobilePay, MidasLogin,

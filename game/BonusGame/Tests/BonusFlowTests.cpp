@@ -314,6 +314,20 @@ TEST_F(BonusFlowTest, ABeginWithoutAResultEndsInTheLostConnectionTip)
     EXPECT_TRUE(m_Log.Contains(LogModeError, "the begin got no result"));
     m_Bonus->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+
+    // A result that comes after the time-out shows the connection is there: the notice goes and
+    // the result plays out.
+    TearDown();
+    SetUp();
+    m_Bonus->OnBtn_BeginSearchClick();
+    for (int i = 0; i <= framesToTimeOut; ++i)
+        m_Bonus->Update(frame);
+    ASSERT_TRUE(m_View.tipsPanel);
+    Receive(103, "103%bonus%0%500%12500");
+    for (int i = 0; i < 2 * framesToTimeOut; ++i)
+        m_Bonus->Update(frame);
+    EXPECT_FALSE(m_View.tipsPanel);
+    EXPECT_EQ(UserInfo::str_Search_currentTotalScore(), "12500");
 }
 
 namespace

@@ -118,6 +118,7 @@ TEST_F(VedioBehavioursTest, APageOfPublicVideosIsClonedIntoTheGridAndTheListEnds
         zrt::String::New("更多"));
     // The panel is open while its page arrives.
     m_Root->SetActive(true);
+    VedioPanelBehaviour::Panel()->OnBtn_LoadMorePublicVedioClick();
     Receive(182, "182%-1%v1#Alice#Round one#12;v2#[ff0000]Bob#Big win#7");
     ZemraEngine::Transform* first = m_PublicGrid->transform()->Find("1001");
     ZemraEngine::Transform* second = m_PublicGrid->transform()->Find("1002");

@@ -157,6 +157,25 @@ TEST_F(VedioPanelTest, OpeningBuildsBothListsAndThePagesRunToTheBottom)
     EXPECT_FALSE(m_View.comments.empty());
 }
 
+// A page's entries are added after the last page's: a page or a comment page that comes again, or
+// one asked for before the panel was closed, adds nothing.
+TEST_F(VedioPanelTest, APageSentTwiceOrAfterTheCloseAddsNothing)
+{
+    const std::string page = "182%1%v1#Alice#Round one#12";
+    const std::string comments = "187%c%1#Ann#Hi";
+    m_Panel->OnBtn_LoadMorePublicVedioClick();
+    m_Panel->OnBtn_LoadMoreCommentClick();
+    for (const std::string& reply : {page, page, comments, comments})
+        Receive(reply.starts_with("182") ? 182 : 187, reply);
+    EXPECT_EQ(m_View.names[List::PublicVedio].size(), 1u);
+    EXPECT_EQ(m_View.comments, "[2cecee]Ann[-][ffea00]:Hi[-]\n\r");
+
+    m_Panel->OnBtn_LoadMorePublicVedioClick();
+    m_Panel->OnBtn_CloseVedioClick();
+    Receive(182, page);
+    EXPECT_TRUE(m_Panel->PublicVedioList.empty());
+}
+
 TEST_F(VedioPanelTest, PlayingAPublicVideoThenCommentingOnIt)
 {
     m_Panel->InitOpenVedioPanel();
@@ -290,6 +309,8 @@ TEST_F(VedioPanelTest, RepliesThatLackFieldsStopWithALogLine)
     m_Panel->Start();
     EXPECT_EQ(m_View.tips, "发送一次评论需要消耗3个喇叭");
 
+    for (int page = 0; page < 3; ++page)
+        m_Panel->OnBtn_LoadMorePublicVedioClick();
     Receive(182, "no separator");
     Receive(182, "182%many%v1#a#b#c");
     Receive(182, "182%1%v1#a#b#c;v2#short");
@@ -304,7 +325,7 @@ TEST_F(VedioPanelTest, RepliesThatLackFieldsStopWithALogLine)
     EXPECT_EQ(m_Tips, std::vector<std::string>{"67"});
 
     // The first comment page with no comments empties the label and ends the list.
-    m_Panel->int_CommentPage = 1;
+    m_Panel->OnBtn_LoadMoreCommentClick();
     m_View.comments = "old";
     Receive(187, "187%end");
     EXPECT_EQ(m_View.comments, "");

@@ -344,6 +344,16 @@ TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
     EXPECT_EQ(DiceGameClass::ownerIsReady, "0");
     EXPECT_EQ(m_View.texts[Widget::ReadyBtn], "准备");
     EXPECT_EQ(DiceGameClass::opponentPlayerCallDiceCount, 2);
+
+    // The round's result sent again after it was decided opens nothing and shows no second win.
+    m_View.openFace = 0;
+    Receive(R"({"code":456,"winner":"1001","loser":"2002","prize":"60000","oPoint":"360000",)"
+            R"("cPoint":"90000","isOwner":"0"})");
+    for (int i = 0; i < 150; ++i)
+        Frame();
+    EXPECT_EQ(m_View.openFace, 0);
+    EXPECT_FALSE(m_View.shown[Widget::WinBanner]);
+    EXPECT_EQ(m_View.bannerSounds.size(), 1u);
 }
 
 // A challenger who joins while the owner still reads the room's number (the room screen not yet

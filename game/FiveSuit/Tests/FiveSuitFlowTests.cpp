@@ -463,6 +463,40 @@ TEST_F(FiveSuitFlowTest, AfterAMissedRoundTheNextOneTakesABetOfTheChipsValue)
     EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "8900");
 }
 
+// Each bet result answers one bet sent on its suit this round: the same result sent twice, one
+// for a suit no bet went to, or one for a bet of the round before the new one counts no stake.
+TEST_F(FiveSuitFlowTest, ABetResultCountsItsStakeOnceForABetOfThisRound)
+{
+    Enter();
+    Receive("205%round%20,10%1");
+    Frames(2, 0.02f);
+    m_Five->OnBtn_betClick(2);
+    Receive("203%bet%0%8900%100%2");
+    Receive("203%bet%0%8900%100%2");
+    Receive("203%bet%0%8800%100%3");
+    Frames(4, 0.02f);
+    EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "100");
+    EXPECT_EQ(m_View.GetLabel(L::BetCount, 3), "0");
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "8900");
+
+    // Two bets out, their results in either order; a refusal answers its own bet only.
+    m_Five->OnBtn_betClick(2);
+    m_Five->OnBtn_betClick(2);
+    Receive("203%bet%3%8900%0%2");
+    Receive("203%bet%0%8800%100%2");
+    Receive("203%bet%0%8800%100%2");
+    Frames(4, 0.02f);
+    EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "200");
+
+    // A bet answered only after the next round began belongs to the round before.
+    m_Five->OnBtn_betClick(1);
+    Receive("205%round%20,10%1");
+    Receive("203%bet%0%8700%100%1");
+    Frames(4, 0.02f);
+    EXPECT_EQ(m_View.GetLabel(L::BetCount, 1), "0");
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "8800");
+}
+
 TEST_F(FiveSuitFlowTest, PointsCountUpByHalvingTheDistance)
 {
     Enter();
@@ -749,6 +783,8 @@ TEST_F(FiveSuitFlowTest, ARewardAddsToThePointsAfterABetOrARefresh)
     for (const auto& [reply, expected] : cases)
     {
         const std::string total = expected;
+        if (std::string(reply).starts_with("203%"))
+            m_Five->OnBtn_betClick(2);
         Receive(reply);
         Frames(1, 0.02f);
         Receive("209%reward%0%300");
@@ -761,6 +797,17 @@ TEST_F(FiveSuitFlowTest, ARewardAddsToThePointsAfterABetOrARefresh)
 // The ranklist's tabs: the first shows its list with the placeholder while the list has no row
 // and asks for the lists once, holding its own button for 0.8 s; the second shows its list and
 // the reward button; each tab hides the others' lists, placeholders and headers.
+// The ranklist's rows are only added, once a visit: its reply sent twice shows each row once.
+TEST_F(FiveSuitFlowTest, ARanklistSentTwiceShowsItsRowsOnce)
+{
+    Enter();
+    m_Five->OnBtn_RankingClick();
+    Receive("208%rank%1,1,Alice,900#2,2,Bob,700");
+    Receive("208%rank%1,1,Alice,900#2,2,Bob,700");
+    Frames(4, 0.02f);
+    EXPECT_EQ(m_View.rows, (std::vector<std::string>{"0:1:Alice:900", "1:2:Bob:700"}));
+}
+
 TEST_F(FiveSuitFlowTest, RanklistTabsShowTheirListAndAskForTheListsOnce)
 {
     Enter();

@@ -225,6 +225,7 @@ protected:
         (void)JsonEvent::SendJsonMsg(1001);
         ASSERT_TRUE(RunFramesUntil([] { return ClubClass::ClubID == "777"; }));
         EXPECT_FALSE(m_Root->activeSelf());
+        ClubClass::isShowClubAsked = true;
         (void)JsonEvent::SendJsonMsg(1001);
         ASSERT_TRUE(RunFramesUntil([&] { return m_Root->activeSelf(); }));
     }
@@ -329,6 +330,7 @@ TEST_F(ClubSceneTest, EveryOpeningListsTheMembersOneUnderTheOther)
         Click(Find("ClubInfoPanel/Btn_CloseClubInfo"));
         ASSERT_FALSE(m_Root->activeSelf());
         const size_t before = m_Server->Received().size();
+        ClubClass::isShowClubAsked = true;
         (void)JsonEvent::SendJsonMsg(1001);
         ASSERT_TRUE(m_Connection->ReceivedCountIs(before + 1));
         ASSERT_TRUE(RunFramesUntil([&] { return Shown("ClubInfoPanel"); }));

@@ -176,6 +176,7 @@ protected:
         ClubClass::isFirstSendClubMsg = true;
         (void)JsonEvent::SendJsonMsg(1001);
         ASSERT_TRUE(RunFramesUntil([&] { return ClubClass::ClubID == "777"; }));
+        ClubClass::isShowClubAsked = true;
         (void)JsonEvent::SendJsonMsg(1001);
         ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubPanel"); }));
     }
@@ -220,6 +221,8 @@ TEST_F(GuildFlowTest, TheFirstReplyIsSilentAndTheNextOpensTheScreen)
     EXPECT_TRUE(m_View.IsShown("Go_ApplyNum"));
     EXPECT_EQ(m_View.Text("Go_ApplyNum/Label"), "3");
 
+    // The guild button's request.
+    ClubClass::isShowClubAsked = true;
     (void)JsonEvent::SendJsonMsg(1001);
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubPanel"); }));
 
@@ -282,9 +285,33 @@ TEST_F(GuildFlowTest, ButtonsAndFiguresFollowThePositionsRights)
     EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_Donated"), "7");
 }
 
+// The screen opens for the guild button's request only: the hall's silent reply sent twice, and
+// the button's reply sent again after the player closed the screen, leave it closed; the guild's
+// own requests while it is open keep it open.
+TEST_F(GuildFlowTest, AGuildReplyNoOpenScreenAskedForLeavesItClosed)
+{
+    const std::string reply =
+        R"({"code":1001,"ret":"1","info":{"position":"1","details":{"positionDefine":{"1":["1","P","1","1"]})"
+        R"(},"members":[["1000","A","1","7","8"]]}})";
+    ClubClass::isFirstSendClubMsg = true;
+    Receive(1001, reply);
+    Receive(1001, reply);
+    EXPECT_FALSE(m_View.IsShown("ClubPanel"));
+    ClubClass::isShowClubAsked = true;
+    Receive(1001, reply);
+    EXPECT_TRUE(m_View.IsShown("ClubPanel"));
+    Receive(1001, reply);
+    EXPECT_TRUE(m_View.IsShown("ClubPanel"));
+    m_View.SetShown("ClubPanel", false);
+    Receive(1001, reply);
+    EXPECT_FALSE(m_View.IsShown("ClubPanel"));
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_Donated"), "7");
+}
+
 TEST_F(GuildFlowTest, OutsideAnyGuildTheChoiceShowsAndANegativeAnswerIsATip)
 {
     ClubClass::isFirstSendClubMsg = false;
+    ClubClass::isShowClubAsked = true;
     Receive(1001, R"({"code":1001,"ret":"0","info":{"config":{"cost":"100000","minLevel":"15"}}})");
     EXPECT_TRUE(m_View.IsShown("ClubPanel"));
     EXPECT_TRUE(m_View.IsShown("ClubChoicePanel"));

@@ -164,6 +164,26 @@ TEST_F(RanklistPanelTest, EachListIsFetchedOncePerOpening)
     EXPECT_EQ(Fetches("1"), 2u);
 }
 
+// A list's reply that comes twice (a server or a proxy sending it again) replaces its rows: the
+// list shows each player once, the later reply's figures.
+TEST_F(RanklistPanelTest, AListSentTwiceShowsItsRowsOnce)
+{
+    m_Panel->OnBtn_RanklistClick();
+    ASSERT_TRUE(WaitForRows(1));
+    ASSERT_EQ(m_View.rows[1].size(), 4u);
+    for (const char* reply : {"170%rank%1%1,1,Ann,95000,0;2,2,Bo,80000,0%2,15000,80000",
+                              "170%rank%2%1,5,Cat,8000,10;2,6,Dan,6000,0%0,0,0",
+                              "170%rank%2%1,5,Cat,8000,20;2,6,Dan,6000,0%0,0,0"})
+    {
+        ReadAsMainGame(170, reply, m_Game, m_Broadcasts);
+        m_Server.OnFrame(0.02f);
+    }
+    ASSERT_EQ(m_View.rows[1].size(), 2u);
+    EXPECT_EQ(m_View.rows[1][0].count, "95000");
+    ASSERT_EQ(m_View.rows[2].size(), 2u);
+    EXPECT_EQ(m_View.rows[2][0].entry4, "20");
+}
+
 TEST_F(RanklistPanelTest, AFetchedTabsButtonComesBackAfterItsDelay)
 {
     ExpectTabButtonBackAfterItsDelay();

@@ -315,6 +315,7 @@ TEST_F(StoneBehavioursTest, OwnArenasStandInTheGridWithTheirPictures)
 {
     Response::SetLoadedScene(GameScene::Stone);
     Frame();
+    StoneController_Phone::stonecontroller()->OnToggle_MyArenaClick();
     Receive(310, "310%mine%Rock,1000,0,2,1,0,x,Dan,12:10,0#Hill,500,1,-1,-1,0,x,-1,12:11,1");
     Frame();
     const std::string grid = "StonePanel/Panel_Challenge/Arena_Challenge7/Props/Grid";
@@ -336,6 +337,7 @@ TEST_F(StoneBehavioursTest, OwnArenasStandInTheGridWithTheirPictures)
     EXPECT_FALSE(At(expired + "Sprite_IsHavePassword")->activeSelf());
 
     // Asked again: the grid holds only the new rows.
+    StoneController_Phone::stonecontroller()->OnToggle_MyArenaClick();
     Receive(310, "310%mine%Hill,500,1,-1,-1,1,x,-1,12:11,0");
     Frame();
     EXPECT_EQ(At(grid)->transform()->childCount(), 1);

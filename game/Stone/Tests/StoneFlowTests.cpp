@@ -361,6 +361,17 @@ TEST_F(StoneFlowTest, PasswordedArenaEntersThroughItsPassword)
     EXPECT_EQ(LastSent(308), R"({"LoginID":"12","LoginPW":"open","GestureChoice":"-1"})");
     EXPECT_EQ(m_View.results[5].result, "2");
     EXPECT_EQ(m_View.results[5].points, "");
+
+    // The password's acceptance and the result sent again, once the player is back at the list,
+    // neither open the gesture panel for a second challenge nor the result again.
+    m_Stone->OnToggle_ChallengeClick();
+    RunSeconds(0.1f);
+    ASSERT_TRUE(m_Stone->PanelShown(2));
+    Receive(307, "307%pw%1");
+    Receive(308, "308%bet%2%0%0%0%0");
+    RunSeconds(0.1f);
+    EXPECT_TRUE(m_Stone->PanelShown(2));
+    EXPECT_FALSE(m_Stone->PanelShown(4) || m_Stone->PanelShown(5));
 }
 
 TEST_F(StoneFlowTest, PasswordIsSentOnlyForTheArenaItWasTypedFor)
@@ -659,6 +670,49 @@ TEST_F(StoneFlowTest, OwnArenasAndLeaving)
     EXPECT_EQ(std::count(ids.begin(), ids.end(), ToInt(MsgID::StoneExit)), 1);
     EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
     EXPECT_EQ(m_Levels, (std::vector<std::string>{"start Stone_Phone", "finish Stone_Phone"}));
+}
+
+// A list shows only as the answer to its own tab's request: the arena list that comes after the
+// player moved to the own arenas (or to the create panel), the own arenas that come after the
+// player went back to the list, and a list sent twice leave the page the player is on.
+TEST_F(StoneFlowTest, AListReplyShowsOnlyOnTheTabThatAskedForIt)
+{
+    StartWithList();
+    const std::string late = "309%list%21,Late,Zed,700,0,null,-1,-1,0,12:00,0,5";
+    const std::string mine = "310%mine%Rock,1000,0,2,1,0,x,Dan,12:10,0";
+    m_Stone->OnBtn_RefreshListClick();
+    m_Stone->OnToggle_MyArenaClick();
+    Receive(310, mine);
+    Receive(309, late);
+    RunSeconds(0.1f);
+    EXPECT_TRUE(m_Stone->PanelShown(7));
+    EXPECT_FALSE(m_Stone->PanelShown(2));
+    EXPECT_EQ(m_View.myArenas.size(), 1u);
+
+    m_Stone->OnToggle_ChallengeClick();
+    Receive(310, mine);
+    RunSeconds(0.1f);
+    EXPECT_TRUE(m_Stone->PanelShown(2));
+    EXPECT_FALSE(m_Stone->PanelShown(7));
+    Receive(309, late);
+    RunSeconds(0.1f);
+    ASSERT_EQ(m_View.rows.size(), 1u);
+    EXPECT_EQ(m_View.rows[0][1], "Late");
+
+    // The same list again, on the challenge of its arena: the gesture panel stays.
+    Challenge(0, 4);
+    Receive(309, late);
+    RunSeconds(0.1f);
+    EXPECT_TRUE(m_Stone->PanelShown(4));
+    EXPECT_FALSE(m_Stone->PanelShown(2));
+
+    m_Stone->OnToggle_ChallengeClick();
+    m_Stone->OnToggle_ArenaClick();
+    RunSeconds(0.1f);
+    Receive(309, late);
+    RunSeconds(0.1f);
+    EXPECT_TRUE(m_Stone->PanelShown(0));
+    EXPECT_FALSE(m_Stone->PanelShown(2));
 }
 
 TEST_F(StoneFlowTest, PasswordStrengthHint)

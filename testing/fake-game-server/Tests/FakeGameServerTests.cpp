@@ -180,6 +180,9 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"on connect\n  send split=0 1", "line 2: split"},
         {"on connect\n  send delay=-1 1", "line 2: delay"},
         {"on connect\n  send colour=red 1", "line 2: unknown option"},
+        {"on connect\n  send again=x 1", "line 2: again needs"},
+        {"on connect\n  close again=5", "line 2: again=MS is an option of send and raw"},
+        {"on connect\n  merge again=5\n  frame 1\n  end", "line 2: again=MS is an option of send and raw"},
         {"on connect\n  send", "line 2: expected a MainID"},
         {"on connect\n  raw 0G", "line 2: raw"},
         {"on connect\n  raw 123", "line 2: raw"},
@@ -654,6 +657,35 @@ on connect
     const ByteArray pushed = second.ReadExactly(12, kTestWaitDeadline);
     ASSERT_EQ(pushed.size(), 12u);
     EXPECT_EQ(SocketClass::ReadInt32LE(pushed.data() + 8), 3);
+}
+
+// A reply sent twice, right after itself or later: the same bytes both times, the values as they
+// were when its statement ran; the copy of a delayed reply waits for the first.
+TEST(FakeGameServerWriteTest, AgainSendsTheWriteOnceMore)
+{
+    ::FakeGameServer::FakeGameServer server(MustParse(R"(
+encrypt off
+let n 1
+on connect
+    send again=0 6 a{n}
+    send delay=100 again=200 7 b{n}
+    add n 1
+)"));
+    ASSERT_TRUE(server.Start());
+    RawClient client(server.Port());
+    const auto start = std::chrono::steady_clock::now();
+    const ByteArray twice = client.ReadExactly(28, kTestWaitDeadline);
+    ASSERT_EQ(twice.size(), 28u);
+    EXPECT_EQ(SocketClass::ReadInt32LE(twice.data() + 4), 6);
+    EXPECT_EQ(SocketClass::ReadInt32LE(twice.data() + 18), 6);
+    EXPECT_EQ(std::string(twice.begin() + 26, twice.end()), "a1");
+    const ByteArray first = client.ReadExactly(14, kTestWaitDeadline);
+    ASSERT_EQ(first.size(), 14u);
+    EXPECT_EQ(std::string(first.begin() + 12, first.end()), "b1");
+    const ByteArray second = client.ReadExactly(14, kTestWaitDeadline);
+    EXPECT_EQ(second, first);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 290ms);
+    EXPECT_EQ(server.SentFrameCount(), 4u);
 }
 
 // A flood: the one frame at its rate for its time, in writes every 10 ms, counted as sent.

@@ -217,6 +217,7 @@ TEST(FakeGameServerToolTest, TheHelpListsEveryStatement)
                                   "split=",
                                   "delay=MS",
                                   "assist=N",
+                                  "again=MS",
                                   "KEY~REGEX",
                                   "md5(TEXT)",
                                   "web OPERATION [status=N] [delay=MS] [fault|raw|list] [TEXT]",
