@@ -348,8 +348,11 @@ public:
     void ReleaseSound(SoundImpl* sound) REQUIRES(lock);
     void ReleaseDSP(DSPImpl* dsp) REQUIRES(lock);
     Result CreateGroupImpl(const char* name, GroupImpl** group) REQUIRES(lock);
-    Result CreateSoundImpl(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound)
+    // A new sound's recipe, made under the lock; its file is then read and decoded without it
+    // (the mixer needs the lock for every block), and AdmitSound takes it into `sounds`.
+    Result PrepareSound(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, SoundImpl** sound)
         REQUIRES(lock);
+    Result AdmitSound(SoundImpl* sound, uint32_t mode, Result loaded, Sound** out) REQUIRES(lock);
     Result StartVoice(int channelIndex, int priority, Channel* channel, int* indexOut) REQUIRES(lock);
     int QueryDriverCount() REQUIRES(lock);
     Status OpenSDLSubsystem() REQUIRES(lock); // SDL's audio, once

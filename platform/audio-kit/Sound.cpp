@@ -84,6 +84,9 @@ uint64_t CountFrames(Decoder* decoder)
     (void)decoder->Seek(0);
     return total;
 }
+
+// Opens a new sound's decoder on its recipe and takes its format and samples (see LoadSound).
+Result ReadNewSound(SoundImpl& snd, uint32_t mode, int outputRate, uint64_t mostBytes);
 } // namespace
 
 Result System::CreateStream(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound)
@@ -93,9 +96,21 @@ Result System::CreateStream(const char* nameOrData, uint32_t mode, CreateSoundIn
 
 Result System::CreateSound(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound)
 {
+    if (sound == nullptr)
+        return kResultInvalidParam;
+    *sound = nullptr;
     SystemImpl* s = Impl(this);
     SoundGuard guard(s->lock);
-    return s->CreateSoundImpl(nameOrData, mode, info, sound);
+    SoundImpl* made = nullptr;
+    if (const Result r = s->PrepareSound(nameOrData, mode, info, &made); r != kResultOk)
+        return r;
+    const int outputRate = s->sampleRate;
+    // Reading a file (a slow card, a user callback waiting for a download) and decoding a sound
+    // whole take far longer than a device waits for its next block: the mixer goes on meanwhile.
+    guard.Unlock();
+    const Result loaded = ReadNewSound(*made, mode, outputRate, s->mostDecodedSampleBytes);
+    guard.Lock();
+    return s->AdmitSound(made, mode, loaded, sound);
 }
 
 namespace
@@ -183,8 +198,10 @@ Result SetSoundSource(SourceRecipe& recipe, const char* nameOrData, uint32_t mod
 // Takes the opened decoder's format into the sound, then its samples (decoded whole, at most
 // `mostBytes` of them), its stream, or for a compressed sample only its length. The decoder
 // is the stream's from then on, else deleted.
-Result LoadSound(SoundImpl& snd, Decoder* decoder, uint32_t mode, uint64_t mostBytes)
-    REQUIRES(snd.system->lock)
+// The sound is not yet in the system's list, so no other thread reaches it: its fields are
+// written without the system's lock.
+Result LoadSound(SoundImpl& snd, Decoder* decoder, uint32_t mode,
+                 uint64_t mostBytes) NO_THREAD_SAFETY_ANALYSIS
 {
     const bool stream = (mode & kModeCreateStream) != 0;
     const bool compressed = !stream && (mode & kModeCreateCompressedSample) != 0;
@@ -220,13 +237,19 @@ Result LoadSound(SoundImpl& snd, Decoder* decoder, uint32_t mode, uint64_t mostB
     }
     return snd.stream != nullptr ? kResultOk : kResultMemory;
 }
+
+Result ReadNewSound(SoundImpl& snd, uint32_t mode, int outputRate,
+                    uint64_t mostBytes) NO_THREAD_SAFETY_ANALYSIS
+{
+    Decoder* decoder = nullptr;
+    const Result r =
+        OpenDecoder(snd.recipe, snd.suggestedType, snd.hasRaw ? &snd.raw : nullptr, outputRate, &decoder);
+    return r == kResultOk ? LoadSound(snd, decoder, mode, mostBytes) : r;
+}
 } // namespace
 
-Result SystemImpl::CreateSoundImpl(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** out)
+Result SystemImpl::PrepareSound(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, SoundImpl** out)
 {
-    if (out == nullptr)
-        return kResultInvalidParam;
-    *out = nullptr;
     if (!initialized)
         return kResultUninitialized;
     if (const Result r = CheckSoundSource(nameOrData, mode, info); r != kResultOk)
@@ -262,11 +285,15 @@ Result SystemImpl::CreateSoundImpl(const char* nameOrData, uint32_t mode, Create
         snd->raw.rate = info->defaultfrequency;
         snd->raw.format = SoundFormat(info->format);
     }
+    *out = snd;
+    return kResultOk;
+}
 
-    Decoder* decoder = nullptr;
-    Result r = OpenDecoder(recipe, snd->suggestedType, raw ? &snd->raw : nullptr, sampleRate, &decoder);
-    if (r == kResultOk)
-        r = LoadSound(*snd, decoder, mode, mostDecodedSampleBytes);
+Result SystemImpl::AdmitSound(SoundImpl* snd, uint32_t mode, Result loaded, Sound** out)
+{
+    HeldFor(this, snd);
+    // The system may have been closed while the sound was read.
+    const Result r = loaded == kResultOk && !initialized ? kResultUninitialized : loaded;
     if (r != kResultOk)
     {
         KitDelete(snd, kMemoryTypeObject);

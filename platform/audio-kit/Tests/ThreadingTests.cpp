@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 using namespace AudioKit;
@@ -207,4 +208,102 @@ TEST(AudioKitThreads, TheStreamingThreadSleepsWhileNoStreamPlays)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_LE(thread.Passes(), afterRemoval + 1) << "kept waking after its last stream went";
     thread.Stop(); // wakes the sleeping thread, which ends
+}
+
+namespace
+{
+std::atomic<int> g_MixPasses{0};
+
+Result CountPass(DSP*, float* in, float* out, unsigned length, int, int channels)
+{
+    g_MixPasses.fetch_add(1);
+    std::copy(in, in + size_t(length) * unsigned(channels), out);
+    return kResultOk;
+}
+
+// A file that reads slowly: its first read lasts until the mixer has made three more passes
+// (or, where the mixer cannot run, until the wait gives up).
+struct SlowFile
+{
+    std::vector<uint8_t> bytes;
+    size_t position = 0;
+    bool mixedDuringRead = false;
+    bool waited = false;
+};
+Result SlowOpen(const char* name, int, unsigned* size, void** handle, void**)
+{
+    auto* file = reinterpret_cast<SlowFile*>(const_cast<char*>(name));
+    *size = unsigned(file->bytes.size());
+    *handle = file;
+    return kResultOk;
+}
+Result SlowClose(void*, void*)
+{
+    return kResultOk;
+}
+Result SlowRead(void* handle, void* buffer, unsigned size, unsigned* read, void*)
+{
+    auto* file = static_cast<SlowFile*>(handle);
+    if (!file->waited)
+    {
+        file->waited = true;
+        const int before = g_MixPasses.load();
+        file->mixedDuringRead =
+            WaitUntil([&] { return g_MixPasses.load() >= before + 3; }, std::chrono::milliseconds(3000));
+    }
+    const size_t n = std::min<size_t>(size, file->bytes.size() - file->position);
+    std::memcpy(buffer, file->bytes.data() + file->position, n);
+    file->position += n;
+    *read = unsigned(n);
+    return n < size ? kResultFileEOF : kResultOk;
+}
+Result SlowSeek(void* handle, unsigned position, void*)
+{
+    auto* file = static_cast<SlowFile*>(handle);
+    if (position > file->bytes.size())
+        return kResultFileCouldNotSeek;
+    file->position = position;
+    return kResultOk;
+}
+} // namespace
+
+// Reading and decoding a new sound (a file on a slow card, a long clip decoded whole) leaves the
+// mixer free: a device's callback that waited for them ran dry, and what played stuttered.
+TEST(AudioKitThreads, TheMixerGoesOnWhileASoundIsReadAndDecoded)
+{
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputNoSound);
+    system->SetDSPBufferSize(256, 2);
+    ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
+    DSPDescription description{};
+    description.read = CountPass;
+    DSP* counter = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateDSP(&description, &counter));
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(kResultOk, system->GetMasterChannelGroup(&master));
+    ASSERT_EQ(kResultOk, master->AddDSP(counter));
+    ASSERT_TRUE(WaitUntil([] { return g_MixPasses.load() > 0; })) << "the mixer never ran";
+
+    for (const uint32_t mode :
+         {uint32_t(kModeCreateSample), uint32_t(kModeCreateCompressedSample | kModeAccurateTime)})
+    {
+        SlowFile file;
+        file.bytes = SineWav(48000, 1, 4800, 440, 0.5f);
+        CreateSoundInfo info = MakeInfo();
+        info.useropen = SlowOpen;
+        info.userclose = SlowClose;
+        info.userread = SlowRead;
+        info.userseek = SlowSeek;
+        Sound* sound = nullptr;
+        ASSERT_EQ(kResultOk, system->CreateSound(reinterpret_cast<const char*>(&file), kModeOpenUser | mode,
+                                                 &info, &sound));
+        EXPECT_TRUE(file.mixedDuringRead) << "mode " << mode << ": the mixer waited for the read";
+        unsigned length = 0;
+        sound->GetLength(&length, kTimeUnitPCM);
+        EXPECT_EQ(4800u, length);
+        sound->Release();
+    }
+    counter->Release();
+    system->Release();
 }
