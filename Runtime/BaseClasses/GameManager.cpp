@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameManager.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectModelState.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
@@ -56,6 +57,13 @@ Object* GetGameManager(int32_t slot)
 {
     ObjectModelState* state = FindObjectModelState();
     return IsValidSlot(slot) && state != nullptr ? state->gameManagers.managers[slot] : nullptr;
+}
+
+Object* GetGameManagerOfClassId(int32_t slot, int32_t classId)
+{
+    Object* manager = GetGameManager(slot);
+    return manager != nullptr && manager->GetClassID() == classId && !IsPlaceholderClass(classId) ? manager
+                                                                                                  : nullptr;
 }
 
 bool GameManagerExists(int32_t slot)

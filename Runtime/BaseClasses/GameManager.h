@@ -75,12 +75,14 @@ inline Object* GetGameManagerPtr(int32_t slot)
 {
     return GetGameManager(slot);
 }
+// The manager in the slot when it is of class `classId` and that class is implemented, else null:
+// a manager read while its class's area was not started is its nearest implemented base under the
+// class's ID.
+Object* GetGameManagerOfClassId(int32_t slot, int32_t classId);
 // The manager in the slot when it is exactly of class T, else null.
 template <class T> T* GetGameManagerOfClass(int32_t slot)
 {
-    Object* manager = GetGameManager(slot);
-    return manager != nullptr && manager->GetClassID() == T::kClassID ? CheckedObjectCast<T>(manager)
-                                                                      : nullptr;
+    return CheckedObjectCast<T>(GetGameManagerOfClassId(slot, T::kClassID));
 }
 [[nodiscard]] bool GameManagerExists(int32_t slot);
 void SetGameManager(int32_t slot, Object* manager);

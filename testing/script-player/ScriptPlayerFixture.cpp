@@ -8,9 +8,30 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Shader.h"
+#include "platform/script-runtime/GC.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
+
+namespace
+{
+// The script heap outlives each test. At the end of the test program, as at the end of the
+// player's process, every object that still has a finalizer runs it, so what script objects hold
+// natively (a tween's curve) is given back: a collection in a test's tear-down scans stacks
+// conservatively and may keep a few, which a later test's collection would otherwise free.
+class FinalizeScriptObjectsAtExit : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        if (zrt::IsInitialized())
+            zrt::FinalizeAllAtExit();
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kFinalizeAtExit =
+    ::testing::AddGlobalTestEnvironment(new FinalizeScriptObjectsAtExit);
+} // namespace
 
 void ScriptPlayerTest::SetUp()
 {

@@ -48,3 +48,26 @@ TEST_F(GameManagerTest, DestroyingAManagerEmptiesItsSlot)
     EXPECT_FALSE(GameManagerExists(ManagerContext_RenderSettings));
     EXPECT_TRUE(IsWorldPlaying());
 }
+
+namespace
+{
+// The tag manager's class as its area declares it; this fixture does not provide it, so its
+// objects are placeholders built as a plain global manager.
+class UnprovidedTagManager : public GlobalGameManager
+{
+    ZEMRA_DECLARE_OBJECT(UnprovidedTagManager, TagManager, GlobalGameManager, false)
+public:
+    UnprovidedTagManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+};
+} // namespace
+
+// A manager read while its area was not started (a test's run after another that started the
+// area, whose internal calls stay registered) is not taken for its class.
+TEST_F(GameManagerTest, APlaceholderManagerIsNotFoundAsItsClass)
+{
+    ASSERT_TRUE(IsPlaceholderClass(ClassID(TagManager)));
+    Object* placeholder = Create(ClassID(TagManager));
+    SetGameManager(ManagerContext_TagManager, placeholder);
+    EXPECT_EQ(GetGameManager(ManagerContext_TagManager), placeholder);
+    EXPECT_EQ(GetGameManagerOfClass<UnprovidedTagManager>(ManagerContext_TagManager), nullptr);
+}

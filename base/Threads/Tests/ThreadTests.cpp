@@ -189,6 +189,11 @@ void* RecordStarted(void*)
 
 TEST(Thread, HooksRunAroundTheEntryFunctionOnTheNewThread)
 {
+    // The records are the process's: a run before this one counted into them.
+    gStarted = 0;
+    gEnded = 0;
+    gStartedSeenByEntry = -1;
+    gHookOrder.clear();
     ASSERT_TRUE(Thread::AddThreadHooks(&CountStart, &CountEnd));
     ASSERT_TRUE(Thread::AddThreadHooks(&SecondStart, &SecondEnd));
     ASSERT_TRUE(Thread::AddThreadHooks(&SecondStart, &SecondEnd)); // already there: no second pair

@@ -78,4 +78,5 @@ TEST(ShellStateTest, EachStartFindsTheShellJustStartedAndNothingIsKeptOutsideARu
     EXPECT_EQ(gMade.size(), 2u) << "a capture is made in each run and none outside";
     for (CameraCaptureController* capture : gMade)
         ZemraCameraCaptureStop(capture);
+    gMade.clear();
 }

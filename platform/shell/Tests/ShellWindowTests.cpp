@@ -19,6 +19,14 @@
 #include <string>
 #include <vector>
 
+// When the first video start of a process meets a display with no server behind it, SDL's
+// session-bus connection loses the bus library's read buffer (once per process; a start on the
+// dummy driver before it makes none, so alone the missing-display test would report it).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 namespace
 {
 SDL_Event Button(uint32_t type, int x, int y, uint8_t button = SDL_BUTTON_LEFT, uint8_t clicks = 1,

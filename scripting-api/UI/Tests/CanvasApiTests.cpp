@@ -243,6 +243,8 @@ void CallB(zrt::Object* target)
 TEST_F(CanvasApiTest, ActionsCombineAndRemoveTheLastMatchingLinkWithoutChangingTheirParts)
 {
     using Events::ZemraAction;
+    // The record is the process's: a run before this one left its last call in it.
+    Calls().clear();
     zrt::Object* target = zrt::String::New("target");
     ZemraAction* a = ZemraAction::New(&CallA);
     ZemraAction* chain = ZemraAction::Combine(ZemraAction::Combine(a, ZemraAction::New(&CallB, target)),

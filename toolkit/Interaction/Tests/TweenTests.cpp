@@ -52,14 +52,15 @@ ZRT_END_CLASS()
 
 namespace
 {
-class TweenTest : public ScriptPlayerTest
+// On the toolkit's engine areas: a panel's widgets ask for the main camera when they start.
+class TweenTest : public ToolkitTest
 {
 protected:
     void RegisterScriptClasses() override { zrt::RegisterClasses<RecordingTween>(); }
     void RegisterStartup() override { RegisterToolkitInteractionStartup(); }
     void TearDown() override
     {
-        ScriptPlayerTest::TearDown();
+        ToolkitTest::TearDown();
         // The tweens' curves go with their finalizers.
         zrt::Collect();
         zrt::RunFinalizers();

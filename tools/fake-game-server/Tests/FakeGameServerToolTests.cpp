@@ -50,7 +50,9 @@ void RemoveWrittenFiles()
 
 std::string TempFile(const std::string& name)
 {
-    const std::string path = testing::TempDir() + name;
+    // The process's own names: two runs of these tests at once would share and remove each
+    // other's scripts and marks.
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
     if (WrittenFiles().empty())
         std::atexit(&RemoveWrittenFiles);
     WrittenFiles().push_back(path);
