@@ -6,6 +6,7 @@
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/SaveDate.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
@@ -321,14 +322,7 @@ void VedioPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
 // Whether a page reply answers a page still asked for; it answers it either way.
 bool VedioPanel::PageAwaited(int32_t& out, MsgID mainId)
 {
-    if (out == 0)
-    {
-        WarningString("VedioPanel: reply " + std::to_string(ToInt(mainId)) +
-                      " for a page no one waits for; dropped");
-        return false;
-    }
-    --out;
-    return true;
+    return TakeAwaitedReply(out, "VedioPanel", "reply " + std::to_string(ToInt(mainId)) + " for a page");
 }
 
 void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)

@@ -7,6 +7,7 @@
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopTables.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
@@ -202,17 +203,9 @@ void FivePanelController_Phone::OnBetResult(const std::vector<std::string>& f)
     // Each result answers one bet of its suit sent this round; the server's points it carries
     // come again with the next figure it sends.
     const int suit = f.size() > 5 ? FiveSuitIndex(f[5]) : -1;
-    if (suit >= 0)
-    {
-        int32_t& out = m_BetsOut[static_cast<size_t>(suit)];
-        if (out == 0)
-        {
-            WarningString("FivePanelController_Phone: a bet result for suit " + f[5] +
-                          " that no bet of this round waits for; dropped");
-            return;
-        }
-        --out;
-    }
+    if (suit >= 0 && !TakeAwaitedReply(m_BetsOut[static_cast<size_t>(suit)], "FivePanelController_Phone",
+                                       "a bet result for suit " + f[5] + " of this round"))
+        return;
     if (code == "0")
     {
         // The tips panel's text, though the panel stays as it is.

@@ -44,46 +44,46 @@ void Start(const char* operation, std::string sign, SoapCall call, SendMsgForWeb
         Mutex::AutoLock lock(requests.m_Lock);
         ++requests.m_Running;
     }
+    // Ends the request's count, on its thread or when the thread was refused.
+    const auto finished = [&requests]
+    {
+        Mutex::AutoLock lock(requests.m_Lock);
+        if (--requests.m_Running == 0)
+            requests.m_Done.NotifyAll();
+    };
     // A system at its thread cap refuses the request's thread: the request then fails at once,
     // as a call that failed does.
     const SendMsgForWebService::FailureCall onRefused = failed;
+    auto body = [finished, operation, sign = std::move(sign), call = std::move(call), sbc = std::move(sbc),
+                 failed = std::move(failed), &requests]
+    {
+        {
+            ServiceTV proxy;
+            proxy.set_MySoapHeaderValue(MySoapHeader{sign, {}});
+            proxy.SetStopFlag(&requests.m_Stopping);
+            const SoapCallResult outcome = call(proxy);
+            if (outcome.ok)
+            {
+                if (sbc)
+                    sbc(outcome.result);
+            }
+            else
+            {
+                WarningString(std::string("web service request ") + operation + " failed: " + outcome.error);
+                if (failed)
+                    failed(outcome.error);
+            }
+        }
+        finished();
+    };
     std::thread thread;
-    const Status started = StartThread(thread,
-                                       [&requests, operation, sign = std::move(sign), call = std::move(call),
-                                        sbc = std::move(sbc), failed = std::move(failed)]
-                                       {
-                                           {
-                                               ServiceTV proxy;
-                                               proxy.set_MySoapHeaderValue(MySoapHeader{sign, {}});
-                                               proxy.SetStopFlag(&requests.m_Stopping);
-                                               const SoapCallResult outcome = call(proxy);
-                                               if (outcome.ok)
-                                               {
-                                                   if (sbc)
-                                                       sbc(outcome.result);
-                                               }
-                                               else
-                                               {
-                                                   WarningString(std::string("web service request ") +
-                                                                 operation + " failed: " + outcome.error);
-                                                   if (failed)
-                                                       failed(outcome.error);
-                                               }
-                                           }
-                                           Mutex::AutoLock lock(requests.m_Lock);
-                                           if (--requests.m_Running == 0)
-                                               requests.m_Done.NotifyAll();
-                                       });
+    const Status started = StartThread(thread, std::move(body));
     if (started)
     {
         thread.detach();
         return;
     }
-    {
-        Mutex::AutoLock lock(requests.m_Lock);
-        if (--requests.m_Running == 0)
-            requests.m_Done.NotifyAll();
-    }
+    finished();
     ErrorString(std::string("web service request ") + operation + " not sent: " + started.Error());
     if (onRefused)
         onRefused(started.Error());

@@ -1,6 +1,8 @@
 #include "game/Stone/StoneController.h"
 #include "game/Stone/StoneFields.h"
 
+#include "game/Net/AwaitedReplies.h"
+
 #include "base/Utilities/Log.h"
 
 #include <optional>
@@ -90,13 +92,12 @@ bool StoneController_Phone::PanelReplyAwaited(const char* what) const
 // answers that request either way.
 bool StoneController_Phone::ListAwaited(int32_t& out, int32_t page, const char* what)
 {
-    const bool awaited = out > 0 && PanelShown(page);
-    if (out > 0)
-        --out;
-    if (!awaited)
-        WarningString(std::string("StoneController_Phone: ") + what +
-                      " that no shown page waits for; dropped");
-    return awaited;
+    if (!TakeAwaitedReply(out, "StoneController_Phone", what))
+        return false;
+    if (PanelShown(page))
+        return true;
+    WarningString(std::string("StoneController_Phone: ") + what + " for a page no longer shown; dropped");
+    return false;
 }
 
 void StoneController_Phone::OnArenaList(const std::vector<std::string>& fields)
