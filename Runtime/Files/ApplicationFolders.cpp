@@ -7,6 +7,7 @@
 #include "base/Utilities/Settings.h"
 
 #include <cstdlib>
+#include <pwd.h>
 #include <unistd.h>
 #include <vector>
 
@@ -15,10 +16,29 @@ namespace
 // The application's subfolder below the user's data and cache folders.
 constexpr const char* kApplicationFolderName = "zemra";
 
-std::string EnvironmentValue(const char* name)
+// The variable's value when it names an absolute path. A relative one is no folder of the
+// user's (the base directory rules of the desktop say to ignore it): taken as it is, it would
+// resolve against the data folder for some files and the working folder for others.
+std::string AbsolutePathFromEnvironment(const char* name)
 {
     const char* value = getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
+    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
+}
+
+// $HOME, else the home folder of the user's account: a player started by a service manager, cron
+// or a launcher that cleared the environment still finds the folders it kept before.
+std::string HomeFolder()
+{
+    std::string home = AbsolutePathFromEnvironment("HOME");
+    if (!home.empty())
+        return home;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/')
+        home = found->pw_dir;
+    return home;
 }
 
 // The option's first value, else the setting, else the default.
@@ -39,13 +59,13 @@ std::string ExecutableFolder()
     return DeleteLastPathNameComponent(std::string(buffer.data(), static_cast<size_t>(length)));
 }
 
-// <$xdgVariable or $HOME/homeRelative>/zemra; empty without either.
+// <$xdgVariable or home/homeRelative>/zemra; empty without either.
 std::string UserFolder(const char* xdgVariable, const char* homeRelative)
 {
-    std::string base = EnvironmentValue(xdgVariable);
+    std::string base = AbsolutePathFromEnvironment(xdgVariable);
     if (base.empty())
     {
-        const std::string home = EnvironmentValue("HOME");
+        const std::string home = HomeFolder();
         if (home.empty())
             return std::string();
         base = AppendPathName(home, homeRelative);

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <optional>
+#include <pwd.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -107,21 +109,42 @@ TEST_F(ApplicationFoldersTest, AFolderThatCannotBeCreatedGivesTheEmptyString)
     EXPECT_EQ(GetTemporaryCachePath(), "");
 }
 
-TEST_F(ApplicationFoldersTest, UserFoldersDefaultToTheEnvironmentAndAreEmptyWithoutOne)
+TEST_F(ApplicationFoldersTest, UserFoldersDefaultToTheEnvironment)
 {
+    ScopedEnvironment xdgData("XDG_DATA_HOME", "/xdg/data");
+    ScopedEnvironment xdgCache("XDG_CACHE_HOME", nullptr);
+    ScopedEnvironment home("HOME", "/home/player");
+    EXPECT_EQ(GetDocumentsFolderPath(), "/xdg/data/zemra");
+    EXPECT_EQ(GetCachesFolderPath(), "/home/player/.cache/zemra");
+}
+
+// A launcher, cron or a service manager may start the player with HOME unset or empty, and a
+// shell may leave a relative value; the folders are then the account's, never relative ones
+// (they would land in the data folder or wherever the player was started from).
+TEST_F(ApplicationFoldersTest, WithoutAUsableEnvironmentTheAccountsHomeFolderServes)
+{
+    const passwd* account = getpwuid(getuid());
+    ASSERT_TRUE(account != nullptr && account->pw_dir != nullptr && account->pw_dir[0] == '/')
+        << "the test's account has no home folder in the user database";
+    const std::string accountHome = account->pw_dir;
+    struct Case
     {
-        ScopedEnvironment xdgData("XDG_DATA_HOME", "/xdg/data");
-        ScopedEnvironment xdgCache("XDG_CACHE_HOME", nullptr);
-        ScopedEnvironment home("HOME", "/home/player");
-        EXPECT_EQ(GetDocumentsFolderPath(), "/xdg/data/zemra");
-        EXPECT_EQ(GetCachesFolderPath(), "/home/player/.cache/zemra");
-    }
+        const char* home;
+        const char* xdgData;
+        const char* xdgCache;
+    };
+    for (const Case& c :
+         {Case{nullptr, nullptr, nullptr}, Case{"", "", ""}, Case{"relative/home", "data", "./cache"}})
     {
-        ScopedEnvironment xdgData("XDG_DATA_HOME", nullptr);
-        ScopedEnvironment xdgCache("XDG_CACHE_HOME", nullptr);
-        ScopedEnvironment home("HOME", nullptr);
-        EXPECT_EQ(GetDocumentsFolderPath(), "");
-        EXPECT_EQ(GetPersistentDataPath(), "");
-        EXPECT_EQ(GetTemporaryCachePath(), "");
+        SCOPED_TRACE(std::string("HOME ") + (c.home != nullptr ? "'" + std::string(c.home) + "'" : "unset"));
+        ScopedEnvironment xdgData("XDG_DATA_HOME", c.xdgData);
+        ScopedEnvironment xdgCache("XDG_CACHE_HOME", c.xdgCache);
+        ScopedEnvironment home("HOME", c.home);
+        EXPECT_EQ(GetDocumentsFolderPath(), AppendPathName(accountHome, ".local/share/zemra"));
+        EXPECT_EQ(GetCachesFolderPath(), AppendPathName(accountHome, ".cache/zemra"));
     }
+    // A relative XDG folder is passed over for an absolute HOME as well.
+    ScopedEnvironment xdgData("XDG_DATA_HOME", "Data/share");
+    ScopedEnvironment home("HOME", "/home/player");
+    EXPECT_EQ(GetDocumentsFolderPath(), "/home/player/.local/share/zemra");
 }
