@@ -170,9 +170,13 @@ Status InitPlayerPrefsIPhone(const std::string& path)
     // is made here, or no preference would ever be written. A file named by the settings is
     // taken as it is.
     const std::string documents = GetDocumentsFolderPath();
-    if (path.empty() && !documents.empty() && file == documents + "/PlayerPrefs" &&
-        !CreateDirectoryRecursive(documents))
-        ErrorString(FormatString("The documents folder '%s' could not be made", documents.c_str()));
+    if (path.empty() && !documents.empty() && file == documents + "/PlayerPrefs")
+    {
+        if (const Status made = CreateDirectoryRecursive(documents); !made)
+            ErrorString(
+                FormatString("The documents folder '%s' could not be made (%s); preferences are not kept",
+                             documents.c_str(), made.Error().c_str()));
+    }
     if (file.empty())
         ErrorString(
             "Preferences: no preference file (no documents folder); preferences are kept in memory only");

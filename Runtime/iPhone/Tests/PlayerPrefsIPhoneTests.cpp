@@ -15,6 +15,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,6 +210,28 @@ TEST_F(PlayerPrefsIPhoneTest, TheDefaultPreferenceFileMakesTheDocumentsFolderItL
     PlayerPrefsIPhone::Sync();
     EXPECT_TRUE(std::filesystem::exists(documents / "PlayerPrefs"));
     ReleasePlayerPrefsIPhone();
+    SettingsTesting::Clear();
+    ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
+}
+
+// A home that is read-only or a file leaves no documents folder: the log says why, before the
+// writes that then fail.
+TEST_F(PlayerPrefsIPhoneTest, ADocumentsFolderThatCannotBeMadeIsLoggedWithItsReason)
+{
+    ReleasePlayerPrefsIPhone();
+    std::filesystem::create_directories(m_Folder / "home");
+    {
+        std::ofstream(m_Folder / "home" / "blocker") << "a file where a folder should be";
+    }
+    const std::filesystem::path documents = m_Folder / "home" / "blocker" / "documents";
+    SettingsTesting::Set("folders.documents", documents.string());
+    {
+        LogCapture log;
+        (void)InitPlayerPrefsIPhone(std::string()).HasValue();
+        EXPECT_TRUE(log.ContainsText("The documents folder '" + documents.string() + "' could not be made"));
+        EXPECT_TRUE(log.ContainsText("a file has that name")) << "the reason is missing";
+        ReleasePlayerPrefsIPhone();
+    }
     SettingsTesting::Clear();
     ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
 }
