@@ -8,6 +8,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StandardStreams.h"
 #include "base/Utilities/StartupDriver.h"
 #include "platform/script-runtime/GC.h"
 #include "platform/shell/CameraCapture.h"
@@ -400,6 +401,7 @@ std::chrono::steady_clock::time_point NextRefreshTime(std::chrono::steady_clock:
 
 int RunPlayerMain(int argc, const char* const* argv)
 {
+    KeepStandardStreamsOpen();
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)

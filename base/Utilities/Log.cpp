@@ -1,11 +1,13 @@
 #include "base/Utilities/Log.h"
 
 #include "base/Utilities/CurrentThread.h"
+#include "base/Utilities/StandardStreams.h"
 #include "base/Utilities/StartupRun.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -187,8 +189,21 @@ void ConsoleVPrintf(int level, const char* format, va_list arguments)
         if (pass == 0)
             return;
     }
-    std::vfprintf(stdout, format, arguments);
-    std::fflush(stdout);
+    char line[1024];
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(line, sizeof(line), format, copy);
+    va_end(copy);
+    if (length < 0)
+        return;
+    if (static_cast<size_t>(length) < sizeof(line))
+    {
+        WriteStandardOutput(line, static_cast<size_t>(length));
+        return;
+    }
+    std::string text(static_cast<size_t>(length), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    WriteStandardOutput(text.data(), text.size());
 }
 
 namespace

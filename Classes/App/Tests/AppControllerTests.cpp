@@ -553,6 +553,34 @@ TEST_F(AppControllerTest, AFailedStartUpStepEndsThePlayerWithStatusOne)
 }
 } // namespace
 
+// Started from a launcher, cron or a service manager with its standard output and error closed,
+// the player handed those numbers to the next files and sockets it opened, and its log went into
+// them (a game server's connection got log text in place of its frames). They stand on /dev/null
+// from the first step on: looked at once the player plays (its third frame's screenshot is there).
+TEST_F(AppControllerTest, ThePlayerStartedWithoutStandardStreamsLogsIntoNoneOfItsFiles)
+{
+    const std::filesystem::path shots = std::filesystem::path(m_DataFolder).parent_path() / "closed-streams";
+    std::filesystem::remove_all(shots);
+    const std::string shot = ShellWord((shots / "frame-0003.png").string());
+    const std::string command =
+        ShellWord(ZEMRA_PLAYER_EXECUTABLE) + " --data " + ShellWord(m_DataFolder) +
+        " --frames 100000 --headless --manual-clock --device gles2 --screenshot-frames 3 --screenshot-dir " +
+        ShellWord(shots.string()) + " >&- 2>&- & player=$!; for i in $(seq 1200); do [ -f " + shot +
+        " ] && break; sleep 0.05; done; echo \"1 $(readlink /proc/$player/fd/1)\"; echo \"2 $(readlink "
+        "/proc/$player/fd/2)\"; kill $player; wait $player";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output.append(buffer, count);
+    pclose(pipe);
+    ASSERT_TRUE(std::filesystem::is_regular_file(shots / "frame-0003.png")) << output;
+    EXPECT_NE(output.find("1 /dev/null\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("2 /dev/null\n"), std::string::npos) << output;
+}
+
 // Screenshots go to a folder relative to the working folder (the default "screenshots" too),
 // made when missing; a screenshot that cannot be written names its file and the reason and
 // ends the player with status 1 after that frame.
