@@ -81,7 +81,8 @@ OutputSent WriteWhatFits(const char* data, size_t size, int waitMilliseconds, si
         if (ready == 0)
             return OutputSent::kPart;
         // A pipe that says it has room takes PIPE_BUF bytes without waiting.
-        const ssize_t count = ::write(STDOUT_FILENO, data + written, std::min(size - written, size_t(PIPE_BUF)));
+        const ssize_t count =
+            ::write(STDOUT_FILENO, data + written, std::min(size - written, size_t(PIPE_BUF)));
         if (count < 0)
         {
             if (errno == EINTR)

@@ -103,7 +103,8 @@ TEST(StandardStreamsTest, TheLogNeverWaitsForAReaderOfItsOutput)
     ::close(ends[0]);
 
     EXPECT_EQ(output.rfind("line 0 xxx", 0), 0u) << output.substr(0, 80);
-    EXPECT_NE(output.find("lines of the log were left out: its output was not being read)\n"), std::string::npos);
+    EXPECT_NE(output.find("lines of the log were left out: its output was not being read)\n"),
+              std::string::npos);
     EXPECT_GE(output.size(), size_t(1) << 20) << "less than the held text arrived";
     ASSERT_GE(output.size(), 14u);
     EXPECT_EQ(output.substr(output.size() - 14), "the last line\n");
@@ -121,7 +122,8 @@ TEST(StandardStreamsTest, TheLogNeverWaitsForAReaderOfItsOutput)
         }
         const int number = std::atoi(line.c_str() + 5);
         EXPECT_GT(number, previous);
-        EXPECT_EQ(line.size(), 5 + std::to_string(number).size() + 1 + 1000) << "line " << number << " is cut";
+        EXPECT_EQ(line.size(), 5 + std::to_string(number).size() + 1 + 1000)
+            << "line " << number << " is cut";
         previous = number;
     }
     EXPECT_EQ(notes, 1u);
