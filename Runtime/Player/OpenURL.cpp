@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -12,17 +14,21 @@ extern char** environ;
 
 namespace
 {
-bool SpawnSystemOpener(const std::string& url)
+// posix_spawnp's failure (ENOENT: no "xdg-open" on the PATH the player was started with) is the
+// reason the caller logs.
+Status SpawnSystemOpener(const std::string& url)
 {
     std::string program = "xdg-open";
     std::string argument = url;
     char* arguments[] = {program.data(), argument.data(), nullptr};
     pid_t child = 0;
-    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, arguments, environ) != 0)
-        return false;
+    if (const int failed = posix_spawnp(&child, "xdg-open", nullptr, nullptr, arguments, environ);
+        failed != 0)
+        return Failure(std::string("xdg-open cannot be started: ") + std::strerror(failed) + " (PATH '" +
+                       (std::getenv("PATH") != nullptr ? std::getenv("PATH") : "") + "')");
     // Reaped off the main thread: the handler may take a while to hand the address on.
     std::thread([child] { waitpid(child, nullptr, 0); }).detach();
-    return true;
+    return Done{};
 }
 
 // The running player's opener; null outside a run or when none is set.
@@ -60,10 +66,14 @@ Status OpenURLIOS(const std::string& url)
 {
     if (!IsOpenableURL(url))
         return Failure("OpenURL refused the address: only http, https and mailto addresses are opened");
-    URLOpener opener = RunningOpener();
-    const bool opened = opener != nullptr ? opener(url) : SpawnSystemOpener(url);
-    if (!opened)
-        return Failure("OpenURL could not hand the address to the system's handler");
+    if (URLOpener opener = RunningOpener(); opener != nullptr)
+    {
+        if (!opener(url))
+            return Failure("OpenURL could not hand the address to the system's handler");
+        return Done{};
+    }
+    if (const Status spawned = SpawnSystemOpener(url); !spawned)
+        return Failure("OpenURL could not hand the address to the system's handler: " + spawned.Error());
     return Done{};
 }
 
