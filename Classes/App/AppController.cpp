@@ -3,6 +3,7 @@
 #include "Classes/App/AppState.h"
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -402,6 +403,7 @@ std::chrono::steady_clock::time_point NextRefreshTime(std::chrono::steady_clock:
 int RunPlayerMain(int argc, const char* const* argv)
 {
     KeepStandardStreamsOpen();
+    ForgetUnusableUserFolders();
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)

@@ -91,7 +91,8 @@ private:
 [[nodiscard]] bool CheckPlayerArguments(int argc, const char* const* argv);
 
 // The process entry: opens /dev/null on a standard stream it was started without
-// (KeepStandardStreamsOpen), reads the options ("--data DIR", "--frames N", "--headless",
+// (KeepStandardStreamsOpen) and takes relative user folders out of the environment
+// (ForgetUnusableUserFolders), reads the options ("--data DIR", "--frames N", "--headless",
 // "--manual-clock", "--device null|gles2|gles3" (gles2 when not given), "--window",
 // "--screenshot-frames 1,60", "--screenshot-dir DIR", "--screenshot-marks FILE", "--builtin-resources DIR",
 // "--audio-wav FILE": the mix written to a WAV file instead of the sound device; "--help" lists them,

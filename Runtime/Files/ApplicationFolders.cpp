@@ -127,3 +127,13 @@ std::string GetTemporaryCachePath()
 {
     return EnsureFolder(GetCachesFolderPath());
 }
+
+void ForgetUnusableUserFolders()
+{
+    for (const char* name :
+         {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR"})
+    {
+        if (getenv(name) != nullptr && AbsolutePathFromEnvironment(name).empty())
+            unsetenv(name);
+    }
+}

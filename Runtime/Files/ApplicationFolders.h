@@ -8,6 +8,9 @@
 //   documents  -documentsfolder  folders.documents    $XDG_DATA_HOME/zemra, else $HOME/.local/share/zemra
 //   caches     -cachesfolder     folders.caches       $XDG_CACHE_HOME/zemra, else $HOME/.cache/zemra
 //
+// Only absolute values of the variables count; without a usable HOME the account's home folder
+// from the user database serves.
+//
 // Nothing is cached: every getter asks again, so a changed setting takes effect at once.
 // The getters may run on any thread once the command line is parsed.
 
@@ -30,3 +33,10 @@ std::string GetStreamingAssetsPath();
 // it cannot be created.
 std::string GetPersistentDataPath();
 std::string GetTemporaryCachePath();
+
+// Removes HOME and the XDG base folders (XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME,
+// XDG_STATE_HOME, XDG_RUNTIME_DIR) from the environment where they are empty or relative, so
+// that the libraries the player loads (the GL driver's shader cache, the sound server's client)
+// fall back to the account's folders as these getters do, instead of writing below whatever
+// folder the player was started from. The process's first steps, before any other thread runs.
+void ForgetUnusableUserFolders();

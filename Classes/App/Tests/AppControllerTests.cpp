@@ -581,6 +581,28 @@ TEST_F(AppControllerTest, ThePlayerStartedWithoutStandardStreamsLogsIntoNoneOfIt
     EXPECT_NE(output.find("2 /dev/null\n"), std::string::npos) << output;
 }
 
+// A relative XDG_CACHE_HOME (a shell's or a launcher's slip) made the GL driver keep its shader
+// cache below the working folder, the root folder when started from there; the player takes such
+// values out of its environment first, so every library falls back to the home folder.
+TEST_F(AppControllerTest, ARelativeUserFolderInTheEnvironmentLeavesTheWorkingFolderAlone)
+{
+    const std::filesystem::path root = std::filesystem::path(m_DataFolder).parent_path();
+    const std::filesystem::path work = root / "relative-folders-work";
+    const std::filesystem::path home = root / "relative-folders-home";
+    std::filesystem::remove_all(work);
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(work);
+    const PlayerRun run = RunPlayerIn(
+        work.string(), "--data " + ShellWord(m_DataFolder) + " --frames 3 --headless --manual-clock",
+        "env HOME=" + ShellWord(home.string()) +
+            " XDG_CACHE_HOME=cache XDG_DATA_HOME=data XDG_CONFIG_HOME=config");
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(work))
+        made.push_back(std::filesystem::relative(entry.path(), work).string());
+    EXPECT_TRUE(made.empty()) << ::testing::PrintToString(made);
+}
+
 // Screenshots go to a folder relative to the working folder (the default "screenshots" too),
 // made when missing; a screenshot that cannot be written names its file and the reason and
 // ends the player with status 1 after that frame.

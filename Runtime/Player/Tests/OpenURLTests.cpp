@@ -12,7 +12,8 @@
 TEST(OpenURLTest, AHandlerThatCannotBeStartedIsLoggedWithItsReason)
 {
     const char* saved = std::getenv("PATH");
-    const std::optional<std::string> path = saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
+    const std::optional<std::string> path =
+        saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
     setenv("PATH", "/nonexistent-zemra-path", 1);
     const Status opened = OpenURLIOS("https://example.com/update");
     if (path)
@@ -20,6 +21,7 @@ TEST(OpenURLTest, AHandlerThatCannotBeStartedIsLoggedWithItsReason)
     else
         unsetenv("PATH");
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.Error(), "OpenURL could not hand the address to the system's handler: xdg-open cannot be "
-                              "started: No such file or directory (PATH '/nonexistent-zemra-path')");
+    EXPECT_EQ(opened.Error(),
+              "OpenURL could not hand the address to the system's handler: xdg-open cannot be "
+              "started: No such file or directory (PATH '/nonexistent-zemra-path')");
 }
