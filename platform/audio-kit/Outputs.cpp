@@ -150,6 +150,23 @@ void SystemImpl::CloseSDLSubsystem()
     sdlSubsystem = false;
 }
 
+// A device lost with its driver's connection (a sound server that went away and came back) is
+// found again only by a driver started afresh. It restarts only when no other system holds it:
+// another system's device would close with it.
+void SystemImpl::RestartSDLSubsystem()
+{
+    SDLAudioDriver& shared = SharedSDLAudio();
+    Mutex::AutoLock guard(shared.lock);
+    if (shared.systems > (sdlSubsystem ? 1 : 0))
+        return;
+    if (shared.running)
+        SDL_AudioQuit();
+    shared.running = false;
+    if (sdlSubsystem)
+        --shared.systems;
+    sdlSubsystem = false;
+}
+
 Result System::GetDriverInfo(int driver, char* name, int length)
 {
     SystemImpl* s = Impl(this);
@@ -197,6 +214,35 @@ Result System::GetDriverCaps(int driver, uint32_t* caps, int* rate, SpeakerMode*
     return kResultOk;
 }
 
+bool SystemImpl::StartMixThread(OutputState* state)
+{
+    // The thread keeps its own copies: the system's fields are the lock's.
+    const unsigned frames = bufferLength;
+    const auto period = std::chrono::nanoseconds(int64_t(1e9 * frames / sampleRate));
+    state->running = true;
+    // A system at its thread cap refuses the mixer: the output does not open (the caller
+    // then runs without sound) instead of the start ending the process.
+    const Status started =
+        StartThread(state->thread,
+                    [state, frames, period]
+                    {
+                        std::vector<float> block(size_t(frames) * state->channels);
+                        auto next = std::chrono::steady_clock::now();
+                        while (state->running.load())
+                        {
+                            state->system->Mix(block.data(), frames, state->channels);
+                            if (state->wav != nullptr && !state->writeFailed.load() &&
+                                sf_writef_float(state->wav, block.data(), frames) != sf_count_t(frames))
+                                state->writeFailed = true;
+                            next = NextMixTime(next, std::chrono::steady_clock::now(), period);
+                            std::this_thread::sleep_until(next);
+                        }
+                    });
+    if (!started)
+        state->running = false;
+    return started.HasValue();
+}
+
 Result SystemImpl::OpenOutput()
 {
     out = KitNew<OutputState>(kMemoryTypeObject);
@@ -225,37 +271,7 @@ Result SystemImpl::OpenOutput()
         [[fallthrough]];
     }
     case kOutputNoSound:
-    {
-        // The thread keeps its own copies: the system's fields are the lock's.
-        OutputState* state = out;
-        const unsigned frames = bufferLength;
-        const auto period = std::chrono::nanoseconds(int64_t(1e9 * frames / sampleRate));
-        state->running = true;
-        // A system at its thread cap refuses the mixer: the output does not open (the caller
-        // then runs without sound) instead of the start ending the process.
-        const Status started =
-            StartThread(state->thread,
-                        [state, frames, period]
-                        {
-                            std::vector<float> block(size_t(frames) * state->channels);
-                            auto next = std::chrono::steady_clock::now();
-                            while (state->running.load())
-                            {
-                                state->system->Mix(block.data(), frames, state->channels);
-                                if (state->wav != nullptr && !state->writeFailed.load() &&
-                                    sf_writef_float(state->wav, block.data(), frames) != sf_count_t(frames))
-                                    state->writeFailed = true;
-                                next = NextMixTime(next, std::chrono::steady_clock::now(), period);
-                                std::this_thread::sleep_until(next);
-                            }
-                        });
-        if (!started)
-        {
-            state->running = false;
-            return kResultOutputInit;
-        }
-        return kResultOk;
-    }
+        return StartMixThread(out) ? kResultOk : kResultOutputInit;
     default:
     {
         if (!OpenSDLSubsystem().HasValue()) // the kit answers a code, not the driver's words
@@ -321,6 +337,11 @@ void SystemImpl::CloseOutput()
         Guard guard(lock);
         std::swap(state, out);
     }
+    ShutOutput(state);
+}
+
+void SystemImpl::ShutOutput(OutputState* state)
+{
     if (state == nullptr)
         return;
     if (state->device != 0)
@@ -331,6 +352,57 @@ void SystemImpl::CloseOutput()
     if (state->wav != nullptr)
         sf_close(state->wav);
     KitDelete(state, kMemoryTypeObject);
+}
+
+bool SystemImpl::DeviceLost() const
+{
+    // SDL stops a device it lost (unplugged, its server gone) and goes on calling the callback
+    // for it at its pace: the mix goes on, unheard. A device output without a device is one
+    // whose device would not open again.
+    return out != nullptr && UsesSDL(output) &&
+           (out->device == 0 || SDL_GetAudioDeviceStatus(out->device) == SDL_AUDIO_STOPPED);
+}
+
+void SystemImpl::StandIn()
+{
+    // At the thread cap the output stays silent and still until a device opens.
+    if (out != nullptr && out->device == 0 && !out->thread.joinable())
+        (void)StartMixThread(out);
+}
+
+void SystemImpl::ReopenLostOutput()
+{
+    // The stand-in runs on until a device opens (stopping it for each try would cost a block's
+    // wait).
+    OutputState* standIn = nullptr;
+    {
+        Guard guard(lock);
+        if (out != nullptr && out->thread.joinable())
+            std::swap(standIn, out);
+    }
+    if (standIn == nullptr)
+        CloseOutput(); // the lost device
+    bool opened = false;
+    {
+        Guard guard(lock);
+        // A close or a change of driver may have come between (as in SetDriver).
+        if (initialized && out == nullptr)
+        {
+            driver = 0; // the default device takes over, as after a change of the device list
+            RestartSDLSubsystem();
+            opened = OpenOutput() == kResultOk;
+            if (!opened && standIn != nullptr)
+            {
+                KitDelete(out, kMemoryTypeObject); // the failed open started nothing
+                out = std::exchange(standIn, nullptr);
+            }
+            else if (!opened)
+                StandIn();
+        }
+    }
+    ShutOutput(standIn);
+    if (opened)
+        StartOutputDevice();
 }
 
 Result System::SetDriver(int driver)
@@ -357,6 +429,8 @@ Result System::SetDriver(int driver)
         if (!s->initialized || s->out != nullptr)
             return kResultOk;
         result = s->OpenOutput();
+        if (result != kResultOk)
+            s->StandIn();
     }
     if (result == kResultOk)
         s->StartOutputDevice();
