@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 namespace AudioKit
 {
@@ -104,6 +105,9 @@ struct SDLAudioDriver
     Mutex lock;
     int systems GUARDED_BY(lock) = 0;      // the systems holding it
     bool running GUARDED_BY(lock) = false; // initialized: held, or parked when no system holds it
+    // The driver a restart for a lost device stopped: it is the one started again (while no
+    // driver is asked for), not the next one SDL would fall back to while a sound server is away.
+    std::string restartOn GUARDED_BY(lock);
 };
 
 SDLAudioDriver& SharedSDLAudio()
@@ -131,7 +135,11 @@ Status SystemImpl::OpenSDLSubsystem()
         shared.running = false;
     }
     if (!shared.running)
-        shared.running = SDL_AudioInit(nullptr) == 0;
+    {
+        const char* asked = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+        const bool own = (asked == nullptr || *asked == '\0') && !shared.restartOn.empty();
+        shared.running = SDL_AudioInit(own ? shared.restartOn.c_str() : nullptr) == 0;
+    }
     sdlSubsystem = shared.running;
     if (!sdlSubsystem)
         return Failure(std::string("SDL's audio driver did not start: ") + SDL_GetError());
@@ -142,12 +150,13 @@ Status SystemImpl::OpenSDLSubsystem()
 void SystemImpl::CloseSDLSubsystem()
 {
     Mutex::AutoLock system(lock);
-    if (!sdlSubsystem)
-        return;
     SDLAudioDriver& shared = SharedSDLAudio();
     Mutex::AutoLock guard(shared.lock);
-    --shared.systems;
+    if (sdlSubsystem)
+        --shared.systems;
     sdlSubsystem = false;
+    if (shared.systems == 0)
+        shared.restartOn.clear(); // the next system starts on the driver SDL picks
 }
 
 // A device lost with its driver's connection (a sound server that went away and came back) is
@@ -160,7 +169,11 @@ void SystemImpl::RestartSDLSubsystem()
     if (shared.systems > (sdlSubsystem ? 1 : 0))
         return;
     if (shared.running)
+    {
+        if (const char* running = SDL_GetCurrentAudioDriver())
+            shared.restartOn = running;
         SDL_AudioQuit();
+    }
     shared.running = false;
     if (sdlSubsystem)
         --shared.systems;
