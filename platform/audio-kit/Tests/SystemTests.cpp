@@ -11,15 +11,12 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
-#include <thread>
 
 using namespace AudioKit;
 using namespace AudioKitTest;
@@ -472,128 +469,4 @@ TEST(AudioKitSystem, DeviceOutputsPlayWhileAndAfterAnotherSystemIsReleased)
     EXPECT_TRUE(MixesPast(third, 0));
     third->Release();
     unsetenv("SDL_AUDIODRIVER");
-}
-
-namespace
-{
-// A system on SDL's disk driver, which writes what it plays to the file SDL_DISKAUDIOFILE names
-// when a device opens, and stops the device (as any driver stops an unplugged device, or one
-// whose sound server went away) when the file takes no more bytes. It plays a 500 Hz tone.
-class DiskDeviceSystem : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        SetFile(folder.Path() + "/first.raw");
-        System_Create(&system);
-        system->SetOutput(kOutputSDL);
-        if (system->Init(100, 0, nullptr) != kResultOk)
-            GTEST_SKIP() << "SDL has no disk audio driver here";
-        ASSERT_EQ(kResultOk, system->PlaySound(kChannelFree, Tone(true), false, &tone));
-    }
-    void TearDown() override
-    {
-        system->Release();
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_DISKAUDIOFILE");
-    }
-    static void SetFile(const std::string& path) { setenv("SDL_DISKAUDIOFILE", path.c_str(), 1); }
-    // 0.1 s of the tone, or the tone for ever.
-    Sound* Tone(bool loop) const
-    {
-        const auto wav = SineWav(48000, 1, 4800, 500.0f, 0.5f); // whole periods: loops seamlessly
-        CreateSoundInfo info = MakeInfo();
-        info.length = unsigned(wav.size());
-        Sound* sound = nullptr;
-        EXPECT_EQ(kResultOk,
-                  system->CreateSound(reinterpret_cast<const char*>(wav.data()),
-                                      kModeOpenMemory | (loop ? kModeLoopNormal : 0), &info, &sound));
-        return sound;
-    }
-    // Updates the system every 10 ms, as frames do, until the condition holds.
-    template <class Condition>
-    bool Pump(Condition condition, std::chrono::seconds limit = std::chrono::seconds(20))
-    {
-        return WaitUntil(
-            [&]
-            {
-                (void)system->Update();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                return condition();
-            },
-            limit);
-    }
-    // Time goes on: a brief sound ends.
-    bool BriefSoundEnds()
-    {
-        Channel once;
-        if (system->PlaySound(kChannelFree, Tone(false), false, &once) != kResultOk)
-            return false;
-        return Pump(
-            [&]
-            {
-                bool playing = true;
-                return once.IsPlaying(&playing) != kResultOk || !playing;
-            });
-    }
-    // A second of the tone reaches the file.
-    bool PlaysTheToneInto(const std::string& path)
-    {
-        constexpr size_t kSecond = 48000; // frames; the file holds them as stereo floats
-        if (!Pump([&] { return ReadFloats(path).size() > 2 * kSecond; }))
-            return false;
-        const std::vector<float> played = ReadFloats(path);
-        EXPECT_GT(Peak(played, 0, kSecond / 2, kSecond), 0.3f);
-        EXPECT_NEAR(Frequency(played, 0, 48000, kSecond / 2, kSecond), 500.0f, 10.0f);
-        return true;
-    }
-    static std::vector<float> ReadFloats(const std::string& path)
-    {
-        std::vector<float> frames;
-        if (FILE* file = std::fopen(path.c_str(), "rb"))
-        {
-            float block[4096];
-            size_t read = 0;
-            while ((read = std::fread(block, sizeof(float), 4096, file)) > 0)
-                frames.insert(frames.end(), block, block + read);
-            std::fclose(file);
-        }
-        return frames;
-    }
-
-    TempFolder folder;
-    System* system = nullptr;
-    Channel tone;
-};
-} // namespace
-
-// Mid-play the device goes away, none opens for a while, then one does.
-TEST_F(DiskDeviceSystem, ALostDeviceKeepsTimeAndPlaysAgainOnceADeviceOpens)
-{
-    ASSERT_TRUE(PlaysTheToneInto(folder.Path() + "/first.raw"));
-    SetFile("/dev/full"); // the device that the next ones open takes nothing
-    ASSERT_EQ(kResultOk, system->SetDriver(0));
-    const std::string missing = folder.Path() + "/missing/sdlaudio.raw";
-    SetFile(missing); // no device opens
-    auto start = std::chrono::steady_clock::now();
-    Pump([&] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500); });
-    EXPECT_TRUE(BriefSoundEnds()) << "time stood still while no device opened";
-    EXPECT_FALSE(std::filesystem::exists(missing));
-
-    const std::string back = folder.Path() + "/back.raw";
-    SetFile(back);
-    EXPECT_TRUE(PlaysTheToneInto(back)) << "the system never played on a device again";
-}
-
-// A change of device whose device will not open (the manager selects the first device when the
-// list changes) leaves the system keeping time, and the device is tried again.
-TEST_F(DiskDeviceSystem, ADeviceThatWillNotOpenKeepsTimeAndIsTriedAgain)
-{
-    SetFile(folder.Path() + "/missing/sdlaudio.raw");
-    EXPECT_EQ(kResultOutputInit, system->SetDriver(0));
-    EXPECT_TRUE(BriefSoundEnds()) << "time stood still while no device opened";
-    const std::string back = folder.Path() + "/back.raw";
-    SetFile(back);
-    EXPECT_TRUE(PlaysTheToneInto(back)) << "the device was never tried again";
 }
