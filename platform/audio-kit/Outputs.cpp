@@ -402,8 +402,18 @@ void SystemImpl::ReopenLostOutput()
         if (initialized && out == nullptr)
         {
             driver = 0; // the default device takes over, as after a change of the device list
-            RestartSDLSubsystem();
             opened = OpenOutput() == kResultOk;
+            // A driver that still lists devices but opens none has lost its connection (a sound
+            // server that went away): only a driver started afresh reaches one that came back.
+            // One that lists none is connected and has no device for now: it is not restarted
+            // (SDL's sound-server driver crashes starting while the server has no device at all).
+            if (!opened && sdlSubsystem && SDL_GetNumAudioDevices(0) > 0)
+            {
+                KitDelete(out, kMemoryTypeObject); // the failed open started nothing
+                out = nullptr;
+                RestartSDLSubsystem();
+                opened = OpenOutput() == kResultOk;
+            }
             if (!opened && standIn != nullptr)
             {
                 KitDelete(out, kMemoryTypeObject); // the failed open started nothing

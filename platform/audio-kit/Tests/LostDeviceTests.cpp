@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
@@ -57,12 +58,14 @@ protected:
         CreateSoundInfo info = MakeInfo();
         info.length = unsigned(wav.size());
         Sound* sound = nullptr;
-        EXPECT_EQ(kResultOk, system->CreateSound(reinterpret_cast<const char*>(wav.data()),
-                                                 kModeOpenMemory | (loop ? kModeLoopNormal : 0), &info, &sound));
+        EXPECT_EQ(kResultOk,
+                  system->CreateSound(reinterpret_cast<const char*>(wav.data()),
+                                      kModeOpenMemory | (loop ? kModeLoopNormal : 0), &info, &sound));
         return sound;
     }
     // Updates the system every 10 ms, as frames do, until the condition holds.
-    template <class Condition> bool Pump(Condition condition, std::chrono::seconds limit = std::chrono::seconds(20))
+    template <class Condition>
+    bool Pump(Condition condition, std::chrono::seconds limit = std::chrono::seconds(20))
     {
         return WaitUntil(
             [&]
@@ -170,17 +173,33 @@ protected:
     }
     bool StartServer()
     {
-        std::vector<std::string> env = {"HOME=" + folder.Path(), "XDG_RUNTIME_DIR=" + folder.Path() + "/runtime",
-                                        std::string("PATH=") + (getenv("PATH") ? getenv("PATH") : "/usr/bin")};
+        std::vector<std::string> env = {
+            "HOME=" + folder.Path(), "XDG_RUNTIME_DIR=" + folder.Path() + "/runtime",
+            std::string("PATH=") + (getenv("PATH") ? getenv("PATH") : "/usr/bin")};
         std::vector<char*> envp;
         for (std::string& entry : env)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
         const std::string config = folder.Path() + "/server.pa";
-        const char* argv[] = {"pulseaudio",   "--daemonize=no",  "--exit-idle-time=-1", "-n",
-                              "-F",           config.c_str(),    "--use-pid-file=no",   "--system=no",
-                              "--log-target=file:/dev/null", nullptr};
-        if (posix_spawnp(&server, "pulseaudio", nullptr, nullptr, const_cast<char* const*>(argv), envp.data()) != 0)
+        const char* argv[] = {"pulseaudio",
+                              "--daemonize=no",
+                              "--exit-idle-time=-1",
+                              "-n",
+                              "-F",
+                              config.c_str(),
+                              "--use-pid-file=no",
+                              "--system=no",
+                              "--log-target=file:/dev/null",
+                              nullptr};
+        // Its standard streams go nowhere: a server left behind must not hold the test's output.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        for (int stream : {0, 1, 2})
+            posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_RDWR, 0);
+        const int spawned = posix_spawnp(&server, "pulseaudio", &actions, nullptr,
+                                         const_cast<char* const*>(argv), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
         {
             server = 0;
             return false;
@@ -198,9 +217,14 @@ protected:
         std::filesystem::remove(socket);
     }
     // The streams playing on the server; -1 when it does not answer.
-    int Streams() const
+    int Streams() const { return Lines(Pactl("list short sink-inputs")); }
+    std::string Pactl(const std::string& arguments) const
     {
-        const std::string command = "pactl --server=unix:" + socket + " list short sink-inputs 2>/dev/null";
+        return "pactl --server=unix:" + socket + " " + arguments + " 2>/dev/null";
+    }
+    // The lines a command prints; -1 when it fails.
+    static int Lines(const std::string& command)
+    {
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
             return -1;
@@ -244,13 +268,23 @@ TEST_F(DiskDeviceSystem, ADeviceThatWillNotOpenKeepsTimeAndIsTriedAgain)
     EXPECT_TRUE(PlaysTheToneInto(back)) << "the device was never tried again";
 }
 
-// The sound server goes away mid-play and a new one starts: the system plays on the new one.
-TEST_F(SoundServerSystem, PlaysOnASoundServerThatCameBack)
+// The sound server goes away mid-play and a new one starts: the system plays on the new one. Then
+// its only device goes (unplugged, none takes over) and comes back.
+TEST_F(SoundServerSystem, PlaysOnASoundServerThatCameBackAndOnItsDeviceThatCameBack)
 {
     ASSERT_TRUE(WaitUntil([&] { return Streams() == 1; }, std::chrono::seconds(10)));
     StopServer();
     PumpFor(std::chrono::milliseconds(1500));
     EXPECT_TRUE(BriefSoundEnds()) << "time stood still while the server was away";
     ASSERT_TRUE(StartServer());
-    EXPECT_TRUE(Pump([&] { return Streams() == 1; })) << "the system never played on the new server";
+    ASSERT_TRUE(Pump([&] { return Streams() == 1; })) << "the system never played on the new server";
+
+    // A server without any device is no reason to start the driver afresh (SDL's driver would
+    // crash starting against it).
+    ASSERT_EQ(0, Lines(Pactl("unload-module module-null-sink")));
+    PumpFor(std::chrono::milliseconds(2500));
+    EXPECT_TRUE(BriefSoundEnds()) << "time stood still while the server had no device";
+    ASSERT_EQ(1, Lines(Pactl("load-module module-null-sink sink_name=test")));
+    ASSERT_EQ(0, Lines(Pactl("set-default-sink test")));
+    EXPECT_TRUE(Pump([&] { return Streams() == 1; })) << "the system never played on the device again";
 }
