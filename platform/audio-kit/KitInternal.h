@@ -291,6 +291,11 @@ public:
     int driver GUARDED_BY(lock) = 0;
     int lastDriverCount GUARDED_BY(lock) = -1;
     std::chrono::steady_clock::time_point lastDriverCheck GUARDED_BY(lock){};
+    // A lost device is opened again at once; while that fails, after 2 and then every 4 s.
+    static constexpr std::chrono::seconds kFirstReopenDelay{1};
+    static constexpr std::chrono::seconds kMostReopenDelay{4};
+    std::chrono::seconds reopenDelay GUARDED_BY(lock) = kFirstReopenDelay;
+    std::chrono::steady_clock::time_point nextReopen GUARDED_BY(lock){};
     bool initialized GUARDED_BY(lock) = false;
     // Close runs in steps that let go of the lock (the mixer must finish its block); until its
     // last step a set-up must not begin.
@@ -357,6 +362,15 @@ public:
     int QueryDriverCount() REQUIRES(lock);
     Status OpenSDLSubsystem() REQUIRES(lock); // SDL's audio, once
     Result OpenOutput() REQUIRES(lock);       // an SDL device stays paused
+    // The real-time mixing thread of the no-sound and WAV outputs, and of a lost device's
+    // stand-in; false when the system refuses the thread.
+    [[nodiscard]] bool StartMixThread(OutputState* state) REQUIRES(lock);
+    void RestartSDLSubsystem() REQUIRES(lock);
+    // The device output's device went away, or it waits for one to open.
+    [[nodiscard]] bool DeviceLost() const REQUIRES(lock);
+    // A device output whose device would not open mixes in real time in its place, so time
+    // goes on and sounds end while it waits for one (the stand-in: the output's own thread).
+    void StandIn() REQUIRES(lock);
     void CloseImpl() REQUIRES(lock);
 
     // These take the lock themselves. The last two let go of it before they touch the device
@@ -364,6 +378,11 @@ public:
     void CloseSDLSubsystem();
     void StartOutputDevice();
     void CloseOutput();
+    // Stops and frees an output taken from the system (its device closed, its thread joined).
+    static void ShutOutput(OutputState* state);
+    // Closes a lost device's output and opens the default device (the driver started afresh),
+    // or, while none opens, mixes in its place.
+    void ReopenLostOutput();
 
     // mixer: Mix takes the lock, the rest run under it. `channels` is the output's layout (an
     // open device keeps its own, whatever the speaker mode says since).

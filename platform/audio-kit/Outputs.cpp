@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 namespace AudioKit
 {
@@ -104,6 +105,9 @@ struct SDLAudioDriver
     Mutex lock;
     int systems GUARDED_BY(lock) = 0;      // the systems holding it
     bool running GUARDED_BY(lock) = false; // initialized: held, or parked when no system holds it
+    // The driver a restart for a lost device stopped: it is the one started again (while no
+    // driver is asked for), not the next one SDL would fall back to while a sound server is away.
+    std::string restartOn GUARDED_BY(lock);
 };
 
 SDLAudioDriver& SharedSDLAudio()
@@ -131,7 +135,11 @@ Status SystemImpl::OpenSDLSubsystem()
         shared.running = false;
     }
     if (!shared.running)
-        shared.running = SDL_AudioInit(nullptr) == 0;
+    {
+        const char* asked = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+        const bool own = (asked == nullptr || *asked == '\0') && !shared.restartOn.empty();
+        shared.running = SDL_AudioInit(own ? shared.restartOn.c_str() : nullptr) == 0;
+    }
     sdlSubsystem = shared.running;
     if (!sdlSubsystem)
         return Failure(std::string("SDL's audio driver did not start: ") + SDL_GetError());
@@ -142,11 +150,33 @@ Status SystemImpl::OpenSDLSubsystem()
 void SystemImpl::CloseSDLSubsystem()
 {
     Mutex::AutoLock system(lock);
-    if (!sdlSubsystem)
-        return;
     SDLAudioDriver& shared = SharedSDLAudio();
     Mutex::AutoLock guard(shared.lock);
-    --shared.systems;
+    if (sdlSubsystem)
+        --shared.systems;
+    sdlSubsystem = false;
+    if (shared.systems == 0)
+        shared.restartOn.clear(); // the next system starts on the driver SDL picks
+}
+
+// A device lost with its driver's connection (a sound server that went away and came back) is
+// found again only by a driver started afresh. It restarts only when no other system holds it:
+// another system's device would close with it.
+void SystemImpl::RestartSDLSubsystem()
+{
+    SDLAudioDriver& shared = SharedSDLAudio();
+    Mutex::AutoLock guard(shared.lock);
+    if (shared.systems > (sdlSubsystem ? 1 : 0))
+        return;
+    if (shared.running)
+    {
+        if (const char* running = SDL_GetCurrentAudioDriver())
+            shared.restartOn = running;
+        SDL_AudioQuit();
+    }
+    shared.running = false;
+    if (sdlSubsystem)
+        --shared.systems;
     sdlSubsystem = false;
 }
 
@@ -197,6 +227,35 @@ Result System::GetDriverCaps(int driver, uint32_t* caps, int* rate, SpeakerMode*
     return kResultOk;
 }
 
+bool SystemImpl::StartMixThread(OutputState* state)
+{
+    // The thread keeps its own copies: the system's fields are the lock's.
+    const unsigned frames = bufferLength;
+    const auto period = std::chrono::nanoseconds(int64_t(1e9 * frames / sampleRate));
+    state->running = true;
+    // A system at its thread cap refuses the mixer: the output does not open (the caller
+    // then runs without sound) instead of the start ending the process.
+    const Status started =
+        StartThread(state->thread,
+                    [state, frames, period]
+                    {
+                        std::vector<float> block(size_t(frames) * state->channels);
+                        auto next = std::chrono::steady_clock::now();
+                        while (state->running.load())
+                        {
+                            state->system->Mix(block.data(), frames, state->channels);
+                            if (state->wav != nullptr && !state->writeFailed.load() &&
+                                sf_writef_float(state->wav, block.data(), frames) != sf_count_t(frames))
+                                state->writeFailed = true;
+                            next = NextMixTime(next, std::chrono::steady_clock::now(), period);
+                            std::this_thread::sleep_until(next);
+                        }
+                    });
+    if (!started)
+        state->running = false;
+    return started.HasValue();
+}
+
 Result SystemImpl::OpenOutput()
 {
     out = KitNew<OutputState>(kMemoryTypeObject);
@@ -225,37 +284,7 @@ Result SystemImpl::OpenOutput()
         [[fallthrough]];
     }
     case kOutputNoSound:
-    {
-        // The thread keeps its own copies: the system's fields are the lock's.
-        OutputState* state = out;
-        const unsigned frames = bufferLength;
-        const auto period = std::chrono::nanoseconds(int64_t(1e9 * frames / sampleRate));
-        state->running = true;
-        // A system at its thread cap refuses the mixer: the output does not open (the caller
-        // then runs without sound) instead of the start ending the process.
-        const Status started =
-            StartThread(state->thread,
-                        [state, frames, period]
-                        {
-                            std::vector<float> block(size_t(frames) * state->channels);
-                            auto next = std::chrono::steady_clock::now();
-                            while (state->running.load())
-                            {
-                                state->system->Mix(block.data(), frames, state->channels);
-                                if (state->wav != nullptr && !state->writeFailed.load() &&
-                                    sf_writef_float(state->wav, block.data(), frames) != sf_count_t(frames))
-                                    state->writeFailed = true;
-                                next = NextMixTime(next, std::chrono::steady_clock::now(), period);
-                                std::this_thread::sleep_until(next);
-                            }
-                        });
-        if (!started)
-        {
-            state->running = false;
-            return kResultOutputInit;
-        }
-        return kResultOk;
-    }
+        return StartMixThread(out) ? kResultOk : kResultOutputInit;
     default:
     {
         if (!OpenSDLSubsystem().HasValue()) // the kit answers a code, not the driver's words
@@ -321,6 +350,11 @@ void SystemImpl::CloseOutput()
         Guard guard(lock);
         std::swap(state, out);
     }
+    ShutOutput(state);
+}
+
+void SystemImpl::ShutOutput(OutputState* state)
+{
     if (state == nullptr)
         return;
     if (state->device != 0)
@@ -331,6 +365,67 @@ void SystemImpl::CloseOutput()
     if (state->wav != nullptr)
         sf_close(state->wav);
     KitDelete(state, kMemoryTypeObject);
+}
+
+bool SystemImpl::DeviceLost() const
+{
+    // SDL stops a device it lost (unplugged, its server gone) and goes on calling the callback
+    // for it at its pace: the mix goes on, unheard. A device output without a device is one
+    // whose device would not open again.
+    return out != nullptr && UsesSDL(output) &&
+           (out->device == 0 || SDL_GetAudioDeviceStatus(out->device) == SDL_AUDIO_STOPPED);
+}
+
+void SystemImpl::StandIn()
+{
+    // At the thread cap the output stays silent and still until a device opens.
+    if (out != nullptr && out->device == 0 && !out->thread.joinable())
+        (void)StartMixThread(out);
+}
+
+void SystemImpl::ReopenLostOutput()
+{
+    // The stand-in runs on until a device opens (stopping it for each try would cost a block's
+    // wait).
+    OutputState* standIn = nullptr;
+    {
+        Guard guard(lock);
+        if (out != nullptr && out->thread.joinable())
+            std::swap(standIn, out);
+    }
+    if (standIn == nullptr)
+        CloseOutput(); // the lost device
+    bool opened = false;
+    {
+        Guard guard(lock);
+        // A close or a change of driver may have come between (as in SetDriver).
+        if (initialized && out == nullptr)
+        {
+            driver = 0; // the default device takes over, as after a change of the device list
+            opened = OpenOutput() == kResultOk;
+            // A driver that still lists devices but opens none has lost its connection (a sound
+            // server that went away): only a driver started afresh reaches one that came back.
+            // One that lists none is connected and has no device for now: it is not restarted
+            // (SDL's sound-server driver crashes starting while the server has no device at all).
+            if (!opened && sdlSubsystem && SDL_GetNumAudioDevices(0) > 0)
+            {
+                KitDelete(out, kMemoryTypeObject); // the failed open started nothing
+                out = nullptr;
+                RestartSDLSubsystem();
+                opened = OpenOutput() == kResultOk;
+            }
+            if (!opened && standIn != nullptr)
+            {
+                KitDelete(out, kMemoryTypeObject); // the failed open started nothing
+                out = std::exchange(standIn, nullptr);
+            }
+            else if (!opened)
+                StandIn();
+        }
+    }
+    ShutOutput(standIn);
+    if (opened)
+        StartOutputDevice();
 }
 
 Result System::SetDriver(int driver)
@@ -357,6 +452,8 @@ Result System::SetDriver(int driver)
         if (!s->initialized || s->out != nullptr)
             return kResultOk;
         result = s->OpenOutput();
+        if (result != kResultOk)
+            s->StandIn();
     }
     if (result == kResultOk)
         s->StartOutputDevice();

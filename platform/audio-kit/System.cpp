@@ -432,22 +432,46 @@ Result System::Update()
     SystemImpl* s = Impl(this);
     SystemCallback callback = nullptr;
     bool writeFailed = false;
+    bool check = false;
+    bool lost = false;
+    const auto now = std::chrono::steady_clock::now();
     {
         SystemGuard guard(s->lock);
         if (!s->initialized)
             return kResultUninitialized;
         writeFailed = s->TakeOutputWriteFailure();
         // Device outputs enumerate devices, which can be slow: once a second is enough.
-        auto now = std::chrono::steady_clock::now();
         bool device = s->output == kOutputAutoDetect || s->output == kOutputSDL;
-        if (!device || now - s->lastDriverCheck >= std::chrono::seconds(1))
+        check = !device || now - s->lastDriverCheck >= std::chrono::seconds(1);
+        if (check)
         {
             s->lastDriverCheck = now;
-            int count = s->QueryDriverCount();
-            if (s->lastDriverCount >= 0 && count != s->lastDriverCount)
-                callback = s->callback;
-            s->lastDriverCount = count;
+            lost = s->DeviceLost() && now >= s->nextReopen;
         }
+    }
+    // Outside the lock: the device closes without it.
+    if (lost)
+        s->ReopenLostOutput();
+    if (check)
+    {
+        SystemGuard guard(s->lock);
+        if (!s->initialized)
+            return kResultUninitialized;
+        int count = s->QueryDriverCount();
+        // A reopened output is the default device already, what a change of the device list
+        // leads to: the change its driver's restart shows is not reported.
+        if (!lost && s->lastDriverCount >= 0 && count != s->lastDriverCount)
+            callback = s->callback;
+        s->lastDriverCount = count;
+        if (lost && s->DeviceLost())
+        {
+            // Each try restarts the driver, which can hold the caller for tens of milliseconds:
+            // the tries grow apart while no device opens.
+            s->reopenDelay = std::min(s->reopenDelay * 2, SystemImpl::kMostReopenDelay);
+            s->nextReopen = now + s->reopenDelay;
+        }
+        else if (lost)
+            s->reopenDelay = SystemImpl::kFirstReopenDelay;
     }
     // Outside the lock: the callback may select another device, which closes the output.
     if (callback != nullptr)
