@@ -435,8 +435,10 @@ public:
     // The same for a draw call that began at `drawStart` (GetMonotonicNanoseconds), whose
     // time goes into the frame's draw time.
     void CountTimedDraw(int primitives, int vertices, uint64_t drawStart);
-    // The shared quad index buffer: two triangles per quad of 4 vertices.
-    GLuint GetQuadIndexBuffer(int quads);
+    // The shared quad index buffer: two triangles per quad of 4 vertices. Its name, or 0 when
+    // the driver gave it no storage: `indices` is then the same indices in client memory, else
+    // null (an offset of 0 into the buffer).
+    GLuint GetQuadIndexBuffer(int quads, const void** indices);
 
 protected:
     GfxDeviceGLES(GLApi& gl, int renderer);
@@ -494,6 +496,7 @@ private:
     std::unique_ptr<DynamicVBOGLES> m_DynamicVBO;
     std::unique_ptr<FixedFunctionCachesGLES> m_FixedFunction;
     GLBufferGLES m_QuadIndexBuffer;
+    std::vector<uint16_t> m_QuadIndices; // the buffer's indices, made at its first upload
     ImmediateModeGLES m_Immediate;
     std::unordered_map<TextureID, size_t> m_TextureBytes;
     uint32_t m_EnabledAttribs = 0;
