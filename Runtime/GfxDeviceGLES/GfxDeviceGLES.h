@@ -479,6 +479,7 @@ private:
     // units, vectors and matrices into their uniforms), then forgets them: a block serves one
     // draw. Without a program they are only forgotten.
     void ApplyPropertyBlock(const GpuProgramParameters* params, UniformCacheGLES* cache);
+    // The texture's GL name, made when it has none, bound on unit 0; 0 when the driver gave no name.
     GLuint GetOrCreateTexture(TextureID texture, int dimension);
     int UploadFormatGLES20(int format, bool decompressing) const;
     size_t UploadLevelsGLES20(GLenum target, const uint8_t* data, int width, int height, int format,

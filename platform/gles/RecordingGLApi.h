@@ -47,6 +47,8 @@ public:
     GLboolean unmapResult = GL_TRUE;
     GLsizeiptr oesMapSize = 65536;
     std::set<std::string> entryPoints;
+    // The next that many glGen* calls give no names (0), as a driver without a context does.
+    int zeroNames = 0;
     // The next that many glBufferData calls are refused: no storage, GL_OUT_OF_MEMORY pending.
     int refuseBufferData = 0;
     // The index pointer of the last glDrawElements (an offset when an element buffer is bound).
