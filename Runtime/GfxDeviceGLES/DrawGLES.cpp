@@ -519,6 +519,7 @@ void GfxDeviceGLES::BeforeDrawCall(bool)
         ComputeFogParamsGLES(m_FogParams, values.GetVector(kShaderVecFogParams));
     }
     std::fill_n(values.GetVector(kShaderVecAlphaTestReference), 4, m_State.alphaRef);
+    m_HasProgramToDraw = true;
     if (m_State.activeProgram && m_State.activeParams)
     {
         const int fogMode = m_State.activeProgram->ApplyGpuProgram(
@@ -538,7 +539,8 @@ void GfxDeviceGLES::BeforeDrawCall(bool)
         BuildFixedFunctionKey(m_State, m_FogParams.mode, hasColors, false, Caps().hasAlphaTestQCOM);
     FixedFunctionProgramGLES& program = GetFixedFunctionCaches().GetProgram(key);
     program.Apply();
-    if (program.GetGLProgram())
+    m_HasProgramToDraw = program.GetGLProgram() != 0;
+    if (m_HasProgramToDraw)
         WriteBuiltinMatrices(program.GetParams());
 }
 
@@ -663,15 +665,16 @@ void GfxDeviceGLES::ImmediateEnd()
                                   kChannelFormatFloat, 3);
     SetVertexAttribsByLocation(locations);
     BeforeDrawCall(true);
+    const bool draw = HasProgramToDraw();
     int primitives = 0;
-    if (mode == kPrimitiveQuads)
+    if (draw && mode == kPrimitiveQuads)
     {
         const void* indices = nullptr;
         BindElementBuffer(GetQuadIndexBuffer(n / 4, &indices));
         m_GL.DrawElements(GL_TRIANGLES, n / 4 * 6, GL_UNSIGNED_SHORT, indices);
         primitives = n / 2;
     }
-    else
+    else if (draw)
     {
         BindElementBuffer(0);
         const GLenum glMode = mode == kPrimitiveTriangles ? GL_TRIANGLES
@@ -680,7 +683,8 @@ void GfxDeviceGLES::ImmediateEnd()
         m_GL.DrawArrays(glMode, 0, n);
         primitives = mode == kPrimitiveTriangles ? n / 3 : mode == kPrimitiveLines ? n / 2 : n - 2;
     }
-    CountDraw(primitives, n);
+    if (draw)
+        CountDraw(primitives, n);
     MarkGLBufferUsed(vertexBuffer);
     FreeGLBuffer(vertexBuffer);
     BindArrayBuffer(0);

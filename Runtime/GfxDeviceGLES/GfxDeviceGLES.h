@@ -318,6 +318,10 @@ public:
     // OpenGL ES 3.0: the depth of the current target into `depth` (normally a depth texture).
     void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void BeforeDrawCall(bool immediateMode) override;
+    // Whether the last BeforeDrawCall left a program to draw with: false after a fixed-function
+    // program the driver would not build, whose draws are skipped (the program current before
+    // belongs to another draw).
+    [[nodiscard]] bool HasProgramToDraw() const { return m_HasProgramToDraw; }
     [[nodiscard]] bool IsPositionRequiredByTexGen(int unit) const override;
     [[nodiscard]] bool IsNormalRequiredByTexGen(int unit) const override;
     [[nodiscard]] bool IsPositionRequiredByAnyTexGen() const override
@@ -497,6 +501,7 @@ private:
     std::unique_ptr<DynamicVBOGLES> m_DynamicVBO;
     std::unique_ptr<FixedFunctionCachesGLES> m_FixedFunction;
     GLBufferGLES m_QuadIndexBuffer;
+    bool m_HasProgramToDraw = true;
     std::vector<uint16_t> m_QuadIndices; // the buffer's indices, made at its first upload
     ImmediateModeGLES m_Immediate;
     std::unordered_map<TextureID, size_t> m_TextureBytes;

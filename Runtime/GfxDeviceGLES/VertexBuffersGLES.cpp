@@ -297,6 +297,8 @@ void VertexBufferGLES::Draw(const VertexChannelMap& channels, GLuint indexBuffer
     }
     m_Device.SetVertexAttribs(channels, sources);
     m_Device.BeforeDrawCall(false);
+    if (!m_Device.HasProgramToDraw())
+        return;
     m_Device.BindElementBuffer(indexBuffer);
     const uint64_t start = GetMonotonicNanoseconds();
     m_Device.GL().DrawElements(PrimitiveMode(topology), indexCount, GL_UNSIGNED_SHORT, indices);
@@ -687,6 +689,8 @@ void DynamicVBOGLES::DrawChunk(const VertexChannelMap& channels)
                          vertexBuffer ? nullptr : m_VertexData, sources);
     m_Device.SetVertexAttribs(channels, sources);
     m_Device.BeforeDrawCall(false);
+    if (!m_Device.HasProgramToDraw())
+        return;
     GLApi& gl = m_Device.GL();
     int primitives = 0;
     // Only the draw call itself is timed.
