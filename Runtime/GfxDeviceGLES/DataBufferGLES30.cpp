@@ -88,21 +88,9 @@ bool DataBufferGLES30::IsInFlight() const
 
 bool DefineBufferStorage(GLApi& gl, GLenum target, GLsizeiptr size, const void* data, GLenum usage)
 {
-    // GL keeps at most one flag per kind of error: a few reads empty the queue.
-    constexpr int kErrorKinds = 8;
-    for (int i = 0; i < kErrorKinds && gl.GetError() != GL_NO_ERROR; ++i)
-    {
-    }
+    ClearGLErrors(gl);
     gl.BufferData(target, size, data, usage);
-    bool refused = false;
-    for (int i = 0; i < kErrorKinds; ++i)
-    {
-        const GLenum error = gl.GetError();
-        if (error == GL_NO_ERROR)
-            break;
-        refused |= error == GL_OUT_OF_MEMORY;
-    }
-    return !refused;
+    return !TakeOutOfMemoryError(gl);
 }
 
 bool DataBufferGLES30::AllocateWithData(int size, const void* data)
