@@ -1,5 +1,5 @@
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
-#include "testing/ForwardingGLApi.h"
+#include "testing/gl-faults/ForwardingGLApi.h"
 
 #include <gmock/gmock.h>
 
