@@ -255,6 +255,17 @@ TEST_F(RecordingGLESTest, ConstantBuffersAreKeyedByNameAndSizeApart)
     buffers.SetData(3, 16, &one, 4); // past the end: refused
     buffers.UpdateBuffers(m_GL);
     EXPECT_EQ(m_GL.Count("glBufferData"), 1);
+
+    // A copy the driver has no memory for is sent again at the next update, changed or not.
+    buffers.SetData(3, 4, &zeros, 4);
+    m_GL.refuseBufferData = 1;
+    buffers.UpdateBuffers(m_GL);
+    m_GL.ClearLog();
+    buffers.UpdateBuffers(m_GL);
+    EXPECT_EQ(m_GL.Count("glBufferData"), 1);
+    m_GL.ClearLog();
+    buffers.UpdateBuffers(m_GL);
+    EXPECT_EQ(m_GL.Count("glBufferData"), 0);
     buffers.Release(m_GL);
     EXPECT_EQ(buffers.Count(), 0);
     EXPECT_EQ(m_GL.Count("glDeleteBuffers"), 4);
