@@ -1,5 +1,7 @@
 #include "Runtime/GfxDeviceGLES/ConstantBuffersGLES.h"
 
+#include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
+
 #include <cstring>
 
 void ConstantBuffersGLES::Create(GLApi& gl, int nameID, int size)
@@ -58,10 +60,14 @@ void ConstantBuffersGLES::UpdateBuffers(GLApi& gl)
     for (size_t i = 0; i < m_Buffers.size(); ++i)
     {
         Entry& entry = m_Buffers[i];
+        // A copy the driver had no memory for stays to be sent: unchanged values never make the
+        // buffer dirty again, and its draws would read a block without storage for good.
+        bool sent = true;
         if (entry.dirty)
         {
             gl.BindBuffer(GL_UNIFORM_BUFFER, entry.buffer);
-            gl.BufferData(GL_UNIFORM_BUFFER, m_Keys[i].size, entry.data.data(), GL_DYNAMIC_DRAW);
+            sent = DefineBufferStorage(gl, GL_UNIFORM_BUFFER, m_Keys[i].size, entry.data.data(),
+                                       GL_DYNAMIC_DRAW);
         }
         const int bind = entry.bindIndex;
         if (bind >= 0 && bind < kBindPointCount && m_BoundBuffers[bind] != entry.buffer)
@@ -69,7 +75,7 @@ void ConstantBuffersGLES::UpdateBuffers(GLApi& gl)
             gl.BindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(bind), entry.buffer);
             m_BoundBuffers[bind] = entry.buffer;
         }
-        entry.dirty = false;
+        entry.dirty = !sent;
     }
 }
 

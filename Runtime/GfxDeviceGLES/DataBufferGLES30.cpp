@@ -86,21 +86,32 @@ bool DataBufferGLES30::IsInFlight() const
     return static_cast<uint32_t>(m_Pool.GetFrame() - m_LastUse) < 2u;
 }
 
-void DataBufferGLES30::AllocateWithData(int size, const void* data)
+bool DefineBufferStorage(GLApi& gl, GLenum target, GLsizeiptr size, const void* data, GLenum usage)
+{
+    ClearGLErrors(gl);
+    gl.BufferData(target, size, data, usage);
+    return !TakeOutOfMemoryError(gl);
+}
+
+bool DataBufferGLES30::AllocateWithData(int size, const void* data)
 {
     GLApi& gl = m_Pool.GL();
     gl.BindBuffer(m_Target, m_Name);
-    gl.BufferData(m_Target, size, data, m_Usage);
+    const bool made = DefineBufferStorage(gl, m_Target, size, data, m_Usage);
     gl.BindBuffer(m_Target, 0);
     m_Size = size;
-    m_Allocated = true;
-    RegisterGLBufferMemory(m_Name, size);
+    m_Allocated = made;
+    if (made)
+        RegisterGLBufferMemory(m_Name, size);
+    else
+        UnregisterGLBufferMemory(m_Name);
+    return made;
 }
 
 void DataBufferGLES30::EnsureStorage(int size)
 {
     if (!m_Allocated || size > m_Size)
-        Allocate(size);
+        (void)Allocate(size);
 }
 
 void DataBufferGLES30::Upload(int offset, int size, const void* data)
@@ -109,10 +120,11 @@ void DataBufferGLES30::Upload(int offset, int size, const void* data)
     {
         if (offset == 0 && size == m_Size)
         {
-            AllocateWithData(size, data);
+            (void)AllocateWithData(size, data);
             return;
         }
-        Allocate(m_Size);
+        if (!Allocate(m_Size))
+            return;
     }
     GLApi& gl = m_Pool.GL();
     gl.BindBuffer(m_Target, m_Name);
@@ -137,8 +149,8 @@ void DataBufferGLES30::Upload(int offset, int size, const void* data)
 
 void* DataBufferGLES30::Map(int offset, int size, GLbitfield access)
 {
-    if (!m_Allocated)
-        Allocate(m_Size);
+    if (!m_Allocated && !Allocate(m_Size))
+        return nullptr;
     GLApi& gl = m_Pool.GL();
     gl.BindBuffer(m_Target, m_Name);
     void* mapped = gl.MapBufferRange(m_Target, offset, size, access);

@@ -32,6 +32,12 @@ class DataBufferPoolGLES30;
 void RegisterGLBufferMemory(GLuint name, int size);
 void UnregisterGLBufferMemory(GLuint name);
 
+// glBufferData on the buffer bound to `target`; false when the driver had no memory for it
+// (GL_OUT_OF_MEMORY): the buffer then has no storage and must not be drawn from. Errors an
+// earlier call left are not taken for this one's.
+[[nodiscard]] bool DefineBufferStorage(GLApi& gl, GLenum target, GLsizeiptr size, const void* data,
+                                       GLenum usage);
+
 class DataBufferGLES30
 {
 public:
@@ -41,8 +47,10 @@ public:
     DataBufferGLES30& operator=(const DataBufferGLES30&) = delete;
 
     [[nodiscard]] bool IsInFlight() const;
-    void Allocate(int size) { AllocateWithData(size, nullptr); }
-    void AllocateWithData(int size, const void* data);
+    // False when the driver refused the storage: the buffer is then left without any, and the
+    // next use asks again.
+    [[nodiscard]] bool Allocate(int size) { return AllocateWithData(size, nullptr); }
+    [[nodiscard]] bool AllocateWithData(int size, const void* data);
     void EnsureStorage(int size);
     void Upload(int offset, int size, const void* data);
     // Maps [offset, offset + size) with the GL access bits (storage is made first when there is
@@ -55,6 +63,9 @@ public:
     void MarkUsed();
 
     GLuint GetName() const { return m_Name; }
+    // Whether the buffer has GL storage (none before the first allocation, or after the driver
+    // refused it).
+    [[nodiscard]] bool HasStorage() const { return m_Allocated; }
     int GetSize() const { return m_Size; }
     int GetKind() const { return m_Kind; }
     GLenum GetTarget() const { return m_Target; }

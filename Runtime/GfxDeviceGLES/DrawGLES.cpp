@@ -83,7 +83,8 @@ void GfxDeviceGLES::UploadGLBuffer(GLBufferGLES& buffer, int kind, const void* d
     if (IsGLES30())
     {
         PrepareGLBuffer(buffer, kind, size);
-        buffer.pooled->AllocateWithData(size, data);
+        // Refused: the buffer has no storage and its name reads as 0, so the draw takes client memory.
+        (void)buffer.pooled->AllocateWithData(size, data);
         return;
     }
     const GLenum target = TargetOfKind(kind);
@@ -96,7 +97,14 @@ void GfxDeviceGLES::UploadGLBuffer(GLBufferGLES& buffer, int kind, const void* d
     BindGLBuffer(target, buffer.name);
     if (size > buffer.size)
     {
-        m_GL.BufferData(target, size, data, usage);
+        if (!DefineBufferStorage(m_GL, target, size, data, usage))
+        {
+            // No storage: the buffer goes, so its users draw from client memory and the next
+            // upload asks the driver again.
+            BindGLBuffer(target, 0);
+            FreeGLBuffer(buffer);
+            return;
+        }
         buffer.size = size;
         RegisterGLBufferMemory(buffer.name, size);
     }
@@ -301,17 +309,20 @@ void GfxDeviceGLES::CountTimedDraw(int primitives, int vertices, uint64_t drawSt
     m_Stats.m_Frame.drawTime += static_cast<int64_t>(GetMonotonicNanoseconds() - drawStart);
 }
 
-GLuint GfxDeviceGLES::GetQuadIndexBuffer(int quads)
+GLuint GfxDeviceGLES::GetQuadIndexBuffer(int quads, const void** indices)
 {
     const int needed = std::clamp(quads, 1, kImmediateQuadIndexQuads) * 12;
     if (m_QuadIndexBuffer.Name() == 0 || m_QuadIndexBuffer.size < needed)
     {
-        const std::vector<uint16_t> indices = QuadIndices(kImmediateQuadIndexQuads);
-        UploadGLBuffer(m_QuadIndexBuffer, kDataBufferStaticIndex, indices.data(),
-                       static_cast<int>(indices.size() * 2));
+        if (m_QuadIndices.empty())
+            m_QuadIndices = QuadIndices(kImmediateQuadIndexQuads);
+        UploadGLBuffer(m_QuadIndexBuffer, kDataBufferStaticIndex, m_QuadIndices.data(),
+                       static_cast<int>(m_QuadIndices.size() * 2));
     }
     MarkGLBufferUsed(m_QuadIndexBuffer);
-    return m_QuadIndexBuffer.Name();
+    const GLuint name = m_QuadIndexBuffer.Name();
+    *indices = name != 0 ? nullptr : m_QuadIndices.data();
+    return name;
 }
 
 VBO* GfxDeviceGLES::CreateVBO()
@@ -508,6 +519,7 @@ void GfxDeviceGLES::BeforeDrawCall(bool)
         ComputeFogParamsGLES(m_FogParams, values.GetVector(kShaderVecFogParams));
     }
     std::fill_n(values.GetVector(kShaderVecAlphaTestReference), 4, m_State.alphaRef);
+    m_HasProgramToDraw = true;
     if (m_State.activeProgram && m_State.activeParams)
     {
         const int fogMode = m_State.activeProgram->ApplyGpuProgram(
@@ -527,7 +539,8 @@ void GfxDeviceGLES::BeforeDrawCall(bool)
         BuildFixedFunctionKey(m_State, m_FogParams.mode, hasColors, false, Caps().hasAlphaTestQCOM);
     FixedFunctionProgramGLES& program = GetFixedFunctionCaches().GetProgram(key);
     program.Apply();
-    if (program.GetGLProgram())
+    m_HasProgramToDraw = program.GetGLProgram() != 0;
+    if (m_HasProgramToDraw)
         WriteBuiltinMatrices(program.GetParams());
 }
 
@@ -652,14 +665,16 @@ void GfxDeviceGLES::ImmediateEnd()
                                   kChannelFormatFloat, 3);
     SetVertexAttribsByLocation(locations);
     BeforeDrawCall(true);
+    const bool draw = HasProgramToDraw();
     int primitives = 0;
-    if (mode == kPrimitiveQuads)
+    if (draw && mode == kPrimitiveQuads)
     {
-        BindElementBuffer(GetQuadIndexBuffer(n / 4));
-        m_GL.DrawElements(GL_TRIANGLES, n / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+        const void* indices = nullptr;
+        BindElementBuffer(GetQuadIndexBuffer(n / 4, &indices));
+        m_GL.DrawElements(GL_TRIANGLES, n / 4 * 6, GL_UNSIGNED_SHORT, indices);
         primitives = n / 2;
     }
-    else
+    else if (draw)
     {
         BindElementBuffer(0);
         const GLenum glMode = mode == kPrimitiveTriangles ? GL_TRIANGLES
@@ -668,7 +683,8 @@ void GfxDeviceGLES::ImmediateEnd()
         m_GL.DrawArrays(glMode, 0, n);
         primitives = mode == kPrimitiveTriangles ? n / 3 : mode == kPrimitiveLines ? n / 2 : n - 2;
     }
-    CountDraw(primitives, n);
+    if (draw)
+        CountDraw(primitives, n);
     MarkGLBufferUsed(vertexBuffer);
     FreeGLBuffer(vertexBuffer);
     BindArrayBuffer(0);

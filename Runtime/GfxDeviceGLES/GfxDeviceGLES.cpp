@@ -703,6 +703,9 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, int dimension, int filte
     {
         GLuint name = 0;
         m_GL.GenTextures(1, &name);
+        // No name from the driver: the default texture (0) is not to take these parameters.
+        if (name == 0)
+            return;
         TextureIdMap::Register(texture, name);
     }
     const GLenum target = TextureTarget(dimension, IsGLES30());

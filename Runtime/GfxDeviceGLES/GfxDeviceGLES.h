@@ -318,6 +318,10 @@ public:
     // OpenGL ES 3.0: the depth of the current target into `depth` (normally a depth texture).
     void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void BeforeDrawCall(bool immediateMode) override;
+    // Whether the last BeforeDrawCall left a program to draw with: false after a fixed-function
+    // program the driver would not build, whose draws are skipped (the program current before
+    // belongs to another draw).
+    [[nodiscard]] bool HasProgramToDraw() const { return m_HasProgramToDraw; }
     [[nodiscard]] bool IsPositionRequiredByTexGen(int unit) const override;
     [[nodiscard]] bool IsNormalRequiredByTexGen(int unit) const override;
     [[nodiscard]] bool IsPositionRequiredByAnyTexGen() const override
@@ -435,8 +439,10 @@ public:
     // The same for a draw call that began at `drawStart` (GetMonotonicNanoseconds), whose
     // time goes into the frame's draw time.
     void CountTimedDraw(int primitives, int vertices, uint64_t drawStart);
-    // The shared quad index buffer: two triangles per quad of 4 vertices.
-    GLuint GetQuadIndexBuffer(int quads);
+    // The shared quad index buffer: two triangles per quad of 4 vertices. Its name, or 0 when
+    // the driver gave it no storage: `indices` is then the same indices in client memory, else
+    // null (an offset of 0 into the buffer).
+    GLuint GetQuadIndexBuffer(int quads, const void** indices);
 
 protected:
     GfxDeviceGLES(GLApi& gl, int renderer);
@@ -477,6 +483,7 @@ private:
     // units, vectors and matrices into their uniforms), then forgets them: a block serves one
     // draw. Without a program they are only forgotten.
     void ApplyPropertyBlock(const GpuProgramParameters* params, UniformCacheGLES* cache);
+    // The texture's GL name, made when it has none, bound on unit 0; 0 when the driver gave no name.
     GLuint GetOrCreateTexture(TextureID texture, int dimension);
     int UploadFormatGLES20(int format, bool decompressing) const;
     size_t UploadLevelsGLES20(GLenum target, const uint8_t* data, int width, int height, int format,
@@ -494,6 +501,8 @@ private:
     std::unique_ptr<DynamicVBOGLES> m_DynamicVBO;
     std::unique_ptr<FixedFunctionCachesGLES> m_FixedFunction;
     GLBufferGLES m_QuadIndexBuffer;
+    bool m_HasProgramToDraw = true;
+    std::vector<uint16_t> m_QuadIndices; // the buffer's indices, made at its first upload
     ImmediateModeGLES m_Immediate;
     std::unordered_map<TextureID, size_t> m_TextureBytes;
     uint32_t m_EnabledAttribs = 0;

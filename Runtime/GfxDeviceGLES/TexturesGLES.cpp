@@ -253,6 +253,10 @@ GLuint GfxDeviceGLES::GetOrCreateTexture(TextureID texture, int dimension)
     if (name == 0)
     {
         m_GL.GenTextures(1, &name);
+        // No name from the driver: nothing is uploaded, or it would land in the default texture
+        // (0) that every texture without a name shows; the next upload asks again.
+        if (name == 0)
+            return 0;
         TextureIdMap::Register(texture, static_cast<intptr_t>(name));
     }
     SetTexture(kShaderFragment, 0, 0, texture, dimension, std::numeric_limits<float>::infinity());
@@ -459,14 +463,16 @@ void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint
             ErrorString("Incorrect texture dimension! (dimension = " + std::to_string(dimension) + ")");
             return;
         }
-        GetOrCreateTexture(texture, dimension);
+        if (GetOrCreateTexture(texture, dimension) == 0)
+            return;
         if (m_Caps.hasMipMaxLevel)
             m_GL.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, mipCount - 1);
         m_TextureBytes[texture] = UploadLevelsGLES20(GL_TEXTURE_2D, data, width, height, format, mipCount,
                                                      skipMipLevels, colorSpace, true);
         return;
     }
-    GetOrCreateTexture(texture, dimension);
+    if (GetOrCreateTexture(texture, dimension) == 0)
+        return;
     const int skip = std::clamp(skipMipLevels, 0, mipCount - 1);
     for (int i = 0; i < skip; ++i)
         data += CalculateImageSize(std::max(1, width >> i), std::max(1, height >> i), format);
@@ -481,7 +487,8 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, in
 {
     if (!IsValidTextureFormat(format) || size <= 0 || mipCount <= 0)
         return;
-    GetOrCreateTexture(texture, kTexDimCUBE);
+    if (GetOrCreateTexture(texture, kTexDimCUBE) == 0)
+        return;
     size_t total = 0;
     for (int face = 0; face < 6; ++face)
     {
@@ -506,7 +513,8 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
         if (TextureIdMap::Query(texture) == 0)
             return;
         const int upload = UploadFormatGLES20(format, false);
-        GetOrCreateTexture(texture, kTexDim2D);
+        if (GetOrCreateTexture(texture, kTexDim2D) == 0)
+            return;
         std::vector<uint8_t> scratch;
         if (upload != format)
         {
@@ -522,7 +530,8 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
                            static_cast<GLenum>(entry.type), data);
         return;
     }
-    GetOrCreateTexture(texture, kTexDim2D);
+    if (GetOrCreateTexture(texture, kTexDim2D) == 0)
+        return;
     int tableFormat = format;
     bool srgbAllowed = false;
     const int path = PathGLES30(tableFormat, srgbAllowed);
@@ -590,7 +599,8 @@ void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int 
         ErrorString("3D texture data is smaller than its levels");
         return;
     }
-    GetOrCreateTexture(texture, kTexDim3D);
+    if (GetOrCreateTexture(texture, kTexDim3D) == 0)
+        return;
     const FormatGLES30 entry = Format30(tableFormat);
     const int fallback =
         path == kKindConvert ? (format == kTexFormatBGRA32 ? kTexFormatRGBA32 : entry.fallback) : format;

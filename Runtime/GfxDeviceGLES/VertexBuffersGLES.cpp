@@ -10,7 +10,10 @@
 
 GLuint GLBufferGLES::Name() const
 {
-    return pooled ? pooled->GetName() : name;
+    // A pooled buffer the driver gave no storage is drawn from client memory instead.
+    if (pooled)
+        return pooled->HasStorage() ? pooled->GetName() : 0;
+    return name;
 }
 
 namespace
@@ -294,6 +297,8 @@ void VertexBufferGLES::Draw(const VertexChannelMap& channels, GLuint indexBuffer
     }
     m_Device.SetVertexAttribs(channels, sources);
     m_Device.BeforeDrawCall(false);
+    if (!m_Device.HasProgramToDraw())
+        return;
     m_Device.BindElementBuffer(indexBuffer);
     const uint64_t start = GetMonotonicNanoseconds();
     m_Device.GL().DrawElements(PrimitiveMode(topology), indexCount, GL_UNSIGNED_SHORT, indices);
@@ -394,9 +399,12 @@ void StreamRingGLES::CreateBuffers()
     for (size_t i = 0; i < m_Names.size(); ++i)
     {
         m_Device.BindGLBuffer(m_Target, m_Names[i]);
-        m_Device.GL().BufferData(m_Target, size, m_Staging.data(), GL_STREAM_DRAW);
-        m_Sizes[i] = size;
-        RegisterGLBufferMemory(m_Names[i], size);
+        // A buffer the driver gave no storage is given it at its first use instead.
+        const bool made =
+            DefineBufferStorage(m_Device.GL(), m_Target, size, m_Staging.data(), GL_STREAM_DRAW);
+        m_Sizes[i] = made ? size : 0;
+        if (made)
+            RegisterGLBufferMemory(m_Names[i], size);
     }
     m_Next = 0;
     m_LastFilled = -1;
@@ -427,7 +435,15 @@ GLuint StreamRingGLES::Release(int size)
     m_Device.BindGLBuffer(m_Target, name);
     if (m_Sizes[m_LastFilled] < bytes)
     {
-        m_Device.GL().BufferData(m_Target, bytes, m_Staging.data(), GL_STREAM_DRAW);
+        if (!DefineBufferStorage(m_Device.GL(), m_Target, bytes, m_Staging.data(), GL_STREAM_DRAW))
+        {
+            // Refused: the chunk is drawn from the staging block, which stays as it is until the
+            // next chunk, and the buffer asks again at its next turn.
+            m_Sizes[m_LastFilled] = 0;
+            UnregisterGLBufferMemory(name);
+            m_Device.BindGLBuffer(m_Target, 0);
+            return 0;
+        }
         m_Sizes[m_LastFilled] = bytes;
         RegisterGLBufferMemory(name, bytes);
     }
@@ -673,6 +689,8 @@ void DynamicVBOGLES::DrawChunk(const VertexChannelMap& channels)
                          vertexBuffer ? nullptr : m_VertexData, sources);
     m_Device.SetVertexAttribs(channels, sources);
     m_Device.BeforeDrawCall(false);
+    if (!m_Device.HasProgramToDraw())
+        return;
     GLApi& gl = m_Device.GL();
     int primitives = 0;
     // Only the draw call itself is timed.
@@ -686,9 +704,10 @@ void DynamicVBOGLES::DrawChunk(const VertexChannelMap& channels)
     }
     else if (mode == kDrawQuads)
     {
-        m_Device.BindElementBuffer(m_Device.GetQuadIndexBuffer(vertices / 4));
+        const void* indices = nullptr;
+        m_Device.BindElementBuffer(m_Device.GetQuadIndexBuffer(vertices / 4, &indices));
         start = GetMonotonicNanoseconds();
-        gl.DrawElements(GL_TRIANGLES, vertices / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+        gl.DrawElements(GL_TRIANGLES, vertices / 4 * 6, GL_UNSIGNED_SHORT, indices);
         primitives = vertices / 2;
     }
     else

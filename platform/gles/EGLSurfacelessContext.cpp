@@ -132,18 +132,31 @@ bool EGLSurfacelessContext::Resize(int width, int height)
 {
     if (m_Framebuffer == 0 || width < 1 || height < 1 || !MakeCurrent())
         return false;
+    GLApi& gl = GetGLApi() != nullptr ? *GetGLApi() : GetRealGLApi();
     GLint largest = 0;
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    gl.GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
     if (width > largest || height > largest)
         return false;
     // The device keeps its own idea of the bound renderbuffer: put it back.
     GLint bound = 0;
-    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(bound));
+    gl.GetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    const auto store = [&](int w, int h)
+    {
+        ClearGLErrors(gl);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[0]);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[1]);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        return !TakeOutOfMemoryError(gl);
+    };
+    // A driver short of memory makes no storage at all: the old size's comes back, so frames go
+    // on being drawn at that size rather than into nothing.
+    const bool made = store(width, height);
+    if (!made)
+        (void)store(m_Width, m_Height);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(bound));
+    if (!made)
+        return false;
     m_Width = width;
     m_Height = height;
     return true;

@@ -47,8 +47,10 @@ public:
     // Leaves the calling thread without a current context (when this one was current).
     void ReleaseCurrent();
     // Gives the framebuffer new storage of width x height pixels (contents undefined until
-    // drawn); the framebuffer keeps its name. False, size unchanged, without a framebuffer or
-    // for a size outside 1..the largest renderbuffer the driver makes.
+    // drawn) through the GL table (the real one while none is set); the framebuffer keeps its
+    // name. False, size unchanged, without a framebuffer, for a size outside 1..the largest
+    // renderbuffer the driver makes, or when the driver has no memory for the new storage (the
+    // old size's is made again).
     [[nodiscard]] bool Resize(int width, int height);
 
     GLuint Framebuffer() const { return m_Framebuffer; }

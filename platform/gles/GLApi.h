@@ -180,6 +180,12 @@ public:
 // Whether `list` (names separated by single spaces) holds `word` as a whole name.
 [[nodiscard]] bool HasExtensionWord(const char* list, const char* word);
 
+// Reads the GL errors earlier calls left, so that a call checked next is not blamed for them.
+void ClearGLErrors(GLApi& gl);
+// Reads the pending GL errors; whether one was GL_OUT_OF_MEMORY (the driver had no memory for
+// the storage a call asked for, which it then did not make).
+[[nodiscard]] bool TakeOutOfMemoryError(GLApi& gl);
+
 // The table the OpenGL ES code calls through. Null until a table is set; the devices
 // set the real one when nothing else was set.
 GLApi* GetGLApi();

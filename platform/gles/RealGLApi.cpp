@@ -403,6 +403,32 @@ bool HasExtensionWord(const char* list, const char* word)
     return false;
 }
 
+namespace
+{
+// GL keeps at most one flag per kind of error: this many reads empty the queue.
+constexpr int kGLErrorKinds = 8;
+} // namespace
+
+void ClearGLErrors(GLApi& gl)
+{
+    for (int i = 0; i < kGLErrorKinds && gl.GetError() != GL_NO_ERROR; ++i)
+    {
+    }
+}
+
+bool TakeOutOfMemoryError(GLApi& gl)
+{
+    bool outOfMemory = false;
+    for (int i = 0; i < kGLErrorKinds; ++i)
+    {
+        const GLenum error = gl.GetError();
+        if (error == GL_NO_ERROR)
+            break;
+        outOfMemory |= error == GL_OUT_OF_MEMORY;
+    }
+    return outOfMemory;
+}
+
 GLApi* GetGLApi()
 {
     return s_Current;

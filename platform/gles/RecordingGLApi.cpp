@@ -64,8 +64,11 @@ void RecordingGLApi::GetIntegerv(GLenum name, GLint* out)
 
 void RecordingGLApi::Gen(const char* name, GLsizei n, GLuint* out)
 {
+    const bool zero = zeroNames > 0;
+    if (zero)
+        --zeroNames;
     for (GLsizei i = 0; i < n; ++i)
-        out[i] = m_NextName++;
+        out[i] = zero ? 0 : m_NextName++;
     Add(GLCall(name, n, n > 0 ? out[0] : 0));
 }
 

@@ -47,6 +47,12 @@ public:
     GLboolean unmapResult = GL_TRUE;
     GLsizeiptr oesMapSize = 65536;
     std::set<std::string> entryPoints;
+    // The next that many glGen* calls give no names (0), as a driver without a context does.
+    int zeroNames = 0;
+    // The next that many glBufferData calls are refused: no storage, GL_OUT_OF_MEMORY pending.
+    int refuseBufferData = 0;
+    // The index pointer of the last glDrawElements (an offset when an element buffer is bound).
+    const void* lastDrawIndices = nullptr;
     GLint compileStatus = GL_TRUE;
     GLint linkStatus = GL_TRUE;
     GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
@@ -64,7 +70,12 @@ public:
     void* GetProcAddress(const char* name) override;
     const GLubyte* GetString(GLenum name) override;
     void GetIntegerv(GLenum name, GLint* out) override;
-    GLenum GetError() override { return GL_NO_ERROR; }
+    GLenum GetError() override
+    {
+        const GLenum error = m_PendingError;
+        m_PendingError = GL_NO_ERROR;
+        return error;
+    }
     void Finish() override { Add("glFinish()"); }
     void Enable(GLenum cap) override { Add(GLCall("glEnable", cap)); }
     void Disable(GLenum cap) override { Add(GLCall("glDisable", cap)); }
@@ -209,8 +220,9 @@ public:
     {
         Add(GLCall("glDrawArrays", mode, first, count));
     }
-    void DrawElements(GLenum mode, GLsizei count, GLenum type, const void*) override
+    void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override
     {
+        lastDrawIndices = indices;
         Add(GLCall("glDrawElements", mode, count, type));
     }
     void GenFramebuffers(GLsizei n, GLuint* out) override { Gen("glGenFramebuffers", n, out); }
@@ -258,6 +270,11 @@ public:
     void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) override
     {
         Add(GLCall("glBufferData", target, size, data ? 1 : 0, usage));
+        if (refuseBufferData > 0)
+        {
+            --refuseBufferData;
+            m_PendingError = GL_OUT_OF_MEMORY;
+        }
     }
     // Binds the generic target too, as GL does.
     void BindBufferBase(GLenum target, GLuint index, GLuint buffer) override
@@ -360,4 +377,5 @@ private:
     std::vector<std::string> m_Log;
     std::map<GLenum, GLuint> m_Bound;
     GLuint m_NextName = 1;
+    GLenum m_PendingError = GL_NO_ERROR;
 };

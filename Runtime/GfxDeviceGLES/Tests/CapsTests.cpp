@@ -1,6 +1,9 @@
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
+#include "testing/gl-faults/ForwardingGLApi.h"
 
 #include <gmock/gmock.h>
+
+#include <utility>
 
 using ::testing::HasSubstr;
 
@@ -252,6 +255,17 @@ TEST_F(RecordingGLESTest, ConstantBuffersAreKeyedByNameAndSizeApart)
     buffers.SetData(3, 16, &one, 4); // past the end: refused
     buffers.UpdateBuffers(m_GL);
     EXPECT_EQ(m_GL.Count("glBufferData"), 1);
+
+    // A copy the driver has no memory for is sent again at the next update, changed or not.
+    buffers.SetData(3, 4, &zeros, 4);
+    m_GL.refuseBufferData = 1;
+    buffers.UpdateBuffers(m_GL);
+    m_GL.ClearLog();
+    buffers.UpdateBuffers(m_GL);
+    EXPECT_EQ(m_GL.Count("glBufferData"), 1);
+    m_GL.ClearLog();
+    buffers.UpdateBuffers(m_GL);
+    EXPECT_EQ(m_GL.Count("glBufferData"), 0);
     buffers.Release(m_GL);
     EXPECT_EQ(buffers.Count(), 0);
     EXPECT_EQ(m_GL.Count("glDeleteBuffers"), 4);
@@ -277,6 +291,71 @@ TEST(GLESExtensionWords, OnlyWholeWordsOfTheListCount)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.found, HasExtensionWord(c.list, c.word)) << (c.list ? c.list : "(null)");
+}
+
+namespace
+{
+// The real table, except that renderbuffer storage of one width is refused as a driver out of
+// memory refuses it: no storage, GL_OUT_OF_MEMORY pending.
+class RefusedStorageGLApi final : public ForwardingGLApi
+{
+public:
+    RefusedStorageGLApi(GLApi& inner, int refusedWidth) : ForwardingGLApi(inner), m_RefusedWidth(refusedWidth)
+    {
+    }
+    void RenderbufferStorage(GLenum target, GLenum format, GLsizei w, GLsizei h) override
+    {
+        if (w != m_RefusedWidth)
+            m_Inner.RenderbufferStorage(target, format, w, h);
+        else
+            m_Pending = GL_OUT_OF_MEMORY;
+    }
+    GLenum GetError() override
+    {
+        const GLenum pending = std::exchange(m_Pending, GLenum(GL_NO_ERROR));
+        return pending != GL_NO_ERROR ? pending : m_Inner.GetError();
+    }
+
+private:
+    int m_RefusedWidth;
+    GLenum m_Pending = GL_NO_ERROR;
+};
+
+// The app framebuffer's size and the size of each of its attachments.
+std::vector<int> FramebufferSizes(const EGLSurfacelessContext& context)
+{
+    std::vector<int> sizes = {context.Width(), context.Height()};
+    glBindFramebuffer(GL_FRAMEBUFFER, context.Framebuffer());
+    for (GLenum attachment : {GLenum(GL_COLOR_ATTACHMENT0), GLenum(GL_DEPTH_ATTACHMENT)})
+    {
+        GLint name = 0, width = 0, height = 0;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        glBindRenderbuffer(GL_RENDERBUFFER, GLuint(name));
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+        sizes.push_back(width);
+        sizes.push_back(height);
+    }
+    return sizes;
+}
+} // namespace
+
+// A window grown past what the driver has memory for keeps the framebuffer it had: the resize is
+// refused and the old size's storage is there to draw into, not a framebuffer without any.
+TEST_F(MesaGLESTest, ResizeTheDriverHasNoMemoryForKeepsTheOldSize)
+{
+    START_MESA_CONTEXT_OR_SKIP(2);
+    ASSERT_TRUE(m_Context.Resize(96, 40));
+    RefusedStorageGLApi refusing(GetRealGLApi(), 200);
+    SetGLApi(&refusing);
+    const bool resized = m_Context.Resize(200, 100);
+    SetGLApi(&GetRealGLApi());
+    EXPECT_FALSE(resized);
+    EXPECT_EQ(FramebufferSizes(m_Context), (std::vector<int>{96, 40, 96, 40, 96, 40}));
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Context.Framebuffer());
+    EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
 // The app framebuffer (colour, depth and stencil) follows the window: new storage of the asked

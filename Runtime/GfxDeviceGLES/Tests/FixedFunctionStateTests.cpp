@@ -268,3 +268,40 @@ TEST_F(MesaGLESTest, LightingChangesTheGeneratedProgram)
         TearDown();
     }
 }
+
+// A fixed-function program the driver would not link is kept as none for its key; its draws are
+// skipped rather than drawn with the program the draw before left current.
+TEST_F(RecordingGLESTest, DrawsOfAFixedFunctionProgramThatDidNotLinkAreSkipped)
+{
+    for (const bool gles30 : {false, true})
+    {
+        SCOPED_TRACE(gles30 ? "OpenGL ES 3.0" : "OpenGL ES 2.0");
+        auto device = MakeDevice(gles30);
+        const float red[4] = {1, 0, 0, 1};
+        auto drawCalls = [&] { return m_GL.Count("glDrawElements") + m_GL.Count("glDrawArrays"); };
+        m_GL.ClearLog();
+        DrawImmediateQuad(*device, -1, -1, 1, 1, red);
+        EXPECT_EQ(drawCalls(), 1);
+
+        // Lighting needs another program, which the driver does not link.
+        m_GL.linkStatus = GL_FALSE;
+        device->SetLight(0, Light(1, 1, 1, 1));
+        device->SetFFLighting(true, false, 0);
+        m_GL.ClearLog();
+        DrawImmediateQuad(*device, -1, -1, 1, 1, red);
+        EXPECT_EQ(m_GL.Count("glLinkProgram"), 1);
+        EXPECT_EQ(drawCalls(), 0);
+        EXPECT_FALSE(device->HasProgramToDraw());
+        m_GL.ClearLog();
+        DrawImmediateQuad(*device, -1, -1, 1, 1, red);
+        EXPECT_EQ(m_GL.Count("glLinkProgram"), 0); // not asked again for that key
+        EXPECT_EQ(drawCalls(), 0);
+
+        // The first key's program draws again.
+        m_GL.linkStatus = GL_TRUE;
+        device->SetFFLighting(false, false, 0);
+        m_GL.ClearLog();
+        DrawImmediateQuad(*device, -1, -1, 1, 1, red);
+        EXPECT_EQ(drawCalls(), 1);
+    }
+}

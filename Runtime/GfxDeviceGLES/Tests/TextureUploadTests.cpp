@@ -188,6 +188,39 @@ TEST_F(RecordingGLESTest, Gles20SkipsLevelsAndDropsLevelsAboveTheMaximumSize)
                 Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE)));
 }
 
+// A driver that gives no texture name (0) leaves the texture without one: nothing is uploaded
+// into the default texture that every texture without a name shows, and the next upload asks again.
+TEST_F(RecordingGLESTest, TextureWithoutANameFromTheDriverIsNotUploadedUntilOneIsGiven)
+{
+    for (const bool gles30 : {false, true})
+    {
+        SCOPED_TRACE(gles30 ? "OpenGL ES 3.0" : "OpenGL ES 2.0");
+        auto device = MakeDevice(gles30);
+        std::vector<uint8_t> data(CalculateImageSize(4, 4, kTexFormatRGBA32));
+        const TextureID texture = device->CreateTextureID();
+        m_GL.zeroNames = 2; // the upload's name and the sampler settings' name
+        m_GL.ClearLog();
+        device->UploadTexture2D(texture, kTexDim2D, data.data(), static_cast<int>(data.size()), 4, 4,
+                                kTexFormatRGBA32, 1, 0, 0, 0, 0);
+        device->SetTextureParams(texture, kTexDim2D, 1, 1, 1, false, 0);
+        EXPECT_EQ(m_GL.zeroNames, 0);
+        EXPECT_EQ(TextureIdMap::Query(texture), 0);
+        EXPECT_EQ(m_GL.Count("glTexImage2D") + m_GL.Count("glTexSubImage2D"), 0);
+        EXPECT_EQ(m_GL.Count("glTexParameteri"), 0);
+        EXPECT_EQ(device->GetTextureUploadBytes(texture), 0u);
+
+        m_GL.ClearLog();
+        device->UploadTexture2D(texture, kTexDim2D, data.data(), static_cast<int>(data.size()), 4, 4,
+                                kTexFormatRGBA32, 1, 0, 0, 0, 0);
+        const GLuint name = static_cast<GLuint>(TextureIdMap::Query(texture));
+        EXPECT_NE(name, 0u);
+        EXPECT_THAT(m_GL.Log(), Contains(GLCall("glBindTexture", GL_TEXTURE_2D, name)));
+        EXPECT_EQ(m_GL.Count("glTexImage2D") + m_GL.Count("glTexSubImage2D"), 1);
+        EXPECT_EQ(device->GetTextureUploadBytes(texture), data.size());
+        device->DeleteTexture(texture);
+    }
+}
+
 TEST_F(RecordingGLESTest, Gles20CompressedSizesAndDecoderFailures)
 {
     m_GL.strings[GL_EXTENSIONS] = "GL_IMG_texture_compression_pvrtc GL_EXT_texture_compression_s3tc";

@@ -727,6 +727,74 @@ TEST_F(RecordingGLESTest, Gles20ChunksAndTemporariesGoThroughRingsWithoutClientM
     EXPECT_EQ(m_GL.Count("glDeleteBuffers"), 4 + 1); // four rings and the quad index buffer
 }
 
+// A driver out of memory refuses glBufferData (GL_OUT_OF_MEMORY) and leaves the buffer without
+// storage. Nothing is drawn from such a buffer: the draw takes the same data from client memory,
+// and the next use asks the driver again.
+TEST_F(RecordingGLESTest, BufferStorageTheDriverRefusesIsDrawnFromClientMemoryAndAskedForAgain)
+{
+    for (const bool gles30 : {false, true})
+    {
+        SCOPED_TRACE(gles30 ? "OpenGL ES 3.0" : "OpenGL ES 2.0");
+        auto device = MakeDevice(gles30);
+        SetClientMemory(*device, false, false);
+        DynamicVBOGLES& dynamic = static_cast<DynamicVBOGLES&>(device->GetDynamicVBO());
+        void* vertices = nullptr;
+        auto drawQuads = [&](int refused)
+        {
+            ASSERT_TRUE(
+                dynamic.GetChunk(static_cast<int>(kPositionColorMask), 8, 0, kDrawQuads, &vertices, nullptr));
+            dynamic.ReleaseChunk(8, 0);
+            m_GL.refuseBufferData = refused;
+            m_GL.ClearLog();
+            dynamic.DrawChunk(PositionAndColor());
+        };
+        // The quad index list's first upload is refused: the quads take their indices from client
+        // memory, with no element buffer bound.
+        drawQuads(1);
+        EXPECT_EQ(m_GL.refuseBufferData, 0);
+        const size_t draw = IndexOfPrefix(m_GL.Log(), "glDrawElements");
+        ASSERT_LT(draw, m_GL.Log().size());
+        EXPECT_EQ(LastBound(m_GL.Log(), GL_ELEMENT_ARRAY_BUFFER, draw), 0u);
+        EXPECT_NE(m_GL.lastDrawIndices, nullptr);
+        // The next draw asks again and, given the storage, draws from the buffer.
+        drawQuads(0);
+        EXPECT_LT(IndexOfPrefix(m_GL.Log(), "glBufferData(" + std::to_string(GL_ELEMENT_ARRAY_BUFFER) + ","),
+                  m_GL.Log().size());
+        EXPECT_NE(LastBound(m_GL.Log(), GL_ELEMENT_ARRAY_BUFFER, IndexOfPrefix(m_GL.Log(), "glDrawElements")),
+                  0u);
+        EXPECT_EQ(m_GL.lastDrawIndices, nullptr);
+    }
+
+    // OpenGL ES 2.0's rings: buffers refused at their creation and again at a chunk leave that chunk
+    // in client memory (its staging block); each later turn asks again.
+    auto device = MakeDevice(false);
+    SetClientMemory(*device, false, false);
+    DynamicVBOGLES& dynamic = static_cast<DynamicVBOGLES&>(device->GetDynamicVBO());
+    void* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    m_GL.refuseBufferData = 1000;
+    ASSERT_TRUE(dynamic.GetChunk(static_cast<int>(kPositionColorMask), 10, 0, kDrawTriangleStrip, &vertices,
+                                 &indices));
+    m_GL.refuseBufferData = 1;
+    m_GL.ClearLog();
+    dynamic.ReleaseChunk(10, 0);
+    EXPECT_EQ(m_GL.Count("glBufferData"), 1);
+    EXPECT_FALSE(dynamic.VerticesInGL());
+    m_GL.ClearLog();
+    dynamic.DrawChunk(PositionAndColor());
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glVertexAttribPointer", 0, 3, GL_FLOAT, 0, 16, 1)));
+    EXPECT_EQ(LastBound(m_GL.Log(), GL_ARRAY_BUFFER, IndexOfPrefix(m_GL.Log(), "glVertexAttribPointer(0,")),
+              0u);
+    EXPECT_THAT(Draws(m_GL.Log()), ElementsAre(GLCall("glDrawArrays", GL_TRIANGLE_STRIP, 0, 10)));
+    m_GL.refuseBufferData = 0;
+    ASSERT_TRUE(dynamic.GetChunk(static_cast<int>(kPositionColorMask), 10, 0, kDrawTriangleStrip, &vertices,
+                                 &indices));
+    m_GL.ClearLog();
+    dynamic.ReleaseChunk(10, 0);
+    EXPECT_EQ(m_GL.Count("glBufferData"), 1);
+    EXPECT_TRUE(dynamic.VerticesInGL());
+}
+
 TEST_F(RecordingGLESTest, Gles20ClientMemoryKeepsChunksAndTemporariesOutOfGL)
 {
     auto device = MakeDevice(false);
