@@ -268,6 +268,14 @@ private:
     void LoudSpeaker(float deltaTime);
     void SetRecords(const std::vector<std::string>& records);
     void ShowTip(const std::string& text, bool showSure, float closeAfter);
+    // The game's coroutines, each kept as its timed steps in Update: the tips panel hidden after
+    // `_f_timer` seconds; the win burst (emission on after 0.2 s, off 1.2 s later); the fire
+    // after 2 s and the marquee's background a second later; the marquee's first scroll after
+    // 2.6 s.
+    void Timer(float _f_timer);
+    void Emit_Play();
+    void PlayFireAnim();
+    void PlayLoudSpeaker();
     void CheckPayResults();
     void OnPurchaseResult(const std::vector<std::string>& f);
     // Both particle materials behind an opened panel, or in front again.
@@ -317,7 +325,7 @@ private:
     double m_Clock = 0;
     double m_TickAt = -1;
     double m_CountUpAt = -1;
-    double m_TipCloseAt = -1;
+    double m_TimerAt = -1;
     // The text the tips panel was given last.
     std::string m_TipText;
     double m_ProbeAt = -1;

@@ -456,7 +456,9 @@ struct StoneClass
     X(R, std::string, str_LoudSpeaker_type, {})                                                              \
     X(R, std::string, str_LoudSpeaker_VIPorNO, {})                                                           \
     X(R, int32_t, int_LoudSpeaker_x, {})                                                                     \
-    X(R, float, f_LoudSpeakerTime, {})
+    X(R, float, f_LoudSpeakerTime, {})                                                                       \
+    /* declared with the record and never used: it stays 0 */                                                \
+    X(R, int32_t, int_PokerID, {})
 
 struct FiveClass
 {
