@@ -53,7 +53,7 @@ FrameworkState::~FrameworkState()
     std::deque<GlobalUpdate::Action> logLines;
     {
         Mutex::AutoLock lock(m_Queue.m_Lock);
-        actions.swap(m_Queue.m_Actions);
+        actions.swap(m_Queue.getForUIRun);
         logLines.swap(m_Queue.m_LogLines);
     }
     actions.clear();

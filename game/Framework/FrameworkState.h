@@ -31,7 +31,8 @@ class UIMgr;
 struct FrameworkActionQueue
 {
     Mutex m_Lock;
-    std::deque<GlobalUpdate::Action> m_Actions GUARDED_BY(m_Lock);
+    // GlobalUpdate.getForUIRun: the actions, oldest first.
+    std::deque<GlobalUpdate::Action> getForUIRun GUARDED_BY(m_Lock);
     std::deque<GlobalUpdate::Action> m_LogLines GUARDED_BY(m_Lock);
     size_t m_ActionCapacity GUARDED_BY(m_Lock) = 0;
     size_t m_LogLineCapacity GUARDED_BY(m_Lock) = 0;

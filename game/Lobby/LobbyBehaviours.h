@@ -116,12 +116,18 @@ class UpdatePanelBehaviour : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(UpdatePanelBehaviour, ZemraEngine::MonoBehaviour)
 public:
-    // The widgets, found by name when the panel wakes (not stored with the panel).
-    ZemraEngine::GameObject* Btn_Update = nullptr;
-    ZemraEngine::GameObject* Btn_Update2 = nullptr;
-    ZemraEngine::GameObject* Label_Update = nullptr;
-    ZemraEngine::GameObject* Btn_Close = nullptr;
-    ZemraEngine::GameObject* Btn_Close2 = nullptr;
+    // The panel's widgets, found by name when it wakes (not stored with the panel); empty until
+    // then.
+    struct UpdateElement
+    {
+        ZemraEngine::GameObject* Go_UpdatePanel = nullptr;
+        ZemraEngine::GameObject* Btn_Update = nullptr;
+        ZemraEngine::GameObject* Btn_Update2 = nullptr;
+        ZemraEngine::GameObject* Label_Update = nullptr;
+        ZemraEngine::GameObject* Btn_Close = nullptr;
+        ZemraEngine::GameObject* Btn_Close2 = nullptr;
+    };
+    static UpdateElement& UpdateUI();
 
     void Awake();
     void Start();
