@@ -56,6 +56,7 @@ ZRT_BEGIN_CLASS_NAMED(GlobalPanelBehaviour, zrt::kGameAssemblyName, "", "GlobalP
     ZRT_METHOD(MusicEnabled);
     ZRT_METHOD(LOGOUT_GAME);
     ZRT_METHOD(BaiduChangeAccount);
+    ZRT_METHOD(OnBtn_ChangeAccountClick);
     ZRT_METHOD(QIHOO_360QUIT);
     ZRT_METHOD(PaySuccess);
     ZRT_METHOD(PayFailure);
@@ -421,6 +422,11 @@ void GlobalPanelBehaviour::LOGOUT_GAME()
 }
 
 void GlobalPanelBehaviour::BaiduChangeAccount(zrt::String*)
+{
+    OnBtn_ChangeAccountClick(nullptr);
+}
+
+void GlobalPanelBehaviour::OnBtn_ChangeAccountClick(ZemraEngine::GameObject*)
 {
     ZemraEngine::Debug::Log(zrt::String::New("切换账号"));
     LoginClass::isclearEdit() = true;

@@ -48,6 +48,7 @@ public:
     void LOGOUT_GAME();
     // Back to the login scene with the last inputs; the connection stays.
     void BaiduChangeAccount(zrt::String* account);
+    void OnBtn_ChangeAccountClick(ZemraEngine::GameObject* go);
     // Quits at once.
     void QIHOO_360QUIT();
     // The store's purchase outcome (PayResults.h) and other channels' results.

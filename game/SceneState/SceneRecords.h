@@ -84,6 +84,9 @@ void RegisterSceneStateClasses();
     X(R, SceneState::Texts, str_Hall_IntLevel, {})                                                           \
     X(R, std::string, str_ArenaCount, {})                                                                    \
     X(R, std::string, str_isOpenSlot, {})                                                                    \
+    /* declared with the record; nothing sets them, so they stay empty */                                    \
+    X(R, std::string, str_ChallengeRate, {})                                                                 \
+    X(R, std::string, str_ChallengeRateVIP, {})                                                              \
     X(R, std::string, str_BindingPhone, {})                                                                  \
     X(R, std::string, str_BindingPrice, {})                                                                  \
     X(R, std::string, str_UnBindingPrice, {})                                                                \
