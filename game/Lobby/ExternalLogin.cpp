@@ -145,6 +145,7 @@ void ExternalLogin::LoginGame(const std::string& reply)
 void ExternalLogin::HeGameLoginMsg(const std::string& text)
 {
     LogString("HeGameLoginMsg__==");
+    UserInfo::str_GameLoginMsg() = text;
     NamedAccountLogin("HeGameLoginMsg", text, "账号登录错误", true);
 }
 
