@@ -99,6 +99,8 @@ void FivePanelController_Phone::Update(float deltaTime)
         m_View.HideTipsPanel();
         m_View.SetRenderQueue(IFiveView::Particles::WinCount, kFiveParticlesInFront);
     }
+    if (due(m_CloseTipsAt))
+        m_View.HideTipsPanel();
     if (due(m_FireAt))
     {
         m_View.PlayFire();
@@ -414,6 +416,18 @@ void FivePanelController_Phone::ShowTip(const std::string& text, bool showSure, 
 void FivePanelController_Phone::Timer(float _f_timer)
 {
     m_TimerAt = m_Clock + _f_timer;
+}
+
+void FivePanelController_Phone::ShowPayError(const std::string& str)
+{
+    m_TipText = str;
+    m_View.ShowTipsPanel(str, false);
+    CloseTips();
+}
+
+void FivePanelController_Phone::CloseTips()
+{
+    m_CloseTipsAt = m_Clock + kFiveCloseTipsSeconds;
 }
 
 void FivePanelController_Phone::Emit_Play()

@@ -211,6 +211,9 @@ public:
     void NetDelay();
     // The connection to the game server is gone.
     void TestConnection();
+    // A payment's failure on the tips panel, without its confirm button and outside the tips'
+    // own closing; CloseTips hides the panel 3 s later. Nothing in the game calls it.
+    void ShowPayError(const std::string& str);
     // The lobby's lost-connection reaction for the loaded scene: this game's when it runs.
     static void OnLostConnection(const std::string& sceneName);
 
@@ -273,6 +276,7 @@ private:
     // after 2 s and the marquee's background a second later; the marquee's first scroll after
     // 2.6 s.
     void Timer(float _f_timer);
+    void CloseTips();
     void Emit_Play();
     void PlayFireAnim();
     void PlayLoudSpeaker();
@@ -326,6 +330,7 @@ private:
     double m_TickAt = -1;
     double m_CountUpAt = -1;
     double m_TimerAt = -1;
+    double m_CloseTipsAt = -1;
     // The text the tips panel was given last.
     std::string m_TipText;
     double m_ProbeAt = -1;
