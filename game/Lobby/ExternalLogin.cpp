@@ -1,5 +1,6 @@
 #include "game/Lobby/ExternalLogin.h"
 
+#include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/ServerMsg.h"
