@@ -79,11 +79,11 @@ public:
     const BoardPiece* GetPieceByCurrentXY(int32_t x, int32_t y) const;
 
 private:
-    static bool FindTargetXYSame(const BoardPiece& piece, int32_t x, int32_t y)
+    [[nodiscard]] static bool FindTargetXYSame(const BoardPiece& piece, int32_t x, int32_t y)
     {
         return piece.targetX == x && piece.targetY == y;
     }
-    static bool FindCurrentXYSame(const BoardPiece& piece, int32_t x, int32_t y)
+    [[nodiscard]] static bool FindCurrentXYSame(const BoardPiece& piece, int32_t x, int32_t y)
     {
         return piece.targetX == x && piece.currentY == y;
     }
