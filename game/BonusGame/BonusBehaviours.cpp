@@ -21,24 +21,6 @@
 
 ZRT_BEGIN_CLASS_NAMED(SearchPanelBehaviour, zrt::kGameAssemblyName, "", "SearchPanelController_Phone")
     ZRT_STATE_FIELD(searchpanel, GetBonusGameFields());
-    ZRT_FIELD(Go_ClearingPanel).NotSerialized();
-    ZRT_FIELD(Btn_BackHall).NotSerialized();
-    ZRT_FIELD(Clearing_Label_TodayScore).NotSerialized();
-    ZRT_FIELD(Clearing_Label_TotalScore).NotSerialized();
-    ZRT_FIELD(TipsPanel).NotSerialized();
-    ZRT_FIELD(Label_Tips).NotSerialized();
-    ZRT_FIELD(Btn_TipsSure).NotSerialized();
-    ZRT_FIELD(Label_Slot).NotSerialized();
-    ZRT_FIELD(Label_TodayScore).NotSerialized();
-    ZRT_FIELD(Label_TotalScore).NotSerialized();
-    ZRT_FIELD(Label_QQ).NotSerialized();
-    ZRT_FIELD(Btn_BeginSearch).NotSerialized();
-    ZRT_FIELD(Go_Sprite_win).NotSerialized();
-    ZRT_FIELD(Label_winSlot0).NotSerialized();
-    ZRT_FIELD(Label_winSlot1).NotSerialized();
-    ZRT_FIELD(Label_winSlot2).NotSerialized();
-    ZRT_FIELD(Label_winSlot3).NotSerialized();
-    ZRT_FIELD(Label_winSlot4).NotSerialized();
     ZRT_FIELD(Go_fireBall).NotSerialized();
     ZRT_FIELD(Go_longzhu).NotSerialized();
     ZRT_FIELD(Go_Jewel_Objs).NotSerialized();
@@ -126,9 +108,9 @@ public:
     {
         if (SearchPanelBehaviour* s = Scene())
         {
-            GameObject* const labels[] = {
-                s->Label_Slot, s->Label_TodayScore,          s->Label_TotalScore,
-                s->Label_QQ,   s->Clearing_Label_TodayScore, s->Clearing_Label_TotalScore};
+            GameObject* const labels[] = {s->SearchUI.Label_Slot,         s->SearchUI.Label_TodayScore,
+                                          s->SearchUI.Label_TotalScore,   s->SearchUI.Label_QQ,
+                                          s->ClearingUI.Label_TodayScore, s->ClearingUI.Label_TotalScore};
             BonusLabel(labels[static_cast<int>(which)], text);
         }
     }
@@ -136,19 +118,29 @@ public:
     {
         if (SearchPanelBehaviour* s = Scene(); s != nullptr && slot >= 0 && slot < BonusBoard::kSlotCount)
         {
-            GameObject* const labels[] = {s->Label_winSlot0, s->Label_winSlot1, s->Label_winSlot2,
-                                          s->Label_winSlot3, s->Label_winSlot4};
+            GameObject* const labels[] = {s->SearchUI.Label_winSlot0, s->SearchUI.Label_winSlot1,
+                                          s->SearchUI.Label_winSlot2, s->SearchUI.Label_winSlot3,
+                                          s->SearchUI.Label_winSlot4};
             BonusLabel(labels[slot], text);
         }
     }
-    void ShowBeginButton(bool shown) override { ShowField(&SearchPanelBehaviour::Btn_BeginSearch, shown); }
-    void ShowWinSprite(bool shown) override { ShowField(&SearchPanelBehaviour::Go_Sprite_win, shown); }
+    void ShowBeginButton(bool shown) override
+    {
+        ShowField([](SearchPanelBehaviour& b) { return b.SearchUI.Btn_BeginSearch; }, shown);
+    }
+    void ShowWinSprite(bool shown) override
+    {
+        ShowField([](SearchPanelBehaviour& b) { return b.SearchUI.Go_Sprite_win; }, shown);
+    }
     void MoveWinSprite(float x) override
     {
-        if (SearchPanelBehaviour* s = Scene(); s != nullptr && BonusAlive(s->Go_Sprite_win))
-            s->Go_Sprite_win->transform()->set_localPosition(Vector3(x, -300, 0));
+        if (SearchPanelBehaviour* s = Scene(); s != nullptr && BonusAlive(s->SearchUI.Go_Sprite_win))
+            s->SearchUI.Go_Sprite_win->transform()->set_localPosition(Vector3(x, -300, 0));
     }
-    void ShowDragonBall(bool shown) override { ShowField(&SearchPanelBehaviour::Go_longzhu, shown); }
+    void ShowDragonBall(bool shown) override
+    {
+        ShowField([](SearchPanelBehaviour& b) { return b.Go_longzhu; }, shown);
+    }
     void PlaceDragonBallAtSlot(int32_t slot) override
     {
         SearchPanelBehaviour* s = Scene();
@@ -205,17 +197,23 @@ public:
         if (SearchPanelBehaviour* s = Scene(); s != nullptr && BonusAlive(s->Go_fireBall))
             Object::Destroy(s->Go_fireBall);
     }
-    void ShowClearingPanel(bool shown) override { ShowField(&SearchPanelBehaviour::Go_ClearingPanel, shown); }
+    void ShowClearingPanel(bool shown) override
+    {
+        ShowField([](SearchPanelBehaviour& b) { return b.ClearingUI.Go_ClearingPanel; }, shown);
+    }
     void ShowTipsPanel(const std::string& text, bool showSure) override
     {
         if (SearchPanelBehaviour* s = Scene())
         {
-            BonusShow(s->TipsPanel, true);
-            BonusLabel(s->Label_Tips, text);
-            BonusShow(s->Btn_TipsSure, showSure);
+            BonusShow(s->TipsUI.TipsPanel, true);
+            BonusLabel(s->TipsUI.Label_Tips, text);
+            BonusShow(s->TipsUI.Btn_TipsSure, showSure);
         }
     }
-    void HideTipsPanel() override { ShowField(&SearchPanelBehaviour::TipsPanel, false); }
+    void HideTipsPanel() override
+    {
+        ShowField([](SearchPanelBehaviour& b) { return b.TipsUI.TipsPanel; }, false);
+    }
 
 private:
     static SearchPanelBehaviour* Scene()
@@ -223,10 +221,11 @@ private:
         SearchPanelBehaviour* s = SearchPanelBehaviour::searchpanel();
         return BonusAlive(s) ? s : nullptr;
     }
-    static void ShowField(GameObject* SearchPanelBehaviour::*field, bool shown)
+    // Shows or hides the object that `field` picks of the live behaviour.
+    template <class Field> static void ShowField(Field field, bool shown)
     {
         if (SearchPanelBehaviour* s = Scene())
-            BonusShow(s->*field, shown);
+            BonusShow(field(*s), shown);
     }
 };
 
@@ -286,29 +285,30 @@ void SearchPanelBehaviour::Awake()
 {
     searchpanel() = this;
     GameObject* root = ZemraEngine::GameObject::Find("ClearingPanel");
-    Go_ClearingPanel = root;
-    Btn_BackHall = BonusFind(root, "Btn_BackHall");
-    Clearing_Label_TodayScore = BonusFind(root, "Label_TodayScore");
-    Clearing_Label_TotalScore = BonusFind(root, "Label_TotalScore");
-    TipsPanel = ZemraEngine::GameObject::Find("TipsPanel");
-    Label_Tips = BonusFind(TipsPanel, "Label_Tips");
-    Btn_TipsSure = BonusFind(TipsPanel, "Btn_TipsSure");
+    ClearingUI.Go_ClearingPanel = root;
+    ClearingUI.Btn_BackHall = BonusFind(root, "Btn_BackHall");
+    ClearingUI.Label_TodayScore = BonusFind(root, "Label_TodayScore");
+    ClearingUI.Label_TotalScore = BonusFind(root, "Label_TotalScore");
+    TipsUI.TipsPanel = ZemraEngine::GameObject::Find("TipsPanel");
+    TipsUI.Label_Tips = BonusFind(TipsUI.TipsPanel, "Label_Tips");
+    TipsUI.Btn_TipsSure = BonusFind(TipsUI.TipsPanel, "Btn_TipsSure");
     GameObject* search = ZemraEngine::GameObject::Find("SearchPanel");
-    Label_Slot = BonusFind(search, "Label_Slot");
-    Label_TodayScore = BonusFind(search, "Label_TodayScore");
-    Label_TotalScore = BonusFind(search, "Label_TotalScore");
-    Label_QQ = BonusChild(BonusChild(search, "Bg_Search"), "Label");
+    SearchUI.Go_SearchPanel = search;
+    SearchUI.Label_Slot = BonusFind(search, "Label_Slot");
+    SearchUI.Label_TodayScore = BonusFind(search, "Label_TodayScore");
+    SearchUI.Label_TotalScore = BonusFind(search, "Label_TotalScore");
+    SearchUI.Label_QQ = BonusChild(BonusChild(search, "Bg_Search"), "Label");
     GameObject* begin = ZemraEngine::GameObject::Find("BtnBeginPanel");
-    Btn_BeginSearch = BonusFind(begin, "Btn_BeginSearch");
-    Go_Sprite_win = BonusChild(begin, "Sprite_win");
-    Label_winSlot0 = BonusFind(begin, "Label_winSlot0");
-    Label_winSlot1 = BonusFind(begin, "Label_winSlot1");
-    Label_winSlot2 = BonusFind(begin, "Label_winSlot2");
-    Label_winSlot3 = BonusFind(begin, "Label_winSlot3");
-    Label_winSlot4 = BonusFind(begin, "Label_winSlot4");
-    BonusOnClick<&SearchPanelBehaviour::OnBtn_BeginSearchClick>(Btn_BeginSearch, this);
-    BonusOnClick<&SearchPanelBehaviour::OnBtn_BackHallClick>(Btn_BackHall, this);
-    BonusOnClick<&SearchPanelBehaviour::OnBtn_TipsSureClick>(Btn_TipsSure, this);
+    SearchUI.Btn_BeginSearch = BonusFind(begin, "Btn_BeginSearch");
+    SearchUI.Go_Sprite_win = BonusChild(begin, "Sprite_win");
+    SearchUI.Label_winSlot0 = BonusFind(begin, "Label_winSlot0");
+    SearchUI.Label_winSlot1 = BonusFind(begin, "Label_winSlot1");
+    SearchUI.Label_winSlot2 = BonusFind(begin, "Label_winSlot2");
+    SearchUI.Label_winSlot3 = BonusFind(begin, "Label_winSlot3");
+    SearchUI.Label_winSlot4 = BonusFind(begin, "Label_winSlot4");
+    BonusOnClick<&SearchPanelBehaviour::OnBtn_BeginSearchClick>(SearchUI.Btn_BeginSearch, this);
+    BonusOnClick<&SearchPanelBehaviour::OnBtn_BackHallClick>(ClearingUI.Btn_BackHall, this);
+    BonusOnClick<&SearchPanelBehaviour::OnBtn_TipsSureClick>(TipsUI.Btn_TipsSure, this);
     Go_fireBall = ZemraEngine::GameObject::Find("fireball");
     Go_longzhu = ZemraEngine::GameObject::Find("longzhu");
     Go_Jewel_Objs = ZemraEngine::GameObject::Find("Jewel_Objs");

@@ -15,24 +15,37 @@ public:
     static SearchPanelBehaviour*& searchpanel();
 
     // The widgets and objects, found when the scene wakes (null where the scene lacks one).
-    ZemraEngine::GameObject* Go_ClearingPanel = nullptr;
-    ZemraEngine::GameObject* Btn_BackHall = nullptr;
-    ZemraEngine::GameObject* Clearing_Label_TodayScore = nullptr;
-    ZemraEngine::GameObject* Clearing_Label_TotalScore = nullptr;
-    ZemraEngine::GameObject* TipsPanel = nullptr;
-    ZemraEngine::GameObject* Label_Tips = nullptr;
-    ZemraEngine::GameObject* Btn_TipsSure = nullptr;
-    ZemraEngine::GameObject* Label_Slot = nullptr;
-    ZemraEngine::GameObject* Label_TodayScore = nullptr;
-    ZemraEngine::GameObject* Label_TotalScore = nullptr;
-    ZemraEngine::GameObject* Label_QQ = nullptr;
-    ZemraEngine::GameObject* Btn_BeginSearch = nullptr;
-    ZemraEngine::GameObject* Go_Sprite_win = nullptr;
-    ZemraEngine::GameObject* Label_winSlot0 = nullptr;
-    ZemraEngine::GameObject* Label_winSlot1 = nullptr;
-    ZemraEngine::GameObject* Label_winSlot2 = nullptr;
-    ZemraEngine::GameObject* Label_winSlot3 = nullptr;
-    ZemraEngine::GameObject* Label_winSlot4 = nullptr;
+    struct ClearingElement
+    {
+        ZemraEngine::GameObject* Go_ClearingPanel = nullptr;
+        ZemraEngine::GameObject* Btn_BackHall = nullptr;
+        ZemraEngine::GameObject* Label_TodayScore = nullptr;
+        ZemraEngine::GameObject* Label_TotalScore = nullptr;
+    };
+    struct TipsElement
+    {
+        ZemraEngine::GameObject* TipsPanel = nullptr;
+        ZemraEngine::GameObject* Label_Tips = nullptr;
+        ZemraEngine::GameObject* Btn_TipsSure = nullptr;
+    };
+    struct SearchElement
+    {
+        ZemraEngine::GameObject* Go_SearchPanel = nullptr;
+        ZemraEngine::GameObject* Label_Slot = nullptr;
+        ZemraEngine::GameObject* Label_TodayScore = nullptr;
+        ZemraEngine::GameObject* Label_TotalScore = nullptr;
+        ZemraEngine::GameObject* Label_QQ = nullptr;
+        ZemraEngine::GameObject* Btn_BeginSearch = nullptr;
+        ZemraEngine::GameObject* Go_Sprite_win = nullptr;
+        ZemraEngine::GameObject* Label_winSlot0 = nullptr;
+        ZemraEngine::GameObject* Label_winSlot1 = nullptr;
+        ZemraEngine::GameObject* Label_winSlot2 = nullptr;
+        ZemraEngine::GameObject* Label_winSlot3 = nullptr;
+        ZemraEngine::GameObject* Label_winSlot4 = nullptr;
+    };
+    ClearingElement ClearingUI;
+    TipsElement TipsUI;
+    SearchElement SearchUI;
     ZemraEngine::GameObject* Go_fireBall = nullptr;
     ZemraEngine::GameObject* Go_longzhu = nullptr;
     ZemraEngine::GameObject* Go_Jewel_Objs = nullptr;

@@ -39,7 +39,7 @@ const std::vector<std::string>& Available(int32_t target, int32_t row)
     return AvailableTable()[target][row];
 }
 
-Path ChoosePath(int32_t target, int32_t& counter, const SeededDraw& draw)
+Path getPath(int32_t target, int32_t& counter, const SeededDraw& draw)
 {
     if (target < 0 || target >= kSlotCount)
         target = 0;

@@ -30,7 +30,7 @@ using SeededDraw = std::function<float(int32_t seed)>;
 // The path to slot `target` (0 to 4; anything else is taken as 0). Each 50/50 choice seeds the
 // generator with `counter`, adds 1 to it and takes the first candidate for a draw of at most
 // 0.5, so the same counter gives the same path.
-Path ChoosePath(int32_t target, int32_t& counter, const SeededDraw& draw);
+Path getPath(int32_t target, int32_t& counter, const SeededDraw& draw);
 
 enum class Steer
 {

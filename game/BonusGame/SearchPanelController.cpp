@@ -102,7 +102,7 @@ void SearchPanelController_Phone::Update(float deltaTime, bool beginKeyDown)
     if (searchClass.issearchBegin)
     {
         m_Path =
-            BonusBoard::ChoosePath(searchClass.int_targetPos, searchClass.int_counter, m_Services.seededDraw);
+            BonusBoard::getPath(searchClass.int_targetPos, searchClass.int_counter, m_Services.seededDraw);
         for (const std::string& peg : m_Path)
             LogString(peg);
         m_View.ReleaseBall();

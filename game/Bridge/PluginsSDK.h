@@ -147,7 +147,7 @@ public:
     static void QIHOO_360Web_Addiction() {}
 
     static void UmengAppKeyAndChannelId(const std::string& _ID, const std::string& _platformName);
-    static void UmengInitInfo(const std::string&, const std::string&) {}
+    static void UmengInitInfo(const std::string& /*Appkey*/, const std::string& /*Channel*/) {}
     static void StartLevel(const std::string& _level);
     static void FinishLevel(const std::string& _level);
     static void FailLevel(const std::string& _level);

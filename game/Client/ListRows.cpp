@@ -99,9 +99,9 @@ void BuyPropsController_Phone::OnClick()
 void AccountController::Awake(IRowWidgets& label, BuyPropsController_Phone& buyButton)
 {
     i = 1;
-    m_Label = &label;
-    m_BuyButton = &buyButton;
-    m_BuyButton->int_Account = i;
+    this_label = &label;
+    _transform = &buyButton;
+    _transform->int_Account = i;
 }
 
 void AccountController::AddAccount()
@@ -118,10 +118,10 @@ void AccountController::MinusAccount()
 
 void AccountController::Show()
 {
-    if (m_Label != nullptr)
-        m_Label->SetLabel("", std::to_string(i));
-    if (m_BuyButton != nullptr)
-        m_BuyButton->int_Account = i;
+    if (this_label != nullptr)
+        this_label->SetLabel("", std::to_string(i));
+    if (_transform != nullptr)
+        _transform->int_Account = i;
 }
 
 void BuyScoreController_Phone::OnClick()

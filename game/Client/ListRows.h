@@ -119,8 +119,9 @@ public:
 
 private:
     void Show();
-    IRowWidgets* m_Label = nullptr;
-    BuyPropsController_Phone* m_BuyButton = nullptr;
+    // The selector's label, and the row's buy button whose quantity it sets.
+    IRowWidgets* this_label = nullptr;
+    BuyPropsController_Phone* _transform = nullptr;
 };
 
 class BuyScoreController_Phone

@@ -20,24 +20,6 @@
 
 ZRT_BEGIN_CLASS_NAMED(VedioPanelBehaviour, zrt::kGameAssemblyName, "", "VedioPanel")
     ZRT_STATE_FIELD_NAMED("vedioPanel", This, GetClientFields());
-    ZRT_FIELD(Go_VedioPanel).NotSerialized();
-    ZRT_FIELD(PublicVedio).NotSerialized();
-    ZRT_FIELD(PublicVedioPanel).NotSerialized();
-    ZRT_FIELD(Tg_PublicVedioInfo).NotSerialized();
-    ZRT_FIELD(MyVedio).NotSerialized();
-    ZRT_FIELD(MyVedioPanel).NotSerialized();
-    ZRT_FIELD(Tg_MyVedioInfo).NotSerialized();
-    ZRT_FIELD(Btn_LoadMorePublicVedio).NotSerialized();
-    ZRT_FIELD(Input_Comment).NotSerialized();
-    ZRT_FIELD(CommentPanel).NotSerialized();
-    ZRT_FIELD(Lb_CommentLabel).NotSerialized();
-    ZRT_FIELD(Tg_MyVedio).NotSerialized();
-    ZRT_FIELD(Tg_PublicVedio).NotSerialized();
-    ZRT_FIELD(Btn_CloseVedio).NotSerialized();
-    ZRT_FIELD(Btn_Send).NotSerialized();
-    ZRT_FIELD(Btn_LoadMoreComment).NotSerialized();
-    ZRT_FIELD(Label_ShareVedioByPeople).NotSerialized();
-    ZRT_FIELD(Label_VedioCommentTips).NotSerialized();
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
     ZRT_METHOD(OnDestroy);
@@ -184,51 +166,52 @@ public:
     {
         if (VedioPanelBehaviour* panel = Live())
         {
-            GameObject* const objects[] = {panel->Go_VedioPanel, panel->MyVedio, panel->PublicVedio,
-                                           panel->Label_ShareVedioByPeople};
+            GameObject* const objects[] = {panel->VedioUI.Go_VedioPanel, panel->VedioUI.MyVedio,
+                                           panel->VedioUI.PublicVedio,
+                                           panel->VedioUI.Label_ShareVedioByPeople};
             SetVedioShown(objects[static_cast<int>(part)], shown);
         }
     }
     void SetSharerText(const std::string& text) override
     {
         if (VedioPanelBehaviour* panel = Live())
-            SetVedioLabel(panel->Label_ShareVedioByPeople, text);
+            SetVedioLabel(panel->VedioUI.Label_ShareVedioByPeople, text);
     }
     void SetCloseEnabled(bool enabled) override
     {
         if (VedioPanelBehaviour* panel = Live())
-            SetVedioButtonEnabled(panel->Btn_CloseVedio, enabled);
+            SetVedioButtonEnabled(panel->VedioUI.Btn_CloseVedio, enabled);
     }
     std::string CommentInput() override
     {
         VedioPanelBehaviour* panel = Live();
-        UIInput* input = panel != nullptr && VedioAlive(panel->Input_Comment)
-                             ? panel->Input_Comment->GetComponent<UIInput>()
+        UIInput* input = panel != nullptr && VedioAlive(panel->VedioUI.Input_Comment)
+                             ? panel->VedioUI.Input_Comment->GetComponent<UIInput>()
                              : nullptr;
         return VedioAlive(input) ? zrt::String::ToUTF8(input->value()) : std::string();
     }
     std::string CommentLabel() override
     {
         VedioPanelBehaviour* panel = Live();
-        return panel != nullptr ? VedioLabelText(panel->Lb_CommentLabel) : std::string();
+        return panel != nullptr ? VedioLabelText(panel->VedioUI.Lb_CommentLabel) : std::string();
     }
     void SetCommentLabel(const std::string& text) override
     {
         if (VedioPanelBehaviour* panel = Live())
-            SetVedioLabel(panel->Lb_CommentLabel, text);
+            SetVedioLabel(panel->VedioUI.Lb_CommentLabel, text);
     }
     void SetCommentTips(const std::string& text) override
     {
         if (VedioPanelBehaviour* panel = Live())
-            SetVedioLabel(panel->Label_VedioCommentTips, text);
+            SetVedioLabel(panel->VedioUI.Label_VedioCommentTips, text);
     }
     void ShowReachedBottom(LoadMore which, bool reached) override
     {
         VedioPanelBehaviour* panel = Live();
         if (panel == nullptr)
             return;
-        GameObject* button =
-            which == LoadMore::PublicVedio ? panel->Btn_LoadMorePublicVedio : panel->Btn_LoadMoreComment;
+        GameObject* button = which == LoadMore::PublicVedio ? panel->VedioUI.Btn_LoadMorePublicVedio
+                                                            : panel->VedioUI.Btn_LoadMoreComment;
         SetVedioButtonEnabled(button, !reached);
         if (!VedioAlive(button))
             return;
@@ -252,8 +235,10 @@ public:
         GameObject* entry = nullptr;
         if (panel != nullptr)
         {
-            GameObject* source = which == List::MyVedio ? panel->Tg_MyVedioInfo : panel->Tg_PublicVedioInfo;
-            GameObject* grid = which == List::MyVedio ? panel->MyVedioPanel : panel->PublicVedioPanel;
+            GameObject* source =
+                which == List::MyVedio ? panel->VedioUI.Tg_MyVedioInfo : panel->VedioUI.Tg_PublicVedioInfo;
+            GameObject* grid =
+                which == List::MyVedio ? panel->VedioUI.MyVedioPanel : panel->VedioUI.PublicVedioPanel;
             if (VedioAlive(source) && VedioAlive(grid))
             {
                 const ZemraEngine::Vector3 at = source->transform()->localPosition();
@@ -272,8 +257,8 @@ public:
     {
         VedioPanelBehaviour* panel = Live();
         GameObject* grid = panel == nullptr         ? nullptr
-                           : which == List::MyVedio ? panel->MyVedioPanel
-                                                    : panel->PublicVedioPanel;
+                           : which == List::MyVedio ? panel->VedioUI.MyVedioPanel
+                                                    : panel->VedioUI.PublicVedioPanel;
         // Laid out at once as well as by the enabled grid next frame: the frame that first shows a
         // page has its entries in their cells, not on top of each other at the template's place.
         if (UIGrid* layout = VedioAlive(grid) ? grid->GetComponent<UIGrid>() : nullptr; VedioAlive(layout))
@@ -340,34 +325,45 @@ ClientFields* GetClientFields()
 
 ZEMRA_STATE_FIELD(VedioPanelBehaviour, This, GetClientFields())
 
+void VedioPanelBehaviour::UI_InitScene()
+{
+    GameObject* root = gameObject();
+    VedioUI.Go_VedioPanel = root;
+    VedioUI.PublicVedio = VedioWidgetAt(root, "Vedio/PublicVedio");
+    VedioUI.PublicVedioPanel = VedioWidgetAt(VedioUI.PublicVedio, "PublicVedioPanel/Grid");
+    VedioUI.Tg_PublicVedioInfo = VedioWidgetAt(VedioUI.PublicVedio, "Tg_PublicVedioInfo");
+    VedioUI.MyVedio = VedioWidgetAt(root, "Vedio/MyVedio");
+    VedioUI.MyVedioPanel = VedioWidgetAt(VedioUI.MyVedio, "MyVedioPanel/Grid");
+    VedioUI.Tg_MyVedioInfo = VedioWidgetAt(VedioUI.MyVedio, "Tg_MyVedioInfo");
+    VedioUI.Btn_LoadMorePublicVedio = VedioWidgetAt(VedioUI.PublicVedioPanel, "Btn_LoadMorePublicVedio");
+    VedioUI.Input_Comment = VedioWidgetAt(root, "Comment/Input_Comment");
+    VedioUI.CommentPanel = VedioWidgetAt(root, "Comment/CommentPanel/Grid");
+    VedioUI.Lb_CommentLabel = VedioWidgetAt(VedioUI.CommentPanel, "Lb_CommentLabel");
+    VedioUI.Tg_MyVedio = VedioWidgetAt(root, "Button/Tg_MyVedio");
+    VedioUI.Tg_PublicVedio = VedioWidgetAt(root, "Button/Tg_PublicVedio");
+    VedioUI.Btn_CloseVedio = VedioWidgetAt(root, "Button/Btn_CloseVedio");
+    VedioUI.Btn_Send = VedioWidgetAt(root, "Button/Btn_Send");
+    VedioUI.Btn_LoadMoreComment = VedioWidgetAt(root, "Button/Btn_LoadMoreComment");
+    VedioUI.Label_ShareVedioByPeople = VedioWidgetAt(root, "Label_ShareVedioByPeople");
+    VedioUI.Label_VedioCommentTips = VedioWidgetAt(root, "Comment/Label_VedioCommentTips");
+}
+
+void VedioPanelBehaviour::AddButtonEnvent()
+{
+    HookVedioClick<&VedioPanelBehaviour::OnTg_MyVedioClick>(VedioUI.Tg_MyVedio, this);
+    HookVedioClick<&VedioPanelBehaviour::OnTg_PublicVedioClick>(VedioUI.Tg_PublicVedio, this);
+    HookVedioClick<&VedioPanelBehaviour::OnBtn_CloseVedioClick>(VedioUI.Btn_CloseVedio, this);
+    HookVedioClick<&VedioPanelBehaviour::OnBtn_SendClick>(VedioUI.Btn_Send, this);
+    HookVedioClick<&VedioPanelBehaviour::OnBtn_LoadMoreCommentClick>(VedioUI.Btn_LoadMoreComment, this);
+    HookVedioClick<&VedioPanelBehaviour::OnBtn_LoadMorePublicVedioClick>(VedioUI.Btn_LoadMorePublicVedio,
+                                                                         this);
+}
+
 void VedioPanelBehaviour::Awake()
 {
     This() = this;
-    GameObject* root = gameObject();
-    Go_VedioPanel = root;
-    PublicVedio = VedioWidgetAt(root, "Vedio/PublicVedio");
-    PublicVedioPanel = VedioWidgetAt(PublicVedio, "PublicVedioPanel/Grid");
-    Tg_PublicVedioInfo = VedioWidgetAt(PublicVedio, "Tg_PublicVedioInfo");
-    MyVedio = VedioWidgetAt(root, "Vedio/MyVedio");
-    MyVedioPanel = VedioWidgetAt(MyVedio, "MyVedioPanel/Grid");
-    Tg_MyVedioInfo = VedioWidgetAt(MyVedio, "Tg_MyVedioInfo");
-    Btn_LoadMorePublicVedio = VedioWidgetAt(PublicVedioPanel, "Btn_LoadMorePublicVedio");
-    Input_Comment = VedioWidgetAt(root, "Comment/Input_Comment");
-    CommentPanel = VedioWidgetAt(root, "Comment/CommentPanel/Grid");
-    Lb_CommentLabel = VedioWidgetAt(CommentPanel, "Lb_CommentLabel");
-    Tg_MyVedio = VedioWidgetAt(root, "Button/Tg_MyVedio");
-    Tg_PublicVedio = VedioWidgetAt(root, "Button/Tg_PublicVedio");
-    Btn_CloseVedio = VedioWidgetAt(root, "Button/Btn_CloseVedio");
-    Btn_Send = VedioWidgetAt(root, "Button/Btn_Send");
-    Btn_LoadMoreComment = VedioWidgetAt(root, "Button/Btn_LoadMoreComment");
-    Label_ShareVedioByPeople = VedioWidgetAt(root, "Label_ShareVedioByPeople");
-    Label_VedioCommentTips = VedioWidgetAt(root, "Comment/Label_VedioCommentTips");
-    HookVedioClick<&VedioPanelBehaviour::OnTg_MyVedioClick>(Tg_MyVedio, this);
-    HookVedioClick<&VedioPanelBehaviour::OnTg_PublicVedioClick>(Tg_PublicVedio, this);
-    HookVedioClick<&VedioPanelBehaviour::OnBtn_CloseVedioClick>(Btn_CloseVedio, this);
-    HookVedioClick<&VedioPanelBehaviour::OnBtn_SendClick>(Btn_Send, this);
-    HookVedioClick<&VedioPanelBehaviour::OnBtn_LoadMoreCommentClick>(Btn_LoadMoreComment, this);
-    HookVedioClick<&VedioPanelBehaviour::OnBtn_LoadMorePublicVedioClick>(Btn_LoadMorePublicVedio, this);
+    UI_InitScene();
+    AddButtonEnvent();
 
     if (s_Client == nullptr)
         return;
@@ -376,7 +372,7 @@ void VedioPanelBehaviour::Awake()
     state.rowHooks.repositionMyVedioGrid = []
     {
         VedioPanelBehaviour* panel = VedioPanelBehaviour::This();
-        GameObject* grid = VedioAlive(panel) ? panel->MyVedioPanel : nullptr;
+        GameObject* grid = VedioAlive(panel) ? panel->VedioUI.MyVedioPanel : nullptr;
         if (UIGrid* layout = VedioAlive(grid) ? grid->GetComponent<UIGrid>() : nullptr; VedioAlive(layout))
             layout->set_repositionNow(true);
     };

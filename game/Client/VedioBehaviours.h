@@ -15,10 +15,14 @@ class VedioPanelBehaviour : public ZemraEngine::MonoBehaviour
 public:
     static VedioPanelBehaviour*& This();
 
+    // Publishes the behaviour, finds the widgets (UI_InitScene), hooks the buttons
+    // (AddButtonEnvent) and starts the panel's plain code, which hides the panel.
     void Awake();
     void Start();
     void OnDestroy();
     void InitOpenVedioPanel();
+    void UI_InitScene();
+    void AddButtonEnvent();
 
     void OnTg_MyVedioClick(ZemraEngine::GameObject* go);
     void OnTg_PublicVedioClick(ZemraEngine::GameObject* go);
@@ -33,25 +37,29 @@ public:
     static void SetMainGameHooks(VedioPanelHooks hooks);
     [[nodiscard]] static bool HasMainGameHooks();
 
-    // The widgets, found in Awake.
-    ZemraEngine::GameObject* Go_VedioPanel = nullptr;
-    ZemraEngine::GameObject* PublicVedio = nullptr;
-    ZemraEngine::GameObject* PublicVedioPanel = nullptr;
-    ZemraEngine::GameObject* Tg_PublicVedioInfo = nullptr;
-    ZemraEngine::GameObject* MyVedio = nullptr;
-    ZemraEngine::GameObject* MyVedioPanel = nullptr;
-    ZemraEngine::GameObject* Tg_MyVedioInfo = nullptr;
-    ZemraEngine::GameObject* Btn_LoadMorePublicVedio = nullptr;
-    ZemraEngine::GameObject* Input_Comment = nullptr;
-    ZemraEngine::GameObject* CommentPanel = nullptr;
-    ZemraEngine::GameObject* Lb_CommentLabel = nullptr;
-    ZemraEngine::GameObject* Tg_MyVedio = nullptr;
-    ZemraEngine::GameObject* Tg_PublicVedio = nullptr;
-    ZemraEngine::GameObject* Btn_CloseVedio = nullptr;
-    ZemraEngine::GameObject* Btn_Send = nullptr;
-    ZemraEngine::GameObject* Btn_LoadMoreComment = nullptr;
-    ZemraEngine::GameObject* Label_ShareVedioByPeople = nullptr;
-    ZemraEngine::GameObject* Label_VedioCommentTips = nullptr;
+    // The widgets, found by their paths in UI_InitScene.
+    struct VedioPanelElement
+    {
+        ZemraEngine::GameObject* Go_VedioPanel = nullptr;
+        ZemraEngine::GameObject* PublicVedio = nullptr;
+        ZemraEngine::GameObject* PublicVedioPanel = nullptr;
+        ZemraEngine::GameObject* Tg_PublicVedioInfo = nullptr;
+        ZemraEngine::GameObject* MyVedio = nullptr;
+        ZemraEngine::GameObject* MyVedioPanel = nullptr;
+        ZemraEngine::GameObject* Tg_MyVedioInfo = nullptr;
+        ZemraEngine::GameObject* Btn_LoadMorePublicVedio = nullptr;
+        ZemraEngine::GameObject* Input_Comment = nullptr;
+        ZemraEngine::GameObject* CommentPanel = nullptr;
+        ZemraEngine::GameObject* Lb_CommentLabel = nullptr;
+        ZemraEngine::GameObject* Tg_MyVedio = nullptr;
+        ZemraEngine::GameObject* Tg_PublicVedio = nullptr;
+        ZemraEngine::GameObject* Btn_CloseVedio = nullptr;
+        ZemraEngine::GameObject* Btn_Send = nullptr;
+        ZemraEngine::GameObject* Btn_LoadMoreComment = nullptr;
+        ZemraEngine::GameObject* Label_ShareVedioByPeople = nullptr;
+        ZemraEngine::GameObject* Label_VedioCommentTips = nullptr;
+    };
+    VedioPanelElement VedioUI;
 };
 
 // An own recording's entry: its play, delete and upload buttons.

@@ -290,12 +290,15 @@ void DiceRoomScreen::Update(float deltaTime)
     {
         m_DeleteHeldFor += deltaTime;
         if (m_DeleteHeldFor >= kDeleteHoldSeconds && m_Room)
-        {
-            m_DeleteHeld = false;
-            m_Room->KeypadDelete(m_DeleteHeldFor);
-            RefreshKeypad();
-        }
+            WaitForTimer();
     }
+}
+
+void DiceRoomScreen::WaitForTimer()
+{
+    m_DeleteHeld = false;
+    m_Room->KeypadDelete(m_DeleteHeldFor);
+    RefreshKeypad();
 }
 
 // ---- Stake keypad -------------------------------------------------------------------------

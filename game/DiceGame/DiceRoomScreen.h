@@ -70,6 +70,8 @@ private:
     Panel_PointSetting* Keypad(bool make) const;
     Panel_TimeTips* Countdown(bool make) const;
     void RefreshKeypad() const;
+    // The delete key held long enough: the input emptied.
+    void WaitForTimer();
     void ResetDicePos();
     void MoveCountedDice(int32_t face);
     // The end of the shake and of the open, from the cup's last frame or the pause.

@@ -94,11 +94,13 @@ void FivePanelController_Phone::Update(float deltaTime)
         AddMyCount();
     if (due(m_TabsBackAt))
         Toggle_RanklistClick();
-    if (due(m_TipCloseAt))
+    if (due(m_TimerAt))
     {
         m_View.HideTipsPanel();
         m_View.SetRenderQueue(IFiveView::Particles::WinCount, kFiveParticlesInFront);
     }
+    if (due(m_CloseTipsAt))
+        m_View.HideTipsPanel();
     if (due(m_FireAt))
     {
         m_View.PlayFire();
@@ -406,7 +408,43 @@ void FivePanelController_Phone::ShowTip(const std::string& text, bool showSure, 
         return;
     m_TipText = text;
     m_View.ShowTipsPanel(text, showSure);
-    m_TipCloseAt = closeAfter > 0 ? m_Clock + closeAfter : -1.0f;
+    m_TimerAt = -1;
+    if (closeAfter > 0)
+        Timer(closeAfter);
+}
+
+void FivePanelController_Phone::Timer(float _f_timer)
+{
+    m_TimerAt = m_Clock + _f_timer;
+}
+
+void FivePanelController_Phone::ShowPayError(const std::string& str)
+{
+    m_TipText = str;
+    m_View.ShowTipsPanel(str, false);
+    CloseTips();
+}
+
+void FivePanelController_Phone::CloseTips()
+{
+    m_CloseTipsAt = m_Clock + kFiveCloseTipsSeconds;
+}
+
+void FivePanelController_Phone::Emit_Play()
+{
+    m_EmitOnAt = m_Clock + kFiveEmitAfter;
+}
+
+void FivePanelController_Phone::PlayFireAnim()
+{
+    m_FireAt = m_Clock + kFireDelay;
+}
+
+void FivePanelController_Phone::PlayLoudSpeaker()
+{
+    m_MarqueeRunning = false;
+    m_MarqueePaused = false;
+    m_MarqueeAt = m_Clock + kMarqueeDelay;
 }
 
 void FivePanelController_Phone::LoadScene(const std::string& name)
@@ -430,13 +468,11 @@ void FivePanelController_Phone::LoudSpeakerQueueStep()
     const std::string markup = "[" + FiveClass::str_LoudSpeaker_Color + "]" + MarqueeText(text) + "[-]";
     m_Marquee.push_back(m_View.CreateMarqueeLabel(markup, FiveClass::str_LoudSpeaker_VIPorNO == "1"));
     if (!m_View.LoudSpeakerBgShown() && m_FireAt < 0 && m_LoudSpeakerBgAt < 0)
-        m_FireAt = m_Clock + kFireDelay;
+        PlayFireAnim();
     if (m_Marquee.size() == 1)
     {
         FiveClass::f_LoudSpeakerTime = 0;
-        m_MarqueeRunning = false;
-        m_MarqueePaused = false;
-        m_MarqueeAt = m_Clock + kMarqueeDelay;
+        PlayLoudSpeaker();
     }
 }
 

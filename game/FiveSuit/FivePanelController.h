@@ -211,6 +211,9 @@ public:
     void NetDelay();
     // The connection to the game server is gone.
     void TestConnection();
+    // A payment's failure on the tips panel, without its confirm button and outside the tips'
+    // own closing; CloseTips hides the panel 3 s later. Nothing in the game calls it.
+    void ShowPayError(const std::string& str);
     // The lobby's lost-connection reaction for the loaded scene: this game's when it runs.
     static void OnLostConnection(const std::string& sceneName);
 
@@ -268,6 +271,15 @@ private:
     void LoudSpeaker(float deltaTime);
     void SetRecords(const std::vector<std::string>& records);
     void ShowTip(const std::string& text, bool showSure, float closeAfter);
+    // The game's coroutines, each kept as its timed steps in Update: the tips panel hidden after
+    // `_f_timer` seconds; the win burst (emission on after 0.2 s, off 1.2 s later); the fire
+    // after 2 s and the marquee's background a second later; the marquee's first scroll after
+    // 2.6 s.
+    void Timer(float _f_timer);
+    void CloseTips();
+    void Emit_Play();
+    void PlayFireAnim();
+    void PlayLoudSpeaker();
     void CheckPayResults();
     void OnPurchaseResult(const std::vector<std::string>& f);
     // Both particle materials behind an opened panel, or in front again.
@@ -317,7 +329,8 @@ private:
     double m_Clock = 0;
     double m_TickAt = -1;
     double m_CountUpAt = -1;
-    double m_TipCloseAt = -1;
+    double m_TimerAt = -1;
+    double m_CloseTipsAt = -1;
     // The text the tips panel was given last.
     std::string m_TipText;
     double m_ProbeAt = -1;

@@ -321,7 +321,7 @@ void FivePanelController_Phone::OnResult(const std::vector<std::string>& f)
     m_View.SetLabel(IFiveView::Label::WinCount, 0, FiveThousands(f[2]));
     ShowPoints(FiveClass::str_MyCount);
     m_View.ShowWinInfo(true);
-    m_EmitOnAt = m_Clock + kFiveEmitAfter;
+    Emit_Play();
     m_CountUpAt = m_Clock + kFiveCountUpSeconds;
 }
 

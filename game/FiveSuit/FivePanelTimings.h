@@ -19,6 +19,8 @@ inline constexpr float kFiveSlowAnswer = 0.4f;
 inline constexpr float kFiveRetryProbe = 3.0f;
 // Self-closing tips stay this long.
 inline constexpr float kFiveTipSeconds = 2.0f;
+// The payment failure's tip (ShowPayError) closes after this long.
+inline constexpr float kFiveCloseTipsSeconds = 3.0f;
 // The ranklist's tabs come back this long after the lists were asked for.
 inline constexpr float kFiveTabsBackSeconds = 0.8f;
 // One countdown tick, one count-up step.

@@ -221,7 +221,7 @@ void debug::ShowLogForWindows(const std::string& _str, const std::string& color)
             FrameworkState* state = GetFrameworkState();
             if (state == nullptr)
                 return;
-            std::unique_ptr<DebugScreenList>& list = state->m_ScreenList;
+            std::unique_ptr<DebugScreenList>& list = state->s_Instance;
             if (!list || list->IsGone())
                 list = state->m_ScreenListFactory != nullptr ? state->m_ScreenListFactory()
                                                              : MakePrefabScreenList();

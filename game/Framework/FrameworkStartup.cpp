@@ -53,7 +53,7 @@ FrameworkState::~FrameworkState()
     std::deque<GlobalUpdate::Action> logLines;
     {
         Mutex::AutoLock lock(m_Queue.m_Lock);
-        actions.swap(m_Queue.m_Actions);
+        actions.swap(m_Queue.getForUIRun);
         logLines.swap(m_Queue.m_LogLines);
     }
     actions.clear();
@@ -80,31 +80,31 @@ bool SingletonSlots::IsRunning()
 zrt::Object* SingletonSlots::Get(const zrt::Class* klass)
 {
     FrameworkSingleton* slot = FindSingleton(klass);
-    return slot != nullptr ? slot->m_Instance.Get() : nullptr;
+    return slot != nullptr ? slot->_instance.Get() : nullptr;
 }
 
 void SingletonSlots::Set(const zrt::Class* klass, zrt::Object* instance)
 {
     if (FrameworkSingleton* slot = FindSingleton(klass))
-        slot->m_Instance.Reset(instance);
+        slot->_instance.Reset(instance);
 }
 
 bool SingletonSlots::IsQuitting(const zrt::Class* klass)
 {
     FrameworkSingleton* slot = FindSingleton(klass);
-    return slot != nullptr && slot->m_ApplicationIsQuitting;
+    return slot != nullptr && slot->applicationIsQuitting;
 }
 
 void SingletonSlots::SetQuitting(const zrt::Class* klass)
 {
     if (FrameworkSingleton* slot = FindSingleton(klass))
     {
-        slot->m_ApplicationIsQuitting = true;
-        slot->m_Instance.Reset();
+        slot->applicationIsQuitting = true;
+        slot->_instance.Reset();
     }
 }
 
 Mutex& SingletonSlots::Lock()
 {
-    return GetFrameworkState()->m_SingletonLock;
+    return GetFrameworkState()->_lock;
 }

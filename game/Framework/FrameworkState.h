@@ -31,7 +31,8 @@ class UIMgr;
 struct FrameworkActionQueue
 {
     Mutex m_Lock;
-    std::deque<GlobalUpdate::Action> m_Actions GUARDED_BY(m_Lock);
+    // GlobalUpdate.getForUIRun: the actions, oldest first.
+    std::deque<GlobalUpdate::Action> getForUIRun GUARDED_BY(m_Lock);
     std::deque<GlobalUpdate::Action> m_LogLines GUARDED_BY(m_Lock);
     size_t m_ActionCapacity GUARDED_BY(m_Lock) = 0;
     size_t m_LogLineCapacity GUARDED_BY(m_Lock) = 0;
@@ -54,8 +55,8 @@ struct FrameworkTimers
 // One class's singleton instance (Singleton.h).
 struct FrameworkSingleton
 {
-    zrt::Handle<zrt::Object> m_Instance;
-    bool m_ApplicationIsQuitting = false;
+    zrt::Handle<zrt::Object> _instance;
+    bool applicationIsQuitting = false;
 };
 
 // The main game's timing table, seconds (Speed's accessors): a run starts on the quick table,
@@ -109,21 +110,22 @@ struct FrameworkState
 
     // The logger's on-screen list; main thread only (touched by queued actions).
     debug::ScreenListFactory m_ScreenListFactory = nullptr;
-    std::unique_ptr<DebugScreenList> m_ScreenList;
+    std::unique_ptr<DebugScreenList> s_Instance;
     bool m_MissingPrefabReported = false;
 
     // What the developer keys reach.
     IPrefabTestLoginReturn* m_LoginReturn = nullptr;
     std::array<ITableGameConnection*, size_t(TableGame::Count)> m_TableGames{};
 
-    Mutex m_SingletonLock;
-    std::unordered_map<const zrt::Class*, FrameworkSingleton> m_Singletons GUARDED_BY(m_SingletonLock);
+    // Singleton's _lock, one for every class's entry.
+    Mutex _lock;
+    std::unordered_map<const zrt::Class*, FrameworkSingleton> m_Singletons GUARDED_BY(_lock);
 
     zrt::Handle<UIMgr> m_UIMgr;
     zrt::Handle<SoundMgr> m_SoundMgr;
     zrt::Handle<MusicSwitch> m_MusicSwitch;
-    // One effect source per clip name, in the order first played.
-    zrt::Handle<zrt::List<ZemraEngine::AudioSource*>> m_AudioDec;
+    // MusicSwitch.audioDec: one effect source per clip name, in the order first played.
+    zrt::Handle<zrt::List<ZemraEngine::AudioSource*>> audioDec;
 };
 
 // The running framework's state; null before its start-up step and after its clean-up.

@@ -58,9 +58,9 @@ bool GlobalUpdate::Add(Action action)
     {
         Mutex::AutoLock lock(queue.m_Lock);
         ReadCapacities(queue);
-        if (queue.m_Actions.size() < queue.m_ActionCapacity)
+        if (queue.getForUIRun.size() < queue.m_ActionCapacity)
         {
-            queue.m_Actions.push_back(std::move(action));
+            queue.getForUIRun.push_back(std::move(action));
             queue.m_Overflowing = false;
             return true;
         }
@@ -106,10 +106,10 @@ void GlobalUpdate::getUIUpdate()
     std::deque<Action> logLines;
     {
         Mutex::AutoLock lock(queue.m_Lock);
-        if (!queue.m_Actions.empty())
+        if (!queue.getForUIRun.empty())
         {
-            action = std::move(queue.m_Actions.front());
-            queue.m_Actions.pop_front();
+            action = std::move(queue.getForUIRun.front());
+            queue.getForUIRun.pop_front();
             haveAction = true;
         }
         logLines.swap(queue.m_LogLines);
@@ -133,7 +133,7 @@ size_t GlobalUpdate::Count()
         return 0;
     FrameworkActionQueue& queue = state->m_Queue;
     Mutex::AutoLock lock(queue.m_Lock);
-    return queue.m_Actions.size();
+    return queue.getForUIRun.size();
 }
 
 size_t GlobalUpdate::LogLineCount()

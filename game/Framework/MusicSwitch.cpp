@@ -67,7 +67,7 @@ namespace
 zrt::List<ZemraEngine::AudioSource*>* EffectSources()
 {
     const FrameworkState* state = GetFrameworkState();
-    return state != nullptr ? state->m_AudioDec.Get() : nullptr;
+    return state != nullptr ? state->audioDec.Get() : nullptr;
 }
 
 bool PreferenceIsTrue(const char* name)
@@ -258,9 +258,9 @@ void MusicSwitch::playAudio(ZemraEngine::AudioClip* playAudiao)
     source->set_clip(playAudiao);
     if (FrameworkState* state = GetFrameworkState())
     {
-        if (state->m_AudioDec.IsEmpty())
-            state->m_AudioDec.Reset(zrt::List<ZemraEngine::AudioSource*>::New());
-        state->m_AudioDec->Add(source);
+        if (state->audioDec.IsEmpty())
+            state->audioDec.Reset(zrt::List<ZemraEngine::AudioSource*>::New());
+        state->audioDec->Add(source);
     }
     source->set_playOnAwake(false);
     source->set_enabled(soundClick());

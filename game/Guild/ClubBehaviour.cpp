@@ -452,6 +452,11 @@ void ClubPanelBehaviour::Awake()
     s_Guild->m_Club.view = std::make_unique<ClubWidgetsView>(gameObject(), "ClubPanel", "ClubPanel");
     s_Guild->m_Club.panel = std::make_unique<ClubPanel>(*s_Guild->m_Club.view);
     s_Guild->m_Club.panel->Awake();
+    AddUIEventListener();
+}
+
+void ClubPanelBehaviour::AddUIEventListener()
+{
     WireGuildButtons(this, kClubButtons);
     if (ZemraEngine::Transform* found =
             GameUtility::UItool::FindDeepChild(gameObject(), "UIP_JurisdictionControl");

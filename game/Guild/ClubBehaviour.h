@@ -19,6 +19,8 @@ public:
     // The screen and its sub-panels start hidden.
     void Start();
     void OnDestroy();
+    // Wires the guild screen's buttons and its admission-rule popup (those the scene has).
+    void AddUIEventListener();
 
     // A button's click handed to the controller's handler of that button.
     template <void (ClubPanel::*Handler)()> void OnClubClick(ZemraEngine::GameObject* go);

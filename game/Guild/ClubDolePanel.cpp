@@ -93,7 +93,10 @@ bool ClubDolePanel::HandleMessage(const SocketClass::MessageStruct& message)
     const std::optional<JsonReply::Json> reply = JsonReply::Parse(message, "ClubDolePanel");
     if (!reply || Response::LoadedScene() == GameScene::Hall)
         return false;
-    DoleReply(*reply, id == MsgID::GuildReceiveDole);
+    if (id == MsgID::GuildReceiveDole)
+        ReceiveDoleMsg(*reply);
+    else
+        ContributionDoleMsg(*reply);
     return false;
 }
 

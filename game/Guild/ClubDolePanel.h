@@ -36,6 +36,9 @@ public:
     // The fund's reply, in any scene: the tip, the dialog closed, and on success the new
     // balance (and receipts left), then a points refresh (113).
     void DoleReply(const JsonReply::Json& reply, bool receive);
+    // The donation's reply (1011) and the receipt's (1012).
+    void ContributionDoleMsg(const JsonReply::Json& reply) { DoleReply(reply, false); }
+    void ReceiveDoleMsg(const JsonReply::Json& reply) { DoleReply(reply, true); }
     // The points label (the strongbox writes the wallet after a draw).
     void SetMyPointText(const std::string& text);
     // The points one donation gives, as the panel shows them.

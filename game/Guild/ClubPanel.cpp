@@ -183,9 +183,9 @@ void ClubPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
     case MsgID::GuildSettings:
         return VerifyTypeClubMsg(*reply);
     case MsgID::GuildDonate:
-        return DoleReply(*reply, false);
+        return ContributionDoleMsg(*reply);
     case MsgID::GuildReceiveDole:
-        return DoleReply(*reply, true);
+        return ReceiveDoleMsg(*reply);
     case MsgID::GuildPosition:
         return PositionsettingClubMsg(*reply);
     case MsgID::GuildRemoveMember:
@@ -259,7 +259,7 @@ void ClubPanel::ClubMsg(const Json& reply)
 void ClubPanel::UpdateMemberInfo(const Json& members)
 {
     m_View.ClearRows("MyClubPanel");
-    m_MyRow.reset();
+    Go_MyClubMemberInfo.reset();
     const Json& mine = PositionAt(ClubClass::Json_PositionDefine, ClubClass::MyPosition);
     const std::string manage = EntryText(mine, 2);
     const std::string seeFigures = EntryText(mine, 3);
@@ -287,7 +287,7 @@ void ClubPanel::UpdateMemberInfo(const Json& members)
             row.shown["Btn_Modify"] = modify;
             row.shown["Lb_Modify"] = !modify;
             if (row.own)
-                m_MyRow = rows;
+                Go_MyClubMemberInfo = rows;
             m_View.AddRow("MyClubPanel", "ClubMemberInfo", row);
             ++rows;
         }
@@ -402,8 +402,8 @@ void ClubPanel::DoleReply(const Json& reply, bool receive)
         return;
     }
     ClubDolePanel::clubDolePanel()->DoleReply(reply, receive);
-    if (IsRet(reply, "1") && m_MyRow)
-        m_View.SetRowText("MyClubPanel", *m_MyRow, receive ? "Lb_Received" : "Lb_Donated",
+    if (IsRet(reply, "1") && Go_MyClubMemberInfo)
+        m_View.SetRowText("MyClubPanel", *Go_MyClubMemberInfo, receive ? "Lb_Received" : "Lb_Donated",
                           InfoText(reply, "point"));
 }
 

@@ -101,6 +101,8 @@ private:
     void UpdateMemberInfo(const Json& members);
     // The relief fund's replies in the hall: the shared panel's steps, then the own row.
     void DoleReply(const Json& reply, bool receive);
+    void ContributionDoleMsg(const Json& reply) { DoleReply(reply, false); }
+    void ReceiveDoleMsg(const Json& reply) { DoleReply(reply, true); }
 
     // Sends `mainId` {"guildID" or "guildName": `value`} unless a founding, join or leave is
     // out: a hurried second press before the reply sends nothing.
@@ -108,7 +110,7 @@ private:
 
     IClubView& m_View;
     // Index of the player's own row under "MyClubPanel"; none until the list shows it.
-    std::optional<size_t> m_MyRow;
+    std::optional<size_t> Go_MyClubMemberInfo;
     // The founding, join or leave request out, until a reply of its code comes.
     std::optional<MsgID> m_Asked;
 };

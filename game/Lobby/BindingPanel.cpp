@@ -101,6 +101,11 @@ void BindingPanel::ShowTip(const std::string& text)
 {
     if (m_Services.showTip)
         m_Services.showTip(text);
+    CloseTipsPanel();
+}
+
+void BindingPanel::CloseTipsPanel()
+{
     m_CloseTipAt.push_back(m_Clock + kBindingTipSeconds);
 }
 

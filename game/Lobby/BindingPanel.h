@@ -81,6 +81,8 @@ private:
     void Resend();
     void ResendOver();
     void ShowTip(const std::string& text);
+    // Each tip's own close: the scene's tip panel hidden 3 s after it was shown.
+    void CloseTipsPanel();
 
     IBindingView& m_View;
     BindingServices m_Services;

@@ -1,5 +1,6 @@
 #include "game/Lobby/ExternalLogin.h"
 
+#include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/ServerMsg.h"
@@ -145,6 +146,7 @@ void ExternalLogin::LoginGame(const std::string& reply)
 void ExternalLogin::HeGameLoginMsg(const std::string& text)
 {
     LogString("HeGameLoginMsg__==");
+    UserInfo::str_GameLoginMsg() = text;
     NamedAccountLogin("HeGameLoginMsg", text, "账号登录错误", true);
 }
 

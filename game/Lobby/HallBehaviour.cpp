@@ -403,18 +403,18 @@ void RunHallHookByName(HallHook which, const char* what)
                                        " in this player");
 }
 
-void HallPanelControllerBehaviour::Awake()
+void HallPanelControllerBehaviour::HallScene_InitUI()
 {
-    HallPart* part = HallShare();
-    if (part == nullptr)
-        return;
-    part->behaviour = this;
     ZemraEngine::GameObject* ui = ZemraEngine::GameObject::Find("UI Root");
     if (!ZemraEngine::Object::Alive(ui))
         ZemraEngine::Debug::LogError(zrt::String::New("HallPanelController_Phone: no \"UI Root\""));
     FindHallWidgets(ui);
     FindVIPWidgets(ui);
     HideHallAtStart(ui);
+}
+
+void HallPanelControllerBehaviour::Hall_AddButtonEnvent()
+{
     OnHallClick<&Hall::OnBtn_StartClick>(HallUI().Btn_Start, this);
     OnHallClick<&Hall::OnBtn_FiveClick>(HallUI().Btn_Five, this);
     OnHallClick<&Hall::OnBtn_StoneClick>(HallUI().Btn_Stone, this);
@@ -442,6 +442,16 @@ void HallPanelControllerBehaviour::Awake()
     OnHallClick<&Hall::OnBtn_PageUpClick>(HelpUI().Btn_PageUp, this);
     OnHallClick<&Hall::OnToggle_ExplainClick>(HelpUI().Toggle_Explain, this);
     OnHallClick<&Hall::OnToogle_IntroduceClick>(HelpUI().Toogle_Introduce, this);
+}
+
+void HallPanelControllerBehaviour::Awake()
+{
+    HallPart* part = HallShare();
+    if (part == nullptr)
+        return;
+    part->behaviour = this;
+    HallScene_InitUI();
+    Hall_AddButtonEnvent();
 
     part->controller = std::make_unique<HallPanelController_Phone>(part->view, EngineHallServices());
     part->controller->Awake();

@@ -17,6 +17,9 @@ public:
     {
         ZemraEngine::GameObject* Go_HallPanel = nullptr;
         ZemraEngine::GameObject* Btn_Start = nullptr;
+        // Declared with the record and never found: they stay empty.
+        ZemraEngine::GameObject* Btn_Convert = nullptr;
+        ZemraEngine::GameObject* Btn_ExitHall = nullptr;
         ZemraEngine::GameObject* Btn_Setting = nullptr;
         ZemraEngine::GameObject* Btn_FeedBackHall = nullptr;
         ZemraEngine::GameObject* Btn_Club = nullptr;
@@ -117,6 +120,10 @@ public:
     // Finds the widgets, hides the panels and the buttons the configuration switches off,
     // wires the buttons and starts the hall's controller (which takes the hall's messages).
     void Awake();
+    // Finds the widgets and hides the panels and the buttons the configuration switches off;
+    // wires the buttons.
+    void HallScene_InitUI();
+    void Hall_AddButtonEnvent();
     // The hall's entry: its labels and requests.
     void Start();
     // One frame of the hall's controller.

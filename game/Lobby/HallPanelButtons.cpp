@@ -29,7 +29,7 @@ void HallPanelController_Phone::OnReceiveActivityClick(const std::string& activi
 
 void HallPanelController_Phone::OnBulletinClick(const std::string& bulletinId)
 {
-    if (m_BulletinTexts.count(bulletinId) == 0)
+    if (LabelBulletinDictionary.count(bulletinId) == 0)
     {
         LogString("公告————" + bulletinId);
         (void)JsonEvent::getInstance().SendJsonMsg("KEY", bulletinId, MsgID::BulletinText);

@@ -171,7 +171,7 @@ void HallPanelController_Phone::Start()
     hallClass.isshowTip = false;
     hallClass.isloadStone = false;
     GameClass::isquitAtOnce = false;
-    m_BulletinTexts.clear();
+    LabelBulletinDictionary.clear();
     isinitHall();
 }
 
@@ -347,7 +347,7 @@ void HallPanelController_Phone::EndActivityTip(const std::string& code)
 {
     if (code != "40" && code != "45")
         return;
-    m_View.MarkActivityReceived(m_ActivityId);
+    m_View.MarkActivityReceived(str_177ActivityID);
     if (code == "45")
         m_View.SetRedPacketEmitting(false);
 }
@@ -388,7 +388,7 @@ void HallPanelController_Phone::ShowTip(float deltaTime)
                    "级[-]  才能进入石头剪刀布！";
         else if (code == "45")
         {
-            text = "您成功抢得" + m_ActivityRedPacket + "点数的红包！";
+            text = "您成功抢得" + str_177ActivityRedPacket + "点数的红包！";
             m_View.SetRedPacketEmitting(true);
         }
         if (code == "2" || code == "3")
@@ -468,8 +468,8 @@ void HallPanelController_Phone::ShowRepliesAndTips()
     if (TaskClass::isShowBulletinInfo)
     {
         TaskClass::isShowBulletinInfo = false;
-        const auto text = m_BulletinTexts.find(TaskClass::str_InputBulletinID);
-        if (text != m_BulletinTexts.end())
+        const auto text = LabelBulletinDictionary.find(TaskClass::str_InputBulletinID);
+        if (text != LabelBulletinDictionary.end())
         {
             std::string lines;
             for (char c : text->second)
@@ -544,15 +544,19 @@ void HallPanelController_Phone::ShowPlayerState()
     if (hallClass.isUpdate_SystemSignInInfo)
     {
         hallClass.isUpdate_SystemSignInInfo = false;
-        m_View.ShowSignInPrizes(UserInfo::str_Hall_SignIn_PrizeType(),
-                                UserInfo::str_Hall_SignIn_PrizePrices(),
-                                UserInfo::str_Hall_SignIn_PrizeAmount());
+        CreateSignInInfo();
     }
     if (hallClass.isUpdate_MySignInInfo)
     {
         hallClass.isUpdate_MySignInInfo = false;
         m_View.ShowMySignIn(UserInfo::str_Hall_isSignIn(), UserInfo::str_Hall_SignInDays());
     }
+}
+
+void HallPanelController_Phone::CreateSignInInfo()
+{
+    m_View.ShowSignInPrizes(UserInfo::str_Hall_SignIn_PrizeType(), UserInfo::str_Hall_SignIn_PrizePrices(),
+                            UserInfo::str_Hall_SignIn_PrizeAmount());
 }
 
 // The scene a message or a button asked for.

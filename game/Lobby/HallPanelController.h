@@ -173,6 +173,8 @@ private:
     void ShowRepliesAndTips();
     void ShowPlayerState();
     void LoadRequestedScene();
+    // The sign-in panel's prize row from the prizes the server sent (125).
+    void CreateSignInInfo();
     void Handle(MsgID mainId, const std::vector<std::string>& fields);
     void HandleResume(const std::vector<std::string>& fields);
     void HandleDiceReply(const std::string& text);
@@ -210,7 +212,7 @@ private:
     std::string m_ErrorCause;
     // The administrator's message (tip "7") and the red packet's points (tip "45").
     std::string m_AdminMessage;
-    std::string m_ActivityRedPacket;
+    std::string str_177ActivityRedPacket;
     float f_LevelExp = 0;
     float f_LevelExp5 = 0;
     // The controller's clock (seconds) and when its timed steps are due; negative: none.
@@ -220,9 +222,9 @@ private:
     double m_LevelExpStepAt = -1;
     double m_CloseTipsAt = -1;
     // The last activity receipt, for its tip's ending.
-    std::string m_ActivityId;
+    std::string str_177ActivityID;
     // The bulletin texts fetched during this hall visit, by bulletin id.
-    std::map<std::string, std::string> m_BulletinTexts;
+    std::map<std::string, std::string> LabelBulletinDictionary;
     // The account was signed in elsewhere (10002): its notice holds the tip panel.
     bool m_SignedInElsewhere = false;
     // The sign-in request, or a game's entry request, is out: a second press before its reply

@@ -219,7 +219,7 @@ void HallPanelController_Phone::OnBulletinText(const std::vector<std::string>& f
 {
     if (!Has(fields, 3))
         return;
-    if (!m_BulletinTexts.emplace(fields[2], fields[3]).second)
+    if (!LabelBulletinDictionary.emplace(fields[2], fields[3]).second)
         return; // fetched before: nothing changes
     TaskClass::str_InputBulletinID = fields[2];
     TaskClass::isShowBulletinInfo = true;
@@ -410,7 +410,7 @@ void HallPanelController_Phone::HandleActivityReceipt(const std::vector<std::str
     {
         if (fields.size() <= 3)
             return;
-        m_ActivityId = fields[3];
+        str_177ActivityID = fields[3];
         m_ErrorCause = "40";
         if (fields.size() <= 4)
             return;
@@ -419,7 +419,7 @@ void HallPanelController_Phone::HandleActivityReceipt(const std::vector<std::str
             return;
         if (fields[5] != "-1")
         {
-            m_ActivityRedPacket = fields[5];
+            str_177ActivityRedPacket = fields[5];
             m_ErrorCause = "45";
         }
     }

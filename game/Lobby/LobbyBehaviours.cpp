@@ -56,6 +56,7 @@ ZRT_BEGIN_CLASS_NAMED(GlobalPanelBehaviour, zrt::kGameAssemblyName, "", "GlobalP
     ZRT_METHOD(MusicEnabled);
     ZRT_METHOD(LOGOUT_GAME);
     ZRT_METHOD(BaiduChangeAccount);
+    ZRT_METHOD(OnBtn_ChangeAccountClick);
     ZRT_METHOD(QIHOO_360QUIT);
     ZRT_METHOD(PaySuccess);
     ZRT_METHOD(PayFailure);
@@ -90,11 +91,6 @@ ZRT_BEGIN_CLASS_NAMED(TipsPanelBehaviour, zrt::kGameAssemblyName, "", "TipsPanel
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(UpdatePanelBehaviour, zrt::kGameAssemblyName, "", "UpdatePanel")
-    ZRT_FIELD(Btn_Update).NotSerialized();
-    ZRT_FIELD(Btn_Update2).NotSerialized();
-    ZRT_FIELD(Label_Update).NotSerialized();
-    ZRT_FIELD(Btn_Close).NotSerialized();
-    ZRT_FIELD(Btn_Close2).NotSerialized();
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
     ZRT_METHOD(OnDestroy);
@@ -178,27 +174,27 @@ class UpdateOfferView final : public IUpdateOffer
 public:
     void ShowOffer(int32_t updateType, const std::string& content) override
     {
-        UpdatePanelBehaviour* panel = LiveUpdatePanel();
-        if (!ZemraEngine::Object::Alive(panel))
+        if (!ZemraEngine::Object::Alive(LiveUpdatePanel()))
             return;
+        const UpdatePanelBehaviour::UpdateElement& ui = UpdatePanelBehaviour::UpdateUI();
         const bool update = updateType != 2 && updateType != 3;
         const bool update2 = updateType != 2 && updateType != 4;
         const bool close = updateType != 3 && updateType != 4;
         const bool close2 = updateType != 2 && updateType != 4;
-        LobbyWidgets::Show(panel->Btn_Update, update);
-        LobbyWidgets::Show(panel->Btn_Update2, update2);
-        LobbyWidgets::Show(panel->Btn_Close, close);
-        LobbyWidgets::Show(panel->Btn_Close2, close2);
-        panel->gameObject()->SetActive(true);
-        LobbyWidgets::SetLabel(panel->Label_Update, content);
+        LobbyWidgets::Show(ui.Btn_Update, update);
+        LobbyWidgets::Show(ui.Btn_Update2, update2);
+        LobbyWidgets::Show(ui.Btn_Close, close);
+        LobbyWidgets::Show(ui.Btn_Close2, close2);
+        LobbyWidgets::Show(ui.Go_UpdatePanel, true);
+        LobbyWidgets::SetLabel(ui.Label_Update, content);
     }
     void ShowMessage(const std::string& text) override
     {
-        UpdatePanelBehaviour* panel = LiveUpdatePanel();
-        if (!ZemraEngine::Object::Alive(panel))
+        if (!ZemraEngine::Object::Alive(LiveUpdatePanel()))
             return;
-        panel->gameObject()->SetActive(true);
-        LobbyWidgets::SetLabel(panel->Label_Update, text);
+        const UpdatePanelBehaviour::UpdateElement& ui = UpdatePanelBehaviour::UpdateUI();
+        LobbyWidgets::Show(ui.Go_UpdatePanel, true);
+        LobbyWidgets::SetLabel(ui.Label_Update, text);
     }
 };
 
@@ -219,6 +215,8 @@ struct BehavioursPart final : LobbyStatePart, zrt::CollectorScanned
     // LoginPanelBehaviour::LoginUI and QuitPanelBehaviour::QuitUI: their panels' widgets.
     LoginPanelBehaviour::UILogin LoginUI;
     QuitPanelBehaviour::QuitElement QuitUI;
+    // UpdatePanelBehaviour::UpdateUI: the widgets of the update panel that woke last.
+    UpdatePanelBehaviour::UpdateElement UpdateUI;
 
     GlobalPanelBehaviour::ShellEventSender shellEvents = nullptr;
     GlobalPanelBehaviour::LostConnectionHandler lostConnection = nullptr;
@@ -258,6 +256,7 @@ ZEMRA_STATE_FIELD(GlobalPanelBehaviour, PanelList, BehavioursShare())
 ZEMRA_STATE_FIELD(TipsPanelBehaviour, tipsPanel, BehavioursShare())
 ZEMRA_STATE_FIELD(LoginPanelBehaviour, LoginUI, BehavioursShare())
 ZEMRA_STATE_FIELD(QuitPanelBehaviour, QuitUI, BehavioursShare())
+ZEMRA_STATE_FIELD(UpdatePanelBehaviour, UpdateUI, BehavioursShare())
 
 ZemraEngine::GameObject* GlobalPanelBehaviour::SharedPanel(const std::string& name)
 {
@@ -423,6 +422,11 @@ void GlobalPanelBehaviour::LOGOUT_GAME()
 }
 
 void GlobalPanelBehaviour::BaiduChangeAccount(zrt::String*)
+{
+    OnBtn_ChangeAccountClick(nullptr);
+}
+
+void GlobalPanelBehaviour::OnBtn_ChangeAccountClick(ZemraEngine::GameObject*)
 {
     ZemraEngine::Debug::Log(zrt::String::New("切换账号"));
     LoginClass::isclearEdit() = true;
@@ -614,15 +618,17 @@ void UpdatePanelBehaviour::Awake()
     if (part == nullptr)
         return;
     part->updatePanel = this;
-    Label_Update = LobbyWidgets::Child(gameObject(), "Label_Update", "GlobalPanel");
-    Btn_Update = LobbyWidgets::Child(gameObject(), "Btn_Update", "GlobalPanel");
-    Btn_Update2 = LobbyWidgets::Child(gameObject(), "Btn_Update2", "GlobalPanel");
-    Btn_Close = LobbyWidgets::Child(gameObject(), "Btn_Close", "GlobalPanel");
-    Btn_Close2 = LobbyWidgets::Child(gameObject(), "Btn_Close2", "GlobalPanel");
-    OnClick<&UpdatePanelBehaviour::OnBtn_UpdateClick>(Btn_Update, this);
-    OnClick<&UpdatePanelBehaviour::OnBtn_UpdateClick>(Btn_Update2, this);
-    OnClick<&UpdatePanelBehaviour::OnBtn_CloseClick>(Btn_Close, this);
-    OnClick<&UpdatePanelBehaviour::OnBtn_CloseClick>(Btn_Close2, this);
+    UpdateElement& ui = part->UpdateUI;
+    ui.Go_UpdatePanel = gameObject();
+    ui.Label_Update = LobbyWidgets::Child(gameObject(), "Label_Update", "GlobalPanel");
+    ui.Btn_Update = LobbyWidgets::Child(gameObject(), "Btn_Update", "GlobalPanel");
+    ui.Btn_Update2 = LobbyWidgets::Child(gameObject(), "Btn_Update2", "GlobalPanel");
+    ui.Btn_Close = LobbyWidgets::Child(gameObject(), "Btn_Close", "GlobalPanel");
+    ui.Btn_Close2 = LobbyWidgets::Child(gameObject(), "Btn_Close2", "GlobalPanel");
+    OnClick<&UpdatePanelBehaviour::OnBtn_UpdateClick>(ui.Btn_Update, this);
+    OnClick<&UpdatePanelBehaviour::OnBtn_UpdateClick>(ui.Btn_Update2, this);
+    OnClick<&UpdatePanelBehaviour::OnBtn_CloseClick>(ui.Btn_Close, this);
+    OnClick<&UpdatePanelBehaviour::OnBtn_CloseClick>(ui.Btn_Close2, this);
     ServerMsg::SetUpdateOffer(&part->updateOffer);
 }
 
@@ -636,6 +642,7 @@ void UpdatePanelBehaviour::OnDestroy()
     if (BehavioursPart* part = BehavioursShare(); part != nullptr && part->updatePanel == this)
     {
         part->updatePanel = nullptr;
+        part->UpdateUI = UpdateElement();
         ServerMsg::RemoveUpdateOffer(&part->updateOffer);
     }
 }
@@ -659,7 +666,7 @@ void UpdatePanelBehaviour::OnBtn_UpdateClick(ZemraEngine::GameObject*)
         ZemraEngine::Application::OpenURL(zrt::String::New(GameInfoForConfig::UpdateURL()));
         return;
     }
-    LobbyWidgets::SetLabel(Label_Update, "获取更新地址失败！");
+    LobbyWidgets::SetLabel(UpdateUI().Label_Update, "获取更新地址失败！");
     Invoke("CloseUpdatePanel", 2.0f);
 }
 

@@ -48,6 +48,7 @@ public:
     void LOGOUT_GAME();
     // Back to the login scene with the last inputs; the connection stays.
     void BaiduChangeAccount(zrt::String* account);
+    void OnBtn_ChangeAccountClick(ZemraEngine::GameObject* go);
     // Quits at once.
     void QIHOO_360QUIT();
     // The store's purchase outcome (PayResults.h) and other channels' results.
@@ -116,12 +117,18 @@ class UpdatePanelBehaviour : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(UpdatePanelBehaviour, ZemraEngine::MonoBehaviour)
 public:
-    // The widgets, found by name when the panel wakes (not stored with the panel).
-    ZemraEngine::GameObject* Btn_Update = nullptr;
-    ZemraEngine::GameObject* Btn_Update2 = nullptr;
-    ZemraEngine::GameObject* Label_Update = nullptr;
-    ZemraEngine::GameObject* Btn_Close = nullptr;
-    ZemraEngine::GameObject* Btn_Close2 = nullptr;
+    // The panel's widgets, found by name when it wakes (not stored with the panel); empty until
+    // then.
+    struct UpdateElement
+    {
+        ZemraEngine::GameObject* Go_UpdatePanel = nullptr;
+        ZemraEngine::GameObject* Btn_Update = nullptr;
+        ZemraEngine::GameObject* Btn_Update2 = nullptr;
+        ZemraEngine::GameObject* Label_Update = nullptr;
+        ZemraEngine::GameObject* Btn_Close = nullptr;
+        ZemraEngine::GameObject* Btn_Close2 = nullptr;
+    };
+    static UpdateElement& UpdateUI();
 
     void Awake();
     void Start();

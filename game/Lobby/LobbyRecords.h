@@ -42,6 +42,8 @@ struct UserInfo
     static std::string& str_360OnLineLevel_Client();
     static std::string& str_360AccountID();
     static std::string& str_360AccountName();
+    static std::string& str_360_access_token();
+    static std::string& str_GameLoginMsg();
     static bool& isAnonymous();
     static bool& isNewbie();
 };

@@ -81,7 +81,7 @@ struct PayChoicePart final : LobbyStatePart, zrt::CollectorScanned
     ZemraEngine::GameObject* Label_Tips = nullptr;
 
     // The product being ordered; kept for the panel's life as the order's subject.
-    std::string payID;
+    std::string PayID;
     // The PayWay that arrived before the panel woke.
     std::optional<int32_t> waitingPayWay;
     // An order request is on its way: further clicks order nothing until it answers.
@@ -239,10 +239,10 @@ int32_t PayChoicePanelBehaviour::ShowPayButton(int32_t iBtnColor)
     ZemraEngine::Debug::Log("type[0]==" + std::to_string(type));
     const std::array<int32_t, kSettingSlots> looks = {
         int32_t((packed >> 8) & 0xFF), int32_t((packed >> 16) & 0xFF), int32_t((packed >> 24) & 0xFF)};
-    const SettingLayout layout = ReadSettingLayout(text, type, looks);
-    if (layout.count && *layout.count <= 0)
-        return *layout.count;
-    for (const SettingButton& button : layout.buttons)
+    const SettingLayout JDataOut = ReadSettingLayout(text, type, looks);
+    if (JDataOut.count && *JDataOut.count <= 0)
+        return *JDataOut.count;
+    for (const SettingButton& button : JDataOut.buttons)
     {
         ZemraEngine::Debug::Log("ShowPayButton " + std::to_string(button.slot));
         ZemraEngine::GameObject* go = PayChoiceUI().Btn_PayClick[button.slot];
@@ -259,13 +259,13 @@ int32_t PayChoicePanelBehaviour::ShowPayButton(int32_t iBtnColor)
             LobbyWidgets::SetSprite(icon, *button.icon);
         LobbyWidgets::OnClick<&PayChoicePanelBehaviour::OnBtn_PayClickClick>(go, this);
     }
-    if (!layout.error.empty())
+    if (!JDataOut.error.empty())
     {
         // The buttons laid out stay; the count keeps its previous value.
-        ZemraEngine::Debug::LogError("pay buttons: " + layout.error);
+        ZemraEngine::Debug::LogError("pay buttons: " + JDataOut.error);
         return iShowBtn;
     }
-    return layout.count.value_or(iShowBtn);
+    return JDataOut.count.value_or(iShowBtn);
 }
 
 void PayChoicePanelBehaviour::payClick(int32_t getData)
@@ -277,16 +277,16 @@ void PayChoicePanelBehaviour::payClick(int32_t getData)
     if (GameClass::isBuyScore)
     {
         GameClass::isBuyScore = false;
-        part->payID = GameClass::str_ScoreIDindex;
+        part->PayID = GameClass::str_ScoreIDindex;
     }
     if (GameClass::isBuyVip)
     {
         GameClass::isBuyVip = false;
-        part->payID = TaskClass::str_VIPID;
+        part->PayID = TaskClass::str_VIPID;
     }
     // Without a new choice the product ordered last is ordered again: the panel stays open
     // after a purchase, and its button buys that product once more.
-    if (part->payID.empty() || part->orderInFlight)
+    if (part->PayID.empty() || part->orderInFlight)
     {
         ZemraEngine::Debug::LogWarning(
             std::string("payClick: ") +
@@ -295,7 +295,7 @@ void PayChoicePanelBehaviour::payClick(int32_t getData)
     }
     part->orderInFlight = true;
     WebService::SendMsgForWebService::SendPayAndroid(
-        part->payID, UserInfo::str_UserID(), UserInfo::str_lastUserAccount(), getData,
+        part->PayID, UserInfo::str_UserID(), UserInfo::str_lastUserAccount(), getData,
         [](const std::string& reply) { GameNet::PostToMainThread([reply] { OnOrderReply(reply); }); },
         GameInfoForConfig::UniqueSerial().value_or(""),
         [](const std::string&) { GameNet::PostToMainThread(&OnOrderFailed); });

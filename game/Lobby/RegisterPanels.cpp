@@ -446,15 +446,19 @@ void AnonymousPanelBehaviour::OnBtn_AnonymousCompleteClick(ZemraEngine::GameObje
                                                  "两次输入密码不同！"};
     if (const std::optional<size_t> fault = AccountFormFault(account, nickname, password, confirm))
     {
-        const char* failure = kFormTexts[*fault];
-        if (const RegistrationPart* part = RegistrationShare(); part != nullptr && part->hallTip)
-            part->hallTip(failure, kHallTipSeconds);
-        else
-            ZemraEngine::Debug::LogError(std::string("AnonymousPanel: no hall tip for ") + failure);
+        CloseAnonymousTips(kFormTexts[*fault]);
         return;
     }
     (void)JsonEvent::getInstance().SendJsonMsg("Account", "LoginPassword", "Nickname", account, password,
                                                nickname, MsgID::GuestUpgrade);
+}
+
+void AnonymousPanelBehaviour::CloseAnonymousTips(const std::string& failure)
+{
+    if (const RegistrationPart* part = RegistrationShare(); part != nullptr && part->hallTip)
+        part->hallTip(failure, kHallTipSeconds);
+    else
+        ZemraEngine::Debug::LogError("AnonymousPanel: no hall tip for " + failure);
 }
 
 void AnonymousPanelBehaviour::OnBtn_ResetClick(ZemraEngine::GameObject*)

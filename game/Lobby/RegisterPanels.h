@@ -112,6 +112,8 @@ public:
     void OnBtn_AnonymousCompleteClick(ZemraEngine::GameObject* go);
     void OnBtn_ResetClick(ZemraEngine::GameObject* go);
     void OnBtn_CloseAnonymousClick(ZemraEngine::GameObject* go);
+    // A form fault in the hall's tip panel, without its confirm button, for 2 s.
+    static void CloseAnonymousTips(const std::string& failure);
 
     // The hall's tip: shows a text for some seconds without its confirm button.
     using HallTip = std::function<void(const std::string& text, float seconds)>;

@@ -161,12 +161,10 @@ void ServerMsg::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
             LogString("获取91消息失败");
         break;
     case MsgID::DiceEntry:
-        // A dice room left running: the relink restores it and the dice game continues.
-        if (ReadDiceReply(text, true).kind == DiceReply::Kind::Relinked)
-            LoadScene("DiceGame");
+        RelinkDiceGame(text);
         break;
     case MsgID::SystemMaintenance:
-        LogString("系统维护中! " + text);
+        SystemMaintenace(text);
         break;
     case MsgID::LoggedInElsewhere:
         TipsPanel::SetTipsPanel(TipsEnum::ID1012, TipsPanel::kNoExpiry, 1);
@@ -177,6 +175,18 @@ void ServerMsg::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
     default:
         break;
     }
+}
+
+void ServerMsg::RelinkDiceGame(const std::string& text)
+{
+    // A dice room left running: the relink restores it and the dice game continues.
+    if (ReadDiceReply(text, true).kind == DiceReply::Kind::Relinked)
+        LoadScene("DiceGame");
+}
+
+void ServerMsg::SystemMaintenace(const std::string& text)
+{
+    LogString("系统维护中! " + text);
 }
 
 void ServerMsg::Login_10009(const NullableBytes& data)

@@ -57,6 +57,9 @@ private:
     static void Login_10009(const NullableBytes& data);
     static void Login_90(const NullableBytes& data);
     [[nodiscard]] static bool Login_91(const std::string& text);
+    // 401: a dice room left running loads the dice game; 449: the notice is only logged.
+    static void RelinkDiceGame(const std::string& text);
+    static void SystemMaintenace(const std::string& text);
 };
 
 // Whether `url` is an https address whose host is one of the comma-separated `hosts`

@@ -47,7 +47,7 @@ struct ThirdLoginPart final : LobbyStatePart, zrt::CollectorScanned
     // The action of each button slot, as its look named it when the buttons were laid out.
     std::array<std::string, kSettingSlots> slotActions;
     // The settings text read when the panel started.
-    std::string loginSettings;
+    std::string JDataOut;
 };
 
 LOBBY_PART_FIELD_LOCATOR(Locate_ThirdLoginPanelBehaviour_thirdLoginPanel, ThirdLoginPart,
@@ -218,8 +218,8 @@ void ThirdLoginPanelBehaviour::Start()
     ThirdLoginPart* part = ThirdLoginShare();
     if (part == nullptr)
         return;
-    part->loginSettings = zrt::String::ToUTF8(settings->text());
-    ZemraEngine::Debug::Log("登录按钮==" + part->loginSettings);
+    part->JDataOut = zrt::String::ToUTF8(settings->text());
+    ZemraEngine::Debug::Log("登录按钮==" + part->JDataOut);
     ShowLoginButton(GameInfoForConfig::LoginWay(), GameInfoForConfig::ButtonType());
 }
 
@@ -240,7 +240,7 @@ void ThirdLoginPanelBehaviour::ShowLoginButton(int32_t iBtnType, int32_t iBtnCol
     ThirdLoginPart* part = ThirdLoginShare();
     if (part == nullptr)
         return;
-    const SettingLayout layout = ReadSettingLayout(part->loginSettings, iBtnType & 7, kinds);
+    const SettingLayout layout = ReadSettingLayout(part->JDataOut, iBtnType & 7, kinds);
     if (layout.count && *layout.count > kSettingSlots)
         ZemraEngine::Debug::LogError("length == " + std::to_string(*layout.count) +
                                      " ThirdLoginUI.Btn_Click.Length == " + std::to_string(kSettingSlots));

@@ -119,7 +119,7 @@ std::string GetDescription(TipsEnum value)
 }
 } // namespace EnumUtility
 
-void TipsPanel::SetTipsPanel(TipsEnum code, int seconds, int buttonState,
+void TipsPanel::SetTipsPanel(TipsEnum _object, int int_time, int ButtonState,
                              const std::optional<std::string>& label)
 {
     TipsPanelState* running = PanelState();
@@ -128,13 +128,13 @@ void TipsPanel::SetTipsPanel(TipsEnum code, int seconds, int buttonState,
     TipsPanelState& state = *running;
     ShowPanel(true);
     if (state.view != nullptr)
-        state.view->SetButtons(buttonState == 2, buttonState == 2, buttonState == 1);
-    state.lbTips = label ? *label : EnumUtility::GetDescription(code);
+        state.view->SetButtons(ButtonState == 2, ButtonState == 2, ButtonState == 1);
+    state.lbTips = label ? *label : EnumUtility::GetDescription(_object);
     if (state.view != nullptr)
         state.view->SetText(state.lbTips);
     ++state.tip;
-    if (seconds != kNoExpiry)
-        state.pending.emplace(state.now + seconds, TipsPanelState::Step{state.generation, state.tip, {}});
+    if (int_time != kNoExpiry)
+        state.pending.emplace(state.now + int_time, TipsPanelState::Step{state.generation, state.tip, {}});
     WarningString("Label_Tips___" + state.lbTips);
 }
 

@@ -75,12 +75,12 @@ public:
     // Seconds value that keeps a tip open: no expiry step.
     static constexpr int kNoExpiry = 100;
 
-    // Shows a tip: `label` when given, else the member's text. Buttons: 1 Yes only, 2 Sure and
-    // Cancel, anything else none. Every call with a time other than kNoExpiry starts its own
-    // expiry step, which acts only on the tip it was started for: a step whose tip another
-    // one has replaced since does nothing. The text of the tip chooses the step; "注册成功！"
-    // hands the registration over to the login (SetRegistrationHandOver).
-    static void SetTipsPanel(TipsEnum code, int seconds, int buttonState,
+    // Shows a tip: `label` when given, else the text of `_object`. ButtonState: 1 Yes only, 2
+    // Sure and Cancel, anything else none. Every call with an `int_time` (seconds) other than
+    // kNoExpiry starts its own expiry step, which acts only on the tip it was started for: a
+    // step whose tip another one has replaced since does nothing. The text of the tip chooses
+    // the step; "注册成功！" hands the registration over to the login (SetRegistrationHandOver).
+    static void SetTipsPanel(TipsEnum _object, int int_time, int ButtonState,
                              const std::optional<std::string>& label = std::nullopt);
     static void SetRegistrationHandOver(std::function<void()> handOver);
     // Runs `action` after `seconds` of the panel's clock, unless the panel hides first.

@@ -88,6 +88,8 @@ ZRT_BEGIN_CLASS(GamePanelController_Phone, zrt::kGameAssemblyName, "")
     ZRT_METHOD(ShowTip);
     ZRT_METHOD(TestConnection);
     ZRT_METHOD(OnAdminMessage);
+    ZRT_METHOD(ShowPayError);
+    ZRT_METHOD(CloseTips);
     ZRT_METHOD(OnBtn_TrusteeshipClick);
     ZRT_METHOD(OnBtn_VedioGameClick);
     ZRT_METHOD(CloseVedioPanel);

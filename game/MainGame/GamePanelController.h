@@ -131,6 +131,11 @@ public:
     // An administrator's message to the player: tip "7" for 8 s ("player invaild" and an empty
     // message are ignored).
     void OnAdminMessage(zrt::String* message);
+    // A payment's failure told in the tip panel, without its confirm button and outside the
+    // tips by code; CloseTips hides the panel 3 s later. Nothing in the game calls it.
+    static constexpr float kCloseTipsSeconds = 3.0f;
+    void ShowPayError(zrt::String* str);
+    void CloseTips();
 
     // The video mode (GameVedioMode.cpp): the video button opens the video panel and keeps the
     // brick counter; the panel's close ends the mode and restores it.

@@ -370,7 +370,7 @@ public:
         panel->gameObject()->SetActive(true);
         panel->InitOpenVedioPanel();
         // The public list's tab shows on (the panel's opening shows that list).
-        LobbyWidgets::SetToggle(panel->Tg_PublicVedio, true);
+        LobbyWidgets::SetToggle(panel->VedioUI.Tg_PublicVedio, true);
     }
     void ShowNewVideoMark(bool shown) override { m_Game.SetShown(SideUI::GameUI_Go_VedioTip1, shown); }
     bool IsNewVideoMarkShown() const override { return m_Game.Shown(SideUI::GameUI_Go_VedioTip1); }

@@ -155,6 +155,20 @@ void GamePanelController_Phone::OnAdminMessage(zrt::String* message)
     StartTip("7", Shown(Element::TipsUI_Btn_TipsSure), true);
 }
 
+void GamePanelController_Phone::ShowPayError(zrt::String* str)
+{
+    SetShown(Element::TipsUI_TipsPanel, true);
+    SetShown(Element::TipsUI_Btn_TipsSure, false);
+    SetLabelText(Element::TipsUI_Label_Tips, zrt::String::ToUTF8(str));
+    CancelInvoke("CloseTips");
+    Invoke("CloseTips", kCloseTipsSeconds);
+}
+
+void GamePanelController_Phone::CloseTips()
+{
+    SetShown(Element::TipsUI_TipsPanel, false);
+}
+
 // ---- What the server's messages change in the scene ----------------------------------------------
 
 namespace

@@ -167,17 +167,13 @@ bool RoundBoard::ClearGroup(const std::vector<PStruct>& cells)
     {
         int32_t x = 0;
         int32_t y = 0;
-        auto piece = m_Pieces.end();
-        if (CellNumbers(cell, x, y))
-            piece = std::find_if(m_Pieces.begin(), m_Pieces.end(),
-                                 [x, y](const BoardPiece& candidate)
-                                 { return candidate.targetX == x && candidate.currentY == y; });
-        if (piece == m_Pieces.end() || y >= m_Grid)
+        const BoardPiece* piece = CellNumbers(cell, x, y) ? GetPieceByCurrentXY(x, y) : nullptr;
+        if (piece == nullptr || y >= m_Grid)
         {
             LogBoardError("no piece to clear in column " + cell.x + ", row " + cell.y);
             return false;
         }
-        m_Pieces.erase(piece);
+        m_Pieces.erase(m_Pieces.begin() + (piece - m_Pieces.data()));
         cleared.emplace_back(x, y);
     }
     for (auto [x, y] : cleared)
@@ -217,14 +213,30 @@ std::vector<FallStart> RoundBoard::Refill(std::mt19937& random, float spacing, f
     return starts;
 }
 
+const BoardPiece* RoundBoard::GetPieceByTargetXY(int32_t x, int32_t y) const
+{
+    for (const BoardPiece& piece : m_Pieces)
+        if (FindTargetXYSame(piece, x, y))
+            return &piece;
+    return nullptr;
+}
+
+const BoardPiece* RoundBoard::GetPieceByCurrentXY(int32_t x, int32_t y) const
+{
+    for (const BoardPiece& piece : m_Pieces)
+        if (FindCurrentXYSame(piece, x, y))
+            return &piece;
+    return nullptr;
+}
+
 bool RoundBoard::EveryCellTargetedOnce() const
 {
     for (int32_t y = 0; y <= m_Grid; ++y)
         for (int32_t x = 0; x < m_Grid; ++x)
         {
-            const auto count = std::count_if(m_Pieces.begin(), m_Pieces.end(),
-                                             [x, y](const BoardPiece& piece)
-                                             { return piece.targetX == x && piece.targetY == y; });
+            const auto count =
+                std::count_if(m_Pieces.begin(), m_Pieces.end(),
+                              [x, y](const BoardPiece& piece) { return FindTargetXYSame(piece, x, y); });
             if (count != 1)
             {
                 LogBoardError(std::to_string(count) + " pieces headed for column " + std::to_string(x) +

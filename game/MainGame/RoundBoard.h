@@ -74,7 +74,20 @@ public:
     // fault is logged.
     [[nodiscard]] bool EveryCellTargetedOnce() const;
 
+    // The first piece headed for column x, row y; the first landed there. Null when none is.
+    const BoardPiece* GetPieceByTargetXY(int32_t x, int32_t y) const;
+    const BoardPiece* GetPieceByCurrentXY(int32_t x, int32_t y) const;
+
 private:
+    [[nodiscard]] static bool FindTargetXYSame(const BoardPiece& piece, int32_t x, int32_t y)
+    {
+        return piece.targetX == x && piece.targetY == y;
+    }
+    [[nodiscard]] static bool FindCurrentXYSame(const BoardPiece& piece, int32_t x, int32_t y)
+    {
+        return piece.targetX == x && piece.currentY == y;
+    }
+
     std::vector<BoardPiece> m_Pieces;
     int32_t m_Level = 0;
     int32_t m_Grid = 0;

@@ -28,10 +28,8 @@ int32_t RandomJewel(std::mt19937& random)
 // The type of the piece landed at a cell, or 0.
 int32_t LandedType(const RoundBoard& board, int32_t x, int32_t y)
 {
-    for (const BoardPiece& piece : board.Pieces())
-        if (piece.targetX == x && piece.currentY == y)
-            return piece.type;
-    return 0;
+    const BoardPiece* piece = board.GetPieceByCurrentXY(x, y);
+    return piece != nullptr ? piece->type : 0;
 }
 } // namespace
 

@@ -138,20 +138,29 @@ void LoudSpeakerBar::Update(float deltaTime)
     while (m_Fold != 0 && m_FoldTime >= kFoldInterval)
     {
         m_FoldTime -= kFoldInterval;
-        FoldStep();
+        if (m_Fold > 0)
+            SpeakerOpen();
+        else
+            SpeakerClose();
     }
 }
 
-void LoudSpeakerBar::FoldStep()
+void LoudSpeakerBar::SpeakerOpen()
 {
-    const float value = m_View.SliderValue() + m_Fold * kFoldStep;
+    const float value = m_View.SliderValue() + kFoldStep;
     m_View.SetSliderValue(value);
-    if (m_Fold > 0 && value >= 1)
+    if (value >= 1)
     {
         m_Fold = 0;
         m_View.ShowLinePanel(true);
     }
-    else if (m_Fold < 0 && value <= kFolded)
+}
+
+void LoudSpeakerBar::SpeakerClose()
+{
+    const float value = m_View.SliderValue() - kFoldStep;
+    m_View.SetSliderValue(value);
+    if (value <= kFolded)
         m_Fold = 0;
 }
 
@@ -209,14 +218,14 @@ void LoudSpeakerBar::OnLoudSpeakerBgClick()
     {
         m_Fold = 1;
         m_FoldTime = 0;
-        FoldStep();
+        SpeakerOpen();
         m_View.SetBarCollider(kOpenColliderX, kOpenCentreX);
     }
     else if (value >= 1)
     {
         m_Fold = -1;
         m_FoldTime = 0;
-        FoldStep();
+        SpeakerClose();
         m_View.ShowLinePanel(false);
         m_View.SetBarCollider(kClosedColliderX, kClosedCentreX);
     }

@@ -110,7 +110,10 @@ public:
 
 private:
     void ScrollPass(float deltaTime);
-    void FoldStep();
+    // One step of the fold's repeated call: the bar a hundredth more open (shown in full at 1),
+    // or a hundredth more closed (down to its folded value).
+    void SpeakerOpen();
+    void SpeakerClose();
     void UseProp(size_t slot, const std::string& speakerText);
 
     // The latest broadcast's type as the record holds it.

@@ -129,8 +129,8 @@ void AppendJsonString(std::string& out, const std::string& text)
 JsonEvent& JsonEvent::getInstance()
 {
     GameNetState& state = RunningNet();
-    state.m_JsonData.Clear();
-    return state.m_JsonEvent;
+    state.data.Clear();
+    return state.jsonevent;
 }
 
 bool JsonEvent::SendJsonMsg(int32_t msgID)
@@ -188,8 +188,8 @@ bool JsonEvent::SendJsonMsg(const std::vector<std::string>& IDName, const std::v
 bool JsonEvent::SendData(int32_t msgID)
 {
     GameNetState& state = RunningNet();
-    const std::string text = state.m_JsonData.ToJson();
-    state.m_JsonBytes.assign(text.begin(), text.end());
+    const std::string text = state.data.ToJson();
+    state._bytes.assign(text.begin(), text.end());
     LiveClientQuery query = CurrentLiveClientQuery();
     SocketClass::SocketClass* client = query != nullptr ? query() : nullptr;
     if (client == nullptr)
@@ -197,27 +197,27 @@ bool JsonEvent::SendData(int32_t msgID)
         ErrorString(FormatString("SendJsonMsg %d: no game-server connection was started", msgID));
         return false;
     }
-    return client->SendOneceMsg(msgID, state.m_JsonBytes, 0);
+    return client->SendOneceMsg(msgID, state._bytes, 0);
 }
 
 void JsonEvent::clear()
 {
-    RunningNet().m_JsonData.Clear();
+    RunningNet().data.Clear();
 }
 
 void JsonEvent::init()
 {
-    RunningNet().m_JsonData = JsonStringObject();
+    RunningNet().data = JsonStringObject();
 }
 
 JsonStringObject& JsonEvent::data()
 {
-    return RunningNet().m_JsonData;
+    return RunningNet().data;
 }
 
 const ByteArray& JsonEvent::_bytes()
 {
-    return RunningNet().m_JsonBytes;
+    return RunningNet()._bytes;
 }
 
 void JsonEvent::SetLiveClientQuery(LiveClientQuery query)

@@ -70,10 +70,11 @@ struct GameNetState
     NetMainThreadQueue m_MainThread;
     NetRequests m_Requests;
 
-    // The JSON writer's shared object and last frame's payload (main thread).
-    JsonEvent m_JsonEvent;
-    JsonStringObject m_JsonData;
-    ByteArray m_JsonBytes;
+    // JsonEvent's class-wide fields: the one instance, the shared object being built and the
+    // last frame's payload (main thread).
+    JsonEvent jsonevent;
+    JsonStringObject data;
+    ByteArray _bytes;
     std::atomic<JsonEvent::LiveClientQuery> m_LiveClientQuery{nullptr};
 
     // The start-up answer's receiver.
@@ -89,9 +90,10 @@ struct GameNetState
     // ComClass::ads: the frame ComClass::Analyse decoded last (main thread).
     AnalyseDataStruct ads;
 
-    // The web service's address set by the start-up answer (else the setting).
+    // ServerClass.str_WebName: the web service's address set by the start-up answer (else the
+    // setting).
     Mutex m_WebNameLock;
-    std::optional<std::string> m_WebName GUARDED_BY(m_WebNameLock);
+    std::optional<std::string> str_WebName GUARDED_BY(m_WebNameLock);
 
     // The records every scene shares (the configuration, the login, the player, the payments).
     SharedRecords m_Records;

@@ -128,6 +128,11 @@ struct UserInfoFields
     // The external platform's account ("id" and "name" of its user information).
     std::string str_360AccountID;
     std::string str_360AccountName;
+    // The external platform's access token: declared with the record, and nothing sets it, so
+    // it stays empty.
+    std::string str_360_access_token;
+    // The last platform login answer as received (HeGameLoginMsg).
+    std::string str_GameLoginMsg;
     bool isAnonymous = false;
     bool isNewbie = false;
 };

@@ -156,8 +156,8 @@ std::string GetWebName()
     if (GameNetState* state = GetNetState())
     {
         Mutex::AutoLock lock(state->m_WebNameLock);
-        if (state->m_WebName)
-            return *state->m_WebName;
+        if (state->str_WebName)
+            return *state->str_WebName;
     }
     return Settings::GetString("web.address", "127.0.0.1:8017");
 }
@@ -167,7 +167,7 @@ void SetWebName(const std::string& address)
     if (GameNetState* state = GetNetState())
     {
         Mutex::AutoLock lock(state->m_WebNameLock);
-        state->m_WebName = address;
+        state->str_WebName = address;
     }
 }
 
@@ -189,13 +189,13 @@ std::string ServiceTV::EndpointUrl()
 std::optional<MySoapHeader> ServiceTV::get_MySoapHeaderValue() const
 {
     Mutex::AutoLock lock(m_Mutex);
-    return m_MySoapHeaderValue;
+    return mySoapHeaderValueField;
 }
 
 void ServiceTV::set_MySoapHeaderValue(std::optional<MySoapHeader> value)
 {
     Mutex::AutoLock lock(m_Mutex);
-    m_MySoapHeaderValue = std::move(value);
+    mySoapHeaderValueField = std::move(value);
 }
 
 SoapCallResult ServiceTV::Invoke(const std::string& operation, const SoapParameters& parameters,
@@ -297,7 +297,7 @@ void ServiceTV::KeepReturnedHeader(const SoapCallResult& outcome)
     if (!outcome.returnedHeader)
         return;
     Mutex::AutoLock lock(m_Mutex);
-    m_MySoapHeaderValue = outcome.returnedHeader;
+    mySoapHeaderValueField = outcome.returnedHeader;
 }
 
 void ServiceTV::SetStopFlag(const std::atomic<bool>* stop)

@@ -278,7 +278,7 @@ private:
     void Reap(bool all);
 
     mutable Mutex m_Mutex;
-    std::optional<MySoapHeader> m_MySoapHeaderValue GUARDED_BY(m_Mutex);
+    std::optional<MySoapHeader> mySoapHeaderValueField GUARDED_BY(m_Mutex);
     std::array<OperationCompletedCallback, size_t(ServiceOperation::Count)>
         m_OperationCompleted GUARDED_BY(m_Mutex);
     std::array<std::vector<std::pair<EventToken, GenericHandler>>, size_t(ServiceOperation::Count)>

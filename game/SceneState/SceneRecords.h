@@ -84,6 +84,9 @@ void RegisterSceneStateClasses();
     X(R, SceneState::Texts, str_Hall_IntLevel, {})                                                           \
     X(R, std::string, str_ArenaCount, {})                                                                    \
     X(R, std::string, str_isOpenSlot, {})                                                                    \
+    /* declared with the record; nothing sets them, so they stay empty */                                    \
+    X(R, std::string, str_ChallengeRate, {})                                                                 \
+    X(R, std::string, str_ChallengeRateVIP, {})                                                              \
     X(R, std::string, str_BindingPhone, {})                                                                  \
     X(R, std::string, str_BindingPrice, {})                                                                  \
     X(R, std::string, str_UnBindingPrice, {})                                                                \
@@ -456,7 +459,9 @@ struct StoneClass
     X(R, std::string, str_LoudSpeaker_type, {})                                                              \
     X(R, std::string, str_LoudSpeaker_VIPorNO, {})                                                           \
     X(R, int32_t, int_LoudSpeaker_x, {})                                                                     \
-    X(R, float, f_LoudSpeakerTime, {})
+    X(R, float, f_LoudSpeakerTime, {})                                                                       \
+    /* declared with the record and never used: it stays 0 */                                                \
+    X(R, int32_t, int_PokerID, {})
 
 struct FiveClass
 {

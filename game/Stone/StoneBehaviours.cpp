@@ -41,6 +41,7 @@ ZRT_BEGIN_CLASS_NAMED(StoneControllerBehaviour, zrt::kGameAssemblyName, "", "Sto
     ZRT_METHOD(OnBtn_CloseStoneClick);
     ZRT_METHOD(OnBtn_ArenaSureClick);
     ZRT_METHOD(OnBtn_MyArenaClick);
+    ZRT_METHOD(OnBtn_CancelArenaClick);
     ZRT_METHOD(OnBtn_CountClick);
     ZRT_METHOD(OnBtn_FirstPageClick);
     ZRT_METHOD(OnBtn_PageUpeClick);
@@ -261,6 +262,19 @@ struct StoneElement
     GameObject* Go_MyArenaInfoItem = nullptr;
     // The own arenas' rows stand in this grid, which lays them out.
     GameObject* myArenaGrid = nullptr;
+    // Declared with the record and never found: they stay empty (each row finds its own).
+    GameObject* Btn_AddCount = nullptr;
+    GameObject* Btn_MinusCount = nullptr;
+    GameObject* Btn_MaxCount = nullptr;
+    GameObject* Btn_MinCount = nullptr;
+    GameObject* Slider_Count = nullptr;
+    GameObject* Btn_CancelArena = nullptr;
+    GameObject* Btn_ViewResults = nullptr;
+    GameObject* Label_ArenaName2 = nullptr;
+    GameObject* Label_ArenaUser2 = nullptr;
+    GameObject* Label_ArenaCount2 = nullptr;
+    GameObject* Sprite_IsHavePassword = nullptr;
+    GameObject* Label_ArenaTime2 = nullptr;
 };
 
 struct TipsElement
@@ -784,6 +798,7 @@ STONE_FORWARD(OnToggle_Challenge_PaperClick)
 STONE_FORWARD(OnBtn_CloseStoneClick)
 STONE_FORWARD(OnBtn_ArenaSureClick)
 STONE_FORWARD(OnBtn_MyArenaClick)
+STONE_FORWARD(OnBtn_CancelArenaClick)
 STONE_FORWARD(OnBtn_FirstPageClick)
 STONE_FORWARD(OnBtn_PageUpeClick)
 STONE_FORWARD(OnBtn_PageDownClick)

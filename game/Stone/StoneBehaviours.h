@@ -27,6 +27,7 @@ public:
     void OnBtn_CloseStoneClick(ZemraEngine::GameObject* go);
     void OnBtn_ArenaSureClick(ZemraEngine::GameObject* go);
     void OnBtn_MyArenaClick(ZemraEngine::GameObject* go);
+    void OnBtn_CancelArenaClick(ZemraEngine::GameObject* go);
     void OnBtn_CountClick(ZemraEngine::GameObject* go);
     void OnBtn_FirstPageClick(ZemraEngine::GameObject* go);
     void OnBtn_PageUpeClick(ZemraEngine::GameObject* go);

@@ -168,6 +168,8 @@ public:
     void OnBtn_CloseStoneClick();
     void OnBtn_ArenaSureClick();
     void OnBtn_MyArenaClick();
+    // The same as OnBtn_MyArenaClick; no button is wired to it.
+    void OnBtn_CancelArenaClick() { OnBtn_MyArenaClick(); }
     // Stake step `index` (0 to 2) of the hall's bet steps.
     void OnBtn_CountClick(int32_t index);
     void OnBtn_FirstPageClick();

@@ -77,8 +77,8 @@ void SendUserId(MsgID mainId)
 // The keypad while it is open: where its result goes and which balance limits it.
 struct Win_Bank::Keypad
 {
-    std::function<void(const std::string&)> argCallback;
-    InputType inputType = InputType::Deposit;
+    std::function<void(const std::string&)> _argCallback;
+    InputType _inputType = InputType::Deposit;
 };
 
 Win_Bank::Win_Bank(IBankView& view) : m_View(view) {}
@@ -136,6 +136,11 @@ void Win_Bank::ShowDepositPanel()
 void Win_Bank::ShowDrawMoneyPanel()
 {
     CreatePanel(BankPanel::DrawMoney);
+    ShowOnly();
+}
+
+void Win_Bank::ShowOnly()
+{
     m_DrawOnly = true;
     m_View.SetShown(BankPanel::DrawMoney, "PasteBtn", false);
     m_View.SetShown(BankPanel::DrawMoney, "DepositToggle", false);
@@ -379,15 +384,18 @@ void Win_Bank::OpenKeypad(const std::string& amount, InputType type)
     m_View.SetPanelShown(BankPanel::InputNum, true);
     m_View.SetText(BankPanel::InputNum, "Input", amount);
     m_Keypad = std::make_unique<Keypad>();
-    m_Keypad->inputType = type;
+    m_Keypad->_inputType = type;
     const BankPanel caller = type == InputType::Deposit ? BankPanel::Deposit : BankPanel::DrawMoney;
-    const char* target = type == InputType::Deposit ? "PassWord" : "InputPoints/Num";
-    m_Keypad->argCallback = [this, caller, target](const std::string& points)
-    {
-        const std::optional<int64_t> value = JsonReply::ToInt64(points);
-        m_View.SetText(caller, target, value ? BankPoints::Format(*value) : std::string());
-    };
+    m_Keypad->_argCallback = [this, caller](const std::string& points)
+    { GetInputValueCallBack(caller, points); };
     InputValueChange();
+}
+
+void Win_Bank::GetInputValueCallBack(BankPanel caller, const std::string& points)
+{
+    const char* target = caller == BankPanel::Deposit ? "PassWord" : "InputPoints/Num";
+    const std::optional<int64_t> value = JsonReply::ToInt64(points);
+    m_View.SetText(caller, target, value ? BankPoints::Format(*value) : std::string());
 }
 
 void Win_Bank::CloseKeypad()
@@ -401,7 +409,7 @@ void Win_Bank::CloseKeypad()
 int64_t Win_Bank::KeypadLimit() const
 {
     // Read at every use, so the cap is the balance of the latest reply.
-    return m_Keypad && m_Keypad->inputType == InputType::DrawMoney ? Bank::BankPoints : Bank::WalletPoints;
+    return m_Keypad && m_Keypad->_inputType == InputType::DrawMoney ? Bank::BankPoints : Bank::WalletPoints;
 }
 
 void Win_Bank::OnKeypadClick(const std::string& name)
@@ -429,7 +437,7 @@ void Win_Bank::KeyBoardBtnHandler(int32_t key)
     if (key == 12)
     {
         const std::optional<int64_t> amount = JsonReply::ToInt64(current);
-        const std::function<void(const std::string&)> callback = m_Keypad->argCallback;
+        const std::function<void(const std::string&)> callback = m_Keypad->_argCallback;
         CloseKeypad();
         if (callback)
             callback(amount ? std::to_string(*amount) : std::string());
@@ -495,10 +503,13 @@ void Win_Bank::Update(float deltaTime)
 {
     m_Clock += deltaTime;
     if (m_ClearAllAt >= 0 && m_Clock >= m_ClearAllAt)
-    {
-        m_ClearAllAt = -1;
-        SetKeypadAmount("");
-    }
+        WaitForTimer();
+}
+
+void Win_Bank::WaitForTimer()
+{
+    m_ClearAllAt = -1;
+    SetKeypadAmount("");
 }
 
 // ---- Password change ----------------------------------------------------------------------
@@ -529,14 +540,8 @@ void Win_Bank::OnModifyOk()
     const std::string oldPassword = m_View.Text(BankPanel::ModifyCode, "InputOld");
     const std::string newPassword = m_View.Text(BankPanel::ModifyCode, "InputNew");
     const std::string newPassword2 = m_View.Text(BankPanel::ModifyCode, "InputNew2");
-    const char* error = oldPassword.empty()                ? "原始密码不能为空"
-                        : newPassword.empty()              ? "新密码不能为空"
-                        : newPassword2.empty()             ? "新密码不能为空"
-                        : newPassword != newPassword2      ? "两次输入的新口令不一致"
-                        : !IsValidNewPassword(newPassword) ? "新密码格式不正确"
-                                                           : nullptr;
-    if (error != nullptr)
-        return ShowModifyErrorTip(true, error);
+    if (!CheckPassWorkEnabled(oldPassword, newPassword, newPassword2))
+        return;
     // Pressed again before the reply: the change (and a wrong old password) goes once.
     if (m_ModifyPending)
         return;
@@ -545,6 +550,29 @@ void Win_Bank::OnModifyOk()
         ToMD5::Encrypt(newPassword), MsgID::ModifyPassWord);
     if (m_ModifyPending)
         m_Change = {oldPassword, newPassword};
+}
+
+bool Win_Bank::CheckPassWorkEnabled(const std::string& oldPassword, const std::string& newPassword,
+                                    const std::string& newPassword2)
+{
+    const char* error = oldPassword.empty()                ? "原始密码不能为空"
+                        : newPassword.empty()              ? "新密码不能为空"
+                        : newPassword2.empty()             ? "新密码不能为空"
+                        : newPassword != newPassword2      ? "两次输入的新口令不一致"
+                        : !IsValidNewPassword(newPassword) ? "新密码格式不正确"
+                                                           : nullptr;
+    if (error != nullptr)
+        ShowModifyErrorTip(true, error);
+    return error == nullptr;
+}
+
+void Win_Bank::InputChange(const std::string& widget)
+{
+    if (m_View.IsShown(BankPanel::ModifyCode, "Tips"))
+        ShowModifyErrorTip(false, "");
+    const std::string value = m_View.Text(BankPanel::ModifyCode, widget);
+    if (CharacterCount(value) == kNewPasswordCut + 1)
+        m_View.SetText(BankPanel::ModifyCode, widget, FirstCharacters(value, kNewPasswordCut));
 }
 
 void Win_Bank::OnInputChange(BankPanel panel, const std::string& widget)
@@ -559,11 +587,7 @@ void Win_Bank::OnInputChange(BankPanel panel, const std::string& widget)
     }
     else if (panel == BankPanel::ModifyCode &&
              (widget == "InputOld" || widget == "InputNew" || widget == "InputNew2"))
-    {
-        if (m_View.IsShown(BankPanel::ModifyCode, "Tips"))
-            ShowModifyErrorTip(false, "");
-        cutAt = kNewPasswordCut;
-    }
+        return InputChange(widget);
     else if (panel == BankPanel::InputNum && widget == "Input")
         return InputValueChange();
     const std::string value = m_View.Text(panel, widget);

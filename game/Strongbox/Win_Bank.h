@@ -107,6 +107,18 @@ private:
     void CreatePanel(BankPanel panel);
     void DepositShow();
     void DrawShow();
+    // The draw panel opened from a game: no paste of the remembered password, no switch to
+    // deposits.
+    void ShowOnly();
+    // The keypad's result (digits, or empty) as the amount of the panel that opened it.
+    void GetInputValueCallBack(BankPanel caller, const std::string& points);
+    // The delete key held long enough: the amount emptied.
+    void WaitForTimer();
+    // The password change's checks, in order; the first failure shows its error.
+    [[nodiscard]] bool CheckPassWorkEnabled(const std::string& oldPassword, const std::string& newPassword,
+                                            const std::string& newPassword2);
+    // A password input of the change panel changed: the error hidden, the input cut to 16.
+    void InputChange(const std::string& widget);
     void DrawHide();
     void ModifyShow();
     void OnDepositClick(const std::string& name);

@@ -40,11 +40,11 @@ class UIRoot;
 struct LocalizationState
 {
     bool localizationHasBeenSet = false;
-    std::vector<std::string> languages;
-    Localization::TextDictionary oldDictionary;
-    Localization::TableDictionary dictionary;
-    int32_t languageIndex = -1;
-    std::string language;
+    std::vector<std::string> mLanguages;
+    Localization::TextDictionary mOldDictionary;
+    Localization::TableDictionary mDictionary;
+    int32_t mLanguageIndex = -1;
+    std::string mLanguage;
     Localization::LoadFunction loadFunction = nullptr;
 };
 
@@ -77,30 +77,36 @@ struct UICameraRunState
 // owns native heap memory (the collector's memory is not read by leak checkers).
 struct ToolkitCoreObjects : zrt::CollectorScanned
 {
-    BetterList<UILabel*>* labels = nullptr;
-    BetterList<ZemraEngine::Vector3>* labelTempVerts = nullptr;
-    BetterList<int32_t>* labelTempIndices = nullptr;
+    // UILabel's: every enabled label, and the character-position queries' scratch lists.
+    BetterList<UILabel*>* mList = nullptr;
+    BetterList<ZemraEngine::Vector3>* mTempVerts = nullptr;
+    BetterList<int32_t>* mTempIndices = nullptr;
 
     zrt::List<UIRoot*>* roots = nullptr;
     zrt::List<UIPanel*>* panels = nullptr;
 
     // The draw calls in use and those kept for reuse, the cached index buffers and the clip
     // shader property IDs.
-    BetterList<UIDrawCall*>* activeDrawCalls = nullptr;
-    BetterList<UIDrawCall*>* inactiveDrawCalls = nullptr;
-    zrt::List<zrt::Array<int32_t>*>* indexBufferCache = nullptr;
+    BetterList<UIDrawCall*>* mActiveList = nullptr;
+    BetterList<UIDrawCall*>* mInactiveList = nullptr;
+    zrt::List<zrt::Array<int32_t>*>* mCache = nullptr;
     zrt::Array<int32_t>* clipRangeIDs = nullptr;
     zrt::Array<int32_t>* clipArgsIDs = nullptr;
 
-    // The four-point arrays handed out by UIPanel's corners, UIRect's and TolkTools' sides.
+    // The four-point arrays handed out by UIPanel's corners, UIRect's and TolkTools' sides
+    // (each class's mSides).
     zrt::Array<ZemraEngine::Vector3>* panelCorners = nullptr;
-    zrt::Array<ZemraEngine::Vector3>* rectSides = nullptr;
-    zrt::Array<ZemraEngine::Vector3>* toolSides = nullptr;
+    struct SidesField
+    {
+        zrt::Array<ZemraEngine::Vector3>* mSides = nullptr;
+    };
+    SidesField rect;
+    SidesField tools;
 
     // The listener TolkTools plays sounds on.
-    ZemraEngine::AudioListener* soundListener = nullptr;
+    ZemraEngine::AudioListener* mListener = nullptr;
     // TolkDebug's log lines and overlay.
-    zrt::List<zrt::String*>* debugLines = nullptr;
+    zrt::List<zrt::String*>* mLines = nullptr;
     TolkDebug* debugOverlay = nullptr;
 
     UICameraRunState camera;
@@ -118,7 +124,7 @@ struct ToolkitCoreState
     std::unique_ptr<ToolkitCoreObjects> objects = std::make_unique<ToolkitCoreObjects>();
 
     // Dynamic fonts and how many labels use each; one rebuild callback per font.
-    std::vector<std::pair<ZemraEngine::Font*, int32_t>> labelFontUsage;
+    std::vector<std::pair<ZemraEngine::Font*, int32_t>> mFontUsage;
     // Set while UILabel::OnFontTextureChanged runs: re-requesting glyphs may rebuild the texture
     // again, and the rebuild's callback must not start a second pass over the labels inside the
     // first.
@@ -128,11 +134,11 @@ struct ToolkitCoreState
     int32_t panelUpdateFrame = -1;
 
     // The sound volume (the preference "Sound", read once per run unless set first).
-    bool soundVolumeLoaded = false;
-    float soundVolume = 1.0f;
+    bool mLoaded = false;
+    float mGlobalVolume = 1.0f;
 
     // TolkDebug's raycast display.
-    bool debugRaycast = false;
+    bool mRayDebug = false;
 
     // UIBasicSprite's grid lines or corner points of one fill, positions and texture coordinates.
     ZemraEngine::Vector2 spriteTempPos[4];

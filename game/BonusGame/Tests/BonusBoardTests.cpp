@@ -72,7 +72,7 @@ TEST(BonusBoardTest, PathsOfTheEdgeCases)
     {
         TableDraw draw{c.draws, {}};
         int32_t counter = 0;
-        EXPECT_EQ(BonusBoard::ChoosePath(c.target, counter, draw.Function()), c.path) << c.target;
+        EXPECT_EQ(BonusBoard::getPath(c.target, counter, draw.Function()), c.path) << c.target;
         EXPECT_EQ(counter, c.seedsUsed);
         std::vector<int32_t> expectedSeeds(c.seedsUsed);
         for (int32_t i = 0; i < c.seedsUsed; ++i)
@@ -92,7 +92,7 @@ TEST(BonusBoardTest, EveryChosenPathIsACandidateAndSteersTheBallIntoItsSlot)
             for (int32_t bit = 0; bit < 3; ++bit)
                 draw.values[bit] = (choices >> bit) & 1 ? 1.0f : 0.0f;
             int32_t counter = 0;
-            const BonusBoard::Path path = BonusBoard::ChoosePath(target, counter, draw.Function());
+            const BonusBoard::Path path = BonusBoard::getPath(target, counter, draw.Function());
             for (int32_t row = 0; row < 3; ++row)
             {
                 const std::vector<std::string>& candidates = BonusBoard::Available(target, row);

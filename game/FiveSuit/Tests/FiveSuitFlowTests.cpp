@@ -606,6 +606,15 @@ TEST_F(FiveSuitFlowTest, TipsCloseThemselvesOrLeaveTheGame)
     Frames(2, 0.1f);
     EXPECT_TRUE(m_View.tip.empty());
 
+    // A payment's failure: without the confirm button, closed after 3 s.
+    m_Five->ShowPayError("支付失败");
+    EXPECT_EQ(m_View.tip, "支付失败");
+    EXPECT_FALSE(m_View.sure);
+    Frames(29, 0.1f);
+    EXPECT_EQ(m_View.tip, "支付失败");
+    Frames(2, 0.1f);
+    EXPECT_TRUE(m_View.tip.empty());
+
     // Under maintenance the confirm leaves the game; once it is over the tip goes away.
     Receive("205%round%20,0%0");
     Frames(1, 0.02f);

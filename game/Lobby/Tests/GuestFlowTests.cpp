@@ -301,6 +301,7 @@ TEST_F(GuestFlowTest, PlatformAnswersThatFailOrNameOnlyAnAccountDoNotLogIn)
     EXPECT_TRUE(m_UpdatePanel.empty());
     ExternalLogin::HeGameLoginMsg(R"({"Code":"1","Message":"no"})");
     EXPECT_EQ(m_UpdatePanel, std::vector<std::string>{"账号登录错误"});
+    EXPECT_EQ(UserInfo::str_GameLoginMsg(), R"({"Code":"1","Message":"no"})") << "the last answer is kept";
     // QQ's success never logs in.
     ExternalLogin::QQGameLoginMsg(
         R"({"Code":"200","openId":"o","wxToken":"t","loginType":"2","ErrorStr":""})");

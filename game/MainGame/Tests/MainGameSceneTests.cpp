@@ -745,6 +745,16 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(Errors(log), "");
 
+    // A payment's failure: its own text without the confirm button, closed after 3 s.
+    m_Controller->ShowPayError(zrt::String::New("支付失败"));
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "支付失败");
+    EXPECT_FALSE(m_Controller->UI(E::TipsUI_Btn_TipsSure)->activeSelf());
+    Run(2.8);
+    EXPECT_TRUE(panel->activeSelf());
+    Run(0.4);
+    EXPECT_FALSE(panel->activeSelf());
+
     // The connection lost: "3" with its confirm button, which leads back to the login. Handed on
     // in every frame of the loss, it still gives the controls back after 3 s, its notice open.
     m_Controller->GameBtnCancelDisPlay();

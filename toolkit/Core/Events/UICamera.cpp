@@ -200,7 +200,7 @@ ZEMRA_UICAMERA_FIELD(hoveredObject)
 namespace
 {
 // The plane of 2D raycasts: z = 0, facing the camera.
-const ZemraEngine::Plane k2DPlane(Vector3(0.0f, 0.0f, -1.0f), 0.0f);
+const ZemraEngine::Plane m2DPlane(Vector3(0.0f, 0.0f, -1.0f), 0.0f);
 } // namespace
 
 GameObject* UICamera::selectedObject()
@@ -572,7 +572,7 @@ bool UICamera::RaycastUI3D(const ZemraEngine::Ray& ray, float dist, int32_t mask
 bool UICamera::RaycastWorld2D(const ZemraEngine::Ray& ray, int32_t mask)
 {
     float enter = 0.0f;
-    if (!k2DPlane.Raycast(ray, enter))
+    if (!m2DPlane.Raycast(ray, enter))
         return false;
     const Vector3 point = ray.GetPoint(enter);
     ZemraEngine::Collider2D* c = ZemraEngine::Physics2D::OverlapPoint(Vector2(point.x, point.y), mask);
@@ -589,7 +589,7 @@ bool UICamera::RaycastWorld2D(const ZemraEngine::Ray& ray, int32_t mask)
 bool UICamera::RaycastUI2D(const ZemraEngine::Ray& ray, int32_t mask)
 {
     float enter = 0.0f;
-    if (!k2DPlane.Raycast(ray, enter))
+    if (!m2DPlane.Raycast(ray, enter))
         return false;
     lastWorldPosition() = ray.GetPoint(enter);
     zrt::Array<ZemraEngine::Collider2D*>* colliders =

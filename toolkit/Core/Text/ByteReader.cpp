@@ -94,21 +94,21 @@ std::optional<ByteReader> ByteReader::Open(const std::string& path)
 
 bool ByteReader::ReadLine(std::string& line, bool skipEmptyLines)
 {
-    const size_t max = m_Buffer.size();
+    const size_t max = mBuffer.size();
     if (skipEmptyLines)
-        while (m_Offset < max && m_Buffer[m_Offset] < 32)
-            ++m_Offset;
-    if (m_Offset >= max)
+        while (mOffset < max && mBuffer[mOffset] < 32)
+            ++mOffset;
+    if (mOffset >= max)
     {
-        m_Offset = max;
+        mOffset = max;
         return false;
     }
-    size_t end = m_Offset;
-    while (end < max && m_Buffer[end] != '\n' && m_Buffer[end] != '\r')
+    size_t end = mOffset;
+    while (end < max && mBuffer[end] != '\n' && mBuffer[end] != '\r')
         ++end;
     line.clear();
-    AppendDecodedUtf8(line, m_Buffer.data() + m_Offset, end - m_Offset);
-    m_Offset = end < max ? end + 1 : max;
+    AppendDecodedUtf8(line, mBuffer.data() + mOffset, end - mOffset);
+    mOffset = end < max ? end + 1 : max;
     return true;
 }
 
@@ -149,7 +149,7 @@ std::unordered_map<std::string, std::string> ByteReader::ReadDictionary()
 
 const std::vector<std::string>* ByteReader::ReadCSV()
 {
-    m_Temp.clear();
+    mTemp.clear();
     std::string line, next;
     bool insideQuotes = false;
     size_t wordStart = 0;
@@ -178,7 +178,7 @@ const std::vector<std::string>* ByteReader::ReadCSV()
             {
                 if (!insideQuotes)
                 {
-                    m_Temp.push_back(line.substr(wordStart, i - wordStart));
+                    mTemp.push_back(line.substr(wordStart, i - wordStart));
                     wordStart = i + 1;
                 }
             }
@@ -191,12 +191,12 @@ const std::vector<std::string>* ByteReader::ReadCSV()
                 }
                 else if (i + 1 >= length)
                 {
-                    m_Temp.push_back(FieldText(line, wordStart, i));
-                    return &m_Temp;
+                    mTemp.push_back(FieldText(line, wordStart, i));
+                    return &mTemp;
                 }
                 else if (line[i + 1] != '"')
                 {
-                    m_Temp.push_back(FieldText(line, wordStart, i));
+                    mTemp.push_back(FieldText(line, wordStart, i));
                     insideQuotes = false;
                     if (line[i + 1] == ',')
                     {
@@ -212,9 +212,9 @@ const std::vector<std::string>* ByteReader::ReadCSV()
         {
             if (insideQuotes)
                 continue;
-            m_Temp.push_back(line.substr(wordStart));
+            mTemp.push_back(line.substr(wordStart));
         }
-        return &m_Temp;
+        return &mTemp;
     }
     return nullptr;
 }

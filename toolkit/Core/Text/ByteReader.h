@@ -20,13 +20,13 @@
 class ByteReader
 {
 public:
-    ByteReader(const uint8_t* data, size_t size) : m_Buffer(data, data + size) {}
-    explicit ByteReader(std::vector<uint8_t> bytes) : m_Buffer(std::move(bytes)) {}
+    ByteReader(const uint8_t* data, size_t size) : mBuffer(data, data + size) {}
+    explicit ByteReader(std::vector<uint8_t> bytes) : mBuffer(std::move(bytes)) {}
 
     // The whole file at the path; none when it cannot be opened.
     static std::optional<ByteReader> Open(const std::string& path);
 
-    [[nodiscard]] bool canRead() const { return m_Offset < m_Buffer.size(); }
+    [[nodiscard]] bool canRead() const { return mOffset < mBuffer.size(); }
 
     // The next line into `line`; false at the end of the data.
     [[nodiscard]] bool ReadLine(std::string& line, bool skipEmptyLines = true);
@@ -42,7 +42,8 @@ public:
     const std::vector<std::string>* ReadCSV();
 
 private:
-    std::vector<uint8_t> m_Buffer;
-    size_t m_Offset = 0;
-    std::vector<std::string> m_Temp;
+    std::vector<uint8_t> mBuffer;
+    size_t mOffset = 0;
+    // The one row ReadCSV fills and answers (this reader's own, not shared between readers).
+    std::vector<std::string> mTemp;
 };

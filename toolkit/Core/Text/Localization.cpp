@@ -119,14 +119,14 @@ const Localization::TableDictionary& Localization::dictionary()
 {
     if (!State().localizationHasBeenSet)
         set_language(SavedLanguage("English"));
-    return State().dictionary;
+    return State().mDictionary;
 }
 
 void Localization::set_dictionary(const TableDictionary* value)
 {
     LocalizationState& state = State();
     state.localizationHasBeenSet = value != nullptr;
-    state.dictionary = value != nullptr ? *value : TableDictionary();
+    state.mDictionary = value != nullptr ? *value : TableDictionary();
 }
 
 const std::vector<std::string>& Localization::knownLanguages()
@@ -134,32 +134,33 @@ const std::vector<std::string>& Localization::knownLanguages()
     // A saved language without a dictionary leaves the list as it is.
     if (!State().localizationHasBeenSet)
         (void)LoadDictionary(SavedLanguage("English"));
-    return State().languages;
+    return State().mLanguages;
 }
 
 std::string Localization::language()
 {
     LocalizationState& state = State();
-    if (state.language.empty())
+    if (state.mLanguage.empty())
     {
-        state.language = SavedLanguage(state.languages.empty() ? std::string("English") : state.languages[0]);
-        (void)LoadAndSelect(state.language);
+        state.mLanguage =
+            SavedLanguage(state.mLanguages.empty() ? std::string("English") : state.mLanguages[0]);
+        (void)LoadAndSelect(state.mLanguage);
     }
-    return state.language;
+    return state.mLanguage;
 }
 
 void Localization::set_language(const std::string& value)
 {
     LocalizationState& state = State();
-    if (value == state.language)
+    if (value == state.mLanguage)
         return;
     if (!value.empty() && TableLacks(value))
     {
         ZemraEngine::Debug::LogWarning("Localization: the table has no language '" + value + "'; keeping '" +
-                                       state.language + "'");
+                                       state.mLanguage + "'");
         return;
     }
-    state.language = value;
+    state.mLanguage = value;
     (void)LoadAndSelect(value);
 }
 
@@ -179,20 +180,20 @@ std::string Localization::Get(const std::string& key)
     LoadSavedLanguage();
     const LocalizationState& state = State();
     const std::string mobileKey = key + " Mobile";
-    const size_t column = size_t(state.languageIndex);
-    if (const auto row = state.dictionary.find(mobileKey);
-        state.languageIndex != -1 && row != state.dictionary.end())
+    const size_t column = size_t(state.mLanguageIndex);
+    if (const auto row = state.mDictionary.find(mobileKey);
+        state.mLanguageIndex != -1 && row != state.mDictionary.end())
     {
         if (column < row->second.size())
             return row->second[column];
     }
-    else if (const auto text = state.oldDictionary.find(mobileKey); text != state.oldDictionary.end())
+    else if (const auto text = state.mOldDictionary.find(mobileKey); text != state.mOldDictionary.end())
         return text->second;
 
-    if (const auto row = state.dictionary.find(key);
-        state.languageIndex != -1 && row != state.dictionary.end())
+    if (const auto row = state.mDictionary.find(key);
+        state.mLanguageIndex != -1 && row != state.mDictionary.end())
         return column < row->second.size() ? row->second[column] : key;
-    if (const auto text = state.oldDictionary.find(key); text != state.oldDictionary.end())
+    if (const auto text = state.mOldDictionary.find(key); text != state.mOldDictionary.end())
         return text->second;
     return key;
 }
@@ -213,7 +214,7 @@ bool Localization::Exists(const std::string& key)
     LoadSavedLanguage();
     const LocalizationState& state = State();
     for (const std::string& candidate : {key + " Mobile", key})
-        if (state.dictionary.count(candidate) != 0 || state.oldDictionary.count(candidate) != 0)
+        if (state.mDictionary.count(candidate) != 0 || state.mOldDictionary.count(candidate) != 0)
             return true;
     return false;
 }
@@ -234,12 +235,12 @@ void Localization::Set(const std::string& languageName, const uint8_t* bytes, si
 void Localization::Set(const std::string& languageName, const TextDictionary& dictionary)
 {
     LocalizationState& state = State();
-    state.language = languageName;
+    state.mLanguage = languageName;
     SaveLanguage(languageName);
-    state.oldDictionary = dictionary;
+    state.mOldDictionary = dictionary;
     state.localizationHasBeenSet = false;
-    state.languageIndex = -1;
-    state.languages = {languageName};
+    state.mLanguageIndex = -1;
+    state.mLanguages = {languageName};
     UIRoot::Broadcast("OnLocalize");
 }
 
@@ -261,8 +262,8 @@ bool Localization::LoadCSV(const uint8_t* bytes, size_t size)
     std::vector<std::string> row = *header;
     row[0] = "KEY";
     LocalizationState& state = State();
-    state.languages.assign(row.begin() + 1, row.end());
-    state.dictionary.clear();
+    state.mLanguages.assign(row.begin() + 1, row.end());
+    state.mDictionary.clear();
     AddCSV(row);
     while (const std::vector<std::string>* next = reader.ReadCSV())
         AddCSV(*next);
@@ -274,7 +275,7 @@ void Localization::AddCSV(const std::vector<std::string>& row)
     if (row.size() < 2)
         return;
     const bool added =
-        State().dictionary.emplace(row[0], std::vector<std::string>(row.begin() + 1, row.end())).second;
+        State().mDictionary.emplace(row[0], std::vector<std::string>(row.begin() + 1, row.end())).second;
     if (!added)
         ZemraEngine::Debug::LogError("Unable to add '" + row[0] + "' to the Localization dictionary.\n" +
                                      "An element with the same key already exists in the dictionary.");
@@ -305,21 +306,21 @@ bool Localization::LoadAndSelect(const std::string& name)
     LocalizationState& state = State();
     if (!name.empty())
     {
-        if (state.dictionary.empty() && !LoadDictionary(name))
+        if (state.mDictionary.empty() && !LoadDictionary(name))
             return false;
         if (SelectLanguage(name))
             return true;
         // A table without this language stays loaded, so that a later selection finds it.
-        if (state.dictionary.count("KEY") != 0)
+        if (state.mDictionary.count("KEY") != 0)
         {
             ZemraEngine::Debug::LogWarning("Localization: the table has no language '" + name + "'");
             return false;
         }
     }
-    if (!state.oldDictionary.empty())
+    if (!state.mOldDictionary.empty())
         return true;
-    state.oldDictionary.clear();
-    state.dictionary.clear();
+    state.mOldDictionary.clear();
+    state.mDictionary.clear();
     if (name.empty())
         ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New(kLanguageKey));
     return false;
@@ -328,18 +329,18 @@ bool Localization::LoadAndSelect(const std::string& name)
 bool Localization::SelectLanguage(const std::string& name)
 {
     LocalizationState& state = State();
-    state.languageIndex = -1;
-    if (state.dictionary.empty())
+    state.mLanguageIndex = -1;
+    if (state.mDictionary.empty())
         return false;
-    const auto header = state.dictionary.find("KEY");
-    if (header == state.dictionary.end())
+    const auto header = state.mDictionary.find("KEY");
+    if (header == state.mDictionary.end())
         return false;
     const auto column = std::find(header->second.begin(), header->second.end(), name);
     if (column == header->second.end())
         return false;
-    state.oldDictionary.clear();
-    state.languageIndex = int32_t(column - header->second.begin());
-    state.language = name;
+    state.mOldDictionary.clear();
+    state.mLanguageIndex = int32_t(column - header->second.begin());
+    state.mLanguage = name;
     SaveLanguage(name);
     UIRoot::Broadcast("OnLocalize");
     return true;
@@ -348,8 +349,8 @@ bool Localization::SelectLanguage(const std::string& name)
 bool Localization::TableLacks(const std::string& name)
 {
     const LocalizationState& state = State();
-    const auto header = state.dictionary.find("KEY");
-    return header != state.dictionary.end() &&
+    const auto header = state.mDictionary.find("KEY");
+    return header != state.mDictionary.end() &&
            std::find(header->second.begin(), header->second.end(), name) == header->second.end();
 }
 

@@ -200,19 +200,17 @@ namespace
 {
 std::vector<std::pair<Font*, int32_t>>& LabelFontUsage()
 {
-    return GetToolkitCoreState().labelFontUsage;
+    return GetToolkitCoreState().mFontUsage;
 }
 
 BetterList<Vector3>* LabelTempVerts()
 {
-    return HeldOrMade(GetToolkitCoreState().objects->labelTempVerts,
-                      [] { return BetterList<Vector3>::New(); });
+    return HeldOrMade(GetToolkitCoreState().objects->mTempVerts, [] { return BetterList<Vector3>::New(); });
 }
 
 BetterList<int32_t>* LabelTempIndices()
 {
-    return HeldOrMade(GetToolkitCoreState().objects->labelTempIndices,
-                      [] { return BetterList<int32_t>::New(); });
+    return HeldOrMade(GetToolkitCoreState().objects->mTempIndices, [] { return BetterList<int32_t>::New(); });
 }
 
 bool LabelTextEquals(zrt::String* a, zrt::String* b)
@@ -253,7 +251,7 @@ float LabelRound(float v)
 
 BetterList<UILabel*>* UILabel::list()
 {
-    return HeldOrMade(GetToolkitCoreState().objects->labels, [] { return BetterList<UILabel*>::New(); });
+    return HeldOrMade(GetToolkitCoreState().objects->mList, [] { return BetterList<UILabel*>::New(); });
 }
 
 void UILabel::ClearLayoutFonts()

@@ -29,20 +29,19 @@ constexpr int32_t kDebugLineLimit = 20;
 
 zrt::List<zrt::String*>* TolkDebug::lines()
 {
-    return HeldOrMade(GetToolkitCoreState().objects->debugLines,
-                      [] { return zrt::List<zrt::String*>::New(); });
+    return HeldOrMade(GetToolkitCoreState().objects->mLines, [] { return zrt::List<zrt::String*>::New(); });
 }
 
 bool TolkDebug::debugRaycast()
 {
-    return GetToolkitCoreState().debugRaycast;
+    return GetToolkitCoreState().mRayDebug;
 }
 
 void TolkDebug::set_debugRaycast(bool value)
 {
     if (!ZemraEngine::Application::isPlaying())
         return;
-    GetToolkitCoreState().debugRaycast = value;
+    GetToolkitCoreState().mRayDebug = value;
     if (value)
         CreateInstance();
 }

@@ -63,21 +63,21 @@ bool CheckFileName(const char* operation, const std::string& fileName)
 float TolkTools::soundVolume()
 {
     ToolkitCoreState& state = GetToolkitCoreState();
-    if (!state.soundVolumeLoaded)
+    if (!state.mLoaded)
     {
-        state.soundVolumeLoaded = true;
-        state.soundVolume = ZemraEngine::PlayerPrefs::GetFloat(zrt::String::New("Sound"), 1.0f);
+        state.mLoaded = true;
+        state.mGlobalVolume = ZemraEngine::PlayerPrefs::GetFloat(zrt::String::New("Sound"), 1.0f);
     }
-    return state.soundVolume;
+    return state.mGlobalVolume;
 }
 
 void TolkTools::set_soundVolume(float value)
 {
     ToolkitCoreState& state = GetToolkitCoreState();
-    if (state.soundVolume == value)
+    if (state.mGlobalVolume == value)
         return;
-    state.soundVolumeLoaded = true;
-    state.soundVolume = value;
+    state.mLoaded = true;
+    state.mGlobalVolume = value;
     ZemraEngine::PlayerPrefs::SetFloat(zrt::String::New("Sound"), value);
 }
 
@@ -86,7 +86,7 @@ ZemraEngine::AudioSource* TolkTools::PlaySound(ZemraEngine::AudioClip* clip, flo
     volume *= soundVolume();
     if (!Object::Alive(clip) || volume <= 0.01f)
         return nullptr;
-    ZemraEngine::AudioListener*& chosen = GetToolkitCoreState().objects->soundListener;
+    ZemraEngine::AudioListener*& chosen = GetToolkitCoreState().objects->mListener;
     if (!GetActive(chosen))
     {
         // The first enabled, active listener; none keeps the one held (it may be disabled).
@@ -796,7 +796,8 @@ Vector2 TolkTools::screenSize()
 
 zrt::Array<Vector3>* TolkTools::Sides()
 {
-    return HeldOrMade(GetToolkitCoreState().objects->toolSides, [] { return zrt::Array<Vector3>::New(4); });
+    return HeldOrMade(GetToolkitCoreState().objects->tools.mSides,
+                      [] { return zrt::Array<Vector3>::New(4); });
 }
 
 namespace

@@ -145,13 +145,13 @@ Vector2 Sharpness(const Vector4& cr, const Vector2& soft)
 
 BetterList<UIDrawCall*>* UIDrawCall::activeList()
 {
-    return HeldOrMade(GetToolkitCoreState().objects->activeDrawCalls,
+    return HeldOrMade(GetToolkitCoreState().objects->mActiveList,
                       [] { return BetterList<UIDrawCall*>::New(); });
 }
 
 BetterList<UIDrawCall*>* UIDrawCall::inactiveList()
 {
-    return HeldOrMade(GetToolkitCoreState().objects->inactiveDrawCalls,
+    return HeldOrMade(GetToolkitCoreState().objects->mInactiveList,
                       [] { return BetterList<UIDrawCall*>::New(); });
 }
 
@@ -533,7 +533,7 @@ bool UIDrawCall::UploadPatchedPositions()
 zrt::Array<int32_t>* UIDrawCall::GenerateCachedIndexBuffer(int32_t vertexCount, int32_t indexCount)
 {
     zrt::List<zrt::Array<int32_t>*>* cache =
-        HeldOrMade(GetToolkitCoreState().objects->indexBufferCache,
+        HeldOrMade(GetToolkitCoreState().objects->mCache,
                    [] { return zrt::List<zrt::Array<int32_t>*>::New(maxIndexBufferCache); });
     for (int32_t i = 0; i < cache->Count(); ++i)
         if ((*cache)[i]->Length() == indexCount)

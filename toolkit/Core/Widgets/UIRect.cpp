@@ -513,7 +513,7 @@ void UIRect::UpdateInChain(int32_t chained)
 
 zrt::Array<Vector3>* UIRect::SharedSides()
 {
-    return HeldOrMade(GetToolkitCoreState().objects->rectSides, [] { return zrt::Array<Vector3>::New(4); });
+    return HeldOrMade(GetToolkitCoreState().objects->rect.mSides, [] { return zrt::Array<Vector3>::New(4); });
 }
 
 zrt::Array<Vector3>* UIRect::EdgeCorners(const ZemraEngine::Vector4& edges, zrt::Array<Vector3>* out)
