@@ -64,6 +64,27 @@ struct ObjectOwner
 ObjectOwner GetOwner(const btCollisionObject* object);
 Shape* ShapeOfCollisionShape(const btCollisionShape* shape);
 
+// An actor's compound of solid shapes. Its tree of child bounds is kept up as each child
+// changes, and the tree's root is the union of the children's bounds, so the compound's local
+// bounds come from the root instead of a pass over every child: one child moved on a body of
+// thousands of shapes (a long list of touch targets) costs a tree update.
+class KitCompoundShape : public btCompoundShape
+{
+public:
+    KitCompoundShape() : btCompoundShape(true) {}
+    void refreshLocalAabb()
+    {
+        const btDbvt* tree = getDynamicAabbTree();
+        if (tree == nullptr || tree->m_root == nullptr)
+        {
+            recalculateLocalAabb();
+            return;
+        }
+        m_localAabbMin = tree->m_root->volume.Mins();
+        m_localAabbMax = tree->m_root->volume.Maxs();
+    }
+};
+
 struct ShapeAccess
 {
     static btCollisionShape* collision(const Shape& s) { return s.m_Collision; }
