@@ -509,8 +509,8 @@ void Actor::refreshShape(Shape& shape)
 void Actor::addToCompound(Shape& shape)
 {
     shape.m_Collision->setUserIndex(m_Compound->getNumChildShapes());
-    m_Compound->addChildShape(ToBt(m_MassPose.inverse() * shape.m_LocalPose * shape.m_ShapeOffset),
-                              shape.m_Collision);
+    m_Compound->addChild(ToBt(m_MassPose.inverse() * shape.m_LocalPose * shape.m_ShapeOffset),
+                         shape.m_Collision);
 }
 
 int Actor::compoundIndex(const btCollisionShape* collision) const

@@ -72,6 +72,15 @@ class KitCompoundShape : public btCompoundShape
 {
 public:
     KitCompoundShape() : btCompoundShape(true) {}
+    // A child added: one pass of the tree's own balancing, so that children added in order (the
+    // rows of a list, each below the last) do not stack the tree into a chain that every later
+    // insertion and move walks down.
+    void addChild(const btTransform& transform, btCollisionShape* shape)
+    {
+        addChildShape(transform, shape);
+        if (btDbvt* tree = getDynamicAabbTree())
+            tree->optimizeIncremental(1);
+    }
     void refreshLocalAabb()
     {
         const btDbvt* tree = getDynamicAabbTree();
