@@ -273,7 +273,7 @@ void Shape::rebuildCollisionShape()
             compound->getChildList()[i].m_childShape = shape;
             compound->getChildList()[i].m_childShapeType = shape->getShapeType();
             shape->setUserIndex(i);
-            compound->updateChildTransform(i, compound->getChildTransform(i), false);
+            compound->childShapeReplaced(i);
         }
         if (m_Actor->m_Body->getBroadphaseHandle())
             impl->m_Broadphase->getOverlappingPairCache()->cleanProxyFromPairs(

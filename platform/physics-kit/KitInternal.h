@@ -81,6 +81,24 @@ public:
         if (btDbvt* tree = getDynamicAabbTree())
             tree->optimizeIncremental(1);
     }
+    // A child's shape replaced (a collider's size set again, as each transform above a list
+    // made live tells it of a scale change): the tree takes its new bounds unless they are the
+    // old ones.
+    void childShapeReplaced(int index)
+    {
+        btCompoundShapeChild& child = getChildList()[index];
+        btVector3 lo, hi;
+        child.m_childShape->getAabb(child.m_transform, lo, hi);
+        if (child.m_node != nullptr)
+        {
+            const btVector3& mins = child.m_node->volume.Mins();
+            const btVector3& maxs = child.m_node->volume.Maxs();
+            if (mins.x() == lo.x() && mins.y() == lo.y() && mins.z() == lo.z() && maxs.x() == hi.x() &&
+                maxs.y() == hi.y() && maxs.z() == hi.z())
+                return;
+        }
+        updateChildTransform(index, child.m_transform, false);
+    }
     void refreshLocalAabb()
     {
         const btDbvt* tree = getDynamicAabbTree();

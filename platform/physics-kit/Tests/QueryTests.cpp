@@ -304,8 +304,8 @@ TEST_F(KitFixture, BoxAndSphereRaysFindTheNearSideOnlyAheadOfTheRay)
 
 // A kinematic body of thousands of shapes (a long list's touch targets on the toolkit's top
 // panel): some made triggers, some released (the compound's last child takes a released one's
-// place), every other one moved. A ray finds each shape at its new place and nothing at the
-// old one or where a released shape was.
+// place), every other one moved, every one sized again (a few larger). A ray finds each shape at
+// its new place and size and nothing at the old place or where a released shape was.
 TEST_F(KitFixture, ABodyOfThousandsOfShapesKeepsEachShapeWhereItWasMoved)
 {
     constexpr int kShapes = 3000;
@@ -355,13 +355,21 @@ TEST_F(KitFixture, ABodyOfThousandsOfShapesKeepsEachShapeWhereItWasMoved)
             moved[size_t(i)] = 1;
         }
     }
-    // Every shape, trigger or solid, where it stands now; released ones and old places empty.
+    // Sizes set again: most to the size they have, some larger (rebuilt in place).
+    for (uint32_t s = 0; s < actor->getNbShapes(); ++s)
+    {
+        Shape* shape = actor->getShapes()[s];
+        shape->setDimensions(index(shape) % 9 == 0 ? Vector3f(0.46f, 0.46f, 0.1f) : box.dimensions);
+    }
+    // Every shape, trigger or solid, where it stands now (a larger one reached beyond the
+    // others' edge); released ones and old places empty.
     int checked = 0;
     for (int i = 0; i < kShapes; ++i)
     {
         const Vector3f at = cell(i) + Vector3f(moved[size_t(i)] != 0 ? kMoved : 0.0f, 0.0f, 0.0f);
+        const float inside = i % 9 == 0 ? 0.43f : 0.1f;
         Ray ray;
-        ray.origin = at + Vector3f(0.1f, 0.1f, -5.0f);
+        ray.origin = at + Vector3f(inside, inside, -5.0f);
         ray.direction = Vector3f(0, 0, 1);
         RaycastHit hit;
         Shape* found = m_Scene->raycastClosestShape(ray, kAllShapes, hit);
