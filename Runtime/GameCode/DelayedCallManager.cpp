@@ -48,6 +48,7 @@ DelayedCallManager::Container::iterator DelayedCallManager::Insert(const Delayed
     {
         auto inserted = m_CallQueue.insert(m_CallQueue.end(), Container::value_type(call.time, call));
         inserted->second.sequence = m_NextSequence++;
+        IndexTreeRecord(inserted);
         return inserted;
     }
     Container::node_type node = std::move(m_SpareNodes.back());
@@ -63,11 +64,30 @@ DelayedCallManager::Container::iterator DelayedCallManager::Insert(Container::no
     // Hinted at the end: a record due after all others (the common repetition) goes there
     // in constant time; any other lands after all records of an equal time.
     node.mapped().sequence = m_NextSequence++;
-    return m_CallQueue.insert(m_CallQueue.end(), std::move(node));
+    const auto inserted = m_CallQueue.insert(m_CallQueue.end(), std::move(node));
+    IndexTreeRecord(inserted);
+    return inserted;
+}
+
+void DelayedCallManager::IndexTreeRecord(Container::iterator it)
+{
+    m_TreeByObject.emplace(it->second.object, it);
+}
+
+void DelayedCallManager::UnindexTreeRecord(Container::iterator it)
+{
+    const auto [first, last] = m_TreeByObject.equal_range(it->second.object);
+    for (auto entry = first; entry != last; ++entry)
+        if (entry->second == it)
+        {
+            m_TreeByObject.erase(entry);
+            return;
+        }
 }
 
 void DelayedCallManager::Remove(Container::iterator it)
 {
+    UnindexTreeRecord(it);
     if (it == m_NextIterator)
         ++m_NextIterator;
     if (m_SpareNodes.size() < kMaxSpareNodes)
@@ -182,32 +202,40 @@ void DelayedCallManager::CancelMatching(int32_t instanceId, DelayedCallFunction 
                                         DelayedCallFunction callB, ShouldCancelFunction shouldCancel,
                                         void* cancelData)
 {
-    std::vector<DelayedCall> removed;
+    const auto callMatches = [&](const DelayedCall& record)
+    { return record.object == instanceId && (record.call == callA || record.call == callB); };
     ++m_LaneWalks;
-    Cursor cursor{m_CallQueue.begin(), m_LaneBegin};
-    bool inLane = false;
-    while (const DelayedCall* found = RecordAt(cursor, inLane))
+    // The object's records of the tree (from its index) and of the lane, in the order of the
+    // records: the order in which they are asked and their clean-ups run.
+    std::vector<Container::iterator> tree;
+    const auto [first, last] = m_TreeByObject.equal_range(instanceId);
+    for (auto entry = first; entry != last; ++entry)
+        if (callMatches(entry->second->second))
+            tree.push_back(entry->second);
+    std::sort(tree.begin(), tree.end(),
+              [](Container::iterator a, Container::iterator b) { return RunsBefore(a->second, b->second); });
+    std::vector<uint64_t> lane;
+    for (uint64_t position = m_LaneBegin; position != m_LaneEnd; ++position)
+        if (LaneAt(position).live && callMatches(LaneAt(position).call))
+            lane.push_back(position);
+    std::vector<DelayedCall> removed;
+    for (size_t t = 0, l = 0; t < tree.size() || l < lane.size();)
     {
-        const DelayedCall& record = *found;
-        const bool matches = record.object == instanceId && (record.call == callA || record.call == callB) &&
-                             (shouldCancel == nullptr || shouldCancel(record.userData, cancelData));
-        if (inLane)
-        {
-            if (matches)
-            {
-                removed.push_back(record);
-                RemoveFromLane(cursor.lane);
-            }
-            ++cursor.lane;
-            continue;
-        }
-        auto next = std::next(cursor.tree);
-        if (matches)
+        const bool inLane =
+            l < lane.size() && (t == tree.size() || !RunsBefore(tree[t]->second, LaneAt(lane[l]).call));
+        const DelayedCall& record = inLane ? LaneAt(lane[l]).call : tree[t]->second;
+        if (shouldCancel == nullptr || shouldCancel(record.userData, cancelData))
         {
             removed.push_back(record);
-            Remove(cursor.tree);
+            if (inLane)
+                RemoveFromLane(lane[l]);
+            else
+                Remove(tree[t]);
         }
-        cursor.tree = next;
+        if (inLane)
+            ++l;
+        else
+            ++t;
     }
     --m_LaneWalks;
     // Clean-ups run after the removal: they may schedule or cancel again.
@@ -319,11 +347,16 @@ void DelayedCallManager::Update(int32_t mask)
             Container::node_type node;
             if (inLane)
             {
-                node = m_CallQueue.extract(Insert(record));
+                const auto copied = Insert(record);
+                UnindexTreeRecord(copied);
+                node = m_CallQueue.extract(copied);
                 RemoveFromLane(cursor.lane);
             }
             else
+            {
+                UnindexTreeRecord(cursor.tree);
                 node = m_CallQueue.extract(cursor.tree);
+            }
             DelayedCall& next = node.mapped();
             const double previousTime = next.time;
             const double base = std::isnan(next.repeatFrom) ? previousTime : next.repeatFrom;
@@ -378,6 +411,7 @@ void DelayedCallManager::ClearAll()
             ++cursor.tree;
     }
     m_CallQueue.clear();
+    m_TreeByObject.clear();
     m_NextIterator = m_CallQueue.end();
     // Positions stay: a running Update may hold one.
     for (uint64_t position = m_LaneBegin; position != m_LaneEnd; ++position)

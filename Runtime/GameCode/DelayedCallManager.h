@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace Zemra
@@ -107,6 +108,12 @@ private:
                         ShouldCancelFunction shouldCancel, void* cancelData);
 
     Container m_CallQueue;
+    // The tree's records by object, so that a cancellation for one object (a behaviour's
+    // start, when it is switched off in the frame it came) looks at its records alone, not at
+    // every record of a screen of thousands of new behaviours.
+    std::unordered_multimap<int32_t, Container::iterator> m_TreeByObject;
+    void IndexTreeRecord(Container::iterator it);
+    void UnindexTreeRecord(Container::iterator it);
     // Nodes of removed records, reused by the next inserts (up to kMaxSpareNodes kept).
     std::vector<Container::node_type> m_SpareNodes;
     Container::iterator m_NextIterator;

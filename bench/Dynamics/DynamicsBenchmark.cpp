@@ -190,6 +190,80 @@ template <class World, class Step> void RunSteps(benchmark::State& state, World&
     state.counters["bodies"] = kBodies;
 }
 
+// A list of N rows under one kinematic body (the widget toolkit's top panel carries one, so
+// every touch target of a screen is a shape of that body): the rows' colliders created (a list
+// arriving), and the list moved by a pixel (a scroll step: every row's collider follows), with
+// trigger boxes (range(1) 1) or solid ones (0). The figure per row should stay flat as N grows.
+struct ListWorld
+{
+    ListWorld(int rows, bool triggers)
+    {
+        PhysicsTesting::StartPhysicsWorldOnce();
+        panel = Zemra::CreateGameObjectWithHideFlags("panel", true, 0, {"Transform"});
+        Zemra::AddComponentsByNames(*panel, {"Rigidbody"});
+        auto* body = static_cast<Zemra::Rigidbody*>(panel->QueryComponentDerivedFrom(ClassID(Rigidbody)));
+        body->SetIsKinematic(true);
+        body->SetUseGravity(false);
+        for (int i = 0; i < rows; ++i)
+        {
+            // A row as a copied template comes: sized, then made live below the panel.
+            Zemra::GameObject* go = Zemra::CreateGameObjectWithHideFlags("row", false, 0, {"Transform"});
+            Zemra::AddComponentsByNames(*go, {"BoxCollider"});
+            auto* box = static_cast<Zemra::BoxCollider*>(go->QueryComponentDerivedFrom(ClassID(BoxCollider)));
+            box->SetSize(Vector3f(300.0f, 36.0f, 0.0f));
+            if (triggers)
+                box->SetIsTrigger(true);
+            (void)go->QueryTransform()->SetParent(panel->QueryTransform());
+            go->QueryTransform()->SetLocalPosition(Vector3f(0.0f, -float(i) * 40.0f, 0.0f));
+            go->Activate();
+        }
+    }
+    ~ListWorld() { Zemra::DestroyObjectHighLevel(panel, true); }
+    Zemra::GameObject* panel;
+};
+
+// The time per row, beside the whole.
+void CountPerRow(benchmark::State& state, int rows)
+{
+    state.counters["per_row"] = benchmark::Counter(double(rows) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ListUnderBodyCreated(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state)
+    {
+        auto* world = new ListWorld(rows, state.range(1) != 0);
+        state.PauseTiming();
+        delete world;
+        state.ResumeTiming();
+    }
+    CountPerRow(state, rows);
+}
+BENCHMARK(BM_ListUnderBodyCreated)
+    ->ArgsProduct({{30, 300, 3000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_ListUnderBodyScrolled(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    ListWorld world(rows, state.range(1) != 0);
+    Zemra::Transform& panel = *world.panel->QueryTransform();
+    float x = 0.0f;
+    for (auto _ : state)
+    {
+        x = x == 0.0f ? 1.0f : 0.0f;
+        panel.SetLocalPosition(Vector3f(0.0f, x, 0.0f));
+    }
+    CountPerRow(state, rows);
+}
+BENCHMARK(BM_ListUnderBodyScrolled)
+    ->ArgsProduct({{30, 300, 3000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 void BM_StepThroughComponents(benchmark::State& state)
 {
     ComponentWorld world(true);

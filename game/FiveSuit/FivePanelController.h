@@ -99,9 +99,11 @@ public:
     virtual void ShowLoudSpeakerBg(bool shown) = 0;
     [[nodiscard]] virtual bool LoudSpeakerBgShown() const = 0;
     // A row of ranklist `list` (0 to 2; its placeholder goes); `count` empty when the row
-    // has none. The reward button: enabled or not, "已领取" once received.
+    // has none. The lists given rows laid out, once the reply's rows are in. The reward
+    // button: enabled or not, "已领取" once received.
     virtual void AddRanklistRow(int list, const std::string& rank, const std::string& nickname,
                                 const std::string& count) = 0;
+    virtual void LayOutRanklists() = 0;
     virtual void SetReceiveButton(bool enabled, bool received) = 0;
     virtual void ShowRanklist(bool shown) = 0;
     // The ranklist's tabs (0 to 2): whether tab `tab`'s toggle is on, setting it on, its button

@@ -382,6 +382,7 @@ void FivePanelController_Phone::GetRankingMsg(const std::vector<std::string>& f)
             }
         }
     }
+    m_View.LayOutRanklists();
 }
 
 void FivePanelController_Phone::GetConvertgMsg(const std::vector<std::string>& f)

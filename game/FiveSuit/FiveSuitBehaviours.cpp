@@ -31,10 +31,12 @@
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
 
+#include <array>
 #include <charconv>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 ZRT_BEGIN_CLASS_NAMED(FivePanelBehaviour, zrt::kGameAssemblyName, "", "FivePanelController_Phone")
     ZRT_FIELD(Audio_LotteryResult).NotSerialized();
@@ -514,12 +516,23 @@ public:
         if (ZemraEngine::Transform* ground = clone->transform()->Find("Texture");
             FiveAlive(ground) && number % 2 != 0)
             FiveSetSprite(ground->gameObject(), "UI——bg_2");
-        // The list's grid lays its rows out again (it switches itself off after each layout), at
-        // once as well: the frame that shows a new row has it in its place, not on the first row.
-        if (UIGrid* grid = w.RanklingUI.Gr_MyRanklistInfo[list]->GetComponent<UIGrid>(); FiveAlive(grid))
+        m_RanklistRowsAdded[size_t(list)] = true;
+    }
+    void LayOutRanklists() override
+    {
+        // Each list given rows is laid out again once for the whole reply (it switches itself
+        // off after each layout), at once as well: the frame that shows the new rows has them in
+        // their places, not on the first row.
+        for (size_t list = 0; list < m_RanklistRowsAdded.size(); ++list)
         {
-            grid->Reposition();
-            grid->set_enabled(true);
+            if (!std::exchange(m_RanklistRowsAdded[list], false))
+                continue;
+            GameObject* holder = w.RanklingUI.Gr_MyRanklistInfo[list];
+            if (UIGrid* grid = FiveAlive(holder) ? holder->GetComponent<UIGrid>() : nullptr; FiveAlive(grid))
+            {
+                grid->Reposition();
+                grid->set_enabled(true);
+            }
         }
     }
     void ShowRanklist(bool shown) override { FiveShown(w.RanklingUI.Go_RanklingPanel, shown); }
@@ -594,6 +607,8 @@ private:
     FiveWidgets w;
     bool m_BetsEnabled = false;
     bool m_LoudSpeakerBg = false;
+    // The ranklists given rows since their last layout.
+    std::array<bool, 3> m_RanklistRowsAdded{};
     std::vector<zrt::WeakHandle<GameObject>> LotteryRecordList;
     std::vector<zrt::WeakHandle<GameObject>> LoudSpeakerList_Five;
 };

@@ -255,6 +255,7 @@ void Shape::rebuildCollisionShape()
     m_Collision = shape;
     if (!old)
         return;
+    m_Actor->noteShapeChanged(*this);
     // Replace in place: the shape keeps its actor and its place among the children.
     SceneImpl* impl = m_Actor->m_Scene->m_Impl;
     if (m_TriggerObject)
@@ -266,19 +267,19 @@ void Shape::rebuildCollisionShape()
     }
     else
     {
-        btCompoundShape* compound = m_Actor->m_Compound;
-        for (int i = 0; i < compound->getNumChildShapes(); ++i)
-            if (compound->getChildShape(i) == old)
-            {
-                compound->getChildList()[i].m_childShape = shape;
-                compound->getChildList()[i].m_childShapeType = shape->getShapeType();
-                compound->updateChildTransform(i, compound->getChildTransform(i), true);
-            }
+        KitCompoundShape* compound = m_Actor->m_Compound;
+        if (const int i = m_Actor->compoundIndex(old); i >= 0)
+        {
+            compound->getChildList()[i].m_childShape = shape;
+            compound->getChildList()[i].m_childShapeType = shape->getShapeType();
+            shape->setUserIndex(i);
+            compound->childShapeReplaced(i);
+        }
         if (m_Actor->m_Body->getBroadphaseHandle())
             impl->m_Broadphase->getOverlappingPairCache()->cleanProxyFromPairs(
                 m_Actor->m_Body->getBroadphaseHandle(), impl->m_Dispatcher);
     }
-    m_Actor->refreshBroadphase();
+    m_Actor->refreshShape(*this);
     delete old;
     // A body whose shape changed looks at its contacts again.
     if (m_Actor->isDynamic() && !m_Actor->isKinematic())
@@ -330,7 +331,7 @@ void Shape::setLocalPose(const Pose& pose)
     }
     m_LocalPose = pose;
     m_LocalPose.rotation = NormalizeSafe(pose.rotation);
-    m_Actor->rebuildCompoundTransforms();
+    m_Actor->moveShape(*this);
 }
 
 void Shape::setGlobalPose(const Pose& pose)
@@ -357,6 +358,7 @@ void Shape::setFlag(uint32_t flag, bool value)
 {
     const bool wasTrigger = IsTriggerFlags(m_Flags);
     m_Flags = value ? (m_Flags | flag) : (m_Flags & ~flag);
+    m_Actor->noteShapeChanged(*this);
     const bool isTrigger = IsTriggerFlags(m_Flags);
     if (wasTrigger == isTrigger || m_Type == kShapeWheel)
         return;
@@ -364,7 +366,7 @@ void Shape::setFlag(uint32_t flag, bool value)
     SceneImpl* impl = m_Actor->m_Scene->m_Impl;
     if (isTrigger)
     {
-        m_Actor->m_Compound->removeChildShape(m_Collision);
+        m_Actor->removeFromCompound(m_Collision);
         btCollisionObject* object = new btCollisionObject();
         object->setCollisionShape(m_Collision);
         object->setUserPointer(this);
@@ -385,13 +387,12 @@ void Shape::setFlag(uint32_t flag, bool value)
         delete m_TriggerObject;
         m_TriggerObject = nullptr;
         impl->forgetShape(*this);
-        m_Actor->m_Compound->addChildShape(ToBt(m_Actor->m_MassPose.inverse() * m_LocalPose * m_ShapeOffset),
-                                           m_Collision);
+        m_Actor->addToCompound(*this);
     }
     if (m_Actor->m_Body->getBroadphaseHandle())
         impl->m_Broadphase->getOverlappingPairCache()->cleanProxyFromPairs(
             m_Actor->m_Body->getBroadphaseHandle(), impl->m_Dispatcher);
-    m_Actor->refreshBroadphase();
+    m_Actor->refreshShape(*this);
 }
 
 void Shape::setCCDSkeleton(CCDSkeleton* skeleton)
@@ -445,9 +446,7 @@ Pose Actor::getGlobalPose() const
 
 void Actor::refreshBroadphase()
 {
-    SceneImpl* impl = m_Scene->m_Impl;
-    if (m_Body->getBroadphaseHandle())
-        impl->m_World->updateSingleAabb(m_Body);
+    updateBodyBounds();
     syncTriggers();
 }
 
@@ -465,18 +464,76 @@ void Actor::syncTriggers()
 
 void Actor::rebuildCompoundTransforms()
 {
+    // Every child of the compound is a solid shape's collision shape.
     const Pose inverseMass = m_MassPose.inverse();
-    for (Shape* shape : m_Shapes)
-    {
-        if (!shape->m_Collision || shape->m_TriggerObject)
-            continue;
-        for (int i = 0; i < m_Compound->getNumChildShapes(); ++i)
-            if (m_Compound->getChildShape(i) == shape->m_Collision)
-                m_Compound->updateChildTransform(
-                    i, ToBt(inverseMass * shape->m_LocalPose * shape->m_ShapeOffset), false);
-    }
-    m_Compound->recalculateLocalAabb();
+    for (int i = 0; i < m_Compound->getNumChildShapes(); ++i)
+        if (const Shape* shape = ShapeOfCollisionShape(m_Compound->getChildShape(i)))
+            m_Compound->updateChildTransform(i, ToBt(inverseMass * shape->m_LocalPose * shape->m_ShapeOffset),
+                                             false);
+    m_Compound->refreshLocalAabb();
     refreshBroadphase();
+}
+
+void Actor::updateBodyBounds()
+{
+    if (m_Body->getBroadphaseHandle())
+        m_Scene->m_Impl->m_World->updateSingleAabb(m_Body);
+}
+
+void Actor::moveShape(Shape& shape)
+{
+    // A shape told of a move that leaves it where it was (a list made live tells each row of
+    // every transform above it) keeps its place in the compound's tree.
+    if (!shape.m_TriggerObject && shape.m_Collision)
+        if (const int i = compoundIndex(shape.m_Collision); i >= 0)
+        {
+            const btTransform child = ToBt(m_MassPose.inverse() * shape.m_LocalPose * shape.m_ShapeOffset);
+            if (!(m_Compound->getChildTransform(i) == child))
+                m_Compound->updateChildTransform(i, child, false);
+        }
+    refreshShape(shape);
+}
+
+void Actor::refreshShape(Shape& shape)
+{
+    if (shape.m_TriggerObject)
+    {
+        shape.m_TriggerObject->setWorldTransform(ShapeAccess::worldTransform(shape));
+        if (shape.m_TriggerObject->getBroadphaseHandle())
+            m_Scene->m_Impl->m_World->updateSingleAabb(shape.m_TriggerObject);
+    }
+    m_Compound->refreshLocalAabb();
+    updateBodyBounds();
+}
+
+void Actor::addToCompound(Shape& shape)
+{
+    shape.m_Collision->setUserIndex(m_Compound->getNumChildShapes());
+    m_Compound->addChild(ToBt(m_MassPose.inverse() * shape.m_LocalPose * shape.m_ShapeOffset),
+                         shape.m_Collision);
+}
+
+int Actor::compoundIndex(const btCollisionShape* collision) const
+{
+    const int count = m_Compound->getNumChildShapes();
+    const int kept = collision->getUserIndex();
+    if (kept >= 0 && kept < count && m_Compound->getChildShape(kept) == collision)
+        return kept;
+    for (int i = 0; i < count; ++i)
+        if (m_Compound->getChildShape(i) == collision)
+            return i;
+    return -1;
+}
+
+void Actor::removeFromCompound(btCollisionShape* collision)
+{
+    const int i = compoundIndex(collision);
+    if (i < 0)
+        return;
+    m_Compound->removeChildShapeByIndex(i);
+    if (i < m_Compound->getNumChildShapes())
+        m_Compound->getChildShape(i)->setUserIndex(i);
+    collision->setUserIndex(-1);
 }
 
 bool Actor::requireDynamic(const char* operation, bool allowKinematic) const
@@ -618,10 +675,17 @@ void Actor::setCMassOffsetLocalPosition(const Vector3f& position)
     if (!requireDynamic("setCMassOffsetLocalPosition", true) || !IsFinite(position))
         return;
     const Pose actorPose = getGlobalPose();
+    const bool moved = !(m_MassPose.position == position);
+    const btTransform before = m_Body->getWorldTransform();
     m_MassPose.position = position;
     m_Body->setWorldTransform(ToBt(actorPose * m_MassPose));
     m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
-    rebuildCompoundTransforms();
+    // The same centre again (every shape change of a body without solid volume sets it to the
+    // origin) leaves the shapes where they are.
+    if (moved)
+        rebuildCompoundTransforms();
+    else if (!(before == m_Body->getWorldTransform()))
+        refreshBroadphase();
 }
 
 Vector3f Actor::getCMassGlobalPosition() const
@@ -629,9 +693,22 @@ Vector3f Actor::getCMassGlobalPosition() const
     return getGlobalPose().transformPoint(m_MassPose.position);
 }
 
+void Actor::noteShapeChanged(const Shape& shape)
+{
+    // Only a shape with mass of its own ends a massless body; one taken away never does.
+    MassPart part;
+    if (m_MasslessKnown &&
+        ShapeMassPart(shape, m_MasslessDensity > 0.0f ? m_MasslessDensity : shape.m_Density, part))
+        m_MasslessKnown = false;
+}
+
 bool Actor::updateMassFromShapes(float density, float totalMass)
 {
     if (!requireDynamic("updateMassFromShapes", true))
+        return false;
+    // Moves do not give a shape mass: a body whose shapes had none at this density has none
+    // until a shape with mass is added or one gains mass (resized, made solid).
+    if (m_MasslessKnown && m_MasslessDensity == density)
         return false;
     std::vector<MassPart> parts;
     for (Shape* shape : m_Shapes)
@@ -652,7 +729,13 @@ bool Actor::updateMassFromShapes(float density, float totalMass)
     float sum = 0.0f;
     for (const MassPart& part : parts)
         sum += part.mass;
-    if (parts.empty() || !(sum > 0.0f))
+    if (parts.empty())
+    {
+        m_MasslessKnown = true;
+        m_MasslessDensity = density;
+        return false;
+    }
+    if (!(sum > 0.0f))
         return false;
     const float scale = totalMass > 0.0f ? totalMass / sum : 1.0f;
     btVector3 centre(0, 0, 0);
@@ -1048,12 +1131,12 @@ Shape* Actor::createShape(const ShapeDesc& desc)
     shape->rebuildCollisionShape();
     m_Shapes.push_back(shape);
     if (shape->m_Collision)
-        m_Compound->addChildShape(ToBt(m_MassPose.inverse() * shape->m_LocalPose * shape->m_ShapeOffset),
-                                  shape->m_Collision);
+        addToCompound(*shape);
     // Trigger flags move the shape out of the compound into an object of its own.
     shape->m_Flags = 0;
     shape->setFlag(desc.shapeFlags, true);
-    refreshBroadphase();
+    noteShapeChanged(*shape);
+    refreshShape(*shape);
     return shape;
 }
 
@@ -1071,7 +1154,7 @@ void Actor::releaseShape(Shape& shape)
         impl->m_World->removeCollisionObject(shape.m_TriggerObject);
     else if (shape.m_Collision)
     {
-        m_Compound->removeChildShape(shape.m_Collision);
+        removeFromCompound(shape.m_Collision);
         if (m_Body->getBroadphaseHandle())
             impl->m_Broadphase->getOverlappingPairCache()->cleanProxyFromPairs(m_Body->getBroadphaseHandle(),
                                                                                impl->m_Dispatcher);
@@ -1084,7 +1167,9 @@ void Actor::releaseShape(Shape& shape)
         --shape.m_HeightField->m_References;
     m_Shapes.erase(it);
     delete &shape;
-    refreshBroadphase();
+    // The other shapes stay where they are: only the body's bounds change.
+    m_Compound->refreshLocalAabb();
+    updateBodyBounds();
 }
 
 } // namespace PhysicsKit

@@ -64,6 +64,54 @@ struct ObjectOwner
 ObjectOwner GetOwner(const btCollisionObject* object);
 Shape* ShapeOfCollisionShape(const btCollisionShape* shape);
 
+// An actor's compound of solid shapes. Its tree of child bounds is kept up as each child
+// changes, and the tree's root is the union of the children's bounds, so the compound's local
+// bounds come from the root instead of a pass over every child: one child moved on a body of
+// thousands of shapes (a long list of touch targets) costs a tree update.
+class KitCompoundShape : public btCompoundShape
+{
+public:
+    KitCompoundShape() : btCompoundShape(true) {}
+    // A child added: one pass of the tree's own balancing, so that children added in order (the
+    // rows of a list, each below the last) do not stack the tree into a chain that every later
+    // insertion and move walks down.
+    void addChild(const btTransform& transform, btCollisionShape* shape)
+    {
+        addChildShape(transform, shape);
+        if (btDbvt* tree = getDynamicAabbTree())
+            tree->optimizeIncremental(1);
+    }
+    // A child's shape replaced (a collider's size set again, as each transform above a list
+    // made live tells it of a scale change): the tree takes its new bounds unless they are the
+    // old ones.
+    void childShapeReplaced(int index)
+    {
+        btCompoundShapeChild& child = getChildList()[index];
+        btVector3 lo, hi;
+        child.m_childShape->getAabb(child.m_transform, lo, hi);
+        if (child.m_node != nullptr)
+        {
+            const btVector3& mins = child.m_node->volume.Mins();
+            const btVector3& maxs = child.m_node->volume.Maxs();
+            if (mins.x() == lo.x() && mins.y() == lo.y() && mins.z() == lo.z() && maxs.x() == hi.x() &&
+                maxs.y() == hi.y() && maxs.z() == hi.z())
+                return;
+        }
+        updateChildTransform(index, child.m_transform, false);
+    }
+    void refreshLocalAabb()
+    {
+        const btDbvt* tree = getDynamicAabbTree();
+        if (tree == nullptr || tree->m_root == nullptr)
+        {
+            recalculateLocalAabb();
+            return;
+        }
+        m_localAabbMin = tree->m_root->volume.Mins();
+        m_localAabbMax = tree->m_root->volume.Maxs();
+    }
+};
+
 struct ShapeAccess
 {
     static btCollisionShape* collision(const Shape& s) { return s.m_Collision; }

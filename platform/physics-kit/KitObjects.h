@@ -20,6 +20,7 @@ namespace PhysicsKit
 {
 
 class SceneImpl;
+class KitCompoundShape;
 struct ShapeAccess;
 
 // Every kit object is allocated through the SDK's user allocator.
@@ -379,6 +380,18 @@ private:
     void syncTriggers();
     void rebuildCompoundTransforms();
     void refreshBroadphase();
+    // One shape's part alone after its own change: its trigger object or the compound's
+    // bounds, and the body's bounds; moved, its compound child first.
+    void refreshShape(Shape& shape);
+    void moveShape(Shape& shape);
+    // The compound's children: added last, found (the shape's index kept on its collision
+    // shape, checked), removed (the last child takes the removed one's place).
+    void addToCompound(Shape& shape);
+    [[nodiscard]] int compoundIndex(const btCollisionShape* collision) const;
+    void removeFromCompound(btCollisionShape* collision);
+    void updateBodyBounds();
+    // A shape added, resized or its flags changed: whether the body may now have mass.
+    void noteShapeChanged(const Shape& shape);
     Pose bodyPose() const; // pose of the Bullet object: actor pose * mass pose
 
     Scene* m_Scene = nullptr;
@@ -403,8 +416,12 @@ private:
     Vector3f m_SmoothForce, m_SmoothTorque; // force-like amounts waiting for the step's dt
     Vector3f m_PendingVelocityChange, m_PendingAngularChange;
     std::vector<Shape*> m_Shapes;
+    // The density a mass pass last found no shape with mass at, while no shape has gained
+    // mass since.
+    bool m_MasslessKnown = false;
+    float m_MasslessDensity = 0.0f;
     btRigidBody* m_Body = nullptr;
-    btCompoundShape* m_Compound = nullptr;
+    KitCompoundShape* m_Compound = nullptr;
 };
 
 class Joint : public KitObject

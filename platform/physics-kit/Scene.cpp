@@ -933,7 +933,7 @@ Actor* Scene::createActor(const ActorDesc& desc)
     actor->m_Group = desc.group;
     actor->userData = desc.userData;
     actor->m_HasBody = desc.body != nullptr;
-    actor->m_Compound = new btCompoundShape(true);
+    actor->m_Compound = new KitCompoundShape();
     const Pose pose{NormalizeSafe(desc.globalPose.rotation), desc.globalPose.position};
     if (desc.body)
     {

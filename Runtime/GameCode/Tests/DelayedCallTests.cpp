@@ -253,3 +253,63 @@ TEST_F(DelayedCallTest, CallsWithoutDelayKeepTheirOrderAmongTheOthers)
     EXPECT_EQ(Run(kDelayedCallFrame), expected);
     EXPECT_EQ(m_Calls->GetCallCount(), 0u);
 }
+
+// A screen of thousands of new objects, each with calls waiting (a start due at once, a call in a
+// second, some repeating): cancelling one object's calls takes those alone, with their clean-ups
+// in the order of the calls, also after its repeating call has moved to its next time; every
+// other call still runs.
+TEST_F(DelayedCallTest, CancellingOneOfThousandsOfObjectsTakesItsCallsAlone)
+{
+    constexpr int kObjects = 2000;
+    std::vector<GameObject*> objects;
+    std::vector<std::string> names;
+    names.reserve(size_t(kObjects) * 3);
+    for (int i = 0; i < kObjects; ++i)
+        objects.push_back(NewGameObject("row"));
+    const auto schedule = [&](int i, const char* kind, float delay, float rate)
+    {
+        names.push_back(kind + std::to_string(i));
+        GetDelayedCallManager().CallDelayed(&Call, objects[size_t(i)], delay, names.back().data(), rate,
+                                            &Cleanup, kDelayedCallFrame);
+    };
+    for (int i = 0; i < kObjects; ++i)
+    {
+        schedule(i, "now", 0.0f, 0.0f);
+        schedule(i, "later", 1.0f, 0.0f);
+        if (i % 5 == 0)
+            schedule(i, "every", 0.25f, 0.5f);
+    }
+    EXPECT_EQ(m_Calls->GetCallCount(), size_t(kObjects * 2 + kObjects / 5));
+    // A frame's pass runs the calls due at once; 0.4 s on, the repeating calls have run once and
+    // moved to their next time.
+    const auto runFor = [&](int frames)
+    {
+        CallNames ran;
+        for (int f = 0; f < frames; ++f)
+        {
+            Frame(0.2);
+            const CallNames pass = Run(kDelayedCallFrame);
+            ran.insert(ran.end(), pass.begin(), pass.end());
+        }
+        return ran;
+    };
+    const CallNames first = runFor(2);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "now10"), 1);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "every10"), 1);
+    Log().clear();
+    m_Calls->CancelAllForObject(objects[10], &Call, &Call);
+    EXPECT_EQ(Log(), (CallNames{"cleanup every10", "cleanup later10"}));
+    EXPECT_EQ(m_Calls->GetCallCount(), size_t(kObjects - 1 + kObjects / 5 - 1));
+    // 0.8 s more: every other object's later call runs, and its repeating one again; none of
+    // object 10's.
+    const CallNames rest = runFor(4);
+    EXPECT_EQ(std::count_if(rest.begin(), rest.end(),
+                            [](const std::string& n) { return n.rfind("later", 0) == 0; }),
+              kObjects - 1);
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), "later10"), 0);
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), "every10"), 0);
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), "later11"), 1);
+    EXPECT_GE(std::count(rest.begin(), rest.end(), "every15"), 1);
+    // The repeating calls left name this test's texts.
+    m_Calls->ClearAll();
+}

@@ -250,6 +250,39 @@ TEST_F(FiveSuitBehavioursTest, RanklistRowsAreLaidOutInTheirListsGrid)
     EXPECT_EQ(sprite(1, "Texture"), "x");
 }
 
+// A ranklist of thousands of rows (a year of players) is laid out once for its reply, not once a
+// row, and every row stands in rank order one under the other from the frame that shows them.
+TEST_F(FiveSuitBehavioursTest, AThousandsOfRowsRanklistIsLaidOutOnceInRankOrder)
+{
+    constexpr int kRows = 3000;
+    GameObject* grid = At(m_Rank, "RanklistPanel0/Grid");
+    UIGrid* layout = grid->AddComponent<UIGrid>();
+    UIEventListener::Get(At(m_Panel, "Btn_Ranking"))->OnClick();
+    Frame();
+    static int layouts;
+    layouts = 0;
+    layout->onReposition = UIGrid::OnReposition::New([](zrt::Object*) { ++layouts; });
+    std::string reply = "208%rank";
+    for (int i = 1; i <= kRows; ++i)
+        reply += (i == 1 ? "%" : "#") + std::string("1,") + std::to_string(i) + ",P" + std::to_string(i) +
+                 "," + std::to_string(100000 - i);
+    Receive(reply);
+    Frame();
+    EXPECT_EQ(layouts, 1);
+    ASSERT_EQ(grid->transform()->childCount(), kRows);
+    for (int i = 0; i < kRows; ++i)
+    {
+        ZemraEngine::Transform* row = grid->transform()->GetChild(i);
+        ASSERT_EQ(row->gameObject()->name(), std::to_string(i + 1));
+        if (i == 0)
+            continue;
+        // Each row past the one before it along the grid's line.
+        const ZemraEngine::Vector3 at = row->localPosition();
+        const ZemraEngine::Vector3 before = grid->transform()->GetChild(i - 1)->localPosition();
+        ASSERT_TRUE(at.x > before.x || at.y < before.y) << "row " << i + 1;
+    }
+}
+
 // The win panel's sound player is stored off, so that the scene's load stays silent; once the
 // game has started (the panel hidden) it plays each time the panel shows.
 TEST_F(FiveSuitBehavioursTest, TheWinPanelsSoundIsSwitchedOnOnceThePanelIsHidden)

@@ -111,6 +111,7 @@ struct FakeFiveView : IFiveView
     {
         rows.push_back(std::to_string(list) + ":" + rank + ":" + nickname + ":" + count);
     }
+    void LayOutRanklists() override { ++ranklistLayouts; }
     void SetReceiveButton(bool enabled, bool received) override
     {
         receiveEnabled = enabled, rewarded = received;
@@ -138,6 +139,7 @@ struct FakeFiveView : IFiveView
     }
 
     bool ranklist = false, vipOffer = false, help = false;
+    int ranklistLayouts = 0;
     std::array<bool, 3> tabOn{}, tabEnabled{true, true, true}, listShown{}, placeholderShown{}, headerShown{};
     bool receiveShown = true;
     int32_t fireQueue = 0, winQueue = 0;

@@ -80,6 +80,46 @@ TEST_F(KitFixture, MassCentreAndInertiaFromShapes)
     EXPECT_NEAR(actor->getMass(), 10.0f, 1e-4f);
 }
 
+// A body of flat boxes (the toolkit's touch targets) has no mass to compute from, moved or not,
+// until a shape gains volume, turns solid again or a solid one is added.
+TEST_F(KitFixture, MassFromShapesFollowsShapesGainingAndLosingVolume)
+{
+    BoxShapeDesc flat;
+    flat.dimensions = Vector3f(1.0f, 1.0f, 0.0f);
+    flat.density = 1.0f;
+    BodyDesc body;
+    body.mass = 1.0f;
+    body.massSpaceInertia = Vector3f(1, 1, 1);
+    ActorDesc desc;
+    desc.body = &body;
+    desc.shapes = {&flat, &flat};
+    Actor* actor = m_Scene->createActor(desc);
+    ASSERT_NE(actor, nullptr);
+    Shape* second = actor->getShapes()[1];
+    EXPECT_FALSE(actor->updateMassFromShapes(0.0f, 1.0f));
+    second->setLocalPose(Pose{Quaternionf(), Vector3f(4, 0, 0)});
+    EXPECT_FALSE(actor->updateMassFromShapes(0.0f, 1.0f));
+
+    second->setDimensions(Vector3f(0.5f, 0.5f, 0.5f));
+    ASSERT_TRUE(actor->updateMassFromShapes(0.0f, 1.0f));
+    EXPECT_NEAR(actor->getCMassLocalPosition().x, 4.0f, 1e-5f);
+    second->setFlag(kShapeTriggerEnable, true);
+    EXPECT_FALSE(actor->updateMassFromShapes(0.0f, 1.0f));
+    second->setFlag(kShapeTriggerEnable, false);
+    ASSERT_TRUE(actor->updateMassFromShapes(0.0f, 1.0f));
+    EXPECT_NEAR(actor->getCMassLocalPosition().x, 4.0f, 1e-5f);
+
+    actor->releaseShape(*second);
+    EXPECT_FALSE(actor->updateMassFromShapes(0.0f, 1.0f));
+    BoxShapeDesc solid;
+    solid.dimensions = Vector3f(0.5f, 0.5f, 0.5f);
+    solid.density = 1.0f;
+    solid.localPose.position = Vector3f(-2, 0, 0);
+    ASSERT_NE(actor->createShape(solid), nullptr);
+    ASSERT_TRUE(actor->updateMassFromShapes(0.0f, 1.0f));
+    EXPECT_NEAR(actor->getCMassLocalPosition().x, -2.0f, 1e-5f);
+}
+
 TEST_F(KitFixture, GivenMassWithoutInertiaTakesInertiaFromShapes)
 {
     SphereShapeDesc sphere;

@@ -301,3 +301,91 @@ TEST_F(KitFixture, BoxAndSphereRaysFindTheNearSideOnlyAheadOfTheRay)
         EXPECT_NEAR(hit.worldNormal.z, c.normal.z, 1e-3f) << c.name;
     }
 }
+
+// A kinematic body of thousands of shapes (a long list's touch targets on the toolkit's top
+// panel): some made triggers, some released (the compound's last child takes a released one's
+// place), every other one moved, every one sized again (a few larger). A ray finds each shape at
+// its new place and size and nothing at the old place or where a released shape was.
+TEST_F(KitFixture, ABodyOfThousandsOfShapesKeepsEachShapeWhereItWasMoved)
+{
+    constexpr int kShapes = 3000;
+    constexpr int kColumns = 50;
+    const auto cell = [](int i) { return Vector3f(float(i % kColumns), float(i / kColumns), 0.0f); };
+    BodyDesc body;
+    body.flags |= kBodyKinematic;
+    body.mass = 1.0f;
+    body.massSpaceInertia = Vector3f(1, 1, 1);
+    BoxShapeDesc box;
+    box.dimensions = Vector3f(0.4f, 0.4f, 0.1f);
+    ActorDesc desc;
+    desc.body = &body;
+    desc.shapes = {&box};
+    Actor* actor = m_Scene->createActor(desc);
+    ASSERT_NE(actor, nullptr);
+    actor->getShapes()[0]->userData = reinterpret_cast<void*>(intptr_t(1));
+    for (int i = 1; i < kShapes; ++i)
+    {
+        box.localPose.position = cell(i);
+        box.userData = reinterpret_cast<void*>(intptr_t(i + 1));
+        ASSERT_NE(actor->createShape(box), nullptr);
+    }
+    const auto index = [](const Shape* shape)
+    { return int(reinterpret_cast<intptr_t>(shape->userData)) - 1; };
+    std::vector<Shape*> shapes(actor->getShapes(), actor->getShapes() + actor->getNbShapes());
+    for (Shape* shape : shapes)
+    {
+        const int i = index(shape);
+        if (i % 5 == 3)
+            actor->releaseShape(*shape);
+        else if (i % 7 == 2)
+            shape->setFlag(kShapeTriggerEnable, true);
+    }
+    constexpr float kMoved = 100.0f;
+    std::vector<int> moved(kShapes, 0), kept(kShapes, 0);
+    for (uint32_t s = 0; s < actor->getNbShapes(); ++s)
+    {
+        Shape* shape = actor->getShapes()[s];
+        const int i = index(shape);
+        kept[size_t(i)] = 1;
+        if (i % 2 == 0)
+        {
+            Pose pose = shape->getLocalPose();
+            pose.position.x += kMoved;
+            shape->setLocalPose(pose);
+            moved[size_t(i)] = 1;
+        }
+    }
+    // Sizes set again: most to the size they have, some larger (rebuilt in place).
+    for (uint32_t s = 0; s < actor->getNbShapes(); ++s)
+    {
+        Shape* shape = actor->getShapes()[s];
+        shape->setDimensions(index(shape) % 9 == 0 ? Vector3f(0.46f, 0.46f, 0.1f) : box.dimensions);
+    }
+    // Every shape, trigger or solid, where it stands now (a larger one reached beyond the
+    // others' edge); released ones and old places empty.
+    int checked = 0;
+    for (int i = 0; i < kShapes; ++i)
+    {
+        const Vector3f at = cell(i) + Vector3f(moved[size_t(i)] != 0 ? kMoved : 0.0f, 0.0f, 0.0f);
+        const float inside = i % 9 == 0 ? 0.43f : 0.1f;
+        Ray ray;
+        ray.origin = at + Vector3f(inside, inside, -5.0f);
+        ray.direction = Vector3f(0, 0, 1);
+        RaycastHit hit;
+        Shape* found = m_Scene->raycastClosestShape(ray, kAllShapes, hit);
+        if (kept[size_t(i)] == 0)
+        {
+            EXPECT_EQ(found, nullptr) << "released shape " << i;
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << "shape " << i;
+        EXPECT_EQ(index(found), i);
+        if (moved[size_t(i)] != 0)
+        {
+            ray.origin = cell(i) + Vector3f(0.1f, 0.1f, -5.0f);
+            EXPECT_EQ(m_Scene->raycastClosestShape(ray, kAllShapes, hit), nullptr) << "old place of " << i;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(actor->getNbShapes()));
+}

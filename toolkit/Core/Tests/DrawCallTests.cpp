@@ -19,6 +19,7 @@
 #include "toolkit/Core/Widgets/UIDrawCall.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -575,3 +576,33 @@ TEST_F(DrawCallTest, HiddenByAlphaOrOutsideASoftClipPanelAWidgetDrawsNothing)
     EXPECT_EQ((*panel->drawCalls)[0]->widgetCount, 3);
 }
 } // namespace
+
+// A panel under a list of thousands of rows, each of widgets at several depths and on two
+// materials, some of whose depths change afterwards: the panel holds every widget once, in
+// draw order.
+TEST_F(DrawCallTest, AThousandsOfRowsPanelKeepsItsWidgetsInDrawOrder)
+{
+    constexpr int kRows = 2000;
+    constexpr int32_t kDepths[] = {3, 1, 4, 2};
+    UIPanel* panel = NewPanel("Panel");
+    std::vector<UIWidget*> made;
+    for (int row = 0; row < kRows; ++row)
+        for (int32_t depth : kDepths)
+            made.push_back(NewQuad(panel, (row + depth) % 2 == 0 ? M : N, depth,
+                                   Vector3(float(depth) * 10.0f, -float(row) * 40.0f, 0)));
+    Frame();
+    for (int row = 0; row < kRows; row += 7)
+        made[size_t(row) * 4]->set_depth(row % 3 == 0 ? 0 : 5);
+    ASSERT_EQ(panel->widgets->size, int32_t(made.size()));
+    std::vector<UIWidget*> held;
+    for (int32_t i = 0; i < panel->widgets->size; ++i)
+    {
+        UIWidget* w = (*panel->widgets)[i];
+        if (i > 0)
+            ASSERT_LE(UIWidget::PanelCompareFunc((*panel->widgets)[i - 1], w), 0) << "widget " << i;
+        held.push_back(w);
+    }
+    std::sort(held.begin(), held.end());
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(held, made);
+}

@@ -445,21 +445,30 @@ bool UIPanel::ConstrainTargetToBounds(Transform* target, bool immediate)
 void UIPanel::AddWidget(UIWidget* w)
 {
     mUpdateScroll = true;
-    if (widgets->size == 0)
-        widgets->Add(w);
-    else if (UIWidget::PanelCompareFunc(w, (*widgets)[0]) == -1)
-        widgets->Insert(0, w);
-    else
+    const auto before = [&](int32_t i) { return UIWidget::PanelCompareFunc(w, (*widgets)[i]) == -1; };
+    // After the last widget it does not sort before. The list is in draw order (a widget
+    // whose depth or material changes leaves it and joins again), so that place is found by
+    // halving: a panel of thousands of rows does not pass over every row for each widget it
+    // gains. A list found out of order around that place is searched from its end.
+    int32_t low = 0;
+    for (int32_t high = widgets->size; low < high;)
     {
-        // After the last widget it does not sort before.
-        for (int32_t i = widgets->size; i > 0;)
-        {
-            if (UIWidget::PanelCompareFunc(w, (*widgets)[--i]) == -1)
-                continue;
-            widgets->Insert(i + 1, w);
-            break;
-        }
+        const int32_t middle = low + (high - low) / 2;
+        if (before(middle))
+            high = middle;
+        else
+            low = middle + 1;
     }
+    if ((low > 0 && before(low - 1)) || (low < widgets->size && !before(low)))
+    {
+        low = widgets->size;
+        if (before(0))
+            low = 0;
+        else
+            while (before(low - 1))
+                --low;
+    }
+    widgets->Insert(low, w);
     FindDrawCall(w);
 }
 
