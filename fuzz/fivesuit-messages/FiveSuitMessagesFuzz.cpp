@@ -64,6 +64,7 @@ public:
         if (list < 0 || list > 2)
             __builtin_trap();
     }
+    void LayOutRanklists() override {}
     void SetReceiveButton(bool, bool) override {}
     void ShowRanklist(bool) override {}
     bool RanklistTabOn(int) const override { return false; }
