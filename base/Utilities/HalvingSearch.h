@@ -9,7 +9,8 @@
 // for a front part, false for the rest) it is their answer. Unlike theirs it asks nothing of the
 // order, so a list out of order (or with NaN keys) gives some position in the range instead of
 // breaking the search's precondition.
-template <class Iterator, class Predicate> Iterator HalvingSearch(Iterator first, Iterator last, Predicate before)
+template <class Iterator, class Predicate>
+Iterator HalvingSearch(Iterator first, Iterator last, Predicate before)
 {
     auto length = std::distance(first, last);
     while (length > 0)
