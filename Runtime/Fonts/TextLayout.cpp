@@ -1,6 +1,7 @@
 #include "Runtime/Fonts/TextLayout.h"
 
 #include "Runtime/Fonts/Font.h"
+#include "base/Utilities/HalvingSearch.h"
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
@@ -351,11 +352,11 @@ bool TextLayout::Printable(int32_t i, uint32_t ch)
     const std::vector<KerningPair>& kerning = font.GetKerningValues();
     if (!kerning.empty() && m_Previous != -1)
     {
-        // Pairs compare whole character codes, first then second.
+        // Pairs compare whole character codes, first then second; a table stored in another
+        // order finds fewer pairs, but is searched all the same.
         const std::pair<uint16_t, uint16_t> key(static_cast<uint16_t>(m_Previous), static_cast<uint16_t>(ch));
-        auto found = std::lower_bound(kerning.begin(), kerning.end(), key,
-                                      [](const KerningPair& pair, const std::pair<uint16_t, uint16_t>& k)
-                                      { return pair.first < k; });
+        auto found = HalvingSearch(kerning.begin(), kerning.end(),
+                                   [&key](const KerningPair& pair) { return pair.first < key; });
         if (found != kerning.end() && found->first == key)
         {
             float amount = found->second;

@@ -6,6 +6,7 @@
 // passed fences.
 
 #include "Runtime/GfxDevice/GfxCommandList.h"
+#include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/Jobs/CommandRingBuffer.h"
 #include "base/Threads/Mutex.h"
@@ -21,7 +22,6 @@ class GfxDevice;
 class Thread;
 class ThreadedDisplayList;
 class VBO;
-struct SkinMeshInfo;
 
 class GfxDeviceWorker
 {
@@ -97,7 +97,7 @@ private:
     std::unique_ptr<ThreadedDisplayList*[]> m_PlayLists;
     std::vector<uint8_t> m_Scratch;
     // Jobs of the current CPU skinning batch; a deque so that records handed to running jobs
-    // never move when more arrive than were announced.
+    // never move when more arrive than were announced (its element type must be complete here).
     std::deque<SkinMeshInfo> m_SkinJobs;
     std::vector<VBO*> m_SkinTargets;
     int m_SkinJobGroup = -1;

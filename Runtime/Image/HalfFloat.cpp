@@ -25,9 +25,13 @@ constexpr uint32_t ConvertHalfToFloatBits(uint32_t half)
 
 constexpr std::array<uint32_t, 65536> MakeHalfToFloatTable()
 {
+    // Filled through a plain pointer: the checked element access of some standard libraries
+    // costs the compile-time evaluation so many steps that its 65536 entries would exceed the
+    // compiler's limit (this way it takes about half of clang's).
     std::array<uint32_t, 65536> table{};
-    for (uint32_t h = 0; h < table.size(); ++h)
-        table[h] = ConvertHalfToFloatBits(h);
+    uint32_t* entry = table.data();
+    for (uint32_t h = 0; h < 65536; ++h)
+        *entry++ = ConvertHalfToFloatBits(h);
     return table;
 }
 

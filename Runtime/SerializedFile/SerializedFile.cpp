@@ -321,6 +321,12 @@ Status SerializedFile::ParseMetadata(const uint8_t* data, size_t size, uint32_t 
                 FormatString("object entry %u at metadata byte %zu lies outside the data (which ends "
                              "at byte %u)",
                              i, at, dataEnd));
+        // Entries are found by binary search on the local ID: a table out of that order would
+        // hide some of them.
+        if (!m_Objects.empty() && entry.localId < m_Objects.back().localId)
+            return Failure(FormatString("object entry %u (local ID %d) comes after local ID %d: the "
+                                        "object table is not in ascending order",
+                                        i, entry.localId, m_Objects.back().localId));
         m_Objects.push_back(entry);
     }
     m_ConsecutiveIds = !m_Objects.empty();

@@ -1,5 +1,7 @@
 #include "base/Math/AnimationCurve.h"
 
+#include "base/Utilities/HalvingSearch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -277,8 +279,8 @@ template <class T> std::pair<float, float> AnimationCurveTpl<T>::GetRange() cons
 template <class T> int AnimationCurveTpl<T>::AddKey(const KeyframeType& key)
 {
     InvalidateCache();
-    auto it = std::lower_bound(m_Curve.begin(), m_Curve.end(), key.time,
-                               [](const KeyframeType& k, float time) { return k.time < time; });
+    auto it = HalvingSearch(m_Curve.begin(), m_Curve.end(),
+                            [&](const KeyframeType& k) { return k.time < key.time; });
     if (it != m_Curve.end() && it->time == key.time)
         return -1;
     it = m_Curve.insert(it, key);
@@ -321,8 +323,9 @@ void AnimationCurveTpl<T>::FindSegment(const Cache& cache, float t, int& lhs, in
         }
     }
 
-    const auto it = std::upper_bound(m_Curve.begin(), m_Curve.end(), t,
-                                     [](float time, const KeyframeType& k) { return time < k.time; });
+    // Keys read from a file may be out of time order: the search must not depend on it.
+    const auto it =
+        HalvingSearch(m_Curve.begin(), m_Curve.end(), [t](const KeyframeType& k) { return !(t < k.time); });
     // A time before the first key (reachable through rounding of wrapped times) uses the
     // first segment instead of a key before the array.
     const int k = std::max(int(it - m_Curve.begin()), 1);
@@ -353,8 +356,8 @@ template <class T> int AnimationCurveTpl<T>::FindIndex(int i, float t) const
         }
     }
 
-    const auto it = std::lower_bound(m_Curve.begin(), m_Curve.end(), t,
-                                     [](const KeyframeType& k, float time) { return k.time < time; });
+    const auto it =
+        HalvingSearch(m_Curve.begin(), m_Curve.end(), [t](const KeyframeType& k) { return k.time < t; });
     int index = int(it - m_Curve.begin()) - 1;
     index = std::min(index, n - 2);
     return std::max(index, 0);

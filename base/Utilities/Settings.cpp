@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -85,8 +86,10 @@ void LoadFileLocked() REQUIRES(gLock)
         gFileValues[TrimWhiteSpace(line.substr(0, equals))] = TrimWhiteSpace(line.substr(equals + 1));
     }
     // A folder (or a file whose reading fails) opens but gives no lines: said, not taken for an
-    // empty file.
-    if (file.bad())
+    // empty file. Standard libraries differ on a folder's failed read (one sets the stream's bad
+    // bit, another only its end), so a folder is asked for too.
+    std::error_code folderUnknown;
+    if (file.bad() || (lineNumber == 0 && std::filesystem::is_directory(path, folderUnknown)))
         ErrorString(FormatString("Settings file '%s' could not be read (errno:%d)", path, errno));
 }
 

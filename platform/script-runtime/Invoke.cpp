@@ -195,10 +195,13 @@ void detail::StoreCaughtException(Object** exception)
     {
         throw;
     }
+#if defined(__GLIBCXX__)
+    // libstdc++ names the unwinding of a cancelled thread (other libraries have no such type).
     catch (abi::__forced_unwind&)
     {
         throw; // thread cancellation must unwind
     }
+#endif
     catch (const ManagedException& managed)
     {
         StoreException(exception, managed.GetException());

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -37,6 +38,12 @@ namespace
 // A float as a stream prints it by default (six significant digits, "%g"), appended.
 void AppendFloat(std::string& out, float value)
 {
+    // As a stream prints a NaN; libc++'s to_chars writes a negative one "-nan(ind)".
+    if (std::isnan(value))
+    {
+        out += std::signbit(value) ? "-nan" : "nan";
+        return;
+    }
     char text[32];
     const std::to_chars_result written =
         std::to_chars(text, text + sizeof(text), static_cast<double>(value), std::chars_format::general, 6);

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Clips/ClipCurveEditing.h"
 
 #include "Runtime/Animation/Clips/AnimationClip.h"
+#include "base/Utilities/HalvingSearch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,8 +81,8 @@ template <class T> Keyframe<T> EvaluateSegmentKey(const Keyframe<T>& k0, const K
 // (the first segment before the keys, the last one after them). Needs two keys.
 template <class T> int SegmentOf(const std::vector<Keyframe<T>>& keys, float t)
 {
-    const auto after = std::upper_bound(keys.begin(), keys.end(), t,
-                                        [](float time, const Keyframe<T>& key) { return time < key.time; });
+    const auto after =
+        HalvingSearch(keys.begin(), keys.end(), [t](const Keyframe<T>& key) { return !(t < key.time); });
     const int index = int(after - keys.begin()) - 1;
     return std::clamp(index, 0, int(keys.size()) - 2);
 }
@@ -170,8 +171,8 @@ template <class Target> void MergeComponent(const AnimationCurve& source, int co
 // as near; the last key past the end.
 template <class T> int NearestKey(const std::vector<Keyframe<T>>& keys, float t)
 {
-    const auto notBefore = std::lower_bound(
-        keys.begin(), keys.end(), t, [](const Keyframe<T>& key, float time) { return key.time < time; });
+    const auto notBefore =
+        HalvingSearch(keys.begin(), keys.end(), [t](const Keyframe<T>& key) { return key.time < t; });
     int index = int(notBefore - keys.begin());
     if (index == int(keys.size()))
         return index - 1;
@@ -200,8 +201,9 @@ bool ExtractCurveRange(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>&
         return false;
     const float first = keys.front().time;
     const float last = keys.back().time;
-    const float start = std::clamp(from, first, last);
-    const float end = std::clamp(to, first, last);
+    // Not std::clamp: the keys of a stored clip may be out of time order (first after last).
+    const float start = std::min(std::max(from, first), last);
+    const float end = std::min(std::max(to, first), last);
     if (std::fabs(start - end) < kRangeKeyTimeTolerance)
         return false;
 

@@ -74,7 +74,9 @@ void LightmapSettings::AppendLightmaps(const std::vector<LightmapData>& entries)
     }
     if (k <= 0)
         return;
-    m_Lightmaps.insert(m_Lightmaps.end(), entries.begin(), entries.begin() + k);
+    // A copy first: the entries may be these settings' own list, which the insertion changes.
+    const std::vector<LightmapData> appended(entries.begin(), entries.begin() + k);
+    m_Lightmaps.insert(m_Lightmaps.end(), appended.begin(), appended.end());
     UpdateLightmapTextureIDs();
 }
 

@@ -311,6 +311,30 @@ TEST_F(SceneLightingTest, AppendingStopsAtTheLightmapLimit)
     EXPECT_EQ(settings->GetLightmaps().size(), 254u);
 }
 
+TEST_F(SceneLightingTest, SettingsAppendTheirOwnLightmapsOnceMore)
+{
+    LightmapSettings* settings = NewLightmapSettings();
+    Texture2D* first = NewTexture(4, 4);
+    Texture2D* second = NewTexture(4, 4);
+    LightmapData a, b;
+    a.m_Lightmap = first;
+    b.m_Lightmap = second;
+    b.m_IndirectLightmap = first;
+    settings->SetLightmaps({a, b});
+    settings->AppendLightmaps(settings->GetLightmaps());
+    const std::vector<LightmapData>& lightmaps = settings->GetLightmaps();
+    ASSERT_EQ(lightmaps.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(lightmaps[i].m_Lightmap, PPtr<Texture2D>(i % 2 == 0 ? first : second)) << i;
+        EXPECT_EQ(lightmaps[i].m_IndirectLightmap, PPtr<Texture2D>(i % 2 == 0 ? nullptr : first)) << i;
+    }
+    EXPECT_THAT(settings->GetLightmapTextureIDs(),
+                ::testing::ElementsAre(first->GetTextureID(), 0u, 0u, second->GetTextureID(),
+                                       first->GetTextureID(), 0u, first->GetTextureID(), 0u, 0u,
+                                       second->GetTextureID(), first->GetTextureID(), 0u));
+}
+
 TEST_F(SceneLightingTest, LightProbeGroupStoresLikeABareBehaviour)
 {
     Zemra::GameObject* go = NewGameObject("probes");

@@ -170,6 +170,20 @@ TEST_F(TextLayoutTest, KerningPairsCompareWholeCharacterCodes)
     EXPECT_EQ(lower.Corner(1, 0).x, 8.0f);
     LayoutRun other(font, u"\u0141b", 0.0f);
     EXPECT_EQ(other.Corner(1, 0).x, 10.0f);
+
+    // A stored table out of that order is searched all the same: a pair gets its own amount
+    // or none.
+    font->GetKerningValues() = {
+        {{'b', 'a'}, 1.0f}, {{'a', 'b'}, -2.0f}, {{'A', 'b'}, 3.0f}, {{'a', 'a'}, 5.0f}};
+    for (const char16_t* text : {u"Ab", u"ab", u"ba", u"aa", u"bb"})
+    {
+        LayoutRun run(font, text, 0.0f);
+        const float x = run.Corner(1, 0).x;
+        const float amount = text[0] == 'A'   ? 3.0f
+                             : text[0] == 'b' ? (text[1] == 'a' ? 1.0f : 0.0f)
+                                              : (text[1] == 'b' ? -2.0f : 5.0f);
+        EXPECT_TRUE(x == 10.0f || x == 10.0f + amount) << char(text[0]) << char(text[1]) << " " << x;
+    }
 }
 
 TEST_F(TextLayoutTest, MarkupCharactersTakeNoRoomAndColourTheText)

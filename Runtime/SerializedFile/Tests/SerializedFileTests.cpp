@@ -366,6 +366,20 @@ TEST_F(SerializedFileReaderTest, CorruptCountsAndTruncatedMetadataAreRefused)
     SerializedFileBuilder wrappedStart;
     wrappedStart.AddObject(1, ClassID(Mesh), MeshBytes(1, 2, 3)).byteStart = 0xFFFFFFF0u;
     EXPECT_TRUE(refusedAsCorrupt(wrappedStart, "object entry 0 at metadata byte 24 lies outside the data"));
+
+    // The entries are found by binary search: a table out of order would hide some of them.
+    SerializedFileBuilder outOfOrder;
+    for (int64_t id : {1, 5, 3, 7})
+        outOfOrder.AddObject(id, ClassID(Mesh), MeshBytes(1, 2, 3));
+    EXPECT_TRUE(refusedAsCorrupt(outOfOrder, "object entry 2 (local ID 3) comes after local ID 5"));
+    // Negative IDs come first, as the search compares them.
+    SerializedFileBuilder signedOrder;
+    for (int64_t id : {-4, -1, 2})
+        signedOrder.AddObject(id, ClassID(Mesh), MeshBytes(1, 2, 3));
+    auto file = Open(signedOrder);
+    ASSERT_NE(file, nullptr);
+    for (int32_t id : {-4, -1, 2})
+        EXPECT_EQ(file->GetClassID(id), ClassID(Mesh)) << id;
 }
 
 TEST_F(SerializedFileReaderTest, ShortReadLogsTheMismatchAndKeepsTheObject)

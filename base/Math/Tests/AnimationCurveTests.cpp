@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -453,6 +455,47 @@ TEST(AnimationCurve, KeysAtOneTimeWrapToThatTime)
             curve.EvaluateValueAndSlope(t, value, slope);
             EXPECT_FLOAT_EQ(value, 5.0f) << mode << " " << t;
             EXPECT_TRUE(std::isfinite(slope)) << mode << " " << t;
+        }
+    }
+}
+
+TEST(AnimationCurve, KeysOutOfTimeOrderAreSearchedInsideTheKeys)
+{
+    // A stored curve may list its keys in any order, NaN times among them; its searches still
+    // end on a segment of its keys.
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<float>> timeLists = {{3.0f, 1.0f, 2.0f, 0.0f},
+                                                       {0.0f, 2.0f, 1.0f, 3.0f},
+                                                       {0.0f, kNaN, 2.0f, 3.0f},
+                                                       {kNaN, kNaN, 1.0f, 0.5f}};
+    for (const std::vector<float>& times : timeLists)
+    {
+        for (const int mode : {2, 4, 8})
+        {
+            AnimationCurve curve;
+            for (size_t i = 0; i < times.size(); ++i)
+                curve.GetKeys().push_back(Keyframe<float>(times[i], float(i), 0.0f, 0.0f));
+            curve.SetPreWrapMode(mode);
+            curve.SetPostWrapMode(mode);
+            const int n = curve.GetKeyCount();
+            for (int step = -12; step <= 60; ++step)
+            {
+                const float t = float(step) * 0.0625f;
+                AnimationCurve::Cache cache = curve.GetEvaluationCache();
+                cache.index = -1;
+                int lhs = -2, rhs = -2;
+                curve.FindSegment(cache, t, lhs, rhs);
+                EXPECT_TRUE(lhs >= 0 && rhs == std::min(lhs + 1, n - 1))
+                    << times[0] << " " << t << ": " << lhs << " " << rhs;
+                const int index = curve.FindIndex(-1, t);
+                EXPECT_TRUE(index >= 0 && index <= n - 2) << times[0] << " " << t << ": " << index;
+                (void)curve.Evaluate(t);
+                (void)curve.EvaluateClamped(t);
+                (void)curve.EvaluateWithoutCache(t);
+                (void)curve.FindIndexInRange(t);
+            }
+            EXPECT_GE(curve.AddKey(Keyframe<float>(1.5f, 1.0f)), 0);
+            EXPECT_EQ(curve.GetKeyCount(), n + 1);
         }
     }
 }

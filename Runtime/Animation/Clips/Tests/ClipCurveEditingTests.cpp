@@ -63,6 +63,11 @@ TEST(ClipCurveEditing, ExtractingARangeCutsAndShifts)
     AnimationCurve untouched = Ramp(0, 7, 1, 7);
     EXPECT_FALSE(Zemra::ExtractCurveRange(source, untouched, 1.0f, 1.0005f));
     EXPECT_FALSE(Zemra::ExtractCurveRange(Curve({{0, 1}}), untouched, 0.0f, 1.0f));
+    // A stored curve whose first key lies after its last has no range to cut.
+    AnimationCurve reversed;
+    for (float t : {3.0f, 1.0f, 2.0f, 0.0f})
+        reversed.GetKeys().push_back(Keyframe<float>(t, t));
+    EXPECT_FALSE(Zemra::ExtractCurveRange(reversed, untouched, 0.5f, 2.5f));
     EXPECT_EQ(Times(untouched), (std::vector<float>{0, 1}));
 }
 
