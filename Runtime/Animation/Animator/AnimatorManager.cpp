@@ -30,10 +30,10 @@ struct HookEntry
     FrameHooks::Function function;
 };
 constexpr HookEntry kHooks[] = {
-    {FrameStage::AnimatorFixedFirstPass, &PassHook<&AnimatorManager::FixedUpdateFirstPass>},
-    {FrameStage::AnimatorFixedSecondPass, &PassHook<&AnimatorManager::FixedUpdateSecondPass>},
-    {FrameStage::AnimatorUpdateFirstPass, &PassHook<&AnimatorManager::UpdateFirstPass>},
-    {FrameStage::AnimatorUpdateSecondPass, &PassHook<&AnimatorManager::UpdateSecondPass>},
+    {FrameStage::AnimatorFixedFirstPassHook, &PassHook<&AnimatorManager::FixedUpdateFirstPass>},
+    {FrameStage::AnimatorFixedSecondPassHook, &PassHook<&AnimatorManager::FixedUpdateSecondPass>},
+    {FrameStage::AnimatorUpdateFirstPassHook, &PassHook<&AnimatorManager::UpdateFirstPass>},
+    {FrameStage::AnimatorUpdateSecondPassHook, &PassHook<&AnimatorManager::UpdateSecondPass>},
 };
 
 // Swap removal: the last entry moves into the hole and gets its position.

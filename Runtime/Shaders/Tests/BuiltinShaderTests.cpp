@@ -119,10 +119,10 @@ TEST_F(BuiltinShaders, ClearShaderPassesFollowTheClearFlags)
     for (int flags = 0; flags < 8; ++flags)
     {
         SCOPED_TRACE(flags);
-        GfxBlendState blend;
-        GfxDepthState depth;
-        GfxRasterState raster;
-        GfxStencilState stencil;
+        BlendDescriptor blend;
+        DepthDescriptor depth;
+        RasterDescriptor raster;
+        StencilDescriptor stencil;
         subShader->GetPass(flags)->m_State.ResolveDescriptors(clear->m_DefaultProperties, blend, depth,
                                                               raster, stencil);
         EXPECT_EQ(blend.renderTargetWriteMask, (flags & 1) ? 15 : 0);
