@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/Files/File.h"
+#include "Runtime/GameCode/AudioModuleInterface.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -294,6 +295,9 @@ void PlayerLoadLevel(int32_t index, const std::string& fileName, AwakeAfterLoadQ
             flagged.insert(id);
         }
     }
+    // The video textures stop moving while their level goes.
+    if (IAudio* audio = GetAudioModuleInterface())
+        audio->PauseVideoTextures();
     UnloadScene();
     for (int32_t id : flagged)
     {

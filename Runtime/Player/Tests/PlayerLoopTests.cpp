@@ -342,7 +342,7 @@ public:
     void SetDSPBypass(AudioKit::DSP*, bool) override {}
     void DestroyCustomFilter(AudioCustomFilter*) override {}
     void UpdateVideoTextures() override {}
-    void SuspendVideoTextures() override {}
+    void PauseVideoTextures() override {}
     void ReloadVideoTextures() override {}
     AudioClip* CreateAudioClipFromDownload(WWW&, bool, bool, bool, int32_t) override { return nullptr; }
     AudioClip* CreateAudioClipFromFile(const std::string&, const uint8_t*, size_t) override
