@@ -560,8 +560,8 @@ void CarveCounts(const CarveBuilder& builder, const dtMeshTile& tile, bool heigh
 }
 
 // The carved tile block, or null (too many polygons, or out of memory).
-uint8_t* CarveBuildTileData(const CarveBuilder& builder, const dtMeshTile& tile, const float* centre,
-                            int* outSize)
+uint8_t* buildCarvedTileData(const CarveBuilder& builder, const dtMeshTile& tile, const float* centre,
+                             int* outSize)
 {
     const dtTileHeader& old = *tile.header;
     const int n = int(builder.polys.size());
@@ -750,7 +750,7 @@ void carveTile(const dtMeshTile* tile, dtNavMesh* mesh, int count, const float* 
         return;
     CarveFinalize(*builder);
     int size = 0;
-    uint8_t* data = CarveBuildTileData(*builder, *tile, centre, &size);
+    uint8_t* data = buildCarvedTileData(*builder, *tile, centre, &size);
     if (data == nullptr)
         return;
     const dtPolyHandle handle = mesh->handleBase(tile);

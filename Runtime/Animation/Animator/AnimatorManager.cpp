@@ -20,7 +20,7 @@ constexpr float kStoppedTimeScale = 1e-6f;
 
 template <void (AnimatorManager::*Pass)()> void PassHook()
 {
-    if (AnimatorManager* manager = AnimatorManager::Get())
+    if (AnimatorManager* manager = GetAnimatorManager())
         (manager->*Pass)();
 }
 
@@ -77,7 +77,7 @@ void AnimatorManager::Cleanup()
     state->manager.reset();
 }
 
-AnimatorManager* AnimatorManager::Get()
+AnimatorManager* GetAnimatorManager()
 {
     AnimatorState* state = GetAnimatorState();
     return state != nullptr ? state->manager.get() : nullptr;
