@@ -30,6 +30,29 @@ enum class EventModifiers : int32_t
 };
 ZRT_ENUM(EventModifiers);
 
+// What an event is; the numbers are the engine's input event types.
+enum class EventType : int32_t
+{
+    MouseDown = 0,
+    MouseUp = 1,
+    MouseMove = 2,
+    MouseDrag = 3,
+    KeyDown = 4,
+    KeyUp = 5,
+    ScrollWheel = 6,
+    Repaint = 7,
+    Layout = 8,
+    DragUpdated = 9,
+    DragPerform = 10,
+    Ignore = 11,
+    Used = 12,
+    ValidateCommand = 13,
+    ExecuteCommand = 14,
+    DragExited = 15,
+    ContextClick = 16,
+};
+ZRT_ENUM(EventType);
+
 // One input event. The engine keeps the native event record in m_Ptr (made by the
 // constructor, freed when the wrapper is finalized).
 class Event : public zrt::Object
@@ -50,11 +73,11 @@ public:
     // left (GUI code used or nothing was queued).
     [[nodiscard]] static bool PopEvent(Event* outEvent);
 
-    // The event type (EventType values) as the GUI sees it: clicks outside the current clip
-    // and everything but Repaint, Layout and Used while the GUI is disabled read as Ignore.
-    int32_t type();
+    // The event type as the GUI sees it: clicks outside the current clip and everything but
+    // Repaint, Layout and Used while the GUI is disabled read as Ignore.
+    EventType type();
     // The type unfiltered.
-    int32_t rawType();
+    EventType rawType();
     // Marks the event used (type Used), so later GUI code ignores it.
     void Use();
     // Where the mouse or finger was, GUI pixels.
