@@ -13,6 +13,8 @@ namespace ZemraEngine
 {
 ZRT_BEGIN_ENUM(EventType, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_ENUM()
+ZRT_BEGIN_ENUM(FocusType, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_ENUM()
 ZRT_BEGIN_ENUM(EventModifiers, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_ENUM()
 ZRT_BEGIN_CLASS(Event, zrt::kEngineAssemblyName, "ZemraEngine")
@@ -234,9 +236,9 @@ bool GUIUtility::EndGUIFromException(zrt::Object*)
     return false;
 }
 
-int32_t GUIUtility::GetControlID(int32_t hint, int32_t focusType)
+int32_t GUIUtility::GetControlID(int32_t hint, FocusType focus)
 {
-    return EngineCall<"GUIUtility::GetControlID", int32_t(int32_t, int32_t)>(hint, focusType);
+    return EngineCall<"GUIUtility::GetControlID", int32_t(int32_t, int32_t)>(hint, int32_t(focus));
 }
 
 int32_t GUIUtility::guiDepth()
@@ -465,5 +467,6 @@ void RegisterGUIClasses()
                          GUI, SendMouseEvents, GUIElement, GUILayer, UserAuthorizationDialog>();
     zrt::ClassOf<EventModifiers>();
     zrt::ClassOf<EventType>();
+    zrt::ClassOf<FocusType>();
 }
 } // namespace ZemraEngine

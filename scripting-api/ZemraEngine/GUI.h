@@ -53,6 +53,15 @@ enum class EventType : int32_t
 };
 ZRT_ENUM(EventType);
 
+// How a control takes the keyboard focus; any value above Passive counts as Keyboard.
+enum class FocusType : int32_t
+{
+    Native = 0,
+    Keyboard = 1,
+    Passive = 2,
+};
+ZRT_ENUM(FocusType);
+
 // One input event. The engine keeps the native event record in m_Ptr (made by the
 // constructor, freed when the wrapper is finalized).
 class Event : public zrt::Object
@@ -195,9 +204,9 @@ public:
     // by an exception, so every exception is the script's own and is logged.
     [[nodiscard]] static bool EndGUIFromException(zrt::Object* exception);
 
-    // The ID of the next control with this hint in the running GUI code (FocusType values:
-    // 0 native, 1 keyboard, 2 passive); a fresh number outside GUI code.
-    static int32_t GetControlID(int32_t hint, int32_t focusType);
+    // The ID of the next control with this hint in the running GUI code; a fresh number
+    // outside GUI code.
+    static int32_t GetControlID(int32_t hint, FocusType focus);
     // The number of GUI passes running now.
     static int32_t guiDepth();
 
