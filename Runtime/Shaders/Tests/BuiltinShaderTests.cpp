@@ -98,7 +98,7 @@ TEST_F(BuiltinShaders, StartUpMakesTheErrorShaderTheDefault)
 {
     ASSERT_TRUE(LoadBuiltinShaders());
     ASSERT_NE(GetDefaultRuntimeShader(), nullptr);
-    ASSERT_NE(GetClearRuntimeShader(), nullptr);
+    ASSERT_NE(GetClearShader(), nullptr);
     device->ClearLog();
     GetDefaultRuntimeShader()->GetFirstActivePass()->ApplyPass(0, nullptr, 0);
     EXPECT_EQ(device->Calls("SetShadersThreadable").size(), 1u);
@@ -111,7 +111,7 @@ TEST_F(BuiltinShaders, StartUpMakesTheErrorShaderTheDefault)
 TEST_F(BuiltinShaders, ClearShaderPassesFollowTheClearFlags)
 {
     ASSERT_TRUE(LoadBuiltinShaders());
-    RuntimeShader* clear = GetClearRuntimeShader();
+    RuntimeShader* clear = GetClearShader();
     ASSERT_NE(clear, nullptr);
     const RuntimeSubShader* subShader = clear->GetActiveSubShader();
     ASSERT_NE(subShader, nullptr);
