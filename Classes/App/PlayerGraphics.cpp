@@ -350,7 +350,7 @@ void RequestPlayerScreenshot(const std::string& fileName, const std::string& wha
 }
 
 // The shell's present: the frame is complete in the app framebuffer.
-void PresentFrame(const ZemraFrameStats*)
+void ShellPresentFrame(const ZemraFrameStats*)
 {
     PlayerGraphicsState& state = State();
     const int64_t frame = ++state.presents;
@@ -455,7 +455,7 @@ void StartShell()
             PrintConsole("player: the null device draws nothing; the window stays black\n");
     }
     PlayerShellHooks hooks = GetPlayerShellHooks();
-    hooks.presentFrame = &PresentFrame;
+    hooks.presentFrame = &ShellPresentFrame;
     // A keyboard left open goes before a level replaces the scene whose field opened it, so
     // it neither outlives its field nor takes the next scene's keys.
     hooks.hideKeyboard = &HideKeyboardIOS;

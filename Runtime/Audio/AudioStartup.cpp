@@ -50,7 +50,7 @@ public:
     }
     void DestroyCustomFilter(AudioCustomFilter* filter) override { delete filter; }
     void UpdateVideoTextures() override { BaseVideoTexture::UpdateAllTextures(); }
-    void SuspendVideoTextures() override { BaseVideoTexture::PauseAllTextures(); }
+    void PauseVideoTextures() override { BaseVideoTexture::PauseAllTextures(); }
     // Stopping a video texture also makes its device texture again.
     void ReloadVideoTextures() override { BaseVideoTexture::StopAllTextures(); }
     AudioClip* CreateAudioClipFromDownload(WWW& download, bool is3D, bool stream, bool compressed,

@@ -13,7 +13,7 @@ void AsyncOperation::Release()
 void AsyncOperation::SetCoroutineCallback(CoroutineCallback callback, Object* waitingObject, void* userData,
                                           CleanupCallback cleanup)
 {
-    m_CoroutineCallback = callback;
+    m_CompletionCallback = callback;
     m_CleanupCallback = callback ? cleanup : nullptr;
     m_UserData = callback ? userData : nullptr;
     m_WaitingObject = callback && waitingObject ? waitingObject->GetInstanceID() : 0;
@@ -21,9 +21,9 @@ void AsyncOperation::SetCoroutineCallback(CoroutineCallback callback, Object* wa
 
 void AsyncOperation::InvokeCompletionCallback()
 {
-    if (!m_CoroutineCallback)
+    if (!m_CompletionCallback)
         return;
-    const CoroutineCallback callback = m_CoroutineCallback;
+    const CoroutineCallback callback = m_CompletionCallback;
     const CleanupCallback cleanup = m_CleanupCallback;
     void* const userData = m_UserData;
     const int32_t waitingObject = m_WaitingObject;
@@ -36,7 +36,7 @@ void AsyncOperation::InvokeCompletionCallback()
 
 void AsyncOperation::CleanCoroutineCallback()
 {
-    if (!m_CoroutineCallback)
+    if (!m_CompletionCallback)
         return;
     const CleanupCallback cleanup = m_CleanupCallback;
     void* const userData = m_UserData;

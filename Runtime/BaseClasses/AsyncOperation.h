@@ -44,7 +44,7 @@ public:
     // registration. Callers check HasCoroutineCallback first: one waiter at a time.
     void SetCoroutineCallback(CoroutineCallback callback, Object* waitingObject, void* userData,
                               CleanupCallback cleanup);
-    [[nodiscard]] bool HasCoroutineCallback() const { return m_CoroutineCallback != nullptr; }
+    [[nodiscard]] bool HasCoroutineCallback() const { return m_CompletionCallback != nullptr; }
     // On completion: the callback when the waiting object still exists, then the clean-up;
     // the registration is cleared first, so it runs at most once. The callbacks may release
     // this operation: nothing of it is touched after them.
@@ -57,7 +57,7 @@ protected:
 
 private:
     std::atomic<int32_t> m_RefCount{1};
-    CoroutineCallback m_CoroutineCallback = nullptr;
+    CoroutineCallback m_CompletionCallback = nullptr;
     CleanupCallback m_CleanupCallback = nullptr;
     void* m_UserData = nullptr;
     int32_t m_WaitingObject = 0;

@@ -533,7 +533,7 @@ bool Camera::UsesTargetBuffers() const
     return true;
 }
 
-void Camera::SetActiveTarget(int flags)
+void Camera::SetTargetActive(int flags)
 {
     RenderTexture* target = RenderTexture::GetCreatedOrNull(GetTargetRenderTexture());
     if (target == nullptr && UsesTargetBuffers())
@@ -1228,7 +1228,7 @@ void Camera::RenderDepthTextures(CullResults& results)
     if (ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties())
         global->SetTexture(FastPropertyName::Init("_CameraDepthTexture"), m_DepthTexture);
     // The OpenGL ES devices bind the camera's own target again.
-    SetActiveTarget(0);
+    SetTargetActive(0);
 }
 
 void Camera::SetupRender(int flags)
@@ -1240,7 +1240,7 @@ void Camera::SetupRender(int flags)
     if ((flags & 2) != 0)
     {
         // The viewport is the camera's own below.
-        SetActiveTarget(RenderTexture::kFlagDontSetViewport);
+        SetTargetActive(RenderTexture::kFlagDontSetViewport);
         if (m_TargetDisplay == 0)
         {
             RectInt flipped = viewport;

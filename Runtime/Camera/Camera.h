@@ -239,7 +239,7 @@ private:
     void RenderDepthTextures(CullResults& results);
     // Binds the target texture (made on first use; one that cannot be made leaves the screen
     // bound), else the target buffers, else the back buffer.
-    void SetActiveTarget(int flags);
+    void SetTargetActive(int flags);
     // The target buffers hold a surface other than the back buffer, each of a texture still
     // owning it.
     [[nodiscard]] bool UsesTargetBuffers() const;

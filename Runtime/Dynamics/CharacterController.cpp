@@ -4,8 +4,8 @@
 #include "Runtime/Dynamics/DynamicsState.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
+#include "Runtime/GameCode/AnimatorMoveBuiltinData.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
-#include "Runtime/GameCode/RootMotionData.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -67,7 +67,7 @@ void ToDoubles(const Vector3f& v, double out[3])
 
 void CharacterControllerRootMotion(Object* receiver, int32_t, MessageData& data)
 {
-    if (auto* motion = static_cast<RootMotionData*>(data.data.pointerValue))
+    if (auto* motion = static_cast<AnimatorMoveBuiltinData*>(data.data.pointerValue))
         static_cast<CharacterController*>(receiver)->ApplyRootMotion(*motion);
 }
 } // namespace
@@ -335,7 +335,7 @@ uint32_t CharacterController::Move(const Vector3f& displacement)
     return flags;
 }
 
-void CharacterController::ApplyRootMotion(RootMotionData& motion)
+void CharacterController::ApplyRootMotion(AnimatorMoveBuiltinData& motion)
 {
     if (!GetEnabled())
         return;

@@ -15,7 +15,7 @@ class Controller;
 
 namespace Zemra
 {
-struct RootMotionData;
+struct AnimatorMoveBuiltinData;
 
 // A shape the controller touched during a move.
 struct ControllerHitRecord
@@ -51,7 +51,7 @@ public:
     // without a kit controller.
     uint32_t Move(const Vector3f& displacement);
     // The animator's root motion with gravity blended in by its weight; nothing while disabled.
-    void ApplyRootMotion(RootMotionData& motion);
+    void ApplyRootMotion(AnimatorMoveBuiltinData& motion);
 
     void SetRadius(float radius);
     void SetHeight(float height);

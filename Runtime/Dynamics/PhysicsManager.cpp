@@ -261,19 +261,19 @@ void PhysicsManager::InitializeClass()
     PhysicsKit::InitCooking(&world->allocator, &world->errors);
     CreateControllerManager();
     CreatePhysicsModule();
-    if (!FrameHooks::Add(FrameStage::PhysicsFixedStep, "physics step",
+    if (!FrameHooks::Add(FrameStage::PhysicsFixedStepHook, "physics step",
                          &RunOnManager<&PhysicsManager::FixedUpdate>))
         StartupDriver::Fail();
-    if (!FrameHooks::Add(FrameStage::PhysicsBeforeFixedSteps, "physics body poses",
+    if (!FrameHooks::Add(FrameStage::PhysicsBeforeFixedStepsHook, "physics body poses",
                          &RunOnManager<&PhysicsManager::RestoreBodyPoses>))
         StartupDriver::Fail();
-    if (!FrameHooks::Add(FrameStage::PhysicsInterpolation, "physics interpolation",
+    if (!FrameHooks::Add(FrameStage::PhysicsInterpolationHook, "physics interpolation",
                          &RunOnManager<&PhysicsManager::InterpolateBodies>))
         StartupDriver::Fail();
-    if (!FrameHooks::Add(FrameStage::PhysicsTimeStopped, "physics zero time step",
+    if (!FrameHooks::Add(FrameStage::PhysicsTimeStoppedHook, "physics zero time step",
                          &RunOnManager<&PhysicsManager::SimulateZeroTimeScale>))
         StartupDriver::Fail();
-    if (!FrameHooks::Add(FrameStage::Cloth, "cloth scenes", &RunClothScenes))
+    if (!FrameHooks::Add(FrameStage::ClothUpdateHook, "cloth scenes", &RunClothScenes))
         StartupDriver::Fail();
     GetGlobalCallbacks()[kAfterLevelUnloadedCallbacks].Register(&ResetDynamicsSceneIfEmpty);
 }
@@ -284,11 +284,11 @@ void PhysicsManager::CleanupClass()
         return;
     PhysicsWorld* world = gDynamics->world;
     GetGlobalCallbacks()[kAfterLevelUnloadedCallbacks].Unregister(&ResetDynamicsSceneIfEmpty);
-    (void)FrameHooks::Remove(FrameStage::PhysicsFixedStep, "physics step");
-    (void)FrameHooks::Remove(FrameStage::PhysicsBeforeFixedSteps, "physics body poses");
-    (void)FrameHooks::Remove(FrameStage::PhysicsInterpolation, "physics interpolation");
-    (void)FrameHooks::Remove(FrameStage::PhysicsTimeStopped, "physics zero time step");
-    (void)FrameHooks::Remove(FrameStage::Cloth, "cloth scenes");
+    (void)FrameHooks::Remove(FrameStage::PhysicsFixedStepHook, "physics step");
+    (void)FrameHooks::Remove(FrameStage::PhysicsBeforeFixedStepsHook, "physics body poses");
+    (void)FrameHooks::Remove(FrameStage::PhysicsInterpolationHook, "physics interpolation");
+    (void)FrameHooks::Remove(FrameStage::PhysicsTimeStoppedHook, "physics zero time step");
+    (void)FrameHooks::Remove(FrameStage::ClothUpdateHook, "cloth scenes");
     DestroyPhysicsModule();
     PhysicsKit::CloseCooking();
     SetScriptCollisionConverter(kMessageParameterCollision, nullptr);

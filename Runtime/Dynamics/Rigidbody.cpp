@@ -40,7 +40,7 @@ void RigidbodyApplyRootMotion(Object* receiver, int32_t, MessageData& data)
 {
     if (data.data.pointerValue != nullptr)
         static_cast<Rigidbody*>(receiver)->ApplyRootMotion(
-            *static_cast<RootMotionData*>(data.data.pointerValue));
+            *static_cast<AnimatorMoveBuiltinData*>(data.data.pointerValue));
 }
 } // namespace
 
@@ -557,7 +557,7 @@ void Rigidbody::TransformChanged(int32_t mask)
     MarkInterpolationMoved();
 }
 
-void Rigidbody::ApplyRootMotion(RootMotionData& motion)
+void Rigidbody::ApplyRootMotion(AnimatorMoveBuiltinData& motion)
 {
     if (m_Actor == nullptr || motion.didApply)
         return;

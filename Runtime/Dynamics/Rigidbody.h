@@ -5,8 +5,8 @@
 // own put their shapes on that actor; the fixed step writes the simulated pose back to the
 // transform (PhysicsStep.cpp). Settings made before the actor exists are only stored.
 
+#include "Runtime/GameCode/AnimatorMoveBuiltinData.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/GameCode/RootMotionData.h"
 #include "base/Math/Quaternion.h"
 #include "base/Math/Vector3.h"
 #include "base/Utilities/OwnedListNode.h"
@@ -102,7 +102,7 @@ public:
 
     // "OnTransformChanged" and "OnAnimatorMoveBuiltin".
     void TransformChanged(int32_t mask);
-    void ApplyRootMotion(RootMotionData& motion);
+    void ApplyRootMotion(AnimatorMoveBuiltinData& motion);
 
 private:
     using ActorForce = void (PhysicsKit::Actor::*)(const Vector3f&, int, bool);

@@ -35,8 +35,9 @@ float Cross(const Vector2f& a, const Vector2f& b)
     return a.x * b.y - a.y * b.x;
 }
 
-// Pixels at most `extrude` steps (city-block) from an inside pixel join the inside.
-void ExtrudeOutlineMask(std::vector<uint8_t>& inside, int width, int height, int extrude)
+// Each pixel's city-block distance to the nearest inside pixel (0 inside, at most
+// width + height), by one forward and one backward pass.
+std::vector<int> CityBlockDistanceTransform(const std::vector<uint8_t>& inside, int width, int height)
 {
     std::vector<int> distance(inside.size());
     for (size_t i = 0; i < inside.size(); ++i)
@@ -59,8 +60,30 @@ void ExtrudeOutlineMask(std::vector<uint8_t>& inside, int width, int height, int
             if (x + 1 < width)
                 d = std::min(d, distance[size_t(y) * width + x + 1] + 1);
         }
+    return distance;
+}
+
+// Pixels at most `extrude` steps (city-block) from an inside pixel join the inside.
+void ExtrudeOutlineMask(std::vector<uint8_t>& inside, int width, int height, int extrude)
+{
+    const std::vector<int> distance = CityBlockDistanceTransform(inside, width, height);
     for (size_t i = 0; i < inside.size(); ++i)
         inside[i] = distance[i] <= extrude ? 1 : 0;
+}
+
+// A (width + 1) x (height + 1) grid with the four corners of every inside pixel set.
+void BuildCornerGrid(OutlineCornerGrid& grid, const std::vector<uint8_t>& inside, int width, int height)
+{
+    grid.Resize(width + 1, height + 1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (inside[size_t(y) * width + x])
+            {
+                grid.Set(x, y);
+                grid.Set(x + 1, y);
+                grid.Set(x, y + 1);
+                grid.Set(x + 1, y + 1);
+            }
 }
 
 // Clears the corners enclosed by the path (and its own corners) from the working grid, so
@@ -95,6 +118,26 @@ void XorOutlineInterior(OutlineCornerGrid& grid, const std::vector<OutlinePoint>
         grid.Clear(static_cast<int>(point.pos.x), static_cast<int>(point.pos.y));
 }
 
+// The first set corner around `current`, testing the neighbours from the direction of the step
+// that led there; false when none is set.
+[[nodiscard]] bool FindNextOutlineVertex(const OutlineCornerGrid& grid, const Vector2f& previous,
+                                         const Vector2f& current, Vector2f& next)
+{
+    const int first = OutlineDirectionClass(previous, current);
+    for (int k = 0; k < 8; ++k)
+    {
+        const int direction = (first + k) & 7;
+        const int nx = int(current.x) + kOutlineStepX[direction],
+                  ny = int(current.y) + kOutlineStepY[direction];
+        if (grid.Get(nx, ny))
+        {
+            next = Vector2f(float(nx), float(ny));
+            return true;
+        }
+    }
+    return false;
+}
+
 // The next outline of the working grid, oriented so outer outlines have positive area and
 // holes negative; false when no corner is left. Outlines of area below 4 are skipped.
 bool TraceNextOutline(OutlinePathList& list, OutlinePath& path)
@@ -112,21 +155,8 @@ bool TraceNextOutline(OutlinePathList& list, OutlinePath& path)
         while (path.points.size() < stepLimit)
         {
             path.points.emplace_back(current);
-            const int first = OutlineDirectionClass(previous, current);
-            bool found = false;
             Vector2f next;
-            for (int k = 0; k < 8 && !found; ++k)
-            {
-                const int direction = (first + k) & 7;
-                const int nx = int(current.x) + kOutlineStepX[direction],
-                          ny = int(current.y) + kOutlineStepY[direction];
-                if (list.working.Get(nx, ny))
-                {
-                    next = Vector2f(float(nx), float(ny));
-                    found = true;
-                }
-            }
-            if (!found)
+            if (!FindNextOutlineVertex(list.working, previous, current, next))
                 break;
             area += (current.x * next.y - current.y * next.x) / 2.0f;
             if (next == start)
@@ -365,16 +395,7 @@ void TraceAlphaOutline(OutlinePathList& list, const uint8_t* pixels, int width, 
     if (extrude > 0)
         ExtrudeOutlineMask(inside, width, height, extrude);
 
-    list.reference.Resize(width + 1, height + 1);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (inside[size_t(y) * width + x])
-            {
-                list.reference.Set(x, y);
-                list.reference.Set(x + 1, y);
-                list.reference.Set(x, y + 1);
-                list.reference.Set(x + 1, y + 1);
-            }
+    BuildCornerGrid(list.reference, inside, width, height);
     list.working = list.reference;
 
     const bool automatic = detail < 0.0f;

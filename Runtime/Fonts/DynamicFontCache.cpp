@@ -78,6 +78,21 @@ bool Font::HasCharacterInTexture(uint32_t ch, int32_t size, int32_t style)
     return true;
 }
 
+void Font::CollectUsedCharacters(std::u16string& run, std::vector<int32_t>& sizes,
+                                 std::vector<int32_t>& styles) const
+{
+    sizes.assign(run.size(), -1);
+    styles.assign(run.size(), -1);
+    const uint32_t frame = static_cast<uint32_t>(GetFontFrameCount());
+    for (const CharacterInfo& info : m_CharacterRects)
+        if (info.lastUsedInFrame == frame)
+        {
+            run.push_back(static_cast<char16_t>(info.index));
+            sizes.push_back(info.size);
+            styles.push_back(info.style);
+        }
+}
+
 bool Font::CacheFontForText(const char16_t* text, int32_t length, int32_t size, int32_t style,
                             const std::vector<TextFormatChange>& changes)
 {
@@ -134,16 +149,7 @@ bool Font::CacheFontForText(const char16_t* text, int32_t length, int32_t size, 
         if (!rebuilt)
         {
             // Keep every glyph used this frame: it comes back after the rebuild.
-            sizes.assign(run.size(), -1);
-            styles.assign(run.size(), -1);
-            const uint32_t frame = static_cast<uint32_t>(GetFontFrameCount());
-            for (const CharacterInfo& info : m_CharacterRects)
-                if (info.lastUsedInFrame == frame)
-                {
-                    run.push_back(static_cast<char16_t>(info.index));
-                    sizes.push_back(info.size);
-                    styles.push_back(info.style);
-                }
+            CollectUsedCharacters(run, sizes, styles);
             rebuilt = true;
         }
         else

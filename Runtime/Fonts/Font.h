@@ -132,6 +132,11 @@ public:
     [[nodiscard]] bool AddCharacterToTexture(uint32_t ch, int32_t size, int32_t style);
     [[nodiscard]] bool ResetCachedTexture();
     void GrowTexture(int32_t maxSize);
+    // Before a rebuild: appends to `run` every glyph used this frame (its index as the
+    // character), with its size and style in `sizes` and `styles`; the run's own characters
+    // get -1 there (their size and style come from the markup).
+    void CollectUsedCharacters(std::u16string& run, std::vector<int32_t>& sizes,
+                               std::vector<int32_t>& styles) const;
 
     // Opens m_FontData and fills the face cache (FontEngine.cpp).
     void LoadFontFromMemory();

@@ -4,9 +4,9 @@
 // handles "OnAudioFilterRead") joins its game object's effect path when it is enabled, keeps
 // its filter's unit bypassed while it is disabled and releases the filter when it is
 // destroyed; clips are made from downloads and from files held in memory; and the video
-// textures' list is updated, suspended and reloaded through it. The audio area installs the
-// module when it starts and removes it when it stops; while the slot is empty callers skip
-// audio. Main thread only.
+// textures' list is updated, paused (at a replacing level load) and reloaded through it. The
+// audio area installs the module when it starts and removes it when it stops; while the slot
+// is empty callers skip audio. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,10 +41,10 @@ public:
     // Releases the filter and its unit (a source playing the unit directly stops).
     virtual void DestroyCustomFilter(AudioCustomFilter* filter) = 0;
 
-    // The video textures' per-frame update, their pause (suspend) and their stop with the
+    // The video textures' per-frame update, their pause and their stop with the
     // device textures made again (reload).
     virtual void UpdateVideoTextures() = 0;
-    virtual void SuspendVideoTextures() = 0;
+    virtual void PauseVideoTextures() = 0;
     virtual void ReloadVideoTextures() = 0;
 
     // A new clip reading the download's bytes (type 0: from the URL's extension), or null

@@ -234,7 +234,7 @@ Status CanAddScriptRequirements(ScriptComponentQueries& queries, GameObject& gam
                                 ComponentsToAdd& plannedList)
 {
     std::vector<ScriptingClassPtr> required;
-    if (!queries.GetRequiredComponents(scriptClass, &required))
+    if (!queries.GetScriptRequiredComponents(scriptClass, &required))
         return Done{};
     for (ScriptingClassPtr type : required)
     {

@@ -6,7 +6,7 @@
 #include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 
@@ -280,12 +280,12 @@ bool GameObject::ComputeIsActive()
 void GameObject::RunActivationPass(int32_t mode)
 {
     ASSERT_MAIN_THREAD("GameObject activation");
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     ActivateAwakeRecursive(mode, queue);
     queue.AwakeAllOrdered(kActivateAwakeFromLoad);
 }
 
-void GameObject::ActivateAwakeRecursive(int32_t mode, AwakeFromLoadQueue& queue)
+void GameObject::ActivateAwakeRecursive(int32_t mode, AwakeAfterLoadQueue& queue)
 {
     if (m_IsActivating)
     {
@@ -459,15 +459,22 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message)
     return false;
 }
 
+uint32_t GameObject::ComputeSupportedMessages()
+{
+    uint32_t mask = 0;
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = ResolveComponentAt(i))
+            mask |= component->GetSupportedMessages();
+    return mask;
+}
+
 void GameObject::UpdateSupportedMessages()
 {
     const uint32_t old = m_SupportedMessages;
     m_SupportedMessages = 0;
     if (m_IsDestroying)
         return;
-    for (size_t i = 0; i < m_Component.size(); ++i)
-        if (Component* component = ResolveComponentAt(i))
-            m_SupportedMessages |= component->GetSupportedMessages();
+    m_SupportedMessages = ComputeSupportedMessages();
     if (m_SupportedMessages == old)
         return;
     for (size_t i = 0; i < m_Component.size(); ++i)

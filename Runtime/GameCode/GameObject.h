@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-class AwakeFromLoadQueue;
+class AwakeAfterLoadQueue;
 
 namespace Zemra
 {
@@ -153,8 +153,10 @@ private:
 
     // Works the activity out from the own flag and the parents' and keeps it.
     [[nodiscard]] bool ComputeIsActive();
+    // The OR of the supported-message masks of the components (a missing one is skipped).
+    uint32_t ComputeSupportedMessages();
     void RunActivationPass(int32_t mode);
-    void ActivateAwakeRecursive(int32_t mode, AwakeFromLoadQueue& queue);
+    void ActivateAwakeRecursive(int32_t mode, AwakeAfterLoadQueue& queue);
     void AddTransformFirstUnchecked();
     // The component of entry `index`, read from its file when it is not loaded yet. A read runs
     // the component's load-time checks, which may append to this list (a damaged file's

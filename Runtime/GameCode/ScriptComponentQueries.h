@@ -42,8 +42,8 @@ public:
     virtual ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass) = 0;
     // The classes klass requires; false when the script declares none (no array).
     // Elements may be null.
-    [[nodiscard]] virtual bool GetRequiredComponents(ScriptingClassPtr klass,
-                                                     std::vector<ScriptingClassPtr>* out) = 0;
+    [[nodiscard]] virtual bool GetScriptRequiredComponents(ScriptingClassPtr klass,
+                                                           std::vector<ScriptingClassPtr>* out) = 0;
 
     // Script behaviours (components whose class derives from MonoBehaviour).
     // The class of the behaviour's script, null when it has none.

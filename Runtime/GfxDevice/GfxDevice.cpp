@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceState.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +31,16 @@ void GraphicsCaps::UpdateHighEndFlag()
 {
     const bool enoughMemory = videoMemoryMB >= 450.0f || videoMemoryMB <= 0.0f;
     hasHighEndGfx = shaderLevel >= 30 && hasRenderToTexture && enoughMemory;
+}
+
+std::string GraphicsCaps::CheckGPUSupported() const
+{
+    if (shaderLevel < 20)
+        return FormatString(
+            "the device's shader level is %d; the player needs programmable shaders of level 20 "
+            "(OpenGL ES 2.0) or above",
+            shaderLevel);
+    return std::string();
 }
 
 GfxDevice::GfxDevice() : m_Batching(std::make_unique<GfxDeviceBatchState>())

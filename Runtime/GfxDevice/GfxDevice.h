@@ -94,6 +94,10 @@ struct GraphicsCaps : GraphicsCapsValues
     // High end: shader level 30 or more with render textures, and 450 MB of video memory
     // or an unreported amount.
     void UpdateHighEndFlag();
+    // Why the device cannot draw this player's content, empty when it can. Every shader the
+    // player draws with is a programmable one of level 20 (OpenGL ES 2.0) or above, which each
+    // device here reports; a device below that cannot draw it.
+    std::string CheckGPUSupported() const;
 };
 // The running device area's caps (defaults until its device fills them); outside a run of the
 // area asking is a programming error: it logs and aborts.
@@ -120,10 +124,10 @@ public:
     virtual void SetInvertProjectionMatrix(bool flip);
 
     // Render state objects.
-    virtual DeviceBlendState* CreateBlendState(const GfxBlendState& state) = 0;
-    virtual DeviceDepthState* CreateDepthState(const GfxDepthState& state) = 0;
-    virtual DeviceStencilState* CreateStencilState(const GfxStencilState& state) = 0;
-    virtual DeviceRasterState* CreateRasterState(const GfxRasterState& state) = 0;
+    virtual DeviceBlendState* CreateBlendState(const BlendDescriptor& state) = 0;
+    virtual DeviceDepthState* CreateDepthState(const DepthDescriptor& state) = 0;
+    virtual DeviceStencilState* CreateStencilState(const StencilDescriptor& state) = 0;
+    virtual DeviceRasterState* CreateRasterState(const RasterDescriptor& state) = 0;
     virtual void RecordSetBlendState(const DeviceBlendState* state, const ShaderLab::FloatVal& alphaRef,
                                      const ShaderLab::PropertySheet* props);
     virtual void SetBlendState(const DeviceBlendState* state, float alphaRef) = 0;

@@ -382,22 +382,22 @@ Proxy* GfxDeviceClient::InternState(std::map<std::string, Proxy>& cache, const D
     return &proxy;
 }
 
-DeviceBlendState* GfxDeviceClient::CreateBlendState(const GfxBlendState& state)
+DeviceBlendState* GfxDeviceClient::CreateBlendState(const BlendDescriptor& state)
 {
     return reinterpret_cast<DeviceBlendState*>(
         InternState(m_BlendStates, state, kGfxCmd_CreateBlendState, &GfxDevice::CreateBlendState));
 }
-DeviceDepthState* GfxDeviceClient::CreateDepthState(const GfxDepthState& state)
+DeviceDepthState* GfxDeviceClient::CreateDepthState(const DepthDescriptor& state)
 {
     return reinterpret_cast<DeviceDepthState*>(
         InternState(m_DepthStates, state, kGfxCmd_CreateDepthState, &GfxDevice::CreateDepthState));
 }
-DeviceStencilState* GfxDeviceClient::CreateStencilState(const GfxStencilState& state)
+DeviceStencilState* GfxDeviceClient::CreateStencilState(const StencilDescriptor& state)
 {
     return reinterpret_cast<DeviceStencilState*>(
         InternState(m_StencilStates, state, kGfxCmd_CreateStencilState, &GfxDevice::CreateStencilState));
 }
-DeviceRasterState* GfxDeviceClient::CreateRasterState(const GfxRasterState& state)
+DeviceRasterState* GfxDeviceClient::CreateRasterState(const RasterDescriptor& state)
 {
     return reinterpret_cast<DeviceRasterState*>(
         InternState(m_RasterStates, state, kGfxCmd_CreateRasterState, &GfxDevice::CreateRasterState));

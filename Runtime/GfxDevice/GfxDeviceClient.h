@@ -56,22 +56,22 @@ struct ClientRenderSurface : RenderSurfaceBase
 
 struct ClientBlendState
 {
-    GfxBlendState description;
+    BlendDescriptor description;
     DeviceBlendState* realState = nullptr;
 };
 struct ClientDepthState
 {
-    GfxDepthState description;
+    DepthDescriptor description;
     DeviceDepthState* realState = nullptr;
 };
 struct ClientStencilState
 {
-    GfxStencilState description;
+    StencilDescriptor description;
     DeviceStencilState* realState = nullptr;
 };
 struct ClientRasterState
 {
-    GfxRasterState description;
+    RasterDescriptor description;
     DeviceRasterState* realState = nullptr;
 };
 
@@ -212,10 +212,10 @@ public:
     void RecordEnableFog(int fogMode, const ShaderLab::VectorVal& fogColor, float fogDensity,
                          const ShaderLab::FloatVal& fogStart, const ShaderLab::FloatVal& fogEnd,
                          const ShaderLab::PropertySheet* props) override;
-    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
-    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
-    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    DeviceBlendState* CreateBlendState(const BlendDescriptor& state) override;
+    DeviceDepthState* CreateDepthState(const DepthDescriptor& state) override;
+    DeviceStencilState* CreateStencilState(const StencilDescriptor& state) override;
+    DeviceRasterState* CreateRasterState(const RasterDescriptor& state) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;

@@ -19,19 +19,19 @@ public:
 
     void InvalidateState() override {}
     void Clear(int, const float[4], float, int) override {}
-    DeviceBlendState* CreateBlendState(const GfxBlendState&) override
+    DeviceBlendState* CreateBlendState(const BlendDescriptor&) override
     {
         return static_cast<DeviceBlendState*>(NewHandle());
     }
-    DeviceDepthState* CreateDepthState(const GfxDepthState&) override
+    DeviceDepthState* CreateDepthState(const DepthDescriptor&) override
     {
         return static_cast<DeviceDepthState*>(NewHandle());
     }
-    DeviceStencilState* CreateStencilState(const GfxStencilState&) override
+    DeviceStencilState* CreateStencilState(const StencilDescriptor&) override
     {
         return static_cast<DeviceStencilState*>(NewHandle());
     }
-    DeviceRasterState* CreateRasterState(const GfxRasterState&) override
+    DeviceRasterState* CreateRasterState(const RasterDescriptor&) override
     {
         return static_cast<DeviceRasterState*>(NewHandle());
     }

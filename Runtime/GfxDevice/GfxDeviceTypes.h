@@ -73,10 +73,10 @@ class RenderTexture;
 class ImageReference;
 
 // Descriptions of the four render-state kinds; the pass render state builds them.
-struct GfxBlendState;
-struct GfxDepthState;
-struct GfxStencilState;
-struct GfxRasterState;
+struct BlendDescriptor;
+struct DepthDescriptor;
+struct StencilDescriptor;
+struct RasterDescriptor;
 
 // Texture-stage descriptions for fixed-function combiners.
 namespace ShaderLab

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-struct GfxBlendState
+struct BlendDescriptor
 {
     int32_t srcBlend = 1;      // blend factor codes: 0 zero, 1 one, 2 dst colour, 3 src colour,
     int32_t dstBlend = 0;      // 4 1-dst colour, 5 src alpha, 6 1-src colour, 7 dst alpha,
@@ -18,17 +18,17 @@ struct GfxBlendState
     int32_t alphaTest = 0;              // compare code 0..8; 0 no alpha test
     int32_t alphaToMask = 0;            // 0 or 1; part of the key, not interpreted by the GL devices
 };
-static_assert(sizeof(GfxBlendState) == 36);
+static_assert(sizeof(BlendDescriptor) == 36);
 
-struct GfxDepthState
+struct DepthDescriptor
 {
     uint8_t depthWrite = 1;
     uint8_t padding[3] = {};
     int32_t depthFunc = 4; // compare code 0..8; 0 depth test off
 };
-static_assert(sizeof(GfxDepthState) == 8);
+static_assert(sizeof(DepthDescriptor) == 8);
 
-struct GfxStencilState
+struct StencilDescriptor
 {
     uint8_t stencilEnable = 0;
     uint8_t readMask = 255;
@@ -43,12 +43,12 @@ struct GfxStencilState
     int32_t stencilFailOpBack = 0;
     int32_t stencilZFailOpBack = 0;
 };
-static_assert(sizeof(GfxStencilState) == 36);
+static_assert(sizeof(StencilDescriptor) == 36);
 
-struct GfxRasterState
+struct RasterDescriptor
 {
     int32_t cullMode = 2;  // 0 none, 1 front faces, 2 back faces
     int32_t depthBias = 0; // units
     float slopeScaledDepthBias = 0.0f;
 };
-static_assert(sizeof(GfxRasterState) == 12);
+static_assert(sizeof(RasterDescriptor) == 12);

@@ -344,7 +344,7 @@ DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
 
 void GfxDeviceGLES::TextureMatrix(int unit, const float worldView[16], float out[16]) const
 {
-    const TextureUnitCacheGLES& cache = m_State.textures[unit];
+    const TextureUnitCache& cache = m_State.textures[unit];
     const int mode = std::max(cache.texGen, 0); // -1: never bound, reads as no texgen
     if (unit >= m_State.unitsInUse)
         std::copy(kIdentityGL, kIdentityGL + 16, out);

@@ -93,7 +93,7 @@ FixedFunctionKeyGLES BuildFixedFunctionKey(const GlesStateCache& state, int fogM
     key.unitCount = static_cast<uint8_t>(std::clamp(state.unitsInUse, 0, kMaxFixedFunctionUnitsGLES));
     for (int i = 0; i < key.unitCount; ++i)
     {
-        const TextureUnitCacheGLES& unit = state.textures[i];
+        const TextureUnitCache& unit = state.textures[i];
         if (unit.texDim == kTexDimCUBE)
             key.cubeUnits |= static_cast<uint8_t>(1u << i);
         key.colorCombiners[i] = unit.colorCombiner;

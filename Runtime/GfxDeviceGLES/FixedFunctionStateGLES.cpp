@@ -145,7 +145,7 @@ void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombinersHandle* combin
         if (unit < 8)
             SetTextureTransform(unit, dimension, (binding.flags >> 4) & 0xF, (binding.flags & 0x100) != 0,
                                 binding.matrix);
-        TextureUnitCacheGLES& cache = m_State.textures[unit];
+        TextureUnitCache& cache = m_State.textures[unit];
         std::copy(texColors[unit], texColors[unit] + 4, cache.combColor);
         cache.colorCombiner = record->stages[unit].m_ColorCombiner;
         cache.alphaCombiner = record->stages[unit].m_AlphaCombiner;

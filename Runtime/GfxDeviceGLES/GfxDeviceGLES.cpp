@@ -81,7 +81,7 @@ GLuint TextureName(TextureID texture)
 
 } // namespace
 
-void TextureUnitCacheGLES::Reset()
+void TextureUnitCache::Reset()
 {
     std::copy(kIdentity, kIdentity + 16, texMatrix);
     std::fill(combColor, combColor + 4, -1.0f);
@@ -105,7 +105,7 @@ GlesStateCache::GlesStateCache()
 void GlesStateCache::Invalidate()
 {
     matrixDirty = 7;
-    for (TextureUnitCacheGLES& unit : textures)
+    for (TextureUnitCache& unit : textures)
         unit.Reset();
     unitsInUse = 0;
     activeProgram = nullptr;
@@ -253,10 +253,10 @@ void GfxDeviceGLES::InvalidateState()
     m_BoundArrayBuffer = m_BoundElementBuffer = 0xFFFFFFFFu;
     if (!IsGLES30() && m_Targets.backBuffer)
         ApplyPendingRenderTarget();
-    GfxDepthState disabled;
+    DepthDescriptor disabled;
     disabled.depthWrite = 0;
     disabled.depthFunc = 0;
-    m_State.currentDepth = reinterpret_cast<const DepthStateGLES*>(CreateDepthState(disabled));
+    m_State.currentDepth = reinterpret_cast<const DepthStateObject*>(CreateDepthState(disabled));
     m_GL.DepthFunc(GL_NEVER);
     m_GL.Disable(GL_DEPTH_TEST);
     m_GL.DepthMask(GL_FALSE);
@@ -290,55 +290,55 @@ bool GfxDeviceGLES::TargetIsMultisampled() const
     return color && color->samples > 1;
 }
 
-DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
+DeviceBlendState* GfxDeviceGLES::CreateBlendState(const BlendDescriptor& state)
 {
-    auto it = m_State.blendStates.try_emplace(state, BlendStateGLES{state}).first;
+    auto it = m_State.blendStates.try_emplace(state, BlendStateObject{state}).first;
     return reinterpret_cast<DeviceBlendState*>(&it->second);
 }
 
-DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
+DeviceDepthState* GfxDeviceGLES::CreateDepthState(const DepthDescriptor& state)
 {
     auto it = m_State.depthStates.find(state);
     if (it == m_State.depthStates.end())
-        it =
-            m_State.depthStates.emplace(state, DepthStateGLES{state, CompareFunction(state.depthFunc)}).first;
+        it = m_State.depthStates.emplace(state, DepthStateObject{state, CompareFunction(state.depthFunc)})
+                 .first;
     return reinterpret_cast<DeviceDepthState*>(&it->second);
 }
 
-DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
+DeviceStencilState* GfxDeviceGLES::CreateStencilState(const StencilDescriptor& state)
 {
     auto it = m_State.stencilStates.find(state);
     if (it == m_State.stencilStates.end())
     {
-        StencilStateGLES object{state,
-                                CompareFunction(state.stencilFuncFront),
-                                FromTable(kStencilOps, state.stencilFailOpFront),
-                                FromTable(kStencilOps, state.stencilZFailOpFront),
-                                FromTable(kStencilOps, state.stencilPassOpFront),
-                                CompareFunction(state.stencilFuncBack),
-                                FromTable(kStencilOps, state.stencilFailOpBack),
-                                FromTable(kStencilOps, state.stencilZFailOpBack),
-                                FromTable(kStencilOps, state.stencilPassOpBack)};
+        StencilStateObject object{state,
+                                  CompareFunction(state.stencilFuncFront),
+                                  FromTable(kStencilOps, state.stencilFailOpFront),
+                                  FromTable(kStencilOps, state.stencilZFailOpFront),
+                                  FromTable(kStencilOps, state.stencilPassOpFront),
+                                  CompareFunction(state.stencilFuncBack),
+                                  FromTable(kStencilOps, state.stencilFailOpBack),
+                                  FromTable(kStencilOps, state.stencilZFailOpBack),
+                                  FromTable(kStencilOps, state.stencilPassOpBack)};
         it = m_State.stencilStates.emplace(state, object).first;
     }
     return reinterpret_cast<DeviceStencilState*>(&it->second);
 }
 
-DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
+DeviceRasterState* GfxDeviceGLES::CreateRasterState(const RasterDescriptor& state)
 {
-    auto it = m_State.rasterStates.try_emplace(state, RasterStateGLES{state}).first;
+    auto it = m_State.rasterStates.try_emplace(state, RasterStateObject{state}).first;
     return reinterpret_cast<DeviceRasterState*>(&it->second);
 }
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* handle, float alphaRef)
 {
-    const auto* state = reinterpret_cast<const BlendStateGLES*>(handle);
+    const auto* state = reinterpret_cast<const BlendStateObject*>(handle);
     if (state == m_State.currentBlend && alphaRef == m_State.alphaRef)
         return;
     m_State.currentBlend = state;
     if (!state)
         return;
-    const GfxBlendState& desc = state->source;
+    const BlendDescriptor& desc = state->source;
     bool blendOff =
         desc.srcBlend == 1 && desc.dstBlend == 0 && desc.srcBlendAlpha == 1 && desc.dstBlendAlpha == 0;
     GLenum factors[4] = {FromTable(kBlendFactors, desc.srcBlend), FromTable(kBlendFactors, desc.dstBlend),
@@ -416,10 +416,10 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* handle, float alphaRef
 
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* handle)
 {
-    const auto* state = reinterpret_cast<const DepthStateGLES*>(handle);
+    const auto* state = reinterpret_cast<const DepthStateObject*>(handle);
     if (state == m_State.currentDepth)
         return;
-    const DepthStateGLES* previous = m_State.currentDepth;
+    const DepthStateObject* previous = m_State.currentDepth;
     m_State.currentDepth = state;
     if (state->source.depthFunc != previous->source.depthFunc)
     {
@@ -438,13 +438,13 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* handle)
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* handle, int stencilRef)
 {
-    const auto* state = reinterpret_cast<const StencilStateGLES*>(handle);
+    const auto* state = reinterpret_cast<const StencilStateObject*>(handle);
     if (state == m_State.currentStencil && stencilRef == m_State.stencilRef)
         return;
     m_State.currentStencil = state;
     if (!state)
         return;
-    const GfxStencilState& desc = state->source;
+    const StencilDescriptor& desc = state->source;
     if (desc.stencilEnable)
         m_GL.Enable(GL_STENCIL_TEST);
     else
@@ -467,11 +467,11 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* handle, int stenci
 
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* handle)
 {
-    const auto* state = reinterpret_cast<const RasterStateGLES*>(handle);
+    const auto* state = reinterpret_cast<const RasterStateObject*>(handle);
     m_State.currentRaster = state;
     if (!state)
         return;
-    const GfxRasterState& desc = state->source;
+    const RasterDescriptor& desc = state->source;
     if (desc.cullMode != m_State.cullMode)
     {
         if (desc.cullMode == 0)
@@ -550,10 +550,10 @@ void GfxDeviceGLES::Clear(int clearFlags, const float color[4], float depth, int
     }
     if (clearFlags & kGfxClearDepth)
     {
-        GfxDepthState writeOn;
+        DepthDescriptor writeOn;
         writeOn.depthWrite = 1;
         writeOn.depthFunc = 0;
-        m_State.currentDepth = reinterpret_cast<const DepthStateGLES*>(CreateDepthState(writeOn));
+        m_State.currentDepth = reinterpret_cast<const DepthStateObject*>(CreateDepthState(writeOn));
         m_GL.DepthFunc(GL_NEVER);
         m_GL.Disable(GL_DEPTH_TEST);
         m_GL.DepthMask(GL_TRUE);
@@ -658,7 +658,7 @@ void GfxDeviceGLES::SetTexture(int, int unit, int, TextureID texture, int dimens
     if (unit < 0 || unit >= kMaxTextureUnitsGLES)
         return;
     const GLuint name = TextureName(texture);
-    TextureUnitCacheGLES& cache = m_State.textures[unit];
+    TextureUnitCache& cache = m_State.textures[unit];
     if (IsGLES30())
     {
         // A texture without a GL name (nothing uploaded yet) unbinds the unit, as on 2.0: the
@@ -844,7 +844,7 @@ void GfxDeviceGLES::SetTextureTransform(int unit, int dimension, int texGen, boo
 {
     if (unit < 0 || unit >= kMaxTextureUnitsGLES)
         return;
-    TextureUnitCacheGLES& cache = m_State.textures[unit];
+    TextureUnitCache& cache = m_State.textures[unit];
     cache.texGen = texGen;
     cache.posForTexGen = texGen == 2 || texGen == 3;
     cache.nrmForTexGen = texGen == 1 || texGen == 4 || texGen == 5;
@@ -861,7 +861,7 @@ void GfxDeviceGLES::SetTextureTransform(int unit, int dimension, int texGen, boo
 
 void GfxDeviceGLES::UpdateTexGenMasks(int unit)
 {
-    const TextureUnitCacheGLES& cache = m_State.textures[unit];
+    const TextureUnitCache& cache = m_State.textures[unit];
     const uint32_t bit = 1u << unit;
     m_State.texGenPositionMask =
         cache.posForTexGen ? m_State.texGenPositionMask | bit : m_State.texGenPositionMask & ~bit;

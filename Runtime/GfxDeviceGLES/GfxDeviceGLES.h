@@ -65,24 +65,24 @@ struct ImmediateModeGLES
 };
 
 // Interned state objects: the descriptor and the GL values precomputed from it.
-struct BlendStateGLES
+struct BlendStateObject
 {
-    GfxBlendState source;
+    BlendDescriptor source;
 };
-struct DepthStateGLES
+struct DepthStateObject
 {
-    GfxDepthState source;
+    DepthDescriptor source;
     GLenum glFunc;
 };
-struct StencilStateGLES
+struct StencilStateObject
 {
-    GfxStencilState source;
+    StencilDescriptor source;
     GLenum funcFront, failFront, zfailFront, passFront;
     GLenum funcBack, failBack, zfailBack, passBack;
 };
-struct RasterStateGLES
+struct RasterStateObject
 {
-    GfxRasterState source;
+    RasterDescriptor source;
 };
 
 // Orders descriptors by their bytes (unsigned), the first differing byte deciding.
@@ -94,7 +94,7 @@ struct DescriptorBytesLess
     }
 };
 
-struct TextureUnitCacheGLES
+struct TextureUnitCache
 {
     float texMatrix[16];
     float combColor[4];
@@ -118,7 +118,7 @@ struct GlesStateCache
     float worldViewMatrix[16];
     uint32_t matrixDirty = 7; // 1 world, 2 view, 4 projection
     ConstantBuffersGLES constantBuffers;
-    TextureUnitCacheGLES textures[kMaxTextureUnitsGLES];
+    TextureUnitCache textures[kMaxTextureUnitsGLES];
     int unitsInUse = 0;
     GlslGpuProgramGLES* activeProgram = nullptr;
     const GpuProgramParameters* activeParams = nullptr;
@@ -140,14 +140,14 @@ struct GlesStateCache
     uint32_t texGenPositionMask = 0, texGenNormalMask = 0;
     int viewport[4] = {0, 0, 0, 0};
     int scissorRect[4] = {0, 0, 0, 0};
-    std::map<GfxBlendState, BlendStateGLES, DescriptorBytesLess> blendStates;
-    std::map<GfxDepthState, DepthStateGLES, DescriptorBytesLess> depthStates;
-    std::map<GfxStencilState, StencilStateGLES, DescriptorBytesLess> stencilStates;
-    std::map<GfxRasterState, RasterStateGLES, DescriptorBytesLess> rasterStates;
-    const BlendStateGLES* currentBlend = nullptr;
-    const DepthStateGLES* currentDepth = nullptr;
-    const StencilStateGLES* currentStencil = nullptr;
-    const RasterStateGLES* currentRaster = nullptr;
+    std::map<BlendDescriptor, BlendStateObject, DescriptorBytesLess> blendStates;
+    std::map<DepthDescriptor, DepthStateObject, DescriptorBytesLess> depthStates;
+    std::map<StencilDescriptor, StencilStateObject, DescriptorBytesLess> stencilStates;
+    std::map<RasterDescriptor, RasterStateObject, DescriptorBytesLess> rasterStates;
+    const BlendStateObject* currentBlend = nullptr;
+    const DepthStateObject* currentDepth = nullptr;
+    const StencilStateObject* currentStencil = nullptr;
+    const RasterStateObject* currentRaster = nullptr;
     int stencilRef = -1;
 
     // Fixed-function state: only stored here; the before-draw step reads it.
@@ -183,10 +183,10 @@ public:
     void InvalidateState() override;
     void Clear(int clearFlags, const float color[4], float depth, int stencil) override;
 
-    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
-    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
-    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    DeviceBlendState* CreateBlendState(const BlendDescriptor& state) override;
+    DeviceDepthState* CreateDepthState(const DepthDescriptor& state) override;
+    DeviceStencilState* CreateStencilState(const StencilDescriptor& state) override;
+    DeviceRasterState* CreateRasterState(const RasterDescriptor& state) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;

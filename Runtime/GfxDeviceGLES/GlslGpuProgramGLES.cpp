@@ -241,6 +241,13 @@ template <class T> T ReadValue(const uint8_t*& read)
     read += sizeof(T);
     return value;
 }
+
+// Whether a vertex text passes values on with the old "varying" declarations (GLSL ES 1.00)
+// rather than "out"; the fog patch declares its own value the same way.
+bool UsesGLSLVaryingSyntax(const std::string& vertexText)
+{
+    return vertexText.find("varying ") != std::string::npos;
+}
 } // namespace
 
 void UniformCacheGLES::Create(const GpuProgramParameters* params, int fogParamsLocation, int fogColorLocation)
@@ -741,8 +748,7 @@ int GlslGpuProgramGLES::GetFogVariant(int fogMode, GpuProgramParameters& params,
         return fogMode;
     std::string vertex = m_VertexText;
     std::string fragment = m_FragmentText;
-    const bool varyingSyntax = vertex.find("varying ") != std::string::npos;
-    if (!PatchShaderForFog(vertex, fragment, fogMode, varyingSyntax))
+    if (!PatchShaderForFog(vertex, fragment, fogMode, UsesGLSLVaryingSyntax(vertex)))
     {
         PrintConsole("failed to patch fog code into shader\n");
         m_VariantFailed[fogMode] = 1;

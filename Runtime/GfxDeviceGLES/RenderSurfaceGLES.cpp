@@ -862,10 +862,10 @@ void GfxDeviceGLES::CarryOutPendingGLES20(bool leaving)
         return;
     // Cleared in place of loading what the surface held. The draw or clear that bound the
     // target has set its state already: what the clear changes is put back.
-    const BlendStateGLES* blend = m_State.currentBlend;
+    const BlendStateObject* blend = m_State.currentBlend;
     const float alphaRef = m_State.alphaRef;
-    const DepthStateGLES* depthState = m_State.currentDepth;
-    const StencilStateGLES* stencil = m_State.currentStencil;
+    const DepthStateObject* depthState = m_State.currentDepth;
+    const StencilStateObject* stencil = m_State.currentStencil;
     const int stencilRef = m_State.stencilRef;
     static const float kClearColor[4] = {0, 0, 0, 1};
     Clear((colorFlag ? kGfxClearColor : 0) | (depthFlag ? kGfxClearDepth | kGfxClearStencil : 0), kClearColor,

@@ -640,7 +640,7 @@ void GfxDeviceGLES::DeleteTexture(TextureID texture)
     if (name == 0)
         return;
     // A unit still naming the texture would skip a later bind of a recycled name.
-    for (TextureUnitCacheGLES& unit : m_State.textures)
+    for (TextureUnitCache& unit : m_State.textures)
         if (unit.texName == name)
             unit.texName = 0xFFFFFFFFu;
     m_GL.DeleteTextures(1, &name);

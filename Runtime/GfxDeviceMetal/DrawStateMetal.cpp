@@ -230,7 +230,7 @@ MetalRenderPipelineState* GfxDeviceMetal::GetPipelineState(const PipelineKey& ke
     desc.stencilAttachmentPixelFormat = static_cast<int>(key.stencilFormat);
     desc.sampleCount = key.sampleCount;
     const int count = std::min(GetMetalModuleState().targets.colorCount, 4);
-    const auto* blend = static_cast<const GfxBlendState*>(key.blendState);
+    const auto* blend = static_cast<const BlendDescriptor*>(key.blendState);
     for (int i = 0; i < count; ++i)
     {
         MetalPipelineColorAttachment& a = desc.colorAttachments[i];
@@ -279,8 +279,8 @@ MetalDepthStencilState* GfxDeviceMetal::GetDepthStencilState(const DepthStencilK
     if (it != m_DepthStencilCache.end())
         return it->second;
     MetalDepthStencilDescriptor desc;
-    const auto* stencil = static_cast<const GfxStencilState*>(key.stencilState);
-    const auto* depth = static_cast<const GfxDepthState*>(key.depthState);
+    const auto* stencil = static_cast<const StencilDescriptor*>(key.stencilState);
+    const auto* depth = static_cast<const DepthDescriptor*>(key.depthState);
     MetalStencilDescriptor front;
     MetalStencilDescriptor back;
     bool hasFront = false;

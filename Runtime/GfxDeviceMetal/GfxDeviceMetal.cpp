@@ -652,32 +652,33 @@ void GfxDeviceMetal::SetInvertProjectionMatrix(bool flip)
 
 // ---- Render state objects ----
 
-DeviceBlendState* GfxDeviceMetal::CreateBlendState(const GfxBlendState& state)
+DeviceBlendState* GfxDeviceMetal::CreateBlendState(const BlendDescriptor& state)
 {
-    return reinterpret_cast<DeviceBlendState*>(const_cast<GfxBlendState*>(m_BlendStates.Intern(state)));
+    return reinterpret_cast<DeviceBlendState*>(const_cast<BlendDescriptor*>(m_BlendStates.Intern(state)));
 }
-DeviceDepthState* GfxDeviceMetal::CreateDepthState(const GfxDepthState& state)
+DeviceDepthState* GfxDeviceMetal::CreateDepthState(const DepthDescriptor& state)
 {
-    return reinterpret_cast<DeviceDepthState*>(const_cast<GfxDepthState*>(m_DepthStates.Intern(state)));
+    return reinterpret_cast<DeviceDepthState*>(const_cast<DepthDescriptor*>(m_DepthStates.Intern(state)));
 }
-DeviceStencilState* GfxDeviceMetal::CreateStencilState(const GfxStencilState& state)
+DeviceStencilState* GfxDeviceMetal::CreateStencilState(const StencilDescriptor& state)
 {
-    return reinterpret_cast<DeviceStencilState*>(const_cast<GfxStencilState*>(m_StencilStates.Intern(state)));
+    return reinterpret_cast<DeviceStencilState*>(
+        const_cast<StencilDescriptor*>(m_StencilStates.Intern(state)));
 }
-DeviceRasterState* GfxDeviceMetal::CreateRasterState(const GfxRasterState& state)
+DeviceRasterState* GfxDeviceMetal::CreateRasterState(const RasterDescriptor& state)
 {
-    return reinterpret_cast<DeviceRasterState*>(const_cast<GfxRasterState*>(m_RasterStates.Intern(state)));
+    return reinterpret_cast<DeviceRasterState*>(const_cast<RasterDescriptor*>(m_RasterStates.Intern(state)));
 }
 
 void GfxDeviceMetal::SetBlendState(const DeviceBlendState* state, float alphaRef)
 {
-    m_Blend = reinterpret_cast<const GfxBlendState*>(state);
+    m_Blend = reinterpret_cast<const BlendDescriptor*>(state);
     m_BuiltinParamValues.SetVector(kShaderVecAlphaTestReference, alphaRef, alphaRef, alphaRef, alphaRef);
 }
 
 void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
 {
-    const auto* raster = reinterpret_cast<const GfxRasterState*>(state);
+    const auto* raster = reinterpret_cast<const RasterDescriptor*>(state);
     if (raster != m_Raster)
     {
         m_Raster = raster;
@@ -687,7 +688,7 @@ void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
 
 void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
 {
-    const auto* depth = reinterpret_cast<const GfxDepthState*>(state);
+    const auto* depth = reinterpret_cast<const DepthDescriptor*>(state);
     if (depth != m_Depth)
     {
         m_Depth = depth;
@@ -697,7 +698,7 @@ void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
 
 void GfxDeviceMetal::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    const auto* stencil = reinterpret_cast<const GfxStencilState*>(state);
+    const auto* stencil = reinterpret_cast<const StencilDescriptor*>(state);
     if (stencil != m_Stencil || stencilRef != m_StencilRef)
     {
         m_Stencil = stencil;

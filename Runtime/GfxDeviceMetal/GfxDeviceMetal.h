@@ -343,10 +343,10 @@ public:
     void Clear(int clearFlags, const float color[4], float depth, int stencil) override;
     void SetInvertProjectionMatrix(bool flip) override;
 
-    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
-    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
-    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    DeviceBlendState* CreateBlendState(const BlendDescriptor& state) override;
+    DeviceDepthState* CreateDepthState(const DepthDescriptor& state) override;
+    DeviceStencilState* CreateStencilState(const StencilDescriptor& state) override;
+    DeviceRasterState* CreateRasterState(const RasterDescriptor& state) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
@@ -578,17 +578,17 @@ private:
             return slot.get();
         }
     };
-    StateMap<GfxBlendState> m_BlendStates;
-    StateMap<GfxDepthState> m_DepthStates;
-    StateMap<GfxStencilState> m_StencilStates;
-    StateMap<GfxRasterState> m_RasterStates;
+    StateMap<BlendDescriptor> m_BlendStates;
+    StateMap<DepthDescriptor> m_DepthStates;
+    StateMap<StencilDescriptor> m_StencilStates;
+    StateMap<RasterDescriptor> m_RasterStates;
     std::map<std::string, MetalRenderPipelineState*> m_PipelineCache;
     std::map<std::string, MetalDepthStencilState*> m_DepthStencilCache;
 
-    const GfxBlendState* m_Blend = nullptr;
-    const GfxDepthState* m_Depth = nullptr;
-    const GfxStencilState* m_Stencil = nullptr;
-    const GfxRasterState* m_Raster = nullptr;
+    const BlendDescriptor* m_Blend = nullptr;
+    const DepthDescriptor* m_Depth = nullptr;
+    const StencilDescriptor* m_Stencil = nullptr;
+    const RasterDescriptor* m_Raster = nullptr;
     int32_t m_StencilRef = -1;
     bool m_RasterDirty = true;
     bool m_DepthStencilDirty = true;

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/GraphicsState.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "base/Math/XorshiftRandom.h"
@@ -320,7 +321,7 @@ void Destroy()
 }
 } // namespace BuiltinTextures
 
-Texture2D* GetBuiltinWhiteTexture()
+Texture2D* Texture2D::GetWhiteTexture()
 {
     return FindBuiltin<Texture2D>(&BuiltinState::white);
 }

@@ -34,8 +34,7 @@ using BuiltinTextureFill =
 Texture2D* CreateBuiltinTexture2D(int width, int height, int format, const BuiltinTextureFill& fill,
                                   bool mipMaps);
 
-// Null before creation.
-Texture2D* GetBuiltinWhiteTexture();
+// Null before creation (the white one is Texture2D::GetWhiteTexture).
 Texture2D* GetBuiltinBlackTexture();
 Texture2D* GetBuiltinAttenuationTexture();
 Texture2D* GetBuiltinHaloFalloffTexture();

@@ -132,6 +132,8 @@ public:
     static void ProcessDeferredUploads();
     // True when a thread other than the caller holds the deferred-upload queue.
     [[nodiscard]] static bool IsDeferredUploadQueueLocked();
+    // The built-in white texture (BuiltinTextures.h makes it); null before it is made.
+    static Texture2D* GetWhiteTexture();
 
     // Pixel buffers: size plus one pixel of slack, 32-byte aligned, 0xCD-filled on request.
     uint8_t* AllocateTextureData(size_t size, int32_t format, bool fill) const;

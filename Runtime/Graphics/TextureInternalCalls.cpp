@@ -76,7 +76,7 @@ bool WebCamTexture_get_didUpdateThisFrame(zrt::Object* self)
 
 zrt::Object* Texture2D_get_whiteTexture()
 {
-    return ScriptingObjectFromNative(GetBuiltinWhiteTexture());
+    return ScriptingObjectFromNative(Texture2D::GetWhiteTexture());
 }
 
 // The texture behind `self` when script code may touch its pixels.

@@ -14,7 +14,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingState.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
@@ -202,7 +202,7 @@ void MonoBehaviour::InitializeClass()
     RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     RegisterMonoBehaviourPropertyBinding();
-    AwakeFromLoadQueue::SetExecutionOrderCallback(&BehaviourExecutionOrder);
+    AwakeAfterLoadQueue::SetExecutionOrderCallback(&BehaviourExecutionOrder);
     if (!FrameHooks::Add(FrameStage::PostRender, kScriptFinalizersHook, &RunPendingScriptFinalizers))
         StartupDriver::Fail();
 }
@@ -210,7 +210,7 @@ void MonoBehaviour::InitializeClass()
 void MonoBehaviour::CleanupClass()
 {
     (void)FrameHooks::Remove(FrameStage::PostRender, kScriptFinalizersHook);
-    AwakeFromLoadQueue::SetExecutionOrderCallback(nullptr);
+    AwakeAfterLoadQueue::SetExecutionOrderCallback(nullptr);
     UnregisterMonoBehaviourPropertyBinding();
 }
 

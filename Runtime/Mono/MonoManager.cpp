@@ -59,8 +59,8 @@ int32_t ScriptingManager::ClassIDForScriptingClass(ScriptingClassPtr klass) cons
 
 namespace
 {
-ScriptingClassPtr EngineClassNamedLike(ScriptingManager& manager, int32_t classId,
-                                       ScriptingClassPtr engineObject)
+ScriptingClassPtr FindEngineScriptingClassForClassID(ScriptingManager& manager, int32_t classId,
+                                                     ScriptingClassPtr engineObject)
 {
     const char* name = ClassIdToString(classId).c_str();
     for (const char* nameSpace : {"ZemraEngine", "ZemraEngine.Audio"})
@@ -85,11 +85,11 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
         return;
     for (int32_t id : ids)
     {
-        ScriptingClassPtr own = EngineClassNamedLike(*this, id, engineObject);
+        ScriptingClassPtr own = FindEngineScriptingClassForClassID(*this, id, engineObject);
         ScriptingClassPtr found = own;
         for (int32_t ancestor = GetSuperClassId(id); !found && ancestor > 0;
              ancestor = GetSuperClassId(ancestor))
-            found = EngineClassNamedLike(*this, ancestor, engineObject);
+            found = FindEngineScriptingClassForClassID(*this, ancestor, engineObject);
         m_ClassIDToScriptingClass[size_t(id)] = found;
         if (own)
             m_ScriptingClassToClassID.emplace_back(own, id);

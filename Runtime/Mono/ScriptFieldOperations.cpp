@@ -269,7 +269,7 @@ zrt::Object* NewConstructed(ScriptingClassPtr klass)
     return object;
 }
 
-std::string ManagedStringToUTF8(zrt::String* string)
+std::string ConvertManagedStringToUTF8(zrt::String* string)
 {
     std::string text = Scripting::StringToUTF8(string);
     const size_t nul = text.find('\0');
@@ -285,21 +285,26 @@ zrt::String* UTF8ToManagedString(const std::string& text)
     return Scripting::StringNewLen(text.data(), int32_t(length));
 }
 
+// The wrapper of a stored reference: null for 0; the object found by its ID or read from its
+// file (on the loading thread under the object lock).
+zrt::Object* InstanceIDToScriptingObject(int32_t instanceId, int32_t transferFlags)
+{
+    if (instanceId == 0)
+        return nullptr;
+    if ((transferFlags & kLoadOnLoadingThread) != 0)
+    {
+        Object* object = FindOrLoadObjectThreadSafe(instanceId);
+        return object ? ScriptingObjectFromNative(object) : nullptr;
+    }
+    return ScriptingObjectFromInstanceID(instanceId);
+}
+
 // The wrapper of a stored reference, checked against the declared class: a stored object of
 // another class is never put into the field.
 zrt::Object* WrapperForStoredReference(int32_t instanceId, ScriptingClassPtr declaredClass,
                                        int32_t transferFlags, const char* fieldName)
 {
-    if (instanceId == 0)
-        return nullptr;
-    zrt::Object* wrapper;
-    if ((transferFlags & kLoadOnLoadingThread) != 0)
-    {
-        Object* object = FindOrLoadObjectThreadSafe(instanceId);
-        wrapper = object ? ScriptingObjectFromNative(object) : nullptr;
-    }
-    else
-        wrapper = ScriptingObjectFromInstanceID(instanceId);
+    zrt::Object* wrapper = InstanceIDToScriptingObject(instanceId, transferFlags);
     if (wrapper != nullptr && declaredClass != nullptr && !wrapper->IsInstanceOf(declaredClass))
     {
         ErrorString(FormatString(
@@ -475,7 +480,7 @@ template <class TransferFunction> struct StringField
         else if constexpr (TransferFunction::IsWriting())
         {
             if (slot != nullptr)
-                text = ManagedStringToUTF8(static_cast<zrt::String*>(*slot));
+                text = ConvertManagedStringToUTF8(static_cast<zrt::String*>(*slot));
             transfer.TransferString(text);
             transfer.Align();
         }
@@ -702,8 +707,8 @@ template <class TransferFunction> struct StringElements
             transfer.GetCachedWriter().Write(&count, 4);
             for (int32_t i = 0; i < count; ++i)
             {
-                text =
-                    ManagedStringToUTF8(static_cast<zrt::String*>(Scripting::ArrayGetObject(pair.array, i)));
+                text = ConvertManagedStringToUTF8(
+                    static_cast<zrt::String*>(Scripting::ArrayGetObject(pair.array, i)));
                 transfer.TransferString(text);
                 transfer.Align();
             }

@@ -106,8 +106,8 @@ public:
             GetCoreScriptingClasses().getParentTypeDisallowingMultipleInclusion, ToClass(klass));
         return Scripting::ClassFromSystemType(type);
     }
-    bool GetRequiredComponents(Zemra::ScriptingClassPtr klass,
-                               std::vector<Zemra::ScriptingClassPtr>* out) override
+    bool GetScriptRequiredComponents(Zemra::ScriptingClassPtr klass,
+                                     std::vector<Zemra::ScriptingClassPtr>* out) override
     {
         auto* types = static_cast<zrt::ArrayBase*>(
             CallTypeHelper(GetCoreScriptingClasses().getRequiredComponents, ToClass(klass)));

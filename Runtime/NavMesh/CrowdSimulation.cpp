@@ -628,14 +628,14 @@ void CrowdSimulation::UpdateCrowd(dtContext* profiler, float dt, int workers)
     }
 
     // The active list cut into consecutive ranges, one per job.
-    Job jobs[kJobQueries];
+    CrowdJob jobs[kJobQueries];
     const int jobCount = CrowdJobCount(m_ActiveCount, workers);
     m_LastJobCount = jobCount;
     int first = 0;
     for (int k = 0; k < jobCount; ++k)
     {
         const int count = (m_ActiveCount - first) / (jobCount - k);
-        jobs[k] = Job{m_ActiveMembers + first, count, m_JobQueries[k]};
+        jobs[k] = CrowdJob{m_ActiveMembers + first, count, m_JobQueries[k]};
         first += count;
     }
     for (int k = 0; k < jobCount; ++k)
@@ -644,9 +644,9 @@ void CrowdSimulation::UpdateCrowd(dtContext* profiler, float dt, int workers)
         CornersAndValidity(jobs[k]);
     TriggerLinks();
     for (int k = 0; k < jobCount; ++k)
-        SteerMembers(jobs[k], dt);
+        ComputeDesiredVelocity(jobs[k], dt);
     for (int k = 0; k < jobCount; ++k)
-        PlanAndIntegrate(jobs[k], dt);
+        PlanVelocity(jobs[k], dt);
     ResolveCollisions();
     AnimateTraversals(dt);
     for (int k = 0; k < jobCount; ++k)
@@ -881,7 +881,7 @@ void CrowdSimulation::FindNeighbours(CrowdMember& member, int own) const
     member.neighbourCount = kept;
 }
 
-void CrowdSimulation::NeighboursAndBoundaries(const Job& job)
+void CrowdSimulation::NeighboursAndBoundaries(const CrowdJob& job)
 {
     for (int n = 0; n < job.count; ++n)
     {
@@ -910,7 +910,7 @@ void CrowdSimulation::NeighboursAndBoundaries(const Job& job)
     }
 }
 
-void CrowdSimulation::CornersAndValidity(const Job& job)
+void CrowdSimulation::CornersAndValidity(const CrowdJob& job)
 {
     for (int n = 0; n < job.count; ++n)
     {
@@ -1006,7 +1006,7 @@ float BrakedSpeed(CrowdMember& member, float speed, float dt)
 }
 } // namespace
 
-void CrowdSimulation::SteerMembers(const Job& job, float dt)
+void CrowdSimulation::ComputeDesiredVelocity(const CrowdJob& job, float dt)
 {
     for (int n = 0; n < job.count; ++n)
     {
@@ -1080,7 +1080,7 @@ void CrowdSimulation::SteerMembers(const Job& job, float dt)
     }
 }
 
-void CrowdSimulation::PlanAndIntegrate(const Job& job, float dt)
+void CrowdSimulation::PlanVelocity(const CrowdJob& job, float dt)
 {
     VelocitySampler sampler;
     for (int n = 0; n < job.count; ++n)
@@ -1257,7 +1257,7 @@ void CrowdSimulation::AnimateTraversals(float dt)
     }
 }
 
-void CrowdSimulation::FollowUp(const Job& job, float dt)
+void CrowdSimulation::FollowUp(const CrowdJob& job, float dt)
 {
     const float inverse = 1.0f / dt;
     for (int n = 0; n < job.count; ++n)

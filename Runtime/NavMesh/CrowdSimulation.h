@@ -194,7 +194,7 @@ public:
     int LastJobCount() const { return m_LastJobCount; }
 
 private:
-    struct Job
+    struct CrowdJob
     {
         const int32_t* members; // first entry of the active list
         int32_t count;
@@ -213,14 +213,14 @@ private:
     void ProcessRequests();
     void OptimizeTopologies(float dt);
     void FillGrid();
-    void NeighboursAndBoundaries(const Job& job);
-    void CornersAndValidity(const Job& job);
+    void NeighboursAndBoundaries(const CrowdJob& job);
+    void CornersAndValidity(const CrowdJob& job);
     void TriggerLinks();
-    void SteerMembers(const Job& job, float dt);
-    void PlanAndIntegrate(const Job& job, float dt);
+    void ComputeDesiredVelocity(const CrowdJob& job, float dt);
+    void PlanVelocity(const CrowdJob& job, float dt);
     void ResolveCollisions();
     void AnimateTraversals(float dt);
-    void FollowUp(const Job& job, float dt);
+    void FollowUp(const CrowdJob& job, float dt);
     void FindNeighbours(CrowdMember& member, int own) const;
 
     // Shared data of a neighbour entry: a member of the active list or an obstacle.

@@ -111,7 +111,7 @@ void CarveAddPlane(CarveHull& hull, float nx, float ny, float nz, const float* t
 }
 
 // The part of the polygon inside the hull; empty when it misses the hull.
-CarveOutline CarveClipPolygonByHull(const CarveOutline& polygon, const CarveHull& hull, float cell)
+CarveOutline clipPolygonByHull(const CarveOutline& polygon, const CarveHull& hull, float cell)
 {
     CarveOutline current = polygon;
     std::vector<float> distances;
@@ -205,8 +205,8 @@ bool CarveAddHoleTriangle(CarveTriangleList& out, const CarveBuilder& builder, c
 }
 
 // Triangles covering the polygon minus the hole.
-CarveTriangleList CarveSubtractHole(const CarveOutline& polygon, const CarveOutline& hole,
-                                    const CarveHull& hull, const CarveBuilder& builder)
+CarveTriangleList subtractHole(const CarveOutline& polygon, const CarveOutline& hole, const CarveHull& hull,
+                               const CarveBuilder& builder)
 {
     CarveTriangleList out;
     const int m = polygon.Count();
@@ -322,7 +322,7 @@ bool CarveTryMerge(const std::vector<float>& a, const std::vector<float>& b, std
     return false;
 }
 
-void CarveMergeIntoConvex(CarveTriangleList& list)
+void mergeIntoConvex(CarveTriangleList& list)
 {
     std::vector<float> merged;
     for (size_t i = 0; i < list.size(); ++i)
@@ -356,7 +356,7 @@ bool CarveWithAllHulls(CarveBuilder& builder, const std::vector<CarveHull>& hull
         {
             const CarvePoly poly = builder.polys[i];
             const CarveOutline outline = CarveOutlineOf(builder, poly);
-            const CarveOutline hole = CarveClipPolygonByHull(outline, hull, builder.Cell());
+            const CarveOutline hole = clipPolygonByHull(outline, hull, builder.Cell());
             if (hole.Count() == 0)
             {
                 kept.push_back(poly);
@@ -364,8 +364,8 @@ bool CarveWithAllHulls(CarveBuilder& builder, const std::vector<CarveHull>& hull
                 continue;
             }
             cut = true;
-            CarveTriangleList pieces = CarveSubtractHole(outline, hole, hull, builder);
-            CarveMergeIntoConvex(pieces);
+            CarveTriangleList pieces = subtractHole(outline, hole, hull, builder);
+            mergeIntoConvex(pieces);
             for (const std::vector<float>& piece : pieces)
             {
                 CarvePoly created = {};
@@ -560,8 +560,8 @@ void CarveCounts(const CarveBuilder& builder, const dtMeshTile& tile, bool heigh
 }
 
 // The carved tile block, or null (too many polygons, or out of memory).
-uint8_t* CarveBuildTileData(const CarveBuilder& builder, const dtMeshTile& tile, const float* centre,
-                            int* outSize)
+uint8_t* buildCarvedTileData(const CarveBuilder& builder, const dtMeshTile& tile, const float* centre,
+                             int* outSize)
 {
     const dtTileHeader& old = *tile.header;
     const int n = int(builder.polys.size());
@@ -750,7 +750,7 @@ void carveTile(const dtMeshTile* tile, dtNavMesh* mesh, int count, const float* 
         return;
     CarveFinalize(*builder);
     int size = 0;
-    uint8_t* data = CarveBuildTileData(*builder, *tile, centre, &size);
+    uint8_t* data = buildCarvedTileData(*builder, *tile, centre, &size);
     if (data == nullptr)
         return;
     const dtPolyHandle handle = mesh->handleBase(tile);

@@ -72,13 +72,13 @@ void InitializeNavMeshManager()
     if (g_NavMeshManager != nullptr)
         return;
     g_NavMeshManager = new NavMeshManager();
-    if (!FrameHooks::Add(FrameStage::NavMeshUpdate, kNavMeshHookName, &NavMeshManagerUpdateHook))
+    if (!FrameHooks::Add(FrameStage::NavMeshUpdateHook, kNavMeshHookName, &NavMeshManagerUpdateHook))
         StartupDriver::Fail();
 }
 
 void CleanupNavMeshManager()
 {
-    (void)FrameHooks::Remove(FrameStage::NavMeshUpdate, kNavMeshHookName);
+    (void)FrameHooks::Remove(FrameStage::NavMeshUpdateHook, kNavMeshHookName);
     delete g_NavMeshManager;
     g_NavMeshManager = nullptr;
 }

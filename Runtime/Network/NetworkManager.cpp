@@ -663,8 +663,8 @@ void NetworkManager::HandlePacket(uint8_t messageID)
             ConnectToServer(sender.ToString(false), sender.port, m_ServerPassword);
         }
         break;
-    case kIDNatTargetNotConnected:
-    case kIDNatConnectionToTargetLost:
+    case ID_NAT_TARGET_NOT_CONNECTED:
+    case ID_NAT_CONNECTION_TO_TARGET_LOST:
     case kIDNatPunchthroughFailed:
     case kIDNatPunchthroughSucceeded:
         HandleNatMessage(messageID);
@@ -703,8 +703,8 @@ void NetworkManager::HandleNatMessage(uint8_t messageID)
     (void)stream.IgnoreBits(8);
     switch (messageID)
     {
-    case kIDNatTargetNotConnected:
-    case kIDNatConnectionToTargetLost:
+    case ID_NAT_TARGET_NOT_CONNECTED:
+    case ID_NAT_CONNECTION_TO_TARGET_LOST:
     {
         NetKit::PeerGUID target;
         if (!stream.Read(target.g))
@@ -712,7 +712,7 @@ void NetworkManager::HandleNatMessage(uint8_t messageID)
             NetworkLogUnfilteredError("A NAT facilitator's notice without its target was ignored");
             break;
         }
-        if (messageID == kIDNatTargetNotConnected)
+        if (messageID == ID_NAT_TARGET_NOT_CONNECTED)
             NetworkLogUnfilteredError(FormatString("NAT target %s not connected to NAT facilitator %s\n",
                                                    target.ToString().c_str(), AddressText(sender).c_str()));
         else

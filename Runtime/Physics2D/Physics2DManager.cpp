@@ -369,17 +369,17 @@ void InitializePhysics2D()
     s_Physics2D->filter = new ContactFilter2D();
     s_Physics2D->manager = new Physics2DManager();
     CreateWorld2D(Vector2f(0.0f, -9.81f));
-    if (!FrameHooks::Add(FrameStage::Physics2DFixedStep, kFixedStepHookName, &RunPhysics2DFixedStep))
+    if (!FrameHooks::Add(FrameStage::Physics2DFixedStepHook, kFixedStepHookName, &RunPhysics2DFixedStep))
         StartupDriver::Fail();
-    if (!FrameHooks::Add(FrameStage::Physics2DInterpolation, kInterpolationHookName,
+    if (!FrameHooks::Add(FrameStage::Physics2DInterpolationHook, kInterpolationHookName,
                          &RunPhysics2DInterpolation))
         StartupDriver::Fail();
 }
 
 void CleanupPhysics2D()
 {
-    (void)FrameHooks::Remove(FrameStage::Physics2DFixedStep, kFixedStepHookName);
-    (void)FrameHooks::Remove(FrameStage::Physics2DInterpolation, kInterpolationHookName);
+    (void)FrameHooks::Remove(FrameStage::Physics2DFixedStepHook, kFixedStepHookName);
+    (void)FrameHooks::Remove(FrameStage::Physics2DInterpolationHook, kInterpolationHookName);
     if (s_Physics2D == nullptr)
         return;
     DestroyWorld2D();

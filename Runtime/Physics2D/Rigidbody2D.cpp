@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/GameCode/RootMotionData.h"
+#include "Runtime/GameCode/AnimatorMoveBuiltinData.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -32,7 +32,7 @@ void HandleRigidbody2DAnimatorMove(Object* receiver, int32_t, MessageData& data)
 {
     if (data.data.pointerValue != nullptr)
         static_cast<Rigidbody2D*>(receiver)->AnimatorMove(
-            *static_cast<RootMotionData*>(data.data.pointerValue));
+            *static_cast<AnimatorMoveBuiltinData*>(data.data.pointerValue));
 }
 
 bool IsFiniteVector(const Vector2f& v)
@@ -287,7 +287,7 @@ void Rigidbody2D::MoveRotationOneStep(float angle)
     m_AngularVelocityOverride = true;
 }
 
-void Rigidbody2D::AnimatorMove(RootMotionData& motion)
+void Rigidbody2D::AnimatorMove(AnimatorMoveBuiltinData& motion)
 {
     if (m_Body == nullptr || motion.didApply || !CanChangePhysics2DWorld())
         return;

@@ -24,7 +24,7 @@ class b2Body;
 namespace Zemra
 {
 class Joint2D;
-struct RootMotionData;
+struct AnimatorMoveBuiltinData;
 
 // Clamps into [low, high]; NaN fails both comparisons and takes the lower bound.
 inline float ClampValue2D(float value, float low, float high)
@@ -107,7 +107,7 @@ public:
     // move, a dynamic one given the velocity that makes it (gravity by the move's weight) and
     // turned toward its rotation within the next step; the move is marked applied. Nothing
     // without a body or for a move already applied.
-    void AnimatorMove(RootMotionData& motion);
+    void AnimatorMove(AnimatorMoveBuiltinData& motion);
     // The world is going away with the body in it: drop the handle without touching it.
     void ForgetBody();
 

@@ -8,7 +8,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "base/Utilities/CurrentThread.h"
 
 #include <algorithm>
@@ -161,7 +161,7 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& table)
 
 void AwakeClones(TempRemapTable& table)
 {
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     queue.Reserve(table.size());
     for (const TempRemapTable::Pair& pair : table.GetPairs())
     {

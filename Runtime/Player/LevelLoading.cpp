@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/Files/File.h"
+#include "Runtime/GameCode/AudioModuleInterface.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -19,7 +20,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerRunState.h"
 #include "Runtime/Player/PreloadLevelOperation.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "Runtime/SerializedFile/GameManagerLoading.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
@@ -46,7 +47,7 @@ constexpr const char* kLoadingThreadRefused =
 LevelLoaderState* State()
 {
     PlayerRunState* player = GetPlayerRunState();
-    return player != nullptr ? &player->levels : nullptr;
+    return player != nullptr ? &player->m_Levels : nullptr;
 }
 
 void ResetPlatformInput()
@@ -55,7 +56,7 @@ void ResetPlatformInput()
         GetPlayerShellHooks().resetPlatformInput();
 }
 
-void FinishLoadingFile(const std::string& fileName, AwakeFromLoadQueue& queue)
+void FinishLoadingFile(const std::string& fileName, AwakeAfterLoadQueue& queue)
 {
     PersistentManager& manager = GetPersistentManager();
     if (!manager.IsStreamLoaded(fileName))
@@ -103,7 +104,7 @@ void AfterLevelLoaded()
     ApplyQualitySettings();
 }
 
-void IntegrateLoadedLevel(const std::string& fileName, AwakeFromLoadQueue& queue)
+void IntegrateLoadedLevel(const std::string& fileName, AwakeAfterLoadQueue& queue)
 {
     ResetPlatformInput();
     queue.RegisterInstanceIDs();
@@ -125,7 +126,7 @@ bool IsGameObjectRoot(Object* object)
 LightmapSettingsOperations LightmapOperations()
 {
     const PlayerRunState* player = GetPlayerRunState();
-    return player != nullptr ? player->lightmapOperations : LightmapSettingsOperations();
+    return player != nullptr ? player->m_LightmapOperations : LightmapSettingsOperations();
 }
 
 const char* LightmapsModeName(int32_t mode)
@@ -135,9 +136,9 @@ const char* LightmapsModeName(int32_t mode)
     return mode >= 0 && mode < 4 ? kNames[mode] : "Unknown";
 }
 
-Object* FindFirstLoaded(const AwakeFromLoadQueue& queue, int32_t classId)
+Object* FindFirstLoaded(const AwakeAfterLoadQueue& queue, int32_t classId)
 {
-    for (int32_t bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
+    for (int32_t bucket = 0; bucket < AwakeAfterLoadQueue::kBucketCount; ++bucket)
     {
         for (size_t i = 0; i < queue.GetBucketSize(bucket); ++i)
         {
@@ -150,11 +151,11 @@ Object* FindFirstLoaded(const AwakeFromLoadQueue& queue, int32_t classId)
 }
 
 // Loaded renderers that use a lightmap point past the current scene's lightmaps.
-void ShiftLoadedLightmapIndices(const AwakeFromLoadQueue& queue, int32_t offset)
+void ShiftLoadedLightmapIndices(const AwakeAfterLoadQueue& queue, int32_t offset)
 {
     if (offset == 0)
         return;
-    for (int32_t bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
+    for (int32_t bucket = 0; bucket < AwakeAfterLoadQueue::kBucketCount; ++bucket)
     {
         for (size_t i = 0; i < queue.GetBucketSize(bucket); ++i)
         {
@@ -168,7 +169,7 @@ void ShiftLoadedLightmapIndices(const AwakeFromLoadQueue& queue, int32_t offset)
 
 // The first loaded lightmap settings of an additive level: its lightmaps join the current
 // scene's (the current mode stays), then it goes.
-void MergeLoadedLightmaps(const AwakeFromLoadQueue& queue)
+void MergeLoadedLightmaps(const AwakeAfterLoadQueue& queue)
 {
     Object* loaded = FindFirstLoaded(queue, ClassID(LightmapSettings));
     Object* current = GetGameManager(ManagerContext_LightmapSettings);
@@ -220,7 +221,7 @@ bool GetLevelPathsForLoading(const std::string& name, int32_t index, std::string
             levelPath = FormatString("BuildPlayer-%s", name.c_str());
             sharedAssetsPath = FormatString("BuildPlayer-%s.sharedAssets", name.c_str());
             if (LevelLoaderState* state = State())
-                state->pendingLevelName = name;
+                state->m_PendingLevelName = name;
             return true;
         }
         index = build != nullptr ? build->GetLevelIndex(name) : -1;
@@ -258,10 +259,10 @@ bool IsStreamedLevelLoaded(const std::string& name)
 void DontDestroyOnLoad(Object* object)
 {
     if (LevelLoaderState* state = State())
-        state->dontDestroyOnLoad.push_back(object != nullptr ? object->GetInstanceID() : 0);
+        state->m_DontDestroyOnLoad.push_back(object != nullptr ? object->GetInstanceID() : 0);
 }
 
-void PlayerLoadLevel(int32_t index, const std::string& fileName, AwakeFromLoadQueue& queue)
+void PlayerLoadLevel(int32_t index, const std::string& fileName, AwakeAfterLoadQueue& queue)
 {
     LevelLoaderState none;
     LevelLoaderState& state = State() != nullptr ? *State() : none;
@@ -269,7 +270,7 @@ void PlayerLoadLevel(int32_t index, const std::string& fileName, AwakeFromLoadQu
         GetPlayerShellHooks().hideKeyboard();
 
     std::set<int32_t> keep;
-    std::vector<int32_t>& kept = state.dontDestroyOnLoad;
+    std::vector<int32_t>& kept = state.m_DontDestroyOnLoad;
     for (size_t i = 0; i < kept.size();)
     {
         if (Object* object = PPtrToObject(kept[i]))
@@ -294,6 +295,9 @@ void PlayerLoadLevel(int32_t index, const std::string& fileName, AwakeFromLoadQu
             flagged.insert(id);
         }
     }
+    // The video textures stop moving while their level goes.
+    if (IAudio* audio = GetAudioModuleInterface())
+        audio->PauseVideoTextures();
     UnloadScene();
     for (int32_t id : flagged)
     {
@@ -301,13 +305,13 @@ void PlayerLoadLevel(int32_t index, const std::string& fileName, AwakeFromLoadQu
             object->SetHideFlags(object->GetHideFlags() & ~static_cast<uint32_t>(kDontSave));
     }
 
-    state.loadedLevelIndex = index;
-    state.loadedByName = false;
+    state.m_LoadedLevelIndex = index;
+    state.m_LoadedByName = false;
     if (index < 0)
     {
-        state.loadedByName = true;
-        state.loadedLevelName = state.pendingLevelName;
-        state.pendingLevelName.clear();
+        state.m_LoadedByName = true;
+        state.m_LoadedLevelName = state.m_PendingLevelName;
+        state.m_PendingLevelName.clear();
     }
     IntegrateLoadedLevel(fileName, queue);
     MessageData data = MessageData::FromInt(index);
@@ -357,19 +361,19 @@ void UnloadScene()
     PrintConsole("UnloadTime: %f ms\n", static_cast<double>(seconds * 1000.0f));
 }
 
-void FinishLevelLoad(const std::string& fileName, AwakeFromLoadQueue& queue)
+void FinishLevelLoad(const std::string& fileName, AwakeAfterLoadQueue& queue)
 {
     queue.RegisterInstanceIDs();
     FinishLoadingFile(fileName, queue);
     MergeLoadedLightmaps(queue);
 }
 
-void FinishLevelLoad2(const std::string& fileName, AwakeFromLoadQueue& queue)
+void FinishLevelLoad2(const std::string& fileName, AwakeAfterLoadQueue& queue)
 {
     FinishLevelLoad(fileName, queue);
 }
 
-void PlayerLoadMainData(AwakeFromLoadQueue& queue)
+void PlayerLoadMainData(AwakeAfterLoadQueue& queue)
 {
     ResetPlatformInput();
     DestroyLevelGameManagers();
@@ -384,18 +388,18 @@ std::string GetLoadedLevelName()
 {
     const LevelLoaderState none;
     const LevelLoaderState& state = State() != nullptr ? *State() : none;
-    if (state.loadedLevelIndex >= 0)
+    if (state.m_LoadedLevelIndex >= 0)
     {
         Zemra::BuildSettings* build = Zemra::GetBuildSettingsPtr();
-        return build != nullptr ? build->GetLevelName(state.loadedLevelIndex) : std::string();
+        return build != nullptr ? build->GetLevelName(state.m_LoadedLevelIndex) : std::string();
     }
-    return state.loadedByName ? state.loadedLevelName : std::string();
+    return state.m_LoadedByName ? state.m_LoadedLevelName : std::string();
 }
 
 int32_t GetLoadedLevelIndex()
 {
     const LevelLoaderState* state = State();
-    return state != nullptr ? state->loadedLevelIndex : -1;
+    return state != nullptr ? state->m_LoadedLevelIndex : -1;
 }
 
 void LevelLoadedHook(const std::string&) {}
@@ -430,7 +434,7 @@ void PlayerLoadFirstLevel()
     if (LevelLoaderState* state = State())
     {
         *state = LevelLoaderState();
-        state->loadedLevelIndex = 0;
+        state->m_LoadedLevelIndex = 0;
     }
     PreloadLevelOperation* operation =
         PreloadLevelOperation::Create("mainData", "sharedassets0.assets", 0, kLoadMainData, true);
@@ -445,7 +449,7 @@ void PlayerLoadFirstLevel()
 void SetLightmapSettingsOperations(const LightmapSettingsOperations& operations)
 {
     if (PlayerRunState* player = GetPlayerRunState())
-        player->lightmapOperations = operations;
+        player->m_LightmapOperations = operations;
 }
 
 bool HasLightmapSettingsOperations()

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-class AwakeFromLoadQueue;
+class AwakeAfterLoadQueue;
 class Object;
 class PreloadManagerOperation;
 
@@ -32,10 +32,10 @@ enum LevelLoadMode : int32_t
 // Appends the object's instance ID (0 for none); duplicates are not checked.
 void DontDestroyOnLoad(Object* object);
 
-void PlayerLoadLevel(int32_t index, const std::string& fileName, AwakeFromLoadQueue& queue);
-void FinishLevelLoad(const std::string& fileName, AwakeFromLoadQueue& queue);
-void FinishLevelLoad2(const std::string& fileName, AwakeFromLoadQueue& queue);
-void PlayerLoadMainData(AwakeFromLoadQueue& queue);
+void PlayerLoadLevel(int32_t index, const std::string& fileName, AwakeAfterLoadQueue& queue);
+void FinishLevelLoad(const std::string& fileName, AwakeAfterLoadQueue& queue);
+void FinishLevelLoad2(const std::string& fileName, AwakeAfterLoadQueue& queue);
+void PlayerLoadMainData(AwakeAfterLoadQueue& queue);
 // Destroys every scene object without DontSave, then the level managers; prints the time.
 void UnloadScene();
 std::string GetLoadedLevelName();

@@ -35,7 +35,7 @@ Status SpawnSystemOpener(const std::string& url)
 URLOpener RunningOpener()
 {
     const PlayerRunState* player = GetPlayerRunState();
-    return player != nullptr ? player->urlOpener.load(std::memory_order_acquire) : nullptr;
+    return player != nullptr ? player->m_URLOpener.load(std::memory_order_acquire) : nullptr;
 }
 
 bool StartsWithScheme(const std::string& url, const char* scheme)
@@ -80,7 +80,7 @@ Status OpenURLIOS(const std::string& url)
 void SetURLOpener(URLOpener opener)
 {
     if (PlayerRunState* player = GetPlayerRunState())
-        player->urlOpener.store(opener, std::memory_order_release);
+        player->m_URLOpener.store(opener, std::memory_order_release);
 }
 
 bool HasURLOpener()

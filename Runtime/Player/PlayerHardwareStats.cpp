@@ -32,13 +32,13 @@ void SendReport()
 {
     PlayerRunState* player = GetPlayerRunState();
     if (player != nullptr && IsGfxDevicePresent())
-        SendHardwareStatistics(player->pendingReport, GatherContext());
+        SendHardwareStatistics(player->m_HardwareStatsRequest, GatherContext());
 }
 
 void ReleaseReport()
 {
     if (PlayerRunState* player = GetPlayerRunState())
-        ReleaseHardwareStatsRequest(player->pendingReport);
+        ReleaseHardwareStatsRequest(player->m_HardwareStatsRequest);
 }
 } // namespace
 

@@ -47,7 +47,7 @@ namespace
 PlayerLoopState* Loop()
 {
     PlayerRunState* player = GetPlayerRunState();
-    return player != nullptr ? &player->loop : nullptr;
+    return player != nullptr ? &player->m_Loop : nullptr;
 }
 
 // What the loop answers outside a run: the values a run starts with.
@@ -61,7 +61,7 @@ const PlayerLoopState& LoopOrNone()
 // The loop state of the frame in progress (PlayerLoop runs only in a run).
 PlayerLoopState& RunningLoop()
 {
-    return GetPlayerRunState()->loop;
+    return GetPlayerRunState()->m_Loop;
 }
 
 // Adds the time its scope took to one of the frame's sums.
@@ -81,8 +81,8 @@ private:
 class LoopRunningGuard
 {
 public:
-    explicit LoopRunningGuard(PlayerLoopState& loop) : m_Loop(loop) { m_Loop.loopRunning = true; }
-    ~LoopRunningGuard() { m_Loop.loopRunning = false; }
+    explicit LoopRunningGuard(PlayerLoopState& loop) : m_Loop(loop) { m_Loop.m_LoopRunning = true; }
+    ~LoopRunningGuard() { m_Loop.m_LoopRunning = false; }
     LoopRunningGuard(const LoopRunningGuard&) = delete;
     LoopRunningGuard& operator=(const LoopRunningGuard&) = delete;
 
@@ -128,7 +128,7 @@ void SendMouseEvents()
 
 void RunFixedSteps(Zemra::TimeManager* time, bool playing)
 {
-    PlayerFrameStats& stats = RunningLoop().frameStats;
+    PlayerFrameStats& stats = RunningLoop().m_FrameStats;
     int32_t steps = 0;
     while (time != nullptr && time->StepFixedTime())
     {
@@ -138,7 +138,7 @@ void RunFixedSteps(Zemra::TimeManager* time, bool playing)
             continue;
         }
         if (steps == 0)
-            FrameHooks::RunStage(FrameStage::PhysicsBeforeFixedSteps);
+            FrameHooks::RunStage(FrameStage::PhysicsBeforeFixedStepsHook);
         FrameHooks::RunStage(FrameStage::AudioFixedUpdate);
         {
             ScopedTicks ticks(stats.fixedBehaviourTicks);
@@ -148,15 +148,15 @@ void RunFixedSteps(Zemra::TimeManager* time, bool playing)
         }
         {
             ScopedTicks ticks(stats.animationTicks);
-            FrameHooks::RunStage(FrameStage::AnimatorFixedFirstPass);
-            FrameHooks::RunStage(FrameStage::LegacyAnimation);
+            FrameHooks::RunStage(FrameStage::AnimatorFixedFirstPassHook);
+            FrameHooks::RunStage(FrameStage::LegacyAnimationUpdateHook);
         }
         {
             ScopedTicks ticks(stats.physicsTicks);
-            FrameHooks::RunStage(FrameStage::PhysicsFixedStep);
-            FrameHooks::RunStage(FrameStage::Physics2DFixedStep);
+            FrameHooks::RunStage(FrameStage::PhysicsFixedStepHook);
+            FrameHooks::RunStage(FrameStage::Physics2DFixedStepHook);
         }
-        FrameHooks::RunStage(FrameStage::AnimatorFixedSecondPass);
+        FrameHooks::RunStage(FrameStage::AnimatorFixedSecondPassHook);
         {
             ScopedTicks ticks(stats.delayedCallTicks);
             RunDelayedCalls(Zemra::kDelayedCallFixedStep);
@@ -170,14 +170,14 @@ void Present()
 {
     GetGfxDevice().PresentFrame(nullptr);
     PresentFrameIOS();
-    RunningLoop().frameStats = PlayerFrameStats();
+    RunningLoop().m_FrameStats = PlayerFrameStats();
 }
 
 // The frame's updates: behaviours, animation and the network, then the late behaviours, each
 // followed by the delayed calls due.
 void RunFrameUpdates(PlayerFrameStats& stats, bool playing)
 {
-    FrameHooks::RunStage(FrameStage::NavMeshUpdate);
+    FrameHooks::RunStage(FrameStage::NavMeshUpdateHook);
     {
         ScopedTicks ticks(stats.behaviourTicks);
         if (Zemra::BehaviourManager* behaviours = Zemra::GetBehaviourManagerPtr())
@@ -192,9 +192,9 @@ void RunFrameUpdates(PlayerFrameStats& stats, bool playing)
     {
         {
             ScopedTicks ticks(stats.animationTicks);
-            FrameHooks::RunStage(FrameStage::AnimatorUpdateFirstPass);
-            FrameHooks::RunStage(FrameStage::LegacyAnimation);
-            FrameHooks::RunStage(FrameStage::AnimatorUpdateSecondPass);
+            FrameHooks::RunStage(FrameStage::AnimatorUpdateFirstPassHook);
+            FrameHooks::RunStage(FrameStage::LegacyAnimationUpdateHook);
+            FrameHooks::RunStage(FrameStage::AnimatorUpdateSecondPassHook);
         }
         FrameHooks::RunStage(FrameStage::Network);
     }
@@ -233,12 +233,12 @@ void RenderFrame(PlayerFrameStats& stats, bool batchMode)
 void SetPlayerShellHooks(const PlayerShellHooks& hooks)
 {
     if (PlayerLoopState* loop = Loop())
-        loop->shell = hooks;
+        loop->m_Shell = hooks;
 }
 
 const PlayerShellHooks& GetPlayerShellHooks()
 {
-    return LoopOrNone().shell;
+    return LoopOrNone().m_Shell;
 }
 
 bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHook)
@@ -250,7 +250,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHoo
         return false;
     }
     PlayerLoopState& state = RunningLoop();
-    if (state.loopRunning)
+    if (state.m_LoopRunning)
     {
         ErrorString("PlayerLoop called recursively!");
         return true;
@@ -264,7 +264,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHoo
     }
     // Without a device (start-up without graphics) nothing that needs one runs.
     performRendering = performRendering && IsGfxDevicePresent();
-    PlayerFrameStats& stats = state.frameStats;
+    PlayerFrameStats& stats = state.m_FrameStats;
 
     // Procedural textures first, before the time: finished outputs are uploaded and animated
     // materials advance.
@@ -281,7 +281,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHoo
     if (performRendering && HasRendererScene())
         GetRendererScene().UpdatePendingNodes();
     FrameHooks::RunStage(FrameStage::CacheCleanup);
-    FrameHooks::RunStage(FrameStage::CanvasScreenFit);
+    FrameHooks::RunStage(FrameStage::CanvasScreenFitHook);
     if (playing)
     {
         // The shell's touches of this frame hold the mouse buttons and move the mouse.
@@ -297,14 +297,14 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHoo
         RunDelayedCalls(Zemra::kDelayedCallStartOfFrame);
     }
     if (time != nullptr && std::fabs(time->GetTimeScale()) < 0.000001f)
-        FrameHooks::RunStage(FrameStage::PhysicsTimeStopped);
+        FrameHooks::RunStage(FrameStage::PhysicsTimeStoppedHook);
     DeliverApplicationEvents();
 
     RunFixedSteps(time, playing);
     if (playing)
     {
-        FrameHooks::RunStage(FrameStage::PhysicsInterpolation);
-        FrameHooks::RunStage(FrameStage::Physics2DInterpolation);
+        FrameHooks::RunStage(FrameStage::PhysicsInterpolationHook);
+        FrameHooks::RunStage(FrameStage::Physics2DInterpolationHook);
     }
     FrameHooks::RunStage(FrameStage::GUIEvents);
     if (playing)
@@ -317,7 +317,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHoo
     FrameHooks::RunStage(FrameStage::Audio);
     FrameHooks::RunStage(FrameStage::LegacyParticles);
     if (playing && performRendering && IsDeviceValid())
-        FrameHooks::RunStage(FrameStage::Cloth);
+        FrameHooks::RunStage(FrameStage::ClothUpdateHook);
     FrameHooks::RunStage(FrameStage::ParticlesEndUpdate);
     Zemra::UpdatePendingRenderers();
     if (frameHook != nullptr)
@@ -334,10 +334,10 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHoo
         frameHook->Run();
     if (performRendering && IsDeviceValid())
         FrameHooks::RunStage(FrameStage::VideoTextures);
-    FrameHooks::RunStage(FrameStage::CanvasCameraUpdate);
-    FrameHooks::RunStage(FrameStage::CanvasWillRender);
-    FrameHooks::RunStage(FrameStage::CanvasWorldSpaceBatch);
-    FrameHooks::RunStage(FrameStage::CanvasCameraBatch);
+    FrameHooks::RunStage(FrameStage::CanvasCameraUpdateHook);
+    FrameHooks::RunStage(FrameStage::CanvasWillRenderHook);
+    FrameHooks::RunStage(FrameStage::CanvasWorldSpaceBatchHook);
+    FrameHooks::RunStage(FrameStage::CanvasCameraBatchHook);
 
     if (performRendering)
         RenderFrame(stats, batchMode);
@@ -347,7 +347,7 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHoo
     if (Zemra::InputManager* input = Zemra::GetInputManagerPtr())
         input->ResetInputAfterFrame();
     FrameHooks::RunStage(FrameStage::InputEventQueueEnd);
-    ++state.frameIndex;
+    ++state.m_FrameIndex;
     FrameHooks::RunStage(FrameStage::ShaderReload);
     GetMemoryManager().FrameMaintenance(false);
     GameCenter::DispatchQueuedCallbacks();
@@ -372,19 +372,19 @@ void PlayerRender()
         }
     }
     FrameHooks::RunStage(FrameStage::Render);
-    FrameHooks::RunStage(FrameStage::CanvasRenderOverlays);
+    FrameHooks::RunStage(FrameStage::CanvasRenderOverlaysHook);
     FrameHooks::RunStage(FrameStage::GUIRepaint);
 }
 
 PlayerFrameStats* GetFrameStats()
 {
     PlayerLoopState* loop = Loop();
-    return loop != nullptr ? &loop->frameStats : nullptr;
+    return loop != nullptr ? &loop->m_FrameStats : nullptr;
 }
 
 void PresentFrameIOS()
 {
-    const PlayerFrameStats& player = LoopOrNone().frameStats;
+    const PlayerFrameStats& player = LoopOrNone().m_FrameStats;
     ZemraFrameStats record{};
     record.fixedBehaviourTicks = player.fixedBehaviourTicks;
     record.physicsTicks = player.physicsTicks;
@@ -409,14 +409,14 @@ void PresentFrameIOS()
         record.batchedDrawCalls = frame.batchedDrawCalls;
         record.batchedTriangles = frame.batchedTriangles;
     }
-    if (const auto present = LoopOrNone().shell.presentFrame)
+    if (const auto present = LoopOrNone().m_Shell.presentFrame)
         present(&record);
 }
 
 void SetPlayerPause(int32_t state)
 {
     PlayerLoopState* loop = Loop();
-    if (loop == nullptr || state == loop->pauseState || Zemra::GetBuildSettingsPtr() == nullptr)
+    if (loop == nullptr || state == loop->m_PauseState || Zemra::GetBuildSettingsPtr() == nullptr)
         return;
     if (state != 0 && state != 2)
     {
@@ -435,13 +435,13 @@ void SetPlayerPause(int32_t state)
             screen->SetCursorInsideWindow(false);
             screen->SetCursorLockAllowed(false);
         }
-        player.pauseState = 2;
+        player.m_PauseState = 2;
     }
     else
     {
-        if (player.shell.onPlayerUnpaused != nullptr)
-            player.shell.onPlayerUnpaused();
-        player.pauseState = 0;
+        if (player.m_Shell.onPlayerUnpaused != nullptr)
+            player.m_Shell.onPlayerUnpaused();
+        player.m_PauseState = 0;
     }
     MessageData data = MessageData::FromBool(state == 2);
     Zemra::SendMessageToEveryone(kOnApplicationPause, data);
@@ -453,13 +453,13 @@ void SetPlayerPause(int32_t state)
 
 int32_t GetPlayerPause()
 {
-    return LoopOrNone().pauseState;
+    return LoopOrNone().m_PauseState;
 }
 
 void SetPlayerPauseState(int32_t state)
 {
     if (PlayerLoopState* loop = Loop())
-        loop->pauseState = state;
+        loop->m_PauseState = state;
 }
 
 void SendApplicationFocus(bool focused)
@@ -469,11 +469,11 @@ void SendApplicationFocus(bool focused)
     if (loop == nullptr || build == nullptr)
         return;
     PlayerLoopState& player = *loop;
-    if (!focused && player.shell.resetPlatformInput != nullptr)
-        player.shell.resetPlatformInput();
-    if (player.sendFocusMessages < 0)
-        player.sendFocusMessages = build->m_VersionNumber > PackVersionString("2.6.1f3") ? 1 : 0;
-    if (player.sendFocusMessages == 1)
+    if (!focused && player.m_Shell.resetPlatformInput != nullptr)
+        player.m_Shell.resetPlatformInput();
+    if (player.m_SendFocusMessages < 0)
+        player.m_SendFocusMessages = build->m_VersionNumber > PackVersionString("2.6.1f3") ? 1 : 0;
+    if (player.m_SendFocusMessages == 1)
     {
         MessageData data = MessageData::FromBool(focused);
         Zemra::SendMessageToEveryone(kOnApplicationFocus, data);
@@ -482,7 +482,7 @@ void SendApplicationFocus(bool focused)
 
 int32_t GetTargetFrameRate()
 {
-    return LoopOrNone().targetFrameRate;
+    return LoopOrNone().m_TargetFrameRate;
 }
 
 void SetTargetFrameRate(int32_t rate)
@@ -490,20 +490,20 @@ void SetTargetFrameRate(int32_t rate)
     PlayerLoopState* loop = Loop();
     if (loop == nullptr)
         return;
-    loop->targetFrameRate = rate;
-    if (loop->shell.framerateChanged != nullptr)
-        loop->shell.framerateChanged(rate);
+    loop->m_TargetFrameRate = rate;
+    if (loop->m_Shell.framerateChanged != nullptr)
+        loop->m_Shell.framerateChanged(rate);
 }
 
 void RequestScreenshot(const std::string& path, int32_t superSize, ScreenshotSaved saved)
 {
     if (PlayerLoopState* loop = Loop())
-        loop->screenshots.push_back({path, std::max(superSize, 1), saved});
+        loop->m_Screenshots.push_back({path, std::max(superSize, 1), saved});
 }
 
 bool IsScreenshotRequested()
 {
-    return !LoopOrNone().screenshots.empty();
+    return !LoopOrNone().m_Screenshots.empty();
 }
 
 namespace
@@ -575,7 +575,7 @@ bool CaptureTiles(GfxDevice& device, int32_t width, int32_t height, int32_t supe
                 Zemra::GetRenderManager().RenderCameras();
             }
             FrameHooks::RunStage(FrameStage::GUIRepaint);
-            FrameHooks::RunStage(FrameStage::CanvasRenderOverlays);
+            FrameHooks::RunStage(FrameStage::CanvasRenderOverlaysHook);
             if (!device.CaptureScreenshot(0, 0, width, height, tile.data()))
                 return false;
             image.BlitImageRegion(tileX * width, tileY * height,
@@ -590,7 +590,7 @@ void UpdateCaptureScreenshot()
     ASSERT_MAIN_THREAD("UpdateCaptureScreenshot");
     std::vector<PlayerScreenshotRequest> requests;
     if (PlayerLoopState* loop = Loop())
-        requests.swap(loop->screenshots);
+        requests.swap(loop->m_Screenshots);
     if (requests.empty())
         return;
     const bool canRender = IsGfxDevicePresent() && Zemra::RenderManagerExists();
@@ -634,7 +634,7 @@ void UpdateCaptureScreenshot()
 
 int32_t GetPlayerFrameIndex()
 {
-    return LoopOrNone().frameIndex;
+    return LoopOrNone().m_FrameIndex;
 }
 
 bool IsQuitRequested()
@@ -647,10 +647,10 @@ void EndAfterFatalError(const std::string& message)
 {
     ErrorString(message);
     if (PlayerLoopState* loop = Loop())
-        loop->endAfterFatalError = true;
+        loop->m_EndAfterFatalError = true;
 }
 
 bool IsEndAfterFatalErrorRequested()
 {
-    return LoopOrNone().endAfterFatalError;
+    return LoopOrNone().m_EndAfterFatalError;
 }

@@ -20,12 +20,12 @@
 struct LevelLoaderState
 {
     // The build index of the loaded level; -1 before the first, or for a streamed level.
-    int32_t loadedLevelIndex = -1;
-    std::vector<int32_t> dontDestroyOnLoad;
-    bool loadedByName = false;
-    std::string loadedLevelName;
+    int32_t m_LoadedLevelIndex = -1;
+    std::vector<int32_t> m_DontDestroyOnLoad;
+    bool m_LoadedByName = false;
+    std::string m_LoadedLevelName;
     // The streamed level a queued load resolved by name.
-    std::string pendingLevelName;
+    std::string m_PendingLevelName;
 };
 
 struct PlayerScreenshotRequest
@@ -37,30 +37,30 @@ struct PlayerScreenshotRequest
 
 struct PlayerLoopState
 {
-    bool loopRunning = false;
-    int32_t pauseState = 0;
+    bool m_LoopRunning = false;
+    int32_t m_PauseState = 0;
     // -1 until the first focus notice decides it from the content's version.
-    int32_t sendFocusMessages = -1;
-    int32_t targetFrameRate = -1;
-    int32_t frameIndex = 0;
-    PlayerFrameStats frameStats;
-    PlayerShellHooks shell;
-    std::vector<PlayerScreenshotRequest> screenshots;
-    bool endAfterFatalError = false;
+    int32_t m_SendFocusMessages = -1;
+    int32_t m_TargetFrameRate = -1;
+    int32_t m_FrameIndex = 0;
+    PlayerFrameStats m_FrameStats;
+    PlayerShellHooks m_Shell;
+    std::vector<PlayerScreenshotRequest> m_Screenshots;
+    bool m_EndAfterFatalError = false;
 };
 
 struct PlayerRunState
 {
-    PlayerLoopState loop;
-    LevelLoaderState levels;
-    UserAuthorizationManager authorization;
-    HardwareStatsRequestRef pendingReport;
+    PlayerLoopState m_Loop;
+    LevelLoaderState m_Levels;
+    UserAuthorizationManager m_Authorization;
+    HardwareStatsRequestRef m_HardwareStatsRequest;
     // What level loading needs of the lightmap settings (SetLightmapSettingsOperations), and
     // whether the "lightmap operations" step installed the player's own (not a caller's).
-    LightmapSettingsOperations lightmapOperations;
-    bool installedLightmapOperations = false;
+    LightmapSettingsOperations m_LightmapOperations;
+    bool m_InstalledLightmapOperations = false;
     // The opener Application.OpenURL hands addresses to (SetURLOpener); null: the system's.
-    std::atomic<URLOpener> urlOpener{nullptr};
+    std::atomic<URLOpener> m_URLOpener{nullptr};
 };
 
 // Null while the player is not started.

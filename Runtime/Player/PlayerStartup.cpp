@@ -36,7 +36,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerRunState.h"
 #include "Runtime/Player/UserAuthorization.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "Runtime/SerializedFile/GameManagerLoading.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
@@ -197,23 +197,9 @@ void StopPreloading()
     SetUnloadUnusedAssetsHandler(nullptr);
 }
 
-// The renderer's GPU check: an error text, empty when the device can draw this player's content.
-// Every shader the player draws with is a programmable one of level 20 (OpenGL ES 2.0) or above,
-// which each device here reports; a device below that cannot draw it.
-std::string GetGPUSupportError()
-{
-    const int shaderLevel = GetGraphicsCaps().shaderLevel;
-    if (shaderLevel < 20)
-        return FormatString(
-            "the device's shader level is %d; the player needs programmable shaders of level 20 "
-            "(OpenGL ES 2.0) or above",
-            shaderLevel);
-    return std::string();
-}
-
 // The device was made by the device's own step before this one, and the graphics areas (the
 // shader system, the textures) have started after it.
-void StartGraphics()
+void PlayerInitEngineGraphics()
 {
     GlobalStartupState().engineGraphicsStarted = true;
     PrintConsole("Initialize engine version: %s\n", kEngineVersion);
@@ -221,7 +207,7 @@ void StartGraphics()
         CreateJobScheduler();
     Zemra::GetBuiltinResourceManager().InitBuiltinResources();
     GetGlobalCallbacks()[kGraphicsStartedCallbacks].Invoke();
-    const std::string unsupported = GetGPUSupportError();
+    const std::string unsupported = GetGraphicsCaps().CheckGPUSupported();
     if (!unsupported.empty())
     {
         PrintConsole("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
@@ -243,9 +229,9 @@ void StopGraphics()
     Zemra::GetBuiltinResourceManager().Clear();
 }
 
-void StartFirstScene()
+void PlayerStartFirstScene()
 {
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     CollectLevelGameManagers(&queue);
     PlayerLoadFirstLevel();
     // The first scene's data files missing or damaged (logged): the player does not start.
@@ -299,16 +285,16 @@ void InstallLightmapOperations()
     };
     SetLightmapSettingsOperations(operations);
     if (PlayerRunState* player = GetPlayerRunState())
-        player->installedLightmapOperations = true;
+        player->m_InstalledLightmapOperations = true;
 }
 
 void RemoveLightmapOperations()
 {
     PlayerRunState* player = GetPlayerRunState();
-    if (player != nullptr && player->installedLightmapOperations)
+    if (player != nullptr && player->m_InstalledLightmapOperations)
     {
         SetLightmapSettingsOperations(LightmapSettingsOperations());
-        player->installedLightmapOperations = false;
+        player->m_InstalledLightmapOperations = false;
     }
 }
 
@@ -388,9 +374,10 @@ void RegisterPlayerSteps(const PlayerStartupOptions& options)
     {
         // The null device unless the caller registered a device area.
         RegisterGfxDeviceStartup();
-        StartupDriver::Register(StartupLevel::Graphics, "player graphics", &StartGraphics, &StopGraphics);
+        StartupDriver::Register(StartupLevel::Graphics, "player graphics", &PlayerInitEngineGraphics,
+                                &StopGraphics);
         RegisterPlayerHardwareStatsStartup();
-        StartupDriver::Register(StartupLevel::Shell, "first scene", &StartFirstScene, nullptr);
+        StartupDriver::Register(StartupLevel::Shell, "first scene", &PlayerStartFirstScene, nullptr);
     }
 }
 

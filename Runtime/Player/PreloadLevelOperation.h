@@ -5,7 +5,7 @@
 // Progress grows to 0.9 on the loading thread and is 1 once the main-thread part ran.
 
 #include "Runtime/Player/LevelLoading.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
 
 #include <atomic>
@@ -48,7 +48,7 @@ private:
     std::string m_SharedAssetsPath;
     LevelLoadMode m_LoadMode = kLoadLevelReplacing;
     bool m_MustCompleteNextFrame = false;
-    AwakeFromLoadQueue m_AwakeQueue{kMemFile}; // filled on the loading thread, woken on the main one
+    AwakeAfterLoadQueue m_AwakeQueue{kMemFile}; // filled on the loading thread, woken on the main one
     // Keeps the first damage found (a file missing, truncated or damaged) on the loading thread;
     // the main-thread part ends the player with it.
     void NoteDamage(const std::string& path, const std::string& damage);

@@ -66,7 +66,7 @@ void UserAuthorizationManager::Update()
 UserAuthorizationManager* GetUserAuthorizationManager()
 {
     PlayerRunState* state = GetPlayerRunState();
-    return state != nullptr ? &state->authorization : nullptr;
+    return state != nullptr ? &state->m_Authorization : nullptr;
 }
 
 Object* UpdateUserAuthorizationDialog()

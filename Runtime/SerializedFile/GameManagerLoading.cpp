@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
@@ -106,7 +106,7 @@ std::string PlayerLoadGlobalManagers(const std::string& path)
     return std::string();
 }
 
-void CollectLevelGameManagers(AwakeFromLoadQueue* queue)
+void CollectLevelGameManagers(AwakeAfterLoadQueue* queue)
 {
     if (queue != nullptr)
     {

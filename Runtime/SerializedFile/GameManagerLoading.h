@@ -5,11 +5,11 @@
 
 #include <string>
 
-class AwakeFromLoadQueue;
+class AwakeAfterLoadQueue;
 
 // "" on success, else the error text.
 [[nodiscard]] std::string PreloadGlobalManagers(const std::string& path);
 [[nodiscard]] std::string PlayerLoadGlobalManagers(const std::string& path);
 // After a level's objects were read: awakes the queued game managers (mode 3), then
 // fills the slots, creating missing managers from code.
-void CollectLevelGameManagers(AwakeFromLoadQueue* queue);
+void CollectLevelGameManagers(AwakeAfterLoadQueue* queue);

@@ -6,7 +6,7 @@
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "Runtime/SerializedFile/SerializedFileState.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"

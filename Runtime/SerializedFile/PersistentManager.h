@@ -28,7 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
-class AwakeFromLoadQueue;
+class AwakeAfterLoadQueue;
 
 // The loading thread's name and stack size (bytes).
 constexpr const char* kPreloadThreadName = "ZemraPreload";
@@ -173,7 +173,7 @@ public:
     void IntegrateAllThreadedObjects();
     Object* TakeThreadLoadedObject(int32_t instanceId);
     // Either thread.
-    void MoveThreadLoadedToQueue(AwakeFromLoadQueue& queue);
+    void MoveThreadLoadedToQueue(AwakeAfterLoadQueue& queue);
     Object* FindThreadLoadedObject(int32_t instanceId);
     [[nodiscard]] bool IsThreadLoading(int32_t instanceId);
     [[nodiscard]] bool HasThreadLoadedObjects();
@@ -283,4 +283,4 @@ PersistentManager* GetPersistentManagerPtr();
 void CleanupPersistentManager();
 
 // Awakes a level's queue with mode 3 (loaded from disk on the loading thread).
-void AwakeQueuedObjectsForLevel(AwakeFromLoadQueue& queue);
+void AwakeQueuedObjectsForLevel(AwakeAfterLoadQueue& queue);

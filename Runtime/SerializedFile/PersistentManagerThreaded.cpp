@@ -6,7 +6,7 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectInternal.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "base/Threads/Thread.h"
 #include "base/Utilities/Log.h"
@@ -359,7 +359,7 @@ Object* PersistentManager::TakeThreadLoadedObject(int32_t instanceId)
     return record.object;
 }
 
-void PersistentManager::MoveThreadLoadedToQueue(AwakeFromLoadQueue& queue)
+void PersistentManager::MoveThreadLoadedToQueue(AwakeAfterLoadQueue& queue)
 {
     {
         Mutex::AutoLock lock(m_IntegrationMutex);
@@ -377,7 +377,7 @@ void PersistentManager::MoveThreadLoadedToQueue(AwakeFromLoadQueue& queue)
 
 void PersistentManager::IntegrateAllThreadedObjects()
 {
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     MoveThreadLoadedToQueue(queue);
     queue.RegisterInstanceIDs();
     queue.AwakeAllSorted(kDidLoadFromDisk | kDidLoadThreaded);
@@ -402,7 +402,7 @@ bool PersistentManager::HasThreadLoadedObjects()
     return !m_ActivationQueue.Empty();
 }
 
-void AwakeQueuedObjectsForLevel(AwakeFromLoadQueue& queue)
+void AwakeQueuedObjectsForLevel(AwakeAfterLoadQueue& queue)
 {
     queue.AwakeAllSorted(kDidLoadFromDisk | kDidLoadThreaded);
 }

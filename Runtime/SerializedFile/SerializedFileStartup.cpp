@@ -1,7 +1,7 @@
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/SerializedFile/SerializedFileState.h"
@@ -24,8 +24,8 @@ void RegisterSerializedFileStartup()
                        &HasUnloadUnusedAssetsHandlerInstalled,
                        "the player's preload queue (unused assets collected after replacing level loads)");
     ZEMRA_DECLARE_SEAM(
-        AwakeFromLoadQueue::SetExecutionOrderCallback, SeamKind::Optional, StartupLevel::Objects,
-        &AwakeFromLoadQueue::HasExecutionOrderCallback,
+        AwakeAfterLoadQueue::SetExecutionOrderCallback, SeamKind::Optional, StartupLevel::Objects,
+        &AwakeAfterLoadQueue::HasExecutionOrderCallback,
         "the MonoBehaviour class start-up (scripts' execution order); empty: every behaviour is 0");
     StartupDriver::Register(StartupLevel::Serialization, "persistent manager", &InitPersistentManager,
                             &CleanupPersistentManager);

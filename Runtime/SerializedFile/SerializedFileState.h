@@ -8,7 +8,7 @@
 // Threads: the object is made before and ended after the loading thread runs; the slots are
 // atomics, read on whichever thread sorts an awake queue.
 
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
 
@@ -23,7 +23,7 @@ struct SerializedFileState
     // Made on first use; ended by the player before its objects go, else with the persistent
     // manager.
     std::unique_ptr<PreloadManager> preloadManager;
-    std::atomic<AwakeFromLoadQueue::ExecutionOrderCallback> executionOrder{nullptr};
+    std::atomic<AwakeAfterLoadQueue::ExecutionOrderCallback> executionOrder{nullptr};
     std::atomic<UnloadUnusedAssetsHandler> unloadUnusedAssets{nullptr};
 };
 

@@ -158,7 +158,7 @@ Status LoadBuiltinShaders()
     return Done{};
 }
 
-RuntimeShader* GetClearRuntimeShader()
+RuntimeShader* GetClearShader()
 {
     const Zemra::ShadersState* area = Zemra::GetShadersState();
     return area != nullptr ? area->clearShader : nullptr;

@@ -46,7 +46,7 @@ Expected<std::string> ReadBuiltinResourceText(const std::string& fileName);
 // "Internal-Clear.shader" (logged when it cannot be built). Fails, saying why, when the error
 // shader cannot be built.
 Status LoadBuiltinShaders();
-RuntimeShader* GetClearRuntimeShader();
+RuntimeShader* GetClearShader();
 // Graphics-level shutdown, before the shader system's clean-up.
 void UnloadBuiltinShaders();
 } // namespace ShaderLab

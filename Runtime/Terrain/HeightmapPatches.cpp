@@ -75,7 +75,8 @@ void Heightmap::BuildPatchVertices(VBO& buffer, PatchDrawRecord& record, int32_t
 void Heightmap::BuildPatchIndices(VBO& buffer, PatchDrawRecord& record, int32_t edgeMask) const
 {
     uint32_t count = 0;
-    const uint16_t* strip = GetTerrainManager()->GetPatchIndexStrips().Get(uint32_t(edgeMask), count);
+    const uint16_t* strip =
+        GetTerrainManager()->GetPatchIndexStripCache().GetPatchIndexStrip(uint32_t(edgeMask), count);
     IndexBufferData data;
     data.indices = strip;
     data.count = int(count);

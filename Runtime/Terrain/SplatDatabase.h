@@ -63,7 +63,7 @@ public:
 
     // The blended far-away texture; made at run time (hide flags 13), never stored. Null before
     // the first build.
-    Texture2D* GetBasemap() const { return m_BaseMap; }
+    Texture2D* GetBaseMap() const { return m_BaseMap; }
     // Alpha texture i resolved, or null (also for i outside the array).
     Texture2D* GetAlphaTexture(int32_t index) const;
     [[nodiscard]] bool IsBaseMapDirty() const { return m_BaseMapDirty; }

@@ -120,7 +120,7 @@ Material* SplatPassMaterials::GetBaseMapMaterial(Material* materialTemplate)
         return nullptr;
     ResolveShaders(materialTemplate);
     const SplatPropertyIds ids = SplatIds();
-    Texture2D* baseMap = data->GetSplatDatabase().GetBasemap();
+    Texture2D* baseMap = data->GetSplatDatabase().GetBaseMap();
     // A material whose base map went away is made again (once there is a base map to bind).
     if (m_BaseMapMaterial != nullptr && baseMap != nullptr &&
         static_cast<Texture*>(PPtr<Texture>(m_BaseMapMaterial->GetTexture(ids.mainTex))) == nullptr)
@@ -176,7 +176,7 @@ Material* const* SplatPassMaterials::GetPassMaterials(Material* materialTemplate
             if (materialTemplate != nullptr)
                 CopySplatTemplate(*material, *materialTemplate);
             if (material->HasProperty(ids.mainTex))
-                SetSplatTexture(*material, ids.mainTex, splats.GetBasemap());
+                SetSplatTexture(*material, ids.mainTex, splats.GetBaseMap());
             outPassCount = pass + 1;
             if (material->GetTag("SplatCount", false, "") != "4")
                 return m_PassMaterials;

@@ -4,7 +4,7 @@
 // stitch patch levels, queue patches, details and trees).
 
 #include "Runtime/Camera/TerrainManagerInterface.h"
-#include "Runtime/Terrain/PatchIndexStrips.h"
+#include "Runtime/Terrain/PatchIndexStripCache.h"
 
 #include <vector>
 
@@ -33,10 +33,10 @@ public:
 
     const std::vector<TerrainInstance*>& GetVisibleTerrains() const { return m_Visible; }
     // The patch index strips every terrain shares.
-    PatchIndexStrips& GetPatchIndexStrips() { return m_PatchIndexStrips; }
+    PatchIndexStripCache& GetPatchIndexStripCache() { return m_PatchIndexStripCache; }
 
 private:
-    PatchIndexStrips m_PatchIndexStrips;
+    PatchIndexStripCache m_PatchIndexStripCache;
     std::vector<TerrainInstance*> m_Visible;
     std::vector<TerrainInstance*> m_Enabled;
     TerrainInstance* m_ActiveTerrain = nullptr;

@@ -139,12 +139,12 @@ struct CanvasHook
 };
 
 const CanvasHook kCanvasHooks[] = {
-    {FrameStage::CanvasScreenFit, "canvas rects", &HookUpdateCanvasRects},
-    {FrameStage::CanvasCameraUpdate, "canvas camera placement", &HookUpdateCameraCanvases},
-    {FrameStage::CanvasWillRender, "canvas will render", &HookSendWillRenderCanvases},
-    {FrameStage::CanvasWorldSpaceBatch, "canvas world space", &HookRenderWorldCanvases},
-    {FrameStage::CanvasCameraBatch, "canvas camera space", &HookRenderCameraCanvases},
-    {FrameStage::CanvasRenderOverlays, "canvas overlays", &HookRenderOverlays},
+    {FrameStage::CanvasScreenFitHook, "canvas rects", &HookUpdateCanvasRects},
+    {FrameStage::CanvasCameraUpdateHook, "canvas camera placement", &HookUpdateCameraCanvases},
+    {FrameStage::CanvasWillRenderHook, "canvas will render", &HookSendWillRenderCanvases},
+    {FrameStage::CanvasWorldSpaceBatchHook, "canvas world space", &HookRenderWorldCanvases},
+    {FrameStage::CanvasCameraBatchHook, "canvas camera space", &HookRenderCameraCanvases},
+    {FrameStage::CanvasRenderOverlaysHook, "canvas overlays", &HookRenderOverlays},
 };
 } // namespace
 

@@ -162,11 +162,11 @@ zrt::String* SystemInfo_get_deviceUniqueIdentifier()
 // ---- TouchScreenKeyboard: the record in the script object's first field; a missing record is
 // no keyboard ----------------------------------------------------------------------------------
 
-struct KeyboardConstructorArguments
+struct TouchScreenKeyboard_InternalConstructorHelperArguments
 {
     uint32_t keyboardType, autocorrection, multiline, secure, alert;
 };
-static_assert(sizeof(KeyboardConstructorArguments) == 20);
+static_assert(sizeof(TouchScreenKeyboard_InternalConstructorHelperArguments) == 20);
 
 TouchScreenKeyboardIPhone*& KeyboardSlot(zrt::Object* self)
 {
@@ -180,8 +180,8 @@ TouchScreenKeyboardIPhone* KeyboardOf(zrt::Object* self)
 }
 
 void TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper(
-    zrt::Object* self, const KeyboardConstructorArguments* arguments, zrt::String* text,
-    zrt::String* placeholder)
+    zrt::Object* self, const TouchScreenKeyboard_InternalConstructorHelperArguments* arguments,
+    zrt::String* text, zrt::String* placeholder)
 {
     Scripting::RaiseIfNull(self);
     delete KeyboardSlot(self);

@@ -12,53 +12,53 @@
 // The stages are listed in frame order. The player loop runs the engine core's own work
 // (time, input, behaviour passes, delayed calls, rendering, presenting) itself and each
 // stage at the place its comment names; stages marked "per fixed step" run once in every
-// fixed step of the frame (0, 1 or many times), `LegacyAnimation` runs twice (in each
+// fixed step of the frame (0, 1 or many times), `LegacyAnimationUpdateHook` runs twice (in each
 // fixed step and after the Update pass). `RunFrame` runs every stage once, in this order.
 
 #include <cstdint>
 
 enum class FrameStage : int32_t
 {
-    Initialization = 0,       // after the time update: web streams, preloading
-    CacheCleanup,             // release of unused temporary render textures and text-mesh caches
-    CanvasScreenFit,          // canvas screen fit
-    EarlyUpdate,              // after input processing: input consumers, network receive
-    PhysicsTimeStopped,       // before the fixed steps, only while the time scale is 0
-    PhysicsBeforeFixedSteps,  // before the first fixed step of a frame with fixed steps
-    AudioFixedUpdate,         // per fixed step, before the fixed behaviours
-    FixedUpdate,              // per fixed step, right after the fixed behaviours (WaitForFixedUpdate)
-    AnimatorFixedFirstPass,   // per fixed step
-    LegacyAnimation,          // per fixed step after the animator's first pass; again after the Update pass
-    PhysicsFixedStep,         // per fixed step, 3D physics
-    Physics2DFixedStep,       // per fixed step, 2D physics
-    AnimatorFixedSecondPass,  // per fixed step, after physics
-    PhysicsInterpolation,     // after the fixed steps
-    Physics2DInterpolation,   // after the fixed steps
-    GUIEvents,                // queued immediate-GUI events
-    NavMeshUpdate,            // before the Update pass
-    Update,                   // right after the Update pass (coroutines resumed by yield null)
-    AnimatorUpdateFirstPass,  // after the Update pass's delayed calls
-    AnimatorUpdateSecondPass, // after the second legacy-animation pass
-    Network,                  // legacy networking's per-frame update
-    ParticlesBeginUpdate,     // starts the particle update (may run across LateUpdate)
-    LateUpdate,               // right after the LateUpdate pass
-    Audio,                    // audio update
-    LegacyParticles,          // legacy particle emitters
-    Cloth,                    // cloth, only while playing with a valid device
-    ParticlesEndUpdate,       // ends the particle update, before the renderer updates
-    Skinning,                 // skinned meshes, only with a valid device
-    VideoTextures,            // video textures, only with a valid device
-    CanvasCameraUpdate,       // canvas passes before rendering, in these four stages
-    CanvasWillRender,         //
-    CanvasWorldSpaceBatch,    //
-    CanvasCameraBatch,        //
-    Render,                   // inside the device frame: render every camera
-    CanvasRenderOverlays,     // inside the device frame: overlay canvases, after the cameras
-    GUIRepaint,               // inside the device frame: immediate-GUI repaint
-    EndOfFrame,               // after rendering, before the device frame ends (WaitForEndOfFrame)
-    PostRender,               // after the present: end of frame, intermediate renderers, network send
-    InputEventQueueEnd,       // after the input reset: the GUI event queue's frame end
-    ShaderReload,             // shaders queued for reloading
+    Initialization = 0,          // after the time update: web streams, preloading
+    CacheCleanup,                // release of unused temporary render textures and text-mesh caches
+    CanvasScreenFitHook,         // canvas screen fit
+    EarlyUpdate,                 // after input processing: input consumers, network receive
+    PhysicsTimeStoppedHook,      // before the fixed steps, only while the time scale is 0
+    PhysicsBeforeFixedStepsHook, // before the first fixed step of a frame with fixed steps
+    AudioFixedUpdate,            // per fixed step, before the fixed behaviours
+    FixedUpdate,                 // per fixed step, right after the fixed behaviours (WaitForFixedUpdate)
+    AnimatorFixedFirstPassHook,  // per fixed step
+    LegacyAnimationUpdateHook, // per fixed step after the animator's first pass; again after the Update pass
+    PhysicsFixedStepHook,      // per fixed step, 3D physics
+    Physics2DFixedStepHook,    // per fixed step, 2D physics
+    AnimatorFixedSecondPassHook,  // per fixed step, after physics
+    PhysicsInterpolationHook,     // after the fixed steps
+    Physics2DInterpolationHook,   // after the fixed steps
+    GUIEvents,                    // queued immediate-GUI events
+    NavMeshUpdateHook,            // before the Update pass
+    Update,                       // right after the Update pass (coroutines resumed by yield null)
+    AnimatorUpdateFirstPassHook,  // after the Update pass's delayed calls
+    AnimatorUpdateSecondPassHook, // after the second legacy-animation pass
+    Network,                      // legacy networking's per-frame update
+    ParticlesBeginUpdate,         // starts the particle update (may run across LateUpdate)
+    LateUpdate,                   // right after the LateUpdate pass
+    Audio,                        // audio update
+    LegacyParticles,              // legacy particle emitters
+    ClothUpdateHook,              // cloth, only while playing with a valid device
+    ParticlesEndUpdate,           // ends the particle update, before the renderer updates
+    Skinning,                     // skinned meshes, only with a valid device
+    VideoTextures,                // video textures, only with a valid device
+    CanvasCameraUpdateHook,       // canvas passes before rendering, in these four stages
+    CanvasWillRenderHook,         //
+    CanvasWorldSpaceBatchHook,    //
+    CanvasCameraBatchHook,        //
+    Render,                       // inside the device frame: render every camera
+    CanvasRenderOverlaysHook,     // inside the device frame: overlay canvases, after the cameras
+    GUIRepaint,                   // inside the device frame: immediate-GUI repaint
+    EndOfFrame,                   // after rendering, before the device frame ends (WaitForEndOfFrame)
+    PostRender,                   // after the present: end of frame, intermediate renderers, network send
+    InputEventQueueEnd,           // after the input reset: the GUI event queue's frame end
+    ShaderReload,                 // shaders queued for reloading
     Count,
 };
 

@@ -18,7 +18,7 @@
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
 #include "base/Utilities/Log.h"
@@ -192,7 +192,7 @@ void LoadAndUploadPasses(benchmark::State& state, bool gles)
     {
         if (!manager.LoadFileCompletelyThreaded(fixture.paths[set], nullptr, nullptr, -1, true, nullptr))
             state.SkipWithError("the file did not load");
-        AwakeFromLoadQueue queue(kMemTempAlloc);
+        AwakeAfterLoadQueue queue(kMemTempAlloc);
         manager.MoveThreadLoadedToQueue(queue);
         const size_t count = queue.GetBucketSize(1);
         for (size_t i = 0; i < count; ++i)

@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
 #include "base/Utilities/CurrentThread.h"
@@ -156,7 +156,7 @@ bool LoadAndRelease(const TestFile& file, benchmark::State* timed)
         return false;
     if (timed != nullptr)
         timed->PauseTiming();
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     manager.MoveThreadLoadedToQueue(queue);
     const bool complete = queue.GetBucketSize(1) == static_cast<size_t>(file.objects);
     for (size_t i = 0; i < queue.GetBucketSize(1); ++i)
@@ -236,7 +236,7 @@ int RunFreshProcessStep(const std::string& step, const std::string& path)
     if (!manager.LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, true, nullptr))
         return 1;
     const int64_t nanoseconds = NanosecondsSince(start);
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     manager.MoveThreadLoadedToQueue(queue);
     const size_t loaded = queue.GetBucketSize(1);
     for (size_t i = 0; i < loaded; ++i)

@@ -90,8 +90,9 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
                                      s.Write(uint16_t{25001});
                                  })});
     AddPackets(seeds, "client-player-setup", 0 | 4, 5, {playerSetup, BytesOf(batchReply), state, removeRPCs});
-    AddPackets(seeds, "client-nat-notices", 0, 0,
-               {Message(kIDNatTargetNotConnected, nothing), Message(kIDNatPunchthroughFailed, nothing),
-                Message(kIDNatConnectionToTargetLost, [](NetKit::BitStream& s) { s.Write(uint64_t{42}); }),
-                Message(kIDDisconnectionNotification, nothing)});
+    AddPackets(
+        seeds, "client-nat-notices", 0, 0,
+        {Message(ID_NAT_TARGET_NOT_CONNECTED, nothing), Message(kIDNatPunchthroughFailed, nothing),
+         Message(ID_NAT_CONNECTION_TO_TARGET_LOST, [](NetKit::BitStream& s) { s.Write(uint64_t{42}); }),
+         Message(kIDDisconnectionNotification, nothing)});
 }

@@ -14,7 +14,7 @@
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Player/LevelLoading.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "base/Threads/Thread.h"
@@ -50,7 +50,7 @@ void* ReadLevelOnLoadingThread(void* queue)
 {
     PersistentManager& manager = GetPersistentManager();
     if (manager.LoadFileCompletelyThreaded(kLevelPath, nullptr, nullptr, -1, true, nullptr))
-        manager.MoveThreadLoadedToQueue(*static_cast<AwakeFromLoadQueue*>(queue));
+        manager.MoveThreadLoadedToQueue(*static_cast<AwakeAfterLoadQueue*>(queue));
     return nullptr;
 }
 
@@ -60,7 +60,7 @@ void LoadActivateAndUnloadLevel(const uint8_t* data, size_t size)
     PersistentManager& manager = GetPersistentManager();
     if (!manager.LoadStreamFromMemory(kLevelPath, blocks.Blocks(), 0, size))
         return;
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     Thread loading;
     loading.SetName(kPreloadThreadName);
     loading.Run(&ReadLevelOnLoadingThread, &queue, kPreloadThreadStackSize);

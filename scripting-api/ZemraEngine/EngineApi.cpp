@@ -138,6 +138,8 @@ ZRT_BEGIN_ENUM(RuntimePlatform, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_ENUM()
 ZRT_BEGIN_ENUM(LogType, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_ENUM()
+ZRT_BEGIN_ENUM(UserAuthorization, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_ENUM()
 
 void RegisterScriptingApiClasses()
 {
@@ -149,6 +151,7 @@ void RegisterScriptingApiClasses()
     zrt::ClassOf<zrt::Array<GradientAlphaKey>>();
     zrt::ClassOf<KeyCode>();
     zrt::ClassOf<LogType>();
+    zrt::ClassOf<UserAuthorization>();
     zrt::ClassOf<TouchPhase>();
     zrt::ClassOf<RuntimePlatform>();
     RegisterObjectModelClasses();

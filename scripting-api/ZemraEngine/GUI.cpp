@@ -11,6 +11,10 @@
 
 namespace ZemraEngine
 {
+ZRT_BEGIN_ENUM(EventType, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_ENUM()
+ZRT_BEGIN_ENUM(FocusType, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_ENUM()
 ZRT_BEGIN_ENUM(EventModifiers, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_ENUM()
 ZRT_BEGIN_CLASS(Event, zrt::kEngineAssemblyName, "ZemraEngine")
@@ -106,14 +110,14 @@ bool Event::PopEvent(Event* outEvent)
     return EngineCall<"Event::PopEvent", int32_t(Event*)>(outEvent) != 0;
 }
 
-int32_t Event::type()
+EventType Event::type()
 {
-    return EngineCall<"Event::get_type", int32_t(Event*)>(this);
+    return EventType(EngineCall<"Event::get_type", int32_t(Event*)>(this));
 }
 
-int32_t Event::rawType()
+EventType Event::rawType()
 {
-    return EngineCall<"Event::get_rawType", int32_t(Event*)>(this);
+    return EventType(EngineCall<"Event::get_rawType", int32_t(Event*)>(this));
 }
 
 void Event::Use()
@@ -187,13 +191,11 @@ void GUIStyleState::set_textColor(const Color& value)
 
 namespace
 {
-// Event types (EventType values) the GUI code tells apart.
-constexpr int32_t kLayoutEvent = 8;
-
-int32_t CurrentEventType()
+// The current event's type; Ignore before the engine made one current.
+EventType CurrentEventType()
 {
     Event* event = Event::current();
-    return event != nullptr ? event->rawType() : -1;
+    return event != nullptr ? event->rawType() : EventType::Ignore;
 }
 
 // Ends the pass of the behaviour that owns it: a layout event that placed nothing leaves no
@@ -218,7 +220,7 @@ void GUIUtility::BeginGUI(int32_t, int32_t instanceID, int32_t useGUILayout)
     if (!state.guiLayoutPass)
         return;
     EngineApiState::GUILayoutEntries& entries = state.guiLayouts[instanceID];
-    if (CurrentEventType() == kLayoutEvent)
+    if (CurrentEventType() == EventType::Layout)
         entries.rects.clear();
     entries.taken = 0;
 }
@@ -234,9 +236,9 @@ bool GUIUtility::EndGUIFromException(zrt::Object*)
     return false;
 }
 
-int32_t GUIUtility::GetControlID(int32_t hint, int32_t focusType)
+int32_t GUIUtility::GetControlID(int32_t hint, FocusType focus)
 {
-    return EngineCall<"GUIUtility::GetControlID", int32_t(int32_t, int32_t)>(hint, focusType);
+    return EngineCall<"GUIUtility::GetControlID", int32_t(int32_t, int32_t)>(hint, int32_t(focus));
 }
 
 int32_t GUIUtility::guiDepth()
@@ -377,7 +379,7 @@ bool NextLayoutRect(GUIContent* content, GUIStyle* style, Rect& place)
     if (!state.guiLayoutPass)
         return false;
     EngineApiState::GUILayoutEntries& entries = state.guiLayouts[GUIUtility::guiOwner()];
-    if (CurrentEventType() == kLayoutEvent)
+    if (CurrentEventType() == EventType::Layout)
     {
         const float top = entries.rects.empty() ? 0.0f : entries.rects.back().yMax();
         entries.rects.emplace_back(Vector2(0.0f, top), style->CalcSize(content));
@@ -450,7 +452,7 @@ GUIElement* GUILayer::HitTest(const Vector3& screenPosition)
 void UserAuthorizationDialog::OnGUI()
 {
     Event* event = Event::current();
-    if (event == nullptr || event->type() != 4) // KeyDown
+    if (event == nullptr || event->type() != EventType::KeyDown)
         return;
     const KeyCode key = event->keyCode();
     if (key != KeyCode::Return && key != KeyCode::Escape)
@@ -464,5 +466,7 @@ void RegisterGUIClasses()
     zrt::RegisterClasses<Event, GUIStyleState, GUIStyle, GUIContent, TextEditor, GUIUtility, WindowFunction,
                          GUI, SendMouseEvents, GUIElement, GUILayer, UserAuthorizationDialog>();
     zrt::ClassOf<EventModifiers>();
+    zrt::ClassOf<EventType>();
+    zrt::ClassOf<FocusType>();
 }
 } // namespace ZemraEngine

@@ -30,6 +30,38 @@ enum class EventModifiers : int32_t
 };
 ZRT_ENUM(EventModifiers);
 
+// What an event is; the numbers are the engine's input event types.
+enum class EventType : int32_t
+{
+    MouseDown = 0,
+    MouseUp = 1,
+    MouseMove = 2,
+    MouseDrag = 3,
+    KeyDown = 4,
+    KeyUp = 5,
+    ScrollWheel = 6,
+    Repaint = 7,
+    Layout = 8,
+    DragUpdated = 9,
+    DragPerform = 10,
+    Ignore = 11,
+    Used = 12,
+    ValidateCommand = 13,
+    ExecuteCommand = 14,
+    DragExited = 15,
+    ContextClick = 16,
+};
+ZRT_ENUM(EventType);
+
+// How a control takes the keyboard focus; any value above Passive counts as Keyboard.
+enum class FocusType : int32_t
+{
+    Native = 0,
+    Keyboard = 1,
+    Passive = 2,
+};
+ZRT_ENUM(FocusType);
+
 // One input event. The engine keeps the native event record in m_Ptr (made by the
 // constructor, freed when the wrapper is finalized).
 class Event : public zrt::Object
@@ -50,11 +82,11 @@ public:
     // left (GUI code used or nothing was queued).
     [[nodiscard]] static bool PopEvent(Event* outEvent);
 
-    // The event type (EventType values) as the GUI sees it: clicks outside the current clip
-    // and everything but Repaint, Layout and Used while the GUI is disabled read as Ignore.
-    int32_t type();
+    // The event type as the GUI sees it: clicks outside the current clip and everything but
+    // Repaint, Layout and Used while the GUI is disabled read as Ignore.
+    EventType type();
     // The type unfiltered.
-    int32_t rawType();
+    EventType rawType();
     // Marks the event used (type Used), so later GUI code ignores it.
     void Use();
     // Where the mouse or finger was, GUI pixels.
@@ -172,9 +204,9 @@ public:
     // by an exception, so every exception is the script's own and is logged.
     [[nodiscard]] static bool EndGUIFromException(zrt::Object* exception);
 
-    // The ID of the next control with this hint in the running GUI code (FocusType values:
-    // 0 native, 1 keyboard, 2 passive); a fresh number outside GUI code.
-    static int32_t GetControlID(int32_t hint, int32_t focusType);
+    // The ID of the next control with this hint in the running GUI code; a fresh number
+    // outside GUI code.
+    static int32_t GetControlID(int32_t hint, FocusType focus);
     // The number of GUI passes running now.
     static int32_t guiDepth();
 

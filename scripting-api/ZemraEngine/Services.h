@@ -128,6 +128,14 @@ enum class LogType : int32_t
 };
 ZRT_ENUM(LogType);
 
+// The kinds of permission a player can be asked for; sets of kinds are their bits.
+enum class UserAuthorization : int32_t
+{
+    WebCam = 1,
+    Microphone = 2,
+};
+ZRT_ENUM(UserAuthorization);
+
 class AsyncOperation;
 
 class Application : public zrt::Object
@@ -175,7 +183,7 @@ public:
 
     // The answer of the permission dialog: granted adds the requested kinds.
     static void ReplyToUserAuthorizationRequest(bool reply, bool remember = false);
-    // The kinds asked for by the pending request (1 camera, 2 microphone).
+    // The kinds asked for by the pending request, as UserAuthorization bits (0: none).
     static int32_t GetUserAuthorizationRequestMode();
 };
 

@@ -21,10 +21,11 @@ TouchScreenKeyboard* TouchScreenKeyboard::Open(zrt::String* text, TouchScreenKey
                                                zrt::String* textPlaceholder)
 {
     TouchScreenKeyboard* keyboard = zrt::New<TouchScreenKeyboard>();
-    const KeyboardArguments arguments{uint32_t(keyboardType), autocorrection, multiline, secure, alert};
+    const TouchScreenKeyboard_InternalConstructorHelperArguments arguments{
+        uint32_t(keyboardType), autocorrection, multiline, secure, alert};
     EngineCall<"TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper",
-               void(TouchScreenKeyboard*, const KeyboardArguments*, zrt::String*, zrt::String*)>(
-        keyboard, &arguments, text, textPlaceholder);
+               void(TouchScreenKeyboard*, const TouchScreenKeyboard_InternalConstructorHelperArguments*,
+                    zrt::String*, zrt::String*)>(keyboard, &arguments, text, textPlaceholder);
     return keyboard;
 }
 

@@ -23,7 +23,7 @@ enum class TouchScreenKeyboardType : int32_t
 ZRT_ENUM(TouchScreenKeyboardType);
 
 // The constructor's settings as one record (20 bytes), as the engine reads them.
-struct KeyboardArguments
+struct TouchScreenKeyboard_InternalConstructorHelperArguments
 {
     uint32_t keyboardType, autocorrection, multiline, secure, alert;
 };

@@ -296,21 +296,21 @@ void RecordingGfxDevice::Clear(int clearFlags, const float color[4], float depth
     Record("Clear", clearFlags, Floats{color, 4}, depth, stencil);
 }
 
-DeviceBlendState* RecordingGfxDevice::CreateBlendState(const GfxBlendState&)
+DeviceBlendState* RecordingGfxDevice::CreateBlendState(const BlendDescriptor&)
 {
     auto* handle = static_cast<DeviceBlendState*>(NewHandle());
     Record("CreateBlendState", handle);
     return handle;
 }
 
-DeviceDepthState* RecordingGfxDevice::CreateDepthState(const GfxDepthState& state)
+DeviceDepthState* RecordingGfxDevice::CreateDepthState(const DepthDescriptor& state)
 {
     auto* handle = static_cast<DeviceDepthState*>(NewHandle());
     Record("CreateDepthState", handle, static_cast<int>(state.depthWrite), state.depthFunc);
     return handle;
 }
 
-DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilState& state)
+DeviceStencilState* RecordingGfxDevice::CreateStencilState(const StencilDescriptor& state)
 {
     auto* handle = static_cast<DeviceStencilState*>(NewHandle());
     // On, read and write masks, then front compare, pass, fail and depth-fail operations.
@@ -320,7 +320,7 @@ DeviceStencilState* RecordingGfxDevice::CreateStencilState(const GfxStencilState
     return handle;
 }
 
-DeviceRasterState* RecordingGfxDevice::CreateRasterState(const GfxRasterState& state)
+DeviceRasterState* RecordingGfxDevice::CreateRasterState(const RasterDescriptor& state)
 {
     auto* handle = static_cast<DeviceRasterState*>(NewHandle());
     Record("CreateRasterState", handle, state.cullMode);

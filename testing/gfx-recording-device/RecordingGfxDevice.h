@@ -129,10 +129,10 @@ public:
     void InvalidateState() override;
     void Clear(int clearFlags, const float color[4], float depth, int stencil) override;
 
-    DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
-    DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
-    DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+    DeviceBlendState* CreateBlendState(const BlendDescriptor& state) override;
+    DeviceDepthState* CreateDepthState(const DepthDescriptor& state) override;
+    DeviceStencilState* CreateStencilState(const StencilDescriptor& state) override;
+    DeviceRasterState* CreateRasterState(const RasterDescriptor& state) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;

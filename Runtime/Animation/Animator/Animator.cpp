@@ -17,8 +17,8 @@
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/GameCode/AnimatorMoveBuiltinData.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/GameCode/RootMotionData.h"
 #include "Runtime/GameCode/ScriptCallGuards.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
@@ -216,13 +216,13 @@ void Animator::Deactivate(int32_t mode)
 
 void Animator::AddToManager()
 {
-    if (AnimatorManager* manager = AnimatorManager::Get())
+    if (AnimatorManager* manager = GetAnimatorManager())
         manager->AddAnimator(*this);
 }
 
 void Animator::RemoveFromManager()
 {
-    if (AnimatorManager* manager = AnimatorManager::Get())
+    if (AnimatorManager* manager = GetAnimatorManager())
         manager->RemoveAnimator(*this);
 }
 
@@ -446,7 +446,7 @@ float Animator::EffectiveDelta(float deltaTime, float unscaledDeltaTime) const
     return m_UpdateMode == kUpdateUnscaledTime && IsWorldPlaying() ? unscaledDeltaTime : deltaTime;
 }
 
-void* Animator::StateMachineJob(void* userData)
+void* Animator::UpdateStateMachineJob(void* userData)
 {
     static_cast<Animator*>(userData)->UpdateStateMachine();
     return nullptr;
@@ -590,7 +590,7 @@ void Animator::BatchUpdate(Animator* const* animators, size_t count, bool firstP
         std::vector<Animator*>& jobs = *jobList;
         std::copy_if(work.begin(), work.end(), std::back_inserter(jobs),
                      [](const Animator* animator) { return animator->HasControllerMemory(); });
-        RunAnimatorJobs(jobs, &Animator::StateMachineJob);
+        RunAnimatorJobs(jobs, &Animator::UpdateStateMachineJob);
         // Events and root-motion handlers may release any animator: each step looks again.
         for (Animator* animator : work)
             if (animator->HasControllerMemory())
@@ -905,7 +905,7 @@ void Animator::ApplyBuiltinRootMotion()
     const kinemot::animation::AvatarMemory* memory = m_DataSet.m_AvatarMemory;
     const kinemot::animation::RootMotionOutput* motion =
         m_DataSet.m_AvatarOutput != nullptr ? m_DataSet.m_AvatarOutput->m_MotionOutput : nullptr;
-    RootMotionData move;
+    AnimatorMoveBuiltinData move;
     move.deltaPosition = m_DeltaPosition;
     const kinemot::float4 q = memory != nullptr ? kinemot::math::Normalize4(memory->m_AvatarX.q)
                                                 : kinemot::float4{0.f, 0.f, 0.f, 1.f};

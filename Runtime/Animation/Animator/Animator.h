@@ -190,7 +190,7 @@ private:
     [[nodiscard]] bool IsHuman() const;
     float EffectiveDelta(float deltaTime, float unscaledDeltaTime) const;
     static void RendererEvent(void* userData, Object* sender, int32_t eventCode);
-    static void* StateMachineJob(void* userData);
+    static void* UpdateStateMachineJob(void* userData);
     static void* SkeletonOutputJob(void* userData);
     static void* HumanGoalsJob(void* userData);
     static void* HumanIKJob(void* userData);

@@ -20,7 +20,7 @@ constexpr float kStoppedTimeScale = 1e-6f;
 
 template <void (AnimatorManager::*Pass)()> void PassHook()
 {
-    if (AnimatorManager* manager = AnimatorManager::Get())
+    if (AnimatorManager* manager = GetAnimatorManager())
         (manager->*Pass)();
 }
 
@@ -30,10 +30,10 @@ struct HookEntry
     FrameHooks::Function function;
 };
 constexpr HookEntry kHooks[] = {
-    {FrameStage::AnimatorFixedFirstPass, &PassHook<&AnimatorManager::FixedUpdateFirstPass>},
-    {FrameStage::AnimatorFixedSecondPass, &PassHook<&AnimatorManager::FixedUpdateSecondPass>},
-    {FrameStage::AnimatorUpdateFirstPass, &PassHook<&AnimatorManager::UpdateFirstPass>},
-    {FrameStage::AnimatorUpdateSecondPass, &PassHook<&AnimatorManager::UpdateSecondPass>},
+    {FrameStage::AnimatorFixedFirstPassHook, &PassHook<&AnimatorManager::FixedUpdateFirstPass>},
+    {FrameStage::AnimatorFixedSecondPassHook, &PassHook<&AnimatorManager::FixedUpdateSecondPass>},
+    {FrameStage::AnimatorUpdateFirstPassHook, &PassHook<&AnimatorManager::UpdateFirstPass>},
+    {FrameStage::AnimatorUpdateSecondPassHook, &PassHook<&AnimatorManager::UpdateSecondPass>},
 };
 
 // Swap removal: the last entry moves into the hole and gets its position.
@@ -77,7 +77,7 @@ void AnimatorManager::Cleanup()
     state->manager.reset();
 }
 
-AnimatorManager* AnimatorManager::Get()
+AnimatorManager* GetAnimatorManager()
 {
     AnimatorState* state = GetAnimatorState();
     return state != nullptr ? state->manager.get() : nullptr;

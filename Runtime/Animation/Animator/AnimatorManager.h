@@ -17,8 +17,6 @@ public:
     // The manager and its four frame hooks (the Animator class's start-up); undone by Cleanup.
     static void Initialize();
     static void Cleanup();
-    // Null before Initialize and after Cleanup.
-    static AnimatorManager* Get();
 
     // Leaves out (silently) a disabled or inactive Animator and one without a controller
     // reference; callers add only an Animator that is in neither list.
@@ -40,4 +38,7 @@ private:
     std::vector<Animator*> m_UpdateList;
     std::vector<Animator*> m_PhysicsList;
 };
+
+// Null before AnimatorManager::Initialize and after its Cleanup.
+AnimatorManager* GetAnimatorManager();
 } // namespace Zemra

@@ -270,8 +270,8 @@ void Animation::Rebind()
         };
         for (AnimationState* state : m_States)
             if (AnimationClip* clip = state->GetClip())
-                visitCurves(*clip,
-                            [&](const LegacyCurveID& id, const void*, int32_t, bool) { table.Insert(id); });
+                visitCurves(*clip, [&](const LegacyCurveID& id, const void*, int32_t, bool)
+                            { table.InsertLegacyCurveID(id); });
         BindLegacyCurves(table, *root, m_BoundCurves, m_AffectedTransforms, m_TransformChangeMask);
         m_BoundCurvesCheckedAt = kBoundCurvesUnchecked;
         for (AnimationState* state : m_States)

@@ -50,7 +50,8 @@ void LegacyAnimationManager::Initialize()
     if (state == nullptr || state->legacyManager != nullptr)
         return;
     state->legacyManager = std::make_unique<LegacyAnimationManager>();
-    if (!FrameHooks::Add(FrameStage::LegacyAnimation, kLegacyAnimationHook, &LegacyAnimationManager::Update))
+    if (!FrameHooks::Add(FrameStage::LegacyAnimationUpdateHook, kLegacyAnimationHook,
+                         &LegacyAnimationManager::Update))
         StartupDriver::Fail();
     state->networkProvider = std::make_unique<AnimationStateNetworkProvider>();
     SetAnimationNetworkProvider(state->networkProvider.get());
@@ -58,7 +59,7 @@ void LegacyAnimationManager::Initialize()
 
 void LegacyAnimationManager::Cleanup()
 {
-    (void)FrameHooks::Remove(FrameStage::LegacyAnimation, kLegacyAnimationHook);
+    (void)FrameHooks::Remove(FrameStage::LegacyAnimationUpdateHook, kLegacyAnimationHook);
     SetAnimationNetworkProvider(nullptr);
     // The area's state may have ended first (a class clean-up after the driver's clean-ups).
     if (AnimationClipsState* state = GetAnimationClipsState())

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide owner of the legacy Animation components' update lists: one updated once
 // per frame and one once per fixed step (components with m_AnimatePhysics). Its update runs
-// from the frame stage LegacyAnimation (in each fixed step and again after the Update pass)
+// from the frame stage LegacyAnimationUpdateHook (in each fixed step and again after the Update pass)
 // and picks the list by whether a fixed step is running. Also the network provider through
 // which legacy networking reads and writes the states of a component. Main thread only.
 

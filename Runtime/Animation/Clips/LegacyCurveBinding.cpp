@@ -204,7 +204,7 @@ bool LegacyCurveIDTable::Equal::operator()(const LegacyCurveID& a, const LegacyC
            std::strcmp(a.path, b.path) == 0 && std::strcmp(a.attribute, b.attribute) == 0;
 }
 
-int32_t LegacyCurveIDTable::Insert(const LegacyCurveID& id)
+int32_t LegacyCurveIDTable::InsertLegacyCurveID(const LegacyCurveID& id)
 {
     const auto [entry, inserted] = m_Slots.emplace(id, int32_t(m_IDs.size()));
     if (inserted)

@@ -42,7 +42,7 @@ class LegacyCurveIDTable
 {
 public:
     // The slot of an equal ID already present, else a new slot (the number of IDs before it).
-    int32_t Insert(const LegacyCurveID& id);
+    int32_t InsertLegacyCurveID(const LegacyCurveID& id);
     int32_t Find(const LegacyCurveID& id) const;
     int32_t GetCount() const { return int32_t(m_IDs.size()); }
     const LegacyCurveID& operator[](int32_t slot) const { return m_IDs[size_t(slot)]; }

@@ -280,7 +280,7 @@ TEST_F(AudioClipDownloadTest, TheModuleUpdatesSuspendsAndReloadsTheVideoTextures
     video.Play();
     Module().UpdateVideoTextures();
     EXPECT_EQ(video.updates, 1);
-    Module().SuspendVideoTextures();
+    Module().PauseVideoTextures();
     EXPECT_FALSE(video.IsPlaying());
     Module().UpdateVideoTextures();
     EXPECT_EQ(video.updates, 1) << "a suspended texture is not updated";

@@ -92,7 +92,7 @@ void BindWithTargetDepth(RenderTexture* colour, RenderTexture* target)
 DeviceStencilState* MakeStencil(int readMask, int writeMask, int compare, int pass, int fail, int depthFail,
                                 bool enable = true)
 {
-    GfxStencilState s;
+    StencilDescriptor s;
     s.stencilEnable = enable ? 1 : 0;
     s.readMask = static_cast<uint8_t>(readMask);
     s.writeMask = static_cast<uint8_t>(writeMask);
@@ -106,7 +106,7 @@ DeviceStencilState* MakeStencil(int readMask, int writeMask, int compare, int pa
 // Depth test `compare`, no depth write.
 DeviceDepthState* MakeDepth(int compare)
 {
-    GfxDepthState d;
+    DepthDescriptor d;
     d.depthWrite = 0;
     d.depthFunc = compare;
     return GetGfxDevice().CreateDepthState(d);
@@ -516,7 +516,7 @@ void RunPrePassFinal(PrePassState& state, RenderTexture* target, RenderTexture* 
     {
         if (lightBuffer)
             global->SetTexture(names.lightBuffer, lightBuffer);
-        else if (Texture2D* fallback = hdr ? GetBuiltinBlackTexture() : GetBuiltinWhiteTexture())
+        else if (Texture2D* fallback = hdr ? GetBuiltinBlackTexture() : Texture2D::GetWhiteTexture())
             global->SetTextureWithPlacement(names.lightBuffer, fallback, 1, 1, 0, 0);
     }
     SetGlobalKeywordBit(names.hdrKeyword, hdr);
@@ -858,11 +858,11 @@ void MarkLightVolume(PrePassState& state, const VisibleLightRecord& record, cons
     Material* marker = Material::GetDefault();
     if (marker && marker->SetPass(0))
     {
-        GfxBlendState noColour;
+        BlendDescriptor noColour;
         noColour.renderTargetWriteMask = 0;
         device.SetBlendState(device.CreateBlendState(noColour), 0.0f);
         device.SetDepthState(MakeDepth(kCompareLessEqual));
-        GfxRasterState noCulling;
+        RasterDescriptor noCulling;
         noCulling.cullMode = 0;
         device.SetRasterState(device.CreateRasterState(noCulling));
         device.SetStencilState(MakeStencil(0xFF, kPrePassStencilLightVolume,
@@ -953,7 +953,7 @@ RenderTexture* RenderPrePassLight(PrePassState& state, RenderTexture*& lightBuff
     if (stencilVolume)
         MarkLightVolume(state, record, position, lightToWorld, asQuad, layerBits);
     const bool insideVolume = volume && record.reachesNear && !record.reachesFar;
-    GfxRasterState faces;
+    RasterDescriptor faces;
     faces.cullMode = insideVolume ? 1 : 2;
     DeviceRasterState* raster = device.CreateRasterState(faces);
     DeviceDepthState* depth = MakeDepth(insideVolume ? kCompareGreater : kCompareLessEqual);

@@ -35,7 +35,7 @@ void ClearRenderTarget(int clearFlags, const float color[4], float depth, int st
 
 void ClearWithShaderPass(int clearFlags, const float color[4])
 {
-    ShaderLab::RuntimeShader* shader = ShaderLab::GetClearRuntimeShader();
+    ShaderLab::RuntimeShader* shader = ShaderLab::GetClearShader();
     ShaderLab::RuntimeSubShader* subShader = shader ? shader->GetActiveSubShader() : nullptr;
     if (subShader == nullptr || static_cast<int>(subShader->m_Passes.size()) != kClearShaderPassCount)
         return;

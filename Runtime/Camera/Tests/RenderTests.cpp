@@ -630,7 +630,7 @@ namespace
 // "SetDepthState(#n)" of the depth state the clear shader's pass made.
 std::string ClearPassDepthState(int pass)
 {
-    const ShaderLab::RuntimeSubShader* clear = ShaderLab::GetClearRuntimeShader()->GetActiveSubShader();
+    const ShaderLab::RuntimeSubShader* clear = ShaderLab::GetClearShader()->GetActiveSubShader();
     const auto* state = reinterpret_cast<const RecordedStateObject*>(
         clear->GetPass(pass)->m_State.GetDeviceStates().front().depth);
     return "SetDepthState(#" + std::to_string(state->ordinal) + ")";

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Tests/PhysicsFixture.h"
-#include "Runtime/GameCode/RootMotionData.h"
+#include "Runtime/GameCode/AnimatorMoveBuiltinData.h"
 #include "testing/LogCapture.h"
 
 #include <cmath>
@@ -90,7 +90,7 @@ TEST_F(CharacterControllerTest, AnOutsideMoveRepositionsTheControllerAndRootMoti
 
     // Gravity weight 1: the fall comes from gravity alone (-9.81 x 0.1 x 0.1 in the first frame).
     m_Time->SetTime(m_Time->GetCurTime() + 0.1);
-    RootMotionData motion;
+    AnimatorMoveBuiltinData motion;
     motion.deltaPosition = Vector3f(0.5f, 3.0f, 0);
     motion.targetRotation = Quaternionf(0, 0, 0, 1);
     motion.gravityWeight = 1.0f;

@@ -254,7 +254,7 @@ TEST_F(PhysicsTest, RootMotionSetsTheHorizontalVelocityAndWeighsGravity)
     for (const float weight : {1.0f, 0.0f})
     {
         body->SetVelocity(Vector3f(0, -3, 0));
-        RootMotionData motion;
+        AnimatorMoveBuiltinData motion;
         motion.deltaPosition = Vector3f(0.1f, 0.2f, 0);
         motion.gravityWeight = weight;
         MessageData data;

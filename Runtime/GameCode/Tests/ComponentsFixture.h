@@ -165,8 +165,8 @@ public:
                 return c;
         return nullptr;
     }
-    bool GetRequiredComponents(Zemra::ScriptingClassPtr klass,
-                               std::vector<Zemra::ScriptingClassPtr>* out) override
+    bool GetScriptRequiredComponents(Zemra::ScriptingClassPtr klass,
+                                     std::vector<Zemra::ScriptingClassPtr>* out) override
     {
         if (!F(klass)->declaresRequired)
             return false;

@@ -6,7 +6,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Tests/GameCodeFixture.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
@@ -101,7 +101,7 @@ protected:
     void LoadLevel()
     {
         const int32_t locals[6] = {1, 2, 3, 4, 5, 6};
-        AwakeFromLoadQueue queue(kMemTempAlloc);
+        AwakeAfterLoadQueue queue(kMemTempAlloc);
         std::thread loader(
             [&]
             {
@@ -262,7 +262,7 @@ TEST_F(SceneLoadingTest, AVeryDeepChainOfParentsLoadsInPiecesOnASmallStack)
                     (void)GetPersistentManager().ReadObject(ids.back());
                     return;
                 }
-                AwakeFromLoadQueue queue(kMemTempAlloc);
+                AwakeAfterLoadQueue queue(kMemTempAlloc);
                 std::thread loader(
                     [&]
                     {

@@ -222,7 +222,7 @@ TEST_F(GfxDeviceClientTest, RecordedListsRefreshChangingValuesAtEveryCall)
         stage.m_ConstantColor = values.Vector(values.globalColor);
         TextureCombinersHandle* combiners = client.CreateTextureCombiners(1, &stage, nullptr, false, false);
         ASSERT_NE(combiners, nullptr);
-        GfxBlendState blend;
+        BlendDescriptor blend;
         const DeviceBlendState* blendState = client.CreateBlendState(blend);
 
         // An inner list with a global colour, called from the outer one while it is recorded.

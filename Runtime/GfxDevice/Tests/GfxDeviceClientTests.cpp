@@ -12,10 +12,10 @@ void RunSampleFrame(GfxDevice& device, const std::vector<uint8_t>& bigTexture)
     const float world[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 1, 1, 1};
     device.BeginFrame();
     device.SetModeValue(3);
-    GfxBlendState blend;
-    GfxDepthState depthState;
-    GfxStencilState stencil;
-    GfxRasterState raster;
+    BlendDescriptor blend;
+    DepthDescriptor depthState;
+    StencilDescriptor stencil;
+    RasterDescriptor raster;
     device.SetBlendState(device.CreateBlendState(blend), 0.5f);
     device.SetDepthState(device.CreateDepthState(depthState));
     device.SetStencilState(device.CreateStencilState(stencil), 7);
@@ -472,9 +472,9 @@ TEST_F(GfxDeviceClientTest, MirroredQueriesAreAnsweredOnTheCallingThread)
 TEST_F(GfxDeviceClientTest, StateObjectsAreInternedByTheirBytes)
 {
     GfxDeviceClient& client = Make(kGfxClientThreaded);
-    GfxBlendState first;
-    GfxBlendState same;
-    GfxBlendState padded;
+    BlendDescriptor first;
+    BlendDescriptor same;
+    BlendDescriptor padded;
     std::memset(&first, 0, sizeof(first));
     std::memset(&same, 0, sizeof(same));
     std::memset(&padded, 0, sizeof(padded));

@@ -43,7 +43,7 @@ TEST_F(GLESStartupTest, TexturedBlendedQuadReachesTheAppFramebuffer)
             const uint8_t texels[8] = {255, 0, 0, 128, 0, 255, 0, 255};
             const TextureID texture = BindTwoTexelTexture(*device, texels);
 
-            GfxBlendState alpha{};
+            BlendDescriptor alpha{};
             alpha.srcBlend = alpha.srcBlendAlpha = 5;  // source alpha
             alpha.dstBlend = alpha.dstBlendAlpha = 10; // one minus source alpha
             alpha.renderTargetWriteMask = 15;

@@ -315,7 +315,7 @@ TEST_F(MesaGLESTest, GeneratedProgramSamplesThroughTheTextureMatrix)
             const TextureID texture = BindTwoTexelTexture(*device, texels);
             const float mirror[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
             device->SetTextureTransform(0, kTexDim2D, 0, false, mirror);
-            TextureUnitCacheGLES& unit = device->GetStateCache().textures[0];
+            TextureUnitCache& unit = device->GetStateCache().textures[0];
             unit.colorCombiner = unit.alphaCombiner = Word(0, kTexture, 0, kPrev, 0);
             DrawImmediateQuad(*device, -1, -1, 1, 1);
 

@@ -271,7 +271,7 @@ TEST_F(RecordingGLESTest, ColourMaskIsZeroOnATargetWithoutColour)
         RenderSurfaceBase* depth =
             device->CreateRenderDepthSurface(device->CreateTextureID(), 8, 8, 1, 2, 2, 0);
         device->SetRenderTargets(1, &noColor, depth, 0, 0);
-        GfxBlendState opaque{};
+        BlendDescriptor opaque{};
         opaque.srcBlend = opaque.srcBlendAlpha = 1;
         opaque.renderTargetWriteMask = 15;
         m_GL.ClearLog();
@@ -882,7 +882,7 @@ TEST_F(RecordingGLESTest, Gles20DiscardsWhenATargetIsLeftAndClearsWhenItIsBoundA
     // The clear on binding leaves the depth state the draw had set.
     device->DiscardContents(depth);
     device->SetRenderTargets(1, &color, depth, 0, 0);
-    GfxDepthState test{};
+    DepthDescriptor test{};
     test.depthWrite = 1;
     test.depthFunc = 4;
     device->SetDepthState(device->CreateDepthState(test));

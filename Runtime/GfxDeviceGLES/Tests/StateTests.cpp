@@ -13,9 +13,9 @@ using ::testing::Not;
 
 namespace
 {
-GfxBlendState Blend(int src, int dst, int srcA, int dstA, int op = 0, int mask = 15)
+BlendDescriptor Blend(int src, int dst, int srcA, int dstA, int op = 0, int mask = 15)
 {
-    GfxBlendState state{};
+    BlendDescriptor state{};
     state.srcBlend = src;
     state.dstBlend = dst;
     state.srcBlendAlpha = srcA;
@@ -25,9 +25,9 @@ GfxBlendState Blend(int src, int dst, int srcA, int dstA, int op = 0, int mask =
     return state;
 }
 
-GfxRasterState Raster(int cull, int bias, float slope)
+RasterDescriptor Raster(int cull, int bias, float slope)
 {
-    GfxRasterState state{};
+    RasterDescriptor state{};
     state.cullMode = cull;
     state.depthBias = bias;
     state.slopeScaledDepthBias = slope;
@@ -40,8 +40,8 @@ const float kBlack[4] = {0, 0, 0, 1};
 TEST_F(RecordingGLESTest, StateObjectsAreInternedByTheirBytes)
 {
     auto device = MakeDevice(false);
-    GfxBlendState a = Blend(5, 10, 1, 0);
-    GfxBlendState b = a;
+    BlendDescriptor a = Blend(5, 10, 1, 0);
+    BlendDescriptor b = a;
     EXPECT_EQ(device->CreateBlendState(a), device->CreateBlendState(b));
     b.alphaToMask = 1;
     EXPECT_NE(device->CreateBlendState(a), device->CreateBlendState(b));
@@ -60,7 +60,7 @@ TEST_F(RecordingGLESTest, BlendStatesSkipRedundantCallsAndOneZeroDisablesBlendin
     EXPECT_EQ(m_GL.Count("glColorMask"), 1);
 
     // Another object with the same GL values reaches no GL call.
-    GfxBlendState sameValues = Blend(5, 10, 5, 10);
+    BlendDescriptor sameValues = Blend(5, 10, 5, 10);
     sameValues.alphaToMask = 1;
     m_GL.ClearLog();
     device->SetBlendState(device->CreateBlendState(sameValues), 0.0f);
@@ -92,7 +92,7 @@ TEST_F(RecordingGLESTest, AlphaTestGoesThroughTheVendorEntryPointOnly)
     m_GL.strings[GL_EXTENSIONS] = "GL_QCOM_alpha_test";
     m_GL.entryPoints = {"glAlphaFuncQCOM"};
     auto device = MakeDevice(false);
-    GfxBlendState greater = Blend(1, 0, 1, 0);
+    BlendDescriptor greater = Blend(1, 0, 1, 0);
     greater.alphaTest = 5;
     DeviceBlendState* state = device->CreateBlendState(greater);
     // A reference at or below 0.01 means no alpha test on these renderers.
@@ -161,7 +161,7 @@ TEST_F(RecordingGLESTest, InvalidateStateMakesTheNextRequestOfEachCacheReachGL)
 TEST_F(RecordingGLESTest, DepthStencilAndRasterStatesIssueOnlyChanges)
 {
     auto device = MakeDevice(true);
-    GfxDepthState lessWrite{};
+    DepthDescriptor lessWrite{};
     lessWrite.depthWrite = 1;
     lessWrite.depthFunc = 2;
     device->SetDepthState(device->CreateDepthState(lessWrite));
@@ -171,7 +171,7 @@ TEST_F(RecordingGLESTest, DepthStencilAndRasterStatesIssueOnlyChanges)
     device->SetDepthState(device->CreateDepthState(lessWrite));
     EXPECT_TRUE(m_GL.Log().empty());
 
-    GfxStencilState stencil{};
+    StencilDescriptor stencil{};
     stencil.stencilEnable = 1;
     stencil.readMask = stencil.writeMask = 255;
     stencil.stencilFuncFront = stencil.stencilFuncBack = 8;

@@ -133,7 +133,7 @@ TEST_F(MesaGLESTest, EveryFormatUploadsAndReadsBackOnBothDevices)
             ASSERT_TRUE(program->program->IsSupported());
             SetIdentityTransforms(*device);
             device->SetViewport(0, 0, kViewport, kViewport);
-            GfxBlendState opaque{};
+            BlendDescriptor opaque{};
             opaque.srcBlend = opaque.srcBlendAlpha = 1;
             opaque.renderTargetWriteMask = 15;
             device->SetBlendState(device->CreateBlendState(opaque), 0.0f);

@@ -212,18 +212,18 @@ TEST_F(MetalDeviceTest, GrabCopiesThroughABlitAndAutoMipsFollowThePass)
 
 TEST_F(MetalDeviceTest, BlendStatesInternAndDisableBlendingOnlyWhenOpaque)
 {
-    GfxBlendState opaque;
-    GfxBlendState masked;
+    BlendDescriptor opaque;
+    BlendDescriptor masked;
     masked.renderTargetWriteMask = 7;
-    GfxBlendState logic;
+    BlendDescriptor logic;
     logic.srcBlend = 5;
     logic.dstBlend = 10;
     logic.blendOp = 9;
-    EXPECT_EQ(m_Device->CreateBlendState(opaque), m_Device->CreateBlendState(GfxBlendState()));
+    EXPECT_EQ(m_Device->CreateBlendState(opaque), m_Device->CreateBlendState(BlendDescriptor()));
     StartFrame(1);
     struct Case
     {
-        const GfxBlendState* state;
+        const BlendDescriptor* state;
         bool enabled;
         int op;
         int srcFactor;
@@ -269,15 +269,15 @@ TEST_F(MetalDeviceTest, SampleCountOfTargetZeroSelectsThePipeline)
 TEST_F(MetalDeviceTest, DirtyFlagsDriveDepthStencilAndRasterCalls)
 {
     StartFrame(1);
-    GfxStencilState stencil;
+    StencilDescriptor stencil;
     stencil.stencilEnable = 1;
     stencil.stencilFuncFront = 3;
     stencil.stencilPassOpFront = 2;
     stencil.stencilFuncBack = 0;
     const DeviceStencilState* s = m_Device->CreateStencilState(stencil);
     m_Device->SetStencilState(s, 3);
-    m_Device->SetDepthState(m_Device->CreateDepthState(GfxDepthState()));
-    GfxRasterState raster;
+    m_Device->SetDepthState(m_Device->CreateDepthState(DepthDescriptor()));
+    RasterDescriptor raster;
     raster.cullMode = 0;
     m_Device->SetRasterState(m_Device->CreateRasterState(raster));
     m_Device->SetUserBackfaceMode(true);

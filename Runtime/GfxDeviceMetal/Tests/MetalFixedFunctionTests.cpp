@@ -452,7 +452,7 @@ TEST_F(MetalDeviceTest, KeysFollowTheDeviceStateAndTheChannelMap)
     GfxFogParams fog;
     fog.mode = 3;
     m_Device->EnableFog(fog);
-    GfxBlendState blend;
+    BlendDescriptor blend;
     blend.alphaTest = 4;
     m_Device->SetBlendState(m_Device->CreateBlendState(blend), 0.5f);
     key = BuildFixedFunctionProgramKey(m_Device->GetFixedFunctionState(), &channels);
@@ -528,7 +528,7 @@ TEST_F(MetalDeviceTest, FixedFunctionProgramsAreMadeOncePerKeyAndFedFromTheBuilt
     EXPECT_EQ(layout.GetConstantBuffers()[0].m_ValueParams.size(), 41u) << "12 matrices are device built-ins";
 
     // A key differing only in the alpha test keeps the vertex program.
-    GfxBlendState blend;
+    BlendDescriptor blend;
     blend.alphaTest = 4;
     m_Device->SetBlendState(m_Device->CreateBlendState(blend), 0.5f);
     m_Device->SetShadersThreadable(nullptr, none, noParams, noBuffers);

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
@@ -62,7 +63,7 @@ TEST_F(BuiltinTexturesTest, CreatedOnceWithTheirTexelsAndPublished)
 
     // The white texture is published with its texel size.
     BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
-    EXPECT_EQ(values.textures[0].m_Texture, GetBuiltinWhiteTexture()->GetTextureID());
+    EXPECT_EQ(values.textures[0].m_Texture, Texture2D::GetWhiteTexture()->GetTextureID());
     int texelIndex = -1;
     ASSERT_TRUE(FindBuiltinVectorParam("white_TexelSize", &texelIndex));
     EXPECT_EQ(values.GetVector(texelIndex)[2], 4.0f);

@@ -1,4 +1,4 @@
-#include "Runtime/GameCode/RootMotionData.h"
+#include "Runtime/GameCode/AnimatorMoveBuiltinData.h"
 #include "Runtime/Physics2D/Tests/Physics2DFixture.h"
 
 #include <cmath>
@@ -283,7 +283,7 @@ TEST_F(Physics2DTest, RootMotionMovesABodyThroughItsVelocityAndPlacesAKinematicO
     Rigidbody2D* body = Body(walker);
     const auto move = [&](const Vector3f& delta, float weight, float radians, bool applied = false)
     {
-        Zemra::RootMotionData motion;
+        Zemra::AnimatorMoveBuiltinData motion;
         motion.deltaPosition = delta;
         motion.gravityWeight = weight;
         motion.targetRotation = RotationAboutZ(radians);

@@ -1,5 +1,6 @@
 // Levels by name and index, replacing and additive, the objects kept across loads.
 
+#include "Runtime/GameCode/AudioModuleInterface.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "base/Utilities/FrameHooks.h"
@@ -8,6 +9,9 @@
 #include "testing/player/PlayerFixture.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <functional>
 
 using PlayerTesting::Trace;
 using ::testing::Contains;
@@ -166,6 +170,50 @@ TEST_F(LevelLoadingTest, AReplacingLoadKeepsDontDestroyOnLoadObjectsAndWhatTheyR
     EXPECT_EQ(FindGameObject("Keeper"), keeper);
     EXPECT_THAT(Trace(), Contains("OnLevelWasLoaded 2 Keeper"));
     EXPECT_EQ(GetLoadedLevelName(), "Third");
+}
+
+// An audio module that runs `onPause` at each video-texture pause.
+class VideoPauseAudio : public IAudio
+{
+public:
+    void SetPause(bool) override {}
+    void AddScriptFilter(Zemra::Behaviour&) override {}
+    AudioKit::DSP* GetCustomFilterDSP(AudioCustomFilter&) override { return nullptr; }
+    void SetDSPBypass(AudioKit::DSP*, bool) override {}
+    void DestroyCustomFilter(AudioCustomFilter*) override {}
+    void UpdateVideoTextures() override {}
+    void PauseVideoTextures() override { onPause(); }
+    void ReloadVideoTextures() override {}
+    AudioClip* CreateAudioClipFromDownload(WWW&, bool, bool, bool, int32_t) override { return nullptr; }
+    AudioClip* CreateAudioClipFromFile(const std::string&, const uint8_t*, size_t) override
+    {
+        return nullptr;
+    }
+    bool IsSupportedAudioURL(const std::string&) override { return false; }
+
+    std::function<void()> onPause;
+};
+
+// A replacing load pauses the video textures before the old level goes; an additive one
+// leaves them playing.
+TEST_F(LevelLoadingTest, AReplacingLoadPausesTheVideoTexturesBeforeTheOldLevelGoes)
+{
+    VideoPauseAudio audio;
+    audio.onPause = []
+    {
+        Trace().push_back(FindGameObject("Main") != nullptr ? "video paused, Main there"
+                                                            : "video paused, Main gone");
+    };
+    SetAudioModuleInterface(&audio);
+    ASSERT_TRUE(LoadLevelNow("", 2, kLoadLevelAdditive));
+    EXPECT_THAT(Trace(), Not(Contains(::testing::StartsWith("video paused"))));
+    Trace().clear();
+    ASSERT_TRUE(LoadLevelNow("Second", -1, kLoadLevelReplacing));
+    SetAudioModuleInterface(nullptr);
+    EXPECT_EQ(std::count_if(Trace().begin(), Trace().end(),
+                            [](const std::string& line) { return line.rfind("video paused", 0) == 0; }),
+              1);
+    EXPECT_THAT(Trace(), Contains("video paused, Main there"));
 }
 
 // A replacing load brings the new level's particles up to date before its first frame: the

@@ -125,26 +125,26 @@ TEST_F(PlayerLoopTest, OneFrameRunsEveryStageInOrderWithThreeFixedSteps)
     EXPECT_TRUE(PlayerLoop(false, true, &frameHook));
 
     std::vector<std::string> expected = {"stage Initialization", "stage CacheCleanup",
-                                         "stage CanvasScreenFit", "stage EarlyUpdate",
-                                         "stage PhysicsBeforeFixedSteps"};
+                                         "stage CanvasScreenFitHook", "stage EarlyUpdate",
+                                         "stage PhysicsBeforeFixedStepsHook"};
     for (int step = 0; step < 3; ++step)
     {
-        for (const char* line :
-             {"stage AudioFixedUpdate", "FixedUpdate Main", "FixedUpdate Child", "stage FixedUpdate",
-              "stage AnimatorFixedFirstPass", "stage LegacyAnimation", "stage PhysicsFixedStep",
-              "stage Physics2DFixedStep", "stage AnimatorFixedSecondPass"})
+        for (const char* line : {"stage AudioFixedUpdate", "FixedUpdate Main", "FixedUpdate Child",
+                                 "stage FixedUpdate", "stage AnimatorFixedFirstPassHook",
+                                 "stage LegacyAnimationUpdateHook", "stage PhysicsFixedStepHook",
+                                 "stage Physics2DFixedStepHook", "stage AnimatorFixedSecondPassHook"})
             expected.push_back(line);
     }
-    for (const char* line : {"stage PhysicsInterpolation",
-                             "stage Physics2DInterpolation",
+    for (const char* line : {"stage PhysicsInterpolationHook",
+                             "stage Physics2DInterpolationHook",
                              "stage GUIEvents",
-                             "stage NavMeshUpdate",
+                             "stage NavMeshUpdateHook",
                              "Update Main",
                              "Update Child",
                              "stage Update",
-                             "stage AnimatorUpdateFirstPass",
-                             "stage LegacyAnimation",
-                             "stage AnimatorUpdateSecondPass",
+                             "stage AnimatorUpdateFirstPassHook",
+                             "stage LegacyAnimationUpdateHook",
+                             "stage AnimatorUpdateSecondPassHook",
                              "stage Network",
                              "stage ParticlesBeginUpdate",
                              "LateUpdate Main",
@@ -152,18 +152,18 @@ TEST_F(PlayerLoopTest, OneFrameRunsEveryStageInOrderWithThreeFixedSteps)
                              "stage LateUpdate",
                              "stage Audio",
                              "stage LegacyParticles",
-                             "stage Cloth",
+                             "stage ClothUpdateHook",
                              "stage ParticlesEndUpdate",
                              "frame hook",
                              "stage Skinning",
                              "frame hook",
                              "stage VideoTextures",
-                             "stage CanvasCameraUpdate",
-                             "stage CanvasWillRender",
-                             "stage CanvasWorldSpaceBatch",
-                             "stage CanvasCameraBatch",
+                             "stage CanvasCameraUpdateHook",
+                             "stage CanvasWillRenderHook",
+                             "stage CanvasWorldSpaceBatchHook",
+                             "stage CanvasCameraBatchHook",
                              "stage Render",
-                             "stage CanvasRenderOverlays",
+                             "stage CanvasRenderOverlaysHook",
                              "stage GUIRepaint",
                              "stage EndOfFrame",
                              "present",
@@ -191,7 +191,7 @@ TEST_F(PlayerLoopTest, OneFrameRunsEveryStageInOrderWithThreeFixedSteps)
     Trace().clear();
     Advance(0.001);
     (void)PlayerLoop(false, true, nullptr);
-    EXPECT_THAT(Trace(), ::testing::Not(::testing::Contains("stage PhysicsBeforeFixedSteps")));
+    EXPECT_THAT(Trace(), ::testing::Not(::testing::Contains("stage PhysicsBeforeFixedStepsHook")));
     EXPECT_THAT(Trace(), ::testing::Not(::testing::Contains("stage FixedUpdate")));
     EXPECT_EQ(gPresented.fixedStepCount, 0);
 }
@@ -264,15 +264,15 @@ TEST_F(PlayerLoopTest, TimeStoppedHookRunsOnlyWhileTheTimeScaleIsZero)
 {
     WriteHierarchyData();
     ASSERT_TRUE(StartWithDevice());
-    EXPECT_TRUE(FrameHooks::Add(FrameStage::PhysicsTimeStopped, "trace",
-                                &RecordStage<static_cast<int>(FrameStage::PhysicsTimeStopped)>));
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::PhysicsTimeStoppedHook, "trace",
+                                &RecordStage<static_cast<int>(FrameStage::PhysicsTimeStoppedHook)>));
     for (float scale : {0.0f, 0.5f, 1.0f})
     {
         SCOPED_TRACE(scale);
         Zemra::GetTimeManager().SetTimeScale(scale);
         Trace().clear();
         (void)PlayerLoop(false, true, nullptr);
-        EXPECT_EQ(std::count(Trace().begin(), Trace().end(), "stage PhysicsTimeStopped"),
+        EXPECT_EQ(std::count(Trace().begin(), Trace().end(), "stage PhysicsTimeStoppedHook"),
                   scale == 0.0f ? 1 : 0);
     }
 }
@@ -342,7 +342,7 @@ public:
     void SetDSPBypass(AudioKit::DSP*, bool) override {}
     void DestroyCustomFilter(AudioCustomFilter*) override {}
     void UpdateVideoTextures() override {}
-    void SuspendVideoTextures() override {}
+    void PauseVideoTextures() override {}
     void ReloadVideoTextures() override {}
     AudioClip* CreateAudioClipFromDownload(WWW&, bool, bool, bool, int32_t) override { return nullptr; }
     AudioClip* CreateAudioClipFromFile(const std::string&, const uint8_t*, size_t) override
@@ -601,7 +601,7 @@ TEST_F(PlayerLoopTest, AScreenshotRendersTheFrameAgainWithItsOverlaysAndSavesAnR
     own.Get(0, 0) = 0.5f;
     fixed->SetProjectionMatrix(own);
     EXPECT_TRUE(FrameHooks::Add(FrameStage::GUIRepaint, "trace", &RecordGuiPass));
-    EXPECT_TRUE(FrameHooks::Add(FrameStage::CanvasRenderOverlays, "trace", &RecordOverlayPass));
+    EXPECT_TRUE(FrameHooks::Add(FrameStage::CanvasRenderOverlaysHook, "trace", &RecordOverlayPass));
     Texture::SetAnisoLimits(1, 9);
     SavedShots().clear();
 
@@ -675,5 +675,5 @@ TEST_F(PlayerLoopTest, AScreenshotRendersTheFrameAgainWithItsOverlaysAndSavesAnR
                   "/missing/folder/shot.png: No such file or directory");
     EXPECT_EQ(SavedShots().back(), m_DataFolder + "/refused.png failed");
     (void)FrameHooks::Remove(FrameStage::GUIRepaint, "trace");
-    (void)FrameHooks::Remove(FrameStage::CanvasRenderOverlays, "trace");
+    (void)FrameHooks::Remove(FrameStage::CanvasRenderOverlaysHook, "trace");
 }

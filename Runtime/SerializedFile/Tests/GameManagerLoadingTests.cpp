@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "Runtime/SerializedFile/GameManagerLoading.h"
 #include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
 #include "base/Utilities/Log.h"
@@ -74,7 +74,7 @@ TEST_F(GameManagerLoadingTest, LevelManagersAreAwokenCollectedAndCreated)
 {
     Object* render1 = CreateObjectByClassId(ClassID(RenderSettings), 0, kMemBaseObject, CreateDefault);
     Object* render2 = CreateObjectByClassId(ClassID(RenderSettings), 0, kMemBaseObject, CreateDefault);
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     queue.Add(*render1);
     queue.Add(*render2);
     EXPECT_EQ(queue.GetBucketSize(0), 2u);

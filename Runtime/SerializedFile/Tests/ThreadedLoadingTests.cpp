@@ -2,7 +2,7 @@
 // fixture loaded the way a level load does it.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
@@ -136,7 +136,7 @@ TEST_F(ThreadedLoadingTest, PreallocatedIdsForALevelFile)
     LoadProgress progress;
     float output = 0.0f;
     progress.output = &output;
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     RunOnPreloadThread(
         [&]
         {
@@ -406,12 +406,12 @@ TEST_F(AwakeQueueTest, BucketsByClass)
         {ClassID(Material), 1},
     };
     for (const auto& [classId, bucket] : cases)
-        EXPECT_EQ(AwakeFromLoadQueue::DetermineBucket(classId), bucket) << classId;
+        EXPECT_EQ(AwakeAfterLoadQueue::DetermineBucket(classId), bucket) << classId;
 }
 
 TEST_F(AwakeQueueTest, SortedFormWakesByBucketThenInstanceId)
 {
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     queue.Add(*Make(ClassID(MonoBehaviour), 2));
     queue.Add(*Make(ClassID(MeshRenderer), 8));
     queue.Add(*Make(ClassID(GameObject), 12));
@@ -428,9 +428,9 @@ TEST_F(AwakeQueueTest, SortedFormWakesByBucketThenInstanceId)
 
 TEST_F(AwakeQueueTest, OrderedFormSortsBehavioursByExecutionOrder)
 {
-    AwakeFromLoadQueue::SetExecutionOrderCallback(
+    AwakeAfterLoadQueue::SetExecutionOrderCallback(
         [](Object& behaviour) { return static_cast<TestBehaviour&>(behaviour).m_ExecutionOrder; });
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     const int32_t orders[][2] = {{-20, 100}, {-22, -50}, {-24, 0}, {-26, 0}};
     for (const auto& [id, order] : orders)
     {
@@ -452,7 +452,7 @@ TEST_F(AwakeQueueTest, OrderedFormSortsBehavioursByExecutionOrder)
 
 TEST_F(AwakeQueueTest, DestroyedEntriesAreSkippedAndStorageGrows)
 {
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     queue.Reserve(4);
     EXPECT_EQ(queue.GetBucketCapacity(0), 0u);
     EXPECT_EQ(queue.GetBucketCapacity(7), 4u);
@@ -519,7 +519,7 @@ TEST_F(ThreadedLoadingTest, ObjectsReadFromFilesAreCheckedRightBeforeTheyWake)
         {"a level's queue",
          [&]
          {
-             AwakeFromLoadQueue queue(kMemTempAlloc);
+             AwakeAfterLoadQueue queue(kMemTempAlloc);
              RunOnPreloadThread(
                  [&]
                  {
@@ -538,7 +538,7 @@ TEST_F(ThreadedLoadingTest, ObjectsReadFromFilesAreCheckedRightBeforeTheyWake)
          [&]
          {
              loadOnThread(idOf(7));
-             AwakeFromLoadQueue queue(kMemTempAlloc);
+             AwakeAfterLoadQueue queue(kMemTempAlloc);
              Manager().MoveThreadLoadedToQueue(queue);
              queue.RegisterInstanceIDs();
              queue.AwakeBucket(1, kDidLoadFromDisk | kDidLoadThreaded);
@@ -565,7 +565,7 @@ TEST_F(ThreadedLoadingTest, ObjectsReadFromFilesAreCheckedRightBeforeTheyWake)
     {
         AwakeLog().clear();
         ConsistencyLog().clear();
-        AwakeFromLoadQueue queue(kMemTempAlloc);
+        AwakeAfterLoadQueue queue(kMemTempAlloc);
         queue.Add(*CreateObjectByClassId(ClassID(Texture2D), 0, kMemBaseObject, CreateDefault));
         queue.Add(*CreateObjectByClassId(ClassID(GameObject), 0, kMemBaseObject, CreateDefault));
         queue.AwakeAllOrdered(mode);
@@ -616,7 +616,7 @@ TEST_F(ThreadedLoadingTest, MultiFileFixtureLoadsLikeALevel)
 
     const int32_t iconId = Manager().GetInstanceIDForPathAndLocalID("mainData", 1);
     Manager().ReserveBuiltinInstanceIDRange();
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     LoadProgress progress;
     RunOnPreloadThread(
         [&]
@@ -677,8 +677,8 @@ int32_t OrderTen(Object&)
 }
 
 const StateSlot kLoadingSlots[] = {
-    {"execution order", [] { AwakeFromLoadQueue::SetExecutionOrderCallback(&OrderTen); },
-     &AwakeFromLoadQueue::HasExecutionOrderCallback},
+    {"execution order", [] { AwakeAfterLoadQueue::SetExecutionOrderCallback(&OrderTen); },
+     &AwakeAfterLoadQueue::HasExecutionOrderCallback},
     {"unload unused assets", [] { SetUnloadUnusedAssetsHandler([] {}); },
      [] { return GetUnloadUnusedAssetsHandler() != nullptr; }},
 };

@@ -335,8 +335,9 @@ void ApplyFogState(int fogMode, const FloatVal& start, const FloatVal& end, cons
     device.EnableFog(fog);
 }
 
-void ShaderState::ResolveDescriptors(const PropertySheet* sheet, GfxBlendState& blend, GfxDepthState& depth,
-                                     GfxRasterState& raster, GfxStencilState& stencil) const
+void ShaderState::ResolveDescriptors(const PropertySheet* sheet, BlendDescriptor& blend,
+                                     DepthDescriptor& depth, RasterDescriptor& raster,
+                                     StencilDescriptor& stencil) const
 {
     blend.srcBlend = ClampStateValue(ResolveFloatVal(m_SrcBlend, sheet), 0, 10);
     blend.dstBlend = ClampStateValue(ResolveFloatVal(m_DstBlend, sheet), 0, 10);
@@ -355,7 +356,7 @@ void ShaderState::ResolveDescriptors(const PropertySheet* sheet, GfxBlendState& 
     raster.depthBias = TruncateStateValue(ResolveFloatVal(m_OffsetUnits, sheet));
     raster.slopeScaledDepthBias = ResolveFloatVal(m_OffsetFactor, sheet);
 
-    stencil = GfxStencilState();
+    stencil = StencilDescriptor();
     stencil.readMask = StateMaskBits(ResolveFloatVal(m_StencilReadMask, sheet));
     stencil.writeMask = StateMaskBits(ResolveFloatVal(m_StencilWriteMask, sheet));
     const StencilOpValues* front = &m_StencilOps[kStencilFaceFront];
@@ -392,10 +393,10 @@ void ShaderState::CreateDeviceStates(int key, const PropertySheet* sheet)
     }
     if (!IsGfxDevicePresent())
         return;
-    GfxBlendState blend;
-    GfxDepthState depth;
-    GfxRasterState raster;
-    GfxStencilState stencil;
+    BlendDescriptor blend;
+    DepthDescriptor depth;
+    RasterDescriptor raster;
+    StencilDescriptor stencil;
     ResolveDescriptors(sheet, blend, depth, raster, stencil);
     GfxDevice& device = GetGfxDevice();
     DeviceStateEntry entry{key, nullptr, nullptr, nullptr, nullptr};
@@ -448,12 +449,12 @@ bool ShaderState::IsSupported() const
 {
     if (m_ProgramUnsupported)
         return false;
-    GfxBlendState blend;
+    BlendDescriptor blend;
     if (!m_DeviceStates.empty())
     {
-        GfxDepthState depth;
-        GfxRasterState raster;
-        GfxStencilState stencil;
+        DepthDescriptor depth;
+        RasterDescriptor raster;
+        StencilDescriptor stencil;
         ResolveDescriptors(GetGlobalShaderProperties(), blend, depth, raster, stencil);
     }
     const ShaderCaps& caps = GetShaderCaps();

@@ -110,8 +110,8 @@ public:
     int SetProgram(int kind, Program* program);
     void CreateDeviceStates(int key, const PropertySheet* sheet);
     // The four descriptors of a key, resolved against `sheet`.
-    void ResolveDescriptors(const PropertySheet* sheet, GfxBlendState& blend, GfxDepthState& depth,
-                            GfxRasterState& raster, GfxStencilState& stencil) const;
+    void ResolveDescriptors(const PropertySheet* sheet, BlendDescriptor& blend, DepthDescriptor& depth,
+                            RasterDescriptor& raster, StencilDescriptor& stencil) const;
     void CollectDeviceStatePropertyIDs(const PropertySheet* defaultSheet, std::vector<int>& shaderIDs);
     [[nodiscard]] bool IsSupported() const;
     // False when the error shader's programs were substituted.

@@ -135,10 +135,10 @@ TEST_F(ApplyPass, FloatStateValuesAreClampedAndNaNRejected)
         sheet->SetFloat(FastPropertyName::Init("_V"), c.value);
         sheet->SetFloat(FastPropertyName::Init("_U"), c.units);
         sheet->SetFloat(FastPropertyName::Init("_M"), c.mask);
-        GfxBlendState blend;
-        GfxDepthState depth;
-        GfxRasterState raster;
-        GfxStencilState stencil;
+        BlendDescriptor blend;
+        DepthDescriptor depth;
+        RasterDescriptor raster;
+        StencilDescriptor stencil;
         state.ResolveDescriptors(sheet, blend, depth, raster, stencil);
         EXPECT_EQ(blend.srcBlend, c.blend) << c.value;
         EXPECT_EQ(blend.dstBlend, c.blend) << c.value;
@@ -168,10 +168,10 @@ TEST_F(ApplyPass, StencilFaceChoiceFollowsCulling)
     {
         RuntimeShader* shader = Build(OnePassShader(c.state));
         ASSERT_NE(shader, nullptr) << c.state;
-        GfxBlendState blend;
-        GfxDepthState depth;
-        GfxRasterState raster;
-        GfxStencilState stencil;
+        BlendDescriptor blend;
+        DepthDescriptor depth;
+        RasterDescriptor raster;
+        StencilDescriptor stencil;
         FirstPass(*shader).m_State.ResolveDescriptors(nullptr, blend, depth, raster, stencil);
         EXPECT_EQ(stencil.stencilEnable, c.enabled) << c.state;
         EXPECT_EQ(stencil.stencilPassOpFront, c.frontPass) << c.state;

@@ -98,7 +98,7 @@ TEST_F(BuiltinShaders, StartUpMakesTheErrorShaderTheDefault)
 {
     ASSERT_TRUE(LoadBuiltinShaders());
     ASSERT_NE(GetDefaultRuntimeShader(), nullptr);
-    ASSERT_NE(GetClearRuntimeShader(), nullptr);
+    ASSERT_NE(GetClearShader(), nullptr);
     device->ClearLog();
     GetDefaultRuntimeShader()->GetFirstActivePass()->ApplyPass(0, nullptr, 0);
     EXPECT_EQ(device->Calls("SetShadersThreadable").size(), 1u);
@@ -111,7 +111,7 @@ TEST_F(BuiltinShaders, StartUpMakesTheErrorShaderTheDefault)
 TEST_F(BuiltinShaders, ClearShaderPassesFollowTheClearFlags)
 {
     ASSERT_TRUE(LoadBuiltinShaders());
-    RuntimeShader* clear = GetClearRuntimeShader();
+    RuntimeShader* clear = GetClearShader();
     ASSERT_NE(clear, nullptr);
     const RuntimeSubShader* subShader = clear->GetActiveSubShader();
     ASSERT_NE(subShader, nullptr);
@@ -119,10 +119,10 @@ TEST_F(BuiltinShaders, ClearShaderPassesFollowTheClearFlags)
     for (int flags = 0; flags < 8; ++flags)
     {
         SCOPED_TRACE(flags);
-        GfxBlendState blend;
-        GfxDepthState depth;
-        GfxRasterState raster;
-        GfxStencilState stencil;
+        BlendDescriptor blend;
+        DepthDescriptor depth;
+        RasterDescriptor raster;
+        StencilDescriptor stencil;
         subShader->GetPass(flags)->m_State.ResolveDescriptors(clear->m_DefaultProperties, blend, depth,
                                                               raster, stencil);
         EXPECT_EQ(blend.renderTargetWriteMask, (flags & 1) ? 15 : 0);

@@ -15,7 +15,7 @@ using Zemra::SplatPrototype;
 
 ColorRGBA32 BaseTexel(const SplatDatabase& splats, int32_t x, int32_t y)
 {
-    const Texture2D& map = *splats.GetBasemap();
+    const Texture2D& map = *splats.GetBaseMap();
     return reinterpret_cast<const ColorRGBA32*>(map.GetRawImageData())[y * map.GetDataWidth() + x];
 }
 } // namespace
@@ -40,7 +40,7 @@ TEST_F(TerrainBaseMapTest, WithoutSplatsTheBaseMapIsOpaqueWhiteAndRegisteredOnUp
     EXPECT_TRUE(splats.IsBaseMapDirty());
     EXPECT_TRUE(splats.UpdateBaseMapIfDirty());
     EXPECT_FALSE(splats.UpdateBaseMapIfDirty());
-    Texture2D* map = splats.GetBasemap();
+    Texture2D* map = splats.GetBaseMap();
     ASSERT_NE(map, nullptr);
     EXPECT_NE(map->GetInstanceID(), 0);
     EXPECT_EQ(map->GetHideFlags(), 13u);
@@ -54,7 +54,7 @@ TEST_F(TerrainBaseMapTest, WithoutSplatsTheBaseMapIsOpaqueWhiteAndRegisteredOnUp
     LogCapture log;
     splats.RebuildBaseMap(true);
     EXPECT_TRUE(log.Contains(LogModeError, "Terrain base map resolution 0 is out of range (1..4096)"));
-    EXPECT_EQ(splats.GetBasemap(), map);
+    EXPECT_EQ(splats.GetBaseMap(), map);
 }
 
 TEST_F(TerrainBaseMapTest, EachSplatAddsItsTexelTimesItsWeightFourSplatsAnAlphamap)
@@ -77,9 +77,9 @@ TEST_F(TerrainBaseMapTest, EachSplatAddsItsTexelTimesItsWeightFourSplatsAnAlpham
     // 255 x 255 >> 8 is 254; the fourth byte is always 0.
     EXPECT_EQ(BaseTexel(splats, 1, 2), ColorRGBA32(254, 254, 254, 0));
     // Not uploaded: made without an instance ID until the upload.
-    EXPECT_EQ(splats.GetBasemap()->GetInstanceID(), 0);
+    EXPECT_EQ(splats.GetBaseMap()->GetInstanceID(), 0);
     splats.UploadBaseMap();
-    EXPECT_NE(splats.GetBasemap()->GetInstanceID(), 0);
+    EXPECT_NE(splats.GetBaseMap()->GetInstanceID(), 0);
 }
 
 TEST_F(TerrainBaseMapTest, SplatsAreReadAtTheMipOfTheBaseMapsDensityAndTiled)
@@ -180,12 +180,12 @@ TEST_F(TerrainBaseMapTest, AThreadedLoadMakesThePixelsThereAndOnlyUploadsAfterwa
     splats.m_Splats = {Layer(NewSolidTexture(2, 2, ColorRGBAf(1, 1, 1, 1)))};
     // No alphamap yet: its one splat weighs nothing.
     data.AwakeAfterLoadThreaded();
-    ASSERT_NE(splats.GetBasemap(), nullptr);
-    EXPECT_EQ(splats.GetBasemap()->GetInstanceID(), 0);
+    ASSERT_NE(splats.GetBaseMap(), nullptr);
+    EXPECT_EQ(splats.GetBaseMap()->GetInstanceID(), 0);
     EXPECT_EQ(BaseTexel(splats, 0, 0), ColorRGBA32(0, 0, 0, 0));
     data.AwakeAfterLoad(kDidLoadThreaded);
     EXPECT_TRUE(splats.m_AlphaTextures.empty());
-    EXPECT_NE(splats.GetBasemap()->GetInstanceID(), 0);
+    EXPECT_NE(splats.GetBaseMap()->GetInstanceID(), 0);
     EXPECT_FALSE(splats.IsBaseMapDirty());
 
     // Loaded on the main thread: the missing alphamap is made and the base map blended anew.

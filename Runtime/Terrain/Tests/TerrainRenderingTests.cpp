@@ -6,7 +6,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/RendererPropertyBlock.h"
-#include "Runtime/Terrain/PatchIndexStrips.h"
+#include "Runtime/Terrain/PatchIndexStripCache.h"
 #include "Runtime/Terrain/TerrainInstance.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainStartup.h"
@@ -52,7 +52,7 @@ bool IsOddBorderVertex(uint32_t v)
 
 TEST(PatchIndexStripTest, StripsKeepTheTrianglesOfTheirMaskAndAreSharedAndStable)
 {
-    Zemra::PatchIndexStrips strips;
+    Zemra::PatchIndexStripCache strips;
     struct Case
     {
         uint32_t mask;
@@ -66,13 +66,13 @@ TEST(PatchIndexStripTest, StripsKeepTheTrianglesOfTheirMaskAndAreSharedAndStable
         if (c.triangles != 0)
             EXPECT_EQ(list.size(), 3 * c.triangles) << c.mask;
         uint32_t count = 0;
-        const uint16_t* strip = strips.Get(c.mask, count);
+        const uint16_t* strip = strips.GetPatchIndexStrip(c.mask, count);
         ASSERT_NE(strip, nullptr);
         std::vector<int32_t> back;
         AppendStripAsTriangles(strip, count, back);
         EXPECT_EQ(TriangleSet(std::vector<uint32_t>(back.begin(), back.end())), TriangleSet(list)) << c.mask;
         uint32_t again = 0;
-        EXPECT_EQ(strips.Get(c.mask + 16, again), strip);
+        EXPECT_EQ(strips.GetPatchIndexStrip(c.mask + 16, again), strip);
         EXPECT_EQ(again, count);
     }
     // Stitched everywhere: no odd border vertex is used, and every triangle keeps the winding
@@ -218,7 +218,7 @@ TEST_F(TerrainRenderTest, ACameraDrawsEveryChosenPatchAndRecyclesItsBuffers)
     std::vector<std::string> draws = device->Calls("VBO.DrawVBO");
     ASSERT_EQ(draws.size(), 1u);
     uint32_t plain = 0;
-    Zemra::GetTerrainManager()->GetPatchIndexStrips().Get(15, plain);
+    Zemra::GetTerrainManager()->GetPatchIndexStripCache().GetPatchIndexStrip(15, plain);
     EXPECT_EQ(draws[0], "VBO.DrawVBO(0," + std::to_string(plain) + ",1,0,289)");
     EXPECT_EQ(device->Calls("CreateVBO").size(), 1u);
 

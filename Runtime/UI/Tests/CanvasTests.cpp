@@ -597,8 +597,8 @@ TEST_F(CanvasTest, CameraCanvasIsSizedToTheViewAndPlacedInFrontOfItsCamera)
     canvas->SetCameraPPtr(PPtr<Camera>(camera));
     canvas->SetPlaneDistance(10.0f);
     go->AddComponentInternal(canvas);
-    FrameHooks::RunStage(FrameStage::CanvasScreenFit);
-    FrameHooks::RunStage(FrameStage::CanvasCameraUpdate);
+    FrameHooks::RunStage(FrameStage::CanvasScreenFitHook);
+    FrameHooks::RunStage(FrameStage::CanvasCameraUpdateHook);
 
     const float scale = 2.0f * 10.0f * std::tan(30.0f * (3.1415927f / 180.0f)) / 768.0f;
     EXPECT_EQ(RT(go)->GetSizeDelta(), Vector2f(1024, 768));
@@ -611,7 +611,7 @@ TEST_F(CanvasTest, CameraCanvasIsSizedToTheViewAndPlacedInFrontOfItsCamera)
     // With the camera below the canvas the canvas is sized but not moved.
     (void)T(camera->GetGameObjectPtr())->SetParent(T(go));
     RT(go)->SetPosition(Vector3f(5, 5, 5));
-    FrameHooks::RunStage(FrameStage::CanvasCameraUpdate);
+    FrameHooks::RunStage(FrameStage::CanvasCameraUpdateHook);
     EXPECT_EQ(RT(go)->GetPosition(), Vector3f(5, 5, 5));
 }
 
@@ -651,9 +651,9 @@ TEST_F(CanvasTest, FrameHooksLayOutAndAskScriptsToRebuild)
     GameObject* go = NewNode("canvas");
     AddCanvas(go, UI::kRenderModeScreenSpaceOverlay);
     RT(go)->SetSizeDelta(Vector2f(1, 1));
-    FrameHooks::RunStage(FrameStage::CanvasScreenFit);
+    FrameHooks::RunStage(FrameStage::CanvasScreenFitHook);
     EXPECT_EQ(RT(go)->GetSizeDelta(), Vector2f(1024, 768));
-    FrameHooks::RunStage(FrameStage::CanvasWillRender);
+    FrameHooks::RunStage(FrameStage::CanvasWillRenderHook);
     EXPECT_EQ(s_WillRender, 1);
 }
 
@@ -774,8 +774,8 @@ TEST_F(CanvasTest, CameraCanvasOverADegenerateCameraStaysFinite)
         canvas->SetPlaneDistance(c.planeDistance);
         go->AddComponentInternal(canvas);
         GameObject* elementGO = NewNode("element", go);
-        FrameHooks::RunStage(FrameStage::CanvasScreenFit);
-        FrameHooks::RunStage(FrameStage::CanvasCameraUpdate);
+        FrameHooks::RunStage(FrameStage::CanvasScreenFitHook);
+        FrameHooks::RunStage(FrameStage::CanvasCameraUpdateHook);
         const Vector2f size = RT(go)->GetSizeDelta();
         EXPECT_TRUE(std::isfinite(size.x) && std::isfinite(size.y)) << c.what;
         EXPECT_TRUE(finite(RT(go)->GetLocalScale())) << c.what;

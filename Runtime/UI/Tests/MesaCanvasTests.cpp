@@ -100,8 +100,8 @@ protected:
         GetGfxDevice().BeginFrame();
         const float blue[4] = {0, 0, 1, 1};
         GetGfxDevice().Clear(7, blue, 1.0f, 0);
-        FrameHooks::RunStage(FrameStage::CanvasScreenFit);
-        FrameHooks::RunStage(FrameStage::CanvasRenderOverlays);
+        FrameHooks::RunStage(FrameStage::CanvasScreenFitHook);
+        FrameHooks::RunStage(FrameStage::CanvasRenderOverlaysHook);
         GetGfxDevice().EndFrame();
         return ReadFrame();
     }

@@ -93,7 +93,7 @@ void InputField::OnUpdateSelected(EventSystems::BaseEventData* eventData)
     bool consumedEvent = false;
     while (Event::PopEvent(m_ProcessingEvent))
     {
-        if (m_ProcessingEvent->rawType() != 4) // KeyDown
+        if (m_ProcessingEvent->rawType() != EventType::KeyDown)
             continue;
         consumedEvent = true;
         if (KeyPressed(m_ProcessingEvent) == EditState::Finish)

@@ -47,6 +47,13 @@ namespace
 {
 // The dead zone of the move event's direction.
 constexpr float kMoveDeadZone = 0.6f;
+
+// The mouse is used this frame when a button went down or up, or the left pointer moves or
+// scrolls; a frame without any of these sends nothing at all.
+bool UseMouse(bool pressed, bool released, PointerEventData* left)
+{
+    return pressed || released || left->IsPointerMoving() || left->IsScrolling();
+}
 } // namespace
 
 void StandaloneInputModule::UpdateModule()
@@ -180,8 +187,7 @@ void StandaloneInputModule::ProcessMouseEvent()
     const bool released = mouseData->AnyReleasesThisFrame();
     MouseButtonEventData* leftButtonData = mouseData->GetButtonState(InputButton::Left)->eventData();
     PointerEventData* left = leftButtonData->buttonData;
-    // A frame without a button change, movement or scroll sends nothing at all.
-    if (!pressed && !released && !left->IsPointerMoving() && !left->IsScrolling())
+    if (!UseMouse(pressed, released, left))
         return;
 
     ProcessMousePress(leftButtonData);

@@ -233,7 +233,7 @@ TEST_F(GUILayerScriptTest, AnEventReadsTheQueuedEventsFields)
     queued.SetCommandName("Copy");
     GetInputEventQueue().QueueEvent(queued);
     ASSERT_TRUE(ZemraEngine::Event::PopEvent(event));
-    EXPECT_EQ(event->rawType(), 4);
+    EXPECT_EQ(event->rawType(), ZemraEngine::EventType::KeyDown);
     EXPECT_TRUE(event->mousePosition() == ZemraEngine::Vector2(12.5f, 40.0f));
     EXPECT_EQ(event->modifiers(), ZemraEngine::EventModifiers(int32_t(ZemraEngine::EventModifiers::Shift) |
                                                               int32_t(ZemraEngine::EventModifiers::Control)));

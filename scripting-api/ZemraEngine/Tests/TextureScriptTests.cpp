@@ -86,6 +86,67 @@ TEST_F(TextureScriptTest, TheLocalGameCenterPlayersImageIsANewBlankImageWhileSig
     EXPECT_EQ(GameCenter::GetCachedUserImage(), ScriptingWrapperToNative<::Texture2D>(second));
 }
 
+// Script code names every format by the number the serialized textures and the devices use;
+// the obsolete PVRTC names stand for the same formats.
+TEST(TextureFormatScriptNames, NameTheEnginesFormatNumbers)
+{
+    const struct
+    {
+        TextureFormat script;
+        int32_t engine;
+    } names[] = {{TextureFormat::Alpha8, kTexFormatAlpha8},
+                 {TextureFormat::ARGB4444, kTexFormatARGB4444},
+                 {TextureFormat::RGB24, kTexFormatRGB24},
+                 {TextureFormat::RGBA32, kTexFormatRGBA32},
+                 {TextureFormat::ARGB32, kTexFormatARGB32},
+                 {TextureFormat::RGB565, kTexFormatRGB565},
+                 {TextureFormat::DXT1, kTexFormatDXT1},
+                 {TextureFormat::DXT5, kTexFormatDXT5},
+                 {TextureFormat::RGBA4444, kTexFormatRGBA4444},
+                 {TextureFormat::BGRA32, kTexFormatBGRA32},
+                 {TextureFormat::PVRTC_RGB2, kTexFormatPVRTC_RGB2},
+                 {TextureFormat::PVRTC_RGBA2, kTexFormatPVRTC_RGBA2},
+                 {TextureFormat::PVRTC_RGB4, kTexFormatPVRTC_RGB4},
+                 {TextureFormat::PVRTC_RGBA4, kTexFormatPVRTC_RGBA4},
+                 {TextureFormat::ETC_RGB4, kTexFormatETC_RGB4},
+                 {TextureFormat::ATC_RGB4, kTexFormatATC_RGB4},
+                 {TextureFormat::ATC_RGBA8, kTexFormatATC_RGBA8},
+                 {TextureFormat::ATF_RGB_DXT1, kTexFormatATF_RGB_DXT1},
+                 {TextureFormat::ATF_RGBA_JPG, kTexFormatATF_RGBA_JPG},
+                 {TextureFormat::ATF_RGB_JPG, kTexFormatATF_RGB_JPG},
+                 {TextureFormat::EAC_R, kTexFormatEAC_R},
+                 {TextureFormat::EAC_R_SIGNED, kTexFormatEAC_R_SIGNED},
+                 {TextureFormat::EAC_RG, kTexFormatEAC_RG},
+                 {TextureFormat::EAC_RG_SIGNED, kTexFormatEAC_RG_SIGNED},
+                 {TextureFormat::ETC2_RGB, kTexFormatETC2_RGB},
+                 {TextureFormat::ETC2_RGBA1, kTexFormatETC2_RGBA1},
+                 {TextureFormat::ETC2_RGBA8, kTexFormatETC2_RGBA8},
+                 {TextureFormat::ASTC_RGB_4x4, kTexFormatASTC_RGB_4x4},
+                 {TextureFormat::ASTC_RGB_5x5, kTexFormatASTC_RGB_5x5},
+                 {TextureFormat::ASTC_RGB_6x6, kTexFormatASTC_RGB_6x6},
+                 {TextureFormat::ASTC_RGB_8x8, kTexFormatASTC_RGB_8x8},
+                 {TextureFormat::ASTC_RGB_10x10, kTexFormatASTC_RGB_10x10},
+                 {TextureFormat::ASTC_RGB_12x12, kTexFormatASTC_RGB_12x12},
+                 {TextureFormat::ASTC_RGBA_4x4, kTexFormatASTC_RGBA_4x4},
+                 {TextureFormat::ASTC_RGBA_5x5, kTexFormatASTC_RGBA_5x5},
+                 {TextureFormat::ASTC_RGBA_6x6, kTexFormatASTC_RGBA_6x6},
+                 {TextureFormat::ASTC_RGBA_8x8, kTexFormatASTC_RGBA_8x8},
+                 {TextureFormat::ASTC_RGBA_10x10, kTexFormatASTC_RGBA_10x10},
+                 {TextureFormat::ASTC_RGBA_12x12, kTexFormatASTC_RGBA_12x12}};
+    for (const auto& name : names)
+    {
+        EXPECT_EQ(int32_t(name.script), name.engine);
+        EXPECT_TRUE(IsValidTextureFormat(int32_t(name.script))) << name.engine;
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    EXPECT_EQ(TextureFormat::PVRTC_2BPP_RGB, TextureFormat::PVRTC_RGB2);
+    EXPECT_EQ(TextureFormat::PVRTC_2BPP_RGBA, TextureFormat::PVRTC_RGBA2);
+    EXPECT_EQ(TextureFormat::PVRTC_4BPP_RGB, TextureFormat::PVRTC_RGB4);
+    EXPECT_EQ(TextureFormat::PVRTC_4BPP_RGBA, TextureFormat::PVRTC_RGBA4);
+#pragma GCC diagnostic pop
+}
+
 TEST_F(TextureScriptTest, OutOfRangeSizesRaiseAndLeaveNoTextureBehind)
 {
     const auto countTextures = []
@@ -112,23 +173,26 @@ TEST_F(TextureScriptTest, OutOfRangeSizesRaiseAndLeaveNoTextureBehind)
 // sanitizer build catches a read past it).
 TEST_F(TextureScriptTest, ACompressedTextureOfPartBlocksUploadsEveryLevelFromItsCopy)
 {
-    constexpr int32_t kDXT1 = 10, kDXT5 = 12, kPVRTC_RGB4 = 32, kETC_RGB4 = 34;
     const struct
     {
-        int32_t format, width, height;
-    } cases[] = {{kDXT1, 1, 1}, {kDXT1, 6, 6}, {kDXT5, 2, 7}, {kPVRTC_RGB4, 5, 5}, {kETC_RGB4, 3, 5}};
+        TextureFormat format;
+        int32_t width, height;
+    } cases[] = {{TextureFormat::DXT1, 1, 1},
+                 {TextureFormat::DXT1, 6, 6},
+                 {TextureFormat::DXT5, 2, 7},
+                 {TextureFormat::PVRTC_RGB4, 5, 5},
+                 {TextureFormat::ETC_RGB4, 3, 5}};
     for (const auto& entry : cases)
     {
         // The software decoder takes only some formats; the others' levels are reported.
         LogCapture log;
-        Texture2D* texture =
-            Texture2D::New(entry.width, entry.height, TextureFormat(entry.format), true, false);
-        EXPECT_EQ(texture->width(), entry.width) << entry.format;
-        EXPECT_EQ(texture->height(), entry.height) << entry.format;
-        EXPECT_TRUE(ScriptingWrapperToNative<::Texture2D>(texture)->IsUploaded()) << entry.format;
+        Texture2D* texture = Texture2D::New(entry.width, entry.height, entry.format, true, false);
+        EXPECT_EQ(texture->width(), entry.width) << int32_t(entry.format);
+        EXPECT_EQ(texture->height(), entry.height) << int32_t(entry.format);
+        EXPECT_TRUE(ScriptingWrapperToNative<::Texture2D>(texture)->IsUploaded()) << int32_t(entry.format);
         EXPECT_EQ(log.ErrorsOtherThan({"A level of the texture could not be copied for its upload"}),
                   std::vector<std::string>{})
-            << entry.format;
+            << int32_t(entry.format);
     }
 }
 

@@ -27,7 +27,7 @@ TEST(AnimatorRestartTest, SecondStartFindsNothingOfTheFirst)
         RegisterObjectModelStartup();
         Zemra::RegisterAnimatorStartup();
         ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
-        ASSERT_NE(Zemra::AnimatorManager::Get(), nullptr);
+        ASSERT_NE(Zemra::GetAnimatorManager(), nullptr);
         ASSERT_NE(Zemra::LegacyAnimationManager::Get(), nullptr);
         ASSERT_NE(Zemra::GetAnimationBindingCache(), nullptr);
         EXPECT_NE(Zemra::GetAnimationInterface(), nullptr);
@@ -42,7 +42,7 @@ TEST(AnimatorRestartTest, SecondStartFindsNothingOfTheFirst)
         (*trees)[kSomeClassID] = std::make_unique<TypeTree>();
 
         StartupDriver::Shutdown();
-        EXPECT_EQ(Zemra::AnimatorManager::Get(), nullptr);
+        EXPECT_EQ(Zemra::GetAnimatorManager(), nullptr);
         EXPECT_EQ(Zemra::LegacyAnimationManager::Get(), nullptr);
         EXPECT_EQ(Zemra::GetAnimationBindingCache(), nullptr);
         EXPECT_EQ(Zemra::GetLegacyTypeTreeCache(), nullptr);

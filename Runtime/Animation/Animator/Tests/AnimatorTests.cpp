@@ -21,7 +21,7 @@
 #include "Runtime/Filters/Sprite.h"
 #include "Runtime/Filters/SpriteRenderer.h"
 #include "Runtime/GameCode/AnimationInterface.h"
-#include "Runtime/GameCode/RootMotionData.h"
+#include "Runtime/GameCode/AnimatorMoveBuiltinData.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -52,7 +52,7 @@ using AnimatorTesting::AnimatorStandIn;
 // What the stand-in component (under TextMesh's ID) heard, and whether it takes the built-in move.
 int gAnimatorMoves = 0;
 bool gTakeBuiltinMove = false;
-RootMotionData gLastBuiltinMove;
+AnimatorMoveBuiltinData gLastBuiltinMove;
 
 // A test may act inside the handler (on the listener that heard it).
 void (*gOnAnimatorMove)(Object& listener) = nullptr;
@@ -66,7 +66,7 @@ void HeardAnimatorMove(Object* receiver, int32_t, MessageData&)
 
 void HeardBuiltinMove(Object*, int32_t, MessageData& data)
 {
-    auto& move = *static_cast<RootMotionData*>(data.data.pointerValue);
+    auto& move = *static_cast<AnimatorMoveBuiltinData*>(data.data.pointerValue);
     gLastBuiltinMove = move;
     if (gTakeBuiltinMove)
         move.didApply = true;
@@ -300,8 +300,8 @@ protected:
     void ManagerFrame(double time)
     {
         m_Time->SetTime(time);
-        AnimatorManager::Get()->UpdateFirstPass();
-        AnimatorManager::Get()->UpdateSecondPass();
+        GetAnimatorManager()->UpdateFirstPass();
+        GetAnimatorManager()->UpdateSecondPass();
     }
     AnimatorStateInfo State(Animator& animator, int32_t layer = 0)
     {
@@ -332,7 +332,7 @@ TEST_F(AnimatorTest, TheClassStartUpNamesTheMuscleCurveSlots)
 TEST_F(AnimatorTest, AControllerMovesAChildAndSetsFieldsThroughTheManagersPasses)
 {
     Animator* animator = NewAnimator();
-    ASSERT_EQ(AnimatorManager::Get()->GetUpdateList().size(), 1u);
+    ASSERT_EQ(GetAnimatorManager()->GetUpdateList().size(), 1u);
     EXPECT_EQ(animator->GetUpdateListIndex(), 0);
     ASSERT_TRUE(animator->Prepare());
     EXPECT_EQ(animator->GetDataSet().m_GenericBindings->m_TransformCurves[0].targetObject,
@@ -565,7 +565,7 @@ TEST_F(AnimatorTest, ManagerMembershipAndSwapRemoval)
     animators[1]->AwakeAfterLoad(kDidLoadFromDisk);
     EXPECT_EQ(animators[1]->GetUpdateListIndex(), -1);
     EXPECT_EQ(animators[1]->GetPhysicsListIndex(), 0);
-    EXPECT_EQ(AnimatorManager::Get()->GetUpdateList().size(), 1u);
+    EXPECT_EQ(GetAnimatorManager()->GetUpdateList().size(), 1u);
 }
 
 TEST_F(AnimatorTest, ReleasingAndRebindingTheRecords)
@@ -1057,14 +1057,14 @@ TEST_F(AnimatorTest, AnAnimatePhysicsAnimatorRunsInTheFixedPassesOnly)
         << "the per-frame passes leave it alone";
 
     m_Time->SetFixedDeltaTime(0.f);
-    AnimatorManager::Get()->FixedUpdateFirstPass();
+    GetAnimatorManager()->FixedUpdateFirstPass();
     EXPECT_EQ(State(*animator).m_Name, Animator::StringToHash("Idle"))
         << "a fixed step of 0 skips the passes";
     m_Time->SetFixedDeltaTime(0.25f);
-    AnimatorManager::Get()->FixedUpdateFirstPass();
-    AnimatorManager::Get()->FixedUpdateSecondPass();
-    AnimatorManager::Get()->FixedUpdateFirstPass();
-    AnimatorManager::Get()->FixedUpdateSecondPass();
+    GetAnimatorManager()->FixedUpdateFirstPass();
+    GetAnimatorManager()->FixedUpdateSecondPass();
+    GetAnimatorManager()->FixedUpdateFirstPass();
+    GetAnimatorManager()->FixedUpdateSecondPass();
     EXPECT_EQ(State(*animator).m_Name, Animator::StringToHash("Move"));
     EXPECT_GT(X(child), 0.f);
 }
@@ -1243,7 +1243,7 @@ TEST_F(AnimatorTest, AHandlerOfTheMoveCannotDestroyAnAnimatedObjectAtOnce)
     EXPECT_EQ(gAnimatorMoves, 2);
     EXPECT_EQ(log.Count(), 2u);
     EXPECT_TRUE(log.Contains(LogModeError, "Destroying GameObjects immediately is not permitted"));
-    EXPECT_EQ(AnimatorManager::Get()->GetUpdateList().size(), 2u);
+    EXPECT_EQ(GetAnimatorManager()->GetUpdateList().size(), 2u);
     ManagerFrame(0.2);
     EXPECT_EQ(gAnimatorMoves, 4) << "both still play";
 }

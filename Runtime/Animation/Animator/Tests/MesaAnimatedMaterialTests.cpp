@@ -103,8 +103,8 @@ protected:
     std::vector<uint8_t> PlayerFrame(double time)
     {
         m_Time->SetTime(time);
-        AnimatorManager::Get()->UpdateFirstPass();
-        AnimatorManager::Get()->UpdateSecondPass();
+        GetAnimatorManager()->UpdateFirstPass();
+        GetAnimatorManager()->UpdateSecondPass();
         return DrawFrame();
     }
 

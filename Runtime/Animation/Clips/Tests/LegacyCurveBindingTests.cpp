@@ -30,10 +30,11 @@ TEST(LegacyCurveBinding, EqualIdentitiesShareASlot)
     EXPECT_EQ(Identity("a", 4, "").hash, uint32_t('a') ^ 4u);
     Zemra::LegacyCurveIDTable table;
     const std::string samePath = "Arm";
-    EXPECT_EQ(table.Insert(Identity("Arm", 4, "m_LocalPosition")), 0);
-    EXPECT_EQ(table.Insert(Identity("Arm", 4, "m_LocalRotation")), 1);
-    EXPECT_EQ(table.Insert(Identity(samePath.c_str(), 4, "m_LocalPosition")), 0);
-    EXPECT_EQ(table.Insert(Identity("Arm", 114, "m_LocalPosition", 6)), 2) << "another class and script";
+    EXPECT_EQ(table.InsertLegacyCurveID(Identity("Arm", 4, "m_LocalPosition")), 0);
+    EXPECT_EQ(table.InsertLegacyCurveID(Identity("Arm", 4, "m_LocalRotation")), 1);
+    EXPECT_EQ(table.InsertLegacyCurveID(Identity(samePath.c_str(), 4, "m_LocalPosition")), 0);
+    EXPECT_EQ(table.InsertLegacyCurveID(Identity("Arm", 114, "m_LocalPosition", 6)), 2)
+        << "another class and script";
     EXPECT_EQ(table.GetCount(), 3);
 }
 

@@ -15,11 +15,11 @@ std::vector<uint32_t> BuildPatchTriangleList(uint32_t mask);
 
 // The strips of the masks, each built on its first request and kept while the object lives; the
 // terrain manager keeps the one every patch of every terrain shares. Main thread only.
-class PatchIndexStrips
+class PatchIndexStripCache
 {
 public:
     // The strip of mask & 15.
-    const uint16_t* Get(uint32_t mask, uint32_t& outCount);
+    const uint16_t* GetPatchIndexStrip(uint32_t mask, uint32_t& outCount);
 
 private:
     struct Entry

@@ -21,7 +21,7 @@ class Object;
 // and activations are only woken.
 void AwakeObjectAfterLoad(Object& object, int32_t mode);
 
-class AwakeFromLoadQueue
+class AwakeAfterLoadQueue
 {
 public:
     static constexpr int32_t kBucketCount = 8;
@@ -33,10 +33,10 @@ public:
         int32_t classId;
     };
 
-    explicit AwakeFromLoadQueue(MemoryLabel label);
-    ~AwakeFromLoadQueue();
-    AwakeFromLoadQueue(const AwakeFromLoadQueue&) = delete;
-    AwakeFromLoadQueue& operator=(const AwakeFromLoadQueue&) = delete;
+    explicit AwakeAfterLoadQueue(MemoryLabel label);
+    ~AwakeAfterLoadQueue();
+    AwakeAfterLoadQueue(const AwakeAfterLoadQueue&) = delete;
+    AwakeAfterLoadQueue& operator=(const AwakeAfterLoadQueue&) = delete;
 
     static int32_t DetermineBucket(int32_t classId);
 

@@ -1,4 +1,4 @@
-#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeAfterLoadQueue.h"
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -18,7 +18,7 @@ int32_t ExecutionOrderOf(int32_t instanceId)
     if (object == nullptr || !object->IsDerivedFromClassID(ClassID(MonoBehaviour)))
         return 0;
     const SerializedFileState* state = GetSerializedFileState();
-    AwakeFromLoadQueue::ExecutionOrderCallback callback =
+    AwakeAfterLoadQueue::ExecutionOrderCallback callback =
         state != nullptr ? state->executionOrder.load(std::memory_order_acquire) : nullptr;
     return callback != nullptr ? callback(*object) : 0;
 }
@@ -31,26 +31,26 @@ void AwakeObjectAfterLoad(Object& object, int32_t mode)
     object.AwakeAfterLoad(mode);
 }
 
-AwakeFromLoadQueue::AwakeFromLoadQueue(MemoryLabel label) : m_Label(label) {}
+AwakeAfterLoadQueue::AwakeAfterLoadQueue(MemoryLabel label) : m_Label(label) {}
 
-AwakeFromLoadQueue::~AwakeFromLoadQueue()
+AwakeAfterLoadQueue::~AwakeAfterLoadQueue()
 {
     Clear();
 }
 
-void AwakeFromLoadQueue::SetExecutionOrderCallback(ExecutionOrderCallback callback)
+void AwakeAfterLoadQueue::SetExecutionOrderCallback(ExecutionOrderCallback callback)
 {
     if (SerializedFileState* state = GetSerializedFileState())
         state->executionOrder.store(callback, std::memory_order_release);
 }
 
-bool AwakeFromLoadQueue::HasExecutionOrderCallback()
+bool AwakeAfterLoadQueue::HasExecutionOrderCallback()
 {
     const SerializedFileState* state = GetSerializedFileState();
     return state != nullptr && state->executionOrder.load(std::memory_order_acquire) != nullptr;
 }
 
-int32_t AwakeFromLoadQueue::DetermineBucket(int32_t classId)
+int32_t AwakeAfterLoadQueue::DetermineBucket(int32_t classId)
 {
     if (classId == ClassID(MonoBehaviour))
         return 7;
@@ -71,7 +71,7 @@ int32_t AwakeFromLoadQueue::DetermineBucket(int32_t classId)
     return 1;
 }
 
-void AwakeFromLoadQueue::Grow(Bucket& bucket, size_t capacity)
+void AwakeAfterLoadQueue::Grow(Bucket& bucket, size_t capacity)
 {
     if (capacity <= bucket.capacity)
         return;
@@ -85,13 +85,13 @@ void AwakeFromLoadQueue::Grow(Bucket& bucket, size_t capacity)
     bucket.capacity = capacity;
 }
 
-void AwakeFromLoadQueue::Reserve(size_t n)
+void AwakeAfterLoadQueue::Reserve(size_t n)
 {
     for (int32_t i = 1; i < kBucketCount; ++i)
         Grow(m_Buckets[i], n);
 }
 
-void AwakeFromLoadQueue::Add(Object& object)
+void AwakeAfterLoadQueue::Add(Object& object)
 {
     const int32_t classId = object.GetClassID();
     Bucket& bucket = m_Buckets[DetermineBucket(classId)];
@@ -100,7 +100,7 @@ void AwakeFromLoadQueue::Add(Object& object)
     bucket.items[bucket.size++] = Item{&object, object.GetInstanceID(), classId};
 }
 
-void AwakeFromLoadQueue::RegisterInstanceIDs()
+void AwakeAfterLoadQueue::RegisterInstanceIDs()
 {
     ObjectTableLock lock;
     for (const Bucket& bucket : m_Buckets)
@@ -110,13 +110,13 @@ void AwakeFromLoadQueue::RegisterInstanceIDs()
     }
 }
 
-void AwakeFromLoadQueue::SortByInstanceID(Bucket& bucket)
+void AwakeAfterLoadQueue::SortByInstanceID(Bucket& bucket)
 {
     std::sort(bucket.items, bucket.items + bucket.size,
               [](const Item& a, const Item& b) { return a.instanceId < b.instanceId; });
 }
 
-void AwakeFromLoadQueue::AwakeItems(const Bucket& bucket, int32_t mode)
+void AwakeAfterLoadQueue::AwakeItems(const Bucket& bucket, int32_t mode)
 {
     for (size_t i = 0; i < bucket.size; ++i)
     {
@@ -126,7 +126,7 @@ void AwakeFromLoadQueue::AwakeItems(const Bucket& bucket, int32_t mode)
     }
 }
 
-void AwakeFromLoadQueue::AwakeBucket(int32_t bucket, int32_t mode)
+void AwakeAfterLoadQueue::AwakeBucket(int32_t bucket, int32_t mode)
 {
     if (bucket < 0 || bucket >= kBucketCount)
         return;
@@ -134,13 +134,13 @@ void AwakeFromLoadQueue::AwakeBucket(int32_t bucket, int32_t mode)
     AwakeItems(m_Buckets[bucket], mode);
 }
 
-void AwakeFromLoadQueue::AwakeAllSorted(int32_t mode)
+void AwakeAfterLoadQueue::AwakeAllSorted(int32_t mode)
 {
     for (int32_t i = 0; i < kBucketCount; ++i)
         AwakeBucket(i, mode);
 }
 
-void AwakeFromLoadQueue::AwakeAllOrdered(int32_t mode)
+void AwakeAfterLoadQueue::AwakeAllOrdered(int32_t mode)
 {
     for (int32_t i = 0; i < kBucketCount - 1; ++i)
         AwakeItems(m_Buckets[i], mode);
@@ -163,7 +163,7 @@ void AwakeFromLoadQueue::AwakeAllOrdered(int32_t mode)
     AwakeItems(behaviours, mode);
 }
 
-void AwakeFromLoadQueue::ClearBucket(int32_t bucket)
+void AwakeAfterLoadQueue::ClearBucket(int32_t bucket)
 {
     if (bucket < 0 || bucket >= kBucketCount)
         return;
@@ -173,13 +173,13 @@ void AwakeFromLoadQueue::ClearBucket(int32_t bucket)
     b = Bucket();
 }
 
-void AwakeFromLoadQueue::Clear()
+void AwakeAfterLoadQueue::Clear()
 {
     for (int32_t i = 0; i < kBucketCount; ++i)
         ClearBucket(i);
 }
 
-bool AwakeFromLoadQueue::IsEmpty() const
+bool AwakeAfterLoadQueue::IsEmpty() const
 {
     for (const Bucket& bucket : m_Buckets)
     {

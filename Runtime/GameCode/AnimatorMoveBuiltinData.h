@@ -9,7 +9,7 @@
 
 namespace Zemra
 {
-struct RootMotionData
+struct AnimatorMoveBuiltinData
 {
     Vector3f deltaPosition; // world space
     Quaternionf targetRotation;

@@ -1,4 +1,4 @@
-#include "Runtime/Terrain/PatchIndexStrips.h"
+#include "Runtime/Terrain/PatchIndexStripCache.h"
 
 #include "Runtime/Filters/TriStripper.h"
 
@@ -138,7 +138,7 @@ std::vector<uint32_t> BuildPatchTriangleList(uint32_t mask)
     return out;
 }
 
-const uint16_t* PatchIndexStrips::Get(uint32_t mask, uint32_t& outCount)
+const uint16_t* PatchIndexStripCache::GetPatchIndexStrip(uint32_t mask, uint32_t& outCount)
 {
     Entry& entry = m_Entries[mask & 15u];
     if (!entry.built)
