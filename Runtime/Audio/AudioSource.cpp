@@ -332,6 +332,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     }
     oneShot->channel.SetUserData(OneShotUserData(oneShot));
     oneShot->clip = &clip;
+    oneShot->clipInstanceId = clip.GetInstanceID();
     oneShot->volumeScale = volumeScale;
     oneShot->source = this;
     if (m_DryGroup != nullptr)

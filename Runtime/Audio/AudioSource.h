@@ -44,6 +44,7 @@ public:
     {
         AudioKit::Channel channel;
         AudioClip* clip = nullptr;
+        int32_t clipInstanceId = 0; // the clip may be destroyed while the record remains
         float volumeScale = 1.0f;
         AudioSource* source = nullptr;
     };

@@ -282,6 +282,16 @@ template <class TransferFunction> void AudioSource::Transfer(TransferFunction& t
     transfer.Transfer(m_RolloffCustomCurve, "rolloffCustomCurve");
     transfer.Transfer(m_PanLevelCustomCurve, "panLevelCustomCurve");
     transfer.Transfer(m_SpreadCustomCurve, "spreadCustomCurve");
+    if constexpr (TransferFunction::IsRemapping())
+    {
+        // The clips the one-shots play are not stored, but they are in use: the asset collector
+        // must not free a clip that is still being heard. A copy, so nothing is written back.
+        for (OneShot* oneShot : m_OneShots)
+        {
+            int32_t clipId = oneShot->clipInstanceId;
+            transfer.TransferPPtrInstanceID(clipId, "PPtr<AudioClip>");
+        }
+    }
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(AudioSource)

@@ -2,10 +2,12 @@
 
 #include "Runtime/Player/PlayerRunState.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -48,6 +50,46 @@ bool StartsWithScheme(const std::string& url, const char* scheme)
     }
     return true;
 }
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+// A mailto address's header fields are the mail program's to fill; some also take fields that
+// attach a local file ("attach=/home/.../key"). Only the fields of a plain message pass: the
+// address comes from outside (a server's update address, a label's link).
+bool HasOnlyMessageFields(const std::string& url)
+{
+    static constexpr const char* kFields[] = {"to", "cc", "bcc", "subject", "body"};
+    size_t start = url.find('?');
+    while (start != std::string::npos)
+    {
+        ++start;
+        const size_t end = url.find('&', start);
+        const std::string field = url.substr(start, std::min(url.find('=', start), end) - start);
+        std::string name;
+        for (size_t i = 0; i < field.size(); ++i)
+        {
+            if (field[i] == '%' && i + 2 < field.size() && HexValue(field[i + 1]) >= 0 &&
+                HexValue(field[i + 2]) >= 0)
+            {
+                name += static_cast<char>(HexValue(field[i + 1]) * 16 + HexValue(field[i + 2]));
+                i += 2;
+            }
+            else
+                name += field[i];
+        }
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!name.empty() && std::find(std::begin(kFields), std::end(kFields), name) == std::end(kFields))
+            return false;
+        start = end;
+    }
+    return true;
+}
 } // namespace
 
 bool IsOpenableURL(const std::string& url)
@@ -59,7 +101,7 @@ bool IsOpenableURL(const std::string& url)
             return false;
     }
     return StartsWithScheme(url, "http://") || StartsWithScheme(url, "https://") ||
-           StartsWithScheme(url, "mailto:");
+           (StartsWithScheme(url, "mailto:") && HasOnlyMessageFields(url));
 }
 
 Status OpenURLIOS(const std::string& url)

@@ -1,7 +1,8 @@
 #pragma once
 // Opening an address with the device's handler (the browser, the mail program). Only
 // http, https and mailto addresses are handed on, and never through a shell: anything else
-// (another scheme, a control character) is refused with an error. The opener is replaceable
+// (another scheme, a control character, a mailto field beyond to, cc, bcc, subject and body)
+// is refused with an error. The opener is replaceable
 // (tests record instead of opening); the system one runs "xdg-open" with the address as its
 // only argument.
 

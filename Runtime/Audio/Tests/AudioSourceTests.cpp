@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Mono/GarbageCollectSharedAssets.h"
 
 #include <cmath>
 #include <limits>
@@ -296,3 +297,37 @@ TEST_F(AudioOnBodyTest, ASourceOnABodyTakesTheBodysVelocitySoATeleportMakesNoDop
     EXPECT_NEAR(velocityOf(loose).x, 100.0f / 0.02f, 1.0f) << "without a body: the move over the frame";
 }
 } // namespace
+
+TEST_F(AudioSourceTest, TheAssetCollectorKeepsAClipWhileAOneShotPlaysItAndFreesItOnceItEnded)
+{
+    // A clip that nothing but the one-shot playing it refers to (the game's sound code drops
+    // its own reference once the shot is started); the collector runs, as a low-memory clean-up
+    // or a scene change does, while it plays and again once it ended.
+    AudioClip* clip = NewClip(LevelWav(0.2f, kRate / 2));
+    const int32_t clipId = clip->GetInstanceID();
+    AudioSource* source = NewSource(nullptr);
+    source->PlayOneShot(*clip);
+    ASSERT_EQ(source->GetOneShotCount(), 1u);
+
+    UnloadUnusedAssetsNow();
+    UnloadUnusedAssetsNow();
+    ASSERT_NE(PPtrToObject(clipId), nullptr);
+    ASSERT_EQ(source->GetOneShotCount(), 1u);
+    EXPECT_TRUE(ChannelPlays(source->GetOneShot(0).channel));
+    EXPECT_NEAR(AudioKitTest::Peak(Render(1024), 0), 0.2f, 0.003f);
+
+    Render(kRate);
+    m_Audio->Update();
+    EXPECT_EQ(source->GetOneShotCount(), 0u);
+    UnloadUnusedAssetsNow();
+    EXPECT_EQ(PPtrToObject(clipId), nullptr);
+
+    // A clip destroyed by script code while its shot plays: the collector running before the
+    // source notices reads nothing of it.
+    AudioClip* other = NewClip(LevelWav(0.2f, kRate / 2));
+    source->PlayOneShot(*other);
+    Zemra::DestroyObjectHighLevel(other, true);
+    UnloadUnusedAssetsNow();
+    m_Audio->Update();
+    EXPECT_EQ(source->GetOneShotCount(), 0u);
+}
