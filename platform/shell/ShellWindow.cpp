@@ -490,6 +490,7 @@ Status ShellWindow::Open(const char* title, int width, int height)
     m_Width = width;
     m_Height = height;
     m_Events = ShellWindowEventState();
+    m_Typing = false;
     m_Events.windowHeight = height;
     SetShellSystemClipboard(&kWindowClipboard);
     m_ClipboardShared = true;
@@ -568,6 +569,13 @@ bool ShellWindow::PollInput(ShellWindowInput& input)
     if (m_Window == nullptr)
         return false;
     PumpShellClipboard();
+    // A field opened or closed: the input method starts afresh. Starting the text input again
+    // resets it without the flush that stopping it makes of text still queued.
+    if (const bool typing = ShellKeyboardIsActive(); typing != m_Typing)
+    {
+        m_Typing = typing;
+        SDL_StartTextInput();
+    }
     DrainShellWindowEvents(m_Events, input);
     // Destroyed by another program: as good as closed.
     if (XWindowGone())

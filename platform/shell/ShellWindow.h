@@ -125,7 +125,9 @@ public:
     // the GL framebuffer reads back), scaled to the window.
     void Present(const uint8_t* rgbaBottomUp, int width, int height);
     // Handles the pending window events; false when the window is not open. A window another
-    // program destroyed asks to close.
+    // program destroyed asks to close. When the on-screen keyboard opened or closed since the
+    // last poll, whatever the input method had begun composing (a dead key's accent) is dropped,
+    // so that it does not land on the first letter typed into the next field.
     [[nodiscard]] bool PollInput(ShellWindowInput& input);
     // Sleeps until the window has an event or `milliseconds` have passed, leaving the event
     // for PollInput; false (at once) when the window is not open.
@@ -140,4 +142,5 @@ private:
     int m_Width = 0;                // of the texture frames are shown through
     int m_Height = 0;
     ShellWindowEventState m_Events;
+    bool m_Typing = false; // the on-screen keyboard was open at the last poll
 };

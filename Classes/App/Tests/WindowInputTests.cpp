@@ -9,7 +9,9 @@
 // preferences), Escape is the back key and cancels an open keyboard with it. The window's
 // clipboard is the shell's: what the game copies another program pastes, and the other way round.
 // Hidden, the window lets the player's main thread sleep. A tap that reaches the window together
-// with its keyboard focus is a tap.
+// with its keyboard focus is a tap. On a German, French or Russian keyboard, with AltGr, dead keys,
+// Caps Lock, the keypad and a layout switch, each key types what its layout gives it, and an
+// accent begun in one field does not land in the next.
 // Asked to close, destroyed by another program, or its X server gone, the window ends the player
 // through its quit path.
 
@@ -18,6 +20,7 @@
 #include "base/Utilities/CurrentThread.h"
 #include "platform/prefs/TypedKeyValueStore.h"
 #include "platform/shell/ShellClipboard.h"
+#include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellStartup.h"
 #include "platform/shell/ShellWindow.h"
 #include "testing/ShellWord.h"
@@ -30,6 +33,9 @@
 #include <png.h>
 
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
+
+#include <dlfcn.h>
 
 #include <atomic>
 #include <climits>
@@ -630,5 +636,192 @@ TEST_F(OwnWindowTest, ATapThatArrivesWithTheWindowsFocusIsATap)
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(poll(500ms), (std::vector<TouchPhase>{TouchPhase::kBegan, TouchPhase::kEnded}));
     XCloseDisplay(x);
+}
+// A person's keyboard on the shell's own window: keys pressed by where they stand on the
+// keyboard (their key codes, as the US layout names them), under the layouts the X server is set
+// to (setxkbmap; the test is skipped where it is not installed).
+class KeyboardLayoutTest : public OwnWindowTest
+{
+protected:
+    using FakeKeyEvent = int (*)(Display*, unsigned int, int, unsigned long);
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(OwnWindowTest::SetUp());
+        if (!SetLayout({"us"}))
+            GTEST_SKIP() << "setxkbmap is not installed (Debian's x11-xkb-utils has it)";
+        m_Xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (m_Xtst != nullptr)
+            m_FakeKey = reinterpret_cast<FakeKeyEvent>(dlsym(m_Xtst, "XTestFakeKeyEvent"));
+        if (m_FakeKey == nullptr)
+            GTEST_SKIP() << "the X test extension's library (libXtst) is not installed";
+        m_X = XOpenDisplay(m_Server.Display().c_str());
+        ASSERT_NE(m_X, nullptr);
+        ASSERT_NO_FATAL_FAILURE(Open("keys"));
+        std::string found;
+        ASSERT_EQ(m_Server.Xdotool({"search", "--sync", "--name", "^keys$"}, &found), 0);
+        XSetInputFocus(m_X, std::stoul(found.substr(0, found.find('\n'))), RevertToParent, CurrentTime);
+        XSync(m_X, False);
+        (void)Poll(200ms);
+    }
+    void TearDown() override
+    {
+        if (m_X != nullptr)
+            XCloseDisplay(m_X);
+        if (m_Xtst != nullptr)
+            dlclose(m_Xtst);
+        OwnWindowTest::TearDown();
+    }
+
+    bool SetLayout(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> command = {"setxkbmap", "-display", m_Server.Display(), "-option", ""};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        XTesting::ChildProcess tool = XTesting::StartChild(command, {});
+        if (tool.pid < 0)
+            return false;
+        std::string said;
+        XTesting::ReadToEnd(tool.output, said);
+        close(tool.output);
+        return XTesting::WaitForExit(tool.pid) == 0;
+    }
+    // The key code of the key that types `symbol` on a US keyboard.
+    KeyCode UsKey(KeySym symbol) { return m_UsKeys.at(symbol); }
+    void RecordUsKeys()
+    {
+        for (KeySym symbol : {XK_a, XK_e, XK_q, XK_y, XK_z, XK_1, XK_2, XK_grave, XK_apostrophe, XK_space,
+                              XK_Shift_L, XK_Alt_L, XK_Caps_Lock, XK_Num_Lock, XK_KP_End, XK_KP_Enter,
+                              XK_Return, XK_BackSpace, XK_Escape})
+            m_UsKeys[symbol] = XKeysymToKeycode(m_X, symbol);
+        // AltGr: the right Alt key, on the US layout just another Alt.
+        m_UsKeys[XK_Alt_R] = XKeysymToKeycode(m_X, XK_Alt_R);
+    }
+    // Presses the keys together (the first held while the next goes down) and lets them go.
+    void Press(const std::vector<KeySym>& usKeys)
+    {
+        for (KeySym key : usKeys)
+            m_FakeKey(m_X, UsKey(key), True, CurrentTime);
+        for (auto key = usKeys.rbegin(); key != usKeys.rend(); ++key)
+            m_FakeKey(m_X, UsKey(*key), False, CurrentTime);
+        XSync(m_X, False);
+        std::this_thread::sleep_for(20ms);
+    }
+    bool NumLockOn()
+    {
+        // The modifier Num Lock sets, and whether the keyboard's state holds it.
+        const KeyCode numLock = XKeysymToKeycode(m_X, XK_Num_Lock);
+        XModifierKeymap* modifiers = XGetModifierMapping(m_X);
+        unsigned int mask = 0;
+        for (int i = 0; i < 8 * modifiers->max_keypermod; ++i)
+            if (modifiers->modifiermap[i] == numLock)
+                mask |= 1u << (i / modifiers->max_keypermod);
+        XFreeModifiermap(modifiers);
+        Window root, child;
+        int rootX, rootY, x, y;
+        unsigned int state = 0;
+        (void)XQueryPointer(m_X, DefaultRootWindow(m_X), &root, &child, &rootX, &rootY, &x, &y, &state);
+        return mask != 0 && (state & mask) != 0;
+    }
+    // What the window's polls bring for a while: typed text, with the keys written as "<BS>",
+    // "<RET>", "<BACK>" (the back key's press; its release is left out).
+    std::string Poll(std::chrono::milliseconds duration)
+    {
+        std::string typed;
+        for (const auto until = std::chrono::steady_clock::now() + duration;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
+        {
+            ShellWindowInput input;
+            EXPECT_TRUE(m_Window.PollInput(input));
+            for (const ShellWindowKey& key : input.keys)
+                typed += key.kind == ShellWindowKey::Kind::Text             ? key.text
+                         : key.kind == ShellWindowKey::Kind::DeleteBackward ? "<BS>"
+                         : key.kind == ShellWindowKey::Kind::Return         ? "<RET>"
+                         : key.kind == ShellWindowKey::Kind::BackDown       ? "<BACK>"
+                                                                            : "";
+            ReportShellWindowInput(input);
+        }
+        return typed;
+    }
+
+    Display* m_X = nullptr;
+
+private:
+    void* m_Xtst = nullptr;
+    FakeKeyEvent m_FakeKey = nullptr;
+    std::map<KeySym, KeyCode> m_UsKeys;
+};
+
+TEST_F(KeyboardLayoutTest, EachLayoutTypesItsOwnCharactersFromTheSameKeys)
+{
+    RecordUsKeys();
+    using Keys = std::vector<std::vector<KeySym>>;
+    const struct
+    {
+        std::vector<std::string> layout;
+        Keys keys;
+        std::string typed;
+    } cases[] = {
+        // QWERTZ: Y and Z change places; AltGr gives @ and the euro sign; the key left of 1 is
+        // the dead circumflex.
+        {{"de"},
+         {{XK_y}, {XK_z}, {XK_Shift_L, XK_2}, {XK_Alt_R, XK_q}, {XK_Alt_R, XK_e}, {XK_grave}, {XK_e}},
+         "zy\"@€ê"},
+        // AZERTY: the digit row gives & and é, with Shift the digits; A stands where Q is.
+        {{"fr"}, {{XK_1}, {XK_Shift_L, XK_1}, {XK_2}, {XK_q}}, "&1éa"},
+        // Russian, then with Caps Lock.
+        {{"ru"}, {{XK_a}, {XK_Caps_Lock}, {XK_a}, {XK_Caps_Lock}, {XK_a}}, "фФф"},
+        // The US international keyboard's dead acute, before a letter and before a space.
+        {{"us", "-variant", "intl"}, {{XK_apostrophe}, {XK_e}, {XK_apostrophe}, {XK_space}}, "é'"},
+        // A layout switch (Alt+Shift) while the window has the focus, and back.
+        {{"us,ru", "-option", "grp:alt_shift_toggle"},
+         {{XK_a}, {XK_Alt_L, XK_Shift_L}, {XK_a}, {XK_Alt_L, XK_Shift_L}, {XK_a}},
+         "aфa"},
+        // The keys that are the same everywhere.
+        {{"de"}, {{XK_BackSpace}, {XK_Return}, {XK_KP_Enter}, {XK_Escape}}, "<BS><RET><RET><BACK>"},
+    };
+    ShellKeyboardShow("", ShellKeyboardSettings());
+    for (const auto& [layout, keys, typed] : cases)
+    {
+        ASSERT_TRUE(SetLayout(layout));
+        (void)Poll(100ms);
+        for (const std::vector<KeySym>& together : keys)
+            Press(together);
+        EXPECT_EQ(Poll(300ms), typed) << layout[0];
+        ShellKeyboardShow("", ShellKeyboardSettings());
+    }
+
+    // The keypad's 1 types a 1 with Num Lock on, and is no digit with it off.
+    ASSERT_TRUE(SetLayout({"us"}));
+    for (const bool on : {true, false})
+    {
+        if (NumLockOn() != on)
+            Press({XK_Num_Lock});
+        ASSERT_EQ(NumLockOn(), on);
+        Press({XK_KP_End});
+        EXPECT_EQ(Poll(300ms), on ? "1" : "") << "Num Lock " << (on ? "on" : "off");
+    }
+}
+
+// An accent begun with a dead key in one field, which then loses the focus, is not carried into
+// the field typed in next.
+TEST_F(KeyboardLayoutTest, ADeadKeyLeftPendingStaysWithTheFieldItWasPressedIn)
+{
+    RecordUsKeys();
+    ASSERT_TRUE(SetLayout({"de"}));
+    ShellKeyboardShow("", ShellKeyboardSettings());
+    (void)Poll(100ms);
+    Press({XK_grave}); // the dead circumflex
+    EXPECT_EQ(Poll(200ms), "");
+    // The field is left (a tap elsewhere) and another one is opened.
+    ShellKeyboardHide();
+    (void)Poll(100ms);
+    ShellKeyboardShow("", ShellKeyboardSettings());
+    (void)Poll(100ms);
+    Press({XK_e});
+    EXPECT_EQ(Poll(300ms), "e");
+    // Within one field the dead key still makes its accent.
+    Press({XK_grave});
+    Press({XK_e});
+    EXPECT_EQ(Poll(300ms), "ê");
 }
 } // namespace
