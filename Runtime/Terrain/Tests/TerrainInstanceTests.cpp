@@ -8,6 +8,7 @@
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 #include "platform/script-runtime/InternalCalls.h"
+#include "platform/script-runtime/Object.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "toolkit/Core/Tests/QuadWidget.h"
 
+#include "scripting-api/ZemraEngine/CoreTypes.h"
+
 using ZemraEngine::Vector2;
 using ZemraEngine::Vector3;
 using ZemraEngine::Vector4;
