@@ -59,6 +59,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1228,6 +1229,24 @@ void ExpectNothingLeftRunning()
     EXPECT_FALSE(JsonEvent::HasLiveClientQuery());
 }
 
+// The console without the device's lines for a texture it decodes, and how many there were. The
+// procedural textures are made on a worker thread at its own pace (frame 1 may still show their
+// placeholder), so where among the frames' lines such a line comes differs from run to run.
+std::string WithoutDecodeWarnings(const std::string& console, int& count)
+{
+    std::string kept;
+    std::istringstream lines(console);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("WARNING: ", 0) == 0 &&
+            line.find("texture format is not supported, decompressing") != std::string::npos)
+            ++count;
+        else
+            kept += line + "\n";
+    }
+    return kept;
+}
+
 // The player started and stopped twice in one process: the second run starts from nothing
 // the first left behind and plays the same frames, logs and slots.
 TEST_F(DemoRunTest, ASecondStartInTheSameProcessPlaysLikeTheFirst)
@@ -1259,7 +1278,9 @@ TEST_F(DemoRunTest, ASecondStartInTheSameProcessPlaysLikeTheFirst)
     }
     SetLogOutputHook(nullptr);
     EXPECT_NE(consoles[0].find("DemoSpinner frame 1\n"), std::string::npos) << consoles[0];
-    EXPECT_EQ(consoles[1], consoles[0]);
+    int decoded[2] = {0, 0};
+    EXPECT_EQ(WithoutDecodeWarnings(consoles[1], decoded[1]), WithoutDecodeWarnings(consoles[0], decoded[0]));
+    EXPECT_EQ(decoded[1], decoded[0]);
     EXPECT_EQ(seams[1], seams[0]);
     EXPECT_EQ(shots[1].rgba, shots[0].rgba);
 }

@@ -126,6 +126,9 @@ TEST(GlobalNewDelete, ThrowingNewThrowsBadAllocInsteadOfAnsweringNull)
     EXPECT_THROW(
         {
             char* block = new char[kImpossible];
+            // Handed on, so that the optimizer keeps the new-expression: it may leave out an
+            // allocation whose block nothing uses, and with it the failure under test.
+            asm volatile("" : : "r"(block) : "memory");
             delete[] block;
         },
         std::bad_alloc);

@@ -289,7 +289,7 @@ TEST_F(PlayerStartupTest, ARefusedGraphicsStartSaysWhyAndFreesWhatItMade)
                 .write(bytes.data(), std::streamsize(bytes.size()));
         }
         m_RegisterAreas = c.registerAreas;
-        size_t before = 0;
+        [[maybe_unused]] size_t before = 0; // read in sanitizer builds, which count the heap
         for (int run = 0; run < 2; ++run)
         {
             PlayerTesting::ClearConsole();

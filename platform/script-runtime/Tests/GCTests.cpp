@@ -52,8 +52,11 @@ __attribute__((noinline)) void MakeGarbage(int count)
 // Overwrites the stack below the caller so stale references do not linger there.
 __attribute__((noinline)) void ScrubStack()
 {
-    volatile char area[16384];
-    std::memset(const_cast<char*>(area), 0, sizeof(area));
+    char area[16384];
+    std::memset(area, 0, sizeof(area));
+    // The area is handed on, so that the optimizer keeps the stores (it leaves out stores to a
+    // local nothing reads, and then the call itself).
+    asm volatile("" : : "r"(area) : "memory");
 }
 
 void CollectAndFinalize()
