@@ -579,6 +579,7 @@ TEST_F(AppControllerTest, ThePlayerStartedWithoutStandardStreamsLogsIntoNoneOfIt
     ASSERT_TRUE(std::filesystem::is_regular_file(shots / "frame-0003.png")) << output;
     EXPECT_NE(output.find("1 /dev/null\n"), std::string::npos) << output;
     EXPECT_NE(output.find("2 /dev/null\n"), std::string::npos) << output;
+    std::filesystem::remove_all(shots);
 }
 
 // A relative XDG_CACHE_HOME (a shell's or a launcher's slip) made the GL driver keep its shader
@@ -601,6 +602,8 @@ TEST_F(AppControllerTest, ARelativeUserFolderInTheEnvironmentLeavesTheWorkingFol
     for (const auto& entry : std::filesystem::recursive_directory_iterator(work))
         made.push_back(std::filesystem::relative(entry.path(), work).string());
     EXPECT_TRUE(made.empty()) << ::testing::PrintToString(made);
+    std::filesystem::remove_all(work);
+    std::filesystem::remove_all(home);
 }
 
 // Screenshots go to a folder relative to the working folder (the default "screenshots" too),
