@@ -63,26 +63,25 @@ DelayedCallManager::Container::iterator DelayedCallManager::Insert(Container::no
     // A multimap inserts after all records of an equal key: equal times keep their order.
     // Hinted at the end: a record due after all others (the common repetition) goes there
     // in constant time; any other lands after all records of an equal time.
-    node.mapped().sequence = m_NextSequence++;
-    const auto inserted = m_CallQueue.insert(m_CallQueue.end(), std::move(node));
+    const auto inserted = InsertUnindexed(std::move(node));
     IndexTreeRecord(inserted);
     return inserted;
 }
 
+DelayedCallManager::Container::iterator DelayedCallManager::InsertUnindexed(Container::node_type&& node)
+{
+    node.mapped().sequence = m_NextSequence++;
+    return m_CallQueue.insert(m_CallQueue.end(), std::move(node));
+}
+
 void DelayedCallManager::IndexTreeRecord(Container::iterator it)
 {
-    m_TreeByObject.emplace(it->second.object, it);
+    m_TreeByObject.emplace(std::make_pair(it->second.object, &it->second), it);
 }
 
 void DelayedCallManager::UnindexTreeRecord(Container::iterator it)
 {
-    const auto [first, last] = m_TreeByObject.equal_range(it->second.object);
-    for (auto entry = first; entry != last; ++entry)
-        if (entry->second == it)
-        {
-            m_TreeByObject.erase(entry);
-            return;
-        }
+    m_TreeByObject.erase(std::make_pair(it->second.object, &it->second));
 }
 
 void DelayedCallManager::Remove(Container::iterator it)
@@ -208,8 +207,8 @@ void DelayedCallManager::CancelMatching(int32_t instanceId, DelayedCallFunction 
     // The object's records of the tree (from its index) and of the lane, in the order of the
     // records: the order in which they are asked and their clean-ups run.
     std::vector<Container::iterator> tree;
-    const auto [first, last] = m_TreeByObject.equal_range(instanceId);
-    for (auto entry = first; entry != last; ++entry)
+    for (auto entry = m_TreeByObject.lower_bound({instanceId, nullptr});
+         entry != m_TreeByObject.end() && entry->first.first == instanceId; ++entry)
         if (callMatches(entry->second->second))
             tree.push_back(entry->second);
     std::sort(tree.begin(), tree.end(),
@@ -344,7 +343,10 @@ void DelayedCallManager::Update(int32_t mask)
             // Taking it out first leaves every other position as inserting a copy and
             // removing the old record would (the cursor already points past it). A record of
             // the lane moves to the tree.
+            // A record of the tree keeps its entry in the index (same object, same node): only
+            // the entry's iterator is set again once the node is back in the tree.
             Container::node_type node;
+            auto indexed = m_TreeByObject.end();
             if (inLane)
             {
                 const auto copied = Insert(record);
@@ -354,7 +356,7 @@ void DelayedCallManager::Update(int32_t mask)
             }
             else
             {
-                UnindexTreeRecord(cursor.tree);
+                indexed = m_TreeByObject.find({cursor.tree->second.object, &cursor.tree->second});
                 node = m_CallQueue.extract(cursor.tree);
             }
             DelayedCall& next = node.mapped();
@@ -372,7 +374,14 @@ void DelayedCallManager::Update(int32_t mask)
             node.key() = next.time;
             const DelayedCallFunction call = next.call;
             void* const userData = next.userData;
-            auto inserted = Insert(std::move(node));
+            auto inserted = m_CallQueue.end();
+            if (indexed != m_TreeByObject.end())
+            {
+                inserted = InsertUnindexed(std::move(node));
+                indexed->second = inserted;
+            }
+            else
+                inserted = Insert(std::move(node));
             // A catch-up copy placed before the cursor must still be visited in this run.
             if (m_NextIterator == m_CallQueue.end() || m_NextIterator->first > inserted->first)
                 m_NextIterator = inserted;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Zemra
@@ -110,8 +110,11 @@ private:
     Container m_CallQueue;
     // The tree's records by object, so that a cancellation for one object (a behaviour's
     // start, when it is switched off in the frame it came) looks at its records alone, not at
-    // every record of a screen of thousands of new behaviours.
-    std::unordered_multimap<int32_t, Container::iterator> m_TreeByObject;
+    // every record of a screen of thousands of new behaviours. Keyed by object and the record's
+    // place, so that taking one record out (each repeating call moves to its next time every
+    // run) finds it at once among its object's many.
+    std::map<std::pair<int32_t, const DelayedCall*>, Container::iterator> m_TreeByObject;
+    Container::iterator InsertUnindexed(Container::node_type&& node);
     void IndexTreeRecord(Container::iterator it);
     void UnindexTreeRecord(Container::iterator it);
     // Nodes of removed records, reused by the next inserts (up to kMaxSpareNodes kept).
