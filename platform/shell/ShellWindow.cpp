@@ -490,7 +490,10 @@ Status ShellWindow::Open(const char* title, int width, int height)
     m_Width = width;
     m_Height = height;
     m_Events = ShellWindowEventState();
+    // SDL starts with its text input on; the first poll turns it on again when a field is open.
+    SDL_StopTextInput();
     m_Typing = false;
+    m_KeyboardShows = ShellKeyboardShows();
     m_Events.windowHeight = height;
     SetShellSystemClipboard(&kWindowClipboard);
     m_ClipboardShared = true;
@@ -564,18 +567,39 @@ bool ShellWindow::WaitForInput(int milliseconds)
     return true;
 }
 
+void ShellWindow::FollowKeyboard()
+{
+    const bool typing = ShellKeyboardIsActive();
+    const uint64_t shows = ShellKeyboardShows();
+    const bool changed = typing != m_Typing || (typing && shows != m_KeyboardShows);
+    m_Typing = typing;
+    m_KeyboardShows = shows;
+    if (!changed)
+        return;
+    // Stopping the text input resets the input method (its composition too; starting it resets
+    // only the X input context) and flushes the text events still queued: what was typed before
+    // the change is taken out and put back, in order, around it.
+    std::vector<SDL_Event> queued;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        queued.push_back(event);
+    SDL_StopTextInput();
+    if (typing)
+        SDL_StartTextInput();
+    if (!queued.empty())
+        (void)SDL_PeepEvents(queued.data(), static_cast<int>(queued.size()), SDL_ADDEVENT, SDL_FIRSTEVENT,
+                             SDL_LASTEVENT);
+}
+
 bool ShellWindow::PollInput(ShellWindowInput& input)
 {
     if (m_Window == nullptr)
         return false;
     PumpShellClipboard();
-    // A field opened or closed: the input method starts afresh. Starting the text input again
-    // resets it without the flush that stopping it makes of text still queued.
-    if (const bool typing = ShellKeyboardIsActive(); typing != m_Typing)
-    {
-        m_Typing = typing;
-        SDL_StartTextInput();
-    }
+    // The input method hears the keys only while a field is open, and starts afresh for each
+    // field: neither a dead key's accent nor a composition begun in one field lands in the next,
+    // and with no field open the keys (Escape the back key among them) are the game's.
+    FollowKeyboard();
     DrainShellWindowEvents(m_Events, input);
     // Destroyed by another program: as good as closed.
     if (XWindowGone())

@@ -125,9 +125,10 @@ public:
     // the GL framebuffer reads back), scaled to the window.
     void Present(const uint8_t* rgbaBottomUp, int width, int height);
     // Handles the pending window events; false when the window is not open. A window another
-    // program destroyed asks to close. When the on-screen keyboard opened or closed since the
-    // last poll, whatever the input method had begun composing (a dead key's accent) is dropped,
-    // so that it does not land on the first letter typed into the next field.
+    // program destroyed asks to close. The input method (its dead keys, its pinyin composition)
+    // hears the keys only while the on-screen keyboard is open; when it opened or closed since the
+    // last poll, or was shown again for another field, whatever the input method had begun composing
+    // is dropped, so that it does not land in the next field.
     [[nodiscard]] bool PollInput(ShellWindowInput& input);
     // Sleeps until the window has an event or `milliseconds` have passed, leaving the event
     // for PollInput; false (at once) when the window is not open.
@@ -142,5 +143,10 @@ private:
     int m_Width = 0;                // of the texture frames are shown through
     int m_Height = 0;
     ShellWindowEventState m_Events;
-    bool m_Typing = false; // the on-screen keyboard was open at the last poll
+    bool m_Typing = false;        // the on-screen keyboard was open at the last poll
+    uint64_t m_KeyboardShows = 0; // and had been shown so many times
+
+    // Gives the keys to the input method while the on-screen keyboard is open, afresh for each
+    // field shown.
+    void FollowKeyboard();
 };
