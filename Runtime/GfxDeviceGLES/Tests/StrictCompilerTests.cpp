@@ -313,3 +313,22 @@ TEST(StrictCompilerTest, SkinningProgramsPassForEveryMethodAndChannelMix)
                                        GenerateSkinningVertexShaderGLES(mask, bones, method, 32),
                                        kSkinningFragmentShaderGLES});
 }
+
+// GLSL ES 1.00 makes high fragment precision optional (GPUs of the Mali-400 kind have none and
+// refuse a fragment shader that asks for it), so the shaders every screen of the widget toolkit
+// draws with ask for none in their OpenGL ES 2.0 fragments.
+TEST(StrictCompilerTest, ToolkitFragmentsForOpenGLES20AskForNoHighPrecision)
+{
+    GfxDeviceAreaScope area(&Zemra::RegisterShadersStateStartup);
+    int checked = 0;
+    for (const ProgramTexts& program : BuiltinShaderPrograms(false))
+    {
+        const bool toolkit = program.name.rfind("Unlit-", 0) == 0 || program.name.rfind("UI-", 0) == 0 ||
+                             program.name.rfind("Sprites-", 0) == 0 || program.name.rfind("GUI-", 0) == 0;
+        if (!toolkit || program.name.find("!!GLES3") != std::string::npos)
+            continue;
+        ++checked;
+        EXPECT_EQ(program.fragment.find("highp"), std::string::npos) << program.name << "\n" << program.fragment;
+    }
+    EXPECT_GE(checked, 12);
+}
