@@ -77,20 +77,15 @@ public:
             fs::remove_all(m_Folder, ignored);
     }
 
-    // The validator's messages about the program (each half alone, then the two linked), or
-    // empty when it has nothing to say.
+    // The validator's messages about the program (its halves compiled and linked), or empty
+    // when it has nothing to say.
     std::string Check(const ProgramTexts& program)
     {
         const std::string vertexPath = m_Folder + "/program.vert";
         const std::string fragmentPath = m_Folder + "/program.frag";
         std::ofstream(vertexPath, std::ios::binary) << program.vertex;
         std::ofstream(fragmentPath, std::ios::binary) << program.fragment;
-        std::string said;
-        for (const std::vector<std::string>& arguments :
-             {std::vector<std::string>{vertexPath}, std::vector<std::string>{fragmentPath},
-              std::vector<std::string>{"-l", vertexPath, fragmentPath}})
-            said += Messages(arguments);
-        return said;
+        return Messages({"-l", vertexPath, fragmentPath});
     }
 
 private:
@@ -162,7 +157,8 @@ std::vector<ProgramTexts> BuiltinShaderPrograms(bool withFog = true)
                                                std::pair{kGfxRendererOpenGLES30, std::string("!!GLES3")}})
         {
             ShaderErrorSet errors;
-            std::unique_ptr<ShaderLab::ParserShader> shader = ShaderLab::ParseShaderText(read.str(), renderer, errors);
+            std::unique_ptr<ShaderLab::ParserShader> shader =
+                ShaderLab::ParseShaderText(read.str(), renderer, errors);
             EXPECT_NE(shader, nullptr) << file;
             if (!shader)
                 continue;
@@ -178,7 +174,8 @@ std::vector<ProgramTexts> BuiltinShaderPrograms(bool withFog = true)
                     for (const auto& sub : pass.m_Programs[1]->m_SubPrograms)
                     {
                         const std::string& text = sub->m_ProgramText;
-                        if (text.rfind(header, 0) != 0 || (header == "!!GLES" && text.rfind("!!GLES3", 0) == 0))
+                        if (text.rfind(header, 0) != 0 ||
+                            (header == "!!GLES" && text.rfind("!!GLES3", 0) == 0))
                             continue;
                         const std::string name =
                             file.filename().string() + " " + header + " #" + std::to_string(count++);
@@ -188,10 +185,11 @@ std::vector<ProgramTexts> BuiltinShaderPrograms(bool withFog = true)
                         {
                             std::string vertex, fragment;
                             SplitGlslProgramText(text.substr(header.size()), vertex, fragment);
-                            if (!PatchShaderForFog(vertex, fragment, fog, vertex.find("varying ") != std::string::npos))
+                            if (!PatchShaderForFog(vertex, fragment, fog,
+                                                   vertex.find("varying ") != std::string::npos))
                                 continue;
-                            programs.push_back(
-                                {name + " fog " + std::to_string(fog), vertex, AddDefaultPrecision(fragment, false)});
+                            programs.push_back({name + " fog " + std::to_string(fog), vertex,
+                                                AddDefaultPrecision(fragment, false)});
                         }
                     }
                 }
@@ -201,7 +199,8 @@ std::vector<ProgramTexts> BuiltinShaderPrograms(bool withFog = true)
 }
 
 // Combiner words: operand A in bits 16-23, B in 0-7, operation in 8-15, scale in 24-31.
-constexpr uint32_t CombinerWord(uint32_t op, uint32_t a, uint32_t aMod, uint32_t b, uint32_t bMod, uint32_t scale = 1)
+constexpr uint32_t CombinerWord(uint32_t op, uint32_t a, uint32_t aMod, uint32_t b, uint32_t bMod,
+                                uint32_t scale = 1)
 {
     return scale << 24 | aMod << 18 | a << 16 | op << 8 | bMod << 2 | b;
 }
@@ -235,7 +234,8 @@ std::vector<std::pair<std::string, FixedFunctionKeyGLES>> FixedFunctionKeys()
                 const uint32_t three = 0x8000u | form << 13 | oneMinus << 11 | source << 8;
                 key.colorCombiners[0] = CombinerWord(0, 1, 0, 0, 0) | three;
                 key.alphaCombiners[0] = CombinerWord(0, 1, 1, 3, 1) | three;
-                keys.emplace_back("three-operand " + std::to_string(form) + " by " + std::to_string(source), key);
+                keys.emplace_back("three-operand " + std::to_string(form) + " by " + std::to_string(source),
+                                  key);
             }
     // Texture coordinates: generated (sphere map, object linear, cube reflection, cube
     // normal), through a matrix, projected; every fog mode and alpha function.
@@ -256,12 +256,13 @@ std::vector<std::pair<std::string, FixedFunctionKeyGLES>> FixedFunctionKeys()
     // Lighting: every light type, with and without specular, colour material and vertex
     // colours, up to eight lights.
     for (int lights : {1, 4, 8})
-        for (uint16_t flags : {uint16_t(FixedFunctionKeyGLES::kLighting),
-                               uint16_t(FixedFunctionKeyGLES::kLighting | FixedFunctionKeyGLES::kSpecular |
-                                        FixedFunctionKeyGLES::kColorMaterialEmission),
-                               uint16_t(FixedFunctionKeyGLES::kLighting | FixedFunctionKeyGLES::kAllLightsDirectional |
-                                        FixedFunctionKeyGLES::kNoVertexColors | FixedFunctionKeyGLES::kPoints |
-                                        FixedFunctionKeyGLES::kColorMaterialAmbientDiffuse)})
+        for (uint16_t flags :
+             {uint16_t(FixedFunctionKeyGLES::kLighting),
+              uint16_t(FixedFunctionKeyGLES::kLighting | FixedFunctionKeyGLES::kSpecular |
+                       FixedFunctionKeyGLES::kColorMaterialEmission),
+              uint16_t(FixedFunctionKeyGLES::kLighting | FixedFunctionKeyGLES::kAllLightsDirectional |
+                       FixedFunctionKeyGLES::kNoVertexColors | FixedFunctionKeyGLES::kPoints |
+                       FixedFunctionKeyGLES::kColorMaterialAmbientDiffuse)})
         {
             FixedFunctionKeyGLES key;
             key.flags = flags;
@@ -328,7 +329,8 @@ TEST(StrictCompilerTest, ToolkitFragmentsForOpenGLES20AskForNoHighPrecision)
         if (!toolkit || program.name.find("!!GLES3") != std::string::npos)
             continue;
         ++checked;
-        EXPECT_EQ(program.fragment.find("highp"), std::string::npos) << program.name << "\n" << program.fragment;
+        EXPECT_EQ(program.fragment.find("highp"), std::string::npos) << program.name << "\n"
+                                                                     << program.fragment;
     }
     EXPECT_GE(checked, 12);
 }
