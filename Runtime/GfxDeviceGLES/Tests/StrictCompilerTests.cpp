@@ -13,18 +13,16 @@
 #include "Runtime/Shaders/ShaderLab/ParseTree.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Shaders/ShadersState.h"
+#include "testing/ChildProcess.h"
 #include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -93,26 +91,19 @@ private:
     // without any line says so.
     std::string Messages(const std::vector<std::string>& arguments)
     {
-        std::string command = "'" + m_Validator + "'";
-        for (const std::string& argument : arguments)
-            command += " '" + argument + "'";
-        command += " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
+        ChildProcess run(m_Validator, arguments);
+        if (!run.Started())
             return "could not run " + m_Validator + "\n";
-        std::string lines, line;
-        std::array<char, 512> buffer{};
-        while (std::fgets(buffer.data(), int(buffer.size()), pipe) != nullptr)
-            line += buffer.data();
-        const int status = pclose(pipe);
-        std::istringstream each(line);
+        const int status = run.Wait();
+        std::string lines;
+        std::istringstream each(run.Output());
         for (std::string text; std::getline(each, text);)
         {
             if (text.empty() || text.rfind(m_Folder, 0) == 0)
                 continue;
             lines += text + "\n";
         }
-        if (lines.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        if (lines.empty() && status != 0)
             lines = "the validator failed without a message\n";
         return lines;
     }
