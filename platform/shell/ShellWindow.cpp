@@ -261,13 +261,13 @@ bool IsOnDisplaysScreen(SDL_Window* window)
 }
 
 // The window's screen with its own pixels, for a window that cannot draw there: "the X screen 0
-// of DISPLAY ':1' has 8-bit PseudoColor pixels".
+// of DISPLAY ':1' has 8-bit PseudoColor pixels"; empty when SDL shows it some other way.
 std::string DescribeWindowScreen(SDL_Window* window)
 {
     Display* display = nullptr;
     XVisualInfo visual;
     if (!WindowVisual(window, display, visual))
-        return "the display cannot show it";
+        return std::string();
     const std::string screen =
         "the X screen " + std::to_string(visual.screen) + " of DISPLAY '" + DisplayString(display) + "'";
     if (!VisualInfoOf(display, visual.screen, XVisualIDFromVisual(DefaultVisual(display, visual.screen)),
@@ -329,7 +329,7 @@ bool IsOnDisplaysScreen(SDL_Window*)
 }
 std::string DescribeWindowScreen(SDL_Window*)
 {
-    return "the display cannot show it";
+    return std::string();
 }
 unsigned long TrueColorVisualFor(SDL_Window*, bool)
 {
@@ -400,10 +400,12 @@ SDL_Window* MakeFittedWindow(const char* title, int width, int height, std::stri
     }
     if (SDL_GetWindowSurface(window) == nullptr)
     {
-        problem =
-            DescribeWindowScreen(window) +
-            ", and the window draws only in true colour of 15, 16, 24 or 32 bits (SDL: " + SDL_GetError() +
-            ")";
+        const std::string screen = DescribeWindowScreen(window);
+        problem = screen.empty() ? std::string(SDL_GetError())
+                                 : screen +
+                                       ", and the window draws only in true colour of 15, 16, 24 or 32 "
+                                       "bits (SDL: " +
+                                       SDL_GetError() + ")";
         SDL_DestroyWindow(window);
         return nullptr;
     }

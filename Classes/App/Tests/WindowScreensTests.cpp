@@ -37,8 +37,8 @@ struct Rgba
 
 // The frame the tests show: four upright bands of these colours (alpha of all kinds, which no
 // window shows), 16 pixels wide each.
-constexpr std::array<Rgba, 4> kBands = {{{24, 36, 70, 0x40}, {60, 170, 90, 0x00}, {250, 10, 130, 0x80},
-                                          {7, 200, 255, 0xff}}};
+constexpr std::array<Rgba, 4> kBands = {
+    {{24, 36, 70, 0x40}, {60, 170, 90, 0x00}, {250, 10, 130, 0x80}, {7, 200, 255, 0xff}}};
 constexpr int kFrameWidth = 64;
 constexpr int kFrameHeight = 48;
 
@@ -123,8 +123,8 @@ protected:
     Window Find(const std::string& title, int screen = 0)
     {
         std::string found;
-        if (m_Server.Xdotool({"search", "--screen", std::to_string(screen), "--name", "^" + title + "$"}, &found) !=
-            0)
+        if (m_Server.Xdotool({"search", "--screen", std::to_string(screen), "--name", "^" + title + "$"},
+                             &found) != 0)
             return 0;
         return Window(std::strtoul(found.c_str(), nullptr, 10));
     }
@@ -139,7 +139,8 @@ protected:
         const unsigned long colourBits = visual.red_mask | visual.green_mask | visual.blue_mask;
         for (size_t band = 0; band < kBands.size(); ++band)
         {
-            XImage* image = XGetImage(m_X, window, int(band) * 16 + 8, kFrameHeight / 2, 1, 1, AllPlanes, ZPixmap);
+            XImage* image =
+                XGetImage(m_X, window, int(band) * 16 + 8, kFrameHeight / 2, 1, 1, AllPlanes, ZPixmap);
             ASSERT_NE(image, nullptr);
             XColor colour{};
             colour.pixel = XGetPixel(image, 0, 0);
@@ -155,7 +156,8 @@ protected:
                 << "band " << band << " of a " << attributes.depth << "-bit window shows " << shown[0] << ", "
                 << shown[1] << ", " << shown[2] << " for " << int(wanted.r) << ", " << int(wanted.g) << ", "
                 << int(wanted.b);
-            const unsigned long depthBits = attributes.depth >= 32 ? 0xffffffffUL : (1UL << attributes.depth) - 1;
+            const unsigned long depthBits =
+                attributes.depth >= 32 ? 0xffffffffUL : (1UL << attributes.depth) - 1;
             if (const unsigned long alphaBits = depthBits & ~colourBits; alphaBits != 0)
             {
                 EXPECT_EQ(colour.pixel & alphaBits, alphaBits) << "band " << band << " is not opaque";
@@ -214,8 +216,9 @@ TEST_F(WindowScreensTest, OnAnEightBitScreenTheWindowSaysWhyItDoesNotOpen)
     ASSERT_NO_FATAL_FAILURE(Serve({"-screen", "0", "640x480x8"}));
     const Status opened = m_Window.Open("eight bits", kFrameWidth, kFrameHeight);
     ASSERT_FALSE(opened.HasValue());
-    EXPECT_NE(opened.Error().find("the X screen 0 of DISPLAY '" + m_Display + "' has 8-bit PseudoColor pixels"),
-              std::string::npos)
+    EXPECT_NE(
+        opened.Error().find("the X screen 0 of DISPLAY '" + m_Display + "' has 8-bit PseudoColor pixels"),
+        std::string::npos)
         << opened.Error();
     EXPECT_NE(opened.Error().find("true colour"), std::string::npos) << opened.Error();
     EXPECT_FALSE(m_Window.IsOpen());
@@ -245,7 +248,8 @@ TEST_F(WindowScreensTest, OnAScreenSmallerThanTheFrameTheWindowFitsItWithItsShap
     } cases[] = {{320, 240, 320, 240}, {480, 800, 480, 360}, {640, 480, 640, 480}, {1024, 768, 640, 480}};
     for (const auto& shape : cases)
     {
-        const std::string screen = std::to_string(shape.screenWidth) + "x" + std::to_string(shape.screenHeight);
+        const std::string screen =
+            std::to_string(shape.screenWidth) + "x" + std::to_string(shape.screenHeight);
         SCOPED_TRACE("a " + screen + " screen");
         ASSERT_NO_FATAL_FAILURE(Serve({"-screen", "0", screen + "x24"}));
         const Status opened = m_Window.Open("small", 640, 480);
@@ -274,7 +278,8 @@ TEST_F(WindowScreensTest, OnAScreenSmallerThanTheFrameTheWindowFitsItWithItsShap
             EXPECT_EQ(first.height, shape.height);
         }
 
-        ASSERT_EQ(m_Server.Xdotool({"mousemove", "--window", std::to_string(window), "40", "30", "click", "1"}), 0);
+        ASSERT_EQ(
+            m_Server.Xdotool({"mousemove", "--window", std::to_string(window), "40", "30", "click", "1"}), 0);
         const std::vector<ShellTouchEvent> touches = PollTouches();
         ASSERT_FALSE(touches.empty());
         EXPECT_EQ(touches.front().phase, TouchPhase::kBegan);
