@@ -117,7 +117,11 @@ public:
 
     // Fails, saying why, when no display is reachable or SDL cannot make the window. A
     // display is a DISPLAY or WAYLAND_DISPLAY, or a video driver named in SDL_VIDEODRIVER
-    // (such as "dummy", which shows nothing).
+    // (such as "dummy", which shows nothing). On X the window opens on the screen DISPLAY
+    // names, centred, drawing through a TrueColor visual (on an 8-bit or a 30-bit screen one of
+    // 24 or 32 bits where the screen has one; without, Open fails naming the screen's pixels). On
+    // a display smaller than width x height it opens scaled down to fit, its shape kept, and the
+    // first PollInput reports that size as a resize.
     Status Open(const char* title, int width, int height);
     void Close();
     [[nodiscard]] bool IsOpen() const { return m_Window != nullptr; }
@@ -142,6 +146,7 @@ private:
     bool m_ClipboardShared = false; // the shell's clipboard is the window system's
     int m_Width = 0;                // of the texture frames are shown through
     int m_Height = 0;
+    bool m_SizeOwed = false; // the window opened at another size than asked; not yet reported
     ShellWindowEventState m_Events;
     bool m_Typing = false;        // the on-screen keyboard was open at the last poll
     uint64_t m_KeyboardShows = 0; // and had been shown so many times
