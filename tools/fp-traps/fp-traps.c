@@ -15,10 +15,11 @@
 //                         executable: seconds a place); without it the frames stand as
 //                         object+offset, and tools/fp-traps/symbolize names them afterwards
 //
-// Which threads trap: the main thread, and threads whose start routine lies in the executable
-// (base/Threads), in libstdc++ (std::thread) or in SDL2 (the audio callback that runs our
-// mixer). Threads that Mesa, LLVM, the collector, curl or the sound servers' clients start have
-// the traps turned off as they start (a new thread would otherwise inherit them).
+// Which threads trap: the main thread, and the threads our code starts (base/Threads,
+// std::thread, SDL's audio thread that runs our mixer): the first frame of the pthread_create
+// call outside libc, libstdc++, SDL2 and the sanitizers' interceptors tells whose a thread is.
+// Threads that Mesa, LLVM, the collector or curl start have the traps turned off as they start
+// (a new thread would otherwise inherit them from the thread that made it).
 //
 // Which traps are reported: a trap whose nearest frame in a known library of others (Mesa,
 // LLVM, SDL2, the sound and font libraries) or in code of no object (llvmpipe's compiled
@@ -30,7 +31,11 @@
 // context and sets the single-step flag, the faulting instruction runs again and gives its
 // default result (NaN, infinity), and the following step trap unmasks them again. So one run
 // lists every place, each once (with a count at the exit), and what the NaN then does on screen
-// can be watched. An integer division by zero is reported and then dies as it would.
+// can be watched. An integer division by zero is reported and then dies as it would. The
+// program's own SIGFPE handler (its crash reporter) is kept aside and called only for a SIGFPE
+// that is no floating-point trap.
+//
+// ZEMRA_FP_TRAPS_LANES=1  reports the unused lanes of packed instructions too (see PackedLanes)
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -38,6 +43,7 @@
 #include <fenv.h>
 #include <fnmatch.h>
 #include <link.h>
+#include <math.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdatomic.h>
@@ -260,7 +266,7 @@ static void Symbolize(const char* object, uintptr_t* offsets, int count)
     }
 }
 
-static void Report(int code, uintptr_t pc, void** frames, int count, int first)
+static void Report(int code, uintptr_t pc, void** frames, int count, int first, const char* lanes)
 {
     uint64_t key = 1469598103934665603ull ^ (uint64_t)code;
     for (int i = first; i < count && i < first + kKeyFrames; ++i)
@@ -301,8 +307,9 @@ static void Report(int code, uintptr_t pc, void** frames, int count, int first)
     char line[1024];
     char thread[32] = "?";
     pthread_getname_np(pthread_self(), thread, sizeof thread);
-    snprintf(line, sizeof line, "fp-traps: #%d %s at %p, thread %ld \"%s\"\n", site->number, CodeName(code),
-             (void*)pc, (long)syscall(SYS_gettid), thread);
+    snprintf(line, sizeof line, "fp-traps: #%d %s at %p, thread %ld \"%s\"%s%s\n", site->number,
+             CodeName(code), (void*)pc, (long)syscall(SYS_gettid), thread, lanes[0] ? "; packed " : "",
+             lanes);
     Write(line);
     uintptr_t offsets[kMaxFrames];
     const char* batchObject = NULL;
@@ -376,6 +383,173 @@ static void OnStep(int signal, siginfo_t* info, void* raw)
     context->uc_mcontext.gregs[REG_EFL] &= ~kStepFlag;
 }
 
+// The vectoriser of an optimised build packs two- and three-lane arithmetic into four-lane SSE
+// instructions whose unused lanes hold zeros, and 0 / 0 there raises the invalid flag although
+// no value of the program is a NaN. For a packed single-precision instruction the handler works
+// out which lanes raise: when only lanes from 2 up do, and each of them divides or multiplies
+// zeros, the trap is counted as such a lane ("unused packed lanes") and not reported; otherwise
+// the report names the lanes. ZEMRA_FP_TRAPS_LANES=1 reports those lanes too.
+enum
+{
+    kLaneUnknown = -1,
+    kLaneLive = 0,
+    kLaneUnused = 1
+};
+
+static int s_ReportAllLanes;
+static _Atomic long s_UnusedLanes;
+
+static int GregIndex(int number)
+{
+    static const int indexes[16] = {REG_RAX, REG_RCX, REG_RDX, REG_RBX, REG_RSP, REG_RBP, REG_RSI, REG_RDI,
+                                    REG_R8,  REG_R9,  REG_R10, REG_R11, REG_R12, REG_R13, REG_R14, REG_R15};
+    return indexes[number & 15];
+}
+
+// Decodes a legacy-encoded packed single instruction (0F 51, 58, 59, 5C, 5D, 5E, 5F) at the
+// program counter; fills its two operands. 0 when it is no such instruction.
+static int DecodePacked(const ucontext_t* context, unsigned* opcode, float destination[4], float source[4])
+{
+    const uint8_t* code = (const uint8_t*)context->uc_mcontext.gregs[REG_RIP];
+    int rex = 0;
+    int i = 0;
+    for (; i < 4; ++i)
+    {
+        if (code[i] == 0x66 || code[i] == 0xF2 || code[i] == 0xF3)
+            return 0; // double precision or scalar: every lane it computes counts
+        if ((code[i] & 0xF0) == 0x40)
+            rex = code[i];
+        else
+            break;
+    }
+    if (code[i] != 0x0F)
+        return 0;
+    const unsigned op = code[i + 1];
+    if (op != 0x51 && op != 0x58 && op != 0x59 && op != 0x5C && op != 0x5D && op != 0x5E && op != 0x5F)
+        return 0;
+    const uint8_t modrm = code[i + 2];
+    const int mod = modrm >> 6;
+    const int reg = ((modrm >> 3) & 7) | ((rex & 4) << 1);
+    int rm = (modrm & 7) | ((rex & 1) << 3);
+    const struct _libc_fpstate* fp = context->uc_mcontext.fpregs;
+    memcpy(destination, &fp->_xmm[reg], 16);
+    if (mod == 3)
+    {
+        memcpy(source, &fp->_xmm[rm], 16);
+        *opcode = op;
+        return 1;
+    }
+    const uint8_t* next = code + i + 3;
+    uintptr_t address = 0;
+    if ((modrm & 7) == 4)
+    {
+        const uint8_t sib = *next++;
+        const int index = ((sib >> 3) & 7) | ((rex & 2) << 2);
+        const int base = (sib & 7) | ((rex & 1) << 3);
+        if (index != 4)
+            address += (uintptr_t)context->uc_mcontext.gregs[GregIndex(index)] << (sib >> 6);
+        if ((sib & 7) == 5 && mod == 0)
+        {
+            int32_t displacement;
+            memcpy(&displacement, next, 4);
+            next += 4;
+            address += (uintptr_t)(intptr_t)displacement;
+        }
+        else
+        {
+            address += (uintptr_t)context->uc_mcontext.gregs[GregIndex(base)];
+        }
+    }
+    else if (mod == 0 && (modrm & 7) == 5)
+    {
+        int32_t displacement;
+        memcpy(&displacement, next, 4);
+        next += 4;
+        address = (uintptr_t)next + (uintptr_t)(intptr_t)displacement; // RIP-relative
+    }
+    else
+    {
+        address = (uintptr_t)context->uc_mcontext.gregs[GregIndex(rm)];
+    }
+    if (mod == 1)
+        address += (uintptr_t)(intptr_t)(int8_t)*next;
+    else if (mod == 2)
+    {
+        int32_t displacement;
+        memcpy(&displacement, next, 4);
+        address += (uintptr_t)(intptr_t)displacement;
+    }
+    memcpy(source, (const void*)address, 16);
+    *opcode = op;
+    return 1;
+}
+
+// Which of the enabled exceptions the lane's operation raises (the FE_ bits).
+static int LaneRaises(unsigned op, float a, float b)
+{
+    const double big = 3.4028234663852886e38;
+    const double x = a, y = b;
+    switch (op)
+    {
+    case 0x51:
+        return b < 0.0f ? FE_INVALID : 0;
+    case 0x58:
+        if (isinf(a) && isinf(b) && (a > 0) != (b > 0))
+            return FE_INVALID;
+        return isfinite(a) && isfinite(b) && fabs(x + y) > big ? FE_OVERFLOW : 0;
+    case 0x5C:
+        if (isinf(a) && isinf(b) && (a > 0) == (b > 0))
+            return FE_INVALID;
+        return isfinite(a) && isfinite(b) && fabs(x - y) > big ? FE_OVERFLOW : 0;
+    case 0x59:
+        if ((a == 0.0f && isinf(b)) || (isinf(a) && b == 0.0f))
+            return FE_INVALID;
+        return isfinite(a) && isfinite(b) && fabs(x * y) > big ? FE_OVERFLOW : 0;
+    case 0x5E:
+        if ((a == 0.0f && b == 0.0f) || (isinf(a) && isinf(b)))
+            return FE_INVALID;
+        if (b == 0.0f && !isnan(a))
+            return isinf(a) ? 0 : FE_DIVBYZERO;
+        return isfinite(a) && isfinite(b) && fabs(x / y) > big ? FE_OVERFLOW : 0;
+    default:
+        return isnan(a) || isnan(b) ? FE_INVALID : 0; // minps, maxps
+    }
+}
+
+// Sorts a packed trap: unused lanes only, live lanes (written into `lanes`), or not a packed one.
+static int PackedLanes(const ucontext_t* context, char* lanes, size_t size)
+{
+    unsigned op;
+    float a[4], b[4];
+    if (!DecodePacked(context, &op, a, b))
+        return kLaneUnknown;
+    int raising = 0, live = 0;
+    size_t length = 0;
+    lanes[0] = '\0';
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const int raised = LaneRaises(op, a[lane], b[lane]);
+        if (raised == 0)
+            continue;
+        raising |= 1 << lane;
+        const int zeros = a[lane] == 0.0f && (b[lane] == 0.0f || op == 0x59);
+        if (lane < 2 || !zeros)
+            live = 1;
+        if (length + 48 < size)
+            length += (size_t)snprintf(lanes + length, size - length, "%slane %d: %g %s %g",
+                                       length ? ", " : "", lane, (double)a[lane],
+                                       op == 0x5E   ? "/"
+                                       : op == 0x59 ? "*"
+                                       : op == 0x58 ? "+"
+                                       : op == 0x5C ? "-"
+                                                    : "and",
+                                       (double)b[lane]);
+    }
+    if (raising == 0)
+        return kLaneUnknown;
+    return live ? kLaneLive : kLaneUnused;
+}
+
 static void OnFpe(int signal, siginfo_t* info, void* raw)
 {
     (void)signal;
@@ -411,9 +585,16 @@ static void OnFpe(int signal, siginfo_t* info, void* raw)
         if (verdict != 0)
             break;
     }
+    char lanes[256] = "";
+    if (verdict == 1 && floating && PackedLanes(context, lanes, sizeof lanes) == kLaneUnused &&
+        !s_ReportAllLanes)
+    {
+        atomic_fetch_add(&s_UnusedLanes, 1);
+        verdict = -2;
+    }
     if (verdict == 1 || integer)
-        Report(info->si_code, pc, frames, count, first);
-    else if (floating)
+        Report(info->si_code, pc, frames, count, first, lanes);
+    else if (floating && verdict != -2)
         CountQuiet(firstObject != NULL ? firstObject : "?");
     if (integer || !floating)
     {
@@ -628,6 +809,7 @@ __attribute__((constructor)) static void Begin(void)
             s_LogFd = fd;
     }
     s_Raw = getenv("ZEMRA_FP_TRAPS_SYMBOLS") == NULL;
+    s_ReportAllLanes = getenv("ZEMRA_FP_TRAPS_LANES") != NULL;
     const char* ours = getenv("ZEMRA_FP_TRAPS_OURS");
     if (ours != NULL)
     {
@@ -684,6 +866,12 @@ __attribute__((destructor)) static void End(void)
                      CodeName(s_Sites[i].code), atomic_load(&s_Sites[i].count));
             Write(line);
         }
+    }
+    if (atomic_load(&s_UnusedLanes) > 0)
+    {
+        snprintf(line, sizeof line, "fp-traps:   unused packed lanes (0 / 0 past lane 1): %ld time(s)\n",
+                 atomic_load(&s_UnusedLanes));
+        Write(line);
     }
     for (int i = 0; i < kMaxQuiet && s_Quiet[i].name[0] != '\0'; ++i)
     {
