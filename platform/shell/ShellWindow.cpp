@@ -1,6 +1,7 @@
 #include "platform/shell/ShellWindow.h"
 
 #include "platform/shell/ShellClipboard.h"
+#include "platform/shell/ShellDevice.h"
 #include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellPointerAndKeys.h"
 
@@ -207,6 +208,16 @@ bool XWindowGone()
     return gXWindowWatch.window != 0 && gXWindowWatch.gone;
 }
 
+// Starts the X server's idle time again, as input does, so that its screen saver waits anew.
+void HoldXScreenSaverOff(SDL_Window* window)
+{
+    Display* display = XDisplayOf(window);
+    if (display == nullptr || gXWindowWatch.displayLost)
+        return;
+    XResetScreenSaver(display);
+    XFlush(display);
+}
+
 // The window's display connection was lost: nothing more can be said to it. SDL would wait on
 // it for the window's unmapping, which never comes, so what SDL holds of the window is left to
 // the process's end.
@@ -218,6 +229,11 @@ bool TakeWindowOfLostDisplay()
     return true;
 }
 #else
+void* XDisplayOf(SDL_Window*)
+{
+    return nullptr;
+}
+void HoldXScreenSaverOff(SDL_Window*) {}
 void WatchXWindow(SDL_Window*) {}
 void DestroyWatchedWindow(SDL_Window* window)
 {
@@ -455,6 +471,9 @@ Status ShellWindow::Open(const char* title, int width, int height)
     // comes right after the window took the keyboard focus (the click that focuses a desktop
     // window), and under a long frame the focus and a quick tap arrive in one poll.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SDL would keep the display's screen saver off while the window is open: it follows the
+    // device's idle timer instead (FollowIdleTimer).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return Failure(std::string(SDL_GetError()) + " (" + DisplayVariables() + ")");
     m_VideoStarted = true;
@@ -487,6 +506,7 @@ Status ShellWindow::Open(const char* title, int width, int height)
         return failed;
     }
     WatchXWindow(m_Window);
+    FollowIdleTimer();
     m_Width = width;
     m_Height = height;
     m_Events = ShellWindowEventState();
@@ -499,6 +519,8 @@ Status ShellWindow::Open(const char* title, int width, int height)
 
 void ShellWindow::Close()
 {
+    // The next window follows the idle timer afresh.
+    m_ScreenSaverAllowed.reset();
     if (m_ClipboardShared)
         SetShellSystemClipboard(nullptr);
     m_ClipboardShared = false;
@@ -556,6 +578,31 @@ void ShellWindow::Present(const uint8_t* rgbaBottomUp, int width, int height)
     SDL_RenderPresent(m_Renderer);
 }
 
+void ShellWindow::FollowIdleTimer()
+{
+    // The device's idle timer lets its screen darken and sleep when nothing touches it; the
+    // display's screen saver is its counterpart. On X the window holds the saver off itself, as
+    // input would (SDL's own switch, once it held it off, lets go only through a session bus).
+    const bool allowed = !IsShellIdleTimerDisabled();
+    const bool onX = XDisplayOf(m_Window) != nullptr;
+    if (m_ScreenSaverAllowed != allowed)
+    {
+        m_ScreenSaverAllowed = allowed;
+        m_ScreenSaverHeld = std::chrono::steady_clock::time_point();
+        if (!onX && allowed)
+            SDL_EnableScreenSaver();
+        else if (!onX)
+            SDL_DisableScreenSaver();
+    }
+    // Like the device's, the disabled timer keeps the screen awake only while the window shows.
+    const auto now = std::chrono::steady_clock::now();
+    if (allowed || !onX || (SDL_GetWindowFlags(m_Window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 ||
+        now - m_ScreenSaverHeld < std::chrono::seconds(1))
+        return;
+    m_ScreenSaverHeld = now;
+    HoldXScreenSaverOff(m_Window);
+}
+
 bool ShellWindow::WaitForInput(int milliseconds)
 {
     if (m_Window == nullptr)
@@ -569,6 +616,7 @@ bool ShellWindow::PollInput(ShellWindowInput& input)
     if (m_Window == nullptr)
         return false;
     PumpShellClipboard();
+    FollowIdleTimer();
     // A field opened or closed: the input method starts afresh. Starting the text input again
     // resets it without the flush that stopping it makes of text still queued.
     if (const bool typing = ShellKeyboardIsActive(); typing != m_Typing)

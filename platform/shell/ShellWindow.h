@@ -11,6 +11,7 @@
 #include "base/Utilities/Expected.h"
 #include "platform/shell/ShellTouches.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -134,6 +135,10 @@ public:
     [[nodiscard]] bool WaitForInput(int milliseconds);
 
 private:
+    // The display's screen saver follows the device's idle timer (ShellDevice.h): allowed to
+    // start while the timer is enabled, held off while it is disabled and the window shows.
+    void FollowIdleTimer();
+
     SDL_Window* m_Window = nullptr;
     SDL_Renderer* m_Renderer = nullptr;
     SDL_Texture* m_Texture = nullptr;
@@ -142,5 +147,7 @@ private:
     int m_Width = 0;                // of the texture frames are shown through
     int m_Height = 0;
     ShellWindowEventState m_Events;
-    bool m_Typing = false; // the on-screen keyboard was open at the last poll
+    bool m_Typing = false;                    // the on-screen keyboard was open at the last poll
+    std::optional<bool> m_ScreenSaverAllowed; // as last followed; none before the window
+    std::chrono::steady_clock::time_point m_ScreenSaverHeld; // when the X server's was last held off
 };

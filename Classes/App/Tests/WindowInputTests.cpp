@@ -8,7 +8,8 @@
 // input field, Backspace deletes, Return submits (the field keeps what it submitted in the
 // preferences), Escape is the back key and cancels an open keyboard with it. The window's
 // clipboard is the shell's: what the game copies another program pastes, and the other way round.
-// Hidden, the window lets the player's main thread sleep. A tap that reaches the window together
+// Hidden, the window lets the player's main thread sleep; left alone, it lets the display's screen
+// saver start unless the game disabled the device's idle timer. A tap that reaches the window together
 // with its keyboard focus is a tap. On a German, French or Russian keyboard, with AltGr, dead keys,
 // Caps Lock, the keypad and a layout switch, each key types what its layout gives it, and an
 // accent begun in one field does not land in the next.
@@ -20,6 +21,7 @@
 #include "base/Utilities/CurrentThread.h"
 #include "platform/prefs/TypedKeyValueStore.h"
 #include "platform/shell/ShellClipboard.h"
+#include "platform/shell/ShellDevice.h"
 #include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellStartup.h"
 #include "platform/shell/ShellWindow.h"
@@ -34,6 +36,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
+#if __has_include(<X11/extensions/scrnsaver.h>)
+#include <X11/extensions/scrnsaver.h>
+#define ZEMRA_TEST_HAS_SCREEN_SAVER_INFO 1
+#endif
 
 #include <dlfcn.h>
 
@@ -637,6 +643,56 @@ TEST_F(OwnWindowTest, ATapThatArrivesWithTheWindowsFocusIsATap)
     EXPECT_EQ(poll(500ms), (std::vector<TouchPhase>{TouchPhase::kBegan, TouchPhase::kEnded}));
     XCloseDisplay(x);
 }
+// The device's idle timer lets its screen sleep when nothing touches it, unless the game
+// disables the timer. The window's counterpart is the display's screen saver: left alone, the
+// window lets it start, and it stays off while the timer is disabled. The X server's screen
+// saver is told apart through its extension's library (the test is skipped where it is missing).
+TEST_F(OwnWindowTest, TheScreenSaverStartsWhileTheIdleTimerIsEnabledAndNotWhileItIsDisabled)
+{
+#if defined(ZEMRA_TEST_HAS_SCREEN_SAVER_INFO)
+    void* library = dlopen("libXss.so.1", RTLD_NOW);
+    using QueryInfo = int (*)(Display*, Drawable, XScreenSaverInfo*);
+    const auto query =
+        library != nullptr ? reinterpret_cast<QueryInfo>(dlsym(library, "XScreenSaverQueryInfo")) : nullptr;
+    if (query == nullptr)
+        GTEST_SKIP() << "the X screen saver extension's library (libXss) is not installed";
+    Display* x = XOpenDisplay(m_Server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    // The screen saver starts after a second without input.
+    XSetScreenSaver(x, 1, 0, DefaultBlanking, DefaultExposures);
+    XSync(x, False);
+    ASSERT_NO_FATAL_FAILURE(Open("idle"));
+    ShellWindow& window = m_Window;
+    // Wakes the display and leaves it alone for a while, the window taking its events as its
+    // frames do; then whether the screen saver runs.
+    const auto savingAfterIdling = [&]
+    {
+        XForceScreenSaver(x, ScreenSaverReset);
+        XSync(x, False);
+        for (const auto until = std::chrono::steady_clock::now() + 2500ms;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(20ms))
+        {
+            ShellWindowInput input;
+            EXPECT_TRUE(window.PollInput(input));
+        }
+        XScreenSaverInfo info{};
+        EXPECT_NE(query(x, DefaultRootWindow(x), &info), 0);
+        return info.state == ScreenSaverOn;
+    };
+    ASSERT_FALSE(IsShellIdleTimerDisabled());
+    EXPECT_TRUE(savingAfterIdling()) << "the enabled idle timer at the start";
+    SetShellIdleTimerDisabled(true);
+    EXPECT_FALSE(savingAfterIdling()) << "the idle timer disabled";
+    SetShellIdleTimerDisabled(false);
+    EXPECT_TRUE(savingAfterIdling()) << "the idle timer enabled again";
+    XForceScreenSaver(x, ScreenSaverReset);
+    XCloseDisplay(x);
+    dlclose(library);
+#else
+    GTEST_SKIP() << "built without the X screen saver extension's header (libxss-dev)";
+#endif
+}
+
 // A person's keyboard on the shell's own window: keys pressed by where they stand on the
 // keyboard (their key codes, as the US layout names them), under the layouts the X server is set
 // to (setxkbmap; the test is skipped where it is not installed).
