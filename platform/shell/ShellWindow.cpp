@@ -293,6 +293,7 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
         else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                  event.window.event == SDL_WINDOWEVENT_HIDDEN)
         {
+            (event.window.event == SDL_WINDOWEVENT_HIDDEN ? state.hidden : state.minimized) = true;
             input.shown = false;
             // The window system takes the finger away: whatever the button does meanwhile, the
             // window never hears its release.
@@ -307,7 +308,12 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
         else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
                  event.window.event == SDL_WINDOWEVENT_SHOWN ||
                  event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
-            input.shown = true;
+        {
+            // Maximized or restored (SDL's end of minimized either way), or mapped again. The
+            // size of an iconified window can change while it stays unmapped.
+            (event.window.event == SDL_WINDOWEVENT_SHOWN ? state.hidden : state.minimized) = false;
+            input.shown = !state.hidden && !state.minimized;
+        }
         else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                  event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
             input.focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;

@@ -42,7 +42,9 @@ struct ShellWindowInput
 {
     bool closeRequested = false;
     // The last of the poll: the window was minimized or hidden (false), or shown again (true),
-    // as the device's application goes to the background and comes back.
+    // as the device's application goes to the background and comes back. Shown means neither
+    // hidden nor minimized: a maximized or restored window that is still unmapped stays out of
+    // sight.
     std::optional<bool> shown;
     // The last of the poll: the window lost (false) or gained (true) the keyboard focus.
     std::optional<bool> focused;
@@ -80,6 +82,10 @@ struct ShellWindowEventState
     // (pressEaten), and it is the whole tap.
     bool pressOwed = false;
     bool pressEaten = false;
+    // The window is unmapped (hidden), or iconified (minimized), as SDL last said. A window
+    // manager may maximize or restore the size of an iconified window without showing it.
+    bool hidden = false;
+    bool minimized = false;
 };
 
 // The touch identity of the mouse's finger.

@@ -10,7 +10,8 @@
 // clipboard is the shell's: what the game copies another program pastes, and the other way round.
 // Hidden, the window lets the player's main thread sleep; left alone, it lets the display's screen
 // saver start unless the game disabled the device's idle timer. A tap that reaches the window together
-// with its keyboard focus is a tap. On a German, French or Russian keyboard, with AltGr, dead keys,
+// with its keyboard focus is a tap, and an iconified window that the window manager maximizes stays
+// in the background until it is shown. On a German, French or Russian keyboard, with AltGr, dead keys,
 // Caps Lock, the keypad and a layout switch, each key types what its layout gives it, and an
 // accent begun in one field does not land in the next.
 // Asked to close, destroyed by another program, or its X server gone, the window ends the player
@@ -43,11 +44,13 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -691,6 +694,57 @@ TEST_F(OwnWindowTest, TheScreenSaverStartsWhileTheIdleTimerIsEnabledAndNotWhileI
 #else
     GTEST_SKIP() << "built without the X screen saver extension's header (libxss-dev)";
 #endif
+}
+
+// A window manager iconifies a window by unmapping it, and may maximize it (or give it back its
+// size) while it stays iconified, changing its state property and its size as it does: the
+// application stays in the background until the window is mapped again.
+TEST_F(OwnWindowTest, AnIconifiedWindowMaximizedStaysInTheBackgroundUntilItIsShown)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("iconic"));
+    ShellWindow& window = m_Window;
+    std::string found;
+    ASSERT_EQ(m_Server.Xdotool({"search", "--sync", "--name", "^iconic$"}, &found), 0);
+    const Window id = std::stoul(found.substr(0, found.find('\n')));
+    Display* x = XOpenDisplay(m_Server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    // Polls as the frames do until `done` holds for a poll's input (at most 3 s); the shown
+    // states the polls reported, in order.
+    std::vector<bool> shown;
+    const auto pollUntil = [&](auto done)
+    {
+        for (const auto until = std::chrono::steady_clock::now() + 3s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
+        {
+            ShellWindowInput input;
+            EXPECT_TRUE(window.PollInput(input));
+            if (input.shown.has_value())
+                shown.push_back(*input.shown);
+            if (done(input))
+                return true;
+        }
+        return false;
+    };
+    XUnmapWindow(x, id);
+    XSync(x, False);
+    ASSERT_TRUE(pollUntil([](const ShellWindowInput& input) { return input.shown == false; }));
+
+    shown.clear();
+    const Atom state[] = {XInternAtom(x, "_NET_WM_STATE_HIDDEN", False),
+                          XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                          XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    XChangeProperty(x, id, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(state), int(std::size(state)));
+    XResizeWindow(x, id, 300, 200);
+    XSync(x, False);
+    EXPECT_TRUE(pollUntil([](const ShellWindowInput& input) { return input.resized && input.width == 300; }));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), true), 0) << "maximized while iconified";
+
+    XMapWindow(x, id);
+    XSync(x, False);
+    EXPECT_TRUE(pollUntil([](const ShellWindowInput& input) { return input.shown == true; }))
+        << "mapped again";
+    XCloseDisplay(x);
 }
 
 // A person's keyboard on the shell's own window: keys pressed by where they stand on the
