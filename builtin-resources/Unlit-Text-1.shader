@@ -1,4 +1,7 @@
 // Glyphs: the font texture's alpha times the vertex colour, clipped by 1 rectangle.
+// The OpenGL ES 2.0 fragments clip at mediump: high fragment precision is optional there, and a
+// clip position within -1..1 of the panel needs no more (the clip arguments, which the vertices
+// read too, are mediump in both halves, as a uniform shared by the two must be).
 Shader "Hidden/Unlit/Text 1" {
   Properties {
     _MainTex ("Alpha (A)", 2D) = "white" {}
@@ -37,12 +40,12 @@ precision mediump float;
 uniform sampler2D _MainTex;
 varying lowp vec4 xlv_COLOR;
 varying mediump vec2 xlv_TEXCOORD0;
-uniform highp vec4 _ClipArgs0;
-varying highp vec2 xlv_TEXCOORD1;
+uniform mediump vec4 _ClipArgs0;
+varying mediump vec2 xlv_TEXCOORD1;
 void main()
 {
     lowp vec4 col = vec4(xlv_COLOR.rgb, xlv_COLOR.a * texture2D(_MainTex, xlv_TEXCOORD0).a);
-    highp vec2 factor0 = (vec2(1.0) - abs(xlv_TEXCOORD1)) * _ClipArgs0.xy;
+    mediump vec2 factor0 = (vec2(1.0) - abs(xlv_TEXCOORD1)) * _ClipArgs0.xy;
     col.a *= clamp(min(factor0.x, factor0.y), 0.0, 1.0);
     gl_FragData[0] = col;
 }

@@ -92,11 +92,18 @@ public:
         return m_Text.substr(at + prefix.size(),
                              end == std::string::npos ? std::string::npos : end - at - prefix.size());
     }
-    // Waits for the child to end; its exit status, or -1 when it did not exit normally.
+    // Waits for the child to end, reading what it writes meanwhile (a child that writes more
+    // than the pipe holds would otherwise never end); its exit status, or -1 when it did not
+    // exit normally.
     int Wait()
     {
         int status = 0;
-        waitpid(m_Pid, &status, 0);
+        while (waitpid(m_Pid, &status, WNOHANG) == 0)
+        {
+            pollfd waitFor{m_Output, POLLIN, 0};
+            if (poll(&waitFor, 1, 20) > 0)
+                Poll();
+        }
         m_Reaped = true;
         Poll();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -322,7 +322,12 @@ std::string ExtractShaderBlock(std::string& text, const char* name)
 
 void SplitGlslProgramText(const std::string& text, std::string& vertex, std::string& fragment)
 {
-    std::string common = text;
+    // A "#version" directive must open a GLSL ES 3.00 shader: strict compilers refuse even a
+    // line break before it, such as the one that ends the program's "!!GLES3" header line.
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    std::string common = first != std::string::npos && first > 0 && text.compare(first, 8, "#version") == 0
+                             ? text.substr(first)
+                             : text;
     const std::string vertexBlock = ExtractShaderBlock(common, "VERTEX");
     const std::string fragmentBlock = ExtractShaderBlock(common, "FRAGMENT");
     vertex = common + vertexBlock;

@@ -43,7 +43,8 @@ private:
 // is returned and removed from `text` together with its directives. Empty, text kept,
 // when the block is missing or has no matching "#endif".
 std::string ExtractShaderBlock(std::string& text, const char* name);
-// Splits a program text into its vertex and fragment sources.
+// Splits a program text into its vertex and fragment sources; white space before a leading
+// "#version" directive is dropped, so both sources begin with it.
 void SplitGlslProgramText(const std::string& text, std::string& vertex, std::string& fragment);
 // Inserts the default float precision after the leading preprocessor lines.
 std::string AddDefaultPrecision(const std::string& fragment, bool highPrecision);

@@ -10,6 +10,15 @@
 
 using namespace NavGeometry;
 
+#if !defined(__SSE2__)
+// Without the four-lane helpers (an ARM build) the search has no edge lanes: it takes every
+// neighbour's point on its own, and NavEdgePortalPoints4 gives the same bits where it runs.
+struct NavPortalPoints4
+{
+    float x[4], y[4], z[4], distance[4];
+};
+#endif
+
 dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle endHandle,
                                          const float* startPosition, const float* endPosition,
                                          const dtQueryFilter& filter)
@@ -70,6 +79,7 @@ void dtNavMeshQuery::estimateGroup(const dtMeshTile* tile, uint32_t group, dtPol
 {
     constexpr uint32_t kLanes = dtPolyGroup::kLanes;
     const float* end = m_Search.endPosition;
+#if defined(__SSE2__)
     NavGroundPoints4 points;
     const unsigned done = NavClosestGroundPoints4(tile, group, end, &points);
     // Distance(end, point) lane by lane: ((dx dx + dy dy) + dz dz), its square root, then the scale.
@@ -78,6 +88,10 @@ void dtNavMeshQuery::estimateGroup(const dtMeshTile* tile, uint32_t group, dtPol
     const __m128 dz = _mm_sub_ps(points.z, _mm_set1_ps(end[2]));
     const __m128 squared = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
     _mm_storeu_ps(kept.estimate, _mm_mul_ps(_mm_sqrt_ps(squared), _mm_set1_ps(kHeuristicScale)));
+#else
+    // Lane for lane the same arithmetic as NavClosestGroundPoints4: each polygon on its own below.
+    const unsigned done = 0;
+#endif
     // The lanes left out, one by one.
     const uint32_t first = group * kLanes;
     const uint32_t count = tile->polyCount - first < kLanes ? tile->polyCount - first : kLanes;
@@ -308,11 +322,15 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         // links are walked so that they do not wait on the links' look-ups.
         NavPortalPoints4 edgeLanes;
         const NavPortalPoints4* edgePoints = nullptr;
+#if defined(__SSE2__)
         if (poly != nullptr && !poly->isOffMesh() && poly->vertCount <= dtPolyEdges::kLanes)
         {
             NavEdgePortalPoints4(tile, best->id & polys.polyMask, poly->vertCount, best->pos, &edgeLanes);
             edgePoints = &edgeLanes;
         }
+#else
+        (void)edgeLanes;
+#endif
         const dtPolyLink* link = m_Mesh->firstLinkOf(tile, best->id);
         if (link == nullptr && firstOwn != kNavNullLink)
         {

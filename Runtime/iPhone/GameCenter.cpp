@@ -7,6 +7,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/iPhone/DeviceState.h"
 #include "base/Threads/Mutex.h"
+#include "base/Utilities/CivilTime.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "platform/shell/ShellDevice.h"
@@ -91,10 +92,9 @@ bool SystemVersionAtLeast(const std::string& version)
 // "2026-12-30 02:51:00 +0000", as the device prints a date.
 std::string DateText(int64_t seconds)
 {
-    const std::time_t time = std::time_t(seconds);
     std::tm parts{};
     char text[40] = "";
-    if (gmtime_r(&time, &parts) != nullptr)
+    if (UtcCalendarFields(seconds, parts))
         std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S +0000", &parts);
     return text;
 }

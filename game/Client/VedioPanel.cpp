@@ -1,6 +1,7 @@
 #include "game/Client/VedioPanel.h"
 #include "game/Client/ClientState.h"
 
+#include "base/Utilities/CivilTime.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StateField.h"
 #include "game/Framework/DebugLog.h"
@@ -296,9 +297,8 @@ std::string VedioPanel::RecordingTime(const std::string& recording)
     }
     const int64_t unixSeconds = (ticks - kTicksToUnixEpoch) / kTicksPerSecond -
                                 ((ticks - kTicksToUnixEpoch) % kTicksPerSecond < 0 ? 1 : 0);
-    const std::time_t when = static_cast<std::time_t>(unixSeconds);
     std::tm fields{};
-    if (gmtime_r(&when, &fields) == nullptr)
+    if (!UtcCalendarFields(unixSeconds, fields))
         return kUnknown;
     char text[64];
     std::strftime(text, sizeof(text), "%m月%d日 %H:%M:%S", &fields);

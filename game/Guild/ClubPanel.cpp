@@ -9,6 +9,7 @@
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
 
+#include "base/Utilities/CivilTime.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StateField.h"
 
@@ -446,9 +447,8 @@ std::optional<std::string> ClubPanel::ApplicationTimeText(const std::string& sec
     // move a moment at either end into the year 0 or 10000).
     if (whole < -62135596800.0 || whole > 253402300799.0)
         return std::nullopt;
-    const std::time_t time = static_cast<std::time_t>(whole);
     std::tm local{};
-    if (localtime_r(&time, &local) == nullptr || local.tm_year + 1900 < 1 || local.tm_year + 1900 > 9999)
+    if (!LocalCalendarFields(static_cast<int64_t>(whole), local))
         return std::nullopt;
     // Four digits of year also before the year 1000, which strftime writes shorter.
     char text[32];

@@ -2,6 +2,7 @@
 
 #include <EGL/eglext.h>
 
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
@@ -38,6 +39,16 @@ EGLDisplay InitialiseSurfacelessDisplay(std::string& error)
         return EGL_NO_DISPLAY;
     }
     return display;
+}
+
+// Whether the display speaks EGL 1.5 or later (its version string starts "major.minor").
+bool DisplayHasVersion15(EGLDisplay display)
+{
+    const char* version = eglQueryString(display, EGL_VERSION);
+    int major = 0, minor = 0;
+    if (version == nullptr || std::sscanf(version, "%d.%d", &major, &minor) != 2)
+        return false;
+    return major > 1 || (major == 1 && minor >= 5);
 }
 } // namespace
 
@@ -87,8 +98,12 @@ Status EGLSurfacelessContext::Create(int majorVersion, int width, int height)
         Destroy();
         return Failure("no EGL configuration for OpenGL ES");
     }
-    const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, majorVersion, EGL_CONTEXT_OPENGL_DEBUG,
-                                     EGL_TRUE, EGL_NONE};
+    // A debug context (for the tests' message callback) where the display offers one: the attribute
+    // is EGL 1.5's, and a 1.4 display (Mesa's softpipe, many phones) refuses the whole context for it.
+    EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, majorVersion, EGL_CONTEXT_OPENGL_DEBUG, EGL_TRUE,
+                               EGL_NONE};
+    if (!DisplayHasVersion15(m_Display))
+        contextAttribs[2] = EGL_NONE;
     m_Context = eglCreateContext(m_Display, config, EGL_NO_CONTEXT, contextAttribs);
     if (m_Context == EGL_NO_CONTEXT)
     {

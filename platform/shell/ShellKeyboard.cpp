@@ -29,6 +29,7 @@ void ShellKeyboardShow(const char* text, const ShellKeyboardSettings& settings)
     keyboard->active = true;
     keyboard->done = false;
     keyboard->canceled = false;
+    ++keyboard->shows;
     keyboard->settings = settings;
     if (text != nullptr)
         keyboard->text = text;
@@ -43,6 +44,11 @@ void ShellKeyboardHide()
 bool ShellKeyboardExists()
 {
     return KeyboardOrNone().exists;
+}
+
+uint64_t ShellKeyboardShows()
+{
+    return KeyboardOrNone().shows;
 }
 
 std::string ShellKeyboardGetText()

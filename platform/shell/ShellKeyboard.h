@@ -4,6 +4,7 @@
 // lives in the running shell's state (ShellState.h): outside a run no keyboard exists.
 // Main thread only.
 
+#include <cstdint>
 #include <string>
 
 struct ShellKeyboardSettings
@@ -22,6 +23,9 @@ void ShellKeyboardShow(const char* text, const ShellKeyboardSettings& settings);
 // Hides the keyboard if one exists.
 void ShellKeyboardHide();
 [[nodiscard]] bool ShellKeyboardExists();
+// How many times the keyboard was shown in this run: a field that opens in place of another
+// within one frame shows it again while it stays active.
+[[nodiscard]] uint64_t ShellKeyboardShows();
 
 std::string ShellKeyboardGetText();
 void ShellKeyboardSetText(const std::string& text);

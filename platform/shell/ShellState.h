@@ -25,6 +25,7 @@ struct ShellKeyboardState
     bool done = false;
     bool canceled = false;
     bool inputHidden = false;
+    uint64_t shows = 0; // times it was shown in this run
     std::string text;
     ShellKeyboardSettings settings;
 };

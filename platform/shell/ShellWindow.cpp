@@ -7,9 +7,13 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
 // Xlib's name for its int results; ours is the engine's Status.
 #undef Status
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +23,10 @@
 
 namespace
 {
+// The frames' pixels as the window takes them: the GL read-back's red, green and blue bytes and a
+// fourth left out, so that a window whose visual carries alpha (32 bits) shows them opaque.
+constexpr uint32_t kFrameFormat = SDL_PIXELFORMAT_XBGR8888;
+
 bool IsSet(const char* name)
 {
     const char* value = std::getenv(name);
@@ -228,12 +236,121 @@ bool TakeWindowOfLostDisplay()
     gXWindowWatch.window = 0;
     return true;
 }
+
+// The visual of that identity on that screen (screens may number their visuals alike), or false.
+bool VisualInfoOf(Display* display, int screen, VisualID id, XVisualInfo& visual)
+{
+    XVisualInfo wanted{};
+    wanted.visualid = id;
+    wanted.screen = screen;
+    int count = 0;
+    XVisualInfo* found = XGetVisualInfo(display, VisualIDMask | VisualScreenMask, &wanted, &count);
+    if (found != nullptr && count > 0)
+        visual = found[0];
+    if (found != nullptr)
+        XFree(found);
+    return count > 0;
+}
+
+// The window's X visual, with the display it is on; false when SDL shows it some other way.
+bool WindowVisual(SDL_Window* window, Display*& display, XVisualInfo& visual)
+{
+    unsigned long xWindow = 0;
+    display = XDisplayOf(window, &xWindow);
+    XWindowAttributes attributes;
+    return display != nullptr && XGetWindowAttributes(display, xWindow, &attributes) != 0 &&
+           VisualInfoOf(display, XScreenNumberOfScreen(attributes.screen),
+                        XVisualIDFromVisual(attributes.visual), visual);
+}
+
+// Whether the window stands on the X screen that DISPLAY names (":0.1" is screen 1).
+bool IsOnDisplaysScreen(SDL_Window* window)
+{
+    Display* display = nullptr;
+    XVisualInfo visual;
+    return !WindowVisual(window, display, visual) || visual.screen == DefaultScreen(display);
+}
+
+// The window's screen with its own pixels, for a window that cannot draw there: "the X screen 0
+// of DISPLAY ':1' has 8-bit PseudoColor pixels"; empty when SDL shows it some other way.
+std::string DescribeWindowScreen(SDL_Window* window)
+{
+    Display* display = nullptr;
+    XVisualInfo visual;
+    if (!WindowVisual(window, display, visual))
+        return std::string();
+    const std::string screen =
+        "the X screen " + std::to_string(visual.screen) + " of DISPLAY '" + DisplayString(display) + "'";
+    if (!VisualInfoOf(display, visual.screen, XVisualIDFromVisual(DefaultVisual(display, visual.screen)),
+                      visual))
+        return screen + " cannot show it";
+    static const char* const kClasses[] = {"StaticGray",  "GrayScale", "StaticColor",
+                                           "PseudoColor", "TrueColor", "DirectColor"};
+    const char* kind = visual.c_class >= 0 && visual.c_class < 6 ? kClasses[visual.c_class] : "unknown";
+    return screen + " has " + std::to_string(visual.depth) + "-bit " + kind + " pixels";
+}
+
+// A TrueColor visual of the window's screen for the window to draw through instead of the one SDL
+// gave it, or 0 when that one serves. SDL takes a DirectColor visual where the screen has one: its
+// colour map of its own shows the frame's colours only while it is installed (a window manager
+// installs it for the window with the focus; without one the screen's own map shows), and at
+// 16 bits SDL fills it a step off (red and blue 3 of 31 show as 4). On a screen whose pixels SDL
+// cannot draw (`drawable` false: 8 or 30 bits) one of 8-bit channels is looked for, 24 or 32 bits
+// deep (the composite extension offers the latter).
+unsigned long TrueColorVisualFor(SDL_Window* window, bool drawable)
+{
+    Display* display = nullptr;
+    XVisualInfo current;
+    if (!WindowVisual(window, display, current) || (drawable && current.c_class == TrueColor))
+        return 0;
+    XVisualInfo wanted{};
+    wanted.screen = current.screen;
+    wanted.c_class = TrueColor;
+    int count = 0;
+    XVisualInfo* visuals = XGetVisualInfo(display, VisualScreenMask | VisualClassMask, &wanted, &count);
+    const VisualID screenDefault = XVisualIDFromVisual(DefaultVisual(display, current.screen));
+    // The window's own depth where SDL draws on it, else 24 bits, else 32; the screen's default
+    // visual before another of the same rank.
+    const auto rank = [&](const XVisualInfo& visual)
+    {
+        const bool eightBitChannels =
+            visual.red_mask == 0xff0000 && visual.green_mask == 0xff00 && visual.blue_mask == 0xff;
+        const int kind = drawable && visual.depth == current.depth ? 3
+                         : visual.depth == 24 && eightBitChannels  ? 2
+                         : visual.depth == 32 && eightBitChannels  ? 1
+                                                                   : 0;
+        return kind == 0 ? 0 : kind * 2 + (visual.visualid == screenDefault ? 1 : 0);
+    };
+    unsigned long best = 0;
+    int bestRank = 0;
+    for (int i = 0; i < count; ++i)
+        if (const int r = rank(visuals[i]); r > bestRank)
+        {
+            bestRank = r;
+            best = visuals[i].visualid;
+        }
+    if (visuals != nullptr)
+        XFree(visuals);
+    return best;
+}
 #else
 void* XDisplayOf(SDL_Window*)
 {
     return nullptr;
 }
 void HoldXScreenSaverOff(SDL_Window*) {}
+bool IsOnDisplaysScreen(SDL_Window*)
+{
+    return true;
+}
+std::string DescribeWindowScreen(SDL_Window*)
+{
+    return std::string();
+}
+unsigned long TrueColorVisualFor(SDL_Window*, bool)
+{
+    return 0;
+}
 void WatchXWindow(SDL_Window*) {}
 void DestroyWatchedWindow(SDL_Window* window)
 {
@@ -248,6 +365,68 @@ bool TakeWindowOfLostDisplay()
     return false;
 }
 #endif
+
+// The window's size on SDL's first display (where it opens): the frame's, or scaled down with its
+// shape kept to fit the display's usable area, so that the whole screen of the game can be reached.
+void FitToDisplay(int& width, int& height)
+{
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w < 1 || usable.h < 1 ||
+        (width <= usable.w && height <= usable.h))
+        return;
+    const double scale = std::min(double(usable.w) / width, double(usable.h) / height);
+    width = std::max(1, int(width * scale));
+    height = std::max(1, int(height * scale));
+}
+
+SDL_Window* MakeHiddenWindow(const char* title, int width, int height)
+{
+    return SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+}
+
+// The window, hidden: centred on SDL's first display at the size that fits it (FitToDisplay),
+// drawing through a TrueColor visual (TrueColorVisualFor). Null with the reason.
+SDL_Window* MakeFittedWindow(const char* title, int width, int height, std::string& problem)
+{
+    int fittedWidth = width, fittedHeight = height;
+    FitToDisplay(fittedWidth, fittedHeight);
+    SDL_Window* window = MakeHiddenWindow(title, fittedWidth, fittedHeight);
+    if (window == nullptr)
+    {
+        problem = SDL_GetError();
+        return nullptr;
+    }
+    if (const unsigned long visual = TrueColorVisualFor(window, SDL_GetWindowSurface(window) != nullptr);
+        visual != 0)
+    {
+        char id[32];
+        std::snprintf(id, sizeof(id), "0x%lx", visual);
+        int shownWidth = width, shownHeight = height;
+        SDL_GetWindowSize(window, &shownWidth, &shownHeight);
+        SDL_DestroyWindow(window);
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
+        window = MakeHiddenWindow(title, shownWidth, shownHeight);
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, "");
+        if (window == nullptr)
+        {
+            problem = SDL_GetError();
+            return nullptr;
+        }
+    }
+    if (SDL_GetWindowSurface(window) == nullptr)
+    {
+        const std::string screen = DescribeWindowScreen(window);
+        problem = screen.empty() ? std::string(SDL_GetError())
+                                 : screen +
+                                       ", and the window draws only in true colour of 15, 16, 24 or 32 "
+                                       "bits (SDL: " +
+                                       SDL_GetError() + ")";
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    return window;
+}
 
 void AddKey(ShellWindowInput& input, ShellWindowKey::Kind kind, std::string text = std::string())
 {
@@ -498,13 +677,33 @@ Status ShellWindow::Open(const char* title, int width, int height)
     // from X_GLXMakeCurrent) or would take the engine's context away. Frames arrive as read-back
     // pixels anyway; SDL's software renderer copies them into the window's own surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    m_Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE);
-    if (m_Window != nullptr)
-        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
+    std::string problem;
+    m_Window = MakeFittedWindow(title, width, height, problem);
+    // SDL makes a window on the X screen of its first display, and lists the screens in their
+    // order unless the one DISPLAY names has a primary output: on another screen (":0.1"), the
+    // video starts again without the screens' outputs, knowing DISPLAY's screen alone.
+    if (m_Window != nullptr && !IsOnDisplaysScreen(m_Window))
+    {
+        SDL_DestroyWindow(m_Window);
+        m_Window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+        m_VideoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "1");
+        if (m_VideoStarted)
+            m_Window = MakeFittedWindow(title, width, height, problem);
+        else
+            problem = SDL_GetError();
+    }
+    if (m_Window == nullptr)
+    {
+        Close();
+        return Failure(problem);
+    }
+    SDL_ShowWindow(m_Window);
+    m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
     if (m_Renderer != nullptr)
-        m_Texture = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
-                                      width, height);
+        m_Texture = SDL_CreateTexture(m_Renderer, kFrameFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (m_Texture == nullptr)
     {
         Failure failed(SDL_GetError());
@@ -516,8 +715,15 @@ Status ShellWindow::Open(const char* title, int width, int height)
     m_Width = width;
     m_Height = height;
     m_Events = ShellWindowEventState();
+    // SDL starts with its text input on; the first poll turns it on again when a field is open.
+    SDL_StopTextInput();
     m_Typing = false;
-    m_Events.windowHeight = height;
+    m_KeyboardShows = ShellKeyboardShows();
+    int shownWidth = width, shownHeight = height;
+    SDL_GetWindowSize(m_Window, &shownWidth, &shownHeight);
+    m_Events.windowHeight = shownHeight;
+    // A window fitted to a smaller screen: the surface follows it as after a resize.
+    m_SizeOwed = shownWidth != width || shownHeight != height;
     SetShellSystemClipboard(&kWindowClipboard);
     m_ClipboardShared = true;
     return Done{};
@@ -561,16 +767,15 @@ void ShellWindow::Present(const uint8_t* rgbaBottomUp, int width, int height)
     {
         if (m_Texture != nullptr)
             SDL_DestroyTexture(m_Texture);
-        m_Texture = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
-                                      width, height);
+        m_Texture = SDL_CreateTexture(m_Renderer, kFrameFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
         m_Width = m_Texture != nullptr ? width : 0;
         m_Height = m_Texture != nullptr ? height : 0;
         if (m_Texture == nullptr)
             return;
     }
-    // ABGR8888 on a little-endian machine is R, G, B, A in memory: the GL read-back order. The
-    // rows are turned top-down as they are copied: the software renderer's flipped copy would
-    // make (and clear) a whole new surface every frame.
+    // XBGR8888 on a little-endian machine is R, G, B and a byte left out in memory: the GL
+    // read-back order, its alpha unused. The rows are turned top-down as they are copied: the software
+    // renderer's flipped copy would make (and clear) a whole new surface every frame.
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(m_Texture, nullptr, &pixels, &pitch) != 0)
@@ -617,18 +822,45 @@ bool ShellWindow::WaitForInput(int milliseconds)
     return true;
 }
 
+void ShellWindow::FollowKeyboard()
+{
+    const bool typing = ShellKeyboardIsActive();
+    const uint64_t shows = ShellKeyboardShows();
+    const bool changed = typing != m_Typing || (typing && shows != m_KeyboardShows);
+    m_Typing = typing;
+    m_KeyboardShows = shows;
+    if (!changed)
+        return;
+    // Stopping the text input resets the input method (its composition too; starting it resets
+    // only the X input context) and flushes the text events still queued: what was typed before
+    // the change is taken out and put back, in order, around it.
+    std::vector<SDL_Event> queued;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        queued.push_back(event);
+    SDL_StopTextInput();
+    if (typing)
+        SDL_StartTextInput();
+    if (!queued.empty())
+        (void)SDL_PeepEvents(queued.data(), static_cast<int>(queued.size()), SDL_ADDEVENT, SDL_FIRSTEVENT,
+                             SDL_LASTEVENT);
+}
+
 bool ShellWindow::PollInput(ShellWindowInput& input)
 {
     if (m_Window == nullptr)
         return false;
     PumpShellClipboard();
     FollowIdleTimer();
-    // A field opened or closed: the input method starts afresh. Starting the text input again
-    // resets it without the flush that stopping it makes of text still queued.
-    if (const bool typing = ShellKeyboardIsActive(); typing != m_Typing)
+    // The input method hears the keys only while a field is open, and starts afresh for each
+    // field: neither a dead key's accent nor a composition begun in one field lands in the next,
+    // and with no field open the keys (Escape the back key among them) are the game's.
+    FollowKeyboard();
+    if (m_SizeOwed)
     {
-        m_Typing = typing;
-        SDL_StartTextInput();
+        m_SizeOwed = false;
+        input.resized = true;
+        SDL_GetWindowSize(m_Window, &input.width, &input.height);
     }
     DrainShellWindowEvents(m_Events, input);
     // Destroyed by another program: as good as closed.

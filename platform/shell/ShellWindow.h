@@ -124,7 +124,11 @@ public:
 
     // Fails, saying why, when no display is reachable or SDL cannot make the window. A
     // display is a DISPLAY or WAYLAND_DISPLAY, or a video driver named in SDL_VIDEODRIVER
-    // (such as "dummy", which shows nothing).
+    // (such as "dummy", which shows nothing). On X the window opens on the screen DISPLAY
+    // names, centred, drawing through a TrueColor visual (on an 8-bit or a 30-bit screen one of
+    // 24 or 32 bits where the screen has one; without, Open fails naming the screen's pixels). On
+    // a display smaller than width x height it opens scaled down to fit, its shape kept, and the
+    // first PollInput reports that size as a resize.
     Status Open(const char* title, int width, int height);
     void Close();
     [[nodiscard]] bool IsOpen() const { return m_Window != nullptr; }
@@ -132,9 +136,10 @@ public:
     // the GL framebuffer reads back), scaled to the window.
     void Present(const uint8_t* rgbaBottomUp, int width, int height);
     // Handles the pending window events; false when the window is not open. A window another
-    // program destroyed asks to close. When the on-screen keyboard opened or closed since the
-    // last poll, whatever the input method had begun composing (a dead key's accent) is dropped,
-    // so that it does not land on the first letter typed into the next field.
+    // program destroyed asks to close. The input method (its dead keys, its pinyin composition)
+    // hears the keys only while the on-screen keyboard is open; when it opened or closed since the
+    // last poll, or was shown again for another field, whatever the input method had begun composing
+    // is dropped, so that it does not land in the next field.
     [[nodiscard]] bool PollInput(ShellWindowInput& input);
     // Sleeps until the window has an event or `milliseconds` have passed, leaving the event
     // for PollInput; false (at once) when the window is not open.
@@ -152,8 +157,14 @@ private:
     bool m_ClipboardShared = false; // the shell's clipboard is the window system's
     int m_Width = 0;                // of the texture frames are shown through
     int m_Height = 0;
+    bool m_SizeOwed = false; // the window opened at another size than asked; not yet reported
     ShellWindowEventState m_Events;
     bool m_Typing = false;                    // the on-screen keyboard was open at the last poll
+    uint64_t m_KeyboardShows = 0;             // and had been shown so many times
     std::optional<bool> m_ScreenSaverAllowed; // as last followed; none before the window
     std::chrono::steady_clock::time_point m_ScreenSaverHeld; // when the X server's was last held off
+
+    // Gives the keys to the input method while the on-screen keyboard is open, afresh for each
+    // field shown.
+    void FollowKeyboard();
 };

@@ -13,7 +13,8 @@
 // with its keyboard focus is a tap, and an iconified window that the window manager maximizes stays
 // in the background until it is shown. On a German, French or Russian keyboard, with AltGr, dead keys,
 // Caps Lock, the keypad and a layout switch, each key types what its layout gives it, and an
-// accent begun in one field does not land in the next.
+// accent begun in one field does not land in the next. Through a pinyin input method, Return,
+// Backspace and Escape act on the composition, and a composition does not land in the next field.
 // Asked to close, destroyed by another program, or its X server gone, the window ends the player
 // through its quit path.
 
@@ -95,32 +96,41 @@ protected:
     // The X server, the demo data and the windowed player on it, paced by the wall clock, with
     // a marks file the test appends to; false (the test skipped or failed) when one is missing.
     // A second call starts the player again on the same server and data.
-    bool StartPlayer()
+    bool StartPlayer(const std::vector<std::string>& environment = {})
     {
-        std::string problem;
         const std::string data = m_Folder + "/Data";
-        if (m_Server.Display().empty())
-        {
-            if (!m_Server.Start(kScreenWidth, kScreenHeight, problem, m_Folder + "/xvfb.log"))
-            {
-                ADD_FAILURE() << "no X server for the window: " << problem;
-                return false;
-            }
-            const std::string write =
-                ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + ShellWord(data) + " > /dev/null 2>&1";
-            EXPECT_EQ(std::system(write.c_str()), 0);
-        }
+        if (!StartServer())
+            return false;
         m_Marks = m_Folder + "/marks";
         std::ofstream(m_Marks).flush();
         // The leak check at the player's exit is left to the headless runs (see WindowOnXTests).
+        std::vector<std::string> variables = {"DISPLAY=" + m_Server.Display(), "LSAN_OPTIONS=detect_leaks=0"};
+        variables.insert(variables.end(), environment.begin(), environment.end());
         m_Player = std::make_unique<XTesting::ConsoleWatch>(
             XTesting::StartChild({ZEMRA_PLAYER_EXECUTABLE, "--data", data, "--window", "--screenshot-marks",
                                   m_Marks, "--screenshot-dir", m_Folder + "/shots"},
-                                 {"DISPLAY=" + m_Server.Display(), "LSAN_OPTIONS=detect_leaks=0"}));
+                                 variables));
         std::string why;
         m_Window = XTesting::FindPlayerWindow(m_Server, *m_Player, kPlayerWait, why);
         EXPECT_FALSE(m_Window.empty()) << why;
         return !m_Window.empty();
+    }
+
+    // The X server and the demo data, once.
+    bool StartServer()
+    {
+        if (!m_Server.Display().empty())
+            return true;
+        std::string problem;
+        if (!m_Server.Start(kScreenWidth, kScreenHeight, problem, m_Folder + "/xvfb.log"))
+        {
+            ADD_FAILURE() << "no X server for the window: " << problem;
+            return false;
+        }
+        const std::string write =
+            ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + ShellWord(m_Folder + "/Data") + " > /dev/null 2>&1";
+        EXPECT_EQ(std::system(write.c_str()), 0);
+        return true;
     }
 
     void AppendMark(const std::string& line) const
@@ -334,6 +344,147 @@ TEST_F(WindowInputTest, TheKeyboardTypesIntoTheFocusedFieldAndEscapeIsTheBackKey
     // What the field submitted is in the preferences the player wrote as it ended.
     EXPECT_EQ(Close(), 128 + SIGTERM) << m_Player->Text();
     EXPECT_EQ(SavedInput(), "你好a");
+}
+
+// A Chinese player's input method (IBus with its pinyin engine, on a session bus of the test's
+// own), as the player's SDL window reaches it; the test is skipped where they are not installed.
+class InputMethod
+{
+public:
+    InputMethod() = default;
+    InputMethod(const InputMethod&) = delete;
+    InputMethod& operator=(const InputMethod&) = delete;
+    ~InputMethod()
+    {
+        for (XTesting::ChildProcess* child : {&m_InputMethod, &m_SessionBus})
+        {
+            if (child->pid <= 0)
+                continue;
+            kill(child->pid, SIGTERM);
+            (void)XTesting::WaitForExit(child->pid);
+            close(child->output);
+        }
+    }
+
+    // False, saying what is missing, when it cannot start. `folder` keeps its files.
+    bool Start(const std::string& display, const std::string& folder, std::string& missing)
+    {
+        std::filesystem::create_directories(folder + "/run");
+        std::filesystem::permissions(folder + "/run", std::filesystem::perms::owner_all);
+        const std::vector<std::string> homes = {"HOME=" + folder,
+                                                "XDG_CONFIG_HOME=" + folder + "/config",
+                                                "XDG_CACHE_HOME=" + folder + "/cache",
+                                                "XDG_DATA_HOME=" + folder + "/data",
+                                                "XDG_RUNTIME_DIR=" + folder + "/run",
+                                                "DISPLAY=" + display};
+        m_SessionBus = XTesting::StartChild(
+            {"dbus-daemon", "--session", "--nofork", "--nosyslog", "--print-address=3"}, homes, 3);
+        std::string address;
+        if (m_SessionBus.pid < 0 || !XTesting::ReadUntilLine(m_SessionBus.output, "", address) ||
+            address.size() < 2)
+        {
+            missing = "no session bus (dbus-daemon)";
+            return false;
+        }
+        address.pop_back();
+        m_Environment = homes;
+        m_Environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
+        m_Environment.push_back("XMODIFIERS=@im=ibus");
+        // Its own address, written (as the display's) where its clients look under these homes.
+        m_InputMethod = XTesting::StartChild({"ibus-daemon", "--panel=disable", "--emoji-extension=disable",
+                                              "--cache=none", "--address=unix:path=" + folder + "/ibus"},
+                                             m_Environment, 3);
+        if (m_InputMethod.pid < 0)
+        {
+            missing = "no ibus-daemon";
+            return false;
+        }
+        // The pinyin engine for every input context, once the daemon and its configuration answer
+        // (setting it may report a failure and still take).
+        const auto ask = [this](const std::vector<std::string>& arguments, std::string& said)
+        {
+            XTesting::ChildProcess tool = XTesting::StartChild(arguments, m_Environment);
+            XTesting::ReadToEnd(tool.output, said);
+            close(tool.output);
+            return XTesting::WaitForExit(tool.pid);
+        };
+        for (const auto until = std::chrono::steady_clock::now() + 20s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(200ms))
+        {
+            std::string said;
+            if (ask({"ibus", "engine", "libpinyin"}, said) == 127)
+                break;
+            said.clear();
+            if (ask({"ibus", "engine"}, said) == 0 && said.rfind("libpinyin", 0) == 0)
+                return true;
+        }
+        missing = "no ibus with its pinyin engine (Debian's ibus and ibus-libpinyin)";
+        return false;
+    }
+    // What a program on the display needs to reach it.
+    const std::vector<std::string>& Environment() const { return m_Environment; }
+
+private:
+    XTesting::ChildProcess m_SessionBus;
+    XTesting::ChildProcess m_InputMethod;
+    std::vector<std::string> m_Environment;
+};
+
+// Pinyin composed in the input method's own window (the field shows only what it commits): Return
+// commits the letters being composed and does not also finish the field, Backspace and Escape
+// act on the composition and leave the field and its keyboard alone, a composition left open as
+// the field closes does not land in the field opened next, and with no field open the input
+// method takes no keys.
+TEST_F(WindowInputTest, AnInputMethodsCompositionStaysInTheFieldItWasBegunIn)
+{
+    if (!StartServer())
+        return;
+    InputMethod pinyin;
+    std::string missing;
+    if (!pinyin.Start(m_Server.Display(), m_Folder + "/im", missing))
+        GTEST_SKIP() << missing;
+    if (!StartPlayer(pinyin.Environment()))
+        return;
+    const Point input = Locate("UI Root/Demo Input");
+    const Point pad = Locate("UI Root/Left Pad");
+    ASSERT_GE(input.x, 0) << m_Player->Text();
+    ASSERT_GE(pad.x, 0) << m_Player->Text();
+    const auto keys = [this](std::vector<std::string> names)
+    {
+        names.insert(names.begin(), {"key", "--delay", "120"});
+        EXPECT_EQ(m_Server.Xdotool(names), 0);
+    };
+
+    Click(input);
+    ASSERT_TRUE(Settle("focused"));
+    keys({"n", "i", "space"});                  // the first candidate: 你
+    keys({"h", "a", "o", "Return"});            // the letters committed; the field stays open
+    keys({"m", "a", "BackSpace", "BackSpace"}); // the composition emptied, the field left alone
+    keys({"m", "a", "Escape", "a", "Return"});  // the composition cancelled, the keyboard not
+    keys({"m", "a"});
+    ASSERT_TRUE(Settle("composing"));
+    // The field is left with "ma" being composed, and taken again: Return finishes it as it is.
+    Click(pad);
+    ASSERT_TRUE(Settle("left"));
+    Click(input);
+    ASSERT_TRUE(Settle("refocused"));
+    keys({"Return"});
+    ASSERT_TRUE(Settle("submitted"));
+    keys({"Return"});
+    ASSERT_TRUE(Settle("after"));
+
+    // With no field open the keys are the game's: the input method composes nothing, and Escape
+    // is the back key, which takes the selection away from the pad a press selected.
+    size_t from = m_Player->Size();
+    Click(pad);
+    EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnSelect True", from)) << m_Player->Text().substr(from);
+    ASSERT_TRUE(Settle("selected"));
+    from = m_Player->Size();
+    keys({"n", "i", "Escape"});
+    EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnSelect False", from)) << m_Player->Text().substr(from);
+
+    EXPECT_EQ(Close(), 128 + SIGTERM) << m_Player->Text();
+    EXPECT_EQ(SavedInput(), "你haoa");
 }
 
 // The window system asks the window to close (a window manager's close button), another

@@ -165,9 +165,17 @@ public:
     bool Start(int width, int height, std::string& problem, const std::string& talkFile = "/dev/null")
     {
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        return StartWith({"-screen", "0", screen}, problem, talkFile);
+    }
+    // The same with the server's screens and options given ("-screen", "0", "640x480x16", "-screen",
+    // "1", ..., "+xinerama") in place of one 24-bit screen.
+    bool StartWith(const std::vector<std::string>& options, std::string& problem,
+                   const std::string& talkFile = "/dev/null")
+    {
+        std::vector<std::string> command = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp"};
+        command.insert(command.end(), options.begin(), options.end());
         m_TalkFile = talkFile;
-        m_Server = StartChild({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"}, {}, 3,
-                              talkFile);
+        m_Server = StartChild(command, {}, 3, talkFile);
         if (m_Server.pid < 0)
         {
             problem = std::strerror(errno);

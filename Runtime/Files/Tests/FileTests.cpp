@@ -13,6 +13,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <pthread.h>
 #include <string>
@@ -363,6 +364,19 @@ TEST(WholeFileHelpers, ReadAndWriteWholeFiles)
 }
 
 // A read interrupted by a signal goes on where it stopped.
+// A file of 2 GiB or more (sparse here) is found and measured also where long and off_t
+// have 32 bits, as on a 32-bit phone.
+TEST(WholeFileHelpers, FilesPastTwoGigabytesAreFoundAndMeasured)
+{
+    TemporaryFolder folder;
+    FilesRun run(folder.Path());
+    folder.WriteFile("large.bin", "");
+    constexpr int64_t kLength = (int64_t(3) << 30) + 5;
+    std::filesystem::resize_file(folder / "large.bin", kLength);
+    EXPECT_TRUE(IsFileCreated(folder / "large.bin"));
+    EXPECT_EQ(GetFileLength("large.bin"), kLength);
+}
+
 TEST(FileRead, AReadInterruptedByASignalGoesOn)
 {
     TemporaryFolder folder;

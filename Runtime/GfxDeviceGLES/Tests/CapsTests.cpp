@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 using ::testing::HasSubstr;
@@ -399,4 +401,35 @@ TEST_F(MesaGLESTest, ResizingTheFramebufferKeepsTheBoundRenderbuffer)
     }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glDeleteRenderbuffers(1, &own);
+}
+
+// Mesa's softpipe driver speaks EGL 1.4, without the debug-context attribute: both versions'
+// contexts are still made there. The driver is chosen when a process first initialises its
+// display, so each context is made in a process of its own started with the driver named.
+TEST(SoftpipeContextTest, BothVersionsAreMadeOnAnEGL14Display)
+{
+    if (!HasExtensionWord(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless"))
+        GTEST_SKIP() << "EGL has no surfaceless platform";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* before = std::getenv("GALLIUM_DRIVER");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("GALLIUM_DRIVER", "softpipe", 1);
+    for (int version : {2, 3})
+    {
+        SCOPED_TRACE(version);
+        EXPECT_EXIT(
+            {
+                EGLSurfacelessContext context;
+                const Status made = context.Create(version, 16, 16);
+                const char* renderer =
+                    made ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
+                std::fprintf(stderr, "%s\n", made ? (renderer ? renderer : "?") : made.Error().c_str());
+                std::_Exit(made ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "softpipe");
+    }
+    if (before != nullptr)
+        setenv("GALLIUM_DRIVER", kept.c_str(), 1);
+    else
+        unsetenv("GALLIUM_DRIVER");
 }

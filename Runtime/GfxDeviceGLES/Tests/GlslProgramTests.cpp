@@ -86,6 +86,14 @@ TEST(GlslProgramText, BlocksSplitWithNestedConditionals)
     EXPECT_EQ(vertex, "head\nmiddle\ntail\n\n#if A\n#ifdef B\nb\n#endif\n#endif\nv\n");
     EXPECT_EQ(fragment, "head\nmiddle\ntail\n\nf\n");
 
+    // The line break that ends a "!!GLES3" header must not come before the version directive.
+    SplitGlslProgramText("\n#version 300 es\n#ifdef VERTEX\nv\n#endif\n#ifdef FRAGMENT\nf\n#endif\n", vertex,
+                         fragment);
+    EXPECT_EQ(vertex, "#version 300 es\n\nv\n");
+    EXPECT_EQ(fragment, "#version 300 es\n\nf\n");
+    SplitGlslProgramText("\nhead\n#ifdef VERTEX\nv\n#endif\n", vertex, fragment);
+    EXPECT_EQ(vertex, "\nhead\n\nv\n");
+
     std::string unmatched = "a\n#ifdef VERTEX\n#if X\nv\n#endif\n";
     EXPECT_EQ(ExtractShaderBlock(unmatched, "VERTEX"), "");
     EXPECT_EQ(unmatched, "a\n#ifdef VERTEX\n#if X\nv\n#endif\n");

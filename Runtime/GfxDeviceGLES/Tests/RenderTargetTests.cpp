@@ -288,7 +288,8 @@ TEST_F(MesaGLESTest, MultisampledSurfaceResolvesByBlit)
 {
     START_MESA_CONTEXT_OR_SKIP(3);
     auto device = MakeDevice(3);
-    ASSERT_GE(device->Caps().maxSamples, 4);
+    if (device->Caps().maxSamples < 4) // llvmpipe offers 4 samples; softpipe none
+        GTEST_SKIP() << "the driver offers " << device->Caps().maxSamples << " samples";
     RenderSurfaceBase* msaa =
         device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 4, 1, 2, 0, 0);
     RenderSurfaceBase* msaaDepth = device->CreateRenderDepthSurface(0, 16, 16, 4, 2, 2, 0);

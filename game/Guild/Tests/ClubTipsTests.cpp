@@ -5,6 +5,7 @@
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/ClubTipsPanel.h"
 #include "testing/StateStepRun.h"
+#include "testing/TimeZoneScope.h"
 
 #include <gtest/gtest.h>
 
@@ -39,33 +40,6 @@ TEST(ClubPanelTextsTest, AdmissionRuleTextsMapBothWays)
     EXPECT_EQ(ClubPanel::VerifyTypeFromText("需要审核"), 1);
     EXPECT_EQ(ClubPanel::VerifyTypeFromText("anything"), 1);
 }
-
-namespace
-{
-// The device's time zone for one test.
-class TimeZoneScope
-{
-public:
-    explicit TimeZoneScope(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_Old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZoneScope()
-    {
-        if (m_Old)
-            setenv("TZ", m_Old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_Old;
-};
-} // namespace
 
 TEST(ClubPanelTextsTest, ApplicationTimesAreLocalAndRoundHalvesToEven)
 {

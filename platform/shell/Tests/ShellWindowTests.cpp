@@ -1,5 +1,6 @@
 // The window's events as the application sees them: SDL event values made here, translated
-// directly and through SDL's own queue, and a window on SDL's display-less "dummy" driver.
+// directly and through SDL's own queue, and a window on SDL's display-less "dummy" driver (the
+// text typed as a field opens or closes kept through the input method's fresh start).
 
 #include "platform/shell/ShellWindow.h"
 
@@ -468,6 +469,39 @@ TEST(ShellWindowEvents, AWindowOnTheDummyDriverShowsFramesAndHandsOverItsEvents)
     window.Close();
     ShellWindowInput none;
     EXPECT_FALSE(window.PollInput(none));
+}
+
+// A field opening, closing or opening in place of another starts the input method afresh; what
+// was typed before still arrives, in its order.
+TEST(ShellWindowEvents, WhatWasTypedAsTheFieldChangesStillArrivesInOrder)
+{
+    StateStepRun shell(&RegisterShellStartup);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ShellWindow window;
+    const Status opened = window.Open("test", 64, 48);
+    unsetenv("SDL_VIDEODRIVER");
+    ASSERT_TRUE(opened) << opened.Error();
+    const auto typed = [&window](std::vector<SDL_Event> events)
+    {
+        for (SDL_Event& event : events)
+            EXPECT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        ShellWindowInput input;
+        EXPECT_TRUE(window.PollInput(input));
+        std::string keys;
+        for (const ShellWindowKey& key : input.keys)
+            keys += key.kind == ShellWindowKey::Kind::Text             ? key.text
+                    : key.kind == ShellWindowKey::Kind::DeleteBackward ? "<BS>"
+                                                                       : "<?>";
+        return keys;
+    };
+    ShellKeyboardShow("", ShellKeyboardSettings());
+    EXPECT_EQ(typed({Text("张"), Key(SDL_KEYDOWN, SDLK_BACKSPACE), Text("三")}), "张<BS>三")
+        << "a field opens";
+    ShellKeyboardShow("", ShellKeyboardSettings());
+    EXPECT_EQ(typed({Text("李四")}), "李四") << "another field opens in its place";
+    ShellKeyboardHide();
+    EXPECT_EQ(typed({Text("x"), Text("y")}), "xy") << "the field closes";
+    window.Close();
 }
 
 TEST(ShellWindowEvents, WithoutADisplayTheWindowSaysSoAndStaysClosed)
