@@ -1,6 +1,7 @@
 #include "platform/shell/ShellWindow.h"
 
 #include "platform/shell/ShellClipboard.h"
+#include "platform/shell/ShellDevice.h"
 #include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellPointerAndKeys.h"
 
@@ -215,6 +216,16 @@ bool XWindowGone()
     return gXWindowWatch.window != 0 && gXWindowWatch.gone;
 }
 
+// Starts the X server's idle time again, as input does, so that its screen saver waits anew.
+void HoldXScreenSaverOff(SDL_Window* window)
+{
+    Display* display = XDisplayOf(window);
+    if (display == nullptr || gXWindowWatch.displayLost)
+        return;
+    XResetScreenSaver(display);
+    XFlush(display);
+}
+
 // The window's display connection was lost: nothing more can be said to it. SDL would wait on
 // it for the window's unmapping, which never comes, so what SDL holds of the window is left to
 // the process's end.
@@ -323,6 +334,11 @@ unsigned long TrueColorVisualFor(SDL_Window* window, bool drawable)
     return best;
 }
 #else
+void* XDisplayOf(SDL_Window*)
+{
+    return nullptr;
+}
+void HoldXScreenSaverOff(SDL_Window*) {}
 bool IsOnDisplaysScreen(SDL_Window*)
 {
     return true;
@@ -456,6 +472,7 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
         else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
                  event.window.event == SDL_WINDOWEVENT_HIDDEN)
         {
+            (event.window.event == SDL_WINDOWEVENT_HIDDEN ? state.hidden : state.minimized) = true;
             input.shown = false;
             // The window system takes the finger away: whatever the button does meanwhile, the
             // window never hears its release.
@@ -470,7 +487,12 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
         else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
                  event.window.event == SDL_WINDOWEVENT_SHOWN ||
                  event.window.event == SDL_WINDOWEVENT_MAXIMIZED)
-            input.shown = true;
+        {
+            // Maximized or restored (SDL's end of minimized either way), or mapped again. The
+            // size of an iconified window can change while it stays unmapped.
+            (event.window.event == SDL_WINDOWEVENT_SHOWN ? state.hidden : state.minimized) = false;
+            input.shown = !state.hidden && !state.minimized;
+        }
         else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                  event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
             input.focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
@@ -634,6 +656,9 @@ Status ShellWindow::Open(const char* title, int width, int height)
     // comes right after the window took the keyboard focus (the click that focuses a desktop
     // window), and under a long frame the focus and a quick tap arrive in one poll.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // SDL would keep the display's screen saver off while the window is open: it follows the
+    // device's idle timer instead (FollowIdleTimer).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return Failure(std::string(SDL_GetError()) + " (" + DisplayVariables() + ")");
     m_VideoStarted = true;
@@ -686,6 +711,7 @@ Status ShellWindow::Open(const char* title, int width, int height)
         return failed;
     }
     WatchXWindow(m_Window);
+    FollowIdleTimer();
     m_Width = width;
     m_Height = height;
     m_Events = ShellWindowEventState();
@@ -705,6 +731,8 @@ Status ShellWindow::Open(const char* title, int width, int height)
 
 void ShellWindow::Close()
 {
+    // The next window follows the idle timer afresh.
+    m_ScreenSaverAllowed.reset();
     if (m_ClipboardShared)
         SetShellSystemClipboard(nullptr);
     m_ClipboardShared = false;
@@ -761,6 +789,31 @@ void ShellWindow::Present(const uint8_t* rgbaBottomUp, int width, int height)
     SDL_RenderPresent(m_Renderer);
 }
 
+void ShellWindow::FollowIdleTimer()
+{
+    // The device's idle timer lets its screen darken and sleep when nothing touches it; the
+    // display's screen saver is its counterpart. On X the window holds the saver off itself, as
+    // input would (SDL's own switch, once it held it off, lets go only through a session bus).
+    const bool allowed = !IsShellIdleTimerDisabled();
+    const bool onX = XDisplayOf(m_Window) != nullptr;
+    if (m_ScreenSaverAllowed != allowed)
+    {
+        m_ScreenSaverAllowed = allowed;
+        m_ScreenSaverHeld = std::chrono::steady_clock::time_point();
+        if (!onX && allowed)
+            SDL_EnableScreenSaver();
+        else if (!onX)
+            SDL_DisableScreenSaver();
+    }
+    // Like the device's, the disabled timer keeps the screen awake only while the window shows.
+    const auto now = std::chrono::steady_clock::now();
+    if (allowed || !onX || (SDL_GetWindowFlags(m_Window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 ||
+        now - m_ScreenSaverHeld < std::chrono::seconds(1))
+        return;
+    m_ScreenSaverHeld = now;
+    HoldXScreenSaverOff(m_Window);
+}
+
 bool ShellWindow::WaitForInput(int milliseconds)
 {
     if (m_Window == nullptr)
@@ -798,6 +851,7 @@ bool ShellWindow::PollInput(ShellWindowInput& input)
     if (m_Window == nullptr)
         return false;
     PumpShellClipboard();
+    FollowIdleTimer();
     // The input method hears the keys only while a field is open, and starts afresh for each
     // field: neither a dead key's accent nor a composition begun in one field lands in the next,
     // and with no field open the keys (Escape the back key among them) are the game's.

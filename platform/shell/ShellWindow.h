@@ -11,6 +11,7 @@
 #include "base/Utilities/Expected.h"
 #include "platform/shell/ShellTouches.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,7 +42,9 @@ struct ShellWindowInput
 {
     bool closeRequested = false;
     // The last of the poll: the window was minimized or hidden (false), or shown again (true),
-    // as the device's application goes to the background and comes back.
+    // as the device's application goes to the background and comes back. Shown means neither
+    // hidden nor minimized: a maximized or restored window that is still unmapped stays out of
+    // sight.
     std::optional<bool> shown;
     // The last of the poll: the window lost (false) or gained (true) the keyboard focus.
     std::optional<bool> focused;
@@ -79,6 +82,10 @@ struct ShellWindowEventState
     // (pressEaten), and it is the whole tap.
     bool pressOwed = false;
     bool pressEaten = false;
+    // The window is unmapped (hidden), or iconified (minimized), as SDL last said. A window
+    // manager may maximize or restore the size of an iconified window without showing it.
+    bool hidden = false;
+    bool minimized = false;
 };
 
 // The touch identity of the mouse's finger.
@@ -139,6 +146,10 @@ public:
     [[nodiscard]] bool WaitForInput(int milliseconds);
 
 private:
+    // The display's screen saver follows the device's idle timer (ShellDevice.h): allowed to
+    // start while the timer is enabled, held off while it is disabled and the window shows.
+    void FollowIdleTimer();
+
     SDL_Window* m_Window = nullptr;
     SDL_Renderer* m_Renderer = nullptr;
     SDL_Texture* m_Texture = nullptr;
@@ -148,8 +159,10 @@ private:
     int m_Height = 0;
     bool m_SizeOwed = false; // the window opened at another size than asked; not yet reported
     ShellWindowEventState m_Events;
-    bool m_Typing = false;        // the on-screen keyboard was open at the last poll
-    uint64_t m_KeyboardShows = 0; // and had been shown so many times
+    bool m_Typing = false;                    // the on-screen keyboard was open at the last poll
+    uint64_t m_KeyboardShows = 0;             // and had been shown so many times
+    std::optional<bool> m_ScreenSaverAllowed; // as last followed; none before the window
+    std::chrono::steady_clock::time_point m_ScreenSaverHeld; // when the X server's was last held off
 
     // Gives the keys to the input method while the on-screen keyboard is open, afresh for each
     // field shown.

@@ -8,8 +8,10 @@
 // input field, Backspace deletes, Return submits (the field keeps what it submitted in the
 // preferences), Escape is the back key and cancels an open keyboard with it. The window's
 // clipboard is the shell's: what the game copies another program pastes, and the other way round.
-// Hidden, the window lets the player's main thread sleep. A tap that reaches the window together
-// with its keyboard focus is a tap. On a German, French or Russian keyboard, with AltGr, dead keys,
+// Hidden, the window lets the player's main thread sleep; left alone, it lets the display's screen
+// saver start unless the game disabled the device's idle timer. A tap that reaches the window together
+// with its keyboard focus is a tap, and an iconified window that the window manager maximizes stays
+// in the background until it is shown. On a German, French or Russian keyboard, with AltGr, dead keys,
 // Caps Lock, the keypad and a layout switch, each key types what its layout gives it, and an
 // accent begun in one field does not land in the next. Through a pinyin input method, Return,
 // Backspace and Escape act on the composition, and a composition does not land in the next field.
@@ -21,6 +23,7 @@
 #include "base/Utilities/CurrentThread.h"
 #include "platform/prefs/TypedKeyValueStore.h"
 #include "platform/shell/ShellClipboard.h"
+#include "platform/shell/ShellDevice.h"
 #include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellStartup.h"
 #include "platform/shell/ShellWindow.h"
@@ -35,14 +38,20 @@
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
+#if __has_include(<X11/extensions/scrnsaver.h>)
+#include <X11/extensions/scrnsaver.h>
+#define ZEMRA_TEST_HAS_SCREEN_SAVER_INFO 1
+#endif
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -788,6 +797,107 @@ TEST_F(OwnWindowTest, ATapThatArrivesWithTheWindowsFocusIsATap)
     EXPECT_EQ(poll(500ms), (std::vector<TouchPhase>{TouchPhase::kBegan, TouchPhase::kEnded}));
     XCloseDisplay(x);
 }
+// The device's idle timer lets its screen sleep when nothing touches it, unless the game
+// disables the timer. The window's counterpart is the display's screen saver: left alone, the
+// window lets it start, and it stays off while the timer is disabled. The X server's screen
+// saver is told apart through its extension's library (the test is skipped where it is missing).
+TEST_F(OwnWindowTest, TheScreenSaverStartsWhileTheIdleTimerIsEnabledAndNotWhileItIsDisabled)
+{
+#if defined(ZEMRA_TEST_HAS_SCREEN_SAVER_INFO)
+    void* library = dlopen("libXss.so.1", RTLD_NOW);
+    using QueryInfo = int (*)(Display*, Drawable, XScreenSaverInfo*);
+    const auto query =
+        library != nullptr ? reinterpret_cast<QueryInfo>(dlsym(library, "XScreenSaverQueryInfo")) : nullptr;
+    if (query == nullptr)
+        GTEST_SKIP() << "the X screen saver extension's library (libXss) is not installed";
+    Display* x = XOpenDisplay(m_Server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    // The screen saver starts after a second without input.
+    XSetScreenSaver(x, 1, 0, DefaultBlanking, DefaultExposures);
+    XSync(x, False);
+    ASSERT_NO_FATAL_FAILURE(Open("idle"));
+    ShellWindow& window = m_Window;
+    // Wakes the display and leaves it alone for a while, the window taking its events as its
+    // frames do; then whether the screen saver runs.
+    const auto savingAfterIdling = [&]
+    {
+        XForceScreenSaver(x, ScreenSaverReset);
+        XSync(x, False);
+        for (const auto until = std::chrono::steady_clock::now() + 2500ms;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(20ms))
+        {
+            ShellWindowInput input;
+            EXPECT_TRUE(window.PollInput(input));
+        }
+        XScreenSaverInfo info{};
+        EXPECT_NE(query(x, DefaultRootWindow(x), &info), 0);
+        return info.state == ScreenSaverOn;
+    };
+    ASSERT_FALSE(IsShellIdleTimerDisabled());
+    EXPECT_TRUE(savingAfterIdling()) << "the enabled idle timer at the start";
+    SetShellIdleTimerDisabled(true);
+    EXPECT_FALSE(savingAfterIdling()) << "the idle timer disabled";
+    SetShellIdleTimerDisabled(false);
+    EXPECT_TRUE(savingAfterIdling()) << "the idle timer enabled again";
+    XForceScreenSaver(x, ScreenSaverReset);
+    XCloseDisplay(x);
+    dlclose(library);
+#else
+    GTEST_SKIP() << "built without the X screen saver extension's header (libxss-dev)";
+#endif
+}
+
+// A window manager iconifies a window by unmapping it, and may maximize it (or give it back its
+// size) while it stays iconified, changing its state property and its size as it does: the
+// application stays in the background until the window is mapped again.
+TEST_F(OwnWindowTest, AnIconifiedWindowMaximizedStaysInTheBackgroundUntilItIsShown)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("iconic"));
+    ShellWindow& window = m_Window;
+    std::string found;
+    ASSERT_EQ(m_Server.Xdotool({"search", "--sync", "--name", "^iconic$"}, &found), 0);
+    const Window id = std::stoul(found.substr(0, found.find('\n')));
+    Display* x = XOpenDisplay(m_Server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    // Polls as the frames do until `done` holds for a poll's input (at most 3 s); the shown
+    // states the polls reported, in order.
+    std::vector<bool> shown;
+    const auto pollUntil = [&](auto done)
+    {
+        for (const auto until = std::chrono::steady_clock::now() + 3s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
+        {
+            ShellWindowInput input;
+            EXPECT_TRUE(window.PollInput(input));
+            if (input.shown.has_value())
+                shown.push_back(*input.shown);
+            if (done(input))
+                return true;
+        }
+        return false;
+    };
+    XUnmapWindow(x, id);
+    XSync(x, False);
+    ASSERT_TRUE(pollUntil([](const ShellWindowInput& input) { return input.shown == false; }));
+
+    shown.clear();
+    const Atom state[] = {XInternAtom(x, "_NET_WM_STATE_HIDDEN", False),
+                          XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                          XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    XChangeProperty(x, id, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(state), int(std::size(state)));
+    XResizeWindow(x, id, 300, 200);
+    XSync(x, False);
+    EXPECT_TRUE(pollUntil([](const ShellWindowInput& input) { return input.resized && input.width == 300; }));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), true), 0) << "maximized while iconified";
+
+    XMapWindow(x, id);
+    XSync(x, False);
+    EXPECT_TRUE(pollUntil([](const ShellWindowInput& input) { return input.shown == true; }))
+        << "mapped again";
+    XCloseDisplay(x);
+}
+
 // A person's keyboard on the shell's own window: keys pressed by where they stand on the
 // keyboard (their key codes, as the US layout names them), under the layouts the X server is set
 // to (setxkbmap; the test is skipped where it is not installed).

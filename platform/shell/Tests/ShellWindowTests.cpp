@@ -281,6 +281,14 @@ TEST(ShellWindowEvents, MinimizingHidesTheWindowRestoringShowsItAndTheFocusIsThe
         {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}, true, true},
         {{SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN}, false, std::nullopt},
         {{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED}, true, std::nullopt},
+        // Iconified (unmapped), then maximized or its size restored by the window manager: still
+        // out of sight until it is mapped again.
+        {{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED}, false, std::nullopt},
+        {{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}, false, std::nullopt},
+        {{SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MAXIMIZED,
+          SDL_WINDOWEVENT_SHOWN},
+         true,
+         std::nullopt},
         {{SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST}, std::nullopt, false},
         {{SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_MOVED}, std::nullopt, std::nullopt},
     };
