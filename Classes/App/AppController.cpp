@@ -90,6 +90,9 @@ constexpr PlayerOption kPlayerOptions[] = {
      "shows the frames in an SDL2 window where a display exists (without one: headless with --frames N, "
      "else status 1)"},
     {"--manual-clock", nullptr, "the clock advances 1/60 s per frame, without pacing"},
+    {"--frame-interval", "N",
+     "a frame every N display refreshes of 1/60 s, N from 1 to 6, whatever the target frame rate "
+     "asks (2: 30 frames a second)"},
     {"--device", "null|gles2|gles3", "the graphics device (default gles2)"},
     {"--screenshot-frames", "1,60", "frames saved as PNG files"},
     {"--screenshot-dir", "DIR", "where screenshots go (default: screenshots)"},
@@ -363,7 +366,10 @@ bool AppController::Refresh()
     // The interval follows the target frame rate as it is now: a change takes effect at
     // the next refresh. The first refresh after an activation ticks at once, so the first
     // frame (at launch, after a resume) does not wait out an interval.
-    if (!m_FrameDue && ++m_RefreshesSinceTick < GetFrameIntervalForTargetFrameRate(GetTargetFrameRate()))
+    const int interval = m_Options.frameInterval > 0
+                             ? m_Options.frameInterval
+                             : GetFrameIntervalForTargetFrameRate(GetTargetFrameRate());
+    if (!m_FrameDue && ++m_RefreshesSinceTick < interval)
         return true;
     m_RefreshesSinceTick = 0;
     if (!m_Active || GetPlayerPause() != 0)
@@ -432,6 +438,19 @@ int RunPlayerMain(int argc, const char* const* argv)
         options.frames = count;
     }
     options.manualClock = HasCommandLineArgument("-manual-clock");
+    const std::string interval = GetFirstValueForArgument("-frame-interval");
+    if (!interval.empty())
+    {
+        char* end = nullptr;
+        const long count = std::strtol(interval.c_str(), &end, 10);
+        if (end == interval.c_str() || *end != '\0' || count < 1 || count > 6)
+        {
+            PrintConsole("player: --frame-interval takes a count of refreshes from 1 to 6, not '%s'\n",
+                         interval.c_str());
+            return 1;
+        }
+        options.frameInterval = int32_t(count);
+    }
     options.graphics.device = PlayerDevice::GLES20;
     const std::string device = GetFirstValueForArgument("-device");
     if (!device.empty() && !ParsePlayerDevice(device, options.graphics.device))

@@ -25,6 +25,7 @@ struct AppOptions
     std::string dataFolder;         // empty: the application's data folder
     int64_t frames = -1;            // player frames to run, then terminate; -1: until game code quits
     bool manualClock = false;       // the engine's clock advances 1/60 s per refresh
+    int32_t frameInterval = 0;      // refreshes per frame; 0: as the target frame rate asks
     bool scripting = true;          // start the script runtime
     bool memoryManager = true;      // the labelled allocators (tests keep the fallback heap)
     PlayerGraphicsOptions graphics; // the device (null unless chosen), screenshots, window

@@ -366,7 +366,9 @@ void HallPanelController_Phone::ChangeLevelExp()
 {
     const auto [value, arrived] = StepTowards(m_View.LevelExp(), f_LevelExp, f_LevelExp5);
     m_View.SetLevelExp(value);
-    m_LevelExpStepAt = arrived ? -1 : m_Clock + kLevelExpStepSeconds;
+    // The next step is due a step after this one was, not after the frame that ran it: at 30
+    // frames a second the bar still rises a step every 0.05 s, two in some frames.
+    m_LevelExpStepAt = arrived ? -1 : m_LevelExpStepAt + kLevelExpStepSeconds;
 }
 
 void HallPanelController_Phone::ShowTip(float deltaTime)
@@ -447,7 +449,7 @@ void HallPanelController_Phone::RunDueSteps()
         if (!HallClass::str_ArenaCount.empty() && HallClass::str_ArenaCount != "0")
             m_View.ShowArenaCount(HallClass::str_ArenaCount);
     }
-    if (m_LevelExpStepAt >= 0 && m_Clock >= m_LevelExpStepAt)
+    while (m_LevelExpStepAt >= 0 && m_Clock >= m_LevelExpStepAt)
         ChangeLevelExp();
     if (m_CloseTipsAt >= 0 && m_Clock >= m_CloseTipsAt)
     {

@@ -30,6 +30,7 @@
 #include "toolkit/Interaction/Controls/UISlider.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -649,26 +650,35 @@ zrt::Enumerator GamePanelController_Phone::UpdateCurrentToday_TotalScore()
     if (running == nullptr)
         co_return;
     RoundInPlay& round = *running;
+    constexpr float kStepSeconds = 0.05f;
+    // A step every 0.05 s of game time, each due a step after the last was due: a wait ends
+    // with the first frame past its time, so at 30 frames a second some frames take two.
+    float dueAt = ZemraEngine::Time::time();
     for (;;)
     {
-        bool done = true;
-        const std::pair<GameElement, const std::string*> labels[] = {
-            {GameElement::GameUI_Label_TodayScore, &UserInfo::str_Game_currentTodayScore()},
-            {GameElement::GameUI_Label_TotalScore, &UserInfo::str_Game_currentTotalScore()}};
-        const int64_t stepOf[] = {round.addToday, round.addTotal};
-        for (size_t i = 0; i < 2; ++i)
+        bool done = false;
+        for (; !done && ZemraEngine::Time::time() >= dueAt; dueAt += kStepSeconds)
         {
-            const int64_t shown = TextNumber(LabelText(labels[i].first));
-            const int64_t target = TextNumber(*labels[i].second);
-            if (shown != target)
+            const std::pair<GameElement, const std::string*> labels[] = {
+                {GameElement::GameUI_Label_TodayScore, &UserInfo::str_Game_currentTodayScore()},
+                {GameElement::GameUI_Label_TotalScore, &UserInfo::str_Game_currentTotalScore()}};
+            const int64_t stepOf[] = {round.addToday, round.addTotal};
+            bool arrived = true;
+            for (size_t i = 0; i < 2; ++i)
             {
-                const int64_t next = SettlementRules::CountUpStep(shown, target, stepOf[i]);
-                SetLabelText(labels[i].first, std::to_string(next));
-                done = done && next == target;
+                const int64_t shown = TextNumber(LabelText(labels[i].first));
+                const int64_t target = TextNumber(*labels[i].second);
+                if (shown != target)
+                {
+                    const int64_t next = SettlementRules::CountUpStep(shown, target, stepOf[i]);
+                    SetLabelText(labels[i].first, std::to_string(next));
+                    arrived = arrived && next == target;
+                }
             }
+            done = arrived;
         }
         ShowExitPanelScores();
-        co_yield zrt::New<ZemraEngine::WaitForSeconds>(0.05f);
+        co_yield zrt::New<ZemraEngine::WaitForSeconds>(std::max(dueAt - ZemraEngine::Time::time(), 0.0f));
         if (done)
             co_return;
     }

@@ -112,6 +112,20 @@ TEST_F(AppControllerTest, TheFirstRefreshAfterAnActivationRunsAFrame)
     EXPECT_EQ(FramesIn(app, 1), 0);
 }
 
+// A frame interval given with the options holds over the target frame rate's, so the same game
+// can be played at 20, 30 or 60 frames a second.
+TEST_F(AppControllerTest, AGivenFrameIntervalHoldsOverTheTargetFrameRate)
+{
+    AppOptions options = Options();
+    options.frameInterval = 3;
+    AppController app(options);
+    ASSERT_TRUE(app.DidFinishLaunching() && app.DidBecomeActive());
+    ASSERT_EQ(GetFrameIntervalForTargetFrameRate(GetTargetFrameRate()), 2);
+    EXPECT_EQ(FramesIn(app, 1), 1) << "the first refresh after the activation";
+    EXPECT_EQ(FramesIn(app, 6), 2);
+    EXPECT_EQ(FramesIn(app, 3), 1);
+}
+
 // Each frame the controller runs ends the shell's touch frame: a tap reported at once is seen
 // pressed by one frame, released by the next, and gone after it.
 TEST_F(AppControllerTest, EachFrameEndsTheShellsTouchFrame)
@@ -425,6 +439,18 @@ TEST_F(AppControllerTest, ThePlayerExecutableRunsFramesHeadlessFromADataFolder)
             RunPlayerIn("", "--data " + m_DataFolder + " --frames " + count + " --headless --manual-clock");
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.output.find("player: --frames takes a count of frames from 1 on, not '" + count + "'"),
+                  std::string::npos)
+            << run.output;
+    }
+    EXPECT_EQ(
+        RunPlayer("--data " + m_DataFolder + " --frames 5 --headless --manual-clock --frame-interval 2"), 0);
+    for (const std::string interval : {"0", "7", "2x"})
+    {
+        const PlayerRun run =
+            RunPlayerIn("", "--data " + m_DataFolder + " --frames 5 --frame-interval " + interval);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.output.find("player: --frame-interval takes a count of refreshes from 1 to 6, not '" +
+                                  interval + "'"),
                   std::string::npos)
             << run.output;
     }

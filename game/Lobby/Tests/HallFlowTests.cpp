@@ -237,6 +237,25 @@ TEST_F(HallFlowTest, TheTopLevelsBarIsFullOnceReached)
     }
 }
 
+// The bar rises a step every 0.05 s of play whatever the frame rate: 0.3 s after the reply it has
+// taken six of its tenths at 30, 60 and 120 frames a second alike (it took four at 30, a step
+// every second frame, and five at 60).
+TEST_F(HallFlowTest, TheBarRisesAtTheSamePaceAtEveryFrameRate)
+{
+    for (const int framesPerSecond : {30, 60, 120})
+    {
+        m_View.bar = 0;
+        Receive(128, "128%level%7%150%100%200");
+        m_Hall->Update(1.0f / float(framesPerSecond)); // the frame that takes the reply
+        for (int frame = 0; frame < int(0.3 * framesPerSecond + 0.5); ++frame)
+            m_Hall->Update(1.0f / float(framesPerSecond));
+        EXPECT_NEAR(m_View.bar, 0.3f, 1e-5f) << framesPerSecond << " frames a second";
+        for (int frame = 0; frame < framesPerSecond; ++frame)
+            m_Hall->Update(1.0f / float(framesPerSecond));
+        EXPECT_FLOAT_EQ(m_View.bar, 0.5f) << "and it ends on its target";
+    }
+}
+
 TEST_F(HallFlowTest, LaterVisitsSkipTheConfigurationAndTheProps)
 {
     HallClass::isOpenSignInPanel = false;

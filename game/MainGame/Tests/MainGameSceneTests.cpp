@@ -497,6 +497,31 @@ TEST_F(MainGameSceneTest, ARoundPlaysOutAgainstTheServerAndTheNextBetWaitsForThe
     ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Sound"));
 }
 
+// The score count-up takes a step every 0.05 s of play whatever the frame rate: 0.25 s after it
+// starts both labels show their sixth figure at 30, 60 and 120 frames a second alike (at 30 a
+// wait ended only with every second frame, and the labels showed their fourth).
+TEST_F(MainGameSceneTest, TheScoresCountUpAtTheSamePaceAtEveryFrameRate)
+{
+    LoadScene();
+    for (const int framesPerSecond : {30, 60, 120})
+    {
+        m_Controller->SetLabelText(E::GameUI_Label_TodayScore, "1000");
+        m_Controller->SetLabelText(E::GameUI_Label_TotalScore, "5000");
+        UserInfo::str_Game_currentTodayScore() = "1250";
+        UserInfo::str_Game_currentTotalScore() = "5250";
+        m_Controller->UpdateCurrentScore();
+        for (int frame = 0; frame < int(0.25 * framesPerSecond + 0.5); ++frame)
+            Frame(1.0 / framesPerSecond);
+        // Steps of 25 at 0, 0.05, ..., 0.25 s.
+        EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "1150") << framesPerSecond;
+        EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "5150") << framesPerSecond;
+        for (int frame = 0; frame < framesPerSecond; ++frame)
+            Frame(1.0 / framesPerSecond);
+        EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "5250")
+            << "and they end on the targets";
+    }
+}
+
 TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScene2SecondsAfterTheSettlement)
 {
     LogCapture log;

@@ -478,3 +478,52 @@ TEST_F(AnimationScriptTest, ScriptingErrorsOfTheAnimationClasses)
         EXPECT_EQ(RaisedBy(call), "System.NullReferenceException: GetRef");
 }
 } // namespace
+
+// The same play at 30, 60 and 120 frames a second fires the same events in the same order, in
+// every wrap mode and at any speed: frames that end on an event's time, straddle a loop's end or
+// a ping-pong turn count it once.
+TEST_F(AnimationScriptTest, EveryFrameRateFiresTheSameEvents)
+{
+    const struct
+    {
+        int32_t wrapMode;
+        float speed;
+        std::vector<std::string> heard; // the events' numbers, over 5.1 s
+    } cases[] = {
+        {Zemra::AnimationState::kLoop, 1.0f, {"0", "1", "2", "3", "0", "1", "2", "3", "0", "1", "2"}},
+        {Zemra::AnimationState::kLoop, -1.0f, {"0", "3", "2", "1", "0", "3", "2", "1", "0", "3", "2"}},
+        {Zemra::AnimationState::kLoop,
+         1.7f,
+         {"0", "1", "2", "3", "0", "1", "2", "3", "0", "1", "2", "3", "0", "1", "2", "3", "0", "1"}},
+        {Zemra::AnimationState::kPingPong, 1.0f, {"0", "1", "2", "3", "2", "1", "0", "1", "2"}},
+        {Zemra::AnimationState::kPingPong,
+         1.7f,
+         {"0", "1", "2", "3", "2", "1", "0", "1", "2", "3", "2", "1", "0", "1"}},
+        {Zemra::AnimationState::kOnce, 1.0f, {"0", "1", "2", "3"}},
+        {Zemra::AnimationState::kClampForever, 1.7f, {"0", "1", "2", "3"}},
+    };
+    for (const auto& c : cases)
+        for (const int framesPerSecond : {30, 60, 120})
+        {
+            Heard().clear();
+            GameObject* go = GameObject::New("Dancer");
+            go->AddComponent<Listener>();
+            Animation* animation = go->AddComponent<Animation>();
+            AnimationClip* clip =
+                LoopWithEvents({{0.0f, "OnInt"}, {0.5f, "OnInt"}, {1.0f, "OnInt"}, {2.0f, "OnInt"}});
+            Zemra::AnimationClip& native = Native(clip);
+            native.SetWrapMode(c.wrapMode);
+            for (size_t i = 0; i < native.GetEvents().size(); ++i)
+                native.GetEvents()[i].intParameter = int32_t(i);
+            animation->AddClip(clip, "clip");
+            (void)animation->Play("clip");
+            (*animation)["clip"]->set_speed(c.speed);
+            Frames(int(5.1 * framesPerSecond + 0.5), 1.0 / framesPerSecond);
+            std::vector<std::string> numbers;
+            for (const std::string& heard : Heard())
+                numbers.push_back(heard.substr(std::string("int ").size()));
+            EXPECT_EQ(numbers, c.heard) << "wrap mode " << c.wrapMode << ", speed " << c.speed << ", "
+                                        << framesPerSecond << " frames a second";
+            go->SetActive(false);
+        }
+}
