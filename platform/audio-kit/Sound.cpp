@@ -242,9 +242,18 @@ Result ReadNewSound(SoundImpl& snd, uint32_t mode, int outputRate,
                     uint64_t mostBytes) NO_THREAD_SAFETY_ANALYSIS
 {
     Decoder* decoder = nullptr;
-    const Result r =
+    Result r =
         OpenDecoder(snd.recipe, snd.suggestedType, snd.hasRaw ? &snd.raw : nullptr, outputRate, &decoder);
-    return r == kResultOk ? LoadSound(snd, decoder, mode, mostBytes) : r;
+    if (r == kResultOk)
+        r = LoadSound(snd, decoder, mode, mostBytes);
+    // A sample decoded whole plays from its samples alone: its copy of the encoded bytes would
+    // only double what the sound holds.
+    if (r == kResultOk && snd.isSample && snd.recipe.memory != nullptr)
+    {
+        snd.recipe.memory->Release();
+        snd.recipe.memory = nullptr;
+    }
+    return r;
 }
 } // namespace
 

@@ -615,6 +615,8 @@ const Object* MakeGameAtlas(FileContents& shared, Shader& unlit, MonoScript* scr
     Texture2D* texture = NewTexture(shared, "GameAtlas", kGameAtlasSize, kTexFormatRGBA32);
     const std::vector<uint8_t> pixels = GameAtlasPixels();
     std::copy(pixels.begin(), pixels.end(), texture->GetRawImageData());
+    // Only the device reads it: the player lets go of its pixels once they are uploaded.
+    texture->SetIsReadable(false);
     Material* material = NewMaterial(shared, unlit, "GameAtlas", texture);
     Zemra::GameObject* go = NewGameObject(shared, "GameAtlas", Vector3f(0, 0, 0));
     MonoBehaviour* atlas = AddBehaviour(shared, go, script);

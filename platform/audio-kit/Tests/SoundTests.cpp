@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 using namespace AudioKit;
 using namespace AudioKitTest;
@@ -133,6 +135,73 @@ TEST(AudioKitSound, AShortSampleTakesItsOwnLength)
     }
     EXPECT_EQ(kResultOk, Memory_Initialize(nullptr, nullptr, nullptr));
     EXPECT_EQ(g_LargestSampleAllocation.load(), (4410u + 1u) * sizeof(float));
+}
+
+namespace
+{
+// Live bytes of the kit's copies of encoded data, by the memory callbacks.
+std::mutex g_EncodedLock;
+std::map<void*, size_t> g_EncodedBlocks;
+size_t LiveEncodedBytes()
+{
+    std::lock_guard<std::mutex> hold(g_EncodedLock);
+    size_t total = 0;
+    for (const auto& block : g_EncodedBlocks)
+        total += block.second;
+    return total;
+}
+void* EncodedCountingAlloc(unsigned size, MemoryType type)
+{
+    void* p = std::aligned_alloc(16, (size_t(size) + 15) / 16 * 16);
+    if (type == kMemoryTypeEncodedData && p != nullptr)
+    {
+        std::lock_guard<std::mutex> hold(g_EncodedLock);
+        g_EncodedBlocks[p] = size;
+    }
+    return p;
+}
+void EncodedCountingFree(void* p, MemoryType)
+{
+    {
+        std::lock_guard<std::mutex> hold(g_EncodedLock);
+        g_EncodedBlocks.erase(p);
+    }
+    std::free(p);
+}
+} // namespace
+
+// A sample decoded whole keeps no copy of the bytes it came from (a game's hundred effects
+// would hold them twice) and still plays; a compressed sample decodes each play from its copy,
+// so it keeps it until released.
+TEST(AudioKitSound, ASampleDecodedWholeLetsGoOfItsEncodedCopy)
+{
+    struct Case
+    {
+        uint32_t mode;
+        bool keepsCopy;
+    };
+    for (const Case c :
+         {Case{kModeCreateSample, false}, Case{kModeDefault, false}, Case{kModeCreateCompressedSample, true}})
+    {
+        SCOPED_TRACE(c.mode);
+        std::vector<uint8_t> wav = SineWav(48000, 1, 4800, 0, 0.5f);
+        ASSERT_EQ(kResultOk, Memory_Initialize(EncodedCountingAlloc, NoSampleRealloc, EncodedCountingFree));
+        {
+            ManualSystem system;
+            Sound* sound = system.MemorySound(wav, c.mode);
+            ASSERT_NE(nullptr, sound);
+            if (c.keepsCopy)
+                EXPECT_GE(LiveEncodedBytes(), wav.size());
+            else
+                EXPECT_EQ(0u, LiveEncodedBytes());
+            std::fill(wav.begin() + 44, wav.end(), 0);
+            system.Play(sound);
+            EXPECT_NEAR(0.5f, Peak(system.Render(2048), 0), 1e-3f);
+            EXPECT_EQ(kResultOk, sound->Release());
+            EXPECT_EQ(0u, LiveEncodedBytes());
+        }
+        EXPECT_EQ(kResultOk, Memory_Initialize(nullptr, nullptr, nullptr));
+    }
 }
 
 // A sound decoded whole may take at most the configured bytes of samples: a module whose

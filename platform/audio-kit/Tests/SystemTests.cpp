@@ -86,6 +86,10 @@ TEST(AudioKitSystem, MemoryCallbacksCarryEveryKitAllocationWithItsType)
             << "not while a system lives";
         Sound* sound = system.MemorySound(SineWav(48000, 1, 1000, 440, 0.5f));
         ASSERT_NE(nullptr, sound);
+        // A compressed sample keeps its copy of the encoded bytes (a decoded one lets it go).
+        Sound* compressed =
+            system.MemorySound(SineWav(48000, 1, 1000, 440, 0.5f), kModeCreateCompressedSample);
+        ASSERT_NE(nullptr, compressed);
         system.Play(sound);
         system.Render(2048);
         DSP* echo = nullptr;

@@ -1699,6 +1699,27 @@ TEST(GameDataWriterTest, TheCommandLineIsExplainedAndABadOneNamed)
 // Every object of every scene, as the player holds it, reads back what it writes: written, read
 // into itself and written again, its bytes are the same (the reader keeps in step with the
 // writer and changes no value it reads, odd ones among them).
+// Nothing reads the atlas's pixels once they are on the device (the widgets draw from it, no
+// script samples it), so the loaded texture keeps no copy of them: a megabyte held for the
+// whole session otherwise.
+TEST_F(GameScenesTest, TheAtlasKeepsNoCopyOfItsPixelsOnceUploaded)
+{
+    ASSERT_TRUE(s_Written);
+    AppController app(DataOptions());
+    ASSERT_TRUE(Launched(app));
+    bool first = true;
+    std::vector<Zemra::GameObject*> roots;
+    RootsOf(app, GameSceneDescriptions().front(), first, roots);
+    Texture2D* atlas = nullptr;
+    for (Texture2D* texture : FindObjectsOfType<Texture2D>())
+        if (std::string(texture->GetName()) == "GameAtlas")
+            atlas = texture;
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_FALSE(atlas->GetIsReadable());
+    EXPECT_EQ(atlas->GetRawImageData(), nullptr);
+    EXPECT_EQ(atlas->GetDataWidth(), kGameAtlasSize);
+}
+
 TEST_F(GameScenesTest, EveryLoadedObjectReadsBackWhatItWrites)
 {
     ASSERT_TRUE(s_Written);
