@@ -270,6 +270,10 @@ const WrapCase kWrapCases[] = {
     {"KeepCharCountTurnsTheSpaceIntoTheBreak", "hello world", 65, 0, true, "hello\nworld", true},
     {"ThreeWords", "aaa bbb ccc", 45, 0, false, "aaa\nbbb\nccc", true},
     {"LineFeedsKept", "ab\ncd", 1000, 0, false, "ab\ncd", true},
+    // A run of spaces between words stays behind: the next line starts with the word.
+    {"TheSecondSpaceOverflows", "aaa  bbb", 45, 0, false, "aaa\nbbb", true},
+    {"TheWordAfterTwoSpacesOverflows", "aaa  bb", 65, 0, false, "aaa\nbb", true},
+    {"TwoSpacesKeepCharCount", "aaa  bbb", 45, 0, true, "aaa\nbbb", true},
     {"ALongWordIsCutAtTheEdge", "abcdefghij", 45, 0, false, "abcd\nefgh\nij", false},
     {"ALongWordKeepsItsCharacters", "abcdefghij", 45, 0, true, "abcdefghij", false},
     {"TheLineLimitCutsTheText", "aaa bbb ccc", 45, 2, false, "aaa\nbbb ", false},
@@ -282,6 +286,7 @@ const WrapCase kWrapCases[] = {
     {"ChineseBreaksAnywhere", "你好世界你好世界", 40, 0, false, "你好\n世界\n你好\n世界", true},
     {"ChineseKeepsItsCharacterCount", "你好世界你好", 40, 0, true, "你好世界你好", true},
     {"ChineseSpacesAreOrdinary", "你好 世界", 40, 0, false, "你好\n世界", true},
+    {"ChineseBreakSkipsARunOfSpaces", "你好  世界", 40, 0, false, "你好\n世界", true},
     {"ChineseCutByTheLineLimit", "你好世界你好世界", 40, 2, false, "你好\n世界", false},
     // Latin before the first Chinese character still breaks at spaces.
     {"LatinBeforeChinese", "ab cd 你好世界", 60, 0, false, "ab cd\n你好世\n界", true},

@@ -703,7 +703,10 @@ struct TolkText::LineWrap
     {
         if (!lineIsEmpty && lineCount < lineLimit)
         {
-            // The pending word moves to the next line: measure it again from its start.
+            // The pending word moves to the next line: measure it again from its start. Spaces
+            // left pending after the line's last word (a run of them) do not start the new line.
+            while (start <= offset && IsSpace(text->Chars()[start]))
+                ++start;
             offset = start - 1;
             BreakLine();
             ++lineCount;
@@ -728,7 +731,11 @@ struct TolkText::LineWrap
         prev = 0;
         if (space)
         {
+            // The line breaks at the space; the spaces after it do not start the new line either.
             start = offset + 1;
+            while (start < text->Length() && IsSpace(text->Chars()[start]))
+                ++start;
+            offset = start - 1;
             remaining = width;
         }
         else
