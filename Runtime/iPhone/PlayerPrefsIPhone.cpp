@@ -165,7 +165,7 @@ public:
         m_Due = true;
         m_Changed.NotifyOne();
     }
-    // Ends the thread after the write it is doing.
+    // Ends the thread once the write it was last woken for is done.
     void Stop()
     {
         if (!m_Thread.joinable())
@@ -187,8 +187,8 @@ private:
                 Mutex::AutoLock lock(m_Lock);
                 while (!m_Due && !m_Stopping)
                     m_Changed.Wait(m_Lock);
-                if (m_Stopping)
-                    return;
+                if (!m_Due)
+                    return; // stopped, with every change it was woken for written
                 m_Due = false;
             }
             if (TypedKeyValueStore* store = PlayerPrefsIPhone::GetStore())

@@ -5,9 +5,11 @@
 //   ZEMRA_SLOW_RESOLVE=MS     getaddrinfo sleeps MS milliseconds before it resolves
 //   ZEMRA_SLOW_FSYNC=MS       fsync and fdatasync sleep MS milliseconds first
 //   ZEMRA_SLOW_FLOCK=MS       a blocking flock sleeps MS milliseconds first
-//   ZEMRA_SLOW_CONNECT=PORT   a connect to that TCP port never completes (it waits 10 minutes,
-//                             or reports "in progress" forever on a non-blocking socket)
-//   ZEMRA_SLOW_READ=MS        a read of a regular file over 1 MiB sleeps MS milliseconds first
+//   ZEMRA_SLOW_CONNECT=PORT   a connect to that IPv4 TCP port ("*": any) goes to 10.255.255.1,
+//                             where nothing answers (the caller's own time-out decides)
+//   ZEMRA_SLOW_CONNECT_SKIP=N the first N such connects go through
+//   ZEMRA_SLOW_READ=MS        the first read of a regular file over 1 MiB (a read at offset 0)
+//                             sleeps MS milliseconds first
 //   ZEMRA_SLOW_MAIN_ONLY=1    slow only on the process's first thread (the player's main one)
 //   ZEMRA_SLOW_LOG=1          one line on the standard error for each slowed call
 #define _GNU_SOURCE
@@ -18,6 +20,7 @@
 #include <netinet/in.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -47,6 +50,19 @@ static void Pause(const char* call, long milliseconds)
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR)
     {
     }
+}
+
+// "CALL PATH" for the log (one thread at a time per buffer is enough for a log line).
+static const char* FileName(const char* call, int fd)
+{
+    static __thread char text[512];
+    char link[64];
+    char path[440];
+    snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+    const ssize_t length = readlink(link, path, sizeof(path) - 1);
+    path[length > 0 ? length : 0] = '\0';
+    snprintf(text, sizeof(text), "%s %s", call, path);
+    return text;
 }
 
 #define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
@@ -79,21 +95,24 @@ int flock(int fd, int operation)
 
 int connect(int fd, const struct sockaddr* address, socklen_t length)
 {
-    const long port = Setting("ZEMRA_SLOW_CONNECT");
-    if (port > 0 && address != NULL && address->sa_family == AF_INET && Applies() &&
-        ntohs(((const struct sockaddr_in*)address)->sin_port) == port)
+    static int seen = 0;
+    const char* rule = getenv("ZEMRA_SLOW_CONNECT");
+    if (rule != NULL && address != NULL && address->sa_family == AF_INET && Applies())
     {
-        if (Setting("ZEMRA_SLOW_LOG"))
-            fprintf(stderr, "slow-calls: connect to port %ld never answers (thread %ld)\n", port,
-                    (long)syscall(SYS_gettid));
-        if ((fcntl(fd, F_GETFL) & O_NONBLOCK) != 0)
+        const struct sockaddr_in* target = (const struct sockaddr_in*)address;
+        const int port = ntohs(target->sin_port);
+        if ((strcmp(rule, "*") == 0 || strtol(rule, NULL, 10) == port) &&
+            __atomic_add_fetch(&seen, 1, __ATOMIC_SEQ_CST) > Setting("ZEMRA_SLOW_CONNECT_SKIP"))
         {
-            errno = EINPROGRESS;
-            return -1;
+            // Sent where nothing answers, so that the caller's own waiting (blocking, or a
+            // non-blocking connect polled for its end) is what it would meet.
+            struct sockaddr_in nowhere = *target;
+            nowhere.sin_addr.s_addr = htonl(0x0AFFFF01); // 10.255.255.1
+            if (Setting("ZEMRA_SLOW_LOG"))
+                fprintf(stderr, "slow-calls: connect to port %d goes where nothing answers (thread %ld)\n",
+                        port, (long)syscall(SYS_gettid));
+            return NEXT(connect)(fd, (const struct sockaddr*)&nowhere, sizeof(nowhere));
         }
-        Pause("connect", 600000);
-        errno = ETIMEDOUT;
-        return -1;
     }
     return NEXT(connect)(fd, address, length);
 }
@@ -102,8 +121,9 @@ ssize_t read(int fd, void* buffer, size_t count)
 {
     const long milliseconds = Setting("ZEMRA_SLOW_READ");
     struct stat info;
-    if (milliseconds > 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > (1 << 20))
-        Pause("read", milliseconds);
+    if (milliseconds > 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > (1 << 20) &&
+        lseek(fd, 0, SEEK_CUR) == 0)
+        Pause(FileName("read", fd), milliseconds);
     return NEXT(read)(fd, buffer, count);
 }
 
@@ -111,7 +131,8 @@ ssize_t pread64(int fd, void* buffer, size_t count, off_t offset)
 {
     const long milliseconds = Setting("ZEMRA_SLOW_READ");
     struct stat info;
-    if (milliseconds > 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > (1 << 20))
-        Pause("pread", milliseconds);
+    if (milliseconds > 0 && offset == 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size > (1 << 20))
+        Pause(FileName("pread", fd), milliseconds);
     return NEXT(pread64)(fd, buffer, count, offset);
 }
