@@ -4,6 +4,8 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Misc/Preferences.h"
 #include "Runtime/iPhone/DeviceState.h"
+#include "base/Threads/Mutex.h"
+#include "base/Threads/Thread.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Guid.h"
 #include "base/Utilities/Log.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -139,14 +142,79 @@ namespace
 {
 // The device writes its user defaults by itself soon after they change, not only when the
 // application pauses or ends: a player killed without notice keeps what it stored before its
-// last frame ended. What a second player in the same home saved is taken in at the same point.
+// last frame ended. It writes them on a thread of its own, so a slow flash chip (or another
+// player holding the folder's lock) never holds a frame: the frame's end only wakes the writer.
+// What a second player in the same home saved is taken in at the frame's end (one stat).
+class PreferenceWriter
+{
+public:
+    ~PreferenceWriter() { Stop(); }
+    [[nodiscard]] Status Start()
+    {
+        {
+            Mutex::AutoLock lock(m_Lock);
+            m_Due = false;
+            m_Stopping = false;
+        }
+        return StartThread(m_Thread, [this] { Run(); });
+    }
+    bool Running() const { return m_Thread.joinable(); }
+    void Wake()
+    {
+        Mutex::AutoLock lock(m_Lock);
+        m_Due = true;
+        m_Changed.NotifyOne();
+    }
+    // Ends the thread once the write it was last woken for is done.
+    void Stop()
+    {
+        if (!m_Thread.joinable())
+            return;
+        {
+            Mutex::AutoLock lock(m_Lock);
+            m_Stopping = true;
+            m_Changed.NotifyOne();
+        }
+        m_Thread.join();
+    }
+
+private:
+    void Run()
+    {
+        for (;;)
+        {
+            {
+                Mutex::AutoLock lock(m_Lock);
+                while (!m_Due && !m_Stopping)
+                    m_Changed.Wait(m_Lock);
+                if (!m_Due)
+                    return; // stopped, with every change it was woken for written
+                m_Due = false;
+            }
+            if (TypedKeyValueStore* store = PlayerPrefsIPhone::GetStore())
+                (void)store->SyncChanges().HasValue(); // logged by the store, tried again at the next change
+        }
+    }
+
+    Mutex m_Lock;
+    ConditionVariable m_Changed;
+    bool m_Due GUARDED_BY(m_Lock) = false;
+    bool m_Stopping GUARDED_BY(m_Lock) = false;
+    std::thread m_Thread;
+};
+
+PreferenceWriter g_Writer;
+
 void WriteChangedPreferences()
 {
-    if (TypedKeyValueStore* store = PlayerPrefsIPhone::GetStore())
-    {
-        store->ReloadIfChanged();
-        (void)store->SyncChanges().HasValue(); // logged by the store, tried again at the next change
-    }
+    TypedKeyValueStore* store = PlayerPrefsIPhone::GetStore();
+    if (store == nullptr)
+        return;
+    store->ReloadIfChanged();
+    if (g_Writer.Running())
+        g_Writer.Wake();
+    else
+        (void)store->SyncChanges().HasValue(); // no thread for it: written here
 }
 } // namespace
 
@@ -186,12 +254,16 @@ Status InitPlayerPrefsIPhone(const std::string& path)
     (void)FrameHooks::Remove(FrameStage::PostRender, kWriteChangesHook); // a start without a release
     if (!FrameHooks::Add(FrameStage::PostRender, kWriteChangesHook, &WriteChangedPreferences))
         ErrorString("Preferences: changes reach the file only when the player pauses or ends");
+    g_Writer.Stop(); // a start without a release
+    if (const Status started = g_Writer.Start(); !started)
+        ErrorString("Preferences: changes are written at the frame's end (" + started.Error() + ")");
     return opened;
 }
 
 void ReleasePlayerPrefsIPhone()
 {
     (void)FrameHooks::Remove(FrameStage::PostRender, kWriteChangesHook);
+    g_Writer.Stop();
     PlayerPrefsIPhone::Sync();
     SetPreferenceStore(nullptr);
     if (TypedKeyValueStore* store = PlayerPrefsIPhone::GetStore())

@@ -359,25 +359,39 @@ void TypedKeyValueStore::Clear()
 
 Status TypedKeyValueStore::SyncChanges()
 {
-    Mutex::AutoLock guard(m_Lock);
-    if (m_Changes != m_ChangesTried)
-        return Write(false);
-    // What a failed write left unwritten is tried again now and then (the disk may have room
-    // again), quietly while it fails for the same reason.
-    if (!m_WriteFailed || ++m_CallsSinceFailure < kRetryEveryCalls)
-        return Done{};
-    return Write(true);
+    Mutex::AutoLock writing(m_WriteLock);
+    Pending pending;
+    {
+        Mutex::AutoLock guard(m_Lock);
+        if (m_Changes == m_ChangesTried)
+        {
+            // What a failed write left unwritten is tried again now and then (the disk may have
+            // room again), quietly while it fails for the same reason.
+            if (!m_WriteFailed || ++m_CallsSinceFailure < kRetryEveryCalls)
+                return Done{};
+            pending.quiet = true;
+        }
+        TakePending(pending);
+    }
+    return WritePending(pending);
 }
 
 void TypedKeyValueStore::LayChangesOver(std::map<std::string, Value>& values) const
 {
-    if (m_Cleared)
+    LayOver(values, m_Cleared, m_Touched, m_Values);
+}
+
+void TypedKeyValueStore::LayOver(std::map<std::string, Value>& values, bool cleared,
+                                 const std::set<std::string>& touched,
+                                 const std::map<std::string, Value>& own)
+{
+    if (cleared)
         values.clear();
-    for (const std::string& key : m_Touched)
+    for (const std::string& key : touched)
     {
-        const auto own = m_Values.find(key);
-        if (own != m_Values.end())
-            values[key] = own->second;
+        const auto found = own.find(key);
+        if (found != own.end())
+            values[key] = found->second;
         else
             values.erase(key);
     }
@@ -386,7 +400,8 @@ void TypedKeyValueStore::LayChangesOver(std::map<std::string, Value>& values) co
 void TypedKeyValueStore::ReloadIfChanged()
 {
     Mutex::AutoLock guard(m_Lock);
-    if (m_Path.empty())
+    // A write under way reads the file as it is and takes it in when it ends.
+    if (m_Path.empty() || m_Writing)
         return;
     const FileStamp stamp = StampOf(m_Path);
     if (stamp == m_Stamp)
@@ -403,41 +418,91 @@ void TypedKeyValueStore::ReloadIfChanged()
     m_Values = std::move(values);
 }
 
-std::map<std::string, TypedKeyValueStore::Value> TypedKeyValueStore::Merged() const
+std::map<std::string, TypedKeyValueStore::Value> TypedKeyValueStore::Merged(const Pending& pending)
 {
     std::string bytes;
     bool missing = false;
     std::map<std::string, Value> merged;
-    if (!ReadWholeFile(m_Path, bytes, missing))
-        return m_Values; // nothing readable to keep: this store's values are the file
+    if (!ReadWholeFile(pending.path, bytes, missing))
+        return pending.values; // nothing readable to keep: this store's values are the file
     if (const Status parsed = Parse(bytes, merged); !parsed)
     {
         // Written meanwhile by something else: kept aside rather than written over.
-        (void)SetAside(m_Path, parsed.Error(), "this player's values replace it");
-        return m_Values;
+        (void)SetAside(pending.path, parsed.Error(), "this player's values replace it");
+        return pending.values;
     }
-    LayChangesOver(merged);
+    LayOver(merged, pending.cleared, pending.touched, pending.values);
     return merged;
 }
 
 Status TypedKeyValueStore::Sync()
 {
-    Mutex::AutoLock guard(m_Lock);
-    return Write(false);
+    Mutex::AutoLock writing(m_WriteLock);
+    Pending pending;
+    {
+        Mutex::AutoLock guard(m_Lock);
+        TakePending(pending);
+    }
+    return WritePending(pending);
 }
 
-Status TypedKeyValueStore::Write(bool quietWhenUnchanged)
+void TypedKeyValueStore::TakePending(Pending& pending)
 {
     m_ChangesTried = m_Changes;
+    pending.path = m_Path;
     if (m_Path.empty())
-        return Done{};
+        return;
+    pending.values = m_Values;
+    pending.touched = m_Touched;
+    pending.cleared = m_Cleared;
+    // Changes made while the file is written are laid over what it wrote, and the next write
+    // takes them.
+    m_Touched.clear();
+    m_Cleared = false;
+    m_Writing = true;
+}
 
+// The file is written without the store's lock, so that readers and writers of values never
+// wait on the disk (a slow flash chip, another player holding the folder's lock).
+Status TypedKeyValueStore::WritePending(const Pending& pending)
+{
+    if (pending.path.empty())
+        return Done{};
+    std::map<std::string, Value> merged;
+    FileStamp stamp;
+    const std::string failure = WriteFile(pending, merged, stamp);
+
+    Mutex::AutoLock guard(m_Lock);
+    m_Writing = false;
+    if (pending.path != m_Path) // closed or bound anew meanwhile: nothing of this store to update
+        return failure.empty() ? Status(Done{}) : Status(Failure(failure));
+    if (!failure.empty())
+    {
+        // Still to be written, with what changed meanwhile.
+        m_Touched.insert(pending.touched.begin(), pending.touched.end());
+        m_Cleared = m_Cleared || pending.cleared;
+        return WriteFailed(failure, pending.quiet);
+    }
+    if (m_WriteFailed)
+        LogString("Preferences: " + m_Path + " is written again");
+    m_WriteFailed = false;
+    m_LastFailure.clear();
+    m_Stamp = stamp;
+    LayChangesOver(merged);
+    m_Values = std::move(merged);
+    return Done{};
+}
+
+std::string TypedKeyValueStore::WriteFile(const Pending& pending, std::map<std::string, Value>& merged,
+                                          FileStamp& stamp)
+{
+    const std::string& path = pending.path;
     // The exclusive lock of the file's folder is held until the new file is in place, so two
     // writers of one file take turns (and share the one temporary file safely); the folder is
     // locked rather than a lock file, which would be left beside the values. Without it (a
     // folder that cannot be opened) the write still goes ahead.
-    const std::string::size_type slash = m_Path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : m_Path.substr(0, slash);
+    const std::string::size_type slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const int lock = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     while (lock >= 0 && ::flock(lock, LOCK_EX) != 0 && errno == EINTR)
     {
@@ -452,33 +517,25 @@ Status TypedKeyValueStore::Write(bool quietWhenUnchanged)
         }
     } release{lock};
 
-    std::map<std::string, Value> merged = Merged();
+    merged = Merged(pending);
     const std::string bytes = Serialize(merged);
-    const std::string temporary = m_Path + ".tmp";
+    const std::string temporary = path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
-        return WriteFailed("Preferences: cannot write " + temporary + ": " + std::strerror(errno),
-                           quietWhenUnchanged);
+        return "Preferences: cannot write " + temporary + ": " + std::strerror(errno);
     // The mode of an existing temporary file is not changed by open.
     bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
     const int savedErrno = errno;
     ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(temporary.c_str(), m_Path.c_str()) == 0)
+    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
     {
-        if (m_WriteFailed)
-            LogString("Preferences: " + m_Path + " is written again");
-        m_WriteFailed = false;
-        m_LastFailure.clear();
-        m_Stamp = StampOf(m_Path); // still under the folder's lock: this write's own file
-        m_Values = std::move(merged);
-        m_Touched.clear();
-        m_Cleared = false;
-        return Done{};
+        stamp = StampOf(path); // still under the folder's lock: this write's own file
+        return std::string();
     }
     const std::string why =
-        "Preferences: cannot write " + m_Path + ": " + std::strerror(ok ? errno : savedErrno);
+        "Preferences: cannot write " + path + ": " + std::strerror(ok ? errno : savedErrno);
     ::unlink(temporary.c_str());
-    return WriteFailed(why, quietWhenUnchanged);
+    return why;
 }
 
 Status TypedKeyValueStore::WriteFailed(const std::string& why, bool quietWhenUnchanged)

@@ -21,7 +21,9 @@
 // record: uint8 type (1 int, 2 float, 3 text), uint32 key length, key bytes, then the
 // value: int32, float bits (uint32), or uint32 length and the text bytes.
 //
-// Every operation takes the store's own lock, so any thread may use it.
+// Every operation takes the store's own lock, so any thread may use it. A write holds that lock
+// only to take the values and to take in what it wrote, never while the disk works: readers and
+// setters on another thread go on meanwhile, and their changes are written by the next write.
 
 #include <cstdint>
 #include <map>
@@ -100,14 +102,32 @@ public:
     };
 
 private:
+    // A write's view of the store, taken under the lock; the file is written from it alone.
+    struct Pending
+    {
+        std::string path;
+        std::map<std::string, Value> values;
+        std::set<std::string> touched;
+        bool cleared = false;
+        bool quiet = false; // a retry: a failure for the same reason as the last is not logged
+    };
+
     void Put(const std::string& key, Value value);
-    Status Write(bool quietWhenUnchanged) REQUIRES(m_Lock);
+    void TakePending(Pending& pending) REQUIRES(m_Lock);
+    Status WritePending(const Pending& pending) REQUIRES(m_WriteLock) EXCLUDES(m_Lock);
+    // Writes the file, and answers the values written and the file's stamp, or why it failed.
+    static std::string WriteFile(const Pending& pending, std::map<std::string, Value>& merged,
+                                 FileStamp& stamp);
     Status WriteFailed(const std::string& why, bool quietWhenUnchanged) REQUIRES(m_Lock);
     // This store's changes since its last write, laid over other values.
     void LayChangesOver(std::map<std::string, Value>& values) const REQUIRES(m_Lock);
-    // The values to write: the file's present values with this store's changes on top.
-    std::map<std::string, Value> Merged() const REQUIRES(m_Lock);
+    static void LayOver(std::map<std::string, Value>& values, bool cleared,
+                        const std::set<std::string>& touched, const std::map<std::string, Value>& own);
+    // The values to write: the file's present values with the write's changes on top.
+    static std::map<std::string, Value> Merged(const Pending& pending);
 
+    // Held for a whole write, so writes take turns; taken before m_Lock, never while holding it.
+    Mutex m_WriteLock ACQUIRED_BEFORE(m_Lock);
     mutable Mutex m_Lock;
     std::string m_Path GUARDED_BY(m_Lock);
     std::map<std::string, Value> m_Values GUARDED_BY(m_Lock);
@@ -123,4 +143,6 @@ private:
     std::set<std::string> m_Touched GUARDED_BY(m_Lock);
     bool m_Cleared GUARDED_BY(m_Lock) = false;
     FileStamp m_Stamp GUARDED_BY(m_Lock);
+    // A write is under way without the lock; a reload waits for it to take the file in.
+    bool m_Writing GUARDED_BY(m_Lock) = false;
 };

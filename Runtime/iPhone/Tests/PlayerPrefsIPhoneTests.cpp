@@ -14,9 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -38,6 +42,23 @@ protected:
     {
         ReleasePlayerPrefsIPhone();
         std::filesystem::remove_all(m_Folder);
+    }
+
+    // The text under `key` in the file, once the preference writer has put it there (within a
+    // few seconds), or "(none)".
+    std::string OnDisk(const char* key, const std::string& expected) const
+    {
+        std::string found = "(none)";
+        for (int i = 0; i < 500 && found != expected; ++i)
+        {
+            if (i > 0)
+                ::usleep(10 * 1000);
+            TypedKeyValueStore file;
+            EXPECT_TRUE(file.Open(m_Path));
+            const auto value = file.Get(key);
+            found = value ? value->stringValue : std::string("(none)");
+        }
+        return found;
     }
 
     // The store is the device layer's state's.
@@ -125,25 +146,21 @@ TEST_F(PlayerPrefsIPhoneTest, UnsyncedWritesAreNotOnDisk)
 // its last frame: the remembered account, the settings.
 TEST_F(PlayerPrefsIPhoneTest, TheFramesChangesReachTheDiskAtItsEnd)
 {
-    const auto onDisk = [this](const char* key)
-    {
-        TypedKeyValueStore file;
-        EXPECT_TRUE(file.Open(m_Path));
-        const auto value = file.Get(key);
-        return value ? value->stringValue : std::string("(none)");
-    };
     (void)PlayerPrefsIPhone::SetString("account", "player");
-    EXPECT_EQ(onDisk("account"), "(none)");
+    ::usleep(50 * 1000);
+    TypedKeyValueStore before;
+    ASSERT_TRUE(before.Open(m_Path));
+    EXPECT_FALSE(before.Get("account").has_value()) << "not before the frame's end";
     FrameHooks::RunStage(FrameStage::PostRender);
-    EXPECT_EQ(onDisk("account"), "player");
+    EXPECT_EQ(OnDisk("account", "player"), "player");
 
     // Every later change, a removal too, at the end of its own frame.
     (void)PlayerPrefsIPhone::SetString("Toggle_Music", "False");
     FrameHooks::RunStage(FrameStage::PostRender);
-    EXPECT_EQ(onDisk("Toggle_Music"), "False");
+    EXPECT_EQ(OnDisk("Toggle_Music", "False"), "False");
     PlayerPrefsIPhone::DeleteKey("account");
     FrameHooks::RunStage(FrameStage::PostRender);
-    EXPECT_EQ(onDisk("account"), "(none)");
+    EXPECT_EQ(OnDisk("account", "(none)"), "(none)");
 
     // Ended, the player writes nothing more at a frame's end.
     ReleasePlayerPrefsIPhone();
@@ -271,6 +288,7 @@ TEST_F(PlayerPrefsIPhoneTest, ASecondPlayersSavedValuesReachThisOne)
 {
     (void)PlayerPrefsIPhone::SetString("Toggle_Music", "True");
     FrameHooks::RunStage(FrameStage::PostRender);
+    ASSERT_EQ(OnDisk("Toggle_Music", "True"), "True");
     DeviceKeychain keychain;
     ASSERT_TRUE(keychain.Open());
     ASSERT_TRUE(keychain.Write("login.password", "secret"));
@@ -296,4 +314,35 @@ TEST_F(PlayerPrefsIPhoneTest, ASecondPlayersSavedValuesReachThisOne)
     ASSERT_TRUE(file.Get("account").has_value());
     EXPECT_EQ(file.Get("account")->stringValue, "张三");
     ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
+}
+
+// The frame's end hands the write to the preference writer: a disk that makes it wait (a slow
+// flash chip; here another player holding the folder's lock) holds no frame, and the value
+// reaches the file once the disk lets it.
+TEST_F(PlayerPrefsIPhoneTest, AWriteWaitingOnTheDiskHoldsNoFrame)
+{
+    const int folder = ::open(m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    std::thread disk(
+        [folder]
+        {
+            ::usleep(1500 * 1000);
+            ::close(folder);
+        });
+
+    (void)PlayerPrefsIPhone::SetString("Toggle_Music", "False");
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        FrameHooks::RunStage(FrameStage::PostRender);
+        (void)PlayerPrefsIPhone::SetString("Toggle_Sound", frame % 2 == 0 ? "True" : "False");
+        EXPECT_EQ(PlayerPrefsIPhone::GetString("Toggle_Music", ""), "False");
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 0.5) << "the frames waited for the disk";
+    disk.join();
+    FrameHooks::RunStage(FrameStage::PostRender);
+    EXPECT_EQ(OnDisk("Toggle_Music", "False"), "False");
+    EXPECT_EQ(OnDisk("Toggle_Sound", "True"), "True");
 }

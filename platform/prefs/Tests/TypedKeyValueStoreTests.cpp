@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -480,4 +484,61 @@ TEST_F(TypedKeyValueStoreTest, AReadInterruptedByASignalIsReadAgain)
     ASSERT_TRUE(store.Get("a") && store.Get("k"));
     EXPECT_EQ(store.Get("a")->intValue, -2);
     EXPECT_EQ(store.Get("k")->stringValue, "hi");
+}
+
+// A write waiting on the disk (here: another player holding the folder's lock, as a slow flash
+// chip would) holds no reader or setter on another thread; what they change meanwhile is on top
+// of what the write took in, and reaches the file with the next write.
+TEST_F(TypedKeyValueStoreTest, AWriteWaitingOnTheDiskHoldsNoReaderOrSetter)
+{
+    TypedKeyValueStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    store.SetString("account", "player");
+
+    const int folder = ::open(m_Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    // A second player saved its own value (its write holds the lock, then renames).
+    TypedKeyValueStore::Value kept;
+    kept.type = TypedKeyValueStore::ValueType::kString;
+    kept.stringValue = "kept";
+    std::ofstream(m_Path, std::ios::binary) << TypedKeyValueStore::Serialize({{"other", kept}});
+    std::atomic<bool> synced{false};
+    std::thread writer(
+        [&]
+        {
+            EXPECT_TRUE(store.Sync());
+            synced = true;
+        });
+    ::usleep(100 * 1000); // the write is waiting for the lock now
+
+    std::atomic<bool> answered{false};
+    std::thread player(
+        [&]
+        {
+            store.SetString("Toggle_Music", "False");
+            EXPECT_EQ(store.Get("account")->stringValue, "player");
+            store.ReloadIfChanged();
+            answered = true;
+        });
+    for (int i = 0; i < 100 && !answered; ++i)
+        ::usleep(10 * 1000);
+    EXPECT_TRUE(answered) << "a setter waited for the write";
+    EXPECT_FALSE(synced);
+    ::close(folder); // lets the write go on
+    writer.join();
+    player.join();
+
+    // The write took in the second player's value; the setter's change stays on top, to be
+    // written next.
+    ASSERT_TRUE(store.Get("other").has_value());
+    EXPECT_EQ(store.Get("Toggle_Music")->stringValue, "False");
+    TypedKeyValueStore onDisk;
+    ASSERT_TRUE(onDisk.Open(m_Path));
+    EXPECT_TRUE(onDisk.Get("account").has_value());
+    EXPECT_TRUE(onDisk.Get("other").has_value());
+    ASSERT_TRUE(store.SyncChanges());
+    ASSERT_TRUE(onDisk.Open(m_Path));
+    ASSERT_TRUE(onDisk.Get("Toggle_Music").has_value());
+    EXPECT_EQ(onDisk.Get("Toggle_Music")->stringValue, "False");
 }
