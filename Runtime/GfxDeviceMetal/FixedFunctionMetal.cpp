@@ -35,8 +35,8 @@ uint8_t Unsigned(int8_t value)
 }
 } // namespace
 
-bool FixedFunctionVertexKeyLess::operator()(const FixedFunctionProgramKey& a,
-                                            const FixedFunctionProgramKey& b) const
+bool MetalFixedFunctionVertexKeyLess::operator()(const FixedFunctionProgramKey& a,
+                                                 const FixedFunctionProgramKey& b) const
 {
     const auto left = std::make_tuple(a.lightTypes, a.texMatrixFlags, a.cubeMask, a.unitCount, a.lightCount,
                                       Unsigned(a.fogMode), a.flags);
@@ -45,8 +45,8 @@ bool FixedFunctionVertexKeyLess::operator()(const FixedFunctionProgramKey& a,
     return left != right ? left < right : UnitsLess(a, b);
 }
 
-bool FixedFunctionFragmentKeyLess::operator()(const FixedFunctionProgramKey& a,
-                                              const FixedFunctionProgramKey& b) const
+bool MetalFixedFunctionFragmentKeyLess::operator()(const FixedFunctionProgramKey& a,
+                                                   const FixedFunctionProgramKey& b) const
 {
     const auto left = std::make_tuple(a.cubeMask, a.unitCount, Unsigned(a.fogMode), Unsigned(a.alphaTest));
     const auto right = std::make_tuple(b.cubeMask, b.unitCount, Unsigned(b.fogMode), Unsigned(b.alphaTest));

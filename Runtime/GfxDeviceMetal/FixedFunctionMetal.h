@@ -55,11 +55,11 @@ struct FixedFunctionProgramKey
 static_assert(sizeof(FixedFunctionProgramKey) == 112);
 
 // The two cache orders; keys equal in the compared fields share a program.
-struct FixedFunctionVertexKeyLess
+struct MetalFixedFunctionVertexKeyLess
 {
     bool operator()(const FixedFunctionProgramKey& a, const FixedFunctionProgramKey& b) const;
 };
-struct FixedFunctionFragmentKeyLess
+struct MetalFixedFunctionFragmentKeyLess
 {
     bool operator()(const FixedFunctionProgramKey& a, const FixedFunctionProgramKey& b) const;
 };
@@ -97,8 +97,8 @@ struct MetalFixedFunctionCaches
     MetalFixedFunctionCaches(const MetalFixedFunctionCaches&) = delete;
     MetalFixedFunctionCaches& operator=(const MetalFixedFunctionCaches&) = delete;
 
-    std::map<FixedFunctionProgramKey, GpuProgramMetal*, FixedFunctionVertexKeyLess> vertex;
-    std::map<FixedFunctionProgramKey, GpuProgramMetal*, FixedFunctionFragmentKeyLess> fragment;
+    std::map<FixedFunctionProgramKey, GpuProgramMetal*, MetalFixedFunctionVertexKeyLess> vertex;
+    std::map<FixedFunctionProgramKey, GpuProgramMetal*, MetalFixedFunctionFragmentKeyLess> fragment;
     std::unique_ptr<GpuProgramParameters> layouts[3];
 };
 

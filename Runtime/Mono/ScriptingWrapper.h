@@ -1,19 +1,23 @@
 #pragma once
 // From a script wrapper to the engine object it stands for, as every internal call does it.
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 
 #include <type_traits>
 
-// Whether the engine object is a T: its class is T or derives from it, and, in debug builds
-// (ZEMRA_DEBUG_CHECKS), its C++ type is one too (a class that is a placeholder of its base is
-// made as that base). The class test is one load and compare for an object of T itself.
+// Whether the engine object is a T: its class is T or derives from it, T is a class some area
+// implements (an object of a class no area implements is made as its nearest implemented base,
+// which is no T, though it reports T's class ID), and, in debug builds (ZEMRA_DEBUG_CHECKS), its
+// C++ type is one too. The class test is one load and compare for an object of T itself.
 template <class T> [[nodiscard]] bool IsNativeObjectOfClass(Object& object)
 {
     if constexpr (!std::is_same_v<T, Object>)
     {
         if (object.GetCachedClassID() != T::kClassID && !object.IsDerivedFromClassID(T::kClassID))
+            return false;
+        if (IsPlaceholderClass(T::kClassID))
             return false;
 #if ZEMRA_DEBUG_CHECKS
         if (dynamic_cast<T*>(&object) == nullptr)

@@ -1,5 +1,5 @@
 #pragma once
-// Little-endian values in byte blocks: ByteReader reads outside bytes without running past
+// Little-endian values in byte blocks: ByteStreamReader reads outside bytes without running past
 // their end (every read answers false, and takes nothing, when the bytes left are too few);
 // AppendBytes writes a value's bytes at the end of a block.
 
@@ -15,10 +15,13 @@ template <class T> void AppendBytes(std::vector<uint8_t>& out, const T& value)
     std::memcpy(out.data() + at, &value, sizeof(T));
 }
 
-class ByteReader
+class ByteStreamReader
 {
 public:
-    ByteReader(const uint8_t* bytes, size_t count) : m_Bytes(bytes), m_Count(bytes != nullptr ? count : 0) {}
+    ByteStreamReader(const uint8_t* bytes, size_t count)
+        : m_Bytes(bytes), m_Count(bytes != nullptr ? count : 0)
+    {
+    }
 
     template <class T> [[nodiscard]] bool Read(T& value)
     {

@@ -20,7 +20,7 @@ constexpr uint64_t kMaxBoxTestVoxels = 1u << 15;
 // One cell visit of a walk as it counts against the work area.
 constexpr size_t kVisitBytes = 32;
 
-bool ReadBox(ByteReader& reader, Box& box)
+bool ReadBox(ByteStreamReader& reader, Box& box)
 {
     for (float& v : box.min)
         if (!reader.Read(v) || !std::isfinite(v))
@@ -31,7 +31,7 @@ bool ReadBox(ByteReader& reader, Box& box)
     return true;
 }
 
-bool ReadCells(ByteReader& reader, uint32_t cellCount, std::vector<uint32_t>& cells)
+bool ReadCells(ByteStreamReader& reader, uint32_t cellCount, std::vector<uint32_t>& cells)
 {
     uint32_t count = 0;
     if (!reader.ReadCount(count, 4))
@@ -138,7 +138,7 @@ LoadStatus VisibilityData::Load(const uint8_t* bytes, size_t count, std::unique_
     data.reset();
     if (bytes == nullptr || count < 8 || std::memcmp(bytes, "ZOCD", 4) != 0)
         return LoadStatus::Invalid;
-    ByteReader reader(bytes + 4, count - 4);
+    ByteStreamReader reader(bytes + 4, count - 4);
     uint32_t version = 0;
     if (!reader.Read(version))
         return LoadStatus::Invalid;

@@ -42,7 +42,7 @@ bool IsValueKind(uint32_t kind)
     return kind <= 4 || (kind >= 8 && kind <= 10);
 }
 
-bool ReadInput(ByteReader& reader, PackageInput& in)
+bool ReadInput(ByteStreamReader& reader, PackageInput& in)
 {
     if (!reader.Read(in.id) || !reader.Read(in.kind) || !reader.Read(in.role) ||
         !reader.Read(in.imageWidth) || !reader.Read(in.imageHeight) || !reader.Read(in.imageFormat))
@@ -55,7 +55,7 @@ bool ReadInput(ByteReader& reader, PackageInput& in)
     return IsValueKind(in.kind) && in.role <= kSubstanceRoleBalance;
 }
 
-bool ReadOutput(ByteReader& reader, PackageOutput& o)
+bool ReadOutput(ByteStreamReader& reader, PackageOutput& o)
 {
     return reader.Read(o.id) && reader.Read(o.width) && reader.Read(o.height) && reader.Read(o.pattern) &&
            IsPowerOfTwo(o.width) && IsPowerOfTwo(o.height) && o.width <= 4096 && o.height <= 4096 &&
@@ -67,7 +67,7 @@ bool ParsePackage(const uint8_t* bytes, size_t count, std::vector<PackageOutput>
 {
     if (bytes == nullptr || count < 4 || std::memcmp(bytes, "ZTGP", 4) != 0)
         return false;
-    ByteReader reader(bytes + 4, count - 4);
+    ByteStreamReader reader(bytes + 4, count - 4);
     uint32_t outputCount = 0;
     if (!reader.Read(outputCount) || outputCount > reader.Remaining() / 12)
         return false;
@@ -670,7 +670,7 @@ int substanceHandleInit(SubstanceHandle** handle, SubstanceContext* context, con
     if (handle == nullptr || context == nullptr || data == nullptr || count < 4 ||
         std::memcmp(data, "ZTGL", 4) != 0)
         return kSubstanceErrorArgument;
-    ByteReader reader(static_cast<const uint8_t*>(data) + 4, count - 4);
+    ByteStreamReader reader(static_cast<const uint8_t*>(data) + 4, count - 4);
     std::unique_ptr<SubstanceHandle> result(new SubstanceHandle);
     result->context = context;
     uint32_t sources = 0;

@@ -77,10 +77,12 @@ inline ChildProcess StartChild(const std::vector<std::string>& arguments,
     const pid_t pid = fork();
     if (pid == 0)
     {
-        // The child hears SIGINT even when the tests run where it is ignored (a background job).
+        // The child hears SIGINT and SIGHUP even when the tests run where they are ignored (a
+        // background job, nohup): the player keeps an ignored one ignored.
         struct sigaction defaults = {};
         defaults.sa_handler = SIG_DFL;
         sigaction(SIGINT, &defaults, nullptr);
+        sigaction(SIGHUP, &defaults, nullptr);
         if (outputFd < 0)
         {
             dup2(pipeEnds[1], 1);

@@ -18,11 +18,11 @@ TEST_F(MesaGLESTest, BothDevicesAreCreatedOnMesaAndPrintTheirRendererLines)
         ConsoleCapture console;
         std::unique_ptr<GfxDevice> device(version == 3 ? CreateGfxDeviceGLES30() : CreateGfxDeviceGLES20());
         const GraphicsCapsGLES& caps = static_cast<GfxDeviceGLES&>(*device).Caps();
-        EXPECT_THAT(console.Text(), HasSubstr("Renderer: " + caps.rendererString + "\n"));
-        EXPECT_THAT(console.Text(), HasSubstr("Version:  OpenGL ES"));
-        EXPECT_THAT(console.Text(), HasSubstr("GL_KHR_debug\n"));
-        EXPECT_THAT(console.Text(), HasSubstr(version == 3 ? "Creating OpenGL ES 3.0 graphics device\n"
-                                                           : "Creating OpenGLES2.0 graphics device\n"));
+        EXPECT_THAT(console.Get(), HasSubstr("Renderer: " + caps.rendererString + "\n"));
+        EXPECT_THAT(console.Get(), HasSubstr("Version:  OpenGL ES"));
+        EXPECT_THAT(console.Get(), HasSubstr("GL_KHR_debug\n"));
+        EXPECT_THAT(console.Get(), HasSubstr(version == 3 ? "Creating OpenGL ES 3.0 graphics device\n"
+                                                          : "Creating OpenGLES2.0 graphics device\n"));
         EXPECT_EQ(device->GetRenderer(), version == 3 ? 11 : 8);
         EXPECT_TRUE(caps.isPvrGpu);
         EXPECT_GE(caps.maxTexImageUnits, 1);

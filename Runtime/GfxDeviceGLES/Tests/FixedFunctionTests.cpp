@@ -231,7 +231,7 @@ TEST_F(MesaGLESTest, GeneratedProgramsCompileAndLinkForBothVersions)
             EXPECT_NE(caches.GetProgram(golden.key).GetGLProgram(), 0u);
         }
         EXPECT_EQ(caches.ProgramCount(), GoldenKeys().size());
-        EXPECT_EQ(console.Text(), "");
+        EXPECT_EQ(console.Get(), "");
         EXPECT_EQ(log.Count(), 0u);
         device.reset();
         TearDown();

@@ -2,11 +2,6 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
 #include "base/Utilities/StartupDriver.h"
 
-#include "base/Utilities/Log.h"
-
-#include <cstdarg>
-#include <cstdio>
-
 // Mesa's software driver keeps a few small allocations of its shader compiler until
 // the process ends; they are the driver's, not ours.
 extern "C" const char* __lsan_default_suppressions()
@@ -16,16 +11,6 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace
 {
-std::string s_Console;
-
-int CaptureConsole(int, const char* format, va_list arguments)
-{
-    char line[4096];
-    std::vsnprintf(line, sizeof(line), format, arguments);
-    s_Console += line;
-    return 0; // swallowed: not printed
-}
-
 // Compiler diagnostics come as error messages too; they are results the code reads, not GL errors.
 void FailOnGLError(GLenum source, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void*)
 {
@@ -33,22 +18,6 @@ void FailOnGLError(GLenum source, GLenum type, GLuint, GLenum, GLsizei, const GL
         ADD_FAILURE() << "GL error (source 0x" << std::hex << source << "): " << message;
 }
 } // namespace
-
-ConsoleCapture::ConsoleCapture()
-{
-    s_Console.clear();
-    SetLogOutputHook(CaptureConsole);
-}
-
-ConsoleCapture::~ConsoleCapture()
-{
-    SetLogOutputHook(nullptr);
-}
-
-const std::string& ConsoleCapture::Text() const
-{
-    return s_Console;
-}
 
 bool MesaGLESTest::StartContext(int majorVersion)
 {
@@ -84,7 +53,7 @@ bool GLESStartupTest::StartDevices(int majorVersion)
     {
         ConsoleCapture console;
         started = StartupDriver::Run(StartupLevel::Graphics);
-        m_ContextError = console.Text();
+        m_ContextError = console.Get();
     }
     if (!started)
     {

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/gles/RecordingGLApi.h"
+#include "testing/ConsoleCapture.h"
 #include "testing/gfx-recording-device/GfxDeviceAreaScope.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Console lines printed while it lives.
-class ConsoleCapture
-{
-public:
-    ConsoleCapture();
-    ~ConsoleCapture();
-    const std::string& Text() const;
-};
 
 // Starts the real context inside a MesaGLESTest, or skips the test saying why.
 #define START_MESA_CONTEXT_OR_SKIP(version)                                                                  \

@@ -201,9 +201,9 @@ TEST_F(GlslProgramTest, FogVariantsAreBuiltOnFirstUseAndFailuresAreFinal)
     ConsoleCapture console;
     EXPECT_EQ(unpatchable.GetFogVariant(1, *brokenOutput.params, *brokenOutput.channels), 0);
     EXPECT_TRUE(unpatchable.VariantFailed(1));
-    EXPECT_THAT(console.Text(), HasSubstr("failed to patch fog code into shader"));
+    EXPECT_THAT(console.Get(), HasSubstr("failed to patch fog code into shader"));
     EXPECT_EQ(unpatchable.GetFogVariant(1, *brokenOutput.params, *brokenOutput.channels), 0);
-    EXPECT_EQ(console.Text().find("failed to patch"), console.Text().rfind("failed to patch")) << "no retry";
+    EXPECT_EQ(console.Get().find("failed to patch"), console.Get().rfind("failed to patch")) << "no retry";
 }
 
 TEST_F(GlslProgramTest, CompileErrorsAreLoggedAndLeaveTheProgramUnsupported)
@@ -219,7 +219,7 @@ TEST_F(GlslProgramTest, CompileErrorsAreLoggedAndLeaveTheProgramUnsupported)
     EXPECT_FALSE(program.IsSupported());
     EXPECT_TRUE(log.Contains(LogModeError, "-------- failed compiling vertex program:"));
     EXPECT_TRUE(log.Contains(LogModeError, "-------- GLSL error:"));
-    EXPECT_THAT(console.Text(), HasSubstr("Warning: Creation of shader '"));
+    EXPECT_THAT(console.Get(), HasSubstr("Warning: Creation of shader '"));
 
     // The compile step itself prints nothing: its failure carries the compiler's own words.
     const size_t logged = log.Count();

@@ -146,11 +146,11 @@ TEST_F(MesaGLESTest, EveryFormatUploadsAndReadsBackOnBothDevices)
                                        version == 2 ? "OpenGL ES 2.0" : "OpenGL ES 3.0");
             }
             if (version == 3)
-                EXPECT_THAT(console.Text(),
+                EXPECT_THAT(console.Get(),
                             ::testing::HasSubstr("PVRTC compressed texture format not supported"));
             else
                 EXPECT_THAT(
-                    console.Text(),
+                    console.Get(),
                     ::testing::HasSubstr("WARNING: PVRTC texture format is not supported, decompressing"));
         }
         TearDown();
@@ -249,7 +249,7 @@ TEST_F(RecordingGLESTest, Gles20CompressedSizesAndDecoderFailures)
     EXPECT_TRUE(log.Contains(LogModeError, "Decompressing level 0 failed!"));
     EXPECT_THAT(m_GL.Log(),
                 Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE)));
-    EXPECT_THAT(console.Text(), ::testing::HasSubstr("WARNING: ETC texture format is not supported"));
+    EXPECT_THAT(console.Get(), ::testing::HasSubstr("WARNING: ETC texture format is not supported"));
 }
 
 TEST_F(MesaGLESTest, DecodedMipLevelsUploadZerosWhereTheDecoderLeavesTheBuffer)
@@ -317,7 +317,7 @@ TEST_F(RecordingGLESTest, Gles30UsesTheBgraEntryConvertsArgbAndCountsCubeBytes)
     ConsoleCapture console;
     device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 64, 4, 4, kTexFormatARGB32, 1,
                             0, 0, 0, 0);
-    EXPECT_THAT(console.Text(),
+    EXPECT_THAT(console.Get(),
                 ::testing::HasSubstr("WARNING: no native support for texture format 5, converting to 4!"));
 
     const TextureID cube = device->CreateTextureID();

@@ -432,7 +432,7 @@ TEST_F(RecordingGLESTest, SkinningProgramFailuresAreReportedAndSkipped)
         {
             ConsoleCapture console;
             info->UpdateSourceBones(8, bones.data());
-            EXPECT_THAT(console.Text(), HasSubstr(c.message));
+            EXPECT_THAT(console.Get(), HasSubstr(c.message));
         }
         EXPECT_FALSE(info->HasProgram());
         m_GL.ClearLog();

@@ -185,9 +185,9 @@ TEST_F(WrapperTest, BehaviourEnabledFollowsTheWrapperRules)
     EXPECT_EQ(GetEnabled(Wrapper(behaviour->GetInstanceID())), "true");
 }
 
-#if ZEMRA_DEBUG_CHECKS
 // Declared under Camera's ID, which nothing provides here: a Camera is made as its nearest
-// implemented base, a Behaviour, and is not one of these.
+// implemented base, a Behaviour, and is not one of these, in every build (an optimized build once
+// took it for one, and a Camera call wrote past the Behaviour's end).
 class UnprovidedCamera : public Zemra::Behaviour
 {
     ZEMRA_DECLARE_OBJECT(UnprovidedCamera, Camera, Zemra::Behaviour, false)
@@ -195,7 +195,7 @@ public:
     UnprovidedCamera(MemoryLabel label, ObjectCreationMode mode) : Zemra::Behaviour(label, mode) {}
 };
 
-TEST_F(WrapperTest, AnObjectOfAPlaceholderClassIsNotTakenForTheClassInDebugBuilds)
+TEST_F(WrapperTest, AnObjectOfAPlaceholderClassIsNotTakenForTheClass)
 {
     Object* camera = CreateObjectByClassId(ClassID(Camera), 0, kMemBaseObject, CreateDefault);
     ASSERT_NE(camera, nullptr);
@@ -206,5 +206,4 @@ TEST_F(WrapperTest, AnObjectOfAPlaceholderClassIsNotTakenForTheClassInDebugBuild
         EXPECT_EQ(ScriptingWrapperToNative<Zemra::Behaviour>(wrapper), camera) << "it is a Behaviour";
     }
 }
-#endif
 } // namespace
