@@ -332,6 +332,16 @@ inline void NavPortalPoint(const float* left, const float* right, const float* p
     }
 }
 
+// Four edges' portal points and their distances, lane e for edge e (NavEdgePortalPoints4 below,
+// where the four-lane helpers are built).
+struct NavPortalPoints4
+{
+    alignas(16) float x[4];
+    alignas(16) float y[4];
+    alignas(16) float z[4];
+    alignas(16) float distance[4];
+};
+
 #if defined(__SSE2__)
 // NavPortalPoint on every whole edge of a ground polygon of up to dtPolyEdges::kLanes vertices at once,
 // lane e for edge e (vertex e to the next), with the distance from `position` to each point
@@ -340,13 +350,6 @@ inline void NavPortalPoint(const float* left, const float* right, const float* p
 // lanes (dtPolyEdges) of the tile's polygon `local` (its handle's polygon bits, which the search has at
 // hand sooner than the record's offset). A search expanding a polygon takes each new neighbour's point
 // from its lane.
-struct NavPortalPoints4
-{
-    alignas(16) float x[4];
-    alignas(16) float y[4];
-    alignas(16) float z[4];
-    alignas(16) float distance[4];
-};
 static inline void NavEdgePortalPoints4(const dtMeshTile* tile, uint32_t local, int vertCount,
                                         const float* position, NavPortalPoints4* out)
 {

@@ -10,15 +10,6 @@
 
 using namespace NavGeometry;
 
-#if !defined(__SSE2__)
-// Without the four-lane helpers (an ARM build) the search has no edge lanes: it takes every
-// neighbour's point on its own, and NavEdgePortalPoints4 gives the same bits where it runs.
-struct NavPortalPoints4
-{
-    float x[4], y[4], z[4], distance[4];
-};
-#endif
-
 dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle endHandle,
                                          const float* startPosition, const float* endPosition,
                                          const dtQueryFilter& filter)
