@@ -654,14 +654,14 @@ zrt::Enumerator GamePanelController_Phone::UpdateCurrentToday_TotalScore()
     // A step every 0.05 s of game time, each due a step after the last was due: a wait ends
     // with the first frame past its time, so at 30 frames a second some frames take two.
     float dueAt = ZemraEngine::Time::time();
+    const std::pair<GameElement, const std::string*> labels[] = {
+        {GameElement::GameUI_Label_TodayScore, &UserInfo::str_Game_currentTodayScore()},
+        {GameElement::GameUI_Label_TotalScore, &UserInfo::str_Game_currentTotalScore()}};
     for (;;)
     {
         bool done = false;
         for (; !done && ZemraEngine::Time::time() >= dueAt; dueAt += kStepSeconds)
         {
-            const std::pair<GameElement, const std::string*> labels[] = {
-                {GameElement::GameUI_Label_TodayScore, &UserInfo::str_Game_currentTodayScore()},
-                {GameElement::GameUI_Label_TotalScore, &UserInfo::str_Game_currentTotalScore()}};
             const int64_t stepOf[] = {round.addToday, round.addTotal};
             bool arrived = true;
             for (size_t i = 0; i < 2; ++i)

@@ -711,6 +711,7 @@ Status ShellWindow::Open(const char* title, int width, int height)
         return failed;
     }
     WatchXWindow(m_Window);
+    m_OnX = XDisplayOf(m_Window) != nullptr;
     FollowIdleTimer();
     m_Width = width;
     m_Height = height;
@@ -733,6 +734,7 @@ void ShellWindow::Close()
 {
     // The next window follows the idle timer afresh.
     m_ScreenSaverAllowed.reset();
+    m_OnX = false;
     if (m_ClipboardShared)
         SetShellSystemClipboard(nullptr);
     m_ClipboardShared = false;
@@ -795,7 +797,7 @@ void ShellWindow::FollowIdleTimer()
     // display's screen saver is its counterpart. On X the window holds the saver off itself, as
     // input would (SDL's own switch, once it held it off, lets go only through a session bus).
     const bool allowed = !IsShellIdleTimerDisabled();
-    const bool onX = XDisplayOf(m_Window) != nullptr;
+    const bool onX = m_OnX;
     if (m_ScreenSaverAllowed != allowed)
     {
         m_ScreenSaverAllowed = allowed;

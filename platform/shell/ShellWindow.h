@@ -162,6 +162,7 @@ private:
     bool m_Typing = false;                    // the on-screen keyboard was open at the last poll
     uint64_t m_KeyboardShows = 0;             // and had been shown so many times
     std::optional<bool> m_ScreenSaverAllowed; // as last followed; none before the window
+    bool m_OnX = false; // the window is an X window (its screen saver is held off by hand)
     std::chrono::steady_clock::time_point m_ScreenSaverHeld; // when the X server's was last held off
 
     // Gives the keys to the input method while the on-screen keyboard is open, afresh for each
