@@ -49,9 +49,7 @@ const CandidateTable kCandidateTables[] = {
     {"tavo10", "web1.tavo10.invalid,web2.tavo10.invalid,192.0.2.10", 8017},
 };
 
-// The host's first IPv4 address, else its first IPv6 address in brackets: the form an address
-// takes in front of ":port" (an unbracketed IPv6 address would run into the port). A candidate
-// written as a bracketed IPv6 address is looked up without its brackets.
+// A candidate written as a bracketed IPv6 address is looked up without its brackets.
 std::optional<std::string> ResolveWithSystem(const std::string& host)
 {
     const bool bracketed = host.size() > 2 && host.front() == '[' && host.back() == ']';
@@ -62,30 +60,9 @@ std::optional<std::string> ResolveWithSystem(const std::string& host)
     addrinfo* answer = nullptr;
     if (getaddrinfo(name.c_str(), nullptr, &hints, &answer) != 0 || answer == nullptr)
         return std::nullopt;
-    const addrinfo* chosen = nullptr;
-    for (const addrinfo* entry = answer; entry != nullptr; entry = entry->ai_next)
-    {
-        if (entry->ai_family == AF_INET)
-        {
-            chosen = entry;
-            break;
-        }
-        if (entry->ai_family == AF_INET6 && chosen == nullptr)
-            chosen = entry;
-    }
-    char text[INET6_ADDRSTRLEN] = {};
-    bool ok = false;
-    if (chosen != nullptr && chosen->ai_family == AF_INET)
-        ok = inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(chosen->ai_addr)->sin_addr, text,
-                       sizeof(text)) != nullptr;
-    else if (chosen != nullptr)
-        ok = inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(chosen->ai_addr)->sin6_addr, text,
-                       sizeof(text)) != nullptr;
-    const bool six = ok && chosen->ai_family == AF_INET6;
+    std::optional<std::string> address = AndroidEvent::FirstAddressOf(answer);
     freeaddrinfo(answer);
-    if (!ok)
-        return std::nullopt;
-    return six ? "[" + std::string(text) + "]" : std::string(text);
+    return address;
 }
 } // namespace
 
@@ -126,6 +103,25 @@ std::vector<std::string> AndroidEvent::Candidates(const std::string& serverName,
         start = comma + 1;
     }
     return candidates;
+}
+
+std::optional<std::string> AndroidEvent::FirstAddressOf(const addrinfo* answer)
+{
+    for (const addrinfo* entry = answer; entry != nullptr; entry = entry->ai_next)
+    {
+        char text[INET6_ADDRSTRLEN] = {};
+        if (entry->ai_addr == nullptr)
+            continue;
+        if (entry->ai_family == AF_INET &&
+            inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr, text,
+                      sizeof(text)) != nullptr)
+            return std::string(text);
+        if (entry->ai_family == AF_INET6 &&
+            inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(entry->ai_addr)->sin6_addr, text,
+                      sizeof(text)) != nullptr)
+            return "[" + std::string(text) + "]";
+    }
+    return std::nullopt;
 }
 
 bool AndroidEvent::ChooseWebName(const std::string& serverName)

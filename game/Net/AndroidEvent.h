@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+struct addrinfo;
+
 class AndroidEvent
 {
 public:
@@ -34,8 +36,14 @@ public:
     // False when none resolves (the address keeps its previous value).
     [[nodiscard]] static bool ChooseWebName(const std::string& serverName);
 
-    // The first IPv4 address of a host name or address, as text; nothing when it does not
-    // resolve. The default asks the system resolver.
+    // The first address of a system resolver's answer, as text: the system puts first what
+    // this network can reach (on an IPv6-only network the IPv6 address of a host that has an
+    // IPv4 one too). An IPv6 address is written in brackets, the form it takes in front of
+    // ":port" (unbracketed it would run into the port). Nothing when the answer holds neither.
+    [[nodiscard]] static std::optional<std::string> FirstAddressOf(const addrinfo* answer);
+
+    // The first address of a host name or address, as text (as FirstAddressOf); nothing when
+    // it does not resolve. The default asks the system resolver.
     using HostResolver = std::function<std::optional<std::string>(const std::string& host)>;
     static void SetHostResolver(HostResolver resolver);
     [[nodiscard]] static bool HasHostResolver();

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,7 +30,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using Testing::FakeSoapReply;
@@ -265,8 +268,8 @@ TEST_F(SocketWorkTest, AFirstServerThatNeverAnswersTheConnectIsPassedOverForTheN
 
 TEST_F(SocketWorkTest, ACandidateThatIsAnIpv6AddressBecomesABracketedWebAddress)
 {
-    // The system's resolver: an IPv4 address where the host has one, else the IPv6 address in
-    // the brackets that keep it apart from the port.
+    // The system's resolver: an IPv6 address comes in the brackets that keep it apart from
+    // the port.
     SettingsTesting::Set("web.candidate_port.test", "8017");
     const struct
     {
@@ -286,6 +289,61 @@ TEST_F(SocketWorkTest, ACandidateThatIsAnIpv6AddressBecomesABracketedWebAddress)
         EXPECT_EQ(WebService::GetWebName(), c.webName);
         EXPECT_EQ(WebService::ServiceTV::EndpointUrl(),
                   std::string("http://") + c.webName + "/ServiceTV.asmx");
+    }
+}
+
+// A host's answer as a resolver gives it: each entry an IPv4 or IPv6 address, in the order
+// given ("" stands for an entry of another family).
+class ResolverAnswer
+{
+public:
+    explicit ResolverAnswer(const std::vector<std::string>& addresses)
+        : m_Entries(addresses.size()), m_Addresses(addresses.size())
+    {
+        for (size_t i = 0; i < addresses.size(); ++i)
+        {
+            addrinfo& entry = m_Entries[i];
+            entry.ai_addr = reinterpret_cast<sockaddr*>(&m_Addresses[i]);
+            entry.ai_next = i + 1 < addresses.size() ? &m_Entries[i + 1] : nullptr;
+            auto* four = reinterpret_cast<sockaddr_in*>(&m_Addresses[i]);
+            auto* six = reinterpret_cast<sockaddr_in6*>(&m_Addresses[i]);
+            if (inet_pton(AF_INET, addresses[i].c_str(), &four->sin_addr) == 1)
+                entry.ai_family = four->sin_family = AF_INET;
+            else if (inet_pton(AF_INET6, addresses[i].c_str(), &six->sin6_addr) == 1)
+                entry.ai_family = six->sin6_family = AF_INET6;
+            else
+                entry.ai_family = m_Addresses[i].ss_family = AF_UNIX;
+        }
+    }
+    const addrinfo* First() const { return m_Entries.empty() ? nullptr : &m_Entries[0]; }
+
+private:
+    std::vector<addrinfo> m_Entries;
+    std::vector<sockaddr_storage> m_Addresses;
+};
+
+TEST(WebAddressChoice, TheResolversFirstAddressIsTheWebAddress)
+{
+    // The resolver ranks first what the network can reach: on an IPv6-only network (NAT64) a
+    // host's synthesised IPv6 address comes before its IPv4 one, which has no route there.
+    const struct
+    {
+        std::vector<std::string> answer;
+        std::optional<std::string> chosen;
+    } cases[] = {
+        {{"64:ff9b::c000:20b", "192.0.2.11"}, "[64:ff9b::c000:20b]"},
+        {{"::1"}, "[::1]"},
+        {{"::ffff:127.0.0.1"}, "[::ffff:127.0.0.1]"},
+        {{"127.0.0.1", "::1"}, "127.0.0.1"},
+        {{"", "10.1.2.3", "::1"}, "10.1.2.3"},
+        {{""}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.answer.empty() ? "(empty)" : c.answer[0]);
+        const ResolverAnswer answer(c.answer);
+        EXPECT_EQ(AndroidEvent::FirstAddressOf(answer.First()), c.chosen);
     }
 }
 
