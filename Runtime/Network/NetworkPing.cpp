@@ -37,7 +37,13 @@ bool TimeEchoRequest(const std::string& ip, int32_t& result)
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_port = 0;
-    inet_pton(AF_INET, ip.c_str(), &target.sin_addr);
+    // Unread text would leave the address 0.0.0.0, which this machine answers itself: a time
+    // for a target never asked.
+    if (inet_pton(AF_INET, ip.c_str(), &target.sin_addr) != 1)
+    {
+        ErrorString("Ping: \"" + ip + "\" is not an IPv4 address");
+        return false;
+    }
 
     const int socketHandle = socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
     if (socketHandle < 0)

@@ -61,6 +61,25 @@ TEST(NetworkPing, APingWhoseSocketFailedIsDoneWithoutATime)
     ping->Release();
 }
 
+// Only dotted IPv4 text is a target: anything else would leave the address 0.0.0.0, which the
+// machine answers itself, and the ping would report a time for a target never asked.
+TEST(NetworkPing, APingToTextThatIsNoIPv4AddressIsDoneWithoutATime)
+{
+    for (const char* ip : {"::1", "::ffff:127.0.0.1", "localhost", "127.0.0.1.", "256.1.1.1", " 10.0.0.1"})
+    {
+        SCOPED_TRACE(ip);
+        PingTime* ping = new PingTime(ip);
+        ping->Retain();
+        LogCapture log;
+        PingThreadMain(ping);
+        EXPECT_TRUE(log.Contains(LogModeError, std::string("Ping: \"") + ip + "\" is not an IPv4 address"));
+        EXPECT_FALSE(log.ContainsText("Ping: Error"));
+        EXPECT_TRUE(ping->IsDone());
+        EXPECT_EQ(ping->GetTime(), -1);
+        ping->Release();
+    }
+}
+
 namespace
 {
 // An interface list built in memory: name, dotted IPv4 address (empty for IPv6), up.
