@@ -8,6 +8,7 @@
 #include "Runtime/Particles/ColorModules.h"
 #include "Runtime/Particles/ForceModules.h"
 #include "Runtime/Particles/InitialModule.h"
+#include "Runtime/Particles/ParticlesState.h"
 #include "Runtime/Particles/RotationModules.h"
 #include "Runtime/Particles/SizeModules.h"
 #include "Runtime/Particles/Tests/ParticleFixture.h"
@@ -129,6 +130,37 @@ TEST(InitialModuleTest, StartValuesShareOneRandomFactorAndSeedsComeFromTheGenera
     twin.Start(readOnly, other, emitter, 0, 0.0f);
     EXPECT_EQ(other.randomSeed[1], particles.randomSeed[2]);
     EXPECT_EQ(other.size[0], particles.size[1]);
+}
+
+// Seed 0 takes the next value of the process-wide count at every awake and restart, so two
+// systems woken in one frame, or one system restarted, start different particles.
+TEST_F(ParticleTest, SeedZeroTakesTheNextCountedSeedAtEveryReset)
+{
+    const ParticleSystemReadOnlyState readOnly; // randomSeed 0
+    const uint32_t before = GetParticlesState().lastAutoRandomSeed;
+    InitialModule first, second;
+    first.ResetSeed(readOnly);
+    second.ResetSeed(readOnly);
+    const auto firstSeed = [&](InitialModule& module)
+    {
+        ParticleSystemParticles particles;
+        EXPECT_TRUE(particles.SetCapacity(1));
+        module.Start(readOnly, particles, Matrix4x4f(), 0, 0.0f);
+        return particles.randomSeed[0];
+    };
+    const auto expectedSeed = [](uint32_t counted)
+    {
+        XorshiftRandom generator(counted);
+        generator.Next(); // the start values' shared factor
+        return generator.Next();
+    };
+    const uint32_t a = firstSeed(first);
+    const uint32_t b = firstSeed(second);
+    EXPECT_EQ(a, expectedSeed(before + 1));
+    EXPECT_EQ(b, expectedSeed(before + 2));
+    EXPECT_NE(a, b);
+    first.ResetSeed(readOnly);
+    EXPECT_EQ(firstSeed(first), expectedSeed(before + 3)) << "a restart counts on";
 }
 
 TEST(InitialModuleTest, ProceduralStartKeepsOnlyParticlesStillAlive)

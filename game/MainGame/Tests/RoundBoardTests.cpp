@@ -69,6 +69,39 @@ TEST_F(RoundBoardTest, StartingFallFillsEachColumnFromTheBottom)
     }
 }
 
+TEST_F(RoundBoardTest, TheStartingFallPicksHaveEvenOdds)
+{
+    // Counted over boards built anew from one fixed-seed generator: the first pick is each of the
+    // four bottom-row pieces as often, and the top row starts from the left as often as from the
+    // right (chi-square against the 0.1 % bounds of three and one degrees of freedom).
+    std::mt19937 random(7);
+    constexpr int kFalls = 4000;
+    std::vector<double> firstPicks(4, 0.0), topRowFrom(2, 0.0);
+    for (int fall = 0; fall < kFalls; ++fall)
+    {
+        RoundBoard board;
+        ASSERT_TRUE(board.Build(kInitWithDigger, SupplyOf(4, 3), 0));
+        float soundStop = 0.0f;
+        const std::vector<FallStart> starts = board.StartingFall(random, 0.05f, soundStop);
+        ASSERT_EQ(starts.size(), 20u);
+        ASSERT_LT(starts[0].piece, 4u);
+        ++firstPicks[starts[0].piece];
+        ++topRowFrom[board.Pieces()[starts[16].piece].targetX == 0 ? 0 : 1];
+    }
+    const auto chiSquare = [](const std::vector<double>& counts)
+    {
+        double total = 0.0, sum = 0.0;
+        for (double count : counts)
+            total += count;
+        for (double count : counts)
+            sum += (count - total / double(counts.size())) * (count - total / double(counts.size())) /
+                   (total / double(counts.size()));
+        return sum;
+    };
+    EXPECT_LT(chiSquare(firstPicks), 16.27);
+    EXPECT_LT(chiSquare(topRowFrom), 10.83);
+}
+
 TEST_F(RoundBoardTest, ClearsLowerThePiecesAboveAndTheRefillGoesRowByRow)
 {
     RoundBoard board;

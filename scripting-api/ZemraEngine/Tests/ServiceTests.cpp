@@ -28,11 +28,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <set>
+#include <vector>
 
 using namespace ZemraEngine;
 
@@ -143,6 +146,55 @@ TEST_F(ScriptingApiTest, RandomRangesExcludeTheIntegerUpperBound)
     const float afterEqual = Random::value();
     Random::seed(99);
     EXPECT_EQ(Random::value(), afterEqual);
+}
+
+TEST_F(ScriptingApiTest, RandomIsXorshiftFromItsSeedAndDrawsEvenOdds)
+{
+    // Seed 0 gives the words 0, 1, 1812433254 and 1900727103; xorshift128 then answers
+    // 0x714AC516, 0x714AC336 and 0x215638C0, of which the value keeps the low 23 bits.
+    Random::seed(0);
+    for (uint32_t output : {0x714AC516u, 0x714AC336u, 0x215638C0u})
+        EXPECT_EQ(Random::value(), float(output & 0x7FFFFFu) * 1.1920930e-7f) << std::hex << output;
+    // Seed 1234 answers 0xCE6F4D86, 0xD063D600 and 0xCDCFCCD5: integers are the output modulo
+    // the width, floats blend the bounds by the value.
+    Random::seed(1234);
+    EXPECT_EQ(Random::Range(0, 5), int32_t(0xCE6F4D86u % 5));
+    EXPECT_EQ(Random::Range(10, 7), 10 - int32_t(0xD063D600u % 3));
+    const float e = float(0xCDCFCCD5u & 0x7FFFFFu) * 1.1920930e-7f;
+    EXPECT_EQ(Random::Range(-2.0f, 6.0f), e * -2.0f + (1.0f - e) * 6.0f);
+
+    // Even odds, counted with a fixed seed: chi-square against the 0.1 % bound of each table.
+    struct Case
+    {
+        const char* what;
+        int cells;
+        double bound;
+        std::function<int()> draw;
+    };
+    const Case cases[] = {
+        {"Range(0, 5)", 5, 18.47, [] { return Random::Range(0, 5); }},
+        {"Range(5, 2)", 3, 13.82, [] { return 5 - Random::Range(5, 2); }},
+        {"Range(-3, 1)", 4, 16.27, [] { return Random::Range(-3, 1) + 3; }},
+        {"value", 10, 27.88, [] { return std::min(int(Random::value() * 10.0f), 9); }},
+        {"Range(0.0, 4.0)", 4, 16.27, [] { return std::min(int(Random::Range(0.0f, 4.0f)), 3); }},
+    };
+    Random::seed(20270102);
+    for (const Case& c : cases)
+    {
+        constexpr int kDraws = 20000;
+        std::vector<int> counts(size_t(c.cells), 0);
+        for (int i = 0; i < kDraws; ++i)
+        {
+            const int cell = c.draw();
+            ASSERT_TRUE(cell >= 0 && cell < c.cells) << c.what << ": " << cell;
+            ++counts[size_t(cell)];
+        }
+        const double expected = double(kDraws) / c.cells;
+        double chiSquare = 0.0;
+        for (int count : counts)
+            chiSquare += (count - expected) * (count - expected) / expected;
+        EXPECT_LT(chiSquare, c.bound) << c.what;
+    }
 }
 
 TEST_F(ScriptingApiTest, KeysFollowTheInputManagersThreeSets)

@@ -334,6 +334,37 @@ TEST_F(TolkToolsTest, HierarchyNamesAndActivation)
     for (int i = 0; i < 100; ++i)
         seen.insert(TolkTools::RandomRange(1, 2));
     EXPECT_EQ(seen, (std::set<int32_t>{1, 2}));
+    // Both ends come up as often as the values between them: a chi-square over 1 to 4 (three
+    // degrees of freedom, 16.27 is the 0.1 % bound), with a fixed seed.
+    ZemraEngine::Random::seed(2027);
+    int counts[4] = {};
+    constexpr int kDraws = 8000;
+    for (int i = 0; i < kDraws; ++i)
+    {
+        const int32_t drawn = TolkTools::RandomRange(1, 4);
+        ASSERT_TRUE(drawn >= 1 && drawn <= 4) << drawn;
+        ++counts[drawn - 1];
+    }
+    double chiSquare = 0.0;
+    for (int count : counts)
+        chiSquare += (count - kDraws / 4.0) * (count - kDraws / 4.0) / (kDraws / 4.0);
+    EXPECT_LT(chiSquare, 16.27);
+    // At the top of the integers the range still ends at max, with the same draws as below it.
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    seen.clear();
+    for (int i = 0; i < 100; ++i)
+    {
+        const int32_t drawn = TolkTools::RandomRange(kTop - 1, kTop);
+        ASSERT_TRUE(drawn == kTop - 1 || drawn == kTop) << drawn;
+        seen.insert(drawn);
+    }
+    EXPECT_EQ(seen.size(), 2u);
+    ZemraEngine::Random::seed(5);
+    const int32_t low = TolkTools::RandomRange(0, 9);
+    ZemraEngine::Random::seed(5);
+    EXPECT_EQ(TolkTools::RandomRange(kTop - 9, kTop), kTop - 9 + low);
+    const int32_t widest = TolkTools::RandomRange(std::numeric_limits<int32_t>::min(), kTop);
+    EXPECT_LE(widest, kTop);
 
     // While playing, a destroyed object leaves its parent at once.
     TolkTools::Destroy(d);

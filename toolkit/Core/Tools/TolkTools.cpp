@@ -132,6 +132,11 @@ int32_t TolkTools::RandomRange(int32_t min, int32_t max)
 {
     if (min == max)
         return min;
+    // max + 1 would overflow at the top of the integers: one lower and one added back takes the
+    // same draw. The whole range is min up to, but not including, max.
+    if (max == std::numeric_limits<int32_t>::max())
+        return min == std::numeric_limits<int32_t>::min() ? ZemraEngine::Random::Range(min, max)
+                                                          : ZemraEngine::Random::Range(min - 1, max) + 1;
     return ZemraEngine::Random::Range(min, max + 1);
 }
 
