@@ -86,10 +86,13 @@ struct ShellXClipboard::Connection
     // when it refused or did not answer in time (`answered` false).
     std::optional<std::string> Ask(Atom target, std::chrono::milliseconds wait, Atom& type, bool& answered)
     {
+        // An answer to an earlier paste that came too late is not this one's.
+        XEvent event;
+        while (!lost && XPending(display) > 0)
+            XNextEvent(display, &event);
         XDeleteProperty(display, window, property);
         XConvertSelection(display, clipboard, target, property, window, CurrentTime);
         XFlush(display);
-        XEvent event;
         answered = Next(SelectionNotify, event, Clock::now() + wait);
         if (!answered || event.xselection.property == None)
             return std::nullopt;
