@@ -331,8 +331,10 @@ void Win_Bank::ConfirmDraw()
 
 void Win_Bank::PastePassword()
 {
-    // A copied password often comes with the line break or spaces around it.
-    const std::string password = TrimWhiteSpace(m_View.CopyBuffer());
+    // A copied password often comes with the line break or spaces around it; tabs, line breaks
+    // and other control characters inside it are none that a keyboard types into the field.
+    std::string password = TrimWhiteSpace(m_View.CopyBuffer());
+    std::erase_if(password, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
     if (password.empty())
         return ShowPassWordErrorTip(true, "剪贴板中没有内容");
     m_View.SetText(BankPanel::DrawMoney, "InputPassWord", FirstCharacters(password, kDrawPasswordCut));

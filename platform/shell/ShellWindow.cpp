@@ -4,6 +4,7 @@
 #include "platform/shell/ShellDevice.h"
 #include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellPointerAndKeys.h"
+#include "platform/shell/ShellXClipboard.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -15,10 +16,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace
@@ -112,10 +115,30 @@ bool PressWaitsForHover(const SDL_Event& event, ShellWindowEventState& state, Sh
     return true;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// On X the paste from another program goes through a connection of its own (SDL's asks for
+// UTF-8 only, cannot take a text handed over in pieces, and takes the clipboard from a program
+// slow to answer); the window's own copy, which SDL serves to others, is read back through SDL.
+struct XPaste
+{
+    ShellXClipboard clipboard;
+    Display* display = nullptr; // the window's
+    unsigned long ownOwner = 0; // SDL's window that holds the window's copy
+};
+XPaste gXPaste;
+
+// SDL's answer waits as long for a program that does not answer.
+constexpr std::chrono::milliseconds kXPasteWait{1000};
+#endif
+
 // The window system's clipboard through SDL (its video subsystem running, on its thread: the
 // main one). On X the window serves what it copied to other programs while it takes its events.
 std::string GetWindowClipboardText()
 {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (std::optional<std::string> pasted = gXPaste.clipboard.Paste(gXPaste.ownOwner, kXPasteWait))
+        return *pasted;
+#endif
     char* text = SDL_GetClipboardText();
     std::string copy = text != nullptr ? text : "";
     SDL_free(text);
@@ -125,6 +148,11 @@ std::string GetWindowClipboardText()
 void SetWindowClipboardText(const std::string& text)
 {
     (void)SDL_SetClipboardText(text.c_str());
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (gXPaste.display != nullptr)
+        gXPaste.ownOwner =
+            XGetSelectionOwner(gXPaste.display, XInternAtom(gXPaste.display, "CLIPBOARD", False));
+#endif
 }
 
 const ShellSystemClipboard kWindowClipboard{GetWindowClipboardText, SetWindowClipboardText};
@@ -194,6 +222,11 @@ void WatchXWindow(SDL_Window* window)
     gXWindowWatch.previous = XSetErrorHandler(&TakeXError);
     gXWindowWatch.previousIO = XSetIOErrorHandler(&SayDisplayLost);
     XSetIOErrorExitHandler(display, &TakeLostDisplay, nullptr);
+    gXPaste.display = display;
+    gXPaste.ownOwner = 0;
+    // Without its own connection the paste is SDL's.
+    if (const Status opened = gXPaste.clipboard.Open(DisplayString(display)); !opened.HasValue())
+        std::fprintf(stderr, "%s\n", opened.Error().c_str());
 }
 
 // Destroys the window; the errors its requests draw when another program destroyed it come
@@ -202,6 +235,9 @@ void WatchXWindow(SDL_Window* window)
 void DestroyWatchedWindow(SDL_Window* window)
 {
     Display* display = XDisplayOf(window);
+    gXPaste.clipboard.Close();
+    gXPaste.display = nullptr;
+    gXPaste.ownOwner = 0;
     SDL_DestroyWindow(window);
     if (display != nullptr && gXWindowWatch.window != 0)
         XSync(display, False);

@@ -569,6 +569,17 @@ TEST_F(WindowInputTest, AHiddenWindowLetsThePlayersMainThreadSleep)
     EXPECT_EQ(Close(), 143) << m_Player->Text();
 }
 
+// How a program hands its copy over: as UTF-8 or only as Latin-1 (STRING), refusing to be asked
+// for another type or handing it over as it holds it whatever is asked, in one piece or in
+// pieces of `piece` bytes (INCR), or not at all (it owns the clipboard and never answers).
+struct ClipboardOffer
+{
+    bool latin1 = false;
+    bool whateverIsAsked = false;
+    size_t piece = 0;
+    bool answers = true;
+};
+
 // Another program on the X display with a window of its own, which copies and pastes through
 // the display's clipboard (the CLIPBOARD selection, as UTF-8 text).
 class OtherXProgram
@@ -611,16 +622,18 @@ public:
         return type == m_Utf8;
     }
     // Copies: owns the clipboard with `text` and hands it to whoever asks until `stop` is set.
-    void Copy(const std::string& text, const std::atomic<bool>& stop)
+    void Copy(const std::string& text, const std::atomic<bool>& stop, ClipboardOffer offer = {})
     {
         XSetSelectionOwner(m_Display, m_Clipboard, m_Window, CurrentTime);
-        XFlush(m_Display);
+        XSync(m_Display, False);
+        m_Owning = true;
+        const Atom offered = offer.latin1 ? XA_STRING : m_Utf8;
         while (!stop)
         {
             XEvent event;
-            if (!NextEvent(SelectionRequest, event, 50ms))
+            if (!NextEvent(SelectionRequest, event, 50ms) || !offer.answers)
                 continue;
-            const XSelectionRequestEvent& request = event.xselectionrequest;
+            const XSelectionRequestEvent request = event.xselectionrequest;
             XEvent reply = {};
             reply.xselection.type = SelectionNotify;
             reply.xselection.requestor = request.requestor;
@@ -628,24 +641,61 @@ public:
             reply.xselection.target = request.target;
             reply.xselection.time = request.time;
             reply.xselection.property = None;
-            if (request.target == m_Utf8)
+            const bool inPieces = offer.piece > 0 && text.size() > offer.piece;
+            const bool given = request.target == offered || offer.whateverIsAsked;
+            if (given)
             {
-                XChangeProperty(m_Display, request.requestor, request.property, m_Utf8, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+                if (inPieces)
+                {
+                    XSelectInput(m_Display, request.requestor, PropertyChangeMask);
+                    const long size = long(text.size());
+                    XChangeProperty(m_Display, request.requestor, request.property,
+                                    XInternAtom(m_Display, "INCR", False), 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(&size), 1);
+                }
+                else
+                    XChangeProperty(m_Display, request.requestor, request.property, offered, 8,
+                                    PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                                    int(text.size()));
                 reply.xselection.property = request.property;
             }
             XSendEvent(m_Display, request.requestor, False, 0, &reply);
             XFlush(m_Display);
+            if (!given || !inPieces)
+                continue;
+            // Each piece once the one before it was taken; an empty piece ends the text.
+            for (size_t at = 0; !stop;)
+            {
+                if (!NextEvent(request.requestor, PropertyNotify, event, 50ms) ||
+                    event.xproperty.atom != request.property || event.xproperty.state != PropertyDelete)
+                    continue;
+                const size_t size = std::min(offer.piece, text.size() - at);
+                XChangeProperty(m_Display, request.requestor, request.property, offered, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(text.data() + at), int(size));
+                XFlush(m_Display);
+                at += size;
+                if (size == 0)
+                    break;
+            }
+            XSelectInput(m_Display, request.requestor, NoEventMask);
         }
     }
+    // Whether the X server took the copy's claim of the clipboard (any thread).
+    bool Claimed() const { return m_Owning; }
+    // Whether this program still owns the clipboard (while it does not copy).
+    bool OwnsClipboard() { return XGetSelectionOwner(m_Display, m_Clipboard) == m_Window; }
 
 private:
     bool NextEvent(int type, XEvent& event, std::chrono::milliseconds wait)
     {
+        return NextEvent(m_Window, type, event, wait);
+    }
+    bool NextEvent(Window window, int type, XEvent& event, std::chrono::milliseconds wait)
+    {
         const auto until = std::chrono::steady_clock::now() + wait;
         while (std::chrono::steady_clock::now() < until)
         {
-            if (XCheckTypedWindowEvent(m_Display, m_Window, type, &event))
+            if (XCheckTypedWindowEvent(m_Display, window, type, &event))
                 return true;
             std::this_thread::sleep_for(5ms);
         }
@@ -655,6 +705,7 @@ private:
     Display* m_Display = nullptr;
     Window m_Window = None;
     Atom m_Clipboard = None, m_Utf8 = None, m_Property = None;
+    std::atomic<bool> m_Owning{false};
 };
 
 // A shell window the test opens itself, on an X server of its own that DISPLAY names meanwhile;
@@ -754,6 +805,60 @@ TEST_F(OwnWindowTest, TheShellsClipboardIsTheWindowSystemsWhileTheWindowIsOpen)
     stop = true;
     copy.join();
     EXPECT_EQ(pasted, "复制的 777");
+}
+
+// Other programs hand their copies over in other ways: an older one offers Latin-1 only, a long
+// text comes in pieces, and one may never answer. The game's paste reads the first two as they
+// were copied; for the last it finds nothing within about a second, and the clipboard stays
+// that program's.
+TEST_F(OwnWindowTest, APasteReadsWhatOtherProgramsOfferAndDoesNotWaitLongForOneThatDoesNotAnswer)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("paste"));
+    std::string longText;
+    for (int i = 0; longText.size() < (1u << 20); ++i)
+        longText += "行" + std::to_string(i) + "\n";
+    const struct
+    {
+        const char* name;
+        std::string copied;
+        ClipboardOffer offer;
+        std::string pasted;
+    } cases[] = {
+        {"Latin-1 only", "caf\xe9 55555", {true, false, 0, true}, "café 55555"},
+        {"Latin-1 whatever is asked", "\xbd 135790", {true, true, 0, true}, "½ 135790"},
+        {"a megabyte in pieces", longText, {false, false, 65536, true}, longText},
+        {"no answer", "135790", {false, false, 0, false}, ""},
+    };
+    for (const auto& c : cases)
+    {
+        OtherXProgram other(m_Server.Display());
+        ASSERT_TRUE(other.Connected());
+        std::atomic<bool> stop{false};
+        std::thread copy([&] { other.Copy(c.copied, stop, c.offer); });
+        while (!other.Claimed())
+            std::this_thread::sleep_for(5ms);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string pasted = ShellClipboardGetText();
+        const auto took = std::chrono::steady_clock::now() - start;
+        stop = true;
+        copy.join();
+        // What the window said meanwhile reaches the X server with its next poll.
+        ShellWindowInput input;
+        EXPECT_TRUE(m_Window.PollInput(input));
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(pasted.size(), c.pasted.size()) << c.name;
+        EXPECT_TRUE(pasted == c.pasted) << c.name;
+        EXPECT_LT(took, 1500ms) << c.name;
+        EXPECT_TRUE(other.OwnsClipboard()) << c.name << ": the paste took the clipboard from its owner";
+    }
+
+    // The game's own copy, which the window serves, pastes back at once.
+    ShellClipboardSetText("房间 246810");
+    ShellWindowInput input;
+    EXPECT_TRUE(m_Window.PollInput(input));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ShellClipboardGetText(), "房间 246810");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
 }
 
 // The window busy with a long frame while the focus comes to it and a quick tap follows: both

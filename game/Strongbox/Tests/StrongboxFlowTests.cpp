@@ -541,6 +541,9 @@ TEST_F(StrongboxFlowTest, ThePasteButtonsPutTheCopiedPasswordIn)
         {"PasteBtn", "888888\r\n", "888888", ""},
         {"PasteBtn2", " pass%word ", "pass%word", ""},
         {"PasteBtn", std::string(30, 'c'), std::string(21, 'c'), ""},
+        // Tabs, line breaks and other control characters, which no keyboard types, are left out.
+        {"PasteBtn2", "88\t88\n88\x01\x7f", "888888", ""},
+        {"PasteBtn", "\t\x01\x1b", "typed", "剪贴板中没有内容"},
         // Nothing to paste: the input keeps what it held, and the tip says why.
         {"PasteBtn", " \n", "typed", "剪贴板中没有内容"},
         {"PasteBtn2", "", "typed", "剪贴板中没有内容"},
