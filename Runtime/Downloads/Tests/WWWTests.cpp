@@ -264,6 +264,60 @@ TEST_F(WWWTest, RepliesInTheirRealShapesGiveTheirBodyOrAnError)
         EXPECT_EQ(request.head.find("Accept-Encoding"), std::string::npos) << request.head;
 }
 
+// A chunked body's length is its chunks': a Content-Length beside it (as some proxies leave it)
+// announces nothing, so the progress of a body still arriving stays below 1.
+TEST_F(WWWTest, AChunkedBodyIgnoresTheLengthBesideIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> lines;
+        int64_t expectedLength;
+    };
+    const Case cases[] = {
+        {"a length", {"HTTP/1.1 200 OK\r\n", "Content-Length: 5\r\n"}, 5},
+        {"chunked after the length",
+         {"HTTP/1.1 200 OK\r\n", "Content-Length: 9\r\n", "Transfer-Encoding: chunked\r\n"},
+         -1},
+        {"chunked before the length",
+         {"HTTP/1.1 200 OK\n", "transfer-encoding:  Chunked\n", "content-length: 9\n"},
+         -1},
+        {"chunked after another coding",
+         {"HTTP/1.1 200 OK\r\n", "Transfer-Encoding: gzip, chunked\r\n", "Content-Length: 9\r\n"},
+         -1},
+        {"the next response's own length",
+         {"HTTP/1.1 200 OK\r\n", "Transfer-Encoding: chunked\r\n", "HTTP/1.1 200 OK\r\n",
+          "Content-Length: 7\r\n"},
+         7},
+    };
+    for (const Case& c : cases)
+    {
+        HttpReplyHead head;
+        for (const std::string& line : c.lines)
+            ReadHttpReplyLine(line, head);
+        EXPECT_EQ(head.expectedLength, c.expectedLength) << c.name;
+        // Nothing announced is refused for its size.
+        EXPECT_EQ(JudgeHttpReply(head, 8), "") << c.name;
+    }
+
+    using Testing::RawReply;
+    Testing::RawReplyServer raw;
+    RawReply reply;
+    reply.pieces = {{"HTTP/1.1 200 OK\r\nContent-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     "8\r\n01234567\r\n",
+                     1500},
+                    {"2\r\n89\r\n0\r\n\r\n", 0}};
+    raw.SetReply("/proxied", reply);
+    WWW* www = Get(raw.Url("/proxied"));
+    ASSERT_TRUE(WaitUntil([&] { return www->GetSize() == 8 || www->IsDone(); }));
+    ASSERT_FALSE(www->IsDone());
+    EXPECT_EQ(www->GetProgress(), 0.0f);
+    ASSERT_TRUE(Finish(*www));
+    EXPECT_EQ(www->GetError(), "");
+    EXPECT_EQ(Text(*www), "0123456789");
+    www->Release();
+}
+
 // A POST redirected with 307 is sent again whole; with 302 the next request is a GET.
 TEST_F(WWWTest, RedirectedPostsKeepOrDropTheirBodyAsTheStatusSays)
 {
