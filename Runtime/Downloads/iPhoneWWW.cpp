@@ -74,6 +74,14 @@ std::string TrimLineEnd(std::string text)
     return text;
 }
 
+// Whether a Transfer-Encoding value lists the chunked coding (names are case-insensitive).
+bool NamesChunked(std::string value)
+{
+    for (char& c : value)
+        c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return value.find("chunked") != std::string::npos;
+}
+
 } // namespace
 
 bool MakeRequestHeadersDictionary(const std::map<std::string, std::string>& headers,
@@ -267,7 +275,13 @@ void ReadHttpReplyLine(const std::string& text, HttpReplyHead& head)
         ++valueStart;
     const std::string value = line.substr(valueStart);
     head.headerText += name + ": " + value + "\n";
-    if (StrICmp(name.c_str(), "Content-Length") == 0)
+    if (StrICmp(name.c_str(), "Transfer-Encoding") == 0 && NamesChunked(value))
+    {
+        // The transfer reads the chunks and sets the length beside them aside; so does the progress.
+        head.chunked = true;
+        head.expectedLength = -1;
+    }
+    else if (StrICmp(name.c_str(), "Content-Length") == 0 && !head.chunked)
         head.expectedLength = StringToInt(value.c_str());
 }
 

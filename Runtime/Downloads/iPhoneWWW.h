@@ -35,10 +35,12 @@ struct HttpReplyHead
     std::string reason;
     std::string headerText;      // "Name: value\n" per header line
     int64_t expectedLength = -1; // Content-Length; -1 when not announced
+    bool chunked = false;        // the body comes in chunks: a Content-Length announces nothing
 };
 // One line of a reply's head as the transfer hands it over (line end included or not): a
 // status line ("HTTP/1.1 404 Not Found") starts a new response with its own headers only; a
-// "Name: value" line is kept, Content-Length also as the announced length; others are ignored.
+// "Name: value" line is kept, Content-Length also as the announced length unless the body is
+// chunked (a Transfer-Encoding naming "chunked", before or after it); others are ignored.
 void ReadHttpReplyLine(const std::string& line, HttpReplyHead& head);
 // Why a reply is refused before its body is read: "<status>: <reason>" for a status outside
 // 200-299, the size message when it announces more than maximumBytes (0: no limit); empty

@@ -32,6 +32,13 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
               Bytes("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1/b\r\n\r\nHTTP/2 404\r\ncontent-length: "
                     " 12\r\n\r\n"));
     AddChoice(seeds, "head-too-large", 0, 1, Bytes("HTTP/1.0 200 OK\nContent-Length: 99999\n\n"));
+    // As real servers and gateways send heads: an interim status first, bare line feeds, names in
+    // any case with extra blanks, one name twice, a status without a phrase.
+    AddChoice(seeds, "head-interim", 0, 64,
+              Bytes("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200\ncontent-LENGTH:   12  \nSet-Cookie: a=1\n"
+                    "Set-Cookie: b=2\nTransfer-Encoding: chunked\n\nX-Trailer: t\n"));
+    AddChoice(seeds, "head-gateway", 0, 64,
+              Bytes("HTTP/1.1 503 Service Temporarily Unavailable\r\nContent-Type: text/html\r\n\r\n"));
 
     // The cache's record as the cache writes it, then two entries: one written now, one of an
     // old version, and one without a record.

@@ -14,6 +14,7 @@
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
+#include "testing/web-server/RawReplyServer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -305,6 +307,84 @@ TEST_F(WebServiceTest, FailedCallsNeverInvokeTheReplyCallback)
         EXPECT_TRUE(log.Contains(LogModeWarning, "web service request ThirdLogin failed")) << c.name;
         EXPECT_FALSE(log.ContainsText("openid")) << c.name;
     }
+}
+
+// The service's answer as real servers, proxies and gateways frame it: the call gives the
+// result, or fails with a reason; a cut reply is never read as a result, and no shape holds
+// the call past its time limit.
+TEST_F(WebServiceTest, RepliesInTheirRealShapesGiveTheResultOrAFailure)
+{
+    using Testing::RawReply;
+    Testing::RawReplyServer raw;
+    SetWebName(raw.Address());
+    const std::string envelope = BuildSoapResponse(ServiceNamespace(), "GetData", "the list");
+    const std::string fault = BuildSoapFault("soap:Server", "Server was unable to process request.");
+    const std::string length = "Content-Length: " + std::to_string(envelope.size()) + "\r\n";
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\n";
+    // The envelope as chunks of 16 bytes, sizes in upper-case hexadecimal with an extension.
+    std::string chunks;
+    for (size_t at = 0; at < envelope.size(); at += 16)
+    {
+        const std::string piece = envelope.substr(at, 16);
+        char size[16];
+        std::snprintf(size, sizeof(size), "%zX", piece.size());
+        chunks += std::string(size) + ";x=1\r\n" + piece + "\r\n";
+    }
+    struct Case
+    {
+        const char* name;
+        RawReply reply;
+        // Empty: the call gives "the list".
+        std::string error;
+    };
+    const Case cases[] = {
+        {"chunked with a trailer",
+         RawReply::Whole(ok + "Transfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\nX-Trailer: 1\r\n\r\n"),
+         ""},
+        {"chunked, closed before the last chunk",
+         RawReply::Whole(ok + "Transfer-Encoding: chunked\r\n\r\n" + chunks), "Transferred a partial file"},
+        {"no length, ends at the close", RawReply::Whole(ok + "Connection: close\r\n\r\n" + envelope), ""},
+        {"HTTP/1.0", RawReply::Whole("HTTP/1.0 200 OK\r\n\r\n" + envelope), ""},
+        {"100 Continue first",
+         RawReply::Whole("HTTP/1.1 100 Continue\r\n\r\n" + ok + length + "\r\n" + envelope), ""},
+        {"no phrase, bare line feeds, names in any case",
+         RawReply::Whole("HTTP/1.1 200\ncontent-length:   " + std::to_string(envelope.size()) + " \n\n" +
+                         envelope),
+         ""},
+        {"keep-alive, then the next bytes",
+         RawReply::Whole(ok + length + "\r\n" + envelope + "HTTP/1.1 200 OK\r\n\r\n", false), ""},
+        {"a byte at a time", RawReply::Bytewise(ok + length + "\r\n" + envelope, 0), ""},
+        {"longer than its length", RawReply::Whole(ok + length + "\r\n" + envelope + "<trailing/>"), ""},
+        {"closed mid-body", RawReply::Whole(ok + length + "\r\n" + envelope.substr(0, envelope.size() / 2)),
+         "Transferred a partial file"},
+        {"a 500 with a SOAP fault",
+         RawReply::Whole("HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/xml\r\nContent-Length: " +
+                         std::to_string(fault.size()) + "\r\n\r\n" + fault),
+         "HTTP status 500, SOAP fault soap:Server: Server was unable to process request."},
+        {"a redirect",
+         RawReply::Whole("HTTP/1.1 301 Moved Permanently\r\nLocation: /elsewhere\r\n" + length + "\r\n" +
+                         envelope),
+         "HTTP status 301"},
+        {"204 without a body", RawReply::Whole("HTTP/1.1 204 No Content\r\n\r\n"),
+         "HTTP status 204, reply is not XML"},
+        {"gzip sent though not asked for",
+         RawReply::Whole(ok + "Content-Encoding: gzip\r\nContent-Length: 3\r\n\r\n\x1f\x8b\x08"),
+         "HTTP status 200"},
+        {"closed before a byte", RawReply::Whole(""), "Server returned nothing"},
+    };
+    ServiceTV proxy;
+    for (const Case& c : cases)
+    {
+        raw.SetReply("/ServiceTV.asmx", c.reply);
+        const SoapCallResult outcome = proxy.GetData("x");
+        EXPECT_EQ(outcome.ok, c.error.empty()) << c.name << ": " << outcome.error;
+        if (c.error.empty())
+            EXPECT_EQ(outcome.result, "the list") << c.name;
+        else
+            EXPECT_NE(outcome.error.find(c.error), std::string::npos) << c.name << ": " << outcome.error;
+    }
+    for (const Testing::RawRequestRecord& request : raw.Requests())
+        EXPECT_EQ(request.head.find("Accept-Encoding"), std::string::npos) << request.head;
 }
 
 TEST_F(WebServiceTest, RefusedConnectionFailsTheCall)
