@@ -122,6 +122,8 @@ std::vector<uint8_t> GameSoundWav(const GameSound& sound);
 // hall's background picture "HallBackground", in its own colour; from kGameArtTop down the
 // pictures of GameArtSprites().
 constexpr int kGameAtlasSize = 512;
+// The clear texels between two sprites, and between a sprite and the atlas's edge.
+constexpr int kGameAtlasMargin = 2;
 constexpr int kGameIconSize = 16;
 constexpr int kGameArtTop = 72;
 constexpr uint8_t kGameBorderedCentreLevel = 150;

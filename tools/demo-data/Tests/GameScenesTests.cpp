@@ -1149,6 +1149,65 @@ TEST(GameWidgetsTest, EveryWidgetIsOnADescribedObjectAndEverySpriteIsInTheAtlas)
         }
     }
 }
+// The atlas as the device samples it, bilinearly with straight alpha and the texture's repeat:
+// filtering mixes a clear texel's colour into the edge of what is shown beside it, unweighted by
+// its zero coverage, so every clear texel beside shown ones carries a colour within theirs (no
+// dark or light fringe round a picture's outline or at a sprite's edge by the gap between
+// sprites); and no sprite's edge lies on the atlas's edge, where the repeat reads the far side.
+TEST(GameWidgetsTest, TheAtlasEdgesBlendWithoutFringes)
+{
+    for (const DemoWriter::AtlasSprite& s : GameAtlasSprites())
+        EXPECT_TRUE(s.x >= kGameAtlasMargin && s.y >= kGameAtlasMargin &&
+                    s.x + s.width <= kGameAtlasSize - kGameAtlasMargin &&
+                    s.y + s.height <= kGameAtlasSize - kGameAtlasMargin)
+            << s.name;
+    const std::vector<uint8_t> pixels = GameAtlasPixels();
+    ASSERT_EQ(pixels.size(), size_t(kGameAtlasSize * kGameAtlasSize * 4));
+    // How far each clear texel's colour lies outside its shown neighbours', times the most
+    // coverage among them (what the fringe shows at most, in 0 to 255).
+    int worst = 0, worstX = 0, worstY = 0;
+    for (int y = 0; y < kGameAtlasSize; ++y)
+        for (int x = 0; x < kGameAtlasSize; ++x)
+        {
+            const uint8_t* clear = &pixels[size_t((y * kGameAtlasSize + x) * 4)];
+            if (clear[3] != 0)
+                continue;
+            int low[3] = {255, 255, 255}, high[3] = {0, 0, 0}, coverage = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                {
+                    const int nx = (x + dx + kGameAtlasSize) % kGameAtlasSize;
+                    const int ny = (y + dy + kGameAtlasSize) % kGameAtlasSize;
+                    const uint8_t* shown = &pixels[size_t((ny * kGameAtlasSize + nx) * 4)];
+                    if (shown[3] == 0)
+                        continue;
+                    coverage = std::max(coverage, int(shown[3]));
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        low[c] = std::min(low[c], int(shown[c]));
+                        high[c] = std::max(high[c], int(shown[c]));
+                    }
+                }
+            for (int c = 0; c < 3 && coverage > 0; ++c)
+            {
+                const int outside = std::max({low[c] - int(clear[c]), int(clear[c]) - high[c], 0});
+                const int fringe = outside * coverage / 255;
+                if (fringe > worst)
+                {
+                    worst = fringe;
+                    worstX = x;
+                    // Sprite rectangles count rows from the top, the texels from the bottom.
+                    worstY = kGameAtlasSize - 1 - y;
+                }
+            }
+        }
+    std::string where = "between sprites";
+    for (const DemoWriter::AtlasSprite& s : GameAtlasSprites())
+        if (worstX >= s.x && worstX < s.x + s.width && worstY >= s.y && worstY < s.y + s.height)
+            where = s.name;
+    EXPECT_LE(worst, 1) << "at texel " << worstX << ", " << worstY << " of the atlas, in " << where;
+}
+
 // The pips of a die face's picture: the groups of touching opaque texels with little green
 // (black and red pips; the face is near white, its edge grey).
 int PipsOf(const DemoWriter::AtlasSprite& sprite)
