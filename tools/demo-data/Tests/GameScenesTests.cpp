@@ -1615,6 +1615,33 @@ ScreenBox ScreenBoxOf(const GameWidget& widget)
     return {x - float(widget.width) / 2, x + float(widget.width) / 2, y - float(widget.height) / 2,
             y + float(widget.height) / 2};
 }
+
+// The rows a label's line of glyphs covers on its screen (bottom, top): the game's font stands
+// its Chinese glyphs about 2 pixels above the line's centre, half their size either side.
+std::pair<float, float> GlyphRowsOf(const GameWidget& label)
+{
+    const ScreenBox box = ScreenBoxOf(label);
+    const float centre = (box.bottom + box.top) / 2 + 2;
+    return {centre - float(label.fontSize) / 2, centre + float(label.fontSize) / 2};
+}
+
+// No label of the scenes is cut by the screen's top or bottom edge (the scene's layout keeps a
+// height of 480 pixels, the dice game's 720): the glyphs of one that reaches into the screen lie
+// wholly inside it; those wholly outside wait there for the game to move them in.
+TEST(GameWidgetsTest, NoLabelOfTheScenesIsCutByTheScreensEdge)
+{
+    for (const GameWidget& widget : GameWidgets())
+    {
+        if (widget.fontSize == 0 || widget.path.rfind("UI Root/", 0) != 0)
+            continue;
+        const float half = widget.scene == "DiceGame" ? 360.0f : 240.0f;
+        const auto [bottom, top] = GlyphRowsOf(widget);
+        if (bottom >= half || top <= -half)
+            continue;
+        EXPECT_TRUE(top <= half && bottom >= -half)
+            << widget.scene << " " << widget.path << ": glyphs from " << bottom << " to " << top;
+    }
+}
 } // namespace
 
 // The five-suit loudspeaker's messages run along a strip drawn behind them across the screen,
@@ -1632,13 +1659,13 @@ TEST(GameWidgetsTest, TheFiveSuitLoudSpeakerStripAndDelayMarkerStandClearOfTheGa
     EXPECT_FALSE(strip->sprite.empty());
     EXPECT_FALSE(marker->sprite.empty());
     EXPECT_FALSE(word->text.empty());
-    const ScreenBox bar = ScreenBoxOf(*strip), text = ScreenBoxOf(*line), sign = ScreenBoxOf(*marker);
+    const ScreenBox bar = ScreenBoxOf(*strip), sign = ScreenBoxOf(*marker);
     const ScreenBox screen{-320, 320, -240, 240};
     // The messages cross the whole screen: the strip from edge to edge, behind their printed line.
     EXPECT_TRUE(bar.left <= screen.left && bar.right >= screen.right);
-    const float lineY = (text.bottom + text.top) / 2;
-    EXPECT_GE(lineY - float(line->fontSize) / 2, bar.bottom);
-    EXPECT_LE(lineY + float(line->fontSize) / 2, bar.top);
+    const auto [glyphsBottom, glyphsTop] = GlyphRowsOf(*line);
+    EXPECT_GE(glyphsBottom, bar.bottom);
+    EXPECT_LE(glyphsTop, bar.top);
     EXPECT_LT(strip->depth, line->depth);
     EXPECT_TRUE(sign.Inside(screen));
     EXPECT_TRUE(ScreenBoxOf(*word).Inside(sign));
