@@ -554,21 +554,21 @@ const std::vector<ArtPiece>& ArtPieces()
 
 const std::vector<DemoWriter::AtlasSprite>& GameArtSprites()
 {
-    // Below the shapes and icons, rows of pictures two texels apart.
+    // Below the shapes and icons, rows of pictures kGameAtlasMargin texels apart.
     static const std::vector<DemoWriter::AtlasSprite> sprites = []
     {
         std::vector<DemoWriter::AtlasSprite> all;
-        int x = 0, y = kGameArtTop, rowHeight = 0;
+        int x = kGameAtlasMargin, y = kGameArtTop, rowHeight = 0;
         for (const ArtPiece& piece : ArtPieces())
         {
-            if (x + piece.width > kGameAtlasSize)
+            if (x + piece.width > kGameAtlasSize - kGameAtlasMargin)
             {
-                x = 0;
-                y += rowHeight + 2;
+                x = kGameAtlasMargin;
+                y += rowHeight + kGameAtlasMargin;
                 rowHeight = 0;
             }
             all.push_back({piece.name, x, y, piece.width, piece.height, 0});
-            x += piece.width + 2;
+            x += piece.width + kGameAtlasMargin;
             rowHeight = std::max(rowHeight, piece.height);
         }
         return all;

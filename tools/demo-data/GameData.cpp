@@ -276,11 +276,16 @@ std::vector<uint8_t> WidgetFields(const FileContents& file, const GameWriting& w
     if (!widget.sprite.empty())
         return SlicedSpriteFields(file, through, writing.atlas, widget.sprite, widget.rgb, widget.width,
                                   widget.height, widget.depth);
+    // A text shrunk to fit keeps to whole pixels (and so sharp) where the scene is laid out at
+    // the window's 480 pixels; the dice game's 720-pixel layout (its scene and its panels'
+    // prefabs) is drawn scaled, where the font's smaller glyphs would stand between pixels,
+    // blurred more than its own scaled glyphs.
     return LabelFields(file, through, writing.font, widget.text, widget.fontSize, widget.rgb, widget.width,
                        widget.height, widget.depth, widget.lineSpacing, widget.maxLines,
                        typedInto              ? LabelFit::ClampsOneLine
                        : widget.growsWithText ? LabelFit::GrowsWithText
-                                              : LabelFit::Shrinks);
+                                              : LabelFit::Shrinks,
+                       !InDiceGameLayout(writing.scene));
 }
 
 // UIPopupList: the items in the game's atlas and font at 16 pixels, a framed list with a plain

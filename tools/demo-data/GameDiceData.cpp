@@ -470,6 +470,13 @@ GameSceneDescription DiceGameScene()
     return scene;
 }
 
+bool InDiceGameLayout(const std::string& scene)
+{
+    return scene == "DiceGame" ||
+           std::any_of(DicePanels().begin(), DicePanels().end(),
+                       [&](const DicePanel& panel) { return PrefabOf(panel.folder, panel.name) == scene; });
+}
+
 void AppendDiceGamePrefabs(std::vector<GameSceneDescription>& scenes)
 {
     for (const DicePanel& panel : DicePanels())

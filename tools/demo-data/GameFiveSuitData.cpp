@@ -426,12 +426,14 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
         {"6_VURU", ui + "/HelpPanel/Text_Help", 0, 0, 460, 200, 101, {255, 255, 255}, "", kFiveHelp, 20, 14});
     // The loudspeaker's strip along the top edge, above the quit button, the points and the
     // countdown (and so clear of the statistics' popup below them): the game moves the messages
-    // along the line 162 above its panel's centre, which stands on the strip's line. The strip
-    // shows once the first message has come, behind the messages.
+    // along the line 162 above its panel's centre, which stands 2 pixels under the strip's centre
+    // line: the font stands the glyphs that much above their line's centre, so they fill the strip
+    // and the screen's edge does not cut their tops. The strip shows once the first message has
+    // come, behind the messages.
     all.push_back(
         {"6_VURU", panel + "/Go_LoudSpeakerBg", 0, kFiveMarqueeY, 640, 20, 1, {15, 40, 30}, "Flat", "", 0});
-    all.push_back(
-        {"6_VURU", ui + "/LoudSpeakerPanel", 0, kFiveMarqueeY - kFiveMarqueeLine, 0, 0, 0, {}, "", "", 0});
+    const float lineY = kFiveMarqueeY - 2;
+    all.push_back({"6_VURU", ui + "/LoudSpeakerPanel", 0, lineY - kFiveMarqueeLine, 0, 0, 0, {}, "", "", 0});
     // The loudspeaker's label template, where each message's copy starts (off the right edge).
     five.GrowingLine("LoudSpeakerPanel/Label_LoudSpeaker", 340, kFiveMarqueeLine, 300, "喇叭", 18, 40);
     // The marker shown while the server answers late: in the top right corner, beside the

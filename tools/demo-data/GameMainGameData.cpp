@@ -289,7 +289,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     for (int i = 0; i < 3; ++i)
     {
         const float x = -200.0f + 200.0f * float(i);
-        game.Label(std::string(titles[i][0]) + "Title", x, 232, 120, titles[i][1], 14);
+        // The title's line ends at the screen's top edge, so the glyphs' tops are not cut.
+        game.Label(std::string(titles[i][0]) + "Title", x, 229, 120, titles[i][1], 14);
         game.Label(titles[i][0], x, 210, 160, "0", 22);
     }
     // The bet row: lines, the count per line with its slider above, the bet, auto play.

@@ -78,6 +78,9 @@ void AppendMainGameDescriptions(std::vector<GameSceneDescription>& scenes);
 // "UI/Skin1/..." (GameDiceData.cpp).
 GameSceneDescription DiceGameScene();
 void AppendDiceGamePrefabs(std::vector<GameSceneDescription>& scenes);
+// Whether a scene or prefab is the dice scene or one of its windows' panels, laid out 720 pixels
+// high.
+bool InDiceGameLayout(const std::string& scene);
 
 // Description steps the scenes' files share: an object with its behaviours and children;
 // the objects at these paths ("Win_Login/Btn_Back") below one parent, in first-seen order;
@@ -122,6 +125,8 @@ std::vector<uint8_t> GameSoundWav(const GameSound& sound);
 // hall's background picture "HallBackground", in its own colour; from kGameArtTop down the
 // pictures of GameArtSprites().
 constexpr int kGameAtlasSize = 512;
+// The clear texels between two sprites, and between a sprite and the atlas's edge.
+constexpr int kGameAtlasMargin = 2;
 constexpr int kGameIconSize = 16;
 constexpr int kGameArtTop = 72;
 constexpr uint8_t kGameBorderedCentreLevel = 150;

@@ -35,6 +35,34 @@ public:
         const uint8_t rgba[4] = {rgb[0], rgb[1], rgb[2], 255};
         Put(x, y, rgba);
     }
+    // Gives every clear texel beside a shown one the mean colour of its shown neighbours (by
+    // their coverage), its alpha staying 0. Filtering mixes a clear texel's colour into the edge
+    // of what is shown beside it, and straight alpha blending does not weigh that colour by its
+    // zero coverage, so a clear black texel would draw a dark fringe round every picture's outline
+    // and at every sprite's edge that meets the gap between sprites.
+    void BleedIntoClearTexels()
+    {
+        const std::vector<uint8_t> drawn = m_Pixels;
+        for (int y = 0; y < kGameAtlasSize; ++y)
+            for (int x = 0; x < kGameAtlasSize; ++x)
+            {
+                uint8_t* texel = &m_Pixels[size_t((y * kGameAtlasSize + x) * 4)];
+                if (texel[3] != 0)
+                    continue;
+                float sum[3] = {0, 0, 0}, weight = 0;
+                for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, kGameAtlasSize - 1); ++ny)
+                    for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, kGameAtlasSize - 1); ++nx)
+                    {
+                        const uint8_t* near = &drawn[size_t((ny * kGameAtlasSize + nx) * 4)];
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += float(near[c]) * float(near[3]);
+                        weight += float(near[3]);
+                    }
+                if (weight > 0)
+                    for (int c = 0; c < 3; ++c)
+                        texel[c] = uint8_t(sum[c] / weight + 0.5f);
+            }
+    }
     std::vector<uint8_t> Take() { return std::move(m_Pixels); }
 
 private:
@@ -250,14 +278,21 @@ const std::vector<DemoWriter::AtlasSprite>& GameShapeSprites()
         for (const char* icon : kGameIcons)
         {
             all.push_back({icon, x, 36, kGameIconSize, kGameIconSize, 0});
-            x += kGameIconSize + 2;
+            x += kGameIconSize + kGameAtlasMargin;
         }
         // The icons under the game's names, on the same line after them.
         for (const auto& alias : kGameIconAliases)
         {
             const bool shape = std::string(alias[1]).rfind("Icon_", 0) != 0;
             all.push_back({alias[0], x, 36, kGameIconSize, kGameIconSize, shape ? kGameAliasBorder : 0});
-            x += kGameIconSize + 2;
+            x += kGameIconSize + kGameAtlasMargin;
+        }
+        // Two texels from the atlas's top and left edges too: the texture repeats, so filtering
+        // at a sprite's edge on the atlas's edge would read the far side of the atlas.
+        for (DemoWriter::AtlasSprite& sprite : all)
+        {
+            sprite.x += kGameAtlasMargin;
+            sprite.y += kGameAtlasMargin;
         }
         return all;
     }();
@@ -361,6 +396,7 @@ std::vector<uint8_t> GameAtlasPixels()
                     image.Plot(ax, ay, IconCoverage(shape, float(x) + 0.5f, float(y) + 0.5f));
             }
     }
+    image.BleedIntoClearTexels();
     return image.Take();
 }
 

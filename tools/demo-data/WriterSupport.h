@@ -284,11 +284,13 @@ enum class LabelFit
 // UILabel: `text` in the dynamic font `font` (an object of this file, or of `shared` when given)
 // at `fontSize`, in `rgb`, fitted to `width` x `height` UI pixels as `fit` says, at `depth`, with
 // `lineSpacing` pixels between its lines and at most `maxLines` lines (0: as many as fit; one
-// when it clamps).
+// when it clamps). A `crisp` label shrinks its text by asking the font for smaller glyphs, which
+// keep to whole pixels where the layout is drawn at the screen's own size; otherwise it scales
+// the glyphs of its size.
 std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* shared, const Object* font,
                                  const std::string& text, int32_t fontSize, const unsigned char rgb[3],
                                  int32_t width, int32_t height, int32_t depth, int32_t lineSpacing = 0,
-                                 int32_t maxLines = 0, LabelFit fit = LabelFit::Shrinks);
+                                 int32_t maxLines = 0, LabelFit fit = LabelFit::Shrinks, bool crisp = false);
 // UIButton: tinting the widget of `target` (an object of this file), the toolkit's default
 // hover, pressed and disabled colours over 0.2 s; no sprite swaps, no pixel snapping, no click
 // handlers stored (the game's code adds its own).

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -952,6 +953,47 @@ TEST_F(GameLegibilityTest, TheLongestLoudSpeakerLinesReadOnOneLineAtTheirSize)
                         label->set_text(own);
                     }
                 });
+}
+
+// Every label of a scene laid out at the window's own 480 pixels draws its glyphs on whole
+// pixels, a text shrunk to fit its label included (it asks the font for smaller glyphs rather
+// than scaling its own, which would stand them between pixels and blur them). The dice game's
+// 720-pixel layout is drawn scaled, where no glyph keeps to whole pixels.
+TEST_F(GameLegibilityTest, EveryLabelDrawsItsGlyphsOnWholePixels)
+{
+    ASSERT_TRUE(s_Written);
+    std::vector<std::string> blurred;
+    std::function<void(const std::string&, Zemra::GameObject&, const std::string&)> check =
+        [&](const std::string& scene, Zemra::GameObject& go, const std::string& path)
+    {
+        if (auto* label = static_cast<UILabel*>(ScriptInstance(go, "UILabel")))
+        {
+            BetterList<ZemraEngine::Vector3>* verts = BetterList<ZemraEngine::Vector3>::New();
+            BetterList<ZemraEngine::Vector2>* uvs = BetterList<ZemraEngine::Vector2>::New();
+            BetterList<ZemraEngine::Color32>* cols = BetterList<ZemraEngine::Color32>::New();
+            label->OnFill(verts, uvs, cols);
+            for (int32_t i = 0; i < verts->size; ++i)
+                if (std::fabs((*verts)[i].x - std::round((*verts)[i].x)) > 0.01f ||
+                    std::fabs((*verts)[i].y - std::round((*verts)[i].y)) > 0.01f)
+                {
+                    blurred.push_back(scene + " " + path);
+                    break;
+                }
+        }
+        Zemra::Transform* transform = go.QueryTransform();
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            Zemra::GameObject& child = transform->GetChild(i)->GetGameObject();
+            check(scene, child, path + "/" + child.GetName());
+        }
+    };
+    VisitScenes([](const GameSceneDescription& scene) { return scene.name != "DiceGame"; },
+                [&](const GameSceneDescription& scene, const std::vector<Zemra::GameObject*>& roots)
+                {
+                    for (Zemra::GameObject* root : roots)
+                        check(scene.name, *root, root->GetName());
+                });
+    EXPECT_TRUE(blurred.empty()) << blurred.size() << " labels, the first " << blurred.front();
 }
 
 // A text field shows what is typed on one line at its label's size, inside its box, with the end

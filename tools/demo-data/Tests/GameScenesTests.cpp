@@ -1149,6 +1149,65 @@ TEST(GameWidgetsTest, EveryWidgetIsOnADescribedObjectAndEverySpriteIsInTheAtlas)
         }
     }
 }
+// The atlas as the device samples it, bilinearly with straight alpha and the texture's repeat:
+// filtering mixes a clear texel's colour into the edge of what is shown beside it, unweighted by
+// its zero coverage, so every clear texel beside shown ones carries a colour within theirs (no
+// dark or light fringe round a picture's outline or at a sprite's edge by the gap between
+// sprites); and no sprite's edge lies on the atlas's edge, where the repeat reads the far side.
+TEST(GameWidgetsTest, TheAtlasEdgesBlendWithoutFringes)
+{
+    for (const DemoWriter::AtlasSprite& s : GameAtlasSprites())
+        EXPECT_TRUE(s.x >= kGameAtlasMargin && s.y >= kGameAtlasMargin &&
+                    s.x + s.width <= kGameAtlasSize - kGameAtlasMargin &&
+                    s.y + s.height <= kGameAtlasSize - kGameAtlasMargin)
+            << s.name;
+    const std::vector<uint8_t> pixels = GameAtlasPixels();
+    ASSERT_EQ(pixels.size(), size_t(kGameAtlasSize * kGameAtlasSize * 4));
+    // How far each clear texel's colour lies outside its shown neighbours', times the most
+    // coverage among them (what the fringe shows at most, in 0 to 255).
+    int worst = 0, worstX = 0, worstY = 0;
+    for (int y = 0; y < kGameAtlasSize; ++y)
+        for (int x = 0; x < kGameAtlasSize; ++x)
+        {
+            const uint8_t* clear = &pixels[size_t((y * kGameAtlasSize + x) * 4)];
+            if (clear[3] != 0)
+                continue;
+            int low[3] = {255, 255, 255}, high[3] = {0, 0, 0}, coverage = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                {
+                    const int nx = (x + dx + kGameAtlasSize) % kGameAtlasSize;
+                    const int ny = (y + dy + kGameAtlasSize) % kGameAtlasSize;
+                    const uint8_t* shown = &pixels[size_t((ny * kGameAtlasSize + nx) * 4)];
+                    if (shown[3] == 0)
+                        continue;
+                    coverage = std::max(coverage, int(shown[3]));
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        low[c] = std::min(low[c], int(shown[c]));
+                        high[c] = std::max(high[c], int(shown[c]));
+                    }
+                }
+            for (int c = 0; c < 3 && coverage > 0; ++c)
+            {
+                const int outside = std::max({low[c] - int(clear[c]), int(clear[c]) - high[c], 0});
+                const int fringe = outside * coverage / 255;
+                if (fringe > worst)
+                {
+                    worst = fringe;
+                    worstX = x;
+                    // Sprite rectangles count rows from the top, the texels from the bottom.
+                    worstY = kGameAtlasSize - 1 - y;
+                }
+            }
+        }
+    std::string where = "between sprites";
+    for (const DemoWriter::AtlasSprite& s : GameAtlasSprites())
+        if (worstX >= s.x && worstX < s.x + s.width && worstY >= s.y && worstY < s.y + s.height)
+            where = s.name;
+    EXPECT_LE(worst, 1) << "at texel " << worstX << ", " << worstY << " of the atlas, in " << where;
+}
+
 // The pips of a die face's picture: the groups of touching opaque texels with little green
 // (black and red pips; the face is near white, its edge grey).
 int PipsOf(const DemoWriter::AtlasSprite& sprite)
@@ -1556,6 +1615,33 @@ ScreenBox ScreenBoxOf(const GameWidget& widget)
     return {x - float(widget.width) / 2, x + float(widget.width) / 2, y - float(widget.height) / 2,
             y + float(widget.height) / 2};
 }
+
+// The rows a label's line of glyphs covers on its screen (bottom, top): the game's font stands
+// its Chinese glyphs about 2 pixels above the line's centre, half their size either side.
+std::pair<float, float> GlyphRowsOf(const GameWidget& label)
+{
+    const ScreenBox box = ScreenBoxOf(label);
+    const float centre = (box.bottom + box.top) / 2 + 2;
+    return {centre - float(label.fontSize) / 2, centre + float(label.fontSize) / 2};
+}
+
+// No label of the scenes is cut by the screen's top or bottom edge (the scene's layout keeps a
+// height of 480 pixels, the dice game's 720): the glyphs of one that reaches into the screen lie
+// wholly inside it; those wholly outside wait there for the game to move them in.
+TEST(GameWidgetsTest, NoLabelOfTheScenesIsCutByTheScreensEdge)
+{
+    for (const GameWidget& widget : GameWidgets())
+    {
+        if (widget.fontSize == 0 || widget.path.rfind("UI Root/", 0) != 0)
+            continue;
+        const float half = widget.scene == "DiceGame" ? 360.0f : 240.0f;
+        const auto [bottom, top] = GlyphRowsOf(widget);
+        if (bottom >= half || top <= -half)
+            continue;
+        EXPECT_TRUE(top <= half && bottom >= -half)
+            << widget.scene << " " << widget.path << ": glyphs from " << bottom << " to " << top;
+    }
+}
 } // namespace
 
 // The five-suit loudspeaker's messages run along a strip drawn behind them across the screen,
@@ -1573,13 +1659,13 @@ TEST(GameWidgetsTest, TheFiveSuitLoudSpeakerStripAndDelayMarkerStandClearOfTheGa
     EXPECT_FALSE(strip->sprite.empty());
     EXPECT_FALSE(marker->sprite.empty());
     EXPECT_FALSE(word->text.empty());
-    const ScreenBox bar = ScreenBoxOf(*strip), text = ScreenBoxOf(*line), sign = ScreenBoxOf(*marker);
+    const ScreenBox bar = ScreenBoxOf(*strip), sign = ScreenBoxOf(*marker);
     const ScreenBox screen{-320, 320, -240, 240};
     // The messages cross the whole screen: the strip from edge to edge, behind their printed line.
     EXPECT_TRUE(bar.left <= screen.left && bar.right >= screen.right);
-    const float lineY = (text.bottom + text.top) / 2;
-    EXPECT_GE(lineY - float(line->fontSize) / 2, bar.bottom);
-    EXPECT_LE(lineY + float(line->fontSize) / 2, bar.top);
+    const auto [glyphsBottom, glyphsTop] = GlyphRowsOf(*line);
+    EXPECT_GE(glyphsBottom, bar.bottom);
+    EXPECT_LE(glyphsTop, bar.top);
     EXPECT_LT(strip->depth, line->depth);
     EXPECT_TRUE(sign.Inside(screen));
     EXPECT_TRUE(ScreenBoxOf(*word).Inside(sign));
