@@ -397,6 +397,23 @@ bool AppController::Refresh()
     return true;
 }
 
+bool PumpRefresh(AppController& app, bool (*poll)(ShellWindowInput&))
+{
+    // The window first: what came while the pump slept joins the frame this refresh runs, not
+    // the one after it (polled after the refresh, a press would wait a whole frame more).
+    ShellWindowInput input;
+    if (poll(input))
+    {
+        app.HandleWindowInput(input);
+        if (input.closeRequested)
+        {
+            app.WillTerminate();
+            return false;
+        }
+    }
+    return app.Refresh();
+}
+
 std::chrono::steady_clock::time_point NextRefreshTime(std::chrono::steady_clock::time_point due,
                                                       std::chrono::steady_clock::time_point now)
 {
@@ -504,18 +521,8 @@ int RunPlayerMain(int argc, const char* const* argv)
     auto next = std::chrono::steady_clock::now();
     // A signal during the start-up is taken before the first frame.
     int stopSignal = 0;
-    while ((stopSignal = StopSignal()) == 0 && app.Refresh())
+    while ((stopSignal = StopSignal()) == 0 && PumpRefresh(app, &PollPlayerWindow))
     {
-        ShellWindowInput input;
-        if (PollPlayerWindow(input))
-        {
-            app.HandleWindowInput(input);
-            if (input.closeRequested)
-            {
-                app.WillTerminate();
-                break;
-            }
-        }
         if (options.manualClock)
             continue;
         // In the background no refresh runs a frame: the loop sleeps until the window has

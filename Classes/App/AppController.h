@@ -87,6 +87,12 @@ private:
     std::unique_ptr<AppState> m_State;
 };
 
+// One turn of the executable's frame pump: what the window's poll (`poll`, false when it has
+// nothing) has to say, then the refresh, whose frame therefore reads what the person did while
+// the pump slept. False once the application has ended: the window asked to close (the engine
+// then shut down), or the refresh answered false.
+[[nodiscard]] bool PumpRefresh(AppController& app, bool (*poll)(ShellWindowInput&));
+
 // Every argument after the program's is one of the player's options, and an option that takes
 // a value has one; false, with the fault and the option list printed, otherwise.
 [[nodiscard]] bool CheckPlayerArguments(int argc, const char* const* argv);

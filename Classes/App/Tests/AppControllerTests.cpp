@@ -149,6 +149,62 @@ TEST_F(AppControllerTest, EachFrameEndsTheShellsTouchFrame)
     EXPECT_TRUE(GetShellTouches().empty());
 }
 
+// The frame pump as the executable turns it, its window polled by a stand-in that has a press
+// ready at a chosen refresh (a press made while the pump slept before that refresh).
+bool gPressReady = false;
+bool PollsTheReadyPress(ShellWindowInput& input)
+{
+    if (!gPressReady)
+        return false;
+    gPressReady = false;
+    ShellTouchEvent press;
+    press.touchKey = kShellMouseTouchKey;
+    press.position = Vector2f(100.0f, 100.0f);
+    input.touches.push_back(press);
+    return true;
+}
+// The touches each frame's input holds, in frame order.
+std::vector<int> gFrameTouches;
+void NoteFrameTouches()
+{
+    gFrameTouches.push_back(GetActiveTouchCount());
+}
+
+// A press the window holds when a refresh comes is read by the frame that refresh runs (or, on
+// a refresh that runs none, by the next frame): the pump polls the window before it refreshes,
+// so a press made while it slept does not wait a whole frame more.
+TEST_F(AppControllerTest, APressWaitingAtARefreshReachesTheFrameItRuns)
+{
+    const struct
+    {
+        int interval;
+        int readyAtRefresh; // counting from 0, the activation's refresh
+        int seenByFrame;    // counting from 0
+    } cases[] = {{1, 0, 0}, {1, 1, 1}, {1, 4, 4}, {3, 1, 1}, {3, 2, 1}, {3, 3, 1}, {3, 4, 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE("every " + std::to_string(c.interval) + " refreshes, ready at refresh " +
+                     std::to_string(c.readyAtRefresh));
+        AppOptions options = Options();
+        options.frameInterval = c.interval;
+        AppController app(options);
+        ASSERT_TRUE(app.DidFinishLaunching() && app.DidBecomeActive());
+        ASSERT_TRUE(FrameHooks::Add(FrameStage::EarlyUpdate, "frame touches", &NoteFrameTouches));
+        gFrameTouches.clear();
+        for (int refresh = 0; refresh <= c.readyAtRefresh + 2 * c.interval; ++refresh)
+        {
+            gPressReady = refresh == c.readyAtRefresh;
+            ASSERT_TRUE(PumpRefresh(app, &PollsTheReadyPress));
+        }
+        EXPECT_TRUE(FrameHooks::Remove(FrameStage::EarlyUpdate, "frame touches"));
+        const auto seen = std::find(gFrameTouches.begin(), gFrameTouches.end(), 1);
+        ASSERT_NE(seen, gFrameTouches.end())
+            << "no frame read the press in " << gFrameTouches.size() << " frames";
+        EXPECT_EQ(seen - gFrameTouches.begin(), c.seenByFrame);
+        app.WillTerminate();
+    }
+}
+
 // The paced loop refreshes 60 times a second; a refresh missed (a stall of the machine) is
 // skipped, not made up for by refreshes run back to back, so that a frame count still takes at
 // least its wall time after the stall (the servers' delayed pushes run on that clock).
