@@ -9,8 +9,8 @@
 //   ZEMRA_THROW_BADALLOC=N     once armed, the Nth operator new of the main thread throws
 //                              std::bad_alloc (once)
 //   ZEMRA_THROW_THREAD=N       once armed, the next N thread starts fail with EAGAIN
-// Arming: `kill -USR2 PID` of the player (so a person can walk to the screen first and then
-// arm the fault there); ZEMRA_THROW_ARMED=1 arms from the start.
+// Arming: `kill -USR2 PID` of the player, so a person can walk to the screen first and then arm
+// the fault there; each signal arms both faults anew. ZEMRA_THROW_ARMED=1 arms from the start.
 //
 //   g++ -shared -fPIC -O1 -o /tmp/throw-log.so tools/throw-log/throw-log.cc -ldl
 //   ZEMRA_THROW_LOG=/tmp/throws.log LD_PRELOAD=/tmp/throw-log.so bash scripts/run --play
@@ -49,8 +49,14 @@ long EnvNumber(const char* name)
     return text != nullptr ? strtol(text, nullptr, 10) : 0;
 }
 
+long g_BadAllocAt = 0;
+long g_ThreadsRefused = 0;
+
+// Each signal arms the faults anew, so one walk can refuse several actions in turn.
 void Arm(int)
 {
+    g_BadAllocLeft.store(g_BadAllocAt);
+    g_ThreadRefusals.store(g_ThreadsRefused);
     g_Armed.store(true);
     const char line[] = "throw-log: armed\n";
     (void)!write(g_LogFd, line, sizeof line - 1);
@@ -76,8 +82,10 @@ bool Active()
             if (fd >= 0)
                 g_LogFd = fd;
         }
-        g_BadAllocLeft.store(EnvNumber("ZEMRA_THROW_BADALLOC"));
-        g_ThreadRefusals.store(EnvNumber("ZEMRA_THROW_THREAD"));
+        g_BadAllocAt = EnvNumber("ZEMRA_THROW_BADALLOC");
+        g_ThreadsRefused = EnvNumber("ZEMRA_THROW_THREAD");
+        g_BadAllocLeft.store(g_BadAllocAt);
+        g_ThreadRefusals.store(g_ThreadsRefused);
         g_Armed.store(EnvNumber("ZEMRA_THROW_ARMED") == 1);
         struct sigaction action = {};
         action.sa_handler = Arm;
