@@ -28,6 +28,7 @@
 #include <exception>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <initializer_list>
 #include <new>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -62,6 +63,20 @@ void Arm(int)
     (void)!write(g_LogFd, line, sizeof line - 1);
 }
 
+// A crash while the throws are followed is logged with its backtrace too (the player's own
+// crash handler, installed later, hands the signal on to this one), then ends the process as
+// the signal does.
+void Crashed(int signalNumber)
+{
+    char line[64];
+    snprintf(line, sizeof line, "throw-log: fatal signal %d\n", signalNumber);
+    (void)!write(g_LogFd, line, strlen(line));
+    void* frames[48];
+    backtrace_symbols_fd(frames, backtrace(frames, 48), g_LogFd);
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
 bool Active()
 {
     int active = g_Active.load(std::memory_order_relaxed);
@@ -92,6 +107,12 @@ bool Active()
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         sigaction(SIGUSR2, &action, nullptr);
+        action.sa_handler = Crashed;
+        action.sa_flags = SA_RESETHAND;
+        for (const int fatal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+            sigaction(fatal, &action, nullptr);
+        void* warm[1];
+        (void)backtrace(warm, 1); // loads the unwinder now, not inside the signal handler
     }
     g_Active.store(active);
     return active == 1;
