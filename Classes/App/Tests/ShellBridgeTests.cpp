@@ -125,6 +125,28 @@ TEST_F(ShellBridgeTest, GuestSignInCarriesTheDeviceIdentifierAsAccessToken)
     EXPECT_TRUE(through.contains("spdata"));
 }
 
+// A damaged preference file may hold an identifier that is not UTF-8, and a settings file a server
+// name that is not: the answers still go out (the bad bytes as U+FFFD), or the game would wait on
+// its "connecting" panel forever and the guest button would do nothing.
+TEST_F(ShellBridgeTest, AnswersGoOutWhenTheIdentifierOrServerNameIsNotUtf8)
+{
+    ASSERT_TRUE(PlayerPrefsIPhone::SetString("ZemraDeviceIdentifier", "7C97DAB4-\xE4\xFF"));
+    SettingsTesting::Set("shell.server_name", "tavo\xE4");
+    executePulginsEvent("3000#");
+    const std::vector<Delivered> calls = NextFrame();
+    ASSERT_EQ(calls.size(), 2u);
+    const nlohmann::ordered_json answer = nlohmann::ordered_json::parse(calls[0].argument);
+    EXPECT_EQ(answer["UniqueSerial"], "7C97DAB4-\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(answer["ServerName"], "tavo\xEF\xBF\xBD");
+
+    GetiOSUUID();
+    const std::vector<Delivered> guest = NextFrame();
+    ASSERT_EQ(guest.size(), 1u);
+    const nlohmann::ordered_json through = nlohmann::ordered_json::parse(
+        nlohmann::ordered_json::parse(guest[0].argument)["Through"].get<std::string>());
+    EXPECT_EQ(through["openid"], answer["UniqueSerial"]) << "the guest is the same account each time";
+}
+
 TEST_F(ShellBridgeTest, PurchaseAnswersFollowTheStoreSetting)
 {
     const char* order = R"(1001#{"Code":"200","Message":"A123_6.00_com.game.points_60"})";
