@@ -6,6 +6,7 @@
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
+#include "game/Net/ReplyJson.h"
 #include "platform/shell/ShellClipboard.h"
 
 #include <nlohmann/json.hpp>
@@ -31,14 +32,6 @@ std::string Text(const char* text)
     return text != nullptr ? std::string(text) : std::string();
 }
 
-// The answer's JSON text. The identifier comes from the preference file and the server name from
-// the settings: bytes there that are not UTF-8 go out as U+FFFD rather than throwing, which would
-// leave the game waiting for an answer that never comes.
-std::string JsonText(const nlohmann::ordered_json& json)
-{
-    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
 void Answer(const char* object, const char* method, const std::string& text)
 {
     ZemraSendMessage(object, method, text.c_str());
@@ -57,7 +50,7 @@ void AnswerStartup()
     nlohmann::ordered_json answer;
     answer["UniqueSerial"] = GetDeviceUniqueIdentifier();
     answer["ServerName"] = Settings::GetString("shell.server_name", "tavo11");
-    Answer(kAndroidEvent, "GetUniqueSerialAndConnect", JsonText(answer));
+    Answer(kAndroidEvent, "GetUniqueSerialAndConnect", ReplyJson::Text(answer));
     if (!Settings::GetBool("shell.social_login_app", false))
         Answer(kAndroidEvent, "GetWay", "1");
 }
@@ -164,8 +157,8 @@ extern "C" void GetiOSUUID()
     nlohmann::ordered_json answer;
     answer["Code"] = "200";
     answer["ErrorStr"] = "";
-    answer["Through"] = JsonText(through);
-    Answer(kGlobalPanel, "LoginMsg3rd", JsonText(answer));
+    answer["Through"] = ReplyJson::Text(through);
+    Answer(kGlobalPanel, "LoginMsg3rd", ReplyJson::Text(answer));
 }
 
 int GetFeedbackScreenRequestCount()

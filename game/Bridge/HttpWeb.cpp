@@ -5,6 +5,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/StateField.h"
+#include "game/Net/ReplyJson.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Downloads.h"
 
@@ -88,7 +89,7 @@ std::string OperatorAlerts::EmailBody(const std::string& key, const std::string&
     body["addr"] = addr;
     body["subject"] = subject;
     body["content"] = content;
-    return body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return ReplyJson::Text(body);
 }
 
 std::string OperatorAlerts::PhoneBody(const std::string& key, const std::string& phone)
@@ -96,7 +97,7 @@ std::string OperatorAlerts::PhoneBody(const std::string& key, const std::string&
     nlohmann::ordered_json body;
     body["key"] = key;
     body["phone"] = phone;
-    return body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return ReplyJson::Text(body);
 }
 
 std::string OperatorAlerts::AlertTime(std::time_t when)

@@ -5,6 +5,7 @@
 // hundred kilobytes of brackets would overflow the stack there.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace ReplyJson
@@ -24,5 +25,12 @@ template <class Json> Json Parse(std::string_view text)
     if (!NestingWithin(text, kMaxDepth))
         return Json(Json::value_t::discarded);
     return Json::parse(text, nullptr, false);
+}
+
+// The value as JSON text, bytes that are not UTF-8 written as U+FFFD (the writer throws on them):
+// a value made of outside or stored texts may hold any bytes.
+template <class Json> std::string Text(const Json& json)
+{
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 } // namespace ReplyJson

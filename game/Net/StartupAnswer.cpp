@@ -55,5 +55,5 @@ std::string StartupAnswerForLog(const std::string& str)
         return "start-up answer of " + std::to_string(str.size()) + " bytes";
     if (const auto serial = json.find("UniqueSerial"); serial != json.end() && !serial->is_null())
         *serial = "***";
-    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return ReplyJson::Text(json);
 }

@@ -2,10 +2,10 @@
 // collection reading it takes a while.
 extern "C"
 {
-long g_UnloadProbeData[1 << 18] = {1};
+    long g_UnloadProbeData[1 << 18] = {1};
 
-long UnloadProbeFirst()
-{
-    return g_UnloadProbeData[0];
-}
+    long UnloadProbeFirst()
+    {
+        return g_UnloadProbeData[0];
+    }
 }
