@@ -77,7 +77,7 @@ std::string EnsureFolder(const std::string& folder)
 {
     if (folder.empty())
         return std::string();
-    return CreateDirectoryRecursive(folder) ? folder : std::string();
+    return CreateUserFolder(folder) ? folder : std::string();
 }
 } // namespace
 
@@ -126,6 +126,11 @@ std::string GetPersistentDataPath()
 std::string GetTemporaryCachePath()
 {
     return EnsureFolder(GetCachesFolderPath());
+}
+
+Status CreateUserFolder(const std::string& folder)
+{
+    return CreateDirectoryRecursive(folder, 0700);
 }
 
 void ForgetUnusableUserFolders()

@@ -14,6 +14,8 @@
 // Nothing is cached: every getter asks again, so a changed setting takes effect at once.
 // The getters may run on any thread once the command line is parsed.
 
+#include "base/Utilities/Expected.h"
+
 #include <string>
 
 // The application's own read-only contents (the bundle).
@@ -33,6 +35,10 @@ std::string GetStreamingAssetsPath();
 // it cannot be created.
 std::string GetPersistentDataPath();
 std::string GetTemporaryCachePath();
+// Creates the folder and every missing folder on the way to it for the user alone (0700), as
+// the desktop's base directory rules ask of the user's data and cache folders: they hold the
+// remembered account, the keychain and the crash report. Folders that exist keep their rights.
+Status CreateUserFolder(const std::string& folder);
 
 // Removes HOME and the XDG base folders (XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME,
 // XDG_STATE_HOME, XDG_RUNTIME_DIR) from the environment where they are empty or relative, so

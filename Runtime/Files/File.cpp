@@ -322,31 +322,31 @@ bool IsDirectoryCreated(const std::string& path)
     return stat(PathToAbsolutePath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-Status CreateDirectory(const std::string& path)
+Status CreateDirectory(const std::string& path, unsigned mode)
 {
     if (IsFileCreated(path))
         return Failure("cannot create the folder " + path + ": a file has that name");
     if (IsDirectoryCreated(path))
         return Done{};
-    if (mkdir(PathToAbsolutePath(path).c_str(), 0755) != 0)
+    if (mkdir(PathToAbsolutePath(path).c_str(), static_cast<mode_t>(mode)) != 0)
         return Failure("cannot create the folder " + path + ": " + SystemReason());
     return Done{};
 }
 
-Status CreateDirectoryRecursive(const std::string& path)
+Status CreateDirectoryRecursive(const std::string& path, unsigned mode)
 {
     std::string parent = DeleteLastPathNameComponent(path);
     // The parent of "/name" is the root, not the empty string (which means the base folder).
     if (parent.empty() && !path.empty() && path.front() == '/')
         parent.assign(1, '/');
     if (IsDirectoryCreated(parent))
-        return CreateDirectory(path);
+        return CreateDirectory(path, mode);
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return Failure("cannot create the folder " + path + ": its parent is no folder");
-    if (Status made = CreateDirectoryRecursive(path.substr(0, slash)); !made)
+    if (Status made = CreateDirectoryRecursive(path.substr(0, slash), mode); !made)
         return made;
-    return CreateDirectoryRecursive(path);
+    return CreateDirectoryRecursive(path, mode);
 }
 
 bool GetFolderContentsAtPath(const std::string& path, std::set<std::string>& paths)

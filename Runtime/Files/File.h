@@ -88,10 +88,10 @@ FILE* OpenFileStream(const std::string& path, int32_t permission);
 [[nodiscard]] bool IsFileCreated(const std::string& path);
 [[nodiscard]] bool IsDirectoryCreated(const std::string& path);
 // A failure when a regular file has the name; done when the directory exists or was made
-// (permission bits 0755).
-Status CreateDirectory(const std::string& path);
-// Creates every missing directory along the path.
-Status CreateDirectoryRecursive(const std::string& path);
+// (permission bits `mode`, 0755 unless the caller asks for others; the umask applies).
+Status CreateDirectory(const std::string& path, unsigned mode = 0755);
+// Creates every missing directory along the path, each with the permission bits `mode`.
+Status CreateDirectoryRecursive(const std::string& path, unsigned mode = 0755);
 // Inserts AppendPathName(path, name) for every entry except ".", "..", names that are
 // empty, start with '.', equal "cvs" in any case, end with '~' or end with ".tmp" in
 // any case. False when the folder cannot be opened.

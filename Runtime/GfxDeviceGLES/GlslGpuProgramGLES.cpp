@@ -10,9 +10,12 @@
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,11 +120,14 @@ std::vector<uint8_t> ReadCacheFile(const std::string& path)
     return data;
 }
 
+// A cache file being written: "<name>.bin.tmp<writer's process number>".
+constexpr const char kTemporaryMark[] = ".tmp";
+
 // Writes a private temporary file next to the target and renames it over the target, so
 // a reader never sees half a file; failures leave no file behind and are not reported.
 void WriteCacheFile(const std::string& path, const uint8_t* data, size_t size)
 {
-    const std::string temporary = path + ".tmp" + std::to_string(getpid());
+    const std::string temporary = path + kTemporaryMark + std::to_string(getpid());
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return;
@@ -371,6 +377,33 @@ std::string ProgramBinaryCachePath(const GraphicsCapsGLES& caps, const std::stri
     const int32_t length = static_cast<int32_t>(std::min<size_t>(key.size(), INT32_MAX));
     return folder + Hex64(MurmurHash64A(key.data(), length, 0x5A454D52u)) +
            Hex64(MurmurHash64A(key.data(), length, 0x474C4553u)) + ".bin";
+}
+
+void RemoveAbandonedProgramBinaryFiles(const std::string& folder)
+{
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr)
+        return;
+    static const std::string kMark = std::string(".bin") + kTemporaryMark;
+    while (const dirent* entry = readdir(directory))
+    {
+        const std::string name = entry->d_name;
+        const size_t mark = name.rfind(kMark);
+        if (mark == std::string::npos)
+            continue;
+        const std::string digits = name.substr(mark + kMark.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t writer = static_cast<pid_t>(std::stol(digits));
+        // Only a number no process has: a writer that runs (ours or another user's) keeps its file.
+        if (writer <= 0 || kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        struct stat info;
+        if (fstatat(dirfd(directory), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            (void)unlinkat(dirfd(directory), name.c_str(), 0);
+    }
+    closedir(directory);
 }
 
 void PrintGlslLog(GLApi& gl, GLuint object, int kind, const char* text)

@@ -125,3 +125,7 @@ void PrintGlslLog(GLApi& gl, GLuint object, int kind, const char* text);
 // the version text of `caps`, in its cache folder. Empty while the cache is off.
 std::string ProgramBinaryCachePath(const GraphicsCapsGLES& caps, const std::string& vertex,
                                    const std::string& fragment);
+// Removes the temporary files that players which ended while writing a cache file left in the
+// cache folder (each is named after its writer's process, and no running process has that
+// number); a file that a running player is writing stays.
+void RemoveAbandonedProgramBinaryFiles(const std::string& folder);

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
 
 #include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
@@ -501,5 +502,6 @@ Status InitProgramBinaryCache(GLApi& gl, GraphicsCapsGLES& caps)
     if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
         return Failure(folder + ": the folder could not be made private to the user");
     caps.programBinaryCacheFolder = folder;
+    RemoveAbandonedProgramBinaryFiles(folder);
     return Done{};
 }

@@ -240,7 +240,7 @@ Status InitPlayerPrefsIPhone(const std::string& path)
     const std::string documents = GetDocumentsFolderPath();
     if (path.empty() && !documents.empty() && file == documents + "/PlayerPrefs")
     {
-        if (const Status made = CreateDirectoryRecursive(documents); !made)
+        if (const Status made = CreateUserFolder(documents); !made)
             ErrorString(
                 FormatString("The documents folder '%s' could not be made (%s); preferences are not kept",
                              documents.c_str(), made.Error().c_str()));

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -147,4 +148,33 @@ TEST_F(ApplicationFoldersTest, WithoutAUsableEnvironmentTheAccountsHomeFolderSer
     ScopedEnvironment xdgData("XDG_DATA_HOME", "Data/share");
     ScopedEnvironment home("HOME", "/home/player");
     EXPECT_EQ(GetDocumentsFolderPath(), "/home/player/.local/share/zemra");
+}
+
+// The user's data and cache folders hold the remembered account, the keychain and the crash
+// report: what is made on the way to them is the user's alone (the base directory rules' 0700),
+// whatever the umask; a folder that was there keeps its rights.
+TEST_F(ApplicationFoldersTest, FoldersMadeForTheUserAreTheUsersAlone)
+{
+    TemporaryFolder folder;
+    folder.MakeFolder(".cache");
+    ASSERT_EQ(chmod((folder / ".cache").c_str(), 0755), 0);
+    ScopedEnvironment xdgData("XDG_DATA_HOME", nullptr);
+    ScopedEnvironment xdgCache("XDG_CACHE_HOME", nullptr);
+    ScopedEnvironment home("HOME", folder.Path().c_str());
+    const mode_t mask = umask(022);
+    const std::string documents = GetPersistentDataPath();
+    const std::string caches = GetTemporaryCachePath();
+    umask(mask);
+    EXPECT_EQ(documents, folder / ".local/share/zemra");
+    EXPECT_EQ(caches, folder / ".cache/zemra");
+    const auto rights = [](const std::string& path)
+    {
+        struct stat info
+        {
+        };
+        return stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0u;
+    };
+    for (const char* made : {".local", ".local/share", ".local/share/zemra", ".cache/zemra"})
+        EXPECT_EQ(rights(folder / made), 0700u) << made;
+    EXPECT_EQ(rights(folder / ".cache"), 0755u) << "a folder that was there is left as it is";
 }

@@ -5,6 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 using ::testing::HasSubstr;
@@ -432,4 +437,44 @@ TEST(SoftpipeContextTest, BothVersionsAreMadeOnAnEGL14Display)
         setenv("GALLIUM_DRIVER", kept.c_str(), 1);
     else
         unsetenv("GALLIUM_DRIVER");
+}
+
+// A player that ended while it wrote a program binary left "<name>.bin.tmp<its process number>"
+// in the cache folder, which nothing would ever take again; the next device removes the files of
+// writers that are gone and keeps a running writer's (two players may share the folder).
+TEST_F(RecordingGLESTest, ProgramBinaryTemporariesOfEndedPlayersAreRemoved)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("gles-abandoned-" + std::to_string(getpid()));
+    const std::filesystem::path folder = root / "zemra" / "ZemraShaderCache";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+    const std::string kept = "1f.bin", ours = "2f.bin.tmp" + std::to_string(getpid()),
+                      abandoned = "3f.bin.tmp" + std::to_string(ended);
+    for (const std::string& name : {kept, ours, abandoned})
+        std::ofstream(folder / name) << "binary";
+
+    const char* previous = getenv("XDG_CACHE_HOME");
+    const std::string restore = previous != nullptr ? previous : "";
+    setenv("XDG_CACHE_HOME", root.c_str(), 1);
+    m_GL.strings[GL_EXTENSIONS] = "GL_OES_get_program_binary";
+    m_GL.entryPoints = {"glGetProgramBinaryOES", "glProgramBinaryOES"};
+    m_GL.integers[GL_NUM_PROGRAM_BINARY_FORMATS] = 1;
+    const bool cacheOn = MakeDevice(false)->Caps().hasBinaryShader;
+    if (previous != nullptr)
+        setenv("XDG_CACHE_HOME", restore.c_str(), 1);
+    else
+        unsetenv("XDG_CACHE_HOME");
+
+    EXPECT_TRUE(cacheOn);
+    EXPECT_TRUE(std::filesystem::exists(folder / kept));
+    EXPECT_TRUE(std::filesystem::exists(folder / ours)) << "a running writer's file stays";
+    EXPECT_FALSE(std::filesystem::exists(folder / abandoned)) << "an ended writer's file is removed";
+    std::filesystem::remove_all(root);
 }

@@ -222,10 +222,21 @@ TEST_F(PlayerPrefsIPhoneTest, TheDefaultPreferenceFileMakesTheDocumentsFolderItL
     ReleasePlayerPrefsIPhone();
     const std::filesystem::path documents = m_Folder / "fresh" / "documents";
     SettingsTesting::Set("folders.documents", documents.string());
+    const mode_t mask = umask(022);
     ASSERT_TRUE(InitPlayerPrefsIPhone(std::string()));
+    umask(mask);
     (void)PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
     PlayerPrefsIPhone::Sync();
     EXPECT_TRUE(std::filesystem::exists(documents / "PlayerPrefs"));
+    // The folders made for it hold the remembered account: the user's alone, whatever the umask.
+    for (const std::filesystem::path& made : {documents.parent_path(), documents})
+    {
+        struct stat info
+        {
+        };
+        ASSERT_EQ(stat(made.c_str(), &info), 0) << made;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
     ReleasePlayerPrefsIPhone();
     SettingsTesting::Clear();
     ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
