@@ -130,9 +130,11 @@ size_t SystemImpl::FetchFrames(Voice& v, float* dst, size_t frames, bool* ended)
     size_t done = 0;
     while (done < frames)
     {
-        if (!RealTime())
+        // Non-real-time output: decode on demand, so nothing ever starves. A real-time block
+        // that reads more than the ring holds (long blocks, a high rate or pitch) decodes the
+        // rest itself instead of leaving a gap.
+        if (!RealTime() || done > 0)
         {
-            // Non-real-time output: decode on demand, so nothing ever starves.
             Mutex::AutoLock decode(stream->decodeLock);
             stream->Fill();
         }
