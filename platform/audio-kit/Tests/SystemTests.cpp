@@ -63,6 +63,18 @@ void CountingFree(void* p, MemoryType type)
 }
 
 // Whether the system's mixer clock passes `frames` beyond where it stands now (in time).
+// The frames of a stereo WAV file the writer output wrote; empty when it does not open.
+std::vector<float> ReadStereoWav(const std::string& path, SF_INFO* info)
+{
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, info);
+    if (f == nullptr)
+        return {};
+    std::vector<float> frames(size_t(info->frames) * 2);
+    sf_readf_float(f, frames.data(), info->frames);
+    sf_close(f);
+    return frames;
+}
+
 bool MixesPast(System* system, uint64_t frames)
 {
     uint64_t started = 0;
@@ -323,11 +335,8 @@ TEST(AudioKitSystem, WavWriterOutputWritesTheMix)
     ASSERT_TRUE(MixesPast(system, 2400));
     system->Release();
     SF_INFO fileInfo{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &fileInfo);
-    ASSERT_NE(nullptr, f);
-    std::vector<float> frames(size_t(fileInfo.frames) * 2);
-    sf_readf_float(f, frames.data(), fileInfo.frames);
-    sf_close(f);
+    const std::vector<float> frames = ReadStereoWav(path, &fileInfo);
+    ASSERT_FALSE(frames.empty());
     EXPECT_EQ(2, fileInfo.channels);
     EXPECT_GE(fileInfo.frames, 4800);
     EXPECT_NEAR(0.5f, Peak(frames, 0, 0, 2400), 0.01f);
@@ -421,11 +430,8 @@ TEST(AudioKitSystem, ARealTimeBlockLongerThanAStreamsRingPlaysItWhole)
     ASSERT_TRUE(MixesPast(system, 6 * 8192));
     system->Release();
     SF_INFO fileInfo{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &fileInfo);
-    ASSERT_NE(nullptr, f);
-    std::vector<float> frames(size_t(fileInfo.frames) * 2);
-    sf_readf_float(f, frames.data(), fileInfo.frames);
-    sf_close(f);
+    const std::vector<float> frames = ReadStereoWav(path, &fileInfo);
+    ASSERT_FALSE(frames.empty());
     const long first = FirstAbove(frames, 0, 0.1f);
     ASSERT_GE(first, 0);
     // From a block after the start on, no stretch of a 1320 Hz tone is silent.
