@@ -130,9 +130,11 @@ size_t SystemImpl::FetchFrames(Voice& v, float* dst, size_t frames, bool* ended)
     size_t done = 0;
     while (done < frames)
     {
-        if (!RealTime())
+        // Non-real-time output: decode on demand, so nothing ever starves. A real-time block
+        // that reads more than the ring holds (long blocks, a high rate or pitch) decodes the
+        // rest itself instead of leaving a gap.
+        if (!RealTime() || done > 0)
         {
-            // Non-real-time output: decode on demand, so nothing ever starves.
             Mutex::AutoLock decode(stream->decodeLock);
             stream->Fill();
         }
@@ -312,6 +314,10 @@ void SystemImpl::MixVoice(int index, Voice& v, unsigned frames, uint64_t blockSt
             rateScale = den > 0 ? std::clamp(num / den, 0.1f, 10.0f) : 10.0f;
         }
     }
+    // A mono device has no sides: a sound to one side (or panned) plays as loud as one in front,
+    // instead of at half its level once the two sides are folded together.
+    if (OutputChannels() == 1)
+        pan = 0;
     float dryGain = gain * MillibelsToGain(float(std::min(v.reverb.Direct, 0)));
     float targetL = dryGain * std::min(1.0f, 1.0f - pan);
     float targetR = dryGain * std::min(1.0f, 1.0f + pan);

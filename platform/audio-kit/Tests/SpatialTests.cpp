@@ -171,3 +171,44 @@ TEST(AudioKitSpatial, ConeAttenuatesBehindTheSource)
     // volume is halfway from 1 to 0.2.
     EXPECT_NEAR(0.3f, level({0.9238795f, 0, -0.3826834f}), 1e-3f) << "between the edges";
 }
+
+// The same 3D and panned levels at every mix rate; a mono device, which has no sides, plays a
+// sound to the side of the listener (or panned) as loud as one in front.
+TEST(AudioKitSpatial, LevelsHoldAtEveryRateAndMonoIgnoresTheSides)
+{
+    for (int rate : {8000, 22050, 44100, 48000, 96000})
+        for (SpeakerMode mode : {kSpeakerModeStereo, kSpeakerModeMono})
+        {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, speaker mode " << int(mode));
+            ManualSystem system(mode, rate);
+            Sound* sound = system.MemorySound(SineWav(48000, 1, 96000, 0, 0.5f), kMode3D);
+            Sound* flat = system.MemorySound(SineWav(48000, 1, 96000, 0, 0.5f));
+            const int channels = mode == kSpeakerModeMono ? 1 : 2;
+            // Frame 200 of a sound played from `position` (minimum distance 5), or panned.
+            auto level = [&](Sound* played, Vector position, float pan, int channel)
+            {
+                Channel c = system.Play(played, true);
+                c.Set3DAttributes(&position, nullptr);
+                c.Set3DMinMaxDistance(5, 10000);
+                c.SetPan(pan);
+                c.SetPaused(false);
+                const std::vector<float> out = system.Render(1024);
+                c.Stop();
+                return out[size_t(200 * channels + channel)];
+            };
+            EXPECT_NEAR(0.5f, level(sound, {0, 0, 5}, 0, 0), 1e-3f) << "in front";
+            EXPECT_NEAR(0.25f, level(sound, {0, 0, 10}, 0, 0), 1e-3f) << "in front, twice as far";
+            if (mode == kSpeakerModeStereo)
+            {
+                EXPECT_NEAR(0.0f, level(sound, {5, 0, 0}, 0, 0), 1e-3f) << "to the right";
+                EXPECT_NEAR(0.5f, level(sound, {5, 0, 0}, 0, 1), 1e-3f) << "to the right";
+                EXPECT_NEAR(0.5f, level(flat, {}, -1, 0), 1e-3f) << "panned left";
+                EXPECT_NEAR(0.0f, level(flat, {}, -1, 1), 1e-3f) << "panned left";
+            }
+            else
+            {
+                EXPECT_NEAR(0.5f, level(sound, {5, 0, 0}, 0, 0), 1e-3f) << "to the right";
+                EXPECT_NEAR(0.5f, level(flat, {}, -1, 0), 1e-3f) << "panned left";
+            }
+        }
+}

@@ -63,6 +63,18 @@ void CountingFree(void* p, MemoryType type)
 }
 
 // Whether the system's mixer clock passes `frames` beyond where it stands now (in time).
+// The frames of a stereo WAV file the writer output wrote; empty when it does not open.
+std::vector<float> ReadStereoWav(const std::string& path, SF_INFO* info)
+{
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, info);
+    if (f == nullptr)
+        return {};
+    std::vector<float> frames(size_t(info->frames) * 2);
+    sf_readf_float(f, frames.data(), info->frames);
+    sf_close(f);
+    return frames;
+}
+
 bool MixesPast(System* system, uint64_t frames)
 {
     uint64_t started = 0;
@@ -323,11 +335,8 @@ TEST(AudioKitSystem, WavWriterOutputWritesTheMix)
     ASSERT_TRUE(MixesPast(system, 2400));
     system->Release();
     SF_INFO fileInfo{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &fileInfo);
-    ASSERT_NE(nullptr, f);
-    std::vector<float> frames(size_t(fileInfo.frames) * 2);
-    sf_readf_float(f, frames.data(), fileInfo.frames);
-    sf_close(f);
+    const std::vector<float> frames = ReadStereoWav(path, &fileInfo);
+    ASSERT_FALSE(frames.empty());
     EXPECT_EQ(2, fileInfo.channels);
     EXPECT_GE(fileInfo.frames, 4800);
     EXPECT_NEAR(0.5f, Peak(frames, 0, 0, 2400), 0.01f);
@@ -397,6 +406,40 @@ TEST(AudioKitSystem, WavWriterThatCannotWriteOnSaysSoOnceAndTheMixGoesOn)
     sf_close(f);
     EXPECT_GT(fileInfo.frames, 0);
     EXPECT_LE(fileInfo.frames, sf_count_t(kLimit / 4));
+}
+
+// A block that reads more of a stream than its ring holds (8192-frame blocks, a 44.1 kHz stream
+// at three times its rate: 22579 frames a block from a 16384-frame ring) plays on without gaps.
+TEST(AudioKitSystem, ARealTimeBlockLongerThanAStreamsRingPlaysItWhole)
+{
+    TempFolder folder;
+    const std::string path = folder.Path() + "/mix.wav";
+    const std::string tone = folder.Write("tone.wav", SineWav(44100, 1, 44100, 440.0f, 0.5f));
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputWavWriter);
+    system->SetOutputFile(path.c_str());
+    ASSERT_EQ(kResultOk, system->SetDSPBufferSize(8192, 4));
+    ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
+    Sound* stream = nullptr;
+    ASSERT_EQ(kResultOk,
+              system->CreateSound(tone.c_str(), kModeCreateStream | kModeLoopNormal, nullptr, &stream));
+    Channel channel;
+    ASSERT_EQ(kResultOk, system->PlaySound(kChannelFree, stream, false, &channel));
+    ASSERT_EQ(kResultOk, channel.SetFrequency(3 * 44100.0f));
+    ASSERT_TRUE(MixesPast(system, 6 * 8192));
+    system->Release();
+    SF_INFO fileInfo{};
+    const std::vector<float> frames = ReadStereoWav(path, &fileInfo);
+    ASSERT_FALSE(frames.empty());
+    const long first = FirstAbove(frames, 0, 0.1f);
+    ASSERT_GE(first, 0);
+    // From a block after the start on, no stretch of a 1320 Hz tone is silent.
+    const size_t from = (size_t(first) / 8192 + 1) * 8192, to = size_t(fileInfo.frames) - 8192;
+    ASSERT_GT(to, from + 2 * 8192);
+    for (size_t at = from; at + 64 <= to; at += 64)
+        ASSERT_GT(Peak(frames, 0, at, at + 64), 0.3f) << "a gap at frame " << at;
+    EXPECT_NEAR(1320.0f, Frequency(frames, 0, 48000, from, to), 5.0f);
 }
 
 // The device's start leaves SIGINT and SIGTERM as they were: SDL's events would otherwise turn
