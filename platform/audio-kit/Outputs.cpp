@@ -208,15 +208,8 @@ Result System::GetDriverCaps(int driver, uint32_t* caps, int* rate, SpeakerMode*
         c = kCapsNonRealtime;
     else if (UsesSDL(s->output))
     {
-        // Driver 0 is the default device (the one the output opens), which need not be the
-        // first one listed: a mono headset listed before the stereo speakers would otherwise
-        // turn the whole mix to mono.
         SDL_AudioSpec spec{};
-        char* defaultName = nullptr;
-        const bool described = (driver == 0 && SDL_GetDefaultAudioInfo(&defaultName, &spec, 0) == 0) ||
-                               SDL_GetAudioDeviceSpec(driver, 0, &spec) == 0;
-        SDL_free(defaultName);
-        if (described)
+        if (SDL_GetAudioDeviceSpec(driver, 0, &spec) == 0)
         {
             mode = ModeForChannels(spec.channels);
             if (spec.freq > 0)

@@ -154,7 +154,7 @@ protected:
         socket = folder.Path() + "/native";
         std::ofstream(folder.Path() + "/server.pa")
             << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << socket << "\n"
-            << Sinks();
+            << "load-module module-null-sink sink_name=test\nset-default-sink test\n";
         std::ofstream(folder.Path() + "/client.conf") << "autospawn = no\n";
         std::filesystem::create_directory(folder.Path() + "/runtime");
         setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
@@ -163,11 +163,6 @@ protected:
             GTEST_SKIP() << "no sound server starts here";
         if (!Start("pulseaudio"))
             GTEST_SKIP() << "SDL has no pulseaudio driver here";
-    }
-    // The server's devices.
-    virtual std::string Sinks() const
-    {
-        return "load-module module-null-sink sink_name=test\nset-default-sink test\n";
     }
     void TearDown() override
     {
@@ -242,33 +237,6 @@ protected:
     std::string socket;
     pid_t server = 0;
 };
-
-// A mono 22.05 kHz device listed first (a headset's call profile) and the stereo 44.1 kHz
-// default. Each has a description of its own: SDL finds the default by it.
-class TwoDeviceServerSystem : public SoundServerSystem
-{
-protected:
-    void SetUp() override
-    {
-        // SDL's driver, left running by an earlier test, may still speak to that test's server:
-        // a system on another driver makes the next one start it afresh.
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        System* other = nullptr;
-        System_Create(&other);
-        other->SetOutput(kOutputSDL);
-        (void)other->Init(1, 0, nullptr);
-        other->Release();
-        SoundServerSystem::SetUp();
-    }
-    std::string Sinks() const override
-    {
-        return "load-module module-null-sink sink_name=headset rate=22050 channels=1 "
-               "sink_properties=device.description=headset\n"
-               "load-module module-null-sink sink_name=speakers rate=44100 channels=2 "
-               "sink_properties=device.description=speakers\n"
-               "set-default-sink speakers\n";
-    }
-};
 } // namespace
 
 // Mid-play the device goes away, none opens for a while, then one does.
@@ -319,20 +287,4 @@ TEST_F(SoundServerSystem, PlaysOnASoundServerThatCameBackAndOnItsDeviceThatCameB
     ASSERT_EQ(1, Lines(Pactl("load-module module-null-sink sink_name=test")));
     ASSERT_EQ(0, Lines(Pactl("set-default-sink test")));
     EXPECT_TRUE(Pump([&] { return Streams() == 1; })) << "the system never played on the device again";
-}
-
-// Driver 0 is the device the output opens, the default one: its capabilities are the default
-// device's, not those of the first device listed.
-TEST_F(TwoDeviceServerSystem, TheFirstDriverDescribesTheDefaultDevice)
-{
-    int drivers = 0;
-    ASSERT_EQ(kResultOk, system->GetNumDrivers(&drivers));
-    ASSERT_EQ(2, drivers);
-    int rate = 0;
-    SpeakerMode mode = kSpeakerModeRaw;
-    ASSERT_EQ(kResultOk, system->GetDriverCaps(0, nullptr, &rate, &mode));
-    EXPECT_EQ(kSpeakerModeStereo, mode);
-    EXPECT_EQ(44100, rate);
-    ASSERT_EQ(kResultOk, system->GetDriverCaps(1, nullptr, &rate, &mode));
-    EXPECT_EQ(kSpeakerModeStereo, mode) << "the second listed device, the speakers";
 }
