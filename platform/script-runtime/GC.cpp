@@ -12,7 +12,6 @@
 #include <gc/gc_mark.h>
 #include <gc/javaxfc.h>
 
-#include <dlfcn.h>
 #include <sched.h>
 
 #include <atomic>
@@ -96,23 +95,8 @@ struct CollectorRecord
     // general path (no thread lists), which counts them.
     size_t stressEvery = 0;
     std::atomic<size_t> stressCount{0};
-    // The collector's own shared library, as the loader names it (null when it is linked in).
-    const char* collectorLibrary = nullptr;
 };
 constinit CollectorRecord g_Collector;
-
-// The data the collector looks through for script objects: the program's own (its statics) and
-// the collector's. Other shared libraries hold none (native code keeps script objects through
-// handles), and one that another thread unloads while a collection runs would be read after it
-// went: the system loads and unloads its sound, name-service and driver modules on threads of
-// its own (the sound library's hot-plug watch does so every second), which the collector neither
-// stops nor waits for.
-int ScansOwnDataOnly(const char* library, void*, size_t)
-{
-    return library == nullptr || library[0] == '\0' ||
-           (g_Collector.collectorLibrary != nullptr &&
-            std::strcmp(library, g_Collector.collectorLibrary) == 0);
-}
 
 constinit thread_local AllocationCache* t_Cache = nullptr;
 // Set once this thread's cache has ended (the thread is ending): from then on the general path.
@@ -234,10 +218,6 @@ void Initialize()
         cpu_set_t cores;
         if (sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) > 0)
             GC_set_markers_count(static_cast<unsigned>(CPU_COUNT(&cores)));
-        Dl_info collector{};
-        if (dladdr(reinterpret_cast<void*>(&GC_malloc), &collector) != 0)
-            g_Collector.collectorLibrary = collector.dli_fname;
-        GC_register_has_static_roots_callback(&ScansOwnDataOnly);
         GC_INIT();
         GC_allow_register_threads();
         // Finalizers wait for RunFinalizers on the main thread.

@@ -13,11 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -433,45 +430,6 @@ TEST(ScriptGC, LivenessFromRootFollowsFieldsListsAndBatches)
 // garbage of the same size lay before. (Not "what GC_malloc gives the same request": the
 // collector's own answer for one request changes once it extends its size map, which happens at
 // a point that depends on what the process allocated before.)
-// The system loads and unloads modules of its own (sound, name service, drivers) on threads the
-// collector neither stops nor waits for; one that goes while a collection runs must not be read.
-TEST(ScriptGC, ALibraryUnloadedWhileACollectionRunsIsNotRead)
-{
-    std::atomic<bool> stop{false};
-    std::atomic<long> loads{0};
-    std::atomic<bool> failed{false};
-    std::string refused; // read once the loader has ended
-    std::thread loader(
-        [&]
-        {
-            while (!stop.load())
-            {
-                void* library = dlopen(ZEMRA_GC_UNLOAD_PROBE, RTLD_NOW | RTLD_LOCAL);
-                if (library == nullptr)
-                {
-                    refused = dlerror();
-                    failed = true;
-                    return;
-                }
-                dlclose(library);
-                loads.fetch_add(1);
-            }
-        });
-    // A second of collections (and at least a few hundred loads) under way meanwhile.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    int collections = 0;
-    while ((std::chrono::steady_clock::now() < end || loads.load() < 300) && !failed.load())
-    {
-        MakeGarbage(64);
-        zrt::Collect();
-        ++collections;
-    }
-    stop = true;
-    loader.join();
-    EXPECT_EQ(refused, "");
-    EXPECT_GT(collections, 0);
-}
-
 TEST(ScriptGC, SmallObjectsHaveTheCollectorsSizeAndComeZeroed)
 {
     // Array data starts at 32: around the granule edges, with the byte the collector adds at the end;
