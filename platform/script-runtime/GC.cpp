@@ -12,6 +12,7 @@
 #include <gc/gc_mark.h>
 #include <gc/javaxfc.h>
 
+#include <link.h>
 #include <sched.h>
 
 #include <atomic>
@@ -191,6 +192,59 @@ void* ClearUnscanned(void* memory, size_t size, bool scanned)
     return memory;
 }
 
+// ---- Library data ----------------------------------------------------------------------
+// The collector scans the writable data of every loaded library, read anew at each collection;
+// it stops only the threads it knows. A library that a thread it does not know unloads (a sound
+// library's device prober, a graphics driver's helpers) may vanish while its data is marked, and
+// the collection faults. Script references sit in this program's own data, never in a library
+// loaded later, so only the data of what was loaded when the program started is scanned: those
+// libraries stay until the end. Recorded before main, when nothing can have been unloaded yet.
+struct DataRange
+{
+    uintptr_t begin;
+    uintptr_t end;
+};
+constexpr size_t kMaxStartupRanges = 512;
+constinit DataRange g_StartupData[kMaxStartupRanges] = {};
+constinit size_t g_StartupDataCount = 0;
+// More ranges than fit: everything is scanned, as the collector does by itself.
+constinit bool g_StartupDataOverflow = false;
+
+int RecordLibraryData(dl_phdr_info* info, size_t, void*)
+{
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i)
+    {
+        const ElfW(Phdr)& header = info->dlpi_phdr[i];
+        if (header.p_type != PT_LOAD || (header.p_flags & PF_W) == 0)
+            continue;
+        if (g_StartupDataCount == kMaxStartupRanges)
+        {
+            g_StartupDataOverflow = true;
+            return 1;
+        }
+        const uintptr_t begin = info->dlpi_addr + header.p_vaddr;
+        g_StartupData[g_StartupDataCount++] = {begin, begin + header.p_memsz};
+    }
+    return 0;
+}
+
+__attribute__((constructor)) void RecordStartupLibraryData()
+{
+    dl_iterate_phdr(&RecordLibraryData, nullptr);
+}
+
+// Called by the collector, with its lock held, for each writable section it finds.
+int GC_CALLBACK IsStartupLibraryData(const char*, void* section, size_t)
+{
+    if (g_StartupDataOverflow || g_StartupDataCount == 0)
+        return 1;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(section);
+    for (size_t i = 0; i < g_StartupDataCount; ++i)
+        if (address >= g_StartupData[i].begin && address < g_StartupData[i].end)
+            return 1;
+    return 0;
+}
+
 void* AllocateGeneral(size_t size, bool scanned)
 {
     detail::EnsureInitialized();
@@ -218,6 +272,7 @@ void Initialize()
         cpu_set_t cores;
         if (sched_getaffinity(0, sizeof(cores), &cores) == 0 && CPU_COUNT(&cores) > 0)
             GC_set_markers_count(static_cast<unsigned>(CPU_COUNT(&cores)));
+        GC_register_has_static_roots_callback(&IsStartupLibraryData);
         GC_INIT();
         GC_allow_register_threads();
         // Finalizers wait for RunFinalizers on the main thread.

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -597,4 +600,42 @@ TEST(ScriptGCDeathTest, StressSettingCollectsEveryNAllocationsAndBeforeFinalizer
         },
         ::testing::ExitedWithCode(0), "");
     ASSERT_EQ(unsetenv("ZEMRA_SCRIPT_GC_STRESS"), 0);
+}
+
+// A thread the collector does not know (a sound library's device prober, a graphics driver's)
+// loads and unloads a library while collections run. The collector does not stop that thread,
+// so it scans no library loaded after it started: the unloaded library's data would vanish
+// under its marking. Run in a child process, since the fault ends the process.
+TEST(ScriptGCDeathTest, ALibraryUnloadedOnAnUnknownThreadDuringCollectionsIsNotScanned)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            zrt::Initialize();
+            std::atomic<bool> stop{false};
+            std::atomic<int> loads{0};
+            std::thread loader(
+                [&]
+                {
+                    while (!stop.load())
+                    {
+                        if (void* module = dlopen(ZEMRA_TEST_LOADABLE_MODULE, RTLD_NOW | RTLD_LOCAL))
+                        {
+                            loads.fetch_add(1);
+                            dlclose(module);
+                        }
+                    }
+                });
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            int collections = 0;
+            while (std::chrono::steady_clock::now() < end || loads.load() < 10)
+            {
+                zrt::Collect();
+                ++collections;
+            }
+            stop.store(true);
+            loader.join();
+            std::_Exit(collections > 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
