@@ -7,6 +7,9 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <string>
+#include <vector>
+
 EGLSurfacelessContext::~EGLSurfacelessContext()
 {
     Destroy();
@@ -183,27 +186,28 @@ void EGLSurfacelessContext::ReleaseCurrent()
         eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-namespace
-{
-// Keeps the loaded GL driver mapped after the display is terminated, so reports about memory
-// it still holds at exit stay named (leak checkers suppress them by module name; an unloaded
-// module's allocations show as "<unknown module>").
 void PinLoadedGLDriverLibraries()
 {
+    // The names are gathered first and opened after the walk: the walk holds the loader's list
+    // lock, and an open inside it would wait for the loader's own lock, which another thread
+    // loading or unloading a library (a sound library's device watch) holds while it waits for
+    // the list lock.
+    std::vector<std::string> names;
     dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) -> int
+        [](dl_phdr_info* info, size_t, void* found) -> int
         {
             // The driver, the vendor library the EGL dispatcher loads for it and the GL
             // dispatch library: each carries thread-local data.
             const char* name = info->dlpi_name;
             if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libEGL_mesa") ||
                          std::strstr(name, "libglapi") || std::strstr(name, "libgallium")))
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+                static_cast<std::vector<std::string>*>(found)->emplace_back(name);
             return 0;
         },
-        nullptr);
+        &names);
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
-} // namespace
 
 void EGLSurfacelessContext::Destroy()
 {

@@ -29,6 +29,11 @@ private:
     std::thread m_Thread;
 };
 
+// Keeps the GL driver's libraries mapped once a display is terminated, so reports about memory
+// they still hold at exit stay named (leak checkers suppress them by module name; an unloaded
+// module's allocations show as "<unknown module>"). Called as a context is destroyed.
+void PinLoadedGLDriverLibraries();
+
 class EGLSurfacelessContext
 {
 public:

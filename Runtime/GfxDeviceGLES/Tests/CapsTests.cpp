@@ -3,12 +3,16 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -437,6 +441,44 @@ TEST(SoftpipeContextTest, BothVersionsAreMadeOnAnEGL14Display)
         setenv("GALLIUM_DRIVER", kept.c_str(), 1);
     else
         unsetenv("GALLIUM_DRIVER");
+}
+
+// Pinning the driver as a context goes walks the loaded libraries; another thread loading and
+// unloading a library meanwhile (a sound library's device watch does so every second) must not
+// leave the two waiting on each other. Each walk runs in a process of its own with a watchdog.
+TEST(GLDriverPinTest, PinningWhileAnotherThreadLoadsLibrariesEnds)
+{
+    if (!HasExtensionWord(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless"))
+        GTEST_SKIP() << "EGL has no surfaceless platform";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            EGLSurfacelessContext context;
+            if (!context.Create(2, 16, 16))
+                std::_Exit(2);
+            std::atomic<bool> stop{false};
+            std::thread loader(
+                [&stop]
+                {
+                    while (!stop.load())
+                        if (void* library = dlopen("libutil.so.1", RTLD_NOW | RTLD_LOCAL))
+                            dlclose(library);
+                });
+            std::thread watchdog(
+                []
+                {
+                    std::this_thread::sleep_for(std::chrono::seconds(20));
+                    std::fprintf(stderr, "the walk and the loader wait on each other\n");
+                    std::_Exit(3);
+                });
+            watchdog.detach();
+            for (int i = 0; i < 200; ++i)
+                PinLoadedGLDriverLibraries();
+            stop = true;
+            loader.join();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A player that ended while it wrote a program binary left "<name>.bin.tmp<its process number>"
