@@ -152,9 +152,11 @@ protected:
     void SetUp() override
     {
         socket = folder.Path() + "/native";
+        // The device first: a client let in before the server had a device would find none
+        // (SDL's sound-server driver crashes starting against a server without any device).
         std::ofstream(folder.Path() + "/server.pa")
-            << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << socket << "\n"
-            << "load-module module-null-sink sink_name=test\nset-default-sink test\n";
+            << "load-module module-null-sink sink_name=test\nset-default-sink test\n"
+            << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << socket << "\n";
         std::ofstream(folder.Path() + "/client.conf") << "autospawn = no\n";
         std::filesystem::create_directory(folder.Path() + "/runtime");
         setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
