@@ -183,9 +183,11 @@ protected:
             envp.push_back(entry.data());
         envp.push_back(nullptr);
         const std::string config = folder.Path() + "/server.pa";
+        // It ends by itself half a minute after its last client went: a test process that
+        // crashed or was stopped at its time limit leaves no server behind for good.
         const char* argv[] = {"pulseaudio",
                               "--daemonize=no",
-                              "--exit-idle-time=-1",
+                              "--exit-idle-time=30",
                               "-n",
                               "-F",
                               config.c_str(),
