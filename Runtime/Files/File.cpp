@@ -329,7 +329,15 @@ Status CreateDirectory(const std::string& path, unsigned mode)
     if (IsDirectoryCreated(path))
         return Done{};
     if (mkdir(PathToAbsolutePath(path).c_str(), static_cast<mode_t>(mode)) != 0)
-        return Failure("cannot create the folder " + path + ": " + SystemReason());
+    {
+        // Made meanwhile by another process or thread (two players started at once on a new
+        // account make the same folders): what was asked for is there.
+        const int error = errno;
+        const std::string reason = SystemReason();
+        if (error == EEXIST && IsDirectoryCreated(path))
+            return Done{};
+        return Failure("cannot create the folder " + path + ": " + reason);
+    }
     return Done{};
 }
 

@@ -675,9 +675,12 @@ TEST_F(AppControllerTest, ARelativeUserFolderInTheEnvironmentLeavesTheWorkingFol
     std::filesystem::remove_all(work);
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(work);
+    // The runtime folder is the home's too: without one, the sound server's client makes its own
+    // in the temporary folder, which would outlive the home.
+    std::filesystem::create_directories(home / "run");
     const PlayerRun run = RunPlayerIn(
         work.string(), "--data " + ShellWord(m_DataFolder) + " --frames 3 --headless --manual-clock",
-        "env HOME=" + ShellWord(home.string()) +
+        "env HOME=" + ShellWord(home.string()) + " XDG_RUNTIME_DIR=" + ShellWord((home / "run").string()) +
             " XDG_CACHE_HOME=cache XDG_DATA_HOME=data XDG_CONFIG_HOME=config");
     EXPECT_EQ(run.status, 0) << run.output;
     std::vector<std::string> made;

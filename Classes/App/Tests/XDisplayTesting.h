@@ -174,7 +174,10 @@ public:
     bool StartWith(const std::vector<std::string>& options, std::string& problem,
                    const std::string& talkFile = "/dev/null")
     {
-        std::vector<std::string> command = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp"};
+        // -noreset: an X server starts itself afresh when its last client leaves, and refuses
+        // connections meanwhile; a test's tool that came and went (setxkbmap, xdotool) would have
+        // the next connection refused on a busy machine.
+        std::vector<std::string> command = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset"};
         command.insert(command.end(), options.begin(), options.end());
         m_TalkFile = talkFile;
         m_Server = StartChild(command, {}, 3, talkFile);

@@ -11,6 +11,8 @@
 #include "Runtime/GameCode/AudioModuleInterface.h"
 #include "base/Utilities/StartupDriver.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -236,7 +238,7 @@ TEST_F(AudioManagerTest, PlayWhilePausedStartsPausedAndSoundsOnResume)
 // script filters, the output the player chose) ends with it; the next start makes its own.
 TEST(AudioRestartTest, StartingAgainFindsNothingOfTheFirstRun)
 {
-    const std::string wav = ::testing::TempDir() + "audio-restart-mix.wav";
+    const std::string wav = ::testing::TempDir() + "audio-restart-mix-" + std::to_string(getpid()) + ".wav";
     for (int run = 0; run < 2; ++run)
     {
         SCOPED_TRACE(run);
@@ -271,7 +273,7 @@ TEST(AudioRestartTest, StartingAgainFindsNothingOfTheFirstRun)
 // log says so once, naming the file, and the frames go on.
 TEST(AudioMixFileTest, AMixFileThatCannotGrowIsSaidOnce)
 {
-    const std::string wav = ::testing::TempDir() + "audio-full-mix.wav";
+    const std::string wav = ::testing::TempDir() + "audio-full-mix-" + std::to_string(getpid()) + ".wav";
     AudioManager::SetOutput(AudioKit::kOutputWavWriter, wav);
     Zemra::RegisterAudioStartup();
     ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));

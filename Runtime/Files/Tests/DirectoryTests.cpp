@@ -10,6 +10,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -65,6 +70,45 @@ TEST(Directories, CreateDirectoryRecursiveMakesEveryMissingLevel)
         EXPECT_TRUE(IsDirectoryCreated(folder / "x/y"));
     }
     EXPECT_FALSE(CreateDirectoryRecursive("orphan")); // no base folder: its parent is nothing
+}
+
+// Two players started at once on a new account make the same caches and documents folders at
+// the same moment (as may two threads of one player): the one whose mkdir comes second finds
+// the folder there, which is what it asked for.
+TEST(Directories, CreateDirectoryRecursiveRacedByOthersMakingTheSameFolders)
+{
+    TemporaryFolder folder;
+    constexpr int kRounds = 50, kMakers = 4;
+    int refused = 0;
+    std::string reason;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        const std::string path = folder / ("r" + std::to_string(round) + "/a/b");
+        std::atomic<int> waiting{kMakers};
+        std::vector<std::string> refusals(kMakers); // empty where the folder was made
+        std::vector<std::thread> makers;
+        for (int i = 0; i < kMakers; ++i)
+            makers.emplace_back(
+                [&, i]
+                {
+                    // All start together, so their checks and mkdirs interleave.
+                    waiting.fetch_sub(1);
+                    while (waiting.load() > 0)
+                        std::this_thread::yield();
+                    if (const Status made = CreateDirectoryRecursive(path); !made)
+                        refusals[size_t(i)] = made.Error();
+                });
+        for (std::thread& maker : makers)
+            maker.join();
+        for (const std::string& refusal : refusals)
+            if (!refusal.empty())
+            {
+                ++refused;
+                reason = refusal;
+            }
+        ASSERT_TRUE(IsDirectoryCreated(path));
+    }
+    EXPECT_EQ(refused, 0) << reason;
 }
 
 TEST(Directories, FolderContentsSkipTheNamesOfToolsAndBackups)

@@ -22,6 +22,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -120,7 +121,13 @@ TEST(CrashReportKitTest, ASecondStartFindsTheKitDisarmedWithNoUserAndItsSignalsG
 TEST(CrashReportKitDeathTest, AFatalSignalAppendsOneLineWithTheUserAndEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string path = ::testing::TempDir() + "crash-report-kit-test.txt";
+    // A file of this run's own (another test run may be at this test too). The name is made once,
+    // here: the thread-safe style's child runs this test again from its start, with its own
+    // process number, and takes the name from its environment.
+    static const char kPathVariable[] = "ZEMRA_CRASH_REPORT_TEST_FILE";
+    setenv(kPathVariable,
+           (::testing::TempDir() + "crash-report-kit-test-" + std::to_string(getpid()) + ".txt").c_str(), 0);
+    const std::string path = std::getenv(kPathVariable);
     std::remove(path.c_str());
     EXPECT_EXIT(
         {
@@ -132,6 +139,7 @@ TEST(CrashReportKitDeathTest, AFatalSignalAppendsOneLineWithTheUserAndEndsThePro
         ::testing::KilledBySignal(SIGABRT), "");
     EXPECT_EQ(CrashReportFileText(path), "fatal signal " + std::to_string(SIGABRT) + ", user A1B2 C3D4\n");
     std::remove(path.c_str());
+    unsetenv(kPathVariable);
 }
 
 class AnalyticsKitTest : public ::testing::Test

@@ -152,9 +152,11 @@ protected:
     void SetUp() override
     {
         socket = folder.Path() + "/native";
+        // The device first: a client let in before the server had a device would find none
+        // (SDL's sound-server driver crashes starting against a server without any device).
         std::ofstream(folder.Path() + "/server.pa")
-            << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << socket << "\n"
-            << "load-module module-null-sink sink_name=test\nset-default-sink test\n";
+            << "load-module module-null-sink sink_name=test\nset-default-sink test\n"
+            << "load-module module-native-protocol-unix auth-anonymous=1 socket=" << socket << "\n";
         std::ofstream(folder.Path() + "/client.conf") << "autospawn = no\n";
         std::filesystem::create_directory(folder.Path() + "/runtime");
         setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
@@ -181,9 +183,11 @@ protected:
             envp.push_back(entry.data());
         envp.push_back(nullptr);
         const std::string config = folder.Path() + "/server.pa";
+        // It ends by itself half a minute after its last client went: a test process that
+        // crashed or was stopped at its time limit leaves no server behind for good.
         const char* argv[] = {"pulseaudio",
                               "--daemonize=no",
-                              "--exit-idle-time=-1",
+                              "--exit-idle-time=30",
                               "-n",
                               "-F",
                               config.c_str(),
