@@ -5,6 +5,7 @@
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
+#include "testing/LoopbackListener.h"
 
 #include <nlohmann/json.hpp>
 
@@ -115,30 +116,14 @@ bool FakeGameServer::Start(uint16_t port)
         ErrorString("Fake game server already started");
         return false;
     }
-    m_ListenSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    // Loopback only, whatever the caller wants.
+    m_ListenSocket = Testing::ListenOnLoopback(port, 16, m_Port);
     if (m_ListenSocket < 0)
-    {
-        ErrorString(FormatString("Fake game server: socket failed: %s", std::strerror(errno)));
-        return false;
-    }
-    const int yes = 1;
-    setsockopt(m_ListenSocket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // loopback only, whatever the caller wants
-    address.sin_port = htons(port);
-    socklen_t size = sizeof(address);
-    if (bind(m_ListenSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(m_ListenSocket, 16) != 0 ||
-        getsockname(m_ListenSocket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
     {
         ErrorString(
             FormatString("Fake game server: cannot listen on 127.0.0.1:%u: %s", port, std::strerror(errno)));
-        close(m_ListenSocket);
-        m_ListenSocket = -1;
         return false;
     }
-    m_Port = ntohs(address.sin_port);
     m_WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     const Clock::time_point started = Clock::now();
     m_Clocks.clear();

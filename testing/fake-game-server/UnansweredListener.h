@@ -6,6 +6,8 @@
 //   UnansweredListener silent;
 //   client.Connect("127.0.0.1", silent.Port());   // never answered
 
+#include "testing/LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -23,15 +25,11 @@ class UnansweredListener
 public:
     UnansweredListener()
     {
-        m_Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(address);
-        if (m_Listener < 0 || bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-            listen(m_Listener, 0) != 0)
+        uint16_t port = 0;
+        m_Listener = Testing::ListenOnLoopback(0, 0, port);
+        if (m_Listener < 0)
             return;
+        sockaddr_in address = Testing::LoopbackAddress(port);
         // Connects nobody accepts fill the queue (one more than its length of 0 on Linux).
         for (int i = 0; i < 3; ++i)
         {
@@ -39,7 +37,7 @@ public:
             connect(m_Fillers.back(), reinterpret_cast<sockaddr*>(&address), sizeof(address));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        m_Port = ntohs(address.sin_port);
+        m_Port = port;
     }
     ~UnansweredListener()
     {

@@ -1,5 +1,7 @@
 #include "testing/web-server/RawReplyServer.h"
 
+#include "testing/LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -64,16 +66,11 @@ RawReplyServer::RawReplyServer()
 {
     if (pipe(m_Wake) != 0)
         std::abort();
-    m_Listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (m_Listener < 0 || bind(m_Listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(m_Listener, 16) != 0 ||
-        getsockname(m_Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    uint16_t port = 0;
+    m_Listener = Testing::ListenOnLoopback(0, 16, port);
+    if (m_Listener < 0)
         std::abort();
-    m_Port = ntohs(address.sin_port);
+    m_Port = port;
     m_Acceptor = std::thread([this] { AcceptLoop(); });
 }
 
