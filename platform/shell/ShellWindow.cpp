@@ -23,6 +23,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -124,6 +125,7 @@ struct XPaste
     ShellXClipboard clipboard;
     Display* display = nullptr; // the window's
     unsigned long ownOwner = 0; // SDL's window that holds the window's copy
+    bool opened = false;        // the own connection tried, at the first paste
 };
 XPaste gXPaste;
 
@@ -136,6 +138,10 @@ constexpr std::chrono::milliseconds kXPasteWait{1000};
 std::string GetWindowClipboardText()
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
+    // Without its own connection the paste is SDL's.
+    if (gXPaste.display != nullptr && !std::exchange(gXPaste.opened, true))
+        if (const Status opened = gXPaste.clipboard.Open(DisplayString(gXPaste.display)); !opened.HasValue())
+            std::fprintf(stderr, "%s\n", opened.Error().c_str());
     if (std::optional<std::string> pasted = gXPaste.clipboard.Paste(gXPaste.ownOwner, kXPasteWait))
         return *pasted;
 #endif
@@ -224,9 +230,7 @@ void WatchXWindow(SDL_Window* window)
     XSetIOErrorExitHandler(display, &TakeLostDisplay, nullptr);
     gXPaste.display = display;
     gXPaste.ownOwner = 0;
-    // Without its own connection the paste is SDL's.
-    if (const Status opened = gXPaste.clipboard.Open(DisplayString(display)); !opened.HasValue())
-        std::fprintf(stderr, "%s\n", opened.Error().c_str());
+    gXPaste.opened = false;
 }
 
 // Destroys the window; the errors its requests draw when another program destroyed it come
@@ -238,6 +242,7 @@ void DestroyWatchedWindow(SDL_Window* window)
     gXPaste.clipboard.Close();
     gXPaste.display = nullptr;
     gXPaste.ownOwner = 0;
+    gXPaste.opened = false;
     SDL_DestroyWindow(window);
     if (display != nullptr && gXWindowWatch.window != 0)
         XSync(display, False);
