@@ -6,6 +6,7 @@
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "scripting-api/ZemraEngine/Tests/ScriptedPlayerTest.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/Files/ApplicationFolders.h"
@@ -67,7 +68,7 @@ ZRT_END_CLASS()
 
 namespace
 {
-class ApplicationLevelTest : public PlayerTest
+class ApplicationLevelTest : public ScriptedPlayerTest
 {
 protected:
     void SetUp() override
@@ -90,17 +91,7 @@ protected:
             ASSERT_TRUE(WriteFile(file, level));
         }
         EndWriting();
-        m_RegisterAreas = []
-        {
-            RegisterRecordingGfxDeviceStartup();
-            ZemraEngine::RegisterEngineApiStartup();
-        };
-        ASSERT_TRUE(Start(true));
-        MonoManager* manager = GetMonoManagerPtr();
-        ASSERT_NE(manager, nullptr);
-        WakeScriptingManagerWithoutErrors(manager);
-        for (int frame = 0; frame < 2; ++frame)
-            Frame();
+        ASSERT_NO_FATAL_FAILURE(StartScriptedPlayer());
     }
     void TearDown() override
     {
@@ -110,11 +101,6 @@ protected:
         zrt::RunFinalizers();
         (void)PlayerShutdown();
         PlayerTest::TearDown();
-    }
-    static void Frame()
-    {
-        PlayerTesting::FakeNanoseconds() += 50000000ull; // 0.05 s
-        EXPECT_TRUE(PlayerLoop(false, true, nullptr));
     }
     static void FramesUntil(const std::function<bool()>& condition)
     {

@@ -6,6 +6,7 @@
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "scripting-api/ZemraEngine/Tests/ScriptedPlayerTest.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -84,7 +85,7 @@ ZRT_END_CLASS()
 
 namespace
 {
-class DownloadScriptTest : public PlayerTest
+class DownloadScriptTest : public ScriptedPlayerTest
 {
 protected:
     void SetUp() override
@@ -97,27 +98,12 @@ protected:
         BeginWriting();
         ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
         EndWriting();
-        m_RegisterAreas = []
-        {
-            RegisterRecordingGfxDeviceStartup();
-            ZemraEngine::RegisterEngineApiStartup();
-        };
-        ASSERT_TRUE(Start(true));
-        MonoManager* manager = GetMonoManagerPtr();
-        ASSERT_NE(manager, nullptr);
-        WakeScriptingManagerWithoutErrors(manager);
-        Frame();
-        Frame();
+        ASSERT_NO_FATAL_FAILURE(StartScriptedPlayer());
     }
     void TearDown() override
     {
         (void)PlayerShutdown();
         PlayerTest::TearDown();
-    }
-    static void Frame()
-    {
-        PlayerTesting::FakeNanoseconds() += 50000000ull; // 0.05 s
-        EXPECT_TRUE(PlayerLoop(false, true, nullptr));
     }
     // Runs frames until the condition holds (bounded, so a fault fails instead of hanging).
     static bool FramesUntil(const std::function<bool()>& done)

@@ -6,6 +6,7 @@
 #include "scripting-api/ZemraEngine/GameCenterPlatform.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "scripting-api/ZemraEngine/Tests/ScriptedPlayerTest.h"
 #include "testing/LogCapture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
@@ -241,7 +242,7 @@ ZRT_END_CLASS()
 
 namespace
 {
-class PlayerLoopScriptTest : public PlayerTest
+class PlayerLoopScriptTest : public ScriptedPlayerTest
 {
 protected:
     void SetUp() override
@@ -263,24 +264,7 @@ protected:
         BeginWriting();
         ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
         EndWriting();
-        m_RegisterAreas = []
-        {
-            RegisterRecordingGfxDeviceStartup();
-            ZemraEngine::RegisterEngineApiStartup();
-        };
-        ASSERT_TRUE(Start(true));
-        // The folder lists no assemblies: the player's scripting manager is given the images.
-        MonoManager* manager = GetMonoManagerPtr();
-        ASSERT_NE(manager, nullptr);
-        WakeScriptingManagerWithoutErrors(manager);
-        // The first frames take the start step and the nominal step.
-        for (int frame = 0; frame < 2; ++frame)
-            Frame();
-    }
-    static void Frame()
-    {
-        PlayerTesting::FakeNanoseconds() += 50000000ull; // 0.05 s
-        EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+        StartScriptedPlayer();
     }
 };
 
