@@ -48,6 +48,7 @@ public:
     void OnDestroy() { Note("OnDestroy"); }
     void OnApplicationQuit() { Note("OnApplicationQuit"); }
     void OnLevelWasLoaded(int32_t) { Note("OnLevelWasLoaded"); }
+    void Ping() { Note("Ping"); }
     void Note(const char* message)
     {
         const std::string key = gameObject()->name() + "." + message;
@@ -72,6 +73,7 @@ ZRT_BEGIN_CLASS(Probe, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnDestroy);
     ZRT_METHOD(OnApplicationQuit);
     ZRT_METHOD(OnLevelWasLoaded);
+    ZRT_METHOD(Ping);
 ZRT_END_CLASS()
 
 namespace
@@ -293,18 +295,25 @@ TEST_F(LifeCycleOrderTest, SwitchingOffAndOnWakesOnceStartsOnceAndDisablesTheDee
 }
 
 // Destroy disables the game object's behaviours and its children's at once and destroys them
-// after the Update pass (OnDestroy the parent's first); destroyed in its own Awake, a behaviour
-// never starts. A component added to a game object that is off gets nothing until it is
-// switched on; removed then, it is disabled and destroyed at once.
+// after the Update pass (OnDestroy the parent's first), messages reaching them until then;
+// destroyed in its own Awake, a behaviour never starts. A component added to a game object
+// that is off gets nothing until it is switched on; removed then, it is disabled and destroyed
+// at once.
 TEST_F(LifeCycleOrderTest, DestroyingDisablesAtOnceAndEndsAfterTheUpdatePass)
 {
     GameObject* parent = WithProbe("P");
     WithProbe("Q", parent);
     Frame();
     Take();
-    Actions()["P.Update"] = [parent](ZemraEngine::MonoBehaviour*) { ZemraEngine::Object::Destroy(parent); };
+    // Until it goes, a message still reaches the disabled behaviour.
+    Actions()["P.Update"] = [parent](ZemraEngine::MonoBehaviour* self)
+    {
+        ZemraEngine::Object::Destroy(parent);
+        self->SendMessage("Ping");
+    };
     Frame();
-    EXPECT_THAT(Take(), ElementsAre("P.Update", "P.OnDisable", "Q.OnDisable", "P.OnDestroy", "Q.OnDestroy"));
+    EXPECT_THAT(Take(), ElementsAre("P.Update", "P.OnDisable", "Q.OnDisable", "P.Ping", "P.OnDestroy",
+                                    "Q.OnDestroy"));
     Actions().clear();
 
     Actions()["G.Awake"] = [](ZemraEngine::MonoBehaviour* self)
