@@ -40,9 +40,10 @@ std::string FormatWebPayloadTooLarge(uint64_t size)
 std::string NormaliseWebFileName(const std::string& name)
 {
     const std::string normalised = ResolveDotsInPath(name, true);
-    // A colon would read as a drive prefix when the name is normalised again.
-    if (normalised.empty() || normalised.find_first_of("/:") != std::string::npos || normalised == "__info" ||
-        normalised == "__lock")
+    // A colon would read as a drive prefix when the name is normalised again. The cache's own
+    // files are refused in any letter case: a case-folding file system holds them under one name.
+    if (normalised.empty() || normalised.find_first_of("/:") != std::string::npos ||
+        StrICmp(normalised.c_str(), "__info") == 0 || StrICmp(normalised.c_str(), "__lock") == 0)
         return std::string();
     return normalised;
 }
@@ -60,6 +61,8 @@ Expected<std::vector<WebDirectoryEntry>> ParseWebDirectory(const uint8_t* bytes,
     if (static_cast<uint64_t>(count) * 9 > reader.Remaining())
         return Failure(FormatString("%u directory entries cannot fit in the %zu bytes after the count", count,
                                     reader.Remaining()));
+    // Names that differ only in ASCII letter case are one file: the persistent manager indexes
+    // paths in lower case, and a case-folding file system keeps one of them in the cache.
     std::set<std::string> names;
     std::vector<WebDirectoryEntry> entries;
     entries.reserve(count);
@@ -76,7 +79,11 @@ Expected<std::vector<WebDirectoryEntry>> ParseWebDirectory(const uint8_t* bytes,
         if (entry.name.empty())
             return Failure(FormatString("directory entry %u at byte %zu has the refused name \"%s\"", i, at,
                                         named.c_str()));
-        if (!names.insert(entry.name).second)
+        std::string folded = entry.name;
+        for (char& c : folded)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c | 0x20);
+        if (!names.insert(folded).second)
             return Failure(FormatString("directory entry %u at byte %zu repeats the name \"%s\"", i, at,
                                         entry.name.c_str()));
         entry.start = offset;

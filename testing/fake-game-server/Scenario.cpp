@@ -1,5 +1,7 @@
 #include "testing/fake-game-server/Scenario.h"
 
+#include "base/Utilities/StringUtilities.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -224,10 +226,12 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
                 error = "line " + std::to_string(number) + ": " + problem;
                 return false;
             }
-            // Both would be saved as NAME.png, the later over the earlier.
+            // Both would be saved as NAME.png, the later over the earlier; on a file system that
+            // folds letter case, so would Hall.png and hall.png.
             if (!mark.Click &&
                 std::any_of(scenario.Marks.begin(), scenario.Marks.end(),
-                            [&](const PlayerMark& other) { return !other.Click && other.Name == mark.Name; }))
+                            [&](const PlayerMark& other)
+                            { return !other.Click && StrICmp(other.Name.c_str(), mark.Name.c_str()) == 0; }))
             {
                 error = "line " + std::to_string(number) + ": a second screenshot named " + mark.Name;
                 return false;

@@ -272,7 +272,10 @@ const std::vector<DemoWriter::AtlasSprite>& GameShapeSprites()
                                                     {"UIBtn_12", 124, 0, 32, 32, 12},
                                                     {"UIBtn_13", 158, 0, 32, 32, 12},
                                                     // The strongbox keypad's wide keys ("万", "确定").
-                                                    {"SetPointBtn_1_1", 192, 0, 32, 32, 12}};
+                                                    {"SetPointBtn_1_1", 192, 0, 32, 32, 12},
+                                                    // The main game's bonus entry plaque, which
+                                                    // the game names as it shows it.
+                                                    {"vuza_17", 226, 0, 32, 32, 12}};
         // Two texels apart, so that filtering at a sprite's edge does not reach its neighbour.
         int x = 0;
         for (const char* icon : kGameIcons)
@@ -388,7 +391,8 @@ std::vector<uint8_t> GameAtlasPixels()
                     image.Plot(ax, ay, 1.0f, frame ? 255 : kGameBorderedCentreLevel);
                 }
                 else if (sprite.name == "Rounded" || sprite.name == "num_btn_1" ||
-                         sprite.name.rfind("UIBtn_", 0) == 0 || sprite.name == "SetPointBtn_1_1")
+                         sprite.name.rfind("UIBtn_", 0) == 0 || sprite.name == "SetPointBtn_1_1" ||
+                         sprite.name == "vuza_17")
                     image.Plot(ax, ay, RoundedCoverage(x, y, sprite.width, sprite.height, 10.0f));
                 else if (shape == "Rounded")
                     image.Plot(ax, ay, RoundedCoverage(x, y, sprite.width, sprite.height, 5.0f));

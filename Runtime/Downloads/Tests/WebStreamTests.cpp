@@ -378,6 +378,9 @@ TEST(WebDirectoryTest, NamesAreNormalisedAndUnsafeOnesRefused)
         {"..", ""},
         {"__info", ""},
         {"x/../__lock", ""},
+        {"__INFO", ""},
+        {"__Lock", ""},
+        {"__info2", "__info2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NormaliseWebFileName(c.name), c.expected) << c.name;
@@ -392,6 +395,9 @@ TEST(WebDirectoryTest, NamesAreNormalisedAndUnsafeOnesRefused)
     EXPECT_EQ(parse(Testing::BuildWebPayload({{"a", {1}}, {"b", {}}})), "2");
     EXPECT_EQ(parse(Testing::BuildWebPayload({{"a", {1}}, {"./a", {2}}})),
               "directory entry 1 at byte 14 repeats the name \"a\"");
+    // One file on a case-folding file system, and one path to the persistent manager.
+    EXPECT_EQ(parse(Testing::BuildWebPayload({{"CAB-a", {1}}, {"cab-A", {2}}})),
+              "directory entry 1 at byte 18 repeats the name \"cab-A\"");
     EXPECT_EQ(parse(Testing::BuildWebPayload({{"__info", {1}}})),
               "directory entry 0 at byte 4 has the refused name \"__info\"");
     // A count the bytes cannot hold is refused before anything is sized by it.

@@ -110,6 +110,8 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
           Case{"screenshot a after 1 frames=2 x\n", "line 1: bad screenshot option 'frames=2'"},
           Case{"screenshot a after 1\nclick a after 1\nscreenshot a after 2\n",
                "line 3: a second screenshot named a"},
+          Case{"screenshot Hall after 1\nscreenshot hall after 2\n",
+               "line 2: a second screenshot named hall"},
           Case{"click\n", "line 1: a click needs the path of a widget"},
           Case{"click after 5\n", "line 1: a click needs the path of a widget"},
           Case{"click UI Root/Btn\n", "line 1: click UI Root/Btn needs 'after MAINID'"},

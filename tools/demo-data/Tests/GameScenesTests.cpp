@@ -1511,6 +1511,29 @@ TEST(GameWidgetsTest, TheFiveSuitLongFiguresStandClearOfTheirNeighbours)
     }
 }
 
+// The main game swaps these shapes in by name as it plays: the bonus game's entry plaque
+// ("vuza_17"), the give-up slider's thumb and the marker of a line in play. A name missing from
+// the atlas draws nothing: the plaque would vanish from under its text. (A line out of play
+// shows no marker, so "Sprite_Line02" has no picture.)
+TEST(GameAtlasTest, HoldsEveryShapeTheMainGameSwapsInByName)
+{
+    const std::vector<uint8_t> pixels = GameAtlasPixels();
+    ASSERT_EQ(pixels.size(), size_t(kGameAtlasSize * kGameAtlasSize * 4));
+    for (const char* name : {"vuza_17", "UIBtn_12", "UIBtn_13", "Sprite_Line01"})
+    {
+        SCOPED_TRACE(name);
+        auto sprite = std::find_if(GameAtlasSprites().begin(), GameAtlasSprites().end(),
+                                   [&](const DemoWriter::AtlasSprite& s) { return s.name == name; });
+        ASSERT_NE(sprite, GameAtlasSprites().end());
+        int opaque = 0;
+        for (int y = sprite->y; y < sprite->y + sprite->height; ++y)
+            for (int x = sprite->x; x < sprite->x + sprite->width; ++x)
+                // Sprite rectangles count rows from the top, the texels from the bottom.
+                opaque += pixels[size_t(((kGameAtlasSize - 1 - y) * kGameAtlasSize + x) * 4 + 3)] > 128;
+        EXPECT_GT(opaque, sprite->width * sprite->height / 2);
+    }
+}
+
 TEST(GameAtlasTest, HoldsEveryPictureTheGamesShowByName)
 {
     std::vector<std::string> names = {"dice_self_01", "dice_opponent_01", "LoudSpeaker", "LuckCard"};
