@@ -596,6 +596,9 @@ void DiceRoom::EndGame()
 
 void DiceRoom::SakeDiceAnimationCallBack()
 {
+    // A round ended while the cups shook (the other player left): no turn starts at the shake's end.
+    if (!DiceGameClass::isRunning)
+        return;
     ShowOrHideOwnerResultDices(true);
     ShowOrHideReadyBtn(false);
     if (m_BidThisRound)

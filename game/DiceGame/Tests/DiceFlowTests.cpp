@@ -582,6 +582,29 @@ TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
     EXPECT_EQ(UserInfo::str_Hall_totalScore(), "310000");
 }
 
+// The challenger leaves while the cups still shake: the owner is alone in a room set up again,
+// and the shake's end deals no turn, no call panel and no countdown to a table with one player.
+TEST_F(DiceFlowTest, AChallengerWhoLeavesDuringTheShakeLeavesNoTurnBehind)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    m_Room->ReadyBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    ASSERT_TRUE(DiceGameClass::isRunning);
+    Receive(
+        R"({"code":453,"rid":"123456","player":"2002","isOwner":"0","oPoint":"300000","cPoint":"200000"})");
+    EXPECT_EQ(m_View.dialog, "挑战者 Rival 已经退出该房间");
+    EXPECT_FALSE(DiceGameClass::isRunning);
+    m_Room->SakeDiceAnimationCallBack();
+    EXPECT_FALSE(m_View.shown[Widget::CallPanel]);
+    EXPECT_FALSE(m_View.shown[Widget::OwnerDice]);
+    EXPECT_TRUE(m_View.shown[Widget::ReadyBtn]);
+    EXPECT_FALSE(m_View.enabled[Widget::ReadyBtn]) << "no challenger to play against";
+    EXPECT_EQ(m_View.countdown[Position::LeftDown], -1);
+    EXPECT_LE(m_View.countdown[Position::RightUp], 0) << "never started";
+    EXPECT_TRUE(m_View.enabled[Widget::BankBtn]);
+}
+
 // The room's requests refused: the reason's text for two seconds, the player staying in the
 // room; an account the server no longer trusts (1000) gets a dialog whose confirm leads to the
 // login, except for an open, whose refusal is always the short tip.
