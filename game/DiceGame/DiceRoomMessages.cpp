@@ -115,7 +115,8 @@ void DiceRoom::OpponentJoinRoom_Response_Msg(const Reply& r)
     ShowOrHideOpponentPlayerName(DiceGameClass::opponentPlayerName, true);
     ShowTotals();
     m_View.SetEnabled(Widget::ReadyBtn, true);
-    SetModiftBtnEnable(true);
+    // The stake changes only between rounds with nobody ready, whenever the arrival comes.
+    SetModifyBtnStatue();
 }
 
 void DiceRoom::DicePointResponseMsg(const Reply& r)

@@ -380,6 +380,23 @@ TEST_F(DiceFlowTest, AChallengerWhoJoinsWhileTheRoomNumberShowsIsInTheRoom)
     EXPECT_EQ(m_View.texts[Widget::ReadyTitle], "掉线");
 }
 
+// A challenger's arrival offers the stake keypad only while the room is between rounds with
+// nobody ready: one reported in the middle of a round (a player the server seats over the one
+// at the table) names the seat and leaves the round's stake alone.
+TEST_F(DiceFlowTest, AnArrivalInTheMiddleOfARoundOffersNoStakeChange)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    EXPECT_TRUE(m_View.enabled[Widget::StakeBtn]);
+    m_Room->ReadyBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    EXPECT_FALSE(m_View.enabled[Widget::StakeBtn]);
+    Receive(R"({"code":457,"cname":"Fourth","cAuto":"0","cReady":"0","cPoint":"80000"})");
+    EXPECT_EQ(m_View.texts[Widget::OpponentName], "Fourth");
+    EXPECT_EQ(m_View.texts[Widget::OpponentUsable], "30000");
+    EXPECT_FALSE(m_View.enabled[Widget::StakeBtn]) << "the stake of a running round";
+}
+
 TEST_F(DiceFlowTest, KeypadChecksThenSendsTheNewStake)
 {
     CreateRoomBtnHandler();
