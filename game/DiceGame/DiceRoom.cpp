@@ -691,8 +691,10 @@ void DiceRoom::GotoLoginWin()
 {
     DiceGameClass::firstHandTag = false;
     DiceGameClass::allIn = false;
-    // The room is left: a later leave for the hall names no room.
+    // The room is left: a later leave for the hall names no room, and no round of it runs on
+    // (a room dissolved in the middle of one).
     DiceGameClass::RoomNum.clear();
+    DiceGameClass::isRunning = false;
     m_Pending.clear();
     m_View.OpenWindow("DiceGame.Win_Login");
 }

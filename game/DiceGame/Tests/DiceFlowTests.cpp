@@ -622,6 +622,29 @@ TEST_F(DiceFlowTest, AChallengerWhoLeavesDuringTheShakeLeavesNoTurnBehind)
     EXPECT_TRUE(m_View.enabled[Widget::BankBtn]);
 }
 
+// The room dissolved in the middle of a round (the owner gone): the round ends with the room, so
+// the next room's ready button and bank work from the start.
+TEST_F(DiceFlowTest, ARoomDissolvedInTheMiddleOfARoundLeavesTheNextRoomPlayable)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    m_Room->ReadyBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    Receive(R"({"code":460,"reason":"1","nickName":"Host"})");
+    EXPECT_EQ(m_View.dialog, "房主掉线超时未重连,房间解散");
+    m_View.dialogConfirm();
+    EXPECT_EQ(m_View.windows.back(), "DiceGame.Win_Login");
+    EXPECT_FALSE(DiceGameClass::isRunning);
+
+    m_Room.reset();
+    DiceGameClass::ownerPlayerDice.clear();
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    EXPECT_TRUE(m_View.enabled[Widget::BankBtn]);
+    m_Room->ReadyBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 406) == 2; }));
+}
+
 // The room's requests refused: the reason's text for two seconds, the player staying in the
 // room; an account the server no longer trusts (1000) gets a dialog whose confirm leads to the
 // login, except for an open, whose refusal is always the short tip.
