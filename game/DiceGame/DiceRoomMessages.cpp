@@ -111,6 +111,10 @@ void DiceRoom::ReadyResponseMsg(const Reply& r)
 
 void DiceRoom::OpponentJoinRoom_Response_Msg(const Reply& r)
 {
+    // A join is news to the owner: on the challenger's device it is its own arrival, told to the
+    // whole room, and the other seat stays the owner's.
+    if (!DiceGameClass::isRoomOwner)
+        return;
     RecordChallenger(r.data);
     ShowOrHideOpponentPlayerName(DiceGameClass::opponentPlayerName, true);
     ShowTotals();

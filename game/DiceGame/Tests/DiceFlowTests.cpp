@@ -472,6 +472,21 @@ TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
     EXPECT_EQ(m_View.dialog, "对局点数修改为：90000");
 }
 
+// A server that tells the whole room of a join also tells the challenger who joined: the
+// challenger's own arrival leaves the owner's seat named as it was, and no stake button.
+TEST_F(DiceFlowTest, TheChallengersOwnArrivalLeavesTheOwnersSeatAsItWas)
+{
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    m_Entry->PasteRoomNum("654321");
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_View.windows.empty(); }));
+    m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
+    ASSERT_EQ(m_View.texts[Widget::OpponentName], "房主：Host");
+    Receive(R"({"code":457,"cname":"Player","cAuto":"0","cReady":"0","cPoint":"150000"})");
+    EXPECT_EQ(m_View.texts[Widget::OpponentName], "房主：Host");
+    EXPECT_EQ(m_View.texts[Widget::OpponentUsable], "450000");
+    EXPECT_FALSE(m_View.enabled[Widget::StakeBtn]);
+}
+
 // The owner's first bid (a preset one leaves as the owner's shake ends) may reach the
 // challenger before the challenger's own shake has ended: the turn it gave stays the
 // challenger's, with its countdown and its calls.
