@@ -215,6 +215,14 @@ protected:
         m_Entry->OKBtnHandler();
         m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
     }
+    // The owner's room with its challenger, both ready and the dice dealt.
+    void DealtRound()
+    {
+        CreateRoomBtnHandler();
+        ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+        m_Room->ReadyBtnHandler();
+        ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    }
 
     LogCapture m_Log;
     DiceMessageBus m_Bus;
@@ -289,12 +297,13 @@ TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
     EXPECT_EQ(m_View.windows.back(), "DiceGame.Win_Main");
     EXPECT_FALSE(m_View.enabled[Widget::ReadyBtn]);
 
-    // The challenger joins (457): its name and usable points, the ready button enabled.
+    // The challenger joins (457): its name and usable points, the ready and stake buttons enabled.
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
     EXPECT_EQ(m_View.texts[Widget::OpponentName], "Rival");
     EXPECT_EQ(m_View.texts[Widget::OpponentUsable], "150000");
     EXPECT_EQ(m_View.texts[Widget::OwnerUsable], "250000");
     EXPECT_TRUE(m_View.enabled[Widget::ReadyBtn]);
+    EXPECT_TRUE(m_View.enabled[Widget::StakeBtn]);
 
     // Ready: both ready starts the round, the deal puts the owner's dice on its side.
     m_Room->ReadyBtnHandler();
@@ -385,11 +394,7 @@ TEST_F(DiceFlowTest, AChallengerWhoJoinsWhileTheRoomNumberShowsIsInTheRoom)
 // at the table) names the seat and leaves the round's stake alone.
 TEST_F(DiceFlowTest, AnArrivalInTheMiddleOfARoundOffersNoStakeChange)
 {
-    CreateRoomBtnHandler();
-    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
-    EXPECT_TRUE(m_View.enabled[Widget::StakeBtn]);
-    m_Room->ReadyBtnHandler();
-    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    DealtRound();
     EXPECT_FALSE(m_View.enabled[Widget::StakeBtn]);
     Receive(R"({"code":457,"cname":"Fourth","cAuto":"0","cReady":"0","cPoint":"80000"})");
     EXPECT_EQ(m_View.texts[Widget::OpponentName], "Fourth");
@@ -618,10 +623,7 @@ TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
 // and the shake's end deals no turn, no call panel and no countdown to a table with one player.
 TEST_F(DiceFlowTest, AChallengerWhoLeavesDuringTheShakeLeavesNoTurnBehind)
 {
-    CreateRoomBtnHandler();
-    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
-    m_Room->ReadyBtnHandler();
-    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    DealtRound();
     ASSERT_TRUE(DiceGameClass::isRunning);
     Receive(
         R"({"code":453,"rid":"123456","player":"2002","isOwner":"0","oPoint":"300000","cPoint":"200000"})");
@@ -641,10 +643,7 @@ TEST_F(DiceFlowTest, AChallengerWhoLeavesDuringTheShakeLeavesNoTurnBehind)
 // the next room's ready button and bank work from the start.
 TEST_F(DiceFlowTest, ARoomDissolvedInTheMiddleOfARoundLeavesTheNextRoomPlayable)
 {
-    CreateRoomBtnHandler();
-    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
-    m_Room->ReadyBtnHandler();
-    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    DealtRound();
     Receive(R"({"code":460,"reason":"1","nickName":"Host"})");
     EXPECT_EQ(m_View.dialog, "房主掉线超时未重连,房间解散");
     m_View.dialogConfirm();
