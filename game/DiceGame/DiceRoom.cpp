@@ -596,6 +596,9 @@ void DiceRoom::EndGame()
 
 void DiceRoom::SakeDiceAnimationCallBack()
 {
+    // A round ended while the cups shook (the other player left): no turn starts at the shake's end.
+    if (!DiceGameClass::isRunning)
+        return;
     ShowOrHideOwnerResultDices(true);
     ShowOrHideReadyBtn(false);
     if (m_BidThisRound)
@@ -688,8 +691,10 @@ void DiceRoom::GotoLoginWin()
 {
     DiceGameClass::firstHandTag = false;
     DiceGameClass::allIn = false;
-    // The room is left: a later leave for the hall names no room.
+    // The room is left: a later leave for the hall names no room, and no round of it runs on
+    // (a room dissolved in the middle of one).
     DiceGameClass::RoomNum.clear();
+    DiceGameClass::isRunning = false;
     m_Pending.clear();
     m_View.OpenWindow("DiceGame.Win_Login");
 }

@@ -111,11 +111,16 @@ void DiceRoom::ReadyResponseMsg(const Reply& r)
 
 void DiceRoom::OpponentJoinRoom_Response_Msg(const Reply& r)
 {
+    // A join is news to the owner: on the challenger's device it is its own arrival, told to the
+    // whole room, and the other seat stays the owner's.
+    if (!DiceGameClass::isRoomOwner)
+        return;
     RecordChallenger(r.data);
     ShowOrHideOpponentPlayerName(DiceGameClass::opponentPlayerName, true);
     ShowTotals();
     m_View.SetEnabled(Widget::ReadyBtn, true);
-    SetModiftBtnEnable(true);
+    // The stake changes only between rounds with nobody ready, whenever the arrival comes.
+    SetModifyBtnStatue();
 }
 
 void DiceRoom::DicePointResponseMsg(const Reply& r)

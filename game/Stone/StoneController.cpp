@@ -356,8 +356,8 @@ void StoneController_Phone::ChangePanel()
         m_View.ClearChallengeButtons();
         m_View.ClearListPage();
         SetPanel(2, true);
-        if (!StoneClass::str_listData.empty())
-            DrawListPage();
+        // With no arenas: no rows, one page.
+        DrawListPage();
         return;
     case 3:
         SetPanel(3, true);

@@ -109,8 +109,8 @@ void StoneController_Phone::OnArenaList(const std::vector<std::string>& fields)
     for (size_t i = 2; i < fields.size(); ++i)
         list.push_back(SplitStoneFields(fields[i], ','));
     StoneClass::str_listData = std::move(list);
-    if (!StoneClass::str_listData.empty())
-        stoneClass.isshowArenaList = true;
+    // An empty list is shown too: the page empties rather than keep arenas that are gone.
+    stoneClass.isshowArenaList = true;
 }
 
 void StoneController_Phone::OnMyArenas(const std::vector<std::string>& fields)

@@ -447,6 +447,13 @@ void FakeGameServer::RunActions(Connection& connection, const std::vector<Script
             connection.Rooms.insert(action.Name);
         else if (action.kind == ScriptAction::Kind::Leave)
             connection.Rooms.erase(action.Name);
+        else if (!action.Others.empty())
+        {
+            const ScriptAction filled = Filled(action, members);
+            for (auto& other : m_Connections)
+                if (other.get() != &connection && other->Rooms.count(action.Others) != 0)
+                    Execute(*other, filled);
+        }
         else
             Execute(connection, Filled(action, members));
     }

@@ -534,6 +534,22 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
             actions.push_back(std::move(room));
             continue;
         }
+        if (verb == "tell")
+        {
+            if (script.Rules.back().trigger == ScriptRule::Trigger::Every)
+                return fail("tell needs a client: not in an every rule");
+            ScriptAction tell;
+            tell.Others = NextWord(rest);
+            FakeFrame frame;
+            if (tell.Others.empty() || !ParseInt(NextWord(rest), 0, INT32_MAX, number))
+                return fail("tell needs a ROOM and a delay in milliseconds");
+            if (!ParseFrame(rest, 0, frame, reason))
+                return fail(reason);
+            tell.DelayMilliseconds = static_cast<int32_t>(number);
+            tell.Frames.push_back(std::move(frame));
+            actions.push_back(std::move(tell));
+            continue;
+        }
         if (verb == "flood")
         {
             ScriptAction flood;

@@ -32,6 +32,9 @@
 //     send [OPTIONS] MAINID [PAYLOAD]   one frame; PAYLOAD is the rest of the line; none
 //                                       gives a header-only frame
 //     push MS MAINID [PAYLOAD]          the same frame, sent MS milliseconds later
+//     tell ROOM MS MAINID [PAYLOAD]     the same frame, MS milliseconds later, to every other
+//                                       client that joined ROOM (one player's move pushed to
+//                                       the others at its table); not in an every rule
 //     raw [OPTIONS] HEX                 these bytes as they stand (broken frames)
 //     merge [OPTIONS]                   the frames of the following "frame MAINID [PAYLOAD]"
 //       frame MAINID [PAYLOAD]          lines, up to "end", in one write
@@ -89,7 +92,8 @@ struct ScriptAction
         Flood, // Frames[0], FloodRate a second for FloodMilliseconds
     };
     Kind kind = Kind::Send;
-    std::string Name; // Set, Add: the value
+    std::string Name;   // Set, Add: the value
+    std::string Others; // Send: the room whose other clients get the frames instead of the sender
     std::string Operand;
     std::vector<FakeFrame> Frames;
     ByteArray Raw;

@@ -69,6 +69,8 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
     send [OPTIONS] MAINID [PAYLOAD]   one frame; PAYLOAD is the rest of the line; none gives
                                       a header-only frame
     push MS MAINID [PAYLOAD]          the same frame, sent MS milliseconds later
+    tell ROOM MS MAINID [PAYLOAD]     the same frame, MS milliseconds later, to the other
+                                      clients that joined ROOM (not in an every rule)
     raw [OPTIONS] HEX                 these bytes as they stand (broken frames)
     merge [OPTIONS]                   the frames of the following "frame MAINID [PAYLOAD]"
       frame MAINID [PAYLOAD]          lines, up to "end", in one write

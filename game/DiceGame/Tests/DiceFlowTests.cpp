@@ -215,6 +215,14 @@ protected:
         m_Entry->OKBtnHandler();
         m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
     }
+    // The owner's room with its challenger, both ready and the dice dealt.
+    void DealtRound()
+    {
+        CreateRoomBtnHandler();
+        ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+        m_Room->ReadyBtnHandler();
+        ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    }
 
     LogCapture m_Log;
     DiceMessageBus m_Bus;
@@ -289,12 +297,13 @@ TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
     EXPECT_EQ(m_View.windows.back(), "DiceGame.Win_Main");
     EXPECT_FALSE(m_View.enabled[Widget::ReadyBtn]);
 
-    // The challenger joins (457): its name and usable points, the ready button enabled.
+    // The challenger joins (457): its name and usable points, the ready and stake buttons enabled.
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
     EXPECT_EQ(m_View.texts[Widget::OpponentName], "Rival");
     EXPECT_EQ(m_View.texts[Widget::OpponentUsable], "150000");
     EXPECT_EQ(m_View.texts[Widget::OwnerUsable], "250000");
     EXPECT_TRUE(m_View.enabled[Widget::ReadyBtn]);
+    EXPECT_TRUE(m_View.enabled[Widget::StakeBtn]);
 
     // Ready: both ready starts the round, the deal puts the owner's dice on its side.
     m_Room->ReadyBtnHandler();
@@ -380,6 +389,19 @@ TEST_F(DiceFlowTest, AChallengerWhoJoinsWhileTheRoomNumberShowsIsInTheRoom)
     EXPECT_EQ(m_View.texts[Widget::ReadyTitle], "掉线");
 }
 
+// A challenger's arrival offers the stake keypad only while the room is between rounds with
+// nobody ready: one reported in the middle of a round (a player the server seats over the one
+// at the table) names the seat and leaves the round's stake alone.
+TEST_F(DiceFlowTest, AnArrivalInTheMiddleOfARoundOffersNoStakeChange)
+{
+    DealtRound();
+    EXPECT_FALSE(m_View.enabled[Widget::StakeBtn]);
+    Receive(R"({"code":457,"cname":"Fourth","cAuto":"0","cReady":"0","cPoint":"80000"})");
+    EXPECT_EQ(m_View.texts[Widget::OpponentName], "Fourth");
+    EXPECT_EQ(m_View.texts[Widget::OpponentUsable], "30000");
+    EXPECT_FALSE(m_View.enabled[Widget::StakeBtn]) << "the stake of a running round";
+}
+
 TEST_F(DiceFlowTest, KeypadChecksThenSendsTheNewStake)
 {
     CreateRoomBtnHandler();
@@ -453,6 +475,21 @@ TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
     Receive(R"({"code":450,"betP":"90000"})");
     EXPECT_EQ(DiceGameClass::RoomScore, 90000);
     EXPECT_EQ(m_View.dialog, "对局点数修改为：90000");
+}
+
+// A server that tells the whole room of a join also tells the challenger who joined: the
+// challenger's own arrival leaves the owner's seat named as it was, and no stake button.
+TEST_F(DiceFlowTest, TheChallengersOwnArrivalLeavesTheOwnersSeatAsItWas)
+{
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    m_Entry->PasteRoomNum("654321");
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_View.windows.empty(); }));
+    m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
+    ASSERT_EQ(m_View.texts[Widget::OpponentName], "房主：Host");
+    Receive(R"({"code":457,"cname":"Player","cAuto":"0","cReady":"0","cPoint":"150000"})");
+    EXPECT_EQ(m_View.texts[Widget::OpponentName], "房主：Host");
+    EXPECT_EQ(m_View.texts[Widget::OpponentUsable], "450000");
+    EXPECT_FALSE(m_View.enabled[Widget::StakeBtn]);
 }
 
 // The owner's first bid (a preset one leaves as the owner's shake ends) may reach the
@@ -580,6 +617,46 @@ TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
     EXPECT_TRUE(m_View.windows.empty());
     EXPECT_FALSE(DiceGameClass::opponentIsJoin);
     EXPECT_EQ(UserInfo::str_Hall_totalScore(), "310000");
+}
+
+// The challenger leaves while the cups still shake: the owner is alone in a room set up again,
+// and the shake's end deals no turn, no call panel and no countdown to a table with one player.
+TEST_F(DiceFlowTest, AChallengerWhoLeavesDuringTheShakeLeavesNoTurnBehind)
+{
+    DealtRound();
+    ASSERT_TRUE(DiceGameClass::isRunning);
+    Receive(
+        R"({"code":453,"rid":"123456","player":"2002","isOwner":"0","oPoint":"300000","cPoint":"200000"})");
+    EXPECT_EQ(m_View.dialog, "挑战者 Rival 已经退出该房间");
+    EXPECT_FALSE(DiceGameClass::isRunning);
+    m_Room->SakeDiceAnimationCallBack();
+    EXPECT_FALSE(m_View.shown[Widget::CallPanel]);
+    EXPECT_FALSE(m_View.shown[Widget::OwnerDice]);
+    EXPECT_TRUE(m_View.shown[Widget::ReadyBtn]);
+    EXPECT_FALSE(m_View.enabled[Widget::ReadyBtn]) << "no challenger to play against";
+    EXPECT_EQ(m_View.countdown[Position::LeftDown], -1);
+    EXPECT_LE(m_View.countdown[Position::RightUp], 0) << "never started";
+    EXPECT_TRUE(m_View.enabled[Widget::BankBtn]);
+}
+
+// The room dissolved in the middle of a round (the owner gone): the round ends with the room, so
+// the next room's ready button and bank work from the start.
+TEST_F(DiceFlowTest, ARoomDissolvedInTheMiddleOfARoundLeavesTheNextRoomPlayable)
+{
+    DealtRound();
+    Receive(R"({"code":460,"reason":"1","nickName":"Host"})");
+    EXPECT_EQ(m_View.dialog, "房主掉线超时未重连,房间解散");
+    m_View.dialogConfirm();
+    EXPECT_EQ(m_View.windows.back(), "DiceGame.Win_Login");
+    EXPECT_FALSE(DiceGameClass::isRunning);
+
+    m_Room.reset();
+    DiceGameClass::ownerPlayerDice.clear();
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    EXPECT_TRUE(m_View.enabled[Widget::BankBtn]);
+    m_Room->ReadyBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 406) == 2; }));
 }
 
 // The room's requests refused: the reason's text for two seconds, the player staying in the

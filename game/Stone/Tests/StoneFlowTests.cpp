@@ -302,6 +302,25 @@ TEST_F(StoneFlowTest, PagingDrawsTheSecondPageAndKeepsWithinTheList)
     EXPECT_EQ(StoneClass::int_currentPage, 0);
 }
 
+// The arenas all gone when the list is refreshed (taken or closed by their owners): the page
+// empties instead of keeping the arenas of the last list with challenge buttons that lead nowhere.
+TEST_F(StoneFlowTest, ARefreshThatFindsNoArenasEmptiesThePage)
+{
+    StartWithList();
+    m_Stone->OnBtn_PageDownClick();
+    m_Stone->Update(0.025f);
+    ASSERT_EQ(m_View.currentPage, "2");
+    m_Stone->OnBtn_RefreshListClick();
+    Receive(309, "309%list");
+    m_Stone->Update(0.025f);
+    EXPECT_TRUE(m_Stone->PanelShown(2));
+    EXPECT_TRUE(m_View.rows.empty());
+    EXPECT_TRUE(m_View.buttons.empty());
+    EXPECT_EQ(m_View.pages, "1");
+    EXPECT_EQ(m_View.currentPage, "1");
+    EXPECT_FALSE(m_View.forwardEnabled);
+}
+
 TEST_F(StoneFlowTest, OpenArenaChallengedShowsTheResultWithTheWinningsLessTheFee)
 {
     StartWithList();

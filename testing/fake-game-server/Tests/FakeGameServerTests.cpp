@@ -202,6 +202,8 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"every round 100 at=-5", "line 1: every takes only"},
         {"every round 100\nevery round 200", "line 2: a second every rule named round"},
         {"every round 100\n  join table", "line 2: join needs a client"},
+        {"every round 100\n  tell table 0 1", "line 2: tell needs a client"},
+        {"expect 1\n  tell table", "line 2: tell needs a ROOM and a delay"},
         {"on connect\n  leave", "line 2: leave needs one ROOM"},
         {"expect 90 {phase}", "line 1: a value's condition is {NAME}=TEXT"},
         {"on connect\n  flood 0 100 1", "line 2: flood needs"},
@@ -599,6 +601,40 @@ expect 3
     player.Send(ClientFrame(3, std::nullopt, false));
     EXPECT_TRUE(answers(player, 3, "left"));
     EXPECT_TRUE(player.ReadSome(900ms).empty()) << "the next run no longer reaches it";
+}
+
+// One player's move told to the others at its table: the clients that joined the room hear it
+// after its delay, the sender and a client outside the room do not.
+TEST(FakeGameServerClockTest, TellReachesTheOtherClientsOfTheRoomOnly)
+{
+    const Script script = MustParse(R"(encrypt off
+expect 1
+    join table
+    send 1 seated
+expect 2
+    send 2 ready
+    tell table 100 451 {in.who} is ready
+)");
+    ::FakeGameServer::FakeGameServer server(script);
+    ASSERT_TRUE(server.Start());
+    auto answers = [&](RawClient& client, int32_t mainId, const std::string& payload)
+    {
+        ByteArray expected;
+        EXPECT_TRUE(server.EncodeFrame(TextFrame(mainId, payload), expected));
+        return client.ReadExactly(expected.size(), kTestWaitDeadline) == expected;
+    };
+    RawClient owner(server.Port()), challenger(server.Port()), outsider(server.Port());
+    ASSERT_TRUE(owner.Connected() && challenger.Connected() && outsider.Connected());
+    for (RawClient* seated : {&owner, &challenger})
+    {
+        seated->Send(ClientFrame(1, std::nullopt, false));
+        EXPECT_TRUE(answers(*seated, 1, "seated"));
+    }
+    challenger.Send(ClientFrame(2, Bytes(R"({"who":"Rival"})"), false));
+    EXPECT_TRUE(answers(challenger, 2, "ready"));
+    EXPECT_TRUE(answers(owner, 451, "Rival is ready"));
+    EXPECT_TRUE(challenger.ReadSome(300ms).empty()) << "the sender hears only its reply";
+    EXPECT_TRUE(outsider.ReadSome(100ms).empty()) << "a client outside the room hears nothing";
 }
 
 TEST(FakeGameServerWriteTest, SplitPiecesLeaveAsSeparateWritesAndMergedFramesAsOne)
