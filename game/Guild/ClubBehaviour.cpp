@@ -141,6 +141,8 @@ public:
             LobbyWidgets::SetLabel(RowChild(copy, child), text);
         for (const auto& [child, shown] : row.shown)
             LobbyWidgets::Show(RowChild(copy, child), shown);
+        for (const auto& [child, on] : row.checked)
+            LobbyWidgets::SetToggle(RowChild(copy, child), on);
         if (row.own)
             if (UISprite* bg = Component<UISprite>(LobbyWidgets::OptionalChild(copy, "Bg")))
                 bg->set_color(ZemraEngine::Color(0.86f, 0.66f, 0.50f, 0.58f));

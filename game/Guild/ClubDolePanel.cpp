@@ -253,6 +253,17 @@ void ReceiveClubPanel::OnBtn_Receive_ContributionClick()
         m_View.SetEnabled("Btn_Receive_Contribution", false);
 }
 
+void ReceiveClubPanel::OnFrame(const std::string& sceneName)
+{
+    if (sceneName == m_Scene)
+        return;
+    m_Scene = sceneName;
+    if (sceneName != "1_Login")
+        return;
+    m_DonatePending = m_ReceivePending = m_UpgradePending = false;
+    m_View.SetEnabled("Btn_Receive_Contribution", true);
+}
+
 void ReceiveClubPanel::ReplyArrived(Request request)
 {
     if (request == Request::Donate)

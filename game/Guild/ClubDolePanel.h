@@ -94,6 +94,10 @@ public:
     void OnBtn_Receive_ContributionClick();
     // The reply to a request came: the dialog closes, and its yes button works again.
     void ReplyArrived(Request request);
+    // The scene loaded, every frame. The login scene ends the session the awaited requests
+    // went out in (a logout, a take-over, a lost connection), so their replies never come:
+    // they are forgotten, and the next account can ask again.
+    void OnFrame(const std::string& sceneName);
 
     Request YesRequest() const;
     [[nodiscard]] bool IsPending(Request request) const;
@@ -103,4 +107,5 @@ private:
     bool m_DonatePending = false;
     bool m_ReceivePending = false; // once or all: one 1012 reply ends either
     bool m_UpgradePending = false;
+    std::string m_Scene;
 };

@@ -35,6 +35,8 @@ struct ClubRow
     std::map<std::string, std::string> texts;
     // Child name to shown; a child not named keeps the template's state.
     std::map<std::string, bool> shown;
+    // Child name to its toggle's state; a child not named keeps the template's state.
+    std::map<std::string, bool> checked;
     // What the row's item carries: a member's user id (the modify button), an application's
     // id, a position's id (the position choice); empty for rows without an item.
     std::string id;

@@ -601,6 +601,8 @@ void ClubPanel::ShowPostionSettingPanel()
         row.texts["Lb_Num"] = EntryText(info, 0) + "/" + EntryText(info, 1);
         row.texts["Lb_Times"] = ClubTimesText(EntryText(info, 2));
         row.id = EntryText(define, 0);
+        // The position chosen last is the one the position button sends, for this member too.
+        row.checked["Tg_PositionSetting"] = !row.id.empty() && row.id == ClubClass::str_PositionID;
         m_View.AddRow("PostionPanel", "PostionSettingInfo", row);
     }
     m_View.RepositionGrid("PostionPanel");

@@ -1,5 +1,6 @@
 #include "game/Guild/GuildStartup.h"
 
+#include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/StartupDriver.h"
 #include "game/Client/VedioBehaviours.h"
 #include "game/Guild/ClubBehaviour.h"
@@ -9,16 +10,30 @@
 #include "game/Guild/GuildState.h"
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyStartup.h"
+#include "scripting-api/ZemraEngine/Services.h"
 
 namespace
 {
+constexpr const char* kGuildRequestsHook = "guild requests guard";
+
+// The relief fund's dialog learns of each scene, so that the login forgets what the ended
+// session still awaited.
+void GuardRequestsOfLoadedScene()
+{
+    if (ReceiveClubPanel* dialog = ReceiveClubPanel::receiveClubPanel())
+        dialog->OnFrame(zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()));
+}
+
 void StartGuild()
 {
     RegisterGuildClasses();
+    if (!FrameHooks::Add(FrameStage::Update, kGuildRequestsHook, &GuardRequestsOfLoadedScene))
+        StartupDriver::Fail();
 }
 
 void StopGuild()
 {
+    (void)FrameHooks::Remove(FrameStage::Update, kGuildRequestsHook);
     // The live controllers themselves go with the guild's state, after this step.
     if (GuildFields* fields = GetGuildFields(); fields != nullptr && fields->clubPanel != nullptr)
         HallClubRelay::Remove(fields->clubPanel);

@@ -20,6 +20,7 @@
 #include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Controls/UIPopupList.h"
+#include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
 
@@ -152,6 +153,12 @@ protected:
             for (const char* button : t.buttons)
                 AddButton(At(row, button));
             row->SetActive(false);
+        }
+        // The position rows' choice is one of a group of toggles.
+        {
+            UIToggle* choice = At(m_Root, "PostionSettingPanel/PostionSettingInfo/Tg_PositionSetting")
+                                   ->AddComponent<UIToggle>();
+            choice->group = 7;
         }
         // The shared tip box, as the shared panel makes it.
         m_Tips = GameObject::New("ClubTipsPanel");
@@ -293,6 +300,43 @@ TEST_F(ClubSceneTest, TheGuildButtonsReplyOpensTheScreenWithTheMembersUnderTheGr
     ASSERT_EQ(terms.size(), 3u);
     EXPECT_EQ(terms[1]->transform()->localPosition().y, 30.0f);
     EXPECT_EQ(RowLabel(terms[1], "Lb_EachGetPoint"), "600");
+}
+
+// The position the next press of the position button sends is the one chosen last, also for
+// another member: the panel, opened again, shows it chosen.
+TEST_F(ClubSceneTest, ThePositionChosenLastShowsChosenWhenThePanelOpensAgain)
+{
+    OpenFromHall();
+    const std::vector<GameObject*> rows = Rows("ClubInfoPanel/MyClubPanel/Grid");
+    ASSERT_EQ(rows.size(), 4u);
+    auto choices = [&]
+    {
+        std::vector<bool> on;
+        for (GameObject* row : Rows("PostionSettingPanel/PostionPanel/Grid"))
+            on.push_back(row->transform()
+                             ->Find("Tg_PositionSetting")
+                             ->gameObject()
+                             ->GetComponent<UIToggle>()
+                             ->value());
+        return on;
+    };
+    Click(rows[3]->transform()->Find("Btn_Modify")->gameObject());
+    ASSERT_TRUE(RunFramesUntil([&] { return choices().size() == 4; }));
+    EXPECT_EQ(choices(), (std::vector<bool>{false, false, false, false}));
+    Click(Rows("PostionSettingPanel/PostionPanel/Grid")[2]
+              ->transform()
+              ->Find("Tg_PositionSetting")
+              ->gameObject());
+    ASSERT_EQ(ClubClass::str_PositionID, "3");
+
+    Click(Find("PostionSettingPanel/Btn_ClosePostionSetting"));
+    Click(rows[2]->transform()->Find("Btn_Modify")->gameObject());
+    EXPECT_EQ(ClubClass::str_MemberSettingID, "1002");
+    ASSERT_TRUE(RunFramesUntil(
+        [&] {
+            return choices() == std::vector<bool>{false, false, true, false};
+        }))
+        << ::testing::PrintToString(choices());
 }
 
 // The member list is built while the guild view is still hidden whenever the screen was closed

@@ -577,6 +577,34 @@ TEST_F(GuildFlowTest, TheReliefFundInAGameTakesItsRepliesFromTheEventBus)
     EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
 }
 
+// A receipt awaited when the session ends (a take-over, a lost connection, a logout) gets no
+// reply: another scene keeps it awaited, the login forgets it, and the next login may ask again.
+TEST_F(GuildFlowTest, TheLoginForgetsARequestTheEndedSessionAwaited)
+{
+    OpenGuildScreen();
+    m_Dole.ShowClubDolePanel("12,000");
+    m_Dole.OnBtn_ReceiveClick();
+    const size_t before = m_Server->Received().size();
+    m_Dialog.OnFrame("2_Hall");
+    m_Dialog.OnBtn_Receive_ContributionClick();
+    m_Dialog.OnFrame("3_TAVO");
+    m_Dole.OnBtn_ReceiveClick();
+    EXPECT_FALSE(m_DialogView.enabled["Btn_Receive_Contribution"]) << "its reply may still come";
+    m_Dialog.OnBtn_CloseReceive_ContributionClick();
+
+    m_Dialog.OnFrame("1_Login");
+    m_Dialog.OnFrame("2_Hall");
+    m_Dole.OnBtn_ReceiveClick();
+    EXPECT_TRUE(m_DialogView.enabled["Btn_Receive_Contribution"]);
+    m_Dialog.OnBtn_Receive_ContributionClick();
+    ASSERT_TRUE(RunFramesUntil(
+        [&]
+        {
+            const auto ids = ReceivedIds();
+            return std::count(ids.begin() + static_cast<std::ptrdiff_t>(before), ids.end(), 1012) == 2;
+        }));
+}
+
 // Receiving everything asks for all of it; a donation's question names the points a donor
 // keeps, the hall's fourth level figure, and without that figure the donation waits.
 TEST_F(GuildFlowTest, ReceivingAllAsksForEverythingAndADonationNeedsThePointsKept)
