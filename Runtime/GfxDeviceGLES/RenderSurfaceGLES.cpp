@@ -1145,7 +1145,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceBase* colorHandle, Render
     const bool sourceMultisampled = source ? source->samples > 1 : IsBackBufferMultisampled();
     auto copyIntoTexture = [&]
     {
-        SetTexture(kShaderFragment, 0, 0, surface->textureID, kTexDim2D, kKeepBias);
+        BindTextureForEdit(surface->textureID, kTexDim2D);
         m_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         m_GL.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
     };
