@@ -804,6 +804,9 @@ void GfxDeviceGLES::SetRenderTargets(int count, RenderSurfaceBase** colors, Rend
         return;
     BindFramebufferRecord(*record);
     rt.active = record;
+    // The colour mask follows the target (none without a colour buffer): the next blend state
+    // is applied in full, even the one already current.
+    m_State.currentBlend = nullptr;
     ++m_Stats.m_Frame.renderTargetChanges;
 }
 

@@ -538,3 +538,45 @@ TEST_F(MesaGLESTest, TheStateCacheAgreesWithTheDriverAfterEveryOperation)
         TearDown();
     }
 }
+
+// A camera that clears only depth draws after the shadow maps: the casters' blend state was
+// applied on a target without colour (write mask 0), and the camera's opaque objects use the
+// same state. Back on a colour target they still write their colour.
+TEST_F(MesaGLESTest, ABlendStateFromATargetWithoutColourWritesColourOnTheNextTarget)
+{
+    const uint8_t red[8] = {255, 0, 0, 255, 255, 0, 0, 255};
+    for (int version : {2, 3})
+    {
+        START_MESA_CONTEXT_OR_SKIP(version);
+        PropertyNamesScope names;
+        {
+            auto device = MakeDevice(version);
+            auto program = MakeTexturedProgram(false);
+            BeginClearedTestFrame(*device, 4);
+            const DeviceBlendState* opaque = device->CreateBlendState(Blend(1, 0, 1, 0));
+            device->SetBlendState(device->CreateBlendState(Blend(5, 10, 5, 10)), 0.0f);
+            RenderSurfaceBase* noColour = device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 1, 0);
+            RenderSurfaceBase* shadowMap =
+                device->CreateRenderDepthSurface(device->CreateTextureID(), 4, 4, 1, 2, 2, 0);
+            device->SetRenderTargets(1, &noColour, shadowMap, 0, 0);
+            device->Clear(kGfxClearDepth, kBlack, 1.0f, 0);
+            device->SetBlendState(opaque, 0.0f);
+            UseTestProgram(*device, *program);
+            DrawImmediateQuad(*device, -1, -1, 1, 1);
+
+            RenderSurfaceBase* back = device->GetBackBufferColorSurface();
+            device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, 0);
+            device->Clear(kGfxClearDepth, kBlack, 1.0f, 0);
+            const TextureID texture = BindTwoTexelTexture(*device, red);
+            device->SetBlendState(opaque, 0.0f);
+            UseTestProgram(*device, *program);
+            DrawImmediateQuad(*device, -1, -1, 1, 1);
+            const std::vector<uint8_t> pixels = ReadFramebuffer(*device, 1, 1);
+            EXPECT_THAT(pixels, ElementsAre(255, 0, 0, 255)) << "OpenGL ES " << version;
+            device->DeleteTexture(texture);
+            device->DestroyRenderSurface(noColour);
+            device->DestroyRenderSurface(shadowMap);
+        }
+        TearDown();
+    }
+}
