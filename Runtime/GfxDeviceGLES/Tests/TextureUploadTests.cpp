@@ -391,7 +391,7 @@ TEST_F(MesaGLESTest, Texture3DUploadIsAcceptedByTheDriver)
     device->DeleteTexture(texture);
 }
 
-// A texture is edited (a font atlas growing, a video frame arriving) while a unit other than 0
+// A texture is edited (a font atlas growing, a video frame arriving, a grab) while a unit other than 0
 // is active and unit 0 already holds that texture: the edit reaches that texture and leaves
 // the active unit's texture alone.
 TEST_F(MesaGLESTest, TextureEditsReachTheirTextureWhateverUnitIsActive)
@@ -418,6 +418,13 @@ TEST_F(MesaGLESTest, TextureEditsReachTheirTextureWhateverUnitIsActive)
             device->UploadTexture2D(edited, kTexDim2D, blue, 8, 2, 1, kTexFormatRGBA32, 1, 0, 0, 0, 0);
             device->SetTexture(kShaderFragment, 1, 1, second, kTexDim2D, 0.0f);
             device->UploadTextureSubData2D(edited, white, 4, 0, 1, 0, 1, 1, kTexFormatRGBA32, 0);
+            const TextureID grabbedTexture = device->CreateTextureID();
+            RenderSurfaceBase* grabbed =
+                device->CreateRenderColorSurface(grabbedTexture, 2, 1, 1, 1, 2, 0, 0);
+            device->SetTexture(kShaderFragment, 0, 0, grabbedTexture, kTexDim2D, 0.0f);
+            device->SetTexture(kShaderFragment, 1, 1, edited, kTexDim2D, 0.0f);
+            device->SetTexture(kShaderFragment, 1, 1, second, kTexDim2D, 0.0f);
+            device->GrabIntoRenderTexture(grabbed, nullptr, 0, 0, 2, 1);
 
             const char* label = version == 2 ? "OpenGL ES 2.0" : "OpenGL ES 3.0";
             auto drawn = [&](TextureID texture)
@@ -432,6 +439,7 @@ TEST_F(MesaGLESTest, TextureEditsReachTheirTextureWhateverUnitIsActive)
             EXPECT_THAT(drawn(second), ::testing::ElementsAre(0, 255, 0, 255, 0, 255, 0, 255)) << label;
             device->DeleteTexture(edited);
             device->DeleteTexture(second);
+            device->DestroyRenderSurface(grabbed);
         }
         TearDown();
     }
