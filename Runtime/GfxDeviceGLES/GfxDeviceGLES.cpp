@@ -709,7 +709,7 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, int dimension, int filte
         TextureIdMap::Register(texture, name);
     }
     const GLenum target = TextureTarget(dimension, IsGLES30());
-    SetTexture(kShaderFragment, 0, 0, texture, dimension, std::numeric_limits<float>::infinity());
+    BindTextureForEdit(texture, dimension);
     if (m_Caps.hasAnisoFilter)
         m_GL.TexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(m_Caps.maxAnisoLevel, anisoLevel));
     const GLint glWrap = wrap == 1 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
@@ -830,6 +830,16 @@ void GfxDeviceGLES::BindRawTexture(int unit, GLenum target, GLuint name)
     }
     m_GL.BindTexture(target, name);
     m_State.textures[unit].texName = 0xFFFFFFFFu;
+}
+
+void GfxDeviceGLES::BindTextureForEdit(TextureID texture, int dimension)
+{
+    SetTexture(kShaderFragment, 0, 0, texture, dimension, std::numeric_limits<float>::infinity());
+    if (m_State.activeTextureUnit != 0)
+    {
+        m_GL.ActiveTexture(GL_TEXTURE0);
+        m_State.activeTextureUnit = 0;
+    }
 }
 
 FixedFunctionCachesGLES& GfxDeviceGLES::GetFixedFunctionCaches()

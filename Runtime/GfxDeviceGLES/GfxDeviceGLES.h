@@ -357,6 +357,10 @@ public:
     // Binds a texture outside the texture cache (the unit made active through it); the cache
     // forgets what the unit holds, so the next SetTexture binds again.
     void BindRawTexture(int unit, GLenum target, GLuint name);
+    // Binds the texture on unit 0 and makes unit 0 the active unit, for a GL call that works on
+    // the bound texture (an upload, its parameters, a copy into it). SetTexture alone may keep
+    // another unit active: on 3.0 it skips a unit that holds the texture already.
+    void BindTextureForEdit(TextureID texture, int dimension);
 
     // Render targets (framebuffer cache and binding).
     FramebufferRecordGLES* GetFramebufferRecord(const FramebufferKeyGLES& key, GLint existingName);

@@ -804,6 +804,9 @@ void GfxDeviceGLES::SetRenderTargets(int count, RenderSurfaceBase** colors, Rend
         return;
     BindFramebufferRecord(*record);
     rt.active = record;
+    // The colour mask follows the target (none without a colour buffer): the next blend state
+    // is applied in full, even the one already current.
+    m_State.currentBlend = nullptr;
     ++m_Stats.m_Frame.renderTargetChanges;
 }
 
@@ -1145,7 +1148,7 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceBase* colorHandle, Render
     const bool sourceMultisampled = source ? source->samples > 1 : IsBackBufferMultisampled();
     auto copyIntoTexture = [&]
     {
-        SetTexture(kShaderFragment, 0, 0, surface->textureID, kTexDim2D, kKeepBias);
+        BindTextureForEdit(surface->textureID, kTexDim2D);
         m_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         m_GL.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
     };

@@ -259,7 +259,7 @@ GLuint GfxDeviceGLES::GetOrCreateTexture(TextureID texture, int dimension)
             return 0;
         TextureIdMap::Register(texture, static_cast<intptr_t>(name));
     }
-    SetTexture(kShaderFragment, 0, 0, texture, dimension, std::numeric_limits<float>::infinity());
+    BindTextureForEdit(texture, dimension);
     m_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     return name;
 }

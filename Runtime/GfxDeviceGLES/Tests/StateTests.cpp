@@ -1,11 +1,16 @@
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
+#include "Runtime/GfxDeviceGLES/Tests/DrawTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 
 #include <limits>
+#include <random>
+#include <string>
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -35,6 +40,70 @@ RasterDescriptor Raster(int cull, int bias, float slope)
 }
 
 const float kBlack[4] = {0, 0, 0, 1};
+
+GLint GetInt(GLApi& gl, GLenum name)
+{
+    GLint value = 0;
+    gl.GetIntegerv(name, &value);
+    return value;
+}
+
+// What the device's cache believes against what the driver holds; an entry the cache has
+// forgotten (it binds or sets again next time) is not compared. Empty when they agree.
+std::string CacheDisagreements(GfxDeviceGLES& device)
+{
+    GLApi& gl = device.GL();
+    const GlesStateCache& cache = device.GetStateCache();
+    std::string out;
+    auto differ = [&](const char* what, long cached, long driver)
+    {
+        if (cached != driver)
+            out += std::string(what) + " cached " + std::to_string(cached) + " driver " +
+                   std::to_string(driver) + "; ";
+    };
+    if (cache.blendEnabled != -1)
+        differ("blend", cache.blendEnabled, GetInt(gl, GL_BLEND));
+    if (cache.blendEnabled == 1 && cache.blendFactors[0] != 0xFFFFFFFFu)
+    {
+        differ("blend src", cache.blendFactors[0], GetInt(gl, GL_BLEND_SRC_RGB));
+        differ("blend dst", cache.blendFactors[1], GetInt(gl, GL_BLEND_DST_RGB));
+    }
+    if (cache.colorWriteMask != -1)
+    {
+        GLint mask[4] = {};
+        gl.GetIntegerv(GL_COLOR_WRITEMASK, mask);
+        differ("colour mask", cache.colorWriteMask,
+               (mask[0] ? 8 : 0) | (mask[1] ? 4 : 0) | (mask[2] ? 2 : 0) | (mask[3] ? 1 : 0));
+    }
+    if (cache.scissorEnabled != -1)
+        differ("scissor", cache.scissorEnabled, GetInt(gl, GL_SCISSOR_TEST));
+    if (cache.cullMode != -1)
+        differ("cull", cache.cullMode != 0, GetInt(gl, GL_CULL_FACE));
+    if (cache.polygonOffset[0] != -1000.0f)
+        differ("offset", cache.polygonOffset[0] != 0.0f || cache.polygonOffset[1] != 0.0f,
+               GetInt(gl, GL_POLYGON_OFFSET_FILL));
+    if (cache.currentDepth)
+    {
+        differ("depth test", cache.currentDepth->source.depthFunc != 0, GetInt(gl, GL_DEPTH_TEST));
+        differ("depth write", cache.currentDepth->source.depthWrite != 0, GetInt(gl, GL_DEPTH_WRITEMASK));
+    }
+    if (cache.programInUse != 0xFFFFFFFFu)
+        differ("program", cache.programInUse, GetInt(gl, GL_CURRENT_PROGRAM));
+    const GLint active = GetInt(gl, GL_ACTIVE_TEXTURE);
+    if (cache.activeTextureUnit != -1)
+        differ("active unit", cache.activeTextureUnit, active - GL_TEXTURE0);
+    for (int unit = 0; unit < cache.unitsInUse && unit < 4; ++unit)
+    {
+        const TextureUnitCache& entry = cache.textures[unit];
+        if (entry.texName == 0xFFFFFFFFu || entry.texDim != kTexDim2D)
+            continue;
+        gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        differ(("texture on unit " + std::to_string(unit)).c_str(), entry.texName,
+               GetInt(gl, GL_TEXTURE_BINDING_2D));
+    }
+    gl.ActiveTexture(static_cast<GLenum>(active));
+    return out;
+}
 } // namespace
 
 TEST_F(RecordingGLESTest, StateObjectsAreInternedByTheirBytes)
@@ -344,4 +413,170 @@ TEST(GLESArea, StartingAgainFindsNothingOfTheFirstRun)
     EXPECT_DEATH(DataBufferPoolGLES30::Get(), "DataBufferPoolGLES30::Get was used outside a run");
     EXPECT_FALSE(HasGLESMainContext());
     SetGLApi(nullptr);
+}
+
+// Whatever one operation leaves bound or enabled, the device's cache says so: the next draw
+// skips what the cache says is set, so a disagreement shows up as a later draw's state.
+TEST_F(MesaGLESTest, TheStateCacheAgreesWithTheDriverAfterEveryOperation)
+{
+    for (int version : {2, 3})
+    {
+        START_MESA_CONTEXT_OR_SKIP(version);
+        PropertyNamesScope names;
+        {
+            auto device = MakeDevice(version);
+            auto program = MakeTexturedProgram(true);
+            BeginClearedTestFrame(*device, 16);
+            const uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+            TextureID textures[3];
+            for (TextureID& texture : textures)
+            {
+                texture = device->CreateTextureID();
+                device->UploadTexture2D(texture, kTexDim2D, texels, 8, 2, 1, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+            }
+            RenderSurfaceBase* color =
+                device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+            RenderSurfaceBase* depthTexture =
+                device->CreateRenderDepthSurface(device->CreateTextureID(), 16, 16, 1, 2, 2, 0);
+            RenderSurfaceBase* depthOnlyColor = device->CreateRenderColorSurface(0, 16, 16, 1, 1, 2, 1, 0);
+            RenderSurfaceBase* back = device->GetBackBufferColorSurface();
+            RenderSurfaceBase* backDepth = device->GetBackBufferDepthSurface();
+            const DeviceBlendState* blends[] = {device->CreateBlendState(Blend(1, 0, 1, 0)),
+                                                device->CreateBlendState(Blend(5, 10, 5, 10)),
+                                                device->CreateBlendState(Blend(1, 1, 1, 1, 0, 7)),
+                                                device->CreateBlendState(Blend(1, 0, 1, 0, 0, 0))};
+            DepthDescriptor depthOff, depthWrite, depthRead;
+            depthOff.depthFunc = 0;
+            depthOff.depthWrite = 0;
+            depthRead.depthWrite = 0;
+            const DeviceDepthState* depths[] = {device->CreateDepthState(depthOff),
+                                                device->CreateDepthState(depthWrite),
+                                                device->CreateDepthState(depthRead)};
+            const DeviceRasterState* rasters[] = {device->CreateRasterState(Raster(0, 0, 0)),
+                                                  device->CreateRasterState(Raster(2, 1, 1.0f)),
+                                                  device->CreateRasterState(Raster(1, 0, 0))};
+            std::mt19937 random(static_cast<unsigned>(version));
+            Image pixels(4, 4, kTexFormatRGBA32);
+            uint8_t rgba[4 * 16 * 16];
+            RenderSurfaceBase* bound = back;
+            for (int step = 0; step < 600; ++step)
+            {
+                const int op = static_cast<int>(random() % 14);
+                const int pick = static_cast<int>(random() % 3);
+                switch (op)
+                {
+                case 0:
+                    device->SetBlendState(blends[random() % 4], 0.0f);
+                    break;
+                case 1:
+                    device->SetDepthState(depths[pick]);
+                    break;
+                case 2:
+                    device->SetRasterState(rasters[pick]);
+                    break;
+                case 3:
+                    device->SetScissorRect(0, 0, 8, 8);
+                    break;
+                case 4:
+                    device->DisableScissor();
+                    break;
+                case 5:
+                    device->SetTexture(kShaderFragment, static_cast<int>(random() % 3), 0, textures[pick],
+                                       kTexDim2D, 0.0f);
+                    break;
+                case 6:
+                    device->UploadTexture2D(textures[pick], kTexDim2D, texels, 8, 2, 1, kTexFormatRGBA32, 1,
+                                            0, 0, 0, 0);
+                    break;
+                case 7:
+                    device->SetTextureParams(textures[pick], kTexDim2D, pick, 1, 1, false, 0);
+                    break;
+                case 8:
+                    device->Clear(pick == 0   ? kGfxClearColor
+                                  : pick == 1 ? kGfxClearDepth
+                                              : kGfxClearAll,
+                                  kBlack, 1.0f, 0);
+                    break;
+                case 9:
+                    UseTestProgram(*device, *program);
+                    DrawImmediateQuad(*device, -1, -1, 1, 1);
+                    break;
+                case 10:
+                {
+                    RenderSurfaceBase* target = pick == 0 ? color : pick == 1 ? depthOnlyColor : back;
+                    bound = target;
+                    device->SetRenderTargets(1, &target, pick == 2 ? backDepth : depthTexture, 0, 0);
+                    device->SetViewport(0, 0, 16, 16);
+                    break;
+                }
+                case 11:
+                    if (bound == back)
+                        device->GrabIntoRenderTexture(color, nullptr, 0, 0, 4, 4);
+                    break;
+                case 12:
+                    if (bound == depthOnlyColor)
+                        break;
+                    if (pick == 0)
+                        (void)device->ReadbackImage(pixels, 0, 0, 4, 4, 0, 0);
+                    else
+                        (void)device->CaptureScreenshot(0, 0, 16, 16, rgba);
+                    break;
+                case 13:
+                    device->EndFrame();
+                    device->BeginFrame();
+                    break;
+                }
+                const std::string disagreements = CacheDisagreements(*device);
+                ASSERT_EQ(disagreements, "") << "OpenGL ES " << version << ", step " << step << ", operation "
+                                             << op << " (" << pick << ")";
+            }
+            for (RenderSurfaceBase* surface : {color, depthTexture, depthOnlyColor})
+                device->DestroyRenderSurface(surface);
+            for (TextureID texture : textures)
+                device->DeleteTexture(texture);
+        }
+        TearDown();
+    }
+}
+
+// A camera that clears only depth draws after the shadow maps: the casters' blend state was
+// applied on a target without colour (write mask 0), and the camera's opaque objects use the
+// same state. Back on a colour target they still write their colour.
+TEST_F(MesaGLESTest, ABlendStateFromATargetWithoutColourWritesColourOnTheNextTarget)
+{
+    const uint8_t red[8] = {255, 0, 0, 255, 255, 0, 0, 255};
+    for (int version : {2, 3})
+    {
+        START_MESA_CONTEXT_OR_SKIP(version);
+        PropertyNamesScope names;
+        {
+            auto device = MakeDevice(version);
+            auto program = MakeTexturedProgram(false);
+            BeginClearedTestFrame(*device, 4);
+            const DeviceBlendState* opaque = device->CreateBlendState(Blend(1, 0, 1, 0));
+            device->SetBlendState(device->CreateBlendState(Blend(5, 10, 5, 10)), 0.0f);
+            RenderSurfaceBase* noColour = device->CreateRenderColorSurface(0, 4, 4, 1, 1, 2, 1, 0);
+            RenderSurfaceBase* shadowMap =
+                device->CreateRenderDepthSurface(device->CreateTextureID(), 4, 4, 1, 2, 2, 0);
+            device->SetRenderTargets(1, &noColour, shadowMap, 0, 0);
+            device->Clear(kGfxClearDepth, kBlack, 1.0f, 0);
+            device->SetBlendState(opaque, 0.0f);
+            UseTestProgram(*device, *program);
+            DrawImmediateQuad(*device, -1, -1, 1, 1);
+
+            RenderSurfaceBase* back = device->GetBackBufferColorSurface();
+            device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, 0);
+            device->Clear(kGfxClearDepth, kBlack, 1.0f, 0);
+            const TextureID texture = BindTwoTexelTexture(*device, red);
+            device->SetBlendState(opaque, 0.0f);
+            UseTestProgram(*device, *program);
+            DrawImmediateQuad(*device, -1, -1, 1, 1);
+            const std::vector<uint8_t> pixels = ReadFramebuffer(*device, 1, 1);
+            EXPECT_THAT(pixels, ElementsAre(255, 0, 0, 255)) << "OpenGL ES " << version;
+            device->DeleteTexture(texture);
+            device->DestroyRenderSurface(noColour);
+            device->DestroyRenderSurface(shadowMap);
+        }
+        TearDown();
+    }
 }

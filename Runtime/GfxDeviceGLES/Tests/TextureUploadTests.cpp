@@ -390,3 +390,57 @@ TEST_F(MesaGLESTest, Texture3DUploadIsAcceptedByTheDriver)
     EXPECT_EQ(device->GetTextureUploadBytes(texture), 144u);
     device->DeleteTexture(texture);
 }
+
+// A texture is edited (a font atlas growing, a video frame arriving, a grab) while a unit other than 0
+// is active and unit 0 already holds that texture: the edit reaches that texture and leaves
+// the active unit's texture alone.
+TEST_F(MesaGLESTest, TextureEditsReachTheirTextureWhateverUnitIsActive)
+{
+    const uint8_t red[8] = {255, 0, 0, 255, 255, 0, 0, 255};
+    const uint8_t green[8] = {0, 255, 0, 255, 0, 255, 0, 255};
+    const uint8_t blue[8] = {0, 0, 255, 255, 0, 0, 255, 255};
+    const uint8_t white[4] = {255, 255, 255, 255};
+    for (int version : {2, 3})
+    {
+        START_MESA_CONTEXT_OR_SKIP(version);
+        PropertyNamesScope names;
+        {
+            auto device = MakeDevice(version);
+            auto program = MakeTexturedProgram(false);
+            BeginClearedTestFrame(*device, 2);
+            const TextureID edited = BindTwoTexelTexture(*device, red);
+            const TextureID second = device->CreateTextureID();
+            device->UploadTexture2D(second, kTexDim2D, green, 8, 2, 1, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+            device->SetTextureParams(second, kTexDim2D, 0, 1, 1, false, 0);
+            device->SetTexture(kShaderFragment, 0, 0, edited, kTexDim2D, 0.0f);
+            device->SetTexture(kShaderFragment, 1, 1, second, kTexDim2D, 0.0f);
+
+            device->UploadTexture2D(edited, kTexDim2D, blue, 8, 2, 1, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+            device->SetTexture(kShaderFragment, 1, 1, second, kTexDim2D, 0.0f);
+            device->UploadTextureSubData2D(edited, white, 4, 0, 1, 0, 1, 1, kTexFormatRGBA32, 0);
+            const TextureID grabbedTexture = device->CreateTextureID();
+            RenderSurfaceBase* grabbed =
+                device->CreateRenderColorSurface(grabbedTexture, 2, 1, 1, 1, 2, 0, 0);
+            device->SetTexture(kShaderFragment, 0, 0, grabbedTexture, kTexDim2D, 0.0f);
+            device->SetTexture(kShaderFragment, 1, 1, edited, kTexDim2D, 0.0f);
+            device->SetTexture(kShaderFragment, 1, 1, second, kTexDim2D, 0.0f);
+            device->GrabIntoRenderTexture(grabbed, nullptr, 0, 0, 2, 1);
+
+            const char* label = version == 2 ? "OpenGL ES 2.0" : "OpenGL ES 3.0";
+            auto drawn = [&](TextureID texture)
+            {
+                device->SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.0f);
+                UseTestProgram(*device, *program);
+                DrawImmediateQuad(*device, -1, -1, 1, 1);
+                const std::vector<uint8_t> pixels = ReadFramebuffer(*device, 2, 1);
+                return std::vector<int>(pixels.begin(), pixels.end());
+            };
+            EXPECT_THAT(drawn(edited), ::testing::ElementsAre(0, 0, 255, 255, 255, 255, 255, 255)) << label;
+            EXPECT_THAT(drawn(second), ::testing::ElementsAre(0, 255, 0, 255, 0, 255, 0, 255)) << label;
+            device->DeleteTexture(edited);
+            device->DeleteTexture(second);
+            device->DestroyRenderSurface(grabbed);
+        }
+        TearDown();
+    }
+}
