@@ -562,7 +562,7 @@ TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScen
 }
 
 // The level "Game_Phone" starts as the scene does and fails or finishes by the way out; a
-// settlement that reaches a new wall reports that wall's level once.
+// settlement that reaches a new wall reports that wall's level once; a bought pack is reported.
 TEST_F(MainGameSceneTest, AnalyticsHearOfTheGamesLevelsOnEntryOnEachNewWallAndOnEachWayOut)
 {
     LogCapture log;
@@ -583,6 +583,18 @@ TEST_F(MainGameSceneTest, AnalyticsHearOfTheGamesLevelsOnEntryOnEachNewWallAndOn
         ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
     }
     EXPECT_EQ(kit.Reports(), (Reports{{"UM_START_LEVEL", {"Game_Phone"}}, {"UM_START_LEVEL", {"Level2"}}}));
+
+    // A purchase's receipt reports packs 1 and 2 as it closes, nothing else.
+    kit.Clear();
+    for (const char* item : {"5", "2"})
+    {
+        GameClass::str_PropsIDindex = item;
+        GameClass::int_Accountindex = 3;
+        GameClass::double_PropsPrices = 1.5;
+        Receive("152%buy%x%x%0", 152);
+        Run(2.3);
+    }
+    EXPECT_EQ(kit.Reports(), (Reports{{"UM_BUY", {"2", "3", "1.5"}}}));
 
     // Each way out (the scene stays here: the hall is not in this test's build).
     kit.Clear();
