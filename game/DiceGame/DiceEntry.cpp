@@ -178,7 +178,11 @@ void DiceEntry::CreateRoomMsg(const nlohmann::json& reply, const std::string& re
 void DiceEntry::QuitGameMsg(const nlohmann::json& reply, const std::string& ret)
 {
     if (ret == "1" && DiceGameController::Instance() && m_Services.loadScene)
+    {
+        if (m_Services.finishLevel)
+            m_Services.finishLevel("DiceGame");
         m_Services.loadScene("2_Hall");
+    }
     else if (ret == "0")
         m_View.ShowDialog(MemberText(reply, "desc"), 2, 0, {});
 }

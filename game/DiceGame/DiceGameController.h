@@ -101,6 +101,8 @@ struct DiceServices
 {
     std::function<void(const std::string&)> loadScene;
     std::function<void()> quitApplication;
+    // The analytics report of a finished level ("DiceGame" as the player goes back to the hall).
+    std::function<void(const std::string& level)> finishLevel;
     // Shell events: 8001 copies the text, 8002 asks for the clipboard (answered by PasteRoomNum).
     std::function<void(int32_t eventId, const std::string& text)> shellEvent;
     // The strongbox's draw panel beside the scene's windows.

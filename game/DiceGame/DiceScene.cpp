@@ -169,6 +169,7 @@ DiceServices MakeDiceServices()
     services.loadScene = [](const std::string& name)
     { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); };
     services.quitApplication = [] { ZemraEngine::Application::Quit(); };
+    services.finishLevel = [](const std::string& level) { PluginsSDK::FinishLevel(level); };
     services.shellEvent = [](int32_t eventId, const std::string& text)
     { PluginsSDK::ExecutePluginsEvent(static_cast<PluginsEvent>(eventId), text); };
     services.openBank = [] { OpenStrongboxFromGame(); };

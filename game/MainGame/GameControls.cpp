@@ -2,6 +2,7 @@
 // slot-help panels, the exit flow, the clearing panel's way back, the shop, strongbox and
 // relief-fund buttons, the tasks, the wall tips.
 
+#include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/BindingBehaviour.h"
@@ -249,6 +250,7 @@ void GamePanelController_Phone::OnBtn_KeepExitClick(GameObject*)
 {
     ClearList();
     (void)JsonEvent::SendJsonMsg(MsgID::MainGameExit);
+    PluginsSDK::FailLevel(kAnalyticsLevel);
     LeaveFor("2_Hall");
 }
 
@@ -280,6 +282,7 @@ void GamePanelController_Phone::OnThumb_SurePress(GameObject*, bool pressed)
     gameClass.isAutoPay = false;
     (void)JsonEvent::SendJsonMsg(MsgID::GiveUpNotice);
     (void)JsonEvent::SendJsonMsg(MsgID::GiveUp);
+    PluginsSDK::FailLevel(kAnalyticsLevel);
     LeaveFor("2_Hall");
 }
 
@@ -298,12 +301,14 @@ void GamePanelController_Phone::OnBtn_ExitSureClick(GameObject*)
 {
     gameClass.isAutoPay = false;
     (void)JsonEvent::SendJsonMsg(MsgID::GiveUp);
+    PluginsSDK::FailLevel(kAnalyticsLevel);
     LeaveFor("2_Hall");
 }
 
 void GamePanelController_Phone::OnBtn_BackHallClick(GameObject*)
 {
     (void)JsonEvent::SendJsonMsg(MsgID::BonusGameExit);
+    PluginsSDK::FinishLevel(kAnalyticsLevel);
     ZemraEngine::Application::LoadLevel(zrt::String::New("2_Hall"));
 }
 

@@ -2,6 +2,7 @@
 #include "game/MainGame/GamePanelRound.h"
 
 #include "base/Utilities/StateField.h"
+#include "game/Bridge/PluginsSDK.h"
 #include "game/Client/VedioBehaviours.h"
 #include "game/Client/VedioPanel.h"
 #include "game/Framework/MusicSwitch.h"
@@ -409,6 +410,7 @@ void GamePanelController_Phone::Start()
         return;
     LoadVedioKeyList();
     ZemraEngine::Application::targetFrameRate(40);
+    PluginsSDK::StartLevel(kAnalyticsLevel);
     Game_InitSet();
     Show_Go_Label_Line();
     UpdatePropsAmount();

@@ -30,6 +30,8 @@ class GamePanelController_Phone : public ZemraEngine::MonoBehaviour
 public:
     // The live controller; null while no main game runs. Kept in the main game's running state.
     static GamePanelController_Phone*& gamepanelcontroller();
+    // The scene's level in the analytics reports (started on entry, finished or failed on leaving).
+    static constexpr const char* kAnalyticsLevel = "Game_Phone";
     // Seconds a round request waits for its reply before the round is given up.
     static constexpr float kRoundReplyTimeOut = 15.0f;
 

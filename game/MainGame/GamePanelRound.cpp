@@ -1,6 +1,7 @@
 #include "game/MainGame/GamePanelRound.h"
 #include "game/MainGame/GamePanelController.h"
 
+#include "game/Bridge/PluginsSDK.h"
 #include "game/Client/VedioPanel.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Lobby/BindingPanel.h"
@@ -558,6 +559,7 @@ void GamePanelController_Phone::ShowRoundBallance()
             if (UISprite* sprite = banner->GetComponent<UISprite>(); Object::Alive(sprite))
                 sprite->set_spriteName(Text("Game_Level" + std::to_string(level)));
             *sent[level - 1] = true;
+            PluginsSDK::StartLevel("Level" + std::to_string(level));
         }
         switch (SettlementRules::RoundEndFor(gameClass.isenterDragon, walls))
         {

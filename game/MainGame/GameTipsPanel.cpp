@@ -18,6 +18,18 @@
 
 using Element = GameElement;
 
+namespace
+{
+// A purchase's receipt has closed: the points and lucky-card packs (items "1" and "2") go to
+// the analytics service with the amount and price the shop recorded.
+void ReportPropsBought()
+{
+    const std::string& item = GameClass::str_PropsIDindex;
+    if (item == "1" || item == "2")
+        PluginsSDK::Buy(item, GameClass::int_Accountindex, GameClass::double_PropsPrices);
+}
+} // namespace
+
 // ---- Tips ---------------------------------------------------------------------------------------
 
 void GamePanelController_Phone::ShowTaskInfo()
@@ -129,6 +141,8 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
             isshowPropsBtn();
             isTrusteeship();
         }
+        else if (code == "23")
+            ReportPropsBought();
         else if (code == "40")
             (void)JsonEvent::getInstance().SendJsonMsg("KEY", "0", MsgID::FreePointsTask);
         else if (code == "50")

@@ -869,6 +869,20 @@ TEST_F(DiceFlowTest, ALeaveForTheHallNamesNoRoomThePlayerIsNoLongerIn)
     }
 }
 
+// Only a granted leave reports the level finished, once, before the hall loads.
+TEST_F(DiceFlowTest, AGrantedLeaveForTheHallReportsTheLevelFinished)
+{
+    std::vector<std::string> finished;
+    m_Services.finishLevel = [&](const std::string& level) { finished.push_back(level); };
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    Receive(R"({"code":412,"ret":"0","desc":"no"})");
+    EXPECT_TRUE(finished.empty());
+    EXPECT_TRUE(m_Loads.empty());
+    Receive(R"({"code":412,"ret":"1","info":{}})");
+    EXPECT_EQ(finished, std::vector<std::string>{"DiceGame"});
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
+}
+
 TEST_F(DiceFlowTest, AnOpponentsTenSixesAreOpenedAtOnce)
 {
     CreateRoomBtnHandler();

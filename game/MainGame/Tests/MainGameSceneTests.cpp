@@ -4,6 +4,8 @@
 // where it leads, and the faults the controller mends (a round whose reply never comes, a new
 // reply while the last round is still scheduled, a level outside the board's three).
 
+#include "game/Bridge/AnalyticsKit.h"
+#include "game/Bridge/BridgeState.h"
 #include "game/Client/ClientStartup.h"
 #include "game/Client/VedioBehaviours.h"
 #include "game/Framework/MusicSwitch.h"
@@ -125,6 +127,8 @@ protected:
         RegisterClientStartup();
         RegisterGuildStartup();
         RegisterStrongboxStartup();
+        // The analytics slot the game reports its levels to.
+        RegisterBridgeStateStartup();
     }
     void SetUp() override
     {
@@ -555,6 +559,53 @@ TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScen
     EXPECT_TRUE(log.Contains(LogModeError, "Level '4_VUZA'"));
     EXPECT_EQ(m_Controller->pieceList->Count(), 0);
     EXPECT_EQ(Received(102).size(), 1u) << "no automatic bet after the bonus entry";
+}
+
+// The level "Game_Phone" starts as the scene does and fails or finishes by the way out; a
+// settlement that reaches a new wall reports that wall's level once; a bought pack is reported.
+TEST_F(MainGameSceneTest, AnalyticsHearOfTheGamesLevelsOnEntryOnEachNewWallAndOnEachWayOut)
+{
+    LogCapture log;
+    AnalyticsKit kit;
+    PluginsSDK::SetAnalytics(&kit);
+    LoadScene();
+    auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
+    using Reports = std::deque<AnalyticsReport>;
+    EXPECT_EQ(kit.Reports(), (Reports{{"UM_START_LEVEL", {"Game_Phone"}}}));
+
+    // The first wall broken: the second wall's level begins, and only once.
+    for (int round = 0; round < 2; ++round)
+    {
+        m_Controller->gameClass.isMakeSure = true;
+        Receive(
+            "102%round%5040%340%10%5040%340%10%0%1,2,3,4;2,3,4,5;3,4,5,1;4,5,1,2%1;2;3;4%-%-%0,15,15%null%"
+            "null$%0%0");
+        ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
+    }
+    EXPECT_EQ(kit.Reports(), (Reports{{"UM_START_LEVEL", {"Game_Phone"}}, {"UM_START_LEVEL", {"Level2"}}}));
+
+    // A purchase's receipt reports packs 1 and 2 as it closes, nothing else.
+    kit.Clear();
+    for (const char* item : {"5", "2"})
+    {
+        GameClass::str_PropsIDindex = item;
+        GameClass::int_Accountindex = 3;
+        GameClass::double_PropsPrices = 1.5;
+        Receive("152%buy%x%x%0", 152);
+        Run(2.3);
+    }
+    EXPECT_EQ(kit.Reports(), (Reports{{"UM_BUY", {"2", "3", "1.5"}}}));
+
+    // Each way out (the scene stays here: the hall is not in this test's build).
+    kit.Clear();
+    click(E::ExitUI_Btn_KeepExit);
+    m_Controller->UI(E::ExitSureUI_Slider_Exit)->GetComponent<UISlider>()->set_value(1.0f);
+    UIEventListener::Get(m_Controller->UI(E::ExitSureUI_Thumb_Sure))->OnPress(false);
+    click(E::ClearingUI_Btn_BackHall);
+    EXPECT_EQ(kit.Reports(), (Reports{{"UM_FAIL_LEVEL", {"Game_Phone"}},
+                                      {"UM_FAIL_LEVEL", {"Game_Phone"}},
+                                      {"UM_FINISH_LEVEL", {"Game_Phone"}}}));
+    PluginsSDK::SetAnalytics(nullptr);
 }
 
 TEST_F(MainGameSceneTest, BrokenWallsOpenTheClearingPanelAndAutoPlayBetsAgainOtherwise)
