@@ -159,7 +159,13 @@ void UIToggle::Set(bool state)
     {
         const float alpha = state ? 1.0f : 0.0f;
         if (instantTween || !TolkTools::GetActive(this))
+        {
+            // A fade cut short by hiding would go on to its old end when shown again.
+            TweenAlpha* fade = activeSprite->GetComponent<TweenAlpha>();
+            if (Object::Alive(fade))
+                fade->set_enabled(false);
             activeSprite->set_alpha(alpha);
+        }
         else
             TweenAlpha::Begin(activeSprite->gameObject(), 0.15f, alpha);
     }

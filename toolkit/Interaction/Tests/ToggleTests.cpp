@@ -119,6 +119,26 @@ TEST_F(ToggleTest, CheckingAMemberLeavesOtherGroupsAndCheckBoxesAlone)
     EXPECT_EQ(box->activeSprite->alpha(), 0.0f);
 }
 
+// A box hidden while its mark fades and set back while hidden shows its value when shown again:
+// the fade it left behind does not carry the mark on to the value it no longer has.
+TEST_F(ToggleTest, AMarkSetWhileHiddenMidFadeShowsTheValueWhenShownAgain)
+{
+    UIToggle* box = AddToggle("Box", 0.0f, 0, true);
+    InputFrame();
+    EXPECT_EQ(TapAndTakeChanges(0.0f), Reports{"Box=0"});
+    const float midway = box->activeSprite->alpha();
+    EXPECT_GT(midway, 0.0f);
+    EXPECT_LT(midway, 1.0f);
+
+    box->gameObject()->SetActive(false);
+    box->set_value(true);
+    EXPECT_EQ(box->activeSprite->alpha(), 1.0f);
+    box->gameObject()->SetActive(true);
+    InputFrames(5);
+    EXPECT_TRUE(box->value());
+    EXPECT_EQ(box->activeSprite->alpha(), 1.0f);
+}
+
 // A member a listener brings into the group while the group changes is unchecked with the
 // others, so the group still ends with only the new choice checked.
 TEST_F(ToggleTest, AMemberBroughtInByAListenerMeanwhileIsUncheckedToo)
