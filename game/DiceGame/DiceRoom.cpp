@@ -626,9 +626,10 @@ void DiceRoom::SakeDiceAnimationCallBack()
 
 void DiceRoom::SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t cBid)
 {
-    const bool localDeposit = (DiceGameClass::isRoomOwner ? DiceGameClass::ownerPlayerDeposit
-                                                          : DiceGameClass::opponentPlayerDeposit) == "1";
-    const int32_t turn = localDeposit ? DiceGameClass::autoTime : DiceGameClass::waitTime;
+    // The turn now passes to the other role; it is short when that role plays automatically.
+    const bool nextDeposit =
+        (bidderIsOwner ? DiceGameClass::opponentPlayerDeposit : DiceGameClass::ownerPlayerDeposit) == "1";
+    const int32_t turn = nextDeposit ? DiceGameClass::autoTime : DiceGameClass::waitTime;
     const int32_t bid = bidderIsOwner ? oBid : cBid;
     m_BidThisRound = true;
     m_View.PlaySound(SoundFolder(), std::to_string(BidCount(bid)) + "个" + std::to_string(BidFace(bid)));

@@ -205,7 +205,7 @@ void StakeKeypad::ToggleAllIn(int64_t amount)
 
 void TurnCountdown::Start(int32_t seconds)
 {
-    m_Running = seconds > 0;
+    m_Running = seconds >= 0;
     mCount = seconds;
     mInterval = 1;
     m_Clock = 0.0f;
@@ -216,6 +216,13 @@ std::vector<TurnCountdown::Tick> TurnCountdown::Advance(float seconds)
     std::vector<Tick> ticks;
     if (!m_Running)
         return ticks;
+    // No time left: the end comes with the next frame instead of a 0 that stands.
+    if (mCount == 0)
+    {
+        m_Running = false;
+        ticks.push_back(Tick{0, 0.0f, false, true});
+        return ticks;
+    }
     m_Clock += seconds;
     while (m_Running && m_Clock >= 1.0f)
     {

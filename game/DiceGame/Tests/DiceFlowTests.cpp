@@ -1048,6 +1048,15 @@ TEST_F(DiceFlowTest, AutomaticPlayShortensTheTurnAndNeverOpensByItself)
     for (int i = 0; i < 20; ++i)
         Frame();
     EXPECT_EQ(CountOf(m_Server->Received(), 408), 0);
+    // The bid the server makes for the owner hands the turn to a challenger who plays by hand:
+    // its countdown is a whole turn, and the automatic one is the owner's only.
+    Receive(R"({"code":452,"oBid":"96","cBid":"106","isOwner":"1"})");
+    EXPECT_EQ(m_View.countdown[Position::LeftDown], -1);
+    EXPECT_EQ(m_View.countdown[Position::RightUp], 15);
+    // And a challenger in automatic play has the short turn though the owner plays by hand.
+    Receive(R"({"code":409,"ret":"1","info":{"oAuto":"0","cAuto":"1","isOwner":"1"}})");
+    Receive(R"({"code":452,"oBid":"97","cBid":"106","isOwner":"1"})");
+    EXPECT_EQ(m_View.countdown[Position::RightUp], 5);
 
     // A refused switch clears it again.
     RefusedThenAskedAgain(R"({"code":409,"ret":"0","info":{"reasonType":"1004"}})",

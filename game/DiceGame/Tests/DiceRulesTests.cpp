@@ -118,6 +118,22 @@ TEST(DiceRules, CountdownTicksEachSecondWithItsTweenAndEnd)
     EXPECT_TRUE(countdown.Advance(3.0f).empty());
 }
 
+// A turn with no time left (a relink at the turn's last moment) ends on the next frame: it does
+// not stand at 0 with a full ring, and no tick goes below 0.
+TEST(DiceRules, CountdownOfNoSecondsEndsAtOnce)
+{
+    TurnCountdown countdown;
+    countdown.Start(0);
+    const auto ticks = countdown.Advance(0.016f);
+    ASSERT_EQ(ticks.size(), 1u);
+    EXPECT_EQ(ticks[0].remaining, 0);
+    EXPECT_FLOAT_EQ(ticks[0].fill, 0.0f);
+    EXPECT_FALSE(ticks[0].tween);
+    EXPECT_TRUE(ticks[0].finished);
+    EXPECT_FALSE(countdown.Running());
+    EXPECT_TRUE(countdown.Advance(5.0f).empty());
+}
+
 TEST(DiceRules, StakeChecksFollowTheirOrderWithTheRoomsGuarantee)
 {
     DiceGameClass::GuaranteePoint = 40000;
