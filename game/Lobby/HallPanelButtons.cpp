@@ -1,6 +1,7 @@
 #include "game/Lobby/HallPanelController.h"
 
 #include "base/Utilities/Log.h"
+#include "game/Bridge/PluginsSDK.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Net/GlobalRecords.h"
@@ -74,8 +75,7 @@ void HallPanelController_Phone::OnBtn_TipsSureClick()
     static const char* const kClosingTips[] = {"30", "31", "32", "33", "34", "14"};
     if (m_SignedInElsewhere)
     {
-        LoginClass::isclearEdit() = true;
-        LoadScene("1_Login");
+        LeaveForTheLogin();
         return;
     }
     if (PayState::isPayError())
@@ -89,7 +89,13 @@ void HallPanelController_Phone::OnBtn_TipsSureClick()
         m_View.HideTipsPanel();
         return;
     }
+    LeaveForTheLogin();
+}
+
+void HallPanelController_Phone::LeaveForTheLogin()
+{
     LoginClass::isclearEdit() = true;
+    PluginsSDK::FailLevel(kHallSceneLevel);
     LoadScene("1_Login");
 }
 

@@ -155,6 +155,16 @@ void HallPanelController_Phone::LoadScene(const std::string& name)
         ErrorString("HallPanelController_Phone: no scene loader for \"" + name + "\"");
 }
 
+void HallPanelController_Phone::LoadGame(const std::string& name, const char* analyticsLevel)
+{
+    // The level ends only when the hall is really left for the game (no game opens over the
+    // sign-in elsewhere notice).
+    const bool leaving = !m_SignedInElsewhere;
+    LoadScene(name);
+    if (leaving)
+        PluginsSDK::FinishLevel(analyticsLevel);
+}
+
 void HallPanelController_Phone::Awake()
 {
     hallpanelcontroller() = this;
@@ -165,6 +175,7 @@ void HallPanelController_Phone::Start()
 {
     if (ServerInfo::isMaintain())
         m_View.ShowTipsPanel("电脑端已限制登录！\n\r请联系客服或使用手机端登录！", false);
+    PluginsSDK::StartLevel(kHallLevel);
     m_View.SetLabel(IHallView::Label::UserAccount, UserInfo::str_UserNickname());
     SearchClass::str_dragonOption = SceneState::Texts(5);
     hallClass.ischange = false;
@@ -417,6 +428,10 @@ void HallPanelController_Phone::ShowTip(float deltaTime)
     hallClass.isshowTip = false;
     hallClass.f_publicTime = 0;
     EndActivityTip(code);
+    // A bought points or lucky-card pack is reported as its receipt closes.
+    if (code == "23" && (GameClass::str_PropsIDindex == "1" || GameClass::str_PropsIDindex == "2"))
+        PluginsSDK::Buy(GameClass::str_PropsIDindex, GameClass::int_Accountindex,
+                        GameClass::double_PropsPrices);
     if (code == "30")
     {
         (void)JsonEvent::SendJsonMsg(MsgID::Points);
@@ -568,19 +583,19 @@ void HallPanelController_Phone::LoadRequestedScene()
     {
         hallClass.ischange = false;
         if (hallClass.int_planeID == 2)
-            LoadScene("4_VUZA");
+            LoadGame("4_VUZA", kHallLevel);
         else if (hallClass.int_planeID == 1)
-            LoadScene("3_TAVO");
+            LoadGame("3_TAVO", kHallLevel);
     }
     if (hallClass.isloadStone)
     {
         hallClass.isloadStone = false;
-        LoadScene("5_Stone");
+        LoadGame("5_Stone", kHallLevel);
     }
     if (hallClass.isloadFive)
     {
         hallClass.isloadFive = false;
-        LoadScene("6_VURU");
+        LoadGame("6_VURU", kHallLevel);
     }
 }
 
@@ -612,6 +627,8 @@ void HallPanelController_Phone::OnPayResult()
 {
     const std::string cause = PayInfo::str_Pay_errorCause().value_or("");
     const std::string code = PayTipCode(cause);
+    if (code == "30")
+        PluginsSDK::Pay(PayInfo::double_PayMoney(), PayInfo::double_PayScore());
     LogString("GlobalClass.PayInfo.str_Pay_errorCause:" + cause + "____str_errorCause:" + code);
     RequestTip(code, true, false);
 }

@@ -162,10 +162,19 @@ public:
     static std::pair<float, bool> StepTowards(float value, float target, float step);
 
 private:
+    // The analytics levels: the hall's own visit, and the hall scene left for the dice game or
+    // back to the login.
+    static constexpr const char* kHallLevel = "Hall_Phone";
+    static constexpr const char* kHallSceneLevel = "2_Hall";
+
     void isinitHall();
     void Sign_Vip_Info();
     void ChangeLevelExp();
     void LoadScene(const std::string& name);
+    // A game's scene, and the end of the analytics level `analyticsLevel` once it is asked for.
+    void LoadGame(const std::string& name, const char* analyticsLevel);
+    // The tip confirm's way back to the login: its fields cleared, the hall's level failed.
+    void LeaveForTheLogin();
     // One step of the tip in progress: shown on its first step, ended by its code's rule.
     void ShowTip(float deltaTime);
     // The parts of Update, in their order.

@@ -455,6 +455,8 @@ void HallPanelController_Phone::HandleDiceReply(const std::string& text)
     switch (reply.kind)
     {
     case DiceReply::Kind::Entered:
+        LoadGame("DiceGame", kHallSceneLevel);
+        return;
     case DiceReply::Kind::Relinked:
         LoadScene("DiceGame");
         return;

@@ -1,5 +1,8 @@
 // The hall against the scripted fake game server: its entry requests, the replies that fill
 // its labels, sign-in row and experience bar, and the game entries that load the next scene.
+#include "game/Bridge/AnalyticsKit.h"
+#include "game/Bridge/BridgeState.h"
+#include "game/Bridge/PluginsSDK.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/HallPanelController.h"
@@ -25,6 +28,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -82,8 +86,15 @@ struct FakeHallView : IHallView
     std::vector<bool> redPacket;
 };
 
+// The analytics slot the hall reports to, started with the network layer below.
+struct BridgeStateRegistered
+{
+    BridgeStateRegistered() { RegisterBridgeStateStartup(); }
+};
+
 class HallFlowTest : public ::testing::Test
 {
+    BridgeStateRegistered m_Bridge;
     // First, so the network layer outlives what the test makes.
     GameNetRun m_Net;
 
@@ -291,6 +302,92 @@ TEST_F(HallFlowTest, GameEntriesLoadTheirScenes)
     EXPECT_EQ(m_Loads.back(), "5_Stone");
     (void)m_Server->WaitForReceived(4, std::chrono::milliseconds(300));
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{100, 201, 301}));
+}
+
+// The level "Hall_Phone" starts with the hall and ends as a game's scene is asked for; the dice
+// entry and the confirm's way back to the login end the hall scene's level "2_Hall" (a relink
+// and a game refused over the take-over notice report nothing); a successful payment and a
+// bought points or lucky-card pack are reported once, as their tips come and close.
+TEST_F(HallFlowTest, AnalyticsHearOfTheHallsLevelsPaymentsAndPurchases)
+{
+    AnalyticsKit kit;
+    PluginsSDK::SetAnalytics(&kit);
+    using Reports = std::deque<AnalyticsReport>;
+    m_Hall->Start();
+    EXPECT_EQ(kit.Reports(), (Reports{{"UM_START_LEVEL", {"Hall_Phone"}}}));
+
+    kit.Clear();
+    const std::pair<int32_t, const char*> entries[] = {
+        {100, "100%enter%5000%300%2%1.5,2.5,3.5%40%0"},
+        {101, "101%resume%1%a,b,c,d,e%700%70%x%x%7"},
+        {201, "201%five%0"},
+        {301, "301%stone%0"},
+        {401, R"({"code":"401","ret":"1","info":{"ownP":"5000"}})"},
+        {401,
+         R"({"code":410,"ret":"1","info":{"pwd":"123456","betP":"500","protectPoint":"50",)"
+         R"("waitTime":"15","autoTime":"10","oLeftTime":"8","cLeftTime":"9","isOwner":"1","oName":"甲",)"
+         R"("cName":"乙","owner":"11","challenger":"22","oAuto":"0","cAuto":"1","oReady":"1","cReady":"0",)"
+         R"("oBid":"35","cBid":"0","oPoint":"700","cPoint":"800","isRunning":"1",)"
+         R"("diceContent":"1-2-3-4-5-6-1-2-3-4","oCanBid":"1","cCanBid":"0"}})"}};
+    for (const auto& [id, text] : entries)
+    {
+        Receive(id, text);
+        m_Hall->Update(0.02f);
+        m_Hall->Update(0.02f);
+    }
+    EXPECT_EQ(m_Loads,
+              (std::vector<std::string>{"3_TAVO", "4_VUZA", "6_VURU", "5_Stone", "DiceGame", "DiceGame"}));
+    EXPECT_EQ(kit.Reports(), (Reports{{"UM_FINISH_LEVEL", {"Hall_Phone"}},
+                                      {"UM_FINISH_LEVEL", {"Hall_Phone"}},
+                                      {"UM_FINISH_LEVEL", {"Hall_Phone"}},
+                                      {"UM_FINISH_LEVEL", {"Hall_Phone"}},
+                                      {"UM_FINISH_LEVEL", {"2_Hall"}}}));
+
+    // Only the success causes report the payment (here an Alipay one); closing a payment tip
+    // reports nothing.
+    kit.Clear();
+    GameClass::str_ScoreIDType = "1";
+    PayInfo::double_PayMoney() = 6;
+    PayInfo::double_PayScore() = 60000;
+    for (const char* cause : {"8000", "9000", "6001", "1001"})
+    {
+        PayInfo::str_Pay_errorCause() = cause;
+        m_Hall->OnPayResult();
+        m_Hall->OnBtn_TipsSureClick();
+    }
+    EXPECT_EQ(kit.Reports(), (Reports{{"UM_PAY", {"6", "2", "60000"}}, {"UM_PAY", {"6", "2", "60000"}}}));
+
+    // A purchase's receipt reports packs 1 and 2 as it closes, nothing else.
+    kit.Clear();
+    for (const char* item : {"3", "2"})
+    {
+        GameClass::str_PropsIDindex = item;
+        GameClass::int_Accountindex = 4;
+        GameClass::double_PropsPrices = 2.5;
+        Receive(152, "152%buy%order%9%0");
+        // The receipt stands for 2 s.
+        for (int frame = 0; frame < 120; ++frame)
+            m_Hall->Update(0.02f);
+        EXPECT_TRUE(m_View.notice.empty()) << item;
+    }
+    EXPECT_EQ(kit.Reports(), (Reports{{"UM_BUY", {"2", "4", "2.5"}}}));
+
+    // The lost connection's confirm leaves the hall scene failed; so does the take-over
+    // notice's, while a game answered over that notice opens nothing and reports nothing.
+    kit.Clear();
+    m_Loads.clear();
+    HallPanelController_Phone::OnLostConnection("2_Hall");
+    m_Hall->Update(0.02f);
+    m_Hall->OnBtn_TipsSureClick();
+    Receive(10002, "");
+    Receive(201, "201%five%0");
+    for (int frame = 0; frame < 400; ++frame)
+        m_Hall->Update(0.02f);
+    m_Hall->OnBtn_TipsSureClick();
+    EXPECT_EQ(m_Loads, (std::vector<std::string>{"1_Login", "1_Login"}));
+    EXPECT_EQ(kit.Reports(), (Reports{{"UM_FAIL_LEVEL", {"2_Hall"}}, {"UM_FAIL_LEVEL", {"2_Hall"}}}));
+    LoginClass::isclearEdit() = false;
+    PluginsSDK::SetAnalytics(nullptr);
 }
 
 TEST_F(HallFlowTest, RefusalsAndShortRepliesChangeOnlyWhatTheyCarry)
