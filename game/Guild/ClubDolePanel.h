@@ -94,13 +94,17 @@ public:
     void OnBtn_Receive_ContributionClick();
     // The reply to a request came: the dialog closes, and its yes button works again.
     void ReplyArrived(Request request);
-    // The scene loaded, every frame. The login scene ends the session the awaited requests
-    // went out in (a logout, a take-over, a lost connection), so their replies never come:
-    // they are forgotten, and the next account can ask again.
+    // The scene loaded, each frame while a reply is awaited. The login scene ends the session
+    // the awaited requests went out in (a logout, a take-over, a lost connection), so their
+    // replies never come: they are forgotten, and the next account can ask again.
     void OnFrame(const std::string& sceneName);
 
     Request YesRequest() const;
     [[nodiscard]] bool IsPending(Request request) const;
+    [[nodiscard]] bool AwaitsAnyReply() const
+    {
+        return m_DonatePending || m_ReceivePending || m_UpgradePending;
+    }
 
 private:
     IClubElements& m_View;

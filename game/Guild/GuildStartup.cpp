@@ -16,11 +16,13 @@ namespace
 {
 constexpr const char* kGuildRequestsHook = "guild requests guard";
 
-// The relief fund's dialog learns of each scene, so that the login forgets what the ended
-// session still awaited.
+// While the relief fund's dialog awaits a reply it learns of each scene, so that the login
+// forgets what the ended session still awaited. The level's name is asked for only then: it is a
+// new script string each time.
 void GuardRequestsOfLoadedScene()
 {
-    if (ReceiveClubPanel* dialog = ReceiveClubPanel::receiveClubPanel())
+    if (ReceiveClubPanel* dialog = ReceiveClubPanel::receiveClubPanel();
+        dialog != nullptr && dialog->AwaitsAnyReply())
         dialog->OnFrame(zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()));
 }
 
