@@ -429,9 +429,8 @@ void HallPanelController_Phone::ShowTip(float deltaTime)
     hallClass.f_publicTime = 0;
     EndActivityTip(code);
     // A bought points or lucky-card pack is reported as its receipt closes.
-    if (code == "23" && (GameClass::str_PropsIDindex == "1" || GameClass::str_PropsIDindex == "2"))
-        PluginsSDK::Buy(GameClass::str_PropsIDindex, GameClass::int_Accountindex,
-                        GameClass::double_PropsPrices);
+    if (code == "23")
+        PropsPanelBehaviour::ReportPackBought();
     if (code == "30")
     {
         (void)JsonEvent::SendJsonMsg(MsgID::Points);

@@ -1,6 +1,7 @@
 #include "game/Lobby/ShopPanel.h"
 
 #include "base/Utilities/StateField.h"
+#include "game/Bridge/PluginsSDK.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
@@ -533,6 +534,13 @@ void PropsPanelBehaviour::BuyScore(int64_t entry, const std::string& points, con
     GameClass::str_RealMoney = money;
     GameClass::isBuyScore = true;
     OpenPayChoice();
+}
+
+void PropsPanelBehaviour::ReportPackBought()
+{
+    const std::string& item = GameClass::str_PropsIDindex;
+    if (item == "1" || item == "2")
+        PluginsSDK::Buy(item, GameClass::int_Accountindex, GameClass::double_PropsPrices);
 }
 
 void PropsPanelBehaviour::BuyVIP(const std::string& id, const std::string& price)

@@ -99,6 +99,9 @@ public:
     static void BuyVIP(const std::string& id, const std::string& price);
     // A quantity moved by `step`: never below 1, no upper limit (it stops at the largest).
     static int32_t StepQuantity(int32_t quantity, int32_t step);
+    // A purchase's receipt ("购买成功！", tip "23") has closed: a bought points or lucky-card
+    // pack (items "1" and "2") goes to analytics with the amount and price the shop recorded.
+    static void ReportPackBought();
 
     // The hall's props catalogue (150) as its fields: while no row exists, field 2 (props
     // entries joined by ';') and field 3 (points entries) fill the tables, the rows are built

@@ -8,6 +8,7 @@
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/GameMessages.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/GameTips.h"
@@ -17,18 +18,6 @@
 #include "scripting-api/ZemraEngine/Services.h"
 
 using Element = GameElement;
-
-namespace
-{
-// A purchase's receipt has closed: the points and lucky-card packs (items "1" and "2") go to
-// the analytics service with the amount and price the shop recorded.
-void ReportPropsBought()
-{
-    const std::string& item = GameClass::str_PropsIDindex;
-    if (item == "1" || item == "2")
-        PluginsSDK::Buy(item, GameClass::int_Accountindex, GameClass::double_PropsPrices);
-}
-} // namespace
 
 // ---- Tips ---------------------------------------------------------------------------------------
 
@@ -142,7 +131,7 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
             isTrusteeship();
         }
         else if (code == "23")
-            ReportPropsBought();
+            PropsPanelBehaviour::ReportPackBought();
         else if (code == "40")
             (void)JsonEvent::getInstance().SendJsonMsg("KEY", "0", MsgID::FreePointsTask);
         else if (code == "50")
