@@ -262,9 +262,17 @@ protected:
         EXPECT_TRUE(at.Found()) << path << ": " << reason << "\n" << ConsoleTail();
         if (!at.Found())
             return false;
-        return m_X.Xdotool({"mousemove", "--window", m_Window, std::to_string(at.x), std::to_string(at.y),
-                            "mousedown", "1", "sleep", "0.2", "mouseup", "1"}) == 0 &&
-               (!settle || Settle("pressed", 2));
+        std::string said;
+        if (m_X.Xdotool({"mousemove", "--window", m_Window, std::to_string(at.x), std::to_string(at.y),
+                         "mousedown", "1", "sleep", "0.2", "mouseup", "1"},
+                        &said) != 0)
+        {
+            ADD_FAILURE() << path << ": xdotool failed: " << said;
+            return false;
+        }
+        const bool settled = !settle || Settle("pressed", 2);
+        EXPECT_TRUE(settled) << path << ": no frame after the press\n" << ConsoleTail();
+        return settled;
     }
     // Drags the widget at `path` by (dx, dy) window pixels as a finger does: down on it, moved
     // there in steps over half a second, held there for two frames, up.
