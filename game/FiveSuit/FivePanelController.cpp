@@ -195,7 +195,8 @@ void FivePanelController_Phone::Five_InitSet()
     OnToggle_CountClick(0);
     m_View.SetChipOn(0);
     const auto& state = FiveClass::str_BetTime_Group;
-    if (!state.empty() && state[0] == "0")
+    m_RoundDrawn = !state.empty() && state[0] == "0";
+    if (m_RoundDrawn)
     {
         // Entered during settlement: the open card, without its animation.
         m_View.SetCard("Five_poker_bg3");

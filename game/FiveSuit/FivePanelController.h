@@ -311,6 +311,9 @@ private:
     // The bets of this round sent on each suit and not answered yet: a result no bet waits for
     // (sent twice, or for a bet of the round before) is dropped, so a stake is counted once.
     std::array<int32_t, 5> m_BetsOut{}; // one a suit
+    // This round's card is drawn (a draw since the round opened, or the state found on entering
+    // a settlement): a result shows its win only then, not over the next round's stakes.
+    bool m_RoundDrawn = false;
     // The account was signed in elsewhere (10002): its notice holds the tip panel until its
     // confirm leads to the login.
     bool m_SignedInElsewhere = false;
