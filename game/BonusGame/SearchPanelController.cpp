@@ -150,6 +150,14 @@ void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::Message
     }
     if (ToMsgID(dataObj.MainID) != MsgID::BonusGame)
         return;
+    // One result plays the bonus out: another (sent twice, or after the first) would choose a
+    // new path under the falling ball, which then misses its slot, or change the scores the
+    // landing showed.
+    if (m_ResultTaken)
+    {
+        WarningString("bonus game: a result after the one being played out; dropped");
+        return;
+    }
     m_BeginReplyBy = -1;
     if (std::exchange(m_BeginTimedOut, false))
     {
@@ -173,6 +181,13 @@ void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::Message
             break;
         }
     searchClass.issearchBegin = true;
+    m_ResultTaken = true;
+    // A result that came before the begin leaves no begin that would ask for another.
+    if (!std::exchange(m_BeginSent, true))
+    {
+        m_View.ShowBeginButton(false);
+        m_View.SpinJewels(false);
+    }
 }
 
 void SearchPanelController_Phone::NextFloor()

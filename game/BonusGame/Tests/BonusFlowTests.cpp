@@ -330,6 +330,99 @@ TEST_F(BonusFlowTest, ABeginWithoutAResultEndsInTheLostConnectionTip)
     EXPECT_EQ(UserInfo::str_Search_currentTotalScore(), "12500");
 }
 
+// Each message the bonus reads, in each step of the board: one result plays the bonus out. A
+// second result (sent twice, or late after the first) would choose another path under a ball
+// already falling, which then misses its slot, or change the scores after the landing showed
+// them; a result before the begin leaves no begin button that could ask for another.
+TEST_F(BonusFlowTest, EveryMessageInEveryStepPlaysOneResultOut)
+{
+    const std::string result = "103%bonus%0%500%12500";
+    struct Step
+    {
+        const char* name;
+        int frames; // after the begin and its result (-1: no begin, no result)
+    };
+    const Step steps[] = {{"waiting for the begin", -1},
+                          {"waiting for the result", 0},
+                          {"falling", 1},
+                          {"landed", 2},
+                          {"clearing", 3},
+                          {"result overdue", 4}};
+    const char* const messages[] = {"103%bonus%0%400%12400", "103%bonus%0%400", "103%bonus%0",
+                                    "10002%kick%",           "102%round%0",     "400"};
+    for (const Step& step : steps)
+        for (const char* message : messages)
+        {
+            SCOPED_TRACE(std::string(step.name) + " / " + message);
+            TearDown();
+            // From the second seed on, a 50/50 choice takes its second candidate: a path chosen
+            // again differs from the first.
+            SetUp();
+            m_Bonus = nullptr;
+            SearchServices services;
+            services.loadScene = [this](const std::string& name) { m_Loads.push_back(name); };
+            services.seededDraw = [](int32_t seed) { return seed < 3 ? 0.0f : 1.0f; };
+            services.shuffleKeys = [] { return std::array<uint8_t, 5>{1, 3, 0, 4, 2}; };
+            m_View = FakeSearchView{};
+            SearchClass::str_dragonOption = {"100", "200", "300", "400", "500"};
+            m_Bonus = std::make_unique<SearchPanelController_Phone>(m_View, std::move(services));
+            m_Bonus->Awake();
+            m_Bonus->Start();
+            const bool begun = step.frames >= 0;
+            if (begun)
+                m_Bonus->OnBtn_BeginSearchClick();
+            if (step.frames == 4)
+                for (int i = 0; i < 40; ++i)
+                    m_Bonus->Update(0.5f);
+            else if (step.frames >= 1)
+            {
+                Receive(103, result);
+                m_Bonus->Update(0.02f);
+                ASSERT_EQ(m_Bonus->Path(), (BonusBoard::Path{"10", "20", "31"}));
+                FireBall::OnTriggerExit("Cube00");
+                if (step.frames >= 2)
+                {
+                    for (const char* peg : {"Cube10", "Cube20", "Cube31"})
+                        FireBall::OnTriggerExit(peg);
+                    FireBall::OnCollisionEnter("Cube2");
+                }
+                if (step.frames >= 3)
+                    for (int i = 0; i < 105; ++i)
+                        m_Bonus->Update(0.02f);
+            }
+            const auto shownScores = std::make_pair(m_View.labels[ISearchView::Label::TodayScore],
+                                                    m_View.labels[ISearchView::Label::TotalScore]);
+            Receive(std::atoi(message), message);
+            m_Bonus->Update(0.02f);
+            const bool firstResult = step.frames == 0 || step.frames == 4 || !begun;
+            if (std::string(message) == "103%bonus%0%400%12400" && firstResult)
+            {
+                // The first result plays out, toward the won option's slot.
+                EXPECT_TRUE(m_View.ballReleased);
+                EXPECT_EQ(m_Bonus->TargetSlot(), 4);
+            }
+            if (step.frames >= 1 && step.frames <= 3)
+            {
+                // The path chosen for the first result steers the ball down.
+                EXPECT_EQ(m_Bonus->Path(), (BonusBoard::Path{"10", "20", "31"}));
+                EXPECT_EQ(m_Bonus->TargetSlot(), 2);
+                EXPECT_EQ(UserInfo::str_Search_currentTotalScore(), "12500");
+            }
+            if (step.frames == 2 || step.frames == 3)
+            {
+                for (int i = 0; i < 105; ++i)
+                    m_Bonus->Update(0.02f);
+                EXPECT_EQ(m_View.labels[ISearchView::Label::ClearingTodayScore], shownScores.first);
+                EXPECT_EQ(m_View.labels[ISearchView::Label::ClearingTotalScore], shownScores.second);
+            }
+            if (m_View.ballReleased)
+            {
+                EXPECT_FALSE(m_View.beginButton) << "a begin button beside a ball that fell";
+                EXPECT_TRUE(m_Bonus->BeginSent()) << "a begin that would ask for another result";
+            }
+        }
+}
+
 namespace
 {
 const StateSlot kBonusFields[] = {
