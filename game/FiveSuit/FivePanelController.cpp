@@ -167,7 +167,13 @@ void FivePanelController_Phone::Handle(const ServerMsgParams& message)
     const std::string& id = f[0];
     const std::optional<MsgID> mainId = MsgIDFromText(id);
     if (mainId == MsgID::FiveSuitReward)
+    {
+        // A second result with no claim since the first (sent twice) would pay the reward twice.
+        if (!m_RewardAsked && m_RewardAnswered)
+            return WarningString("FivePanelController_Phone: a reward result no claim waits for; dropped");
         m_RewardAsked = false;
+        m_RewardAnswered = true;
+    }
     if (mainId == MsgID::FiveSuitExit)
         m_QuitAsked = false;
     if (const Handler* handler = mainId ? FindByMsgID(kHandlers, *mainId) : nullptr)

@@ -308,6 +308,8 @@ private:
     // nothing more.
     bool m_RewardAsked = false;
     bool m_QuitAsked = false;
+    // A reward result came since the last claim: another one is the same reply sent twice.
+    bool m_RewardAnswered = false;
     // The bets of this round sent on each suit and not answered yet: a result no bet waits for
     // (sent twice, or for a bet of the round before) is dropped, so a stake is counted once.
     std::array<int32_t, 5> m_BetsOut{}; // one a suit

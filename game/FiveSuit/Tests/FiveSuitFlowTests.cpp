@@ -808,11 +808,25 @@ TEST_F(FiveSuitFlowTest, ARewardAddsToThePointsAfterABetOrARefresh)
             m_Five->OnBtn_betClick(2);
         Receive(reply);
         Frames(1, 0.02f);
+        m_Five->onReceiveClick();
         Receive("209%reward%0%300");
         ASSERT_TRUE(RunFramesUntil([&] { return m_View.GetLabel(L::MyCount, 0) == total; }))
             << reply << ": " << m_View.GetLabel(L::MyCount, 0);
         EXPECT_EQ(m_Points, total) << reply;
     }
+}
+
+// The reward's result sent twice for one claim pays the reward once.
+TEST_F(FiveSuitFlowTest, ARewardResultSentTwiceIsPaidOnce)
+{
+    Enter();
+    m_Five->onReceiveClick();
+    Receive("209%reward%0%300");
+    Receive("209%reward%0%300");
+    Frames(40, 0.1f);
+    EXPECT_EQ(FiveClass::str_MyCount, "10300");
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "10300");
+    EXPECT_TRUE(m_Log.Contains(LogModeWarning, "a reward result no claim waits for"));
 }
 
 // The ranklist's tabs: the first shows its list with the placeholder while the list has no row
