@@ -146,6 +146,8 @@ void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::Message
     if (ToMsgID(dataObj.MainID) == MsgID::LoggedInElsewhere)
     {
         m_View.ShowTipsPanel(kTakenOverText, true);
+        m_SignedInElsewhere = true;
+        searchClass.isshowTip = false;
         return;
     }
     if (ToMsgID(dataObj.MainID) != MsgID::BonusGame)
@@ -252,6 +254,10 @@ void SearchPanelController_Phone::OnBtn_TipsSureClick()
 
 void SearchPanelController_Phone::TestConnection()
 {
+    // The signed-in-elsewhere notice says why the connection went; its button leads to the login
+    // as the lost connection's does.
+    if (m_SignedInElsewhere)
+        return;
     m_View.ShowTipsPanel(std::string(), true);
     searchClass.isshowTip = true;
     m_ErrorCause = "3";

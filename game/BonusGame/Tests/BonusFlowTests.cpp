@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -262,11 +263,24 @@ TEST_F(BonusFlowTest, LandingOutsideASlotKeepsTheBallAndStillClears)
 
 TEST_F(BonusFlowTest, TakeOverAndLostConnectionTipsLeadToTheLoginScene)
 {
+    // The signed-in-elsewhere notice stays when the connection then goes, or the begin's result
+    // is overdue: it says why.
+    const std::string takenOver = "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。";
+    m_Bonus->OnBtn_BeginSearchClick();
     Receive(10002, "10002%kick%");
     EXPECT_TRUE(m_View.tipsPanel && m_View.tipSure);
-    EXPECT_EQ(m_View.tipText, "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
+    EXPECT_EQ(m_View.tipText, takenOver);
+    SearchPanelController_Phone::OnLostConnection("4_VUZA");
+    for (int frame = 0; frame < 40; ++frame)
+        m_Bonus->Update(0.5f);
+    EXPECT_EQ(m_View.tipText, takenOver);
+    m_Bonus->OnBtn_TipsSureClick();
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
 
-    m_View.tipText.clear();
+    TearDown();
+    m_View = FakeSearchView{};
+    SetUp();
+    m_Loads.clear();
     SearchPanelController_Phone::OnLostConnection("3_TAVO");
     EXPECT_TRUE(m_View.tipText.empty());
     SearchPanelController_Phone::OnLostConnection("4_VUZA");
@@ -421,6 +435,38 @@ TEST_F(BonusFlowTest, EveryMessageInEveryStepPlaysOneResultOut)
                 EXPECT_TRUE(m_Bonus->BeginSent()) << "a begin that would ask for another result";
             }
         }
+}
+
+// Ten bonuses in a row, each a new visit of the board: each starts as the first did (the begin
+// shown, the ball parked, no result) and plays its own result out along the same path for the
+// same slot, its clearing showing its own total.
+TEST_F(BonusFlowTest, TheTenthBonusPlaysAsTheFirstDid)
+{
+    for (int bonus = 0; bonus < 10; ++bonus)
+    {
+        SCOPED_TRACE(bonus);
+        TearDown();
+        m_View = FakeSearchView{};
+        SetUp();
+        EXPECT_TRUE(m_View.beginButton && m_View.ballParked && !m_View.clearingPanel && !m_View.tipsPanel);
+        EXPECT_EQ(m_View.labels[ISearchView::Label::TodayScore], "800");
+        m_Bonus->OnBtn_BeginSearchClick();
+        // The options as shuffled for this visit: the won one's slot.
+        const auto& options = m_Bonus->Options();
+        const int32_t slot =
+            static_cast<int32_t>(std::find(options.begin(), options.end(), "500") - options.begin());
+        Receive(103, "103%bonus%0%500%" + std::to_string(12000 + 500 * bonus));
+        m_Bonus->Update(0.02f);
+        EXPECT_EQ(m_Bonus->TargetSlot(), slot);
+        int32_t counter = 0;
+        EXPECT_EQ(m_Bonus->Path(), BonusBoard::getPath(slot, counter, [](int32_t) { return 0.0f; }));
+        FireBall::OnCollisionEnter("Cube" + std::to_string(slot));
+        for (int frame = 0; frame < 105; ++frame)
+            m_Bonus->Update(0.02f);
+        EXPECT_TRUE(m_View.clearingPanel);
+        EXPECT_EQ(m_View.labels[ISearchView::Label::ClearingTotalScore], std::to_string(12000 + 500 * bonus));
+        EXPECT_EQ(m_View.landingSounds, 1);
+    }
 }
 
 namespace
