@@ -146,10 +146,20 @@ void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::Message
     if (ToMsgID(dataObj.MainID) == MsgID::LoggedInElsewhere)
     {
         m_View.ShowTipsPanel(kTakenOverText, true);
+        m_SignedInElsewhere = true;
+        searchClass.isshowTip = false;
         return;
     }
     if (ToMsgID(dataObj.MainID) != MsgID::BonusGame)
         return;
+    // One result plays the bonus out: another (sent twice, or after the first) would choose a
+    // new path under the falling ball, which then misses its slot, or change the scores the
+    // landing showed.
+    if (m_ResultTaken)
+    {
+        WarningString("bonus game: a result after the one being played out; dropped");
+        return;
+    }
     m_BeginReplyBy = -1;
     if (std::exchange(m_BeginTimedOut, false))
     {
@@ -173,6 +183,13 @@ void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::Message
             break;
         }
     searchClass.issearchBegin = true;
+    m_ResultTaken = true;
+    // A result that came before the begin leaves no begin that would ask for another.
+    if (!std::exchange(m_BeginSent, true))
+    {
+        m_View.ShowBeginButton(false);
+        m_View.SpinJewels(false);
+    }
 }
 
 void SearchPanelController_Phone::NextFloor()
@@ -237,6 +254,10 @@ void SearchPanelController_Phone::OnBtn_TipsSureClick()
 
 void SearchPanelController_Phone::TestConnection()
 {
+    // The signed-in-elsewhere notice says why the connection went; its button leads to the login
+    // as the lost connection's does.
+    if (m_SignedInElsewhere)
+        return;
     m_View.ShowTipsPanel(std::string(), true);
     searchClass.isshowTip = true;
     m_ErrorCause = "3";

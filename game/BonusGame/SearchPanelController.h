@@ -165,6 +165,10 @@ private:
     // The begin's time-out took the connection for lost; a result that comes after it shows the
     // connection is there, and takes the lost-connection notice away again.
     bool m_BeginTimedOut = false;
+    // The result that plays the bonus out came; later ones are dropped.
+    bool m_ResultTaken = false;
+    // The account was signed in elsewhere (10002): its notice stays until its button is pressed.
+    bool m_SignedInElsewhere = false;
 };
 
 // The ball's contacts, as its physics reports them.

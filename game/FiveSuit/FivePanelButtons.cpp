@@ -133,8 +133,11 @@ void FivePanelController_Phone::Toggle_RanklistClick()
 
 void FivePanelController_Phone::onReceiveClick()
 {
-    if (!m_RewardAsked)
-        m_RewardAsked = JsonEvent::getInstance().SendJsonMsg("KEY", "2", MsgID::FiveSuitReward);
+    if (m_RewardAsked)
+        return;
+    m_RewardAsked = JsonEvent::getInstance().SendJsonMsg("KEY", "2", MsgID::FiveSuitReward);
+    if (m_RewardAsked)
+        m_RewardAnswered = false;
 }
 
 void FivePanelController_Phone::onCloseRanklistClick()

@@ -167,7 +167,13 @@ void FivePanelController_Phone::Handle(const ServerMsgParams& message)
     const std::string& id = f[0];
     const std::optional<MsgID> mainId = MsgIDFromText(id);
     if (mainId == MsgID::FiveSuitReward)
+    {
+        // A second result with no claim since the first (sent twice) would pay the reward twice.
+        if (!m_RewardAsked && m_RewardAnswered)
+            return WarningString("FivePanelController_Phone: a reward result no claim waits for; dropped");
         m_RewardAsked = false;
+        m_RewardAnswered = true;
+    }
     if (mainId == MsgID::FiveSuitExit)
         m_QuitAsked = false;
     if (const Handler* handler = mainId ? FindByMsgID(kHandlers, *mainId) : nullptr)
@@ -195,7 +201,8 @@ void FivePanelController_Phone::Five_InitSet()
     OnToggle_CountClick(0);
     m_View.SetChipOn(0);
     const auto& state = FiveClass::str_BetTime_Group;
-    if (!state.empty() && state[0] == "0")
+    m_RoundDrawn = !state.empty() && state[0] == "0";
+    if (m_RoundDrawn)
     {
         // Entered during settlement: the open card, without its animation.
         m_View.SetCard("Five_poker_bg3");

@@ -308,9 +308,14 @@ private:
     // nothing more.
     bool m_RewardAsked = false;
     bool m_QuitAsked = false;
+    // A reward result came since the last claim: another one is the same reply sent twice.
+    bool m_RewardAnswered = false;
     // The bets of this round sent on each suit and not answered yet: a result no bet waits for
     // (sent twice, or for a bet of the round before) is dropped, so a stake is counted once.
     std::array<int32_t, 5> m_BetsOut{}; // one a suit
+    // This round's card is drawn (a draw since the round opened, or the state found on entering
+    // a settlement): a result shows its win only then, not over the next round's stakes.
+    bool m_RoundDrawn = false;
     // The account was signed in elsewhere (10002): its notice holds the tip panel until its
     // confirm leads to the login.
     bool m_SignedInElsewhere = false;

@@ -270,6 +270,7 @@ void FivePanelController_Phone::OnDraw(const std::vector<std::string>& f)
     FiveClass::str_Inning_Group = LobbyText::SplitNonEmpty(f[3], ',');
     SetRecords(LobbyText::SplitNonEmpty(f[4], ','));
     FiveClass::str_BetTime_Group = LobbyText::SplitNonEmpty(f[5], ',');
+    m_RoundDrawn = true;
     UpdateLotteryInfo();
 }
 
@@ -286,6 +287,7 @@ void FivePanelController_Phone::OnNewRound(const std::vector<std::string>& f)
         m_View.SetBetCountGrey(i, false);
     TimeRestart();
     m_BetsOut.fill(0);
+    m_RoundDrawn = false;
     for (int i = 0; i < kFiveSuits; ++i)
     {
         m_View.SetLabel(IFiveView::Label::BetCount, i, "0");
@@ -305,6 +307,13 @@ void FivePanelController_Phone::OnResult(const std::vector<std::string>& f)
     if (f[2] == "0")
     {
         LogString("没中奖");
+        return;
+    }
+    // A result before its round's draw, or after the next round opened, would show a win over
+    // stakes of a round with no card drawn.
+    if (!m_RoundDrawn)
+    {
+        WarningString("FivePanelController_Phone: a result with no draw of this round; its win is not shown");
         return;
     }
     const int drawn = FiveSuitIndex(FiveClass::str_LotteryPocker_Color);

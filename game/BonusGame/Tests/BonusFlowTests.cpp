@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -262,11 +263,24 @@ TEST_F(BonusFlowTest, LandingOutsideASlotKeepsTheBallAndStillClears)
 
 TEST_F(BonusFlowTest, TakeOverAndLostConnectionTipsLeadToTheLoginScene)
 {
+    // The signed-in-elsewhere notice stays when the connection then goes, or the begin's result
+    // is overdue: it says why.
+    const std::string takenOver = "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。";
+    m_Bonus->OnBtn_BeginSearchClick();
     Receive(10002, "10002%kick%");
     EXPECT_TRUE(m_View.tipsPanel && m_View.tipSure);
-    EXPECT_EQ(m_View.tipText, "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
+    EXPECT_EQ(m_View.tipText, takenOver);
+    SearchPanelController_Phone::OnLostConnection("4_VUZA");
+    for (int frame = 0; frame < 40; ++frame)
+        m_Bonus->Update(0.5f);
+    EXPECT_EQ(m_View.tipText, takenOver);
+    m_Bonus->OnBtn_TipsSureClick();
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
 
-    m_View.tipText.clear();
+    TearDown();
+    m_View = FakeSearchView{};
+    SetUp();
+    m_Loads.clear();
     SearchPanelController_Phone::OnLostConnection("3_TAVO");
     EXPECT_TRUE(m_View.tipText.empty());
     SearchPanelController_Phone::OnLostConnection("4_VUZA");
@@ -328,6 +342,131 @@ TEST_F(BonusFlowTest, ABeginWithoutAResultEndsInTheLostConnectionTip)
         m_Bonus->Update(frame);
     EXPECT_FALSE(m_View.tipsPanel);
     EXPECT_EQ(UserInfo::str_Search_currentTotalScore(), "12500");
+}
+
+// Each message the bonus reads, in each step of the board: one result plays the bonus out. A
+// second result (sent twice, or late after the first) would choose another path under a ball
+// already falling, which then misses its slot, or change the scores after the landing showed
+// them; a result before the begin leaves no begin button that could ask for another.
+TEST_F(BonusFlowTest, EveryMessageInEveryStepPlaysOneResultOut)
+{
+    const std::string result = "103%bonus%0%500%12500";
+    struct Step
+    {
+        const char* name;
+        int frames; // after the begin and its result (-1: no begin, no result)
+    };
+    const Step steps[] = {{"waiting for the begin", -1},
+                          {"waiting for the result", 0},
+                          {"falling", 1},
+                          {"landed", 2},
+                          {"clearing", 3},
+                          {"result overdue", 4}};
+    const char* const messages[] = {"103%bonus%0%400%12400", "103%bonus%0%400", "103%bonus%0",
+                                    "10002%kick%",           "102%round%0",     "400"};
+    for (const Step& step : steps)
+        for (const char* message : messages)
+        {
+            SCOPED_TRACE(std::string(step.name) + " / " + message);
+            TearDown();
+            // From the second seed on, a 50/50 choice takes its second candidate: a path chosen
+            // again differs from the first.
+            SetUp();
+            m_Bonus = nullptr;
+            SearchServices services;
+            services.loadScene = [this](const std::string& name) { m_Loads.push_back(name); };
+            services.seededDraw = [](int32_t seed) { return seed < 3 ? 0.0f : 1.0f; };
+            services.shuffleKeys = [] { return std::array<uint8_t, 5>{1, 3, 0, 4, 2}; };
+            m_View = FakeSearchView{};
+            SearchClass::str_dragonOption = {"100", "200", "300", "400", "500"};
+            m_Bonus = std::make_unique<SearchPanelController_Phone>(m_View, std::move(services));
+            m_Bonus->Awake();
+            m_Bonus->Start();
+            const bool begun = step.frames >= 0;
+            if (begun)
+                m_Bonus->OnBtn_BeginSearchClick();
+            if (step.frames == 4)
+                for (int i = 0; i < 40; ++i)
+                    m_Bonus->Update(0.5f);
+            else if (step.frames >= 1)
+            {
+                Receive(103, result);
+                m_Bonus->Update(0.02f);
+                ASSERT_EQ(m_Bonus->Path(), (BonusBoard::Path{"10", "20", "31"}));
+                FireBall::OnTriggerExit("Cube00");
+                if (step.frames >= 2)
+                {
+                    for (const char* peg : {"Cube10", "Cube20", "Cube31"})
+                        FireBall::OnTriggerExit(peg);
+                    FireBall::OnCollisionEnter("Cube2");
+                }
+                if (step.frames >= 3)
+                    for (int i = 0; i < 105; ++i)
+                        m_Bonus->Update(0.02f);
+            }
+            const auto shownScores = std::make_pair(m_View.labels[ISearchView::Label::TodayScore],
+                                                    m_View.labels[ISearchView::Label::TotalScore]);
+            Receive(std::atoi(message), message);
+            m_Bonus->Update(0.02f);
+            const bool firstResult = step.frames == 0 || step.frames == 4 || !begun;
+            if (std::string(message) == "103%bonus%0%400%12400" && firstResult)
+            {
+                // The first result plays out, toward the won option's slot.
+                EXPECT_TRUE(m_View.ballReleased);
+                EXPECT_EQ(m_Bonus->TargetSlot(), 4);
+            }
+            if (step.frames >= 1 && step.frames <= 3)
+            {
+                // The path chosen for the first result steers the ball down.
+                EXPECT_EQ(m_Bonus->Path(), (BonusBoard::Path{"10", "20", "31"}));
+                EXPECT_EQ(m_Bonus->TargetSlot(), 2);
+                EXPECT_EQ(UserInfo::str_Search_currentTotalScore(), "12500");
+            }
+            if (step.frames == 2 || step.frames == 3)
+            {
+                for (int i = 0; i < 105; ++i)
+                    m_Bonus->Update(0.02f);
+                EXPECT_EQ(m_View.labels[ISearchView::Label::ClearingTodayScore], shownScores.first);
+                EXPECT_EQ(m_View.labels[ISearchView::Label::ClearingTotalScore], shownScores.second);
+            }
+            if (m_View.ballReleased)
+            {
+                EXPECT_FALSE(m_View.beginButton) << "a begin button beside a ball that fell";
+                EXPECT_TRUE(m_Bonus->BeginSent()) << "a begin that would ask for another result";
+            }
+        }
+}
+
+// Ten bonuses in a row, each a new visit of the board: each starts as the first did (the begin
+// shown, the ball parked, no result) and plays its own result out along the same path for the
+// same slot, its clearing showing its own total.
+TEST_F(BonusFlowTest, TheTenthBonusPlaysAsTheFirstDid)
+{
+    for (int bonus = 0; bonus < 10; ++bonus)
+    {
+        SCOPED_TRACE(bonus);
+        TearDown();
+        m_View = FakeSearchView{};
+        SetUp();
+        EXPECT_TRUE(m_View.beginButton && m_View.ballParked && !m_View.clearingPanel && !m_View.tipsPanel);
+        EXPECT_EQ(m_View.labels[ISearchView::Label::TodayScore], "800");
+        m_Bonus->OnBtn_BeginSearchClick();
+        // The options as shuffled for this visit: the won one's slot.
+        const auto& options = m_Bonus->Options();
+        const int32_t slot =
+            static_cast<int32_t>(std::find(options.begin(), options.end(), "500") - options.begin());
+        Receive(103, "103%bonus%0%500%" + std::to_string(12000 + 500 * bonus));
+        m_Bonus->Update(0.02f);
+        EXPECT_EQ(m_Bonus->TargetSlot(), slot);
+        int32_t counter = 0;
+        EXPECT_EQ(m_Bonus->Path(), BonusBoard::getPath(slot, counter, [](int32_t) { return 0.0f; }));
+        FireBall::OnCollisionEnter("Cube" + std::to_string(slot));
+        for (int frame = 0; frame < 105; ++frame)
+            m_Bonus->Update(0.02f);
+        EXPECT_TRUE(m_View.clearingPanel);
+        EXPECT_EQ(m_View.labels[ISearchView::Label::ClearingTotalScore], std::to_string(12000 + 500 * bonus));
+        EXPECT_EQ(m_View.landingSounds, 1);
+    }
 }
 
 namespace

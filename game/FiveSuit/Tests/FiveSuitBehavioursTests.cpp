@@ -451,3 +451,74 @@ TEST_F(FiveSuitBehavioursTest, AStarsSpriteMarkerShowsTheDrawnStar)
         Frames(2);
     }
 }
+
+// Ten rounds in a row leave the table as the first left it: each bet's stake label flies once
+// and goes, the record grid holds the records sent, the win shows in its settlement and goes
+// with the next round, and each round's countdown starts from its own time.
+TEST_F(FiveSuitBehavioursTest, TheTenthRoundLeavesTheTableAsTheFirstDid)
+{
+    Receive("202%enter%2,3,4,5,20%100,500,1000%0,3,2,12%200,50,30,20,60,40%66,65,61%10000%0,0,0,0,0%0,0");
+    Frames(40, 0.125);
+    GameObject* grid = At(m_Panel, "Go_LotteryInfo");
+    GameObject* winInfo = At(m_Panel, "Go_WinInfo");
+    const auto timeSprite = [&] {
+        return zrt::String::ToUTF8(
+            At(m_Panel, "Go_Time/Sprite_Time")->GetComponent<UISprite>()->spriteName());
+    };
+    struct Seen
+    {
+        int panelChildren, gridChildren, stakeLabelsFlying;
+        bool winShownInBetting, winShownInSettlement;
+        std::string bettingSprite, stakeWon, settlingSprite, bettingTime;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto flying = [&]
+    {
+        int count = 0;
+        for (int i = 0; i < m_Panel->transform()->childCount(); ++i)
+        {
+            GameObject* child = m_Panel->transform()->GetChild(i)->gameObject();
+            if (child->activeSelf() && child->name() != "Go_AddCount" &&
+                ZemraEngine::Object::Alive(child->transform()->Find("Label_AddCount")))
+                ++count;
+        }
+        return count;
+    };
+    std::vector<Seen> rounds;
+    for (int round = 0; round < 10; ++round)
+    {
+        SCOPED_TRACE(round);
+        Seen seen{};
+        Receive("205%round%20,10%1");
+        Frames(2, 0.02);
+        seen.bettingSprite = timeSprite();
+        seen.bettingTime = LabelAt("Go_Time/Label_Time");
+        seen.winShownInBetting = winInfo->activeSelf();
+        UIEventListener::Get(At(m_Panel, "Go_CountToggle/Toggle_Count1"))->OnClick();
+        UIEventListener::Get(At(m_Panel, "Go_BetButton/Btn_bet0"))->OnClick();
+        UIEventListener::Get(At(m_Panel, "Go_BetButton/Btn_bet3"))->OnClick();
+        seen.stakeLabelsFlying = flying();
+        Frames(160, 0.125);
+        Receive("204%draw%2,12%201,50,31,20,60,40%66,65,61,44%0,10");
+        Frames(64, 0.125);
+        Receive("206%win%1500%11000");
+        Frames(8, 0.125);
+        seen.winShownInSettlement = winInfo->activeSelf();
+        seen.stakeWon = LabelAt("Go_BetCountLabel/Label_BetCount2");
+        seen.settlingSprite = timeSprite();
+        seen.panelChildren = m_Panel->transform()->childCount();
+        seen.gridChildren = grid->transform()->childCount();
+        rounds.push_back(seen);
+    }
+    const Seen& first = rounds.front();
+    EXPECT_EQ(first.bettingSprite, "Five_time_xzsj");
+    EXPECT_EQ(first.bettingTime, "20");
+    EXPECT_FALSE(first.winShownInBetting);
+    EXPECT_EQ(first.stakeLabelsFlying, 2);
+    EXPECT_TRUE(first.winShownInSettlement);
+    EXPECT_EQ(first.stakeWon, "1500");
+    EXPECT_EQ(first.settlingSprite, "Five_time_jssj");
+    EXPECT_EQ(first.gridChildren, 4);
+    for (size_t round = 1; round < rounds.size(); ++round)
+        EXPECT_TRUE(rounds[round] == first) << "round " << round + 1 << " differs from the first";
+}

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -187,6 +188,13 @@ protected:
         gFiveClient = m_Client.get();
         JsonEvent::SetLiveClientQuery(&FiveClient);
         ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
+        MakeFive();
+    }
+    // A new controller, as a new visit of the scene makes, on a fresh view.
+    void MakeFive()
+    {
+        m_Five.reset();
+        m_View = FakeFiveView{};
         FiveServices services;
         services.loadScene = [this](const std::string& name) { m_Loads.push_back(name); };
         services.propsCatalogue = [this](const std::vector<std::string>& fields) { m_Catalogue = fields; };
@@ -502,6 +510,8 @@ TEST_F(FiveSuitFlowTest, ABetResultCountsItsStakeOnceForABetOfThisRound)
 TEST_F(FiveSuitFlowTest, PointsCountUpByHalvingTheDistance)
 {
     Enter();
+    Receive("204%draw%2,12%201,50,31,20,60,40%66,65,61,44%0,25");
+    Frames(1, 0.02f);
     m_View.SetLabel(L::MyCount, 0, "1000");
     Receive("206%win%300%1100");
     Frames(1, 0.02f);
@@ -798,11 +808,25 @@ TEST_F(FiveSuitFlowTest, ARewardAddsToThePointsAfterABetOrARefresh)
             m_Five->OnBtn_betClick(2);
         Receive(reply);
         Frames(1, 0.02f);
+        m_Five->onReceiveClick();
         Receive("209%reward%0%300");
         ASSERT_TRUE(RunFramesUntil([&] { return m_View.GetLabel(L::MyCount, 0) == total; }))
             << reply << ": " << m_View.GetLabel(L::MyCount, 0);
         EXPECT_EQ(m_Points, total) << reply;
     }
+}
+
+// The reward's result sent twice for one claim pays the reward once.
+TEST_F(FiveSuitFlowTest, ARewardResultSentTwiceIsPaidOnce)
+{
+    Enter();
+    m_Five->onReceiveClick();
+    Receive("209%reward%0%300");
+    Receive("209%reward%0%300");
+    Frames(40, 0.1f);
+    EXPECT_EQ(FiveClass::str_MyCount, "10300");
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "10300");
+    EXPECT_TRUE(m_Log.Contains(LogModeWarning, "a reward result no claim waits for"));
 }
 
 // The ranklist's tabs: the first shows its list with the placeholder while the list has no row
@@ -1077,3 +1101,177 @@ TEST(FiveSuitStateTest, ASecondStartFindsNoLiveControllerOfTheFirst)
 {
     ExpectFieldsEndWithEachRun(&RegisterFiveSuitStateStartup, kFiveSuitFields);
 }
+
+namespace
+{
+// Every message the game reads, in every phase a player passes through: whatever comes and
+// whenever, the table stays in a state that makes sense. Bets are open only while the betting
+// countdown runs, the win, the draw's borders and the bank only in a settlement, a tip always has
+// a way to close, and each stake label shows the bets counted this round, once each.
+TEST_F(FiveSuitFlowTest, EveryMessageInEveryPhaseLeavesTheTableSane)
+{
+    const std::string state = "202%enter%2,3,4,5,20%100,500,1000%20,10%200,50,30,20,60,40%66,65,61%10000%"
+                              "0,0,0,0,0%0,0;1,0;2,0;3,0;4,0";
+    const std::string settling = "202%enter%2,3,4,5,20%100,500,1000%0,8,2,12%200,50,30,20,60,40%66,65,61,44%"
+                                 "10000%0,0,0,0,0%0,0;1,0;2,0;3,0;4,0";
+    const std::string draw = "204%draw%2,12%201,50,31,20,60,40%66,65,61,44%0,10";
+    struct Phase
+    {
+        const char* name;
+        std::function<void()> reach;
+        bool drawn; // this round's card is drawn: its result belongs here
+    };
+    const auto betting = [&]
+    {
+        m_Five->Start();
+        Receive(state);
+        Frames(2, 0.02f);
+    };
+    const auto closed = [&]
+    {
+        betting();
+        Frames(41, 0.5f);
+    };
+    const auto drawing = [&]
+    {
+        closed();
+        Receive(draw);
+        Frames(25, 0.02f);
+    };
+    const Phase phases[] = {
+        {"entering", [&] { m_Five->Start(); }, false},
+        {"betting", betting, false},
+        {"bet out",
+         [&]
+         {
+             betting();
+             m_Five->OnBtn_betClick(0);
+         },
+         false},
+        {"betting closed", closed, false},
+        {"drawing", drawing, true},
+        {"won",
+         [&]
+         {
+             drawing();
+             Receive("206%win%1500%11000");
+             Frames(2, 0.02f);
+         },
+         true},
+        {"entered while settling",
+         [&]
+         {
+             m_Five->Start();
+             Receive(settling);
+             Frames(2, 0.02f);
+         },
+         true},
+        {"next round",
+         [&]
+         {
+             drawing();
+             Receive("206%win%1500%11000");
+             Receive("205%round%20,10%1");
+             Frames(3, 0.02f);
+         },
+         false},
+        {"leaving",
+         [&]
+         {
+             betting();
+             m_Five->OnBtn_QuitFiveClick();
+         },
+         false},
+        {"ranklist open",
+         [&]
+         {
+             betting();
+             m_Five->OnBtn_RankingClick();
+         },
+         false},
+        {"signed in elsewhere",
+         [&]
+         {
+             betting();
+             Receive("10002%x");
+             Frames(1, 0.02f);
+         },
+         false},
+        {"connection lost",
+         [&]
+         {
+             betting();
+             FivePanelController_Phone::OnLostConnection("6_VURU");
+         },
+         false},
+    };
+    const char* const messages[] = {
+        "202",         "203 taken", "203 refused", "204", "205",   "206 win", "206 nothing", "207 left",
+        "207 refused", "208",       "209",         "210", "113",   "150",     "151",         "152",
+        "154",         "158",       "175",         "201", "10002", "999",
+    };
+    const std::map<std::string, std::string> payloads = {
+        {"202", state},
+        {"203 taken", "203%bet%0%9900%100%0"},
+        {"203 refused", "203%bet%2%10000%0%0"},
+        {"204", draw},
+        {"205", "205%round%20,10%1"},
+        {"206 win", "206%win%1500%11000"},
+        {"206 nothing", "206%win%0%10000"},
+        {"207 left", "207%quit%1"},
+        {"207 refused", "207%quit%0"},
+        {"208", "208%rank%1,1,Alice,900#2,3,Me,500,0"},
+        {"209", "209%reward%0%300"},
+        {"210", "210%totals%0,700;1,800"},
+        {"113", "113%score%9000"},
+        {"150", "150%cat%1,10,x,x,8;2,20,x,x,16%1,6;2,30"},
+        {"151", "151%props%1,7;2,3"},
+        {"152", "152%buy%x%x%0"},
+        {"154", "154%ls%Alice%hello%FFFF00%1%1"},
+        {"158", "158%vip%1%30"},
+        {"175", "175%delay"},
+        {"201", "201%five%0"},
+        {"10002", "10002%x"},
+        {"999", "999%x"},
+    };
+    const auto stakes = [&]
+    {
+        std::array<std::string, 5> shown;
+        for (int i = 0; i < 5; ++i)
+            shown[size_t(i)] = m_View.GetLabel(L::BetCount, i);
+        return shown;
+    };
+    for (const Phase& phase : phases)
+        for (const char* message : messages)
+        {
+            SCOPED_TRACE(std::string(phase.name) + " / " + message);
+            MakeFive();
+            phase.reach();
+            const bool betOut = std::string(phase.name) == "bet out";
+            auto expected = stakes();
+            const std::string id = message;
+            Receive(payloads.at(id));
+            Frames(1, 0.02f);
+            if (id == "202" || id == "205")
+                expected.fill("0");
+            else if (id == "203 taken" && betOut)
+                expected[0] = std::to_string(std::stoi(expected[0].empty() ? "0" : expected[0]) + 100);
+            else if (id == "206 win" && phase.drawn)
+                expected[2] = "1500";
+            else if (id == "204")
+                expected = stakes(); // the draw only greys them
+            EXPECT_EQ(stakes(), expected) << "the stakes shown";
+            Frames(30, 0.1f);
+            const bool settlingShown = m_View.timeSprite == "Five_time_jssj";
+            if (m_View.betsEnabled)
+            {
+                EXPECT_EQ(m_View.timeSprite, "Five_time_xzsj");
+                EXPECT_GT(std::atoi(m_View.GetLabel(L::Time, 0).c_str()), 0) << "bets open with no time left";
+            }
+            EXPECT_TRUE(!m_View.winInfo || settlingShown) << "a win shown outside a settlement";
+            EXPECT_TRUE(m_View.borderSuit < 0 || settlingShown) << "the draw's borders outside a settlement";
+            EXPECT_TRUE(!m_View.bankEnabled || settlingShown) << "the bank open outside a settlement";
+            EXPECT_TRUE(m_View.tip.empty() || m_View.sure || m_View.vipOffer) << "a tip with no way to close";
+        }
+}
+} // namespace
