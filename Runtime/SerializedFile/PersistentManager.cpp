@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
 
 namespace
 {
@@ -48,6 +49,34 @@ bool IsBuiltinResourcesPath(const std::string& path)
 }
 
 const char* const kResourceImageExtensions[3] = {"resG", "res", "resS"};
+
+bool IsDigits(const std::string& text, size_t from, size_t to)
+{
+    if (from >= to || to > text.size())
+        return false;
+    for (size_t i = from; i < to; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// "level<n>", the name of a level file of the data folder.
+bool IsLevelFileName(const std::string& name)
+{
+    return name.rfind("level", 0) == 0 && IsDigits(name, 5, name.size());
+}
+
+// Which file a path names now; nothing when there is none.
+std::optional<PersistentManager::DiskIdentity> DiskIdentityOf(const std::string& path)
+{
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return PersistentManager::DiskIdentity{
+        static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+        static_cast<int64_t>(info.st_size), static_cast<int64_t>(info.st_mtim.tv_sec),
+        static_cast<int64_t>(info.st_mtim.tv_nsec)};
+}
 
 // Whether a path whose dots are resolved lies below an absolute folder; never below an
 // empty, relative or root folder.
@@ -340,6 +369,20 @@ SerializedFile* PersistentManager::OpenStream(int32_t fileIndex)
     const std::string absolutePath = ResolvePath(path);
     if (absolutePath.empty() || !IsFileCreated(absolutePath))
         return nullptr;
+    // A file whose objects stay in memory while it is closed (all but the levels, which are read
+    // whole as new scene objects at each load) is opened again only as the file it was: objects
+    // of another file (a new installation written while the player runs) under the same local
+    // IDs would be mixed with those already read. The new file takes effect at the next start.
+    StreamEntry& entry = m_Streams[fileIndex];
+    const std::optional<DiskIdentity> identity = DiskIdentityOf(absolutePath);
+    if (!IsLevelFileName(GetLastPathNameComponent(path)) && entry.opened && identity != entry.opened)
+    {
+        ErrorString("The data file '" + path +
+                    "' was replaced while the player ran; its objects are not read from the new "
+                    "file, which takes effect at the next start");
+        entry.refused = true;
+        return nullptr;
+    }
     const uint32_t options = IsBuiltinResourcesPath(path) ? kIsBuiltinResourcesFile : 0;
     LoadResourceImages(fileIndex, absolutePath);
 
@@ -352,6 +395,8 @@ SerializedFile* PersistentManager::OpenStream(int32_t fileIndex)
         return nullptr;
     }
     m_Streams[fileIndex].stream = std::move(file);
+    if (!m_Streams[fileIndex].opened)
+        m_Streams[fileIndex].opened = identity;
     FillReferenceTables(fileIndex);
     return m_Streams[fileIndex].stream.get();
 }
@@ -384,6 +429,7 @@ Status PersistentManager::LoadStreamFromMemory(const std::string& path, uint8_t*
         return Failure(path + ": " + read.Error());
     m_Streams[index].stream = std::move(file);
     m_Streams[index].refused = false;
+    m_Streams[index].opened.reset();
     FillReferenceTables(index);
     Mutex::AutoLock pathsLock(m_MemoryLoadedPathsMutex);
     m_MemoryLoadedPaths.insert(path);
@@ -412,8 +458,9 @@ void PersistentManager::UnloadStream(const std::string& path)
     {
         CloseStream(index);
         // An explicit unload lets the next read try a refused file again (it may have
-        // been replaced meanwhile).
+        // been replaced meanwhile), and take a replaced one.
         m_Streams[index].refused = false;
+        m_Streams[index].opened.reset();
     }
     Mutex::AutoLock pathsLock(m_MemoryLoadedPathsMutex);
     m_MemoryLoadedPaths.erase(path);
@@ -460,16 +507,6 @@ bool PersistentManager::HasSerializedFileForPath(const std::string& path)
 
 namespace
 {
-bool IsDigits(const std::string& text, size_t from, size_t to)
-{
-    if (from >= to || to > text.size())
-        return false;
-    for (size_t i = from; i < to; ++i)
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    return true;
-}
-
 // The files of the player's data folder that other data files refer to: "mainData",
 // "level<n>" and "sharedassets<n>.assets".
 bool IsPlayerDataFileName(const std::string& name)
@@ -479,26 +516,38 @@ bool IsPlayerDataFileName(const std::string& name)
     if (name == "mainData")
         return true;
     if (name.rfind("level", 0) == 0)
-        return IsDigits(name, 5, name.size());
+        return IsLevelFileName(name);
     return name.size() > kShared.size() + kAssets.size() && name.rfind(kShared, 0) == 0 &&
            name.compare(name.size() - kAssets.size(), kAssets.size(), kAssets) == 0 &&
            IsDigits(name, kShared.size(), name.size() - kAssets.size());
 }
 } // namespace
 
+// A file refused after it opened was replaced (see OpenStream).
+std::string PersistentManager::WhyUnusable(int32_t fileIndex) const
+{
+    return fileIndex >= 0 && m_Streams[fileIndex].refused && m_Streams[fileIndex].opened
+               ? "was replaced while the player ran (the new file takes effect at the next start)"
+               : "is missing or cannot be read (truncated or damaged)";
+}
+
 std::string PersistentManager::FindDataFileDamage(const std::string& path)
 {
     Mutex::AutoLock lock(m_Mutex);
-    SerializedFile* file = OpenStream(InsertPathName(path, true));
+    const int32_t index = InsertPathName(path, true);
+    SerializedFile* file = OpenStream(index);
     if (file == nullptr)
-        return "it is missing or cannot be read (truncated or damaged)";
+        return "it " + WhyUnusable(index);
     if (file->HadDamagedRead())
         return "the data of an object runs past its stored range or holds a value its field cannot hold";
     for (size_t i = 0; i < file->GetExternalCount(); ++i)
     {
         const std::string& name = file->GetExternal(i).pathName;
-        if (IsPlayerDataFileName(name) && OpenStream(InsertPathName(name, true)) == nullptr)
-            return "it refers to '" + name + "', which is missing or cannot be read (truncated or damaged)";
+        if (!IsPlayerDataFileName(name))
+            continue;
+        const int32_t external = InsertPathName(name, true);
+        if (OpenStream(external) == nullptr)
+            return "it refers to '" + name + "', which " + WhyUnusable(external);
     }
     return std::string();
 }

@@ -23,6 +23,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -187,6 +188,18 @@ public:
     // an operation handed over or finished. Waiters poll as before, woken early by a report.
     WakeSignal& LoadingProgress() { return m_LoadingProgress; }
 
+    // A file on disk as the system tells one from another: a file put in its place, or
+    // written again, differs in one of these.
+    struct DiskIdentity
+    {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = 0;
+        int64_t changedSeconds = 0;
+        int64_t changedNanoseconds = 0;
+        bool operator==(const DiskIdentity&) const = default;
+    };
+
 protected:
     // Called under the main mutex when a new index appears.
     void AddStreamEntry() REQUIRES(m_Mutex);
@@ -207,10 +220,15 @@ private:
         // The file on disk failed to open (its refusal was logged); not tried again
         // until UnloadStream or a file taken from memory for the same path.
         bool refused = false;
+        // Which file on disk the path named when it was first opened (see OpenStream);
+        // forgotten by UnloadStream and a file taken from memory.
+        std::optional<DiskIdentity> opened;
     };
 
     void FillReferenceTables(int32_t fileIndex) REQUIRES(m_Mutex);
     void CloseStream(int32_t fileIndex) REQUIRES(m_Mutex);
+    // Why a file that does not open cannot be used, for FindDataFileDamage.
+    std::string WhyUnusable(int32_t fileIndex) const REQUIRES(m_Mutex);
     void LoadResourceImages(int32_t fileIndex, const std::string& absolutePath) REQUIRES(m_Mutex);
     std::string FindPathRemap(const std::string& path) const REQUIRES(m_Mutex);
     std::string ResolvePath(const std::string& path) const REQUIRES(m_Mutex);

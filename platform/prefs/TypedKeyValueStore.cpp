@@ -128,15 +128,16 @@ TypedKeyValueStore::FileStamp StampOf(const std::string& path)
 }
 
 // Moves a file that cannot be read as a store to "<path>.bad", so that no write destroys what it
-// may still hold (a file of a newer player, or one damaged by hand), and says why. Where it
-// cannot be moved, the log says what becomes of it (`otherwise`).
-bool SetAside(const std::string& path, const std::string& reason, const std::string& otherwise)
+// may still hold (a file of a newer player, or one damaged by hand), and says why and what
+// becomes of the values (`then`, or `otherwise` where it cannot be moved).
+bool SetAside(const std::string& path, const std::string& reason, const std::string& then,
+              const std::string& otherwise)
 {
     const std::string aside = path + ".bad";
     if (std::rename(path.c_str(), aside.c_str()) == 0)
     {
-        ErrorString("Preferences: " + path + " is damaged; it was moved to " + aside +
-                    " and the store starts empty (" + reason + ")");
+        ErrorString("Preferences: " + path + " is damaged; it was moved to " + aside + " and " + then + " (" +
+                    reason + ")");
         return true;
     }
     ErrorString("Preferences: " + path + " is damaged and cannot be moved to " + aside + ": " +
@@ -262,6 +263,10 @@ Status TypedKeyValueStore::Open(const std::string& path)
         m_Path.clear();
         return Failure(why);
     }
+    // An emptied file holds nothing to keep: it is an empty store, as a missing one is, and is
+    // not moved over a file set aside before.
+    if (bytes.empty())
+        return Done{};
     const Status parsed = Parse(bytes, m_Values);
     if (parsed)
         return Done{};
@@ -269,7 +274,7 @@ Status TypedKeyValueStore::Open(const std::string& path)
     m_Values.clear();
     // Left where it is when it cannot be moved (a read-only folder): unbound, so that no Sync
     // writes over it.
-    if (!SetAside(path, parsed.Error(), "preferences are kept in memory only"))
+    if (!SetAside(path, parsed.Error(), "the store starts empty", "preferences are kept in memory only"))
         m_Path.clear();
     return Failure(path + " is damaged: " + parsed.Error());
 }
@@ -423,12 +428,14 @@ std::map<std::string, TypedKeyValueStore::Value> TypedKeyValueStore::Merged(cons
     std::string bytes;
     bool missing = false;
     std::map<std::string, Value> merged;
-    if (!ReadWholeFile(pending.path, bytes, missing))
-        return pending.values; // nothing readable to keep: this store's values are the file
+    // Nothing readable or nothing at all (an emptied file) to keep: this store's values are the file.
+    if (!ReadWholeFile(pending.path, bytes, missing) || bytes.empty())
+        return pending.values;
     if (const Status parsed = Parse(bytes, merged); !parsed)
     {
         // Written meanwhile by something else: kept aside rather than written over.
-        (void)SetAside(pending.path, parsed.Error(), "this player's values replace it");
+        (void)SetAside(pending.path, parsed.Error(), "this player's values are written in its place",
+                       "this player's values replace it");
         return pending.values;
     }
     LayOver(merged, pending.cleared, pending.touched, pending.values);

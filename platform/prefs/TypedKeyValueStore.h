@@ -12,8 +12,8 @@
 // Sync takes the exclusive lock of the file's folder, reads the file as it now is and writes
 // it back with this store's own changes since its last write on top (the keys it set or
 // removed, and a Clear), so neither process undoes what the other saved; the store then holds
-// the merged values. A file missing or unreadable at that moment is written from this store
-// alone; one that cannot be read as a store (a newer player's) is first moved to "<path>.bad",
+// the merged values. A file missing, emptied or unreadable at that moment is written from this
+// store alone; one that cannot be read as a store (a newer player's) is first moved to "<path>.bad",
 // as Open does, saying why. SyncChanges writes it only when something changed since the last
 // write was tried, so its owner may call it often (the device's own periodic flush).
 //
@@ -51,7 +51,7 @@ public:
         std::string stringValue;
     };
 
-    // Binds the store to a file and loads it: a missing file is an empty store. A file that
+    // Binds the store to a file and loads it: a missing or empty file is an empty store. A file that
     // cannot be read as a store is logged with the reason, moved aside to "<path>.bad" (so the
     // next Sync does not destroy it) and the store starts empty; the answer is then a failure.
     // A file that exists but cannot be read leaves the store unbound (kept in memory only).

@@ -363,6 +363,55 @@ TEST_F(PersistentManagerTest, UnloadedFilesReopenAndObjectsAreReadAgainUnderTheS
     EXPECT_TRUE(Manager().IsStreamOpen("sharedassets0.assets"));
 }
 
+// A closed file is opened again only as the file it was: objects of a file put in its place
+// while the player runs (a new installation) are not read among those already in memory, and
+// that is said; a level, read whole at each load, and an explicit unload take the new file.
+TEST_F(PersistentManagerTest, AFileReplacedWhileClosedIsNotReadUntilUnloaded)
+{
+    const auto readAfterReplacing = [this](const std::string& name, int32_t width)
+    {
+        SerializedFileBuilder builder;
+        builder.AddObject(3, ClassID(Texture2D), TextureBytes("t", 2, 2));
+        Write(name, builder);
+        const int32_t id = Manager().GetInstanceIDForPathAndLocalID(name, 3);
+        Object* first = PPtrToObject(id);
+        EXPECT_NE(first, nullptr);
+        Manager().UnloadUnusedStreams();
+        PersistentManagerInterface* manager = GetPersistentManagerInterface();
+        SetPersistentManagerInterface(nullptr);
+        DeleteObject(first);
+        SetPersistentManagerInterface(manager);
+        SerializedFileBuilder newer;
+        newer.AddObject(3, ClassID(Texture2D), TextureBytes("t", width, 7));
+        newer.AddObject(4, ClassID(Texture2D), TextureBytes("u", 1, 1));
+        EXPECT_TRUE(newer.WriteToFile(DataPath(name + ".new")));
+        std::filesystem::rename(DataPath(name + ".new"), DataPath(name));
+        return static_cast<TestTexture*>(PPtrToObject(id));
+    };
+    {
+        LogCapture log;
+        EXPECT_EQ(readAfterReplacing("sharedassets0.assets", 9), nullptr);
+        EXPECT_EQ(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 4)), nullptr);
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_TRUE(log.Contains(LogModeError, "The data file 'sharedassets0.assets' was replaced while the "
+                                               "player ran; its objects are not read from the new file, "
+                                               "which takes effect at the next start"));
+        EXPECT_EQ(Manager().FindDataFileDamage("sharedassets0.assets"),
+                  "it was replaced while the player ran (the new file takes effect at the next start)");
+    }
+    Manager().UnloadStream("sharedassets0.assets");
+    const TestTexture* taken = static_cast<TestTexture*>(
+        PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 3)));
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->m_Width, 9);
+
+    LogCapture log;
+    const TestTexture* level = readAfterReplacing("level3", 8);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->m_Width, 8);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
 TEST_F(PersistentManagerTest, ReloadFromDiskRereadsIntoTheSameObject)
 {
     SerializedFileBuilder builder;

@@ -187,6 +187,31 @@ TEST_F(TypedKeyValueStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty)
     EXPECT_EQ(kept, "not a store");
 }
 
+// A file emptied by hand holds nothing: at the start and under a running store it is taken as
+// no file, so the store's values are written in its place and a file set aside before stays.
+TEST_F(TypedKeyValueStoreTest, AnEmptiedFileIsNoFileAndSetsNothingAside)
+{
+    std::ofstream(m_Path + ".bad", std::ios::binary) << "set aside before";
+    WriteFile("");
+    LogCapture log;
+    TypedKeyValueStore store;
+    EXPECT_TRUE(store.Open(m_Path));
+    store.SetString("account", "player");
+    ASSERT_TRUE(store.Sync());
+    WriteFile("");
+    store.ReloadIfChanged();
+    EXPECT_EQ(store.Get("account")->stringValue, "player");
+    store.SetString("Toggle_Music", "True");
+    ASSERT_TRUE(store.Sync());
+    EXPECT_EQ(log.Count(), 0u);
+    TypedKeyValueStore next;
+    ASSERT_TRUE(next.Open(m_Path));
+    EXPECT_EQ(next.Keys(), (std::vector<std::string>{"Toggle_Music", "account"}));
+    std::ifstream aside(m_Path + ".bad", std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "set aside before");
+}
+
 // A damaged file that cannot be set aside (here a folder holds its ".bad" name) is said so, not
 // said to be moved, and stays as it was: the store keeps its values in memory only.
 TEST_F(TypedKeyValueStoreTest, ADamagedFileThatCannotBeMovedAsideIsLeftAndSaid)
@@ -429,6 +454,8 @@ TEST_F(TypedKeyValueStoreTest, AFileThisStoreCannotReadAtItsWriteIsKeptAside)
     ASSERT_TRUE(store.Sync());
     EXPECT_TRUE(log.Contains(LogModeError, "moved to " + m_Path + ".bad"));
     EXPECT_TRUE(log.Contains(LogModeError, "version 2, not 1"));
+    EXPECT_TRUE(log.Contains(LogModeError, "this player's values are written in its place"));
+    EXPECT_FALSE(log.ContainsText("starts empty")) << "the store keeps its values";
     std::ifstream aside(m_Path + ".bad", std::ios::binary);
     std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, newer);
