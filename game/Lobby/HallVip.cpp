@@ -87,6 +87,10 @@ void HallPanelControllerBehaviour::OnBtn_VIPHallClick(ZemraEngine::GameObject* g
 {
     const VIPElement& vip = VIPUI();
     LobbyWidgets::Show(vip.Go_VIPPanel, true);
+    // The information tab first: it shows the plan buttons, which the privileges tab may have left
+    // hidden, and a hidden toggle is not switched off by its group, so another plan left on there
+    // would stay ticked beside the quarter and be the one chosen.
+    OnToggle_VIPInfoClick(go);
     LobbyWidgets::SetToggle(vip.Btn_VIPQuarter, true);
     VIPChonce();
     const SceneState::Texts& prices = TaskClass::str_VIPPrice;
@@ -94,7 +98,6 @@ void HallPanelControllerBehaviour::OnBtn_VIPHallClick(ZemraEngine::GameObject* g
     LobbyWidgets::SetLabel(vip.Label_VIPMonth, "[FFFF00]" + VipOffer(prices, 0) + currency + "/月");
     LobbyWidgets::SetLabel(vip.Label_VIPQuarter, "[FFFF00]" + VipOffer(prices, 1) + currency + "/季");
     LobbyWidgets::SetLabel(vip.Label_VIPYear, "[FFFF00]" + VipOffer(prices, 2) + currency + "/年");
-    OnToggle_VIPInfoClick(go);
 }
 
 void HallPanelControllerBehaviour::VIPChonce()

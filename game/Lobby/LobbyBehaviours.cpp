@@ -822,6 +822,11 @@ void LoginEventBehaviour::Start()
     if (GlobalPanelBehaviour::PanelList() != nullptr)
         for (int32_t i = 0; i < GlobalPanelBehaviour::PanelList()->Count(); ++i)
             LobbyWidgets::Show((*GlobalPanelBehaviour::PanelList())[i], false);
+    // A pay choice put away with the shared panels forgets what it was opened for, as its close
+    // button does: a VIP plan left pending there would otherwise be ordered in place of the next
+    // login's points pack (the pay choice orders a pending VIP plan after the pack).
+    GameClass::isBuyScore = false;
+    GameClass::isBuyVip = false;
     // The shop's rows belong to the last login's lists.
     PropsPanelBehaviour::DestroyRows();
     if (LoginClass::isclearEdit())

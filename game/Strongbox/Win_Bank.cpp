@@ -239,7 +239,17 @@ void Win_Bank::OnDepositClick(const std::string& name)
         DrawShow();
     }
     else if (name == "CloseBtn")
-        m_View.DestroyWindow();
+        Close();
+}
+
+void Win_Bank::Close()
+{
+    // A deposit or draw still awaited goes on at the server, but its reply finds no window to
+    // ask for the points: they are asked for now, after it (the server answers in order), so the
+    // scene beneath shows the figure the transfer leaves.
+    if (m_TransferPending)
+        (void)JsonEvent::SendJsonMsg(MsgID::Points);
+    m_View.DestroyWindow();
 }
 
 void Win_Bank::ConfirmDeposit()
@@ -284,7 +294,7 @@ void Win_Bank::OnDrawClick(const std::string& name)
     else if (name == "CloseBtn")
     {
         SavePlayerPrefs();
-        m_View.DestroyWindow();
+        Close();
     }
     else if (name == "DepositToggle")
     {

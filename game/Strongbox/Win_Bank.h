@@ -141,6 +141,8 @@ private:
     void ReadPlayerPrefs();
     void ShowBalances(BankPanel panel);
     void OnEnterReply(BankPanel panel, bool ok, const std::string& reason);
+    // "CloseBtn" of the deposit and draw panels: the window goes.
+    void Close();
     void ConfirmDeposit();
     void ConfirmDraw();
     void OnModifyOk();

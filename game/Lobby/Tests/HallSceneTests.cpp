@@ -356,6 +356,41 @@ TEST_F(HallSceneTest, TheVIPPanelOpensOnTheQuarterPlanAndOffersThePurchaseByTheS
     Click(vip.Btn_NotToBeVIP);
     EXPECT_FALSE(vip.Go_VIPPanel->activeSelf());
 }
+
+// A plan chosen and then left on the privileges tab (whose plan buttons are hidden) by the ✕:
+// the next opening ticks the quarter plan alone and chooses it, as every opening does.
+TEST_F(HallSceneTest, TheVIPPanelReopensOnTheQuarterPlanAloneAfterItWasClosedOnThePrivilegesTab)
+{
+    LogCapture log;
+    TaskClass::str_VIPID_Group = {"m", "q", "y"};
+    TaskClass::str_VIPPrice = {"30", "80", "300"};
+    TaskClass::str_VIPStatus = "1";
+    LoadHall();
+    const HallPanelControllerBehaviour::VIPElement& vip = HallPanelControllerBehaviour::VIPUI();
+    // The plans are one radio group, as in the game's scene.
+    for (GameObject* plan : {vip.Btn_VIPMonth, vip.Btn_VIPQuarter, vip.Btn_VIPYear})
+        plan->GetComponent<UIToggle>()->group = 1;
+    auto isOn = [](GameObject* plan) { return plan->GetComponent<UIToggle>()->value(); };
+    for (GameObject* chosen : {vip.Btn_VIPMonth, vip.Btn_VIPYear})
+    {
+        Click(HallPanelControllerBehaviour::HallUI().Btn_VIPHall);
+        Frame();
+        chosen->GetComponent<UIToggle>()->OnClick();
+        Click(chosen);
+        ASSERT_TRUE(isOn(chosen)) << chosen->name();
+        EXPECT_FALSE(isOn(vip.Btn_VIPQuarter)) << chosen->name();
+        Click(vip.Toggle_VIPPrivilege);
+        Click(vip.Btn_CloseVIP);
+
+        Click(HallPanelControllerBehaviour::HallUI().Btn_VIPHall);
+        Frame();
+        EXPECT_FALSE(isOn(chosen)) << chosen->name();
+        EXPECT_TRUE(isOn(vip.Btn_VIPQuarter)) << chosen->name();
+        EXPECT_EQ(TaskClass::str_VIPID, "q") << chosen->name();
+        EXPECT_EQ(TaskClass::str_VIP_Price, "80") << chosen->name();
+        Click(vip.Btn_CloseVIP);
+    }
+}
 } // namespace
 
 namespace

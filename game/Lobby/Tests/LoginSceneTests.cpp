@@ -168,7 +168,8 @@ TEST_F(LoginSceneTest, ReturningWithClearEditRefillsTheInputsFromThePlayersRecor
     ZemraEngine::Object::DestroyImmediate(m_Panel);
     EXPECT_EQ(LoginPanelBehaviour::LoginUI().Input_Account, nullptr);
 }
-TEST_F(LoginSceneTest, TheSceneStartsTheHallsRecordsOfTheLoginAgainAndForgetsTheLastAccountsGuildAndStrongbox)
+TEST_F(LoginSceneTest,
+       TheSceneStartsTheHallsRecordsOfTheLoginAgainAndForgetsTheLastAccountsGuildStrongboxAndPurchase)
 {
     LogCapture log;
     ClubClass::isFirstSendClubMsg = false;
@@ -188,6 +189,9 @@ TEST_F(LoginSceneTest, TheSceneStartsTheHallsRecordsOfTheLoginAgainAndForgetsThe
     Bank::WalletPoints = 88000;
     Bank::bLock = true;
     Bank::BankCode = "888888";
+    // The pay choice left open for a VIP plan and a points pack (the login screen hides it).
+    GameClass::isBuyVip = true;
+    GameClass::isBuyScore = true;
     // A row the shop made for the last login.
     GameObject* row = GameObject::New("row");
     PropsPanelBehaviour::BuyButtonList() = zrt::List<GameObject*>::New();
@@ -205,6 +209,8 @@ TEST_F(LoginSceneTest, TheSceneStartsTheHallsRecordsOfTheLoginAgainAndForgetsThe
     EXPECT_EQ(Bank::WalletPoints, 0);
     EXPECT_FALSE(Bank::bLock);
     EXPECT_FALSE(Bank::BankCode.has_value());
+    EXPECT_FALSE(GameClass::isBuyVip);
+    EXPECT_FALSE(GameClass::isBuyScore);
     EXPECT_TRUE(Ranklist::str_LikeOrUnLike_Group.empty());
     EXPECT_TRUE(Ranklist::str_MyLikeOrUnLikeID.empty());
     EXPECT_TRUE(GameClass::isSendVIPLoginMessage);

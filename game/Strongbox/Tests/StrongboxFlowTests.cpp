@@ -326,6 +326,31 @@ TEST_F(StrongboxFlowTest, DepositIsSentOnceThenRefreshesThePoints)
     EXPECT_EQ(Bank::WalletPoints, 12000);
 }
 
+// The window closed while a deposit's or a draw's reply is awaited: the transfer goes on at the
+// server and its reply finds no window, so the closing asks for the points after it, and the
+// scene beneath shows what the transfer left.
+TEST_F(StrongboxFlowTest, ClosingWhileATransferIsAwaitedStillRefreshesThePoints)
+{
+    EnterFromHall();
+    // Closed with nothing awaited, it asks for nothing.
+    Press(BankPanel::Deposit, "CloseBtn");
+    EXPECT_TRUE(m_View.windowDestroyed);
+    for (int frame = 0; frame < 10; ++frame)
+        m_Window->Update(0.02f);
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{2001}));
+
+    m_View.windowDestroyed = false;
+    m_View.SetText(BankPanel::Deposit, "PassWord", "345");
+    Press(BankPanel::Deposit, "OKBtn");
+    m_Window->OnDialogOk();
+    ASSERT_TRUE(m_Window->IsTransferPending());
+    Press(BankPanel::Deposit, "CloseBtn");
+    EXPECT_TRUE(m_View.windowDestroyed);
+    m_Sink.window = nullptr; // its listeners went with it
+    ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{2001, 2003, 113}));
+}
+
 TEST_F(StrongboxFlowTest, DrawNeedsAPasswordAndShowsRefusalsUnderIt)
 {
     EnterFromHall();
