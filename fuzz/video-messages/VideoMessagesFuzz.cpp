@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameNetRun net;
     CountingVedioView view;
     VedioPanel panel(view, VedioPanelHooks{});
+    // The panel takes a play's reply only while it awaits one.
+    panel.PlayAsked();
     panel.int_CommentPage = (data[0] & 0x80) != 0 ? 1 : 2;
     SocketClass::MessageStruct message;
     message.MainID = kVideoMainIds[(data[0] & 0x7F) % std::size(kVideoMainIds)];

@@ -7,7 +7,6 @@
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/SaveDate.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Net/AwaitedReplies.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
@@ -112,6 +111,8 @@ void PublicVedioInfo::OnBtn_PlayVedioClick()
         panel->SelectVedio(str_VedioID);
     }
     (void)JsonEvent::getInstance().SendJsonMsg("VedioID", str_VedioID, MsgID::PlayVideo);
+    if (VedioPanel* panel = VedioPanel::vedioPanel())
+        panel->PlayAsked();
 }
 
 // ---- Panel ----
@@ -305,6 +306,23 @@ std::string VedioPanel::RecordingTime(const std::string& recording)
     return text;
 }
 
+void VedioPanel::PlayAsked()
+{
+    m_PlaysOut = 1;
+    m_PlayWait.Restart();
+}
+
+void VedioPanel::OnFrame(double now)
+{
+    if (m_PlaysOut == 0 || !m_PlayWait.Expired(now))
+        return;
+    WarningString("VedioPanel: the play asked for got no reply; given up");
+    m_PlaysOut = 0;
+    GameClass::isShowPlay = false;
+    m_View.SetCloseEnabled(true);
+    ShowTip("65");
+}
+
 void VedioPanel::ShowTip(const std::string& code)
 {
     if (m_Hooks.showTip)
@@ -365,6 +383,8 @@ void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)
         return;
     }
     case MsgID::PlayVideo:
+        if (!TakeAwaitedReply(m_PlaysOut, "VedioPanel", "reply 183 for a play"))
+            return;
         if (fields.size() < 3)
             return MissingFields(mainId);
         if (fields[2] == "-1")

@@ -13,6 +13,7 @@
 // thread only.
 
 #include "game/Client/ListRows.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/Response.h"
 
 #include <ctime>
@@ -145,6 +146,13 @@ public:
     IVedioView& View() { return m_View; }
     // Forgets an own entry that destroyed itself.
     void ForgetMyVedio(const MyVedioInfo* entry);
+    // A public video's play was asked for (183). Until its reply the close and the videos
+    // wait; a reply that has not come within kReplyWaitSeconds is given up as a video that
+    // did not load (tip "65"), the panel works again, and that reply is dropped if it comes.
+    void PlayAsked();
+    [[nodiscard]] bool AwaitsPlay() const { return m_PlaysOut > 0; }
+    // While a play is awaited, each frame's time in seconds.
+    void OnFrame(double now);
 
     // The list of recording keys without `dataKey`: every other part of the '&'-separated list,
     // the empty part after a trailing '&' included, followed by '&'.
@@ -173,6 +181,9 @@ private:
     // from before the panel closed, is dropped.
     int32_t m_PagesOut = 0;
     int32_t m_CommentPagesOut = 0;
+    // The play asked for and not answered yet, and how long it has waited.
+    int32_t m_PlaysOut = 0;
+    ReplyWait m_PlayWait;
     VedioPanelHooks m_Hooks;
     std::string m_SelectedVedioID;
 };

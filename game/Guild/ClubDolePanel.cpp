@@ -249,19 +249,44 @@ void ReceiveClubPanel::OnBtn_Receive_ContributionClick()
         return;
     }
     // The dialog stays open until the reply; a request in flight cannot be sent again.
-    if (IsPending(request))
-        m_View.SetEnabled("Btn_Receive_Contribution", false);
+    if (!IsPending(request))
+        return;
+    m_View.SetEnabled("Btn_Receive_Contribution", false);
+    (request == Request::Upgrade  ? m_UpgradeWait
+     : request == Request::Donate ? m_DonateWait
+                                  : m_ReceiveWait)
+        .Restart();
 }
 
-void ReceiveClubPanel::OnFrame(const std::string& sceneName)
+void ReceiveClubPanel::OnFrame(const std::string& sceneName, double now)
 {
-    if (sceneName == m_Scene)
+    if (sceneName != m_Scene)
+    {
+        m_Scene = sceneName;
+        if (sceneName == "1_Login")
+        {
+            m_DonatePending = m_ReceivePending = m_UpgradePending = false;
+            m_View.SetEnabled("Btn_Receive_Contribution", true);
+            return;
+        }
+    }
+    bool gaveUp = false;
+    for (auto [pending, wait] :
+         {std::pair{&m_DonatePending, &m_DonateWait}, std::pair{&m_ReceivePending, &m_ReceiveWait},
+          std::pair{&m_UpgradePending, &m_UpgradeWait}})
+    {
+        if (*pending && wait->Expired(now))
+        {
+            *pending = false;
+            gaveUp = true;
+        }
+    }
+    if (!gaveUp)
         return;
-    m_Scene = sceneName;
-    if (sceneName != "1_Login")
-        return;
-    m_DonatePending = m_ReceivePending = m_UpgradePending = false;
-    m_View.SetEnabled("Btn_Receive_Contribution", true);
+    WarningString("relief fund: a request got no reply; given up");
+    if (!IsPending(YesRequest()))
+        m_View.SetEnabled("Btn_Receive_Contribution", true);
+    ShowClubTip(kNoReplyText);
 }
 
 void ReceiveClubPanel::ReplyArrived(Request request)

@@ -8,6 +8,7 @@
 
 #include "game/Guild/ClubElements.h"
 #include "game/Guild/JsonReply.h"
+#include "game/Net/AwaitedReplies.h"
 
 #include <string>
 
@@ -94,10 +95,12 @@ public:
     void OnBtn_Receive_ContributionClick();
     // The reply to a request came: the dialog closes, and its yes button works again.
     void ReplyArrived(Request request);
-    // The scene loaded, each frame while a reply is awaited. The login scene ends the session
-    // the awaited requests went out in (a logout, a take-over, a lost connection), so their
-    // replies never come: they are forgotten, and the next account can ask again.
-    void OnFrame(const std::string& sceneName);
+    // The scene loaded and the frame's time in seconds, each frame while a reply is awaited.
+    // The login scene ends the session the awaited requests went out in (a logout, a
+    // take-over, a lost connection), so their replies never come: they are forgotten, and the
+    // next account can ask again. A request whose reply has not come within
+    // kReplyWaitSeconds is given up: the tip box says so and the yes button works again.
+    void OnFrame(const std::string& sceneName, double now);
 
     Request YesRequest() const;
     [[nodiscard]] bool IsPending(Request request) const;
@@ -111,5 +114,8 @@ private:
     bool m_DonatePending = false;
     bool m_ReceivePending = false; // once or all: one 1012 reply ends either
     bool m_UpgradePending = false;
+    ReplyWait m_DonateWait;
+    ReplyWait m_ReceiveWait;
+    ReplyWait m_UpgradeWait;
     std::string m_Scene;
 };

@@ -680,7 +680,19 @@ void ClubPanel::OnBtn_CreatMyClubClick()
 void ClubPanel::Ask(MsgID mainId, const char* name, const std::string& value)
 {
     if (!m_Asked && JsonEvent::getInstance().SendJsonMsg(name, value, mainId))
+    {
         m_Asked = mainId;
+        m_AskedWait.Restart();
+    }
+}
+
+void ClubPanel::OnFrame(double now)
+{
+    if (!m_Asked || !m_AskedWait.Expired(now))
+        return;
+    WarningString("ClubPanel: request " + std::to_string(ToInt(*m_Asked)) + " got no reply; given up");
+    m_Asked.reset();
+    ShowClubTip(kNoReplyText);
 }
 
 void ClubPanel::OnBtn_SearchClubClick()

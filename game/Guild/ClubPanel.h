@@ -8,6 +8,7 @@
 
 #include "game/Guild/ClubElements.h"
 #include "game/Guild/JsonReply.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/Response.h"
 
 #include <optional>
@@ -74,6 +75,12 @@ public:
 
     void HideElement(const std::string& element) { m_View.SetShown(element, false); }
 
+    // Whether a founding, join or leave is out; while one is, each frame's time in seconds.
+    // One whose reply has not come within kReplyWaitSeconds is given up: the tip box says
+    // so, and the buttons send again.
+    [[nodiscard]] bool AwaitsReply() const { return m_Asked.has_value(); }
+    void OnFrame(double now);
+
     // The admission rule's popup text and back: 0 "禁止申请", 2 "直接通过", anything else
     // "需要审核"; "直接通过" 2, "禁止申请" 0, any other text 1.
     static std::string VerifyTypeText(int32_t verifyType);
@@ -113,4 +120,5 @@ private:
     std::optional<size_t> Go_MyClubMemberInfo;
     // The founding, join or leave request out, until a reply of its code comes.
     std::optional<MsgID> m_Asked;
+    ReplyWait m_AskedWait;
 };

@@ -1,5 +1,6 @@
 #include "game/Guild/GuildStartup.h"
 
+#include "base/Threads/Mutex.h"
 #include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/StartupDriver.h"
 #include "game/Client/VedioBehaviours.h"
@@ -17,13 +18,16 @@ namespace
 constexpr const char* kGuildRequestsHook = "guild requests guard";
 
 // While the relief fund's dialog awaits a reply it learns of each scene, so that the login
-// forgets what the ended session still awaited. The level's name is asked for only then: it is a
-// new script string each time.
+// forgets what the ended session still awaited, and of the time, so that it gives up a reply
+// that does not come; the guild screen learns of the time while its founding, join or leave is
+// out. The level's name is asked for only then: it is a new script string each time.
 void GuardRequestsOfLoadedScene()
 {
     if (ReceiveClubPanel* dialog = ReceiveClubPanel::receiveClubPanel();
         dialog != nullptr && dialog->AwaitsAnyReply())
-        dialog->OnFrame(zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()));
+        dialog->OnFrame(zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()), MonotonicSeconds());
+    if (ClubPanel* screen = ClubPanel::clubPanel(); screen != nullptr && screen->AwaitsReply())
+        screen->OnFrame(MonotonicSeconds());
 }
 
 void StartGuild()

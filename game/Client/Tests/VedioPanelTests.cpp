@@ -225,6 +225,33 @@ TEST_F(VedioPanelTest, AVideoThatIsGoneShowsItsTipAndLeavesThePanelFree)
     EXPECT_FALSE(GameClass::isShowPlay);
 }
 
+// The server does not answer the play of v9: after its wait the video counts as one that did
+// not load, the panel can be closed and another video played, and the reply, should it come
+// after all, plays nothing.
+TEST_F(VedioPanelTest, APlayTheServerNeverAnswersIsGivenUpAndALateReplyPlaysNothing)
+{
+    FakeRowWidgets widgets;
+    PublicVedioInfo unanswered(widgets);
+    unanswered.str_VedioID = "v9";
+    unanswered.OnBtn_PlayVedioClick();
+    EXPECT_FALSE(m_View.closeEnabled);
+    ASSERT_TRUE(m_Panel->AwaitsPlay());
+    m_Panel->OnFrame(100);
+    m_Panel->OnFrame(100 + kReplyWaitSeconds - 0.5);
+    EXPECT_FALSE(m_View.closeEnabled);
+    EXPECT_TRUE(GameClass::isShowPlay);
+    EXPECT_TRUE(m_Tips.empty());
+    m_Panel->OnFrame(100 + kReplyWaitSeconds);
+    EXPECT_TRUE(m_View.closeEnabled);
+    EXPECT_FALSE(GameClass::isShowPlay);
+    EXPECT_FALSE(m_Panel->AwaitsPlay());
+    EXPECT_EQ(m_Tips, std::vector<std::string>{"65"});
+
+    Receive(183, "183%play%round-data-v9");
+    EXPECT_FALSE(GameClass::isPlayPublicVedio);
+    EXPECT_TRUE(m_Log->Contains(LogModeWarning, "reply 183 for a play that no request waits for; dropped"));
+}
+
 TEST_F(VedioPanelTest, ClosingDestroysTheEntriesAndTheNextOpeningStartsFromTheFirstPages)
 {
     int slotHides = 0;
@@ -314,6 +341,7 @@ TEST_F(VedioPanelTest, RepliesThatLackFieldsStopWithALogLine)
     Receive(182, "no separator");
     Receive(182, "182%many%v1#a#b#c");
     Receive(182, "182%1%v1#a#b#c;v2#short");
+    m_Panel->PlayAsked();
     Receive(183, "183%play");
     EXPECT_TRUE(m_View.names[List::PublicVedio].empty());
     EXPECT_TRUE(m_Log->Contains(LogModeError, "reply 182 lacks a field it needs"));

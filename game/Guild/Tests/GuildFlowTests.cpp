@@ -585,15 +585,15 @@ TEST_F(GuildFlowTest, TheLoginForgetsARequestTheEndedSessionAwaited)
     m_Dole.ShowClubDolePanel("12,000");
     m_Dole.OnBtn_ReceiveClick();
     const size_t before = m_Server->Received().size();
-    m_Dialog.OnFrame("2_Hall");
+    m_Dialog.OnFrame("2_Hall", 0);
     m_Dialog.OnBtn_Receive_ContributionClick();
-    m_Dialog.OnFrame("3_TAVO");
+    m_Dialog.OnFrame("3_TAVO", 0);
     m_Dole.OnBtn_ReceiveClick();
     EXPECT_FALSE(m_DialogView.enabled["Btn_Receive_Contribution"]) << "its reply may still come";
     m_Dialog.OnBtn_CloseReceive_ContributionClick();
 
-    m_Dialog.OnFrame("1_Login");
-    m_Dialog.OnFrame("2_Hall");
+    m_Dialog.OnFrame("1_Login", 0);
+    m_Dialog.OnFrame("2_Hall", 0);
     m_Dole.OnBtn_ReceiveClick();
     EXPECT_TRUE(m_DialogView.enabled["Btn_Receive_Contribution"]);
     m_Dialog.OnBtn_Receive_ContributionClick();
@@ -667,3 +667,63 @@ TEST_F(GuildFlowTest, ARefusedLeaveKeepsTheScreen)
     EXPECT_EQ(m_Server->Received()[before].MainID, 1001);
 }
 } // namespace
+
+// The server answers neither a join of guild 555 nor a receipt of everything: each held
+// control is given up after its wait and the tip box says so; a reply that comes after that is
+// handled as any other.
+TEST_F(GuildFlowTest, ARequestTheServerNeverAnswersIsGivenUpAndSaidSo)
+{
+    m_View.SetText("Input_ClubID", "555");
+    m_Club.OnBtn_JoinClubClick();
+    ASSERT_TRUE(m_Club.AwaitsReply());
+    m_Club.OnFrame(100);
+    m_Club.OnBtn_JoinClubClick();
+    m_Club.OnFrame(100 + kReplyWaitSeconds - 0.5);
+    EXPECT_TRUE(m_Club.AwaitsReply());
+    EXPECT_FALSE(m_TipsView.shown);
+    m_Club.OnFrame(100 + kReplyWaitSeconds);
+    EXPECT_FALSE(m_Club.AwaitsReply());
+    EXPECT_TRUE(m_TipsView.shown);
+    EXPECT_EQ(m_TipsView.text, kNoReplyText);
+    m_Tips.OnBtn_CloseClubTipsClick();
+    m_Club.OnBtn_JoinClubClick();
+    ASSERT_TRUE(ReceivedCountIs(2));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1004, 1004}));
+
+    OpenGuildScreen();
+    m_Dole.ShowClubDolePanel("12,000");
+    struct Case
+    {
+        void (ClubDolePanel::*button)();
+        const char* lateReplyTip; // null: none comes
+    };
+    for (const Case& c : {Case{&ClubDolePanel::OnBtn_ReceiveAllClick, nullptr},
+                          Case{&ClubDolePanel::OnBtn_ReceiveClick, "领取成功"}})
+    {
+        SCOPED_TRACE(c.lateReplyTip != nullptr ? "receive once" : "receive all");
+        m_TipsView = FakeTipsView();
+        (m_Dole.*c.button)();
+        m_Dialog.OnBtn_Receive_ContributionClick();
+        EXPECT_FALSE(m_DialogView.enabled["Btn_Receive_Contribution"]);
+        m_Dialog.OnFrame("2_Hall", 200);
+        m_Dialog.OnFrame("2_Hall", 200 + kReplyWaitSeconds - 0.5);
+        EXPECT_FALSE(m_DialogView.enabled["Btn_Receive_Contribution"]);
+        m_Dialog.OnFrame("2_Hall", 200 + kReplyWaitSeconds);
+        EXPECT_FALSE(m_Dialog.AwaitsAnyReply());
+        EXPECT_TRUE(m_DialogView.enabled["Btn_Receive_Contribution"]);
+        EXPECT_TRUE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
+        EXPECT_EQ(m_TipsView.text, kNoReplyText);
+        if (c.lateReplyTip == nullptr)
+        {
+            // Closed and opened again, the question may be asked again.
+            m_Dialog.OnBtn_CloseReceive_ContributionClick();
+            (m_Dole.*c.button)();
+            EXPECT_TRUE(m_DialogView.enabled["Btn_Receive_Contribution"]);
+            continue;
+        }
+        ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == c.lateReplyTip; }));
+        EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
+        EXPECT_TRUE(m_DialogView.enabled["Btn_Receive_Contribution"]);
+        EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "88500");
+    }
+}
