@@ -16,6 +16,8 @@ void HallPanelController_Phone::AskEntry(MsgID id, const std::vector<std::string
         return;
     m_EntryAsked =
         names.empty() ? JsonEvent::SendJsonMsg(id) : JsonEvent::getInstance().SendJsonMsg(names, values, id);
+    m_EntryHasLoadingTip = id == MsgID::MainGameEntry;
+    m_EntryWait.Restart();
 }
 
 void HallPanelController_Phone::OnBtn_DiceClick()
@@ -66,8 +68,10 @@ void HallPanelController_Phone::OnBtn_ClubClick()
 
 void HallPanelController_Phone::OnBtn_ReceiveHallClick()
 {
-    if (!m_SignInAsked)
-        m_SignInAsked = JsonEvent::SendJsonMsg(MsgID::SignIn);
+    if (m_SignInAsked)
+        return;
+    m_SignInAsked = JsonEvent::SendJsonMsg(MsgID::SignIn);
+    m_SignInWait.Restart();
 }
 
 void HallPanelController_Phone::OnBtn_TipsSureClick()

@@ -40,6 +40,8 @@ namespace
 // long after the second batch.
 constexpr float kSignVipInfoDelay = 0.5f;
 constexpr float kArenaCountDelay = 1.0f;
+// How long the tip saying a request got no reply stays.
+constexpr float kNoReplyTipSeconds = 3.0f;
 // A payment error's text stays this long.
 constexpr float kPayErrorSeconds = 3.0f;
 // One step of the experience bar every this many seconds; a step is a tenth of the target.
@@ -465,11 +467,27 @@ void HallPanelController_Phone::RunDueSteps()
     }
     while (m_LevelExpStepAt >= 0 && m_Clock >= m_LevelExpStepAt)
         ChangeLevelExp();
+    GiveUpUnansweredRequests();
     if (m_CloseTipsAt >= 0 && m_Clock >= m_CloseTipsAt)
     {
         m_CloseTipsAt = -1;
         m_View.HideTipsPanel();
     }
+}
+
+void HallPanelController_Phone::GiveUpUnansweredRequests()
+{
+    const bool entry = m_EntryAsked && !m_EntryHasLoadingTip && m_EntryWait.Expired(m_Clock);
+    const bool signIn = m_SignInAsked && m_SignInWait.Expired(m_Clock);
+    if (!entry && !signIn)
+        return;
+    WarningString(std::string("hall: ") + (entry ? "a game's entry" : "the sign-in") +
+                  " got no reply; given up");
+    if (entry)
+        m_EntryAsked = false;
+    if (signIn)
+        m_SignInAsked = false;
+    ShowTimedTip(kNoReplyText, kNoReplyTipSeconds);
 }
 
 // What the last messages and payments leave to show: activities, a bulletin, tips.

@@ -5,6 +5,7 @@
 // delayed second batch of requests, the experience bar's steps) run on the controller's own
 // clock, advanced by Update(deltaTime). Main thread only.
 
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 
@@ -240,6 +241,13 @@ private:
     // sends nothing (one game is entered at a time).
     bool m_SignInAsked = false;
     bool m_EntryAsked = false;
+    // How long each has been out. A table game's entry and the sign-in are given up when no reply
+    // comes, so the buttons work again; the main game's entry ends with its loading tip.
+    ReplyWait m_SignInWait;
+    ReplyWait m_EntryWait;
+    bool m_EntryHasLoadingTip = false;
+    // Gives up the requests above that waited too long for their replies, saying so.
+    void GiveUpUnansweredRequests();
     // Sends the entry request `id` (the JSON members by name) unless an entry is out.
     void AskEntry(MsgID id, const std::vector<std::string>& names = {},
                   const std::vector<std::string>& values = {});

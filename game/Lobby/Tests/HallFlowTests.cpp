@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -773,6 +774,54 @@ TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
     EXPECT_EQ(m_View.notice, "支付失败");
     m_Hall->Update(0.5f);
     EXPECT_TRUE(m_View.notice.empty());
+}
+
+// A table game's entry and the sign-in the server never answers hold their buttons only so long:
+// then the hall says so and a press asks again. The scenario answers no sign-in, and the dice
+// entry of user 1001 only.
+TEST_F(HallFlowTest, AnEntryAndASignInTheServerNeverAnswersAreGivenUpAndSaidSo)
+{
+    const auto sent = [&](int32_t id)
+    {
+        const std::vector<int32_t> ids = ReceivedIds();
+        return std::count(ids.begin(), ids.end(), id);
+    };
+    UserInfo::str_UserID() = "9";
+    m_Hall->OnBtn_DiceClick();
+    m_Hall->OnBtn_ReceiveHallClick();
+    ASSERT_TRUE(m_Server->WaitForReceived(2, kTestWaitDeadline));
+    for (int frame = 0; frame < 700; ++frame) // 14 s: still waiting, and a press sends nothing
+        m_Hall->Update(0.02f);
+    m_Hall->OnBtn_DiceClick();
+    m_Hall->OnBtn_StoneClick();
+    m_Hall->OnBtn_ReceiveHallClick();
+    EXPECT_TRUE(m_View.notice.empty()) << m_View.notice;
+    for (int frame = 0; frame < 60; ++frame)
+        m_Hall->Update(0.02f);
+    EXPECT_EQ(m_View.notice, kNoReplyText);
+    EXPECT_FALSE(m_View.sure);
+    EXPECT_EQ(sent(401), 1);
+    EXPECT_EQ(sent(122), 1);
+    EXPECT_EQ(sent(301), 0);
+
+    // The buttons ask again; the tip goes by itself.
+    m_Hall->OnBtn_DiceClick();
+    m_Hall->OnBtn_ReceiveHallClick();
+    ASSERT_TRUE(m_Server->WaitForReceived(4, kTestWaitDeadline));
+    EXPECT_EQ(sent(401), 2);
+    EXPECT_EQ(sent(122), 2);
+    for (int frame = 0; frame < 160; ++frame)
+        m_Hall->Update(0.02f);
+    EXPECT_TRUE(m_View.notice.empty()) << m_View.notice;
+
+    // The main game's entry ends with its own loading tip, not with this one.
+    Receive(122, "122%sign%4");
+    Receive(401, R"({"code":"401","ret":"0"})");
+    m_Hall->OnBtn_StartClick();
+    for (int frame = 0; frame < 800; ++frame) // 16 s
+        m_Hall->Update(0.02f);
+    EXPECT_EQ(m_Hall->TipCode(), "4");
+    EXPECT_NE(m_View.notice, kNoReplyText);
 }
 
 TEST_F(HallFlowTest, ActivityReceiptsGiveTheirTipsAndTheRedPacket)
