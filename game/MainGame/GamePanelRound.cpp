@@ -522,13 +522,13 @@ void GamePanelController_Phone::DeleteDiggerAni()
 void GamePanelController_Phone::ShowRoundBallance()
 {
     gameClass.isMakeSure = false;
-    std::optional<int64_t> win;
+    std::optional<std::string> win;
     if (SettlementRules::WinAmount(UserInfo::str_Game_currentTodayScore(),
                                    UserInfo::str_Game_lastTodayScore(), win) &&
         win)
     {
         SetShown(GameElement::GameUI_Label_WinningScore, true);
-        SetLabelText(GameElement::GameUI_Label_WinningScore, std::to_string(*win));
+        SetLabelText(GameElement::GameUI_Label_WinningScore, *win);
         OnRoundSettledForLoudSpeaker();
     }
     if (!gameClass.isPlayVedio)
