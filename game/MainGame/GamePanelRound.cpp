@@ -673,7 +673,8 @@ zrt::Enumerator GamePanelController_Phone::UpdateCurrentToday_TotalScore()
                 if (shown != target)
                 {
                     const int64_t next = SettlementRules::CountUpStep(shown, target, stepOf[i]);
-                    SetLabelText(labels[i].first, std::to_string(next));
+                    // Arrived, the label shows the score as the server wrote it, as everywhere else.
+                    SetLabelText(labels[i].first, next == target ? *labels[i].second : std::to_string(next));
                     arrived = arrived && next == target;
                 }
             }
