@@ -46,6 +46,9 @@ TEST_F(SettlementRulesTest, WinShownOnlyWhenTodayChanged)
         {"9223372036854775807", "0", "9223372036854775807"},
         {"9223372036854775807", "-20", "9223372036854775827"},
         {"-9223372036854775808", "9223372036854775807", "-18446744073709551615"},
+        // Scores as the servers may write them, read as the hall and the other games read them.
+        {" 340", "300", "40"},
+        {"+0350", " 300 ", "50"},
     };
     for (const auto& [current, last, shown] : cases)
     {
@@ -59,6 +62,7 @@ TEST_F(SettlementRulesTest, WinShownOnlyWhenTodayChanged)
     LogCapture log;
     EXPECT_FALSE(SettlementRules::WinAmount("12a", "1000", win));
     EXPECT_TRUE(log.Contains(LogModeScriptError, "score \"12a\" is no integer"));
+    EXPECT_FALSE(SettlementRules::WinAmount("+-5", "1000", win));
 }
 
 TEST_F(SettlementRulesTest, CountUpReachesItsTargets)
