@@ -1,6 +1,7 @@
 #include "game/MainGame/SettlementRules.h"
 
 #include "game/MainGame/RoundTexts.h"
+#include "game/Net/FigureText.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 
 namespace
@@ -13,12 +14,7 @@ bool ParseScore(const std::string& text, int64_t& score)
     return false;
 }
 
-// How far `to` lies above `from` (to >= from), exactly: two 64-bit scores can lie further apart
-// than a signed 64-bit number reaches, never further than an unsigned one does.
-uint64_t Distance(int64_t from, int64_t to)
-{
-    return static_cast<uint64_t>(to) - static_cast<uint64_t>(from);
-}
+using FigureText::Distance;
 
 // A tenth of current − shown, truncated towards zero.
 int64_t TenthOfDifference(int64_t current, int64_t shown)
@@ -38,14 +34,8 @@ bool WinAmount(const std::string& currentToday, const std::string& lastToday, st
     if (!ParseScore(currentToday, current) || !ParseScore(lastToday, last))
         return false;
     if (current != last)
-        win = DifferenceText(current, last);
+        win = FigureText::Difference(current, last);
     return true;
-}
-
-std::string DifferenceText(int64_t minuend, int64_t subtrahend)
-{
-    return minuend >= subtrahend ? std::to_string(Distance(subtrahend, minuend))
-                                 : "-" + std::to_string(Distance(minuend, subtrahend));
 }
 
 bool CountUpStepsFor(const std::string& currentToday, const std::string& shownToday,

@@ -17,10 +17,6 @@ namespace SettlementRules
 [[nodiscard]] bool WinAmount(const std::string& currentToday, const std::string& lastToday,
                              std::optional<std::string>& win);
 
-// minuend − subtrahend as decimal text, exact for any two 64-bit scores (a difference of two
-// of them can lie beyond the 64-bit range).
-std::string DifferenceText(int64_t minuend, int64_t subtrahend);
-
 // The count-up steps of the today and total labels towards their targets: a tenth of the
 // difference when today gained more than 10, else 1.
 struct CountUpSteps

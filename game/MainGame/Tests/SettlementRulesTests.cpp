@@ -55,9 +55,6 @@ TEST_F(SettlementRulesTest, WinShownOnlyWhenTodayChanged)
         ASSERT_TRUE(SettlementRules::WinAmount(current, last, win)) << current;
         EXPECT_EQ(win, shown) << current << " after " << last;
     }
-    // The shop's figure (the total less today's score) is such a difference too.
-    EXPECT_EQ(SettlementRules::DifferenceText(std::numeric_limits<int64_t>::max(), -1),
-              "9223372036854775808");
 
     LogCapture log;
     EXPECT_FALSE(SettlementRules::WinAmount("12a", "1000", win));
