@@ -10,6 +10,7 @@
 #include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/RoundTexts.h"
+#include "game/Net/FigureText.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Strongbox/BankWindow.h"
@@ -365,7 +366,7 @@ void GamePanelController_Phone::ShowShopPoints()
 {
     const int64_t total = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTotalScore());
     const int64_t today = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTodayScore());
-    PropsPanelBehaviour::ShowPoints(std::to_string(total - today));
+    PropsPanelBehaviour::ShowPoints(FigureText::Difference(total, today));
 }
 
 void GamePanelController_Phone::OnBtn_PropsGameClick(GameObject*)

@@ -522,13 +522,13 @@ void GamePanelController_Phone::DeleteDiggerAni()
 void GamePanelController_Phone::ShowRoundBallance()
 {
     gameClass.isMakeSure = false;
-    std::optional<int64_t> win;
+    std::optional<std::string> win;
     if (SettlementRules::WinAmount(UserInfo::str_Game_currentTodayScore(),
                                    UserInfo::str_Game_lastTodayScore(), win) &&
         win)
     {
         SetShown(GameElement::GameUI_Label_WinningScore, true);
-        SetLabelText(GameElement::GameUI_Label_WinningScore, std::to_string(*win));
+        SetLabelText(GameElement::GameUI_Label_WinningScore, *win);
         OnRoundSettledForLoudSpeaker();
     }
     if (!gameClass.isPlayVedio)
@@ -673,7 +673,8 @@ zrt::Enumerator GamePanelController_Phone::UpdateCurrentToday_TotalScore()
                 if (shown != target)
                 {
                     const int64_t next = SettlementRules::CountUpStep(shown, target, stepOf[i]);
-                    SetLabelText(labels[i].first, std::to_string(next));
+                    // Arrived, the label shows the score as the server wrote it, as everywhere else.
+                    SetLabelText(labels[i].first, next == target ? *labels[i].second : std::to_string(next));
                     arrived = arrived && next == target;
                 }
             }

@@ -1,5 +1,6 @@
 #include "game/MainGame/RoundTexts.h"
 
+#include "game/Net/FigureText.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 
 #include <charconv>
@@ -18,10 +19,13 @@ template <typename Int> std::from_chars_result ReadLeadingInteger(const std::str
     return std::from_chars(first, last, value);
 }
 
+// A figure as the servers may write it, read as the other areas read theirs.
 template <typename Int> bool ParseWholeInteger(const std::string& text, Int& value)
 {
-    auto [end, error] = ReadLeadingInteger(text, value);
-    return error == std::errc() && end == text.data() + text.size();
+    const std::optional<Int> figure = FigureText::Parse<Int>(text);
+    if (figure)
+        value = *figure;
+    return figure.has_value();
 }
 
 void LogRoundError(const std::string& what, const std::string& text)

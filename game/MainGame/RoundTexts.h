@@ -42,7 +42,7 @@ std::string PieceName(int32_t x, int32_t y);
 // Splits on one separator, dropping empty parts (an empty entry takes no index).
 std::vector<std::string> SplitNonEmpty(const std::string& text, char separator);
 
-// A whole decimal 32-bit or 64-bit integer (optional sign), nothing around it.
+// A whole decimal 32-bit or 64-bit integer (optional sign), blanks around it allowed.
 [[nodiscard]] bool ParseInt32(const std::string& text, int32_t& value);
 // The same, where a text that is no such number counts as 0 (a label's or cell's number).
 int32_t ParseInt32OrZero(const std::string& text);

@@ -1,6 +1,7 @@
 #include "game/MainGame/SettlementRules.h"
 
 #include "game/MainGame/RoundTexts.h"
+#include "game/Net/FigureText.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 
 namespace
@@ -12,11 +13,20 @@ bool ParseScore(const std::string& text, int64_t& score)
     ZemraEngine::Debug::LogError("main game settlement: score \"" + text + "\" is no integer");
     return false;
 }
+
+using FigureText::Distance;
+
+// A tenth of current − shown, truncated towards zero.
+int64_t TenthOfDifference(int64_t current, int64_t shown)
+{
+    return current >= shown ? static_cast<int64_t>(Distance(shown, current) / 10)
+                            : -static_cast<int64_t>(Distance(current, shown) / 10);
+}
 } // namespace
 
 namespace SettlementRules
 {
-bool WinAmount(const std::string& currentToday, const std::string& lastToday, std::optional<int64_t>& win)
+bool WinAmount(const std::string& currentToday, const std::string& lastToday, std::optional<std::string>& win)
 {
     int64_t current = 0;
     int64_t last = 0;
@@ -24,7 +34,7 @@ bool WinAmount(const std::string& currentToday, const std::string& lastToday, st
     if (!ParseScore(currentToday, current) || !ParseScore(lastToday, last))
         return false;
     if (current != last)
-        win = current - last;
+        win = FigureText::Difference(current, last);
     return true;
 }
 
@@ -36,15 +46,13 @@ bool CountUpStepsFor(const std::string& currentToday, const std::string& shownTo
     if (!ParseScore(currentToday, today) || !ParseScore(shownToday, todayShown))
         return false;
     steps = {1, 1};
-    const int64_t gain = today - todayShown;
-    if (gain <= 10)
+    if (today <= todayShown || Distance(todayShown, today) <= 10)
         return true;
     int64_t total = 0;
     int64_t totalShown = 0;
     if (!ParseScore(currentTotal, total) || !ParseScore(shownTotal, totalShown))
         return false;
-    // Integer division truncates towards zero.
-    steps = {gain / 10, (total - totalShown) / 10};
+    steps = {TenthOfDifference(today, todayShown), TenthOfDifference(total, totalShown)};
     return true;
 }
 
@@ -52,10 +60,9 @@ int64_t CountUpStep(int64_t shown, int64_t target, int64_t step)
 {
     if (shown == target)
         return shown;
-    if (shown > target || step <= 0)
+    if (shown > target || step <= 0 || static_cast<uint64_t>(step) >= Distance(shown, target))
         return target;
-    const int64_t next = shown + step;
-    return next > target ? target : next;
+    return shown + step;
 }
 
 int32_t LevelStartEvent(const std::array<float, 3>& walls, const std::array<bool, 3>& sent)

@@ -11,10 +11,11 @@
 
 namespace SettlementRules
 {
-// Today's win (current − last), or none when today's score did not change. False (logged)
-// when a text is no number.
+// Today's win (current − last) as the label shows it, exact also where the two scores lie
+// further apart than a 64-bit number reaches, or none when today's score did not change.
+// False (logged) when a text is no number.
 [[nodiscard]] bool WinAmount(const std::string& currentToday, const std::string& lastToday,
-                             std::optional<int64_t>& win);
+                             std::optional<std::string>& win);
 
 // The count-up steps of the today and total labels towards their targets: a tenth of the
 // difference when today gained more than 10, else 1.

@@ -3,6 +3,7 @@
 #include "game/Client/ListRows.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/MainGamePanels/PanelText.h"
+#include "game/Net/FigureText.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
 
@@ -20,7 +21,7 @@ constexpr Widget kOwnRankLabels[] = {Widget::MyRanklistInfo_CFPH, Widget::MyRank
 
 std::optional<int64_t> RanklistNumber(const std::string& text)
 {
-    return LobbyText::ParseNumber<int64_t>(text);
+    return FigureText::Parse<int64_t>(text);
 }
 
 std::string Red(const std::string& text)

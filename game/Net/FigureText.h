@@ -2,7 +2,7 @@
 // A figure in a server's reply as the servers may write it: the decimal digits of an integer
 // with blanks around them and a sign before them ("0123456", " 123456", "+5" and "-0"
 // read as their numbers); a fraction, an exponent, other characters or a value out of range
-// read as none.
+// read as none. And the difference of two figures as the screens show it.
 
 #include <charconv>
 #include <cstdint>
@@ -26,5 +26,19 @@ template <typename Int> std::optional<Int> Parse(const std::string& text)
     if (begin == end || ec != std::errc() || ptr != end)
         return std::nullopt;
     return value;
+}
+
+// How far `to` lies above `from` (to >= from), exactly: two 64-bit figures can lie further
+// apart than a signed 64-bit number reaches, never further than an unsigned one does.
+inline uint64_t Distance(int64_t from, int64_t to)
+{
+    return static_cast<uint64_t>(to) - static_cast<uint64_t>(from);
+}
+
+// minuend − subtrahend as decimal text, exact for any two 64-bit figures.
+inline std::string Difference(int64_t minuend, int64_t subtrahend)
+{
+    return minuend >= subtrahend ? std::to_string(Distance(subtrahend, minuend))
+                                 : "-" + std::to_string(Distance(minuend, subtrahend));
 }
 } // namespace FigureText

@@ -5,6 +5,7 @@
 #include "game/Client/ListRows.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/ComClass.h"
+#include "game/Net/FigureText.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Stone/StoneState.h"
 
@@ -405,7 +406,7 @@ std::string StoneController_Phone::ResultPoints(const std::string& result, const
     // A stake or fee that is no number shows no winnings rather than a made-up one.
     if (!points || !charged)
         return {};
-    return std::to_string(*points - *charged);
+    return FigureText::Difference(*points, *charged);
 }
 
 std::string StoneController_Phone::GestureSpriteName(const std::string& code, int32_t form)

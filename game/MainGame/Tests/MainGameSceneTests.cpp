@@ -526,6 +526,21 @@ TEST_F(MainGameSceneTest, TheScoresCountUpAtTheSamePaceAtEveryFrameRate)
     }
 }
 
+// A count-up ends on the score as the server wrote it ("+01250", "04000"), the form in which the
+// exit and clearing panels and the hall show that score too, whether it climbed there or fell.
+TEST_F(MainGameSceneTest, TheCountUpEndsOnTheScoreAsTheServerWroteIt)
+{
+    LoadScene();
+    m_Controller->SetLabelText(E::GameUI_Label_TodayScore, "1000");
+    m_Controller->SetLabelText(E::GameUI_Label_TotalScore, "5000");
+    UserInfo::str_Game_currentTodayScore() = "+01250";
+    UserInfo::str_Game_currentTotalScore() = "04000";
+    m_Controller->UpdateCurrentScore();
+    Run(1.0);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "+01250");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "04000");
+}
+
 TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScene2SecondsAfterTheSettlement)
 {
     LogCapture log;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -31,17 +34,32 @@ int CountUp(int64_t today, int64_t todayTarget, int64_t total, int64_t totalTarg
 
 TEST_F(SettlementRulesTest, WinShownOnlyWhenTodayChanged)
 {
-    std::optional<int64_t> win;
-    ASSERT_TRUE(SettlementRules::WinAmount("1250", "1000", win));
-    EXPECT_EQ(win, 250);
+    std::optional<std::string> win;
     ASSERT_TRUE(SettlementRules::WinAmount("1000", "1000", win));
     EXPECT_FALSE(win.has_value());
-    ASSERT_TRUE(SettlementRules::WinAmount("9000000000", "3000000000", win));
-    EXPECT_EQ(win, 6000000000);
+    // current, last, the win shown: exact also where the scores lie further apart than a
+    // 64-bit number reaches (a wrapped difference would show a loss as a win of 1).
+    const std::vector<std::array<std::string, 3>> cases = {
+        {"1250", "1000", "250"},
+        {"9000000000", "3000000000", "6000000000"},
+        {"-20", "90", "-110"},
+        {"9223372036854775807", "0", "9223372036854775807"},
+        {"9223372036854775807", "-20", "9223372036854775827"},
+        {"-9223372036854775808", "9223372036854775807", "-18446744073709551615"},
+        // Scores as the servers may write them, read as the hall and the other games read them.
+        {" 340", "300", "40"},
+        {"+0350", " 300 ", "50"},
+    };
+    for (const auto& [current, last, shown] : cases)
+    {
+        ASSERT_TRUE(SettlementRules::WinAmount(current, last, win)) << current;
+        EXPECT_EQ(win, shown) << current << " after " << last;
+    }
 
     LogCapture log;
     EXPECT_FALSE(SettlementRules::WinAmount("12a", "1000", win));
     EXPECT_TRUE(log.Contains(LogModeScriptError, "score \"12a\" is no integer"));
+    EXPECT_FALSE(SettlementRules::WinAmount("+-5", "1000", win));
 }
 
 TEST_F(SettlementRulesTest, CountUpReachesItsTargets)
@@ -57,8 +75,13 @@ TEST_F(SettlementRulesTest, CountUpReachesItsTargets)
     // Today gained much, the total hardly moved or went down: the total still arrives.
     EXPECT_EQ(CountUp(1000, 1250, 5000, 5005), 10);
     EXPECT_EQ(CountUp(1000, 1250, 5000, 4000), 10);
-    // 64-bit scores.
+    // 64-bit scores, up to the largest a score may be: the last step stops at the target
+    // rather than running past the largest number.
     EXPECT_EQ(CountUp(0, 50000000000, 10000000000, 60000000000), 10);
+    constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
+    EXPECT_EQ(CountUp(0, kLargest, 0, kLargest), 11);
+    EXPECT_EQ(CountUp(-20, kLargest, -60, kLargest), 11);
+    EXPECT_EQ(CountUp(std::numeric_limits<int64_t>::min(), kLargest, 0, kLargest), 11);
 }
 
 TEST_F(SettlementRulesTest, LevelEventsRoundEndsAndBricks)

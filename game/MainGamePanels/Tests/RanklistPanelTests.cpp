@@ -336,6 +336,11 @@ TEST(RanklistOwnRankTest, OwnRankLines)
          false},
         {4, "1", "90", true, std::nullopt, std::nullopt},
         {1, "x", "90", true, std::nullopt, std::nullopt},
+        // Figures as the servers may write them, read as the other areas read theirs; the texts
+        // go into the line as they came.
+        {1, " 3", "500", false,
+         "您当前拥有[FF3030]500[-]点数，排名[FF3030] 3[-]，与前一名相差[FF3030]7[-]点数", std::nullopt},
+        {3, "+2", " 0", true, "您昨日累计中奖[FF3030]7[-]点数，排名[FF3030]+2[-]", false},
     };
     for (const Case& c : cases)
     {

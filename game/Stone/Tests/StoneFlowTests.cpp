@@ -861,6 +861,8 @@ TEST(StoneResultPoints, LossShowsTheStakeAndAWinTheStakeLessTheFee)
         {"1", "abc", "50", ""},
         {"1", "1000", "", ""},
         {"1", "3000000000", "150000000", "2850000000"},
+        // Exact where the difference lies beyond the 64-bit range.
+        {"1", "-9223372036854775808", "1", "-9223372036854775809"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StoneController_Phone::ResultPoints(c[0], c[1], c[2]), c[3])
