@@ -119,11 +119,10 @@ void DiceRoom::InitFresh()
     DiceGameClass::ownerPlayerCallDiceCount = DiceGameClass::opponentPlayerCallDiceCount = 2;
     DiceGameClass::ownerPlayerCallDiceNumber = DiceGameClass::opponentPlayerCallDiceNumber = 1;
     DiceGameClass::ownerIsReady = DiceGameClass::opponentIsReady = "0";
-    if (bReadyGame)
-    {
-        bReadyGame = false;
-        m_View.SetText(Widget::ReadyBtn, "准备");
-    }
+    // Whatever the last round left (a readiness refused after its start clears the flag but
+    // not the word), the room starts not ready.
+    bReadyGame = false;
+    m_View.SetText(Widget::ReadyBtn, "准备");
     ShowOrHideReadyBtn(true);
     m_View.ShowCups(false);
     ShowOrHideOwnerResultDices(false);
@@ -252,8 +251,11 @@ void DiceRoom::SetIsReadyTitleStatue()
 
 void DiceRoom::SetModifyBtnStatue()
 {
+    // Between rounds only: readiness the server takes back in the middle of one leaves the
+    // round's stake alone.
     SetModiftBtnEnable(DiceGameClass::isRoomOwner && DiceGameClass::ownerIsReady != "1" &&
-                       DiceGameClass::opponentIsReady != "1" && DiceGameClass::opponentIsJoin);
+                       DiceGameClass::opponentIsReady != "1" && DiceGameClass::opponentIsJoin &&
+                       !DiceGameClass::isRunning);
 }
 
 bool DiceRoom::CanStartGame()
@@ -658,6 +660,14 @@ void DiceRoom::ApplyReady(const std::string& oReady, const std::string& cReady)
     DiceGameClass::ownerIsReady = oReady;
     DiceGameClass::opponentIsReady = cReady;
     SetIsReadyTitleStatue();
+    // Between rounds the ready button says what the server holds of the player, and the stake
+    // follows both sides' readiness, whichever message brought it.
+    SetModifyBtnStatue();
+    if (!DiceGameClass::isRunning)
+    {
+        bReadyGame = LocalReady() == "1";
+        m_View.SetText(Widget::ReadyBtn, bReadyGame ? "取消准备" : "准备");
+    }
 }
 
 void DiceRoom::SetAutoBtnStatue(const std::string& ownerAuto, const std::string& opponentAuto, bool ownerRole)

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
 
 using namespace std::chrono_literals;
 using namespace DiceGame;
@@ -58,6 +59,8 @@ struct FakeDiceView : IDiceView
     void ShowOrHideTimer(Position side, bool show, int32_t seconds) override
     {
         countdown[side] = show ? seconds : -1;
+        // The room has one countdown, which each call places or hides.
+        timerRunning = show;
     }
     void PlaySound(const std::string& folder, const std::string& clip) override
     {
@@ -79,6 +82,7 @@ struct FakeDiceView : IDiceView
     int shakes = 0;
     int32_t openFace = 0;
     bool hasWindow = true;
+    bool timerRunning = false;
 };
 
 int32_t CountOf(const std::vector<FakeGameServer::ReceivedFrame>& frames, int32_t mainId)
@@ -222,6 +226,72 @@ protected:
         ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
         m_Room->ReadyBtnHandler();
         ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    }
+
+    // The owner's room 123456 (stake 60000, turns of 15 s) made anew and brought to a phase of
+    // its life through the messages and view callbacks that lead there: 0 waiting for a
+    // challenger, 1 seated, 2 the owner ready, 3 the challenger ready, 4 dealt with the cups
+    // shaking, 5 the owner's turn, 6 the challenger's turn, 7 opened with the dice being shown,
+    // 8 the result shown, 9 the room set up again after it. An animation still running at
+    // that phase ends at the next SettleRoom.
+    void EnterOwnersPhase(int phase)
+    {
+        m_Room.reset();
+        SceneState::Reset();
+        UserInfo::str_UserID() = "1001";
+        UserInfo::str_UserNickname() = "Player";
+        UserInfo::str_Hall_totalScore() = "300000";
+        DiceGameClass::RoomNum = "123456";
+        DiceGameClass::RoomScore = 60000;
+        DiceGameClass::GuaranteePoint = 50000;
+        DiceGameClass::isRoomOwner = true;
+        DiceGameClass::ownerPoint = 300000;
+        DiceGameClass::waitTime = 15;
+        DiceGameClass::autoTime = 5;
+        m_View = FakeDiceView();
+        m_View.windows.push_back("DiceGame.Win_Main");
+        m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
+        if (phase >= 1)
+            Receive(R"({"code":457,"cname":"Rival","cAuto":"0","cReady":"0","cPoint":"200000"})");
+        if (phase == 2)
+            Receive(R"({"code":406,"ret":"1","info":{"oReady":"1","cReady":"0"}})");
+        if (phase == 3)
+            Receive(R"({"code":451,"oReady":"0","cReady":"1"})");
+        if (phase >= 4)
+        {
+            Receive(R"({"code":406,"ret":"1","info":{"oReady":"1","cReady":"1"}})");
+            Receive(
+                R"({"code":459,"result":"5-5-2-3-6-1-5-4-4-2","isOwnerDice":"1","oCanBid":"1","cCanBid":"0"})");
+        }
+        if (phase >= 5)
+            m_Room->SakeDiceAnimationCallBack();
+        if (phase >= 6)
+            Receive(R"({"code":407,"ret":"1","info":{"oBid":"35","cBid":"21","isOwner":"1"}})");
+        if (phase >= 7)
+            Receive(R"({"code":456,"winner":"2002","loser":"1001","prize":"60000","oPoint":"240000",)"
+                    R"("cPoint":"260000","isOwner":"0"})");
+        if (phase >= 8)
+        {
+            m_Room->OpponentOpenDiceAnimationCallBack();
+            m_Room->Update(1.6f);
+        }
+        if (phase >= 9)
+            m_Room->Update(2.6f);
+        m_View.shakes = phase == 4 ? 1 : 0;
+        m_View.openFace = phase == 7 ? 5 : 0;
+    }
+    // The view's animations end and the room's clocks run out, until nothing is left to run.
+    void SettleRoom()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            if (std::exchange(m_View.shakes, 0) != 0)
+                m_Room->SakeDiceAnimationCallBack();
+            if (std::exchange(m_View.openFace, 0) != 0)
+                m_Room->OpponentOpenDiceAnimationCallBack();
+            m_Room->Update(1.6f);
+            m_Room->Update(2.6f);
+        }
     }
 
     LogCapture m_Log;
@@ -1218,3 +1288,125 @@ TEST_F(DiceFlowTest, TheRoomsBankGuildAndRulesButtons)
     EXPECT_TRUE(Got(113));
 }
 } // namespace
+
+// Every message the room handles, in every phase of the owner's room: once the view's
+// animations have ended and the room's clocks have run out, the screen shows a state that makes
+// sense for the room it reports: no turn, calls, open or countdown outside a round, the bank and
+// relief fund resting exactly while one runs, the stake open exactly between rounds with nobody
+// ready, the ready button saying what the player's readiness is.
+TEST_F(DiceFlowTest, EveryMessageInEveryPhaseLeavesASaneRoom)
+{
+    enum Phase
+    {
+        Waiting,
+        Seated,
+        LocalReady,
+        OtherReady,
+        Shaking,
+        MyTurn,
+        TheirTurn,
+        Opening,
+        Result,
+        Next,
+        PhaseCount
+    };
+    const char* const phaseNames[] = {"waiting", "seated",     "local ready", "other ready", "shaking",
+                                      "my turn", "their turn", "opening",     "result",      "next"};
+    const char* const deal =
+        R"({"code":459,"result":"5-5-2-3-6-1-5-4-4-2","isOwnerDice":"1","oCanBid":"1","cCanBid":"0"})";
+    const std::pair<const char*, const char*> messages[] = {
+        {"402 refused", R"({"code":402,"ret":"0","info":{"reasonType":"1001"}})"},
+        {"404", R"({"code":404,"ret":"1","info":{"betP":"70000"}})"},
+        {"404 refused", R"({"code":404,"ret":"0","info":{"reasonType":"1005"}})"},
+        {"406 ready", R"({"code":406,"ret":"1","info":{"oReady":"1","cReady":"0"}})"},
+        {"406 both", R"({"code":406,"ret":"1","info":{"oReady":"1","cReady":"1"}})"},
+        {"406 none", R"({"code":406,"ret":"1","info":{"oReady":"0","cReady":"0"}})"},
+        {"406 refused", R"({"code":406,"ret":"0","info":{"reasonType":"1007"}})"},
+        {"407", R"({"code":407,"ret":"1","info":{"oBid":"35","cBid":"21","isOwner":"1"}})"},
+        {"407 refused", R"({"code":407,"ret":"0","info":{"reasonType":"1006"}})"},
+        {"408", R"({"code":408,"ret":"1","info":{"winner":"1001","loser":"2002","prize":"60000",)"
+                R"("oPoint":"360000","cPoint":"140000","isOwner":"1"}})"},
+        {"408 refused", R"({"code":408,"ret":"0","info":{"reasonType":"1006"}})"},
+        {"409 on", R"({"code":409,"ret":"1","info":{"oAuto":"1","cAuto":"0","isOwner":"1"}})"},
+        {"409 refused", R"({"code":409,"ret":"0","info":{"reasonType":"1004"}})"},
+        {"450", R"({"code":450,"betP":"80000"})"},
+        {"451 other", R"({"code":451,"oReady":"0","cReady":"1"})"},
+        {"451 both", R"({"code":451,"oReady":"1","cReady":"1"})"},
+        {"451 none", R"({"code":451,"oReady":"0","cReady":"0"})"},
+        {"452", R"({"code":452,"oBid":"35","cBid":"45","isOwner":"0"})"},
+        {"453 left", R"({"code":453,"rid":"123456","player":"2002","isOwner":"0","cPoint":"140000",)"
+                     R"("oPoint":"300000"})"},
+        {"454", R"({"code":454,"oReady":"0","cReady":"0","cAuto":"1","oAuto":"0","isOwner":"0"})"},
+        {"455", R"({"code":455,"rid":"123456","player":"2002"})"},
+        {"456", R"({"code":456,"winner":"2002","loser":"1001","prize":"60000","oPoint":"240000",)"
+                R"("cPoint":"260000","isOwner":"0"})"},
+        {"457", R"({"code":457,"cname":"Rival","cAuto":"0","cReady":"0","cPoint":"200000"})"},
+        {"459", deal},
+        {"460 other reason", R"({"code":460,"reason":"7","nickName":"Host"})"},
+        {"461", R"({"code":461,"isOwner":"0","nickName":"Rival"})"},
+        {"462", R"({"code":462,"oPoint":"310000","cPoint":"190000"})"},
+        {"113", "113%score%320000"},
+    };
+    std::vector<std::string> faults;
+    for (int phase = Waiting; phase < PhaseCount; ++phase)
+        for (const auto& [name, text] : messages)
+        {
+            EnterOwnersPhase(phase);
+            const std::string cell = std::string(phaseNames[phase]) + " / " + name;
+            // The player readies again only once the room is set up after a result: both ready
+            // while the result shows is no news a server can bring.
+            const bool bothReady = std::string(name).find("both") != std::string::npos;
+            if (phase == Result && bothReady)
+                continue;
+            const bool wasRunning = DiceGameClass::isRunning;
+            const int shakesBefore = m_View.shakes;
+            if (std::string(name) == "113")
+                (void)m_Bus.Raise("113", text);
+            else
+                Receive(text);
+            if (wasRunning && m_View.shakes > shakesBefore && std::string(name) != "459")
+                faults.push_back(cell + ": the cups shake again in the middle of a round");
+            // The server deals as it starts a round.
+            if (!wasRunning && DiceGameClass::isRunning && std::string(name) != "459")
+                Receive(deal);
+            SettleRoom();
+            if (m_View.windows.back() != "DiceGame.Win_Main")
+                continue;
+            const bool running = DiceGameClass::isRunning;
+            const std::string localReady = DiceGameClass::ownerIsReady;
+            const bool anyReady = localReady == "1" || DiceGameClass::opponentIsReady == "1";
+            auto expect = [&](bool holds, const char* what)
+            {
+                if (!holds)
+                    faults.push_back(cell + ": " + what);
+            };
+            if (!running)
+            {
+                expect(!m_View.timerRunning, "a countdown outside a round");
+                expect(!m_View.shown[Widget::CallPanel], "calls offered outside a round");
+                expect(!m_View.shown[Widget::OpenBtn], "the open offered outside a round");
+            }
+            else
+            {
+                expect(!m_View.shown[Widget::ReadyBtn], "the ready button in a round");
+                expect(m_View.timerRunning, "nobody's turn in a round");
+            }
+            const bool otherReady = DiceGameClass::opponentIsReady == "1" && localReady != "1";
+            if (m_View.texts[Widget::ReadyTitle] != "掉线")
+                expect(m_View.shown[Widget::ReadyTitle] == otherReady, "the other's readiness title");
+            expect(m_View.enabled[Widget::BankBtn] == !running, "the bank's state");
+            expect(m_View.enabled[Widget::ClubBtn] == !running, "the relief fund's state");
+            expect(m_View.enabled[Widget::StakeBtn] ==
+                       (DiceGameClass::opponentIsJoin && !anyReady && !running && DiceGameClass::isRoomOwner),
+                   "the stake button's state");
+            // The layout's word until the room relabels it.
+            const std::string readyWord =
+                m_View.texts[Widget::ReadyBtn].empty() ? "准备" : m_View.texts[Widget::ReadyBtn];
+            if (m_View.shown[Widget::ReadyBtn] && !running)
+                expect(readyWord == (localReady == "1" ? "取消准备" : "准备"), "the ready button's word");
+            expect(!m_View.shown[Widget::WinBanner] && !m_View.shown[Widget::LostBanner],
+                   "a result banner after the room set up again");
+        }
+    for (const auto& fault : faults)
+        ADD_FAILURE() << fault;
+}
