@@ -228,35 +228,41 @@ protected:
         ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
     }
 
-    // The owner's room 123456 (stake 60000, turns of 15 s) made anew and brought to a phase of
-    // its life through the messages and view callbacks that lead there: 0 waiting for a
-    // challenger, 1 seated, 2 the owner ready, 3 the challenger ready, 4 dealt with the cups
-    // shaking, 5 the owner's turn, 6 the challenger's turn, 7 opened with the dice being shown,
-    // 8 the result shown, 9 the room set up again after it. An animation still running at
-    // that phase ends at the next SettleRoom.
-    void EnterOwnersPhase(int phase)
+    // Room 123456 (stake 60000, turns of 15 s) made anew on the owner's or the challenger's
+    // device and brought to a phase of its life through the messages and view callbacks that
+    // lead there: 0 the owner waiting for a challenger, 1 seated, 2 the player ready, 3 the
+    // other player ready, 4 dealt with the cups shaking, 5 the player's turn, 6 the other
+    // player's turn, 7 opened with the dice being shown, 8 the result shown, 9 the room set up
+    // again after it. The owner bids first. An animation still running at that phase ends at
+    // the next SettleRoom.
+    void EnterPhase(bool owner, int phase)
     {
         m_Room.reset();
         SceneState::Reset();
-        UserInfo::str_UserID() = "1001";
+        UserInfo::str_UserID() = owner ? "1001" : "2002";
         UserInfo::str_UserNickname() = "Player";
         UserInfo::str_Hall_totalScore() = "300000";
         DiceGameClass::RoomNum = "123456";
         DiceGameClass::RoomScore = 60000;
         DiceGameClass::GuaranteePoint = 50000;
-        DiceGameClass::isRoomOwner = true;
-        DiceGameClass::ownerPoint = 300000;
+        DiceGameClass::isRoomOwner = owner;
+        DiceGameClass::ownerPoint = owner ? 300000 : 200000;
+        DiceGameClass::opponentPoint = owner ? 0 : 300000;
+        DiceGameClass::ownerPlayerName = "Host";
+        DiceGameClass::opponentIsJoin = !owner;
         DiceGameClass::waitTime = 15;
         DiceGameClass::autoTime = 5;
         m_View = FakeDiceView();
         m_View.windows.push_back("DiceGame.Win_Main");
         m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
-        if (phase >= 1)
+        if (phase >= 1 && owner)
             Receive(R"({"code":457,"cname":"Rival","cAuto":"0","cReady":"0","cPoint":"200000"})");
         if (phase == 2)
-            Receive(R"({"code":406,"ret":"1","info":{"oReady":"1","cReady":"0"}})");
+            Receive(owner ? R"({"code":406,"ret":"1","info":{"oReady":"1","cReady":"0"}})"
+                          : R"({"code":406,"ret":"1","info":{"oReady":"0","cReady":"1"}})");
         if (phase == 3)
-            Receive(R"({"code":451,"oReady":"0","cReady":"1"})");
+            Receive(owner ? R"({"code":451,"oReady":"0","cReady":"1"})"
+                          : R"({"code":451,"oReady":"1","cReady":"0"})");
         if (phase >= 4)
         {
             Receive(R"({"code":406,"ret":"1","info":{"oReady":"1","cReady":"1"}})");
@@ -265,8 +271,12 @@ protected:
         }
         if (phase >= 5)
             m_Room->SakeDiceAnimationCallBack();
+        // The challenger's turn comes with the owner's first bid.
+        if (phase >= 5 && !owner)
+            Receive(R"({"code":452,"oBid":"35","cBid":"21","isOwner":"1"})");
         if (phase >= 6)
-            Receive(R"({"code":407,"ret":"1","info":{"oBid":"35","cBid":"21","isOwner":"1"}})");
+            Receive(owner ? R"({"code":407,"ret":"1","info":{"oBid":"35","cBid":"21","isOwner":"1"}})"
+                          : R"({"code":407,"ret":"1","info":{"oBid":"35","cBid":"45","isOwner":"0"}})");
         if (phase >= 7)
             Receive(R"({"code":456,"winner":"2002","loser":"1001","prize":"60000","oPoint":"240000",)"
                     R"("cPoint":"260000","isOwner":"0"})");
@@ -1289,12 +1299,12 @@ TEST_F(DiceFlowTest, TheRoomsBankGuildAndRulesButtons)
 }
 } // namespace
 
-// Every message the room handles, in every phase of the owner's room: once the view's
+// Every message the room handles, in every phase of the room on either player's device: once the view's
 // animations have ended and the room's clocks have run out, the screen shows a state that makes
 // sense for the room it reports: no turn, calls, open or countdown outside a round, the bank and
 // relief fund resting exactly while one runs, the stake open exactly between rounds with nobody
 // ready, the ready button saying what the player's readiness is.
-TEST_F(DiceFlowTest, EveryMessageInEveryPhaseLeavesASaneRoom)
+TEST_F(DiceFlowTest, EveryMessageInEveryPhaseOfEitherSideLeavesASaneRoom)
 {
     enum Phase
     {
@@ -1348,65 +1358,124 @@ TEST_F(DiceFlowTest, EveryMessageInEveryPhaseLeavesASaneRoom)
         {"113", "113%score%320000"},
     };
     std::vector<std::string> faults;
-    for (int phase = Waiting; phase < PhaseCount; ++phase)
-        for (const auto& [name, text] : messages)
-        {
-            EnterOwnersPhase(phase);
-            const std::string cell = std::string(phaseNames[phase]) + " / " + name;
-            // The player readies again only once the room is set up after a result: both ready
-            // while the result shows is no news a server can bring.
-            const bool bothReady = std::string(name).find("both") != std::string::npos;
-            if (phase == Result && bothReady)
-                continue;
-            const bool wasRunning = DiceGameClass::isRunning;
-            const int shakesBefore = m_View.shakes;
-            if (std::string(name) == "113")
-                (void)m_Bus.Raise("113", text);
-            else
-                Receive(text);
-            if (wasRunning && m_View.shakes > shakesBefore && std::string(name) != "459")
-                faults.push_back(cell + ": the cups shake again in the middle of a round");
-            // The server deals as it starts a round.
-            if (!wasRunning && DiceGameClass::isRunning && std::string(name) != "459")
-                Receive(deal);
-            SettleRoom();
-            if (m_View.windows.back() != "DiceGame.Win_Main")
-                continue;
-            const bool running = DiceGameClass::isRunning;
-            const std::string localReady = DiceGameClass::ownerIsReady;
-            const bool anyReady = localReady == "1" || DiceGameClass::opponentIsReady == "1";
-            auto expect = [&](bool holds, const char* what)
+    for (const bool owner : {true, false})
+        for (int phase = owner ? Waiting : Seated; phase < PhaseCount; ++phase)
+            for (const auto& [name, text] : messages)
             {
-                if (!holds)
-                    faults.push_back(cell + ": " + what);
-            };
-            if (!running)
-            {
-                expect(!m_View.timerRunning, "a countdown outside a round");
-                expect(!m_View.shown[Widget::CallPanel], "calls offered outside a round");
-                expect(!m_View.shown[Widget::OpenBtn], "the open offered outside a round");
+                EnterPhase(owner, phase);
+                const std::string cell =
+                    std::string(owner ? "owner: " : "challenger: ") + phaseNames[phase] + " / " + name;
+                // The player readies again only once the room is set up after a result: both ready
+                // while the result shows is no news a server can bring.
+                const bool bothReady = std::string(name).find("both") != std::string::npos;
+                if (phase == Result && bothReady)
+                    continue;
+                const bool wasRunning = DiceGameClass::isRunning;
+                const int shakesBefore = m_View.shakes;
+                if (std::string(name) == "113")
+                    (void)m_Bus.Raise("113", text);
+                else
+                    Receive(text);
+                if (wasRunning && m_View.shakes > shakesBefore && std::string(name) != "459")
+                    faults.push_back(cell + ": the cups shake again in the middle of a round");
+                // The server deals as it starts a round.
+                if (!wasRunning && DiceGameClass::isRunning && std::string(name) != "459")
+                    Receive(deal);
+                SettleRoom();
+                // A notice whose one button leads out of the room takes every press until it is
+                // confirmed.
+                if (m_View.dialogButtons == 1 && m_View.dialogConfirm)
+                    std::exchange(m_View.dialogConfirm, {})();
+                if (m_View.windows.back() != "DiceGame.Win_Main")
+                    continue;
+                const bool running = DiceGameClass::isRunning;
+                const std::string localReady =
+                    owner ? DiceGameClass::ownerIsReady : DiceGameClass::opponentIsReady;
+                const std::string otherFlag =
+                    owner ? DiceGameClass::opponentIsReady : DiceGameClass::ownerIsReady;
+                const bool anyReady = localReady == "1" || otherFlag == "1";
+                auto expect = [&](bool holds, const char* what)
+                {
+                    if (!holds)
+                        faults.push_back(cell + ": " + what);
+                };
+                if (!running)
+                {
+                    expect(!m_View.timerRunning, "a countdown outside a round");
+                    expect(!m_View.shown[Widget::CallPanel], "calls offered outside a round");
+                    expect(!m_View.shown[Widget::OpenBtn], "the open offered outside a round");
+                }
+                else
+                {
+                    expect(!m_View.shown[Widget::ReadyBtn], "the ready button in a round");
+                    expect(m_View.timerRunning, "nobody's turn in a round");
+                }
+                const bool otherReady = otherFlag == "1" && localReady != "1";
+                if (m_View.texts[Widget::ReadyTitle] != "掉线")
+                    expect(m_View.shown[Widget::ReadyTitle] == otherReady, "the other's readiness title");
+                expect(m_View.enabled[Widget::BankBtn] == !running, "the bank's state");
+                expect(m_View.enabled[Widget::ClubBtn] == !running, "the relief fund's state");
+                expect(m_View.enabled[Widget::StakeBtn] == (DiceGameClass::opponentIsJoin && !anyReady &&
+                                                            !running && DiceGameClass::isRoomOwner),
+                       "the stake button's state");
+                // The layout's word until the room relabels it.
+                const std::string readyWord =
+                    m_View.texts[Widget::ReadyBtn].empty() ? "准备" : m_View.texts[Widget::ReadyBtn];
+                if (m_View.shown[Widget::ReadyBtn] && !running)
+                    expect(readyWord == (localReady == "1" ? "取消准备" : "准备"), "the ready button's word");
+                expect(!m_View.shown[Widget::WinBanner] && !m_View.shown[Widget::LostBanner],
+                       "a result banner after the room set up again");
             }
-            else
-            {
-                expect(!m_View.shown[Widget::ReadyBtn], "the ready button in a round");
-                expect(m_View.timerRunning, "nobody's turn in a round");
-            }
-            const bool otherReady = DiceGameClass::opponentIsReady == "1" && localReady != "1";
-            if (m_View.texts[Widget::ReadyTitle] != "掉线")
-                expect(m_View.shown[Widget::ReadyTitle] == otherReady, "the other's readiness title");
-            expect(m_View.enabled[Widget::BankBtn] == !running, "the bank's state");
-            expect(m_View.enabled[Widget::ClubBtn] == !running, "the relief fund's state");
-            expect(m_View.enabled[Widget::StakeBtn] ==
-                       (DiceGameClass::opponentIsJoin && !anyReady && !running && DiceGameClass::isRoomOwner),
-                   "the stake button's state");
-            // The layout's word until the room relabels it.
-            const std::string readyWord =
-                m_View.texts[Widget::ReadyBtn].empty() ? "准备" : m_View.texts[Widget::ReadyBtn];
-            if (m_View.shown[Widget::ReadyBtn] && !running)
-                expect(readyWord == (localReady == "1" ? "取消准备" : "准备"), "the ready button's word");
-            expect(!m_View.shown[Widget::WinBanner] && !m_View.shown[Widget::LostBanner],
-                   "a result banner after the room set up again");
-        }
     for (const auto& fault : faults)
         ADD_FAILURE() << fault;
+}
+
+// Ten rounds in a row in one room: the tenth leaves the room as the first did (no bid, call,
+// banner, countdown or button state carried over) and asks the server exactly what the first
+// asked.
+TEST_F(DiceFlowTest, TheTenthRoundInARoomEndsAsTheFirst)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    struct Snapshot
+    {
+        std::map<Widget, std::string> texts;
+        std::map<Widget, bool> shown, enabled;
+        bool timerRunning;
+        std::vector<int32_t> frames;
+        bool operator==(const Snapshot&) const = default;
+    };
+    std::vector<Snapshot> rounds;
+    for (int round = 1; round <= 10; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const size_t before = m_Server->Received().size();
+        const int shakes = m_View.shakes;
+        m_Room->ReadyBtnHandler();
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.shakes == shakes + 2; })) << "start and deal";
+        m_Room->SakeDiceAnimationCallBack();
+        ASSERT_TRUE(m_View.shown[Widget::CallPanel]);
+        m_Room->ChooseCount(3);
+        m_Room->ChooseFace(5);
+        ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentPlayerCallDiceCount == 4; }));
+        m_Room->OpenBtnHandler();
+        m_View.openFace = 0;
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.openFace == 5; }));
+        m_Room->OpponentOpenDiceAnimationCallBack();
+        for (int i = 0; i < 210; ++i)
+            Frame();
+        Snapshot now{m_View.texts, m_View.shown, m_View.enabled, m_View.timerRunning, {}};
+        for (size_t i = before; i < m_Server->Received().size(); ++i)
+            if (m_Server->Received()[i].MainID != 499)
+                now.frames.push_back(m_Server->Received()[i].MainID);
+        EXPECT_EQ(now.frames, (std::vector<int32_t>{406, 407, 408}));
+        rounds.push_back(now);
+    }
+    EXPECT_TRUE(rounds.front() == rounds.back());
+    for (const auto& [widget, shown] : rounds.back().shown)
+        EXPECT_EQ(shown, rounds.front().shown[widget]) << "widget " << static_cast<int>(widget);
+    EXPECT_EQ(rounds.back().texts, rounds.front().texts);
+    EXPECT_EQ(rounds.back().enabled, rounds.front().enabled);
+    EXPECT_FALSE(rounds.back().timerRunning);
+    EXPECT_EQ(m_View.bannerSounds.size(), 10u) << "one banner a round";
 }
