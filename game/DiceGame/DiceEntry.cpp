@@ -57,7 +57,7 @@ void DiceEntry::CreateRoomBtnHandler()
 {
     if (m_RoomAsked)
         return;
-    m_RoomAsked = true;
+    m_RoomAsked = MsgID::DiceCreateRoom;
     SendDice(MsgID::DiceCreateRoom, {"id"}, {UserInfo::str_UserID()});
 }
 
@@ -81,7 +81,7 @@ void DiceEntry::EnterBtnHandler()
         return ShowErrorTip(true, refusal);
     if (m_RoomAsked)
         return;
-    m_RoomAsked = true;
+    m_RoomAsked = MsgID::DiceJoinRoom;
     SendDice(MsgID::DiceJoinRoom, {"rid", "id"}, {m_Input, UserInfo::str_UserID()});
 }
 
@@ -212,15 +212,16 @@ bool DiceEntry::HandleMessage(MsgID id, const std::string& text)
     // The join reply counts only under its own MainID; the creation and leaving replies come
     // under either of the two.
     const bool roomReply = id == MsgID::DiceCreateRoom || id == MsgID::DiceLeave;
-    if (id == MsgID::DiceJoinRoom && code == MsgID::DiceJoinRoom)
+    const bool joinReply = id == MsgID::DiceJoinRoom && code == MsgID::DiceJoinRoom;
+    const bool createReply = roomReply && code == MsgID::DiceCreateRoom;
+    const bool answersAsked = (joinReply || createReply) && m_RoomAsked == code;
+    if ((joinReply || createReply) && !answersAsked && ret == "1")
+        WarningString("DiceEntry: a room granted that nothing asked for; dropped");
+    else if (joinReply || createReply)
     {
-        m_RoomAsked = false;
-        JoinPrivateRoomMsg(ret, info);
-    }
-    else if (roomReply && code == MsgID::DiceCreateRoom)
-    {
-        m_RoomAsked = false;
-        CreateRoomMsg(reply, ret, info);
+        if (answersAsked)
+            m_RoomAsked.reset();
+        joinReply ? JoinPrivateRoomMsg(ret, info) : CreateRoomMsg(reply, ret, info);
     }
     else if (roomReply && code == MsgID::DiceLeave)
         QuitGameMsg(reply, ret);

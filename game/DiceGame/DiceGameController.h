@@ -225,8 +225,10 @@ private:
     DiceMessageBus& m_Bus;
     DiceServices m_Services;
     std::string m_Input;
-    // A creation or a join is out: a second press before its reply would ask for another room.
-    bool m_RoomAsked = false;
+    // The creation (403) or the join (405) that is out: a second press before its reply would
+    // ask for another room, and a reply that answers nothing asked (one sent again, one late)
+    // would remake the room the player sits in.
+    std::optional<MsgID> m_RoomAsked;
 };
 
 // The room screen's play.

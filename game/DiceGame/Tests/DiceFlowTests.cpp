@@ -1479,3 +1479,31 @@ TEST_F(DiceFlowTest, TheTenthRoundInARoomEndsAsTheFirst)
     EXPECT_FALSE(rounds.back().timerRunning);
     EXPECT_EQ(m_View.bannerSounds.size(), 10u) << "one banner a round";
 }
+
+// A room the entry window did not ask for is not taken: a creation's reply again (or a join
+// granted that nobody asked for) while the player sits in his room would empty the seat of the
+// challenger there, or make him a challenger in his own room.
+TEST_F(DiceFlowTest, ARoomReplyNobodyAskedForLeavesTheRoomAsItIs)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    m_View.shown[Widget::RoomPassWord] = false;
+    Receive(R"({"code":403,"ret":"1","info":{"pwd":"777777","betP":"60000","protectPoint":"50000",)"
+            R"("waitTime":"15","autoTime":"5"}})");
+    (void)m_Bus.Raise("405",
+                      R"({"code":405,"ret":"1","info":{"oname":"Host","betP":"70000","cPoint":"150000",)"
+                      R"("oPoint":"500000","protectPoint":"50000","waitTime":"20","autoTime":"5"}})");
+    EXPECT_EQ(DiceGameClass::RoomNum, "123456");
+    EXPECT_TRUE(DiceGameClass::isRoomOwner);
+    EXPECT_TRUE(DiceGameClass::opponentIsJoin);
+    EXPECT_EQ(DiceGameClass::opponentPlayerName, "Rival");
+    EXPECT_EQ(DiceGameClass::RoomScore, 60000);
+    EXPECT_FALSE(m_View.shown[Widget::RoomPassWord]);
+    EXPECT_EQ(std::count(m_View.windows.begin(), m_View.windows.end(), "DiceGame.Win_Main"), 1);
+
+    // Asked again, the entry takes its answer.
+    m_Entry->TypeRoomNumber("999999");
+    m_Entry->EnterBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.shown[Widget::JoinErrorLine]; }));
+    EXPECT_EQ(m_View.texts[Widget::JoinErrorLine], "房间已满");
+}
