@@ -61,6 +61,7 @@ enum class Widget
     OpponentDice,
     PresetBid, // the preset first bid beside its button; its text is the bid (35: three fives)
     HelpPanel, // the rules; its text is the rules' label
+    Keypad,    // the stake keypad, opened by the stake button
 };
 
 class IDiceView

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace DiceGame
 {
@@ -574,6 +575,10 @@ void DiceRoom::ShowOrHideIsReadyTitle(bool show, const std::string& text)
 void DiceRoom::SetModiftBtnEnable(bool enabled)
 {
     m_View.SetEnabled(Widget::StakeBtn, enabled);
+    // The keypad goes with its button: a stake typed into it once the button rests (the
+    // challenger gone or ready) would change a room that may not change its stake.
+    if (!enabled && std::exchange(m_KeypadOpen, false))
+        m_View.SetShown(Widget::Keypad, false);
 }
 
 void DiceRoom::StartGame()

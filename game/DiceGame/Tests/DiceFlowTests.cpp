@@ -1507,3 +1507,29 @@ TEST_F(DiceFlowTest, ARoomReplyNobodyAskedForLeavesTheRoomAsItIs)
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.shown[Widget::JoinErrorLine]; }));
     EXPECT_EQ(m_View.texts[Widget::JoinErrorLine], "房间已满");
 }
+
+// The stake keypad goes with its button: open when the challenger leaves or gets ready, it is put
+// away, where a stake typed into it would still change a room whose stake button rests.
+TEST_F(DiceFlowTest, TheStakeKeypadGoesWhenItsButtonRests)
+{
+    const char* const restingNews[] = {
+        R"({"code":453,"rid":"123456","player":"2002","isOwner":"0","cPoint":"200000","oPoint":"300000"})",
+        R"({"code":451,"oReady":"0","cReady":"1"})",
+    };
+    for (const char* news : restingNews)
+    {
+        SCOPED_TRACE(news);
+        EnterPhase(true, 1);
+        m_Room->OpenKeypad();
+        m_View.shown[Widget::Keypad] = true;
+        Receive(news);
+        EXPECT_FALSE(m_View.enabled[Widget::StakeBtn]);
+        EXPECT_FALSE(m_Room->KeypadOpen());
+        EXPECT_FALSE(m_View.shown[Widget::Keypad]);
+    }
+    // Between rounds with nobody ready it stays.
+    EnterPhase(true, 1);
+    m_Room->OpenKeypad();
+    Receive(R"({"code":462,"oPoint":"310000","cPoint":"190000"})");
+    EXPECT_TRUE(m_Room->KeypadOpen());
+}
