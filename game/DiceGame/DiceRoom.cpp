@@ -317,12 +317,17 @@ void DiceRoom::PlayOpenSound()
 
 void DiceRoom::BackBtnHandler()
 {
-    m_View.ShowDialog(CanStartGame()
-                          ? "中途退出游戏，将被扣除分数：" + std::to_string(DiceGameClass::RoomScore)
-                          : "确定退出房间?",
+    const bool warned = CanStartGame();
+    m_View.ShowDialog(warned ? "中途退出游戏，将被扣除分数：" + std::to_string(DiceGameClass::RoomScore)
+                             : "确定退出房间?",
                       0, 2,
                       WhileAlive(
-                          [this] {
+                          [this, warned]
+                          {
+                              // A round that started while the dialog asked costs the stake to
+                              // leave: ask again, saying so, once this dialog has closed.
+                              if (!warned && CanStartGame())
+                                  return After(0.0f, [this] { BackBtnHandler(); });
                               Send(MsgID::DiceRoomNumberClosed, {"rid", "userid"},
                                    {DiceGameClass::RoomNum, UserInfo::str_UserID()});
                           }));

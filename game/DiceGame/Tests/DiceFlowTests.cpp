@@ -1533,3 +1533,31 @@ TEST_F(DiceFlowTest, TheStakeKeypadGoesWhenItsButtonRests)
     Receive(R"({"code":462,"oPoint":"310000","cPoint":"190000"})");
     EXPECT_TRUE(m_Room->KeypadOpen());
 }
+
+// A round that starts while the leave dialog asks "确定退出房间?" costs the stake to leave: the
+// confirm asks again, naming the stake, and only that second confirm leaves.
+TEST_F(DiceFlowTest, ALeaveAskedBeforeTheRoundStartedWarnsOfTheStakeBeforeItLeaves)
+{
+    EnterPhase(true, 2);
+    m_Room->BackBtnHandler();
+    ASSERT_EQ(m_View.dialog, "确定退出房间?");
+    auto confirm = m_View.dialogConfirm;
+    Receive(R"({"code":451,"oReady":"1","cReady":"1"})");
+    ASSERT_TRUE(DiceGameClass::isRunning);
+    confirm();
+    // The dialog closes after its confirm; the question comes again with the next frame.
+    m_View.dialog.clear();
+    Frame();
+    EXPECT_EQ(m_View.dialog, "中途退出游戏，将被扣除分数：60000");
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(CountOf(m_Server->Received(), 402), 0);
+    m_View.dialogConfirm();
+    EXPECT_TRUE(Got(402));
+
+    // Asked and confirmed with the round as it was, the leave goes at once.
+    EnterPhase(true, 1);
+    m_Room->BackBtnHandler();
+    m_View.dialogConfirm();
+    ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 402) == 2; }));
+}
