@@ -1054,3 +1054,46 @@ TEST_F(StoneFlowTest, EveryMessageInEveryPlaceLeavesTheScreenWhereThePlayerStood
     for (const auto& fault : faults)
         ADD_FAILURE() << fault;
 }
+
+// Ten challenges in a row, each back to the list through the result's button: the tenth result,
+// list page and requests are the first's (nothing of one challenge carried into the next).
+TEST_F(StoneFlowTest, TheTenthChallengeInARowEndsAsTheFirst)
+{
+    StartWithList();
+    struct Round
+    {
+        std::vector<int32_t> sent;
+        std::string result, points, fee, name, pages, currentPage;
+        std::vector<int32_t> buttons;
+        size_t rows = 0;
+        bool refresh = false;
+        bool operator==(const Round&) const = default;
+    };
+    std::vector<Round> rounds;
+    for (int round = 1; round <= 10; ++round)
+    {
+        SCOPED_TRACE("challenge " + std::to_string(round));
+        const size_t before = m_Server->Received().size();
+        m_View.challengeGesture = 2;
+        Challenge(0, 4);
+        m_Stone->OnBtn_ChallengeSureClick();
+        ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(5); }));
+        const ArenaResultScreen screen = m_View.results[5];
+        m_View.results.clear();
+        m_View.rows.clear();
+        m_Stone->OnBtn_Back5Click();
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.rows.size() == 8; }));
+        RunSeconds(1);
+        Round now{
+            {},           screen.result,      screen.points,  screen.fee,         screen.name,
+            m_View.pages, m_View.currentPage, m_View.buttons, m_View.rows.size(), m_View.refreshEnabled};
+        for (size_t i = before; i < m_Server->Received().size(); ++i)
+            now.sent.push_back(m_Server->Received()[i].MainID);
+        EXPECT_EQ(now.sent, (std::vector<int32_t>{308, 309}));
+        EXPECT_TRUE(m_Stone->PanelShown(2));
+        rounds.push_back(now);
+    }
+    EXPECT_TRUE(rounds.front() == rounds.back());
+    EXPECT_EQ(rounds.back().result, "1");
+    EXPECT_EQ(rounds.back().points, "950");
+}
