@@ -1561,3 +1561,49 @@ TEST_F(DiceFlowTest, ALeaveAskedBeforeTheRoundStartedWarnsOfTheStakeBeforeItLeav
     m_View.dialogConfirm();
     ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 402) == 2; }));
 }
+
+// A room the server ends while its number still shows (the owner slow to enter it, sharing the
+// number): the number panel goes with the room and the owner reads why, where the end was heard
+// by nobody and the owner entered a room that no longer was. A challenger who leaves then is gone
+// from the room when it opens.
+TEST_F(DiceFlowTest, ARoomEndedWhileItsNumberShowsTakesItsNumberAway)
+{
+    const std::pair<const char*, const char*> ends[] = {
+        {R"({"code":453,"rid":"123456","player":"1001","isOwner":"1","cPoint":"200000","oPoint":"300000"})",
+         "超时未准备,房间解散！"},
+        {R"({"code":460,"reason":"0","nickName":"Player"})", "房主超时未准备,房间解散"},
+        {R"({"code":460,"reason":"1","nickName":"Player"})", "房主掉线超时未重连,房间解散"},
+    };
+    for (const auto& [end, text] : ends)
+    {
+        SCOPED_TRACE(text);
+        m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+        m_Entry->CreateRoomBtnHandler();
+        ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomNum == "123456"; }));
+        ASSERT_TRUE(m_View.shown[Widget::RoomPassWord]);
+        m_View.dialog.clear();
+        Receive(end);
+        EXPECT_EQ(m_View.dialog, text);
+        EXPECT_EQ(m_View.dialogButtons, 1);
+        EXPECT_FALSE(m_View.shown[Widget::RoomPassWord]);
+        EXPECT_EQ(DiceGameClass::RoomNum, "");
+        EXPECT_FALSE(DiceGameClass::isRoomOwner);
+        // The push the room still sends (457) finds no room number panel to keep it for.
+        for (int i = 0; i < 30; ++i)
+            Frame();
+        DiceGameClass::opponentIsJoin = false;
+    }
+
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    m_Entry->CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    Receive(
+        R"({"code":453,"rid":"123456","player":"2002","isOwner":"0","cPoint":"200000","oPoint":"300000"})");
+    EXPECT_FALSE(DiceGameClass::opponentIsJoin);
+    EXPECT_TRUE(m_View.shown[Widget::RoomPassWord]) << "the room is still the owner's";
+    // Once entered, the room hears its own end.
+    m_Entry->OKBtnHandler();
+    m_View.dialog.clear();
+    Receive(R"({"code":460,"reason":"0","nickName":"Player"})");
+    EXPECT_EQ(m_View.dialog, "") << "the entry no longer answers for the room";
+}
