@@ -39,7 +39,7 @@ DiceEntry::DiceEntry(IDiceView& view, DiceMessageBus& bus, DiceServices services
     : m_View(view), m_Bus(bus), m_Services(std::move(services))
 {
     m_Bus.Add(this, {MsgID::DiceCreateRoom, MsgID::DiceLeave, MsgID::Points, MsgID::DiceJoinRoom,
-                     MsgID::DiceOpponentJoined});
+                     MsgID::DiceOpponentJoined, MsgID::DiceBackToLogin, MsgID::DiceRoomClosed});
 }
 
 DiceEntry::~DiceEntry()
@@ -57,7 +57,7 @@ void DiceEntry::CreateRoomBtnHandler()
 {
     if (m_RoomAsked)
         return;
-    m_RoomAsked = true;
+    m_RoomAsked = MsgID::DiceCreateRoom;
     SendDice(MsgID::DiceCreateRoom, {"id"}, {UserInfo::str_UserID()});
 }
 
@@ -81,7 +81,7 @@ void DiceEntry::EnterBtnHandler()
         return ShowErrorTip(true, refusal);
     if (m_RoomAsked)
         return;
-    m_RoomAsked = true;
+    m_RoomAsked = MsgID::DiceJoinRoom;
     SendDice(MsgID::DiceJoinRoom, {"rid", "id"}, {m_Input, UserInfo::str_UserID()});
 }
 
@@ -104,6 +104,7 @@ void DiceEntry::PasteRoomNum(const std::string& text)
 void DiceEntry::OKBtnHandler()
 {
     LogString("复制密码进入房间");
+    m_NumberShown = false;
     if (m_Services.shellEvent)
         m_Services.shellEvent(8001, DiceGameClass::RoomNum);
     m_View.OpenWindow("DiceGame.Win_Main");
@@ -114,6 +115,7 @@ void DiceEntry::CloseBtnHandler()
     SendDice(MsgID::DiceRoomNumberClosed, {"rid", "userid"},
              {DiceGameClass::RoomNum, UserInfo::str_UserID()});
     DiceGameClass::RoomNum.clear();
+    m_NumberShown = false;
     m_View.SetShown(Widget::RoomPassWord, false);
 }
 
@@ -168,11 +170,35 @@ void DiceEntry::CreateRoomMsg(const nlohmann::json& reply, const std::string& re
         DiceGameClass::ownerPoint = ParseInt64(UserInfo::str_Hall_totalScore());
         DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
         DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
+        m_NumberShown = true;
         m_View.SetShown(Widget::RoomPassWord, true);
         m_View.SetText(Widget::RoomPassWord, DiceGameClass::RoomNum);
     }
     else if (ret == "0" && DiceGameController::Instance())
         m_View.ShowDialog(GetDescription(MemberText(reply, "reasonType")), 2, 0, {});
+}
+
+void DiceEntry::RoomEndedBeforeEntry(MsgID code, const nlohmann::json& reply)
+{
+    const std::string reason = MemberText(reply, "reason");
+    if (code == MsgID::DiceBackToLogin && MemberText(reply, "isOwner") == "0")
+    {
+        // The challenger left: the room opens without him.
+        DiceGameClass::opponentIsJoin = false;
+        DiceGameClass::opponentPlayerName.clear();
+        return;
+    }
+    if (code == MsgID::DiceRoomClosed && reason != "0" && reason != "1")
+        return;
+    m_NumberShown = false;
+    DiceGameClass::RoomNum.clear();
+    DiceGameClass::isRoomOwner = false;
+    DiceGameClass::opponentIsJoin = false;
+    m_View.SetShown(Widget::RoomPassWord, false);
+    m_View.ShowDialog(code == MsgID::DiceBackToLogin ? "超时未准备,房间解散！"
+                      : reason == "0"                ? "房主超时未准备,房间解散"
+                                                     : "房主掉线超时未重连,房间解散",
+                      0, 1, {});
 }
 
 void DiceEntry::QuitGameMsg(const nlohmann::json& reply, const std::string& ret)
@@ -207,20 +233,28 @@ bool DiceEntry::HandleMessage(MsgID id, const std::string& text)
     // listens: the room keeps it and shows it when it opens.
     if (id == MsgID::DiceOpponentJoined && code == MsgID::DiceOpponentJoined && DiceGameClass::isRoomOwner)
         return RecordChallenger(reply), false;
+    // Nor does the room hear its end then: the number goes with the room.
+    if ((id == MsgID::DiceBackToLogin || id == MsgID::DiceRoomClosed) && code == id)
+    {
+        if (m_NumberShown)
+            RoomEndedBeforeEntry(code, reply);
+        return false;
+    }
     const std::string ret = MemberText(reply, "ret");
     const auto info = reply.is_object() && reply.contains("info") ? reply["info"] : nlohmann::json();
     // The join reply counts only under its own MainID; the creation and leaving replies come
     // under either of the two.
     const bool roomReply = id == MsgID::DiceCreateRoom || id == MsgID::DiceLeave;
-    if (id == MsgID::DiceJoinRoom && code == MsgID::DiceJoinRoom)
+    const bool joinReply = id == MsgID::DiceJoinRoom && code == MsgID::DiceJoinRoom;
+    const bool createReply = roomReply && code == MsgID::DiceCreateRoom;
+    const bool answersAsked = (joinReply || createReply) && m_RoomAsked == code;
+    if ((joinReply || createReply) && !answersAsked && ret == "1")
+        WarningString("DiceEntry: a room granted that nothing asked for; dropped");
+    else if (joinReply || createReply)
     {
-        m_RoomAsked = false;
-        JoinPrivateRoomMsg(ret, info);
-    }
-    else if (roomReply && code == MsgID::DiceCreateRoom)
-    {
-        m_RoomAsked = false;
-        CreateRoomMsg(reply, ret, info);
+        if (answersAsked)
+            m_RoomAsked.reset();
+        joinReply ? JoinPrivateRoomMsg(ret, info) : CreateRoomMsg(reply, ret, info);
     }
     else if (roomReply && code == MsgID::DiceLeave)
         QuitGameMsg(reply, ret);

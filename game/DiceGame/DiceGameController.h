@@ -61,6 +61,7 @@ enum class Widget
     OpponentDice,
     PresetBid, // the preset first bid beside its button; its text is the bid (35: three fives)
     HelpPanel, // the rules; its text is the rules' label
+    Keypad,    // the stake keypad, opened by the stake button
 };
 
 class IDiceView
@@ -218,6 +219,8 @@ private:
     // The replies: join (405), creation (403), leaving (412).
     void JoinPrivateRoomMsg(const std::string& ret, const nlohmann::json& info);
     void CreateRoomMsg(const nlohmann::json& reply, const std::string& ret, const nlohmann::json& info);
+    // The room's end (453, 460) while its number shows, before the room screen listens.
+    void RoomEndedBeforeEntry(MsgID code, const nlohmann::json& reply);
     void QuitGameMsg(const nlohmann::json& reply, const std::string& ret);
     void ShowErrorTip(bool show, const std::string& text);
 
@@ -225,8 +228,12 @@ private:
     DiceMessageBus& m_Bus;
     DiceServices m_Services;
     std::string m_Input;
-    // A creation or a join is out: a second press before its reply would ask for another room.
-    bool m_RoomAsked = false;
+    // The creation (403) or the join (405) that is out: a second press before its reply would
+    // ask for another room, and a reply that answers nothing asked (one sent again, one late)
+    // would remake the room the player sits in.
+    std::optional<MsgID> m_RoomAsked;
+    // The number of the room just made shows: the room's pushes reach no room screen yet.
+    bool m_NumberShown = false;
 };
 
 // The room screen's play.

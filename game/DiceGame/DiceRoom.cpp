@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace DiceGame
 {
@@ -119,11 +120,10 @@ void DiceRoom::InitFresh()
     DiceGameClass::ownerPlayerCallDiceCount = DiceGameClass::opponentPlayerCallDiceCount = 2;
     DiceGameClass::ownerPlayerCallDiceNumber = DiceGameClass::opponentPlayerCallDiceNumber = 1;
     DiceGameClass::ownerIsReady = DiceGameClass::opponentIsReady = "0";
-    if (bReadyGame)
-    {
-        bReadyGame = false;
-        m_View.SetText(Widget::ReadyBtn, "准备");
-    }
+    // Whatever the last round left (a readiness refused after its start clears the flag but
+    // not the word), the room starts not ready.
+    bReadyGame = false;
+    m_View.SetText(Widget::ReadyBtn, "准备");
     ShowOrHideReadyBtn(true);
     m_View.ShowCups(false);
     ShowOrHideOwnerResultDices(false);
@@ -252,8 +252,11 @@ void DiceRoom::SetIsReadyTitleStatue()
 
 void DiceRoom::SetModifyBtnStatue()
 {
+    // Between rounds only: readiness the server takes back in the middle of one leaves the
+    // round's stake alone.
     SetModiftBtnEnable(DiceGameClass::isRoomOwner && DiceGameClass::ownerIsReady != "1" &&
-                       DiceGameClass::opponentIsReady != "1" && DiceGameClass::opponentIsJoin);
+                       DiceGameClass::opponentIsReady != "1" && DiceGameClass::opponentIsJoin &&
+                       !DiceGameClass::isRunning);
 }
 
 bool DiceRoom::CanStartGame()
@@ -314,12 +317,17 @@ void DiceRoom::PlayOpenSound()
 
 void DiceRoom::BackBtnHandler()
 {
-    m_View.ShowDialog(CanStartGame()
-                          ? "中途退出游戏，将被扣除分数：" + std::to_string(DiceGameClass::RoomScore)
-                          : "确定退出房间?",
+    const bool warned = CanStartGame();
+    m_View.ShowDialog(warned ? "中途退出游戏，将被扣除分数：" + std::to_string(DiceGameClass::RoomScore)
+                             : "确定退出房间?",
                       0, 2,
                       WhileAlive(
-                          [this] {
+                          [this, warned]
+                          {
+                              // A round that started while the dialog asked costs the stake to
+                              // leave: ask again, saying so, once this dialog has closed.
+                              if (!warned && CanStartGame())
+                                  return After(0.0f, [this] { BackBtnHandler(); });
                               Send(MsgID::DiceRoomNumberClosed, {"rid", "userid"},
                                    {DiceGameClass::RoomNum, UserInfo::str_UserID()});
                           }));
@@ -572,6 +580,10 @@ void DiceRoom::ShowOrHideIsReadyTitle(bool show, const std::string& text)
 void DiceRoom::SetModiftBtnEnable(bool enabled)
 {
     m_View.SetEnabled(Widget::StakeBtn, enabled);
+    // The keypad goes with its button: a stake typed into it once the button rests (the
+    // challenger gone or ready) would change a room that may not change its stake.
+    if (!enabled && std::exchange(m_KeypadOpen, false))
+        m_View.SetShown(Widget::Keypad, false);
 }
 
 void DiceRoom::StartGame()
@@ -658,6 +670,14 @@ void DiceRoom::ApplyReady(const std::string& oReady, const std::string& cReady)
     DiceGameClass::ownerIsReady = oReady;
     DiceGameClass::opponentIsReady = cReady;
     SetIsReadyTitleStatue();
+    // Between rounds the ready button says what the server holds of the player, and the stake
+    // follows both sides' readiness, whichever message brought it.
+    SetModifyBtnStatue();
+    if (!DiceGameClass::isRunning)
+    {
+        bReadyGame = LocalReady() == "1";
+        m_View.SetText(Widget::ReadyBtn, bReadyGame ? "取消准备" : "准备");
+    }
 }
 
 void DiceRoom::SetAutoBtnStatue(const std::string& ownerAuto, const std::string& opponentAuto, bool ownerRole)

@@ -88,7 +88,6 @@ void DiceRoom::ReadyResponseMsg(const Reply& r)
 {
     const bool owner = DiceGameClass::isRoomOwner;
     ApplyReady(r.get("oReady"), r.get("cReady"));
-    SetModifyBtnStatue();
     if (r.code == MsgID::DiceReady && (owner ? r.get("oReady") : r.get("cReady")) == "1")
     {
         ShowOrHideAutoBtn(true);
@@ -96,17 +95,9 @@ void DiceRoom::ReadyResponseMsg(const Reply& r)
             Send(MsgID::DiceAuto, {"rid", "id", "auto"},
                  {DiceGameClass::RoomNum, UserInfo::str_UserID(), "0"});
     }
-    if (CanStartGame())
-    {
-        bReadyGame = true;
-        m_View.SetText(Widget::ReadyBtn, "取消准备");
+    // Both ready starts the round once: the same news again in the middle of it shakes nothing.
+    if (CanStartGame() && !DiceGameClass::isRunning)
         StartGame();
-    }
-    else if (r.code == MsgID::DiceReady)
-    {
-        bReadyGame = LocalReady() == "1";
-        m_View.SetText(Widget::ReadyBtn, bReadyGame ? "取消准备" : "准备");
-    }
 }
 
 void DiceRoom::OpponentJoinRoom_Response_Msg(const Reply& r)
@@ -155,6 +146,13 @@ void DiceRoom::CallDiceMsg(const Reply& r)
 
 void DiceRoom::CallDiceResponseMsg(const Reply& r)
 {
+    // A bid belongs to a round: outside one it would offer calls, the open and a turn's
+    // countdown that nothing can answer.
+    if (!DiceGameClass::isRunning)
+    {
+        WarningString("DiceRoom: a bid while no round runs; dropped");
+        return;
+    }
     const int32_t oBid = ParseInt32(r.get("oBid")), cBid = ParseInt32(r.get("cBid"));
     DiceGameClass::ownerPlayerCallDiceCount = BidCount(oBid);
     DiceGameClass::ownerPlayerCallDiceNumber = BidFace(oBid);

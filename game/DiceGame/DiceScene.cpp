@@ -55,6 +55,7 @@ enum class DicePanel
     Help,       // the open window's Panel_Help
     Main,       // Win_Main's Panel_Main
     Call,       // Win_Main's Panel_CallDice
+    Keypad,     // Win_Main's Panel_PointSetting
 };
 
 // Where each widget the controllers write sits on its panel (the panel itself when the path is
@@ -99,6 +100,7 @@ const DiceWidgetPlace kDiceWidgetPlaces[] = {
     {Widget::OpponentDice, DicePanel::Main, "Opponent/Result", ""},
     {Widget::PresetBid, DicePanel::Main, "CallDicePiont", ""},
     {Widget::HelpPanel, DicePanel::Help, "", "ConentPanel/Content"},
+    {Widget::Keypad, DicePanel::Keypad, "", ""},
 };
 
 const DiceWidgetPlace& PlaceOf(Widget which)
@@ -140,6 +142,8 @@ UIPanel* FindPanel(DicePanel panel, bool make)
         return PanelOf<Panel_Main>(OpenMainWindow(), false);
     case DicePanel::Call:
         return PanelOf<Panel_CallDice>(OpenMainWindow(), make);
+    case DicePanel::Keypad:
+        return PanelOf<Panel_PointSetting>(OpenMainWindow(), make);
     }
     return nullptr;
 }

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
 
 using namespace std::chrono_literals;
 using namespace DiceGame;
@@ -58,6 +59,8 @@ struct FakeDiceView : IDiceView
     void ShowOrHideTimer(Position side, bool show, int32_t seconds) override
     {
         countdown[side] = show ? seconds : -1;
+        // The room has one countdown, which each call places or hides.
+        timerRunning = show;
     }
     void PlaySound(const std::string& folder, const std::string& clip) override
     {
@@ -79,6 +82,7 @@ struct FakeDiceView : IDiceView
     int shakes = 0;
     int32_t openFace = 0;
     bool hasWindow = true;
+    bool timerRunning = false;
 };
 
 int32_t CountOf(const std::vector<FakeGameServer::ReceivedFrame>& frames, int32_t mainId)
@@ -222,6 +226,82 @@ protected:
         ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
         m_Room->ReadyBtnHandler();
         ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    }
+
+    // Room 123456 (stake 60000, turns of 15 s) made anew on the owner's or the challenger's
+    // device and brought to a phase of its life through the messages and view callbacks that
+    // lead there: 0 the owner waiting for a challenger, 1 seated, 2 the player ready, 3 the
+    // other player ready, 4 dealt with the cups shaking, 5 the player's turn, 6 the other
+    // player's turn, 7 opened with the dice being shown, 8 the result shown, 9 the room set up
+    // again after it. The owner bids first. An animation still running at that phase ends at
+    // the next SettleRoom.
+    void EnterPhase(bool owner, int phase)
+    {
+        m_Room.reset();
+        SceneState::Reset();
+        UserInfo::str_UserID() = owner ? "1001" : "2002";
+        UserInfo::str_UserNickname() = "Player";
+        UserInfo::str_Hall_totalScore() = "300000";
+        DiceGameClass::RoomNum = "123456";
+        DiceGameClass::RoomScore = 60000;
+        DiceGameClass::GuaranteePoint = 50000;
+        DiceGameClass::isRoomOwner = owner;
+        DiceGameClass::ownerPoint = owner ? 300000 : 200000;
+        DiceGameClass::opponentPoint = owner ? 0 : 300000;
+        DiceGameClass::ownerPlayerName = "Host";
+        DiceGameClass::opponentIsJoin = !owner;
+        DiceGameClass::waitTime = 15;
+        DiceGameClass::autoTime = 5;
+        m_View = FakeDiceView();
+        m_View.windows.push_back("DiceGame.Win_Main");
+        m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
+        if (phase >= 1 && owner)
+            Receive(R"({"code":457,"cname":"Rival","cAuto":"0","cReady":"0","cPoint":"200000"})");
+        if (phase == 2)
+            Receive(owner ? R"({"code":406,"ret":"1","info":{"oReady":"1","cReady":"0"}})"
+                          : R"({"code":406,"ret":"1","info":{"oReady":"0","cReady":"1"}})");
+        if (phase == 3)
+            Receive(owner ? R"({"code":451,"oReady":"0","cReady":"1"})"
+                          : R"({"code":451,"oReady":"1","cReady":"0"})");
+        if (phase >= 4)
+        {
+            Receive(R"({"code":406,"ret":"1","info":{"oReady":"1","cReady":"1"}})");
+            Receive(
+                R"({"code":459,"result":"5-5-2-3-6-1-5-4-4-2","isOwnerDice":"1","oCanBid":"1","cCanBid":"0"})");
+        }
+        if (phase >= 5)
+            m_Room->SakeDiceAnimationCallBack();
+        // The challenger's turn comes with the owner's first bid.
+        if (phase >= 5 && !owner)
+            Receive(R"({"code":452,"oBid":"35","cBid":"21","isOwner":"1"})");
+        if (phase >= 6)
+            Receive(owner ? R"({"code":407,"ret":"1","info":{"oBid":"35","cBid":"21","isOwner":"1"}})"
+                          : R"({"code":407,"ret":"1","info":{"oBid":"35","cBid":"45","isOwner":"0"}})");
+        if (phase >= 7)
+            Receive(R"({"code":456,"winner":"2002","loser":"1001","prize":"60000","oPoint":"240000",)"
+                    R"("cPoint":"260000","isOwner":"0"})");
+        if (phase >= 8)
+        {
+            m_Room->OpponentOpenDiceAnimationCallBack();
+            m_Room->Update(1.6f);
+        }
+        if (phase >= 9)
+            m_Room->Update(2.6f);
+        m_View.shakes = phase == 4 ? 1 : 0;
+        m_View.openFace = phase == 7 ? 5 : 0;
+    }
+    // The view's animations end and the room's clocks run out, until nothing is left to run.
+    void SettleRoom()
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            if (std::exchange(m_View.shakes, 0) != 0)
+                m_Room->SakeDiceAnimationCallBack();
+            if (std::exchange(m_View.openFace, 0) != 0)
+                m_Room->OpponentOpenDiceAnimationCallBack();
+            m_Room->Update(1.6f);
+            m_Room->Update(2.6f);
+        }
     }
 
     LogCapture m_Log;
@@ -1218,3 +1298,312 @@ TEST_F(DiceFlowTest, TheRoomsBankGuildAndRulesButtons)
     EXPECT_TRUE(Got(113));
 }
 } // namespace
+
+// Every message the room handles, in every phase of the room on either player's device: once the view's
+// animations have ended and the room's clocks have run out, the screen shows a state that makes
+// sense for the room it reports: no turn, calls, open or countdown outside a round, the bank and
+// relief fund resting exactly while one runs, the stake open exactly between rounds with nobody
+// ready, the ready button saying what the player's readiness is.
+TEST_F(DiceFlowTest, EveryMessageInEveryPhaseOfEitherSideLeavesASaneRoom)
+{
+    enum Phase
+    {
+        Waiting,
+        Seated,
+        LocalReady,
+        OtherReady,
+        Shaking,
+        MyTurn,
+        TheirTurn,
+        Opening,
+        Result,
+        Next,
+        PhaseCount
+    };
+    const char* const phaseNames[] = {"waiting", "seated",     "local ready", "other ready", "shaking",
+                                      "my turn", "their turn", "opening",     "result",      "next"};
+    const char* const deal =
+        R"({"code":459,"result":"5-5-2-3-6-1-5-4-4-2","isOwnerDice":"1","oCanBid":"1","cCanBid":"0"})";
+    const std::pair<const char*, const char*> messages[] = {
+        {"402 refused", R"({"code":402,"ret":"0","info":{"reasonType":"1001"}})"},
+        {"404", R"({"code":404,"ret":"1","info":{"betP":"70000"}})"},
+        {"404 refused", R"({"code":404,"ret":"0","info":{"reasonType":"1005"}})"},
+        {"406 ready", R"({"code":406,"ret":"1","info":{"oReady":"1","cReady":"0"}})"},
+        {"406 both", R"({"code":406,"ret":"1","info":{"oReady":"1","cReady":"1"}})"},
+        {"406 none", R"({"code":406,"ret":"1","info":{"oReady":"0","cReady":"0"}})"},
+        {"406 refused", R"({"code":406,"ret":"0","info":{"reasonType":"1007"}})"},
+        {"407", R"({"code":407,"ret":"1","info":{"oBid":"35","cBid":"21","isOwner":"1"}})"},
+        {"407 refused", R"({"code":407,"ret":"0","info":{"reasonType":"1006"}})"},
+        {"408", R"({"code":408,"ret":"1","info":{"winner":"1001","loser":"2002","prize":"60000",)"
+                R"("oPoint":"360000","cPoint":"140000","isOwner":"1"}})"},
+        {"408 refused", R"({"code":408,"ret":"0","info":{"reasonType":"1006"}})"},
+        {"409 on", R"({"code":409,"ret":"1","info":{"oAuto":"1","cAuto":"0","isOwner":"1"}})"},
+        {"409 refused", R"({"code":409,"ret":"0","info":{"reasonType":"1004"}})"},
+        {"450", R"({"code":450,"betP":"80000"})"},
+        {"451 other", R"({"code":451,"oReady":"0","cReady":"1"})"},
+        {"451 both", R"({"code":451,"oReady":"1","cReady":"1"})"},
+        {"451 none", R"({"code":451,"oReady":"0","cReady":"0"})"},
+        {"452", R"({"code":452,"oBid":"35","cBid":"45","isOwner":"0"})"},
+        {"453 left", R"({"code":453,"rid":"123456","player":"2002","isOwner":"0","cPoint":"140000",)"
+                     R"("oPoint":"300000"})"},
+        {"454", R"({"code":454,"oReady":"0","cReady":"0","cAuto":"1","oAuto":"0","isOwner":"0"})"},
+        {"455", R"({"code":455,"rid":"123456","player":"2002"})"},
+        {"456", R"({"code":456,"winner":"2002","loser":"1001","prize":"60000","oPoint":"240000",)"
+                R"("cPoint":"260000","isOwner":"0"})"},
+        {"457", R"({"code":457,"cname":"Rival","cAuto":"0","cReady":"0","cPoint":"200000"})"},
+        {"459", deal},
+        {"460 other reason", R"({"code":460,"reason":"7","nickName":"Host"})"},
+        {"461", R"({"code":461,"isOwner":"0","nickName":"Rival"})"},
+        {"462", R"({"code":462,"oPoint":"310000","cPoint":"190000"})"},
+        {"113", "113%score%320000"},
+    };
+    std::vector<std::string> faults;
+    for (const bool owner : {true, false})
+        for (int phase = owner ? Waiting : Seated; phase < PhaseCount; ++phase)
+            for (const auto& [name, text] : messages)
+            {
+                EnterPhase(owner, phase);
+                const std::string cell =
+                    std::string(owner ? "owner: " : "challenger: ") + phaseNames[phase] + " / " + name;
+                // The player readies again only once the room is set up after a result: both ready
+                // while the result shows is no news a server can bring.
+                const bool bothReady = std::string(name).find("both") != std::string::npos;
+                if (phase == Result && bothReady)
+                    continue;
+                const bool wasRunning = DiceGameClass::isRunning;
+                const int shakesBefore = m_View.shakes;
+                if (std::string(name) == "113")
+                    (void)m_Bus.Raise("113", text);
+                else
+                    Receive(text);
+                if (wasRunning && m_View.shakes > shakesBefore && std::string(name) != "459")
+                    faults.push_back(cell + ": the cups shake again in the middle of a round");
+                // The server deals as it starts a round.
+                if (!wasRunning && DiceGameClass::isRunning && std::string(name) != "459")
+                    Receive(deal);
+                SettleRoom();
+                // A notice whose one button leads out of the room takes every press until it is
+                // confirmed.
+                if (m_View.dialogButtons == 1 && m_View.dialogConfirm)
+                    std::exchange(m_View.dialogConfirm, {})();
+                if (m_View.windows.back() != "DiceGame.Win_Main")
+                    continue;
+                const bool running = DiceGameClass::isRunning;
+                const std::string localReady =
+                    owner ? DiceGameClass::ownerIsReady : DiceGameClass::opponentIsReady;
+                const std::string otherFlag =
+                    owner ? DiceGameClass::opponentIsReady : DiceGameClass::ownerIsReady;
+                const bool anyReady = localReady == "1" || otherFlag == "1";
+                auto expect = [&](bool holds, const char* what)
+                {
+                    if (!holds)
+                        faults.push_back(cell + ": " + what);
+                };
+                if (!running)
+                {
+                    expect(!m_View.timerRunning, "a countdown outside a round");
+                    expect(!m_View.shown[Widget::CallPanel], "calls offered outside a round");
+                    expect(!m_View.shown[Widget::OpenBtn], "the open offered outside a round");
+                }
+                else
+                {
+                    expect(!m_View.shown[Widget::ReadyBtn], "the ready button in a round");
+                    expect(m_View.timerRunning, "nobody's turn in a round");
+                }
+                const bool otherReady = otherFlag == "1" && localReady != "1";
+                if (m_View.texts[Widget::ReadyTitle] != "掉线")
+                    expect(m_View.shown[Widget::ReadyTitle] == otherReady, "the other's readiness title");
+                expect(m_View.enabled[Widget::BankBtn] == !running, "the bank's state");
+                expect(m_View.enabled[Widget::ClubBtn] == !running, "the relief fund's state");
+                expect(m_View.enabled[Widget::StakeBtn] == (DiceGameClass::opponentIsJoin && !anyReady &&
+                                                            !running && DiceGameClass::isRoomOwner),
+                       "the stake button's state");
+                // The layout's word until the room relabels it.
+                const std::string readyWord =
+                    m_View.texts[Widget::ReadyBtn].empty() ? "准备" : m_View.texts[Widget::ReadyBtn];
+                if (m_View.shown[Widget::ReadyBtn] && !running)
+                    expect(readyWord == (localReady == "1" ? "取消准备" : "准备"), "the ready button's word");
+                expect(!m_View.shown[Widget::WinBanner] && !m_View.shown[Widget::LostBanner],
+                       "a result banner after the room set up again");
+            }
+    for (const auto& fault : faults)
+        ADD_FAILURE() << fault;
+}
+
+// Ten rounds in a row in one room: the tenth leaves the room as the first did (no bid, call,
+// banner, countdown or button state carried over) and asks the server exactly what the first
+// asked.
+TEST_F(DiceFlowTest, TheTenthRoundInARoomEndsAsTheFirst)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    struct Snapshot
+    {
+        std::map<Widget, std::string> texts;
+        std::map<Widget, bool> shown, enabled;
+        bool timerRunning;
+        std::vector<int32_t> frames;
+        bool operator==(const Snapshot&) const = default;
+    };
+    std::vector<Snapshot> rounds;
+    for (int round = 1; round <= 10; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const size_t before = m_Server->Received().size();
+        const int shakes = m_View.shakes;
+        m_Room->ReadyBtnHandler();
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.shakes == shakes + 2; })) << "start and deal";
+        m_Room->SakeDiceAnimationCallBack();
+        ASSERT_TRUE(m_View.shown[Widget::CallPanel]);
+        m_Room->ChooseCount(3);
+        m_Room->ChooseFace(5);
+        ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentPlayerCallDiceCount == 4; }));
+        m_Room->OpenBtnHandler();
+        m_View.openFace = 0;
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.openFace == 5; }));
+        m_Room->OpponentOpenDiceAnimationCallBack();
+        for (int i = 0; i < 210; ++i)
+            Frame();
+        Snapshot now{m_View.texts, m_View.shown, m_View.enabled, m_View.timerRunning, {}};
+        for (size_t i = before; i < m_Server->Received().size(); ++i)
+            if (m_Server->Received()[i].MainID != 499)
+                now.frames.push_back(m_Server->Received()[i].MainID);
+        EXPECT_EQ(now.frames, (std::vector<int32_t>{406, 407, 408}));
+        rounds.push_back(now);
+    }
+    EXPECT_TRUE(rounds.front() == rounds.back());
+    for (const auto& [widget, shown] : rounds.back().shown)
+        EXPECT_EQ(shown, rounds.front().shown[widget]) << "widget " << static_cast<int>(widget);
+    EXPECT_EQ(rounds.back().texts, rounds.front().texts);
+    EXPECT_EQ(rounds.back().enabled, rounds.front().enabled);
+    EXPECT_FALSE(rounds.back().timerRunning);
+    EXPECT_EQ(m_View.bannerSounds.size(), 10u) << "one banner a round";
+}
+
+// A room the entry window did not ask for is not taken: a creation's reply again (or a join
+// granted that nobody asked for) while the player sits in his room would empty the seat of the
+// challenger there, or make him a challenger in his own room.
+TEST_F(DiceFlowTest, ARoomReplyNobodyAskedForLeavesTheRoomAsItIs)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    m_View.shown[Widget::RoomPassWord] = false;
+    Receive(R"({"code":403,"ret":"1","info":{"pwd":"777777","betP":"60000","protectPoint":"50000",)"
+            R"("waitTime":"15","autoTime":"5"}})");
+    (void)m_Bus.Raise("405",
+                      R"({"code":405,"ret":"1","info":{"oname":"Host","betP":"70000","cPoint":"150000",)"
+                      R"("oPoint":"500000","protectPoint":"50000","waitTime":"20","autoTime":"5"}})");
+    EXPECT_EQ(DiceGameClass::RoomNum, "123456");
+    EXPECT_TRUE(DiceGameClass::isRoomOwner);
+    EXPECT_TRUE(DiceGameClass::opponentIsJoin);
+    EXPECT_EQ(DiceGameClass::opponentPlayerName, "Rival");
+    EXPECT_EQ(DiceGameClass::RoomScore, 60000);
+    EXPECT_FALSE(m_View.shown[Widget::RoomPassWord]);
+    EXPECT_EQ(std::count(m_View.windows.begin(), m_View.windows.end(), "DiceGame.Win_Main"), 1);
+
+    // Asked again, the entry takes its answer.
+    m_Entry->TypeRoomNumber("999999");
+    m_Entry->EnterBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.shown[Widget::JoinErrorLine]; }));
+    EXPECT_EQ(m_View.texts[Widget::JoinErrorLine], "房间已满");
+}
+
+// The stake keypad goes with its button: open when the challenger leaves or gets ready, it is put
+// away, where a stake typed into it would still change a room whose stake button rests.
+TEST_F(DiceFlowTest, TheStakeKeypadGoesWhenItsButtonRests)
+{
+    const char* const restingNews[] = {
+        R"({"code":453,"rid":"123456","player":"2002","isOwner":"0","cPoint":"200000","oPoint":"300000"})",
+        R"({"code":451,"oReady":"0","cReady":"1"})",
+    };
+    for (const char* news : restingNews)
+    {
+        SCOPED_TRACE(news);
+        EnterPhase(true, 1);
+        m_Room->OpenKeypad();
+        m_View.shown[Widget::Keypad] = true;
+        Receive(news);
+        EXPECT_FALSE(m_View.enabled[Widget::StakeBtn]);
+        EXPECT_FALSE(m_Room->KeypadOpen());
+        EXPECT_FALSE(m_View.shown[Widget::Keypad]);
+    }
+    // Between rounds with nobody ready it stays.
+    EnterPhase(true, 1);
+    m_Room->OpenKeypad();
+    Receive(R"({"code":462,"oPoint":"310000","cPoint":"190000"})");
+    EXPECT_TRUE(m_Room->KeypadOpen());
+}
+
+// A round that starts while the leave dialog asks "确定退出房间?" costs the stake to leave: the
+// confirm asks again, naming the stake, and only that second confirm leaves.
+TEST_F(DiceFlowTest, ALeaveAskedBeforeTheRoundStartedWarnsOfTheStakeBeforeItLeaves)
+{
+    EnterPhase(true, 2);
+    m_Room->BackBtnHandler();
+    ASSERT_EQ(m_View.dialog, "确定退出房间?");
+    auto confirm = m_View.dialogConfirm;
+    Receive(R"({"code":451,"oReady":"1","cReady":"1"})");
+    ASSERT_TRUE(DiceGameClass::isRunning);
+    confirm();
+    // The dialog closes after its confirm; the question comes again with the next frame.
+    m_View.dialog.clear();
+    Frame();
+    EXPECT_EQ(m_View.dialog, "中途退出游戏，将被扣除分数：60000");
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(CountOf(m_Server->Received(), 402), 0);
+    m_View.dialogConfirm();
+    EXPECT_TRUE(Got(402));
+
+    // Asked and confirmed with the round as it was, the leave goes at once.
+    EnterPhase(true, 1);
+    m_Room->BackBtnHandler();
+    m_View.dialogConfirm();
+    ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 402) == 2; }));
+}
+
+// A room the server ends while its number still shows (the owner slow to enter it, sharing the
+// number): the number panel goes with the room and the owner reads why, where the end was heard
+// by nobody and the owner entered a room that no longer was. A challenger who leaves then is gone
+// from the room when it opens.
+TEST_F(DiceFlowTest, ARoomEndedWhileItsNumberShowsTakesItsNumberAway)
+{
+    const std::pair<const char*, const char*> ends[] = {
+        {R"({"code":453,"rid":"123456","player":"1001","isOwner":"1","cPoint":"200000","oPoint":"300000"})",
+         "超时未准备,房间解散！"},
+        {R"({"code":460,"reason":"0","nickName":"Player"})", "房主超时未准备,房间解散"},
+        {R"({"code":460,"reason":"1","nickName":"Player"})", "房主掉线超时未重连,房间解散"},
+    };
+    for (const auto& [end, text] : ends)
+    {
+        SCOPED_TRACE(text);
+        m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+        m_Entry->CreateRoomBtnHandler();
+        ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomNum == "123456"; }));
+        ASSERT_TRUE(m_View.shown[Widget::RoomPassWord]);
+        m_View.dialog.clear();
+        Receive(end);
+        EXPECT_EQ(m_View.dialog, text);
+        EXPECT_EQ(m_View.dialogButtons, 1);
+        EXPECT_FALSE(m_View.shown[Widget::RoomPassWord]);
+        EXPECT_EQ(DiceGameClass::RoomNum, "");
+        EXPECT_FALSE(DiceGameClass::isRoomOwner);
+        // The push the room still sends (457) finds no room number panel to keep it for.
+        for (int i = 0; i < 30; ++i)
+            Frame();
+        DiceGameClass::opponentIsJoin = false;
+    }
+
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    m_Entry->CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    Receive(
+        R"({"code":453,"rid":"123456","player":"2002","isOwner":"0","cPoint":"200000","oPoint":"300000"})");
+    EXPECT_FALSE(DiceGameClass::opponentIsJoin);
+    EXPECT_TRUE(m_View.shown[Widget::RoomPassWord]) << "the room is still the owner's";
+    // Once entered, the room hears its own end.
+    m_Entry->OKBtnHandler();
+    m_View.dialog.clear();
+    Receive(R"({"code":460,"reason":"0","nickName":"Player"})");
+    EXPECT_EQ(m_View.dialog, "") << "the entry no longer answers for the room";
+}

@@ -152,6 +152,13 @@ protected:
         gStoneClient = m_Client.get();
         JsonEvent::SetLiveClientQuery(&StoneClient);
         ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
+        MakeStone();
+    }
+    // A new game on a new screen, awake.
+    void MakeStone()
+    {
+        m_Stone.reset();
+        m_View = FakeStoneView();
         StoneServices services;
         services.loadScene = [this](const std::string& scene) { m_Loads.push_back(scene); };
         services.startLevel = [this](const std::string& level) { m_Levels.push_back("start " + level); };
@@ -958,4 +965,137 @@ const StateSlot kStoneFields[] = {
 TEST(StoneStateTest, ASecondStartFindsNoLiveControllerOfTheFirst)
 {
     ExpectFieldsEndWithEachRun(&RegisterStoneStateStartup, kStoneFields);
+}
+
+// Every message the game handles, in every place the player can stand with nothing asked of the
+// server: once the tips' and the lock-out's times have run, the player stands where he stood
+// (no answer to a request he did not make moves him), on one panel, with the refresh usable;
+// the signed-in-elsewhere notice, once shown, stays with its confirm button whatever follows.
+TEST_F(StoneFlowTest, EveryMessageInEveryPlaceLeavesTheScreenWhereThePlayerStood)
+{
+    const char* const places[] = {"list", "create", "created", "password", "gesture", "result", "own arenas"};
+    const int32_t panelOf[] = {2, 0, 1, 3, 4, 5, 7};
+    const std::pair<int32_t, const char*> messages[] = {
+        {306, "306%arena%1"},
+        {306, "306%arena%0%1"},
+        {307, "307%password%1"},
+        {307, "307%password%0"},
+        {308, "308%bet%1%0%2%1000%50"},
+        {308, "308%bet%4%0%0%0%0"},
+        {309, "309%list%21,New,Zed,700,0,null,-1,-1,0,13:00,0,5"},
+        {309, "309%list"},
+        {310, "310%mine%Rock,1000,0,2,1,0,x,Dan,12:10,0"},
+        {113, "113%score%26000"},
+        {154, "154%x%hello%FFFFFF%0%0"},
+        {10002, "10002%kick"},
+    };
+    const std::string notice = "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。";
+    std::vector<std::string> faults;
+    for (int place = 0; place < 7; ++place)
+        // Alone, after a refusal's tip, after the signed-in-elsewhere notice.
+        for (int second : {-1, 1, 11})
+            for (const auto& [mainId, payload] : messages)
+            {
+                MakeStone();
+                StartWithList();
+                RunSeconds(1);
+                m_View.arenaGesture = 0;
+                m_View.challengeGesture = 1;
+                m_View.prompt = "open";
+                if (place == 1 || place == 2)
+                {
+                    m_Stone->OnToggle_ArenaClick();
+                    m_Stone->Update(0.025f);
+                }
+                if (place == 2)
+                {
+                    m_View.name = "Rock,Hard";
+                    m_Stone->OnBtn_ArenaSureClick();
+                    ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(1); }));
+                }
+                if (place == 3)
+                    Challenge(1, 3);
+                if (place == 4 || place == 5)
+                    Challenge(0, 4);
+                if (place == 5)
+                {
+                    m_Stone->OnBtn_ChallengeSureClick();
+                    ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(5); }));
+                }
+                if (place == 6)
+                {
+                    m_Stone->OnToggle_MyArenaClick();
+                    ASSERT_TRUE(RunFramesUntil([&] { return !m_View.myArenas.empty(); }));
+                }
+                RunSeconds(1);
+                // One message, or two in a row (the second after the first's effects).
+                std::string cell = std::string(places[place]) + " / " + payload;
+                if (second >= 0)
+                {
+                    cell += " then " + std::string(messages[second].second);
+                    Receive(messages[second].first, messages[second].second);
+                    RunSeconds(0.5f);
+                }
+                Receive(mainId, payload);
+                RunSeconds(4);
+                int32_t shown = 0;
+                for (int32_t panel = 0; panel < 8; ++panel)
+                    shown += m_Stone->PanelShown(panel) ? 1 : 0;
+                if (shown != 1)
+                    faults.push_back(cell + ": " + std::to_string(shown) + " panels shown");
+                if (!m_Stone->PanelShown(panelOf[place]))
+                    faults.push_back(cell + ": the player was moved");
+                if (!m_View.refreshEnabled)
+                    faults.push_back(cell + ": the refresh stays locked");
+                const bool kicked = mainId == 10002 || (second >= 0 && messages[second].first == 10002);
+                if (kicked && (m_View.tip != notice || !m_View.sure))
+                    faults.push_back(cell + ": the signed-in-elsewhere notice went");
+                if (!kicked && !m_View.tip.empty() && m_View.tip != "未知错误！")
+                    faults.push_back(cell + ": the tip \"" + m_View.tip + "\" stays");
+            }
+    for (const auto& fault : faults)
+        ADD_FAILURE() << fault;
+}
+
+// Ten challenges in a row, each back to the list through the result's button: the tenth result,
+// list page and requests are the first's (nothing of one challenge carried into the next).
+TEST_F(StoneFlowTest, TheTenthChallengeInARowEndsAsTheFirst)
+{
+    StartWithList();
+    struct Round
+    {
+        std::vector<int32_t> sent;
+        std::string result, points, fee, name, pages, currentPage;
+        std::vector<int32_t> buttons;
+        size_t rows = 0;
+        bool refresh = false;
+        bool operator==(const Round&) const = default;
+    };
+    std::vector<Round> rounds;
+    for (int round = 1; round <= 10; ++round)
+    {
+        SCOPED_TRACE("challenge " + std::to_string(round));
+        const size_t before = m_Server->Received().size();
+        m_View.challengeGesture = 2;
+        Challenge(0, 4);
+        m_Stone->OnBtn_ChallengeSureClick();
+        ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(5); }));
+        const ArenaResultScreen screen = m_View.results[5];
+        m_View.results.clear();
+        m_View.rows.clear();
+        m_Stone->OnBtn_Back5Click();
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.rows.size() == 8; }));
+        RunSeconds(1);
+        Round now{
+            {},           screen.result,      screen.points,  screen.fee,         screen.name,
+            m_View.pages, m_View.currentPage, m_View.buttons, m_View.rows.size(), m_View.refreshEnabled};
+        for (size_t i = before; i < m_Server->Received().size(); ++i)
+            now.sent.push_back(m_Server->Received()[i].MainID);
+        EXPECT_EQ(now.sent, (std::vector<int32_t>{308, 309}));
+        EXPECT_TRUE(m_Stone->PanelShown(2));
+        rounds.push_back(now);
+    }
+    EXPECT_TRUE(rounds.front() == rounds.back());
+    EXPECT_EQ(rounds.back().result, "1");
+    EXPECT_EQ(rounds.back().points, "950");
 }
