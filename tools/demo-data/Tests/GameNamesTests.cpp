@@ -1,0 +1,189 @@
+// The names the game's code looks things up by, in the written data as the player loads it:
+// the atlas's pictures the screens swap in by name, the resources loaded by path (with the kind
+// the code asks for), and the scenes it loads by name. A name the data lacks finds nothing: a
+// blank picture where the screen meant to show one, a silent effect, a panel that never opens.
+
+#include "Classes/App/AppController.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/GameCode/BuildSettings.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "testing/player/PreferenceFile.h"
+#include "toolkit/Core/Sprites/UIAtlas.h"
+#include "tools/demo-data/GameScenes.h"
+#include "tools/demo-data/Tests/LoadedObjects.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A range of names "PREFIX" + number, each number written with at least `digits` digits.
+void AddNumbered(std::vector<std::string>& names, const std::string& prefix, int first, int last,
+                 int digits = 1)
+{
+    for (int i = first; i <= last; ++i)
+    {
+        std::string number = std::to_string(i);
+        while (int(number.size()) < digits)
+            number.insert(0, "0");
+        names.push_back(prefix + number);
+    }
+}
+
+// The pictures the game's code gives a sprite by name, screen by screen, over the values the
+// servers send (an activity's icon number is one digit after "Task_GG_icon0").
+std::vector<std::string> SpritesTheCodeNames()
+{
+    std::vector<std::string> names;
+    // The hall: the sign-in's day boxes and prizes, the activities' icons and received mark, the
+    // shop's packs, props and VIP levels.
+    names.insert(names.end(), {"Task_qiandaokuan01", "Task_qiandaokuan02", "Task_ylq_04", "LoudSpeaker",
+                               "LuckCard"});
+    AddNumbered(names, "Task_GG_icon0", 1, 9);
+    AddNumbered(names, "Coin0", 1, 5);
+    AddNumbered(names, "Props_VIP0", 1, 3);
+    // The dice game: faces, the cups at rest and resumed, the wide keys of the keypad.
+    AddNumbered(names, "DiceNum_", 1, 6);
+    names.insert(names.end(), {"dice_self_01", "dice_self_16", "dice_opponent_01", "num_btn_1"});
+    // The strongbox keypad's wide keys.
+    names.push_back("SetPointBtn_1_1");
+    // The stone game's gestures in both forms.
+    for (const char* gesture : {"st_0", "jd_0", "b_0"})
+        AddNumbered(names, gesture, 1, 2);
+    // The five-suit game: the card's backs and face, the suits, the countdown's marks, the first
+    // three ranks' medals and the lighter row ground.
+    AddNumbered(names, "Five_girl", 0, 4);
+    AddNumbered(names, "Five_poker_", 0, 5);
+    names.insert(names.end(), {"Five_poker_bg3", "Five_time_xzsj", "Five_time_jssj", "UI——bg_2"});
+    AddNumbered(names, "jz_", 1, 3);
+    // The main game: a line in play, the give-up slider's thumb, the bonus plaque, the levels'
+    // plaques and tabs, the group label's jewels.
+    names.insert(names.end(), {"Sprite_Line01", "UIBtn_12", "UIBtn_13", "vuza_17"});
+    AddNumbered(names, "Game_Level", 1, 3);
+    AddNumbered(names, "Sprite_Level", 1, 3);
+    AddNumbered(names, "", 1, 15);
+    return names;
+}
+
+// A resource the code loads by path, with the kind it asks for.
+struct LoadedByPath
+{
+    std::string path;
+    std::function<bool(Object*)> isKind;
+};
+
+template <class T> std::function<bool(Object*)> Kind()
+{
+    return [](Object* object) { return dynamic_cast<T*>(object) != nullptr; };
+}
+
+std::vector<LoadedByPath> ResourcesTheCodeLoads()
+{
+    std::vector<LoadedByPath> all = {
+        {"JsonSetting/BtnLoginType", Kind<TextAsset>()},
+        {"JsonSetting/BtnPayType", Kind<TextAsset>()},
+        {"WebPrefabs360/WebAddictionBy360", Kind<Zemra::GameObject>()},
+        {"JewelPrefabs/effect_blow", Kind<Zemra::GameObject>()},
+        {"UI/UI Root", Kind<Zemra::GameObject>()},
+        {"UI/Skin1/Common/Panel_DialogBox", Kind<Zemra::GameObject>()},
+        {"showDebugForWin", Kind<Zemra::GameObject>()},
+    };
+    for (const char* sound : {"down", "Bomb", "GemSpreadOut", "DragonBallTo", "Open", "Restart"})
+        all.push_back({std::string("MusicPrefabs/") + sound, Kind<AudioClip>()});
+    // The dice game's voices: the owner's and the challenger's, for each call and each opening.
+    for (const char* voice : {"Sound/putong/man/", "Sound/putong/wom/"})
+    {
+        for (int count = 1; count <= 10; ++count)
+            for (int face = 1; face <= 6; ++face)
+                all.push_back({voice + std::to_string(count) + "个" + std::to_string(face), Kind<AudioClip>()});
+        for (int call = 0; call < 4; ++call)
+            all.push_back({voice + std::string("disbelieve") + std::to_string(call), Kind<AudioClip>()});
+    }
+    return all;
+}
+
+class GameNamesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_Written = GameDataTests::WriteGameDataFolder("game-names", s_Folder); }
+    static void TearDownTestSuite() { GameDataTests::RemoveGameDataFolder(s_Folder); }
+    void SetUp() override { PlayerTesting::UsePreferenceFile(s_Folder + "/names.prefs"); }
+    void TearDown() override { PlayerTesting::ForgetPreferenceFile(); }
+
+    // The game's atlas as the start scene's shared panels hold it.
+    static UIAtlas* LoadedAtlas()
+    {
+        for (Zemra::GameObject* go : FindObjectsOfType<Zemra::GameObject>())
+            if (std::string(go->GetName()) == "GameAtlas")
+                if (zrt::Object* atlas = GameDataTests::ScriptInstance(*go, "UIAtlas"))
+                    return static_cast<UIAtlas*>(atlas);
+        return nullptr;
+    }
+
+    static std::string s_Folder;
+    static bool s_Written;
+};
+
+std::string GameNamesTest::s_Folder;
+bool GameNamesTest::s_Written = false;
+
+TEST_F(GameNamesTest, EveryNameTheCodeLooksUpFindsItsPictureResourceOrScene)
+{
+    ASSERT_TRUE(s_Written);
+    AppController app(GameDataTests::GameDataPlayerOptions(s_Folder));
+    ASSERT_TRUE(app.DidFinishLaunching() && app.DidBecomeActive());
+
+    // Each picture once in the atlas (a second of the name would be found or not by order).
+    UIAtlas* atlas = LoadedAtlas();
+    ASSERT_NE(atlas, nullptr);
+    std::vector<std::string> sprites = SpritesTheCodeNames();
+    // The login's and the payment's buttons take their shapes and icons from the settings texts.
+    for (const char* path : {"JsonSetting/BtnLoginType", "JsonSetting/BtnPayType"})
+    {
+        const Zemra::ResourceManager::Range found = Zemra::GetResourceManager().FindResources(Zemra::ToLower(path));
+        ASSERT_EQ(std::distance(found.first, found.second), 1) << path;
+        auto* text = dynamic_cast<TextAsset*>(static_cast<Object*>(found.first->second));
+        ASSERT_NE(text, nullptr) << path;
+        const nlohmann::json settings = nlohmann::json::parse(text->GetScript(), nullptr, false);
+        ASSERT_TRUE(settings.is_object() && settings.contains("ButtonSetting")) << path;
+        for (const nlohmann::json& look : settings["ButtonSetting"])
+            for (const char* member : {"BtnIcom", "BtnColor"})
+                if (look.contains(member))
+                    sprites.push_back(look[member].get<std::string>());
+    }
+    for (const std::string& name : sprites)
+    {
+        int named = 0;
+        for (int i = 0; i < atlas->spriteList()->Count(); ++i)
+            named += zrt::String::ToUTF8((*atlas->spriteList())[i]->name) == name;
+        EXPECT_EQ(named, 1) << "sprite \"" << name << "\"";
+        EXPECT_NE(atlas->GetSprite(zrt::String::New(name)), nullptr) << "sprite \"" << name << "\"";
+    }
+
+    // Each resource once under its path, of the kind the code asks for.
+    for (const LoadedByPath& resource : ResourcesTheCodeLoads())
+    {
+        const Zemra::ResourceManager::Range found =
+            Zemra::GetResourceManager().FindResources(Zemra::ToLower(resource.path));
+        ASSERT_EQ(std::distance(found.first, found.second), 1) << resource.path;
+        EXPECT_TRUE(resource.isKind(static_cast<Object*>(found.first->second))) << resource.path;
+    }
+
+    // The scenes the screens load by name are in the build settings.
+    const Zemra::BuildSettings& build = Zemra::GetBuildSettings();
+    for (const char* scene : {"1_Login", "2_Hall", "3_TAVO", "4_VUZA", "5_Stone", "6_VURU", "DiceGame"})
+    {
+        bool listed = false;
+        for (int32_t i = 0; i < build.GetLevelCount(); ++i)
+            listed = listed || build.GetLevelName(i) == scene;
+        EXPECT_TRUE(listed) << scene;
+    }
+}
+} // namespace
