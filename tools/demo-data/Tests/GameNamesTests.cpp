@@ -44,8 +44,8 @@ std::vector<std::string> SpritesTheCodeNames()
     std::vector<std::string> names;
     // The hall: the sign-in's day boxes and prizes, the activities' icons and received mark, the
     // shop's packs, props and VIP levels.
-    names.insert(names.end(), {"Task_qiandaokuan01", "Task_qiandaokuan02", "Task_ylq_04", "LoudSpeaker",
-                               "LuckCard"});
+    names.insert(names.end(),
+                 {"Task_qiandaokuan01", "Task_qiandaokuan02", "Task_ylq_04", "LoudSpeaker", "LuckCard"});
     AddNumbered(names, "Task_GG_icon0", 1, 9);
     AddNumbered(names, "Coin0", 1, 5);
     AddNumbered(names, "Props_VIP0", 1, 3);
@@ -92,9 +92,22 @@ std::vector<LoadedByPath> ResourcesTheCodeLoads()
         {"WebPrefabs360/WebAddictionBy360", Kind<Zemra::GameObject>()},
         {"JewelPrefabs/effect_blow", Kind<Zemra::GameObject>()},
         {"UI/UI Root", Kind<Zemra::GameObject>()},
-        {"UI/Skin1/Common/Panel_DialogBox", Kind<Zemra::GameObject>()},
         {"showDebugForWin", Kind<Zemra::GameObject>()},
     };
+    // The shared panels the start scene's global panel makes, and the windows' panels, each
+    // from the prefab its window's folder and its class name give (a missing one leaves an
+    // empty object: a panel that never shows).
+    for (const char* panel : {"PropsPanel", "PayChoicePanel", "QuitPanel", "BuyTipsPanel", "AnonymousPanel",
+                              "TipsPanel", "ClubDolePanel", "ReceiveClubPanel", "ClubTipsPanel"})
+        all.push_back({std::string("GlobalPanelPrefabs/") + panel, Kind<Zemra::GameObject>()});
+    for (const char* panel :
+         {"Login/Panel_Login", "Login/Panel_JoinPrivateRoom", "Login/Panel_RoomPassWord", "Main/Panel_Main",
+          "Main/Panel_CallDice", "Main/Panel_PointSetting", "Main/Panel_TimeTips", "Main/Panel_Help",
+          "Common/Panel_PropShop", "Common/Panel_DialogBox"})
+        all.push_back({std::string("UI/Skin1/") + panel, Kind<Zemra::GameObject>()});
+    for (const char* panel : {"Panel_BankDeposit", "Panel_BankDrawMoney", "Panel_BankInputNum",
+                              "Panel_BankModifyCode", "Panel_DialogBox"})
+        all.push_back({std::string("UI/Bank/Skin1/") + panel, Kind<Zemra::GameObject>()});
     for (const char* sound : {"down", "Bomb", "GemSpreadOut", "DragonBallTo", "Open", "Restart"})
         all.push_back({std::string("MusicPrefabs/") + sound, Kind<AudioClip>()});
     // The dice game's voices: the owner's and the challenger's, for each call and each opening.
@@ -102,7 +115,8 @@ std::vector<LoadedByPath> ResourcesTheCodeLoads()
     {
         for (int count = 1; count <= 10; ++count)
             for (int face = 1; face <= 6; ++face)
-                all.push_back({voice + std::to_string(count) + "个" + std::to_string(face), Kind<AudioClip>()});
+                all.push_back(
+                    {voice + std::to_string(count) + "个" + std::to_string(face), Kind<AudioClip>()});
         for (int call = 0; call < 4; ++call)
             all.push_back({voice + std::string("disbelieve") + std::to_string(call), Kind<AudioClip>()});
     }
@@ -147,7 +161,8 @@ TEST_F(GameNamesTest, EveryNameTheCodeLooksUpFindsItsPictureResourceOrScene)
     // The login's and the payment's buttons take their shapes and icons from the settings texts.
     for (const char* path : {"JsonSetting/BtnLoginType", "JsonSetting/BtnPayType"})
     {
-        const Zemra::ResourceManager::Range found = Zemra::GetResourceManager().FindResources(Zemra::ToLower(path));
+        const Zemra::ResourceManager::Range found =
+            Zemra::GetResourceManager().FindResources(Zemra::ToLower(path));
         ASSERT_EQ(std::distance(found.first, found.second), 1) << path;
         auto* text = dynamic_cast<TextAsset*>(static_cast<Object*>(found.first->second));
         ASSERT_NE(text, nullptr) << path;
