@@ -9,6 +9,8 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "testing/LogCapture.h"
 #include "testing/player/PreferenceFile.h"
 #include "toolkit/Core/Sprites/UIAtlas.h"
 #include "tools/demo-data/GameScenes.h"
@@ -202,3 +204,88 @@ TEST_F(GameNamesTest, EveryNameTheCodeLooksUpFindsItsPictureResourceOrScene)
     }
 }
 } // namespace
+
+namespace
+{
+// The objects of the running scene, and of those kept across loads, at `path` ("UI Root/TipsPanel"
+// ends in an object "TipsPanel" whose parent is a "UI Root"), shown or not.
+void CollectAtPath(Zemra::GameObject& go, const std::vector<std::string>& path,
+                   std::vector<Zemra::GameObject*>& found)
+{
+    bool matches = go.GetName() == path.back();
+    Zemra::Transform* at = go.QueryTransform();
+    for (size_t i = path.size() - 1; matches && i-- > 0;)
+    {
+        at = at->GetParent();
+        matches = at != nullptr && at->GetGameObject().GetName() == path[i];
+    }
+    if (matches)
+        found.push_back(&go);
+    Zemra::Transform* transform = go.QueryTransform();
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        CollectAtPath(transform->GetChild(i)->GetGameObject(), path, found);
+}
+
+// The names the screens find scene-wide (the first shown object of the name), scene by scene.
+struct SceneWideFinds
+{
+    std::string scene;
+    std::vector<std::string> names;
+};
+
+std::vector<SceneWideFinds> ScenesFindsByName()
+{
+    std::vector<SceneWideFinds> all = {
+        {"0_Awake", {"UI Root", "MusicGo/Sound"}},
+        {"2_Hall", {"UI Root"}},
+        {"3_TAVO",
+         {"UI Root", "ClearingPanel", "ExitPanel", "ExitSurePanel", "GamePanel", "Go_NewBie",
+          "Go_groupBallance", "HelpPanel", "InfoPanel", "LoudSpeakerPanel", "RanklistPanel", "SettingPanel",
+          "SlotHelpPanel", "TaskPanel", "TipsPanel", "UpLoadingPanel"}},
+        {"4_VUZA",
+         {"ClearingPanel", "TipsPanel", "SearchPanel", "BtnBeginPanel", "fireball", "longzhu", "Jewel_Objs"}},
+        {"5_Stone", {"UI Root/StonePanel", "UI Root/LoudSpeakerPanel", "UI Root/TipsPanel"}},
+        {"6_VURU",
+         {"FivePanel", "TipsPanel", "LoudSpeakerPanel", "RanklingPanel", "HelpPanel", "NetDelayPanel"}},
+        {"DiceGame", {"UI Root", "MusicGo/Sound"}},
+    };
+    for (int cube = 0; cube <= 4; ++cube)
+        all[3].names.push_back("Cube" + std::to_string(cube));
+    return all;
+}
+} // namespace
+
+// A name the screens find scene-wide names one object of the scene and of the objects kept
+// across loads (the shared panels, the audio object): with two, which one is found would
+// depend on the order they were made in.
+TEST_F(GameNamesTest, EachNameTheScreensFindSceneWideNamesOneObject)
+{
+    ASSERT_TRUE(s_Written);
+    LogCapture log;
+    AppController app(GameDataTests::GameDataPlayerOptions(s_Folder));
+    ASSERT_TRUE(app.DidFinishLaunching() && app.DidBecomeActive());
+    for (const SceneWideFinds& scene : ScenesFindsByName())
+    {
+        SCOPED_TRACE(scene.scene);
+        if (scene.scene != "0_Awake")
+        {
+            ASSERT_TRUE(LoadLevelNow(scene.scene, -1, kLoadLevelReplacing));
+        }
+        for (int frame = 0; frame < 3; ++frame)
+            (void)app.Refresh();
+        for (const std::string& name : scene.names)
+        {
+            std::vector<std::string> path;
+            for (size_t at = 0; at != std::string::npos;)
+            {
+                const size_t slash = name.find('/', at);
+                path.push_back(name.substr(at, slash == std::string::npos ? slash : slash - at));
+                at = slash == std::string::npos ? slash : slash + 1;
+            }
+            std::vector<Zemra::GameObject*> found;
+            for (Zemra::GameObject* root : GameDataTests::LiveRoots())
+                CollectAtPath(*root, path, found);
+            EXPECT_EQ(found.size(), 1u) << name;
+        }
+    }
+}
