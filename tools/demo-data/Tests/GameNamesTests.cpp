@@ -184,6 +184,16 @@ TEST_F(GameNamesTest, EveryNameTheCodeLooksUpFindsItsPictureResourceOrScene)
         EXPECT_NE(atlas->GetSprite(zrt::String::New(name)), nullptr) << "sprite \"" << name << "\"";
     }
 
+    // The dice cups' shake and open play the atlas's pictures whose names begin so, in order of
+    // name: a run needs two of them at least (with fewer the cup does not move at all).
+    for (const char* prefix : {"dice_self", "dice_opponent", "dices_open"})
+    {
+        int frames = 0;
+        for (int i = 0; i < atlas->spriteList()->Count(); ++i)
+            frames += zrt::String::ToUTF8((*atlas->spriteList())[i]->name).rfind(prefix, 0) == 0;
+        EXPECT_GE(frames, 2) << "frames \"" << prefix << "\"";
+    }
+
     // Each resource once under its path, of the kind the code asks for.
     for (const LoadedByPath& resource : ResourcesTheCodeLoads())
     {
