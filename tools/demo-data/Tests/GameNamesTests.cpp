@@ -1,7 +1,8 @@
 // The names the game's code looks things up by, in the written data as the player loads it:
 // the atlas's pictures the screens swap in by name, the resources loaded by path (with the kind
-// the code asks for), and the scenes it loads by name. A name the data lacks finds nothing: a
-// blank picture where the screen meant to show one, a silent effect, a panel that never opens.
+// the code asks for), the scenes it loads by name, and the objects the screens find by name
+// scene-wide. A name the data lacks finds nothing: a blank picture where the screen meant to show
+// one, a silent effect, a panel that never opens.
 
 #include "Classes/App/AppController.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -26,17 +27,11 @@
 
 namespace
 {
-// A range of names "PREFIX" + number, each number written with at least `digits` digits.
-void AddNumbered(std::vector<std::string>& names, const std::string& prefix, int first, int last,
-                 int digits = 1)
+// The names "PREFIX" + number for each number from `first` to `last`.
+void AddNumbered(std::vector<std::string>& names, const std::string& prefix, int first, int last)
 {
     for (int i = first; i <= last; ++i)
-    {
-        std::string number = std::to_string(i);
-        while (int(number.size()) < digits)
-            number.insert(0, "0");
-        names.push_back(prefix + number);
-    }
+        names.push_back(prefix + std::to_string(i));
 }
 
 // The pictures the game's code gives a sprite by name, screen by screen, over the values the
