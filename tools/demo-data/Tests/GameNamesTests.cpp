@@ -44,7 +44,8 @@ std::vector<std::string> SpritesTheCodeNames()
     names.insert(names.end(),
                  {"Task_qiandaokuan01", "Task_qiandaokuan02", "Task_ylq_04", "LoudSpeaker", "LuckCard"});
     AddNumbered(names, "Task_GG_icon0", 1, 9);
-    AddNumbered(names, "Coin0", 1, 5);
+    // The shop's packs are "Coin01" to "Coin05"; day N's points prize of the sign-in is "Coin0N".
+    AddNumbered(names, "Coin0", 1, 7);
     AddNumbered(names, "Props_VIP0", 1, 3);
     // The dice game: faces, the cups at rest and resumed, the wide keys of the keypad.
     AddNumbered(names, "DiceNum_", 1, 6);
