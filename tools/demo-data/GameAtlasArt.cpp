@@ -210,10 +210,12 @@ CupPose OpenPose(int frame)
 void DrawCoins(ArtCanvas& canvas, int count)
 {
     const float rx = count == 1 ? 12.0f : 10.0f, ry = count == 1 ? 12.0f : 5.0f;
+    // Up to five coins 4.5 texels apart; a taller stack closer, so that its top stays inside.
+    const float step = count > 5 ? 18.0f / float(count - 1) : 4.5f;
     for (int i = 0; i < count; ++i)
     {
         const float cx = 16.0f + (i % 2 == 0 ? 0.0f : 1.5f),
-                    cy = 24.0f - 4.5f * float(i) - (count == 1 ? 8 : 0);
+                    cy = 24.0f - step * float(i) - (count == 1 ? 8 : 0);
         canvas.Paint({170, 120, 20}, [=](float x, float y) { return ArtEllipse(x, y, cx, cy + 2, rx, ry); });
         canvas.Paint({240, 195, 55}, [=](float x, float y) { return ArtEllipse(x, y, cx, cy, rx, ry); });
         if (i == count - 1)
@@ -496,7 +498,9 @@ const std::vector<ArtPiece>& ArtPieces()
                                DrawCup(c, {55, 85, 175}, {30, 45, 110}, {130, 160, 235}, OpenPose(frame));
                            }});
         }
-        for (int coins = 1; coins <= 5; ++coins)
+        // The points packs ("Coin01" to "Coin05") and the sign-in's points prize of day N ("Coin0N",
+        // days 1 to 7).
+        for (int coins = 1; coins <= 7; ++coins)
             all.push_back({"Coin0" + std::to_string(coins), kArtCell, kArtCell,
                            [coins](ArtCanvas& c) { DrawCoins(c, coins); }});
         // The main game's group labels name the group's jewel "1" to "15".

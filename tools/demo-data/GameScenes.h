@@ -135,13 +135,12 @@ const std::vector<DemoWriter::AtlasSprite>& GameAtlasSprites();
 std::vector<uint8_t> GameAtlasPixels();
 // The atlas's pictures in their own colours (GameAtlasArt.cpp), shown by widgets tinted white:
 // the dice faces "DiceNum_1" to "DiceNum_6", the dice cups "dice_self_01" (the player's) and
-// "dice_opponent_01", the points packs "Coin01" to "Coin05", the props "LoudSpeaker" and
-// "LuckCard", the VIP levels "Props_VIP01" to "Props_VIP03", the main game's jewels "1" to "15"
-// (its group labels' pictures), and the gestures "st_01", "jd_01",
-// "b_01" (stone, scissors, paper) with their second forms "st_02", "jd_02", "b_02", and the
-// five-suit card's backs "Five_girl0" to "Five_girl4", its face "Five_poker_bg3", the suits
-// "Five_poker_0" to "Five_poker_5" and the countdown's marks "Five_time_xzsj" (bets open) and
-// "Five_time_jssj" (settling); each with its place in the atlas.
+// "dice_opponent_01", the points packs and sign-in prizes "Coin01" to "Coin07", the props
+// "LoudSpeaker" and "LuckCard", the VIP levels "Props_VIP01" to "Props_VIP03", the main game's jewels "1" to
+// "15" (its group labels' pictures), and the gestures "st_01", "jd_01", "b_01" (stone, scissors, paper) with
+// their second forms "st_02", "jd_02", "b_02", and the five-suit card's backs "Five_girl0" to "Five_girl4",
+// its face "Five_poker_bg3", the suits "Five_poker_0" to "Five_poker_5" and the countdown's marks
+// "Five_time_xzsj" (bets open) and "Five_time_jssj" (settling); each with its place in the atlas.
 const std::vector<DemoWriter::AtlasSprite>& GameArtSprites();
 // A picture's RGBA texels (not premultiplied), rows from its top; empty for another name.
 std::vector<uint8_t> GameArtPixels(const DemoWriter::AtlasSprite& sprite);

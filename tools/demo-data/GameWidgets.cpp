@@ -236,13 +236,13 @@ void AddSharedPanelWidgets(std::vector<GameWidget>& all)
 
 const char* const kGameIcons[] = {"Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check", "Icon_Person"};
 // Sprite names the game's code sets, drawn as an icon or a shape of the atlas: the activities'
-// icons, the received look of an activity's button, and the sign-in's day boxes (a signed day's
-// and the next day's).
-const char* const kGameIconAliases[][2] = {{"Task_GG_icon01", "Icon_Ring"},
-                                           {"Task_GG_icon02", "Icon_Circle"},
-                                           {"Task_ylq_04", "Icon_Check"},
-                                           {"Task_qiandaokuan01", "Bordered"},
-                                           {"Task_qiandaokuan02", "Rounded"}};
+// icons (an icon number is one digit the server sends), the received look of an activity's
+// button, and the sign-in's day boxes (a signed day's and the next day's).
+const char* const kGameIconAliases[][2] = {
+    {"Task_GG_icon01", "Icon_Ring"},   {"Task_GG_icon02", "Icon_Circle"},  {"Task_GG_icon03", "Icon_Ring"},
+    {"Task_GG_icon04", "Icon_Person"}, {"Task_GG_icon05", "Icon_Circle"},  {"Task_GG_icon06", "Icon_Ring"},
+    {"Task_GG_icon07", "Icon_Person"}, {"Task_GG_icon08", "Icon_Circle"},  {"Task_GG_icon09", "Icon_Ring"},
+    {"Task_ylq_04", "Icon_Check"},     {"Task_qiandaokuan01", "Bordered"}, {"Task_qiandaokuan02", "Rounded"}};
 // The nine-slice border of a shape's alias, in texels.
 constexpr int32_t kGameAliasBorder = 5;
 
