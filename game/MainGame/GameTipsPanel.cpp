@@ -214,6 +214,19 @@ void GamePanelController_Phone::NewRoundArrived()
     ClearList();
     if (Shown(Element::GameUI_Go_Slot))
         SetShown(Element::GameUI_Go_Slot, false);
+    // A reply that no bet awaits (sent again after its round settled, or after its request was
+    // given up) plays out as a bet's does: the controls lock until it settles, and what was due
+    // after the last round (auto play's next bet, the slot win's end) waits for this one's
+    // settlement, so no bet goes out while its board still falls.
+    if (!gameClass.isMakeSure && !gameClass.isPlayVedio && !UserInfo::isNewbie())
+    {
+        gameClass.isMakeSure = true;
+        CancelInvoke("OnPayPress");
+        CancelInvoke("OnSlotEnd");
+        gameClass.isSlot = false;
+        if (!gameClass.isAutoPay)
+            GameBtnCancelDisPlay();
+    }
 }
 
 void GamePanelController_Phone::ShowNotice(const std::string& text)

@@ -734,6 +734,67 @@ TEST_F(MainGameSceneTest, ABetRefusedForWantOfPointsIsNotTakenForALostReply)
     EXPECT_FALSE(log.Contains(LogModeScriptError, "the round request got no reply"));
 }
 
+// A round reply that no bet awaits (a reply sent again after its round settled, or one that
+// comes after its request was given up) is played out as any round: the controls lock for it,
+// so no bet goes out while its board still falls, and they come back once it settles.
+TEST_F(MainGameSceneTest, ARoundReplyThatNoBetAwaitsLocksTheControlsUntilItSettles)
+{
+    LogCapture log;
+    LoadScene();
+    std::mt19937 random(11);
+    const std::string reply =
+        RoundText(GenerateRound(random, 0, 2, false), "5000%300%10%5040%340%10", "15,15,15");
+    struct Case
+    {
+        const char* name;
+        bool givenUp; // the bet's request timed out first
+    };
+    for (const Case& c : {Case{"sent again after its round", false}, Case{"after the time-out", true}})
+    {
+        SCOPED_TRACE(c.name);
+        if (c.givenUp)
+        {
+            m_Controller->SetSliderValue(0.25f); // 50 points a line: the server does not answer
+            Bet();
+            ASSERT_TRUE(WaitForRoundRequest(1));
+            Run(GamePanelController_Phone::kRoundReplyTimeOut + 1);
+            ASSERT_TRUE(Settled());
+            UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+        }
+        ASSERT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+        Receive(reply);
+        Run(0.3);
+        ASSERT_GT(m_Controller->pieceList->Count(), 0);
+        EXPECT_FALSE(Settled());
+        for (E control : {E::GameUI_Btn_MakeSure, E::GameUI_Btn_Addcount, E::GameUI_Btn_Minuscount,
+                          E::GameUI_Btn_SuperBet, E::GameUI_Btn_Trusteeship, E::GameUI_Btn_MyBank})
+            EXPECT_FALSE(m_Controller->ButtonEnabled(control)) << GameElements::Describe(control).field;
+        Bet();
+        Run(1.0);
+        EXPECT_EQ(Received(102).size(), c.givenUp ? 1u : 0u) << "no bet goes out during the round";
+        ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+        ASSERT_TRUE(
+            RunUntil([&] { return m_Controller->LabelText(E::GameUI_Label_TodayScore) == "340"; }, 3));
+        EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+        EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+    }
+    // Under auto play, a copy that comes between a settlement and the next bet due after it: the
+    // bet waits for the copy's own settlement instead of flinging its board apart.
+    m_Controller->SetSliderValue(0.1f); // the entry's 20 points a line, which the server answers
+    const size_t bets = Received(102).size() + 1;
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
+    ASSERT_TRUE(WaitForRoundRequest(bets));
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+    Receive(reply);
+    Run(1.0);
+    EXPECT_FALSE(Settled());
+    EXPECT_EQ(Received(102).size(), bets) << "no bet while the copy's board falls";
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+    EXPECT_TRUE(WaitForRoundRequest(bets + 1)) << "auto play goes on after the copy";
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel))->OnClick();
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+}
+
 TEST_F(MainGameSceneTest, ANewReplyCancelsTheLastRoundsStepsAndABadLevelSettlesWithAnError)
 {
     LogCapture log;
