@@ -795,6 +795,29 @@ TEST_F(MainGameSceneTest, ARoundReplyThatNoBetAwaitsLocksTheControlsUntilItSettl
     ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
 }
 
+// The refusal for want of points sent again, when it comes while the next round plays: its tip
+// shows, and its confirm leaves the round's lock, so no bet goes out while the board falls.
+TEST_F(MainGameSceneTest, ARefusalThatComesWhileARoundPlaysLeavesTheControlsLockedUntilItSettles)
+{
+    LoadScene();
+    Bet();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0; }, 5));
+    Receive("105%funds%", 105);
+    Run(0.2);
+    ASSERT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "您余额不足，请充值！");
+    UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+    EXPECT_FALSE(Settled());
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+    Bet();
+    Run(1.0);
+    EXPECT_EQ(Received(102).size(), 1u) << "no bet goes out during the round";
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+}
+
 TEST_F(MainGameSceneTest, ANewReplyCancelsTheLastRoundsStepsAndABadLevelSettlesWithAnError)
 {
     LogCapture log;
