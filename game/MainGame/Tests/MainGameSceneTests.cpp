@@ -818,6 +818,57 @@ TEST_F(MainGameSceneTest, ARefusalThatComesWhileARoundPlaysLeavesTheControlsLock
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
 }
 
+// Each message the server may send of its own accord, arriving while a round's board falls: the
+// round settles once, its today's score is the reply's, the controls come back with it and no tip
+// is left open.
+TEST_F(MainGameSceneTest, EveryPushedMessageWhileARoundPlaysLeavesTheRoundToSettleOnce)
+{
+    LoadScene();
+    const std::pair<int32_t, const char*> kMessages[] = {
+        {113, "113%score%5000"},
+        {151, "151%props%1,7;2,9"},
+        {152, "152%buy%x%x%0"},
+        {153, "153%use%9%0"},
+        {153, "153%use%9%4"},
+        {154, "154%speaker%other%hello%ff0000%1%0"},
+        {158, "158%vip%1%30"},
+        {160, "160%offers%1,月卡,30"},
+        {170, "170%list%1%null%3,100,200"},
+        {172, "172%receive%0%2"},
+        {172, "172%receive%1%0"},
+        {173, "173%likes%1,2;3,4"},
+        {186, "186%video%"},
+        {188, "188%guide%a&b%c&d"},
+        {127, "127%task%0%0%3%x%5000%800"},
+        {127, "127%task%1%0%3%x%5000%800"},
+        {103, "103%bonus%0%300%5000"},
+    };
+    for (const bool falling : {true, false})
+        for (const auto& [mainId, text] : kMessages)
+        {
+            SCOPED_TRACE(std::string(falling ? "while the board falls: " : "between rounds: ") + text);
+            const size_t bets = Received(102).size() + 1;
+            ASSERT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+            if (!falling)
+                Receive(text, mainId);
+            Bet();
+            ASSERT_TRUE(WaitForRoundRequest(bets));
+            ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0; }, 5));
+            ASSERT_FALSE(Settled());
+            if (falling)
+                Receive(text, mainId);
+            ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+            Run(4);
+            EXPECT_EQ(Received(102).size(), bets);
+            EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore),
+                      UserInfo::str_Game_currentTodayScore());
+            EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+            EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+            EXPECT_FALSE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf())
+                << m_Controller->LabelText(E::TipsUI_Label_Tips);
+        }
+}
+
 TEST_F(MainGameSceneTest, ANewReplyCancelsTheLastRoundsStepsAndABadLevelSettlesWithAnError)
 {
     LogCapture log;
