@@ -197,6 +197,12 @@ void GamePanelController_Phone::OnExtensionResponse(const SocketClass::MessageSt
     std::deque<std::string> unheard;
     std::deque<std::string>* queue = LoudSpeakerQueue();
     GameMessages::Handle(dataObj, gameClass, queue != nullptr ? *queue : unheard, scene);
+    // Points that come while a round plays (a strongbox deposit made meanwhile asks for them) are
+    // newer than the round's reply: its settlement counts up to them instead of bringing back the
+    // total from before.
+    if (ToMsgID(dataObj.MainID) == MsgID::Points && gameClass.isupdateScore && gameClass.isMakeSure &&
+        pieceList->Count() > 0 && !gameClass.isPlayVedio && !UserInfo::isNewbie())
+        UserInfo::str_Game_currentTotalScore() = UserInfo::str_Game_lastTotalScore();
 }
 
 void GamePanelController_Phone::PlayRoundText(const std::string& text)

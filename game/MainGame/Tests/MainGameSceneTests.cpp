@@ -818,6 +818,29 @@ TEST_F(MainGameSceneTest, ARefusalThatComesWhileARoundPlaysLeavesTheControlsLock
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
 }
 
+// The points (113) that come while a round plays (a strongbox deposit made meanwhile, whose
+// reply asks for them) are newer than the round's reply: the round's settlement counts up to them
+// and does not bring back the total from before the deposit.
+TEST_F(MainGameSceneTest, PointsThatComeWhileARoundPlaysAreTheTotalItSettlesTo)
+{
+    LoadScene();
+    Bet();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0; }, 5));
+    const std::string today = UserInfo::str_Game_currentTodayScore();
+    ASSERT_NE(UserInfo::str_Game_currentTotalScore(), "3000");
+    Receive("113%score%3000", 113);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+    Run(2);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "3000");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), today);
+    // A later points refresh shows the same.
+    Receive("113%score%3000", 113);
+    Run(0.2);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "3000");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), today);
+}
+
 // Each message the server may send of its own accord, arriving while a round's board falls: the
 // round settles once, its today's score is the reply's, the controls come back with it and no tip
 // is left open.
