@@ -114,7 +114,9 @@ void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
         gameClass.isAutoPay = false;
         // A refusal that came again while the next round plays (its board falling, a bet out
         // only once it is cleared) leaves that round's lock: its settlement frees the controls.
-        if (!gameClass.isMakeSure || pieceList->Count() == 0)
+        // Under the bonus game's banner they stay locked, as GameBtnDisPlay keeps them.
+        if ((!gameClass.isMakeSure || pieceList->Count() == 0) &&
+            !Shown(GameElement::GameUI_Go_Sprite_enterLevel))
         {
             gameClass.isMakeSure = false;
             SetButtonEnabled(GameElement::GameUI_Btn_MakeSure, true);

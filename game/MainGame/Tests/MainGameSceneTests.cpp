@@ -816,6 +816,19 @@ TEST_F(MainGameSceneTest, ARefusalThatComesWhileARoundPlaysLeavesTheControlsLock
     ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+
+    // Nor while the bonus game's banner shows: a bet then would be charged and never shown.
+    m_Controller->SetSliderValue(0.15f); // 30 points a line: a round that enters the bonus game
+    Bet();
+    ASSERT_TRUE(WaitForRoundRequest(2));
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->UI(E::GameUI_Go_Sprite_enterLevel)->activeSelf(); }, 10));
+    Receive("105%funds%", 105);
+    Run(0.2);
+    UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    Bet();
+    Run(0.5);
+    EXPECT_EQ(Received(102).size(), 2u) << "no bet goes out under the bonus game's banner";
 }
 
 // The points (113) that come while a round plays (a strongbox deposit made meanwhile, whose
