@@ -112,9 +112,16 @@ void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
         if (SDKType::bShowShop())
             OnBtn_PropsGameClick(nullptr);
         gameClass.isAutoPay = false;
-        gameClass.isMakeSure = false;
-        SetButtonEnabled(GameElement::GameUI_Btn_MakeSure, true);
-        SetButtonEnabled(GameElement::GameUI_Btn_Trusteeship, true);
+        // A refusal that came again while the next round plays (its board falling, a bet out
+        // only once it is cleared) leaves that round's lock: its settlement frees the controls.
+        // Under the bonus game's banner they stay locked, as GameBtnDisPlay keeps them.
+        if ((!gameClass.isMakeSure || pieceList->Count() == 0) &&
+            !Shown(GameElement::GameUI_Go_Sprite_enterLevel))
+        {
+            gameClass.isMakeSure = false;
+            SetButtonEnabled(GameElement::GameUI_Btn_MakeSure, true);
+            SetButtonEnabled(GameElement::GameUI_Btn_Trusteeship, true);
+        }
     }
     else if (code == "30")
     {

@@ -197,6 +197,12 @@ void GamePanelController_Phone::OnExtensionResponse(const SocketClass::MessageSt
     std::deque<std::string> unheard;
     std::deque<std::string>* queue = LoudSpeakerQueue();
     GameMessages::Handle(dataObj, gameClass, queue != nullptr ? *queue : unheard, scene);
+    // Points that come while a round plays (a strongbox deposit made meanwhile asks for them) are
+    // newer than the round's reply: its settlement counts up to them instead of bringing back the
+    // total from before.
+    if (ToMsgID(dataObj.MainID) == MsgID::Points && gameClass.isupdateScore && gameClass.isMakeSure &&
+        pieceList->Count() > 0 && !gameClass.isPlayVedio && !UserInfo::isNewbie())
+        UserInfo::str_Game_currentTotalScore() = UserInfo::str_Game_lastTotalScore();
 }
 
 void GamePanelController_Phone::PlayRoundText(const std::string& text)
@@ -214,6 +220,19 @@ void GamePanelController_Phone::NewRoundArrived()
     ClearList();
     if (Shown(Element::GameUI_Go_Slot))
         SetShown(Element::GameUI_Go_Slot, false);
+    // A reply that no bet awaits (sent again after its round settled, or after its request was
+    // given up) plays out as a bet's does: the controls lock until it settles, and what was due
+    // after the last round (auto play's next bet, the slot win's end) waits for this one's
+    // settlement, so no bet goes out while its board still falls.
+    if (!gameClass.isMakeSure && !gameClass.isPlayVedio && !UserInfo::isNewbie())
+    {
+        gameClass.isMakeSure = true;
+        CancelInvoke("OnPayPress");
+        CancelInvoke("OnSlotEnd");
+        gameClass.isSlot = false;
+        if (!gameClass.isAutoPay)
+            GameBtnCancelDisPlay();
+    }
 }
 
 void GamePanelController_Phone::ShowNotice(const std::string& text)

@@ -749,6 +749,177 @@ TEST_F(MainGameSceneTest, ABetRefusedForWantOfPointsIsNotTakenForALostReply)
     EXPECT_FALSE(log.Contains(LogModeScriptError, "the round request got no reply"));
 }
 
+// A round reply that no bet awaits (a reply sent again after its round settled, or one that
+// comes after its request was given up) is played out as any round: the controls lock for it,
+// so no bet goes out while its board still falls, and they come back once it settles.
+TEST_F(MainGameSceneTest, ARoundReplyThatNoBetAwaitsLocksTheControlsUntilItSettles)
+{
+    LogCapture log;
+    LoadScene();
+    std::mt19937 random(11);
+    const std::string reply =
+        RoundText(GenerateRound(random, 0, 2, false), "5000%300%10%5040%340%10", "15,15,15");
+    struct Case
+    {
+        const char* name;
+        bool givenUp; // the bet's request timed out first
+    };
+    for (const Case& c : {Case{"sent again after its round", false}, Case{"after the time-out", true}})
+    {
+        SCOPED_TRACE(c.name);
+        if (c.givenUp)
+        {
+            m_Controller->SetSliderValue(0.25f); // 50 points a line: the server does not answer
+            Bet();
+            ASSERT_TRUE(WaitForRoundRequest(1));
+            Run(GamePanelController_Phone::kRoundReplyTimeOut + 1);
+            ASSERT_TRUE(Settled());
+            UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+        }
+        ASSERT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+        Receive(reply);
+        Run(0.3);
+        ASSERT_GT(m_Controller->pieceList->Count(), 0);
+        EXPECT_FALSE(Settled());
+        for (E control : {E::GameUI_Btn_MakeSure, E::GameUI_Btn_Addcount, E::GameUI_Btn_Minuscount,
+                          E::GameUI_Btn_SuperBet, E::GameUI_Btn_Trusteeship, E::GameUI_Btn_MyBank})
+            EXPECT_FALSE(m_Controller->ButtonEnabled(control)) << GameElements::Describe(control).field;
+        Bet();
+        Run(1.0);
+        EXPECT_EQ(Received(102).size(), c.givenUp ? 1u : 0u) << "no bet goes out during the round";
+        ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+        ASSERT_TRUE(
+            RunUntil([&] { return m_Controller->LabelText(E::GameUI_Label_TodayScore) == "340"; }, 3));
+        EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+        EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+    }
+    // Under auto play, a copy that comes between a settlement and the next bet due after it: the
+    // bet waits for the copy's own settlement instead of flinging its board apart.
+    m_Controller->SetSliderValue(0.1f); // the entry's 20 points a line, which the server answers
+    const size_t bets = Received(102).size() + 1;
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
+    ASSERT_TRUE(WaitForRoundRequest(bets));
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+    Receive(reply);
+    Run(1.0);
+    EXPECT_FALSE(Settled());
+    EXPECT_EQ(Received(102).size(), bets) << "no bet while the copy's board falls";
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+    EXPECT_TRUE(WaitForRoundRequest(bets + 1)) << "auto play goes on after the copy";
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel))->OnClick();
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+}
+
+// The refusal for want of points sent again, when it comes while the next round plays: its tip
+// shows, and its confirm leaves the round's lock, so no bet goes out while the board falls.
+TEST_F(MainGameSceneTest, ARefusalThatComesWhileARoundPlaysLeavesTheControlsLockedUntilItSettles)
+{
+    LoadScene();
+    Bet();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0; }, 5));
+    Receive("105%funds%", 105);
+    Run(0.2);
+    ASSERT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "您余额不足，请充值！");
+    UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+    EXPECT_FALSE(Settled());
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+    Bet();
+    Run(1.0);
+    EXPECT_EQ(Received(102).size(), 1u) << "no bet goes out during the round";
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+
+    // Nor while the bonus game's banner shows: a bet then would be charged and never shown.
+    m_Controller->SetSliderValue(0.15f); // 30 points a line: a round that enters the bonus game
+    Bet();
+    ASSERT_TRUE(WaitForRoundRequest(2));
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->UI(E::GameUI_Go_Sprite_enterLevel)->activeSelf(); }, 10));
+    Receive("105%funds%", 105);
+    Run(0.2);
+    UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    Bet();
+    Run(0.5);
+    EXPECT_EQ(Received(102).size(), 2u) << "no bet goes out under the bonus game's banner";
+}
+
+// The points (113) that come while a round plays (a strongbox deposit made meanwhile, whose
+// reply asks for them) are newer than the round's reply: the round's settlement counts up to them
+// and does not bring back the total from before the deposit.
+TEST_F(MainGameSceneTest, PointsThatComeWhileARoundPlaysAreTheTotalItSettlesTo)
+{
+    LoadScene();
+    Bet();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0; }, 5));
+    const std::string today = UserInfo::str_Game_currentTodayScore();
+    ASSERT_NE(UserInfo::str_Game_currentTotalScore(), "3000");
+    Receive("113%score%3000", 113);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+    Run(2);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "3000");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), today);
+    // A later points refresh shows the same.
+    Receive("113%score%3000", 113);
+    Run(0.2);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "3000");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), today);
+}
+
+// Each message the server may send of its own accord, arriving while a round's board falls: the
+// round settles once, its today's score is the reply's, the controls come back with it and no tip
+// is left open.
+TEST_F(MainGameSceneTest, EveryPushedMessageWhileARoundPlaysLeavesTheRoundToSettleOnce)
+{
+    LoadScene();
+    const std::pair<int32_t, const char*> kMessages[] = {
+        {113, "113%score%5000"},
+        {151, "151%props%1,7;2,9"},
+        {152, "152%buy%x%x%0"},
+        {153, "153%use%9%0"},
+        {153, "153%use%9%4"},
+        {154, "154%speaker%other%hello%ff0000%1%0"},
+        {158, "158%vip%1%30"},
+        {160, "160%offers%1,月卡,30"},
+        {170, "170%list%1%null%3,100,200"},
+        {172, "172%receive%0%2"},
+        {172, "172%receive%1%0"},
+        {173, "173%likes%1,2;3,4"},
+        {186, "186%video%"},
+        {188, "188%guide%a&b%c&d"},
+        {127, "127%task%0%0%3%x%5000%800"},
+        {127, "127%task%1%0%3%x%5000%800"},
+        {103, "103%bonus%0%300%5000"},
+    };
+    for (const bool falling : {true, false})
+        for (const auto& [mainId, text] : kMessages)
+        {
+            SCOPED_TRACE(std::string(falling ? "while the board falls: " : "between rounds: ") + text);
+            const size_t bets = Received(102).size() + 1;
+            ASSERT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+            if (!falling)
+                Receive(text, mainId);
+            Bet();
+            ASSERT_TRUE(WaitForRoundRequest(bets));
+            ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0; }, 5));
+            ASSERT_FALSE(Settled());
+            if (falling)
+                Receive(text, mainId);
+            ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+            Run(4);
+            EXPECT_EQ(Received(102).size(), bets);
+            EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore),
+                      UserInfo::str_Game_currentTodayScore());
+            EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+            EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+            EXPECT_FALSE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf())
+                << m_Controller->LabelText(E::TipsUI_Label_Tips);
+        }
+}
+
 TEST_F(MainGameSceneTest, ANewReplyCancelsTheLastRoundsStepsAndABadLevelSettlesWithAnError)
 {
     LogCapture log;
