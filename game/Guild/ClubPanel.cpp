@@ -206,7 +206,13 @@ void ClubPanel::ClubMsg(const Json& reply)
     if (ClubClass::isFirstSendClubMsg)
         ClubClass::isFirstSendClubMsg = false;
     else if (std::exchange(ClubClass::isShowClubAsked, false))
+    {
+        // It opens on the guild's own view: a panel a late reply opened after the screen was
+        // closed is not left over it.
+        for (const char* panel : kClubSubPanels)
+            m_View.SetShown(panel, false);
         m_View.SetShown("ClubPanel", true);
+    }
     else if (!m_View.IsShown("ClubPanel"))
         LogString("ClubPanel: guild information no open screen asked for; the screen stays closed");
     const std::string ret = JsonReply::Text(reply, "ret");
