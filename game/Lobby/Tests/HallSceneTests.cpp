@@ -459,6 +459,43 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
     Click(task.Btn_CloseActivityPanel);
     EXPECT_FALSE(task.Go_Activity_Bulletin_Panel->activeSelf());
 }
+
+// A list that comes again (sent twice, or changed by the server), with the activity panel open or
+// closed, shows as it came: the entries of the earlier one are gone, not doubled.
+TEST_F(HallSceneTest, AListThatComesAgainReplacesTheEntriesShown)
+{
+    LogCapture log;
+    LoadHall();
+    ASSERT_NE(HallActivities::UI(), nullptr);
+    const HallActivityElement& task = *HallActivities::UI();
+    const std::string activities = "176%act%7,春节,1.1,1.7,描述,1,1,0,30,2#8,签到,2.1,2.7,说明,0,0,1,100,3";
+    for (bool open : {false, true})
+    {
+        SCOPED_TRACE(open ? "panel open" : "panel closed");
+        if (open)
+            Click(HallPanelControllerBehaviour::HallUI().Btn_Activity_Bulletin);
+        Deliver(176, activities);
+        Frame();
+        Deliver(176, activities);
+        Frame();
+        EXPECT_EQ(task.Go_ActivityPanel->transform()->childCount(), 2);
+        Deliver(176, "176%act%9,周末,3.1,3.7,说明,0,1,0,50,1");
+        Frame();
+        ASSERT_EQ(task.Go_ActivityPanel->transform()->childCount(), 1);
+        GameObject* only = task.Go_ActivityPanel->transform()->GetChild(0)->gameObject();
+        EXPECT_EQ(LabelText(only->transform()->Find("Label_ActivityTitle")->gameObject()),
+                  "周末(当前进度[FF3030]50%[-])");
+        EXPECT_EQ(task.Go_Activity_Bulletin_Panel->activeSelf(), open);
+
+        Deliver(178, "178%list%31,维护公告#32,活动公告");
+        Deliver(178, "178%list%31,维护公告#32,活动公告");
+        Frame();
+        ASSERT_EQ(task.Go_BulletinPanel->transform()->childCount(), 2);
+        EXPECT_EQ(
+            LabelText(task.Go_BulletinPanel->transform()->GetChild(1)->Find("Label_Title")->gameObject()),
+            "活动公告");
+    }
+}
 } // namespace
 
 namespace
