@@ -460,6 +460,66 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
     EXPECT_FALSE(task.Go_Activity_Bulletin_Panel->activeSelf());
 }
 
+// Every message the hall takes in while each of its panels is open (or none): the panel the
+// player opened stays open, no other panel opens, and the hall's own figures follow. A sign-in
+// answer's tip comes over the open panel and leaves it open when it goes.
+TEST_F(HallSceneTest, EachPanelStaysTheOnlyOneOpenWhateverMessageComes)
+{
+    LogCapture log;
+    LoadHall();
+    HallClass::isOpenSignInPanel = false;
+    GameObject* ui = GameObject::Find("UI Root");
+    ASSERT_NE(ui, nullptr);
+    const char* panels[] = {"SignInPanel", "SettingPanel", "HelpPanel", "VIPPanel",
+                            "Activity_Bulletin_Panel"};
+    const std::pair<int32_t, const char*> messages[] = {
+        {113, "113%score%7000"},
+        {125, "125%prizes%1#500#1,2#1#3,2#2#1,9#9#9,1#100#1,1#200#1,1#300#1"},
+        {126, "126%mine%0%3"},
+        {128, "128%level%7%150%100%200"},
+        {151, "151%props%1,3;2,5;3,8"},
+        {158, "158%vip%1%60"},
+        {160, "160%vip%1,月卡,30,x,1;2,季卡,80,x,2"},
+        {176, "176%act%7,春节,1.1,1.7,描述,1,1,0,30,2"},
+        {178, "178%list%31,维护公告#32,活动公告"},
+        {179, "179%text%32%第一行"},
+        {180, "180%any"},
+    };
+    const HallPanelControllerBehaviour::TipsElement& tips = HallPanelControllerBehaviour::TipsUI();
+    for (const char* open :
+         {"", "SignInPanel", "SettingPanel", "HelpPanel", "VIPPanel", "Activity_Bulletin_Panel"})
+    {
+        SCOPED_TRACE(*open ? open : "no panel");
+        for (const char* panel : panels)
+            ui->transform()->Find(panel)->gameObject()->SetActive(std::string(panel) == open);
+        const auto onlyOpen = [&]
+        {
+            for (const char* panel : panels)
+                EXPECT_EQ(ui->transform()->Find(panel)->gameObject()->activeSelf(),
+                          std::string(panel) == open)
+                    << panel;
+        };
+        for (const auto& [mainId, text] : messages)
+        {
+            SCOPED_TRACE(mainId);
+            Deliver(mainId, text);
+            Frames(3, 0.1);
+            onlyOpen();
+            EXPECT_FALSE(tips.TipsPanel->activeSelf());
+        }
+        EXPECT_EQ(LabelText(HallPanelControllerBehaviour::HallUI().Label_UserScore), "7000");
+        EXPECT_EQ(LabelText(HallPanelControllerBehaviour::HallUI().Label_UserLevel), "7");
+        Deliver(122, "122%sign%0");
+        Frame(0.1);
+        EXPECT_TRUE(tips.TipsPanel->activeSelf());
+        EXPECT_EQ(LabelText(tips.Label_Tips), "签到成功!\r\n您已获得奖励!");
+        onlyOpen();
+        Frames(40, 0.1);
+        EXPECT_FALSE(tips.TipsPanel->activeSelf());
+        onlyOpen();
+    }
+}
+
 // A list that comes again (sent twice, or changed by the server), with the activity panel open or
 // closed, shows as it came: the entries of the earlier one are gone, not doubled.
 TEST_F(HallSceneTest, AListThatComesAgainReplacesTheEntriesShown)
