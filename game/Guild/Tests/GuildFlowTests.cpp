@@ -333,6 +333,33 @@ TEST_F(GuildFlowTest, OutsideAnyGuildTheChoiceShowsAndANegativeAnswerIsATip)
     EXPECT_TRUE(m_Log.Contains(LogModeWarning, "not a JSON object"));
 }
 
+// A guild that cannot be entered is a tip over the hall: the screen does not open empty, with
+// none of its views and so none of their close buttons, whether it was never shown or was
+// shown before.
+TEST_F(GuildFlowTest, AGuildThatCannotBeEnteredLeavesTheScreenClosed)
+{
+    const std::string refused = R"({"code":1001,"ret":"-2","info":{}})";
+    ClubClass::isFirstSendClubMsg = true;
+    Receive(1001, refused);
+    ClubClass::isShowClubAsked = true;
+    Receive(1001, refused);
+    EXPECT_FALSE(m_View.IsShown("ClubPanel"));
+    EXPECT_EQ(m_TipsView.text, "无法进入公会");
+
+    OpenGuildScreen();
+    m_Club.OnBtn_CloseClubInfoClick();
+    m_TipsView.text.clear();
+    ClubClass::isShowClubAsked = true;
+    Receive(1001, refused);
+    EXPECT_FALSE(m_View.IsShown("ClubPanel"));
+    EXPECT_EQ(m_TipsView.text, "无法进入公会");
+    // The next press that can enter opens it.
+    ClubClass::isShowClubAsked = true;
+    (void)JsonEvent::SendJsonMsg(1001);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubPanel"); }));
+    EXPECT_TRUE(m_View.IsShown("ClubInfoPanel"));
+}
+
 TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
 {
     m_Club.OnBtn_CreatMyClubClick();
