@@ -209,8 +209,8 @@ void ClubPanel::ClubMsg(const Json& reply)
     else if (std::exchange(ClubClass::isShowClubAsked, false))
     {
         // It opens on the guild's own view: a panel a late reply opened after the screen was
-        // closed is not left over it. A guild that cannot be entered is the tip alone: the
-        // screen without a view would have no close button.
+        // closed is not left over it. A guild that cannot be entered is the tip alone, not the
+        // view of an earlier visit (or an empty screen) under it.
         if (ret == "1" || ret == "0")
         {
             for (const char* panel : kClubSubPanels)

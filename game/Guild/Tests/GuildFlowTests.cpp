@@ -333,9 +333,8 @@ TEST_F(GuildFlowTest, OutsideAnyGuildTheChoiceShowsAndANegativeAnswerIsATip)
     EXPECT_TRUE(m_Log.Contains(LogModeWarning, "not a JSON object"));
 }
 
-// A guild that cannot be entered is a tip over the hall: the screen does not open empty, with
-// none of its views and so none of their close buttons, whether it was never shown or was
-// shown before.
+// A guild that cannot be entered is a tip over the hall: the screen does not open, neither empty
+// (never shown before) nor with the guild view of an earlier visit under the tip.
 TEST_F(GuildFlowTest, AGuildThatCannotBeEnteredLeavesTheScreenClosed)
 {
     const std::string refused = R"({"code":1001,"ret":"-2","info":{}})";
