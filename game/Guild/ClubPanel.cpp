@@ -203,13 +203,23 @@ void ClubPanel::ClubMsg(const Json& reply)
     // The hall's first query only fills the guild's records for the other scenes. The screen
     // opens for the guild button's request; the guild's own requests come while it is open. A
     // reply that comes again, or after the screen was closed, leaves it closed.
+    const std::string ret = JsonReply::Text(reply, "ret");
     if (ClubClass::isFirstSendClubMsg)
         ClubClass::isFirstSendClubMsg = false;
     else if (std::exchange(ClubClass::isShowClubAsked, false))
-        m_View.SetShown("ClubPanel", true);
+    {
+        // It opens on the guild's own view: a panel a late reply opened after the screen was
+        // closed is not left over it. A guild that cannot be entered is the tip alone, not the
+        // view of an earlier visit (or an empty screen) under it.
+        if (ret == "1" || ret == "0")
+        {
+            for (const char* panel : kClubSubPanels)
+                m_View.SetShown(panel, false);
+            m_View.SetShown("ClubPanel", true);
+        }
+    }
     else if (!m_View.IsShown("ClubPanel"))
         LogString("ClubPanel: guild information no open screen asked for; the screen stays closed");
-    const std::string ret = JsonReply::Text(reply, "ret");
     ClubClass::str_ClubMsgRet = ret;
     const Json& info = JsonReply::Object(reply, "info");
     if (ret == "1")

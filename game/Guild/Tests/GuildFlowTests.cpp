@@ -333,6 +333,32 @@ TEST_F(GuildFlowTest, OutsideAnyGuildTheChoiceShowsAndANegativeAnswerIsATip)
     EXPECT_TRUE(m_Log.Contains(LogModeWarning, "not a JSON object"));
 }
 
+// A guild that cannot be entered is a tip over the hall: the screen does not open, neither empty
+// (never shown before) nor with the guild view of an earlier visit under the tip.
+TEST_F(GuildFlowTest, AGuildThatCannotBeEnteredLeavesTheScreenClosed)
+{
+    const std::string refused = R"({"code":1001,"ret":"-2","info":{}})";
+    ClubClass::isFirstSendClubMsg = true;
+    Receive(1001, refused);
+    ClubClass::isShowClubAsked = true;
+    Receive(1001, refused);
+    EXPECT_FALSE(m_View.IsShown("ClubPanel"));
+    EXPECT_EQ(m_TipsView.text, "无法进入公会");
+
+    OpenGuildScreen();
+    m_Club.OnBtn_CloseClubInfoClick();
+    m_TipsView.text.clear();
+    ClubClass::isShowClubAsked = true;
+    Receive(1001, refused);
+    EXPECT_FALSE(m_View.IsShown("ClubPanel"));
+    EXPECT_EQ(m_TipsView.text, "无法进入公会");
+    // The next press that can enter opens it.
+    ClubClass::isShowClubAsked = true;
+    (void)JsonEvent::SendJsonMsg(1001);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubPanel"); }));
+    EXPECT_TRUE(m_View.IsShown("ClubInfoPanel"));
+}
+
 TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
 {
     m_Club.OnBtn_CreatMyClubClick();
@@ -665,6 +691,36 @@ TEST_F(GuildFlowTest, ARefusedLeaveKeepsTheScreen)
     EXPECT_FALSE(m_View.IsShown("ClubInfoPanel"));
     ASSERT_TRUE(ReceivedCountIs(before + 1));
     EXPECT_EQ(m_Server->Received()[before].MainID, 1001);
+}
+// A reply that opens one of the screen's panels, coming after the player closed the screen (the
+// request was out as they closed it), leaves nothing of it for the next opening: the screen
+// opens on the guild's own view.
+TEST_F(GuildFlowTest, APanelsLateReplyIsNotWaitingWhenTheScreenOpensAgain)
+{
+    const std::pair<int32_t, const char*> lateReplies[] = {
+        {1005,
+         R"({"code":1005,"ret":"1","info":{"level":"4","maxnum":"80","cost":"200000","position_config":[]}})"},
+        {1007, R"({"code":1007,"ret":"1","info":{"apply":[]}})"},
+        {1009, R"({"code":1009,"ret":"1","info":{"apply":[["31","Nova","0","0"]]}})"},
+        {1014, R"({"code":1014,"ret":"1","info":{"desc":"5079","positionInfo":{}}})"},
+    };
+    OpenGuildScreen();
+    for (const auto& [mainId, reply] : lateReplies)
+    {
+        SCOPED_TRACE(mainId);
+        m_Club.OnBtn_CloseClubInfoClick();
+        ASSERT_FALSE(m_View.IsShown("ClubPanel"));
+        Receive(mainId, reply);
+        EXPECT_FALSE(m_View.IsShown("ClubPanel"));
+        ClubClass::isShowClubAsked = true;
+        (void)JsonEvent::SendJsonMsg(1001);
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubPanel"); }));
+        EXPECT_TRUE(m_View.IsShown("ClubInfoPanel"));
+        EXPECT_TRUE(m_View.IsShown("Go_ClubListInfo"));
+        for (const char* panel :
+             {"ClubUpgradePanel", "ClubTaskPanel", "PostionSettingPanel", "ClubJoinPanel"})
+            EXPECT_FALSE(m_View.IsShown(panel)) << panel;
+    }
 }
 } // namespace
 

@@ -494,6 +494,103 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
     Click(task.Btn_CloseActivityPanel);
     EXPECT_FALSE(task.Go_Activity_Bulletin_Panel->activeSelf());
 }
+
+// Every message the hall takes in while each of its panels is open (or none): the panel the
+// player opened stays open, no other panel opens, and the hall's own figures follow. A sign-in
+// answer's tip comes over the open panel and leaves it open when it goes.
+TEST_F(HallSceneTest, EachPanelStaysTheOnlyOneOpenWhateverMessageComes)
+{
+    LogCapture log;
+    LoadHall();
+    HallClass::isOpenSignInPanel = false;
+    GameObject* ui = GameObject::Find("UI Root");
+    ASSERT_NE(ui, nullptr);
+    const char* panels[] = {"SignInPanel", "SettingPanel", "HelpPanel", "VIPPanel",
+                            "Activity_Bulletin_Panel"};
+    const std::pair<int32_t, const char*> messages[] = {
+        {113, "113%score%7000"},
+        {125, "125%prizes%1#500#1,2#1#3,2#2#1,9#9#9,1#100#1,1#200#1,1#300#1"},
+        {126, "126%mine%0%3"},
+        {128, "128%level%7%150%100%200"},
+        {151, "151%props%1,3;2,5;3,8"},
+        {158, "158%vip%1%60"},
+        {160, "160%vip%1,月卡,30,x,1;2,季卡,80,x,2"},
+        {176, "176%act%7,春节,1.1,1.7,描述,1,1,0,30,2"},
+        {178, "178%list%31,维护公告#32,活动公告"},
+        {179, "179%text%32%第一行"},
+        {180, "180%any"},
+    };
+    const HallPanelControllerBehaviour::TipsElement& tips = HallPanelControllerBehaviour::TipsUI();
+    for (const char* open :
+         {"", "SignInPanel", "SettingPanel", "HelpPanel", "VIPPanel", "Activity_Bulletin_Panel"})
+    {
+        SCOPED_TRACE(*open ? open : "no panel");
+        for (const char* panel : panels)
+            ui->transform()->Find(panel)->gameObject()->SetActive(std::string(panel) == open);
+        const auto onlyOpen = [&]
+        {
+            for (const char* panel : panels)
+                EXPECT_EQ(ui->transform()->Find(panel)->gameObject()->activeSelf(),
+                          std::string(panel) == open)
+                    << panel;
+        };
+        for (const auto& [mainId, text] : messages)
+        {
+            SCOPED_TRACE(mainId);
+            Deliver(mainId, text);
+            Frames(3, 0.1);
+            onlyOpen();
+            EXPECT_FALSE(tips.TipsPanel->activeSelf());
+        }
+        EXPECT_EQ(LabelText(HallPanelControllerBehaviour::HallUI().Label_UserScore), "7000");
+        EXPECT_EQ(LabelText(HallPanelControllerBehaviour::HallUI().Label_UserLevel), "7");
+        Deliver(122, "122%sign%0");
+        Frame(0.1);
+        EXPECT_TRUE(tips.TipsPanel->activeSelf());
+        EXPECT_EQ(LabelText(tips.Label_Tips), "签到成功!\r\n您已获得奖励!");
+        onlyOpen();
+        Frames(40, 0.1);
+        EXPECT_FALSE(tips.TipsPanel->activeSelf());
+        onlyOpen();
+    }
+}
+
+// A list that comes again (sent twice, or changed by the server), with the activity panel open or
+// closed, shows as it came: the entries of the earlier one are gone, not doubled.
+TEST_F(HallSceneTest, AListThatComesAgainReplacesTheEntriesShown)
+{
+    LogCapture log;
+    LoadHall();
+    ASSERT_NE(HallActivities::UI(), nullptr);
+    const HallActivityElement& task = *HallActivities::UI();
+    const std::string activities = "176%act%7,春节,1.1,1.7,描述,1,1,0,30,2#8,签到,2.1,2.7,说明,0,0,1,100,3";
+    for (bool open : {false, true})
+    {
+        SCOPED_TRACE(open ? "panel open" : "panel closed");
+        if (open)
+            Click(HallPanelControllerBehaviour::HallUI().Btn_Activity_Bulletin);
+        Deliver(176, activities);
+        Frame();
+        Deliver(176, activities);
+        Frame();
+        EXPECT_EQ(task.Go_ActivityPanel->transform()->childCount(), 2);
+        Deliver(176, "176%act%9,周末,3.1,3.7,说明,0,1,0,50,1");
+        Frame();
+        ASSERT_EQ(task.Go_ActivityPanel->transform()->childCount(), 1);
+        GameObject* only = task.Go_ActivityPanel->transform()->GetChild(0)->gameObject();
+        EXPECT_EQ(LabelText(only->transform()->Find("Label_ActivityTitle")->gameObject()),
+                  "周末(当前进度[FF3030]50%[-])");
+        EXPECT_EQ(task.Go_Activity_Bulletin_Panel->activeSelf(), open);
+
+        Deliver(178, "178%list%31,维护公告#32,活动公告");
+        Deliver(178, "178%list%31,维护公告#32,活动公告");
+        Frame();
+        ASSERT_EQ(task.Go_BulletinPanel->transform()->childCount(), 2);
+        EXPECT_EQ(
+            LabelText(task.Go_BulletinPanel->transform()->GetChild(1)->Find("Label_Title")->gameObject()),
+            "活动公告");
+    }
+}
 } // namespace
 
 namespace
