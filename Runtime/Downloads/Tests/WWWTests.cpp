@@ -211,9 +211,12 @@ TEST_F(WWWTest, RepliesInTheirRealShapesGiveTheirBodyOrAnError)
          RawReply::Whole("HTTP/1.1 302 Found\r\nLocation: https://" + raw.Address() +
                          "/target\r\nContent-Length: 0\r\n\r\n"),
          "", "SSL connect error"},
+        // Said closed, as the server closes it: a hop sent on a connection the server has just
+        // closed would be reset ("Failure when receiving data from the peer") on a busy machine.
         {"a redirect to itself",
-         RawReply::Whole("HTTP/1.1 302 Found\r\nLocation: /shape\r\nContent-Length: 0\r\n\r\n"), "",
-         "Number of redirects hit maximum amount"},
+         RawReply::Whole(
+             "HTTP/1.1 302 Found\r\nLocation: /shape\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"),
+         "", "Number of redirects hit maximum amount"},
         // A server never makes the download read a local file.
         {"a redirect to a file",
          RawReply::Whole("HTTP/1.1 302 Found\r\nLocation: file:///etc/hostname\r\n\r\n"), "",
