@@ -12,6 +12,7 @@
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/ReplyJson.h"
+#include "game/Net/Response.h"
 #include "game/Net/SendMsgForWebService.h"
 #include "platform/script-runtime/GC.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -255,6 +256,11 @@ void RegisterPanelBehaviour::RegMsgCall(const std::string& str)
         [code, message]
         {
             ZemraEngine::Debug::Log("申请回调==Code " + code + " Msg " + message);
+            // An answer that comes once the login scene is left (the player logged in with
+            // another account meanwhile) belongs to a form that is gone: its tip would stand over
+            // the next scene, where no login panel takes the account over.
+            if (Response::LoadedScene() != GameScene::Login)
+                return;
             // The server's message is the outcome, whatever the code: "注册成功！" hands the
             // new account over to the login when its tip runs out.
             TipsPanel::SetTipsPanel(TipsEnum::ID2009, 2, 0, message);

@@ -256,6 +256,10 @@ void ServerMsg::Login_90(const NullableBytes& data)
             UserInfo::str_UserAccount() = std::move(account);
             UserInfo::str_UserPassword() = std::move(password);
         }
+        // A plain login enters the hall: a relink of this session that restored no room (the
+        // server no longer held it) must not take the dice game, opened from the hall, back
+        // into that room.
+        DiceGameClass::offLine = false;
         TipsPanel::ClosePanel();
         // A login answered late, while the time-out's reconnection was still asking for the
         // server list: the hall keeps the connection it logged in on.

@@ -173,7 +173,10 @@ void TipsPanel::Expire()
         if (state.handOver)
             state.handOver();
         else
+        {
             ErrorString("TipsPanel: no login panel to hand the registration to");
+            ShowPanel(false);
+        }
         return;
     }
     const auto reconnect = [&state](const char* mark)

@@ -212,6 +212,15 @@ TEST_F(GuestFlowTest, TheReplysMessageDecidesWhetherARegistrationLogsIn)
     TipsPanel::Update(3.0f);
     EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI().Input_Account), "player");
     EXPECT_FALSE(TipsPanel::IsShown()) << TipsPanel::Lb_Tips();
+    // Later still, once that login led on to the hall: the answer belongs to a form that is
+    // gone, and nothing of it shows over the hall.
+    SceneName() = "2_Hall";
+    Response::SetLoadedScene(SceneOfLevel(SceneName()));
+    RegisterPanelBehaviour::RegMsgCall(cases[0].first);
+    EXPECT_EQ(GameNet::RunDueMainThreadActions(), 1u);
+    EXPECT_FALSE(TipsPanel::IsShown()) << TipsPanel::Lb_Tips();
+    SceneName() = "1_Login";
+    Response::SetLoadedScene(SceneOfLevel(SceneName()));
 
     // An answer that is not a reply object shows nothing; the request's tip expires into the
     // failure text.

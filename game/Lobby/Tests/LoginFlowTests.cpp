@@ -239,6 +239,29 @@ TEST_F(LoginFlowTest, PlayerLeftInADiceRoomIsRelinked)
     EXPECT_EQ(UserInfo::str_UserID(), "22");
 }
 
+// A relink that restores no room (the server no longer holds it, or its answer never comes)
+// leaves the player on the login screen; the plain login that follows enters the hall, and the
+// dice game opened from there starts at its own entry, not in the room that is gone.
+TEST_F(LoginFlowTest, ARelinkThatRestoresNoRoomLeavesNoneForTheNextLogin)
+{
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
+    for (const char* relinkAnswer : {R"({"code":410,"ret":"0","info":{"desc":"房间已解散"}})", ""})
+    {
+        SCOPED_TRACE(relinkAnswer);
+        gLoadedScene = "1_Login";
+        Response::SetLoadedScene(SceneOfLevel(gLoadedScene));
+        m_Loads.clear();
+        Receive(90, "90%login%0%room-77%Nick%0%1%0%0%1");
+        ASSERT_TRUE(DiceGameClass::offLine);
+        if (*relinkAnswer != '\0')
+            Receive(401, relinkAnswer);
+        EXPECT_TRUE(m_Loads.empty());
+        Receive(90, "90%login%0%1001%Player%0%1%0%0%0");
+        EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
+        EXPECT_FALSE(DiceGameClass::offLine);
+    }
+}
+
 // On a slow line the login's time-out starts a reconnection; a login reply that arrives while
 // that reconnection still waits for its server list (here for a hall, then for a relinked
 // dice room) keeps the connection it came on: the list, once there, connects nothing.

@@ -126,7 +126,13 @@ TEST(TipsPanelTest, AStepActsOnlyOnTheTipItWasStartedFor)
     clock.Advance(3.0f);
     EXPECT_EQ(handOvers, 2);
     EXPECT_EQ(logins, 2);
+
+    // With no registration form to take the account over (its scene is gone), the tip still
+    // closes when it runs out instead of standing over the next scene.
     TipsPanel::SetRegistrationHandOver(nullptr);
+    TipsPanel::SetTipsPanel(TipsEnum::ID2009, 2, 0, std::string("注册成功！"));
+    clock.Advance(2.0f);
+    EXPECT_FALSE(TipsPanel::IsShown());
 }
 } // namespace
 
