@@ -1339,6 +1339,12 @@ TEST_F(MainGameSceneTest, TheNewbieGuidePlaysPreparedRoundsWithoutAskingTheServe
     click(E::TipsUI_Btn_TipsSure);
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
     EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+    // The shop that confirm opens, closed, leaves the guide's controls as they were.
+    ASSERT_TRUE(PropsPanelBehaviour::HasMainGameCloseCheck());
+    PropsPanelBehaviour::OnBtn_ClosePropsClick(nullptr);
+    for (E held : {E::GameUI_Btn_Trusteeship, E::GameUI_Btn_SuperBet, E::GameUI_Btn_Addcount})
+        EXPECT_FALSE(m_Controller->ButtonEnabled(held)) << GameElements::Describe(held).field;
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
 
     // The prepared rounds ('&' for '%'); the bet plays the first without a round request.
     std::string round = "102&round&100&0&10&200&100&10&0&1,1,1,1;2,3,4,5;3,4,5,2;4,5,2,3&2,3;3,4;4,5;5,1&-&-&"
@@ -1651,9 +1657,9 @@ TEST_F(MainGameSceneTest, EveryMessageDuringTheGuideAReplayTheSlotWinAndTheClear
             EXPECT_TRUE(!tip || m_Controller->Shown(E::TipsUI_Btn_TipsSure) ||
                         m_Controller->gameClass.isshowTip)
                 << "a tip nothing closes: " << m_Controller->LabelText(E::TipsUI_Label_Tips);
-            // The lost connection's notice gives the game's controls back after its 3 s, whatever
-            // holds them; its confirm leads to the login.
-            if (pushed.mainId == 0)
+            // The lost connection's notice gives the game's controls back after its 3 s, the guide's
+            // excepted; its confirm leads to the login.
+            if (pushed.mainId == 0 && phase != Phase::Guide)
                 EXPECT_TRUE(m_Controller->Shown(E::TipsUI_Btn_TipsSure));
             else
                 switch (phase)
