@@ -114,9 +114,12 @@ void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
         gameClass.isAutoPay = false;
         // A refusal that came again while the next round plays (its board falling, a bet out
         // only once it is cleared) leaves that round's lock: its settlement frees the controls.
-        // Under the bonus game's banner they stay locked, as GameBtnDisPlay keeps them.
-        if ((!gameClass.isMakeSure || pieceList->Count() == 0) &&
-            !Shown(GameElement::GameUI_Go_Sprite_enterLevel))
+        // Under the bonus game's banner they stay locked, as GameBtnDisPlay keeps them; under the
+        // slot win's panel its end frees them; the guide gets back its own step's bet.
+        if (UserInfo::isNewbie())
+            SetButtonEnabled(GameElement::GameUI_Btn_MakeSure, m_GuideBetBeforeRefusal);
+        else if ((!gameClass.isMakeSure || pieceList->Count() == 0) &&
+                 !Shown(GameElement::GameUI_Go_Sprite_enterLevel) && !Shown(GameElement::GameUI_Go_Slot))
         {
             gameClass.isMakeSure = false;
             SetButtonEnabled(GameElement::GameUI_Btn_MakeSure, true);

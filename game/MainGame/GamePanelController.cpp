@@ -510,7 +510,9 @@ void GamePanelController_Phone::GameBtnDisPlay()
 {
     // While the bonus game's banner shows, its scene loads 2 s later: a bet made then would be
     // charged and its round never shown, so the controls stay locked whatever unlocks them.
-    if (gameClass.isMakeSure || Shown(E::GameUI_Go_Sprite_enterLevel))
+    // The newbie guide enables its own step's controls until it ends (which clears the mark
+    // first): a panel closed or a tip ended meanwhile does not skip its steps.
+    if (gameClass.isMakeSure || Shown(E::GameUI_Go_Sprite_enterLevel) || UserInfo::isNewbie())
         return;
     for (E panel : {E::SettingUI_Go_SettingPanel, E::HelpUI_Go_HelpPanel, E::TaskUI_Go_TaskPanel,
                     E::ExitUI_Go_ExitPanel, E::RanklistUI_Go_RanklistPanel})

@@ -54,6 +54,9 @@ public:
     bool m_SignedInElsewhere = false;
     // The free points' receipt is out: a second press before its reply claims nothing more.
     bool m_TaskReceiveAsked = false;
+    // The guide's bet button as a refusal for want of points found it: its tip takes the button,
+    // and its confirm gives the guide's step back rather than the whole game's controls.
+    bool m_GuideBetBeforeRefusal = false;
 
     ZemraEngine::GameObject* UI(GameElement element) const;
 

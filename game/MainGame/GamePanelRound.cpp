@@ -78,6 +78,10 @@ zrt::Enumerator GamePanelController_Phone::MyUpdate()
         {
             // The refusal answers the round request: no reply is awaited any more.
             CancelInvoke("RoundReplyTimeOut");
+            // A second refusal under the first one's tip finds the button taken already.
+            if (UserInfo::isNewbie() && (!Shown(GameElement::TipsUI_TipsPanel) ||
+                                         zrt::String::ToUTF8(gameClass.str_errorCause) != "1"))
+                m_GuideBetBeforeRefusal = ButtonEnabled(GameElement::GameUI_Btn_MakeSure);
             StartTip("1", Shown(GameElement::TipsUI_Btn_TipsSure), true);
             gameClass.isenoughfunds = false;
         }

@@ -1331,6 +1331,20 @@ TEST_F(MainGameSceneTest, TheNewbieGuidePlaysPreparedRoundsWithoutAskingTheServe
     m_Controller->SetSliderValue(0.1f);
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_NewBie), "[00FF00]开始投注[-]");
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    // A refusal for want of points (sent again by the server) takes the bet for its tip; its
+    // confirm gives this step its bet back, and auto play stays off as the guide holds it.
+    Receive("105%funds%", 105);
+    Run(0.5);
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    click(E::TipsUI_Btn_TipsSure);
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+    // The shop that confirm opens, closed, leaves the guide's controls as they were.
+    ASSERT_TRUE(PropsPanelBehaviour::HasMainGameCloseCheck());
+    PropsPanelBehaviour::OnBtn_ClosePropsClick(nullptr);
+    for (E held : {E::GameUI_Btn_Trusteeship, E::GameUI_Btn_SuperBet, E::GameUI_Btn_Addcount})
+        EXPECT_FALSE(m_Controller->ButtonEnabled(held)) << GameElements::Describe(held).field;
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
 
     // The prepared rounds ('&' for '%'); the bet plays the first without a round request.
     std::string round = "102&round&100&0&10&200&100&10&0&1,1,1,1;2,3,4,5;3,4,5,2;4,5,2,3&2,3;3,4;4,5;5,1&-&-&"
@@ -1552,6 +1566,141 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
     ASSERT_TRUE(SaveDate::GetString("acctMyVedioKey", keys));
     EXPECT_EQ(keys, key + "&");
     SaveDate::DeleteAll();
+}
+
+// Every message the game handles, pushed while one of the phases that hold the controls runs
+// (the guide's first step, a replay on the board, the slot win's panel, the clearing panel): no
+// bet goes out, the held controls stay locked, a tip left open has a way to close, and the phase
+// ends as it does without the message.
+TEST_F(MainGameSceneTest, EveryMessageDuringTheGuideAReplayTheSlotWinAndTheClearingPanelKeepsThePhase)
+{
+    enum class Phase
+    {
+        Guide,
+        Replay,
+        Slot,
+        Clearing
+    };
+    struct Pushed
+    {
+        int32_t mainId; // 0: the connection lost, handed on in every frame
+        const char* text;
+    };
+    const Pushed kMessages[] = {
+        {102, "102%round%5040%340%10%5060%360%10%0%1,2,3,4;2,3,4,5;3,4,5,1;4,5,1,2%1;2;3;4%-%-%15,15,15%null%"
+              "null$%0%0"},
+        {105, "105%funds%"},
+        {113, "113%score%6000"},
+        {154, "154%speaker%other%hello%ff0000%1%0"},
+        {170, "170%list%1%null%3,100,200"},
+        {172, "172%receive%1%0"},
+        {10002, "10002%kick"},
+        {0, ""},
+    };
+    const std::string slotRound =
+        "102%round%5040%340%10%5840%1140%10%0%1,2,3,4;2,3,4,5;3,4,5,1;4,5,1,2%1;2;3;4%-%-%15,15,15%null%null$"
+        "%1,800%0";
+    const std::string lastRound = "102%round%5040%340%10%5040%340%10%0%1,2,3,4;2,3,4,5;3,4,5,1;4,5,1,2%1;2;3;"
+                                  "4%-%-%0,0,0%null%null$%0%0";
+    for (const Phase phase : {Phase::Guide, Phase::Replay, Phase::Slot, Phase::Clearing})
+        for (const Pushed& pushed : kMessages)
+        {
+            SCOPED_TRACE(std::string(phase == Phase::Guide    ? "guide: "
+                                     : phase == Phase::Replay ? "replay: "
+                                     : phase == Phase::Slot   ? "slot win: "
+                                                              : "clearing panel: ") +
+                         (pushed.mainId == 0 ? "connection lost" : pushed.text));
+            UserInfo::isNewbie() = phase == Phase::Guide;
+            GameClass::f_brickArray = {15, 15, 15};
+            LoadScene();
+            if (phase == Phase::Guide)
+                Run(3.1);
+            else if (phase == Phase::Replay)
+            {
+                m_Controller->gameClass.isPlayVedio = true;
+                GameClass::str_MyVedioData = slotRound + "@1";
+                GameClass::isPlayMyVedio = true;
+                m_Controller->GameBtnCancelDisPlay(); // under the video panel
+                ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0; }, 5));
+            }
+            else
+            {
+                m_Controller->gameClass.isMakeSure = true;
+                m_Controller->GameBtnCancelDisPlay();
+                Receive(phase == Phase::Slot ? slotRound : lastRound);
+                ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
+            }
+            const size_t bets = Received(102).size();
+            if (pushed.mainId != 0)
+                Receive(pushed.text, pushed.mainId);
+            RunUntil(
+                [&]
+                {
+                    if (pushed.mainId == 0)
+                        m_Controller->TestConnection();
+                    return false;
+                },
+                phase == Phase::Replay ? 10 : 4);
+            EXPECT_EQ(Received(102).size(), bets) << "no bet goes out";
+            // The refusal's tip is answered as a person would (the others' confirm leads to the login).
+            if (m_Controller->Shown(E::TipsUI_Btn_TipsSure) &&
+                zrt::String::ToUTF8(m_Controller->gameClass.str_errorCause) == "1")
+            {
+                UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+                Run(0.5);
+            }
+            // The round reply ends a slot win (its new board replaces the panel).
+            const bool replaced = phase == Phase::Slot && pushed.mainId == 102;
+            if (replaced)
+                ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+            const bool tip = m_Controller->Shown(E::TipsUI_TipsPanel);
+            EXPECT_TRUE(!tip || m_Controller->Shown(E::TipsUI_Btn_TipsSure) ||
+                        m_Controller->gameClass.isshowTip)
+                << "a tip nothing closes: " << m_Controller->LabelText(E::TipsUI_Label_Tips);
+            // The lost connection's notice gives the game's controls back after its 3 s, the guide's
+            // excepted; its confirm leads to the login.
+            if (pushed.mainId == 0 && phase != Phase::Guide)
+                EXPECT_TRUE(m_Controller->Shown(E::TipsUI_Btn_TipsSure));
+            else
+                switch (phase)
+                {
+                case Phase::Guide:
+                    EXPECT_TRUE(UserInfo::isNewbie());
+                    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure))
+                        << "the guide holds the bet";
+                    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+                    break;
+                case Phase::Replay:
+                    EXPECT_TRUE(Settled());
+                    EXPECT_TRUE(m_Controller->gameClass.isPlayVedio);
+                    break;
+                case Phase::Slot:
+                    if (replaced)
+                        break;
+                    EXPECT_TRUE(m_Controller->Shown(E::GameUI_Go_Slot));
+                    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure))
+                        << "the win holds the bet";
+                    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+                    break;
+                case Phase::Clearing:
+                    EXPECT_TRUE(m_Controller->Shown(E::ClearingUI_Go_ClearingPanel));
+                    EXPECT_FALSE(m_Controller->gameClass.isAutoPay);
+                    break;
+                }
+            if (phase == Phase::Slot && !replaced && pushed.mainId != 10002 && pushed.mainId != 0)
+            {
+                UIEventListener::Get(m_Controller->UI(E::GameUI_Go_Slot))->OnClick();
+                EXPECT_FALSE(m_Controller->Shown(E::GameUI_Go_Slot));
+                if (!tip)
+                    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure))
+                        << "the closed win frees it";
+            }
+            ZObject::DestroyImmediate(m_Controller->gameObject());
+            ZObject::DestroyImmediate(GameObject::Find("UI Root"));
+            Frame(0.01);
+            UserInfo::isNewbie() = false;
+            GameClass::isPlayMyVedio = false;
+        }
 }
 
 TEST_F(MainGameSceneTest, AThousandGeneratedRoundsPlayOutWithoutGrowth)
