@@ -166,6 +166,9 @@ public:
     std::deque<std::string>* LoudSpeakerQueue();
     // The account's stored videos' keys.
     void LoadVedioKeyList();
+    // A points reply (113) has been read: while a video plays, its total is the one the video
+    // mode's end brings back.
+    void KeepPointsThroughVideo();
     void OnBtn_RanklistClick(ZemraEngine::GameObject* go);
     void OnToggle_RanklistClick(ZemraEngine::GameObject* go);
     void OnToggle_AwardFixedClick(ZemraEngine::GameObject* go);

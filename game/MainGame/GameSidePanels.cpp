@@ -594,6 +594,12 @@ void GamePanelController_Phone::LoadVedioKeyList()
         side->videos->LoadKeyList();
 }
 
+void GamePanelController_Phone::KeepPointsThroughVideo()
+{
+    if (SidePanels* side = SideOf(this))
+        side->videos->KeepTotalScore(UserInfo::str_Game_lastTotalScore());
+}
+
 #define ZEMRA_SIDE_HANDLER(Method, panel, call)                                                              \
     void GamePanelController_Phone::Method(GameObject*)                                                      \
     {                                                                                                        \

@@ -183,6 +183,7 @@ public:
     void NewRoundArrived() override { m_Game.NewRoundArrived(); }
     void ShowVedioTip() override { m_Game.SetShown(Element::GameUI_Go_VedioTip1, true); }
     void ShowNotice(const std::string& text) override { m_Game.ShowSignedInElsewhere(text); }
+    void PointsArrived() override { m_Game.KeepPointsThroughVideo(); }
 
 private:
     GamePanelController_Phone& m_Game;

@@ -161,6 +161,13 @@ void RoundVideos::CloseVedioPanel()
     GameClass::isShowPlay = false;
 }
 
+void RoundVideos::KeepTotalScore(const std::string& total)
+{
+    // The kept list's first entry is the last total score (ReplayedScores' order).
+    if (m_PlayVedio && !m_ScoresBeforeVedio.empty())
+        m_ScoresBeforeVedio[0] = total;
+}
+
 void RoundVideos::OnBtn_UpClick()
 {
     const std::string title = m_View.UploadTitle();

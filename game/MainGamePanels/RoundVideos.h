@@ -96,6 +96,9 @@ public:
     // The video panel's close: the board, the brick counter, the level and the real scores come
     // back.
     void CloseVedioPanel();
+    // The player's total as a points reply gave it during the video mode: the mode's end brings
+    // it back in place of the one kept at its start. Outside the mode it does nothing.
+    void KeepTotalScore(const std::string& total);
     void OnBtn_UpClick();
     void OnBtn_CloseUpLoadingClick();
     // The replay's wait.
