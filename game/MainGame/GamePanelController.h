@@ -54,6 +54,8 @@ public:
     bool m_SignedInElsewhere = false;
     // The free points' receipt is out: a second press before its reply claims nothing more.
     bool m_TaskReceiveAsked = false;
+    // A video's round is being handed to the message handler.
+    bool m_PlayingRecording = false;
 
     ZemraEngine::GameObject* UI(GameElement element) const;
 
@@ -169,6 +171,9 @@ public:
     // A points reply (113) has been read: while a video plays, its total is the one the video
     // mode's end brings back.
     void KeepPointsThroughVideo();
+    // A round reply has been read: one from the server (not a video's replay) that comes while a
+    // video plays holds the scores and bricks the video mode's end brings back.
+    void KeepRoundThroughVideo();
     void OnBtn_RanklistClick(ZemraEngine::GameObject* go);
     void OnToggle_RanklistClick(ZemraEngine::GameObject* go);
     void OnToggle_AwardFixedClick(ZemraEngine::GameObject* go);

@@ -1661,6 +1661,20 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
     UIEventListener::Get(panel->transform()->Find("Button/Btn_CloseVedio")->gameObject())->OnClick();
     EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "12000");
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "12000");
+
+    // A real round's late reply that comes while a video plays is played but not recorded; its
+    // scores and bricks are the player's, so the close brings back those.
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_VedioGame))->OnClick();
+    ASSERT_TRUE(m_Controller->gameClass.isPlayVedio);
+    m_Controller->gameClass.isMakeSure = true;
+    Receive(RoundText(GenerateRound(random, 0, 1, false), "7000%300%10%7600%900%10", "14,15,15"));
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0 && Settled(); }, 30));
+    UIEventListener::Get(panel->transform()->Find("Button/Btn_CloseVedio")->gameObject())->OnClick();
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "7000");
+    EXPECT_EQ(UserInfo::str_Game_currentTotalScore(), "7600");
+    EXPECT_EQ(GameClass::f_brickArray, (SceneState::Floats{14, 15, 15}));
+    ASSERT_TRUE(SaveDate::GetString("acctMyVedioKey", keys));
+    EXPECT_EQ(keys, key + "&");
     SaveDate::DeleteAll();
 }
 
