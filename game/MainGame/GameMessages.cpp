@@ -140,6 +140,7 @@ void OnPoints(const Message& message)
         return;
     UserInfo::str_Game_lastTotalScore() = f2;
     gameClass.isupdateScore = true;
+    message.scene.PointsArrived();
 }
 
 void OnFreePointsTask(const Message& message)

@@ -3,7 +3,7 @@
 // fields into the shared records (UserInfo, GameClass, TaskClass, Ranklist, SearchClass) and
 // raises a flag of the controller's working record that its play loop consumes. The round reply
 // is read whole or refused (logged); the other messages stop at their first missing field,
-// keeping what they stored before it. Only three touch the scene, through IGameMessageScene.
+// keeping what they stored before it. Only four touch the scene, through IGameMessageScene.
 // Main thread only.
 
 #include "game/Net/SocketCalculate.h"
@@ -23,6 +23,8 @@ public:
     // The signed-in-elsewhere notice (10002): the tip panel with this text and its confirm
     // button, until confirmed.
     virtual void ShowNotice(const std::string& text) = 0;
+    // A points reply (113) gave the player's total.
+    virtual void PointsArrived() {}
 
 protected:
     ~IGameMessageScene() = default;

@@ -57,6 +57,8 @@ public:
     // The guide's bet button as a refusal for want of points found it: its tip takes the button,
     // and its confirm gives the guide's step back rather than the whole game's controls.
     bool m_GuideBetBeforeRefusal = false;
+    // A video's round is being handed to the message handler.
+    bool m_PlayingRecording = false;
 
     ZemraEngine::GameObject* UI(GameElement element) const;
 
@@ -169,6 +171,12 @@ public:
     std::deque<std::string>* LoudSpeakerQueue();
     // The account's stored videos' keys.
     void LoadVedioKeyList();
+    // A points reply (113) has been read: while a video plays, its total is the one the video
+    // mode's end brings back.
+    void KeepPointsThroughVideo();
+    // A round reply has been read: one from the server (not a video's replay) that comes while a
+    // video plays holds the scores and bricks the video mode's end brings back.
+    void KeepRoundThroughVideo();
     void OnBtn_RanklistClick(ZemraEngine::GameObject* go);
     void OnToggle_RanklistClick(ZemraEngine::GameObject* go);
     void OnToggle_AwardFixedClick(ZemraEngine::GameObject* go);

@@ -486,7 +486,12 @@ void GamePanelController_Phone::CreateSidePanels()
     videos.showBricks = [this] { ShowBrick(); };
     videos.showLevel = [this] { ShowLevel(); };
     videos.showScores = [this] { UpdateLastScore(); };
-    videos.playRound = [this](const std::string& text) { PlayRoundText(text); };
+    videos.playRound = [this](const std::string& text)
+    {
+        m_PlayingRecording = true;
+        PlayRoundText(text);
+        m_PlayingRecording = false;
+    };
     side.videos = std::make_unique<RoundVideos>(*side.videosView, side.videoStore, std::move(videos));
 
     using C = GamePanelController_Phone;
@@ -592,6 +597,18 @@ void GamePanelController_Phone::LoadVedioKeyList()
 {
     if (SidePanels* side = SideOf(this))
         side->videos->LoadKeyList();
+}
+
+void GamePanelController_Phone::KeepPointsThroughVideo()
+{
+    if (SidePanels* side = SideOf(this))
+        side->videos->KeepTotalScore(UserInfo::str_Game_lastTotalScore());
+}
+
+void GamePanelController_Phone::KeepRoundThroughVideo()
+{
+    if (SidePanels* side = SideOf(this); side != nullptr && !m_PlayingRecording)
+        side->videos->KeepRealRound();
 }
 
 #define ZEMRA_SIDE_HANDLER(Method, panel, call)                                                              \

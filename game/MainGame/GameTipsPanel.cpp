@@ -180,9 +180,16 @@ class ControllerScene final : public IGameMessageScene
 {
 public:
     explicit ControllerScene(GamePanelController_Phone& game) : m_Game(game) {}
-    void NewRoundArrived() override { m_Game.NewRoundArrived(); }
+    void NewRoundArrived() override
+    {
+        m_Game.NewRoundArrived();
+        roundAccepted = true;
+    }
     void ShowVedioTip() override { m_Game.SetShown(Element::GameUI_Go_VedioTip1, true); }
     void ShowNotice(const std::string& text) override { m_Game.ShowSignedInElsewhere(text); }
+    void PointsArrived() override { m_Game.KeepPointsThroughVideo(); }
+
+    bool roundAccepted = false;
 
 private:
     GamePanelController_Phone& m_Game;
@@ -197,6 +204,8 @@ void GamePanelController_Phone::OnExtensionResponse(const SocketClass::MessageSt
     std::deque<std::string> unheard;
     std::deque<std::string>* queue = LoudSpeakerQueue();
     GameMessages::Handle(dataObj, gameClass, queue != nullptr ? *queue : unheard, scene);
+    if (scene.roundAccepted)
+        KeepRoundThroughVideo();
     // Points that come while a round plays (a strongbox deposit made meanwhile asks for them) are
     // newer than the round's reply: its settlement counts up to them instead of bringing back the
     // total from before.

@@ -115,12 +115,23 @@ void RoundVideos::OnBtn_VedioGameClick()
     if (m_PlayVedio)
         return;
     m_PlayVedio = true;
+    KeepPlayersState();
+}
+
+void RoundVideos::KeepPlayersState()
+{
     f_brickBeforeVedio = GameClass::f_brickArray;
     f_brickBeforeVedio.resize(3);
     m_LevelBeforeVedio = GameClass::int_level;
     m_ScoresBeforeVedio.clear();
     for (const std::string* score : ReplayedScores())
         m_ScoresBeforeVedio.push_back(*score);
+}
+
+void RoundVideos::KeepRealRound()
+{
+    if (m_PlayVedio)
+        KeepPlayersState();
 }
 
 void RoundVideos::PlayVedio(const std::string& ss)
@@ -159,6 +170,13 @@ void RoundVideos::CloseVedioPanel()
     CallIfSet(m_Services.showScores);
     m_PlayVedio = false;
     GameClass::isShowPlay = false;
+}
+
+void RoundVideos::KeepTotalScore(const std::string& total)
+{
+    // The kept list's first entry is the last total score (ReplayedScores' order).
+    if (m_PlayVedio && !m_ScoresBeforeVedio.empty())
+        m_ScoresBeforeVedio[0] = total;
 }
 
 void RoundVideos::OnBtn_UpClick()

@@ -96,6 +96,12 @@ public:
     // The video panel's close: the board, the brick counter, the level and the real scores come
     // back.
     void CloseVedioPanel();
+    // The player's total as a points reply gave it during the video mode: the mode's end brings
+    // it back in place of the one kept at its start. Outside the mode it does nothing.
+    void KeepTotalScore(const std::string& total);
+    // A real round's reply (not a replay) has been read during the video mode: its scores, bricks
+    // and level are what the mode's end brings back. Outside the mode it does nothing.
+    void KeepRealRound();
     void OnBtn_UpClick();
     void OnBtn_CloseUpLoadingClick();
     // The replay's wait.
@@ -109,6 +115,8 @@ public:
 
 private:
     std::string AccountKey() const;
+    // The player's own bricks, level and scores, as the mode's end brings them back.
+    void KeepPlayersState();
 
     IRoundVideosView& m_View;
     IVideoStore& m_Store;

@@ -920,6 +920,106 @@ TEST_F(MainGameSceneTest, EveryPushedMessageWhileARoundPlaysLeavesTheRoundToSett
         }
 }
 
+// Each message the server may send, arriving while one of the game's own panels is open, idle or
+// with auto play's rounds going on under it: the panel stays open and no other opens, the exit
+// panel's figures follow the screen's, the panel's way out closes it and the controls are then as
+// the rounds leave them.
+TEST_F(MainGameSceneTest, EveryMessageWhileAPanelIsOpenLeavesItAndTheOthersAsTheyWere)
+{
+    LoadScene();
+    struct Panel
+    {
+        E open, panel, close;
+    };
+    const Panel kPanels[] = {
+        {E::GameUI_Btn_Setting, E::SettingUI_Go_SettingPanel, E::SettingUI_Btn_CloseSetting},
+        {E::GameUI_Btn_HelpGame, E::HelpUI_Go_HelpPanel, E::HelpUI_Btn_CloseHelp},
+        {E::GameUI_Btn_TaskGame, E::TaskUI_Go_TaskPanel, E::TaskUI_Btn_CloseTask},
+        {E::GameUI_Btn_ExitGame, E::ExitUI_Go_ExitPanel, E::ExitUI_Btn_CloseExit},
+        {E::GameUI_Btn_Ranklist, E::RanklistUI_Go_RanklistPanel, E::RanklistUI_Btn_CloseRanklist},
+        {E::GameUI_Btn_LoudSpeaker, E::GameUI_Go_Props_LoudSpeaker, E::GameUI_Btn_LoudSpeakerCancel},
+        {E::GameUI_Btn_Lucky, E::GameUI_Go_Props_Lucky, E::GameUI_Btn_LuckyCancel},
+        {E::GameUI_Btn_SoltHelp, E::GameUI_Go_SlotHelpPanel, E::GameUI_Btn_CloseSlotHelp},
+    };
+    // The messages with a tip of their own (a prop's, the award's refusal, the free points')
+    // end auto play as every such tip does.
+    struct Message
+    {
+        int32_t mainId;
+        const char* text;
+        bool endsAutoPlay;
+    };
+    const Message kMessages[] = {
+        {113, "113%score%7000", false},
+        {151, "151%props%1,7;2,9", false},
+        {152, "152%buy%x%x%0", true},
+        {153, "153%use%9%0", true},
+        {154, "154%speaker%other%hello%ff0000%1%0", false},
+        {170, "170%list%1%1,1001,Ann,1,500;2,1002,Bo,1,400%3,100,200", false},
+        {170, "170%list%2%1,1001,Ann,1,40%1,0,40", false},
+        {172, "172%receive%0%2", false},
+        {172, "172%receive%1%0", true},
+        {173, "173%likes%1,2;3,4", false},
+        {186, "186%video%", false},
+        {127, "127%task%0%0%3%x%5000%800", false},
+        {127, "127%task%1%0%3%x%5000%800", true},
+    };
+    const auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
+    for (const bool autoPlay : {false, true})
+        for (const Panel& panel : kPanels)
+            for (const auto& [mainId, text, endsAutoPlay] : kMessages)
+            {
+                SCOPED_TRACE(std::string(autoPlay ? "under auto play: " : "idle: ") +
+                             m_Controller->UI(panel.panel)->name() + ": " + text);
+                const size_t bets = Received(102).size();
+                if (autoPlay)
+                {
+                    click(E::GameUI_Btn_Trusteeship);
+                    ASSERT_TRUE(WaitForRoundRequest(bets + 1));
+                    ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0; }, 5));
+                }
+                click(panel.open);
+                ASSERT_TRUE(m_Controller->Shown(panel.panel));
+                // The same message twice, as a reply sent again.
+                Receive(text, mainId);
+                Run(0.3);
+                Receive(text, mainId);
+                Run(autoPlay ? 1.0 : 3.0);
+                EXPECT_TRUE(m_Controller->Shown(panel.panel));
+                for (const Panel& other : kPanels)
+                    if (other.panel != panel.panel)
+                        EXPECT_FALSE(m_Controller->Shown(other.panel))
+                            << m_Controller->UI(other.panel)->name();
+                if (panel.panel == E::ExitUI_Go_ExitPanel)
+                {
+                    EXPECT_EQ(m_Controller->LabelText(E::ExitUI_Label_TotalScore),
+                              m_Controller->LabelText(E::GameUI_Label_TotalScore));
+                    EXPECT_EQ(m_Controller->LabelText(E::ExitUI_Label_TodayScore),
+                              m_Controller->LabelText(E::GameUI_Label_TodayScore));
+                }
+                click(panel.close);
+                Run(0.1);
+                EXPECT_FALSE(m_Controller->Shown(panel.panel));
+                if (autoPlay && !endsAutoPlay)
+                {
+                    EXPECT_TRUE(m_Controller->Shown(E::GameUI_Btn_TrusteeshipCancel));
+                    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_TrusteeshipCancel));
+                    click(E::GameUI_Btn_TrusteeshipCancel);
+                }
+                ASSERT_TRUE(RunUntil([&] { return Settled(); }, 30));
+                Run(4);
+                EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+                EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+                EXPECT_TRUE(m_Controller->Shown(E::GameUI_Btn_Trusteeship));
+                EXPECT_FALSE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf())
+                    << m_Controller->LabelText(E::TipsUI_Label_Tips);
+                EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore),
+                          UserInfo::str_Game_currentTodayScore().empty()
+                              ? UserInfo::str_Game_lastTodayScore()
+                              : UserInfo::str_Game_currentTodayScore());
+            }
+}
+
 TEST_F(MainGameSceneTest, ANewReplyCancelsTheLastRoundsStepsAndABadLevelSettlesWithAnError)
 {
     LogCapture log;
@@ -1563,6 +1663,30 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
     }
     EXPECT_FALSE(m_Controller->gameClass.isSendStartLevel1) << "the replayed level is not the player's";
     EXPECT_EQ(m_Controller->pieceList->Count(), 0);
+    ASSERT_TRUE(SaveDate::GetString("acctMyVedioKey", keys));
+    EXPECT_EQ(keys, key + "&");
+
+    // Points that come while a video plays (a purchase's refresh) are the player's newer total:
+    // the close brings back the rest, not the total from before them.
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_VedioGame))->OnClick();
+    ASSERT_TRUE(m_Controller->gameClass.isPlayVedio);
+    Receive("113%score%12000", 113);
+    Run(0.2);
+    UIEventListener::Get(panel->transform()->Find("Button/Btn_CloseVedio")->gameObject())->OnClick();
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "12000");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "12000");
+
+    // A real round's late reply that comes while a video plays is played but not recorded; its
+    // scores and bricks are the player's, so the close brings back those.
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_VedioGame))->OnClick();
+    ASSERT_TRUE(m_Controller->gameClass.isPlayVedio);
+    m_Controller->gameClass.isMakeSure = true;
+    Receive(RoundText(GenerateRound(random, 0, 1, false), "7000%300%10%7600%900%10", "14,15,15"));
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0 && Settled(); }, 30));
+    UIEventListener::Get(panel->transform()->Find("Button/Btn_CloseVedio")->gameObject())->OnClick();
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "7000");
+    EXPECT_EQ(UserInfo::str_Game_currentTotalScore(), "7600");
+    EXPECT_EQ(GameClass::f_brickArray, (SceneState::Floats{14, 15, 15}));
     ASSERT_TRUE(SaveDate::GetString("acctMyVedioKey", keys));
     EXPECT_EQ(keys, key + "&");
     SaveDate::DeleteAll();
