@@ -495,12 +495,8 @@ TEST_F(StrongboxFlowTest, ATransfersBalancesReachThePanelShownAndTheKeypad)
     EXPECT_EQ(Text(BankPanel::Deposit, "ProtectPoints"), "234,567");
     EXPECT_EQ(Text(BankPanel::Deposit, "UsedPoints"), "1,012,345");
     EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "234,567") << "capped at what is left";
-    Press(BankPanel::InputNum, "DeleteBtn");
-    Press(BankPanel::InputNum, "DeleteBtn");
-    Press(BankPanel::InputNum, "DeleteBtn");
-    Press(BankPanel::InputNum, "DeleteBtn");
-    Press(BankPanel::InputNum, "DeleteBtn");
-    Press(BankPanel::InputNum, "DeleteBtn");
+    for (int digit = 0; digit < 6; ++digit)
+        Press(BankPanel::InputNum, "DeleteBtn");
     EXPECT_EQ(Text(BankPanel::InputNum, "Input/Label"), "本次最多234,567");
     Receive(2004, R"({"ret":"1","info":{"bPoint":"1500","aPoint":"1245412"}})");
     EXPECT_EQ(Text(BankPanel::InputNum, "Input/Label"), "本次最多1,500") << "the hint follows too";
