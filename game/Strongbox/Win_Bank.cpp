@@ -96,6 +96,13 @@ void Win_Bank::CreatePanel(BankPanel panel)
         return;
     m_View.MakePanel(panel);
     m_Panels[PanelIndex(panel)] = true;
+    if (panel == BankPanel::Deposit || panel == BankPanel::DrawMoney)
+    {
+        // No figure until the server's: the prefab's placeholder read as balances of 0 while the
+        // reply was awaited (or after a refused entry), and "全部" took it as the amount.
+        m_View.SetText(panel, "ProtectPoints", "");
+        m_View.SetText(panel, "UsedPoints", "");
+    }
     switch (panel)
     {
     case BankPanel::Deposit:
@@ -677,6 +684,8 @@ void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
         }
         Bank::BankPoints = *bank;
         Bank::WalletPoints = *wallet;
+        // An open keypad holds to the new balance: its amount and its hint.
+        InputValueChange();
         if (mainId == MsgID::EnterBank)
         {
             const std::string isLock = JsonReply::Text(info, "isLock");
@@ -701,13 +710,15 @@ void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
 void Win_Bank::OnTransferReply(bool deposit, const std::string& ret, const std::string& reason,
                                const std::string& walletText)
 {
-    const BankPanel panel = deposit ? BankPanel::Deposit : BankPanel::DrawMoney;
     if (ret == "1")
     {
         (void)JsonEvent::SendJsonMsg(MsgID::Points);
         if (!deposit && ClubDolePanel::clubDolePanel() != nullptr)
             ClubDolePanel::clubDolePanel()->SetMyPointText(walletText);
-        ShowBalances(panel);
+        // Both panels that exist: the player may have switched to the other while it was awaited.
+        for (const BankPanel shown : {BankPanel::Deposit, BankPanel::DrawMoney})
+            if (HasPanel(shown))
+                ShowBalances(shown);
         ShowDialog(Dialog::Timed, deposit ? "存入成功！" : "取出成功！", 1);
         return;
     }

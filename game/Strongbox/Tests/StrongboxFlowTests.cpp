@@ -31,7 +31,13 @@ struct BankDialogSeen
 struct FakeBankView : IBankView
 {
     using Key = std::pair<BankPanel, std::string>;
-    void MakePanel(BankPanel) override {}
+    // The balances' prefabs read "0" until something is written into them.
+    void MakePanel(BankPanel panel) override
+    {
+        if (panel == BankPanel::Deposit || panel == BankPanel::DrawMoney)
+            for (const char* balance : {"ProtectPoints", "UsedPoints"})
+                texts[{panel, balance}] = "0";
+    }
     void SetPanelShown(BankPanel panel, bool shown) override { panels[panel] = shown; }
     void DestroyPanel(BankPanel panel) override
     {
@@ -439,6 +445,61 @@ TEST_F(StrongboxFlowTest, FromAGameTheDrawPanelStandsAlone)
     Press(BankPanel::DrawMoney, "DepositToggle");
     EXPECT_FALSE(m_Window->HasPanel(BankPanel::Deposit));
     EXPECT_EQ(ReceivedIds(), std::vector<int32_t>{2001});
+}
+
+// Until the server's balances come (or when it refuses the entry) no figure shows, and "全部"
+// takes none, whatever an earlier window left in Bank.
+TEST_F(StrongboxFlowTest, NoBalancesShowUntilTheServersCome)
+{
+    Bank::BankPoints = 500;
+    Bank::WalletPoints = 700;
+    struct Case
+    {
+        bool fromHall;
+        const char* reply; // none: the reply is still awaited
+    };
+    for (const Case& c : {Case{true, nullptr}, Case{false, nullptr},
+                          Case{true, R"({"code":2001,"ret":"0","info":{"reasonType":"1010"}})"},
+                          Case{false, R"({"code":2001,"ret":"0","info":{"reasonType":"1010"}})"}})
+    {
+        SCOPED_TRACE(std::string(c.fromHall ? "hall" : "game") + (c.reply ? ", refused" : ", awaited"));
+        m_View = FakeBankView();
+        m_Window = std::make_unique<Win_Bank>(m_View);
+        m_Sink.window = m_Window.get();
+        const BankPanel panel = c.fromHall ? BankPanel::Deposit : BankPanel::DrawMoney;
+        c.fromHall ? m_Window->ShowDepositPanel() : m_Window->ShowDrawMoneyPanel();
+        if (c.reply != nullptr)
+            Receive(2001, c.reply);
+        EXPECT_EQ(Text(panel, "ProtectPoints"), "");
+        EXPECT_EQ(Text(panel, "UsedPoints"), "");
+        Press(panel, "AllMoneyBtn");
+        EXPECT_EQ(Text(panel, c.fromHall ? "PassWord" : "InputPoints/Num"), "");
+    }
+}
+
+// A transfer's answer shows on the panel in front, also when the player switched panels while
+// it was awaited, and an open keypad holds to the balance it leaves.
+TEST_F(StrongboxFlowTest, ATransfersBalancesReachThePanelShownAndTheKeypad)
+{
+    EnterFromHall();
+    Press(BankPanel::Deposit, "DrawToggle");
+    Receive(2003, R"({"code":2003,"ret":"1","info":{"bPoint":"1234912","aPoint":"12000"}})");
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "ProtectPoints"), "1,234,912");
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "UsedPoints"), "12,000");
+
+    m_View.SetText(BankPanel::DrawMoney, "InputPoints/Num", "1,000,000");
+    Press(BankPanel::DrawMoney, "InputPoints");
+    ASSERT_EQ(Text(BankPanel::InputNum, "Input"), "1,000,000");
+    Press(BankPanel::DrawMoney, "DepositToggle");
+    Receive(2004, R"({"ret":"1","info":{"bPoint":"234567","aPoint":"1012345"}})");
+    EXPECT_EQ(Text(BankPanel::Deposit, "ProtectPoints"), "234,567");
+    EXPECT_EQ(Text(BankPanel::Deposit, "UsedPoints"), "1,012,345");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "234,567") << "capped at what is left";
+    for (int digit = 0; digit < 6; ++digit)
+        Press(BankPanel::InputNum, "DeleteBtn");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input/Label"), "本次最多234,567");
+    Receive(2004, R"({"ret":"1","info":{"bPoint":"1500","aPoint":"1245412"}})");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input/Label"), "本次最多1,500") << "the hint follows too";
 }
 
 TEST_F(StrongboxFlowTest, EnterFailuresShowTheirReason)
