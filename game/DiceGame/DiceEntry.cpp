@@ -188,17 +188,15 @@ void DiceEntry::RoomEndedBeforeEntry(MsgID code, const nlohmann::json& reply)
         DiceGameClass::opponentPlayerName.clear();
         return;
     }
-    if (code == MsgID::DiceRoomClosed && reason != "0" && reason != "1")
+    const std::string closed = RoomClosedText(reason);
+    if (code == MsgID::DiceRoomClosed && closed.empty())
         return;
     m_NumberShown = false;
     DiceGameClass::RoomNum.clear();
     DiceGameClass::isRoomOwner = false;
     DiceGameClass::opponentIsJoin = false;
     m_View.SetShown(Widget::RoomPassWord, false);
-    m_View.ShowDialog(code == MsgID::DiceBackToLogin ? "超时未准备,房间解散！"
-                      : reason == "0"                ? "房主超时未准备,房间解散"
-                                                     : "房主掉线超时未重连,房间解散",
-                      0, 1, {});
+    m_View.ShowDialog(code == MsgID::DiceBackToLogin ? std::string(kRoomDissolvedText) : closed, 0, 1, {});
 }
 
 void DiceEntry::QuitGameMsg(const nlohmann::json& reply, const std::string& ret)

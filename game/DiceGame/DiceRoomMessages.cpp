@@ -243,7 +243,7 @@ void DiceRoom::GotoLoginWinResponseMsg(const Reply& r)
     DiceGameClass::opponentIsJoin = false;
     UserInfo::str_Hall_totalScore() = owner ? r.get("oPoint") : r.get("cPoint");
     if (owner && r.get("isOwner") == "1")
-        m_View.ShowDialog("超时未准备,房间解散！", 0, 1, WhileAlive([this] { GotoLoginWin(); }));
+        m_View.ShowDialog(kRoomDissolvedText, 0, 1, WhileAlive([this] { GotoLoginWin(); }));
     else if (owner)
     {
         SetModiftBtnEnable(false);
@@ -272,9 +272,8 @@ void DiceRoom::RoomClosePrsponseMsg(const Reply& r)
     DiceGameClass::isRoomOwner = false;
     SetModiftBtnEnable(false);
     DiceGameClass::opponentIsJoin = false;
-    if (r.get("reason") == "0" || r.get("reason") == "1")
-        m_View.ShowDialog(r.get("reason") == "0" ? "房主超时未准备,房间解散" : "房主掉线超时未重连,房间解散",
-                          0, 1, WhileAlive([this] { GotoLoginWin(); }));
+    if (const std::string text = RoomClosedText(r.get("reason")); !text.empty())
+        m_View.ShowDialog(text, 0, 1, WhileAlive([this] { GotoLoginWin(); }));
 }
 
 void DiceRoom::OpponentOffLineResponseMsg(const Reply& r)

@@ -23,6 +23,11 @@ const std::string& HelpText()
     return kText;
 }
 
+std::string RoomClosedText(const std::string& reason)
+{
+    return reason == "0" ? "房主超时未准备,房间解散" : reason == "1" ? "房主掉线超时未重连,房间解散" : "";
+}
+
 std::string GetDescription(const std::string& reasonType)
 {
     static const std::map<std::string, std::string> kTexts = {

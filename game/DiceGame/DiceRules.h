@@ -12,6 +12,12 @@ namespace DiceGame
 // The text for a refused request's "reasonType": an exact match, "未知错误" for anything else.
 std::string GetDescription(const std::string& reasonType);
 
+// The notice of a room the server closed (460) for its "reason": "0" the owner not ready in
+// time, "1" the owner gone and not back in time; empty for any other reason, which says nothing.
+std::string RoomClosedText(const std::string& reason);
+// The notice of the room dissolved as its owner was not ready in time (453 to the owner).
+inline constexpr const char* kRoomDissolvedText = "超时未准备,房间解散！";
+
 // The rules as the help panel shows them: five numbered paragraphs.
 const std::string& HelpText();
 

@@ -216,8 +216,7 @@ std::vector<int32_t> DiceShopScreen::SetRows(ShopPage page, const std::vector<Sh
     if (grid == nullptr || rowTemplate == nullptr)
         return keys;
     // A new catalogue replaces the page's rows.
-    while (grid->transform()->childCount() > 0)
-        ZemraEngine::Object::DestroyImmediate(grid->transform()->GetChild(0)->gameObject());
+    GameObjectExtend::DestroyAllChildNow(grid);
     for (size_t i = 0; i < rows.size(); ++i)
     {
         ZemraEngine::GameObject* row = ZemraEngine::Object::Instantiate(rowTemplate);

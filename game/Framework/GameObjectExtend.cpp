@@ -142,6 +142,15 @@ void GameObjectExtend::ClearAllChild(ZemraEngine::GameObject* o)
     ResourcesMgr::ClearPrefab(o);
 }
 
+void GameObjectExtend::DestroyAllChildNow(ZemraEngine::GameObject* o)
+{
+    if (!ZemraEngine::Object::Alive(o))
+        return;
+    ZemraEngine::Transform* transform = o->transform();
+    while (transform->childCount() > 0)
+        ZemraEngine::Object::DestroyImmediate(transform->GetChild(0)->gameObject());
+}
+
 void GameObjectExtend::SetOnClickListener(ZemraEngine::GameObject* o,
                                           UIEventListener::VoidDelegate* DelegateClick)
 {

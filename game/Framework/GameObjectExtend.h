@@ -36,6 +36,9 @@ public:
                                                           const ZemraEngine::Vector3& point);
     // Deactivates every child and destroys it at the end of the frame.
     static void ClearAllChild(ZemraEngine::GameObject* o);
+    // Destroys every child at once, so that rows made next are counted and laid out without
+    // them; nothing for a missing `o`.
+    static void DestroyAllChildNow(ZemraEngine::GameObject* o);
 
     // The listener of every object below `o` (active ones, `o` included) carrying one of the
     // toolkit's controls (UIWidgetContainer: buttons, toggles, sliders, popup lists, grids) gets

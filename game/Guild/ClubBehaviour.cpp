@@ -114,16 +114,8 @@ public:
     {
         m_Rows[list].clear();
         std::erase_if(m_Actions, [&](const auto& action) { return action.second.list == list; });
-        GameObject* parent = List(list);
-        if (!ZemraEngine::Object::Alive(parent))
-            return;
         // Gone at once: the rows that follow are counted and laid out in this same reply.
-        std::vector<GameObject*> rows;
-        ZemraEngine::Transform* transform = parent->transform();
-        for (int32_t i = 0; i < transform->childCount(); ++i)
-            rows.push_back(transform->GetChild(i)->gameObject());
-        for (GameObject* row : rows)
-            ZemraEngine::Object::DestroyImmediate(row);
+        GameObjectExtend::DestroyAllChildNow(List(list));
     }
     void AddRow(const std::string& list, const std::string& rowTemplate, const ClubRow& row) override
     {

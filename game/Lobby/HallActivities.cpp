@@ -14,8 +14,6 @@
 #include "toolkit/Interaction/Layout/UIGrid.h"
 #include "toolkit/Interaction/Tweens/TweenColor.h"
 
-#include <vector>
-
 ZRT_BEGIN_CLASS_NAMED(HallListItem, zrt::kGameAssemblyName, "", "Btn_Activity_Bulletin")
     ZRT_FIELD(str_Activity_ID);
     ZRT_FIELD(str_Activity_isTopID);
@@ -73,18 +71,6 @@ ZemraEngine::GameObject* CopyEntry(ZemraEngine::GameObject* templ, ZemraEngine::
     entry->transform()->set_localScale(ZemraEngine::Vector3(1, 1, 1));
     entry->SetActive(true);
     return entry;
-}
-
-// The entries an earlier list left under `parent`, gone at once: a list that comes again is
-// counted and laid out without them.
-void RemoveEntries(ZemraEngine::GameObject* parent)
-{
-    std::vector<ZemraEngine::GameObject*> entries;
-    ZemraEngine::Transform* transform = parent->transform();
-    for (int32_t i = 0; i < transform->childCount(); ++i)
-        entries.push_back(transform->GetChild(i)->gameObject());
-    for (ZemraEngine::GameObject* entry : entries)
-        ZemraEngine::Object::DestroyImmediate(entry);
 }
 
 // The list item on `button` (a child of an entry); its template carries it.
@@ -228,7 +214,7 @@ void CreatActivity()
     if (!ZemraEngine::Object::Alive(task.Go_Activity_Info) ||
         !ZemraEngine::Object::Alive(task.Go_ActivityPanel))
         return;
-    RemoveEntries(task.Go_ActivityPanel);
+    GameObjectExtend::DestroyAllChildNow(task.Go_ActivityPanel);
     const ZemraEngine::Vector3 origin = task.Go_Activity_Info->transform()->localPosition();
     for (size_t i = 0; i < TaskClass::str_Activity_ID.size(); ++i)
     {
@@ -274,7 +260,7 @@ void CreatBulletin()
     if (!ZemraEngine::Object::Alive(task.Go_Bulletin_Info) ||
         !ZemraEngine::Object::Alive(task.Go_BulletinPanel))
         return;
-    RemoveEntries(task.Go_BulletinPanel);
+    GameObjectExtend::DestroyAllChildNow(task.Go_BulletinPanel);
     for (size_t i = 0; i < TaskClass::str_Bulletin_ID.size(); ++i)
     {
         ZemraEngine::GameObject* entry =

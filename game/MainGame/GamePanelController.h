@@ -172,8 +172,8 @@ public:
     // The account's stored videos' keys.
     void LoadVedioKeyList();
     // A points reply (113) has been read: while a video plays, its total is the one the video
-    // mode's end brings back.
-    void KeepPointsThroughVideo();
+    // mode's end brings back; while a round plays, the one its settlement counts up to.
+    void PointsArrived();
     // A round reply has been read: one from the server (not a video's replay) that comes while a
     // video plays holds the scores and bricks the video mode's end brings back.
     void KeepRoundThroughVideo();

@@ -599,10 +599,16 @@ void GamePanelController_Phone::LoadVedioKeyList()
         side->videos->LoadKeyList();
 }
 
-void GamePanelController_Phone::KeepPointsThroughVideo()
+void GamePanelController_Phone::PointsArrived()
 {
     if (SidePanels* side = SideOf(this))
         side->videos->KeepTotalScore(UserInfo::str_Game_lastTotalScore());
+    // Points that come while a round plays (a strongbox deposit made meanwhile asks for them) are
+    // newer than the round's reply: its settlement counts up to them instead of bringing back the
+    // total from before.
+    if (gameClass.isMakeSure && pieceList != nullptr && pieceList->Count() > 0 && !gameClass.isPlayVedio &&
+        !UserInfo::isNewbie())
+        UserInfo::str_Game_currentTotalScore() = UserInfo::str_Game_lastTotalScore();
 }
 
 void GamePanelController_Phone::KeepRoundThroughVideo()

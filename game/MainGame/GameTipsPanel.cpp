@@ -187,7 +187,7 @@ public:
     }
     void ShowVedioTip() override { m_Game.SetShown(Element::GameUI_Go_VedioTip1, true); }
     void ShowNotice(const std::string& text) override { m_Game.ShowSignedInElsewhere(text); }
-    void PointsArrived() override { m_Game.KeepPointsThroughVideo(); }
+    void PointsArrived() override { m_Game.PointsArrived(); }
 
     bool roundAccepted = false;
 
@@ -206,12 +206,6 @@ void GamePanelController_Phone::OnExtensionResponse(const SocketClass::MessageSt
     GameMessages::Handle(dataObj, gameClass, queue != nullptr ? *queue : unheard, scene);
     if (scene.roundAccepted)
         KeepRoundThroughVideo();
-    // Points that come while a round plays (a strongbox deposit made meanwhile asks for them) are
-    // newer than the round's reply: its settlement counts up to them instead of bringing back the
-    // total from before.
-    if (ToMsgID(dataObj.MainID) == MsgID::Points && gameClass.isupdateScore && gameClass.isMakeSure &&
-        pieceList->Count() > 0 && !gameClass.isPlayVedio && !UserInfo::isNewbie())
-        UserInfo::str_Game_currentTotalScore() = UserInfo::str_Game_lastTotalScore();
 }
 
 void GamePanelController_Phone::PlayRoundText(const std::string& text)
