@@ -198,6 +198,12 @@ void BindingPanelBehaviour::Awake()
     ui.Input_PhoneNum = BindingChild(ui.Go_BindingPanel, "Input_PhoneNum");
     ui.Input_SecurityCode = BindingChild(ui.Go_BindingPanel, "Input_SecurityCode");
     ui.Label_Tips = BindingChild(ui.Go_BindingPanel, "Label_Tips");
+    // The number field takes what a phone number is made of (digits, a masked digit's '*', a
+    // leading '-'): a letter or a space typed by mistake is dropped where the player sees it,
+    // rather than sent and refused.
+    if (ZemraEngine::Object::Alive(ui.Input_PhoneNum))
+        if (auto* input = ui.Input_PhoneNum->GetComponent<UIInput>(); ZemraEngine::Object::Alive(input))
+            input->validation = UIInput::Validation::InputPhoneNumber;
     OnBindingClick<&Binding::OnBtn_GetCodeClick>(ui.Btn_GetCode, this);
     OnBindingClick<&Binding::OnBtn_SureClick>(ui.Btn_Sure, this);
     OnBindingClick<&Binding::OnBtn_CloseClick>(ui.Btn_Close, this);

@@ -89,7 +89,8 @@ public:
     void OnBtn_LuckyClick();
     void OnBtn_LoudSpeakerCancelClick();
     void OnBtn_LuckyCancelClick();
-    // Sends the input's text (153); an empty one shows tip "28" and sends nothing.
+    // Sends the input's text (153); an empty one, or one of blanks alone, shows tip "28" and
+    // sends nothing.
     void OnBtn_LoudSpeakerSureClick();
     void OnBtn_LuckySureClick();
     // Folds or unfolds the bar; while it moves, a touch does nothing.

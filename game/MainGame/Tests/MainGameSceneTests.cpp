@@ -242,6 +242,16 @@ protected:
         Frame(0.025);
         return panel;
     }
+    // The scene with the binding panel open for a player with no phone bound (none when it did
+    // not open).
+    GameObject* OpenUnboundBindingPanel(const std::string& phone, const std::string& code)
+    {
+        HallClass::str_BindingPhone = "0";
+        HallClass::int_OpenBinding = 1;
+        LoadScene();
+        GameObject* panel = AddBindingPanel(phone, code);
+        return BindingPanelBehaviour::Show() ? panel : nullptr;
+    }
     static GameObject* Place(GameObject* under, const std::string& path)
     {
         GameObject* at = under;
@@ -1524,11 +1534,8 @@ TEST_F(MainGameSceneTest, TheBindingPanelShowsItsRepliesInTheGamesTipsAndANewcom
 // stop while it is hidden; its clock must not).
 TEST_F(MainGameSceneTest, TheBindingPanelsTipAndCountdownRunOnWhileThePanelIsClosed)
 {
-    HallClass::str_BindingPhone = "0";
-    HallClass::int_OpenBinding = 1;
-    LoadScene();
-    GameObject* panel = AddBindingPanel("13800000000", "1234");
-    ASSERT_TRUE(BindingPanelBehaviour::Show());
+    GameObject* panel = OpenUnboundBindingPanel("13800000000", "1234");
+    ASSERT_NE(panel, nullptr);
     GameObject* getCode = panel->transform()->Find("Btn_GetCode")->gameObject();
     const auto getCodeLabel = [&]
     { return zrt::String::ToUTF8(getCode->transform()->Find("Label")->GetComponent<UILabel>()->text()); };
@@ -1549,6 +1556,27 @@ TEST_F(MainGameSceneTest, TheBindingPanelsTipAndCountdownRunOnWhileThePanelIsClo
     Run(4);
     EXPECT_EQ(getCodeLabel(), "获取验证码");
     EXPECT_TRUE(getCode->GetComponent<UIButton>()->isEnabled());
+}
+
+// The number field of the binding takes a phone number's signs only: a letter, a space or a
+// second '-' typed (or pasted) is dropped in the field, and the code asked for goes to the number
+// the player sees.
+TEST_F(MainGameSceneTest, TheBindingPanelsNumberFieldTakesOnlyAPhoneNumbersSigns)
+{
+    GameObject* panel = OpenUnboundBindingPanel("", "");
+    ASSERT_NE(panel, nullptr);
+    UIInput* phone = panel->transform()->Find("Input_PhoneNum")->GetComponent<UIInput>();
+    for (const auto& [typed, kept] : {std::pair{"138 0013 8000", "13800138000"}, std::pair{"1a3b8", "138"},
+                                      std::pair{"-138-0*01", "-1380*01"}, std::pair{"一三八", ""}})
+    {
+        phone->set_value(zrt::String::New(typed));
+        EXPECT_EQ(zrt::String::ToUTF8(phone->value()), kept) << typed;
+    }
+    phone->set_value(zrt::String::New("138 0013 8000"));
+    const size_t asked = Received(191).size();
+    UIEventListener::Get(panel->transform()->Find("Btn_GetCode")->gameObject())->OnClick();
+    ASSERT_TRUE(RunUntil([&] { return Received(191).size() > asked; }, 2));
+    EXPECT_EQ(Received(191).back().Text(), R"({"PhoneNumber":"13800138000"})");
 }
 
 // The free points' receive button also offers the binding to a player without a bound phone,

@@ -211,13 +211,20 @@ TEST_F(LoudSpeakerBarTest, QueuedLinesWaitForTheirTurn)
     EXPECT_FALSE(other.IsLoudSpeaker());
 }
 
+// An empty line, or one of blanks alone (which would scroll by as an empty bar), spends no
+// loudspeaker: each is refused with the empty line's tip, the form left open.
 TEST_F(LoudSpeakerBarTest, AnEmptyLineIsNeverSentAndTheLuckyCardIs)
 {
     StartServer();
     m_Bar->OnBtn_LoudSpeakerClick();
-    m_Bar->OnBtn_LoudSpeakerSureClick();
-    EXPECT_EQ(m_Tips, std::vector<std::string>{"28"});
-    EXPECT_TRUE(m_View.forms[ILoudSpeakerView::Form::LoudSpeaker]);
+    for (const char* blank : {"", " ", "   ", "\t \t", "\xE3\x80\x80\xE3\x80\x80", " \xE3\x80\x80 "})
+    {
+        m_Tips.clear();
+        m_View.input = blank;
+        m_Bar->OnBtn_LoudSpeakerSureClick();
+        EXPECT_EQ(m_Tips, std::vector<std::string>{"28"}) << '"' << blank << '"';
+        EXPECT_TRUE(m_View.forms[ILoudSpeakerView::Form::LoudSpeaker]);
+    }
     m_Bar->OnBtn_LuckyClick();
     m_Bar->OnBtn_LuckySureClick();
     EXPECT_FALSE(m_View.forms[ILoudSpeakerView::Form::Lucky]);
