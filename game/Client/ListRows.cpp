@@ -31,20 +31,6 @@ void Run(std::function<void()> ListRowHooks::*which)
 }
 } // namespace
 
-std::string ListRows::EscapeLabelText(const std::string& text)
-{
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text)
-    {
-        if (c == '[')
-            escaped += "\xEF\xBC\xBB"; // U+FF3B FULLWIDTH LEFT SQUARE BRACKET
-        else
-            escaped += c;
-    }
-    return escaped;
-}
-
 // ---- Guild ----
 
 void Btn_ApplicantionInfo::Start()

@@ -58,9 +58,6 @@ namespace ListRows
 {
 // The running client's hooks (a part of its state, VedioBehaviours.h); null outside a run.
 ListRowHooks* Hooks();
-// Other players' text as a label shows it: every '[' becomes '［' (U+FF3B), so a name, title
-// or comment can neither start a colour, style or link tag nor end one of the label's own.
-std::string EscapeLabelText(const std::string& text);
 } // namespace ListRows
 
 // A guild application: 0 pending, 1 approved, 2 rejected.

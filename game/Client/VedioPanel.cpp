@@ -9,6 +9,7 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ void MyVedioInfo::OnBtn_PlayVedioClick()
     {
         panel->View().SetCloseEnabled(false);
         panel->View().SetShown(IVedioView::Part::Sharer, true);
-        panel->View().SetSharerText(ListRows::EscapeLabelText(UserInfo::str_UserNickname()));
+        panel->View().SetSharerText(LabelText::Escape(UserInfo::str_UserNickname()));
     }
 }
 
@@ -106,7 +107,7 @@ void PublicVedioInfo::OnBtn_PlayVedioClick()
     if (VedioPanel* panel = VedioPanel::vedioPanel())
     {
         panel->View().SetShown(IVedioView::Part::Sharer, true);
-        panel->View().SetSharerText(ListRows::EscapeLabelText(str_VedioSharer));
+        panel->View().SetSharerText(LabelText::Escape(str_VedioSharer));
         panel->View().SetCloseEnabled(false);
         panel->SelectVedio(str_VedioID);
     }
@@ -254,11 +255,10 @@ void VedioPanel::CreatPublicVedioData()
         entry->str_VedioID = GameClass::str_VedioID_Group[i];
         entry->str_VedioSharer = GameClass::str_VedioNickName_Group[i];
         widgets.SetLabel("Label_NickName",
-                         "分享者：" + ListRows::EscapeLabelText(GameClass::str_VedioNickName_Group[i]));
-        widgets.SetLabel("Label_Title",
-                         "标题：" + ListRows::EscapeLabelText(GameClass::str_VedioTitle_Group[i]));
+                         "分享者：" + LabelText::Escape(GameClass::str_VedioNickName_Group[i]));
+        widgets.SetLabel("Label_Title", "标题：" + LabelText::Escape(GameClass::str_VedioTitle_Group[i]));
         widgets.SetLabel("Label_PlayTime",
-                         "播放次数：" + ListRows::EscapeLabelText(GameClass::str_VedioPlayTimes_Group[i]));
+                         "播放次数：" + LabelText::Escape(GameClass::str_VedioPlayTimes_Group[i]));
         PublicVedioList.push_back(std::move(entry));
     }
     m_View.LayOut(IVedioView::List::PublicVedio);
@@ -440,8 +440,8 @@ void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)
                 m_View.SetCommentLabel(label);
                 return MissingFields(mainId);
             }
-            label += "[2cecee]" + ListRows::EscapeLabelText(values[1]) +
-                     "[-][ffea00]:" + ListRows::EscapeLabelText(values[2]) + "[-]\n\r";
+            label += "[2cecee]" + LabelText::Escape(values[1]) +
+                     "[-][ffea00]:" + LabelText::Escape(values[2]) + "[-]\n\r";
         }
         m_View.SetCommentLabel(label);
         return;

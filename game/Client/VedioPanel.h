@@ -9,7 +9,7 @@
 // The panel's widgets are behind IVedioView, the main game behind VedioPanelHooks; the list
 // entries are MyVedioInfo and PublicVedioInfo. Comments go to the video last chosen for
 // playing, and the comment pages start again from the first each time the panel opens. Other
-// players' names, titles and comments are shown escaped (ListRows::EscapeLabelText). Main
+// players' names, titles and comments are shown escaped (LabelText::Escape). Main
 // thread only.
 
 #include "game/Client/ListRows.h"

@@ -12,6 +12,7 @@
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include <cstdio>
@@ -472,7 +473,7 @@ void FivePanelController_Phone::LoudSpeakerQueueStep()
     std::string text = LoudSpeakerList_StrFive.front();
     LoudSpeakerList_StrFive.erase(LoudSpeakerList_StrFive.begin());
     // Line feeds and spaces would break the one-line marquee: no-break spaces keep the gaps.
-    const std::string markup = "[" + FiveClass::str_LoudSpeaker_Color + "]" + MarqueeText(text) + "[-]";
+    const std::string markup = LabelText::Coloured(FiveClass::str_LoudSpeaker_Color, MarqueeText(text));
     m_Marquee.push_back(m_View.CreateMarqueeLabel(markup, FiveClass::str_LoudSpeaker_VIPorNO == "1"));
     if (!m_View.LoudSpeakerBgShown() && m_FireAt < 0 && m_LoudSpeakerBgAt < 0)
         PlayFireAnim();

@@ -14,6 +14,7 @@
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/LabelText.h"
 #include "game/Net/SocketClass.h"
 #include "game/Net/SocketWork.h"
 #include "platform/script-runtime/GC.h"
@@ -172,7 +173,7 @@ public:
             LobbyWidgets::Show(Hall::SignInUI().Go_Tick[i], true);
         }
         LobbyWidgets::SetLabel(Hall::SignInUI().Label_SignInInfo,
-                               "尊敬的 [FFFF00]" + UserInfo::str_UserNickname() +
+                               "尊敬的 [FFFF00]" + LabelText::Escape(UserInfo::str_UserNickname()) +
                                    "[-] ,您已连续登录 [FFFF00]" + days + "[-] 天！");
         if (isSignIn == "0")
         {

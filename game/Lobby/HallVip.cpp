@@ -5,6 +5,7 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "toolkit/Core/Text/UILabel.h"
@@ -141,10 +142,11 @@ void HallPanelControllerBehaviour::ShowVipState()
     const VIPElement& vip = VIPUI();
     if (TaskClass::str_VIPStatus == "1")
     {
-        LobbyWidgets::SetLabel(vip.Label_VIPTimes,
-                               "[F4A460]尊敬的VIP用户：  [FFFF00]" + UserInfo::str_UserNickname() +
-                                   "[F4A460]，\n\r您的VIP还剩[FFFF00]" + TaskClass::str_VIPDays +
-                                   "[F4A460]天到期，\n\r您可以在此基础上累加天数!");
+        LobbyWidgets::SetLabel(vip.Label_VIPTimes, "[F4A460]尊敬的VIP用户：  [FFFF00]" +
+                                                       LabelText::Escape(UserInfo::str_UserNickname()) +
+                                                       "[F4A460]，\n\r您的VIP还剩[FFFF00]" +
+                                                       TaskClass::str_VIPDays +
+                                                       "[F4A460]天到期，\n\r您可以在此基础上累加天数!");
         LobbyWidgets::Show(vip.Btn_RenewVIP, true);
         LobbyWidgets::Show(vip.Btn_BecomeVIP, false);
     }

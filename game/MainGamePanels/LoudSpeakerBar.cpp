@@ -1,8 +1,8 @@
 #include "game/MainGamePanels/LoudSpeakerBar.h"
 
 #include "game/Framework/MarqueeText.h"
-#include "game/MainGamePanels/PanelText.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include "base/Utilities/Log.h"
@@ -133,7 +133,7 @@ void LoudSpeakerBar::TakeQueuedLine(bool isNewbie)
     LoudSpeakerList_StrGame.pop_front();
     // The colour and the VIP mark are those of the latest broadcast, not queued with the text.
     LoudSpeakerList_Game.push_back(
-        m_View.CreateLine(PanelText::Coloured(zrt::String::ToUTF8(m_Game.str_LoudSpeaker_Color), text),
+        m_View.CreateLine(LabelText::Coloured(zrt::String::ToUTF8(m_Game.str_LoudSpeaker_Color), text),
                           zrt::String::ToUTF8(m_Game.str_LoudSpeaker_VIPorNO) == "1"));
     if (!m_View.IsBarShown())
         m_View.ShowBar(true);

@@ -2,9 +2,9 @@
 
 #include "game/Client/ListRows.h"
 #include "game/Lobby/LobbyText.h"
-#include "game/MainGamePanels/PanelText.h"
 #include "game/Net/FigureText.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include "base/Utilities/Log.h"
@@ -273,7 +273,7 @@ void RanklistPanel::CreateRanklistInfo()
         Ranklist::str_UserCount[i] = entries[3];
         Ranklist::str_UserCP[i] = entries[4];
         RanklistRow row;
-        row.nickName = PanelText::EscapeMarkup(entries[2]);
+        row.nickName = LabelText::Escape(entries[2]);
         row.count = entries[3];
         row.entry4 = entries[4];
         if (t <= 3)

@@ -9,6 +9,7 @@
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/LabelText.h"
 #include "game/Net/SocketWork.h"
 #include "game/Stone/StoneController.h"
 #include "game/Strongbox/BankWindow.h"
@@ -154,9 +155,10 @@ GameObject* StoneChild(GameObject* row, const std::string& child)
     return StoneAlive(found) ? found->gameObject() : nullptr;
 }
 
+// A field of an arena's record in its row: names and titles are other players' texts.
 void SetStoneChildLabel(GameObject* row, const std::string& child, const std::string& text)
 {
-    SetStoneLabel(StoneChild(row, child), text);
+    SetStoneLabel(StoneChild(row, child), LabelText::Escape(text));
 }
 
 void SetStoneColour(GameObject* go, const ZemraEngine::Color& colour)
@@ -360,7 +362,7 @@ public:
     {
         const size_t fields[4] = {1, 2, 3, 9};
         for (size_t i = 0; i < 4; ++i)
-            SetStoneLabel(widgets.StoneUI.panel4Labels[i], RecordField(record, fields[i]));
+            SetStoneLabel(widgets.StoneUI.panel4Labels[i], LabelText::Escape(RecordField(record, fields[i])));
     }
     void ShowResult(int32_t panel, const ArenaResultScreen& screen) override
     {
@@ -377,7 +379,7 @@ public:
         const std::string* texts[7] = {&screen.name,       &screen.owner,  &screen.stake, &screen.time,
                                        &screen.challenger, &screen.points, &screen.fee};
         for (int i = 0; i < 7; ++i)
-            SetStoneLabel(labels[i], *texts[i]);
+            SetStoneLabel(labels[i], LabelText::Escape(*texts[i]));
         for (int i = 0; i < 4; ++i)
             SetStoneShown(pictures[i], false);
         // Lost and won show the points and the fee; a draw and an expiry only their picture.

@@ -7,6 +7,7 @@
 #include "game/Net/ComClass.h"
 #include "game/Net/FigureText.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/LabelText.h"
 #include "game/Stone/StoneState.h"
 
 #include <optional>
@@ -265,7 +266,7 @@ void StoneController_Phone::FeedTicker()
 {
     if (LoudSpeakerList_StrStone.empty())
         return;
-    const std::string markup = "[" + m_LoudSpeakerColor + "]" + LoudSpeakerList_StrStone.front() + "[-]";
+    const std::string markup = LabelText::Coloured(m_LoudSpeakerColor, LoudSpeakerList_StrStone.front());
     LoudSpeakerList_Stone.push_back(m_View.CreateTickerLabel(markup, m_LoudSpeakerVip == "1"));
     LoudSpeakerList_StrStone.erase(LoudSpeakerList_StrStone.begin());
     m_View.ShowLoudSpeakerBg(true);

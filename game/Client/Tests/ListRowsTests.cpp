@@ -7,6 +7,7 @@
 #include "game/Client/VedioBehaviours.h"
 #include "game/Client/VedioPanel.h"
 #include "game/Lobby/LobbyState.h"
+#include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include "base/Utilities/Log.h"
@@ -253,10 +254,11 @@ TEST_F(ListRowsTest, ARecordingsTimeIsItsTicksToTheSecondBelow)
 
 TEST_F(ListRowsTest, OtherPlayersTextCannotOpenATag)
 {
-    EXPECT_EQ(ListRows::EscapeLabelText("[ff0000]Eve[-] [url=http://x]"),
-              "\xEF\xBC\xBB"
-              "ff0000]Eve\xEF\xBC\xBB-] \xEF\xBC\xBBurl=http://x]");
-    EXPECT_EQ(ListRows::EscapeLabelText("plain"), "plain");
+    EXPECT_EQ(LabelText::Escape("[ff0000]Eve[-] [url=http://x]"), "[\xE2\x80\x8B"
+                                                                  "ff0000]Eve[\xE2\x80\x8B"
+                                                                  "-] [\xE2\x80\x8B"
+                                                                  "url=http://x]");
+    EXPECT_EQ(LabelText::Escape("plain"), "plain");
 }
 
 TEST_F(ListRowsTest, TheCounterStepsEveryTenthOfASecondAndSettlesOnTheSum)

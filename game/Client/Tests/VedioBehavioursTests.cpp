@@ -125,7 +125,7 @@ TEST_F(VedioBehavioursTest, APageOfPublicVideosIsClonedIntoTheGridAndTheListEnds
     ASSERT_TRUE(ZemraEngine::Object::Alive(first));
     ASSERT_TRUE(ZemraEngine::Object::Alive(second));
     EXPECT_EQ(LabelOf(first->gameObject(), "Label_NickName"), "分享者：Alice");
-    EXPECT_EQ(LabelOf(second->gameObject(), "Label_NickName"), "分享者：\xEF\xBC\xBB"
+    EXPECT_EQ(LabelOf(second->gameObject(), "Label_NickName"), "分享者：[\xE2\x80\x8B"
                                                                "ff0000]Bob");
     EXPECT_EQ(LabelOf(second->gameObject(), "Label_PlayTime"), "播放次数：7");
     // The frame that first shows the page has the entries in their cells already: the grid's own
@@ -145,7 +145,7 @@ TEST_F(VedioBehavioursTest, APageOfPublicVideosIsClonedIntoTheGridAndTheListEnds
     UIEventListener::Get(second->Find("Btn_PlayVedio")->gameObject())->OnClick();
     EXPECT_TRUE(GameClass::isShowPlay);
     EXPECT_EQ(VedioPanelBehaviour::Panel()->SelectedVedio(), "v2");
-    EXPECT_EQ(LabelOf(m_Root, "Label_ShareVedioByPeople"), "\xEF\xBC\xBB"
+    EXPECT_EQ(LabelOf(m_Root, "Label_ShareVedioByPeople"), "[\xE2\x80\x8B"
                                                            "ff0000]Bob");
     EXPECT_FALSE(m_Root->transform()->Find("Button/Btn_CloseVedio")->GetComponent<UIButton>()->isEnabled());
 

@@ -149,7 +149,7 @@ TEST_F(VedioPanelTest, OpeningBuildsBothListsAndThePagesRunToTheBottom)
     ASSERT_TRUE(PollUntil([&] { return m_View.names[List::PublicVedio].size() == 3; }));
     EXPECT_TRUE(m_View.bottom[IVedioView::LoadMore::PublicVedio]);
     EXPECT_EQ(m_View.names[List::PublicVedio].back(), "1003");
-    EXPECT_EQ(Entry(List::PublicVedio, 2).label["Label_NickName"], "分享者：\xEF\xBC\xBB"
+    EXPECT_EQ(Entry(List::PublicVedio, 2).label["Label_NickName"], "分享者：[\xE2\x80\x8B"
                                                                    "ff0000]Eve");
     m_Panel->OnBtn_LoadMoreCommentClick();
     ASSERT_TRUE(PollUntil([&] { return m_View.bottom[IVedioView::LoadMore::Comment]; }));

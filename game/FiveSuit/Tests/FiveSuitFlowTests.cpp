@@ -700,9 +700,11 @@ TEST_F(FiveSuitFlowTest, MarqueeRunsInSlowsPausesAndLeaves)
 {
     Receive("154%ls%x%hello world%FF0000%1%1");
     Frames(1, 0.02f);
-    Receive("154%ls%x%second%00FF00%1%0");
+    // Another player's line opens no markup tag of its own.
+    Receive("154%ls%x%second[-][b]%00FF00%1%0");
     Frames(1, 0.02f);
-    EXPECT_EQ(m_View.marquee, (std::vector<std::string>{"[FF0000]hello\u00A0world[-]", "[00FF00]second[-]"}));
+    EXPECT_EQ(m_View.marquee, (std::vector<std::string>{"[FF0000]hello\u00A0world[-]",
+                                                        "[00FF00]second[\u200B-][\u200Bb][-]"}));
     EXPECT_EQ(m_View.vipMarks, (std::vector<bool>{true, false}));
     // Scrolling starts 2.6 s after the first label; the fire after 2 s, its background 1 s later.
     Frames(127, 0.02f);
@@ -731,7 +733,7 @@ TEST_F(FiveSuitFlowTest, MarqueeRunsInSlowsPausesAndLeaves)
 
     // The first leaves below -150 minus its width; the second starts at 340 at once.
     Frames(300, 0.02f);
-    ASSERT_EQ(m_View.marquee, std::vector<std::string>{"[00FF00]second[-]"});
+    ASSERT_EQ(m_View.marquee, std::vector<std::string>{"[00FF00]second[\u200B-][\u200Bb][-]"});
     auto start = std::find_if(m_View.placed.begin(), m_View.placed.end(),
                               [](const auto& place) { return place.second < -250; });
     ASSERT_NE(start, m_View.placed.end());

@@ -2,8 +2,8 @@
 // scrolling across the bar, and the bar's fold.
 #include "game/Lobby/LobbyRecords.h"
 #include "game/MainGamePanels/LoudSpeakerBar.h"
-#include "game/MainGamePanels/PanelText.h"
 #include "game/MainGamePanels/Tests/MainGameReader.h"
+#include "game/Net/LabelText.h"
 #include "testing/game-scenario/ScenarioServer.h"
 
 #include "game/SceneState/SceneRecords.h"
@@ -257,7 +257,7 @@ TEST_F(LoudSpeakerBarTest, PlayerTextCannotBreakOutOfItsColour)
         {"", "hi", "[FFFFFF]hi[-]"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PanelText::Coloured(c.colour, c.text), c.markup) << c.colour << " " << c.text;
+        EXPECT_EQ(LabelText::Coloured(c.colour, c.text), c.markup) << c.colour << " " << c.text;
     EXPECT_EQ(LoudSpeakerBar::BarText("a b\nc"), "a\u00A0b\u00A0c");
 }
 

@@ -256,10 +256,13 @@ TEST_F(StoneBehavioursTest, FinishedArenasShowTheirGesturesAndTheTickerRunsItsCo
     Response::SetLoadedScene(GameScene::Stone);
     Frame();
     // Dan's scissors beat Carl's stone: Carl's picture in its second form, greyed.
-    Receive(309, "309%list%13,Old,Carl,500,0,Dan,1,1,0,11:00,25,5");
-    Receive(154, "154%speaker%0%hello%FF0000%1%1");
+    // Other players' texts open no markup tag: the arena's name, its owner and the loudspeaker.
+    Receive(309, "309%list%13,[b]Old,Carl[-],500,0,Dan,1,1,0,11:00,25,5");
+    Receive(154, "154%speaker%0%hello[-][00FF00]there%FF0000%1%1");
     Frame();
     const std::string row = "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem0/";
+    EXPECT_EQ(LabelAt(row + "Label_ArenaName2"), "[\u200Bb]Old");
+    EXPECT_EQ(LabelAt(row + "Label_ArenaUser2"), "Carl[\u200B-]");
     UISprite* owner = At(row + "Sprite_Challenge1")->GetComponent<UISprite>();
     EXPECT_EQ(zrt::String::ToUTF8(owner->spriteName()), "st_02");
     EXPECT_EQ(owner->color(), ZemraEngine::Color(0.5f, 0.5f, 0.5f, 1));
@@ -289,7 +292,8 @@ TEST_F(StoneBehavioursTest, FinishedArenasShowTheirGesturesAndTheTickerRunsItsCo
     ZemraEngine::Transform* speakers = At("LoudSpeakerPanel")->transform();
     ASSERT_EQ(speakers->childCount(), 2);
     GameObject* copy = speakers->GetChild(1)->gameObject();
-    EXPECT_EQ(zrt::String::ToUTF8(copy->GetComponent<UILabel>()->text()), "[FF0000]hello[-]");
+    EXPECT_EQ(zrt::String::ToUTF8(copy->GetComponent<UILabel>()->text()),
+              "[FF0000]hello[\u200B-][\u200B00FF00]there[-]");
     EXPECT_EQ(copy->transform()->localPosition().x, 199);
     EXPECT_EQ(copy->transform()->localPosition().y, 200);
     EXPECT_TRUE(copy->transform()->Find("Sprite")->gameObject()->activeSelf());
