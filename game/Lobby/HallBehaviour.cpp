@@ -527,6 +527,8 @@ void HallPanelControllerBehaviour::OnBtn_ClubClick(ZemraEngine::GameObject*)
 void HallPanelControllerBehaviour::OnBtn_Activity_BulletinClick(ZemraEngine::GameObject*)
 {
     HallActivities::OpenPanel(HallUI().Go_Bg_Hall);
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->OnBtn_Activity_BulletinClick();
 }
 
 void HallPanelControllerBehaviour::OnBtn_CloseActivityPanelClick(ZemraEngine::GameObject*)

@@ -71,6 +71,11 @@ void HallPanelController_Phone::OnBtn_SigninClick()
     (void)JsonEvent::SendJsonMsg(MsgID::SignInState);
 }
 
+void HallPanelController_Phone::OnBtn_Activity_BulletinClick()
+{
+    (void)JsonEvent::SendJsonMsg(MsgID::Activities);
+}
+
 void HallPanelController_Phone::OnBtn_VIPHallClick()
 {
     (void)JsonEvent::SendJsonMsg(MsgID::VipState);

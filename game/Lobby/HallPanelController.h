@@ -110,6 +110,9 @@ public:
     // The sign-in panel opens: the player's sign-in state again (126), as the server has it
     // now, so that a hall left open over the server's midnight offers the new day.
     void OnBtn_SigninClick();
+    // The activity panel opens: the activities again (176), so that one that ended, or a
+    // daily reward the new day offers again, shows as the server has it now.
+    void OnBtn_Activity_BulletinClick();
     // The VIP panel opens: the membership's state again (158), so that the days left, or a
     // membership that ran out, show as the server has them now and not as at the hall's start.
     void OnBtn_VIPHallClick();

@@ -736,9 +736,13 @@ TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
     m_Hall->OnBtn_SigninClick();
     ASSERT_TRUE(m_Server->WaitForReceived(5, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds().back(), 126);
-    // So does the VIP panel for the membership: one that ran out takes the level bar's mark away.
-    m_Hall->OnBtn_VIPHallClick();
+    // So do the activity panel for the activities, and the VIP panel for the membership: one
+    // that ran out takes the level bar's mark away.
+    m_Hall->OnBtn_Activity_BulletinClick();
     ASSERT_TRUE(m_Server->WaitForReceived(6, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds().back(), 176);
+    m_Hall->OnBtn_VIPHallClick();
+    ASSERT_TRUE(m_Server->WaitForReceived(7, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds().back(), 158);
     for (const auto& [reply, member] : {std::pair{"158%vip%1%1", true}, std::pair{"158%vip%0", false}})
     {
