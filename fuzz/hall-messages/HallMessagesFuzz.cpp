@@ -30,6 +30,7 @@ public:
     }
     void ShowMySignIn(const std::string&, const std::string&) override {}
     void ShowVIPLogo() override {}
+    void HideVIPLogo() override {}
     void ShowTipsPanel(const std::string&, bool) override {}
     void HideTipsPanel() override {}
     void RaiseTipsPanel() override {}

@@ -167,10 +167,16 @@ public:
     void ShowMySignIn(const std::string& isSignIn, const std::string& days) override
     {
         const int32_t count = std::max(0, LobbyText::ParseNumber<int32_t>(days).value_or(0));
-        for (int32_t i = 0; i < std::min(count, int32_t(Hall::kSignInDays)); ++i)
+        Hall::SignInElement& signIn = Hall::SignInUI();
+        // The days signed are marked; the rest show as at set-up, so a streak the server
+        // broke or began again since the last answer (the day turned while the hall was
+        // open) loses the marks it no longer has.
+        for (int32_t i = 0; i < Hall::kSignInDays; ++i)
         {
-            LobbyWidgets::SetSprite(Hall::SignInUI().Sprite_SignIn_Bg[i], "Task_qiandaokuan01");
-            LobbyWidgets::Show(Hall::SignInUI().Go_Tick[i], true);
+            const bool signedDay = i < count;
+            LobbyWidgets::SetSprite(signIn.Sprite_SignIn_Bg[i],
+                                    signedDay ? std::string("Task_qiandaokuan01") : signIn.DayBoxSprite[i]);
+            LobbyWidgets::Show(signIn.Go_Tick[i], signedDay);
         }
         LobbyWidgets::SetLabel(Hall::SignInUI().Label_SignInInfo,
                                "尊敬的 [FFFF00]" + LabelText::Escape(UserInfo::str_UserNickname()) +
@@ -186,6 +192,7 @@ public:
             LobbyWidgets::SetButtonEnabled(Hall::SignInUI().Btn_ReceiveHall, false);
     }
     void ShowVIPLogo() override { LobbyWidgets::Show(Hall::HallUI().Sprite_VIP, true); }
+    void HideVIPLogo() override { LobbyWidgets::Show(Hall::HallUI().Sprite_VIP, false); }
     void RefreshVipInfo() override { Hall::RefreshVipInfo(); }
     void ShowTipsPanel(const std::string& text, bool showSure) override
     {
@@ -345,6 +352,7 @@ void FindHallWidgets(ZemraEngine::GameObject* ui)
         signIn.Sprite_SignIn_Bg[i] = HallChild(signIn.Go_SignInPanel, "Sprite_SignIn_Bg/Sprite" + day);
         signIn.Label_PrizeAccount[i] = HallChild(signIn.Go_SignInPanel, "Label_PrizeAccount/Label" + day);
         signIn.Go_Tick[i] = HallChild(signIn.Go_SignInPanel, "Tick/Sprite" + day);
+        signIn.DayBoxSprite[i] = LobbyWidgets::SpriteName(signIn.Sprite_SignIn_Bg[i]);
     }
 
     Hall::SettingElement& setting = Hall::SettingUI();
@@ -520,6 +528,8 @@ void HallPanelControllerBehaviour::OnBtn_ClubClick(ZemraEngine::GameObject*)
 void HallPanelControllerBehaviour::OnBtn_Activity_BulletinClick(ZemraEngine::GameObject*)
 {
     HallActivities::OpenPanel(HallUI().Go_Bg_Hall);
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->OnBtn_Activity_BulletinClick();
 }
 
 void HallPanelControllerBehaviour::OnBtn_CloseActivityPanelClick(ZemraEngine::GameObject*)
@@ -542,6 +552,8 @@ void HallPanelControllerBehaviour::OnBtn_TipsSureClick(ZemraEngine::GameObject*)
 void HallPanelControllerBehaviour::OnBtn_SigninClick(ZemraEngine::GameObject*)
 {
     LobbyWidgets::Show(SignInUI().Go_SignInPanel, true);
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->OnBtn_SigninClick();
 }
 
 void HallPanelControllerBehaviour::OnBtn_CloseSignInClick(ZemraEngine::GameObject*)

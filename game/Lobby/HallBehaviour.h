@@ -61,6 +61,9 @@ public:
         ZemraEngine::GameObject* Sprite_SignIn_Bg[kSignInDays] = {};
         ZemraEngine::GameObject* Label_PrizeAccount[kSignInDays] = {};
         ZemraEngine::GameObject* Go_Tick[kSignInDays] = {};
+        // The day boxes' sprites at set-up: a day no longer signed (a streak broken or begun
+        // again) shows its box as it was.
+        std::string DayBoxSprite[kSignInDays];
     };
     // The settings panel.
     struct SettingElement

@@ -66,6 +66,21 @@ void HallPanelController_Phone::OnBtn_ClubClick()
     ClubClass::isShowClubAsked = JsonEvent::SendJsonMsg(MsgID::GuildInfo);
 }
 
+void HallPanelController_Phone::OnBtn_SigninClick()
+{
+    (void)JsonEvent::SendJsonMsg(MsgID::SignInState);
+}
+
+void HallPanelController_Phone::OnBtn_Activity_BulletinClick()
+{
+    (void)JsonEvent::SendJsonMsg(MsgID::Activities);
+}
+
+void HallPanelController_Phone::OnBtn_VIPHallClick()
+{
+    (void)JsonEvent::SendJsonMsg(MsgID::VipState);
+}
+
 void HallPanelController_Phone::OnBtn_ReceiveHallClick()
 {
     if (m_SignInAsked)

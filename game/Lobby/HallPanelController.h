@@ -36,6 +36,8 @@ public:
     // The player's state: signed in today ("1") or not, and the consecutive days.
     virtual void ShowMySignIn(const std::string& isSignIn, const std::string& days) = 0;
     virtual void ShowVIPLogo() = 0;
+    // The membership ended (it ran out with the hall open): the level bar's VIP mark goes.
+    virtual void HideVIPLogo() = 0;
     // The VIP panel's information tab again from TaskClass's VIP state, when it shows.
     virtual void RefreshVipInfo() {}
     // The tip panel with `text`, its confirm button shown or hidden.
@@ -105,6 +107,15 @@ public:
     void OnBtn_ClubClick();
     // The dice game's entry: 401 with the player's id; the reply (or a relink) loads "DiceGame".
     void OnBtn_DiceClick();
+    // The sign-in panel opens: the player's sign-in state again (126), as the server has it
+    // now, so that a hall left open over the server's midnight offers the new day.
+    void OnBtn_SigninClick();
+    // The activity panel opens: the activities again (176), so that one that ended, or a
+    // daily reward the new day offers again, shows as the server has it now.
+    void OnBtn_Activity_BulletinClick();
+    // The VIP panel opens: the membership's state again (158), so that the days left, or a
+    // membership that ran out, show as the server has them now and not as at the hall's start.
+    void OnBtn_VIPHallClick();
     // The sign-in panel's receive button: the day's sign-in (122).
     void OnBtn_ReceiveHallClick();
     // The tip panel's confirm button: the take-over notice (10002) goes back to the login

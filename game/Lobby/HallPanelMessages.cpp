@@ -178,6 +178,11 @@ void HallPanelController_Phone::OnVipState(const std::vector<std::string>& field
     }
     if (*vip)
         hallClass.isShowVIPLogo = true;
+    else
+    {
+        hallClass.isShowVIPLogo = false;
+        m_View.HideVIPLogo();
+    }
     // A purchase's refresh arrives while the VIP panel may show the state before it.
     m_View.RefreshVipInfo();
 }

@@ -2,6 +2,7 @@
 
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Lobby/HallBehaviour.h"
+#include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Net/GlobalRecords.h"
@@ -94,6 +95,8 @@ void HallPanelControllerBehaviour::OnBtn_VIPHallClick(ZemraEngine::GameObject* g
     OnToggle_VIPInfoClick(go);
     LobbyWidgets::SetToggle(vip.Btn_VIPQuarter, true);
     VIPChonce();
+    if (HallPanelController_Phone* hall = HallPanelController_Phone::hallpanelcontroller())
+        hall->OnBtn_VIPHallClick();
     const SceneState::Texts& prices = TaskClass::str_VIPPrice;
     const std::string currency = "[F4A460]" + SDKType::strShowDiamond();
     LobbyWidgets::SetLabel(vip.Label_VIPMonth, "[FFFF00]" + VipOffer(prices, 0) + currency + "/月");

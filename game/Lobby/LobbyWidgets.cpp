@@ -68,6 +68,12 @@ void SetSprite(ZemraEngine::GameObject* go, const std::string& sprite)
         widget->set_spriteName(zrt::String::New(sprite));
 }
 
+std::string SpriteName(ZemraEngine::GameObject* go)
+{
+    UISprite* widget = Widget<UISprite>(go);
+    return widget != nullptr ? zrt::String::ToUTF8(widget->spriteName()) : std::string();
+}
+
 void SetButtonSprite(ZemraEngine::GameObject* go, const std::string& sprite)
 {
     if (UIButton* button = Widget<UIButton>(go))

@@ -22,6 +22,8 @@ void Show(ZemraEngine::GameObject* go, bool shown);
 void SetLabel(ZemraEngine::GameObject* go, const std::string& text);
 std::string LabelText(ZemraEngine::GameObject* go);
 void SetSprite(ZemraEngine::GameObject* go, const std::string& sprite);
+// The sprite's name; empty without a sprite.
+std::string SpriteName(ZemraEngine::GameObject* go);
 // The normal sprite of the object's button (and its sprite's name).
 void SetButtonSprite(ZemraEngine::GameObject* go, const std::string& sprite);
 [[nodiscard]] bool IsShown(ZemraEngine::GameObject* go);

@@ -60,6 +60,7 @@ struct FakeHallView : IHallView
         signedIn = isSignIn, signInDays = days;
     }
     void ShowVIPLogo() override { vipLogo = true; }
+    void HideVIPLogo() override { vipLogo = false; }
     void ShowTipsPanel(const std::string& text, bool showSure) override { notice = text, sure = showSure; }
     void HideTipsPanel() override { notice.clear(); }
     void RaiseTipsPanel() override { ++raised; }
@@ -730,6 +731,25 @@ TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
     ASSERT_TRUE(m_Server->WaitForReceived(4, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds().back(), 122);
     Receive(122, "122%sign%4");
+    // Opening the panel asks for the player's state again, so that a hall left open over the
+    // server's midnight offers the new day's sign-in.
+    m_Hall->OnBtn_SigninClick();
+    ASSERT_TRUE(m_Server->WaitForReceived(5, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds().back(), 126);
+    // So do the activity panel for the activities, and the VIP panel for the membership: one
+    // that ran out takes the level bar's mark away.
+    m_Hall->OnBtn_Activity_BulletinClick();
+    ASSERT_TRUE(m_Server->WaitForReceived(6, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds().back(), 176);
+    m_Hall->OnBtn_VIPHallClick();
+    ASSERT_TRUE(m_Server->WaitForReceived(7, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds().back(), 158);
+    for (const auto& [reply, member] : {std::pair{"158%vip%1%1", true}, std::pair{"158%vip%0", false}})
+    {
+        Receive(158, reply);
+        m_Hall->Update(0.02f);
+        EXPECT_EQ(m_View.vipLogo, member) << reply;
+    }
 
     // The arena's count shows a second after the delayed requests, never as "0"; also in a hall
     // left open for a week, where a float clock would no longer take a frame's 0.02 s.

@@ -635,6 +635,22 @@ TEST_F(HallSceneTest, TheSignInRowShowsThePrizesAndTheDaysSigned)
     Frame();
     EXPECT_TRUE(signIn.Go_Tick[6]->activeSelf());
     EXPECT_FALSE(receive->isEnabled());
+    // The server's day turned with the hall open: the streak begun again (one day, by the
+    // server's reckoning) or broken keeps only the days it has; the rest show as at set-up.
+    for (const auto& [days, marked] : {std::pair{"1", 1}, std::pair{"0", 0}})
+    {
+        Deliver(126, std::string("126%mine%0%") + days);
+        Frame();
+        for (int day = 0; day < HallPanelControllerBehaviour::kSignInDays; ++day)
+        {
+            EXPECT_EQ(signIn.Go_Tick[day]->activeSelf(), day < marked) << days << " days, slot " << day;
+            const char* box = day < marked                   ? "Task_qiandaokuan01"
+                              : day == marked && marked != 0 ? "Task_qiandaokuan02"
+                                                             : "";
+            EXPECT_EQ(SpriteName(signIn.Sprite_SignIn_Bg[day]), box) << days << " days, slot " << day;
+        }
+        EXPECT_TRUE(receive->isEnabled()) << days;
+    }
 }
 } // namespace
 
