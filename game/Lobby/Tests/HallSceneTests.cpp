@@ -603,7 +603,8 @@ std::string SpriteName(GameObject* go)
 TEST_F(HallSceneTest, TheSignInRowShowsThePrizesAndTheDaysSigned)
 {
     LogCapture log;
-    UserInfo::str_UserNickname() = "Player";
+    // A nickname's own brackets close none of the greeting's colours.
+    UserInfo::str_UserNickname() = "Player[-]";
     LoadHall();
     const HallPanelControllerBehaviour::SignInElement& signIn = HallPanelControllerBehaviour::SignInUI();
     Deliver(125, "125%prizes%1#500#1,2#1#3,2#2#1,9#9#9,1#100#1,1#200#1,1#300#1");
@@ -628,7 +629,8 @@ TEST_F(HallSceneTest, TheSignInRowShowsThePrizesAndTheDaysSigned)
     }
     EXPECT_FALSE(signIn.Go_Tick[3]->activeSelf());
     EXPECT_EQ(SpriteName(signIn.Sprite_SignIn_Bg[3]), "Task_qiandaokuan02");
-    EXPECT_EQ(LabelText(signIn.Label_SignInInfo), "尊敬的 [FFFF00]Player[-] ,您已连续登录 [FFFF00]3[-] 天！");
+    EXPECT_EQ(LabelText(signIn.Label_SignInInfo),
+              "尊敬的 [FFFF00]Player[\u200B-][-] ,您已连续登录 [FFFF00]3[-] 天！");
     EXPECT_TRUE(receive->isEnabled());
     // Signed today: the button is disabled; a count past the row marks the whole row only.
     Deliver(126, "126%mine%1%9");
