@@ -178,6 +178,9 @@ constexpr TextRoom kTextRooms[] = {
     // The main game's super bet drawer: the notice of the points its counts need.
     {"3_TAVO", "UI Root/GamePanel/Btn_SuperBet/Sprite_50W/Label", 4, 0,
      "玩家现有点数大于等于\n\r500才能使用。"},
+    // The stone list's challenger of an arena that ran out unchallenged.
+    {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ChallengeUser2", 2,
+     0, "无人挑战，擂台超时"},
 };
 
 // The templates of the lines that run through a strip (the loudspeakers' lines), and the
