@@ -178,6 +178,8 @@ constexpr TextRoom kTextRooms[] = {
     // The main game's super bet drawer: the notice of the points its counts need.
     {"3_TAVO", "UI Root/GamePanel/Btn_SuperBet/Sprite_50W/Label", 4, 0,
      "玩家现有点数大于等于\n\r500才能使用。"},
+    // The video panel's cost of a comment, in loudspeakers.
+    {"3_TAVO", "UI Root/VedioPanel/Comment/Label_VedioCommentTips", 2, 0, "发送一次评论需要消耗2个喇叭"},
     // The stone list's challenger of an arena that ran out unchallenged.
     {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ChallengeUser2", 2,
      0, "无人挑战，擂台超时"},
