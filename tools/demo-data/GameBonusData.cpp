@@ -151,7 +151,9 @@ void AddBonusWidgets(std::vector<GameWidget>& all)
     for (int slot = 0; slot < 5; ++slot)
         begin.Label("Label_winSlot" + std::to_string(slot), kWinX[slot], -300, 100, "-", 20);
     ui.Sprite("TipsPanel", 0, 0, 380, 200, 100, {50, 60, 90}, "Rounded");
-    ui.Label("TipsPanel/Label_Tips", 0, 30, 340, "-", 20, 101);
+    // The tips take up to three lines at their size above the button (the notice of the account
+    // signed in elsewhere needs them), as the main game's do.
+    ui.Block("TipsPanel/Label_Tips", 0, 30, 340, 90, "-", 20, 101);
     ui.Sprite("TipsPanel/Btn_TipsSure", 0, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
     ui.Label("TipsPanel/Btn_TipsSure/Label", 0, 0, 100, "确定", 20, 102);
     ui.Sprite("ClearingPanel", 0, 0, 360, 220, 90, {40, 50, 90}, "Rounded");

@@ -131,12 +131,15 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
              43);
     // The comments on the right; under them the button for more, the cost of a comment, and
     // the input with its send button.
-    ui.Sprite("/Comment/CommentPanel", 0, 26, 148, 306, 41, {22, 34, 62}, "Bordered");
+    ui.Sprite("/Comment/CommentPanel", 0, 29, 148, 300, 41, {22, 34, 62}, "Bordered");
     // The comments, a line each, from the panel's top down.
     ui.Block("/Comment/CommentPanel/Grid/Lb_CommentLabel", 0, 0, 140, 290, "暂无评论", 14, 42);
-    ui.Sprite("/Button/Btn_LoadMoreComment", 241, -166, 120, 26, 42, {70, 120, 190}, "Rounded");
+    ui.Sprite("/Button/Btn_LoadMoreComment", 241, -162, 120, 26, 42, {70, 120, 190}, "Rounded");
     ui.Label("/Button/Btn_LoadMoreComment/Label", 0, 0, 110, "更多评论", 14, 43);
-    ui.Label("/Comment/Label_VedioCommentTips", 0, -186 - kVedioColumnY, 148, "评论", 12, 42);
-    ui.Sprite("/Comment/Input_Comment", -22, -212 - kVedioColumnY, 100, 26, 42, {250, 250, 255}, "Bordered");
-    ui.Sprite("/Button/Btn_Send", 290, -212, 48, 26, 42, {60, 170, 90}, "Rounded");
+    // The cost ("发送一次评论需要消耗" + count + "个喇叭") takes two lines at its size between the
+    // button above and the input below.
+    ui.Label("/Comment/Label_VedioCommentTips", 0, -191 - kVedioColumnY, 148, "评论", 12, 42);
+    all.back().height = 24;
+    ui.Sprite("/Comment/Input_Comment", -22, -218 - kVedioColumnY, 100, 26, 42, {250, 250, 255}, "Bordered");
+    ui.Sprite("/Button/Btn_Send", 290, -218, 48, 26, 42, {60, 170, 90}, "Rounded");
 }

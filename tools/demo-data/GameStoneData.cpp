@@ -222,8 +222,10 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Label(row + "/Sprite_VS", -25, 0, 26, "VS", 14);
     ui.Sprite(row + "/Sprite_Challenge2", 3, 0, 30, 30, 6, {255, 255, 255}, "st_02");
     ui.Label(row + "/Label_ArenaCount2", 55, 0, 80, "0", 16);
+    // Two whole lines at its own size: the challenger's nickname, or the notice of an arena that
+    // ran out unchallenged, which a shorter label shrinks until its last character stands alone.
     ui.Label(row + "/Label_ChallengeUser2", 160, 0, 120, "无人挑战", 16);
-    all.back().height = 30;
+    all.back().height = 32;
     ui.Label(row + "/Sprite_IsHavePassword", 240, 0, 36, "密码", 14);
     // The challenge button stands at x 296 beside its row: narrow enough to end inside the
     // screen's right edge (320), clear of the row.

@@ -178,6 +178,14 @@ constexpr TextRoom kTextRooms[] = {
     // The main game's super bet drawer: the notice of the points its counts need.
     {"3_TAVO", "UI Root/GamePanel/Btn_SuperBet/Sprite_50W/Label", 4, 0,
      "玩家现有点数大于等于\n\r500才能使用。"},
+    // The video panel's cost of a comment, in loudspeakers.
+    {"3_TAVO", "UI Root/VedioPanel/Comment/Label_VedioCommentTips", 2, 0, "发送一次评论需要消耗2个喇叭"},
+    // The bonus game's notice of the account signed in elsewhere.
+    {"4_VUZA", "UI Root/TipsPanel/Label_Tips", 3, 0,
+     "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。"},
+    // The stone list's challenger of an arena that ran out unchallenged.
+    {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ChallengeUser2", 2,
+     0, "无人挑战，擂台超时"},
 };
 
 // The templates of the lines that run through a strip (the loudspeakers' lines), and the
