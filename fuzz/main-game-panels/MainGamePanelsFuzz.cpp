@@ -11,9 +11,9 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/MainGame/GameMessages.h"
 #include "game/MainGamePanels/LoudSpeakerBar.h"
-#include "game/MainGamePanels/PanelText.h"
 #include "game/MainGamePanels/RanklistPanel.h"
 #include "game/Net/ComClass.h"
+#include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/fake-game-server/GameNetRun.h"
 
@@ -46,7 +46,7 @@ struct CheckingLoudSpeakerView final : ILoudSpeakerView
     int32_t CreateLine(const std::string& markup, bool) override
     {
         if (markup.size() < 11 || markup[0] != '[' || markup[7] != ']' ||
-            !PanelText::IsColourCode(markup.substr(1, 6)) || markup.compare(markup.size() - 3, 3, "[-]") != 0)
+            !LabelText::IsColourCode(markup.substr(1, 6)) || markup.compare(markup.size() - 3, 3, "[-]") != 0)
             __builtin_trap();
         const std::string text = markup.substr(8, markup.size() - 11);
         for (size_t i = 0; i < text.size(); ++i)
