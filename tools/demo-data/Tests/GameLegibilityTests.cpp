@@ -1016,55 +1016,59 @@ TEST_F(GameLegibilityTest, TextTypedIntoAFieldReadsOnOneLineWithItsEndInView)
     };
     const auto hasFields = [&](const GameSceneDescription& scene)
     { return std::any_of(GameControls().begin(), GameControls().end(), fieldIn(scene)); };
-    VisitScenes(hasFields,
-                [&](const GameSceneDescription& scene, const std::vector<Zemra::GameObject*>& roots)
-                {
-                    for (const GameControl& field : GameControls())
+    VisitScenes(
+        hasFields,
+        [&](const GameSceneDescription& scene, const std::vector<Zemra::GameObject*>& roots)
+        {
+            for (const GameControl& field : GameControls())
+            {
+                if (!fieldIn(scene)(field))
+                    continue;
+                auto* input = InstanceAt<UIInput>(roots, field.path, "UIInput");
+                ASSERT_NE(input, nullptr) << field.scene << " " << field.path;
+                ASSERT_NE(input->label, nullptr) << field.scene << " " << field.path;
+                UILabel& label = *input->label;
+                const bool masked = GameInputMasked(field.scene, field.path);
+                const float size = float(label.fontSize());
+                // A password's stars stand about half as tall as a letter.
+                const float least = masked ? 0.4f : 0.6f;
+                for (const char* alphabet : kTypedAlphabets)
+                    for (const int length : kTypedLengths)
                     {
-                        if (!fieldIn(scene)(field))
+                        // A field that filters what it takes (the phone number's) is
+                        // typed its own characters only.
+                        if (input->validation != UIInput::Validation::None && alphabet != kTypedAlphabets[2])
                             continue;
-                        auto* input = InstanceAt<UIInput>(roots, field.path, "UIInput");
-                        ASSERT_NE(input, nullptr) << field.scene << " " << field.path;
-                        ASSERT_NE(input->label, nullptr) << field.scene << " " << field.path;
-                        UILabel& label = *input->label;
-                        const bool masked = GameInputMasked(field.scene, field.path);
-                        const float size = float(label.fontSize());
-                        // A password's stars stand about half as tall as a letter.
-                        const float least = masked ? 0.4f : 0.6f;
-                        for (const char* alphabet : kTypedAlphabets)
-                            for (const int length : kTypedLengths)
-                            {
-                                const std::string typed = TypedText(alphabet, length);
-                                SCOPED_TRACE(field.scene + " " + field.path + ": " + typed);
-                                const auto expectOneLineInItsBox = [&]
-                                {
-                                    EXPECT_EQ(zrt::String::ToUTF8(label.processedText()).find('\n'),
-                                              std::string::npos);
-                                    const Rect ink = InkBox(label);
-                                    EXPECT_LE(ink.top - ink.bottom, 1.3f * size);
-                                    EXPECT_GE(ink.top - ink.bottom, least * size);
-                                    const ZemraEngine::Vector4 box = label.drawingDimensions();
-                                    EXPECT_GE(ink.left, box.x - 1.0f);
-                                    EXPECT_LE(ink.right, box.z + 1.0f);
-                                };
-                                input->OnSelect(true);
-                                input->Insert(zrt::String::New(typed));
-                                EXPECT_EQ(zrt::String::ToUTF8(input->value()), typed);
-                                const std::string shown = zrt::String::ToUTF8(label.text());
-                                ASSERT_FALSE(shown.empty());
-                                if (masked)
-                                    EXPECT_EQ(shown.find_first_not_of('*'), std::string::npos) << shown;
-                                else
-                                    EXPECT_TRUE(
-                                        typed.size() >= shown.size() &&
+                        const std::string typed = TypedText(alphabet, length);
+                        SCOPED_TRACE(field.scene + " " + field.path + ": " + typed);
+                        const auto expectOneLineInItsBox = [&]
+                        {
+                            EXPECT_EQ(zrt::String::ToUTF8(label.processedText()).find('\n'),
+                                      std::string::npos);
+                            const Rect ink = InkBox(label);
+                            EXPECT_LE(ink.top - ink.bottom, 1.3f * size);
+                            EXPECT_GE(ink.top - ink.bottom, least * size);
+                            const ZemraEngine::Vector4 box = label.drawingDimensions();
+                            EXPECT_GE(ink.left, box.x - 1.0f);
+                            EXPECT_LE(ink.right, box.z + 1.0f);
+                        };
+                        input->OnSelect(true);
+                        input->Insert(zrt::String::New(typed));
+                        EXPECT_EQ(zrt::String::ToUTF8(input->value()), typed);
+                        const std::string shown = zrt::String::ToUTF8(label.text());
+                        ASSERT_FALSE(shown.empty());
+                        if (masked)
+                            EXPECT_EQ(shown.find_first_not_of('*'), std::string::npos) << shown;
+                        else
+                            EXPECT_TRUE(typed.size() >= shown.size() &&
                                         typed.compare(typed.size() - shown.size(), shown.size(), shown) == 0)
-                                        << "shown \"" << shown << "\" is not the typed text's end";
-                                expectOneLineInItsBox();
-                                input->OnSelect(false);
-                                expectOneLineInItsBox();
-                                input->set_value(zrt::String::Empty());
-                            }
+                                << "shown \"" << shown << "\" is not the typed text's end";
+                        expectOneLineInItsBox();
+                        input->OnSelect(false);
+                        expectOneLineInItsBox();
+                        input->set_value(zrt::String::Empty());
                     }
-                });
+            }
+        });
 }
 } // namespace
