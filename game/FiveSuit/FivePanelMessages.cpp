@@ -365,9 +365,8 @@ void FivePanelController_Phone::GetRankingMsg(const std::vector<std::string>& f)
         pieces.push_back(text.substr(start));
         return pieces;
     };
+    // A list of one player (one row, no '#') is a list too: it shows that row.
     const auto rows = split(f[2], '#');
-    if (rows.size() < 2)
-        return;
     m_View.SetReceiveButton(false, false);
     for (const auto& row : rows)
     {

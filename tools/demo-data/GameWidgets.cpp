@@ -533,8 +533,8 @@ const std::vector<GameGrid>& GameGrids()
     // The guild's member and application rows, one under the other (scrolling in the guild's
     // view); the hall's activity rows (scrolling in their page) and bulletins (scrolling on their
     // board under its title; GameHallPanelsData.cpp); the props shop's rows on its points, VIP and
-    // props pages, inactive rows keeping their cells; the video panel's entries, by name; the main
-    // game's ranklists; the dice keypad's keys.
+    // props pages, inactive rows keeping their cells; the video panel's entries, by name; the
+    // stone game's own arenas; the main game's ranklists; the dice keypad's keys.
     static const std::vector<GameGrid> grids = []
     {
         // The shop's pages scroll their rows inside the page, below its top edge.
@@ -635,6 +635,18 @@ const std::vector<GameGrid>& GameGrids()
         };
         ranklists("3_TAVO", "UI Root/RanklistPanel/", 5, 204, "Bg");
         ranklists("6_VURU", "UI Root/RanklingPanel/", 3, 243, "Texture");
+        // The stone game's own arenas scroll under their column heads, above the strongbox and
+        // relief buttons, the eighth row half in sight.
+        const std::string kMyArenas = "UI Root/StonePanel/Panel_Challenge/Arena_Challenge7";
+        all.push_back({"5_Stone",
+                       kMyArenas + "/Props/Grid",
+                       540,
+                       34,
+                       true,
+                       false,
+                       0,
+                       255,
+                       {kMyArenas + "/MyArenaInfoItem"}});
         AddDiceGameGrids(all);
         // The strongbox keypad's keys, three a line: 1 to 9, 万, 0, 确定.
         all.push_back(

@@ -750,7 +750,7 @@ TEST_F(FiveSuitFlowTest, RanklistRowsAndTheReward)
 {
     UserInfo::str_UserNickname() = "Player";
     Enter();
-    // A reply of one row adds nothing.
+    // A reply no request waits for adds nothing.
     Receive("208%rank%1,1,Alice,900");
     Frames(1, 0.02f);
     EXPECT_TRUE(m_View.rows.empty());
@@ -843,6 +843,22 @@ TEST_F(FiveSuitFlowTest, ARanklistSentTwiceShowsItsRowsOnce)
     Receive("208%rank%1,1,Alice,900#2,2,Bob,700");
     Frames(4, 0.02f);
     EXPECT_EQ(m_View.rows, (std::vector<std::string>{"0:1:Alice:900", "1:2:Bob:700"}));
+}
+
+// A ranklist of a single player (a new server's) shows that row in place of the placeholder.
+TEST_F(FiveSuitFlowTest, ARanklistOfOneRowShowsIt)
+{
+    Enter();
+    m_Five->OnBtn_RankingClick();
+    Receive("208%rank%1,1,Alice,900");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.rows, (std::vector<std::string>{"0:1:Alice:900"}));
+    m_View.SetRanklistTabOn(1);
+    m_Five->OnToggle_RanklistClick();
+    EXPECT_TRUE(m_View.placeholderShown[1]);
+    m_View.SetRanklistTabOn(0);
+    m_Five->OnToggle_RanklistClick();
+    EXPECT_FALSE(m_View.placeholderShown[0]);
 }
 
 TEST_F(FiveSuitFlowTest, RanklistTabsShowTheirListAndAskForTheListsOnce)

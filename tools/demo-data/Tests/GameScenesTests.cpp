@@ -1060,8 +1060,46 @@ TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
         }
     }
     // The shop's three pages, the hall's activities, bulletins and guild lists, the main game's
-    // five ranklists and its two video lists, the five-suit game's three ranklists.
-    EXPECT_GE(checked, 17u);
+    // five ranklists and its two video lists, the stone game's own arenas, the five-suit game's
+    // three ranklists.
+    EXPECT_GE(checked, 18u);
+}
+
+// The stone game's own arenas are as many as the player set up: past a window's worth they
+// scroll in a window that ends above the strongbox and relief buttons, instead of running over
+// them and off the screen.
+TEST_F(GameScenesTest, TheOwnArenasScrollAboveTheButtonsBelowThem)
+{
+    ASSERT_TRUE(s_Written);
+    // The game's start asks for its points and list, with no server to send them to.
+    LogCapture log;
+    AppController app(DataOptions());
+    ASSERT_TRUE(Launched(app));
+    // The game's scene, loaded over the first one the player starts on.
+    bool first = false;
+    std::vector<Zemra::GameObject*> roots;
+    for (const GameSceneDescription& scene : GameSceneDescriptions())
+        if (scene.name == "5_Stone")
+            ASSERT_NO_FATAL_FAILURE(RootsOf(app, scene, first, roots));
+    ASSERT_FALSE(roots.empty());
+    Zemra::GameObject* list =
+        ObjectAtPath(roots, "UI Root/StonePanel/Panel_Challenge/Arena_Challenge7/Props/Grid");
+    ASSERT_NE(list, nullptr);
+    auto* window = static_cast<UIPanel*>(ScriptInstance(*list, "UIPanel"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(ScriptInstance(*list, "UIScrollView"), nullptr);
+    EXPECT_EQ(window->clipping(), UIDrawCall::Clipping::SoftClip);
+    // Corners bottom left, top left, top right, bottom right.
+    const float bottom = (*window->worldCorners())[0].y;
+    for (const char* button : {"UI Root/StonePanel/Btn_MyBank", "UI Root/StonePanel/Btn_ClubDole"})
+    {
+        SCOPED_TRACE(button);
+        Zemra::GameObject* below = ObjectAtPath(roots, button);
+        ASSERT_NE(below, nullptr);
+        auto* face = static_cast<UIWidget*>(ScriptInstance(*below, "UISprite"));
+        ASSERT_NE(face, nullptr);
+        EXPECT_GT(bottom, (*face->worldCorners())[1].y);
+    }
 }
 
 // A widget on a path no description holds would silently be left out of the data.
