@@ -19,14 +19,14 @@ constexpr float kFolded = 0.02f;
 // The bar's touch box unfolded and folded (size x, centre x).
 constexpr float kOpenColliderX = 366, kOpenCentreX = 183;
 constexpr float kClosedColliderX = 60, kClosedCentreX = 30;
-// A line of blanks alone (spaces, tabs, full-width spaces) scrolls by as an empty bar: sending it
-// would spend a loudspeaker on nothing to read.
+// A line of blanks alone (spaces, tabs, line breaks, full-width spaces) scrolls by as an empty bar: sending
+// it would spend a loudspeaker on nothing to read.
 bool IsBlankLine(const std::string& text)
 {
     constexpr std::string_view kWideSpace = "\xE3\x80\x80";
     for (size_t at = 0; at < text.size();)
     {
-        if (text[at] == ' ' || text[at] == '\t')
+        if (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')
             ++at;
         else if (text.compare(at, kWideSpace.size(), kWideSpace) == 0)
             at += kWideSpace.size();

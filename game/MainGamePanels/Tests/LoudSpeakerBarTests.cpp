@@ -217,7 +217,8 @@ TEST_F(LoudSpeakerBarTest, AnEmptyLineIsNeverSentAndTheLuckyCardIs)
 {
     StartServer();
     m_Bar->OnBtn_LoudSpeakerClick();
-    for (const char* blank : {"", " ", "   ", "\t \t", "\xE3\x80\x80\xE3\x80\x80", " \xE3\x80\x80 "})
+    for (const char* blank :
+         {"", " ", "   ", "\t \t", "\n", " \r\n ", "\xE3\x80\x80\xE3\x80\x80", " \xE3\x80\x80 "})
     {
         m_Tips.clear();
         m_View.input = blank;
