@@ -749,6 +749,44 @@ TEST_F(DiceSceneTest, TheCountdownBobsInItsLastThreeSecondsAndHidesAtZero)
     EXPECT_FALSE(Shown("Win_Main/Panel_TimeTips"));
 }
 
+TEST_F(DiceSceneTest, ACountdownCutOffMidBobLeavesItsDigitsAtRest)
+{
+    EnterCreatedRoom();
+    StartTheRound();
+    const std::string bob = "Win_Main/Panel_TimeTips/Anchor/Pos";
+    const std::string label = bob + "/Label";
+    auto* tween = At(bob)->GetComponent<TweenPosition>();
+    const auto atRest = [&] { return Place(bob) == ZemraEngine::Vector3(0, 0, 0) && !tween->enabled(); };
+    const auto intoTheBob = [&](const char* shown)
+    {
+        for (int frame = 0; frame < 400 && Text(label) != shown; ++frame)
+            Run(0.05);
+        ASSERT_EQ(Text(label), shown);
+        Run(0.1);
+        ASSERT_GT(Place(bob).y, 1.0f);
+    };
+    // The bid made while the digits bob: the challenger's countdown starts from rest.
+    intoTheBob("3");
+    Click("Win_Main/Panel_CallDice/NumBtn/3");
+    Click("Win_Main/Panel_CallDice/DicePoint/5");
+    ASSERT_TRUE(RunUntil(
+        [&] { return Place("Win_Main/Panel_TimeTips/Anchor") == ZemraEngine::Vector3(335, 140, 0); }));
+    EXPECT_TRUE(atRest());
+    Run(0.2);
+    EXPECT_TRUE(atRest());
+    // Opened while the own digits bob: hidden at rest, and shown at rest for the next turn.
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Main/Panel_Main/OpenBtn"); }));
+    intoTheBob("2");
+    Click("Win_Main/Panel_Main/OpenBtn");
+    ASSERT_TRUE(RunUntil([&] { return !Shown("Win_Main/Panel_TimeTips"); }));
+    EXPECT_TRUE(atRest());
+    auto* window = static_cast<DiceGame::Win_Main*>(UIMgr::GetInstance()->GetCurrentWindow());
+    window->GetUIPanel<DiceGame::Panel_TimeTips>()->WaitForTime(15, nullptr, -320, 60);
+    EXPECT_TRUE(atRest());
+    Run(0.2);
+    EXPECT_TRUE(atRest());
+}
+
 TEST_F(DiceSceneTest, TheShakePlaysTheCupsFramesOnceAndEndsOnTheLastOne)
 {
     EnterCreatedRoom();
