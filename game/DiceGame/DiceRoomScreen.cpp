@@ -173,9 +173,16 @@ void DiceRoomScreen::ResetDicePos()
         for (size_t i = 0; i < row.size(); ++i)
         {
             // A die's place is where its position tween starts, else where the row stood first.
+            // A move cut short stops here: left running it would carry the die on to the
+            // centre once its row shows again.
             ZemraEngine::Transform* transform = row[i]->transform();
+            if (auto* grow = row[i]->GetComponent<TweenScale>(); ZemraEngine::Object::Alive(grow))
+                grow->set_enabled(false);
             if (auto* tween = row[i]->GetComponent<TweenPosition>(); ZemraEngine::Object::Alive(tween))
+            {
+                tween->set_enabled(false);
                 transform->set_localPosition(tween->from);
+            }
             else if (i < home.size())
                 transform->set_localPosition(home[i]);
             transform->set_localScale(ZemraEngine::Vector3(1, 1, 1));

@@ -787,6 +787,49 @@ TEST_F(DiceSceneTest, ACountdownCutOffMidBobLeavesItsDigitsAtRest)
     EXPECT_TRUE(atRest());
 }
 
+TEST_F(DiceSceneTest, TheChallengerLeavingWhileTheCountedDiceMovePutsThemBackForGood)
+{
+    EnterCreatedRoom();
+    StartTheRound();
+    Click("Win_Main/Panel_CallDice/NumBtn/3");
+    Click("Win_Main/Panel_CallDice/DicePoint/5");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Main/Panel_Main/OpenBtn"); }));
+    Click("Win_Main/Panel_Main/OpenBtn");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Main/Panel_Main/Opponent/Result"); }));
+    Run(0.1);
+    ZemraEngine::Transform* five = At("Win_Main/Panel_Main/Owner/Result")->transform()->GetChild(1);
+    ASSERT_GT(five->localScale().x, 1.0f);
+    // The challenger leaves half way through the move: the room starts afresh.
+    FakeServers::Scenario leave;
+    std::string error;
+    ASSERT_TRUE(FakeServers::ParseScenario("encrypt on\nexpect 1\n    send 453 "
+                                           R"({"code":453,"oPoint":"360000","cPoint":"140000","isOwner":"0"})"
+                                           "\n",
+                                           leave, error))
+        << error;
+    m_Server->Push(leave.Game.Rules.at(0).Actions.at(0));
+    ASSERT_TRUE(RunUntil([&] { return !Shown("Win_Main/Panel_Main/Owner/Result"); }));
+    // Back in place at their size, and nothing carries them on when the rows show again.
+    const auto home = [&]
+    {
+        for (const char* row : {"Win_Main/Panel_Main/Owner/Result", "Win_Main/Panel_Main/Opponent/Result"})
+            for (int32_t i = 0; i < 5; ++i)
+            {
+                GameObject* die = At(row)->transform()->GetChild(i)->gameObject();
+                if (die->transform()->localPosition() != die->GetComponent<TweenPosition>()->from ||
+                    die->transform()->localScale() != ZemraEngine::Vector3(1, 1, 1))
+                    return false;
+            }
+        return true;
+    };
+    EXPECT_TRUE(home());
+    for (const char* row : {"Win_Main/Panel_Main/Owner/Result", "Win_Main/Panel_Main/Opponent/Result"})
+        LobbyWidgets::Show(At(row), true);
+    Run(0.5);
+    EXPECT_TRUE(home());
+    EXPECT_EQ(five->localPosition(), ZemraEngine::Vector3(-52, 0, 0));
+}
+
 TEST_F(DiceSceneTest, TheShakePlaysTheCupsFramesOnceAndEndsOnTheLastOne)
 {
     EnterCreatedRoom();
