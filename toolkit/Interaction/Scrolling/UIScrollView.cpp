@@ -710,6 +710,10 @@ void UIScrollView::OnEnable()
 void UIScrollView::OnDisable()
 {
     (void)list()->Remove(this);
+    // A list hidden while it coasts (its window closed right after a flick) does not coast on
+    // when shown again. A spring back into the window, a panel of its own, still finishes.
+    mMomentum = Vector3::zero();
+    mScroll = 0.0f;
 }
 
 namespace

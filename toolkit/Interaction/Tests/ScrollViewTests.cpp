@@ -122,6 +122,22 @@ TEST_F(ScrollViewTest, TheContentFollowsTheDragThenCoastsOnSpringDampenedMomentu
     EXPECT_FALSE(Near(m_View->transform()->localPosition(), Vector3::zero()));
 }
 
+TEST_F(ScrollViewTest, AViewHiddenWhileItCoastsStaysWhereItWasWhenShownAgain)
+{
+    // A list flicked and its window closed at once: opened again, it does not coast on.
+    m_View->smoothDragStart = false;
+    Swipe(0.0f, {-50.0f, -90.0f});
+    ASSERT_LT(m_View->currentMomentum().x, 0.0f);
+    InputFrame(0.05);
+    m_View->gameObject()->SetActive(false);
+    InputFrames(10);
+    m_View->gameObject()->SetActive(true);
+    const float shown = ContentX();
+    InputFrames(30);
+    EXPECT_EQ(ContentX(), shown);
+    EXPECT_EQ(m_View->currentMomentum(), Vector3::zero());
+}
+
 TEST_F(ScrollViewTest, ContentPulledPastAnEdgeLagsBehindAndSpringsBackAtStrengthEight)
 {
     m_View->smoothDragStart = false;
