@@ -541,6 +541,31 @@ TEST_F(MainGameSceneTest, TheCountUpEndsOnTheScoreAsTheServerWroteIt)
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "04000");
 }
 
+// The next round's reply while the last round's scores still count up (a bet pressed, or auto
+// play's, within the second the count-up can take): the new round starts from its own previous
+// scores, and nothing counts its winnings up before its pieces have fallen.
+TEST_F(MainGameSceneTest, ANewRoundStopsTheLastRoundsCountUp)
+{
+    LoadScene();
+    m_Controller->SetLabelText(E::GameUI_Label_TodayScore, "1000");
+    m_Controller->SetLabelText(E::GameUI_Label_TotalScore, "5000");
+    UserInfo::str_Game_currentTodayScore() = "1019";
+    UserInfo::str_Game_currentTotalScore() = "5019";
+    m_Controller->UpdateCurrentScore();
+    Run(0.3);
+    ASSERT_NE(m_Controller->LabelText(E::GameUI_Label_TodayScore), "1019") << "still counting";
+    m_Controller->gameClass.isMakeSure = true;
+    Receive("102%round%4919%1019%10%5119%1219%10%0%1,2,3,4;2,3,4,5;3,4,5,1;4,5,1,2%1;2;3;4%-%-%15,15,15%null%"
+            "null$%0%0");
+    for (int step = 0; step < 8; ++step)
+    {
+        Run(0.05);
+        ASSERT_FALSE(Settled());
+        EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "1019") << step;
+        EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "4919") << step;
+    }
+}
+
 TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScene2SecondsAfterTheSettlement)
 {
     LogCapture log;
