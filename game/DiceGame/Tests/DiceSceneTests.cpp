@@ -395,6 +395,19 @@ protected:
         for (const char* cup : {"Win_Main/Panel_Main/Owner/Dice", "Win_Main/Panel_Main/Opponent/Dice"})
             At(cup)->GetComponent<UISprite>()->set_atlas(atlas);
     }
+    // The challenger leaves the room (the owner's push 453): the room starts afresh.
+    void ChallengerLeaves()
+    {
+        FakeServers::Scenario leave;
+        std::string error;
+        ASSERT_TRUE(
+            FakeServers::ParseScenario("encrypt on\nexpect 1\n    send 453 "
+                                       R"({"code":453,"oPoint":"360000","cPoint":"140000","isOwner":"0"})"
+                                       "\n",
+                                       leave, error))
+            << error;
+        m_Server->Push(leave.Game.Rules.at(0).Actions.at(0));
+    }
     // Every frame sent so far has reached the server: a marker request sent now arrives last.
     // The marker's ID is one the game never sends and the scenario never answers, so a request
     // of the game's own still on its way cannot stand in for the marker.
@@ -800,14 +813,7 @@ TEST_F(DiceSceneTest, TheChallengerLeavingWhileTheCountedDiceMovePutsThemBackFor
     ZemraEngine::Transform* five = At("Win_Main/Panel_Main/Owner/Result")->transform()->GetChild(1);
     ASSERT_GT(five->localScale().x, 1.0f);
     // The challenger leaves half way through the move: the room starts afresh.
-    FakeServers::Scenario leave;
-    std::string error;
-    ASSERT_TRUE(FakeServers::ParseScenario("encrypt on\nexpect 1\n    send 453 "
-                                           R"({"code":453,"oPoint":"360000","cPoint":"140000","isOwner":"0"})"
-                                           "\n",
-                                           leave, error))
-        << error;
-    m_Server->Push(leave.Game.Rules.at(0).Actions.at(0));
+    ChallengerLeaves();
     ASSERT_TRUE(RunUntil([&] { return !Shown("Win_Main/Panel_Main/Owner/Result"); }));
     // Back in place at their size, and nothing carries them on when the rows show again.
     const auto home = [&]
@@ -857,6 +863,26 @@ TEST_F(DiceSceneTest, TheShakePlaysTheCupsFramesOnceAndEndsOnTheLastOne)
     EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Pos/Label"), "15");
     Run(1.0);
     EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Pos/Label"), "14");
+}
+
+TEST_F(DiceSceneTest, TheChallengerLeavingWhileTheCupsShakeLeavesThemIdle)
+{
+    EnterCreatedRoom();
+    GiveTheCupsFrames();
+    Click("Win_Main/Panel_Main/ReadyBtn");
+    ASSERT_TRUE(RunUntil([&] { return Names("Win_Main/Panel_Main/Owner/Result")[0] == "5"; }));
+    Frame(0.06);
+    ASSERT_EQ(SpriteName("Win_Main/Panel_Main/Owner/Dice"), "dice_self_02");
+    ChallengerLeaves();
+    ASSERT_TRUE(RunUntil([&] { return !Shown("Win_Main/Panel_Main/Opponent/Name"); }));
+    // The room waits for a new challenger with both cups at rest, not on the shake's last frame.
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(0.06);
+    EXPECT_EQ(SpriteName("Win_Main/Panel_Main/Owner/Dice"), "dice_self_01");
+    EXPECT_EQ(SpriteName("Win_Main/Panel_Main/Opponent/Dice"), "dice_opponent_01");
+    for (const char* cup : {"Win_Main/Panel_Main/Owner/Dice", "Win_Main/Panel_Main/Opponent/Dice"})
+        EXPECT_FALSE(At(cup)->GetComponent<UICustomSpriteAnimation>()->isPlaying()) << cup;
+    EXPECT_FALSE(Shown("Win_Main/Panel_Main/Owner/Result"));
 }
 
 TEST_F(DiceSceneTest, TheStakeKeypadTypesDeletesAndSendsTheNewStake)
