@@ -395,6 +395,8 @@ protected:
         for (const char* cup : {"Win_Main/Panel_Main/Owner/Dice", "Win_Main/Panel_Main/Opponent/Dice"})
             At(cup)->GetComponent<UISprite>()->set_atlas(atlas);
     }
+    // The countdown's bobbing digits.
+    static constexpr const char* kBob = "Win_Main/Panel_TimeTips/Anchor/Pos";
     // The challenger leaves the room (the owner's push 453): the room starts afresh.
     void ChallengerLeaves()
     {
@@ -734,8 +736,7 @@ TEST_F(DiceSceneTest, TheCountdownBobsInItsLastThreeSecondsAndHidesAtZero)
 {
     EnterCreatedRoom();
     StartTheRound();
-    const std::string bob = "Win_Main/Panel_TimeTips/Anchor/Pos";
-    const std::string label = bob + "/Label";
+    const std::string bob = kBob, label = bob + "/Label";
     auto* tween = At(bob)->GetComponent<TweenPosition>();
     // After each tick (frames of 0.05 s until the label changes): the bob's height mid-way
     // through its tween (0.15 s on) and after it (0.4 s on).
@@ -766,8 +767,7 @@ TEST_F(DiceSceneTest, ACountdownCutOffMidBobLeavesItsDigitsAtRest)
 {
     EnterCreatedRoom();
     StartTheRound();
-    const std::string bob = "Win_Main/Panel_TimeTips/Anchor/Pos";
-    const std::string label = bob + "/Label";
+    const std::string bob = kBob, label = bob + "/Label";
     auto* tween = At(bob)->GetComponent<TweenPosition>();
     const auto atRest = [&] { return Place(bob) == ZemraEngine::Vector3(0, 0, 0) && !tween->enabled(); };
     const auto intoTheBob = [&](const char* shown)
