@@ -173,9 +173,16 @@ void DiceRoomScreen::ResetDicePos()
         for (size_t i = 0; i < row.size(); ++i)
         {
             // A die's place is where its position tween starts, else where the row stood first.
+            // A move cut short stops here: left running it would carry the die on to the
+            // centre once its row shows again.
             ZemraEngine::Transform* transform = row[i]->transform();
+            if (auto* grow = row[i]->GetComponent<TweenScale>(); ZemraEngine::Object::Alive(grow))
+                grow->set_enabled(false);
             if (auto* tween = row[i]->GetComponent<TweenPosition>(); ZemraEngine::Object::Alive(tween))
+            {
+                tween->set_enabled(false);
                 transform->set_localPosition(tween->from);
+            }
             else if (i < home.size())
                 transform->set_localPosition(home[i]);
             transform->set_localScale(ZemraEngine::Vector3(1, 1, 1));
@@ -209,13 +216,22 @@ void DiceRoomScreen::OpponentOpenDiceAnimation(int32_t face)
     ZemraEngine::GameObject* cup = Part("Opponent/Dice");
     PlaySoundPlayer(cup);
     m_OpenFace = face;
-    if (!RunSpriteAnimation(cup, "dices_open",
+    if (!RunSpriteAnimation(cup, kOpenFramesPrefix,
                             CupFinished(&DiceRoomScreen::OpponentOpenDiceAnimationCallBack)))
         m_OpenLeft = kOpenSeconds;
 }
 
 void DiceRoomScreen::ShowCups(bool resumedRound)
 {
+    // A shake cut short (the other player left) stops here: played on, it would leave the cups
+    // on its last frames in a room waiting for its next round. An opening plays on: its end
+    // shows the decided round's dice and result.
+    for (const char* cup : {"Owner/Dice", "Opponent/Dice"})
+        if (ZemraEngine::GameObject* go = Part(cup); ZemraEngine::Object::Alive(go))
+            if (auto* animation = go->GetComponent<UICustomSpriteAnimation>();
+                ZemraEngine::Object::Alive(animation) &&
+                zrt::String::ToUTF8(animation->namePrefix()) != kOpenFramesPrefix)
+                animation->Pause();
     LobbyWidgets::SetSprite(Part("Owner/Dice"), resumedRound ? "dice_self_16" : "dice_self_01");
     LobbyWidgets::SetSprite(Part("Opponent/Dice"), "dice_opponent_01");
 }

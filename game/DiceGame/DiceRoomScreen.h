@@ -31,6 +31,7 @@ public:
     // the other's cup) run once at this rate; the data's 20 frames last a second. A cup without
     // frames pauses as long instead.
     static constexpr int32_t kCupFramesPerSecond = 20;
+    static constexpr const char* kOpenFramesPrefix = "dices_open";
     static constexpr float kShakeSeconds = 1.0f;
     static constexpr float kOpenSeconds = 1.0f;
     // Holding the keypad's delete key this long empties the input.

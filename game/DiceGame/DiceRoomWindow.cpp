@@ -448,12 +448,27 @@ void Panel_TimeTips::Show()
 {
     UIPanel::Show();
     countdown.Stop();
+    RestBob();
 }
 
 void Panel_TimeTips::Hide()
 {
+    RestBob();
     UIPanel::Hide();
     countdown.Stop();
+}
+
+void Panel_TimeTips::RestBob()
+{
+    // A bob cut off by a bid, an open or the room closing would otherwise stay half way up
+    // while hidden and finish at the start of the next countdown.
+    if (!ZemraEngine::Object::Alive(uiInfo->Pos))
+        return;
+    if (TweenPosition* tween = uiInfo->Pos->GetComponent<TweenPosition>(); ZemraEngine::Object::Alive(tween))
+    {
+        tween->ResetToBeginning();
+        tween->set_enabled(false);
+    }
 }
 
 void Panel_TimeTips::Destroy()

@@ -337,6 +337,10 @@ public:
     // "Pos"'s tween played forward; when it ends, RunAnimationFinished rewinds it.
     void RunAnimation();
     void RunAnimationFinished();
+
+private:
+    // "Pos" back at its start, its tween stopped.
+    void RestBob();
 };
 
 // The prop shop of either window (DiceShopScreen.h holds its rows and requests).

@@ -218,8 +218,10 @@ void GamePanelController_Phone::PlayRoundText(const std::string& text)
 
 void GamePanelController_Phone::NewRoundArrived()
 {
-    // What the last round still had scheduled belongs to a board that is gone now.
+    // What the last round still had scheduled belongs to a board that is gone now. Its score
+    // count-up too: left running, it would count this round's winnings up before they fall.
     CancelRoundSteps();
+    StopCoroutine("UpdateCurrentToday_TotalScore");
     ClearList();
     if (Shown(Element::GameUI_Go_Slot))
         SetShown(Element::GameUI_Go_Slot, false);

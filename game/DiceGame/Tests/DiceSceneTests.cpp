@@ -395,6 +395,21 @@ protected:
         for (const char* cup : {"Win_Main/Panel_Main/Owner/Dice", "Win_Main/Panel_Main/Opponent/Dice"})
             At(cup)->GetComponent<UISprite>()->set_atlas(atlas);
     }
+    // The countdown's bobbing digits.
+    static constexpr const char* kBob = "Win_Main/Panel_TimeTips/Anchor/Pos";
+    // The challenger leaves the room (the owner's push 453): the room starts afresh.
+    void ChallengerLeaves()
+    {
+        FakeServers::Scenario leave;
+        std::string error;
+        ASSERT_TRUE(
+            FakeServers::ParseScenario("encrypt on\nexpect 1\n    send 453 "
+                                       R"({"code":453,"oPoint":"360000","cPoint":"140000","isOwner":"0"})"
+                                       "\n",
+                                       leave, error))
+            << error;
+        m_Server->Push(leave.Game.Rules.at(0).Actions.at(0));
+    }
     // Every frame sent so far has reached the server: a marker request sent now arrives last.
     // The marker's ID is one the game never sends and the scenario never answers, so a request
     // of the game's own still on its way cannot stand in for the marker.
@@ -721,8 +736,7 @@ TEST_F(DiceSceneTest, TheCountdownBobsInItsLastThreeSecondsAndHidesAtZero)
 {
     EnterCreatedRoom();
     StartTheRound();
-    const std::string bob = "Win_Main/Panel_TimeTips/Anchor/Pos";
-    const std::string label = bob + "/Label";
+    const std::string bob = kBob, label = bob + "/Label";
     auto* tween = At(bob)->GetComponent<TweenPosition>();
     // After each tick (frames of 0.05 s until the label changes): the bob's height mid-way
     // through its tween (0.15 s on) and after it (0.4 s on).
@@ -747,6 +761,79 @@ TEST_F(DiceSceneTest, TheCountdownBobsInItsLastThreeSecondsAndHidesAtZero)
     EXPECT_EQ(bobbing, lastThree);
     EXPECT_EQ(rested, std::vector<bool>(15, true));
     EXPECT_FALSE(Shown("Win_Main/Panel_TimeTips"));
+}
+
+TEST_F(DiceSceneTest, ACountdownCutOffMidBobLeavesItsDigitsAtRest)
+{
+    EnterCreatedRoom();
+    StartTheRound();
+    const std::string bob = kBob, label = bob + "/Label";
+    auto* tween = At(bob)->GetComponent<TweenPosition>();
+    const auto atRest = [&] { return Place(bob) == ZemraEngine::Vector3(0, 0, 0) && !tween->enabled(); };
+    const auto intoTheBob = [&](const char* shown)
+    {
+        for (int frame = 0; frame < 400 && Text(label) != shown; ++frame)
+            Run(0.05);
+        ASSERT_EQ(Text(label), shown);
+        Run(0.1);
+        ASSERT_GT(Place(bob).y, 1.0f);
+    };
+    // The bid made while the digits bob: the challenger's countdown starts from rest.
+    intoTheBob("3");
+    Click("Win_Main/Panel_CallDice/NumBtn/3");
+    Click("Win_Main/Panel_CallDice/DicePoint/5");
+    ASSERT_TRUE(RunUntil(
+        [&] { return Place("Win_Main/Panel_TimeTips/Anchor") == ZemraEngine::Vector3(335, 140, 0); }));
+    EXPECT_TRUE(atRest());
+    Run(0.2);
+    EXPECT_TRUE(atRest());
+    // Opened while the own digits bob: hidden at rest, and shown at rest for the next turn.
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Main/Panel_Main/OpenBtn"); }));
+    intoTheBob("2");
+    Click("Win_Main/Panel_Main/OpenBtn");
+    ASSERT_TRUE(RunUntil([&] { return !Shown("Win_Main/Panel_TimeTips"); }));
+    EXPECT_TRUE(atRest());
+    auto* window = static_cast<DiceGame::Win_Main*>(UIMgr::GetInstance()->GetCurrentWindow());
+    window->GetUIPanel<DiceGame::Panel_TimeTips>()->WaitForTime(15, nullptr, -320, 60);
+    EXPECT_TRUE(atRest());
+    Run(0.2);
+    EXPECT_TRUE(atRest());
+}
+
+TEST_F(DiceSceneTest, TheChallengerLeavingWhileTheCountedDiceMovePutsThemBackForGood)
+{
+    EnterCreatedRoom();
+    StartTheRound();
+    Click("Win_Main/Panel_CallDice/NumBtn/3");
+    Click("Win_Main/Panel_CallDice/DicePoint/5");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Main/Panel_Main/OpenBtn"); }));
+    Click("Win_Main/Panel_Main/OpenBtn");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Main/Panel_Main/Opponent/Result"); }));
+    Run(0.1);
+    ZemraEngine::Transform* five = At("Win_Main/Panel_Main/Owner/Result")->transform()->GetChild(1);
+    ASSERT_GT(five->localScale().x, 1.0f);
+    // The challenger leaves half way through the move: the room starts afresh.
+    ChallengerLeaves();
+    ASSERT_TRUE(RunUntil([&] { return !Shown("Win_Main/Panel_Main/Owner/Result"); }));
+    // Back in place at their size, and nothing carries them on when the rows show again.
+    const auto home = [&]
+    {
+        for (const char* row : {"Win_Main/Panel_Main/Owner/Result", "Win_Main/Panel_Main/Opponent/Result"})
+            for (int32_t i = 0; i < 5; ++i)
+            {
+                GameObject* die = At(row)->transform()->GetChild(i)->gameObject();
+                if (die->transform()->localPosition() != die->GetComponent<TweenPosition>()->from ||
+                    die->transform()->localScale() != ZemraEngine::Vector3(1, 1, 1))
+                    return false;
+            }
+        return true;
+    };
+    EXPECT_TRUE(home());
+    for (const char* row : {"Win_Main/Panel_Main/Owner/Result", "Win_Main/Panel_Main/Opponent/Result"})
+        LobbyWidgets::Show(At(row), true);
+    Run(0.5);
+    EXPECT_TRUE(home());
+    EXPECT_EQ(five->localPosition(), ZemraEngine::Vector3(-52, 0, 0));
 }
 
 TEST_F(DiceSceneTest, TheShakePlaysTheCupsFramesOnceAndEndsOnTheLastOne)
@@ -776,6 +863,26 @@ TEST_F(DiceSceneTest, TheShakePlaysTheCupsFramesOnceAndEndsOnTheLastOne)
     EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Pos/Label"), "15");
     Run(1.0);
     EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Pos/Label"), "14");
+}
+
+TEST_F(DiceSceneTest, TheChallengerLeavingWhileTheCupsShakeLeavesThemIdle)
+{
+    EnterCreatedRoom();
+    GiveTheCupsFrames();
+    Click("Win_Main/Panel_Main/ReadyBtn");
+    ASSERT_TRUE(RunUntil([&] { return Names("Win_Main/Panel_Main/Owner/Result")[0] == "5"; }));
+    Frame(0.06);
+    ASSERT_EQ(SpriteName("Win_Main/Panel_Main/Owner/Dice"), "dice_self_02");
+    ChallengerLeaves();
+    ASSERT_TRUE(RunUntil([&] { return !Shown("Win_Main/Panel_Main/Opponent/Name"); }));
+    // The room waits for a new challenger with both cups at rest, not on the shake's last frame.
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(0.06);
+    EXPECT_EQ(SpriteName("Win_Main/Panel_Main/Owner/Dice"), "dice_self_01");
+    EXPECT_EQ(SpriteName("Win_Main/Panel_Main/Opponent/Dice"), "dice_opponent_01");
+    for (const char* cup : {"Win_Main/Panel_Main/Owner/Dice", "Win_Main/Panel_Main/Opponent/Dice"})
+        EXPECT_FALSE(At(cup)->GetComponent<UICustomSpriteAnimation>()->isPlaying()) << cup;
+    EXPECT_FALSE(Shown("Win_Main/Panel_Main/Owner/Result"));
 }
 
 TEST_F(DiceSceneTest, TheStakeKeypadTypesDeletesAndSendsTheNewStake)

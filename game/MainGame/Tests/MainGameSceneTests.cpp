@@ -347,6 +347,15 @@ protected:
     }
     bool Settled() { return !m_Controller->gameClass.isMakeSure; }
     void Bet() { UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_MakeSure))->OnClick(); }
+    // The score labels at `today` and `total`, their count-up to the round's scores started.
+    void CountUp(const char* today, const char* total, const char* todayTarget, const char* totalTarget)
+    {
+        m_Controller->SetLabelText(E::GameUI_Label_TodayScore, today);
+        m_Controller->SetLabelText(E::GameUI_Label_TotalScore, total);
+        UserInfo::str_Game_currentTodayScore() = todayTarget;
+        UserInfo::str_Game_currentTotalScore() = totalTarget;
+        m_Controller->UpdateCurrentScore();
+    }
     void Receive(const std::string& text, int32_t mainId = 102)
     {
         SocketClass::MessageStruct message;
@@ -519,11 +528,7 @@ TEST_F(MainGameSceneTest, TheScoresCountUpAtTheSamePaceAtEveryFrameRate)
     LoadScene();
     for (const int framesPerSecond : {30, 60, 120})
     {
-        m_Controller->SetLabelText(E::GameUI_Label_TodayScore, "1000");
-        m_Controller->SetLabelText(E::GameUI_Label_TotalScore, "5000");
-        UserInfo::str_Game_currentTodayScore() = "1250";
-        UserInfo::str_Game_currentTotalScore() = "5250";
-        m_Controller->UpdateCurrentScore();
+        CountUp("1000", "5000", "1250", "5250");
         for (int frame = 0; frame < int(0.25 * framesPerSecond + 0.5); ++frame)
             Frame(1.0 / framesPerSecond);
         // Steps of 25 at 0, 0.05, ..., 0.25 s.
@@ -541,14 +546,31 @@ TEST_F(MainGameSceneTest, TheScoresCountUpAtTheSamePaceAtEveryFrameRate)
 TEST_F(MainGameSceneTest, TheCountUpEndsOnTheScoreAsTheServerWroteIt)
 {
     LoadScene();
-    m_Controller->SetLabelText(E::GameUI_Label_TodayScore, "1000");
-    m_Controller->SetLabelText(E::GameUI_Label_TotalScore, "5000");
-    UserInfo::str_Game_currentTodayScore() = "+01250";
-    UserInfo::str_Game_currentTotalScore() = "04000";
-    m_Controller->UpdateCurrentScore();
+    CountUp("1000", "5000", "+01250", "04000");
     Run(1.0);
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "+01250");
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "04000");
+}
+
+// The next round's reply while the last round's scores still count up (a bet pressed, or auto
+// play's, within the second the count-up can take): the new round starts from its own previous
+// scores, and nothing counts its winnings up before its pieces have fallen.
+TEST_F(MainGameSceneTest, ANewRoundStopsTheLastRoundsCountUp)
+{
+    LoadScene();
+    CountUp("1000", "5000", "1019", "5019");
+    Run(0.3);
+    ASSERT_NE(m_Controller->LabelText(E::GameUI_Label_TodayScore), "1019") << "still counting";
+    m_Controller->gameClass.isMakeSure = true;
+    Receive("102%round%4919%1019%10%5119%1219%10%0%1,2,3,4;2,3,4,5;3,4,5,1;4,5,1,2%1;2;3;4%-%-%15,15,15%null%"
+            "null$%0%0");
+    for (int step = 0; step < 8; ++step)
+    {
+        Run(0.05);
+        ASSERT_FALSE(Settled());
+        EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "1019") << step;
+        EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "4919") << step;
+    }
 }
 
 TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScene2SecondsAfterTheSettlement)

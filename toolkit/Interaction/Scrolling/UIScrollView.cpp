@@ -694,6 +694,10 @@ void UIScrollView::OnEnable()
     list()->Add(this);
     if (!ZemraEngine::Application::isPlaying())
         return;
+    // A list hidden while it sprang back into its window (closed right after a pull past its
+    // end) is back in place when shown again, not still on its way.
+    if (SpringPanel* sp = GetComponent<SpringPanel>(); Object::Alive(sp) && sp->enabled())
+        sp->Land();
     const bool always = showScrollBars == ShowCondition::Always;
     if (Object::Alive(horizontalScrollBar))
     {
@@ -710,6 +714,10 @@ void UIScrollView::OnEnable()
 void UIScrollView::OnDisable()
 {
     (void)list()->Remove(this);
+    // A list hidden while it coasts (its window closed right after a flick) does not coast on
+    // when shown again (a spring back into the window lands as it shows, OnEnable).
+    mMomentum = Vector3::zero();
+    mScroll = 0.0f;
 }
 
 namespace

@@ -122,6 +122,39 @@ TEST_F(ScrollViewTest, TheContentFollowsTheDragThenCoastsOnSpringDampenedMomentu
     EXPECT_FALSE(Near(m_View->transform()->localPosition(), Vector3::zero()));
 }
 
+TEST_F(ScrollViewTest, AViewHiddenWhileItCoastsOrSpringsBackIsAtRestWhenShownAgain)
+{
+    // A list flicked and its window closed at once: opened again, it does not coast on.
+    m_View->smoothDragStart = false;
+    Swipe(0.0f, {-50.0f, -90.0f});
+    ASSERT_LT(m_View->currentMomentum().x, 0.0f);
+    InputFrame(0.05);
+    m_View->gameObject()->SetActive(false);
+    InputFrames(10);
+    m_View->gameObject()->SetActive(true);
+    const float shown = ContentX();
+    InputFrames(30);
+    EXPECT_EQ(ContentX(), shown);
+    EXPECT_EQ(m_View->currentMomentum(), Vector3::zero());
+
+    // Pulled past its edge and hidden while it springs back: shown again, it is back in place
+    // at once, the spring's notification given.
+    Swipe(0.0f, {300.0f, 400.0f});
+    InputFrame(0.05);
+    SpringPanel* spring = m_View->GetComponent<SpringPanel>();
+    ASSERT_TRUE(spring != nullptr && spring->enabled());
+    ASSERT_GT(ContentX(), 1.0f);
+    spring->onFinished = SpringPanel::OnFinished::New(&CountStop);
+    g_Stops = 0;
+    m_View->gameObject()->SetActive(false);
+    InputFrames(10);
+    m_View->gameObject()->SetActive(true);
+    EXPECT_EQ(ContentX(), 0.0f);
+    EXPECT_EQ(m_ClipPanel->clipOffset().x, 0.0f);
+    EXPECT_FALSE(spring->enabled());
+    EXPECT_EQ(g_Stops, 1);
+}
+
 TEST_F(ScrollViewTest, ContentPulledPastAnEdgeLagsBehindAndSpringsBackAtStrengthEight)
 {
     m_View->smoothDragStart = false;

@@ -59,8 +59,19 @@ void SpringPanel::AdvanceTowardsPosition()
     if (!Object::Alive(mTrans))
         Start();
     const float dt = RealTime::deltaTime();
+    MoveTo(Vector3::Lerp(mTrans->localPosition(), target, TolkMath::SpringLerp(strength, dt)));
+}
+
+void SpringPanel::Land()
+{
+    if (!Object::Alive(mTrans))
+        Start();
+    MoveTo(target);
+}
+
+void SpringPanel::MoveTo(Vector3 after)
+{
     const Vector3 before = mTrans->localPosition();
-    Vector3 after = Vector3::Lerp(before, target, TolkMath::SpringLerp(strength, dt));
     bool finished = false;
     if ((after - target).sqrMagnitude() < 0.01f)
     {

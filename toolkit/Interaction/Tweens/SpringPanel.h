@@ -39,4 +39,10 @@ public:
     void Start();
     void Update();
     virtual void AdvanceTowardsPosition();
+    // The spring's last step at once: on the target, disabled, onFinished run.
+    void Land();
+
+private:
+    // One step to `after` (landing within a squared distance of 0.01 of the target).
+    void MoveTo(ZemraEngine::Vector3 after);
 };
