@@ -481,6 +481,9 @@ const std::vector<GameDialogCard>& GameDialogCards()
                        "UI Root/InfoPanel/Props_Lucky", "UI Root/RanklistPanel", "UI Root/SettingPanel",
                        "UI Root/SlotHelpPanel", "UI Root/TaskPanel", "UI Root/UpLoadingPanel",
                        "UI Root/VedioPanel/Vedio"});
+        // The banner that announces the bonus game lies over the walls for its two seconds: a
+        // press on it stays there instead of opening the wall tip beneath.
+        add("3_TAVO", {"UI Root/InfoPanel/Bg_Sprite_enterLevel"}, true);
         add("4_VUZA", {"UI Root/ClearingPanel"});
         add("6_VURU", {"UI Root/HelpPanel", "UI Root/RanklingPanel"});
         for (const char* scene : {"2_Hall", "3_TAVO", "4_VUZA", "5_Stone", "6_VURU"})

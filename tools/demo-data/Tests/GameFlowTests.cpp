@@ -25,6 +25,7 @@
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Controls/UISlider.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
+#include "tools/demo-data/Tests/HitCensus.h"
 #include "tools/demo-data/Tests/LoadedObjects.h"
 
 #include <gtest/gtest.h>
@@ -277,9 +278,9 @@ protected:
         return RunUntil([&] { return !Sent(mainId).empty(); }, 600);
     }
     // The hall of the hall's flow, its entry messages answered.
-    void InHall(const std::string& first = "")
+    void InHall(const std::string& first = "", int width = 640, int height = 480)
     {
-        ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_HALL_SCENARIO, first));
+        ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_HALL_SCENARIO, first, width, height));
         ASSERT_TRUE(InScene("2_Hall"));
         ASSERT_TRUE(RunUntil([&] { return !Sent(160).empty(); }));
         Frames(30);
@@ -859,6 +860,123 @@ expect 404 newP=70000
     ASSERT_TRUE(SentOnce(407));
     EXPECT_EQ(Sent(407).front().value("bid", ""), "35");
     EXPECT_TRUE(RunUntil([] { return LabelText("Panel_Main/Owner/Piont/Label") == "3 个"; }, 120));
+}
+
+// On each screen of the game, from the login's forms through the hall's windows, the strongbox,
+// the guild, the shop and the table games to the main game's panels and its entry into the bonus
+// game, a press on a control's picture (its centre and just inside its corners) reaches that
+// control, not one hidden under a picture drawn over it nor an empty place; each control takes
+// presses on its pictures only; and no shown control lies off the screen. So on a 4:3 screen and on
+// a 16:9 one, where the layout's edges stand apart. Each walk presses its way from screen to
+// screen ("census" marks a screen checked, "wait PATH" waits until it shows).
+TEST_F(GameFlowTest, EveryScreensPressesLandOnTheControlItsPictureShows)
+{
+    const std::string hall = "UI Root/HallPanel/", game = "UI Root/GamePanel/", five = "UI Root/FivePanel/",
+                      club = "UI Root/ClubPanel/ClubInfoPanel/";
+    struct Walk
+    {
+        bool fromLogin;
+        std::vector<std::string> steps;
+    };
+    const std::vector<Walk> walks = {
+        {true,
+         {"census", "UI Root/ThirdLoginPanel/Btn_Click0", "census", "UI Root/LoginPanel/Btn_Register",
+          "census"}},
+        {false,
+         {"census",
+          hall + "Btn_SettingHall",
+          "census",
+          "UI Root/SettingPanel/Btn_CloseSetting",
+          hall + "Btn_Signin",
+          "census",
+          "UI Root/SignInPanel/Btn_CloseSignIn",
+          hall + "Btn_VIPHall",
+          "census",
+          "UI Root/VIPPanel/Btn_CloseVIP",
+          hall + "Btn_Activity_Bulletin",
+          "census",
+          "UI Root/Activity_Bulletin_Panel/Btn_CloseActivityPanel",
+          hall + "Btn_HelpHall",
+          "census",
+          "UI Root/HelpPanel/Btn_CloseHelp",
+          hall + "Btn_Binding",
+          "census",
+          "UI Root/BindingPanel/Btn_Close",
+          hall + "Btn_Mall",
+          "census",
+          "Toggle_GameVIP",
+          "census",
+          "Toggle_GameProps",
+          "census",
+          "PropsPanel(Clone)/Btn_CloseProps",
+          hall + "Btn_FeedBackHall",
+          "census",
+          "Panel_BankDeposit/Input",
+          "census",
+          "Panel_BankInputNum/CloseBtn",
+          "Panel_BankDeposit/DrawToggle",
+          "census",
+          "Panel_BankDrawMoney/ModifyPassWordBtn",
+          "census"}},
+        {false,
+         {hall + "Btn_Club", "census", club + "Btn_Jurisdiction", "census",
+          "UI Root/ClubPanel/JurisdictionPanel/UIP_JurisdictionControl", "census"}},
+        {false,
+         {hall + "Btn_Five", "census", five + "UIP_LnningControl", "census", five + "UIP_LnningControl",
+          five + "Btn_Ranking", "census"}},
+        {false,
+         {hall + "Btn_Stone", "census", "UI Root/StonePanel/Toggle_Arena", "census",
+          "UI Root/StonePanel/Toggle_Challenge", "census"}},
+        {false,
+         {hall + "Btn_Dice", "census", "Panel_Login/CreateRoomBtn", "census", "Panel_RoomPassWord/OK",
+          "census", "Panel_Main/ModifyRoomBtn", "census"}},
+        {false,
+         {hall + "Btn_Start", "census", game + "Btn_Setting", "census",
+          "UI Root/SettingPanel/Btn_CloseSetting", game + "Btn_Ranklist", "census",
+          "UI Root/RanklistPanel/Btn_CloseRanklist", game + "Btn_MakeSure",
+          "wait UI Root/InfoPanel/Bg_Sprite_enterLevel", "census"}},
+        {false, {hall + "Btn_Start", game + "Btn_VedioGame", "census"}},
+    };
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1136, 640}})
+        for (const Walk& walk : walks)
+        {
+            m_App.reset();
+            if (m_Server != nullptr)
+                m_Server->Stop();
+            m_Server.reset();
+            m_Web.reset();
+            if (walk.fromLogin)
+            {
+                ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_LOGIN_SCENARIO, "", width, height));
+                ASSERT_TRUE(InScene("1_Login"));
+            }
+            else
+                ASSERT_NO_FATAL_FAILURE(InHall("", width, height));
+            std::string way = std::to_string(width) + "x" + std::to_string(height) + ", " +
+                              (walk.fromLogin ? "the login" : "the hall");
+            for (const std::string& step : walk.steps)
+            {
+                if (step == "census")
+                {
+                    Frames(30);
+                    SCOPED_TRACE(way);
+                    int checked = 0;
+                    for (const std::string& finding : GameDataTests::HitCensus(width, height, &checked))
+                        ADD_FAILURE() << finding;
+                    EXPECT_GT(checked, 0) << "no control shown";
+                    continue;
+                }
+                const bool wait = step.rfind("wait ", 0) == 0;
+                const std::string path = wait ? step.substr(5) : step;
+                ASSERT_TRUE(RunUntil([&] { return Shown(path); }, 600))
+                    << way << ": " << path << " does not show";
+                if (!wait)
+                {
+                    Press(path);
+                    way += " > " + path;
+                }
+            }
+        }
 }
 
 } // namespace
