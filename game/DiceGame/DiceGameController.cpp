@@ -178,7 +178,9 @@ bool DiceGameController::HandleMessage(MsgID id, const std::string&)
 
 bool DiceGameController::HandleNamedEvent(const std::string& name)
 {
-    if (name == "QuitDiceGame")
+    // A dialog waiting for an answer takes the back key first: the key never replaces its
+    // question or notice (and their callbacks) with its own.
+    if (name == "QuitDiceGame" && !m_View.AnswerBackOnDialog())
         m_View.ShowDialog("确定退出游戏？", 0, 2, [this] { CloseGame(); });
     return false;
 }

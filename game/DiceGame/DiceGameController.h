@@ -74,6 +74,9 @@ public:
     // 2 confirm and cancel. `confirm` may be empty.
     virtual void ShowDialog(const std::string& text, float duration, int32_t buttons,
                             std::function<void()> confirm) = 0;
+    // The back key on the dialog ShowDialog uses while it waits for an answer: a question is
+    // cancelled, a notice stays. False when no dialog waits.
+    [[nodiscard]] virtual bool AnswerBackOnDialog() = 0;
     // "DiceGame.Win_Login", "DiceGame.Win_Main" through the window manager.
     virtual void OpenWindow(const std::string& windowClass) = 0;
     virtual void SetSakeDicePoint(Position side, const std::vector<int32_t>& dice) = 0;

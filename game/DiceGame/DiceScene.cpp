@@ -125,6 +125,14 @@ UIBaseWindow* OpenDiceWindow()
     return OpenLoginWindow();
 }
 
+// The window whose dialog the scene uses: the open dice window, else the current one.
+UIBaseWindow* DialogWindow()
+{
+    if (UIBaseWindow* window = OpenDiceWindow())
+        return window;
+    return UIMgr::GetInstance()->GetCurrentWindow();
+}
+
 UIPanel* FindPanel(DicePanel panel, bool make)
 {
     switch (panel)
@@ -290,9 +298,7 @@ public:
     void ShowDialog(const std::string& text, float duration, int32_t buttons,
                     std::function<void()> confirm) override
     {
-        UIBaseWindow* window = OpenDiceWindow();
-        if (window == nullptr)
-            window = UIMgr::GetInstance()->GetCurrentWindow();
+        UIBaseWindow* window = DialogWindow();
         if (window == nullptr)
         {
             ZemraEngine::Debug::LogWarning(std::string(kDiceOwner) + ": no window for the dialog \"" + text +
@@ -305,6 +311,12 @@ public:
                 ArgCallback("DiceDialogConfirm", [confirm = std::move(confirm)](zrt::Object*) { confirm(); });
         window->GetUIPanel<Panel_DialogBox>("Common/")->SetTipsPanel(
             nullptr, zrt::String::New(text), duration, buttons, std::move(action), nullptr);
+    }
+    bool AnswerBackOnDialog() override
+    {
+        UIBaseWindow* window = DialogWindow();
+        return window != nullptr && window->ContainUIPanel<Panel_DialogBox>() &&
+               window->GetUIPanel<Panel_DialogBox>("Common/")->AnswerBackKey();
     }
     // One dice window at a time: the other goes too when another window (the strongbox's) was
     // the current one, which the window manager's start closes instead.

@@ -145,6 +145,20 @@ void Panel_DialogBox::OnButtonClick(ZemraEngine::GameObject* button)
         OnBtn_YesClick();
 }
 
+bool Panel_DialogBox::AnswerBackKey()
+{
+    if (!IsShow())
+        return false;
+    const auto shown = [](ZemraEngine::GameObject* button)
+    { return ZemraEngine::Object::Alive(button) && button->activeSelf(); };
+    if (shown(uiInfo->Btn_Cancle))
+    {
+        OnBtn_TipsCancelClick();
+        return true;
+    }
+    return shown(uiInfo->Btn_Yes);
+}
+
 void Panel_DialogBox::CatchPressesBeside(bool catchAll)
 {
     if (!ZemraEngine::Object::Alive(_view))

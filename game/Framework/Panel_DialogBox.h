@@ -67,6 +67,10 @@ public:
     void ClosePanel();
     // The buttons' click handler, by the clicked object's name; other names are ignored.
     void OnButtonClick(ZemraEngine::GameObject* button);
+    // The device's back key on the shown dialog: a question (OK and Cancel) is cancelled, a
+    // notice (Yes alone) stays until its own button is pressed. False when the dialog is hidden
+    // or a tip without buttons, so that the key may serve the screen under it.
+    [[nodiscard]] bool AnswerBackKey();
 
 private:
     // The collider on the dialog's card spans the screen, or only the card.

@@ -48,6 +48,7 @@ struct FakeDiceView : IDiceView
     {
         dialog = text, dialogDuration = duration, dialogButtons = buttons, dialogConfirm = std::move(confirm);
     }
+    bool AnswerBackOnDialog() override { return false; }
     void OpenWindow(const std::string& windowClass) override { windows.push_back(windowClass); }
     void SetSakeDicePoint(Position side, const std::vector<int32_t>& dice) override
     {

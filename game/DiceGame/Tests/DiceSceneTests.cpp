@@ -610,6 +610,29 @@ TEST_F(DiceSceneTest, TheBackKeyAsksBeforeTheGameQuits)
     Click("Win_Login/Panel_DialogBox/Btn_Cancle");
     EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox"));
     EXPECT_FALSE(GameClass::isquitAtOnce);
+
+    // A question waiting for its answer is cancelled by the key, not replaced by the quit
+    // question (whose confirm would quit the game where the player asked for the hall).
+    for (const char* asked : {"确定退出游戏？", "确定退回到游戏大厅?"})
+    {
+        if (std::string(asked) == "确定退出游戏？")
+            (void)EventMgr::Instance()->SendEvent("QuitDiceGame");
+        else
+            Click("Win_Login/Panel_Login/BackBtn");
+        ASSERT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), asked);
+        (void)EventMgr::Instance()->SendEvent("QuitDiceGame");
+        EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox")) << asked;
+    }
+    // A notice keeps its text and its one button: the key does not take the player past it.
+    {
+        LogCapture log;
+        SocketWork::callBackColse(SocketClass::ConnectErrorType::CloseSocket);
+    }
+    ASSERT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "您已断线，需要重新登陆!");
+    (void)EventMgr::Instance()->SendEvent("QuitDiceGame");
+    EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox"));
+    EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "您已断线，需要重新登陆!");
+    EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox/Btn_Yes"));
     // Once the scene is gone the key reaches it no more.
     ZObject::DestroyImmediate(m_Controller->gameObject());
     EXPECT_FALSE(EventMgr::Instance()->SendEvent("QuitDiceGame"));
