@@ -86,6 +86,7 @@ struct FakeGameServer::Connection
     std::deque<Write> Writes;                                        // in order; the front leaves first
     std::vector<std::pair<Clock::time_point, ScriptAction>> Delayed; // run when due
     std::set<std::string> Rooms;                                     // joined by its rules' "join"
+    std::map<std::string, std::string> Own;                          // the script's "own" values
 };
 
 FakeGameServer::FakeGameServer(Script script) : m_Script(std::move(script)), m_Values(m_Script.Values) {}
@@ -341,6 +342,8 @@ void FakeGameServer::Accept()
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
     auto connection = std::make_unique<Connection>();
     connection->Socket = socket;
+    for (const std::string& name : m_Script.Own)
+        connection->Own[name] = m_Script.Values.at(name);
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         connection->Id = ++m_Accepted;
@@ -407,6 +410,7 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
     ReceivedFrame received{connection.Id, message.MainID, message.AssistantID, message.Data};
 
     const std::map<std::string, std::string> members = JsonMembers(received.Text());
+    const std::map<std::string, std::string> values = ValuesNow(&connection);
     const ScriptRule* matched = nullptr;
     for (const ScriptRule& rule : m_Script.Rules)
     {
@@ -414,7 +418,7 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
             continue;
         if (std::all_of(rule.Conditions.begin(), rule.Conditions.end(),
                         [&](const ScriptCondition& condition)
-                        { return ConditionHolds(condition, members, m_Values); }))
+                        { return ConditionHolds(condition, members, values); }))
         {
             matched = &rule;
             break;
@@ -442,20 +446,20 @@ void FakeGameServer::RunActions(Connection& connection, const std::vector<Script
     for (const ScriptAction& action : actions)
     {
         if (action.kind == ScriptAction::Kind::Set || action.kind == ScriptAction::Kind::Add)
-            ChangeValue(action, members);
+            ChangeValue(action, members, &connection);
         else if (action.kind == ScriptAction::Kind::Join)
             connection.Rooms.insert(action.Name);
         else if (action.kind == ScriptAction::Kind::Leave)
             connection.Rooms.erase(action.Name);
         else if (!action.Others.empty())
         {
-            const ScriptAction filled = Filled(action, members);
+            const ScriptAction filled = Filled(action, members, &connection);
             for (auto& other : m_Connections)
                 if (other.get() != &connection && other->Rooms.count(action.Others) != 0)
                     Execute(*other, filled);
         }
         else
-            Execute(connection, Filled(action, members));
+            Execute(connection, Filled(action, members, &connection));
     }
 }
 
@@ -476,10 +480,11 @@ void FakeGameServer::RunEvery(const ScriptRule& rule)
 }
 
 ScriptAction FakeGameServer::Filled(const ScriptAction& action,
-                                    const std::map<std::string, std::string>& members) const
+                                    const std::map<std::string, std::string>& members,
+                                    const Connection* connection) const
 {
     ScriptAction filled = action;
-    const std::map<std::string, std::string> values = ValuesNow();
+    const std::map<std::string, std::string> values = ValuesNow(connection);
     for (FakeFrame& frame : filled.Frames)
     {
         if (!frame.Payload)
@@ -491,9 +496,12 @@ ScriptAction FakeGameServer::Filled(const ScriptAction& action,
     return filled;
 }
 
-std::map<std::string, std::string> FakeGameServer::ValuesNow() const
+std::map<std::string, std::string> FakeGameServer::ValuesNow(const Connection* connection) const
 {
     std::map<std::string, std::string> values = m_Values;
+    if (connection != nullptr)
+        for (const auto& [name, value] : connection->Own)
+            values[name] = value;
     const Clock::time_point now = Clock::now();
     for (const auto& [rule, due] : m_Clocks)
     {
@@ -505,13 +513,15 @@ std::map<std::string, std::string> FakeGameServer::ValuesNow() const
 }
 
 void FakeGameServer::ChangeValue(const ScriptAction& action,
-                                 const std::map<std::string, std::string>& members)
+                                 const std::map<std::string, std::string>& members, Connection* connection)
 {
-    const std::map<std::string, std::string> now = ValuesNow();
+    const std::map<std::string, std::string> now = ValuesNow(connection);
     const std::string operand = SubstituteValues(action.Operand, now, members);
     const std::string name = SubstituteValues(action.Name, now, members);
-    const auto known = m_Values.find(name);
-    if (known == m_Values.end())
+    std::map<std::string, std::string>& store =
+        connection != nullptr && connection->Own.count(name) != 0 ? connection->Own : m_Values;
+    const auto known = store.find(name);
+    if (known == store.end())
     {
         ErrorString(
             FormatString("Fake game server has no value %s (from %s)", name.c_str(), action.Name.c_str()));

@@ -99,10 +99,14 @@ private:
     // An every rule's run: its value changes once, its frames to the clients of its room.
     void RunEvery(const ScriptRule& rule);
     // The action with its payloads' values and members put in, as they are now.
-    ScriptAction Filled(const ScriptAction& action, const std::map<std::string, std::string>& members) const;
-    // The values as the statements read them now: the script's, and "NAME.left" of each clock.
-    std::map<std::string, std::string> ValuesNow() const;
-    void ChangeValue(const ScriptAction& action, const std::map<std::string, std::string>& members);
+    // `connection`: the client whose rule runs (its own values), or none.
+    ScriptAction Filled(const ScriptAction& action, const std::map<std::string, std::string>& members,
+                        const Connection* connection = nullptr) const;
+    // The values as the statements read them now: the script's (a client's own ones where a
+    // client is given), and "NAME.left" of each clock.
+    std::map<std::string, std::string> ValuesNow(const Connection* connection = nullptr) const;
+    void ChangeValue(const ScriptAction& action, const std::map<std::string, std::string>& members,
+                     Connection* connection = nullptr);
     void Execute(Connection& connection, const ScriptAction& action);
     void ScheduleFlood(Connection& connection, const ScriptAction& flood, Clock::time_point now);
     bool FlushDue(Connection& connection, Clock::time_point now);

@@ -420,6 +420,19 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
             script.Values[name] = rest;
             continue;
         }
+        if (verb == "own")
+        {
+            if (rest.empty())
+                return fail("own needs the NAME of at least one value");
+            while (!rest.empty())
+            {
+                const std::string name = NextWord(rest);
+                if (!IsValueName(name))
+                    return fail("own needs NAMEs of letters, digits and '_'");
+                script.Own.insert(name);
+            }
+            continue;
+        }
         if (verb == "on")
         {
             ScriptRule rule;
@@ -624,6 +637,12 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
     }
     if (merge != nullptr)
         return fail("merge without 'end'");
+    for (const std::string& name : script.Own)
+        if (script.Values.count(name) == 0)
+        {
+            error = "own " + name + ": no 'let' gives that value";
+            return false;
+        }
     return true;
 }
 

@@ -8,6 +8,11 @@
 //   gap MS                  pause between the writes of a split frame (default 20 ms)
 //   let NAME TEXT           a value the server keeps while it runs (one for all its clients),
 //                           TEXT its first text; NAME is letters, digits and '_'
+//   own NAME [NAME ...]     values each client keeps for itself (a player's session on its
+//                           own device): its rules read and change its own copy, which starts
+//                           as the value's "let" text; every and web rules, which have no
+//                           client, read and change the one the clients share; a "tell" fills
+//                           its frames with the sender's values
 //   on connect              starts a rule run when a client connects
 //   on web OPERATION [KEY[=VALUE] ...] [{NAME}=TEXT ...]
 //                           starts a rule run for each call of the web service's OPERATION
@@ -66,6 +71,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +146,7 @@ struct Script
     bool Encrypt = true;
     int32_t GapMilliseconds = 20;
     std::map<std::string, std::string> Values; // the first texts of the "let" values
+    std::set<std::string> Own;                 // the values each client keeps for itself
     std::vector<ScriptRule> Rules;
 };
 

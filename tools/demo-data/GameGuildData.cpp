@@ -11,6 +11,10 @@ bool PanelOverLists(const std::string& scene, const std::string& panel)
     // The five-suit game's tips open over its ranklists.
     if (scene == "6_VURU")
         return panel == "TipsPanel";
+    // The main game's ranklist opens over the loudspeaker's strip, whose lines draw in a panel of
+    // their own: the ranklist covers them as it covers the strip.
+    if (scene == "3_TAVO")
+        return panel == "RanklistPanel";
     if (scene != "2_Hall")
         return false;
     for (const char* over : {"SignInPanel", "VIPPanel", "SettingPanel", "HelpPanel", "BindingPanel",

@@ -469,11 +469,12 @@ GameSceneDescription MainGameScene()
     {
         const std::vector<std::string> paths = Joined({controls, MainGameSidePanelPaths(panel)});
         // The loudspeaker's lines scroll in a panel of their own, which clips them to the strip;
-        // the main screen's panel clips it to the layout's frame.
-        const bool clipped =
-            std::string_view(panel) == "LoudSpeakerPanel" || std::string_view(panel) == "GamePanel";
+        // the main screen's panel clips it to the layout's frame; a panel that opens over the
+        // strip draws above the lines.
+        const bool panelled = std::string_view(panel) == "LoudSpeakerPanel" ||
+                              std::string_view(panel) == "GamePanel" || PanelOverLists(scene.name, panel);
         uiChildren.push_back(Node(
-            panel, clipped ? std::vector<std::string>{"UIPanel"} : std::vector<std::string>{}, Tree(paths)));
+            panel, panelled ? std::vector<std::string>{"UIPanel"} : std::vector<std::string>{}, Tree(paths)));
         Append(scene.lookups, Found(owner, ui, {panel}));
         Append(scene.lookups, Found(owner, ui + "/" + panel, paths, true));
     }

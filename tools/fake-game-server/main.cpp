@@ -56,6 +56,8 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
                           OPERATION (whose conditions hold, as expect's); "{in.KEY}" is the
                           call's parameter or Through member KEY
   let NAME TEXT           a value the server keeps ("{NAME}" in payloads), TEXT its first text
+  own NAME [NAME ...]     values each client keeps for itself (its own copy of the let text;
+                          every and web rules change the shared one)
   expect MAINID [KEY[=VALUE]] [{NAME}=TEXT]
                           starts the replies to each client frame with that MainID whose JSON
                           payload has member KEY (holding the text VALUE) while value NAME

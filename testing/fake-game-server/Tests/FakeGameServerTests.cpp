@@ -208,6 +208,9 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"expect 90 {phase}", "line 1: a value's condition is {NAME}=TEXT"},
         {"on connect\n  flood 0 100 1", "line 2: flood needs"},
         {"on connect\n  flood 10 1", "line 2: expected a MainID"},
+        {"own", "line 1: own needs the NAME"},
+        {"let who 0\nown who 9-x", "line 2: own needs NAMEs"},
+        {"let who 0\nown who nick", "own nick: no 'let' gives that value"},
     };
     for (const auto& [text, expected] : cases)
     {
@@ -533,6 +536,15 @@ expect 203
     EXPECT_TRUE(log.ContainsText("has no value total7"));
 }
 
+// Whether the client's next bytes are the server's frame of this MainID and payload.
+bool Hears(const ::FakeGameServer::FakeGameServer& server, RawClient& client, int32_t mainId,
+           const std::string& payload)
+{
+    ByteArray expected;
+    EXPECT_TRUE(server.EncodeFrame(TextFrame(mainId, payload), expected));
+    return client.ReadExactly(expected.size(), kTestWaitDeadline) == expected;
+}
+
 // An every rule that names no room reaches every client.
 TEST(FakeGameServerClockTest, AnEveryRuleWithoutARoomReachesEveryClient)
 {
@@ -618,11 +630,7 @@ expect 2
     ::FakeGameServer::FakeGameServer server(script);
     ASSERT_TRUE(server.Start());
     auto answers = [&](RawClient& client, int32_t mainId, const std::string& payload)
-    {
-        ByteArray expected;
-        EXPECT_TRUE(server.EncodeFrame(TextFrame(mainId, payload), expected));
-        return client.ReadExactly(expected.size(), kTestWaitDeadline) == expected;
-    };
+    { return Hears(server, client, mainId, payload); };
     RawClient owner(server.Port()), challenger(server.Port()), outsider(server.Port());
     ASSERT_TRUE(owner.Connected() && challenger.Connected() && outsider.Connected());
     for (RawClient* seated : {&owner, &challenger})
@@ -635,6 +643,45 @@ expect 2
     EXPECT_TRUE(answers(owner, 451, "Rival is ready"));
     EXPECT_TRUE(challenger.ReadSome(300ms).empty()) << "the sender hears only its reply";
     EXPECT_TRUE(outsider.ReadSome(100ms).empty()) << "a client outside the room hears nothing";
+}
+
+// Two players signed in on two devices: each client's session values are its own, the values of
+// the world they share are one, and what one tells the other carries the sender's values.
+TEST(FakeGameServerClockTest, OwnValuesAreEachClientsWhileTheOthersAreShared)
+{
+    const Script script = MustParse(R"(encrypt off
+let who 0
+let points 0
+let fund 100
+own who points
+expect 90
+    join hall
+    set who {in.who}
+    set points {in.points}
+    send 90 {who} has {points}
+expect 1011
+    add points -10
+    add fund 10
+    send 1011 {who} has {points}, the fund {fund}
+    tell hall 0 154 {who} gave 10
+)");
+    ::FakeGameServer::FakeGameServer server(script);
+    ASSERT_TRUE(server.Start());
+    auto answers = [&](RawClient& client, int32_t mainId, const std::string& payload)
+    { return Hears(server, client, mainId, payload); };
+    RawClient leader(server.Port()), member(server.Port());
+    ASSERT_TRUE(leader.Connected() && member.Connected());
+    leader.Send(ClientFrame(90, Bytes(R"({"who":"Ann","points":"500"})"), false));
+    EXPECT_TRUE(answers(leader, 90, "Ann has 500"));
+    member.Send(ClientFrame(90, Bytes(R"({"who":"Bob","points":"70"})"), false));
+    EXPECT_TRUE(answers(member, 90, "Bob has 70"));
+    // The second sign-in left the first one's session as it was.
+    leader.Send(ClientFrame(1011, std::nullopt, false));
+    EXPECT_TRUE(answers(leader, 1011, "Ann has 490, the fund 110"));
+    EXPECT_TRUE(answers(member, 154, "Ann gave 10"));
+    member.Send(ClientFrame(1011, std::nullopt, false));
+    EXPECT_TRUE(answers(member, 1011, "Bob has 60, the fund 120"));
+    EXPECT_TRUE(answers(leader, 154, "Bob gave 10"));
 }
 
 TEST(FakeGameServerWriteTest, SplitPiecesLeaveAsSeparateWritesAndMergedFramesAsOne)

@@ -1774,6 +1774,51 @@ TEST(GameWidgetsTest, TheStoneLoudSpeakerBandStandsClearOfTheArenaScreens)
     EXPECT_GT(checked, 20);
 }
 
+// A panel that opens over the main game's loudspeaker strip covers the lines running along it as
+// it covers the strip: a line that arrives while the ranklist is open runs beneath the panel, not
+// over its tabs.
+TEST_F(GameScenesTest, TheMainGamesPanelsOverTheLoudSpeakerStripCoverItsLines)
+{
+    ASSERT_TRUE(s_Written);
+    // The scene's controller asks a server that this test does not start.
+    LogCapture log;
+    AppController app(DataOptions());
+    ASSERT_TRUE(Launched(app));
+    const auto scene =
+        std::find_if(GameSceneDescriptions().begin(), GameSceneDescriptions().end(),
+                     [](const GameSceneDescription& described) { return described.name == "3_TAVO"; });
+    ASSERT_NE(scene, GameSceneDescriptions().end());
+    bool first = false;
+    std::vector<Zemra::GameObject*> roots;
+    ASSERT_NO_FATAL_FAILURE(RootsOf(app, *scene, first, roots));
+    const std::string ui = "UI Root/";
+    Zemra::GameObject* linesObject = ObjectAtPath(roots, ui + "LoudSpeakerPanel");
+    ASSERT_NE(linesObject, nullptr);
+    auto* lines = static_cast<UIPanel*>(ScriptInstance(*linesObject, "UIPanel"));
+    ASSERT_NE(lines, nullptr);
+    using Strip = LoudSpeakerStrip;
+    const ScreenBox strip{Strip::kX - Strip::kWidth / 2, Strip::kX + Strip::kWidth / 2,
+                          Strip::kPanelY + Strip::kY - Strip::kHeight / 2,
+                          Strip::kPanelY + Strip::kY + Strip::kHeight / 2};
+    int over = 0;
+    for (const GameWidget& widget : GameWidgets())
+    {
+        // The panels of the screen, each a background of its own on the UI root.
+        if (widget.scene != "3_TAVO" || widget.path.rfind(ui, 0) != 0 || widget.width == 0 ||
+            widget.height == 0 || widget.path.find('/', ui.size()) != std::string::npos ||
+            ScreenBoxOf(widget).Clear(strip))
+            continue;
+        SCOPED_TRACE(widget.path);
+        ++over;
+        Zemra::GameObject* go = ObjectAtPath(roots, widget.path);
+        ASSERT_NE(go, nullptr);
+        auto* panel = static_cast<UIPanel*>(ScriptInstance(*go, "UIPanel"));
+        ASSERT_NE(panel, nullptr) << "drawn with the screen, beneath the lines";
+        EXPECT_GT(panel->depth(), lines->depth());
+    }
+    EXPECT_GE(over, 1) << "the ranklist opens over the strip";
+}
+
 // The dice shop stands over every panel it opens on, each widget whole inside it or clear of
 // it (none shows half beside the shop), but for a panel's ground over the whole screen: the
 // entry's, the room's and the call panel's.
