@@ -163,6 +163,7 @@ void DiceGameController::GotoLoginScene()
 
 void DiceGameController::AnotherLocationLoginResponseMsg()
 {
+    m_SignedInElsewhere = true;
     if (!m_View.HasWindow())
         return GotoLoginScene();
     m_View.ShowDialog("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", 0, 1,

@@ -177,6 +177,9 @@ public:
     void TestConnection();
     [[nodiscard]] bool HandleMessage(MsgID id, const std::string& text) override;
     [[nodiscard]] bool HandleNamedEvent(const std::string& name) override;
+    // The account was signed in elsewhere: its notice, whose confirm leads to the login, stays
+    // the scene's dialog.
+    [[nodiscard]] bool SignedInElsewhere() const { return m_SignedInElsewhere; }
 
 private:
     // 499 to the server, every 5 s while the heartbeat runs.
@@ -192,6 +195,7 @@ private:
     DiceServices m_Services;
     bool m_HeartBeat = false;
     float m_NextBeat = 0.0f;
+    bool m_SignedInElsewhere = false;
 };
 
 // The entry window: create, join (typed or pasted), back to the hall.

@@ -237,10 +237,7 @@ constexpr const char* kDiceStateStep = "dice game state";
 void ShowDicePayError(const std::string& text)
 {
     if (DiceScene* scene = RunningDiceScene())
-    {
-        DiceShopScreen::PutPayChoiceAway();
-        PayController::PayError(scene->View(), text);
-    }
+        scene->ShowPayOutcome(text);
 }
 
 // The clipboard's room number (the device's answer to the paste button) joins at once from
@@ -494,10 +491,19 @@ void DiceScene::Update(float deltaTime)
     // A purchase's verification answered while the dice game runs: its answer shows here, as
     // the hall would show it.
     if (const std::optional<std::string> answer = PayResults::TakeVerificationAnswer())
+        ShowPayOutcome(*answer);
+}
+
+void DiceScene::ShowPayOutcome(const std::string& text)
+{
+    if (m_Controller->SignedInElsewhere())
     {
-        DiceShopScreen::PutPayChoiceAway();
-        PayController::PayError(View(), *answer);
+        ZemraEngine::Debug::Log(std::string(kDiceOwner) +
+                                ": signed in elsewhere; the purchase's outcome is not shown over the notice");
+        return;
     }
+    DiceShopScreen::PutPayChoiceAway();
+    PayController::PayError(View(), text);
 }
 
 DiceScene* RunningDiceScene()

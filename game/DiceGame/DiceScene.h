@@ -50,6 +50,9 @@ public:
     void AttachShop(Panel_PropShop* panel);
     void DetachShop(Panel_PropShop* panel);
     DiceShopScreen* ShopOf(Panel_PropShop* panel);
+    // How a purchase went (the store's failure, the verification's answer): the pay choice goes
+    // and the dialog tells it, unless the signed-in-elsewhere notice is the dialog.
+    void ShowPayOutcome(const std::string& text);
 
     // One frame: what went is freed, then the clocks (the room's screen and countdown, the
     // room, the heartbeat) move on by `deltaTime` seconds.

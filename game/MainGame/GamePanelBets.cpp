@@ -144,7 +144,7 @@ void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
     gameClass.isshowTip = false;
 }
 
-zrt::Enumerator GamePanelController_Phone::DestroyInstruction()
+void GamePanelController_Phone::ShowSuperBetGate()
 {
     GameObject* notice = UI(GameElement::GameUI_Sprite_50W);
     if (UILabel* label = notice->GetComponentInChildren<UILabel>(); Object::Alive(label))
@@ -153,6 +153,11 @@ zrt::Enumerator GamePanelController_Phone::DestroyInstruction()
     for (GameElement toggle : kSuperBets)
         SetShown(toggle, may);
     notice->SetActive(!may);
+}
+
+zrt::Enumerator GamePanelController_Phone::DestroyInstruction()
+{
+    ShowSuperBetGate();
     co_yield zrt::New<ZemraEngine::WaitForSeconds>(0.01f);
     GameClass::f_SuperBetLocalPosition_x =
         UI(GameElement::GameUI_Btn_SuperBet)->transform()->localPosition().x;

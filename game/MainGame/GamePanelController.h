@@ -93,6 +93,8 @@ public:
     void OnPayPress();
     void OnSplitEnd();
     zrt::Enumerator DestroyInstruction();
+    // The super bets for a player at or above the hall's threshold, else the notice that names it.
+    void ShowSuperBetGate();
     // The round request had no reply in time: the round is given up, the controls come back.
     void RoundReplyTimeOut();
 
@@ -172,7 +174,8 @@ public:
     // The account's stored videos' keys.
     void LoadVedioKeyList();
     // A points reply (113) has been read: while a video plays, its total is the one the video
-    // mode's end brings back; while a round plays, the one its settlement counts up to.
+    // mode's end brings back; while a round plays, the one its settlement counts up to. The super
+    // bets follow it (a purchase or a deposit made in the game).
     void PointsArrived();
     // A round reply has been read: one from the server (not a video's replay) that comes while a
     // video plays holds the scores and bricks the video mode's end brings back.

@@ -609,6 +609,7 @@ void GamePanelController_Phone::PointsArrived()
     if (gameClass.isMakeSure && pieceList != nullptr && pieceList->Count() > 0 && !gameClass.isPlayVedio &&
         !UserInfo::isNewbie())
         UserInfo::str_Game_currentTotalScore() = UserInfo::str_Game_lastTotalScore();
+    ShowSuperBetGate();
 }
 
 void GamePanelController_Phone::KeepRoundThroughVideo()

@@ -53,6 +53,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using ZemraEngine::GameObject;
@@ -1122,6 +1123,37 @@ TEST_F(DiceSceneTest, TheShopsPayChoiceComesOverTheWindowsAndGivesWayToThePurcha
     EXPECT_FALSE(choice->gameObject()->activeSelf());
     EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox"));
     EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "充值成功");
+}
+
+// Signed in elsewhere, the notice's confirm leads to the login: a purchase's outcome that comes
+// later (its verification answered late, or the store's failure) does not take the notice's
+// place, which would leave the player in a game whose account plays elsewhere.
+TEST_F(DiceSceneTest, APurchasesLateOutcomeLeavesTheSignedInElsewhereNotice)
+{
+    const std::string notice = "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。";
+    const std::pair<const char*, std::function<void()>> outcomes[] = {
+        {"verification answered",
+         []
+         {
+             PayState::str_PayiOSError() = "充值成功";
+             PayState::isPayiOS() = true;
+         }},
+        {"store failed", [] { PayResults::PayFailure("4000"); }},
+    };
+    for (const auto& [name, arrive] : outcomes)
+    {
+        SCOPED_TRACE(name);
+        LoadScene();
+        (void)DiceGame::RunningDiceScene()->Bus().Raise("10002", "");
+        ASSERT_TRUE(Shown("Win_Login/Panel_DialogBox"));
+        ASSERT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), notice);
+        arrive();
+        Frame(0.02);
+        EXPECT_FALSE(PayState::isPayiOS());
+        EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), notice);
+        ZObject::DestroyImmediate(m_Controller->gameObject());
+        Frame(0.02);
+    }
 }
 
 TEST_F(DiceSceneTest, TheRulesOpenFromEitherWindowAndClose)

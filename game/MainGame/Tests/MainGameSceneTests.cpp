@@ -2100,6 +2100,30 @@ TEST_F(MainGameLoudSpeakerTest, ALoudspeakerLineIsSentComesBackAndScrollsAcrossT
     EXPECT_EQ(Errors(log), "");
 }
 
+// The super bets follow the points the server gives (113: a purchase verified in the game, or a
+// strongbox deposit), not only those of the entry: a player who bought points above the threshold
+// gets them, one who put points away below it gets the notice.
+TEST_F(MainGameSceneTest, TheSuperBetsOpenAndCloseWithTheServersPoints)
+{
+    UserInfo::str_Game_lastTotalScore() = "0";
+    LoadScene();
+    const auto superBetsShown = [&]
+    {
+        const bool toggles = m_Controller->UI(E::GameUI_Toggle_Count0)->activeSelf() &&
+                             m_Controller->UI(E::GameUI_Toggle_Count3)->activeSelf();
+        EXPECT_NE(toggles, m_Controller->UI(E::GameUI_Sprite_50W)->activeSelf());
+        return toggles;
+    };
+    Run(0.1);
+    EXPECT_FALSE(superBetsShown());
+    Receive("113%score%60000", 113);
+    Run(0.1);
+    EXPECT_TRUE(superBetsShown());
+    Receive("113%score%499", 113);
+    Run(0.1);
+    EXPECT_FALSE(superBetsShown());
+}
+
 TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
 {
     LogCapture log;
