@@ -81,11 +81,8 @@ template <class T> T* RoomPanel(bool make)
 
 void PlaySoundPlayer(ZemraEngine::GameObject* go)
 {
-    if (!SoundMgr::canPlay() || !ZemraEngine::Object::Alive(go))
-        return;
-    if (ZemraEngine::AudioSource* source = go->GetComponent<ZemraEngine::AudioSource>();
-        ZemraEngine::Object::Alive(source))
-        source->Play();
+    if (ZemraEngine::Object::Alive(go))
+        SoundMgr::PlaySource(go->GetComponent<ZemraEngine::AudioSource>());
 }
 
 DiceRoomScreen::DiceRoomScreen()

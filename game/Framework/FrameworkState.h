@@ -123,6 +123,8 @@ struct FrameworkState
 
     zrt::Handle<UIMgr> m_UIMgr;
     zrt::Handle<SoundMgr> m_SoundMgr;
+    // The sources the sound manager started, so that switching sound off can stop them.
+    std::vector<zrt::WeakHandle<ZemraEngine::AudioSource>> m_StartedSounds;
     zrt::Handle<MusicSwitch> m_MusicSwitch;
     // MusicSwitch.audioDec: one effect source per clip name, in the order first played.
     zrt::Handle<zrt::List<ZemraEngine::AudioSource*>> audioDec;

@@ -3,6 +3,7 @@
 
 #include "base/Utilities/StateField.h"
 #include "game/Framework/DebugLog.h"
+#include "game/Framework/SoundMgr.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -230,6 +231,9 @@ void MusicSwitch::musicSwitch(playMusicName _name)
 void MusicSwitch::soundSwitch(bool b)
 {
     soundClick() = b;
+    // What the sound manager already started is silenced too, not only what plays next.
+    if (!b)
+        SoundMgr::StopStarted();
     if (MusicSwitch* self = This(); self != nullptr && ZemraEngine::Object::Alive(self->soundSource))
         self->soundSource->set_enabled(b);
     zrt::List<ZemraEngine::AudioSource*>* sources = EffectSources();

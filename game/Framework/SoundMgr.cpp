@@ -18,6 +18,17 @@ constexpr float kDopplerLevel = 5.0f;
 constexpr float kPanLevel = 1.0f;
 constexpr float kSpread = 0.0f;
 constexpr float kMinDistance = 1.0f;
+
+// Kept until the switch stops it or it is gone; the dead are dropped as new ones come.
+void RememberStarted(ZemraEngine::AudioSource* source)
+{
+    FrameworkState* state = GetFrameworkState();
+    if (state == nullptr)
+        return;
+    std::erase_if(state->m_StartedSounds, [source](const zrt::WeakHandle<ZemraEngine::AudioSource>& held)
+                  { return !ZemraEngine::Object::Alive(held.Get()) || held.Get() == source; });
+    state->m_StartedSounds.emplace_back(source);
+}
 } // namespace
 
 SoundMgr* SoundMgr::Instance()
@@ -79,6 +90,7 @@ ZemraEngine::AudioSource* SoundMgr::PlayAudioClip(ZemraEngine::GameObject* obj, 
                    kSpread, kMinDistance, distance);
     if (!source->isPlaying())
         source->Play();
+    RememberStarted(source);
     ZemraEngine::AudioClip* clip = source->clip();
     const float length = ZemraEngine::Object::Alive(clip) ? clip->length() : 0.0f;
     if (finish && !bLoop)
@@ -91,6 +103,25 @@ ZemraEngine::AudioSource* SoundMgr::PlayAudioClip(ZemraEngine::GameObject* obj, 
     if (bRemoved)
         ZemraEngine::Object::Destroy(source, length);
     return source;
+}
+
+void SoundMgr::PlaySource(ZemraEngine::AudioSource* source)
+{
+    if (!canPlay() || !ZemraEngine::Object::Alive(source))
+        return;
+    source->Play();
+    RememberStarted(source);
+}
+
+void SoundMgr::StopStarted()
+{
+    FrameworkState* state = GetFrameworkState();
+    if (state == nullptr)
+        return;
+    for (const zrt::WeakHandle<ZemraEngine::AudioSource>& held : state->m_StartedSounds)
+        if (ZemraEngine::AudioSource* source = held.Get(); ZemraEngine::Object::Alive(source))
+            source->Stop();
+    state->m_StartedSounds.clear();
 }
 
 void SoundMgr::Stop(ZemraEngine::GameObject* obj, const std::string& audioClipName)

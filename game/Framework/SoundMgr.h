@@ -40,6 +40,11 @@ public:
                                             float distance, ArgCallback finish, zrt::Object* arg,
                                             bool bRemoved);
 
+    // Plays a source the scene already carries, while the sound switch is on.
+    static void PlaySource(ZemraEngine::AudioSource* source);
+    // Stops every sound started here that still plays (the sound switch turned off).
+    static void StopStarted();
+
     static void Stop(ZemraEngine::GameObject* obj, const std::string& audioClipName);
     static void Pause(ZemraEngine::GameObject* obj, const std::string& audioClipName);
     // Toggles the source's mute flag.

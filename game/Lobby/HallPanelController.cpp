@@ -3,6 +3,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StateField.h"
 #include "game/Bridge/PluginsSDK.h"
+#include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyState.h"
@@ -625,6 +626,13 @@ void HallPanelController_Phone::OnLostConnection(const std::string& sceneName)
 {
     if (sceneName == "2_Hall" && hallpanelcontroller() != nullptr)
         hallpanelcontroller()->TestConnection();
+}
+
+void HallPanelController_Phone::ShowStoredSwitches(const std::string&)
+{
+    // The hall's controller lives only while the hall runs.
+    if (hallpanelcontroller() != nullptr)
+        HallPanelControllerBehaviour::isPlay_Music_Sound();
 }
 
 std::string HallPanelController_Phone::PayTipCode(const std::string& cause)

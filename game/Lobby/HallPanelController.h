@@ -154,6 +154,8 @@ public:
     void RequestTip(const std::string& code, bool resetTime, bool showPanel);
     // The connection test's reaction for the loaded scene: the hall's tip when the hall runs.
     static void OnLostConnection(const std::string& sceneName);
+    // In the hall: the stored music and sound switches applied and shown on its settings toggles.
+    static void ShowStoredSwitches(const std::string& sceneName);
     // A purchase has ended with PayInfo::str_Pay_errorCause(): its tip (30 to 34).
     void OnPayResult();
     // The payment tip of a store's result code: success "30", pending "31", failed "32",

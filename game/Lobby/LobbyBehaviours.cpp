@@ -220,6 +220,7 @@ struct BehavioursPart final : LobbyStatePart, zrt::CollectorScanned
 
     GlobalPanelBehaviour::ShellEventSender shellEvents = nullptr;
     GlobalPanelBehaviour::LostConnectionHandler lostConnection = nullptr;
+    GlobalPanelBehaviour::SwitchesShownHandler switchesShown = nullptr;
     TipsPanelView tipsView;
     UpdatePanelBehaviour* updatePanel = nullptr;
     UpdateOfferView updateOffer;
@@ -407,6 +408,9 @@ void GlobalPanelBehaviour::MusicEnabled(zrt::String* isOpen)
     ZemraEngine::PlayerPrefs::SetString(zrt::String::New("Toggle_Sound"), value);
     MusicSwitch::musicSwitch(MusicSwitch::GetPlayMusic() ? playMusicName::BG : playMusicName::None);
     MusicSwitch::soundSwitch(MusicSwitch::GetPlaySound());
+    // An open settings panel shows the new switches, so closing it does not undo them.
+    if (const BehavioursPart* part = BehavioursShare(); part != nullptr && part->switchesShown != nullptr)
+        part->switchesShown(LoadedSceneName());
 }
 
 void GlobalPanelBehaviour::LOGOUT_GAME()
@@ -551,6 +555,18 @@ GlobalPanelBehaviour::LostConnectionHandler GlobalPanelBehaviour::GetLostConnect
 bool GlobalPanelBehaviour::HasLostConnectionHandler()
 {
     return GetLostConnectionHandler() != nullptr;
+}
+
+void GlobalPanelBehaviour::SetSwitchesShownHandler(SwitchesShownHandler handler)
+{
+    if (BehavioursPart* part = BehavioursShare())
+        part->switchesShown = handler;
+}
+
+bool GlobalPanelBehaviour::HasSwitchesShownHandler()
+{
+    const BehavioursPart* part = BehavioursShare();
+    return part != nullptr && part->switchesShown != nullptr;
 }
 
 void ServerMsgBehaviour::Awake()

@@ -82,6 +82,11 @@ public:
     // The handler set now (null if none), for a game that adds its own reaction to it.
     static LostConnectionHandler GetLostConnectionHandler();
     [[nodiscard]] static bool HasLostConnectionHandler();
+    // The loaded scene's settings toggles set again from the stored switches (after the device
+    // shell switched them), so that closing an open settings panel keeps the shell's choice.
+    using SwitchesShownHandler = void (*)(const std::string& sceneName);
+    static void SetSwitchesShownHandler(SwitchesShownHandler handler);
+    [[nodiscard]] static bool HasSwitchesShownHandler();
 };
 
 class ServerMsgBehaviour : public ZemraEngine::MonoBehaviour

@@ -85,6 +85,7 @@ void StartLobby()
     SetHallHook(HallHook::OpenPayChoice, &PayChoicePanelBehaviour::Open);
     AnonymousPanelBehaviour::SetHallTip(&HallPanelController_Phone::ShowHallTip);
     GlobalPanelBehaviour::SetLostConnectionHandler(&HallPanelController_Phone::OnLostConnection);
+    GlobalPanelBehaviour::SetSwitchesShownHandler(&HallPanelController_Phone::ShowStoredSwitches);
     PrefabTest::SetLoginReturn(&part->loginReturn);
 }
 
@@ -130,6 +131,10 @@ void RegisterLobbyStartup()
         &GlobalPanelBehaviour::HasLostConnectionHandler,
         "the lobby step (the hall's lost-connection tip), widened by the main game's, the bonus "
         "game's and the five-suit game's steps (their own tips in their scenes)");
+    ZEMRA_DECLARE_SEAM(GlobalPanelBehaviour::SetSwitchesShownHandler, SeamKind::Required,
+                       StartupLevel::Scripting, &GlobalPanelBehaviour::HasSwitchesShownHandler,
+                       "the lobby step (the hall's settings toggles), widened by the main game's step "
+                       "(its own toggles in its scene)");
     ZEMRA_DECLARE_SEAM(LoginAccounts::SetPreferences, SeamKind::Required, StartupLevel::Scripting,
                        &LoginAccounts::HasPreferences, "the lobby step (the engine's player preferences)");
     ZEMRA_DECLARE_SEAM(LoginAccounts::SetCredentialStore, SeamKind::Optional, StartupLevel::Shell,

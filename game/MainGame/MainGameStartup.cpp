@@ -22,6 +22,18 @@ void OnLostConnectionInGames(const std::string& sceneName)
         HallPanelController_Phone::OnLostConnection(sceneName);
 }
 
+// The device shell switched music and sound: the main game's settings toggles show it while it
+// runs (its controller goes with its scene), the hall's otherwise.
+void ShowStoredSwitchesInGames(const std::string& sceneName)
+{
+    MainGameFields* fields = GetMainGameFields();
+    GamePanelController_Phone* game = fields != nullptr ? fields->gamepanelcontroller : nullptr;
+    if (ZemraEngine::Object::Alive(game))
+        game->isPlay_Music_Sound();
+    else
+        HallPanelController_Phone::ShowStoredSwitches(sceneName);
+}
+
 // The shop closed over the main game: its controls follow auto play again.
 void RestoreControlsAfterShop()
 {
@@ -35,12 +47,14 @@ void StartMainGame()
 {
     RegisterMainGameClasses();
     GlobalPanelBehaviour::SetLostConnectionHandler(&OnLostConnectionInGames);
+    GlobalPanelBehaviour::SetSwitchesShownHandler(&ShowStoredSwitchesInGames);
     PropsPanelBehaviour::SetMainGameCloseCheck(&RestoreControlsAfterShop);
 }
 
 void StopMainGame()
 {
     GlobalPanelBehaviour::SetLostConnectionHandler(&HallPanelController_Phone::OnLostConnection);
+    GlobalPanelBehaviour::SetSwitchesShownHandler(&HallPanelController_Phone::ShowStoredSwitches);
     if (MainGameFields* fields = GetMainGameFields())
         fields->gamepanelcontroller = nullptr;
     PropsPanelBehaviour::SetMainGameCloseCheck(nullptr);

@@ -164,6 +164,30 @@ TEST_F(SoundTest, AFinitePlayCallsBackOnceAfterTheClipAndOneShotsLeaveNothingBeh
     EXPECT_FALSE(ZemraEngine::Object::Alive(holder));
 }
 
+TEST_F(SoundTest, SwitchingSoundOffStopsWhatIsAlreadyPlaying)
+{
+    SoundSwitch(true);
+    ScriptSource* shot = m_Sounds->PlayOneShot(ZemraEngine::Vector3(), "Sound/", "Click", 1.0f);
+    GameObject* cup = GameObject::New("Cup");
+    ScriptSource* own = cup->AddComponent<ScriptSource>();
+    own->set_clip(NewClip("Shake", 0.6f));
+    SoundMgr::PlaySource(own);
+    ASSERT_NE(shot, nullptr);
+    ASSERT_TRUE(shot->isPlaying());
+    ASSERT_TRUE(own->isPlaying());
+
+    MusicSwitch::soundSwitch(false);
+    EXPECT_FALSE(shot->isPlaying());
+    EXPECT_FALSE(own->isPlaying());
+    // Switched on again, nothing resumes; and while off a scene's own source stays silent.
+    MusicSwitch::soundSwitch(true);
+    EXPECT_FALSE(shot->isPlaying());
+    EXPECT_FALSE(own->isPlaying());
+    GameObject::Find("MusicGo/Sound")->GetComponent<ScriptSource>()->set_enabled(false);
+    SoundMgr::PlaySource(own);
+    EXPECT_FALSE(own->isPlaying());
+}
+
 TEST_F(SoundTest, TheSwitchesReadTheirPreferencesAndDriveMusicAndEffects)
 {
     EXPECT_FALSE(MusicSwitch::GetPlayMusic()) << "missing";

@@ -227,6 +227,22 @@ TEST_F(HallSceneTest, SwitchesApplyAtOnceAndAreKeptOnlyWhenTheSettingsClose)
     EXPECT_FALSE(setting.Go_SettingPanel->activeSelf());
     EXPECT_EQ(Pref("Toggle_Music"), "False");
     EXPECT_EQ(Pref("Toggle_Sound"), "True");
+
+    // The device shell switches both on while the panel is open: the toggles follow, so closing
+    // the panel keeps the shell's choice; and off again likewise.
+    GlobalPanelBehaviour* global = GameObject::New("GlobalPanel")->AddComponent<GlobalPanelBehaviour>();
+    for (const char* shell : {"1", "0"})
+    {
+        SCOPED_TRACE(shell);
+        const bool on = std::string(shell) == "1";
+        Click(HallPanelControllerBehaviour::HallUI().Btn_Setting);
+        global->MusicEnabled(zrt::String::New(shell));
+        EXPECT_EQ(ToggleOn(setting.Toggle_Music), on);
+        EXPECT_EQ(ToggleOn(setting.Toggle_Sound), on);
+        Click(setting.Btn_CloseSetting);
+        EXPECT_EQ(Pref("Toggle_Music"), on ? "True" : "False");
+        EXPECT_EQ(Pref("Toggle_Sound"), on ? "True" : "False");
+    }
 }
 
 TEST_F(HallSceneTest, HelpPagesTurnWithinTheirCountAndButtonsReachTheirHooks)

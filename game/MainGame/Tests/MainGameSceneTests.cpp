@@ -956,6 +956,32 @@ TEST_F(MainGameSceneTest, EveryPushedMessageWhileARoundPlaysLeavesTheRoundToSett
 // with auto play's rounds going on under it: the panel stays open and no other opens, the exit
 // panel's figures follow the screen's, the panel's way out closes it and the controls are then as
 // the rounds leave them.
+TEST_F(MainGameSceneTest, TheDeviceShellsSwitchIsKeptWhenTheOpenSettingsPanelCloses)
+{
+    LogCapture log; // no shared panels and no music source in this scene
+    for (const char* key : {"Toggle_Music", "Toggle_Sound"})
+        ZemraEngine::PlayerPrefs::SetString(zrt::String::New(key), zrt::String::New("True"));
+    LoadScene();
+    const auto toggleOn = [&](E toggle)
+    { return m_Controller->UI(toggle)->GetComponent<UIToggle>()->value(); };
+    ASSERT_TRUE(toggleOn(E::SettingUI_Toggle_Music));
+    GlobalPanelBehaviour* global = GameObject::New("GlobalPanel")->AddComponent<GlobalPanelBehaviour>();
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Setting))->OnClick();
+    ASSERT_TRUE(m_Controller->UI(E::SettingUI_Go_SettingPanel)->activeSelf());
+
+    global->MusicEnabled(zrt::String::New("0"));
+    EXPECT_FALSE(toggleOn(E::SettingUI_Toggle_Music));
+    EXPECT_FALSE(toggleOn(E::SettingUI_Toggle_Sound));
+    EXPECT_FALSE(MusicSwitch::soundClick());
+    UIEventListener::Get(m_Controller->UI(E::SettingUI_Btn_CloseSetting))->OnClick();
+    for (const char* key : {"Toggle_Music", "Toggle_Sound"})
+    {
+        EXPECT_EQ(zrt::String::ToUTF8(ZemraEngine::PlayerPrefs::GetString(zrt::String::New(key))), "False")
+            << key;
+        ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New(key));
+    }
+}
+
 TEST_F(MainGameSceneTest, EveryMessageWhileAPanelIsOpenLeavesItAndTheOthersAsTheyWere)
 {
     LoadScene();
