@@ -25,6 +25,7 @@ public:
             confirm();
     }
     void OpenWindow(const std::string&) override {}
+    bool AnswerBackOnDialog() override { return false; }
     void SetSakeDicePoint(DiceGame::Position, const std::vector<int32_t>& dice) override
     {
         if (dice.size() != 5)
