@@ -49,13 +49,13 @@ GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups)
                              {VedioNode("Label_Title"),
                               VedioNode("Grid", {}, {VedioButton("Btn_LoadMorePublicVedio", true)})}),
                    VedioNode("Tg_PublicVedioInfo", {"PublicVedioInfo"},
-                             {VedioButton("Btn_PlayVedio"), VedioNode("Label_NickName"),
+                             {VedioNode("Bg"), VedioButton("Btn_PlayVedio"), VedioNode("Label_NickName"),
                               VedioNode("Label_Title"), VedioNode("Label_PlayTime")})});
     GameObjectDescription myList =
         VedioNode("MyVedio", {},
                   {VedioNode("MyVedioPanel", {}, {VedioNode("Label_Title"), VedioNode("Grid")}),
                    VedioNode("Tg_MyVedioInfo", {"MyVedioInfo"},
-                             {VedioButton("Btn_PlayVedio"), VedioButton("Btn_Delete"),
+                             {VedioNode("Bg"), VedioButton("Btn_PlayVedio"), VedioButton("Btn_Delete"),
                               VedioButton("Btn_UpLoading"), VedioNode("Label_Time")})});
     GameObjectDescription comment =
         VedioNode("Comment", {},
@@ -92,6 +92,8 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
     // The columns start under the main game's scores (总点数, 今日得分, 彩金池), which stay in
     // sight while a video plays.
     GameWidgetAdder ui(all, "3_TAVO", "UI Root/VedioPanel");
+    // An entry's card, its play button, below the entry's place.
+    constexpr float kCardY = -48;
     ui.Sprite("", 0, 0, 0, 0, 40, {255, 255, 255}, "");
     // The lists' column is the dialog's card, taking the presses meant for what lies under it.
     ui.Sprite("/Vedio", -241, kVedioColumnY, 154, kVedioColumnHeight, 40, {30, 44, 80}, "Rounded");
@@ -111,8 +113,14 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
         ui.Label(at + "/" + list + "VedioPanel/Label_Title", 0, 176, 140,
                  *list == 'P' ? "公共视频" : "我的视频", 16, 42);
         ui.Sprite(at + "/" + list + "VedioPanel/Grid", 0, 176, 0, 0, 0, {255, 255, 255}, "");
-        ui.Sprite(at + "/Tg_" + list + "VedioInfo/Btn_PlayVedio", 0, -48, int32_t(kVedioEntryWidth),
+        ui.Sprite(at + "/Tg_" + list + "VedioInfo/Btn_PlayVedio", 0, kCardY, int32_t(kVedioEntryWidth),
                   int32_t(kVedioCardHeight), 42, {60, 80, 130}, "Bordered");
+        // Under the card, in the column's ground as its framed sprite draws it, the entry's whole
+        // cell from the card's top to the next card's: a finger that lands between two cards
+        // drags the list too. It lies under everything of the list (the load-more button below
+        // the last card stays in sight over it).
+        ui.Sprite(at + "/Tg_" + list + "VedioInfo/Bg", 0, kCardY + (kVedioCardHeight - kVedioEntryHeight) / 2,
+                  int32_t(kVedioEntryWidth), int32_t(kVedioEntryHeight), 0, {13, 20, 36}, "Flat");
     }
     // Each entry's play button says so at the card's top right, on the sharer's line inside the
     // card's frame; an own entry's upload and delete buttons sit along its bottom.

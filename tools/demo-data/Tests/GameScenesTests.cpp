@@ -38,11 +38,14 @@
 #include "game/MainGame/NewBie.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
+#include "platform/shell/ShellTouches.h"
 #include "testing/LogCapture.h"
 #include "testing/ShellWord.h"
 #include "testing/player/PreferenceFile.h"
+#include "toolkit/Core/Events/UICamera.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Text/UITextList.h"
+#include "toolkit/Core/Tools/TolkMath.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Core/Widgets/UIWidget.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
@@ -53,6 +56,7 @@
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
+#include "toolkit/Interaction/Scrolling/UIDragScrollView.h"
 #include "toolkit/Interaction/Scrolling/UIScrollView.h"
 #include "toolkit/Interaction/Tweens/TweenPosition.h"
 #include "tools/demo-data/GameControls.h"
@@ -490,6 +494,17 @@ protected:
         for (int frame = 0; frame < 3; ++frame)
             (void)app.Refresh();
         roots = SceneRoots();
+    }
+
+    // The roots of the named scene, loaded over the first one the player starts on.
+    static void LoadedSceneRoots(AppController& app, const std::string& name,
+                                 std::vector<Zemra::GameObject*>& roots)
+    {
+        bool first = false;
+        for (const GameSceneDescription& scene : GameSceneDescriptions())
+            if (scene.name == name)
+                ASSERT_NO_FATAL_FAILURE(RootsOf(app, scene, first, roots));
+        ASSERT_FALSE(roots.empty());
     }
 
     // The player on the written data: the manual clock, the null device.
@@ -1039,8 +1054,8 @@ TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
                 SCOPED_TRACE(row);
                 Zemra::GameObject* templ = ObjectAtPath(roots, row);
                 ASSERT_NE(templ, nullptr);
-                // The row's face, where it has one. Every row of the hall's lists has one: they
-                // are mostly text, which a drag that starts on it scrolls too.
+                // The row's face. Every row has one: a drag that starts on a row's text, or
+                // between its cards and buttons, scrolls the list too.
                 Zemra::GameObject* face = ChildNamed(*templ, grid.face);
                 if (face == nullptr)
                     face = templ;
@@ -1049,8 +1064,8 @@ TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
                     EXPECT_NE(face->QueryComponent<Zemra::BoxCollider>(), nullptr);
                     EXPECT_NE(ScriptInstance(*face, "UIDragScrollView"), nullptr);
                 }
-                else if (scene.name == "2_Hall")
-                    ADD_FAILURE() << "a hall's row without a face";
+                else
+                    ADD_FAILURE() << "a row without a face";
                 std::vector<Zemra::GameObject*> below;
                 CollectBelow(*templ, below);
                 for (Zemra::GameObject* part : below)
@@ -1075,13 +1090,8 @@ TEST_F(GameScenesTest, TheOwnArenasScrollAboveTheButtonsBelowThem)
     LogCapture log;
     AppController app(DataOptions());
     ASSERT_TRUE(Launched(app));
-    // The game's scene, loaded over the first one the player starts on.
-    bool first = false;
     std::vector<Zemra::GameObject*> roots;
-    for (const GameSceneDescription& scene : GameSceneDescriptions())
-        if (scene.name == "5_Stone")
-            ASSERT_NO_FATAL_FAILURE(RootsOf(app, scene, first, roots));
-    ASSERT_FALSE(roots.empty());
+    ASSERT_NO_FATAL_FAILURE(LoadedSceneRoots(app, "5_Stone", roots));
     Zemra::GameObject* list =
         ObjectAtPath(roots, "UI Root/StonePanel/Panel_Challenge/Arena_Challenge7/Props/Grid");
     ASSERT_NE(list, nullptr);
@@ -1940,4 +1950,113 @@ TEST_F(GameScenesTest, EveryLoadedObjectReadsBackWhatItWrites)
     for (const char* kind : {"MonoBehaviour", "Texture2D", "Mesh", "AudioClip", "Material", "Font"})
         EXPECT_EQ(classes.count(kind), 1u) << kind;
     EXPECT_FALSE(log.Contains(LogModeError, "Error while reading serialized data."));
+}
+
+// The video lists' entries are cards with gaps between them. A finger that lands anywhere down
+// a list, on a card, between two cards or beside the public list's load-more button, drags the
+// list; a flick from between two cards takes it to its end, the load-more button in full sight.
+TEST_F(GameScenesTest, AVideoListIsDraggedFromAnywhereDownItsWindowToItsEnd)
+{
+    ASSERT_TRUE(s_Written);
+    LogCapture log;
+    AppController app(DataOptions());
+    ASSERT_TRUE(Launched(app));
+    std::vector<Zemra::GameObject*> roots;
+    ASSERT_NO_FATAL_FAILURE(LoadedSceneRoots(app, "3_TAVO", roots));
+    double clock = 0;
+    // Finger 1 at a screen point (origin bottom left), the frame after it.
+    auto touch = [&](const ZemraEngine::Vector3& at, ::TouchPhase phase)
+    {
+        ShellTouchEvent event;
+        event.touchKey = 1;
+        event.position = Vector2f(at.x, at.y);
+        event.phase = phase;
+        event.tapCount = 1;
+        event.timestamp = clock;
+        ReportShellTouchEvent(event);
+        for (int refresh = 0; refresh < 2; ++refresh)
+        {
+            clock += 1.0 / 60;
+            (void)app.Refresh();
+        }
+    };
+    for (const char* list : {"Public", "My"})
+    {
+        SCOPED_TRACE(list);
+        const std::string at = std::string("UI Root/VedioPanel/Vedio/") + list + "Vedio";
+        Zemra::GameObject* grid = ObjectAtPath(roots, at + "/" + list + "VedioPanel/Grid");
+        Zemra::GameObject* card = ObjectAtPath(roots, at + "/Tg_" + list + "VedioInfo/Btn_PlayVedio");
+        ASSERT_NE(grid, nullptr);
+        ASSERT_NE(card, nullptr);
+        auto* view = static_cast<UIScrollView*>(ScriptInstance(*grid, "UIScrollView"));
+        auto* layout = static_cast<UIGrid*>(ScriptInstance(*grid, "UIGrid"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(layout, nullptr);
+        // The panel open on this list, six entries copied from the template as the panel does.
+        ZemraEngine::Transform* column = view->transform()->parent()->parent();
+        column->parent()->parent()->gameObject()->SetActive(true);
+        for (int i = 0, n = column->parent()->childCount(); i < n; ++i)
+            column->parent()->GetChild(i)->gameObject()->SetActive(column->parent()->GetChild(i) == column);
+        ZemraEngine::GameObject* source =
+            static_cast<UIWidget*>(ScriptInstance(*card, "UISprite"))->transform()->parent()->gameObject();
+        for (int i = 0; i < 6; ++i)
+        {
+            ZemraEngine::GameObject* entry =
+                ZemraEngine::Object::Instantiate<ZemraEngine::GameObject>(source);
+            entry->transform()->set_parent(view->transform());
+            entry->transform()->set_localScale(ZemraEngine::Vector3(1, 1, 1));
+            entry->set_name(std::to_string(1000 + i));
+            entry->SetActive(true);
+        }
+        layout->Reposition();
+        for (int frame = 0; frame < 5; ++frame)
+            (void)app.Refresh();
+        UIPanel* window = view->panel();
+        ZemraEngine::Camera* camera = UICamera::FindCameraForLayer(grid->GetLayer())->cachedCamera();
+        auto onScreen = [&](float y) {
+            return camera->WorldToScreenPoint(
+                view->transform()->TransformPoint(ZemraEngine::Vector3(0, y, 0)));
+        };
+        // Down the window's centre line, inside its soft edges, every point is on a part of an
+        // entry (or the load-more button) that drags the list.
+        const ZemraEngine::Vector4 clip = window->finalClipRegion();
+        const float top = clip.y + clip.w / 2 - window->clipSoftness().y;
+        const float bottom = clip.y - clip.w / 2 + window->clipSoftness().y;
+        std::string deadAt;
+        float gap = 0;
+        for (float y = top - 1; y > bottom; y -= 2)
+        {
+            const bool hit = UICamera::Raycast(onScreen(y));
+            ZemraEngine::GameObject* under = hit ? UICamera::hoveredObject() : nullptr;
+            if (under == nullptr || under->GetComponent<UIDragScrollView>() == nullptr)
+                deadAt += " " + std::to_string(int(y)) + "(" + (under ? under->name() : "-") + ")";
+            else if (under->name() != "Btn_PlayVedio" && gap == 0)
+                gap = y;
+        }
+        EXPECT_EQ(deadAt, "");
+        ASSERT_NE(gap, 0.0f);
+        // A flick up from between two cards, past the list's end, springs back to the end.
+        ZemraEngine::Vector3 finger = onScreen(gap);
+        touch(finger, ::TouchPhase::kBegan);
+        for (int step = 0; step < 30; ++step)
+        {
+            finger.y += 40;
+            touch(finger, ::TouchPhase::kMoved);
+        }
+        touch(finger, ::TouchPhase::kEnded);
+        for (int frame = 0; frame < 300; ++frame)
+            (void)app.Refresh();
+        view->InvalidateBounds();
+        const ZemraEngine::Bounds content = view->bounds();
+        const ZemraEngine::Vector4 end = window->finalClipRegion();
+        EXPECT_NEAR(content.min().y, end.y - end.w / 2 + window->clipSoftness().y, 1.0f);
+        if (*list == 'P')
+        {
+            ZemraEngine::Transform* more = view->transform()->Find("Btn_LoadMorePublicVedio");
+            ASSERT_NE(more, nullptr);
+            EXPECT_GE(TolkMath::CalculateRelativeWidgetBounds(view->transform(), more).min().y,
+                      end.y - end.w / 2);
+        }
+        column->gameObject()->SetActive(false);
+    }
 }
