@@ -6,6 +6,8 @@
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
+#include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/TipsPanel.h"
 #include "game/MainGame/Piece.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Animation.h"
@@ -342,10 +344,14 @@ void SearchPanelBehaviour::Start()
 
 void SearchPanelBehaviour::Update()
 {
-    if (BonusController())
-        BonusController()->Update(ZemraEngine::Time::deltaTime(),
-                                  ZemraEngine::Input::GetKeyDown(ZemraEngine::KeyCode::Return) ||
-                                      ZemraEngine::Input::GetKeyDown(ZemraEngine::KeyCode::KeypadEnter));
+    if (!BonusController())
+        return;
+    // The Return keys begin only on the board itself: with the quit dialog or a shared tip over
+    // it, the key is that window's (or nobody's).
+    const bool covered = QuitPanelBehaviour::IsShown() || TipsPanel::IsShown();
+    const bool beginKeyDown = !covered && (ZemraEngine::Input::GetKeyDown(ZemraEngine::KeyCode::Return) ||
+                                           ZemraEngine::Input::GetKeyDown(ZemraEngine::KeyCode::KeypadEnter));
+    BonusController()->Update(ZemraEngine::Time::deltaTime(), beginKeyDown);
 }
 
 void SearchPanelBehaviour::OnDestroy()

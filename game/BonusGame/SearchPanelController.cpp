@@ -63,7 +63,7 @@ void SearchPanelController_Phone::Awake()
 {
     searchpanelcontroller() = this;
     Response::SetHandler(ResponseHandler::SearchPanelController_Phone, this);
-    m_View.HideTipsPanel();
+    HideTipsPanel();
     m_View.ShowClearingPanel(false);
     m_View.SetLabel(ISearchView::Label::QQ, "客服QQ:" + GameInfoForConfig::QQ().value_or(""));
 }
@@ -108,7 +108,8 @@ void SearchPanelController_Phone::Update(float deltaTime, bool beginKeyDown)
         m_View.ReleaseBall();
         searchClass.issearchBegin = false;
     }
-    if (searchClass.isbeginListen && beginKeyDown)
+    // The tip panel covers the board: the key is not the begin's then (its button is the way on).
+    if (searchClass.isbeginListen && beginKeyDown && !m_TipsShown)
         OnBeginPress();
     if (m_ClearingAt >= 0 && m_Clock >= m_ClearingAt)
     {
@@ -145,7 +146,7 @@ void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::Message
     const std::vector<std::string> fields = RoundTexts::SplitNonEmpty(text, '%');
     if (ToMsgID(dataObj.MainID) == MsgID::LoggedInElsewhere)
     {
-        m_View.ShowTipsPanel(kTakenOverText, true);
+        ShowTipsPanel(kTakenOverText);
         m_SignedInElsewhere = true;
         searchClass.isshowTip = false;
         return;
@@ -164,7 +165,7 @@ void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::Message
     if (std::exchange(m_BeginTimedOut, false))
     {
         WarningString("bonus game: the result came after its time-out; the connection is there after all");
-        m_View.HideTipsPanel();
+        HideTipsPanel();
         searchClass.isshowTip = false;
         searchClass.f_publicTime = 0;
         m_ErrorCause.clear();
@@ -252,13 +253,25 @@ void SearchPanelController_Phone::OnBtn_TipsSureClick()
     LoadScene("1_Login");
 }
 
+void SearchPanelController_Phone::ShowTipsPanel(const std::string& text)
+{
+    m_View.ShowTipsPanel(text, true);
+    m_TipsShown = true;
+}
+
+void SearchPanelController_Phone::HideTipsPanel()
+{
+    m_View.HideTipsPanel();
+    m_TipsShown = false;
+}
+
 void SearchPanelController_Phone::TestConnection()
 {
     // The signed-in-elsewhere notice says why the connection went; its button leads to the login
     // as the lost connection's does.
     if (m_SignedInElsewhere)
         return;
-    m_View.ShowTipsPanel(std::string(), true);
+    ShowTipsPanel(std::string());
     searchClass.isshowTip = true;
     m_ErrorCause = "3";
     searchClass.f_publicTime = 0;
@@ -276,7 +289,7 @@ void SearchPanelController_Phone::ShowTip(float deltaTime)
         return;
     const bool lost = IsLostCause(m_ErrorCause);
     if (lost)
-        m_View.ShowTipsPanel(kLostText, true);
+        ShowTipsPanel(kLostText);
     searchClass.f_publicTime += deltaTime;
     if (lost && searchClass.f_publicTime > kLostTipSeconds)
     {

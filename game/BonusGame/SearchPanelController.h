@@ -117,7 +117,8 @@ public:
     // entry scores shown.
     void Start();
     // One frame: the tip's step, the ball's release once the result is in, the Return key
-    // (`beginKeyDown`: Return or keypad Enter went down this frame), then the timed steps due
+    // (`beginKeyDown`: Return or keypad Enter went down this frame, no shared dialog over the
+    // board; the controller's own tip panel also keeps it from the begin), then the timed steps due
     // (the clearing, or the lost-connection tip for a result overdue).
     void Update(float deltaTime, bool beginKeyDown = false);
 
@@ -150,6 +151,9 @@ private:
     void LevelEvent(const char* event);
     void ShowTip(float deltaTime);
     void Land(const std::string& name);
+    // The tip panel with its confirm button, and hidden again.
+    void ShowTipsPanel(const std::string& text);
+    void HideTipsPanel();
 
     ISearchView& m_View;
     SearchServices m_Services;
@@ -169,6 +173,8 @@ private:
     bool m_ResultTaken = false;
     // The account was signed in elsewhere (10002): its notice stays until its button is pressed.
     bool m_SignedInElsewhere = false;
+    // The tip panel is open over the board.
+    bool m_TipsShown = false;
 };
 
 // The ball's contacts, as its physics reports them.

@@ -201,6 +201,27 @@ TEST_F(BonusFlowTest, TheReturnKeyBeginsOnce)
     EXPECT_EQ(ReceivedCount(103), 1u);
 }
 
+// A notice over the board before the begin (the connection lost, the account signed in
+// elsewhere): the Return key is not the board's then, and no begin is asked for.
+TEST_F(BonusFlowTest, TheReturnKeyDoesNotBeginBeneathTheTipPanel)
+{
+    for (const bool lost : {true, false})
+    {
+        SCOPED_TRACE(lost ? "connection lost" : "signed in elsewhere");
+        TearDown();
+        m_View = FakeSearchView{};
+        SetUp();
+        if (lost)
+            SearchPanelController_Phone::OnLostConnection("4_VUZA");
+        else
+            Receive(10002, "10002%kick%");
+        for (int frame = 0; frame < 5; ++frame)
+            m_Bonus->Update(0.02f, true);
+        EXPECT_TRUE(m_View.tipsPanel);
+        EXPECT_FALSE(m_Bonus->BeginSent());
+    }
+}
+
 TEST_F(BonusFlowTest, ResultRepliesThatStopEarlyOrMatchNoOption)
 {
     struct Case

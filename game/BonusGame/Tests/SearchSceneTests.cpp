@@ -4,6 +4,7 @@
 // it through the peg into the won option's slot; the clearing panel follows.
 
 #include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "base/Utilities/StartupDriver.h"
 #include "game/BonusGame/BonusBehaviours.h"
@@ -248,4 +249,38 @@ TEST_F(SearchSceneTest, ALostConnectionShowsTheBonusTipAndStillReachesTheOtherSc
     EXPECT_TRUE(tips->activeSelf());
     EXPECT_TRUE(sure->activeSelf());
     EXPECT_EQ(OtherScenesLost(), (std::vector<std::string>{"2_Hall", "4_VUZA"}));
+}
+
+// The Return key and the keypad's Enter begin the bonus from the board, but not through the quit
+// dialog that the back key opened over it: that press is the dialog's, and the board stays
+// waiting for its begin.
+TEST_F(SearchSceneTest, TheReturnKeysBeginOnlyWithNoQuitDialogOverTheBoard)
+{
+    LogCapture log;
+    GameObject* ui = GameObject::New("UI Root");
+    GameObject* beginButton = Child(Child(ui, "BtnBeginPanel"), "Btn_BeginSearch");
+    GameObject* quit = GameObject::New("QuitPanel");
+    for (const char* button : {"Btn_CloseQuit", "Btn_Quit", "Btn_Back"})
+        Child(quit, button);
+    quit->AddComponent<QuitPanelBehaviour>();
+    ui->AddComponent<SearchPanelBehaviour>();
+    Frame(1.0 / 30);
+    const auto press = [](KeyCode key)
+    {
+        Zemra::GetInputManager().SetKeyState(static_cast<int32_t>(key), true);
+        Zemra::GetInputManager().SetKeyState(static_cast<int32_t>(key), false);
+        Frame(1.0 / 30);
+    };
+
+    quit->SetActive(true);
+    ASSERT_TRUE(QuitPanelBehaviour::IsShown());
+    for (const KeyCode key : {KeyCode::Return, KeyCode::KeypadEnter})
+        press(key);
+    EXPECT_TRUE(beginButton->activeSelf());
+    EXPECT_FALSE(SearchPanelController_Phone::searchpanelcontroller()->BeginSent());
+
+    quit->SetActive(false);
+    press(KeyCode::KeypadEnter);
+    EXPECT_FALSE(beginButton->activeSelf());
+    EXPECT_TRUE(SearchPanelController_Phone::searchpanelcontroller()->BeginSent());
 }
