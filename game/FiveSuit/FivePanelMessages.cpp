@@ -336,6 +336,11 @@ void FivePanelController_Phone::OnResult(const std::vector<std::string>& f)
 
 void FivePanelController_Phone::OnDelayAnswer(const std::vector<std::string>&)
 {
+    // An answer with no probe out (sent twice, or a second probe's answer after the first one
+    // was judged) would judge the last wait again: a slow one would keep the marker up and put
+    // the next probe off.
+    if (!ServerInfo::isNetDelayTest())
+        return WarningString("FivePanelController_Phone: a delay answer no probe waits for; dropped");
     ServerInfo::isNetDelayTest() = false;
     if (ServerInfo::f_NetDelayTime() > kFiveSlowAnswer)
     {

@@ -559,6 +559,35 @@ TEST_F(FiveSuitFlowTest, SlowProbeAnswerShowsTheDelayMarkerAndProbesAgain)
     EXPECT_FALSE(m_View.netDelay);
 }
 
+// An answer no probe waits for (the server's answer sent twice) is not judged again: the slow
+// wait it would repeat neither keeps the marker up past the quick answer that follows nor puts
+// the probe again off.
+TEST_F(FiveSuitFlowTest, AnAnswerNoProbeWaitsForIsNotCountedAgain)
+{
+    Enter();
+    ASSERT_TRUE(RunFramesUntil([&] { return ServerInfo::isNetDelayTest(); }));
+    Frames(5, 0.1f);
+    Receive("175%pong");
+    Frames(1, 0.02f);
+    ASSERT_TRUE(m_View.netDelay);
+    // The same answer again two seconds later; the probe again still goes out three seconds
+    // after the first answer, and its quick answer hides the marker.
+    Frames(20, 0.1f);
+    Receive("175%pong");
+    Frames(1, 0.02f);
+    EXPECT_TRUE(m_Log.ContainsText("a delay answer no probe waits for"));
+    Frames(10, 0.1f);
+    EXPECT_TRUE(ServerInfo::isNetDelayTest());
+    Receive("175%pong");
+    Frames(1, 0.02f);
+    EXPECT_FALSE(m_View.netDelay);
+    // A late duplicate of that quick answer changes nothing either.
+    Receive("175%pong");
+    Frames(1, 0.02f);
+    EXPECT_FALSE(m_View.netDelay);
+    EXPECT_FALSE(ServerInfo::isNetDelayTest());
+}
+
 // A slow phone: the frame that sends the probe takes a third of a second (the longest step of
 // the game's clock). Its answer handled two frames of 0.1 s later waited 0.1 s, not the long
 // frame as well, so no delay is shown; an answer that waits 0.5 s still shows it.
