@@ -403,8 +403,9 @@ inline std::string LastLines(const std::string& text, size_t count)
     return at == std::string::npos || count > 0 ? text : text.substr(at + 1);
 }
 
-// The player's window on `server` (found by its title and its process: a window of a player that
-// has just ended can outlive it until the X server has dealt with its leaving) once it shows. Empty after
+// The player's window on `server` once it shows: found by its title, its process and its being
+// mapped (a window of a player that has just ended can outlive it until the X server has dealt
+// with its leaving, and the player may make and drop a hidden window before its own). Empty after
 // `wait`, or as soon as the player says it has none or ends, with why in `problem`: that, the last search's
 // answer, what the X server said and the player's last lines.
 inline std::string FindPlayerWindow(const XServer& server, const ConsoleWatch& player,
@@ -415,8 +416,9 @@ inline std::string FindPlayerWindow(const XServer& server, const ConsoleWatch& p
     std::string answer;
     for (;;)
     {
-        status = server.Xdotool({"search", "--pid", std::to_string(player.Pid()), "--name", "Zemra player"},
-                                &answer);
+        status = server.Xdotool(
+            {"search", "--onlyvisible", "--pid", std::to_string(player.Pid()), "--name", "Zemra player"},
+            &answer);
         if (status == 0 && !answer.empty())
             return answer.substr(0, answer.find('\n'));
         const std::string console = player.Text();
