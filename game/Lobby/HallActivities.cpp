@@ -244,8 +244,8 @@ void CreatActivity()
                                    ? title
                                    : title + "(当前进度[FF3030]" + TaskClass::str_Activity_Progress[i] +
                                          "%[-])");
-        LobbyWidgets::SetSprite(ActivityChild(entry, "Sprite_ActivityIcon"),
-                                "Task_GG_icon0" + TaskClass::str_Activity_IconID[i]);
+        LobbyWidgets::SetKnownSprite(ActivityChild(entry, "Sprite_ActivityIcon"),
+                                     "Task_GG_icon0" + TaskClass::str_Activity_IconID[i]);
     }
     if (UIGrid* grid = task.Go_ActivityPanel->GetComponent<UIGrid>(); ZemraEngine::Object::Alive(grid))
         grid->set_enabled(true);

@@ -785,14 +785,17 @@ TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
         EXPECT_EQ(m_View.vipLogo, member) << reply;
     }
 
-    // The arena's count shows a second after the delayed requests, never as "0"; also in a hall
-    // left open for a week, where a float clock would no longer take a frame's 0.02 s.
+    // The arena's count shows a second after the delayed requests, never as "0" nor as a count
+    // no list can have (below 0, not a number); also in a hall left open for a week, where a
+    // float clock would no longer take a frame's 0.02 s.
     const struct
     {
         const char* count;
         float openBefore;
-    } entries[] = {{"0", 0.0f}, {"5", 0.0f}, {"5", 7 * 24 * 3600.0f}};
-    for (const auto& [count, openBefore] : entries)
+        const char* shown;
+    } entries[] = {{"0", 0.0f, ""},  {"5", 0.0f, "5"}, {"5", 7 * 24 * 3600.0f, "5"},
+                   {"-1", 0.0f, ""}, {"x", 0.0f, ""},  {"2147483647", 0.0f, "2147483647"}};
+    for (const auto& [count, openBefore, shown] : entries)
     {
         m_Hall->Update(openBefore);
         m_View.arena.clear();
@@ -804,7 +807,7 @@ TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
         EXPECT_TRUE(m_View.arena.empty()) << count << " after " << openBefore << " s";
         for (int frame = 0; frame < 10; ++frame)
             m_Hall->Update(0.02f);
-        EXPECT_EQ(m_View.arena, std::string(count) == "0" ? "" : count) << openBefore << " s";
+        EXPECT_EQ(m_View.arena, shown) << count << " after " << openBefore << " s";
     }
 
     // An administrator's message is tip "7" unless it is empty or the server's "player invaild".
