@@ -653,6 +653,29 @@ TEST_F(GuildFlowTest, ReceivingAllAsksForEverythingAndADonationNeedsThePointsKep
     EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","getAll":"1"})");
 }
 
+// A position the guild's figures do not list (one the guild does not define) has no points per
+// receipt or donation: no dialog asks to receive or to give an unnamed amount.
+TEST_F(GuildFlowTest, APositionWithoutFiguresAsksForNoUnnamedAmount)
+{
+    OpenGuildScreen();
+    HallClass::str_Hall_IntLevel = {"10", "0", "0", "2000"};
+    ClubClass::MyPosition = "9";
+    m_Dole.ShowClubDolePanel("12,000");
+    EXPECT_EQ(m_DoleView.Text("Lb_ReceiveDole"), "");
+    EXPECT_EQ(m_DoleView.Text("Lb_Contribution"), "");
+    for (void (ClubDolePanel::*receive)() :
+         {&ClubDolePanel::OnBtn_ReceiveClick, &ClubDolePanel::OnBtn_ReceiveAllClick})
+    {
+        m_TipsView.text.clear();
+        (m_Dole.*receive)();
+        EXPECT_EQ(m_TipsView.text, "亲，你的职位太低！无法领取救济金哦，快去让会长级的大大们提拔你吧！");
+        EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
+    }
+    m_Dole.OnBtn_ContributionClick();
+    EXPECT_EQ(m_TipsView.text, "暂时无法捐入，请稍后再试");
+    EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
+}
+
 TEST_F(GuildFlowTest, TheUpgradeQuestionDecidesWhatYesSends)
 {
     OpenGuildScreen();
