@@ -4,8 +4,8 @@
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LobbyWidgets.h"
-#include "game/Net/FigureText.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
@@ -147,8 +147,7 @@ void HallPanelControllerBehaviour::ShowVipState()
     if (TaskClass::str_VIPStatus == "1")
     {
         // Days left below 0 (a membership the server still counts past its end) are none left.
-        const std::optional<int64_t> left = FigureText::Parse<int64_t>(TaskClass::str_VIPDays);
-        const std::string days = left && *left < 0 ? std::string("0") : TaskClass::str_VIPDays;
+        const std::string days = LobbyText::NoneBelowZero(TaskClass::str_VIPDays);
         LobbyWidgets::SetLabel(vip.Label_VIPTimes, "[F4A460]尊敬的VIP用户：  [FFFF00]" +
                                                        LabelText::Escape(UserInfo::str_UserNickname()) +
                                                        "[F4A460]，\n\r您的VIP还剩[FFFF00]" + days +

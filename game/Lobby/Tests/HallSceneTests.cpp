@@ -517,7 +517,7 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
 }
 
 // An activity's icon number names its picture; a number the atlas has no picture for (0, 10, a
-// sign) keeps the template's, rather than leaving an empty place.
+// sign) keeps the template's, rather than leaving an empty place. Nor does a progress below 0 show.
 TEST_F(HallSceneTest, AnActivityIconTheAtlasLacksKeepsTheTemplatesPicture)
 {
     LogCapture log;
@@ -537,7 +537,7 @@ TEST_F(HallSceneTest, AnActivityIconTheAtlasLacksKeepsTheTemplatesPicture)
         task.Go_Activity_Info->transform()->Find("Sprite_ActivityIcon")->GetComponent<UISprite>();
     icon->set_atlas(atlas);
     icon->set_spriteName(zrt::String::New("Task_GG_icon01"));
-    Deliver(176, "176%act%7,a,1.1,1.7,d,0,1,0,30,2#8,b,1.1,1.7,d,0,1,0,30,0#9,c,1.1,1.7,d,0,1,0,30,10#"
+    Deliver(176, "176%act%7,a,1.1,1.7,d,0,1,0,30,2#8,b,1.1,1.7,d,0,1,0,-5,0#9,c,1.1,1.7,d,0,1,0,30,10#"
                  "10,e,1.1,1.7,d,0,1,0,30,-1");
     Frame();
     ASSERT_EQ(task.Go_ActivityPanel->transform()->childCount(), 4);
@@ -550,6 +550,10 @@ TEST_F(HallSceneTest, AnActivityIconTheAtlasLacksKeepsTheTemplatesPicture)
                              ->GetComponent<UISprite>();
         EXPECT_EQ(zrt::String::ToUTF8(copy->spriteName()), shown[i]) << i;
     }
+    // A progress below 0 is none yet.
+    EXPECT_EQ(
+        LabelText(task.Go_ActivityPanel->transform()->GetChild(1)->Find("Label_ActivityTitle")->gameObject()),
+        "b(当前进度[FF3030]0%[-])");
 }
 
 // Every message the hall takes in while each of its panels is open (or none): the panel the
