@@ -403,6 +403,23 @@ TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 1001, 1003, 1004, 1001}));
 }
 
+// The upgrade's terms have one entry per position the guild defines: entries past its positions
+// have no position to name and make no rows.
+TEST_F(GuildFlowTest, UpgradeTermsPastTheGuildsPositionsMakeNoRows)
+{
+    OpenGuildScreen();
+    Receive(
+        1005,
+        R"({"code":1005,"ret":"1","info":{"level":"4","maxnum":"80","cost":"200000",)"
+        R"("position_config":[["1","-1","0"],["2","12","600"],["6","6","250"],["9","9","9"],["8","8","8"]]}})");
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubUpgradePanel"); }));
+    // The guild defines four positions.
+    const auto& rows = m_View.rows["Go_UpgradeInfoList"];
+    ASSERT_EQ(rows.size(), 4u);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_FALSE(m_View.RowText("Go_UpgradeInfoList", i, "Lb_UpgradeName").empty()) << i;
+}
+
 TEST_F(GuildFlowTest, UpgradeTermsAndAnUpgradeThatCannotBeSentTwice)
 {
     OpenGuildScreen();
