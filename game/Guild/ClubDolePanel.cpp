@@ -128,7 +128,9 @@ void ClubDolePanel::OnBtn_ContributionClick()
 {
     // The points a donor must keep come with the hall's configuration; without it the
     // question cannot say them, and nothing is asked.
-    if (HallClass::str_Hall_IntLevel.size() < 4)
+    // Nor is anything asked while the player's position has no donation figure (a position the
+    // guild's figures do not list): the question would name no amount.
+    if (HallClass::str_Hall_IntLevel.size() < 4 || m_View.Text("Lb_Contribution").empty())
     {
         ShowClubTip("暂时无法捐入，请稍后再试");
         return;
@@ -140,7 +142,9 @@ void ClubDolePanel::OnBtn_ContributionClick()
 
 bool ClubDolePanel::MayReceive()
 {
-    if (m_View.Text("Lb_ReceiveDole") != "0")
+    // A position without a receipt figure (one the guild's figures do not list) receives nothing.
+    const std::string amount = m_View.Text("Lb_ReceiveDole");
+    if (!amount.empty() && amount != "0")
         return true;
     ShowClubTip(kPositionTooLow);
     return false;

@@ -13,6 +13,7 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StateField.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -359,7 +360,9 @@ void ClubPanel::UpdateClubInfoMsg(const Json& reply)
         const Json positions = info.value("position_config", Json());
         if (!positions.is_array())
             return;
-        for (size_t i = 0; i < positions.size(); ++i)
+        // One entry per position the guild defines: one past them has no position to name.
+        const size_t terms = std::min(positions.size(), PositionCount(ClubClass::Json_PositionDefine));
+        for (size_t i = 0; i < terms; ++i)
         {
             ClubRow row;
             row.texts["Lb_UpgradeName"] = EntryText(PositionNth(ClubClass::Json_PositionDefine, i), 1);
