@@ -463,7 +463,9 @@ void DiceRoom::SetNumPointInRoom(int64_t points)
 
 void DiceRoom::ShowPlayerPoint(Position side, int32_t count, int32_t face)
 {
-    if (count == 1 && face == 1)
+    // One die of face 1 is the bid of no call yet; a bid no cup can hold ("0 个" and no face
+    // picture, or a face past 6) leaves the display as it was, as an unknown die face does.
+    if ((count == 1 && face == 1) || !IsTableBid(count, face))
         return;
     const Widget widget = side == Position::LeftDown ? Widget::OwnerBid : Widget::OpponentBid;
     m_View.SetShown(widget, true);
@@ -644,7 +646,9 @@ void DiceRoom::SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t 
     const int32_t turn = nextDeposit ? DiceGameClass::autoTime : DiceGameClass::waitTime;
     const int32_t bid = bidderIsOwner ? oBid : cBid;
     m_BidThisRound = true;
-    m_View.PlaySound(SoundFolder(), std::to_string(BidCount(bid)) + "个" + std::to_string(BidFace(bid)));
+    // A bid no cup can hold has no voice.
+    if (IsTableBid(BidCount(bid), BidFace(bid)))
+        m_View.PlaySound(SoundFolder(), std::to_string(BidCount(bid)) + "个" + std::to_string(BidFace(bid)));
     if (bidderIsOwner != DiceGameClass::isRoomOwner)
     {
         ShowPlayerPoint(Position::RightUp, BidCount(bid), BidFace(bid));

@@ -48,6 +48,11 @@ inline int32_t BidFace(int32_t bid)
 {
     return bid % 10;
 }
+// Whether a bid is one the table can hold: 1 to 10 dice (both cups) of a face 1 to 6.
+inline bool IsTableBid(int32_t count, int32_t face)
+{
+    return count >= 1 && count <= 10 && face >= 1 && face <= 6;
+}
 
 // A call on the call panel: the chosen count and face as their buttons name them.
 struct PlayerPoint

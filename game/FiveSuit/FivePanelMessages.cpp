@@ -163,9 +163,21 @@ void FivePanelController_Phone::SetRecords(const std::vector<std::string>& recor
         if (!value)
             continue;
         auto [suit, number] = DecodeRecord(*value);
+        // The grid has a picture for suits 0 to 5 only: a record of another leaves no gap.
+        if (!IsRecordSuit(suit))
+        {
+            WarningString("FivePanelController_Phone: a draw record of no known suit (" + record +
+                          "); left out");
+            continue;
+        }
         FiveClass::str_LotteryRecord_Group.push_back(std::move(suit));
         FiveClass::str_LotteryRecordNum_Group.push_back(std::move(number));
     }
+}
+
+bool FivePanelController_Phone::IsRecordSuit(const std::string& suit)
+{
+    return suit.size() == 1 && suit[0] >= '0' && suit[0] <= '5';
 }
 
 std::pair<std::string, std::string> FivePanelController_Phone::DecodeRecord(int32_t value)

@@ -390,8 +390,14 @@ public:
         for (int i = 0; i < 4; ++i)
             if (screen.result == results[i])
                 SetStoneShown(pictures[i], true);
-        SetStoneGesture(widgets.StoneUI.resultGestures[panel - 5][0], screen.gestures.owner);
-        SetStoneGesture(widgets.StoneUI.resultGestures[panel - 5][1], screen.gestures.challenger);
+        // A picture hidden for the last result shows again for a gesture of this one.
+        for (int side = 0; side < 2; ++side)
+        {
+            GameObject* picture = widgets.StoneUI.resultGestures[panel - 5][side];
+            const GestureSprite& look = side == 0 ? screen.gestures.owner : screen.gestures.challenger;
+            SetStoneShown(picture, !look.hidden);
+            SetStoneGesture(picture, look);
+        }
     }
     void ShowMyArenas(const std::vector<ArenaRecord>& arenas,
                       const std::vector<ArenaGestures>& gestures) override

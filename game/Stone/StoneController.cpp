@@ -531,11 +531,13 @@ void StoneController_Phone::ShowResultPanel(int32_t panel)
     screen.points = ResultPoints(screen.result, stake, fee);
     screen.fee = "系统收取胜方" + fee + "点数手续费";
     screen.gestures.shown = true;
-    screen.gestures.owner = StoneGesture(ownerGesture, 1, false);
-    screen.gestures.challenger = StoneGesture(challengerGesture, 1, false);
+    // The result panels stay in the scene from one result to the next: a code that is no
+    // gesture hides its picture rather than show the last result's as this one's.
+    screen.gestures.owner = StoneGesture(ownerGesture, 1, false, false, true);
+    screen.gestures.challenger = StoneGesture(challengerGesture, 1, false, false, true);
     // Nobody challenged the finished arena.
     if (panel == 6 && challengerGesture == "null")
-        screen.gestures.challenger.sprite = "null";
+        screen.gestures.challenger = GestureSprite{"null", false, false};
     m_View.ShowResult(panel, screen);
 }
 

@@ -974,6 +974,32 @@ TEST_F(DiceFlowTest, AnOpponentsTenSixesAreOpenedAtOnce)
     EXPECT_FALSE(m_View.enabled[Widget::OpenBtn]);
 }
 
+// A bid no cup can hold (no dice, more than ten, a face outside 1 to 6) is shown on neither side
+// and has no voice; the last bid stays shown and the turn passes as with any bid.
+TEST_F(DiceFlowTest, BidsNoCupCanHoldAreNotShown)
+{
+    for (const char* bid : {"7", "0", "-35", "116", "20", "17", "2147483647"})
+    {
+        SCOPED_TRACE(bid);
+        // The player's own bid as the server's reply has it.
+        EnterPhase(true, 5);
+        Receive(std::string(R"({"code":407,"ret":"1","info":{"oBid":")") + bid +
+                R"(","cBid":"0","isOwner":"1"}})");
+        EXPECT_FALSE(m_View.shown[Widget::OwnerBid]);
+        EXPECT_TRUE(m_View.sounds.empty());
+        EXPECT_EQ(m_View.countdown[Position::RightUp], 15);
+
+        // The other player's, after the player's three fives.
+        Receive(R"({"code":407,"ret":"1","info":{"oBid":"35","cBid":"0","isOwner":"1"}})");
+        Receive(std::string(R"({"code":452,"oBid":"35","cBid":")") + bid + R"(","isOwner":"0"})");
+        EXPECT_EQ(m_View.texts[Widget::OwnerBid], "3 个5");
+        EXPECT_FALSE(m_View.shown[Widget::OpponentBid]);
+        EXPECT_EQ(m_View.sounds, std::vector<std::string>{"Sound/putong/man/3个5"});
+        EXPECT_EQ(m_View.countdown[Position::LeftDown], 15);
+        EXPECT_TRUE(m_View.shown[Widget::OpenBtn]);
+    }
+}
+
 // The server opens for a player whose turn ran out (or who plays automatically): the round is
 // decided, so neither the call panel nor the open button stays offered over the revealed dice.
 TEST_F(DiceFlowTest, AnOpenTheServerMadeForThePlayerPutsTheCallsAndTheOpenAway)

@@ -412,6 +412,21 @@ TEST_F(FiveSuitFlowTest, TheDrawKeepsItsTimingAfterHoursInTheRoom)
     EXPECT_EQ(m_View.draws.size(), 1u);
 }
 
+// A draw record of a suit the grid has no picture for (6 and above, or a negative number) is
+// left out: the grid shows no gap, and the newest known draw stays last.
+TEST_F(FiveSuitFlowTest, DrawRecordsOfNoKnownSuitAreLeftOutOfTheGrid)
+{
+    Enter();
+    Receive("204%draw%2,12%201,50,31,20,60,40%66,99,0,-1,61,255,96,-2147483648%0,25");
+    Frames(1, 0.02f);
+    EXPECT_EQ(FiveClass::str_LotteryRecord_Group, (std::vector<std::string>{"5", "0", "3"}));
+    EXPECT_EQ(FiveClass::str_LotteryRecordNum_Group, (std::vector<std::string>{"10", "0", "1101"}));
+    std::vector<std::string> sprites;
+    for (const auto& icon : m_View.icons)
+        sprites.push_back(icon.sprite);
+    EXPECT_EQ(sprites, (std::vector<std::string>{"Five_poker_5", "Five_poker_0", "Five_poker_3"}));
+}
+
 TEST_F(FiveSuitFlowTest, BettingCountdownClosesTheBetsAtZeroAndANewOneReplacesIt)
 {
     Enter();

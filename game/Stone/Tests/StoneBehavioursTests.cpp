@@ -24,6 +24,8 @@
 
 #include <optional>
 
+#include <tuple>
+
 using ZemraEngine::GameObject;
 
 namespace
@@ -313,6 +315,39 @@ TEST_F(StoneBehavioursTest, FinishedArenasShowTheirGesturesAndTheTickerRunsItsCo
     EXPECT_EQ(speakers->childCount(), 2) << "the first has gone";
     // Placed at 200 and moved its first unit in the same step.
     EXPECT_EQ(waiting->transform()->localPosition().x, 199);
+}
+
+// The result panel stays from one finished arena to the next: a gesture code that is none of
+// the three hides its picture instead of showing the last arena's, and the next known one shows
+// it again.
+TEST_F(StoneBehavioursTest, AResultsUnknownGestureHidesItsPictureUntilAKnownOneComes)
+{
+    Response::SetLoadedScene(GameScene::Stone);
+    Frame();
+    Receive(309, "309%list%13,Old,Carl,500,0,Dan,2,1,0,11:00,25,5%14,Odd,Zed,500,0,Kay,7,2,5,11:01,0,5");
+    Frame();
+    const std::string panel = "StonePanel/Panel_Challenge/Arena_Challenge6/";
+    GameObject* owner = At(panel + "Sprite_ArenaGesture6");
+    GameObject* challenger = At(panel + "Sprite_ChallengeGesture6");
+    Arena_ChallengeController_Phone finished;
+    finished.int_type = 2;
+    for (const auto& [index, ownerSprite, challengerSprite] :
+         {std::tuple{0, "st_01", "b_01"}, std::tuple{1, "", ""}, std::tuple{0, "st_01", "b_01"}})
+    {
+        SCOPED_TRACE(index);
+        finished.int_index = index;
+        finished.OnClick();
+        Frame();
+        ASSERT_TRUE(At("StonePanel/Panel_Challenge/Arena_Challenge6")->activeSelf());
+        EXPECT_EQ(owner->activeSelf(), *ownerSprite != '\0');
+        EXPECT_EQ(challenger->activeSelf(), *challengerSprite != '\0');
+        if (*ownerSprite != '\0')
+        {
+            EXPECT_EQ(zrt::String::ToUTF8(owner->GetComponent<UISprite>()->spriteName()), ownerSprite);
+            EXPECT_EQ(zrt::String::ToUTF8(challenger->GetComponent<UISprite>()->spriteName()),
+                      challengerSprite);
+        }
+    }
 }
 
 TEST_F(StoneBehavioursTest, OwnArenasStandInTheGridWithTheirPictures)

@@ -850,7 +850,8 @@ TEST_F(StoneFlowTest, FinishedArenaPanelAndOwnArenaPictures)
     m_Stone->Update(0.025f);
     EXPECT_EQ(m_View.results[6].result, "3");
     EXPECT_EQ(m_View.results[6].points, "");
-    EXPECT_EQ(m_View.results[6].gestures.challenger, kUnchanged);
+    // No challenger's gesture: its picture hides rather than keep Dan's paper.
+    EXPECT_EQ(m_View.results[6].gestures.challenger, (GestureSprite{"", false, true}));
 
     m_Stone->OnToggle_MyArenaClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.myGestures.size() == 2; }));
