@@ -222,6 +222,8 @@ bool DiceEntry::HandleMessage(MsgID id, const std::string& text)
         {
             UserInfo::str_Hall_totalScore() = fields[2];
             m_View.SetText(Widget::LoginPoints, fields[2]);
+            if (m_Services.clubDolePoints)
+                m_Services.clubDolePoints(fields[2]);
         }
         return false;
     }

@@ -113,6 +113,8 @@ struct DiceServices
     std::function<void()> openBank;
     // The guild's relief fund, showing the player's points.
     std::function<void(const std::string& points)> openClubDole;
+    // The relief fund's points label, written with every points refresh of the scene.
+    std::function<void(const std::string& points)> clubDolePoints;
     // The engine's generator: a number from 0 up to count - 1 (the open sound's pick); empty
     // picks 0.
     std::function<int32_t(int32_t count)> drawIndex;

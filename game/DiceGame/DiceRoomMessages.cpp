@@ -301,6 +301,8 @@ void DiceRoom::UpdatePoints(const std::string& text)
         (DiceGameClass::isRoomOwner ? DiceGameClass::ownerPoint : DiceGameClass::opponentPoint) =
             ParseInt64(fields[2]);
         ShowTotals();
+        if (m_Services.clubDolePoints)
+            m_Services.clubDolePoints(fields[2]);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "game/Framework/SoundMgr.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/DiceRoom.h"
+#include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/LobbyWidgets.h"
@@ -194,6 +195,8 @@ DiceServices MakeDiceServices()
         RaiseReliefFundPanels();
         ClubDolePanel::clubDolePanel()->ShowClubDolePanel(points);
     };
+    services.clubDolePoints = [](const std::string& points)
+    { HallClubRelay::ShowPoints(HallClubRelay::PointsLabel::ClubDole, points); };
     return services;
 }
 

@@ -128,9 +128,7 @@ void ClubDolePanel::OnBtn_ContributionClick()
 {
     // The points a donor must keep come with the hall's configuration; without it the
     // question cannot say them, and nothing is asked.
-    // Nor is anything asked while the player's position has no donation figure (a position the
-    // guild's figures do not list): the question would name no amount.
-    if (HallClass::str_Hall_IntLevel.size() < 4 || m_View.Text("Lb_Contribution").empty())
+    if (HallClass::str_Hall_IntLevel.size() < 4)
     {
         ShowClubTip("暂时无法捐入，请稍后再试");
         return;
@@ -142,9 +140,7 @@ void ClubDolePanel::OnBtn_ContributionClick()
 
 bool ClubDolePanel::MayReceive()
 {
-    // A position without a receipt figure (one the guild's figures do not list) receives nothing.
-    const std::string amount = m_View.Text("Lb_ReceiveDole");
-    if (!amount.empty() && amount != "0")
+    if (m_View.Text("Lb_ReceiveDole") != "0")
         return true;
     ShowClubTip(kPositionTooLow);
     return false;

@@ -13,7 +13,6 @@
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StateField.h"
 
-#include <algorithm>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -360,9 +359,7 @@ void ClubPanel::UpdateClubInfoMsg(const Json& reply)
         const Json positions = info.value("position_config", Json());
         if (!positions.is_array())
             return;
-        // One entry per position the guild defines: one past them has no position to name.
-        const size_t terms = std::min(positions.size(), PositionCount(ClubClass::Json_PositionDefine));
-        for (size_t i = 0; i < terms; ++i)
+        for (size_t i = 0; i < positions.size(); ++i)
         {
             ClubRow row;
             row.texts["Lb_UpgradeName"] = EntryText(PositionNth(ClubClass::Json_PositionDefine, i), 1);

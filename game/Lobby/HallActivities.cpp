@@ -3,7 +3,6 @@
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyState.h"
-#include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -243,11 +242,10 @@ void CreatActivity()
         LobbyWidgets::SetLabel(ActivityChild(entry, "Label_ActivityTitle"),
                                TaskClass::str_Activity_HasReceive[i] == "1"
                                    ? title
-                                   : title + "(当前进度[FF3030]" +
-                                         LobbyText::NoneBelowZero(TaskClass::str_Activity_Progress[i]) +
+                                   : title + "(当前进度[FF3030]" + TaskClass::str_Activity_Progress[i] +
                                          "%[-])");
-        LobbyWidgets::SetKnownSprite(ActivityChild(entry, "Sprite_ActivityIcon"),
-                                     "Task_GG_icon0" + TaskClass::str_Activity_IconID[i]);
+        LobbyWidgets::SetSprite(ActivityChild(entry, "Sprite_ActivityIcon"),
+                                "Task_GG_icon0" + TaskClass::str_Activity_IconID[i]);
     }
     if (UIGrid* grid = task.Go_ActivityPanel->GetComponent<UIGrid>(); ZemraEngine::Object::Alive(grid))
         grid->set_enabled(true);

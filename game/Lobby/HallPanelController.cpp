@@ -12,7 +12,6 @@
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/Net/ComClass.h"
-#include "game/Net/FigureText.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 
@@ -464,10 +463,7 @@ void HallPanelController_Phone::RunDueSteps()
     if (m_ArenaCountAt >= 0 && m_Clock >= m_ArenaCountAt)
     {
         m_ArenaCountAt = -1;
-        // The stone tile's badge counts the open arenas: none, or a figure no count can be
-        // (below 0, not a number), shows no badge.
-        const std::optional<int64_t> arenas = FigureText::Parse<int64_t>(HallClass::str_ArenaCount);
-        if (arenas && *arenas > 0)
+        if (!HallClass::str_ArenaCount.empty() && HallClass::str_ArenaCount != "0")
             m_View.ShowArenaCount(HallClass::str_ArenaCount);
     }
     while (m_LevelExpStepAt >= 0 && m_Clock >= m_LevelExpStepAt)

@@ -24,9 +24,6 @@ SceneState::Floats ParseBricks(const std::string& text)
 
 // The message's fields as received, for the log.
 // Fields are read in order; a missing one ends the handling, keeping what came before.
-// The tip of a result the hall's replies do not name ("未知错误！").
-constexpr const char* kUnknownResultTip = "37";
-
 bool Has(const std::vector<std::string>& fields, size_t index)
 {
     return index < fields.size();
@@ -92,9 +89,6 @@ void HallPanelController_Phone::OnSignIn(const std::vector<std::string>& fields)
     }
     else if (fields[2] == "4")
         RequestTip("14", false, true);
-    else
-        // A result the hall does not know says so, rather than showing the tip before it again.
-        RequestTip(kUnknownResultTip, true, true);
     hallClass.isShowTipPanel = true;
 }
 
@@ -169,10 +163,6 @@ void HallPanelController_Phone::OnPropsPurchase(const std::vector<std::string>& 
         m_ErrorCause = "25";
     else if (result == "3")
         m_ErrorCause = "36";
-    else
-        // Not the tip before it again: a purchase whose outcome is unknown is neither reported
-        // bought nor failed; the counts and points asked for below show what it brought.
-        m_ErrorCause = kUnknownResultTip;
     (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
     (void)JsonEvent::SendJsonMsg(MsgID::Points);
     gameClass.isShowPropsTips = true;
@@ -249,11 +239,7 @@ void HallPanelController_Phone::OnGuestUpgrade(const std::vector<std::string>& f
 {
     if (!Has(fields, 2))
         return;
-    // The results "0" to "10" have their tips "50" to "510"; any other would show its bare
-    // code ("5-1", "511") and takes the unknown error's.
-    const std::optional<int32_t> result = LobbyText::ParseNumber<int32_t>(fields[2]);
-    const bool known = result && *result >= 0 && *result <= 10 && std::to_string(*result) == fields[2];
-    RequestTip(known ? "5" + fields[2] : std::string("510"), true, true);
+    RequestTip("5" + fields[2], true, true);
 }
 
 void HallPanelController_Phone::OnHallConfiguration(const std::vector<std::string>& fields)
@@ -420,12 +406,8 @@ void HallPanelController_Phone::HandleActivityReceipt(const std::vector<std::str
     if (fields.size() <= 2)
         return;
     const std::string& result = fields[2];
-    // The receipt's unknown error ("44") also stands for a result it does not name: the tip
-    // before it again (a reward received, say) would tell of something that did not happen.
     static const std::pair<const char*, const char*> kReceiptTips[] = {
         {"1", "44"}, {"-1", "41"}, {"-2", "42"}, {"-3", "43"}, {"-5", "46"}};
-    if (result != "0")
-        m_ErrorCause = "44";
     for (const auto& [code, tip] : kReceiptTips)
         if (result == code)
             m_ErrorCause = tip;

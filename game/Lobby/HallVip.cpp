@@ -4,7 +4,6 @@
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/LabelText.h"
@@ -146,11 +145,10 @@ void HallPanelControllerBehaviour::ShowVipState()
     const VIPElement& vip = VIPUI();
     if (TaskClass::str_VIPStatus == "1")
     {
-        // Days left below 0 (a membership the server still counts past its end) are none left.
-        const std::string days = LobbyText::NoneBelowZero(TaskClass::str_VIPDays);
         LobbyWidgets::SetLabel(vip.Label_VIPTimes, "[F4A460]尊敬的VIP用户：  [FFFF00]" +
                                                        LabelText::Escape(UserInfo::str_UserNickname()) +
-                                                       "[F4A460]，\n\r您的VIP还剩[FFFF00]" + days +
+                                                       "[F4A460]，\n\r您的VIP还剩[FFFF00]" +
+                                                       TaskClass::str_VIPDays +
                                                        "[F4A460]天到期，\n\r您可以在此基础上累加天数!");
         LobbyWidgets::Show(vip.Btn_RenewVIP, true);
         LobbyWidgets::Show(vip.Btn_BecomeVIP, false);

@@ -1,7 +1,5 @@
 #include "game/Lobby/LobbyText.h"
 
-#include "game/Net/FigureText.h"
-
 #include <algorithm>
 
 namespace LobbyText
@@ -18,11 +16,5 @@ std::vector<std::string> SplitNonEmpty(const std::string& text, char separator)
         start = end + 1;
     }
     return pieces;
-}
-
-std::string NoneBelowZero(const std::string& figure)
-{
-    const std::optional<int64_t> value = FigureText::Parse<int64_t>(figure);
-    return value && *value < 0 ? std::string("0") : figure;
 }
 } // namespace LobbyText

@@ -1,7 +1,6 @@
 #pragma once
 // The lobby's readings of server text: a field list split on a separator with empty pieces
-// removed, a whole decimal number (nothing else in the text), a figure that cannot fall below
-// none, and JSON values read as text.
+// removed, a whole decimal number (nothing else in the text), and JSON values read as text.
 
 #include <charconv>
 #include <optional>
@@ -11,10 +10,6 @@
 namespace LobbyText
 {
 std::vector<std::string> SplitNonEmpty(const std::string& text, char separator);
-
-// A server's figure of something that cannot fall below none (days left, a progress): a figure
-// below 0 reads "0"; any other text stays as it is.
-std::string NoneBelowZero(const std::string& figure);
 
 // The number the whole text spells; none for an empty text, other characters or a value out
 // of T's range.

@@ -68,21 +68,6 @@ void SetSprite(ZemraEngine::GameObject* go, const std::string& sprite)
         widget->set_spriteName(zrt::String::New(sprite));
 }
 
-void SetKnownSprite(ZemraEngine::GameObject* go, const std::string& sprite)
-{
-    UISprite* widget = Widget<UISprite>(go);
-    if (widget == nullptr)
-        return;
-    UIAtlas* atlas = widget->atlas();
-    if (ZemraEngine::Object::Alive(atlas) && atlas->GetSprite(zrt::String::New(sprite)) == nullptr)
-    {
-        ZemraEngine::Debug::LogWarning("no sprite \"" + sprite + "\" in the atlas of \"" + go->name() +
-                                       "\"; its picture stays");
-        return;
-    }
-    widget->set_spriteName(zrt::String::New(sprite));
-}
-
 std::string SpriteName(ZemraEngine::GameObject* go)
 {
     UISprite* widget = Widget<UISprite>(go);

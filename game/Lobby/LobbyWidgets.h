@@ -22,9 +22,6 @@ void Show(ZemraEngine::GameObject* go, bool shown);
 void SetLabel(ZemraEngine::GameObject* go, const std::string& text);
 std::string LabelText(ZemraEngine::GameObject* go);
 void SetSprite(ZemraEngine::GameObject* go, const std::string& sprite);
-// As SetSprite, for a name made of a server's figure: a name its atlas does not hold leaves the
-// picture shown as it was (and says so in the log) rather than drawing nothing.
-void SetKnownSprite(ZemraEngine::GameObject* go, const std::string& sprite);
 // The sprite's name; empty without a sprite.
 std::string SpriteName(ZemraEngine::GameObject* go);
 // The normal sprite of the object's button (and its sprite's name).

@@ -1324,6 +1324,27 @@ TEST_F(DiceFlowTest, TheRoomsBankGuildAndRulesButtons)
     EXPECT_EQ(doles, (std::vector<std::string>{"300000", "300000"}));
     EXPECT_TRUE(Got(113));
 }
+
+// A relief receipt, or the entry's own request as the fund opens, ends in a points refresh: the
+// fund's "我的点数" follows it on the entry screen and in the room, as the screen's own label does.
+TEST_F(DiceFlowTest, TheReliefFundsPointsFollowEveryPointsRefresh)
+{
+    std::vector<std::string> fundPoints;
+    DiceServices services = m_Services;
+    services.clubDolePoints = [&fundPoints](const std::string& points) { fundPoints.push_back(points); };
+    {
+        DiceEntry entry(m_View, m_Bus, services);
+        (void)m_Bus.Raise("113", "113%score%300500");
+        EXPECT_EQ(m_View.texts[Widget::LoginPoints], "300500");
+        // A refresh without its points changes neither.
+        (void)m_Bus.Raise("113", "113%score");
+    }
+    EXPECT_EQ(fundPoints, (std::vector<std::string>{"300500"}));
+    fundPoints.clear();
+    DiceRoom room(m_View, m_Bus, services);
+    (void)m_Bus.Raise("113", "113%score%301000");
+    EXPECT_EQ(fundPoints, (std::vector<std::string>{"301000"}));
+}
 } // namespace
 
 // Every message the room handles, in every phase of the room on either player's device: once the view's

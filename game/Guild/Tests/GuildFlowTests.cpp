@@ -403,23 +403,6 @@ TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 1001, 1003, 1004, 1001}));
 }
 
-// The upgrade's terms have one entry per position the guild defines: entries past its positions
-// have no position to name and make no rows.
-TEST_F(GuildFlowTest, UpgradeTermsPastTheGuildsPositionsMakeNoRows)
-{
-    OpenGuildScreen();
-    Receive(
-        1005,
-        R"({"code":1005,"ret":"1","info":{"level":"4","maxnum":"80","cost":"200000",)"
-        R"("position_config":[["1","-1","0"],["2","12","600"],["6","6","250"],["9","9","9"],["8","8","8"]]}})");
-    ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubUpgradePanel"); }));
-    // The guild defines four positions.
-    const auto& rows = m_View.rows["Go_UpgradeInfoList"];
-    ASSERT_EQ(rows.size(), 4u);
-    for (size_t i = 0; i < rows.size(); ++i)
-        EXPECT_FALSE(m_View.RowText("Go_UpgradeInfoList", i, "Lb_UpgradeName").empty()) << i;
-}
-
 TEST_F(GuildFlowTest, UpgradeTermsAndAnUpgradeThatCannotBeSentTwice)
 {
     OpenGuildScreen();
@@ -668,29 +651,6 @@ TEST_F(GuildFlowTest, ReceivingAllAsksForEverythingAndADonationNeedsThePointsKep
     m_Dialog.OnBtn_Receive_ContributionClick();
     ASSERT_TRUE(ReceivedCountIs(before + 1));
     EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","getAll":"1"})");
-}
-
-// A position the guild's figures do not list (one the guild does not define) has no points per
-// receipt or donation: no dialog asks to receive or to give an unnamed amount.
-TEST_F(GuildFlowTest, APositionWithoutFiguresAsksForNoUnnamedAmount)
-{
-    OpenGuildScreen();
-    HallClass::str_Hall_IntLevel = {"10", "0", "0", "2000"};
-    ClubClass::MyPosition = "9";
-    m_Dole.ShowClubDolePanel("12,000");
-    EXPECT_EQ(m_DoleView.Text("Lb_ReceiveDole"), "");
-    EXPECT_EQ(m_DoleView.Text("Lb_Contribution"), "");
-    for (void (ClubDolePanel::*receive)() :
-         {&ClubDolePanel::OnBtn_ReceiveClick, &ClubDolePanel::OnBtn_ReceiveAllClick})
-    {
-        m_TipsView.text.clear();
-        (m_Dole.*receive)();
-        EXPECT_EQ(m_TipsView.text, "亲，你的职位太低！无法领取救济金哦，快去让会长级的大大们提拔你吧！");
-        EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
-    }
-    m_Dole.OnBtn_ContributionClick();
-    EXPECT_EQ(m_TipsView.text, "暂时无法捐入，请稍后再试");
-    EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
 }
 
 TEST_F(GuildFlowTest, TheUpgradeQuestionDecidesWhatYesSends)

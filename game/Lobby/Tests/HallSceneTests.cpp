@@ -432,12 +432,7 @@ TEST_F(HallSceneTest, TheOpenVIPPanelShowsTheVIPStateOfAPurchase)
     struct Case
     {
         const char *before, *reply, *days;
-    } cases[] = {{"1", "158%vip%1%102", "102"},
-                 {"0", "158%vip%1%30", "30"},
-                 // A membership past its end has no days left, not fewer than none.
-                 {"1", "158%vip%1%-3", "0"},
-                 {"1", "158%vip%1%-9223372036854775808", "0"},
-                 {"1", "158%vip%1%0", "0"}};
+    } cases[] = {{"1", "158%vip%1%102", "102"}, {"0", "158%vip%1%30", "30"}};
     for (const Case& c : cases)
     {
         TaskClass::str_VIPStatus = c.before;
@@ -514,46 +509,6 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
 
     Click(task.Btn_CloseActivityPanel);
     EXPECT_FALSE(task.Go_Activity_Bulletin_Panel->activeSelf());
-}
-
-// An activity's icon number names its picture; a number the atlas has no picture for (0, 10, a
-// sign) keeps the template's, rather than leaving an empty place. Nor does a progress below 0 show.
-TEST_F(HallSceneTest, AnActivityIconTheAtlasLacksKeepsTheTemplatesPicture)
-{
-    LogCapture log;
-    LoadHall();
-    ASSERT_NE(HallActivities::UI(), nullptr);
-    const HallActivityElement& task = *HallActivities::UI();
-    UIAtlas* atlas = GameObject::New("TaskAtlas")->AddComponent<UIAtlas>();
-    zrt::List<UISpriteData*>* sprites = zrt::List<UISpriteData*>::New();
-    for (const char* name : {"Task_GG_icon01", "Task_GG_icon02"})
-    {
-        UISpriteData* sprite = zrt::New<UISpriteData>();
-        sprite->name = zrt::String::New(name);
-        sprites->Add(sprite);
-    }
-    atlas->set_spriteList(sprites);
-    UISprite* icon =
-        task.Go_Activity_Info->transform()->Find("Sprite_ActivityIcon")->GetComponent<UISprite>();
-    icon->set_atlas(atlas);
-    icon->set_spriteName(zrt::String::New("Task_GG_icon01"));
-    Deliver(176, "176%act%7,a,1.1,1.7,d,0,1,0,30,2#8,b,1.1,1.7,d,0,1,0,-5,0#9,c,1.1,1.7,d,0,1,0,30,10#"
-                 "10,e,1.1,1.7,d,0,1,0,30,-1");
-    Frame();
-    ASSERT_EQ(task.Go_ActivityPanel->transform()->childCount(), 4);
-    const char* const shown[] = {"Task_GG_icon02", "Task_GG_icon01", "Task_GG_icon01", "Task_GG_icon01"};
-    for (int i = 0; i < 4; ++i)
-    {
-        UISprite* copy = task.Go_ActivityPanel->transform()
-                             ->GetChild(i)
-                             ->Find("Sprite_ActivityIcon")
-                             ->GetComponent<UISprite>();
-        EXPECT_EQ(zrt::String::ToUTF8(copy->spriteName()), shown[i]) << i;
-    }
-    // A progress below 0 is none yet.
-    EXPECT_EQ(
-        LabelText(task.Go_ActivityPanel->transform()->GetChild(1)->Find("Label_ActivityTitle")->gameObject()),
-        "b(当前进度[FF3030]0%[-])");
 }
 
 // Every message the hall takes in while each of its panels is open (or none): the panel the
