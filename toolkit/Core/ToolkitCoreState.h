@@ -129,6 +129,8 @@ struct ToolkitCoreState
     // again, and the rebuild's callback must not start a second pass over the labels inside the
     // first.
     bool labelRebuildRunning = false;
+    // Counts the labels' rebuild passes: the panels' update sees whether glyphs moved under it.
+    int32_t labelRebuildCount = 0;
 
     // The frame in which the panels were last updated (-1: none yet, or asked again).
     int32_t panelUpdateFrame = -1;

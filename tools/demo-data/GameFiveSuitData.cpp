@@ -235,11 +235,12 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
                    "Five_time_xzsj",
                    "",
                    0});
+    // The countdown, the points and the odds are the server's: "-" until its entry answer, so
+    // that the screen never opens on figures of its own.
     all.push_back(
-        {"6_VURU", panel + "/Go_Time/Label_Time", 200, 190, 80, 40, 3, {255, 230, 90}, "", "20", 30});
+        {"6_VURU", panel + "/Go_Time/Label_Time", 200, 190, 80, 40, 3, {255, 230, 90}, "", "-", 30});
     // Beside the quit button, clear of it: a total of nineteen digits fills the whole box.
-    all.push_back(
-        {"6_VURU", panel + "/Label_MyCount", -160, 190, 160, 40, 3, {255, 255, 255}, "", "10000", 26});
+    all.push_back({"6_VURU", panel + "/Label_MyCount", -160, 190, 160, 40, 3, {255, 255, 255}, "", "-", 26});
     const unsigned char suits[5][3] = {
         {40, 40, 40}, {200, 40, 40}, {40, 40, 40}, {200, 40, 40}, {230, 180, 40}};
     for (int i = 0; i < 5; ++i)
@@ -272,17 +273,8 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
                        "Five_poker_" + n,
                        "",
                        0});
-        all.push_back({"6_VURU",
-                       panel + "/Go_Odds/Lb_Odds" + n,
-                       x,
-                       -70,
-                       80,
-                       24,
-                       3,
-                       {255, 255, 255},
-                       "",
-                       "x" + std::to_string(i + 2) + "倍",
-                       18});
+        all.push_back(
+            {"6_VURU", panel + "/Go_Odds/Lb_Odds" + n, x, -70, 80, 24, 3, {255, 255, 255}, "", "-", 18});
         all.push_back({"6_VURU",
                        panel + "/Go_BetCountLabel/Label_BetCount" + n,
                        x,

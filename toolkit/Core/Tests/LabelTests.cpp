@@ -7,6 +7,7 @@
 #include "Runtime/Fonts/FontRegistration.h"
 #include "toolkit/Core/Tests/TextFixture.h"
 #include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Widgets/UIDrawCall.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,50 @@ TEST_F(LabelTest, ADynamicFontRebuildReRequestsTheGlyphsOfItsLabels)
     EXPECT_EQ(font->textureRebuildCallback(), hook);
     label->set_enabled(false);
     EXPECT_EQ(font->textureRebuildCallback(), nullptr);
+}
+
+// A label filled by its panel asks for glyphs the texture has no room for: the texture is
+// rebuilt in the middle of the panels' update, after the labels before it were filled. The
+// frame must not go out with those labels pointing at the old glyph places.
+TEST_F(LabelTest, AGlyphTextureRebuiltWhileThePanelsFillLeavesNoLabelWithOldGlyphs)
+{
+    ZemraEngine::Font* font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(CreateBuiltinFont()));
+    ASSERT_NE(font, nullptr);
+    ZemraEngine::Material* material = NewMaterial("Unlit/Text");
+    UILabel* first = GameObject::New("First")->AddComponent<UILabel>();
+    first->set_trueTypeFont(font);
+    first->set_material(material);
+    first->set_text(S("Qz"));
+    UILabel* second = GameObject::New("Second")->AddComponent<UILabel>();
+    second->set_trueTypeFont(font);
+    second->set_material(material);
+    second->set_depth(1);
+    second->set_text(S("ab"));
+    Frame();
+    Frame();
+    ASSERT_NE(first->drawCall, nullptr);
+
+    // The new text is only laid out when the panel fills the second label, and its glyphs at
+    // this size do not fit the texture.
+    second->mText = S("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    second->mFontSize = 120;
+    second->MarkAsChanged();
+    const int32_t rebuildsBefore = GetToolkitCoreState().labelRebuildCount;
+    Frame();
+    ASSERT_GT(GetToolkitCoreState().labelRebuildCount, rebuildsBefore);
+
+    // What the panel drew for the first label, from its geometry filled since, is what it
+    // would fill now.
+    BetterList<Vector3>* verts = BetterList<Vector3>::New();
+    BetterList<Vector2>* uvs = BetterList<Vector2>::New();
+    first->OnFill(verts, uvs, BetterList<Color32>::New());
+    ASSERT_GT(uvs->size, 0);
+    UIDrawCall* dc = first->drawCall;
+    ASSERT_NE(dc, nullptr);
+    EXPECT_FALSE(dc->isDirty);
+    ASSERT_EQ(first->geometry->uvs->size, uvs->size);
+    for (int32_t i = 0; i < uvs->size; ++i)
+        EXPECT_EQ((*first->geometry->uvs)[i], (*uvs)[i]) << i;
 }
 
 // The font's rebuild notification as the engine sends it, wrapped to see into the labels'

@@ -1054,6 +1054,7 @@ void UILabel::OnFontTextureChanged(zrt::Object*)
     if (state.labelRebuildRunning)
         return;
     state.labelRebuildRunning = true;
+    ++state.labelRebuildCount;
     BetterList<UILabel*>* labels = list();
     for (int32_t i = 0; i < labels->size; ++i)
     {

@@ -521,6 +521,13 @@ UIDrawCall* UIPanel::FindDrawCall(UIWidget* w)
 
 // ---- The frame update ----
 
+namespace
+{
+// The first pass and the repeats after glyph texture rebuilds; a texture too small for one
+// frame's text rebuilds on every pass, and the frame goes on after these.
+constexpr int32_t kPanelPassesPerFrame = 3;
+} // namespace
+
 void UIPanel::LateUpdate()
 {
     ASSERT_MAIN_THREAD("UIPanel::LateUpdate");
@@ -531,8 +538,18 @@ void UIPanel::LateUpdate()
     updateFrame = frame;
 
     zrt::List<UIPanel*>* panels = list();
-    for (int32_t i = 0, count = panels->Count(); i < count; ++i)
-        (*panels)[i]->UpdateSelf();
+    ToolkitCoreState& state = GetToolkitCoreState();
+    // A label filled in this pass may make a dynamic font rebuild its glyph texture: the labels
+    // filled before it then hold glyph places that are gone, and the frame would show them torn.
+    // The labels were put back into their panels to be built again, so the pass runs once more.
+    for (int32_t pass = 0; pass < kPanelPassesPerFrame; ++pass)
+    {
+        const int32_t rebuilds = state.labelRebuildCount;
+        for (int32_t i = 0, count = panels->Count(); i < count; ++i)
+            (*panels)[i]->UpdateSelf();
+        if (state.labelRebuildCount == rebuilds)
+            break;
+    }
 
     int32_t rq = 3000;
     for (int32_t i = 0, count = panels->Count(); i < count; ++i)

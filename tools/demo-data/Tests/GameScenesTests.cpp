@@ -1112,6 +1112,31 @@ TEST_F(GameScenesTest, TheOwnArenasScrollAboveTheButtonsBelowThem)
     }
 }
 
+// The five-suit screen's first frames, before the server's entry answer: the countdown, the
+// player's points and the odds are the server's, and no figure stands in for them meanwhile.
+TEST_F(GameScenesTest, TheFiveSuitScreenOpensWithoutFiguresOfItsOwnBeforeTheServerAnswers)
+{
+    ASSERT_TRUE(s_Written);
+    LogCapture log;
+    AppController app(DataOptions());
+    ASSERT_TRUE(Launched(app));
+    std::vector<Zemra::GameObject*> roots;
+    ASSERT_NO_FATAL_FAILURE(LoadedSceneRoots(app, "6_VURU", roots));
+    std::vector<std::string> labels = {"Go_Time/Label_Time", "Label_MyCount"};
+    for (int i = 0; i < 5; ++i)
+        labels.push_back("Go_Odds/Lb_Odds" + std::to_string(i));
+    for (const std::string& path : labels)
+    {
+        SCOPED_TRACE(path);
+        Zemra::GameObject* at = ObjectAtPath(roots, "UI Root/FivePanel/" + path);
+        ASSERT_NE(at, nullptr);
+        auto* label = static_cast<UILabel*>(ScriptInstance(*at, "UILabel"));
+        ASSERT_NE(label, nullptr);
+        const std::string shown = zrt::String::ToUTF8(label->text());
+        EXPECT_EQ(shown.find_first_of("0123456789"), std::string::npos) << shown;
+    }
+}
+
 // A widget on a path no description holds would silently be left out of the data.
 bool DescribedAt(const std::vector<GameObjectDescription>& objects, const std::string& path)
 {
