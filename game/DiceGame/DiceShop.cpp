@@ -2,6 +2,7 @@
 
 #include "base/Utilities/Log.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/ShopTables.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
@@ -231,7 +232,7 @@ void DiceShop::UpdatePropsMsg(const std::vector<std::string>& fields)
         {
             const auto parts = SplitFields(entry, ',');
             GameClass::str_PropsId.push_back(Part(parts, 0));
-            GameClass::str_PropsAmount.push_back(Part(parts, 1));
+            GameClass::str_PropsAmount.push_back(ShopTables::OwnedCount(Part(parts, 1)));
         }
     if (GameClass::str_PropsAmount.size() >= 2)
         m_View.SetOwnProps(GameClass::str_PropsAmount[0], GameClass::str_PropsAmount[1]);

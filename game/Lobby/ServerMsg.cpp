@@ -270,13 +270,12 @@ void ServerMsg::Login_90(const NullableBytes& data)
         UserInfo::isNewbie() = f[6] == "0";
     if (f.size() >= 8)
     {
+        // A switch that is no number offers no binding: the switch of the account logged in
+        // before must not stay.
         const auto binding = ParseInt32(f[7]);
         if (!binding)
-        {
             ErrorString("获取90消息失败: the binding switch is not a number");
-            return;
-        }
-        HallClass::int_OpenBinding = *binding;
+        HallClass::int_OpenBinding = binding.value_or(0);
     }
 }
 

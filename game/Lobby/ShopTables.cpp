@@ -26,9 +26,16 @@ Status ShopTables::ReadOwnProps(const std::vector<std::string>& fields)
         if (parts.size() < 2)
             return Failure("the props entry \"" + entries[i] + "\" has no count");
         GameClass::str_PropsId[i] = parts[0];
-        GameClass::str_PropsAmount[i] = parts[1];
+        GameClass::str_PropsAmount[i] = OwnedCount(parts[1]);
     }
     return Done{};
+}
+
+std::string ShopTables::OwnedCount(const std::string& count)
+{
+    const bool whole = !count.empty() &&
+                       std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return whole ? count : std::string("0");
 }
 
 Expected<bool> ShopTables::ReadVipStatus(const std::vector<std::string>& fields)

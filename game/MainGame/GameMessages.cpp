@@ -1,6 +1,7 @@
 #include "game/MainGame/GameMessages.h"
 
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/ShopTables.h"
 #include "game/MainGame/RoundReply.h"
 #include "game/MainGame/RoundTexts.h"
 #include "game/Net/ComClass.h"
@@ -213,7 +214,9 @@ void OnPropCounts(const Message& message)
             return;
         // Every record keeps its id: the list is as long as the server's.
         GameClass::str_PropsId = ids;
-        GameClass::str_PropsAmount = amounts;
+        GameClass::str_PropsAmount.clear();
+        for (const std::string& amount : amounts)
+            GameClass::str_PropsAmount.push_back(ShopTables::OwnedCount(amount));
     }
     gameClass.isUpdatePropsAmount = true;
 }

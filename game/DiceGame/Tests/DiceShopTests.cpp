@@ -139,6 +139,12 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
         EXPECT_FALSE(view.payChoice);
         EXPECT_TRUE(log.ContainsText("can not find gameobj data : " + std::to_string(oldPointsKey)));
 
+        // Own counts it cannot hold (below 0, not a number) show as none, as the hall shows them.
+        (void)bus.Raise("151", "151%props%1,-2;2,x3");
+        EXPECT_EQ(view.own, (std::pair<std::string, std::string>{"0", "0"}));
+        (void)bus.Raise("151", "151%props%1,2147483648;2,07");
+        EXPECT_EQ(view.own, (std::pair<std::string, std::string>{"2147483648", "07"}));
+
         shop.Btn_BuyPropScore_Handler(view.keys[ShopPage::Points][0]);
         EXPECT_TRUE(view.payChoice);
         EXPECT_TRUE(GameClass::isBuyScore);

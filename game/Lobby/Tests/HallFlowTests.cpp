@@ -425,6 +425,9 @@ TEST_F(HallFlowTest, RefusalsAndShortRepliesChangeOnlyWhatTheyCarry)
     Receive(151, "151%props%1,3;2,5;3,8");
     EXPECT_EQ(GameClass::str_PropsAmount, (std::vector<std::string>{"3", "5", "8"}));
     EXPECT_EQ(GameClass::str_PropsId, (std::vector<std::string>{"1", "2", "3"}));
+    // Counts the player cannot hold read as none: below 0, a fraction, not a number.
+    Receive(151, "151%props%1,-2;2,1.5;3,abc");
+    EXPECT_EQ(GameClass::str_PropsAmount, (std::vector<std::string>{"0", "0", "0"}));
 
     // 174 with a binding switch other than 0: the switch becomes 1.
     HallClass::int_OpenBinding = 3;

@@ -204,6 +204,17 @@ TEST_F(LoginFlowTest, LoginRefusalsShowTheirTexts)
     EXPECT_TRUE(UserInfo::isAnonymous());
     EXPECT_TRUE(UserInfo::isNewbie());
     EXPECT_EQ(HallClass::int_OpenBinding, 1);
+    // After a logout, the next account's switch that is no int32 offers no binding rather than
+    // keeping the 1 of the account before.
+    for (const char* binding : {"x", "2147483648", "1.0"})
+    {
+        gLoadedScene = "1_Login";
+        Response::SetLoadedScene(SceneOfLevel(gLoadedScene));
+        HallClass::int_OpenBinding = 1;
+        Receive(90, std::string("90%login%0%1002%Other%0%1%") + binding);
+        EXPECT_EQ(UserInfo::str_UserID(), "1002");
+        EXPECT_EQ(HallClass::int_OpenBinding, 0) << binding;
+    }
 }
 
 TEST_F(LoginFlowTest, PlayerLeftInADiceRoomIsRelinked)

@@ -2246,6 +2246,15 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
     EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_LoudSpeakerAmount), "7");
     EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_LuckyAmount), "9");
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_LuckyAmount), "9");
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_LoudSpeaker));
+    // Counts the player cannot hold show as none here and in the shop, and offer no prop.
+    Receive("151%props%1,-2;2,abc", 151);
+    Frame(0.05);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_LoudSpeakerAmount), "0");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_LuckyAmount), "0");
+    EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_LoudSpeakerAmount), "0");
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_LoudSpeaker));
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_Lucky));
     EXPECT_EQ(Errors(log), "");
 }
 
