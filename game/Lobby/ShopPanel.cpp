@@ -15,6 +15,7 @@
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 
 #include "base/Utilities/Log.h"
 
@@ -110,6 +111,26 @@ GoList* Ensure(GoList*& list)
     return list;
 }
 
+ZemraEngine::GameObject* PageGrid(int32_t page)
+{
+    ZemraEngine::GameObject* go = PropsPanelBehaviour::PropsUI().Go_Props[page];
+    if (!ZemraEngine::Object::Alive(go))
+        return nullptr;
+    ZemraEngine::Transform* grid = go->transform()->Find("Grid");
+    return ZemraEngine::Object::Alive(grid) ? grid->gameObject() : nullptr;
+}
+
+// A page's list is shown from its first row: where an earlier visit (or the account before a
+// new login) left the list scrolled is not where the next look at the page starts.
+void RewindPageList(int32_t page)
+{
+    ZemraEngine::GameObject* grid = PageGrid(page);
+    if (grid == nullptr)
+        return;
+    if (UIScrollView* view = grid->GetComponent<UIScrollView>(); ZemraEngine::Object::Alive(view))
+        view->ResetPosition();
+}
+
 // The page `shown` alone, and its tab alone on (whoever asked for the page: a tab, a
 // catalogue's arrival or a game opening the shop). The tabs' group turns the others off only
 // among the tabs in sight, and a catalogue arrives while the shop is closed: the shop left on
@@ -123,20 +144,12 @@ void ShowPage(int32_t shown)
                                                         ui.Toggle_GameProps, ui.Toggle_MyProps};
     if (shown < 0 || shown >= kPropsPages)
         return;
+    RewindPageList(shown);
     for (int32_t i = 0; i < kPropsPages; ++i)
         if (i != shown && ZemraEngine::Object::Alive(tabs[i]))
             if (UIToggle* tab = tabs[i]->GetComponent<UIToggle>(); ZemraEngine::Object::Alive(tab))
                 tab->Set(false);
     LobbyWidgets::SetToggle(tabs[shown], true);
-}
-
-ZemraEngine::GameObject* PageGrid(int32_t page)
-{
-    ZemraEngine::GameObject* go = PropsPanelBehaviour::PropsUI().Go_Props[page];
-    if (!ZemraEngine::Object::Alive(go))
-        return nullptr;
-    ZemraEngine::Transform* grid = go->transform()->Find("Grid");
-    return ZemraEngine::Object::Alive(grid) ? grid->gameObject() : nullptr;
 }
 
 // A copy of the row template below the page's grid; null (logged) without template or grid.

@@ -25,6 +25,7 @@
 #include "toolkit/Interaction/Controls/UIProgressBar.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -763,6 +764,61 @@ TEST_F(HallSceneTest, TheMallButtonOpensTheShopOnItsPointsPageWithItsRowsLaidOut
     EXPECT_TRUE(shop.Toggle_GameScore->GetComponent<UIToggle>()->value());
     for (GameObject* tab : {shop.Toggle_GameVIP, shop.Toggle_GameProps, shop.Toggle_MyProps})
         EXPECT_FALSE(tab->GetComponent<UIToggle>()->value()) << tab->name();
+}
+
+// The points list scrolls in a window three rows high, as the game's data has it. Left scrolled
+// down, it is seen again from its first row: the shop closed and opened again, another page
+// looked at in between, and the rows built anew for the next login's catalogue.
+TEST_F(HallSceneTest, TheShopsListIsSeenAgainFromItsFirstRowWhereverTheLastLookLeftIt)
+{
+    LogCapture log;
+    constexpr float kCell = 50;
+    GameObject* grid = ShopScreens::MakeShop(kCell)->transform()->Find("Props0/Grid")->gameObject();
+    UIPanel* window = grid->AddComponent<UIPanel>();
+    window->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
+    window->set_baseClipRegion(ZemraEngine::Vector4(0, -kCell, 420, 3 * kCell));
+    UIScrollView* view = grid->AddComponent<UIScrollView>();
+    view->movement = UIScrollView::Movement::Vertical;
+    // No older scale form, which would turn the view horizontal when it wakes.
+    view->scale = ZemraEngine::Vector3(0, 0, 0);
+    SetHallHook(HallHook::OpenPropsShop, &PropsPanelBehaviour::OpenFromHall);
+    LoadHall();
+    const std::string catalogue = "150%shop%1,100,1,喇叭,80%1,6,60000,1;2,12,120000,1;3,18,180000,1;"
+                                  "4,25,250000,1;5,68,680000,1;6,128,1280000,1";
+    Deliver(150, catalogue);
+    const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI();
+    GameObject* mall = HallPanelControllerBehaviour::HallUI().Btn_Mall;
+    Click(mall);
+    Frame();
+    const float top = grid->transform()->localPosition().y;
+    auto scrollDown = [&]
+    {
+        view->MoveRelative(ZemraEngine::Vector3(0, 3 * kCell, 0));
+        Frame();
+        ASSERT_NEAR(grid->transform()->localPosition().y, top + 3 * kCell, 0.5f);
+    };
+
+    scrollDown();
+    Click(shop.Btn_CloseProps);
+    Click(mall);
+    Frame();
+    EXPECT_NEAR(grid->transform()->localPosition().y, top, 0.5f) << "opened again";
+
+    scrollDown();
+    Click(shop.Toggle_GameVIP);
+    Click(shop.Toggle_GameScore);
+    Frame();
+    EXPECT_NEAR(grid->transform()->localPosition().y, top, 0.5f) << "back from another page";
+
+    scrollDown();
+    Click(shop.Btn_CloseProps);
+    PropsPanelBehaviour::DestroyRows();
+    Frame();
+    Deliver(150, catalogue);
+    Click(mall);
+    Frame();
+    ASSERT_EQ(grid->transform()->childCount(), 6);
+    EXPECT_NEAR(grid->transform()->localPosition().y, top, 0.5f) << "the next login's rows";
 }
 
 TEST_F(HallSceneTest, AListItemStartsByItsStateAndItsClicksGoToTheHall)
