@@ -15,7 +15,6 @@
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
-#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 
 #include "base/Utilities/Log.h"
 
@@ -120,17 +119,6 @@ ZemraEngine::GameObject* PageGrid(int32_t page)
     return ZemraEngine::Object::Alive(grid) ? grid->gameObject() : nullptr;
 }
 
-// A page's list is shown from its first row: where an earlier visit (or the account before a
-// new login) left the list scrolled is not where the next look at the page starts.
-void RewindPageList(int32_t page)
-{
-    ZemraEngine::GameObject* grid = PageGrid(page);
-    if (grid == nullptr)
-        return;
-    if (UIScrollView* view = grid->GetComponent<UIScrollView>(); ZemraEngine::Object::Alive(view))
-        view->ResetPosition();
-}
-
 // The page `shown` alone, and its tab alone on (whoever asked for the page: a tab, a
 // catalogue's arrival or a game opening the shop). The tabs' group turns the others off only
 // among the tabs in sight, and a catalogue arrives while the shop is closed: the shop left on
@@ -144,7 +132,9 @@ void ShowPage(int32_t shown)
                                                         ui.Toggle_GameProps, ui.Toggle_MyProps};
     if (shown < 0 || shown >= kPropsPages)
         return;
-    RewindPageList(shown);
+    // A page's list is shown from its first row: where an earlier look (or the account before a
+    // new login) left the list scrolled is not where the next look at the page starts.
+    LobbyWidgets::RewindList(PageGrid(shown));
     for (int32_t i = 0; i < kPropsPages; ++i)
         if (i != shown && ZemraEngine::Object::Alive(tabs[i]))
             if (UIToggle* tab = tabs[i]->GetComponent<UIToggle>(); ZemraEngine::Object::Alive(tab))
