@@ -166,6 +166,9 @@ void DiceShopScreen::ShowPage(int32_t page)
         LobbyWidgets::SetToggle(Part(kShopTabs[i]), i == page);
         LobbyWidgets::Show(Part("Props" + std::to_string(i)), i == page);
     }
+    // Its list from the first row, wherever the last look at the page left it.
+    if (page < 3)
+        LobbyWidgets::RewindList(Part("Props" + std::to_string(page) + "/Grid"));
 }
 
 void DiceShopScreen::Click(ZemraEngine::GameObject* go)

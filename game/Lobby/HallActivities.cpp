@@ -319,10 +319,14 @@ void OpenPanel(ZemraEngine::GameObject* background)
     if (ZemraEngine::Object::Alive(background))
         if (UIWidget* widget = background->GetComponent<UIWidget>(); ZemraEngine::Object::Alive(widget))
             widget->set_color(ZemraEngine::Color(0.2f, 0.2f, 0.2f, 1));
-    if (const HallActivityElement* task = ActivityUI())
-        for (ZemraEngine::GameObject* go : {task->Go_Activity_Bulletin_Panel, task->Go_ActivityPanel})
-            if (ZemraEngine::Object::Alive(go))
-                go->SetActive(true);
+    const HallActivityElement* task = ActivityUI();
+    if (task == nullptr)
+        return;
+    for (ZemraEngine::GameObject* go : {task->Go_Activity_Bulletin_Panel, task->Go_ActivityPanel})
+        if (ZemraEngine::Object::Alive(go))
+            go->SetActive(true);
+    // Opened again, the list starts from its first entry, not where the last look left it.
+    LobbyWidgets::RewindList(task->Go_ActivityPanel);
 }
 
 void ClosePanel(ZemraEngine::GameObject* background)

@@ -11,6 +11,7 @@
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Controls/UIPopupList.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 
 namespace LobbyWidgets
 {
@@ -114,6 +115,12 @@ void SetInput(ZemraEngine::GameObject* go, const std::string& text)
 {
     if (UIInput* input = Widget<UIInput>(go))
         input->set_value(zrt::String::New(text));
+}
+
+void RewindList(ZemraEngine::GameObject* go)
+{
+    if (UIScrollView* view = Widget<UIScrollView>(go))
+        view->ResetPosition();
 }
 
 void RaiseAboveEveryWindow(ZemraEngine::GameObject* go)

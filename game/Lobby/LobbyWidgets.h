@@ -33,6 +33,9 @@ void SetButtonEnabled(ZemraEngine::GameObject* go, bool enabled);
 void SetToggle(ZemraEngine::GameObject* go, bool on);
 std::string InputText(ZemraEngine::GameObject* go);
 void SetInput(ZemraEngine::GameObject* go, const std::string& text);
+// The scrolling list on the object (its scroll view) back at its first row; a list not in
+// sight, or an object without a scroll view, is left as it is.
+void RewindList(ZemraEngine::GameObject* go);
 // Gives the object's toolkit panel (one of its own, added when it has none) the window
 // manager's next top layer (UIMgr's UpDateCurrentLayerNum), so it draws above every window
 // open now.

@@ -110,6 +110,15 @@ GoList* Ensure(GoList*& list)
     return list;
 }
 
+ZemraEngine::GameObject* PageGrid(int32_t page)
+{
+    ZemraEngine::GameObject* go = PropsPanelBehaviour::PropsUI().Go_Props[page];
+    if (!ZemraEngine::Object::Alive(go))
+        return nullptr;
+    ZemraEngine::Transform* grid = go->transform()->Find("Grid");
+    return ZemraEngine::Object::Alive(grid) ? grid->gameObject() : nullptr;
+}
+
 // The page `shown` alone, and its tab alone on (whoever asked for the page: a tab, a
 // catalogue's arrival or a game opening the shop). The tabs' group turns the others off only
 // among the tabs in sight, and a catalogue arrives while the shop is closed: the shop left on
@@ -123,20 +132,14 @@ void ShowPage(int32_t shown)
                                                         ui.Toggle_GameProps, ui.Toggle_MyProps};
     if (shown < 0 || shown >= kPropsPages)
         return;
+    // A page's list is shown from its first row: where an earlier look (or the account before a
+    // new login) left the list scrolled is not where the next look at the page starts.
+    LobbyWidgets::RewindList(PageGrid(shown));
     for (int32_t i = 0; i < kPropsPages; ++i)
         if (i != shown && ZemraEngine::Object::Alive(tabs[i]))
             if (UIToggle* tab = tabs[i]->GetComponent<UIToggle>(); ZemraEngine::Object::Alive(tab))
                 tab->Set(false);
     LobbyWidgets::SetToggle(tabs[shown], true);
-}
-
-ZemraEngine::GameObject* PageGrid(int32_t page)
-{
-    ZemraEngine::GameObject* go = PropsPanelBehaviour::PropsUI().Go_Props[page];
-    if (!ZemraEngine::Object::Alive(go))
-        return nullptr;
-    ZemraEngine::Transform* grid = go->transform()->Find("Grid");
-    return ZemraEngine::Object::Alive(grid) ? grid->gameObject() : nullptr;
 }
 
 // A copy of the row template below the page's grid; null (logged) without template or grid.

@@ -461,6 +461,10 @@ public:
     {
         return StoneInputText(widgets.StoneUI.Input_Challenge_ArenaPassword);
     }
+    void SetChallengePassword(const std::string& text) override
+    {
+        SetStoneInput(widgets.StoneUI.Input_Challenge_ArenaPassword, text);
+    }
     int32_t ArenaGestureToggle() const override { return StoneToggleChoice(widgets.StoneUI.arenaToggles); }
     int32_t ChallengeGestureToggle() const override
     {

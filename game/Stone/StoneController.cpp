@@ -363,7 +363,10 @@ void StoneController_Phone::ChangePanel()
         return;
     case 3:
         SetPanel(3, true);
+        // The prompt starts empty, as the password it stands for does: what was typed for an
+        // arena given up is not offered again.
         StoneClass::str_loginPW.clear();
+        m_View.SetChallengePassword("");
         m_PasswordArena.clear();
         return;
     case 4:

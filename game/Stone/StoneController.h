@@ -93,6 +93,7 @@ public:
     virtual void SetStake(const std::string& text) = 0;
     // The password typed in the prompt of panel 3.
     virtual std::string ChallengePassword() const = 0;
+    virtual void SetChallengePassword(const std::string& text) = 0;
     // The gesture toggled on the create or the challenge panel: 0 stone, 1 scissors,
     // 2 paper, -1 none.
     virtual int32_t ArenaGestureToggle() const = 0;

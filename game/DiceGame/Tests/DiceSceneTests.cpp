@@ -47,6 +47,7 @@
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIWidgetContainer.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 #include "toolkit/Interaction/Tweens/TweenPosition.h"
 #include "toolkit/Interaction/Tweens/TweenScale.h"
 
@@ -1197,6 +1198,44 @@ TEST_F(DiceSceneTest, TheRulesAndTheShopStayOverTheRoundsPanels)
     Click("Win_Main/Panel_Main/HelpBtn");
     EXPECT_GT(depth("Win_Main/Panel_Help"), depth("Win_Main/Panel_PropShop/Props0"));
     EXPECT_GT(depth("Win_Main/Panel_Help"), round);
+}
+
+// The points list scrolls in a window two rows high. Left scrolled down, it is seen again from
+// its first row when the shop is opened again and when its page is turned to again.
+TEST_F(DiceSceneTest, TheShopsListIsSeenAgainFromItsFirstRow)
+{
+    LoadScene();
+    Click("Win_Login/Panel_Login/AddBtn");
+    const std::string shop = "Win_Login/Panel_PropShop";
+    GameObject* grid = At(shop + "/Props0/Grid");
+    ASSERT_TRUE(RunUntil([&] { return grid->transform()->childCount() == 5; }));
+    UIPanel* window = grid->GetComponent<UIPanel>();
+    window->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
+    window->set_baseClipRegion(ZemraEngine::Vector4(0, 0, 400, 120));
+    UIScrollView* view = grid->AddComponent<UIScrollView>();
+    view->scale = ZemraEngine::Vector3(0, 0, 0);
+    view->movement = UIScrollView::Movement::Vertical;
+    Click(shop + "/Toggle_GameScore");
+    Run(0.1);
+    const float top = grid->transform()->localPosition().y;
+    auto scrollDown = [&]
+    {
+        view->MoveRelative(ZemraEngine::Vector3(0, 100, 0));
+        Run(0.1);
+        ASSERT_NEAR(grid->transform()->localPosition().y, top + 100, 0.5f);
+    };
+
+    scrollDown();
+    Click(shop + "/Btn_CloseProps");
+    Click("Win_Login/Panel_Login/AddBtn");
+    Run(0.1);
+    EXPECT_NEAR(grid->transform()->localPosition().y, top, 0.5f) << "opened again";
+
+    scrollDown();
+    Click(shop + "/Toggle_GameProps");
+    Click(shop + "/Toggle_GameScore");
+    Run(0.1);
+    EXPECT_NEAR(grid->transform()->localPosition().y, top, 0.5f) << "back from another page";
 }
 
 TEST_F(DiceSceneTest, TheShopShowsItsRowsAndBuysAProp)

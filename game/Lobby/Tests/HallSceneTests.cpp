@@ -25,6 +25,7 @@
 #include "toolkit/Interaction/Controls/UIProgressBar.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,20 @@ using ZemraEngine::GameObject;
 
 namespace
 {
+// A list's window as the game's data gives it: a clipping panel `height` high centred at `y` on
+// the list's own object, and a vertical scroll view.
+UIScrollView* AddListWindow(GameObject* grid, float y, float height)
+{
+    UIPanel* window = grid->AddComponent<UIPanel>();
+    window->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
+    window->set_baseClipRegion(ZemraEngine::Vector4(0, y, 420, height));
+    UIScrollView* view = grid->AddComponent<UIScrollView>();
+    // No older scale form, which would turn the view horizontal when it wakes.
+    view->scale = ZemraEngine::Vector3(0, 0, 0);
+    view->movement = UIScrollView::Movement::Vertical;
+    return view;
+}
+
 int& StrongboxOpens()
 {
     static int opens = 0;
@@ -511,6 +526,31 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
     EXPECT_FALSE(task.Go_Activity_Bulletin_Panel->activeSelf());
 }
 
+// The activities list, left scrolled down, is seen from its first entry when the panel opens
+// again.
+TEST_F(HallSceneTest, TheActivitiesListOpensAtItsFirstEntry)
+{
+    LogCapture log;
+    LoadHall();
+    const HallActivityElement& task = *HallActivities::UI();
+    GameObject* list = task.Go_ActivityPanel;
+    UIScrollView* view = AddListWindow(list, 0, 40);
+    Deliver(176, "176%act%7,春节,1.1,1.7,描述,1,1,0,30,2#8,签到,2.1,2.7,说明,0,0,1,100,3#"
+                 "9,周末,3.1,3.7,周末,0,0,0,80,1");
+    Frame();
+    GameObject* open = HallPanelControllerBehaviour::HallUI().Btn_Activity_Bulletin;
+    Click(open);
+    Frame();
+    const float top = list->transform()->localPosition().y;
+    view->MoveRelative(ZemraEngine::Vector3(0, 30, 0));
+    Frame();
+    ASSERT_NEAR(list->transform()->localPosition().y, top + 30, 0.5f);
+    Click(task.Btn_CloseActivityPanel);
+    Click(open);
+    Frame();
+    EXPECT_NEAR(list->transform()->localPosition().y, top, 0.5f);
+}
+
 // Every message the hall takes in while each of its panels is open (or none): the panel the
 // player opened stays open, no other panel opens, and the hall's own figures follow. A sign-in
 // answer's tip comes over the open panel and leaves it open when it goes.
@@ -763,6 +803,55 @@ TEST_F(HallSceneTest, TheMallButtonOpensTheShopOnItsPointsPageWithItsRowsLaidOut
     EXPECT_TRUE(shop.Toggle_GameScore->GetComponent<UIToggle>()->value());
     for (GameObject* tab : {shop.Toggle_GameVIP, shop.Toggle_GameProps, shop.Toggle_MyProps})
         EXPECT_FALSE(tab->GetComponent<UIToggle>()->value()) << tab->name();
+}
+
+// The points list scrolls in a window three rows high, as the game's data has it. Left scrolled
+// down, it is seen again from its first row: the shop closed and opened again, another page
+// looked at in between, and the rows built anew for the next login's catalogue.
+TEST_F(HallSceneTest, TheShopsListIsSeenAgainFromItsFirstRowWhereverTheLastLookLeftIt)
+{
+    LogCapture log;
+    constexpr float kCell = 50;
+    GameObject* grid = ShopScreens::MakeShop(kCell)->transform()->Find("Props0/Grid")->gameObject();
+    UIScrollView* view = AddListWindow(grid, -kCell, 3 * kCell);
+    SetHallHook(HallHook::OpenPropsShop, &PropsPanelBehaviour::OpenFromHall);
+    LoadHall();
+    const std::string catalogue = "150%shop%1,100,1,喇叭,80%1,6,60000,1;2,12,120000,1;3,18,180000,1;"
+                                  "4,25,250000,1;5,68,680000,1;6,128,1280000,1";
+    Deliver(150, catalogue);
+    const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI();
+    GameObject* mall = HallPanelControllerBehaviour::HallUI().Btn_Mall;
+    Click(mall);
+    Frame();
+    const float top = grid->transform()->localPosition().y;
+    auto scrollDown = [&]
+    {
+        view->MoveRelative(ZemraEngine::Vector3(0, 3 * kCell, 0));
+        Frame();
+        ASSERT_NEAR(grid->transform()->localPosition().y, top + 3 * kCell, 0.5f);
+    };
+
+    scrollDown();
+    Click(shop.Btn_CloseProps);
+    Click(mall);
+    Frame();
+    EXPECT_NEAR(grid->transform()->localPosition().y, top, 0.5f) << "opened again";
+
+    scrollDown();
+    Click(shop.Toggle_GameVIP);
+    Click(shop.Toggle_GameScore);
+    Frame();
+    EXPECT_NEAR(grid->transform()->localPosition().y, top, 0.5f) << "back from another page";
+
+    scrollDown();
+    Click(shop.Btn_CloseProps);
+    PropsPanelBehaviour::DestroyRows();
+    Frame();
+    Deliver(150, catalogue);
+    Click(mall);
+    Frame();
+    ASSERT_EQ(grid->transform()->childCount(), 6);
+    EXPECT_NEAR(grid->transform()->localPosition().y, top, 0.5f) << "the next login's rows";
 }
 
 TEST_F(HallSceneTest, AListItemStartsByItsStateAndItsClicksGoToTheHall)

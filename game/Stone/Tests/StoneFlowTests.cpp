@@ -74,6 +74,7 @@ struct FakeStoneView : IStoneView
     std::string Stake() const override { return stake; }
     void SetStake(const std::string& text) override { stake = text; }
     std::string ChallengePassword() const override { return prompt; }
+    void SetChallengePassword(const std::string& text) override { prompt = text; }
     int32_t ArenaGestureToggle() const override { return arenaGesture; }
     int32_t ChallengeGestureToggle() const override { return challengeGesture; }
     void SetPasswordHint(const std::string& text, const std::array<float, 3>& colour) override
@@ -415,6 +416,22 @@ TEST_F(StoneFlowTest, PasswordIsSentOnlyForTheArenaItWasTypedFor)
     m_Stone->OnBtn_ChallengeSureClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(5); }));
     EXPECT_EQ(LastSent(308), R"({"LoginID":"11","LoginPW":"","GestureChoice":"-1"})");
+}
+
+// A password typed and then given up (cancelled, or the prompt left for another arena) is not
+// shown in the prompt the next time it opens.
+TEST_F(StoneFlowTest, ThePasswordPromptOpensEmptyAfterAPasswordGivenUp)
+{
+    StartWithList();
+    Challenge(1, 3);
+    EXPECT_EQ(m_View.prompt, "");
+    m_View.prompt = "nope";
+    m_Stone->OnBtn_Cancel_ArenaPasswordClick();
+    m_Stone->Update(0.025f);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.buttons.size() == 6; }));
+    Challenge(1, 3);
+    EXPECT_EQ(m_View.prompt, "");
+    EXPECT_TRUE(StoneClass::str_loginPW.empty());
 }
 
 TEST_F(StoneFlowTest, CreateChecksInOrderAndSendsCommasFullWidth)
