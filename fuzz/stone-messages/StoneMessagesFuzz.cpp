@@ -43,6 +43,7 @@ public:
     std::string Stake() const override { return "100"; }
     void SetStake(const std::string&) override {}
     std::string ChallengePassword() const override { return {}; }
+    void SetChallengePassword(const std::string&) override {}
     int32_t ArenaGestureToggle() const override { return -1; }
     int32_t ChallengeGestureToggle() const override { return -1; }
     void SetPasswordHint(const std::string&, const std::array<float, 3>&) override {}
