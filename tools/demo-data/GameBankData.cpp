@@ -124,9 +124,11 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     add("Panel_BankInputNum", "/KeyBoard/Sprite/Label", 0, 0, 80, 34, 2, {255, 255, 255}, "", "1", 24);
     add("Panel_BankInputNum", "/CloseBtn", 148, 145, 30, 30, 2, {240, 240, 240}, "Icon_Cross");
     // The password change: the title, the three inputs with their names, the rule, the inline
-    // error below them, the confirm.
-    add("Panel_BankModifyCode", "", 0, 0, 440, 320, 0, {40, 55, 85}, "Rounded");
-    add("Panel_BankModifyCode", "/BG", 0, 0, 420, 300, 1, {45, 60, 92}, "Flat");
+    // error below them, the confirm. It opens over the draw panel and is a little larger, so the
+    // draw panel's close button lies under it: the only cross in sight is this panel's own, and a
+    // press meant for it cannot close the whole strongbox.
+    add("Panel_BankModifyCode", "", 0, 0, 540, 330, 0, {40, 55, 85}, "Rounded");
+    add("Panel_BankModifyCode", "/BG", 0, 0, 520, 320, 1, {45, 60, 92}, "Flat");
     add("Panel_BankModifyCode", "/BG/Background", 0, 0, 4, 4, 0, {45, 60, 92}, "Flat");
     text("Panel_BankModifyCode", "/Label_Title", 0, 130, 300, 22, 3, {255, 255, 255});
     add("Panel_BankModifyCode", "/InputOld", 0, 90, 260, 40, 3, {250, 250, 255}, "Bordered");
@@ -135,7 +137,7 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     text("Panel_BankModifyCode", "/Label_Rule", 0, -45, 400, 14, 3, {200, 210, 230});
     add("Panel_BankModifyCode", "/Tips", 0, -72, 360, 26, 4, {255, 110, 90}, "", "-", 18);
     add("Panel_BankModifyCode", "/OKBtn", 0, -118, 140, 46, 3, {60, 190, 90}, "Rounded");
-    add("Panel_BankModifyCode", "/CloseBtn", 200, 140, 36, 36, 3, {240, 240, 240}, "Icon_Cross");
+    add("Panel_BankModifyCode", "/CloseBtn", 240, 146, 30, 30, 3, {240, 240, 240}, "Icon_Cross");
     // The tips dialog above the panels.
     add("Panel_DialogBox", "", 0, 0, 360, 200, 100, {50, 60, 90}, "Rounded");
     add("Panel_DialogBox", "/Label_Title", 0, 70, 300, 30, 101, {255, 255, 255}, "", "提示", 22);
