@@ -156,12 +156,9 @@ public:
             return;
         DestroyRows(type);
         GameObject* original = m_Game.UI(kRanklistTemplates[type - 1]);
-        GameObject* page = m_Game.UI(kRanklistPages[type - 1]);
-        if (!Object::Alive(original) || !Object::Alive(page))
+        GameObject* grid = RowGrid(type);
+        if (!Object::Alive(original) || grid == nullptr)
             return;
-        GameObject* grid = LobbyWidgets::OptionalChild(page, "Grid");
-        if (grid == nullptr)
-            grid = page;
         for (size_t i = 0; i < rows.size(); ++i)
             m_Rows[type - 1].push_back(MakeRow(type, i, rows[i], original, grid));
         if (UIGrid* layout = SideComponent<UIGrid>(grid))
@@ -169,6 +166,11 @@ public:
             layout->set_enabled(true);
             layout->Reposition();
         }
+    }
+    void RewindRows(int32_t type) override
+    {
+        if (type >= 1 && type <= RanklistPanel::kListCount)
+            LobbyWidgets::RewindList(RowGrid(type));
     }
     void SetOwnRankText(int32_t type, const std::string& text) override
     {
@@ -195,6 +197,15 @@ public:
     }
 
 private:
+    // The object the rows of list `type` go under: its page's "Grid" (the page without one).
+    GameObject* RowGrid(int32_t type) const
+    {
+        GameObject* page = m_Game.UI(kRanklistPages[type - 1]);
+        if (!Object::Alive(page))
+            return nullptr;
+        GameObject* grid = LobbyWidgets::OptionalChild(page, "Grid");
+        return grid != nullptr ? grid : page;
+    }
     GameObject* MakeRow(int32_t type, size_t index, const RanklistRow& row, GameObject* original,
                         GameObject* grid)
     {

@@ -104,6 +104,7 @@ const std::vector<RanklistRow>& RanklistPanel::Rows(int32_t type) const
 
 void RanklistPanel::OnBtn_RanklistClick()
 {
+    m_ListInSight = 0;
     m_View.Show(Widget::Panel, true);
     m_View.SetTabOn(0);
     OnToggle_RanklistClick();
@@ -133,6 +134,8 @@ void RanklistPanel::OnToggle_RanklistClick()
         }
         m_View.ShowPage(tab, true);
         m_View.ShowTabLabel(tab, true);
+        if (tab <= 2)
+            LookAt(tab + 1);
         ShowTab(tab);
     }
 }
@@ -173,6 +176,12 @@ void RanklistPanel::ShowTab(int32_t tab)
     }
 }
 
+void RanklistPanel::LookAt(int32_t type)
+{
+    if (std::exchange(m_ListInSight, type) != type)
+        m_View.RewindRows(type);
+}
+
 void RanklistPanel::OnToggle_AwardFixedClick()
 {
     if (m_Rows[4].empty())
@@ -180,6 +189,7 @@ void RanklistPanel::OnToggle_AwardFixedClick()
     m_View.SetSubListOn(Widget::Toggle_AwardFixed);
     m_View.ShowPage(3, false);
     m_View.ShowPage(4, true);
+    LookAt(5);
 }
 
 void RanklistPanel::OnToggle_JackPotClick()
@@ -189,6 +199,7 @@ void RanklistPanel::OnToggle_JackPotClick()
     m_View.SetSubListOn(Widget::Toggle_JackPot);
     m_View.ShowPage(3, true);
     m_View.ShowPage(4, false);
+    LookAt(4);
 }
 
 void RanklistPanel::OnBtn_ReceiveClick()
@@ -207,6 +218,7 @@ void RanklistPanel::OnRanklistBtn_PayClick()
 void RanklistPanel::OnBtn_CloseRanklistClick()
 {
     m_View.Show(Widget::Panel, false);
+    m_ListInSight = 0;
     m_Votes.clear();
     for (int32_t type = 1; type <= kListCount; ++type)
         if (!m_Rows[type - 1].empty())
@@ -249,6 +261,9 @@ void RanklistPanel::CreateRanklistInfo()
         column->assign(n, std::string());
     const SceneState::Texts& liked = Ranklist::str_MyLikeOrUnLikeID;
     std::vector<RanklistRow>& rows = m_Rows[t - 1];
+    // The first rows of a list are a fresh look at it; rows that come again replace those the
+    // player may be looking at, who keeps the place.
+    const bool fresh = rows.empty();
     // A list is asked for only while it has no rows, so rows already there mean its reply came
     // again: the later one replaces them rather than showing each player twice.
     if (!rows.empty())
@@ -297,6 +312,8 @@ void RanklistPanel::CreateRanklistInfo()
             m_Votes.push_back(std::make_unique<RowVote>(rows, rows.size() - 1, m_FlashChanged));
     }
     m_View.ShowRows(t, rows);
+    if (fresh)
+        m_View.RewindRows(t);
     if (t > 3)
         return;
     if (t == 3)

@@ -67,6 +67,8 @@ public:
     virtual void SetSubListOn(Widget toggle) = 0;
     // The rows of list `type` as they now stand, laid out on its page's grid (none: destroyed).
     virtual void ShowRows(int32_t type, const std::vector<RanklistRow>& rows) = 0;
+    // The page of list `type` scrolled back to its first row (left as it is while out of sight).
+    virtual void RewindRows(int32_t type) = 0;
     // The own-rank label of list type 1, 2 or 3.
     virtual void SetOwnRankText(int32_t type, const std::string& text) = 0;
     virtual void EnableReceive(bool enabled) = 0;
@@ -135,12 +137,17 @@ private:
 
     void ShowTab(int32_t tab);
     void Fetch(int32_t type);
+    // List `type` comes into sight: a look at another list, or the first since the panel
+    // opened, starts from its first row; the list already in sight keeps its place.
+    void LookAt(int32_t type);
 
     IRanklistView& m_View;
     RanklistServices m_Services;
     std::array<std::vector<RanklistRow>, kListCount> m_Rows;
     // The votes of today's rows, one a row in row order; made and dropped with the rows.
     std::vector<std::unique_ptr<RowVote>> m_Votes;
+    // The list in sight (its type; 0: none since the panel opened).
+    int32_t m_ListInSight = 0;
     // A vote's flash went out between frames: today's rows are shown again.
     bool m_FlashChanged = false;
     // When the disabled tab buttons come back (panel clock, seconds); negative: not pending.

@@ -59,6 +59,7 @@
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -2063,6 +2064,81 @@ TEST_F(MainGameRanklistTest, YesterdaysAwardIsCollectedThroughTheTipAndTheJackpo
     Click(m_Controller->UI(E::RanklistUI_Toggle_JackPot));
     EXPECT_TRUE(m_Controller->Shown(E::RanklistUI_Go_Panel_Ranklist3));
     EXPECT_FALSE(m_Controller->Shown(E::RanklistUI_Go_Panel_Ranklist4));
+    EXPECT_EQ(Errors(log), "");
+}
+
+// The richest players' and today's lists scroll in windows, as in the game's data (here two rows
+// high). A fresh look at a list (the panel opened again, its tab turned to again) starts from
+// its first row; while the list stays in sight, a click on its own tab, a like and the like's
+// flash going out keep the place.
+TEST_F(MainGameRanklistTest, AListIsSeenAgainFromItsFirstRowAndKeepsItsPlaceWhileInSight)
+{
+    LogCapture log;
+    LoadScene();
+    AddRowWidgets();
+    constexpr float kCell = 100;
+    GameObject* page1 = m_Controller->UI(E::RanklistUI_Go_Panel_Ranklist1);
+    Child(page1, "Grid")->AddComponent<UIGrid>();
+    std::map<GameObject*, UIScrollView*> views;
+    const auto grid = [&](E page) { return m_Controller->UI(page)->transform()->Find("Grid")->gameObject(); };
+    for (E page : {E::RanklistUI_Go_Panel_Ranklist0, E::RanklistUI_Go_Panel_Ranklist1})
+    {
+        GameObject* rows = grid(page);
+        UIGrid* layout = rows->GetComponent<UIGrid>();
+        layout->arrangement = UIGrid::Arrangement::Vertical;
+        layout->cellHeight = kCell;
+        UIPanel* window = rows->AddComponent<UIPanel>();
+        window->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
+        window->set_baseClipRegion(ZemraEngine::Vector4(0, -kCell / 2, 420, 2 * kCell));
+        UIScrollView* view = rows->AddComponent<UIScrollView>();
+        // No older scale form, which would turn the view horizontal when it wakes.
+        view->scale = ZemraEngine::Vector3(0, 0, 0);
+        view->movement = UIScrollView::Movement::Vertical;
+        views[rows] = view;
+    }
+    GameObject* richest = grid(E::RanklistUI_Go_Panel_Ranklist0);
+    GameObject* today = grid(E::RanklistUI_Go_Panel_Ranklist1);
+    const auto y = [](GameObject* rows) { return rows->transform()->localPosition().y; };
+    const auto scrollDown = [&](GameObject* rows, float top)
+    {
+        views[rows]->MoveRelative(ZemraEngine::Vector3(0, kCell, 0));
+        Frame(0.05);
+        ASSERT_NEAR(y(rows), top + kCell, 0.5f);
+    };
+    const auto open = [&]
+    {
+        Click(m_Controller->UI(E::GameUI_Btn_Ranklist));
+        ASSERT_TRUE(RunUntil([&] { return richest->transform()->childCount() == 4; }, 30));
+        Frame(0.05);
+    };
+
+    open();
+    const float richestTop = y(richest);
+    scrollDown(richest, richestTop);
+    Click(m_Controller->UI(E::RanklistUI_Toggle_Ranklist0));
+    Frame(0.05);
+    EXPECT_NEAR(y(richest), richestTop + kCell, 0.5f) << "its own tab clicked";
+    Click(m_Controller->UI(E::RanklistUI_Btn_CloseRanklist));
+    Frame(0.05);
+    open();
+    EXPECT_NEAR(y(richest), richestTop, 0.5f) << "opened again";
+
+    Click(m_Controller->UI(E::RanklistUI_Toggle_Ranklist1));
+    ASSERT_TRUE(RunUntil([&] { return today->transform()->childCount() == 3; }, 30));
+    Frame(0.05);
+    const float todayTop = y(today);
+    scrollDown(today, todayTop);
+    Click(today->transform()->GetChild(0)->Find("Btn_Like")->gameObject());
+    Frame(0.05);
+    EXPECT_NEAR(y(today), todayTop + kCell, 0.5f) << "a like";
+    ASSERT_TRUE(RunUntil([&] { return !Received(171).empty(); }, 30));
+    Run(1.2);
+    ASSERT_FALSE(today->transform()->GetChild(0)->Find("Label_ChangeCP")->gameObject()->activeSelf());
+    EXPECT_NEAR(y(today), todayTop + kCell, 0.5f) << "the like's flash gone";
+    Click(m_Controller->UI(E::RanklistUI_Toggle_Ranklist0));
+    Click(m_Controller->UI(E::RanklistUI_Toggle_Ranklist1));
+    Frame(0.05);
+    EXPECT_NEAR(y(today), todayTop, 0.5f) << "its tab turned to again";
     EXPECT_EQ(Errors(log), "");
 }
 

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -35,6 +36,7 @@ struct FakeRanklistView : IRanklistView
     void ShowTabLabel(int32_t tab, bool shown) override { tabLabels[tab] = shown; }
     void SetSubListOn(Widget toggle) override { subList = toggle; }
     void ShowRows(int32_t type, const std::vector<RanklistRow>& shown) override { rows[type] = shown; }
+    void RewindRows(int32_t type) override { rewinds.push_back(type); }
     void SetOwnRankText(int32_t type, const std::string& text) override { ownRank[type] = text; }
     void EnableReceive(bool enabled) override { receiveEnabled = enabled; }
 
@@ -44,6 +46,8 @@ struct FakeRanklistView : IRanklistView
     std::map<int32_t, bool> pages, tabLabels;
     Widget subList = Widget::Panel;
     std::map<int32_t, std::vector<RanklistRow>> rows;
+    // The lists scrolled back to their first row, in order.
+    std::vector<int32_t> rewinds;
     std::map<int32_t, std::string> ownRank;
     bool receiveEnabled = true;
 };
@@ -221,6 +225,54 @@ TEST_F(RanklistPanelTest, TheJackpotTabOpensTheFixedAwardsAndFetchesThemOnce)
     ASSERT_TRUE(m_Server.WaitForReceived(170, 3));
     EXPECT_EQ(Fetches("5"), 1u);
     EXPECT_EQ(Fetches("4"), 1u);
+}
+
+// A fresh look at a list (the panel opened, its tab or sub-list turned to, its first rows come)
+// brings it back to its first row; a redraw while it is in sight (its own tab or sub-list
+// clicked, a like and its flash, its reply coming again) keeps the place.
+TEST_F(RanklistPanelTest, AFreshLookAtAListStartsAtItsFirstRowARedrawKeepsThePlace)
+{
+    using Rewinds = std::vector<int32_t>;
+    const auto rewound = [this] { return std::exchange(m_View.rewinds, {}); };
+    const auto turnTo = [this](int32_t tab)
+    {
+        m_View.SetTabOn(tab);
+        m_Panel->OnToggle_RanklistClick();
+    };
+    m_Panel->OnBtn_RanklistClick();
+    EXPECT_EQ(rewound(), Rewinds{1}) << "opened";
+    ASSERT_TRUE(WaitForRows(1));
+    EXPECT_EQ(rewound(), Rewinds{1}) << "its first rows";
+    turnTo(0);
+    EXPECT_EQ(rewound(), Rewinds{}) << "its own tab clicked";
+
+    turnTo(1);
+    EXPECT_EQ(rewound(), Rewinds{2}) << "today's tab";
+    ASSERT_TRUE(WaitForRows(2));
+    EXPECT_EQ(rewound(), Rewinds{2}) << "today's first rows";
+    m_Panel->OnLikeOrUnLike(0, true);
+    m_Panel->Update(1.2f);
+    ASSERT_FALSE(m_View.rows[2][0].changeShown);
+    ReadAsMainGame(170, "170%rank%2%1,5,Cat,8000,10;2,6,Dan,6000,0%0,0,0", m_Game, m_Broadcasts);
+    m_Server.OnFrame(0.02f);
+    ASSERT_EQ(m_View.rows[2].size(), 2u);
+    EXPECT_EQ(rewound(), Rewinds{}) << "a like, its flash, the list again";
+
+    turnTo(3);
+    EXPECT_EQ(rewound(), Rewinds{5}) << "the jackpot tab";
+    ASSERT_TRUE(WaitForRows(5));
+    m_Panel->OnToggle_AwardFixedClick();
+    EXPECT_EQ(rewound(), Rewinds{5}) << "its first rows; its own sub-list clicked";
+    m_Panel->OnToggle_JackPotClick();
+    ASSERT_TRUE(WaitForRows(4));
+    EXPECT_EQ(rewound(), (Rewinds{4, 4})) << "the other sub-list";
+    turnTo(0);
+    EXPECT_EQ(rewound(), Rewinds{1}) << "back to the first tab";
+
+    m_Panel->OnBtn_CloseRanklistClick();
+    m_Panel->OnBtn_RanklistClick();
+    ASSERT_TRUE(WaitForRows(1));
+    EXPECT_EQ(rewound(), (Rewinds{1, 1})) << "opened again";
 }
 
 TEST_F(RanklistPanelTest, LikesStopAfterThreeADay)
