@@ -34,6 +34,7 @@ struct QuietRanklistView final : IRanklistView
     void ShowTabLabel(int32_t, bool) override {}
     void SetSubListOn(Widget) override {}
     void ShowRows(int32_t, const std::vector<RanklistRow>&) override {}
+    void RewindRows(int32_t) override {}
     void SetOwnRankText(int32_t, const std::string&) override {}
     void EnableReceive(bool) override {}
 };
