@@ -46,7 +46,7 @@ void HallPanelController_Phone::OnBtn_StartClick()
 {
     if (m_EntryAsked)
         return;
-    RequestTip("4", true, false);
+    RequestTip("4", false);
     AskEntry(MsgID::MainGameEntry);
 }
 

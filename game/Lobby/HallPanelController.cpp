@@ -230,15 +230,18 @@ void HallPanelController_Phone::Sign_Vip_Info()
     m_ArenaCountAt = m_Clock + kArenaCountDelay;
 }
 
-void HallPanelController_Phone::RequestTip(const std::string& code, bool resetTime, bool showPanel)
+void HallPanelController_Phone::RequestTip(const std::string& code, bool showPanel)
 {
     // The signed-in-elsewhere notice stays until it is answered.
     if (m_SignedInElsewhere)
         return;
     m_ErrorCause = code;
     hallClass.isshowTip = true;
-    if (resetTime)
-        hallClass.f_publicTime = 0;
+    // A new tip replaces the one showing for its own time: with the earlier one's time kept, its
+    // text would never be written and the earlier text would end by the new one's limit. Nor
+    // does a timed tip's close cut it short.
+    hallClass.f_publicTime = 0;
+    m_CloseTipsAt = -1;
     if (showPanel)
         hallClass.isShowTipPanel = true;
 }
@@ -314,7 +317,7 @@ void HallPanelController_Phone::OnAdminMessage(const std::string& message)
     if (message.empty() || message == "player invaild")
         return;
     m_AdminMessage = message;
-    RequestTip("7", true, false);
+    RequestTip("7", false);
 }
 
 void HallPanelController_Phone::ShowPayError(const std::string& text)
@@ -324,21 +327,25 @@ void HallPanelController_Phone::ShowPayError(const std::string& text)
 
 void HallPanelController_Phone::ShowTimedTip(const std::string& text, float seconds)
 {
-    if (m_SignedInElsewhere)
-        return;
-    m_View.ShowTipsPanel(text, false);
-    m_CloseTipsAt = m_Clock + seconds;
+    if (ShowOverAnyTip(text, false))
+        m_CloseTipsAt = m_Clock + seconds;
 }
 
 void HallPanelController_Phone::ShowNotice(const std::string& text)
 {
+    (void)ShowOverAnyTip(text, true);
+}
+
+bool HallPanelController_Phone::ShowOverAnyTip(const std::string& text, bool showSure)
+{
     if (m_SignedInElsewhere)
-        return;
-    // The tip in progress and a timed close would rewrite or hide the notice.
+        return false;
+    // The tip in progress and a timed close would rewrite or hide this text.
     hallClass.isshowTip = false;
     hallClass.f_publicTime = 0;
     m_CloseTipsAt = -1;
-    m_View.ShowTipsPanel(text, true);
+    m_View.ShowTipsPanel(text, showSure);
+    return true;
 }
 
 void HallPanelController_Phone::ShowHallTip(const std::string& text, float seconds)
@@ -515,13 +522,12 @@ void HallPanelController_Phone::ShowRepliesAndTips()
     if (PayChoicePanelBehaviour::isOpenPayShowError())
     {
         PayChoicePanelBehaviour::isOpenPayShowError() = false;
-        RequestTip("35", true, false);
+        RequestTip("35", false);
     }
     if (gameClass.isShowPropsTips)
     {
         gameClass.isShowPropsTips = false;
-        hallClass.isshowTip = true;
-        hallClass.f_publicTime = 0;
+        RequestTip(m_ErrorCause, false);
     }
     if (hallClass.isShowTipPanel)
         hallClass.isShowTipPanel = false;
@@ -619,7 +625,7 @@ void HallPanelController_Phone::LoadRequestedScene()
 
 void HallPanelController_Phone::TestConnection()
 {
-    RequestTip("3", true, false);
+    RequestTip("3", false);
 }
 
 void HallPanelController_Phone::OnLostConnection(const std::string& sceneName)
@@ -655,5 +661,5 @@ void HallPanelController_Phone::OnPayResult()
     if (code == "30")
         PluginsSDK::Pay(PayInfo::double_PayMoney(), PayInfo::double_PayScore());
     LogString("GlobalClass.PayInfo.str_Pay_errorCause:" + cause + "____str_errorCause:" + code);
-    RequestTip(code, true, false);
+    RequestTip(code, false);
 }

@@ -135,7 +135,8 @@ public:
     void OnAdminMessage(const std::string& message);
     // A payment error's text on the tip panel without its confirm button, hidden 3 s later.
     void ShowPayError(const std::string& text);
-    // A text on the tip panel without its confirm button, hidden `seconds` later.
+    // A text on the tip panel without its confirm button in place of the tip in progress,
+    // hidden `seconds` later.
     void ShowTimedTip(const std::string& text, float seconds);
     // A text on the tip panel with its confirm button, kept until it is answered: the tip in
     // progress and a timed close end. Nothing replaces the take-over notice (10002) once shown.
@@ -150,8 +151,9 @@ public:
     // The online time the server reported (162): the platform's anti-addiction hook, then the
     // online-time page.
     void OnLineTime();
-    // A tip by its code (or a ready text), shown from the next frame on.
-    void RequestTip(const std::string& code, bool resetTime, bool showPanel);
+    // A tip by its code (or a ready text), shown from the next frame on in place of the one
+    // showing, for its own time.
+    void RequestTip(const std::string& code, bool showPanel);
     // The connection test's reaction for the loaded scene: the hall's tip when the hall runs.
     static void OnLostConnection(const std::string& sceneName);
     // In the hall: the stored music and sound switches applied and shown on its settings toggles.
@@ -176,6 +178,9 @@ public:
     static std::pair<float, bool> StepTowards(float value, float target, float step);
 
 private:
+    // The text in place of any tip in progress and its timed close; false (nothing shown) over
+    // the take-over notice.
+    bool ShowOverAnyTip(const std::string& text, bool showSure);
     // The analytics levels: the hall's own visit, and the hall scene left for the dice game or
     // back to the login.
     static constexpr const char* kHallLevel = "Hall_Phone";

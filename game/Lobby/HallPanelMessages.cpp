@@ -83,12 +83,12 @@ void HallPanelController_Phone::OnSignIn(const std::vector<std::string>& fields)
         return;
     if (fields[2] == "0")
     {
-        RequestTip("13", false, true);
+        RequestTip("13", true);
         (void)JsonEvent::SendJsonMsg(MsgID::Points);
         (void)JsonEvent::SendJsonMsg(MsgID::SignInState);
     }
     else if (fields[2] == "4")
-        RequestTip("14", false, true);
+        RequestTip("14", true);
     hallClass.isShowTipPanel = true;
 }
 
@@ -239,7 +239,7 @@ void HallPanelController_Phone::OnGuestUpgrade(const std::vector<std::string>& f
 {
     if (!Has(fields, 2))
         return;
-    RequestTip("5" + fields[2], true, true);
+    RequestTip("5" + fields[2], true);
 }
 
 void HallPanelController_Phone::OnHallConfiguration(const std::vector<std::string>& fields)
@@ -282,7 +282,7 @@ void HallPanelController_Phone::OnFiveSuitEntry(const std::vector<std::string>& 
                : result == "2" ? "12"
                : result == "3" ? "16"
                                : "37",
-               true, true);
+               true);
 }
 
 void HallPanelController_Phone::OnStoneEntry(const std::vector<std::string>& fields)
@@ -292,12 +292,12 @@ void HallPanelController_Phone::OnStoneEntry(const std::vector<std::string>& fie
     if (fields[2] == "0")
         hallClass.isloadStone = true;
     else if (fields[2] == "1")
-        RequestTip("12", true, true);
+        RequestTip("12", true);
     // The server's "2" keeps out a player below the stone game's level; its tip names that
     // level (the one tip about the stone game's entry), where showing the panel alone would
     // repeat whatever tip came before.
     else if (fields[2] == "2")
-        RequestTip("15", true, true);
+        RequestTip("15", true);
 }
 
 void HallPanelController_Phone::OnLoggedInElsewhere(const std::vector<std::string>&)
@@ -428,7 +428,7 @@ void HallPanelController_Phone::HandleActivityReceipt(const std::vector<std::str
             m_ErrorCause = "45";
         }
     }
-    RequestTip(m_ErrorCause, false, true);
+    RequestTip(m_ErrorCause, true);
 }
 
 void HallPanelController_Phone::HandleBulletins(const std::vector<std::string>& fields)
@@ -466,7 +466,7 @@ void HallPanelController_Phone::HandleDiceReply(const std::string& text)
         LoadScene("DiceGame");
         return;
     case DiceReply::Kind::EntryRefused:
-        RequestTip(reply.reason == "1009" ? "12" : "37", true, true);
+        RequestTip(reply.reason == "1009" ? "12" : "37", true);
         return;
     case DiceReply::Kind::None:
         return;

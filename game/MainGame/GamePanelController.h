@@ -131,9 +131,10 @@ public:
     void ShowBrick();
 
     // Tips by code (GameTips.h): the panel shows the code's text from the next frame on, one
-    // pass a frame, and closes after the code's time. `showSure` shows the confirm button;
-    // `resetTime` starts the tip's clock again.
-    void StartTip(const std::string& code, bool showSure, bool resetTime);
+    // pass a frame, and closes after the code's time, counted from this call in place of the
+    // tip showing. `showSure` shows the confirm button; `keepTime` keeps the clock of the tip
+    // showing (the same notice raised again).
+    void StartTip(const std::string& code, bool showSure, bool keepTime = false);
     zrt::Enumerator ShowTip();
     // The game connection is gone: tip "3".
     void TestConnection();

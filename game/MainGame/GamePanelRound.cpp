@@ -82,7 +82,7 @@ zrt::Enumerator GamePanelController_Phone::MyUpdate()
             if (UserInfo::isNewbie() && (!Shown(GameElement::TipsUI_TipsPanel) ||
                                          zrt::String::ToUTF8(gameClass.str_errorCause) != "1"))
                 m_GuideBetBeforeRefusal = ButtonEnabled(GameElement::GameUI_Btn_MakeSure);
-            StartTip("1", Shown(GameElement::TipsUI_Btn_TipsSure), true);
+            StartTip("1", Shown(GameElement::TipsUI_Btn_TipsSure));
             gameClass.isenoughfunds = false;
         }
         if (TaskClass::isUpdateTaskInfo)
@@ -102,7 +102,7 @@ zrt::Enumerator GamePanelController_Phone::MyUpdate()
         }
         if (gameClass.isShowPropsTips)
         {
-            StartTip(zrt::String::ToUTF8(gameClass.str_errorCause), false, false);
+            StartTip(zrt::String::ToUTF8(gameClass.str_errorCause), false);
             gameClass.isShowPropsTips = false;
         }
         SidePanelsStep(ZemraEngine::Time::deltaTime());

@@ -462,13 +462,13 @@ void GamePanelController_Phone::CreateSidePanels()
     RanklistServices ranklist;
     ranklist.openShop = [this] { OnBtn_PropsGameClick(nullptr); };
     ranklist.restoreTrusteeship = [this] { isTrusteeship(); };
-    ranklist.showTip = [this](const std::string& code) { StartTip(code, false, false); };
+    ranklist.showTip = [this](const std::string& code) { StartTip(code, false); };
     ranklist.shopOffered = [] { return SDKType::bShowShop(); };
     side.ranklist = std::make_unique<RanklistPanel>(*side.ranklistView, std::move(ranklist));
 
     side.loudSpeakerView = std::make_unique<LoudSpeakerWidgets>(*this);
     LoudSpeakerServices loudSpeaker;
-    loudSpeaker.showTip = [this](const std::string& code) { StartTip(code, false, false); };
+    loudSpeaker.showTip = [this](const std::string& code) { StartTip(code, false); };
     loudSpeaker.restoreTrusteeship = [this] { isTrusteeship(); };
     loudSpeaker.use = [](const std::string& item, int32_t amount, double price)
     { PluginsSDK::Use(item, amount, price); };

@@ -43,11 +43,11 @@ void GamePanelController_Phone::ShowTaskInfo()
     {
         const std::string& result = TaskClass::str_TaskMssage;
         const bool known = result.size() == 1 && result[0] >= '0' && result[0] <= '7';
-        StartTip(known ? "4" + result : std::string("43"), false, true);
+        StartTip(known ? "4" + result : std::string("43"), false);
     }
 }
 
-void GamePanelController_Phone::StartTip(const std::string& code, bool showSure, bool resetTime)
+void GamePanelController_Phone::StartTip(const std::string& code, bool showSure, bool keepTime)
 {
     // The signed-in-elsewhere notice stays until it is answered.
     if (m_SignedInElsewhere)
@@ -57,8 +57,11 @@ void GamePanelController_Phone::StartTip(const std::string& code, bool showSure,
     gameClass.str_errorCause = zrt::String::New(code);
     const bool chainRunning = gameClass.isshowTip;
     gameClass.isshowTip = true;
-    if (resetTime)
+    // A new tip shows for its own time: neither the time of the tip it replaces nor a payment
+    // error's pending close cuts it short.
+    if (!keepTime)
         gameClass.f_publicTime = 0;
+    CancelInvoke("CloseTips");
     // One pass chain at a time: a running chain takes the new tip on its next pass instead of a
     // second chain that would count every frame twice. Restarting it instead would let a tip
     // raised in every frame (the lost connection's) never reach a pass, so never show its text.
@@ -145,7 +148,7 @@ void GamePanelController_Phone::TestConnection()
     // Handed on in every frame of the loss: the notice's clock runs from the first of them, so
     // that after its 3 s the controls come back (the notice stays), and then starts again.
     const bool showing = gameClass.isshowTip && zrt::String::ToUTF8(gameClass.str_errorCause) == "3";
-    StartTip("3", Shown(Element::TipsUI_Btn_TipsSure), !showing);
+    StartTip("3", Shown(Element::TipsUI_Btn_TipsSure), showing);
 }
 
 void GamePanelController_Phone::OnAdminMessage(zrt::String* message)
@@ -155,7 +158,7 @@ void GamePanelController_Phone::OnAdminMessage(zrt::String* message)
     if (text.empty() || text == "player invaild")
         return;
     gameClass.str_adminMessage = message;
-    StartTip("7", Shown(Element::TipsUI_Btn_TipsSure), true);
+    StartTip("7", Shown(Element::TipsUI_Btn_TipsSure));
 }
 
 void GamePanelController_Phone::ShowPayError(zrt::String* str)
@@ -254,7 +257,7 @@ void GamePanelController_Phone::ShowPayResults()
     if (PayChoicePanelBehaviour::isOpenPayShowError())
     {
         PayChoicePanelBehaviour::isOpenPayShowError() = false;
-        StartTip("35", false, false);
+        StartTip("35", false);
     }
     if (const std::optional<std::string> answer = PayResults::TakeVerificationAnswer();
         answer && !m_SignedInElsewhere)
@@ -270,7 +273,7 @@ void GamePanelController_Phone::ShowPayResults()
             PluginsSDK::Pay(PayInfo::double_PayMoney(), PayInfo::double_PayScore());
         ZemraEngine::Debug::Log("GlobalClass.PayInfo.str_Pay_errorCause:" + *cause +
                                 "____str_errorCause:" + code);
-        StartTip(code, true, false);
+        StartTip(code, true);
     }
 }
 

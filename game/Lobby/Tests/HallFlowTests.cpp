@@ -476,7 +476,7 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
     EXPECT_FALSE(PayState::isShowPayTip());
     // A verification answer shows its message with the confirm button and stays, even over a
     // tip in progress, until the confirm closes it.
-    m_Hall->RequestTip("13", true, true);
+    m_Hall->RequestTip("13", true);
     m_Hall->Update(0.02f);
     PayState::str_PayiOSError() = "充值成功";
     PayState::isPayiOS() = true;
@@ -607,13 +607,13 @@ TEST_F(HallFlowTest, TipsShowTheirTextsAndEndByTheirCodes)
     // Hiding tips by their limits: "59" stays 3 s beside the 2 s of "58"; a text 3 s.
     const std::pair<const char*, int> hiding[] = {
         {"58", 8}, {"59", 12}, {"44", 8}, {"510", 12}, {"a server's text", 12}};
-    m_Hall->RequestTip("a server's text", true, true);
+    m_Hall->RequestTip("a server's text", true);
     m_Hall->Update(0.25f);
     EXPECT_EQ(m_View.notice, "a server's text");
     EXPECT_EQ(framesUntilHidden(100), 12);
     for (const auto& [code, frames] : hiding)
     {
-        m_Hall->RequestTip(code, true, true);
+        m_Hall->RequestTip(code, true);
         m_Hall->Update(0.25f);
         ASSERT_FALSE(m_View.notice.empty()) << code;
         EXPECT_EQ(framesUntilHidden(100), frames) << code;
@@ -777,7 +777,7 @@ TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
     }
 
     // An administrator's message is tip "7" unless it is empty or the server's "player invaild".
-    m_Hall->RequestTip("1", true, true);
+    m_Hall->RequestTip("1", true);
     for (const char* ignored : {"", "player invaild"})
     {
         m_Hall->OnAdminMessage(ignored);
@@ -887,6 +887,52 @@ TEST_F(HallFlowTest, ActivityReceiptsGiveTheirTipsAndTheRedPacket)
     ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{177, 158, 113}));
     EXPECT_EQ(m_Server->Received()[0].Text(), R"({"KEY":"7"})");
+}
+
+// Two messages meeting on the hall's one tip panel: the later one is read in full, and the
+// earlier one's timer neither cuts it short nor keeps its text on the panel.
+TEST_F(HallFlowTest, ATipArrivingWhileAnotherShowsReplacesItForItsOwnTime)
+{
+    const auto shownFor = [&](const std::string& text)
+    {
+        float seconds = 0;
+        while (m_View.notice == text && seconds < 30)
+            m_Hall->Update(0.25f), seconds += 0.25f;
+        return seconds;
+    };
+    // The sign-in's success and an activity's reward, each answered 4 s into a server notice
+    // of 6 s: each shows its own text for its own 2 s.
+    const std::pair<const char*, const char*> coded[] = {{"122%sign%0", "签到成功!\r\n您已获得奖励!"},
+                                                         {"177%get%-3", "条件不符！"}};
+    for (const auto& [reply, text] : coded)
+    {
+        m_Hall->OnAdminMessage("维护通知");
+        for (int frame = 0; frame < 16; ++frame)
+            m_Hall->Update(0.25f);
+        ASSERT_EQ(m_View.notice, "维护通知") << reply;
+        const std::string message(reply);
+        Receive(std::stoi(message.substr(0, 3)), message);
+        m_Hall->Update(0.25f);
+        EXPECT_EQ(m_View.notice, text) << reply;
+        EXPECT_FLOAT_EQ(shownFor(text), 2.0f) << reply;
+    }
+    // A payment's refusal (3 s on the hall's clock) 1 s before the purchase's receipt: the
+    // receipt keeps its 2 s.
+    m_Hall->ShowPayError("支付取消");
+    for (int frame = 0; frame < 8; ++frame)
+        m_Hall->Update(0.25f);
+    m_Hall->RequestTip("24", true);
+    m_Hall->Update(0.25f);
+    EXPECT_EQ(m_View.notice, "购买失败！");
+    EXPECT_FLOAT_EQ(shownFor("购买失败！"), 2.0f);
+    // And the other way: the refusal 1 s into a purchase's receipt stays its 3 s, not hidden
+    // by the receipt's end.
+    m_Hall->RequestTip("24", true);
+    for (int frame = 0; frame < 4; ++frame)
+        m_Hall->Update(0.25f);
+    m_Hall->ShowPayError("支付取消");
+    EXPECT_EQ(m_View.notice, "支付取消");
+    EXPECT_FLOAT_EQ(shownFor("支付取消"), 3.0f);
 }
 
 TEST_F(HallFlowTest, BulletinTextsAreFetchedOnceAndShownWithLineBreaks)

@@ -1204,6 +1204,31 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login'"));
 }
 
+// A second prop reply while the first's tip shows: the refusal to send loudspeaker lines so
+// fast is read for its own 2 s, not for what is left of the success before it.
+TEST_F(MainGameSceneTest, ATipRaisedWhileAnotherShowsKeepsItsOwnTime)
+{
+    LoadScene();
+    ASSERT_TRUE(RunUntil([&] { return m_Server->Received().size() >= 2; }, 5));
+    GameObject* panel = m_Controller->UI(E::TipsUI_TipsPanel);
+    Receive("153%use%9%0", 153);
+    Run(1.5);
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "使用道具成功！");
+    Receive("153%use%9%5", 153);
+    Run(1.5);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "大喇叭消息发送过快,\r\n请您稍后再发！");
+    Run(0.7);
+    EXPECT_FALSE(panel->activeSelf());
+    // A payment's failure closes 3 s after it shows, not the tip raised after it.
+    m_Controller->ShowPayError(zrt::String::New("支付失败"));
+    Run(2.0);
+    Receive("153%use%9%2", 153);
+    Run(1.5);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "该道具每局只能使用一次！");
+}
+
 // A purchase made from the game's shop tells its outcome in the game's tips: the device's
 // failure, the web service's answer to the verification, an order placed twice.
 TEST_F(MainGameSceneTest, APurchasesOutcomeShowsInTheGamesTips)
