@@ -265,6 +265,59 @@ ScriptFields BarFields(const FileContents& file, Zemra::GameObject* thumb, const
     return fields;
 }
 
+// WCAG's contrast ratio of two colours.
+double ContrastOf(const unsigned char a[3], const unsigned char b[3])
+{
+    auto luminance = [](const unsigned char rgb[3])
+    {
+        double sum = 0;
+        const double weights[3] = {0.2126, 0.7152, 0.0722};
+        for (int c = 0; c < 3; ++c)
+        {
+            const double v = rgb[c] / 255.0;
+            sum += weights[c] * (v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A caption on a picture of a colour too near its own (a white word on an orange or green
+// button reads at about 2:1) is ringed in a dark shade of the picture's colour, which it then
+// reads against; false for a label on no picture or one that stands out from it.
+bool OutlineOnItsPicture(const GameWidget& label, unsigned char outline[3])
+{
+    const size_t slash = label.path.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    // The picture beneath: the topmost of the label's parent's and its siblings' drawn under it
+    // at its place, at most at its depth (a button's own, or its "Background" over it).
+    const std::string parent = label.path.substr(0, slash);
+    const GameWidget* beneath = nullptr;
+    for (const GameWidget& picture : GameWidgets())
+    {
+        if (picture.scene != label.scene || picture.sprite.empty() || picture.depth > label.depth)
+            continue;
+        const bool sibling = picture.path.rfind(parent + "/", 0) == 0 &&
+                             picture.path.find('/', slash + 1) == std::string::npos &&
+                             std::fabs(picture.x - label.x) * 2 <= float(picture.width) &&
+                             std::fabs(picture.y - label.y) * 2 <= float(picture.height);
+        // A sibling at the label's own depth draws before it, over the parent's picture.
+        if ((picture.path == parent || sibling) && (beneath == nullptr || picture.depth > beneath->depth ||
+                                                    (sibling && picture.depth == beneath->depth)))
+            beneath = &picture;
+    }
+    // An untinted picture shows its own art's colours, which the widget does not give.
+    const bool untinted =
+        beneath != nullptr && beneath->rgb[0] == 255 && beneath->rgb[1] == 255 && beneath->rgb[2] == 255;
+    if (beneath == nullptr || untinted || ContrastOf(label.rgb, beneath->rgb) >= 3.0)
+        return false;
+    for (int c = 0; c < 3; ++c)
+        outline[c] = static_cast<unsigned char>(beneath->rgb[c] * 2 / 5);
+    return true;
+}
+
 // The widget fields of `widget` for an object of `file`; a text field's label (`typedInto`) shows
 // what is typed on one line at its size.
 std::vector<uint8_t> WidgetFields(const FileContents& file, const GameWriting& writing,
@@ -280,17 +333,20 @@ std::vector<uint8_t> WidgetFields(const FileContents& file, const GameWriting& w
     // the window's 480 pixels; the dice game's 720-pixel layout (its scene and its panels'
     // prefabs) is drawn scaled, where the font's smaller glyphs would stand between pixels,
     // blurred more than its own scaled glyphs.
+    unsigned char outline[3];
+    // A field's typed text keeps its plain glyphs (its end kept in view at the field's edges).
+    const bool ringed = !typedInto && OutlineOnItsPicture(widget, outline);
     return LabelFields(file, through, writing.font, widget.text, widget.fontSize, widget.rgb, widget.width,
                        widget.height, widget.depth, widget.lineSpacing, widget.maxLines,
                        typedInto              ? LabelFit::ClampsOneLine
                        : widget.growsWithText ? LabelFit::GrowsWithText
                                               : LabelFit::Shrinks,
-                       !InDiceGameLayout(writing.scene));
+                       !InDiceGameLayout(writing.scene), ringed ? outline : nullptr);
 }
 
 // UIPopupList: the items in the game's atlas and font at 16 pixels, a framed list with a plain
 // highlight, opening where there is room, left aligned; no item data, the toolkit's padding,
-// white items on a list lighter than the panels it opens over, with the toolkit's highlight;
+// white items on a list lighter than the panels it opens over, the item chosen on a dark gold;
 // animated, not localized, opened by a click or tap; no handlers (the screens add theirs).
 std::vector<uint8_t> PopupListFields(const FileContents& file, const GameWriting& writing,
                                      const std::vector<std::string>& items)
@@ -305,7 +361,8 @@ std::vector<uint8_t> PopupListFields(const FileContents& file, const GameWriting
     fields.Float(4.0f).Float(4.0f);
     fields.Float(1).Float(1).Float(1).Float(1);
     fields.Float(60 / 255.0f).Float(78 / 255.0f).Float(120 / 255.0f).Float(1);
-    fields.Float(225 / 255.0f).Float(200 / 255.0f).Float(150 / 255.0f).Float(1);
+    // The highlight under the item chosen: a gold dark enough for its white word to read on it.
+    fields.Float(160 / 255.0f).Float(120 / 255.0f).Float(50 / 255.0f).Float(1);
     return fields.Bool(true).Bool(false).Int(0).Int(0).Bytes();
 }
 

@@ -338,16 +338,17 @@ std::vector<uint8_t> InputFields(const FileContents& file, const Object* label, 
 std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* shared, const Object* font,
                                  const std::string& text, int32_t fontSize, const unsigned char rgb[3],
                                  int32_t width, int32_t height, int32_t depth, int32_t lineSpacing,
-                                 int32_t maxLines, LabelFit fit, bool crisp)
+                                 int32_t maxLines, LabelFit fit, bool crisp, const unsigned char* outline)
 {
     const unsigned char white[3] = {255, 255, 255};
     const unsigned char black[3] = {0, 0, 0};
     const unsigned char grey[3] = {179, 179, 179};
     // Crisp always or on the desktop only (which acts as never on the device); the dynamic font,
     // no bitmap font; the text at its size, normal
-    // style, automatic alignment, markup read, `maxLines` lines at most; no effect (black, normal symbols,
-    // distance 1, 1); the fitting rule; the font's material; no gradient (white to grey); no extra
-    // spacing between characters, `lineSpacing` between lines; none of the older line fields.
+    // style, automatic alignment, markup read, `maxLines` lines at most; no effect (black) or the
+    // outline two pixels wide, normal symbols, distance 1, 1 (2, 2 for the outline); the fitting rule; the
+    // font's material; no gradient (white to grey); no extra spacing between characters, `lineSpacing`
+    // between lines; none of the older line fields.
     constexpr int32_t kShrinkContent = 0, kClampContent = 1, kResizeFreely = 2;
     const bool grows = fit == LabelFit::GrowsWithText;
     const bool clamps = fit == LabelFit::ClampsOneLine;
@@ -356,7 +357,10 @@ std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* s
     constexpr int32_t kCrispOnDesktop = 1, kCrispAlways = 2;
     fields.Int(crisp ? kCrispAlways : kCrispOnDesktop).Asset(shared, font).Reference(nullptr).String(text);
     fields.Int(fontSize).Int(0).Int(0).Bool(true).Int(clamps ? 1 : maxLines);
-    fields.Int(0).Colour(black).Int(1).Float(1.0f).Float(1.0f);
+    constexpr int32_t kNoEffect = 0, kOutline = 2;
+    fields.Int(outline != nullptr ? kOutline : kNoEffect).Colour(outline != nullptr ? outline : black);
+    const float distance = outline != nullptr ? 2.0f : 1.0f;
+    fields.Int(1).Float(distance).Float(distance);
     fields.Int(grows ? kResizeFreely : clamps ? kClampContent : kShrinkContent).Reference(nullptr);
     fields.Bool(false).Colour(white).Colour(grey).Int(0).Int(lineSpacing);
     fields.Bool(false).Int(0).Int(0).Float(0.0f).Bool(true);

@@ -286,11 +286,12 @@ enum class LabelFit
 // `lineSpacing` pixels between its lines and at most `maxLines` lines (0: as many as fit; one
 // when it clamps). A `crisp` label shrinks its text by asking the font for smaller glyphs, which
 // keep to whole pixels where the layout is drawn at the screen's own size; otherwise it scales
-// the glyphs of its size.
+// the glyphs of its size. With `outline` the glyphs are drawn ringed two pixels wide in that colour.
 std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* shared, const Object* font,
                                  const std::string& text, int32_t fontSize, const unsigned char rgb[3],
                                  int32_t width, int32_t height, int32_t depth, int32_t lineSpacing = 0,
-                                 int32_t maxLines = 0, LabelFit fit = LabelFit::Shrinks, bool crisp = false);
+                                 int32_t maxLines = 0, LabelFit fit = LabelFit::Shrinks, bool crisp = false,
+                                 const unsigned char* outline = nullptr);
 // UIButton: tinting the widget of `target` (an object of this file), the toolkit's default
 // hover, pressed and disabled colours over 0.2 s; no sprite swaps, no pixel snapping, no click
 // handlers stored (the game's code adds its own).

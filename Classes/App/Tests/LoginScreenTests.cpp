@@ -141,10 +141,10 @@ TEST(HallScreenTest, TheHallLooksAsTheStoredReferenceWithTheServersData)
 // game's, the dice game's and the video panel's marked only once the request that press sends
 // has reached the server), which shows the screen's own colour where the hall (or the main
 // game, or the dice entry window) shows another: a background, the activity row's receive
-// button, the first channel the pay choice lays out. The tour goes on from the video panel to a
-// bet whose round wins the bonus game: its board with the five options and the parked ball, and
-// after its begin the fall's end with the clearing panel and the dragon ball. The frames follow
-// the wall clock, as the servers' delayed pushes do.
+// button beside its caption, the first channel the pay choice lays out. The tour goes on from the video panel
+// to a bet whose round wins the bonus game: its board with the five options and the parked ball, and after
+// its begin the fall's end with the clearing panel and the dragon ball. The frames follow the wall clock, as
+// the servers' delayed pushes do.
 TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
 {
     const auto pressedScreens = [](const std::filesystem::path& shots)
@@ -158,7 +158,7 @@ TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
         for (const Opened& opened :
              {Opened{"strongbox", 100, 300, {40, 55, 85}}, Opened{"guild", 320, 300, {40, 50, 80}},
               Opened{"shop", 60, 380, {40, 50, 80}}, Opened{"vip", 110, 370, {45, 40, 75}},
-              Opened{"activity", 410, 170, {240, 170, 40}}, Opened{"binding", 120, 370, {40, 55, 90}},
+              Opened{"activity", 432, 178, {240, 170, 40}}, Opened{"binding", 120, 370, {40, 55, 90}},
               Opened{"paychoice", 170, 240, {60, 130, 200}}, Opened{"fivesuit", 320, 100, {20, 90, 60}},
               Opened{"stone", 320, 100, {50, 40, 70}}, Opened{"dicelogin", 320, 400, {24, 84, 60}},
               Opened{"diceroom", 100, 150, {20, 70, 100}}, Opened{"video", 79, 400, {13, 20, 36}},

@@ -27,16 +27,19 @@
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "tools/demo-data/Tests/HitCensus.h"
 #include "tools/demo-data/Tests/LoadedObjects.h"
+#include "tools/demo-data/Tests/TextCensus.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -284,6 +287,119 @@ protected:
         ASSERT_TRUE(InScene("2_Hall"));
         ASSERT_TRUE(RunUntil([&] { return !Sent(160).empty(); }));
         Frames(30);
+    }
+
+    // Each screen of the game, from the login's forms through the hall's windows, the strongbox,
+    // the guild, the shop and the table games to the main game's panels and its entry into the
+    // bonus game, on a screen of each size, `census` called on each (with the way there). Each
+    // walk presses its way from screen to screen ("census" marks a screen checked, "wait PATH"
+    // waits until it shows).
+    void WalkEveryScreen(const std::vector<std::pair<int, int>>& sizes,
+                         const std::function<void(int, int, const std::string&)>& census)
+    {
+        const std::string hall = "UI Root/HallPanel/", game = "UI Root/GamePanel/",
+                          five = "UI Root/FivePanel/", club = "UI Root/ClubPanel/ClubInfoPanel/";
+        struct Walk
+        {
+            bool fromLogin;
+            std::vector<std::string> steps;
+        };
+        const std::vector<Walk> walks = {
+            {true,
+             {"census", "UI Root/ThirdLoginPanel/Btn_Click0", "census", "UI Root/LoginPanel/Btn_Register",
+              "census"}},
+            {false,
+             {"census",
+              hall + "Btn_SettingHall",
+              "census",
+              "UI Root/SettingPanel/Btn_CloseSetting",
+              hall + "Btn_Signin",
+              "census",
+              "UI Root/SignInPanel/Btn_CloseSignIn",
+              hall + "Btn_VIPHall",
+              "census",
+              "UI Root/VIPPanel/Btn_CloseVIP",
+              hall + "Btn_Activity_Bulletin",
+              "census",
+              "UI Root/Activity_Bulletin_Panel/Btn_CloseActivityPanel",
+              hall + "Btn_HelpHall",
+              "census",
+              "UI Root/HelpPanel/Btn_CloseHelp",
+              hall + "Btn_Binding",
+              "census",
+              "UI Root/BindingPanel/Btn_Close",
+              hall + "Btn_Mall",
+              "census",
+              "Toggle_GameVIP",
+              "census",
+              "Toggle_GameProps",
+              "census",
+              "PropsPanel(Clone)/Btn_CloseProps",
+              hall + "Btn_FeedBackHall",
+              "census",
+              "Panel_BankDeposit/Input",
+              "census",
+              "Panel_BankInputNum/CloseBtn",
+              "Panel_BankDeposit/DrawToggle",
+              "census",
+              "Panel_BankDrawMoney/ModifyPassWordBtn",
+              "census"}},
+            {false,
+             {hall + "Btn_Club", "census", club + "Btn_Jurisdiction", "census",
+              "UI Root/ClubPanel/JurisdictionPanel/UIP_JurisdictionControl", "census"}},
+            {false,
+             {hall + "Btn_Five", "census", five + "UIP_LnningControl", "census", five + "UIP_LnningControl",
+              five + "Btn_Ranking", "census"}},
+            {false,
+             {hall + "Btn_Stone", "census", "UI Root/StonePanel/Toggle_Arena", "census",
+              "UI Root/StonePanel/Toggle_Challenge", "census"}},
+            {false,
+             {hall + "Btn_Dice", "census", "Panel_Login/CreateRoomBtn", "census", "Panel_RoomPassWord/OK",
+              "census", "Panel_Main/ModifyRoomBtn", "census"}},
+            {false,
+             {hall + "Btn_Start", "census", game + "Btn_Setting", "census",
+              "UI Root/SettingPanel/Btn_CloseSetting", game + "Btn_Ranklist", "census",
+              "UI Root/RanklistPanel/Btn_CloseRanklist", game + "Btn_MakeSure",
+              "wait UI Root/InfoPanel/Bg_Sprite_enterLevel", "census"}},
+            {false, {hall + "Btn_Start", game + "Btn_VedioGame", "census"}},
+        };
+        for (const auto& [width, height] : sizes)
+            for (const Walk& walk : walks)
+            {
+                m_App.reset();
+                if (m_Server != nullptr)
+                    m_Server->Stop();
+                m_Server.reset();
+                m_Web.reset();
+                if (walk.fromLogin)
+                {
+                    ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_LOGIN_SCENARIO, "", width, height));
+                    ASSERT_TRUE(InScene("1_Login"));
+                }
+                else
+                    ASSERT_NO_FATAL_FAILURE(InHall("", width, height));
+                std::string way = std::to_string(width) + "x" + std::to_string(height) + ", " +
+                                  (walk.fromLogin ? "the login" : "the hall");
+                for (const std::string& step : walk.steps)
+                {
+                    if (step == "census")
+                    {
+                        Frames(30);
+                        SCOPED_TRACE(way);
+                        census(width, height, way);
+                        continue;
+                    }
+                    const bool wait = step.rfind("wait ", 0) == 0;
+                    const std::string path = wait ? step.substr(5) : step;
+                    ASSERT_TRUE(RunUntil([&] { return Shown(path); }, 600))
+                        << way << ": " << path << " does not show";
+                    if (!wait)
+                    {
+                        Press(path);
+                        way += " > " + path;
+                    }
+                }
+            }
     }
 
     static std::string s_Folder;
@@ -862,121 +978,69 @@ expect 404 newP=70000
     EXPECT_TRUE(RunUntil([] { return LabelText("Panel_Main/Owner/Piont/Label") == "3 个"; }, 120));
 }
 
-// On each screen of the game, from the login's forms through the hall's windows, the strongbox,
-// the guild, the shop and the table games to the main game's panels and its entry into the bonus
-// game, a press on a control's picture (its centre and just inside its corners) reaches that
-// control, not one hidden under a picture drawn over it nor an empty place; each control takes
-// presses on its pictures only; and no shown control lies off the screen. So on a 4:3 screen and on
-// a 16:9 one, where the layout's edges stand apart. Each walk presses its way from screen to
-// screen ("census" marks a screen checked, "wait PATH" waits until it shows).
+// On each screen, a press on a control's picture (its centre and just inside its corners)
+// reaches that control, not one hidden under a picture drawn over it nor an empty place; each
+// control takes presses on its pictures only; and no shown control lies off the screen. So on a
+// 4:3 screen and on a 16:9 one, where the layout's edges stand apart.
 TEST_F(GameFlowTest, EveryScreensPressesLandOnTheControlItsPictureShows)
 {
-    const std::string hall = "UI Root/HallPanel/", game = "UI Root/GamePanel/", five = "UI Root/FivePanel/",
-                      club = "UI Root/ClubPanel/ClubInfoPanel/";
-    struct Walk
-    {
-        bool fromLogin;
-        std::vector<std::string> steps;
-    };
-    const std::vector<Walk> walks = {
-        {true,
-         {"census", "UI Root/ThirdLoginPanel/Btn_Click0", "census", "UI Root/LoginPanel/Btn_Register",
-          "census"}},
-        {false,
-         {"census",
-          hall + "Btn_SettingHall",
-          "census",
-          "UI Root/SettingPanel/Btn_CloseSetting",
-          hall + "Btn_Signin",
-          "census",
-          "UI Root/SignInPanel/Btn_CloseSignIn",
-          hall + "Btn_VIPHall",
-          "census",
-          "UI Root/VIPPanel/Btn_CloseVIP",
-          hall + "Btn_Activity_Bulletin",
-          "census",
-          "UI Root/Activity_Bulletin_Panel/Btn_CloseActivityPanel",
-          hall + "Btn_HelpHall",
-          "census",
-          "UI Root/HelpPanel/Btn_CloseHelp",
-          hall + "Btn_Binding",
-          "census",
-          "UI Root/BindingPanel/Btn_Close",
-          hall + "Btn_Mall",
-          "census",
-          "Toggle_GameVIP",
-          "census",
-          "Toggle_GameProps",
-          "census",
-          "PropsPanel(Clone)/Btn_CloseProps",
-          hall + "Btn_FeedBackHall",
-          "census",
-          "Panel_BankDeposit/Input",
-          "census",
-          "Panel_BankInputNum/CloseBtn",
-          "Panel_BankDeposit/DrawToggle",
-          "census",
-          "Panel_BankDrawMoney/ModifyPassWordBtn",
-          "census"}},
-        {false,
-         {hall + "Btn_Club", "census", club + "Btn_Jurisdiction", "census",
-          "UI Root/ClubPanel/JurisdictionPanel/UIP_JurisdictionControl", "census"}},
-        {false,
-         {hall + "Btn_Five", "census", five + "UIP_LnningControl", "census", five + "UIP_LnningControl",
-          five + "Btn_Ranking", "census"}},
-        {false,
-         {hall + "Btn_Stone", "census", "UI Root/StonePanel/Toggle_Arena", "census",
-          "UI Root/StonePanel/Toggle_Challenge", "census"}},
-        {false,
-         {hall + "Btn_Dice", "census", "Panel_Login/CreateRoomBtn", "census", "Panel_RoomPassWord/OK",
-          "census", "Panel_Main/ModifyRoomBtn", "census"}},
-        {false,
-         {hall + "Btn_Start", "census", game + "Btn_Setting", "census",
-          "UI Root/SettingPanel/Btn_CloseSetting", game + "Btn_Ranklist", "census",
-          "UI Root/RanklistPanel/Btn_CloseRanklist", game + "Btn_MakeSure",
-          "wait UI Root/InfoPanel/Bg_Sprite_enterLevel", "census"}},
-        {false, {hall + "Btn_Start", game + "Btn_VedioGame", "census"}},
-    };
-    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1136, 640}})
-        for (const Walk& walk : walks)
-        {
-            m_App.reset();
-            if (m_Server != nullptr)
-                m_Server->Stop();
-            m_Server.reset();
-            m_Web.reset();
-            if (walk.fromLogin)
-            {
-                ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_LOGIN_SCENARIO, "", width, height));
-                ASSERT_TRUE(InScene("1_Login"));
-            }
-            else
-                ASSERT_NO_FATAL_FAILURE(InHall("", width, height));
-            std::string way = std::to_string(width) + "x" + std::to_string(height) + ", " +
-                              (walk.fromLogin ? "the login" : "the hall");
-            for (const std::string& step : walk.steps)
-            {
-                if (step == "census")
-                {
-                    Frames(30);
-                    SCOPED_TRACE(way);
-                    int checked = 0;
-                    for (const std::string& finding : GameDataTests::HitCensus(width, height, &checked))
-                        ADD_FAILURE() << finding;
-                    EXPECT_GT(checked, 0) << "no control shown";
-                    continue;
-                }
-                const bool wait = step.rfind("wait ", 0) == 0;
-                const std::string path = wait ? step.substr(5) : step;
-                ASSERT_TRUE(RunUntil([&] { return Shown(path); }, 600))
-                    << way << ": " << path << " does not show";
-                if (!wait)
-                {
-                    Press(path);
-                    way += " > " + path;
-                }
-            }
-        }
+    WalkEveryScreen({{640, 480}, {1136, 640}},
+                    [](int width, int height, const std::string&)
+                    {
+                        int checked = 0;
+                        for (const std::string& finding : GameDataTests::HitCensus(width, height, &checked))
+                            ADD_FAILURE() << finding;
+                        EXPECT_GT(checked, 0) << "no control shown";
+                    });
+}
+
+// Texts that read too faintly still, each for its reason: the label's path fragment.
+constexpr const char* kFaintTexts[] = {
+    // The control just pressed, in the toolkit's hover and pressed tints (light tan) under its white
+    // caption while the walk's press lasts: the shop's and the stone game's tabs, a strongbox key.
+    "PropsPanel(Clone)/Toggle_Game",
+    "StonePanel/Toggle_Arena/Label",
+    "StonePanel/Toggle_Challenge/Label",
+    "Panel_BankInputNum/KeyBoard/",
+    // The five-suit game's bet counts, white over the gold and red of their suits' pictures.
+    "Go_BetCountLabel/Label_BetCount",
+    // White on mid blue, green and red, between 2.6 and 3 to 1 measured on the glyphs' cores.
+    "Btn_Register/Label",
+    "Btn_QuitFive/Label",
+    "AllMoneyBtn/Label",
+    "Btn_GetCode/Label",
+    "Btn_Send/Label",
+    "Btn_RefreshList/Label",
+    "Go_ApplyNum/Label",
+    "Btn_MinusPropsAccount/Label",
+    // The grey hints in grey fields, and the guild's member rows on their brown (2.7 to 3 to 1).
+    "Input_SecurityCode/Label",
+    "Input_Count/Label",
+    "MyClubPanel/Grid/ClubMemberInfo/Lb_",
+};
+
+// On each screen, at the window's 960 x 640 and at a small window's 480 x 320, each text reads:
+// its glyphs stand out from what lies beneath them (3 : 1), are not too small to read, lie on the
+// screen and are not hidden under a picture of their own screen drawn over them.
+TEST_F(GameFlowTest, EveryScreensTextsReadAgainstWhatLiesBeneathThem)
+{
+    WalkEveryScreen({{960, 640}, {480, 320}},
+                    [&](int width, int height, const std::string&)
+                    {
+                        int checked = 0;
+                        std::vector<std::string> findings{"the census did not run"};
+                        GameDataTests::InsideTheNextFrame(
+                            [&] { findings = GameDataTests::TextCensus(width, height, &checked); },
+                            [&] { Frames(1); });
+                        for (const std::string& finding : findings)
+                            if (std::none_of(std::begin(kFaintTexts), std::end(kFaintTexts),
+                                             [&](const char* known) {
+                                                 return finding.find(known) != std::string::npos &&
+                                                        finding.find(" reads at ") != std::string::npos;
+                                             }))
+                                ADD_FAILURE() << finding;
+                        EXPECT_GT(checked, 0) << "no text shown";
+                    });
 }
 
 } // namespace

@@ -167,6 +167,15 @@ inline void PicturesBelow(Zemra::GameObject& go, std::vector<DrawnPicture>& foun
         PicturesBelow(transform->GetChild(i)->GetGameObject(), found);
 }
 
+// Every picture the running player draws.
+inline std::vector<DrawnPicture> PicturesOnTheScreen()
+{
+    std::vector<DrawnPicture> pictures;
+    for (Zemra::GameObject* root : LiveRoots())
+        PicturesBelow(*root, pictures);
+    return pictures;
+}
+
 inline bool IsAtOrBelow(ZemraEngine::Transform* t, ZemraEngine::Transform* top)
 {
     for (; ZemraEngine::Object::Alive(t); t = t->parent())
@@ -213,9 +222,7 @@ inline std::vector<std::string> HitCensus(int width, int height, int* checked = 
     std::vector<ShownControl> shown;
     for (Zemra::GameObject* root : LiveRoots())
         ShownControlsBelow(*root, root->GetName(), shown);
-    std::vector<DrawnPicture> pictures;
-    for (Zemra::GameObject* root : LiveRoots())
-        PicturesBelow(*root, pictures);
+    const std::vector<DrawnPicture> pictures = PicturesOnTheScreen();
     std::vector<std::string> findings;
     for (const ShownControl& c : shown)
     {
