@@ -152,7 +152,9 @@ void AddShopWidgets(std::vector<GameWidget>& all)
 
     GameWidgetAdder pay(all, "GlobalPanelPrefabs/PayChoicePanel", "PayChoicePanel");
     pay.Sprite("", 0, 0, 380, 220, 120, {50, 60, 90}, "Rounded");
-    pay.Sprite("/Btn_ClosePayChoicePanel", 170, 90, 24, 24, 122, {240, 240, 240}, "Icon_Cross");
+    // The cross stays inside the height of the tip boxes (200) that open over the pay choice, so
+    // that none of it shows past a tip's edge.
+    pay.Sprite("/Btn_ClosePayChoicePanel", 170, 85, 24, 24, 122, {240, 240, 240}, "Icon_Cross");
     pay.Label("/Label_Title", 0, 85, 240, "选择支付方式", 20, 123);
     for (int i = 0; i < 3; ++i)
     {
