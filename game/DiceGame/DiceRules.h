@@ -49,7 +49,7 @@ inline int32_t BidFace(int32_t bid)
     return bid % 10;
 }
 // Whether a bid is one the table can hold: 1 to 10 dice (both cups) of a face 1 to 6.
-inline bool IsTableBid(int32_t count, int32_t face)
+[[nodiscard]] inline bool IsTableBid(int32_t count, int32_t face)
 {
     return count >= 1 && count <= 10 && face >= 1 && face <= 6;
 }

@@ -228,7 +228,7 @@ public:
     // A draw record: suit (4 with number 2 becomes "5") and the number written in base 2.
     static std::pair<std::string, std::string> DecodeRecord(int32_t value);
     // Whether a record's suit is one of the grid's pictures ("0" to "5").
-    static bool IsRecordSuit(const std::string& suit);
+    [[nodiscard]] static bool IsRecordSuit(const std::string& suit);
     // Place of record entry `k` in the grid, and where the newest of `count` entries' suit
     // marker flies to.
     static std::array<float, 2> RecordPosition(size_t k);

@@ -180,7 +180,7 @@ public:
 private:
     // The text in place of any tip in progress and its timed close; false (nothing shown) over
     // the take-over notice.
-    bool ShowOverAnyTip(const std::string& text, bool showSure);
+    [[nodiscard]] bool ShowOverAnyTip(const std::string& text, bool showSure);
     // The analytics levels: the hall's own visit, and the hall scene left for the dice game or
     // back to the login.
     static constexpr const char* kHallLevel = "Hall_Phone";
