@@ -30,6 +30,7 @@ namespace
 {
 using GameDataTests::BehavioursOf;
 using GameDataTests::ChildNamed;
+using GameDataTests::InstanceAt;
 using GameDataTests::ScriptInstance;
 
 // What a person presses or types into: an object that takes touches (a collider) through one of
@@ -728,14 +729,6 @@ float InkWidth(UILabel& label)
 {
     const Rect box = InkBox(label);
     return box.right - box.left;
-}
-
-// The behaviour `script` of the object at `path` below the roots, or none.
-template <typename T>
-T* InstanceAt(const std::vector<Zemra::GameObject*>& roots, const std::string& path, const char* script)
-{
-    Zemra::GameObject* go = GameDataTests::ObjectAtPath(roots, path);
-    return go != nullptr ? static_cast<T*>(ScriptInstance(*go, script)) : nullptr;
 }
 
 // The printed width of `text` in `label` (its font, size and spacing), the label's own text put

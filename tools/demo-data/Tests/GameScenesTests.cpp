@@ -85,6 +85,7 @@ namespace
 {
 using GameDataTests::BehavioursOf;
 using GameDataTests::ChildNamed;
+using GameDataTests::InstanceAt;
 using GameDataTests::ScriptInstance;
 
 void CollectBelow(Zemra::GameObject& go, std::vector<Zemra::GameObject*>& all)
@@ -496,10 +497,13 @@ protected:
         roots = SceneRoots();
     }
 
-    // The roots of the named scene, loaded over the first one the player starts on.
-    static void LoadedSceneRoots(AppController& app, const std::string& name,
-                                 std::vector<Zemra::GameObject*>& roots)
+    // The written data's player `app` launched, and the roots of the scene `name` loaded over the
+    // first one it starts on.
+    static void LaunchedWithScene(AppController& app, const std::string& name,
+                                  std::vector<Zemra::GameObject*>& roots)
     {
+        ASSERT_TRUE(s_Written);
+        ASSERT_TRUE(Launched(app));
         bool first = false;
         for (const GameSceneDescription& scene : GameSceneDescriptions())
             if (scene.name == name)
@@ -1085,28 +1089,22 @@ TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
 // them and off the screen.
 TEST_F(GameScenesTest, TheOwnArenasScrollAboveTheButtonsBelowThem)
 {
-    ASSERT_TRUE(s_Written);
     // The game's start asks for its points and list, with no server to send them to.
     LogCapture log;
     AppController app(DataOptions());
-    ASSERT_TRUE(Launched(app));
     std::vector<Zemra::GameObject*> roots;
-    ASSERT_NO_FATAL_FAILURE(LoadedSceneRoots(app, "5_Stone", roots));
-    Zemra::GameObject* list =
-        ObjectAtPath(roots, "UI Root/StonePanel/Panel_Challenge/Arena_Challenge7/Props/Grid");
-    ASSERT_NE(list, nullptr);
-    auto* window = static_cast<UIPanel*>(ScriptInstance(*list, "UIPanel"));
+    ASSERT_NO_FATAL_FAILURE(LaunchedWithScene(app, "5_Stone", roots));
+    const std::string list = "UI Root/StonePanel/Panel_Challenge/Arena_Challenge7/Props/Grid";
+    auto* window = InstanceAt<UIPanel>(roots, list, "UIPanel");
     ASSERT_NE(window, nullptr);
-    ASSERT_NE(ScriptInstance(*list, "UIScrollView"), nullptr);
+    ASSERT_NE(InstanceAt<zrt::Object>(roots, list, "UIScrollView"), nullptr);
     EXPECT_EQ(window->clipping(), UIDrawCall::Clipping::SoftClip);
     // Corners bottom left, top left, top right, bottom right.
     const float bottom = (*window->worldCorners())[0].y;
     for (const char* button : {"UI Root/StonePanel/Btn_MyBank", "UI Root/StonePanel/Btn_ClubDole"})
     {
         SCOPED_TRACE(button);
-        Zemra::GameObject* below = ObjectAtPath(roots, button);
-        ASSERT_NE(below, nullptr);
-        auto* face = static_cast<UIWidget*>(ScriptInstance(*below, "UISprite"));
+        auto* face = InstanceAt<UIWidget>(roots, button, "UISprite");
         ASSERT_NE(face, nullptr);
         EXPECT_GT(bottom, (*face->worldCorners())[1].y);
     }
@@ -1116,21 +1114,17 @@ TEST_F(GameScenesTest, TheOwnArenasScrollAboveTheButtonsBelowThem)
 // player's points and the odds are the server's, and no figure stands in for them meanwhile.
 TEST_F(GameScenesTest, TheFiveSuitScreenOpensWithoutFiguresOfItsOwnBeforeTheServerAnswers)
 {
-    ASSERT_TRUE(s_Written);
     LogCapture log;
     AppController app(DataOptions());
-    ASSERT_TRUE(Launched(app));
     std::vector<Zemra::GameObject*> roots;
-    ASSERT_NO_FATAL_FAILURE(LoadedSceneRoots(app, "6_VURU", roots));
+    ASSERT_NO_FATAL_FAILURE(LaunchedWithScene(app, "6_VURU", roots));
     std::vector<std::string> labels = {"Go_Time/Label_Time", "Label_MyCount"};
     for (int i = 0; i < 5; ++i)
         labels.push_back("Go_Odds/Lb_Odds" + std::to_string(i));
     for (const std::string& path : labels)
     {
         SCOPED_TRACE(path);
-        Zemra::GameObject* at = ObjectAtPath(roots, "UI Root/FivePanel/" + path);
-        ASSERT_NE(at, nullptr);
-        auto* label = static_cast<UILabel*>(ScriptInstance(*at, "UILabel"));
+        auto* label = InstanceAt<UILabel>(roots, "UI Root/FivePanel/" + path, "UILabel");
         ASSERT_NE(label, nullptr);
         const std::string shown = zrt::String::ToUTF8(label->text());
         EXPECT_EQ(shown.find_first_of("0123456789"), std::string::npos) << shown;
@@ -1982,12 +1976,10 @@ TEST_F(GameScenesTest, EveryLoadedObjectReadsBackWhatItWrites)
 // list; a flick from between two cards takes it to its end, the load-more button in full sight.
 TEST_F(GameScenesTest, AVideoListIsDraggedFromAnywhereDownItsWindowToItsEnd)
 {
-    ASSERT_TRUE(s_Written);
     LogCapture log;
     AppController app(DataOptions());
-    ASSERT_TRUE(Launched(app));
     std::vector<Zemra::GameObject*> roots;
-    ASSERT_NO_FATAL_FAILURE(LoadedSceneRoots(app, "3_TAVO", roots));
+    ASSERT_NO_FATAL_FAILURE(LaunchedWithScene(app, "3_TAVO", roots));
     double clock = 0;
     // Finger 1 at a screen point (origin bottom left), the frame after it.
     auto touch = [&](const ZemraEngine::Vector3& at, ::TouchPhase phase)

@@ -137,4 +137,12 @@ inline Zemra::GameObject* ObjectAtPath(const std::vector<Zemra::GameObject*>& ro
     }
     return nullptr;
 }
+
+// The behaviour `script` of the object at `path` below the roots, or none.
+template <typename T>
+T* InstanceAt(const std::vector<Zemra::GameObject*>& roots, const std::string& path, const char* script)
+{
+    Zemra::GameObject* go = ObjectAtPath(roots, path);
+    return go != nullptr ? static_cast<T*>(ScriptInstance(*go, script)) : nullptr;
+}
 } // namespace GameDataTests
