@@ -535,7 +535,12 @@ public:
             }
         }
     }
-    void ShowRanklist(bool shown) override { FiveShown(w.RanklingUI.Go_RanklingPanel, shown); }
+    void ShowRanklist(bool shown) override
+    {
+        FiveShown(w.RanklingUI.Go_RanklingPanel, shown);
+        // Opened or closed, the next list shown is a fresh look.
+        m_RanklistInSight = -1;
+    }
     bool RanklistTabOn(int tab) const override
     {
         UIToggle* toggle = TabToggle(tab);
@@ -566,6 +571,13 @@ public:
         FiveShown(w.RanklingUI.MyRanklistInfo[list], rows);
         FiveShown(w.RanklingUI.Label_MyRanklistInfo[list], placeholder);
         FiveShown(w.RanklingUI.Label_RanklistPanel[list], header);
+        // A list come into sight (the panel opened, its tab turned to) is seen from its first
+        // row; its own tab pressed again keeps the place.
+        if (rows && m_RanklistInSight != list)
+        {
+            LobbyWidgets::RewindList(w.RanklingUI.Gr_MyRanklistInfo[list]);
+            m_RanklistInSight = list;
+        }
     }
     void ShowReceiveButton(bool shown) override { FiveShown(w.RanklingUI.Btn_Receive, shown); }
     void ShowVipOffer(bool shown) override
@@ -609,6 +621,8 @@ private:
     bool m_LoudSpeakerBg = false;
     // The ranklists given rows since their last layout.
     std::array<bool, 3> m_RanklistRowsAdded{};
+    // The ranklist shown since the panel opened, or -1.
+    int m_RanklistInSight = -1;
     std::vector<zrt::WeakHandle<GameObject>> LotteryRecordList;
     std::vector<zrt::WeakHandle<GameObject>> LoudSpeakerList_Five;
 };

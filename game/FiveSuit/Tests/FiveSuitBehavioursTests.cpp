@@ -25,6 +25,7 @@
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,65 @@ TEST_F(FiveSuitBehavioursTest, RanklistRowsAreLaidOutInTheirListsGrid)
     EXPECT_EQ(sprite(1, "sp_jp"), "jz_2");
     EXPECT_EQ(sprite(0, "Texture"), "UI——bg_2");
     EXPECT_EQ(sprite(1, "Texture"), "x");
+}
+
+// The lists scroll in windows, as in the game's data (here two rows high). A fresh look at a list
+// (the panel opened again, its tab turned to again) starts from its first row; its own tab
+// pressed again keeps the place.
+TEST_F(FiveSuitBehavioursTest, ARanklistIsSeenAgainFromItsFirstRow)
+{
+    constexpr float kCell = 100;
+    GameObject* rows = At(m_Rank, "RanklistPanel0/Grid");
+    UIGrid* layout = rows->AddComponent<UIGrid>();
+    layout->arrangement = UIGrid::Arrangement::Vertical;
+    layout->cellHeight = kCell;
+    UIPanel* window = rows->AddComponent<UIPanel>();
+    window->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
+    window->set_baseClipRegion(ZemraEngine::Vector4(0, -kCell / 2, 420, 2 * kCell));
+    UIScrollView* view = rows->AddComponent<UIScrollView>();
+    // No older scale form, which would turn the view horizontal when it wakes.
+    view->scale = ZemraEngine::Vector3(0, 0, 0);
+    view->movement = UIScrollView::Movement::Vertical;
+    const auto y = [&] { return rows->transform()->localPosition().y; };
+    const auto click = [&](const std::string& path)
+    {
+        UIEventListener::Get(At(m_Rank, path))->OnClick();
+        Frame();
+    };
+    UIEventListener::Get(At(m_Panel, "Btn_Ranking"))->OnClick();
+    Frame();
+    Receive("208%rank%1,1,Alice,52000#1,2,Bob,31000#1,3,Cai,9000#1,4,Dan,800");
+    Frame();
+    ASSERT_EQ(rows->transform()->childCount(), 4);
+    const float top = y();
+    const auto scrollDown = [&]
+    {
+        view->MoveRelative(ZemraEngine::Vector3(0, kCell, 0));
+        Frame();
+        ASSERT_NEAR(y(), top + kCell, 0.5f);
+    };
+
+    ASSERT_NO_FATAL_FAILURE(scrollDown());
+    click("Toggle23/Toggle_Ranklist0");
+    EXPECT_NEAR(y(), top + kCell, 0.5f) << "its own tab pressed again";
+    click("Btn_CloseRanklist");
+    UIEventListener::Get(At(m_Panel, "Btn_Ranking"))->OnClick();
+    Frame();
+    EXPECT_NEAR(y(), top, 0.5f) << "opened again";
+
+    ASSERT_NO_FATAL_FAILURE(scrollDown());
+    // The tabs are one group: the one pressed is the one on.
+    const auto turnTo = [&](int tab)
+    {
+        for (int i = 0; i < 2; ++i)
+            At(m_Rank, "Toggle23/Toggle_Ranklist" + std::to_string(i))
+                ->GetComponent<UIToggle>()
+                ->set_value(i == tab);
+        click("Toggle23/Toggle_Ranklist" + std::to_string(tab));
+    };
+    turnTo(1);
+    turnTo(0);
+    EXPECT_NEAR(y(), top, 0.5f) << "its tab turned to again";
 }
 
 // A ranklist of thousands of rows (a year of players) is laid out once for its reply, not once a
