@@ -19,6 +19,9 @@
 #include "testing/audio-kit/AudioKitTestSupport.h"
 #include "testing/game-framework/FrameworkFixture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 
 #include <sndfile.h>
 
@@ -89,6 +92,24 @@ protected:
         ZemraEngine::GameObject* child = ZemraEngine::GameObject::New(name);
         child->transform()->SetParent(parent->transform(), false);
         return child;
+    }
+    // `rows` made a list of rows `cell` high, one under the other, that scrolls vertically in a
+    // window two rows high and `width` wide, as the game's data makes its lists.
+    static UIScrollView* ScrollingRows(ZemraEngine::GameObject* rows, float cell, float width)
+    {
+        UIGrid* layout = rows->GetComponent<UIGrid>();
+        if (!ZemraEngine::Object::Alive(layout))
+            layout = rows->AddComponent<UIGrid>();
+        layout->arrangement = UIGrid::Arrangement::Vertical;
+        layout->cellHeight = cell;
+        UIPanel* window = rows->AddComponent<UIPanel>();
+        window->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
+        window->set_baseClipRegion(ZemraEngine::Vector4(0, -cell / 2, width, 2 * cell));
+        UIScrollView* view = rows->AddComponent<UIScrollView>();
+        // No older scale form, which would turn the view horizontal when it wakes.
+        view->scale = ZemraEngine::Vector3(0, 0, 0);
+        view->movement = UIScrollView::Movement::Vertical;
+        return view;
     }
     // The object at `path` ("Panel/Btn_Close") below `parent`, made with the names on the way
     // when missing.

@@ -25,7 +25,6 @@
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
-#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -258,16 +257,7 @@ TEST_F(FiveSuitBehavioursTest, ARanklistIsSeenAgainFromItsFirstRow)
 {
     constexpr float kCell = 100;
     GameObject* rows = At(m_Rank, "RanklistPanel0/Grid");
-    UIGrid* layout = rows->AddComponent<UIGrid>();
-    layout->arrangement = UIGrid::Arrangement::Vertical;
-    layout->cellHeight = kCell;
-    UIPanel* window = rows->AddComponent<UIPanel>();
-    window->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
-    window->set_baseClipRegion(ZemraEngine::Vector4(0, -kCell / 2, 420, 2 * kCell));
-    UIScrollView* view = rows->AddComponent<UIScrollView>();
-    // No older scale form, which would turn the view horizontal when it wakes.
-    view->scale = ZemraEngine::Vector3(0, 0, 0);
-    view->movement = UIScrollView::Movement::Vertical;
+    UIScrollView* view = ScrollingRows(rows, kCell, 420);
     const auto y = [&] { return rows->transform()->localPosition().y; };
     const auto click = [&](const std::string& path)
     {

@@ -2107,20 +2107,7 @@ TEST_F(MainGameRanklistTest, AListIsSeenAgainFromItsFirstRowAndKeepsItsPlaceWhil
     std::map<GameObject*, UIScrollView*> views;
     const auto grid = [&](E page) { return m_Controller->UI(page)->transform()->Find("Grid")->gameObject(); };
     for (E page : {E::RanklistUI_Go_Panel_Ranklist0, E::RanklistUI_Go_Panel_Ranklist1})
-    {
-        GameObject* rows = grid(page);
-        UIGrid* layout = rows->GetComponent<UIGrid>();
-        layout->arrangement = UIGrid::Arrangement::Vertical;
-        layout->cellHeight = kCell;
-        UIPanel* window = rows->AddComponent<UIPanel>();
-        window->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
-        window->set_baseClipRegion(ZemraEngine::Vector4(0, -kCell / 2, 420, 2 * kCell));
-        UIScrollView* view = rows->AddComponent<UIScrollView>();
-        // No older scale form, which would turn the view horizontal when it wakes.
-        view->scale = ZemraEngine::Vector3(0, 0, 0);
-        view->movement = UIScrollView::Movement::Vertical;
-        views[rows] = view;
-    }
+        views[grid(page)] = ScrollingRows(grid(page), kCell, 420);
     GameObject* richest = grid(E::RanklistUI_Go_Panel_Ranklist0);
     GameObject* today = grid(E::RanklistUI_Go_Panel_Ranklist1);
     const auto y = [](GameObject* rows) { return rows->transform()->localPosition().y; };
