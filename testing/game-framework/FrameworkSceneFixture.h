@@ -93,8 +93,24 @@ protected:
         child->transform()->SetParent(parent->transform(), false);
         return child;
     }
-    // `rows` made a list of rows `cell` high, one under the other, that scrolls vertically in a
-    // window two rows high and `width` wide, as the game's data makes its lists.
+    // `rows` made a list that scrolls vertically in a window `width` by `height` centred at `y`
+    // on its own object (its toolkit panel, one added when it has none), as the game's data
+    // gives its lists.
+    static UIScrollView* ListWindow(ZemraEngine::GameObject* rows, float y, float width, float height)
+    {
+        UIPanel* window = rows->GetComponent<UIPanel>();
+        if (!ZemraEngine::Object::Alive(window))
+            window = rows->AddComponent<UIPanel>();
+        window->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
+        window->set_baseClipRegion(ZemraEngine::Vector4(0, y, width, height));
+        UIScrollView* view = rows->AddComponent<UIScrollView>();
+        // No older scale form, which would turn the view horizontal when it wakes.
+        view->scale = ZemraEngine::Vector3(0, 0, 0);
+        view->movement = UIScrollView::Movement::Vertical;
+        return view;
+    }
+    // `rows` made a list of rows `cell` high, one under the other, that scrolls in a window two
+    // rows high and `width` wide.
     static UIScrollView* ScrollingRows(ZemraEngine::GameObject* rows, float cell, float width)
     {
         UIGrid* layout = rows->GetComponent<UIGrid>();
@@ -102,14 +118,7 @@ protected:
             layout = rows->AddComponent<UIGrid>();
         layout->arrangement = UIGrid::Arrangement::Vertical;
         layout->cellHeight = cell;
-        UIPanel* window = rows->AddComponent<UIPanel>();
-        window->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
-        window->set_baseClipRegion(ZemraEngine::Vector4(0, -cell / 2, width, 2 * cell));
-        UIScrollView* view = rows->AddComponent<UIScrollView>();
-        // No older scale form, which would turn the view horizontal when it wakes.
-        view->scale = ZemraEngine::Vector3(0, 0, 0);
-        view->movement = UIScrollView::Movement::Vertical;
-        return view;
+        return ListWindow(rows, -cell / 2, width, 2 * cell);
     }
     // The object at `path` ("Panel/Btn_Close") below `parent`, made with the names on the way
     // when missing.

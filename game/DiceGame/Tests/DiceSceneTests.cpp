@@ -1209,12 +1209,7 @@ TEST_F(DiceSceneTest, TheShopsListIsSeenAgainFromItsFirstRow)
     const std::string shop = "Win_Login/Panel_PropShop";
     GameObject* grid = At(shop + "/Props0/Grid");
     ASSERT_TRUE(RunUntil([&] { return grid->transform()->childCount() == 5; }));
-    UIPanel* window = grid->GetComponent<UIPanel>();
-    window->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
-    window->set_baseClipRegion(ZemraEngine::Vector4(0, 0, 400, 120));
-    UIScrollView* view = grid->AddComponent<UIScrollView>();
-    view->scale = ZemraEngine::Vector3(0, 0, 0);
-    view->movement = UIScrollView::Movement::Vertical;
+    UIScrollView* view = ListWindow(grid, 0, 400, 120);
     Click(shop + "/Toggle_GameScore");
     Run(0.1);
     const float top = grid->transform()->localPosition().y;

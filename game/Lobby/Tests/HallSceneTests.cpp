@@ -33,20 +33,6 @@ using ZemraEngine::GameObject;
 
 namespace
 {
-// A list's window as the game's data gives it: a clipping panel `height` high centred at `y` on
-// the list's own object, and a vertical scroll view.
-UIScrollView* AddListWindow(GameObject* grid, float y, float height)
-{
-    UIPanel* window = grid->AddComponent<UIPanel>();
-    window->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
-    window->set_baseClipRegion(ZemraEngine::Vector4(0, y, 420, height));
-    UIScrollView* view = grid->AddComponent<UIScrollView>();
-    // No older scale form, which would turn the view horizontal when it wakes.
-    view->scale = ZemraEngine::Vector3(0, 0, 0);
-    view->movement = UIScrollView::Movement::Vertical;
-    return view;
-}
-
 int& StrongboxOpens()
 {
     static int opens = 0;
@@ -534,7 +520,7 @@ TEST_F(HallSceneTest, TheActivitiesListOpensAtItsFirstEntry)
     LoadHall();
     const HallActivityElement& task = *HallActivities::UI();
     GameObject* list = task.Go_ActivityPanel;
-    UIScrollView* view = AddListWindow(list, 0, 40);
+    UIScrollView* view = ListWindow(list, 0, 420, 40);
     Deliver(176, "176%act%7,春节,1.1,1.7,描述,1,1,0,30,2#8,签到,2.1,2.7,说明,0,0,1,100,3#"
                  "9,周末,3.1,3.7,周末,0,0,0,80,1");
     Frame();
@@ -813,7 +799,7 @@ TEST_F(HallSceneTest, TheShopsListIsSeenAgainFromItsFirstRowWhereverTheLastLookL
     LogCapture log;
     constexpr float kCell = 50;
     GameObject* grid = ShopScreens::MakeShop(kCell)->transform()->Find("Props0/Grid")->gameObject();
-    UIScrollView* view = AddListWindow(grid, -kCell, 3 * kCell);
+    UIScrollView* view = ListWindow(grid, -kCell, 420, 3 * kCell);
     SetHallHook(HallHook::OpenPropsShop, &PropsPanelBehaviour::OpenFromHall);
     LoadHall();
     const std::string catalogue = "150%shop%1,100,1,喇叭,80%1,6,60000,1;2,12,120000,1;3,18,180000,1;"
