@@ -112,6 +112,11 @@ void RanklistPanel::OnBtn_RanklistClick()
 
 void RanklistPanel::Fetch(int32_t type)
 {
+    // Today's list comes with the day's votes as the server has them: those of the scene's
+    // entry leave out the votes since, and are the day before's once midnight has passed. The
+    // answer, sent first, is read before the list's rows are built.
+    if (type == 2)
+        (void)JsonEvent::SendJsonMsg(MsgID::RanklistLikes);
     (void)JsonEvent::getInstance().SendJsonMsg("TopType", std::to_string(type), MsgID::Ranklist);
 }
 

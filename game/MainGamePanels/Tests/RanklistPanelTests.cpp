@@ -330,6 +330,42 @@ TEST_F(RanklistPanelTest, LikesStopAfterThreeADay)
         EXPECT_FALSE(row.likeEnabled);
 }
 
+// Today's list is seen with the day's votes as the server counts them, not as the scene's entry
+// found them: a vote of this visit stays spent when the panel opens again, and a day that turned
+// since the entry gives back the votes of the day before.
+TEST_F(RanklistPanelTest, TodaysListShowsTheDaysVotesAsTheServerCountsThem)
+{
+    const auto openToday = [&]
+    {
+        m_Panel->OnBtn_CloseRanklistClick();
+        m_Panel->OnBtn_RanklistClick();
+        m_View.SetTabOn(1);
+        m_Panel->OnToggle_RanklistClick();
+        return WaitForRows(2);
+    };
+    ReadAsMainGame(173, "173%likes%1002,1", m_Game, m_Broadcasts);
+    ASSERT_TRUE(openToday());
+    m_Panel->OnLikeOrUnLike(0, true);
+    ASSERT_TRUE(m_Server.WaitForReceived(171, 1));
+
+    ASSERT_TRUE(openToday());
+    std::vector<RanklistRow> rows = m_View.rows[2];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[0].likeEnabled) << "voted for in this visit";
+    EXPECT_FALSE(rows[1].likeEnabled);
+    EXPECT_TRUE(rows[2].likeEnabled);
+    EXPECT_EQ(Ranklist::int_MyLikeOrUnLikeTime, 2);
+
+    // The entry's list was the day before's, all three spent; the server's day has two.
+    ReadAsMainGame(173, "173%likes%1001,1;1002,1;1003,0", m_Game, m_Broadcasts);
+    ASSERT_TRUE(openToday());
+    rows = m_View.rows[2];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[0].likeEnabled);
+    EXPECT_TRUE(rows[2].likeEnabled) << "a vote of today is left";
+    EXPECT_EQ(Ranklist::int_MyLikeOrUnLikeTime, 2);
+}
+
 TEST_F(RanklistPanelTest, YesterdaysAwardIsCollected)
 {
     m_Panel->OnBtn_RanklistClick();
