@@ -391,11 +391,29 @@ TEST_F(RanklistPanelTest, YesterdaysAwardIsCollected)
     m_Panel->OnBtn_ReceiveClick();
     ASSERT_TRUE(m_Server.RunFramesUntil([&] { return !m_Tips.empty(); }));
     EXPECT_EQ(m_Tips, std::vector<std::string>{"50"});
-    EXPECT_EQ(m_Server.Received(172), std::vector<nlohmann::json>{(nlohmann::json{{"KEY", "5"}})});
+    EXPECT_EQ(m_Server.Received(172),
+              (std::vector<nlohmann::json>{nlohmann::json{{"KEY", "0"}}, nlohmann::json{{"KEY", "5"}}}));
     m_Panel->OnReceivedTipClosed();
     EXPECT_FALSE(m_View.receiveEnabled);
     EXPECT_EQ(m_View.ownRank[3],
               "您昨日累计中奖[FF3030]3000[-]点数，排名[FF3030]5[-]，已领取奖励[FF3030]200[-]点数");
+}
+
+// Yesterday's list asks whether its award can be collected: the answer the scene's entry had is
+// the day before's once midnight has passed, and the new award would stay out of reach.
+TEST_F(RanklistPanelTest, YesterdaysListAsksWhetherItsAwardCanBeCollected)
+{
+    // The entry's answer: the award of its yesterday has been collected.
+    ReadAsMainGame(172, "172%award%0%1", m_Game, m_Broadcasts);
+    EXPECT_FALSE(Ranklist::isReceive);
+    m_Panel->OnBtn_RanklistClick();
+    m_View.SetTabOn(2);
+    m_Panel->OnToggle_RanklistClick();
+    ASSERT_TRUE(WaitForRows(3));
+    EXPECT_TRUE(m_View.receiveEnabled);
+    EXPECT_EQ(m_View.ownRank[3],
+              "您昨日累计中奖[FF3030]3000[-]点数，排名[FF3030]5[-]，可领取奖励[FF3030]200[-]点数");
+    EXPECT_EQ(m_Server.Received(172), std::vector<nlohmann::json>{(nlohmann::json{{"KEY", "0"}})});
 }
 
 TEST(RanklistOwnRankTest, OwnRankLines)
