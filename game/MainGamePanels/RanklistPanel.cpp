@@ -112,6 +112,14 @@ void RanklistPanel::OnBtn_RanklistClick()
 
 void RanklistPanel::Fetch(int32_t type)
 {
+    // Today's list comes with the day's votes as the server has them, yesterday's with whether
+    // its award can be collected: what the scene's entry was told leaves out the votes since,
+    // and is the day before's once midnight has passed. The answer, asked for first, is read
+    // before the list's rows are built.
+    if (type == 2)
+        (void)JsonEvent::SendJsonMsg(MsgID::RanklistLikes);
+    else if (type == 3)
+        (void)JsonEvent::getInstance().SendJsonMsg("KEY", "0", MsgID::RanklistAward);
     (void)JsonEvent::getInstance().SendJsonMsg("TopType", std::to_string(type), MsgID::Ranklist);
 }
 

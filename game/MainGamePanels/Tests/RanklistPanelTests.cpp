@@ -330,6 +330,42 @@ TEST_F(RanklistPanelTest, LikesStopAfterThreeADay)
         EXPECT_FALSE(row.likeEnabled);
 }
 
+// Today's list is seen with the day's votes as the server counts them, not as the scene's entry
+// found them: a vote of this visit stays spent when the panel opens again, and a day that turned
+// since the entry gives back the votes of the day before.
+TEST_F(RanklistPanelTest, TodaysListShowsTheDaysVotesAsTheServerCountsThem)
+{
+    const auto openToday = [&]
+    {
+        m_Panel->OnBtn_CloseRanklistClick();
+        m_Panel->OnBtn_RanklistClick();
+        m_View.SetTabOn(1);
+        m_Panel->OnToggle_RanklistClick();
+        return WaitForRows(2);
+    };
+    ReadAsMainGame(173, "173%likes%1002,1", m_Game, m_Broadcasts);
+    ASSERT_TRUE(openToday());
+    m_Panel->OnLikeOrUnLike(0, true);
+    ASSERT_TRUE(m_Server.WaitForReceived(171, 1));
+
+    ASSERT_TRUE(openToday());
+    std::vector<RanklistRow> rows = m_View.rows[2];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[0].likeEnabled) << "voted for in this visit";
+    EXPECT_FALSE(rows[1].likeEnabled);
+    EXPECT_TRUE(rows[2].likeEnabled);
+    EXPECT_EQ(Ranklist::int_MyLikeOrUnLikeTime, 2);
+
+    // The entry's list was the day before's, all three spent; the server's day has two.
+    ReadAsMainGame(173, "173%likes%1001,1;1002,1;1003,0", m_Game, m_Broadcasts);
+    ASSERT_TRUE(openToday());
+    rows = m_View.rows[2];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[0].likeEnabled);
+    EXPECT_TRUE(rows[2].likeEnabled) << "a vote of today is left";
+    EXPECT_EQ(Ranklist::int_MyLikeOrUnLikeTime, 2);
+}
+
 TEST_F(RanklistPanelTest, YesterdaysAwardIsCollected)
 {
     m_Panel->OnBtn_RanklistClick();
@@ -355,11 +391,29 @@ TEST_F(RanklistPanelTest, YesterdaysAwardIsCollected)
     m_Panel->OnBtn_ReceiveClick();
     ASSERT_TRUE(m_Server.RunFramesUntil([&] { return !m_Tips.empty(); }));
     EXPECT_EQ(m_Tips, std::vector<std::string>{"50"});
-    EXPECT_EQ(m_Server.Received(172), std::vector<nlohmann::json>{(nlohmann::json{{"KEY", "5"}})});
+    EXPECT_EQ(m_Server.Received(172),
+              (std::vector<nlohmann::json>{nlohmann::json{{"KEY", "0"}}, nlohmann::json{{"KEY", "5"}}}));
     m_Panel->OnReceivedTipClosed();
     EXPECT_FALSE(m_View.receiveEnabled);
     EXPECT_EQ(m_View.ownRank[3],
               "您昨日累计中奖[FF3030]3000[-]点数，排名[FF3030]5[-]，已领取奖励[FF3030]200[-]点数");
+}
+
+// Yesterday's list asks whether its award can be collected: the answer the scene's entry had is
+// the day before's once midnight has passed, and the new award would stay out of reach.
+TEST_F(RanklistPanelTest, YesterdaysListAsksWhetherItsAwardCanBeCollected)
+{
+    // The entry's answer: the award of its yesterday has been collected.
+    ReadAsMainGame(172, "172%award%0%1", m_Game, m_Broadcasts);
+    EXPECT_FALSE(Ranklist::isReceive);
+    m_Panel->OnBtn_RanklistClick();
+    m_View.SetTabOn(2);
+    m_Panel->OnToggle_RanklistClick();
+    ASSERT_TRUE(WaitForRows(3));
+    EXPECT_TRUE(m_View.receiveEnabled);
+    EXPECT_EQ(m_View.ownRank[3],
+              "您昨日累计中奖[FF3030]3000[-]点数，排名[FF3030]5[-]，可领取奖励[FF3030]200[-]点数");
+    EXPECT_EQ(m_Server.Received(172), std::vector<nlohmann::json>{(nlohmann::json{{"KEY", "0"}})});
 }
 
 TEST(RanklistOwnRankTest, OwnRankLines)
