@@ -9,6 +9,7 @@
 #include "game/Lobby/PayResults.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/MainThreadActions.h"
+#include "game/Net/Response.h"
 #include "game/Net/SendMsgForWebService.h"
 #include "game/SceneState/SceneRecords.h"
 #include "platform/script-runtime/GC.h"
@@ -291,6 +292,11 @@ void PayChoicePanelBehaviour::payClick(int32_t getData)
         ZemraEngine::Debug::LogWarning(
             std::string("payClick: ") +
             (part->orderInFlight ? "an order is on its way" : "no product chosen") + "; nothing is ordered");
+        // A press while the order is on its way is the repeated order the hall's and the main
+        // game's pay tip "35" speaks of; the other scenes read no such notice.
+        const GameScene scene = Response::LoadedScene();
+        if (part->orderInFlight && (scene == GameScene::Hall || scene == GameScene::MainGame))
+            part->isOpenPayShowError = true;
         return;
     }
     part->orderInFlight = true;

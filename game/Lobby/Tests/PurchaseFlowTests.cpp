@@ -149,9 +149,20 @@ TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
     EXPECT_FALSE(pay.Btn_PayClick[0]->transform()->Find("PayLabel")->gameObject()->activeSelf());
     EXPECT_EQ(Text(pay.Btn_PayClick[2], "PayLabel"), "支付宝");
 
-    // Slot 2 orders with channel 3; a second click orders nothing more.
+    // Slot 2 orders with channel 3; a second click while that order is on its way orders
+    // nothing more and raises the repeated order's notice for the scene's tip.
     UIEventListener::Get(pay.Btn_PayClick[2])->OnClick();
+    EXPECT_FALSE(PayChoicePanelBehaviour::isOpenPayShowError());
     UIEventListener::Get(pay.Btn_PayClick[2])->OnClick();
+    EXPECT_TRUE(PayChoicePanelBehaviour::isOpenPayShowError());
+    PayChoicePanelBehaviour::isOpenPayShowError() = false;
+    // The dice game reads no such notice: it is not left for the hall to show later.
+    SceneName() = "DiceGame";
+    Response::SetLoadedScene(SceneOfLevel(SceneName()));
+    UIEventListener::Get(pay.Btn_PayClick[2])->OnClick();
+    EXPECT_FALSE(PayChoicePanelBehaviour::isOpenPayShowError());
+    SceneName() = "2_Hall";
+    Response::SetLoadedScene(SceneOfLevel(SceneName()));
     ASSERT_TRUE(Pump([] { return !ShellEvents().empty(); }));
     WebService::SendMsgForWebService::WaitForRequests();
     EXPECT_EQ(WebCalls("ThirdPayOrder"), 1u);
