@@ -709,7 +709,7 @@ std::vector<uint8_t> GameSoundWav(const GameSound& sound)
         const float white = float(noise >> 8) / float(1u << 23) - 1.0f;
         // 5 ms of attack against the click, then a linear fade to silence.
         const float attack = std::min(1.0f, float(i) / (0.005f * kGameSoundRate));
-        const float level = 0.6f * attack * (1.0f - t);
+        const float level = kGameSoundLevel * attack * (1.0f - t);
         samples[size_t(i)] = level * ((1.0f - sound.noise) * float(std::sin(phase)) + sound.noise * white);
     }
     return AudioKitTest::Pcm16Wav(samples, kGameSoundRate, 1);

@@ -30,9 +30,10 @@ struct GameMusicTrack
 };
 const std::vector<GameMusicTrack>& GameMusicTracks();
 std::vector<uint8_t> GameMusicWav(const GameMusicTrack& track);
-// The music's level (0 to 1) in the clip and the music source's volume.
+// The music's level (0 to 1) in the clip and the music source's volume: its notes peak at
+// under half a sound's level (kGameSoundLevel), so the sounds stand out above it.
 constexpr float kGameMusicLevel = 0.5f;
-constexpr float kGameMusicVolume = 0.6f;
+constexpr float kGameMusicVolume = 0.35f;
 
 // The persistent audio object of the start scene: its switch behaviour, the sound manager (the
 // dice game's voices), and the children

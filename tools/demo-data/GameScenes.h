@@ -113,6 +113,10 @@ struct GameSound
 };
 const std::vector<GameSound>& GameSounds();
 constexpr int kGameSoundRate = 22050;
+// A sound's level at its loudest (0 to 1), just after its attack. The game starts two sounds at
+// once (the dice game's open: the doubting call and the other's cup), over the music: the two
+// with the music's loudest note stay below full scale, where the device would clip the mix.
+constexpr float kGameSoundLevel = 0.4f;
 // The sound's WAV file image.
 std::vector<uint8_t> GameSoundWav(const GameSound& sound);
 
