@@ -35,8 +35,8 @@ def _object_of(source):
 
 
 class _Trace(gdb.Breakpoint):
-    def __init__(self, spec, describe):
-        super().__init__(spec, internal=True)
+    def __init__(self, location, describe):
+        super().__init__(location, internal=True)
         self.describe = describe
 
     def stop(self):
