@@ -163,7 +163,13 @@ public:
     {
         Mutex::AutoLock lock(m_Lock);
         m_Due = true;
+        ++m_Wakes;
         m_Changed.NotifyOne();
+    }
+    uint64_t Wakes()
+    {
+        Mutex::AutoLock lock(m_Lock);
+        return m_Wakes;
     }
     // Ends the thread once the write it was last woken for is done.
     void Stop()
@@ -200,6 +206,7 @@ private:
     ConditionVariable m_Changed;
     bool m_Due GUARDED_BY(m_Lock) = false;
     bool m_Stopping GUARDED_BY(m_Lock) = false;
+    uint64_t m_Wakes GUARDED_BY(m_Lock) = 0;
     std::thread m_Thread;
 };
 
@@ -211,12 +218,20 @@ void WriteChangedPreferences()
     if (store == nullptr)
         return;
     store->ReloadIfChanged();
+    // A frame that changed nothing leaves the writer asleep: an idle screen costs it no wakeup.
+    if (!store->HasChangesToWrite())
+        return;
     if (g_Writer.Running())
         g_Writer.Wake();
     else
         (void)store->SyncChanges().HasValue(); // no thread for it: written here
 }
 } // namespace
+
+uint64_t GetPreferenceWriterWakes()
+{
+    return g_Writer.Wakes();
+}
 
 std::string GetPlayerPrefsIPhonePath()
 {

@@ -45,6 +45,9 @@ std::string GetPlayerPrefsIPhonePath();
 // there is no path; the store then works in memory (and from the fresh file once it is written).
 // Adds the frame hook (PostRender) that writes the frame's changes.
 Status InitPlayerPrefsIPhone(const std::string& path = std::string());
+// How often a frame's end has woken the preference writer since the process started: only a
+// frame that changed a preference (or follows a failed write) wakes it.
+uint64_t GetPreferenceWriterWakes();
 // Shutdown: removes that hook, writes the store, empties the engine's preference slot and
 // unbinds the file.
 void ReleasePlayerPrefsIPhone();

@@ -362,6 +362,12 @@ void TypedKeyValueStore::Clear()
     ++m_Changes;
 }
 
+bool TypedKeyValueStore::HasChangesToWrite() const
+{
+    Mutex::AutoLock guard(m_Lock);
+    return m_Changes != m_ChangesTried || m_WriteFailed;
+}
+
 Status TypedKeyValueStore::SyncChanges()
 {
     Mutex::AutoLock writing(m_WriteLock);

@@ -82,6 +82,9 @@ public:
     // failed write, every kRetryEveryCalls-th call tries again without a change (a disk that had
     // no room may have some now), logging only a failure whose reason differs from the last.
     Status SyncChanges();
+    // Whether SyncChanges has anything to do: a change not yet tried, or a failed write to try
+    // again.
+    bool HasChangesToWrite() const;
     static constexpr uint32_t kRetryEveryCalls = 60; // about a second of the player's frames
 
     // The file's bytes for these values, and their reading (a failure names what is malformed

@@ -169,6 +169,25 @@ TEST_F(PlayerPrefsIPhoneTest, TheFramesChangesReachTheDiskAtItsEnd)
     EXPECT_EQ(FrameHooks::GetHookCount(FrameStage::PostRender), 1);
 }
 
+// A screen left idle changes no preference: its frames leave the writer asleep, and only the
+// frame of the next change wakes it (once).
+TEST_F(PlayerPrefsIPhoneTest, IdleFramesLeaveTheWriterAsleep)
+{
+    (void)PlayerPrefsIPhone::SetString("account", "player");
+    FrameHooks::RunStage(FrameStage::PostRender);
+    ASSERT_EQ(OnDisk("account", "player"), "player");
+
+    const uint64_t before = GetPreferenceWriterWakes();
+    for (int frame = 0; frame < 120; ++frame)
+        FrameHooks::RunStage(FrameStage::PostRender);
+    EXPECT_EQ(GetPreferenceWriterWakes(), before) << "two idle seconds woke the writer";
+
+    (void)PlayerPrefsIPhone::SetString("Toggle_Music", "False");
+    FrameHooks::RunStage(FrameStage::PostRender);
+    EXPECT_EQ(GetPreferenceWriterWakes(), before + 1);
+    EXPECT_EQ(OnDisk("Toggle_Music", "False"), "False");
+}
+
 TEST_F(PlayerPrefsIPhoneTest, TheEnginesBooleanPreferencesGoThroughTheStore)
 {
     SetBoolPreference("StatsDone", true);

@@ -256,10 +256,13 @@ TEST_F(TypedKeyValueStoreTest, SyncChangesWritesOnlyAfterAChangeAndTriesAFailedW
 {
     TypedKeyValueStore store;
     ASSERT_TRUE(store.Open(m_Path));
+    EXPECT_FALSE(store.HasChangesToWrite());
     EXPECT_TRUE(store.SyncChanges());
     EXPECT_FALSE(std::filesystem::exists(m_Path)) << "nothing changed, nothing written";
     store.SetInt("x", 1);
+    EXPECT_TRUE(store.HasChangesToWrite());
     EXPECT_TRUE(store.SyncChanges());
+    EXPECT_FALSE(store.HasChangesToWrite());
     TypedKeyValueStore reread;
     ASSERT_TRUE(reread.Open(m_Path));
     EXPECT_TRUE(reread.Get("x").has_value());
@@ -269,6 +272,7 @@ TEST_F(TypedKeyValueStoreTest, SyncChangesWritesOnlyAfterAChangeAndTriesAFailedW
     unwritable.SetInt("x", 1);
     LogCapture log;
     EXPECT_FALSE(unwritable.SyncChanges());
+    EXPECT_TRUE(unwritable.HasChangesToWrite()) << "a failed write is tried again";
     EXPECT_TRUE(unwritable.SyncChanges());
     EXPECT_EQ(log.Count(), 1u);
     EXPECT_TRUE(unwritable.Remove("x"));

@@ -9,6 +9,7 @@
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Widgets/UIDrawCall.h"
+#include "toolkit/Core/Widgets/UIPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +292,40 @@ TEST_F(LabelTest, ADynamicFontRebuildReRequestsTheGlyphsOfItsLabels)
     EXPECT_EQ(font->textureRebuildCallback(), hook);
     label->set_enabled(false);
     EXPECT_EQ(font->textureRebuildCallback(), nullptr);
+}
+
+// A crisp dynamic label outside any UI root (the shared panels stand beside the root, scaled as
+// it is) is filled after a label under the root left the root's density in the layout: its text
+// is fitted at that density once, and an idle frame neither fits it again nor builds it again.
+TEST_F(LabelTest, ACrispLabelWithoutARootIsNotBuiltAgainEveryFrame)
+{
+    ZemraEngine::Font* font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(CreateBuiltinFont()));
+    ASSERT_NE(font, nullptr);
+    GameObject* panel = GameObject::New("Panel");
+    (void)panel->AddComponent<UIPanel>();
+    GameObject* go = GameObject::New("Rootless");
+    go->transform()->set_parent(panel->transform());
+    UILabel* label = go->AddComponent<UILabel>();
+    label->set_trueTypeFont(font);
+    label->keepCrispWhenShrunk = UILabel::Crispness::Always;
+    label->mWidth = 300;
+    label->mHeight = 30;
+    label->set_text(S("Quit"));
+    Frame();
+    ASSERT_EQ(label->root(), nullptr);
+
+    BetterList<Vector3>* verts = nullptr;
+    BetterList<Color32>* cols = nullptr;
+    TolkText::pixelDensity() = 0.75f; // what a label under a scaled root printed with
+    Fill(label, verts, cols);         // the first build fits the text
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        TolkText::pixelDensity() = 0.75f;
+        label->mChanged = false; // its panel's pass took the change
+        Fill(label, verts, cols);
+        EXPECT_GT(verts->size, 0) << "frame " << frame;
+        EXPECT_FALSE(label->mChanged) << "frame " << frame << ": the label asks to be built again";
+    }
 }
 
 // A label filled by its panel asks for glyphs the texture has no room for: the texture is

@@ -671,9 +671,11 @@ void UILabel::ProcessText(bool legacyMode, bool full)
     const bool isDynamic = Object::Alive(trueTypeFont());
     if (isDynamic && keepCrisp())
     {
+        // Without a UI root (the shared panels stand beside it) the text is fitted at the density
+        // the layout holds, and that is the one kept: keeping another would make the next fill
+        // find the two different and fit the text again, and build it again, at every frame.
         UIRoot* rt = root();
-        if (Object::Alive(rt))
-            mDensity = rt->pixelSizeAdjustment();
+        mDensity = Object::Alive(rt) ? rt->pixelSizeAdjustment() : TolkText::pixelDensity();
     }
     else
         mDensity = 1.0f;
