@@ -331,7 +331,11 @@ void ClubPanel::SearchClubMsg(const Json& reply)
     if (IsRet(reply, "1"))
         m_View.SetText("Lb_ClubName", InfoText(reply, "name"));
     else if (IsRet(reply, "0"))
+    {
+        // The guild found before is not the one the id now typed names.
+        m_View.SetText("Lb_ClubName", "");
         ShowDescTip(reply);
+    }
 }
 
 void ClubPanel::JoinClubMsg(const Json& reply)

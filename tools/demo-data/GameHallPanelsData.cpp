@@ -131,8 +131,9 @@ void AddSignInWidgets(std::vector<GameWidget>& all)
     AddCaptionedButton(signIn, "/Btn_Receive", 0, -100, 160, 44, 72, {240, 170, 40}, "签到领取");
 }
 
-// The settings panel: title, the music and sound switches (a box each, its caption in the middle
-// and, while it is on, the word "开" on its left), the logout and the close button.
+// The settings panel: title, the music and sound switches (as the main game's: a check box each,
+// "开" in it while it is on, empty while it is off, its caption on its right), the logout and the
+// close button.
 void AddSettingWidgets(std::vector<GameWidget>& all)
 {
     GameWidgetAdder setting(all, "2_Hall", "UI Root/SettingPanel");
@@ -140,11 +141,13 @@ void AddSettingWidgets(std::vector<GameWidget>& all)
     setting.Label("/Label_Title", 0, 110, 200, "设置", 22, 84);
     setting.Sprite("/Btn_CloseSetting", 160, 115, 24, 24, 83, {240, 240, 240}, "Icon_Cross");
     const char* const toggles[] = {"/Toggle/Toggle_Music", "/Toggle/Toggle_Sound"};
+    const char* const captions[] = {"音乐", "音效"};
     for (int i = 0; i < 2; ++i)
     {
         const std::string toggle = toggles[i];
-        setting.Sprite(toggle, 0, 50.0f - 60.0f * float(i), 180, 44, 81, {80, 100, 140}, "Bordered");
-        setting.Label(toggle + "/Check", -65, 0, 30, "开", 20, 84);
+        setting.Sprite(toggle, -50, 50.0f - 60.0f * float(i), 40, 40, 81, {80, 100, 140}, "Bordered");
+        setting.Label(toggle + "/Check", 0, 0, 30, "开", 20, 84);
+        setting.Label(toggle + "/Label", 60, 0, 70, captions[i], 20, 84);
     }
     AddCaptionedButton(setting, "/Btn_LogOut", 0, -90, 160, 42, 81, {170, 80, 70}, "退出登录");
 }

@@ -403,6 +403,23 @@ TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 1001, 1003, 1004, 1001}));
 }
 
+// A look-up that finds nothing takes the last guild found off the panel: its name no longer stands
+// beside an id whose application would go to another guild.
+TEST_F(GuildFlowTest, ALookUpThatFindsNothingClearsTheLastGuildFound)
+{
+    m_View.SetShown("SearchClubPanel", true);
+    Receive(1003, R"({"code":1003,"ret":"1","info":{"name":"Stars"}})");
+    EXPECT_EQ(m_View.Text("Lb_ClubName"), "Stars");
+    Receive(1003, R"({"code":1003,"ret":"0","info":{"desc":"5001"}})");
+    EXPECT_EQ(m_View.Text("Lb_ClubName"), "");
+    EXPECT_TRUE(m_TipsView.shown);
+    EXPECT_TRUE(m_View.IsShown("SearchClubPanel"));
+    // A reply of neither kind changes nothing.
+    Receive(1003, R"({"code":1003,"ret":"1","info":{"name":"Stars"}})");
+    Receive(1003, R"({"code":1003,"ret":"2","info":{"desc":"5001"}})");
+    EXPECT_EQ(m_View.Text("Lb_ClubName"), "Stars");
+}
+
 TEST_F(GuildFlowTest, UpgradeTermsAndAnUpgradeThatCannotBeSentTwice)
 {
     OpenGuildScreen();
