@@ -465,6 +465,11 @@ void FakeGameServer::RunActions(Connection& connection, const std::vector<Script
 
 void FakeGameServer::RunEvery(const ScriptRule& rule)
 {
+    // A run whose values do not hold does nothing; the clock goes on.
+    const std::map<std::string, std::string> values = ValuesNow();
+    if (!std::all_of(rule.Conditions.begin(), rule.Conditions.end(),
+                     [&](const ScriptCondition& condition) { return ConditionHolds(condition, {}, values); }))
+        return;
     for (const ScriptAction& action : rule.Actions)
     {
         if (action.kind == ScriptAction::Kind::Set || action.kind == ScriptAction::Kind::Add)

@@ -184,7 +184,16 @@ bool PatternNumbersFit(const std::string& pattern)
     return true;
 }
 
-// "KEY", "KEY=VALUE", "KEY=md5(TEXT)" or "{NAME}=TEXT".
+// A key "{NAME}" names a server value: true, with the braces taken off.
+bool TakeValueName(std::string& key)
+{
+    if (key.size() <= 2 || key.front() != '{' || key.back() != '}')
+        return false;
+    key = key.substr(1, key.size() - 2);
+    return true;
+}
+
+// "KEY", "KEY=VALUE", "KEY=md5(TEXT)", "KEY~REGEX", "{NAME}=TEXT" or "{NAME}~REGEX".
 bool ParseCondition(const std::string& word, ScriptCondition& condition, std::string& reason)
 {
     const size_t equals = word.find('=');
@@ -194,9 +203,9 @@ bool ParseCondition(const std::string& word, ScriptCondition& condition, std::st
         reason = "expect needs a key before '='";
         return false;
     }
-    if (condition.Key.size() > 2 && condition.Key.front() == '{' && condition.Key.back() == '}')
+    const bool valuePattern = word.front() == '{' && word.find("}~") < equals;
+    if (!valuePattern && TakeValueName(condition.Key))
     {
-        condition.Key = condition.Key.substr(1, condition.Key.size() - 2);
         condition.ServerValue = true;
         if (!IsValueName(condition.Key) || equals == std::string::npos)
         {
@@ -211,6 +220,13 @@ bool ParseCondition(const std::string& word, ScriptCondition& condition, std::st
         condition.Pattern = true;
         condition.Value = word.substr(tilde + 1);
         condition.Key = word.substr(0, tilde);
+        // "{NAME}~REGEX": a pattern some part of the server's value matches.
+        if (TakeValueName(condition.Key))
+        {
+            condition.ServerValue = true;
+            if (!IsValueName(condition.Key))
+                condition.Key.clear(); // refused below
+        }
         try
         {
             if (PatternNumbersFit(*condition.Value))
@@ -490,8 +506,12 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
                     rule.OffsetMilliseconds = static_cast<int32_t>(number);
                 else if (word.rfind("to=", 0) == 0 && word.size() > 3)
                     rule.Room = word.substr(3);
+                else if (ScriptCondition condition; word.front() == '{' &&
+                                                    ParseCondition(word, condition, reason) &&
+                                                    condition.ServerValue)
+                    rule.Conditions.push_back(std::move(condition));
                 else
-                    return fail("every takes only at=MS and to=ROOM");
+                    return fail("every takes only at=MS, to=ROOM and {NAME}=TEXT or {NAME}~REGEX");
             }
             for (const ScriptRule& other : script.Rules)
                 if (other.trigger == ScriptRule::Trigger::Every && other.Name == rule.Name)

@@ -26,13 +26,16 @@
 //                           "md5(TEXT)" is the MD5 digest of TEXT in hexadecimal digits of
 //                           either case, as the client sends a password; a condition KEY~REGEX
 //                           holds when a part of the member's bytes matches the ECMAScript
-//                           expression REGEX) while every value NAME holds TEXT; "{NAME}" in
+//                           expression REGEX) while every value NAME holds TEXT (or, with
+//                           {NAME}~REGEX, a part of it matches REGEX); "{NAME}" in
 //                           VALUE or TEXT is the value as it is when the frame arrives
-//   every NAME PERIOD_MS [at=MS] [to=ROOM]
+//   every NAME PERIOD_MS [at=MS] [to=ROOM] [{NAME}=TEXT ...]
 //                           starts a rule run on the server's own clock: MS milliseconds after
 //                           the server started (default 0), then every PERIOD_MS, whether or not
 //                           a client is there; its value changes run once a run, its frames go to
 //                           every open client that joined ROOM (every open client without to=);
+//                           a run at which a value's condition (as expect's) fails does nothing;
+//                           rules due at the same moment run in the order of the script;
 //                           NAME is its clock, "{NAME.left}" in a payload
 //     send [OPTIONS] MAINID [PAYLOAD]   one frame; PAYLOAD is the rest of the line; none
 //                                       gives a header-only frame

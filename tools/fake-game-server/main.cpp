@@ -63,11 +63,13 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
                           payload has member KEY (holding the text VALUE) while value NAME
                           holds TEXT; a VALUE md5(TEXT) is TEXT's digest, and {NAME} in
                           VALUE or TEXT a value; KEY~REGEX holds when a part of the member
-                          matches the ECMAScript expression REGEX
-  every NAME PERIOD_MS [at=MS] [to=ROOM]
+                          matches the ECMAScript expression REGEX, {NAME}~REGEX a part
+                          of the value NAME
+  every NAME PERIOD_MS [at=MS] [to=ROOM] [{NAME}=TEXT]
                           starts a run on the server's own clock, MS after its start and then
-                          every PERIOD_MS, to the clients that joined ROOM (all without to=);
-                          "{NAME.left}" is the whole seconds to its next run
+                          every PERIOD_MS, to the clients that joined ROOM (all without to=),
+                          when its values' conditions hold (runs due together go in the
+                          script's order); "{NAME.left}" is the whole seconds to its next run
     send [OPTIONS] MAINID [PAYLOAD]   one frame; PAYLOAD is the rest of the line; none gives
                                       a header-only frame
     push MS MAINID [PAYLOAD]          the same frame, sent MS milliseconds later

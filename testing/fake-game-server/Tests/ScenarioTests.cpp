@@ -462,7 +462,8 @@ class PlayScenarioTest : public ::testing::Test
 {
 protected:
     void SetUp() override { Serve({}); }
-    // The scenario, with `from` in its text replaced by `to` (a clock made faster).
+    // The scenario, with `from` replaced by `to` wherever it stands in its text (a clock made
+    // faster).
     void Serve(const std::pair<std::string, std::string>& change)
     {
         if (m_Game)
@@ -472,9 +473,10 @@ protected:
         ASSERT_FALSE(text.empty());
         if (!change.first.empty())
         {
-            const size_t at = text.find(change.first);
+            size_t at = text.find(change.first);
             ASSERT_NE(at, std::string::npos) << change.first;
-            text.replace(at, change.first.size(), change.second);
+            for (; at != std::string::npos; at = text.find(change.first, at + change.second.size()))
+                text.replace(at, change.first.size(), change.second);
         }
         Scenario scenario;
         std::string error;
@@ -1120,6 +1122,32 @@ TEST_F(PlayScenarioTest, StrongboxFiguresAtTheirLimitsAddUpAndAnEmptyWalletBuysN
           {405, R"({"rid":"1","id":"1008"})", R"("reasonType":"1001")"}}},
     };
     PlaySessions(sessions);
+}
+
+// The player's dice turn runs out on the server's own clock, not on the player's heartbeats
+// (which stop while its window is minimized): with no heartbeat sent, the server bids for the
+// player once the turn shown (the shake's second and 15 s) and a second's grace have passed (the
+// server's move can come no sooner), and not while the countdown still shows time. The clock here
+// ticks four times a second.
+TEST_F(PlayScenarioTest, ADiceTurnRunsOutOnTheServersClockWithoutHeartbeats)
+{
+    Serve({"1000 to=dice", "250 to=dice"});
+    constexpr auto kTick = std::chrono::milliseconds(250);
+    ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
+    ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+    ASSERT_TRUE(client.Send(403, R"({"id":"1001"})"));
+    ASSERT_NE(AnswerOf(client, 403).find(R"("pwd":"246810")"), std::string::npos);
+    ASSERT_TRUE(client.Send(406, R"({"rid":"246810","id":"1001","isReady":"1"})"));
+    const auto ready = std::chrono::steady_clock::now();
+    ASSERT_NE(AnswerOf(client, 406).find(R"("cReady":"1")"), std::string::npos);
+    const std::string move = AnswerOf(client, 407);
+    const auto moved = std::chrono::steady_clock::now();
+    EXPECT_NE(move.find(R"("oBid":"21")"), std::string::npos) << move;
+    EXPECT_GE(moved - ready, 17 * kTick) << "no move while the countdown still shows time";
+    EXPECT_LT(moved - ready, 32 * kTick) << "the move comes soon after the turn's end";
+    EXPECT_NE(AnswerOf(client, 456).find(R"("winner":"2002")"), std::string::npos);
 }
 
 // A five-suit table left without a word (its notice of a login elsewhere leads to the login screen
