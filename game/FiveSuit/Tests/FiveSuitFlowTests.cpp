@@ -1005,6 +1005,28 @@ TEST(FiveSuitRules, RatioLabelsNeverShowNaN)
     EXPECT_EQ(FivePanelController_Phone::InningText({"0", "0", "5"}, 2, true), "0.0%");
     EXPECT_EQ(FivePanelController_Phone::InningText({"x", "3"}, 1, true), "0.0%");
 }
+
+// A ratio is the share to one decimal, a half rounded up as the exact quotient has it.
+TEST(FiveSuitRules, RatioLabelsRoundAHalfUp)
+{
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"16", "1"}, "6.3%"},
+        {{"80", "1"}, "1.3%"},
+        {{"400", "1"}, "0.3%"},
+        {{"16", "3"}, "18.8%"},
+        {{"8", "1"}, "12.5%"},
+        {{"3", "1"}, "33.3%"},
+        {{"3", "2"}, "66.7%"},
+        {{"160", "159"}, "99.4%"},
+        {{"7", "7"}, "100.0%"},
+        {{"2147483647", "1"}, "0.0%"},
+        {{"2", "2147483647"}, "107374182350.0%"},
+        {{"16", "-1"}, "-6.3%"},
+    };
+    for (const auto& [stats, shown] : cases)
+        EXPECT_EQ(FivePanelController_Phone::InningText(stats, 1, true), shown)
+            << stats[0] << " " << stats[1];
+}
 } // namespace
 
 namespace
