@@ -15,7 +15,7 @@
 #include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
 
-#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 
@@ -258,12 +258,15 @@ std::string FivePanelController_Phone::InningText(const std::vector<std::string>
         return inning[i];
     const auto total = LobbyText::ParseNumber<int32_t>(inning[0]);
     const auto part = LobbyText::ParseNumber<int32_t>(inning[i]);
-    double percent = 0;
-    if (total && part && *total != 0)
-        percent = static_cast<double>(*part) / static_cast<double>(*total) * 100.0;
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.1f%%", percent);
-    return text;
+    if (!total || !part || *total == 0)
+        return "0.0%";
+    // Tenths of a percent from the exact quotient, a half rounded away from zero: 1 of 16 draws
+    // reads 6.3%, not the 6.2% a binary fraction's round-half-even would give.
+    const int64_t numerator = std::abs(static_cast<int64_t>(*part)) * 1000;
+    const int64_t denominator = std::abs(static_cast<int64_t>(*total));
+    const int64_t tenths = (2 * numerator + denominator) / (2 * denominator);
+    const bool negative = tenths != 0 && (*part < 0) != (*total < 0);
+    return (negative ? "-" : "") + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
 }
 
 void FivePanelController_Phone::UpdateLabel_Inning()

@@ -8,6 +8,7 @@
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopTables.h"
 #include "game/Net/AwaitedReplies.h"
+#include "game/Net/FigureText.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
@@ -229,10 +230,10 @@ void FivePanelController_Phone::OnBetResult(const std::vector<std::string>& f)
             WarningString("FivePanelController_Phone: bet result without its suit or amount; dropped");
             return;
         }
-        const int32_t staked =
-            LobbyText::ParseNumber<int32_t>(m_View.GetLabel(IFiveView::Label::BetCount, suit)).value_or(0);
-        m_View.SetLabel(IFiveView::Label::BetCount, suit,
-                        std::to_string(static_cast<int64_t>(staked) + *amount));
+        // A suit's stakes can sum past 32 bits; read back narrower, they would count as none.
+        const int64_t staked =
+            LobbyText::ParseNumber<int64_t>(m_View.GetLabel(IFiveView::Label::BetCount, suit)).value_or(0);
+        m_View.SetLabel(IFiveView::Label::BetCount, suit, FigureText::Sum({staked, *amount}));
         // The points after the stake, which a reward claimed before the draw adds to.
         FiveClass::str_MyCount = f[3];
         m_View.SetLabel(IFiveView::Label::MyCount, 0, f[3]);
@@ -333,11 +334,12 @@ void FivePanelController_Phone::OnResult(const std::vector<std::string>& f)
         m_View.SetLabel(IFiveView::Label::BetCount, drawn, f[2]);
     else if (drawn == 4)
     {
-        int64_t rest = LobbyText::ParseNumber<int32_t>(f[2]).value_or(0);
-        for (int i = 0; i < 4; ++i)
-            rest -=
-                LobbyText::ParseNumber<int32_t>(m_View.GetLabel(IFiveView::Label::BetCount, i)).value_or(0);
-        m_View.SetLabel(IFiveView::Label::BetCount, 4, std::to_string(rest));
+        // Drawn the joker, its label shows the win less the other suits' stakes.
+        const auto figure = [&](const std::string& text)
+        { return LobbyText::ParseNumber<int64_t>(text).value_or(0); };
+        const auto stake = [&](int i) { return figure(m_View.GetLabel(IFiveView::Label::BetCount, i)); };
+        m_View.SetLabel(IFiveView::Label::BetCount, 4,
+                        FigureText::Sum({figure(f[2])}, {stake(0), stake(1), stake(2), stake(3)}));
     }
     m_View.SetLabel(IFiveView::Label::WinCount, 0, FiveThousands(f[2]));
     ShowPoints(FiveClass::str_MyCount);

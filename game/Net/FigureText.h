@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -40,5 +41,25 @@ inline std::string Difference(int64_t minuend, int64_t subtrahend)
 {
     return minuend >= subtrahend ? std::to_string(Distance(subtrahend, minuend))
                                  : "-" + std::to_string(Distance(minuend, subtrahend));
+}
+
+// The figures `added` less the figures `taken`, as decimal text, exact however far the sum
+// runs past 64 bits (the 128-bit sum holds a few dozen 64-bit terms).
+inline std::string Sum(std::initializer_list<int64_t> added, std::initializer_list<int64_t> taken = {})
+{
+    __int128 sum = 0;
+    for (const int64_t figure : added)
+        sum += figure;
+    for (const int64_t figure : taken)
+        sum -= figure;
+    unsigned __int128 magnitude =
+        sum < 0 ? -static_cast<unsigned __int128>(sum) : static_cast<unsigned __int128>(sum);
+    std::string digits;
+    do
+    {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return sum < 0 ? "-" + digits : digits;
 }
 } // namespace FigureText

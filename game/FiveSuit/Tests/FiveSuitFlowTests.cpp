@@ -522,6 +522,30 @@ TEST_F(FiveSuitFlowTest, ABetResultCountsItsStakeOnceForABetOfThisRound)
     EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "8800");
 }
 
+// The stakes a suit's label sums, and the joker's win less the other suits' stakes, hold past
+// 32 bits: a stake past them is not counted as none.
+TEST_F(FiveSuitFlowTest, StakesAndTheJokersWinAddUpPastThirtyTwoBits)
+{
+    m_Five->Start();
+    Receive("202%x%2,3,4,5,20%100,500,1000%20,10,2,12%200,50,30,20,60,40%66,65%9000%2147483000,0,2147483000,"
+            "0,0%0,0");
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.GetLabel(L::BetCount, 2) == "2147483000"; }));
+    m_Five->OnToggle_CountClick(2);
+    for (const char* staked : {"2147484000", "2147485000"})
+    {
+        m_Five->OnBtn_betClick(2);
+        Receive("203%bet%0%8000%1000%2");
+        Frames(2, 0.02f);
+        EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), staked);
+    }
+
+    Receive("204%draw%4,2%0,0,0,0,0,0%66,65,66%0,25");
+    Frames(2, 0.02f);
+    Receive("206%win%5000000000%5000008000");
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.winInfo; }));
+    EXPECT_EQ(m_View.GetLabel(L::BetCount, 4), "705032000"); // 5000000000 - 2147483000 - 2147485000
+}
+
 TEST_F(FiveSuitFlowTest, PointsCountUpByHalvingTheDistance)
 {
     Enter();
@@ -980,6 +1004,28 @@ TEST(FiveSuitRules, RatioLabelsNeverShowNaN)
     EXPECT_EQ(FivePanelController_Phone::InningText({"0", "0", "5"}, 1, true), "0.0%");
     EXPECT_EQ(FivePanelController_Phone::InningText({"0", "0", "5"}, 2, true), "0.0%");
     EXPECT_EQ(FivePanelController_Phone::InningText({"x", "3"}, 1, true), "0.0%");
+}
+
+// A ratio is the share to one decimal, a half rounded up as the exact quotient has it.
+TEST(FiveSuitRules, RatioLabelsRoundAHalfUp)
+{
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"16", "1"}, "6.3%"},
+        {{"80", "1"}, "1.3%"},
+        {{"400", "1"}, "0.3%"},
+        {{"16", "3"}, "18.8%"},
+        {{"8", "1"}, "12.5%"},
+        {{"3", "1"}, "33.3%"},
+        {{"3", "2"}, "66.7%"},
+        {{"160", "159"}, "99.4%"},
+        {{"7", "7"}, "100.0%"},
+        {{"2147483647", "1"}, "0.0%"},
+        {{"2", "2147483647"}, "107374182350.0%"},
+        {{"16", "-1"}, "-6.3%"},
+    };
+    for (const auto& [stats, shown] : cases)
+        EXPECT_EQ(FivePanelController_Phone::InningText(stats, 1, true), shown)
+            << stats[0] << " " << stats[1];
 }
 } // namespace
 
