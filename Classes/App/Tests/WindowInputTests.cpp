@@ -27,6 +27,7 @@
 #include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellStartup.h"
 #include "platform/shell/ShellWindow.h"
+#include "testing/EnvironmentScope.h"
 #include "testing/ShellWord.h"
 #include "testing/StateStepRun.h"
 #include "testing/player/PreferenceFile.h"
@@ -54,6 +55,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -717,10 +719,7 @@ protected:
     {
         std::string problem;
         ASSERT_TRUE(m_Server.Start(kScreenWidth, kScreenHeight, problem)) << problem;
-        const char* before = std::getenv("DISPLAY");
-        m_HadDisplay = before != nullptr;
-        m_PreviousDisplay = m_HadDisplay ? before : "";
-        setenv("DISPLAY", m_Server.Display().c_str(), 1);
+        m_Display.emplace("DISPLAY", m_Server.Display().c_str());
         CurrentThread::RecordMainThread();
         m_Shell = std::make_unique<StateStepRun>(&RegisterShellStartup);
     }
@@ -728,10 +727,7 @@ protected:
     {
         m_Window.Close();
         m_Shell.reset();
-        if (m_HadDisplay)
-            setenv("DISPLAY", m_PreviousDisplay.c_str(), 1);
-        else
-            unsetenv("DISPLAY");
+        m_Display.reset();
     }
     void Open(const char* title)
     {
@@ -744,8 +740,7 @@ protected:
     ShellWindow m_Window;
 
 private:
-    bool m_HadDisplay = false;
-    std::string m_PreviousDisplay;
+    std::optional<EnvironmentScope> m_Display;
 };
 
 TEST_F(OwnWindowTest, TheShellsClipboardIsTheWindowSystemsWhileTheWindowIsOpen)
@@ -1023,6 +1018,10 @@ protected:
             GTEST_SKIP() << "the X test extension's library (libXtst) is not installed";
         m_X = XOpenDisplay(m_Server.Display().c_str());
         ASSERT_NE(m_X, nullptr);
+        // The window's input method composes dead keys from the compose table of the locale it
+        // opens under, and a legacy locale's (GB18030's, EUC-JP's) has none: the layouts' cases
+        // are those of a UTF-8 locale, whatever locale the tests run under.
+        m_Locale.emplace("LC_ALL", "C.UTF-8");
         ASSERT_NO_FATAL_FAILURE(Open("keys"));
         std::string found;
         ASSERT_EQ(m_Server.Xdotool({"search", "--sync", "--name", "^keys$"}, &found), 0);
@@ -1115,6 +1114,7 @@ private:
     void* m_Xtst = nullptr;
     FakeKeyEvent m_FakeKey = nullptr;
     std::map<KeySym, KeyCode> m_UsKeys;
+    std::optional<EnvironmentScope> m_Locale;
 };
 
 TEST_F(KeyboardLayoutTest, EachLayoutTypesItsOwnCharactersFromTheSameKeys)

@@ -213,11 +213,13 @@ public:
 
     // Runs xdotool (the X server's test extension: real pointer and key events, as a person's
     // hands make them) with these arguments; its exit status, and what it printed in `output`.
+    // xdotool reads the text it types in its locale's character set, and the tests' texts are
+    // UTF-8: under a GB18030 or EUC-JP locale it would type other characters.
     int Xdotool(const std::vector<std::string>& arguments, std::string* output = nullptr) const
     {
         std::vector<std::string> command = {"xdotool"};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        ChildProcess tool = StartChild(command, {"DISPLAY=" + m_Display});
+        ChildProcess tool = StartChild(command, {"DISPLAY=" + m_Display, "LC_ALL=C.UTF-8"});
         if (tool.pid < 0)
             return -1;
         std::string text;
