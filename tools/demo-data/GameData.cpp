@@ -417,9 +417,9 @@ void AddListScrolling(FileContents& file, Zemra::GameObject* go, const GameGrid&
 }
 
 // The panel of a scene's loudspeaker lines (at `path`) clips them to their strip: the main game's
-// right of its title; the five-suit's and the stone game's across the layout's width at the
-// strip's height, so that on a screen wider than the layout the lines come in at the strip's right
-// end and leave at its left, as on the layout's own screen, and never run beside it.
+// right of its title; the five-suit's and the stone game's across their band at the strip's
+// height, no wider than their lines run, so that the lines come in at the strip's right end and
+// leave at its left, also on a screen wider than the layout, and never run beside it.
 UIPanelClip LoudSpeakerLinesClip(const GameWriting& writing, const std::string& path)
 {
     if (writing.scene == "3_TAVO")
@@ -432,14 +432,16 @@ UIPanelClip LoudSpeakerLinesClip(const GameWriting& writing, const std::string& 
     const auto panel = writing.widgets.find(path);
     if (band == writing.widgets.end())
         return UIPanelClip{};
+    const float panelX = panel != writing.widgets.end() ? panel->second->x : 0.0f;
     const float panelY = panel != writing.widgets.end() ? panel->second->y : 0.0f;
-    return UIPanelClip{3,
-                       float(band->second->width),
-                       float(band->second->height),
-                       0,
-                       1,
-                       band->second->x,
-                       band->second->y - panelY};
+    // Across the band, no further than the lines run: a line shows first where it starts and
+    // last where the game takes it away, so it slides in at the right and out at the left
+    // instead of appearing and vanishing whole inside the band.
+    const TickerRun run = writing.scene == "5_Stone" ? TickerRun::Stone() : TickerRun::FiveSuit();
+    const float left = std::max(band->second->x - float(band->second->width) / 2 - panelX, run.leftEnd);
+    const float right = std::min(band->second->x + float(band->second->width) / 2 - panelX, run.start);
+    return UIPanelClip{3, right - left,       float(band->second->height), 0,
+                       1, (left + right) / 2, band->second->y - panelY};
 }
 
 // `typedInto`: the object is a text field's label.

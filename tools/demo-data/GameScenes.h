@@ -162,6 +162,17 @@ struct LoudSpeakerStrip
     static constexpr float kTabWidth = 60;
 };
 
+// Where the table games move their loudspeaker lines, in the lines' panel: each line (its left
+// end) starts at `start`, and the game takes it away (or runs it again from the start) once its
+// right end has passed `leftEnd`: the stone game's at 200 and -210, the five-suit's at 340 and
+// -150.
+struct TickerRun
+{
+    static constexpr TickerRun Stone() { return {200, -210}; }
+    static constexpr TickerRun FiveSuit() { return {340, -150}; }
+    float start, leftEnd;
+};
+
 // A widget the writer adds to a described object of a scene or prefab: a sliced sprite of the
 // game's atlas, or (without a sprite) a label in the game's font (the system font). The object
 // is placed at (x, y) UI pixels from its parent. Without a sprite, a text and a size the object

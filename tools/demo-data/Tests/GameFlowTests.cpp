@@ -524,6 +524,43 @@ TEST_F(GameFlowTest, TheTableGamesLoudSpeakerLinesShowOnlyOverTheirStripsOnAWide
     }
 }
 
+// The table games' loudspeaker lines slide in at the strip's right end and out at its left: a line
+// where the game starts it, and where the game takes it away (its right end past the run's left
+// end), lies outside the panel's clip, so that no line appears or vanishes whole inside the band.
+TEST_F(GameFlowTest, TheTableGamesLoudSpeakerLinesComeAndGoAtTheStripsEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_LOGIN_SCENARIO, ""));
+    ASSERT_TRUE(InScene("1_Login"));
+    const struct
+    {
+        const char* scene;
+        float start, leftEnd, y;
+    } games[] = {{"5_Stone", 200, -210, 200}, {"6_VURU", 340, -150, 162}};
+    for (const auto& game : games)
+    {
+        SCOPED_TRACE(game.scene);
+        ASSERT_TRUE(LoadLevelNow(game.scene, -1, kLoadLevelReplacing));
+        Frames(2);
+        Zemra::GameObject* lines = ObjectAtPath(LiveRoots(), "UI Root/LoudSpeakerPanel");
+        Zemra::GameObject* line = ObjectAtPath(LiveRoots(), "UI Root/LoudSpeakerPanel/Label_LoudSpeaker");
+        ASSERT_TRUE(lines != nullptr && line != nullptr);
+        auto* panel = static_cast<UIPanel*>(ScriptInstance(*lines, "UIPanel"));
+        UIWidget* text = WidgetAt("UI Root/LoudSpeakerPanel/Label_LoudSpeaker");
+        ASSERT_TRUE(panel != nullptr && text != nullptr);
+        const Range clip = RangeOf(panel->worldCorners());
+        // The line's left end where it starts, and where its right end is when it goes (the
+        // line is pivoted at its left end).
+        line->QueryTransform()->SetLocalPosition(Vector3f(game.start, game.y, 0.0f));
+        Frames(1);
+        EXPECT_GE(RangeOf(text->worldCorners()).left, clip.right - 0.001f)
+            << "a line appears inside the band";
+        line->QueryTransform()->SetLocalPosition(Vector3f(game.leftEnd, game.y, 0.0f));
+        Frames(1);
+        EXPECT_LE(RangeOf(text->worldCorners()).left, clip.left + 0.001f)
+            << "a line vanishes inside the band";
+    }
+}
+
 // On a phone wider than the layout (16:9), the super bet drawer at rest keeps its counts beyond the
 // layout's right edge hidden: a finger where a count would lie chooses nothing; slid out into the
 // frame, the same count takes the press.
