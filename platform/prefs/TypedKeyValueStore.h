@@ -84,7 +84,7 @@ public:
     Status SyncChanges();
     // Whether SyncChanges has anything to do: a change not yet tried, or a failed write to try
     // again.
-    bool HasChangesToWrite() const;
+    [[nodiscard]] bool HasChangesToWrite() const;
     static constexpr uint32_t kRetryEveryCalls = 60; // about a second of the player's frames
 
     // The file's bytes for these values, and their reading (a failure names what is malformed
