@@ -568,7 +568,7 @@ bool PropsPanelBehaviour::OnPropsCatalogue(const std::vector<std::string>& field
         ErrorString("PropsPanel: no shop panel to build the catalogue's rows in");
         return false;
     }
-    if (BuyButtonList() != nullptr && BuyButtonList()->Count() > 0)
+    if (HasRows())
         return false;
     if (fields.size() < 4)
     {
@@ -580,6 +580,12 @@ bool PropsPanelBehaviour::OnPropsCatalogue(const std::vector<std::string>& field
     CreatePropsInfo();
     OnToggle_GameScoreClick(nullptr);
     return true;
+}
+
+bool PropsPanelBehaviour::HasRows()
+{
+    const ShopPart* part = ShopShare();
+    return part != nullptr && part->BuyButtonList != nullptr && part->BuyButtonList->Count() > 0;
 }
 
 void PropsPanelBehaviour::SetMainGameCloseCheck(std::function<void()> check)

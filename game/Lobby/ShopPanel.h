@@ -107,6 +107,9 @@ public:
     // entries joined by ';') and field 3 (points entries) fill the tables, the rows are built
     // and the points page shows. Answers whether it built.
     [[nodiscard]] static bool OnPropsCatalogue(const std::vector<std::string>& fields);
+    // Whether the shop's rows were built (this login's catalogue is in the tables they read);
+    // false outside a run.
+    [[nodiscard]] static bool HasRows();
 
     // What closing the shop in the main game runs (the main game's auto-play check).
     static void SetMainGameCloseCheck(std::function<void()> check);
