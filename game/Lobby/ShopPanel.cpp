@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -60,7 +61,8 @@ constexpr int32_t kPropsPages = 4;
 constexpr int64_t kLastShopPropsId = 99;
 
 // The lobby state's share of the shop: the panel that woke last, each props row's quantity,
-// in row order (as List_BtnBuyProps), and the main game's check when the shop closes.
+// in row order (as List_BtnBuyProps), each VIP row's package id and price as it was built (as
+// List_BtnBuyVIP), and the main game's check when the shop closes.
 // With PropsPanelBehaviour's widgets (PropsUI) and its rows' lists, made as the rows are built.
 // Scanned: it keeps them alive, as the statics it replaces did.
 struct ShopPart final : LobbyStatePart, zrt::CollectorScanned
@@ -74,6 +76,8 @@ struct ShopPart final : LobbyStatePart, zrt::CollectorScanned
 
     PropsPanelBehaviour* shopPanel = nullptr;
     std::vector<int32_t> quantities;
+    // A VIP row buys the package it shows, whatever offers (160) the hall is sent later.
+    std::vector<std::pair<std::string, std::string>> vipPackages;
     std::function<void()> mainGameCloseCheck;
 };
 
@@ -284,6 +288,8 @@ bool BuildVIPRows()
         ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyVIP");
         Ensure(PropsPanelBehaviour::List_BtnBuyVIP())->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyVIPClick>(buy);
+        if (ShopPart* part = ShopShare())
+            part->vipPackages.emplace_back(TaskClass::str_VIPID_Group[l], TaskClass::str_VIPPrice[l]);
         static constexpr const char* kVIPSprites[] = {"Props_VIP01", "Props_VIP02", "Props_VIP03"};
         if (l < 3)
             LobbyWidgets::SetSprite(RowChild(row, "Sprite"), kVIPSprites[l]);
@@ -452,7 +458,10 @@ void PropsPanelBehaviour::DestroyRows()
         if (list != nullptr)
             list->Clear();
     if (ShopPart* part = ShopShare())
+    {
         part->quantities.clear();
+        part->vipPackages.clear();
+    }
 }
 
 void PropsPanelBehaviour::SetBuyPropsEnabled(bool enabled)
@@ -499,10 +508,11 @@ void PropsPanelBehaviour::OnBuyScoreClick(ZemraEngine::GameObject* go)
 void PropsPanelBehaviour::OnBuyVIPClick(ZemraEngine::GameObject* go)
 {
     const int32_t l = IndexIn(List_BtnBuyVIP(), go);
-    if (l < 0 || size_t(l) >= TaskClass::str_VIPID_Group.size() ||
-        size_t(l) >= TaskClass::str_VIPPrice.size())
+    const ShopPart* part = ShopShare();
+    if (part == nullptr || l < 0 || size_t(l) >= part->vipPackages.size())
         return;
-    BuyVIP(TaskClass::str_VIPID_Group[size_t(l)], TaskClass::str_VIPPrice[size_t(l)]);
+    const auto& [id, price] = part->vipPackages[size_t(l)];
+    BuyVIP(id, price);
 }
 
 void PropsPanelBehaviour::OnAddPropsAccountClick(ZemraEngine::GameObject* go)

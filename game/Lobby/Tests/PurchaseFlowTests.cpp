@@ -94,6 +94,49 @@ protected:
     HallReplies m_Hall;
 };
 
+// The shop's rows are built once a login; the hall asks for the VIP offers (160) at each of
+// its starts. A VIP row buys the package it shows, whatever order or number of offers came
+// since.
+TEST_F(PurchaseFlowTest, AVipRowBuysThePackageItShowsAfterTheOffersCameAgain)
+{
+    TaskClass::str_VIPInfo_Group = {"11,月卡,30,30,1", "12,季卡,80,90,2", "13,年卡,298,365,3"};
+    TaskClass::str_VIPID_Group = {"11", "12", "13"};
+    TaskClass::str_VIPName_Group = {"月卡", "季卡", "年卡"};
+    TaskClass::str_VIPPrice = {"30", "80", "298"};
+    (void)JsonEvent::SendJsonMsg(150);
+    ASSERT_TRUE(Pump([] { return PropsPanelBehaviour::HasRows(); }));
+    ASSERT_EQ(PropsPanelBehaviour::List_BtnBuyVIP()->Count(), 3);
+    struct Offers
+    {
+        const char* what;
+        SceneState::Texts ids, prices;
+    };
+    const Offers kLater[] = {
+        {"the same offers", {"11", "12", "13"}, {"30", "80", "298"}},
+        {"a new offer first", {"10", "11", "12", "13"}, {"5", "30", "80", "298"}},
+        {"the year's gone", {"11", "12"}, {"30", "80"}},
+    };
+    const char* const kNames[] = {"月卡", "季卡", "年卡"};
+    const char* const kIds[] = {"11", "12", "13"};
+    const char* const kPrices[] = {"30", "80", "298"};
+    for (const Offers& later : kLater)
+    {
+        SCOPED_TRACE(later.what);
+        TaskClass::str_VIPID_Group = later.ids;
+        TaskClass::str_VIPPrice = later.prices;
+        for (int32_t row = 0; row < 3; ++row)
+        {
+            GameObject* buy = (*PropsPanelBehaviour::List_BtnBuyVIP())[row];
+            TaskClass::str_VIPID.clear();
+            UIEventListener::Get(buy)->OnClick();
+            EXPECT_EQ(Text(RowOf(buy), "Label_Name"), kNames[row]);
+            EXPECT_EQ(TaskClass::str_VIPID, kIds[row]);
+            EXPECT_EQ(TaskClass::str_VIP_Price, kPrices[row]);
+            GameClass::isBuyVip = false;
+        }
+    }
+}
+
 TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
 {
     LogCapture log;
