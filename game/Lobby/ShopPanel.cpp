@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -59,8 +60,10 @@ constexpr int32_t kPropsPages = 4;
 // Props ids from 100 on are not sold in the shop.
 constexpr int64_t kLastShopPropsId = 99;
 
-// The lobby state's share of the shop: the panel that woke last, each props row's quantity,
-// in row order (as List_BtnBuyProps), and the main game's check when the shop closes.
+// The lobby state's share of the shop: the panel that woke last, each props row's quantity
+// and catalogue entry, in row order (as List_BtnBuyProps), each points row's entry (as
+// List_BtnBuyScore), each VIP row's package id and price (as List_BtnBuyVIP), and the main
+// game's check when the shop closes.
 // With PropsPanelBehaviour's widgets (PropsUI) and its rows' lists, made as the rows are built.
 // Scanned: it keeps them alive, as the statics it replaces did.
 struct ShopPart final : LobbyStatePart, zrt::CollectorScanned
@@ -74,6 +77,12 @@ struct ShopPart final : LobbyStatePart, zrt::CollectorScanned
 
     PropsPanelBehaviour* shopPanel = nullptr;
     std::vector<int32_t> quantities;
+    // A row buys what it shows, as it was built: the rows live for the login, while another
+    // scene's catalogue (the dice game's shop) or the hall's next VIP offers (160) write the
+    // tables again, maybe in another order or with fewer entries.
+    std::vector<std::vector<std::string>> propsEntries;
+    std::vector<std::vector<std::string>> pointsEntries;
+    std::vector<std::pair<std::string, std::string>> vipPackages;
     std::function<void()> mainGameCloseCheck;
 };
 
@@ -215,7 +224,10 @@ bool BuildPropsRows()
         Ensure(PropsPanelBehaviour::List_BtnBuyProps())->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyPropsClick>(buy);
         if (ShopPart* part = ShopShare())
+        {
             part->quantities.push_back(1);
+            part->propsEntries.push_back(fields);
+        }
         LobbyWidgets::SetLabel(RowChild(row, "Label_Account"), "1");
         OnRowClick<&PropsPanelBehaviour::OnMinusPropsAccountClick>(RowChild(row, "Btn_MinusPropsAccount"));
         OnRowClick<&PropsPanelBehaviour::OnAddPropsAccountClick>(RowChild(row, "Btn_AddPropsAccount"));
@@ -255,6 +267,8 @@ bool BuildScoreRows()
         ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyProps_Score");
         Ensure(PropsPanelBehaviour::List_BtnBuyScore())->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyScoreClick>(buy);
+        if (ShopPart* part = ShopShare())
+            part->pointsEntries.push_back(fields);
         static constexpr const char* kCoins[] = {"Coin01", "Coin02", "Coin03", "Coin04"};
         const std::optional<int64_t> id = LobbyText::ParseNumber<int64_t>(fields[0]);
         const bool known = id && fields[0].size() == 1 && *id >= 1 && *id <= 4;
@@ -284,6 +298,8 @@ bool BuildVIPRows()
         ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyVIP");
         Ensure(PropsPanelBehaviour::List_BtnBuyVIP())->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyVIPClick>(buy);
+        if (ShopPart* part = ShopShare())
+            part->vipPackages.emplace_back(TaskClass::str_VIPID_Group[l], TaskClass::str_VIPPrice[l]);
         static constexpr const char* kVIPSprites[] = {"Props_VIP01", "Props_VIP02", "Props_VIP03"};
         if (l < 3)
             LobbyWidgets::SetSprite(RowChild(row, "Sprite"), kVIPSprites[l]);
@@ -452,7 +468,12 @@ void PropsPanelBehaviour::DestroyRows()
         if (list != nullptr)
             list->Clear();
     if (ShopPart* part = ShopShare())
+    {
         part->quantities.clear();
+        part->propsEntries.clear();
+        part->pointsEntries.clear();
+        part->vipPackages.clear();
+    }
 }
 
 void PropsPanelBehaviour::SetBuyPropsEnabled(bool enabled)
@@ -466,43 +487,32 @@ void PropsPanelBehaviour::SetBuyPropsEnabled(bool enabled)
 void PropsPanelBehaviour::OnBuyPropsClick(ZemraEngine::GameObject* go)
 {
     const int32_t index = PropsRowOf(go);
-    // The rows were made in entry order, skipping the ids that get none.
-    int32_t entry = -1;
-    for (int32_t i = 0, row = -1; index >= 0 && i < int32_t(GameClass::str_listData.size()); ++i)
-    {
-        const std::optional<int64_t> id =
-            GameClass::str_listData[size_t(i)].empty()
-                ? std::nullopt
-                : LobbyText::ParseNumber<int64_t>(GameClass::str_listData[size_t(i)][0]);
-        if (!id || *id > kLastShopPropsId)
-            continue;
-        if (++row == index)
-        {
-            entry = i;
-            break;
-        }
-    }
-    if (entry < 0)
+    const ShopPart* part = ShopShare();
+    if (part == nullptr || index < 0 || size_t(index) >= part->propsEntries.size())
         return;
-    BuyProps(entry, ShopShare()->quantities[size_t(index)],
-             LobbyText::ParseNumber<double>(GameClass::str_PropsPrices[size_t(entry)]).value_or(0));
+    const std::vector<std::string>& entry = part->propsEntries[size_t(index)];
+    BuyPropsItem(entry[0], part->quantities[size_t(index)],
+                 LobbyText::ParseNumber<double>(entry[1]).value_or(0));
 }
 
 void PropsPanelBehaviour::OnBuyScoreClick(ZemraEngine::GameObject* go)
 {
     const int32_t k = IndexIn(List_BtnBuyScore(), go);
-    if (k < 0 || size_t(k) >= GameClass::str_ScoreName.size())
+    const ShopPart* part = ShopShare();
+    if (part == nullptr || k < 0 || size_t(k) >= part->pointsEntries.size())
         return;
-    BuyScore(k, GameClass::str_ScoreName[size_t(k)], GameClass::str_ScorePrices[size_t(k)]);
+    const std::vector<std::string>& entry = part->pointsEntries[size_t(k)];
+    BuyScoreItem(entry[0], entry[2], entry[1]);
 }
 
 void PropsPanelBehaviour::OnBuyVIPClick(ZemraEngine::GameObject* go)
 {
     const int32_t l = IndexIn(List_BtnBuyVIP(), go);
-    if (l < 0 || size_t(l) >= TaskClass::str_VIPID_Group.size() ||
-        size_t(l) >= TaskClass::str_VIPPrice.size())
+    const ShopPart* part = ShopShare();
+    if (part == nullptr || l < 0 || size_t(l) >= part->vipPackages.size())
         return;
-    BuyVIP(TaskClass::str_VIPID_Group[size_t(l)], TaskClass::str_VIPPrice[size_t(l)]);
+    const auto& [id, price] = part->vipPackages[size_t(l)];
+    BuyVIP(id, price);
 }
 
 void PropsPanelBehaviour::OnAddPropsAccountClick(ZemraEngine::GameObject* go)
@@ -520,9 +530,14 @@ void PropsPanelBehaviour::BuyProps(int64_t entry, int32_t quantity, double price
     const SceneState::Rows& rows = GameClass::str_listData;
     if (entry < 0 || entry >= int64_t(rows.size()) || rows[size_t(entry)].empty())
         return;
+    BuyPropsItem(rows[size_t(entry)][0], quantity, price);
+}
+
+void PropsPanelBehaviour::BuyPropsItem(const std::string& id, int32_t quantity, double price)
+{
     GameClass::int_Accountindex = quantity;
     GameClass::double_PropsPrices = price;
-    GameClass::str_PropsIDindex = rows[size_t(entry)][0];
+    GameClass::str_PropsIDindex = id;
     (void)JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
                                                std::to_string(quantity), MsgID::PropsPurchase);
 }
@@ -532,7 +547,13 @@ void PropsPanelBehaviour::BuyScore(int64_t entry, const std::string& points, con
     const SceneState::Rows& rows = GameClass::str_listData2;
     if (entry < 0 || entry >= int64_t(rows.size()) || rows[size_t(entry)].empty())
         return;
-    GameClass::str_ScoreIDindex = rows[size_t(entry)][0];
+    BuyScoreItem(rows[size_t(entry)][0], points, money);
+}
+
+void PropsPanelBehaviour::BuyScoreItem(const std::string& id, const std::string& points,
+                                       const std::string& money)
+{
+    GameClass::str_ScoreIDindex = id;
     GameClass::str_ScoreIDprices = points;
     GameClass::str_RealMoney = money;
     GameClass::isBuyScore = true;
@@ -568,7 +589,7 @@ bool PropsPanelBehaviour::OnPropsCatalogue(const std::vector<std::string>& field
         ErrorString("PropsPanel: no shop panel to build the catalogue's rows in");
         return false;
     }
-    if (BuyButtonList() != nullptr && BuyButtonList()->Count() > 0)
+    if (HasRows())
         return false;
     if (fields.size() < 4)
     {
@@ -580,6 +601,12 @@ bool PropsPanelBehaviour::OnPropsCatalogue(const std::vector<std::string>& field
     CreatePropsInfo();
     OnToggle_GameScoreClick(nullptr);
     return true;
+}
+
+bool PropsPanelBehaviour::HasRows()
+{
+    const ShopPart* part = ShopShare();
+    return part != nullptr && part->BuyButtonList != nullptr && part->BuyButtonList->Count() > 0;
 }
 
 void PropsPanelBehaviour::SetMainGameCloseCheck(std::function<void()> check)

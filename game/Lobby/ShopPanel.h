@@ -95,6 +95,9 @@ public:
     // Points entry `entry` of GameClass::str_listData2 (`points` bought for `money`) becomes
     // the pending purchase and the pay choice opens; nothing for an entry that does not exist.
     static void BuyScore(int64_t entry, const std::string& points, const std::string& money);
+    // The same for the props item `id` and the points pack `id`.
+    static void BuyPropsItem(const std::string& id, int32_t quantity, double price);
+    static void BuyScoreItem(const std::string& id, const std::string& points, const std::string& money);
     // The VIP package `id` at `price` becomes the pending purchase and the pay choice opens.
     static void BuyVIP(const std::string& id, const std::string& price);
     // A quantity moved by `step`: never below 1, no upper limit (it stops at the largest).
@@ -107,6 +110,9 @@ public:
     // entries joined by ';') and field 3 (points entries) fill the tables, the rows are built
     // and the points page shows. Answers whether it built.
     [[nodiscard]] static bool OnPropsCatalogue(const std::vector<std::string>& fields);
+    // Whether the shop's rows were built (this login's catalogue is in the tables they read);
+    // false outside a run.
+    [[nodiscard]] static bool HasRows();
 
     // What closing the shop in the main game runs (the main game's auto-play check).
     static void SetMainGameCloseCheck(std::function<void()> check);

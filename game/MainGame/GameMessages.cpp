@@ -1,6 +1,7 @@
 #include "game/MainGame/GameMessages.h"
 
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/ShopTables.h"
 #include "game/MainGame/RoundReply.h"
 #include "game/MainGame/RoundTexts.h"
@@ -159,6 +160,10 @@ void OnPropsCatalogue(const Message& message)
     const FieldList& fields = message.fields;
     std::string f2, f3;
     ZemraEngine::Debug::Log("150__Game___-道具商城列表");
+    // The shop's rows read these tables by their entries: once built, a catalogue sent again
+    // leaves them as they are, so that every row still buys what it shows.
+    if (PropsPanelBehaviour::HasRows())
+        return;
     if (!fields.Get(2, f2))
         return;
     GameClass::Str_PropsGroup = RoundTexts::SplitNonEmpty(f2, ';');

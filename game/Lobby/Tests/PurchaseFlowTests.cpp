@@ -94,6 +94,99 @@ protected:
     HallReplies m_Hall;
 };
 
+// The shop's rows are built once a login, but the tables behind them are written again: the
+// hall asks for the VIP offers (160) at each of its starts, and the dice game's shop takes the
+// catalogue (150) anew. Each row buys what it shows, whatever order or number of entries came
+// since.
+TEST_F(PurchaseFlowTest, EachRowBuysWhatItShowsAfterTheCatalogueAndOffersCameAgain)
+{
+    TaskClass::str_VIPInfo_Group = {"11,月卡,30,30,1", "12,季卡,80,90,2", "13,年卡,298,365,3"};
+    TaskClass::str_VIPID_Group = {"11", "12", "13"};
+    TaskClass::str_VIPName_Group = {"月卡", "季卡", "年卡"};
+    TaskClass::str_VIPPrice = {"30", "80", "298"};
+    (void)JsonEvent::SendJsonMsg(150);
+    ASSERT_TRUE(Pump([] { return PropsPanelBehaviour::HasRows(); }));
+    ASSERT_EQ(PropsPanelBehaviour::List_BtnBuyProps()->Count(), 2);
+    ASSERT_EQ(PropsPanelBehaviour::List_BtnBuyScore()->Count(), 2);
+    ASSERT_EQ(PropsPanelBehaviour::List_BtnBuyVIP()->Count(), 3);
+    // The tables as a later catalogue and later offers leave them.
+    struct Later
+    {
+        const char* what;
+        SceneState::Rows props, points;
+        SceneState::Texts vipIds, vipPrices;
+    };
+    const Later kLater[] = {
+        {"the same entries",
+         {{"1", "100", "1", "喇叭", "80"},
+          {"2", "200", "1", "幸运卡", "160"},
+          {"101", "1", "1", "内部", "1"}},
+         {{"1", "6", "60000", "1"}, {"5", "30", "300000", "1"}},
+         {"11", "12", "13"},
+         {"30", "80", "298"}},
+        {"new entries first",
+         {{"3", "50", "1", "新品", "40"},
+          {"2", "200", "1", "幸运卡", "160"},
+          {"1", "100", "1", "喇叭", "80"}},
+         {{"9", "1", "10000", "1"}, {"5", "30", "300000", "1"}, {"1", "6", "60000", "1"}},
+         {"10", "11", "12", "13"},
+         {"5", "30", "80", "298"}},
+        {"fewer entries", {{"2", "200", "1", "幸运卡", "160"}}, {{"1", "6", "60000", "1"}}, {"11"}, {"30"}},
+    };
+    const auto click = [](zrt::List<GameObject*>* rows, int32_t row)
+    { UIEventListener::Get((*rows)[row])->OnClick(); };
+    for (const Later& later : kLater)
+    {
+        SCOPED_TRACE(later.what);
+        GameClass::str_listData = later.props;
+        GameClass::str_listData2 = later.points;
+        GameClass::str_PropsPrices.clear();
+        GameClass::str_ScoreName.clear();
+        GameClass::str_ScorePrices.clear();
+        for (const auto& entry : later.props)
+            GameClass::str_PropsPrices.push_back(entry[1]);
+        for (const auto& entry : later.points)
+        {
+            GameClass::str_ScoreName.push_back(entry[2]);
+            GameClass::str_ScorePrices.push_back(entry[1]);
+        }
+        TaskClass::str_VIPID_Group = later.vipIds;
+        TaskClass::str_VIPPrice = later.vipPrices;
+
+        const size_t sent = Received(152).size();
+        click(PropsPanelBehaviour::List_BtnBuyProps(), 0);
+        click(PropsPanelBehaviour::List_BtnBuyProps(), 1);
+        ASSERT_TRUE(Pump([&] { return Received(152).size() == sent + 2; }));
+        EXPECT_EQ(Received(152)[sent], R"({"PropsID":"1","Account":"1"})");
+        EXPECT_EQ(Received(152)[sent + 1], R"({"PropsID":"2","Account":"1"})");
+        EXPECT_EQ(GameClass::double_PropsPrices, 200.0);
+
+        const char* const kPacks[][3] = {{"1", "60000", "6"}, {"5", "300000", "30"}};
+        for (int32_t row = 0; row < 2; ++row)
+        {
+            GameClass::str_ScoreIDindex.clear();
+            click(PropsPanelBehaviour::List_BtnBuyScore(), row);
+            EXPECT_EQ(GameClass::str_ScoreIDindex, kPacks[row][0]);
+            EXPECT_EQ(GameClass::str_ScoreIDprices, kPacks[row][1]);
+            EXPECT_EQ(GameClass::str_RealMoney, kPacks[row][2]);
+            GameClass::isBuyScore = false;
+        }
+
+        const char* const kPackages[][3] = {
+            {"月卡", "11", "30"}, {"季卡", "12", "80"}, {"年卡", "13", "298"}};
+        for (int32_t row = 0; row < 3; ++row)
+        {
+            GameObject* buy = (*PropsPanelBehaviour::List_BtnBuyVIP())[row];
+            TaskClass::str_VIPID.clear();
+            UIEventListener::Get(buy)->OnClick();
+            EXPECT_EQ(Text(RowOf(buy), "Label_Name"), kPackages[row][0]);
+            EXPECT_EQ(TaskClass::str_VIPID, kPackages[row][1]);
+            EXPECT_EQ(TaskClass::str_VIP_Price, kPackages[row][2]);
+            GameClass::isBuyVip = false;
+        }
+    }
+}
+
 TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
 {
     LogCapture log;

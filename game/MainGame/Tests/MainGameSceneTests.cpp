@@ -1929,6 +1929,41 @@ TEST_F(MainGameSceneTest, EveryMessageDuringTheGuideAReplayTheSlotWinAndTheClear
         }
 }
 
+// The shop's rows are built once, in the hall, and read the catalogue's tables by their
+// entries; a catalogue that reaches the main game after that (the hall's request answered
+// late, or sent again with its entries in another order) leaves those tables: each row still
+// buys what it shows.
+TEST_F(MainGameSceneTest, TheShopsRowsBuyWhatTheyShowAfterACatalogueReachesTheMainGame)
+{
+    LoadScene();
+    // The tables as the hall's catalogue left them, with the rows it built.
+    PropsPanelBehaviour::BuyButtonList() = zrt::List<GameObject*>::New();
+    PropsPanelBehaviour::BuyButtonList()->Add(GameObject::New("BuyPropsInfo"));
+    GameClass::str_listData = {{"1", "100", "1", "喇叭", "80"}, {"2", "200", "1", "幸运卡", "160"}};
+    GameClass::str_PropsPrices = {"100", "200"};
+    GameClass::str_listData2 = {{"1", "6", "60000", "1"}, {"5", "30", "300000", "1"}};
+    GameClass::str_ScoreName = {"60000", "300000"};
+    GameClass::str_ScorePrices = {"6", "30"};
+    for (const char* late : {"150%shop%1,100,1,喇叭,80;2,200,1,幸运卡,160%1,6,60000,1;5,30,300000,1",
+                             "150%shop%2,200,1,幸运卡,160;1,100,1,喇叭,80%5,30,300000,1;1,6,60000,1"})
+    {
+        SCOPED_TRACE(late);
+        Receive(late, 150);
+        Run(0.1);
+        // The lucky card's row: entry 1.
+        const size_t bought = Received(152).size();
+        PropsPanelBehaviour::BuyProps(1, 2, 200);
+        ASSERT_TRUE(RunUntil([&] { return Received(152).size() > bought; }, 5));
+        EXPECT_EQ(Received(152).back().Text(), R"({"PropsID":"2","Account":"2"})");
+        // The big pack's row: entry 1, with the points and price the row shows.
+        GameClass::str_ScoreIDindex.clear();
+        PropsPanelBehaviour::BuyScore(1, GameClass::str_ScoreName[1], GameClass::str_ScorePrices[1]);
+        EXPECT_EQ(GameClass::str_ScoreIDindex, "5");
+        EXPECT_EQ(GameClass::str_ScoreIDprices, "300000");
+        EXPECT_EQ(GameClass::str_RealMoney, "30");
+    }
+}
+
 TEST_F(MainGameSceneTest, AThousandGeneratedRoundsPlayOutWithoutGrowth)
 {
     LogCapture log;
