@@ -66,6 +66,7 @@ protected:
     void TearDown() override
     {
         m_Client.reset();
+        m_Relay.reset();
         m_Server.reset();
         SettingsTesting::Clear();
         GameNetTest::TearDown();
@@ -131,6 +132,20 @@ protected:
         ASSERT_EQ(m_Reports.connects, std::vector<ConnectErrorType>{ConnectErrorType::ConnectSuccess});
     }
 
+    // As ConnectTo, with a relay cutting the stream on `rules` between the client and the server.
+    void ConnectThroughRelay(const std::string& scriptText, const std::string& rules)
+    {
+        StartServer(scriptText);
+        Fake::RelayRules relayRules;
+        std::string problem;
+        ASSERT_TRUE(Fake::ParseRelayRules(rules, relayRules, problem)) << problem;
+        m_Relay = std::make_unique<Fake::StreamRelay>(relayRules, m_Server->Port());
+        ASSERT_TRUE(m_Relay->Start());
+        StartClient(m_Relay->Port());
+        ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
+        ASSERT_EQ(m_Reports.connects, std::vector<ConnectErrorType>{ConnectErrorType::ConnectSuccess});
+    }
+
     ByteArray ServerFrame(int32_t mainId, const std::string& payload)
     {
         ByteArray frame;
@@ -142,6 +157,7 @@ protected:
     const std::thread::id m_PollingThread = std::this_thread::get_id();
     Reports m_Reports;
     std::unique_ptr<Fake::FakeGameServer> m_Server;
+    std::unique_ptr<Fake::StreamRelay> m_Relay;
     std::unique_ptr<SocketClass::SocketClass> m_Client;
 };
 
@@ -208,18 +224,9 @@ TEST_F(SocketClientTest, AStreamCutIntoSingleBytesAndPausedMidMessageArrivesAsSe
     while (list.size() < 70000)
         list += "2026-12-31%张三%-1,250%";
     SocketClass::SocketCalculate::SetPayloadEncryption(false);
-    ConnectTo("encrypt off\nexpect 1\n    merge\n        frame 60 " + list +
-              "\n        frame 61 再见\n    end\n");
-    Fake::RelayRules rules;
-    std::string problem;
-    ASSERT_TRUE(Fake::ParseRelayRules("piece=1 every=40000 pause=1000 uppiece=1", rules, problem)) << problem;
-    Fake::StreamRelay relay(rules, m_Server->Port());
-    ASSERT_TRUE(relay.Start());
-    m_Client.reset();
-    m_Reports = Reports();
-    StartClient(relay.Port());
-    ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
-    ASSERT_EQ(m_Reports.connects, std::vector<ConnectErrorType>{ConnectErrorType::ConnectSuccess});
+    ConnectThroughRelay("encrypt off\nexpect 1\n    merge\n        frame 60 " + list +
+                            "\n        frame 61 再见\n    end\n",
+                        "piece=1 every=40000 pause=1000 uppiece=1");
 
     const std::string request = "{\"Name\":\"李四\",\"Text\":\"" + std::string(3000, 'x') + "\"}";
     ASSERT_TRUE(m_Client->SendOneceMsg(1, ClientBytes(request), 0));
@@ -230,7 +237,7 @@ TEST_F(SocketClientTest, AStreamCutIntoSingleBytesAndPausedMidMessageArrivesAsSe
     ASSERT_EQ(received.size(), 1u);
     EXPECT_TRUE(received[0].Text() == request);
     EXPECT_EQ(m_Server->DroppedCount(), 0u);
-    EXPECT_EQ(relay.BytesToClient(), ServerFrame(60, list).size() + ServerFrame(61, "再见").size());
+    EXPECT_EQ(m_Relay->BytesToClient(), ServerFrame(60, list).size() + ServerFrame(61, "再见").size());
     EXPECT_TRUE(m_Reports.closes.empty());
 }
 
@@ -239,17 +246,7 @@ TEST_F(SocketClientTest, AStreamCutIntoSingleBytesAndPausedMidMessageArrivesAsSe
 TEST_F(SocketClientTest, SendsTakenInPartByAFullSocketBufferArriveWholeOnceAndInOrder)
 {
     SocketClass::SocketCalculate::SetPayloadEncryption(false);
-    ConnectTo("encrypt off\n");
-    Fake::RelayRules rules;
-    std::string problem;
-    ASSERT_TRUE(Fake::ParseRelayRules("upevery=65536 uppause=20", rules, problem)) << problem;
-    Fake::StreamRelay relay(rules, m_Server->Port());
-    ASSERT_TRUE(relay.Start());
-    m_Client.reset();
-    m_Reports = Reports();
-    StartClient(relay.Port());
-    ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
-    ASSERT_EQ(m_Reports.connects, std::vector<ConnectErrorType>{ConnectErrorType::ConnectSuccess});
+    ConnectThroughRelay("encrypt off\n", "upevery=65536 uppause=20");
 
     constexpr int kFrames = 40;
     std::vector<std::string> sent;
