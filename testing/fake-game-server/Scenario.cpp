@@ -210,6 +210,19 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
                 return false;
             }
         }
+        if (first == "relay")
+        {
+            std::string problem;
+            if (scenario.Relay || !FakeGameServer::ParseRelayRules(rest, scenario.RelayRules, problem))
+            {
+                error = "line " + std::to_string(number) + ": " +
+                        (scenario.Relay ? "a second relay line" : problem);
+                return false;
+            }
+            scenario.Relay = true;
+            gameText += "\n";
+            continue;
+        }
         if (first != "web" && first != "screenshot" && first != "click")
         {
             gameText += line + "\n";

@@ -30,6 +30,7 @@
 
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/FakeGameServerScript.h"
+#include "testing/fake-game-server/StreamRelay.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
 
 #include <memory>
@@ -60,6 +61,8 @@ struct Scenario
     FakeGameServer::Script Game;
     std::vector<WebReply> Web;
     std::vector<PlayerMark> Marks; // in the file's order
+    bool Relay = false;            // the player reaches the game server through a relay
+    FakeGameServer::RelayRules RelayRules;
 };
 
 // The lines of the player's marks file ("NAME FRAMES", "click FRAMES PATH") of the marks not

@@ -100,6 +100,16 @@ MidasLoginAddAgency, GetMoneyByTpOrderNo, ReturnServiceIp; another name is refus
 Every web call is checked as the real service checks it (SOAP action, body, Through, Sign);
 a call that fails the check is answered with a fault.
 
+A relay between the player and the game server, cutting the stream as real networks do:
+  relay [piece=N] [gap=MS] [join=MS] [every=N] [pause=MS] [uppiece=N] [upgap=MS] [upjoin=MS]
+        [upevery=N] [uppause=MS]
+                          the server's bytes reach the player in writes of N bytes (piece) with
+                          MS between them (gap), held MS after the first of a batch so that
+                          several messages come in one write (join), stopping for MS after
+                          every N bytes (every, pause); the same with "up" for the player's
+                          bytes to the server. "{game}" is then the relay's address; the tool
+                          prints "relay on 127.0.0.1:PORT".
+
 The moments the player acts on (with --marks):
   screenshot NAME after MAINID [frames=N]
                           once the first client frame with that MainID arrives, the player
@@ -248,11 +258,21 @@ int main(int argc, char** argv)
         server.Stop();
         return 1;
     }
-    FakeServers::ApplyWebReplies(scenario, "127.0.0.1:" + std::to_string(server.Port()), web);
+    // With a relay line the player reaches the game server through the relay only.
+    FakeGameServer::StreamRelay relay(scenario.RelayRules, server.Port());
+    if (scenario.Relay && !relay.Start())
+    {
+        server.Stop();
+        return 1; // the relay said why
+    }
+    FakeServers::ApplyWebReplies(
+        scenario, "127.0.0.1:" + std::to_string(scenario.Relay ? relay.Port() : server.Port()), web);
     // The scenario's "on web" rules keep what a call brought (a registered account, a purchase).
     FakeServers::RunWebRulesBeforeAnswers(web, server);
     std::printf("listening on 127.0.0.1:%u\n", server.Port());
     std::printf("web service on %s\n", web.Address().c_str());
+    if (scenario.Relay)
+        std::printf("relay on 127.0.0.1:%u\n", relay.Port());
     std::fflush(stdout);
 
     size_t printed = 0;
@@ -279,6 +299,7 @@ int main(int argc, char** argv)
         }
         std::fflush(stdout);
     }
+    relay.Stop();
     server.Stop();
     return 0;
 }

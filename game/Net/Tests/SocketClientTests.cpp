@@ -9,6 +9,7 @@
 #include "testing/ThreadStartRefusal.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/StreamRelay.h"
 #include "testing/fake-game-server/UnansweredListener.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,7 @@ protected:
     void TearDown() override
     {
         m_Client.reset();
+        m_Relay.reset();
         m_Server.reset();
         SettingsTesting::Clear();
         GameNetTest::TearDown();
@@ -130,6 +132,20 @@ protected:
         ASSERT_EQ(m_Reports.connects, std::vector<ConnectErrorType>{ConnectErrorType::ConnectSuccess});
     }
 
+    // As ConnectTo, with a relay cutting the stream on `rules` between the client and the server.
+    void ConnectThroughRelay(const std::string& scriptText, const std::string& rules)
+    {
+        StartServer(scriptText);
+        Fake::RelayRules relayRules;
+        std::string problem;
+        ASSERT_TRUE(Fake::ParseRelayRules(rules, relayRules, problem)) << problem;
+        m_Relay = std::make_unique<Fake::StreamRelay>(relayRules, m_Server->Port());
+        ASSERT_TRUE(m_Relay->Start());
+        StartClient(m_Relay->Port());
+        ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
+        ASSERT_EQ(m_Reports.connects, std::vector<ConnectErrorType>{ConnectErrorType::ConnectSuccess});
+    }
+
     ByteArray ServerFrame(int32_t mainId, const std::string& payload)
     {
         ByteArray frame;
@@ -141,6 +157,7 @@ protected:
     const std::thread::id m_PollingThread = std::this_thread::get_id();
     Reports m_Reports;
     std::unique_ptr<Fake::FakeGameServer> m_Server;
+    std::unique_ptr<Fake::StreamRelay> m_Relay;
     std::unique_ptr<SocketClass::SocketClass> m_Client;
 };
 
@@ -194,6 +211,59 @@ expect 1
     ASSERT_TRUE(PollUntil([this] { return m_Reports.frames.size() == 2; }));
     EXPECT_EQ(m_Reports.frames[0], ServerFrame(60, "abc"));
     EXPECT_EQ(m_Reports.frames[1], ServerFrame(61, "wxyz"));
+    EXPECT_TRUE(m_Reports.closes.empty());
+}
+
+// The stream as a slow or broken-up line delivers it: through a relay passing one byte per
+// write each way, so that every length field, header and multi-byte character is cut, with a
+// pause of a second in the middle of a message of some 70 KB (a year-sized list) that arrives
+// in one write with the start of the next.
+TEST_F(SocketClientTest, AStreamCutIntoSingleBytesAndPausedMidMessageArrivesAsSent)
+{
+    std::string list;
+    while (list.size() < 70000)
+        list += "2026-12-31%张三%-1,250%";
+    SocketClass::SocketCalculate::SetPayloadEncryption(false);
+    ConnectThroughRelay("encrypt off\nexpect 1\n    merge\n        frame 60 " + list +
+                            "\n        frame 61 再见\n    end\n",
+                        "piece=1 every=40000 pause=1000 uppiece=1");
+
+    const std::string request = "{\"Name\":\"李四\",\"Text\":\"" + std::string(3000, 'x') + "\"}";
+    ASSERT_TRUE(m_Client->SendOneceMsg(1, ClientBytes(request), 0));
+    ASSERT_TRUE(PollUntil([this] { return m_Reports.frames.size() == 2; }));
+    EXPECT_TRUE(m_Reports.frames[0] == ServerFrame(60, list));
+    EXPECT_EQ(m_Reports.frames[1], ServerFrame(61, "再见"));
+    const auto received = m_Server->Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_TRUE(received[0].Text() == request);
+    EXPECT_EQ(m_Server->DroppedCount(), 0u);
+    EXPECT_EQ(m_Relay->BytesToClient(), ServerFrame(60, list).size() + ServerFrame(61, "再见").size());
+    EXPECT_TRUE(m_Reports.closes.empty());
+}
+
+// The player's sends meet a full socket buffer: the relay stops reading for a while after every
+// 64 KB, so the writes are taken in part; every frame still arrives once, whole and in order.
+TEST_F(SocketClientTest, SendsTakenInPartByAFullSocketBufferArriveWholeOnceAndInOrder)
+{
+    SocketClass::SocketCalculate::SetPayloadEncryption(false);
+    ConnectThroughRelay("encrypt off\n", "upevery=65536 uppause=20");
+
+    constexpr int kFrames = 40;
+    std::vector<std::string> sent;
+    for (int i = 0; i < kFrames; ++i)
+    {
+        sent.push_back(std::to_string(i) + "%" + std::string(100000, char('a' + i % 26)) + "%红");
+        ASSERT_TRUE(m_Client->SendOneceMsg(500 + i, ClientBytes(sent.back()), 0));
+    }
+    ASSERT_TRUE(m_Server->WaitForReceived(kFrames, std::chrono::seconds(30)));
+    const auto received = m_Server->Received();
+    ASSERT_EQ(received.size(), size_t(kFrames));
+    for (int i = 0; i < kFrames; ++i)
+    {
+        EXPECT_EQ(received[i].MainID, 500 + i);
+        EXPECT_TRUE(received[i].Text() == sent[i]) << "frame " << i;
+    }
+    EXPECT_EQ(m_Server->DroppedCount(), 0u);
     EXPECT_TRUE(m_Reports.closes.empty());
 }
 

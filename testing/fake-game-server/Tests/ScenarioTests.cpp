@@ -116,7 +116,12 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
           Case{"click after 5\n", "line 1: a click needs the path of a widget"},
           Case{"click UI Root/Btn\n", "line 1: click UI Root/Btn needs 'after MAINID'"},
           Case{"click UI Root/Btn after\n", "line 1: click UI Root/Btn needs 'after MAINID'"},
-          Case{"click UI Root/Btn after 5 frames=x\n", "line 1: bad click option 'frames=x'"}})
+          Case{"click UI Root/Btn after 5 frames=x\n", "line 1: bad click option 'frames=x'"},
+          Case{"relay piece=1\nrelay gap=2\n", "line 2: a second relay line"},
+          Case{"relay piece=-1\n", "line 1: relay takes NAME=N (N from 0), not 'piece=-1'"},
+          Case{"relay piece\n", "line 1: relay takes NAME=N (N from 0), not 'piece'"},
+          Case{"relay upslow=3\n",
+               "line 1: unknown relay rule 'upslow=3' (piece, gap, join, every, pause, each also with up)"}})
     {
         EXPECT_FALSE(FakeServers::ParseScenario(c.text, scenario, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;

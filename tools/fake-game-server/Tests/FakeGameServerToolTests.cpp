@@ -193,6 +193,38 @@ TEST(FakeGameServerToolTest, WebCallsAndFramesArePrintedInTheOrderTheyCame)
 }
 
 // The help names every statement and option a scenario may hold.
+// With a relay line the game server is reached through the relay, which passes the client's
+// frame and the answer in pieces of three bytes.
+TEST(FakeGameServerToolTest, ARelayLinePutsACuttingRelayBeforeTheGameServer)
+{
+    const std::string script = WriteScript(
+        "tool-relay.script", "encrypt off\nrelay piece=3 gap=1 uppiece=3\nexpect 182\n    send 183 红色%3\n");
+    ToolProcess tool({script});
+    ASSERT_TRUE(tool.Started());
+    ASSERT_TRUE(tool.WaitForOutput("relay on 127.0.0.1:"));
+    const int client = ConnectTo(PrintedPort(tool, "relay on 127.0.0.1:"));
+    ASSERT_GE(client, 0);
+    const ByteArray frame =
+        SocketClass::SocketCalculate::PackageMyMessage(182, std::nullopt, false, "").Value();
+    ASSERT_EQ(send(client, frame.data(), frame.size(), 0), ssize_t(frame.size()));
+    std::string answer;
+    uint8_t piece[64];
+    pollfd waitFor{client, POLLIN, 0};
+    while (answer.size() < 12 + 8 && poll(&waitFor, 1, 5000) == 1)
+    {
+        const ssize_t n = recv(client, piece, sizeof(piece), 0);
+        if (n <= 0)
+            break;
+        answer.append(reinterpret_cast<const char*>(piece), size_t(n));
+    }
+    ASSERT_EQ(answer.size(), 12u + 8u);
+    EXPECT_EQ(SocketClass::ReadInt32LE(reinterpret_cast<const uint8_t*>(answer.data()) + 4), 183);
+    EXPECT_EQ(answer.substr(12), "红色%3");
+    EXPECT_TRUE(tool.WaitForOutput("received client=1 MainID=182"));
+    close(client);
+    EXPECT_EQ(tool.Signal(SIGTERM), 0);
+}
+
 TEST(FakeGameServerToolTest, TheHelpListsEveryStatement)
 {
     ToolProcess help({"--help"});
