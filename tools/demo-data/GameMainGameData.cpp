@@ -254,9 +254,11 @@ void AddNewbieGuideWidgets(std::vector<GameWidget>& all)
                    "",
                    "减线",
                    14});
-    guide.Sprite("Bg_NewBie/Go_Jewel_NewBie", 0, 0, 28, 28, 52, {70, 200, 80}, "Icon_Circle");
-    guide.Sprite("Bg_NewBie/Go_Drill_NewBie", 0, 0, 28, 28, 52, {150, 100, 60}, "Icon_Circle");
-    guide.Sprite("Bg_NewBie/Go_Bricks_NewBie", 0, 0, 40, 20, 52, {220, 170, 100}, "Flat");
+    // The later steps' pictures stand where the first step's words do but never show with them:
+    // drawn above the words, they are no ground the words are ringed against.
+    guide.Sprite("Bg_NewBie/Go_Jewel_NewBie", 0, 0, 28, 28, 53, {70, 200, 80}, "Icon_Circle");
+    guide.Sprite("Bg_NewBie/Go_Drill_NewBie", 0, 0, 28, 28, 53, {150, 100, 60}, "Icon_Circle");
+    guide.Sprite("Bg_NewBie/Go_Bricks_NewBie", 0, 0, 40, 20, 53, {220, 170, 100}, "Flat");
     guide.Sprite("Go_Arrow_NewBie", 0, 0, 24, 24, 53, {250, 220, 60}, "Icon_Circle");
     guide.Sprite("Go_Hand_NewBie", 10, -172, 30, 30, 53, {250, 220, 60}, "Icon_Ring");
     guide.Sprite("Btn_NewBieSkip", -200, 170, 90, 36, 53, {70, 120, 190}, "Rounded");

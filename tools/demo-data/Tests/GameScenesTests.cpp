@@ -1131,6 +1131,24 @@ TEST_F(GameScenesTest, TheFiveSuitScreenOpensWithoutFiguresOfItsOwnBeforeTheServ
     }
 }
 
+// The guide's first step names the two line buttons in its speech box, both words alike on the
+// box's dark ground: neither is ringed against a picture of a later step hidden at its place.
+TEST_F(GameScenesTest, TheGuidesWordsForTheLineButtonsLookAlike)
+{
+    LogCapture log;
+    AppController app(DataOptions());
+    std::vector<Zemra::GameObject*> roots;
+    ASSERT_NO_FATAL_FAILURE(LaunchedWithScene(app, "3_TAVO", roots));
+    for (const char* word : {"Go_Add_NewBie", "Go_Minus_NewBie"})
+    {
+        SCOPED_TRACE(word);
+        auto* label =
+            InstanceAt<UILabel>(roots, std::string("UI Root/Go_NewBie/Bg_NewBie/") + word, "UILabel");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->effectStyle(), UILabel::Effect::None);
+    }
+}
+
 // A widget on a path no description holds would silently be left out of the data.
 bool DescribedAt(const std::vector<GameObjectDescription>& objects, const std::string& path)
 {
