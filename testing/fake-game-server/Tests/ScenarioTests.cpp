@@ -1150,6 +1150,58 @@ TEST_F(PlayScenarioTest, ADiceTurnRunsOutOnTheServersClockWithoutHeartbeats)
     EXPECT_NE(AnswerOf(client, 456).find(R"("winner":"2002")"), std::string::npos);
 }
 
+// A dice room nobody gets ready in runs out on the server's own clock too, with no heartbeat sent
+// (a minimized window sends none): the first room made is dissolved for its owner after its forty
+// seconds, a later room's challenger leaves after forty and the room left empty closes forty
+// after that, and in Host's room Host gets ready and the player is sent out. The clock here ticks
+// ten times a second.
+TEST_F(PlayScenarioTest, ADiceRoomNobodyGetsReadyInIsDissolvedOnTheServersClockWithoutHeartbeats)
+{
+    Serve({"1000 to=dice", "100 to=dice"});
+    constexpr auto kTick = std::chrono::milliseconds(100);
+    ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
+    ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+    struct Wait
+    {
+        int32_t request;
+        std::string payload, opened;
+        std::vector<std::pair<int32_t, std::string>> ends; // each after its forty ticks
+    };
+    const Wait waits[] = {
+        {403,
+         R"({"id":"1001"})",
+         R"("pwd":"246810")",
+         {{453, R"("rid":"246810","player":"1001","isOwner":"1")"}}},
+        {403,
+         R"({"id":"1001"})",
+         R"("pwd":"246812")",
+         {{453, R"("rid":"246812","player":"2003","isOwner":"0")"}, {460, R"("reason":"0")"}}},
+        {405,
+         R"({"rid":"135790","id":"1001"})",
+         R"("oname":"Host")",
+         {{453, R"("rid":"135790","player":"1001","isOwner":"0")"}}},
+    };
+    for (const Wait& wait : waits)
+    {
+        ASSERT_TRUE(client.Send(wait.request, wait.payload));
+        auto from = std::chrono::steady_clock::now();
+        ASSERT_NE(AnswerOf(client, wait.request).find(wait.opened), std::string::npos) << wait.opened;
+        if (wait.request == 405)
+            EXPECT_NE(AnswerOf(client, 451).find(R"("oReady":"1")"), std::string::npos) << "Host gets ready";
+        for (const auto& [mainId, part] : wait.ends)
+        {
+            const std::string end = AnswerOf(client, mainId);
+            const auto ended = std::chrono::steady_clock::now();
+            EXPECT_NE(end.find(part), std::string::npos) << mainId << ": " << end;
+            EXPECT_GE(ended - from, 38 * kTick) << "the room waits its forty seconds: " << part;
+            EXPECT_LT(ended - from, 46 * kTick) << "and no longer: " << part;
+            from = ended;
+        }
+    }
+}
+
 // A five-suit table left without a word (its notice of a login elsewhere leads to the login screen
 // on the same connection) no longer sends its rounds once the connection is back in the hall.
 TEST_F(PlayScenarioTest, TheHallStopsTheFiveSuitTablesRoundsReachingItsConnection)
