@@ -1150,6 +1150,22 @@ TEST_F(PlayScenarioTest, ADiceTurnRunsOutOnTheServersClockWithoutHeartbeats)
     EXPECT_NE(AnswerOf(client, 456).find(R"("winner":"2002")"), std::string::npos);
 }
 
+// A phone's code is asked for binding (191) and for unbinding (193) alike: the answer, then the
+// code's sent notice (195), which starts the get-code button's countdown.
+TEST_F(PlayScenarioTest, ACodeAskedToBindOrToUnbindIsFollowedByTheSentNotice)
+{
+    ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
+    ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+    for (const int32_t request : {193, 191})
+    {
+        ASSERT_TRUE(client.Send(request, R"({"PhoneNumber":"13800000001"})"));
+        EXPECT_EQ(AnswerOf(client, request).rfind("0%", 0), 0u) << request;
+        EXPECT_EQ(AnswerOf(client, 195), "0%验证码已发送") << "after " << request;
+    }
+}
+
 // A dice room nobody gets ready in runs out on the server's own clock too, with no heartbeat sent
 // (a minimized window sends none): the first room made is dissolved for its owner after its forty
 // seconds, a later room's challenger leaves after forty and the room left empty closes forty
