@@ -491,6 +491,14 @@ protected:
     }
     // Each session on a connection of its own, in order.
     void PlaySessions(const std::vector<Session>& sessions);
+    // The account "player" logged in on `client`'s connection.
+    static void LogInAsPlayer(ScenarioClient& client)
+    {
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(
+            client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
+        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+    }
 
     std::unique_ptr<FakeGameServer::FakeGameServer> m_Game;
 };
@@ -643,9 +651,9 @@ TEST_F(PlayScenarioTest, AnArenaWinnersFeeIsItsRateAndTheRichMeetNoFreePointsCon
 TEST_F(PlayScenarioTest, CountsTheOpenArenasOnTheHallsStoneTile)
 {
     ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
-    ASSERT_TRUE(client.Connected());
-    ASSERT_TRUE(client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
-    ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+    LogInAsPlayer(client);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(client.Send(174, ""));
     const std::vector<std::string> config = PayloadFields(AnswerOf(client, 174));
     ASSERT_GE(config.size(), 3u);
@@ -1134,9 +1142,9 @@ TEST_F(PlayScenarioTest, ADiceTurnRunsOutOnTheServersClockWithoutHeartbeats)
     Serve({"1000 to=dice", "250 to=dice"});
     constexpr auto kTick = std::chrono::milliseconds(250);
     ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
-    ASSERT_TRUE(client.Connected());
-    ASSERT_TRUE(client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
-    ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+    LogInAsPlayer(client);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(client.Send(403, R"({"id":"1001"})"));
     ASSERT_NE(AnswerOf(client, 403).find(R"("pwd":"246810")"), std::string::npos);
     ASSERT_TRUE(client.Send(406, R"({"rid":"246810","id":"1001","isReady":"1"})"));
@@ -1155,9 +1163,9 @@ TEST_F(PlayScenarioTest, ADiceTurnRunsOutOnTheServersClockWithoutHeartbeats)
 TEST_F(PlayScenarioTest, ACodeAskedToBindOrToUnbindIsFollowedByTheSentNotice)
 {
     ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
-    ASSERT_TRUE(client.Connected());
-    ASSERT_TRUE(client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
-    ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+    LogInAsPlayer(client);
+    if (HasFatalFailure())
+        return;
     for (const int32_t request : {193, 191})
     {
         ASSERT_TRUE(client.Send(request, R"({"PhoneNumber":"13800000001"})"));
@@ -1176,9 +1184,9 @@ TEST_F(PlayScenarioTest, ADiceRoomNobodyGetsReadyInIsDissolvedOnTheServersClockW
     Serve({"1000 to=dice", "100 to=dice"});
     constexpr auto kTick = std::chrono::milliseconds(100);
     ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
-    ASSERT_TRUE(client.Connected());
-    ASSERT_TRUE(client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
-    ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+    LogInAsPlayer(client);
+    if (HasFatalFailure())
+        return;
     struct Wait
     {
         int32_t request;
