@@ -510,9 +510,11 @@ std::map<std::string, std::string> FakeGameServer::ValuesNow(const Connection* c
     const Clock::time_point now = Clock::now();
     for (const auto& [rule, due] : m_Clocks)
     {
+        // Whole seconds, rounded down: a client counting them down reaches 0 no later than the
+        // run (whose frames start its next countdown).
         const double seconds = std::chrono::duration<double>(due - now).count();
         values[rule->Name + ".left"] =
-            std::to_string(std::max<int64_t>(1, static_cast<int64_t>(std::ceil(seconds))));
+            std::to_string(std::max<int64_t>(1, static_cast<int64_t>(std::floor(seconds))));
     }
     return values;
 }

@@ -62,7 +62,8 @@
 // In payloads, in TEXT and in NUMBER, "{NAME}" stands for a value as it is when the rule's
 // statement runs, "{in.KEY}" for the client frame's member KEY (empty when it has none; always
 // empty in an every rule) and "{CLOCK.left}" for the whole seconds until the every rule CLOCK runs
-// next, rounded up and at least 1; other braces stay as they are.
+// next, rounded down (a countdown of them ends no later than the run, as a game's does) and at
+// least 1 (0 would tell another phase); other braces stay as they are.
 //
 // OPTIONS: split=A,B,...  cut the write into pieces of A, B, ... bytes (the rest is one
 // more piece), each its own write; delay=MS  send later; assist=N  AssistantID of the

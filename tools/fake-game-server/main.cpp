@@ -70,6 +70,7 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
                           every PERIOD_MS, to the clients that joined ROOM (all without to=),
                           when its values' conditions hold (runs due together go in the
                           script's order); "{NAME.left}" is the whole seconds to its next run
+                          (rounded down, at least 1)
     send [OPTIONS] MAINID [PAYLOAD]   one frame; PAYLOAD is the rest of the line; none gives
                                       a header-only frame
     push MS MAINID [PAYLOAD]          the same frame, sent MS milliseconds later

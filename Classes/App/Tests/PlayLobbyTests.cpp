@@ -300,6 +300,7 @@ TEST_F(PlayLobbyTest, ABoundPhoneIsUnboundAndANumberBoundWithCodes)
     ASSERT_TRUE(Press(panel + "Btn_GetCode"));
     EXPECT_TRUE(Received("MainID=193 ", from));
     EXPECT_TRUE(ShowsText(kHallTips, "验证码已发送")) << Describe(kHallTips);
+    EXPECT_TRUE(ShowsText(panel + "Btn_GetCode", "重发"));
     // Each tip takes the presses on it until it goes.
     EXPECT_TRUE(Hidden(kHallTips));
     ASSERT_TRUE(TypeInto(panel + "Input_SecurityCode", "4321"));
@@ -310,7 +311,9 @@ TEST_F(PlayLobbyTest, ABoundPhoneIsUnboundAndANumberBoundWithCodes)
     EXPECT_TRUE(ShowsText(panel + "Bg_Binding/Label_Title", "绑定手机"));
     EXPECT_TRUE(Hidden(kHallTips));
 
-    // Binding a number: a wrong code refused, the right one binds it.
+    // Binding a number: a wrong code refused, the right one binds it. The unbinding's code holds
+    // the get-code button back for its minute first.
+    ASSERT_TRUE(ShowsText(panel + "Btn_GetCode", "获取验证码", std::chrono::seconds(70)));
     ASSERT_TRUE(TypeInto(panel + "Input_PhoneNum", "13900000002"));
     from = m_Servers->Size();
     ASSERT_TRUE(Press(panel + "Btn_GetCode"));

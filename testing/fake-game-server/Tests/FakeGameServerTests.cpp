@@ -565,7 +565,7 @@ TEST(FakeGameServerClockTest, AnEveryRuleWithoutARoomReachesEveryClient)
 // Rounds on the server's own clock: an every rule runs at its offset and then each period, with
 // or without clients; its frames reach the clients that joined its room, until they leave; its
 // value changes choose the rules a value's condition names; "{CLOCK.left}" counts the whole
-// seconds to its next run, rounded up.
+// seconds to its next run, rounded down (never more than is left) but at least 1.
 TEST(FakeGameServerClockTest, EveryRuleRunsOnTheServersClockForTheClientsOfItsRoom)
 {
     const Script script = MustParse(R"(encrypt off
@@ -573,9 +573,10 @@ let phase open
 every tick 600 at=300 to=table
     set phase shut
     send 205 tick {tick.left}
+every slow 5000 at=2700 to=elsewhere
 expect 1
     join table
-    send 1 joined {tick.left}
+    send 1 joined {tick.left} {slow.left}
 expect 2 {phase}=shut
     send 2 shut
 expect 2
@@ -589,7 +590,7 @@ expect 3
     EXPECT_EQ(script.Rules[0].PeriodMilliseconds, 600);
     EXPECT_EQ(script.Rules[0].OffsetMilliseconds, 300);
     EXPECT_EQ(script.Rules[0].Room, "table");
-    EXPECT_TRUE(script.Rules[2].Conditions[0].ServerValue);
+    EXPECT_TRUE(script.Rules[3].Conditions[0].ServerValue);
     ::FakeGameServer::FakeGameServer server(script);
     ASSERT_TRUE(server.Start());
     auto frame = [&](int32_t mainId, const std::string& payload)
@@ -608,7 +609,7 @@ expect 3
     player.Send(ClientFrame(2, std::nullopt, false));
     EXPECT_TRUE(answers(player, 2, "open")) << "before the clock's first run";
     player.Send(ClientFrame(1, std::nullopt, false));
-    EXPECT_TRUE(answers(player, 1, "joined 1")) << "under 0.3 s to the first run";
+    EXPECT_TRUE(answers(player, 1, "joined 1 2")) << "under 0.3 s to the first run, over 2 s to slow's";
     EXPECT_TRUE(answers(player, 205, "tick 1"));
     player.Send(ClientFrame(2, std::nullopt, false));
     EXPECT_TRUE(answers(player, 2, "shut"));

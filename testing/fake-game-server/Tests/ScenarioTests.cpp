@@ -496,6 +496,14 @@ protected:
     }
     // Each session on a connection of its own, in order.
     void PlaySessions(const std::vector<Session>& sessions);
+    // The account "player" logged in on `client`'s connection.
+    static void LogInAsPlayer(ScenarioClient& client)
+    {
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(
+            client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
+        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+    }
 
     std::unique_ptr<FakeGameServer::FakeGameServer> m_Game;
 };
@@ -648,9 +656,9 @@ TEST_F(PlayScenarioTest, AnArenaWinnersFeeIsItsRateAndTheRichMeetNoFreePointsCon
 TEST_F(PlayScenarioTest, CountsTheOpenArenasOnTheHallsStoneTile)
 {
     ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
-    ASSERT_TRUE(client.Connected());
-    ASSERT_TRUE(client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
-    ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+    LogInAsPlayer(client);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(client.Send(174, ""));
     const std::vector<std::string> config = PayloadFields(AnswerOf(client, 174));
     ASSERT_GE(config.size(), 3u);
@@ -1139,9 +1147,9 @@ TEST_F(PlayScenarioTest, ADiceTurnRunsOutOnTheServersClockWithoutHeartbeats)
     Serve({"1000 to=dice", "250 to=dice"});
     constexpr auto kTick = std::chrono::milliseconds(250);
     ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
-    ASSERT_TRUE(client.Connected());
-    ASSERT_TRUE(client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
-    ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+    LogInAsPlayer(client);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(client.Send(403, R"({"id":"1001"})"));
     ASSERT_NE(AnswerOf(client, 403).find(R"("pwd":"246810")"), std::string::npos);
     ASSERT_TRUE(client.Send(406, R"({"rid":"246810","id":"1001","isReady":"1"})"));
@@ -1153,6 +1161,74 @@ TEST_F(PlayScenarioTest, ADiceTurnRunsOutOnTheServersClockWithoutHeartbeats)
     EXPECT_GE(moved - ready, 17 * kTick) << "no move while the countdown still shows time";
     EXPECT_LT(moved - ready, 32 * kTick) << "the move comes soon after the turn's end";
     EXPECT_NE(AnswerOf(client, 456).find(R"("winner":"2002")"), std::string::npos);
+}
+
+// A phone's code is asked for binding (191) and for unbinding (193) alike: the answer, then the
+// code's sent notice (195), which starts the get-code button's countdown.
+TEST_F(PlayScenarioTest, ACodeAskedToBindOrToUnbindIsFollowedByTheSentNotice)
+{
+    ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+    LogInAsPlayer(client);
+    if (HasFatalFailure())
+        return;
+    for (const int32_t request : {193, 191})
+    {
+        ASSERT_TRUE(client.Send(request, R"({"PhoneNumber":"13800000001"})"));
+        EXPECT_EQ(AnswerOf(client, request).rfind("0%", 0), 0u) << request;
+        EXPECT_EQ(AnswerOf(client, 195), "0%验证码已发送") << "after " << request;
+    }
+}
+
+// A dice room nobody gets ready in runs out on the server's own clock too, with no heartbeat sent
+// (a minimized window sends none): the first room made is dissolved for its owner after its forty
+// seconds, a later room's challenger leaves after forty and the room left empty closes forty
+// after that, and in Host's room Host gets ready and the player is sent out. The clock here ticks
+// ten times a second.
+TEST_F(PlayScenarioTest, ADiceRoomNobodyGetsReadyInIsDissolvedOnTheServersClockWithoutHeartbeats)
+{
+    Serve({"1000 to=dice", "100 to=dice"});
+    constexpr auto kTick = std::chrono::milliseconds(100);
+    ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+    LogInAsPlayer(client);
+    if (HasFatalFailure())
+        return;
+    struct Wait
+    {
+        int32_t request;
+        std::string payload, opened;
+        std::vector<std::pair<int32_t, std::string>> ends; // each after its forty ticks
+    };
+    const Wait waits[] = {
+        {403,
+         R"({"id":"1001"})",
+         R"("pwd":"246810")",
+         {{453, R"("rid":"246810","player":"1001","isOwner":"1")"}}},
+        {403,
+         R"({"id":"1001"})",
+         R"("pwd":"246812")",
+         {{453, R"("rid":"246812","player":"2003","isOwner":"0")"}, {460, R"("reason":"0")"}}},
+        {405,
+         R"({"rid":"135790","id":"1001"})",
+         R"("oname":"Host")",
+         {{453, R"("rid":"135790","player":"1001","isOwner":"0")"}}},
+    };
+    for (const Wait& wait : waits)
+    {
+        ASSERT_TRUE(client.Send(wait.request, wait.payload));
+        auto from = std::chrono::steady_clock::now();
+        ASSERT_NE(AnswerOf(client, wait.request).find(wait.opened), std::string::npos) << wait.opened;
+        if (wait.request == 405)
+            EXPECT_NE(AnswerOf(client, 451).find(R"("oReady":"1")"), std::string::npos) << "Host gets ready";
+        for (const auto& [mainId, part] : wait.ends)
+        {
+            const std::string end = AnswerOf(client, mainId);
+            const auto ended = std::chrono::steady_clock::now();
+            EXPECT_NE(end.find(part), std::string::npos) << mainId << ": " << end;
+            EXPECT_GE(ended - from, 38 * kTick) << "the room waits its forty seconds: " << part;
+            EXPECT_LT(ended - from, 46 * kTick) << "and no longer: " << part;
+            from = ended;
+        }
+    }
 }
 
 // A five-suit table left without a word (its notice of a login elsewhere leads to the login screen
