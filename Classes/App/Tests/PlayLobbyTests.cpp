@@ -285,7 +285,9 @@ TEST_F(PlayLobbyTest, TheSignInIsClaimedAndClosedAnActivityRewardClaimedAndTheHe
     ExpectEveryRequestAnswered();
 }
 
-TEST_F(PlayLobbyTest, ABoundPhoneIsUnboundAndANumberBoundWithCodes)
+// The player's bound phone: a code asked, the code's notice (which holds the get-code button back
+// for its minute), the code typed and confirmed unbind it.
+TEST_F(PlayLobbyTest, ABoundPhoneIsUnboundWithItsCode)
 {
     if (!Start() || !LogIn("player", "secret"))
         return;
@@ -295,7 +297,6 @@ TEST_F(PlayLobbyTest, ABoundPhoneIsUnboundAndANumberBoundWithCodes)
     EXPECT_TRUE(ShowsText(panel + "Bg_Binding/Label_Title", "解除绑定"));
     EXPECT_TRUE(ShowsText(panel + "Input_PhoneNum", "13800000001"));
 
-    // Unbinding: a code asked, the code's notice, the code typed and confirmed.
     size_t from = m_Servers->Size();
     ASSERT_TRUE(Press(panel + "Btn_GetCode"));
     EXPECT_TRUE(Received("MainID=193 ", from));
@@ -309,13 +310,26 @@ TEST_F(PlayLobbyTest, ABoundPhoneIsUnboundAndANumberBoundWithCodes)
     EXPECT_TRUE(Received("\"CheckCode\":\"4321\"", from));
     EXPECT_TRUE(ShowsText(kHallTips, "解绑成功")) << Describe(kHallTips);
     EXPECT_TRUE(ShowsText(panel + "Bg_Binding/Label_Title", "绑定手机"));
-    EXPECT_TRUE(Hidden(kHallTips));
+    // The unbinding's code still holds the get-code button back.
+    EXPECT_TRUE(ShowsText(panel + "Btn_GetCode", "重发"));
+    ASSERT_TRUE(Press(panel + "Btn_Close"));
+    EXPECT_TRUE(Hidden("UI Root/BindingPanel"));
+    EXPECT_TRUE(InTheHall());
+    ExpectEveryRequestAnswered();
+}
 
-    // Binding a number: a wrong code refused, the right one binds it. The unbinding's code holds
-    // the get-code button back for its minute first.
-    ASSERT_TRUE(ShowsText(panel + "Btn_GetCode", "获取验证码", std::chrono::seconds(70)));
+// 张三 has no phone bound: a number's code asked, a wrong code refused, the right one binds it and
+// pays the first binding's reward.
+TEST_F(PlayLobbyTest, ANumberIsBoundWithItsCodeAndPaysTheFirstBindingsReward)
+{
+    if (!Start() || !LogIn("张三", "123456"))
+        return;
+    ASSERT_TRUE(InTheHall());
+    const std::string panel = "UI Root/BindingPanel/";
+    ASSERT_TRUE(Press("UI Root/HallPanel/Btn_Binding"));
+    EXPECT_TRUE(ShowsText(panel + "Bg_Binding/Label_Title", "绑定手机"));
     ASSERT_TRUE(TypeInto(panel + "Input_PhoneNum", "13900000002"));
-    from = m_Servers->Size();
+    size_t from = m_Servers->Size();
     ASSERT_TRUE(Press(panel + "Btn_GetCode"));
     EXPECT_TRUE(Received("\"PhoneNumber\":\"13900000002\"", from));
     // The code is on its way: the get-code button counts down.
@@ -333,7 +347,7 @@ TEST_F(PlayLobbyTest, ABoundPhoneIsUnboundAndANumberBoundWithCodes)
     EXPECT_TRUE(ShowsText(panel + "Bg_Binding/Label_Title", "解除绑定"));
     EXPECT_TRUE(ShowsText(panel + "Btn_GetCode", "获取验证码"));
     // The first binding's reward of 30 points.
-    EXPECT_TRUE(ShowsText("UI Root/HallPanel/Label_UserScore", "123486"));
+    EXPECT_TRUE(ShowsText("UI Root/HallPanel/Label_UserScore", "88030"));
     ASSERT_TRUE(Press(panel + "Btn_Close"));
     EXPECT_TRUE(Hidden("UI Root/BindingPanel"));
     EXPECT_TRUE(InTheHall());
