@@ -682,10 +682,10 @@ void FakeGameServer::CloseConnection(Connection& connection)
     m_Changed.notify_all();
 }
 
-std::vector<ReceivedFrame> FakeGameServer::Received() const
+std::vector<ReceivedFrame> FakeGameServer::Received(size_t from) const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    return m_Received;
+    return {m_Received.begin() + std::ptrdiff_t(std::min(from, m_Received.size())), m_Received.end()};
 }
 
 size_t FakeGameServer::DroppedCount() const

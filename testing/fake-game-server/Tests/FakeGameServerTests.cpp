@@ -280,6 +280,13 @@ expect 182
     EXPECT_EQ(received[3].Connection, 1);
     // A header-only client frame: empty data in plain mode, null when encrypted.
     EXPECT_EQ(received[3].Data.has_value(), !encrypt);
+    // A reader that has seen the first frames is given only the rest.
+    const std::vector<ReceivedFrame> rest = server.Received(2);
+    ASSERT_EQ(rest.size(), 2u);
+    EXPECT_EQ(rest[0].Text(), "Page=3");
+    EXPECT_EQ(rest[1].MainID, 90);
+    EXPECT_TRUE(server.Received(4).empty());
+    EXPECT_TRUE(server.Received(9).empty());
     // Every frame handled, the one no rule matches included; three answers sent.
     ASSERT_TRUE(WaitUntil([&] { return server.HandledCount() == 4u; }));
     EXPECT_EQ(server.SentFrameCount(), 3u);

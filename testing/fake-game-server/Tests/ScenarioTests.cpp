@@ -202,6 +202,11 @@ TEST(ScenarioTest, WebRepliesAnswerCallsInOrderAndTheLastOneStays)
     ASSERT_EQ(web.Requests().size(), 3u);
     for (const Testing::FakeSoapRequest& request : web.Requests())
         EXPECT_EQ(request.checkError, "");
+    // A reader that has seen the first calls is given only the rest.
+    ASSERT_EQ(web.Requests(2).size(), 1u);
+    EXPECT_EQ(web.Requests(2)[0].recorded, web.Requests()[2].recorded);
+    EXPECT_TRUE(web.Requests(3).empty());
+    EXPECT_TRUE(web.Requests(7).empty());
 }
 
 // A client connection speaking the game's frames with the game's payload key.
