@@ -541,16 +541,8 @@ void FakeGameServer::ChangeValue(const ScriptAction& action,
         return;
     }
     // The step may be a product of whole numbers ("-100*{in.Account}": a price times a count).
-    int64_t current = 0, step = 1;
-    bool numbers = ParseWholeNumber(value, current);
-    for (size_t from = 0; numbers && from <= operand.size();)
-    {
-        const size_t times = std::min(operand.find('*', from), operand.size());
-        int64_t factor = 0;
-        numbers = ParseWholeNumber(operand.substr(from, times - from), factor) &&
-                  !__builtin_mul_overflow(step, factor, &step);
-        from = times + 1;
-    }
+    int64_t current = 0, step = 0;
+    const bool numbers = ParseWholeNumber(value, current) && EvaluateProduct(operand, step);
     int64_t sum = 0;
     if (!numbers || __builtin_add_overflow(current, step, &sum))
     {
@@ -692,10 +684,10 @@ void FakeGameServer::CloseConnection(Connection& connection)
     m_Changed.notify_all();
 }
 
-std::vector<ReceivedFrame> FakeGameServer::Received() const
+std::vector<ReceivedFrame> FakeGameServer::Received(size_t from) const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    return m_Received;
+    return {m_Received.begin() + std::ptrdiff_t(std::min(from, m_Received.size())), m_Received.end()};
 }
 
 size_t FakeGameServer::DroppedCount() const

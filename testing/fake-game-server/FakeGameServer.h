@@ -64,7 +64,9 @@ public:
                                                std::map<std::string, std::string> members,
                                                const std::string& json = {});
 
-    std::vector<ReceivedFrame> Received() const;
+    // The frames received, from the `from`th on (a reader that has seen the first ones takes only
+    // the new ones: a long session's frames are not copied again at every look).
+    std::vector<ReceivedFrame> Received(size_t from = 0) const;
     size_t DroppedCount() const;
     int AcceptedCount() const;
     int OpenCount() const;

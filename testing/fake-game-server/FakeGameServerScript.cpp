@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -193,10 +194,21 @@ bool TakeValueName(std::string& key)
     return true;
 }
 
-// "KEY", "KEY=VALUE", "KEY=md5(TEXT)", "KEY~REGEX", "{NAME}=TEXT" or "{NAME}~REGEX".
+// "KEY", "KEY=VALUE", "KEY=md5(TEXT)", "KEY~REGEX", "{NAME}=TEXT", "{NAME}~REGEX" or
+// "{NAME}<NUMBER".
 bool ParseCondition(const std::string& word, ScriptCondition& condition, std::string& reason)
 {
     const size_t equals = word.find('=');
+    if (const size_t below = word.find("}<"); word.front() == '{' && below < equals)
+    {
+        condition.Key = word.substr(0, below + 1);
+        condition.Value = word.substr(below + 2);
+        condition.ServerValue = condition.Below = true;
+        if (TakeValueName(condition.Key) && IsValueName(condition.Key) && !condition.Value->empty())
+            return true;
+        reason = "a value's bound is {NAME}<NUMBER";
+        return false;
+    }
     condition.Key = word.substr(0, equals);
     if (condition.Key.empty())
     {
@@ -327,6 +339,23 @@ std::string SubstituteValues(const std::string& text, const std::map<std::string
     return out;
 }
 
+bool EvaluateProduct(const std::string& text, int64_t& number)
+{
+    int64_t product = 1;
+    for (size_t from = 0; from <= text.size();)
+    {
+        const size_t times = std::min(text.find('*', from), text.size());
+        int64_t factor = 0;
+        if (!ParseInt(text.substr(from, times - from), INT64_MIN, INT64_MAX, factor) ||
+            std::isspace(static_cast<unsigned char>(text[from])) ||
+            __builtin_mul_overflow(product, factor, &product))
+            return false;
+        from = times + 1;
+    }
+    number = product;
+    return true;
+}
+
 bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string, std::string>& frame,
                     const std::map<std::string, std::string>& values)
 {
@@ -338,6 +367,12 @@ bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string
         return true;
     if (condition.Pattern)
         return std::regex_search(found->second, std::regex(*condition.Value));
+    if (condition.Below)
+    {
+        int64_t value = 0, bound = 0;
+        return EvaluateProduct(found->second, value) &&
+               EvaluateProduct(SubstituteValues(*condition.Value, values, frame), bound) && value < bound;
+    }
     const std::string wanted = SubstituteValues(*condition.Value, values, {});
     if (!condition.Md5)
         return found->second == wanted;

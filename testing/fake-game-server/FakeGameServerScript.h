@@ -27,8 +27,10 @@
 //                           either case, as the client sends a password; a condition KEY~REGEX
 //                           holds when a part of the member's bytes matches the ECMAScript
 //                           expression REGEX) while every value NAME holds TEXT (or, with
-//                           {NAME}~REGEX, a part of it matches REGEX); "{NAME}" in
-//                           VALUE or TEXT is the value as it is when the frame arrives
+//                           {NAME}~REGEX, a part of it matches REGEX; with {NAME}<NUMBER, the
+//                           value is a whole number below NUMBER, which may be a product
+//                           A*B*... and hold "{in.KEY}": a bet above the points held); "{NAME}"
+//                           in VALUE, TEXT or NUMBER is the value as it is when the frame arrives
 //   every NAME PERIOD_MS [at=MS] [to=ROOM] [{NAME}=TEXT ...]
 //                           starts a rule run on the server's own clock: MS milliseconds after
 //                           the server started (default 0), then every PERIOD_MS, whether or not
@@ -122,6 +124,7 @@ struct ScriptCondition
     bool Md5 = false;                 // Value is the text whose MD5 digest the member holds
     bool ServerValue = false;         // Key names a value of the server, not a member
     bool Pattern = false;             // Value is a regular expression some part of the member matches
+    bool Below = false;               // the server value is a whole number below the product Value
 };
 
 struct ScriptRule
@@ -165,6 +168,10 @@ std::string SubstituteValues(const std::string& text, const std::map<std::string
 // "{NAME}" from `values`.
 bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string, std::string>& frame,
                     const std::map<std::string, std::string>& values = {});
+
+// A whole number or a product of them ("-100*3"), in `number`; false for other text or an
+// overflow.
+bool EvaluateProduct(const std::string& text, int64_t& number);
 
 // Answers false with "line N: reason" in `error` on the first bad line.
 bool ParseScript(const std::string& text, Script& script, std::string& error);

@@ -152,10 +152,10 @@ void FakeSoapService::QueueReply(const std::string& operation, const FakeSoapRep
     m_Queued.emplace_back(operation, reply);
 }
 
-std::vector<FakeSoapRequest> FakeSoapService::Requests() const
+std::vector<FakeSoapRequest> FakeSoapService::Requests(size_t from) const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Requests;
+    return {m_Requests.begin() + std::ptrdiff_t(std::min(from, m_Requests.size())), m_Requests.end()};
 }
 
 void FakeSoapService::Forget()

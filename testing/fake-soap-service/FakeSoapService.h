@@ -85,7 +85,9 @@ public:
     // A reply for one call of the operation: queued replies answer the operation's calls in
     // the order they were queued, each once; after them SetReply's (or the default) answers.
     void QueueReply(const std::string& operation, const FakeSoapReply& reply);
-    std::vector<FakeSoapRequest> Requests() const;
+    // The calls recorded, from the `from`th on (a reader that has seen the first ones takes only
+    // the new ones).
+    std::vector<FakeSoapRequest> Requests(size_t from = 0) const;
     // Drops the recorded requests and every reply set or queued: the defaults answer again.
     void Forget();
     // Answers the held replies (those waiting and those still to come).

@@ -64,7 +64,8 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
                           holds TEXT; a VALUE md5(TEXT) is TEXT's digest, and {NAME} in
                           VALUE or TEXT a value; KEY~REGEX holds when a part of the member
                           matches the ECMAScript expression REGEX, {NAME}~REGEX a part
-                          of the value NAME
+                          of the value NAME; {NAME}<NUMBER holds while the value is a whole
+                          number below NUMBER (A*B: a product; {in.KEY} a member)
   every NAME PERIOD_MS [at=MS] [to=ROOM] [{NAME}=TEXT]
                           starts a run on the server's own clock, MS after its start and then
                           every PERIOD_MS, to the clients that joined ROOM (all without to=),
@@ -284,17 +285,24 @@ int main(int argc, char** argv)
         server.WaitForReceived(printed + 1, std::chrono::milliseconds(100));
         // What came in up to now, frames and web calls together in the order they came: each
         // was recorded (its time taken under its owner's lock) before these copies were made.
+        // Only what is not printed yet is copied, so a long session costs no more at each look.
         const auto upTo = std::chrono::steady_clock::now();
-        const std::vector<FakeGameServer::ReceivedFrame> received = server.Received();
-        const std::vector<Testing::FakeSoapRequest> calls = web.Requests();
-        while (true)
+        const std::vector<FakeGameServer::ReceivedFrame> received = server.Received(printed);
+        const std::vector<Testing::FakeSoapRequest> calls = web.Requests(printedCalls);
+        for (size_t frame = 0, call = 0;;)
         {
-            const bool frameDue = printed < received.size() && received[printed].Recorded <= upTo;
-            const bool callDue = printedCalls < calls.size() && calls[printedCalls].recorded <= upTo;
-            if (frameDue && (!callDue || received[printed].Recorded <= calls[printedCalls].recorded))
-                PrintFrame(scenario, marksPath, marksGiven, received[printed++]);
+            const bool frameDue = frame < received.size() && received[frame].Recorded <= upTo;
+            const bool callDue = call < calls.size() && calls[call].recorded <= upTo;
+            if (frameDue && (!callDue || received[frame].Recorded <= calls[call].recorded))
+            {
+                PrintFrame(scenario, marksPath, marksGiven, received[frame++]);
+                ++printed;
+            }
             else if (callDue)
-                PrintCall(scenario, calls[printedCalls++]);
+            {
+                PrintCall(scenario, calls[call++]);
+                ++printedCalls;
+            }
             else
                 break;
         }

@@ -203,6 +203,8 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"every round 100 {phase}", "line 1: every takes only"},
         {"every round 100 {phase}~(", "line 1: every takes only"},
         {"expect 90 {9-x}~a", "line 1: a pattern condition is KEY~REGEX"},
+        {"expect 90 {points}<", "line 1: a value's bound is {NAME}<NUMBER"},
+        {"expect 90 {9-x}<5", "line 1: a value's bound is {NAME}<NUMBER"},
         {"every round 100\nevery round 200", "line 2: a second every rule named round"},
         {"every round 100\n  join table", "line 2: join needs a client"},
         {"every round 100\n  tell table 0 1", "line 2: tell needs a client"},
@@ -278,6 +280,13 @@ expect 182
     EXPECT_EQ(received[3].Connection, 1);
     // A header-only client frame: empty data in plain mode, null when encrypted.
     EXPECT_EQ(received[3].Data.has_value(), !encrypt);
+    // A reader that has seen the first frames is given only the rest.
+    const std::vector<ReceivedFrame> rest = server.Received(2);
+    ASSERT_EQ(rest.size(), 2u);
+    EXPECT_EQ(rest[0].Text(), "Page=3");
+    EXPECT_EQ(rest[1].MainID, 90);
+    EXPECT_TRUE(server.Received(4).empty());
+    EXPECT_TRUE(server.Received(9).empty());
     // Every frame handled, the one no rule matches included; three answers sent.
     ASSERT_TRUE(WaitUntil([&] { return server.HandledCount() == 4u; }));
     EXPECT_EQ(server.SentFrameCount(), 3u);
@@ -368,6 +377,28 @@ TEST(FakeGameServerScriptTest, ValuesAndMembersArePutInAndPasswordsCompareByDige
     ASSERT_EQ(plain.Rules[0].Conditions.size(), 1u);
     EXPECT_FALSE(plain.Rules[0].Conditions[0].Md5);
     EXPECT_EQ(plain.Rules[0].Conditions[0].Value, std::optional<std::string>("(hello)"));
+
+    // A value below a bound: a product of values and members, compared as whole numbers (a
+    // bet of 300 on two lines is above 599 points); text that is no number never holds.
+    const Script bound = MustParse("let points 0\nexpect 102 {points}<{in.Count}*{in.Line}\n");
+    ASSERT_EQ(bound.Rules[0].Conditions.size(), 1u);
+    const ScriptCondition& below = bound.Rules[0].Conditions[0];
+    const struct
+    {
+        std::string points, count, line;
+        bool holds;
+    } bets[] = {{"599", "300", "2", true},
+                {"600", "300", "2", false},
+                {"-5", "0", "3", true},
+                {"10", "1", "-4", false},
+                {"99", "x", "2", false},
+                {"9x", "300", "2", false},
+                {"1", "9223372036854775807", "2", false},
+                {"", "1", "1", false}};
+    for (const auto& bet : bets)
+        EXPECT_EQ(ConditionHolds(below, {{"Count", bet.count}, {"Line", bet.line}}, {{"points", bet.points}}),
+                  bet.holds)
+            << bet.points << " < " << bet.count << "*" << bet.line;
 }
 
 // A login answered only for the listed account and password (anything else falls through to

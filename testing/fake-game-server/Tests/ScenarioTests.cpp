@@ -202,6 +202,11 @@ TEST(ScenarioTest, WebRepliesAnswerCallsInOrderAndTheLastOneStays)
     ASSERT_EQ(web.Requests().size(), 3u);
     for (const Testing::FakeSoapRequest& request : web.Requests())
         EXPECT_EQ(request.checkError, "");
+    // A reader that has seen the first calls is given only the rest.
+    ASSERT_EQ(web.Requests(2).size(), 1u);
+    EXPECT_EQ(web.Requests(2)[0].recorded, web.Requests()[2].recorded);
+    EXPECT_TRUE(web.Requests(3).empty());
+    EXPECT_TRUE(web.Requests(7).empty());
 }
 
 // A client connection speaking the game's frames with the game's payload key.
@@ -448,6 +453,8 @@ struct Step
     std::function<void()> before = {};
     // A text the answer must not hold (none when empty).
     std::string absent = {};
+    // The answer's MainID when it is not the request's (a refusal of its own).
+    int32_t answerId = 0;
 };
 struct Session
 {
@@ -539,7 +546,7 @@ void PlayScenarioTest::PlaySessions(const std::vector<Session>& sessions)
             for (int tries = 0; tries < 100 && answer.find(step.answer) == std::string::npos; ++tries)
             {
                 ASSERT_TRUE(client.Send(step.mainId, step.request));
-                answer = AnswerOf(client, step.mainId);
+                answer = AnswerOf(client, step.answerId != 0 ? step.answerId : step.mainId);
                 if (!step.before)
                     break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -1266,3 +1273,38 @@ TEST_F(PlayScenarioTest, TheHallStopsTheFiveSuitTablesRoundsReachingItsConnectio
     EXPECT_EQ(std::ranges::count(framesWithin(700), 205), 0) << "back in the hall, they stop";
 }
 } // namespace
+
+// Every stake the hand-play server takes is refused when it is above the points held, with the
+// game's own refusal, and leaves the wallet as it was: the player's points all put in the
+// strongbox and 600 drawn back, a 500 chip is taken and then a 1000 chip refused, and the main
+// game's bet, a stone challenge, a dice room made, joined or raised above the 100 left are refused.
+TEST_F(PlayScenarioTest, RefusesEveryStakeAboveThePointsHeld)
+{
+    const std::string draw =
+        R"({"userid":"1001","passwd":")" + ToMD5::Encrypt("888888") + R"(","point":"600"})";
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{2003, R"({"userid":"1001","point":"123456"})", R"("aPoint":"0")"},
+          {2004, draw, R"("aPoint":"600")"},
+          {203, R"({"PokerID":"2","BetID":"1"})", "203%bet%0%100%500%2"},
+          {203, R"({"PokerID":"2","BetID":"2"})", "203%bet%3%100%0%2"},
+          {203, R"({"PokerID":"1","BetID":"0"})", "203%bet%0%0%100%1"},
+          {203, R"({"PokerID":"1","BetID":"0"})", "203%bet%3%0%0%1"},
+          {2004, draw, R"("aPoint":"600")"},
+          {102, R"({"Count":"200","Line":"5"})", "105%funds", {}, {}, 105},
+          {102, R"({"Count":"301","Line":"2"})", "105%funds", {}, {}, 105},
+          {308, R"({"LoginID":"11","LoginPW":"","GestureChoice":"1"})", "308%bet%6%"},
+          {308, R"({"LoginID":"16","LoginPW":"","GestureChoice":"0"})", "308%bet%6%"},
+          {403, R"({"id":"1001"})", R"("reasonType":"2001")"},
+          {405, R"({"rid":"135790","id":"1001"})", R"("reasonType":"3002")"},
+          {113, "", "113%score%600"}}},
+        // A room made with enough points: its stake raised above them is refused, the room's as it was.
+        {"李四",
+         "123456",
+         {{403, R"({"id":"1006"})", R"("betP":"60000")"},
+          {404, R"({"rid":"246810","id":"1006","newP":"200001"})", R"("reasonType":"2001")"},
+          {113, "", "113%score%200000"}}},
+    };
+    PlaySessions(sessions);
+}
