@@ -546,7 +546,8 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
                                                     condition.ServerValue)
                     rule.Conditions.push_back(std::move(condition));
                 else
-                    return fail("every takes only at=MS, to=ROOM and {NAME}=TEXT or {NAME}~REGEX");
+                    return fail(
+                        "every takes only at=MS, to=ROOM and {NAME}=TEXT, {NAME}~REGEX or {NAME}<NUMBER");
             }
             for (const ScriptRule& other : script.Rules)
                 if (other.trigger == ScriptRule::Trigger::Every && other.Name == rule.Name)

@@ -66,7 +66,7 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
                           matches the ECMAScript expression REGEX, {NAME}~REGEX a part
                           of the value NAME; {NAME}<NUMBER holds while the value is a whole
                           number below NUMBER (A*B: a product; {in.KEY} a member)
-  every NAME PERIOD_MS [at=MS] [to=ROOM] [{NAME}=TEXT]
+  every NAME PERIOD_MS [at=MS] [to=ROOM] [{NAME}=TEXT|{NAME}~REGEX|{NAME}<NUMBER]
                           starts a run on the server's own clock, MS after its start and then
                           every PERIOD_MS, to the clients that joined ROOM (all without to=),
                           when its values' conditions hold (runs due together go in the
