@@ -59,6 +59,7 @@ void DiceGameControllerBehaviour::Start()
         return;
     InitUI();
     RunningDiceScene()->Controller().StartHeartBeat();
+    RunningDiceScene()->Controller().TestConnectionOnStart();
 }
 
 void DiceGameControllerBehaviour::InitUI()

@@ -106,6 +106,16 @@ void DiceGameController::Start()
 {
     InitUI();
     StartHeartBeat();
+    TestConnectionOnStart();
+}
+
+void DiceGameController::TestConnectionOnStart()
+{
+    // The socket layer tells the scene of a close only while it is loaded: a connection lost
+    // as the scene was being loaded (a server that answered the entry or the relink and went
+    // away) is told here, or the player would be left in a game with no way back.
+    if (m_Services.connected && !m_Services.connected())
+        TestConnection();
 }
 
 void DiceGameController::InitUI()

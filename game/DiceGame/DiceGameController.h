@@ -118,6 +118,8 @@ struct DiceServices
     // The engine's generator: a number from 0 up to count - 1 (the open sound's pick); empty
     // picks 0.
     std::function<int32_t(int32_t count)> drawIndex;
+    // The game-server connection is up (empty: taken as up).
+    std::function<bool()> connected;
 };
 
 // The rules' panel: its text set, then shown.
@@ -177,6 +179,9 @@ public:
     void StopHeartBeat() { m_HeartBeat = false; }
     void StartHeartBeat();
     void TestConnection();
+    // At the scene's start: the disconnect dialog when the connection was lost before the
+    // scene could be told of it.
+    void TestConnectionOnStart();
     [[nodiscard]] bool HandleMessage(MsgID id, const std::string& text) override;
     [[nodiscard]] bool HandleNamedEvent(const std::string& name) override;
     // The account was signed in elsewhere: its notice, whose confirm leads to the login, stays

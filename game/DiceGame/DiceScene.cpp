@@ -187,6 +187,7 @@ DiceServices MakeDiceServices()
     { PluginsSDK::ExecutePluginsEvent(static_cast<PluginsEvent>(eventId), text); };
     services.openBank = [] { OpenStrongboxFromGame(); };
     services.drawIndex = [](int32_t count) { return ZemraEngine::Random::Range(0, count); };
+    services.connected = [] { return SocketWork::Connected(); };
     services.openClubDole = [](const std::string& points)
     {
         if (ClubDolePanel::clubDolePanel() == nullptr)

@@ -343,8 +343,7 @@ void GlobalPanelBehaviour::Update()
         AnswerBackKey();
     // Every frame while the connection is lost: the scene's notice is raised again each time, so
     // it stays above any window opened after it until the player answers it.
-    const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
-    if (socket == nullptr || socket->IsConnect())
+    if (SocketWork::Connected())
         return;
     if (LostConnectionHandler handler = GetLostConnectionHandler(); handler != nullptr)
         handler(zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()));

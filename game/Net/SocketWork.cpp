@@ -138,6 +138,12 @@ std::shared_ptr<SocketClass::SocketClass> SocketWork::PySocket()
     return net->m_PySocket;
 }
 
+bool SocketWork::Connected()
+{
+    const std::shared_ptr<SocketClass::SocketClass> socket = PySocket();
+    return socket == nullptr || socket->IsConnect();
+}
+
 void SocketWork::Update()
 {
     ASSERT_MAIN_THREAD("SocketWork::Update");

@@ -52,6 +52,9 @@ public:
     // JSON sender's connection (JsonEvent). Replaced by each attempt; the previous
     // client is closed on the main thread at the next Update (never inside its own callback).
     static std::shared_ptr<SocketClass::SocketClass> PySocket();
+    // False once a connection was started and is not connected (lost, refused or still being
+    // made); true before the first attempt. The scenes' connection tests ask it.
+    [[nodiscard]] static bool Connected();
 
     // Main thread, once per rendered frame: closes replaced clients, polls the live one (at
     // most one connect result, one received frame and one close reason) and runs this

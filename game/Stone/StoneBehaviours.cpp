@@ -734,11 +734,7 @@ void StoneControllerBehaviour::Awake()
     StoneServices services;
     services.loadScene = [](const std::string& name)
     { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); };
-    services.connected = []
-    {
-        const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
-        return socket == nullptr || socket->IsConnect();
-    };
+    services.connected = [] { return SocketWork::Connected(); };
     services.openBank = [] { OpenStrongboxFromGame(); };
     services.openClubDole = []
     {

@@ -37,6 +37,7 @@
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/RouterClient.h"
 #include "testing/fake-game-server/Scenario.h"
+#include "testing/fake-soap-service/FakeSoapService.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/Sprites/UIAtlas.h"
 #include "toolkit/Core/Sprites/UISprite.h"
@@ -582,6 +583,33 @@ TEST_F(DiceSceneTest, ALostConnectionShowsTheDialogThatLeadsBackToTheLogin)
     EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox/Btn_Yes"));
     EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox/Btn_OK"));
     EXPECT_FALSE(Shown("Win_Login/Panel_DialogBox/Btn_Cancle"));
+}
+
+// A server that answered and went away as the scene was being loaded (the hall's entry reply
+// and the close taken in one poll, before the scene could hear of the close): the scene opens
+// with the notice that leads back to the login, not as a game whose requests go nowhere.
+TEST_F(DiceSceneTest, ASceneLoadedOnALostConnectionOpensWithTheDialog)
+{
+    FakeGameServer::Script script;
+    std::string error;
+    ASSERT_TRUE(FakeGameServer::ParseScript("on connect\n    close delay=20\n", script, error)) << error;
+    FakeGameServer::FakeGameServer server(script);
+    ASSERT_TRUE(server.Start());
+    // The close's reports (the read's and the keep-alive's) are taken here.
+    LogCapture log;
+    SocketWork::SocketConnectForWebIp(
+        Testing::FakeSoapService::EncryptedServerList("127.0.0.1:" + std::to_string(server.Port())));
+    ASSERT_TRUE(WaitUntil(
+        [&log]
+        {
+            SocketWork::Update();
+            std::this_thread::sleep_for(1ms);
+            return log.ContainsText("断开回调函数") && log.ContainsText("判断到断开链接 SendMsgError0");
+        }));
+    LoadScene();
+    ASSERT_TRUE(Shown("Win_Login/Panel_DialogBox"));
+    EXPECT_EQ(Text("Win_Login/Panel_DialogBox/Label_Content"), "您已断线，需要重新登陆!");
+    EXPECT_TRUE(Shown("Win_Login/Panel_DialogBox/Btn_Yes"));
 }
 
 TEST_F(DiceSceneTest, TheDeveloperKeySixRunsTheGamesConnectionTest)
