@@ -277,7 +277,8 @@ void AddGuildWidgets(std::vector<GameWidget>& all)
     sprite(info + "ClubJoinInfo/Btn_Yes", 165, 0, 50, 24, 62, {60, 190, 90}, "Rounded");
     sprite(info + "ClubJoinInfo/Btn_No", 225, 0, 50, 24, 62, {200, 70, 70}, "Rounded");
     label(info + "Btn_ApplicantionInfo/Lb_ApplicantionInfo", 0, 0, 80, "入会审核", 18);
-    sprite(info + "Btn_ApplicantionInfo/Go_ApplyNum", 38, 16, 22, 22, 63, {220, 60, 60}, "Icon_Circle");
+    // The count on the button's top right corner, its rim short of the next button (leaving the guild).
+    sprite(info + "Btn_ApplicantionInfo/Go_ApplyNum", 36, 16, 22, 22, 63, {220, 60, 60}, "Icon_Circle");
     all.push_back({"2_Hall",
                    club + info + "Btn_ApplicantionInfo/Go_ApplyNum/Label",
                    0,

@@ -1015,20 +1015,37 @@ expect 404 newP=70000
     EXPECT_TRUE(RunUntil([] { return LabelText("Panel_Main/Owner/Piont/Label") == "3 个"; }, 120));
 }
 
+// The hit census of the screen shown at `width` x `height`: each finding fails the test.
+void ExpectPressesLandOnTheirPictures(int width, int height)
+{
+    int checked = 0;
+    for (const std::string& finding : GameDataTests::HitCensus(width, height, &checked))
+        ADD_FAILURE() << finding;
+    EXPECT_GT(checked, 0) << "no control shown";
+}
+
 // On each screen, a press on a control's picture (its centre and just inside its corners)
 // reaches that control, not one hidden under a picture drawn over it nor an empty place; each
 // control takes presses on its pictures only; and no shown control lies off the screen. So on a
 // 4:3 screen and on a 16:9 one, where the layout's edges stand apart.
 TEST_F(GameFlowTest, EveryScreensPressesLandOnTheControlItsPictureShows)
 {
-    WalkEveryScreen({{640, 480}, {1136, 640}},
-                    [](int width, int height, const std::string&)
-                    {
-                        int checked = 0;
-                        for (const std::string& finding : GameDataTests::HitCensus(width, height, &checked))
-                            ADD_FAILURE() << finding;
-                        EXPECT_GT(checked, 0) << "no control shown";
-                    });
+    WalkEveryScreen({{640, 480}, {1136, 640}}, [](int width, int height, const std::string&)
+                    { ExpectPressesLandOnTheirPictures(width, height); });
+}
+
+// On a tablet's 2048 x 1536 screen a layout pixel spans more than three screen pixels, so a press
+// just inside the edge of a picture falls within a layout pixel of its neighbour: the guild's
+// applicant count, on the corner of its button, still takes the presses on its rim for that
+// button, not for the button beside it that leaves the guild.
+TEST_F(GameFlowTest, TheGuildsButtonsTakeThePressesOnTheirPicturesOnATabletsScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall("", 2048, 1536));
+    Press("UI Root/HallPanel/Btn_Club");
+    ASSERT_TRUE(RunUntil(
+        [] { return Shown("UI Root/ClubPanel/ClubInfoPanel/Btn_ApplicantionInfo/Go_ApplyNum"); }, 600));
+    Frames(30);
+    ExpectPressesLandOnTheirPictures(2048, 1536);
 }
 
 // Texts that read too faintly still, each for its reason: the label's path fragment.
