@@ -1308,3 +1308,31 @@ TEST_F(PlayScenarioTest, RefusesEveryStakeAboveThePointsHeld)
     };
     PlaySessions(sessions);
 }
+
+// An arena set up puts its stake up: the points go down by it, with a password or without, and a
+// stake above the points held, or above what any wallet holds, is refused (tip 8) with the wallet
+// as it was.
+TEST_F(PlayScenarioTest, AnArenaSetUpTakesItsStakeAndOneAboveThePointsIsRefused)
+{
+    const auto arena = [](const std::string& name, const std::string& stake, const std::string& password)
+    {
+        return R"({"ArenaName":")" + name + R"(","GestureChoice":"1","ArenaScore":")" + stake +
+               R"(","ArenaPassword":")" + password + R"("})";
+    };
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{306, arena("Big", "123457", ""), "306%arena%0%8"},
+          {306, arena("Huge", "99999999999999999999", ""), "306%arena%0%8"},
+          {306, arena("Huge", "9300000000000000000", ""), "306%arena%0%8"},
+          {113, "", "113%score%123456"},
+          {306, arena("Open", "1000", ""), "306%arena%1"},
+          {113, "", "113%score%122456"},
+          {306, arena("Shut", "2000", "1234"), "306%arena%1"},
+          {113, "", "113%score%120456"},
+          {310, "", "310%mine%Shut,2000,1,-1,-1,1,0,-1,12:30,0#Open,1000,1,"},
+          {306, arena("All", "120456", ""), "306%arena%1"},
+          {113, "", "113%score%0"}}},
+    };
+    PlaySessions(sessions);
+}
