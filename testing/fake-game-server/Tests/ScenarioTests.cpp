@@ -1336,3 +1336,29 @@ TEST_F(PlayScenarioTest, AnArenaSetUpTakesItsStakeAndOneAboveThePointsIsRefused)
     };
     PlaySessions(sessions);
 }
+
+// A strongbox move takes no more than its source holds: a deposit above the wallet's points, a
+// draw above the strongbox's and either past what any balance holds are refused as too few
+// points (1006), both balances as they were; the whole of either moves.
+TEST_F(PlayScenarioTest, AStrongboxMoveAboveTheBalanceItTakesFromIsRefused)
+{
+    const auto draw = [](const std::string& point) {
+        return R"({"userid":"1001","passwd":")" + ToMD5::Encrypt("888888") + R"(","point":")" + point +
+               R"("})";
+    };
+    const auto deposit = [](const std::string& point)
+    { return R"({"userid":"1001","point":")" + point + R"("})"; };
+    const std::string tooFew = R"("reasonType":"1006")";
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{2003, deposit("123457"), tooFew},
+          {2003, deposit("99999999999999999999"), tooFew},
+          {2004, draw("1234568"), tooFew},
+          {2004, draw("9300000000000000000"), tooFew},
+          {2001, "", R"("bPoint":"1234567","aPoint":"123456")"},
+          {2003, deposit("123456"), R"("bPoint":"1358023","aPoint":"0")"},
+          {2004, draw("1358023"), R"("bPoint":"0","aPoint":"1358023")"}}},
+    };
+    PlaySessions(sessions);
+}
