@@ -1362,3 +1362,27 @@ TEST_F(PlayScenarioTest, AStrongboxMoveAboveTheBalanceItTakesFromIsRefused)
     };
     PlaySessions(sessions);
 }
+
+// Props and a guild donation cost no more than the points held: the player (a VIP) with 100
+// points left buys no two loudspeakers (160) but one (80), and then donates no 1000 of its 20;
+// 张三 (no VIP) buys no thousand lucky cards (200000) of its 88000. The wallets and the props
+// stay as those refusals left them.
+TEST_F(PlayScenarioTest, PropsAndADonationAboveThePointsHeldAreRefused)
+{
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{2003, R"({"userid":"1001","point":"123356"})", R"("aPoint":"100")"},
+          {152, R"({"PropsID":"1","Account":"2"})", "152%buy%x%x%2"},
+          {152, R"({"PropsID":"1","Account":"1"})", "152%buy%x%x%0"},
+          {1011, R"({"guildID":"777","point":"1000"})", R"("desc":"5051")"},
+          {113, "", "113%score%20"},
+          {151, "", "151%props%1,4;2,5"}}},
+        {"张三",
+         "123456",
+         {{152, R"({"PropsID":"2","Account":"1000"})", "152%buy%x%x%2"},
+          {113, "", "113%score%88000"},
+          {151, "", "151%props%1,1;2,0"}}},
+    };
+    PlaySessions(sessions);
+}
