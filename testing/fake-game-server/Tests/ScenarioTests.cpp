@@ -749,14 +749,22 @@ TEST_F(PlayScenarioTest, AnOrderChargesTheCataloguesPriceOfItsProduct)
 }
 
 // Founding a guild costs 100000 points and needs level 5: the guest (level 1) and 张三 (88000
-// points) are refused with the reason and keep their wallets; 李四 founds one and pays for it.
-TEST_F(PlayScenarioTest, RefusesAGuildFoundedBelowItsLevelOrWithoutItsCost)
+// points) are refused with the reason and keep their wallets; 李四 founds one and pays for it,
+// and cannot raise it once his wallet is below the raise's cost.
+TEST_F(PlayScenarioTest, RefusesAGuildFoundedBelowItsLevelOrAGuildFoundedOrRaisedWithoutItsCost)
 {
     const std::string found = R"({"guildName":"Comets"})";
     const std::vector<Session> sessions = {
         {"guest_77", "", {{1002, found, R"("desc":"5010")"}, {113, "", "113%score%5000"}}},
         {"张三", "123456", {{1002, found, R"("desc":"5005")"}, {113, "", "113%score%88000"}}},
         {"李四", "123456", {{1002, found, R"("ret":"1")"}, {113, "", "113%score%100000"}}},
+        // Its first raise costs 10000, which the founder no longer holds once 95000 are in the
+        // strongbox: refused, the wallet as it was.
+        {"李四",
+         "123456",
+         {{2003, R"({"userid":"1006","point":"95000"})", R"("aPoint":"5000")"},
+          {1006, R"({"guildID":"81006"})", R"("desc":"5023")"},
+          {113, "", "113%score%5000"}}},
     };
     PlaySessions(sessions);
 }
