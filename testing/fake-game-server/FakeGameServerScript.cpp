@@ -370,8 +370,14 @@ bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string
     if (condition.Below)
     {
         int64_t value = 0, bound = 0;
-        return EvaluateProduct(found->second, value) &&
-               EvaluateProduct(SubstituteValues(*condition.Value, values, frame), bound) && value < bound;
+        if (!EvaluateProduct(found->second, value))
+            return false;
+        const std::string boundText = SubstituteValues(*condition.Value, values, frame);
+        if (EvaluateProduct(boundText, bound))
+            return value < bound;
+        // Digits alone past 64 bits (an amount typed beyond any balance) lie above every value.
+        return boundText.size() > 18 &&
+               std::all_of(boundText.begin(), boundText.end(), [](char c) { return c >= '0' && c <= '9'; });
     }
     const std::string wanted = SubstituteValues(*condition.Value, values, {});
     if (!condition.Md5)

@@ -29,7 +29,8 @@
 //                           expression REGEX) while every value NAME holds TEXT (or, with
 //                           {NAME}~REGEX, a part of it matches REGEX; with {NAME}<NUMBER, the
 //                           value is a whole number below NUMBER, which may be a product
-//                           A*B*... and hold "{in.KEY}": a bet above the points held); "{NAME}"
+//                           A*B*... and hold "{in.KEY}": a bet above the points held; digits
+//                           alone past 64 bits lie above every value); "{NAME}"
 //                           in VALUE, TEXT or NUMBER is the value as it is when the frame arrives
 //   every NAME PERIOD_MS [at=MS] [to=ROOM] [{NAME}=TEXT ...]
 //                           starts a rule run on the server's own clock: MS milliseconds after

@@ -749,14 +749,22 @@ TEST_F(PlayScenarioTest, AnOrderChargesTheCataloguesPriceOfItsProduct)
 }
 
 // Founding a guild costs 100000 points and needs level 5: the guest (level 1) and 张三 (88000
-// points) are refused with the reason and keep their wallets; 李四 founds one and pays for it.
-TEST_F(PlayScenarioTest, RefusesAGuildFoundedBelowItsLevelOrWithoutItsCost)
+// points) are refused with the reason and keep their wallets; 李四 founds one and pays for it,
+// and cannot raise it once his wallet is below the raise's cost.
+TEST_F(PlayScenarioTest, RefusesAGuildFoundedBelowItsLevelOrAGuildFoundedOrRaisedWithoutItsCost)
 {
     const std::string found = R"({"guildName":"Comets"})";
     const std::vector<Session> sessions = {
         {"guest_77", "", {{1002, found, R"("desc":"5010")"}, {113, "", "113%score%5000"}}},
         {"张三", "123456", {{1002, found, R"("desc":"5005")"}, {113, "", "113%score%88000"}}},
         {"李四", "123456", {{1002, found, R"("ret":"1")"}, {113, "", "113%score%100000"}}},
+        // Its first raise costs 10000, which the founder no longer holds once 95000 are in the
+        // strongbox: refused, the wallet as it was.
+        {"李四",
+         "123456",
+         {{2003, R"({"userid":"1006","point":"95000"})", R"("aPoint":"5000")"},
+          {1006, R"({"guildID":"81006"})", R"("desc":"5023")"},
+          {113, "", "113%score%5000"}}},
     };
     PlaySessions(sessions);
 }
@@ -1305,6 +1313,84 @@ TEST_F(PlayScenarioTest, RefusesEveryStakeAboveThePointsHeld)
          {{403, R"({"id":"1006"})", R"("betP":"60000")"},
           {404, R"({"rid":"246810","id":"1006","newP":"200001"})", R"("reasonType":"2001")"},
           {113, "", "113%score%200000"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// An arena set up puts its stake up: the points go down by it, with a password or without, and a
+// stake above the points held, or above what any wallet holds, is refused (tip 8) with the wallet
+// as it was.
+TEST_F(PlayScenarioTest, AnArenaSetUpTakesItsStakeAndOneAboveThePointsIsRefused)
+{
+    const auto arena = [](const std::string& name, const std::string& stake, const std::string& password)
+    {
+        return R"({"ArenaName":")" + name + R"(","GestureChoice":"1","ArenaScore":")" + stake +
+               R"(","ArenaPassword":")" + password + R"("})";
+    };
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{306, arena("Big", "123457", ""), "306%arena%0%8"},
+          {306, arena("Huge", "99999999999999999999", ""), "306%arena%0%8"},
+          {306, arena("Huge", "9300000000000000000", ""), "306%arena%0%8"},
+          {113, "", "113%score%123456"},
+          {306, arena("Open", "1000", ""), "306%arena%1"},
+          {113, "", "113%score%122456"},
+          {306, arena("Shut", "2000", "1234"), "306%arena%1"},
+          {113, "", "113%score%120456"},
+          {310, "", "310%mine%Shut,2000,1,-1,-1,1,0,-1,12:30,0#Open,1000,1,"},
+          {306, arena("All", "120456", ""), "306%arena%1"},
+          {113, "", "113%score%0"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// A strongbox move takes no more than its source holds: a deposit above the wallet's points, a
+// draw above the strongbox's and either past what any balance holds are refused as too few
+// points (1006), both balances as they were; the whole of either moves.
+TEST_F(PlayScenarioTest, AStrongboxMoveAboveTheBalanceItTakesFromIsRefused)
+{
+    const auto draw = [](const std::string& point) {
+        return R"({"userid":"1001","passwd":")" + ToMD5::Encrypt("888888") + R"(","point":")" + point +
+               R"("})";
+    };
+    const auto deposit = [](const std::string& point)
+    { return R"({"userid":"1001","point":")" + point + R"("})"; };
+    const std::string tooFew = R"("reasonType":"1006")";
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{2003, deposit("123457"), tooFew},
+          {2003, deposit("99999999999999999999"), tooFew},
+          {2004, draw("1234568"), tooFew},
+          {2004, draw("9300000000000000000"), tooFew},
+          {2001, "", R"("bPoint":"1234567","aPoint":"123456")"},
+          {2003, deposit("123456"), R"("bPoint":"1358023","aPoint":"0")"},
+          {2004, draw("1358023"), R"("bPoint":"0","aPoint":"1358023")"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// Props and a guild donation cost no more than the points held: the player (a VIP) with 100
+// points left buys no two loudspeakers (160) but one (80), and then donates no 1000 of its 20;
+// 张三 (no VIP) buys no thousand lucky cards (200000) of its 88000. The wallets and the props
+// stay as those refusals left them.
+TEST_F(PlayScenarioTest, PropsAndADonationAboveThePointsHeldAreRefused)
+{
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{2003, R"({"userid":"1001","point":"123356"})", R"("aPoint":"100")"},
+          {152, R"({"PropsID":"1","Account":"2"})", "152%buy%x%x%2"},
+          {152, R"({"PropsID":"1","Account":"1"})", "152%buy%x%x%0"},
+          {1011, R"({"guildID":"777","point":"1000"})", R"("desc":"5051")"},
+          {113, "", "113%score%20"},
+          {151, "", "151%props%1,4;2,5"}}},
+        {"张三",
+         "123456",
+         {{152, R"({"PropsID":"2","Account":"1000"})", "152%buy%x%x%2"},
+          {113, "", "113%score%88000"},
+          {151, "", "151%props%1,1;2,0"}}},
     };
     PlaySessions(sessions);
 }
