@@ -10,6 +10,7 @@
 #include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -550,6 +551,35 @@ TEST_F(HallFlowTest, PurchaseResultsShowTheirTipsAndRefreshCounts)
     // Each result asks for the prop counts and the points again.
     ASSERT_TRUE(m_Server->WaitForReceived(8, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{151, 113, 151, 113, 151, 113, 151, 113}));
+}
+
+// A double tap on a prop's buy button buys it once: the second press waits for the purchase's
+// result, which frees the item again. Another item can be bought meanwhile.
+TEST_F(HallFlowTest, ADoubleTapOnAPropBuysItOnceUntilItsResultComes)
+{
+    const auto purchases = [this]
+    {
+        std::vector<std::string> sent;
+        for (const auto& frame : m_Server->Received())
+            if (frame.MainID == 152)
+                sent.push_back(frame.Text());
+        return sent;
+    };
+    PropsPanelBehaviour::BuyPropsItem("1", 6, 80);
+    PropsPanelBehaviour::BuyPropsItem("1", 6, 80);
+    PropsPanelBehaviour::BuyPropsItem("2", 1, 160);
+    ASSERT_TRUE(RunFramesUntil([&] { return purchases().size() >= 2; }));
+    // A while longer, for a third purchase that should not come.
+    const auto settled = std::chrono::steady_clock::now() + 300ms;
+    (void)RunFramesUntil([&]
+                         { return purchases().size() > 2 || std::chrono::steady_clock::now() > settled; });
+    EXPECT_EQ(purchases(), (std::vector<std::string>{R"({"PropsID":"1","Account":"6"})",
+                                                     R"({"PropsID":"2","Account":"1"})"}));
+
+    Receive(152, "152%buy%order%9%0");
+    PropsPanelBehaviour::BuyPropsItem("1", 6, 80);
+    ASSERT_TRUE(RunFramesUntil([&] { return purchases().size() == 3; }));
+    EXPECT_EQ(purchases().back(), R"({"PropsID":"1","Account":"6"})");
 }
 
 TEST(HallLevelBar, StepsEndAtTheTargetForAnyStep)
