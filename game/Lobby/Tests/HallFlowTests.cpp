@@ -919,6 +919,32 @@ TEST_F(HallFlowTest, ActivityReceiptsGiveTheirTipsAndTheRedPacket)
     EXPECT_EQ(m_Server->Received()[0].Text(), R"({"KEY":"7"})");
 }
 
+// A double tap on an activity's 领取 asks once: a second receipt would be refused as received
+// already, and that tip would replace the receipt's. Its reply lets the buttons ask again, and a
+// receipt the server never answers is given up, saying so.
+TEST_F(HallFlowTest, ADoubleTapOnAnActivitysReceiveAsksOnceUntilItsReply)
+{
+    m_Hall->OnReceiveActivityClick("7");
+    m_Hall->OnReceiveActivityClick("7");
+    ASSERT_TRUE(m_Server->WaitForReceived(1, kTestWaitDeadline));
+    Receive(177, "177%get%0%7%0%-1");
+    EXPECT_EQ(m_Hall->TipCode(), "40");
+    m_Hall->OnReceiveActivityClick("8");
+    m_Hall->OnReceiveActivityClick("8");
+    for (int frame = 0; frame < 40 && m_View.notice != kNoReplyText; ++frame)
+        m_Hall->Update(0.5f);
+    EXPECT_EQ(m_View.notice, kNoReplyText);
+    m_Hall->OnReceiveActivityClick("8");
+    ASSERT_TRUE(m_Server->WaitForReceived(4, kTestWaitDeadline));
+    (void)m_Server->WaitForReceived(5, std::chrono::milliseconds(300));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{177, 113, 177, 177}));
+    std::vector<std::string> keys;
+    for (const auto& frame : m_Server->Received())
+        if (frame.MainID == 177)
+            keys.push_back(frame.Text());
+    EXPECT_EQ(keys, (std::vector<std::string>{R"({"KEY":"7"})", R"({"KEY":"8"})", R"({"KEY":"8"})"}));
+}
+
 // Two messages meeting on the hall's one tip panel: the later one is read in full, and the
 // earlier one's timer neither cuts it short nor keeps its text on the panel.
 TEST_F(HallFlowTest, ATipArrivingWhileAnotherShowsReplacesItForItsOwnTime)
