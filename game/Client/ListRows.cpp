@@ -48,20 +48,25 @@ void Btn_ApplicantionInfo::Start()
 
 void Btn_ApplicantionInfo::OnBtn_YesClick()
 {
-    isAgree = 1;
-    Answer();
+    Answer(1);
 }
 
 void Btn_ApplicantionInfo::OnBtn_NoClick()
 {
-    isAgree = 0;
-    Answer();
+    Answer(0);
 }
 
-void Btn_ApplicantionInfo::Answer()
+void Btn_ApplicantionInfo::Answer(int32_t agree)
 {
-    (void)JsonEvent::getInstance().SendJsonMsg("guildID", "applyID", "isAgree", ClubClass::ClubID, applyID,
-                                               std::to_string(isAgree), MsgID::GuildApplicationDecision);
+    if (m_Answered)
+    {
+        WarningString("Btn_ApplicantionInfo: application " + applyID + " is answered already");
+        return;
+    }
+    isAgree = agree;
+    m_Answered =
+        JsonEvent::getInstance().SendJsonMsg("guildID", "applyID", "isAgree", ClubClass::ClubID, applyID,
+                                             std::to_string(isAgree), MsgID::GuildApplicationDecision);
 }
 
 void Btn_ClubMemberInfo::OnClick()

@@ -60,7 +60,9 @@ namespace ListRows
 ListRowHooks* Hooks();
 } // namespace ListRows
 
-// A guild application: 0 pending, 1 approved, 2 rejected.
+// A guild application: 0 pending, 1 approved, 2 rejected. A row answers once: its list is made
+// anew when the decision's reply comes, and a second press before that (a double tap, or yes
+// and then no) sends nothing.
 class Btn_ApplicantionInfo
 {
 public:
@@ -74,8 +76,9 @@ public:
     int32_t isAgree = 0;
 
 private:
-    void Answer();
+    void Answer(int32_t agree);
     IRowWidgets& m_Widgets;
+    bool m_Answered = false;
 };
 
 class Btn_ClubMemberInfo

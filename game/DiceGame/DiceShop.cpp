@@ -2,6 +2,7 @@
 
 #include "base/Utilities/Log.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/ShopTables.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -94,11 +95,9 @@ void DiceShop::Btn_BuyProp_Handler(int32_t target, int32_t amount)
     if (data == nullptr || size_t(data->int_index) >= GameClass::str_listData.size())
         return;
     data->int_Account = amount;
-    GameClass::int_Accountindex = data->int_Account;
-    GameClass::double_PropsPrices = data->double_PropsPrie;
-    GameClass::str_PropsIDindex = Part(GameClass::str_listData[size_t(data->int_index)], 0);
-    (void)JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
-                                               std::to_string(amount), MsgID::PropsPurchase);
+    // The hall's shop buys for it: a second press while the purchase is out buys nothing more.
+    PropsPanelBehaviour::BuyPropsItem(Part(GameClass::str_listData[size_t(data->int_index)], 0),
+                                      data->int_Account, data->double_PropsPrie);
 }
 
 void DiceShop::Btn_BuyPropScore_Handler(int32_t target)
@@ -240,6 +239,7 @@ void DiceShop::UpdatePropsMsg(const std::vector<std::string>& fields)
 
 void DiceShop::BuyPropsMsg(const std::vector<std::string>& fields)
 {
+    PropsPanelBehaviour::PurchaseAnswered();
     const std::string& result = fields[4];
     if (result == "0")
     {

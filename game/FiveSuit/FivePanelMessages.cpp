@@ -6,6 +6,7 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/PayResults.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/ShopTables.h"
 #include "game/Net/AwaitedReplies.h"
 #include "game/Net/FigureText.h"
@@ -444,6 +445,7 @@ void FivePanelController_Phone::GetConvertgMsg(const std::vector<std::string>& f
 
 void FivePanelController_Phone::OnPurchaseResult(const std::vector<std::string>& f)
 {
+    PropsPanelBehaviour::PurchaseAnswered();
     const std::string& code = f[4];
     std::string text = m_TipText;
     if (code == "0")

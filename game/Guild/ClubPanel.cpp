@@ -566,9 +566,13 @@ void ClubPanel::ChangeVerifyType(const std::string& popupText)
 
 void ClubPanel::OnBtn_SettingClick()
 {
-    (void)JsonEvent::getInstance().SendJsonMsg("guildID", "verifyType", ClubClass::ClubID,
-                                               std::to_string(ClubClass::int_VerifyTypeBackup),
-                                               MsgID::GuildSettings);
+    Ask(MsgID::GuildSettings,
+        []
+        {
+            return JsonEvent::getInstance().SendJsonMsg("guildID", "verifyType", ClubClass::ClubID,
+                                                        std::to_string(ClubClass::int_VerifyTypeBackup),
+                                                        MsgID::GuildSettings);
+        });
 }
 
 void ClubPanel::OnBtn_CloseJurisdictionPanelClick()
@@ -624,15 +628,24 @@ void ClubPanel::ShowPostionSettingPanel()
 
 void ClubPanel::OnBtn_PostionSettingClick()
 {
-    (void)JsonEvent::getInstance().SendJsonMsg("guildID", "memberID", "position", ClubClass::ClubID,
-                                               ClubClass::str_MemberSettingID, ClubClass::str_PositionID,
-                                               MsgID::GuildPosition);
+    Ask(MsgID::GuildPosition,
+        []
+        {
+            return JsonEvent::getInstance().SendJsonMsg("guildID", "memberID", "position", ClubClass::ClubID,
+                                                        ClubClass::str_MemberSettingID,
+                                                        ClubClass::str_PositionID, MsgID::GuildPosition);
+        });
 }
 
 void ClubPanel::OnBtn_MemberSignOutClick()
 {
-    (void)JsonEvent::getInstance().SendJsonMsg("guildID", "memberID", ClubClass::ClubID,
-                                               ClubClass::str_MemberSettingID, MsgID::GuildRemoveMember);
+    Ask(MsgID::GuildRemoveMember,
+        []
+        {
+            return JsonEvent::getInstance().SendJsonMsg("guildID", "memberID", ClubClass::ClubID,
+                                                        ClubClass::str_MemberSettingID,
+                                                        MsgID::GuildRemoveMember);
+        });
 }
 
 void ClubPanel::OnBtn_ClosePostionSettingClick()
@@ -693,7 +706,12 @@ void ClubPanel::OnBtn_CreatMyClubClick()
 
 void ClubPanel::Ask(MsgID mainId, const char* name, const std::string& value)
 {
-    if (!m_Asked && JsonEvent::getInstance().SendJsonMsg(name, value, mainId))
+    Ask(mainId, [&] { return JsonEvent::getInstance().SendJsonMsg(name, value, mainId); });
+}
+
+void ClubPanel::Ask(MsgID mainId, const std::function<bool()>& send)
+{
+    if (!m_Asked && send())
     {
         m_Asked = mainId;
         m_AskedWait.Restart();

@@ -11,6 +11,7 @@
 #include "game/Net/AwaitedReplies.h"
 #include "game/Net/Response.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -75,7 +76,8 @@ public:
 
     void HideElement(const std::string& element) { m_View.SetShown(element, false); }
 
-    // Whether a founding, join or leave is out; while one is, each frame's time in seconds.
+    // Whether a founding, join, leave or an officer's change (the admission rule, a member's
+    // position or removal) is out; while one is, each frame's time in seconds.
     // One whose reply has not come within kReplyWaitSeconds is given up: the tip box says
     // so, and the buttons send again.
     [[nodiscard]] bool AwaitsReply() const { return m_Asked.has_value(); }
@@ -111,14 +113,16 @@ private:
     void ContributionDoleMsg(const Json& reply) { DoleReply(reply, false); }
     void ReceiveDoleMsg(const Json& reply) { DoleReply(reply, true); }
 
-    // Sends `mainId` {"guildID" or "guildName": `value`} unless a founding, join or leave is
-    // out: a hurried second press before the reply sends nothing.
+    // Sends `mainId` {"guildID" or "guildName": `value`} unless a founding, join, leave or an
+    // officer's change is out: a hurried second press before the reply sends nothing.
     void Ask(MsgID mainId, const char* name, const std::string& value);
+    // The same for a request that `send` makes (true when it went out).
+    void Ask(MsgID mainId, const std::function<bool()>& send);
 
     IClubView& m_View;
     // Index of the player's own row under "MyClubPanel"; none until the list shows it.
     std::optional<size_t> Go_MyClubMemberInfo;
-    // The founding, join or leave request out, until a reply of its code comes.
+    // The founding, join, leave or officer's request out, until a reply of its code comes.
     std::optional<MsgID> m_Asked;
     ReplyWait m_AskedWait;
 };

@@ -27,7 +27,10 @@ void HallPanelController_Phone::OnBtn_DiceClick()
 
 void HallPanelController_Phone::OnReceiveActivityClick(const std::string& activityId)
 {
-    (void)JsonEvent::getInstance().SendJsonMsg("KEY", activityId, MsgID::ActivityReceipt);
+    if (m_ReceiptAsked)
+        return;
+    m_ReceiptAsked = JsonEvent::getInstance().SendJsonMsg("KEY", activityId, MsgID::ActivityReceipt);
+    m_ReceiptWait.Restart();
 }
 
 void HallPanelController_Phone::OnBulletinClick(const std::string& bulletinId)

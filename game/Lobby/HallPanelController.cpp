@@ -260,6 +260,9 @@ void HallPanelController_Phone::OnExtensionResponse(const SocketClass::MessageSt
     case MsgID::SignIn:
         m_SignInAsked = false;
         break;
+    case MsgID::ActivityReceipt:
+        m_ReceiptAsked = false;
+        break;
     case MsgID::PropsCatalogue:
         LogString("Hall___道具商城列表  " + text);
         break;
@@ -487,14 +490,20 @@ void HallPanelController_Phone::GiveUpUnansweredRequests()
 {
     const bool entry = m_EntryAsked && !m_EntryHasLoadingTip && m_EntryWait.Expired(m_Clock);
     const bool signIn = m_SignInAsked && m_SignInWait.Expired(m_Clock);
-    if (!entry && !signIn)
+    const bool receipt = m_ReceiptAsked && m_ReceiptWait.Expired(m_Clock);
+    if (!entry && !signIn && !receipt)
         return;
-    WarningString(std::string("hall: ") + (entry ? "a game's entry" : "the sign-in") +
+    WarningString(std::string("hall: ") +
+                  (entry    ? "a game's entry"
+                   : signIn ? "the sign-in"
+                            : "an activity's receipt") +
                   " got no reply; given up");
     if (entry)
         m_EntryAsked = false;
     if (signIn)
         m_SignInAsked = false;
+    if (receipt)
+        m_ReceiptAsked = false;
     ShowTimedTip(kNoReplyText, kNoReplyTipSeconds);
 }
 

@@ -255,13 +255,17 @@ private:
     std::map<std::string, std::string> LabelBulletinDictionary;
     // The account was signed in elsewhere (10002): its notice holds the tip panel.
     bool m_SignedInElsewhere = false;
-    // The sign-in request, or a game's entry request, is out: a second press before its reply
-    // sends nothing (one game is entered at a time).
+    // The sign-in request, an activity's receipt, or a game's entry request, is out: a second
+    // press before its reply sends nothing (one game is entered at a time; a receipt asked twice
+    // was refused as received already, and that tip replaced the receipt's).
     bool m_SignInAsked = false;
+    bool m_ReceiptAsked = false;
     bool m_EntryAsked = false;
-    // How long each has been out. A table game's entry and the sign-in are given up when no reply
-    // comes, so the buttons work again; the main game's entry ends with its loading tip.
+    // How long each has been out. A table game's entry, the sign-in and a receipt are given up
+    // when no reply comes, so the buttons work again; the main game's entry ends with its loading
+    // tip.
     ReplyWait m_SignInWait;
+    ReplyWait m_ReceiptWait;
     ReplyWait m_EntryWait;
     bool m_EntryHasLoadingTip = false;
     // Gives up the requests above that waited too long for their replies, saying so.

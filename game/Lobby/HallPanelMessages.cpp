@@ -147,6 +147,7 @@ void HallPanelController_Phone::OnPropCounts(const std::vector<std::string>& fie
 
 void HallPanelController_Phone::OnPropsPurchase(const std::vector<std::string>& fields)
 {
+    PropsPanelBehaviour::PurchaseAnswered();
     if (!Has(fields, 4))
         return;
     const std::string& result = fields[4];

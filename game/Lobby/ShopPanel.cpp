@@ -7,6 +7,7 @@
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayChoicePanel.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -19,6 +20,8 @@
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -84,6 +87,11 @@ struct ShopPart final : LobbyStatePart, zrt::CollectorScanned
     std::vector<std::vector<std::string>> pointsEntries;
     std::vector<std::pair<std::string, std::string>> vipPackages;
     std::function<void()> mainGameCloseCheck;
+    // The props bought and not yet answered (152), each with the time it was sent: a
+    // second press on such an item (a double tap) buys nothing more until a purchase result
+    // comes, or until it waited kReplyWaitSeconds. The results name no item, so any result
+    // frees them all.
+    std::map<std::string, std::chrono::steady_clock::time_point> purchasesOut;
 };
 
 LOBBY_PART_FIELD_LOCATOR(Locate_PropsPanelBehaviour_BuyButtonList, ShopPart, LobbyPart::Shop, BuyButtonList);
@@ -473,6 +481,7 @@ void PropsPanelBehaviour::DestroyRows()
         part->propsEntries.clear();
         part->pointsEntries.clear();
         part->vipPackages.clear();
+        part->purchasesOut.clear();
     }
 }
 
@@ -535,11 +544,31 @@ void PropsPanelBehaviour::BuyProps(int64_t entry, int32_t quantity, double price
 
 void PropsPanelBehaviour::BuyPropsItem(const std::string& id, int32_t quantity, double price)
 {
+    ShopPart* part = ShopShare();
+    const auto now = std::chrono::steady_clock::now();
+    if (part != nullptr)
+    {
+        const auto out = part->purchasesOut.find(id);
+        if (out != part->purchasesOut.end() &&
+            now - out->second < std::chrono::duration<double>(kReplyWaitSeconds))
+        {
+            WarningString("PropsPanel: item " + id + " is still being bought; the press buys nothing");
+            return;
+        }
+    }
     GameClass::int_Accountindex = quantity;
     GameClass::double_PropsPrices = price;
     GameClass::str_PropsIDindex = id;
-    (void)JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
-                                               std::to_string(quantity), MsgID::PropsPurchase);
+    const bool sent = JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
+                                                           std::to_string(quantity), MsgID::PropsPurchase);
+    if (sent && part != nullptr)
+        part->purchasesOut[id] = now;
+}
+
+void PropsPanelBehaviour::PurchaseAnswered()
+{
+    if (ShopPart* part = ShopShare())
+        part->purchasesOut.clear();
 }
 
 void PropsPanelBehaviour::BuyScore(int64_t entry, const std::string& points, const std::string& money)

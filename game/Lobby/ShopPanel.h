@@ -96,7 +96,10 @@ public:
     // the pending purchase and the pay choice opens; nothing for an entry that does not exist.
     static void BuyScore(int64_t entry, const std::string& points, const std::string& money);
     // The same for the props item `id` and the points pack `id`.
+    // While an item's purchase waits for its result, a further press on it sends nothing.
     static void BuyPropsItem(const std::string& id, int32_t quantity, double price);
+    // A purchase result (152) came, in whatever scene: every item can be bought again.
+    static void PurchaseAnswered();
     static void BuyScoreItem(const std::string& id, const std::string& points, const std::string& money);
     // The VIP package `id` at `price` becomes the pending purchase and the pay choice opens.
     static void BuyVIP(const std::string& id, const std::string& price);

@@ -228,6 +228,7 @@ void OnPropCounts(const Message& message)
 
 void OnPropsPurchase(const Message& message)
 {
+    PropsPanelBehaviour::PurchaseAnswered();
     const FieldList& fields = message.fields;
     GameClass& gameClass = message.gameClass;
     std::string f4;

@@ -60,11 +60,17 @@ TEST_F(ListRowsTest, RowsSendTheirMessages)
     like.OnBtn_LikeClick();
     like.OnBtn_UnLikeClick();
 
+    // An application row answers once: a double tap, or yes and then no, sends one decision.
     ClubClass::ClubID = "g1";
     Btn_ApplicantionInfo applicant(widgets);
     applicant.applyID = "ap5";
     applicant.OnBtn_YesClick();
+    applicant.OnBtn_YesClick();
     applicant.OnBtn_NoClick();
+    EXPECT_EQ(applicant.isAgree, 1);
+    Btn_ApplicantionInfo refused(widgets);
+    refused.applyID = "ap6";
+    refused.OnBtn_NoClick();
 
     ASSERT_TRUE(m_Server.WaitForReceived(5));
     EXPECT_EQ(m_Server.Received(), (std::vector<std::string>{
@@ -72,7 +78,7 @@ TEST_F(ListRowsTest, RowsSendTheirMessages)
                                        R"(171 {"UserID":"u1","Type":"1"})",
                                        R"(171 {"UserID":"u1","Type":"0"})",
                                        R"(1015 {"guildID":"g1","applyID":"ap5","isAgree":"1"})",
-                                       R"(1015 {"guildID":"g1","applyID":"ap5","isAgree":"0"})",
+                                       R"(1015 {"guildID":"g1","applyID":"ap6","isAgree":"0"})",
                                    }));
     EXPECT_EQ(quantityLabel.label[""], "11");
     EXPECT_EQ(GameClass::int_Accountindex, 11);

@@ -2,6 +2,7 @@
 // purchase and the requests after it, and a second catalogue rebuilding the rows.
 #include "game/DiceGame/DiceShop.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
@@ -72,6 +73,8 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
     const auto started = FakeServers::StartScenarioGameServer(DICE_SCENARIOS "/dicegame.scenario", error);
     ASSERT_NE(started, nullptr) << error;
     FakeGameServer::FakeGameServer& server = *started;
+    // The lobby's state, as the player has it: its shop keeps the purchases on their way.
+    RegisterLobbyStartup();
     Response::SetLoadedScene(GameScene::DiceGame);
     DiceMessageBus bus;
     Response::SetEventSink(&bus);
@@ -118,15 +121,22 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
         EXPECT_EQ(Column(view.rows[ShopPage::VIP], &ShopRow::sprite),
                   (std::vector<std::string>{"Props_VIP01", "Props_VIP02", "Props_VIP03", ""}));
 
-        // A purchase: the dialog, then own props and points again, in that order.
+        // A purchase: the dialog, then own props and points again, in that order. The second
+        // press of a double tap buys nothing while the first is on its way.
+        shop.Btn_BuyProp_Handler(view.keys[ShopPage::Props][0], 2);
         shop.Btn_BuyProp_Handler(view.keys[ShopPage::Props][0], 2);
         ASSERT_TRUE(runUntil([&] { return view.total == "310000"; }));
         received = server.Received();
+        ASSERT_EQ(received.size(), 6u);
         EXPECT_EQ(received[3].Text(), R"({"PropsID":"1","Account":"2"})");
         EXPECT_EQ(received[4].MainID, 151);
         EXPECT_EQ(received[5].MainID, 113);
         EXPECT_EQ(view.dialog, "购买成功！");
         EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "0");
+        // Its result lets the prop be bought again.
+        shop.Btn_BuyProp_Handler(view.keys[ShopPage::Props][0], 2);
+        ASSERT_TRUE(runUntil([&] { return server.Received().size() >= 7u; }));
+        EXPECT_EQ(server.Received()[6].Text(), R"({"PropsID":"1","Account":"2"})");
 
         // A second catalogue rebuilds the pages instead of adding to them; a button of the
         // rows it replaced finds no row any more.

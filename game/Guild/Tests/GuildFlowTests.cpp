@@ -552,6 +552,38 @@ TEST_F(GuildFlowTest, APositionChangeRebuildsThePanels)
     EXPECT_FALSE(m_View.IsShown("PostionSettingPanel"));
 }
 
+// An officer's double tap changes once: the admission rule, a position and a removal are each
+// sent again only after their reply (a second send would be refused as "no change" or "no such
+// member", and that refusal would replace the success tip).
+TEST_F(GuildFlowTest, AnOfficersHurriedSecondPressChangesNothingMore)
+{
+    OpenGuildScreen();
+    const size_t before = m_Server->Received().size();
+    m_Club.OnBtn_JurisdictionClick();
+    m_Club.OnBtn_SettingClick();
+    m_Club.OnBtn_SettingClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "入会申请条件修改成功"; }));
+    m_Tips.OnBtn_CloseClubTipsClick();
+
+    m_Club.OnMemberModifyClick("1003");
+    m_Club.OnPositionChoice(m_View.rows["PostionPanel"][2].id);
+    m_Club.OnBtn_PostionSettingClick();
+    m_Club.OnBtn_PostionSettingClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "成功设置职位"; }));
+    m_Tips.OnBtn_CloseClubTipsClick();
+
+    m_Club.OnMemberModifyClick("1003");
+    m_Club.OnBtn_MemberSignOutClick();
+    m_Club.OnBtn_MemberSignOutClick();
+    ASSERT_TRUE(ReceivedCountIs(before + 3));
+    Receive(1014, R"({"code":1014,"ret":"0","info":{"desc":"5071"}})");
+    m_Club.OnBtn_MemberSignOutClick();
+    ASSERT_TRUE(ReceivedCountIs(before + 4));
+    const std::vector<int32_t> ids = ReceivedIds();
+    EXPECT_EQ(std::vector<int32_t>(ids.begin() + std::ptrdiff_t(before), ids.end()),
+              (std::vector<int32_t>{1010, 1013, 1014, 1014}));
+}
+
 TEST_F(GuildFlowTest, TheReliefFundInTheHall)
 {
     OpenGuildScreen();

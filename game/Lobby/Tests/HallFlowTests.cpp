@@ -10,6 +10,7 @@
 #include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -552,6 +553,35 @@ TEST_F(HallFlowTest, PurchaseResultsShowTheirTipsAndRefreshCounts)
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{151, 113, 151, 113, 151, 113, 151, 113}));
 }
 
+// A double tap on a prop's buy button buys it once: the second press waits for the purchase's
+// result, which frees the item again. Another item can be bought meanwhile.
+TEST_F(HallFlowTest, ADoubleTapOnAPropBuysItOnceUntilItsResultComes)
+{
+    const auto purchases = [this]
+    {
+        std::vector<std::string> sent;
+        for (const auto& frame : m_Server->Received())
+            if (frame.MainID == 152)
+                sent.push_back(frame.Text());
+        return sent;
+    };
+    PropsPanelBehaviour::BuyPropsItem("1", 6, 80);
+    PropsPanelBehaviour::BuyPropsItem("1", 6, 80);
+    PropsPanelBehaviour::BuyPropsItem("2", 1, 160);
+    ASSERT_TRUE(RunFramesUntil([&] { return purchases().size() >= 2; }));
+    // A while longer, for a third purchase that should not come.
+    const auto settled = std::chrono::steady_clock::now() + 300ms;
+    (void)RunFramesUntil([&]
+                         { return purchases().size() > 2 || std::chrono::steady_clock::now() > settled; });
+    EXPECT_EQ(purchases(), (std::vector<std::string>{R"({"PropsID":"1","Account":"6"})",
+                                                     R"({"PropsID":"2","Account":"1"})"}));
+
+    Receive(152, "152%buy%order%9%0");
+    PropsPanelBehaviour::BuyPropsItem("1", 6, 80);
+    ASSERT_TRUE(RunFramesUntil([&] { return purchases().size() == 3; }));
+    EXPECT_EQ(purchases().back(), R"({"PropsID":"1","Account":"6"})");
+}
+
 TEST(HallLevelBar, StepsEndAtTheTargetForAnyStep)
 {
     const float nan = std::nanf("");
@@ -887,6 +917,32 @@ TEST_F(HallFlowTest, ActivityReceiptsGiveTheirTipsAndTheRedPacket)
     ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{177, 158, 113}));
     EXPECT_EQ(m_Server->Received()[0].Text(), R"({"KEY":"7"})");
+}
+
+// A double tap on an activity's 领取 asks once: a second receipt would be refused as received
+// already, and that tip would replace the receipt's. Its reply lets the buttons ask again, and a
+// receipt the server never answers is given up, saying so.
+TEST_F(HallFlowTest, ADoubleTapOnAnActivitysReceiveAsksOnceUntilItsReply)
+{
+    m_Hall->OnReceiveActivityClick("7");
+    m_Hall->OnReceiveActivityClick("7");
+    ASSERT_TRUE(m_Server->WaitForReceived(1, kTestWaitDeadline));
+    Receive(177, "177%get%0%7%0%-1");
+    EXPECT_EQ(m_Hall->TipCode(), "40");
+    m_Hall->OnReceiveActivityClick("8");
+    m_Hall->OnReceiveActivityClick("8");
+    for (int frame = 0; frame < 40 && m_View.notice != kNoReplyText; ++frame)
+        m_Hall->Update(0.5f);
+    EXPECT_EQ(m_View.notice, kNoReplyText);
+    m_Hall->OnReceiveActivityClick("8");
+    ASSERT_TRUE(m_Server->WaitForReceived(4, kTestWaitDeadline));
+    (void)m_Server->WaitForReceived(5, std::chrono::milliseconds(300));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{177, 113, 177, 177}));
+    std::vector<std::string> keys;
+    for (const auto& frame : m_Server->Received())
+        if (frame.MainID == 177)
+            keys.push_back(frame.Text());
+    EXPECT_EQ(keys, (std::vector<std::string>{R"({"KEY":"7"})", R"({"KEY":"8"})", R"({"KEY":"8"})"}));
 }
 
 // Two messages meeting on the hall's one tip panel: the later one is read in full, and the

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 using ZemraEngine::GameObject;
@@ -47,6 +49,9 @@ public:
         const std::string text = message.Data ? ComClass::ByteToString(*message.Data) : std::string();
         if (message.MainID == 150)
             (void)PropsPanelBehaviour::OnPropsCatalogue(LobbyText::SplitNonEmpty(text, '%'));
+        // As the hall does: a purchase's result lets the shop's items be bought again.
+        if (message.MainID == 152)
+            PropsPanelBehaviour::PurchaseAnswered();
         m_Replies.push_back(message.MainID);
     }
     std::vector<int32_t> m_Replies;
@@ -154,9 +159,12 @@ TEST_F(PurchaseFlowTest, EachRowBuysWhatItShowsAfterTheCatalogueAndOffersCameAga
         TaskClass::str_VIPPrice = later.vipPrices;
 
         const size_t sent = Received(152).size();
+        const auto results = [this]
+        { return std::count(m_Hall.m_Replies.begin(), m_Hall.m_Replies.end(), 152); };
+        const auto answered = results();
         click(PropsPanelBehaviour::List_BtnBuyProps(), 0);
         click(PropsPanelBehaviour::List_BtnBuyProps(), 1);
-        ASSERT_TRUE(Pump([&] { return Received(152).size() == sent + 2; }));
+        ASSERT_TRUE(Pump([&] { return Received(152).size() == sent + 2 && results() > answered; }));
         EXPECT_EQ(Received(152)[sent], R"({"PropsID":"1","Account":"1"})");
         EXPECT_EQ(Received(152)[sent + 1], R"({"PropsID":"2","Account":"1"})");
         EXPECT_EQ(GameClass::double_PropsPrices, 200.0);

@@ -1955,6 +1955,9 @@ TEST_F(MainGameSceneTest, TheShopsRowsBuyWhatTheyShowAfterACatalogueReachesTheMa
         PropsPanelBehaviour::BuyProps(1, 2, 200);
         ASSERT_TRUE(RunUntil([&] { return Received(152).size() > bought; }, 5));
         EXPECT_EQ(Received(152).back().Text(), R"({"PropsID":"2","Account":"2"})");
+        // Its result, which lets the card be bought again in the next case.
+        Receive("152%buy%1%2%0", 152);
+        Run(0.1);
         // The big pack's row: entry 1, with the points and price the row shows.
         GameClass::str_ScoreIDindex.clear();
         PropsPanelBehaviour::BuyScore(1, GameClass::str_ScoreName[1], GameClass::str_ScorePrices[1]);
