@@ -86,6 +86,9 @@ void HallPanelController_Phone::OnSignIn(const std::vector<std::string>& fields)
         RequestTip("13", true);
         (void)JsonEvent::SendJsonMsg(MsgID::Points);
         (void)JsonEvent::SendJsonMsg(MsgID::SignInState);
+        // The day's prize may be a loudspeaker or a lucky card: the counts the shop and the
+        // games show are asked for again, as only the first hall after a login asks otherwise.
+        (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
     }
     else if (fields[2] == "4")
         RequestTip("14", true);

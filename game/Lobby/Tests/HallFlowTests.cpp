@@ -750,32 +750,33 @@ TEST_F(HallFlowTest, ResumesAndTheOtherRepliesStoreWhatTheyCarry)
 
 TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
 {
-    // The sign-in's results: "0" tip "13" and the points and state again, "4" tip "14". A
-    // hurried second press before the reply sends nothing; one after it signs in again.
+    // The sign-in's results: "0" tip "13" and the points, the state and the prop counts again
+    // (the day's prize may be a loudspeaker or a lucky card), "4" tip "14". A hurried second
+    // press before the reply sends nothing; one after it signs in again.
     m_Hall->OnBtn_ReceiveHallClick();
     m_Hall->OnBtn_ReceiveHallClick();
     Receive(122, "122%sign%0");
     EXPECT_EQ(m_Hall->TipCode(), "13");
     Receive(122, "122%sign%4");
     EXPECT_EQ(m_Hall->TipCode(), "14");
-    ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
-    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{122, 113, 126}));
-    m_Hall->OnBtn_ReceiveHallClick();
     ASSERT_TRUE(m_Server->WaitForReceived(4, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{122, 113, 126, 151}));
+    m_Hall->OnBtn_ReceiveHallClick();
+    ASSERT_TRUE(m_Server->WaitForReceived(5, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds().back(), 122);
     Receive(122, "122%sign%4");
     // Opening the panel asks for the player's state again, so that a hall left open over the
     // server's midnight offers the new day's sign-in.
     m_Hall->OnBtn_SigninClick();
-    ASSERT_TRUE(m_Server->WaitForReceived(5, kTestWaitDeadline));
+    ASSERT_TRUE(m_Server->WaitForReceived(6, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds().back(), 126);
     // So do the activity panel for the activities, and the VIP panel for the membership: one
     // that ran out takes the level bar's mark away.
     m_Hall->OnBtn_Activity_BulletinClick();
-    ASSERT_TRUE(m_Server->WaitForReceived(6, kTestWaitDeadline));
+    ASSERT_TRUE(m_Server->WaitForReceived(7, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds().back(), 176);
     m_Hall->OnBtn_VIPHallClick();
-    ASSERT_TRUE(m_Server->WaitForReceived(7, kTestWaitDeadline));
+    ASSERT_TRUE(m_Server->WaitForReceived(8, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds().back(), 158);
     for (const auto& [reply, member] : {std::pair{"158%vip%1%1", true}, std::pair{"158%vip%0", false}})
     {
