@@ -207,7 +207,7 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Sprite(root + "/Toggle_Arena", -200, 192, 150, 34, 2, {200, 120, 60}, "Rounded");
     ui.Sprite(root + "/Toggle_Challenge", 0, 192, 150, 34, 2, {90, 140, 210}, "Rounded");
     ui.Sprite(root + "/Toggle_MyArena", 200, 192, 150, 34, 2, {120, 180, 90}, "Rounded");
-    ui.Sprite(root + "/Btn_CloseStone", 298, 192, 28, 28, 3, {240, 240, 240}, "Icon_Cross");
+    ui.Sprite(root + "/Btn_CloseStone", 298, 192, 24, 24, 3, {240, 240, 240}, "Icon_Cross");
     // The list's row template (drawn once per copy: name, owner, the owner's and the
     // challenger's gestures either side of "VS" once challenged, stake, challenger, the password
     // mark in words), its challenge button and the page bar.
