@@ -632,17 +632,19 @@ TEST(GameReadingTest, EveryQuestionHasItsAnswerOnTheLeftAndItsWayBackOnTheRight)
     }
 }
 
-// The rows of buttons along the bottom of a panel (by scene or prefab and the ends of the buttons'
-// paths, left to right): one line, one size, even gaps.
-struct ButtonRow
+// Widgets of one panel that stand in a line or a column, by scene or prefab and the ends of their
+// paths.
+struct WidgetLine
 {
     const char* scene;
-    std::vector<const char*> buttons;
+    std::vector<const char*> ends;
 };
+
+// The rows of buttons along the bottom of a panel, left to right: one line, one size, even gaps.
 
 TEST(GameReadingTest, APanelsRowOfButtonsStandsOnOneLineInOneSizeEvenlyApart)
 {
-    const ButtonRow rows[] = {
+    const WidgetLine rows[] = {
         {"1_Login",
          {"RegisterPanel/Btn_RegisterComplete", "RegisterPanel/Btn_Reset",
           "RegisterPanel/Btn_CloseRegister"}},
@@ -650,11 +652,11 @@ TEST(GameReadingTest, APanelsRowOfButtonsStandsOnOneLineInOneSizeEvenlyApart)
         {"UI/Bank/Skin1/Panel_BankDrawMoney", {"/DepositToggle", "/ModifyPassWordBtn", "/OKBtn"}},
         {"UI/Bank/Skin1/Panel_BankDeposit", {"/DrawToggle", "/OKBtn"}},
     };
-    for (const ButtonRow& row : rows)
+    for (const WidgetLine& row : rows)
     {
-        SCOPED_TRACE(std::string(row.scene) + " " + row.buttons.front());
+        SCOPED_TRACE(std::string(row.scene) + " " + row.ends.front());
         std::vector<const GameWidget*> found;
-        for (const char* end : row.buttons)
+        for (const char* end : row.ends)
             found.push_back(WidgetEndingWith(row.scene, end));
         ASSERT_TRUE(
             std::none_of(found.begin(), found.end(), [](const GameWidget* w) { return w == nullptr; }));
@@ -665,6 +667,39 @@ TEST(GameReadingTest, APanelsRowOfButtonsStandsOnOneLineInOneSizeEvenlyApart)
             EXPECT_EQ(found[i]->height, found[0]->height) << found[i]->path;
             if (i > 1)
                 EXPECT_EQ(found[i]->x - found[i - 1]->x, found[1]->x - found[0]->x) << found[i]->path;
+        }
+    }
+}
+
+// The fields of a form (by scene or prefab and the ends of the widgets' paths, top to bottom),
+// each right of its name or with its hint inside: they start at one left edge, a column under
+// the first.
+TEST(GameReadingTest, AFormsFieldsStartAtOneLeftEdge)
+{
+    const WidgetLine forms[] = {
+        {"2_Hall", {"BindingPanel/Input_PhoneNum", "BindingPanel/Input_SecurityCode"}},
+        {"3_TAVO", {"BindingPanel/Input_PhoneNum", "BindingPanel/Input_SecurityCode"}},
+        {"5_Stone",
+         {"Arena_Challenge0/Input_ArenaName", "Arena_Challenge0/Input_ArenaPassword",
+          "Arena_Challenge0/Toggle_Arena_Stone", "Arena_Challenge0/Input_Count"}},
+        {"UI/Bank/Skin1/Panel_BankDrawMoney", {"/InputPassWord", "/InputPoints"}},
+        {"1_Login",
+         {"RegisterPanel/Input_Account", "RegisterPanel/Input_Nickname", "RegisterPanel/Input_LoginPassword",
+          "RegisterPanel/Input_ConfirmPassword"}},
+    };
+    for (const WidgetLine& form : forms)
+    {
+        SCOPED_TRACE(std::string(form.scene) + " " + form.ends.front());
+        std::optional<float> left;
+        for (const char* end : form.ends)
+        {
+            const GameWidget* field = WidgetEndingWith(form.scene, end);
+            ASSERT_NE(field, nullptr) << end;
+            const std::optional<Rect> placed = PlacedRect(form.scene, field->path);
+            ASSERT_TRUE(placed);
+            if (!left)
+                left = placed->left;
+            EXPECT_EQ(placed->left, *left) << end;
         }
     }
 }
