@@ -49,27 +49,25 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     // the keypad) with the amount and its name, the lock notice, and the buttons along the bottom
     // and in the corner.
     add("Panel_BankDeposit", "", 0, 0, 520, 320, 0, {40, 55, 85}, "Rounded");
-    text("Panel_BankDeposit", "/Label_Title", 0, 140, 300, 24, 3, {255, 255, 255});
-    text("Panel_BankDeposit", "/Label_ProtectPoints", -150, 100, 130, 20, 3, {200, 210, 230});
-    add("Panel_BankDeposit", "/ProtectPoints", 60, 100, 260, 40, 3, {255, 220, 120}, "", "0", 26);
-    text("Panel_BankDeposit", "/Label_UsedPoints", -150, 60, 130, 20, 3, {200, 210, 230});
-    add("Panel_BankDeposit", "/UsedPoints", 60, 60, 260, 40, 3, {255, 255, 255}, "", "0", 26);
-    add("Panel_BankDeposit", "/Input", 40, 0, 260, 48, 1, {70, 85, 120}, "Bordered");
+    // What the draw panel shows too (the title, the balances, the switch and the confirm) stands
+    // where the draw panel has it, at its size: the switch turns the one panel into the other
+    // without anything moving.
+    text("Panel_BankDeposit", "/Label_Title", 0, 141, 300, 22, 3, {255, 255, 255});
+    text("Panel_BankDeposit", "/Label_ProtectPoints", -150, 112, 130, 18, 3, {200, 210, 230});
+    add("Panel_BankDeposit", "/ProtectPoints", 60, 112, 260, 32, 3, {255, 220, 120}, "", "0", 22);
+    text("Panel_BankDeposit", "/Label_UsedPoints", -150, 80, 130, 18, 3, {200, 210, 230});
+    add("Panel_BankDeposit", "/UsedPoints", 60, 80, 260, 32, 3, {255, 255, 255}, "", "0", 22);
+    add("Panel_BankDeposit", "/Input", 20, 0, 240, 40, 1, {70, 85, 120}, "Bordered");
     // The amount's name left of its box.
-    text("Panel_BankDeposit", "/Input/Label", -190, 0, 110, 20, 3, {200, 210, 230});
-    add("Panel_BankDeposit", "/PassWord", 40, 0, 240, 40, 3, {255, 255, 255}, "", "0", 24);
+    text("Panel_BankDeposit", "/Input/Label", -200, 0, 110, 18, 3, {200, 210, 230});
+    add("Panel_BankDeposit", "/PassWord", 20, 0, 220, 30, 3, {255, 255, 255}, "", "0", 22);
     add("Panel_BankDeposit", "/Label_PassError", 0, -50, 420, 30, 3, {255, 110, 90}, "", "保险箱已锁定", 20);
-    add("Panel_BankDeposit", "/AllMoneyBtn", 210, 0, 70, 44, 2, {90, 140, 210}, "Rounded");
-    add("Panel_BankDeposit", "/DrawToggle", -120, -120, 140, 50, 2, {230, 140, 40}, "Rounded");
-    add("Panel_BankDeposit", "/OKBtn", 120, -120, 140, 50, 2, {60, 190, 90}, "Rounded");
+    add("Panel_BankDeposit", "/AllMoneyBtn", 190, 0, 70, 36, 2, {90, 140, 210}, "Rounded");
+    add("Panel_BankDeposit", "/DrawToggle", -170, -125, 130, 46, 2, {230, 140, 40}, "Rounded");
+    add("Panel_BankDeposit", "/OKBtn", 170, -125, 130, 46, 2, {60, 190, 90}, "Rounded");
     // The close cross in the top right corner, across from the draw panel's help button, white as
     // every panel's close of the game.
-    add("Panel_BankDeposit", "/CloseBtn", 230, 141, 30, 30, 2, {240, 240, 240}, "Icon_Cross");
-    // The buttons' captions: the whole wallet, over to the drawing panel, deposit.
-    for (const auto& [button, caption] : {std::pair<const char*, const char*>{"/AllMoneyBtn/Label", "全部"},
-                                          {"/DrawToggle/Label", "取款"},
-                                          {"/OKBtn/Label", "存入"}})
-        add("Panel_BankDeposit", button, 0, 0, 120, 30, 4, {255, 255, 255}, "", caption, 20);
+    add("Panel_BankDeposit", "/CloseBtn", 233, 144, 24, 24, 2, {240, 240, 240}, "Icon_Cross");
     // The draw panel: the title, the balances, the password and the amount with their names and
     // buttons, the remember box and the notice beside it, and the switch, the password change
     // and the draw along the bottom; the help text over it all while it shows.
@@ -102,7 +100,7 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     add("Panel_BankDrawMoney", "/BottomInfo", 90, -66, 300, 26, 3, {200, 210, 230}, "", "每次最少取出1点",
         16);
     add("Panel_BankDrawMoney", "/Tips", 0, 100, 300, 26, 6, {255, 220, 120}, "", "-", 16);
-    add("Panel_BankDrawMoney", "/HelpBtn", -230, 141, 30, 30, 3, {90, 140, 210}, "Icon_Ring");
+    add("Panel_BankDrawMoney", "/HelpBtn", -233, 144, 24, 24, 3, {90, 140, 210}, "Icon_Ring");
     add("Panel_BankDrawMoney", "/HelpTips", 0, 30, 440, 170, 20, {30, 40, 60}, "Rounded");
     text("Panel_BankDrawMoney", "/HelpTips/Label", 0, 0, 410, 18, 21, {255, 255, 255});
     all.back().height = 140;
@@ -110,11 +108,12 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     add("Panel_BankDrawMoney", "/DepositToggle", -170, -125, 130, 46, 3, {230, 140, 40}, "Rounded");
     add("Panel_BankDrawMoney", "/ModifyPassWordBtn", 0, -125, 130, 46, 3, {90, 140, 210}, "Rounded");
     add("Panel_BankDrawMoney", "/OKBtn", 170, -125, 130, 46, 3, {60, 190, 90}, "Rounded");
-    add("Panel_BankDrawMoney", "/CloseBtn", 230, 141, 30, 30, 3, {240, 240, 240}, "Icon_Cross");
+    add("Panel_BankDrawMoney", "/CloseBtn", 233, 144, 24, 24, 3, {240, 240, 240}, "Icon_Cross");
     // The keypad: the amount and its delete key above three keys a line (the grid copies its
     // key template), the close cross in the corner. The strongbox's panels stand clear of the
-    // hall's row of buttons along the bottom of the screen.
-    add("Panel_BankInputNum", "", 0, 0, 320, 310, 0, {40, 55, 85}, "Rounded");
+    // hall's row of buttons along the bottom of the screen. The keypad opens over the deposit or
+    // draw panel, darker than it, so that it reads as the card on top.
+    add("Panel_BankInputNum", "", 0, 0, 320, 310, 0, {28, 38, 62}, "Rounded");
     add("Panel_BankInputNum", "/Input", -40, 123, 200, 44, 1, {250, 250, 255}, "Bordered");
     // The amount, or the limit it may reach, on one line: a long limit shrinks rather than breaks.
     add("Panel_BankInputNum", "/Input/Label", 0, 0, 186, 30, 2, {40, 40, 40}, "", "0", 20);
@@ -122,7 +121,7 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     add("Panel_BankInputNum", "/DeleteBtn", 95, 123, 60, 44, 1, {200, 90, 80}, "Rounded");
     add("Panel_BankInputNum", "/KeyBoard/Sprite", 0, 0, 86, 50, 1, {70, 100, 150}, "Rounded");
     add("Panel_BankInputNum", "/KeyBoard/Sprite/Label", 0, 0, 80, 34, 2, {255, 255, 255}, "", "1", 24);
-    add("Panel_BankInputNum", "/CloseBtn", 148, 145, 30, 30, 2, {240, 240, 240}, "Icon_Cross");
+    add("Panel_BankInputNum", "/CloseBtn", 142, 137, 24, 24, 2, {240, 240, 240}, "Icon_Cross");
     // The password change: the title, the three inputs with their names, the rule, the inline
     // error below them, the confirm. It opens over the draw panel and is a little larger, so the
     // draw panel's close button lies under it: the only cross in sight is this panel's own, and a
@@ -137,7 +136,7 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     text("Panel_BankModifyCode", "/Label_Rule", 0, -45, 400, 14, 3, {200, 210, 230});
     add("Panel_BankModifyCode", "/Tips", 0, -72, 360, 26, 4, {255, 110, 90}, "", "-", 18);
     add("Panel_BankModifyCode", "/OKBtn", 0, -118, 140, 46, 3, {60, 190, 90}, "Rounded");
-    add("Panel_BankModifyCode", "/CloseBtn", 240, 146, 30, 30, 3, {240, 240, 240}, "Icon_Cross");
+    add("Panel_BankModifyCode", "/CloseBtn", 243, 149, 24, 24, 3, {240, 240, 240}, "Icon_Cross");
     // The tips dialog above the panels.
     add("Panel_DialogBox", "", 0, 0, 360, 200, 100, {50, 60, 90}, "Rounded");
     add("Panel_DialogBox", "/Label_Title", 0, 70, 300, 30, 101, {255, 255, 255}, "", "提示", 22);

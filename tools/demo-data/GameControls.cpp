@@ -737,7 +737,10 @@ void AddStrongbox(std::vector<GameControl>& all)
         .One(Kind::Label, "Label_Title", "存入保险箱")
         .One(Kind::Label, "Label_ProtectPoints", "保险箱点数")
         .One(Kind::Label, "Label_UsedPoints", "钱包点数")
-        .Caption("Input", "存入点数");
+        .Caption("Input", "存入点数")
+        .Caption("AllMoneyBtn", "全部")
+        .Caption("DrawToggle", "取款")
+        .Caption("OKBtn", "存入");
     Controls(all, prefix + "Panel_BankDrawMoney", "Panel_BankDrawMoney")
         .Password("InputPassWord", "请输入密码")
         .Add(Kind::Label, {"InputPassWord/Tips", "InputPoints/Num", "ProtectPoints", "UsedPoints"})

@@ -343,7 +343,7 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     ui.Widgets().Label("/CallDicePiont/Unit", -27, 0, 20, "个", 18, 8);
     ui.Widgets().Sprite("/CallDicePiont/Sprite", 0, 0, 30, 30, 8, {255, 255, 255}, "DiceNum_1");
     // Its clear button is the cross every close of the game shows.
-    ui.Widgets().Sprite("/CallDicePiont/CloseFirstDiceBtn", 52, 0, 30, 30, 8, {240, 240, 240}, "Icon_Cross");
+    ui.Widgets().Sprite("/CallDicePiont/CloseFirstDiceBtn", 52, 0, 36, 36, 8, {240, 240, 240}, "Icon_Cross");
     ui.Button("Btn_MyBank", -400, -310, 100, 44, "保险箱", {70, 130, 220}, 6);
     ui.Button("Btn_ClubDole", -290, -310, 100, 44, "救济", {70, 130, 220}, 6);
     ui.Button("AddBtn", -180, -310, 100, 44, "商城", {230, 140, 40}, 6);
@@ -409,7 +409,7 @@ void AddDiceShopWidgets(std::vector<GameWidget>& all)
     for (int i = 0; i < 4; ++i)
         shop.Button(tabs[i][0], -270.0f + 140.0f * float(i), 205, 130, 44, tabs[i][1], {70, 130, 220}, 2);
     // Closed by the cross in its corner, as the hall's shop is.
-    shop.Sprite("Btn_CloseProps", 420, 205, 40, 40, 2, {240, 240, 240}, "Icon_Cross");
+    shop.Sprite("Btn_CloseProps", 420, 205, 36, 36, 2, {240, 240, 240}, "Icon_Cross");
     // The nickname along the bottom, a long one on one line at its size.
     shop.Label("Label_Props_NickName", -260, -220, 380, "-", 20, 3);
     shop.Label("Label_Props_TotalScore", 200, -220, 260, "-", 20, 3);

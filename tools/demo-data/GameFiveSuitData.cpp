@@ -316,8 +316,9 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
                        : i == 1 ? "500"
                                 : "1000",
                        20});
-        // The chosen chip's check mark, at its corner clear of the value.
-        all.push_back({"6_VURU", toggle + "/Check", 26, 12, 18, 18, 4, {90, 255, 90}, "Icon_Check", "", 0});
+        // The chosen chip's check mark on its top right corner, above the value (its longest,
+        // "1000", spans the chip's width).
+        all.push_back({"6_VURU", toggle + "/Check", 24, 20, 18, 18, 4, {90, 255, 90}, "Icon_Check", "", 0});
     }
     all.push_back(
         {"6_VURU", panel + "/Btn_QuitFive", -280, 200, 60, 40, 2, {90, 140, 210}, "Rounded", "", 0});
@@ -412,7 +413,7 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     const std::string ui = kFiveRoot;
     GameWidgetAdder five(all, "6_VURU", ui + "/");
     five.Sprite("HelpPanel", 0, 0, 520, 380, 100, {40, 60, 50}, "Rounded");
-    five.Sprite("HelpPanel/Btn_CloseHelp", 240, 170, 36, 36, 102, {240, 240, 240}, "Icon_Cross");
+    five.Sprite("HelpPanel/Btn_CloseHelp", 240, 170, 24, 24, 102, {240, 240, 240}, "Icon_Cross");
     // The rules' lines well apart, for reading.
     all.push_back(
         {"6_VURU", ui + "/HelpPanel/Text_Help", 0, 0, 460, 200, 101, {255, 255, 255}, "", kFiveHelp, 20, 14});
@@ -440,9 +441,9 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     // The level tip's VIP button stands in the gap its second line leaves for it ("或者 ... 突破等级
     // 限制！"), so that the line reads with the button as its word.
     five.Sprite("TipsPanel/Btn_BecomeVIP", -55, 14, 76, 26, 113, {220, 160, 40}, "Rounded");
-    five.Sprite("TipsPanel/Btn_CloseTipsPanel", 170, 80, 32, 32, 112, {240, 240, 240}, "Icon_Cross");
+    five.Sprite("TipsPanel/Btn_CloseTipsPanel", 170, 80, 24, 24, 112, {240, 240, 240}, "Icon_Cross");
     five.Sprite("RanklingPanel", 0, 0, 560, 400, 100, {40, 50, 80}, "Rounded");
-    five.Sprite("RanklingPanel/Btn_CloseRanklist", 260, 180, 36, 36, 102, {240, 240, 240}, "Icon_Cross");
+    five.Sprite("RanklingPanel/Btn_CloseRanklist", 260, 180, 24, 24, 102, {240, 240, 240}, "Icon_Cross");
     for (int i = 0; i < 3; ++i)
     {
         const std::string n = std::to_string(i);

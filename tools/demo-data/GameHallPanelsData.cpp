@@ -33,8 +33,8 @@ void AddVipWidgets(std::vector<GameWidget>& all)
 {
     GameWidgetAdder vip(all, "2_Hall", "UI Root/VIPPanel");
     vip.Sprite("", 0, 10, 480, 330, 40, {45, 40, 75}, "Rounded");
-    vip.Label("/Label_Title", 0, 150, 200, "VIP会员", 22, 42);
-    vip.Sprite("/Btn_CloseVIP", 215, 150, 24, 24, 43, {240, 240, 240}, "Icon_Cross");
+    vip.Label("/Label_Title", 0, 145, 200, "VIP会员", 22, 42);
+    vip.Sprite("/Btn_CloseVIP", 215, 145, 24, 24, 43, {240, 240, 240}, "Icon_Cross");
     // The tabs: the checked one underlined.
     const char* const tabs[][2] = {{"/Toggle_VIPInfo", "VIP信息"}, {"/Toggle_VIPPrivilege", "VIP特权"}};
     for (int i = 0; i < 2; ++i)
@@ -116,8 +116,8 @@ void AddSignInWidgets(std::vector<GameWidget>& all)
 {
     GameWidgetAdder signIn(all, "2_Hall", "UI Root/SignInPanel");
     signIn.Sprite("", 0, 10, 500, 320, 70, {45, 60, 85}, "Rounded");
-    signIn.Label("/Label_Title", 0, 145, 200, "每日签到", 22, 74);
-    signIn.Sprite("/Btn_CloseSignIn", 225, 145, 24, 24, 73, {240, 240, 240}, "Icon_Cross");
+    signIn.Label("/Label_Title", 0, 140, 200, "每日签到", 22, 74);
+    signIn.Sprite("/Btn_CloseSignIn", 225, 140, 24, 24, 73, {240, 240, 240}, "Icon_Cross");
     signIn.Label("/Label_SignInInfo", 0, 100, 440, "-", 16, 74);
     for (int i = 0; i < 7; ++i)
     {
@@ -152,19 +152,19 @@ void AddSettingWidgets(std::vector<GameWidget>& all)
     AddCaptionedButton(setting, "/Btn_LogOut", 0, -90, 160, 42, 81, {170, 80, 70}, "退出登录");
 }
 
-// The help pages: the two tabs (the chosen one underlined), the page's text, the page number of
-// the pages, the page buttons and the close button.
+// The help pages: the two tabs (the chosen one underlined) above the page they show, the page's
+// text, the page number of the pages and the page buttons below it, the close button.
 void AddHelpWidgets(std::vector<GameWidget>& all)
 {
     GameWidgetAdder help(all, "2_Hall", "UI Root/HelpPanel");
     help.Sprite("", 0, 0, 500, 320, 86, {40, 50, 80}, "Rounded");
-    help.Label("/Label_Title", 0, 145, 200, "帮助", 22, 90);
-    help.Sprite("/Btn_CloseHelp", 225, 145, 24, 24, 89, {240, 240, 240}, "Icon_Cross");
+    help.Label("/Label_Title", 0, 140, 200, "帮助", 22, 90);
+    help.Sprite("/Btn_CloseHelp", 225, 140, 24, 24, 89, {240, 240, 240}, "Icon_Cross");
     const char* const tabs[] = {"/Toogle_Introduce", "/Toggle_Explain"};
     for (int i = 0; i < 2; ++i)
     {
         const std::string tab = tabs[i];
-        help.Sprite(tab, -75.0f + 150.0f * float(i), 100, 130, 34, 87, {80, 70, 130}, "Rounded");
+        help.Sprite(tab, -75.0f + 150.0f * float(i), 105, 130, 34, 87, {80, 70, 130}, "Rounded");
         help.Sprite(tab + "/Check", 0, -21, 110, 4, 89, {250, 200, 60}, "Flat");
     }
     const char* const pages[] = {
@@ -173,7 +173,7 @@ void AddHelpWidgets(std::vector<GameWidget>& all)
     for (int i = 0; i < 2; ++i)
     {
         const std::string page = "/Bg_Help" + std::to_string(i + 1);
-        help.Sprite(page, 0, 10, 460, 150, 87, {30, 40, 65}, "Flat");
+        help.Sprite(page, 0, 5, 460, 150, 87, {30, 40, 65}, "Flat");
         AddTextBlock(all, "2_Hall", "UI Root/HelpPanel" + page + "/Label", 0, 0, 440, 130, pages[i], 16, 90);
     }
     help.Label("/Label_CurrentPage", -20, -90, 30, "1", 18, 90);
@@ -193,11 +193,13 @@ void AddBindingWidgets(std::vector<GameWidget>& all, const char* scene)
     binding.Label("/Bg_Binding/Label_Title", 0, 120, 240, "绑定手机", 22, 62);
     binding.Sprite("/Btn_Close", 195, 140, 24, 24, 61, {240, 240, 240}, "Icon_Cross");
     binding.Label("/Bg_Binding/Label_PhoneNum", -140, 70, 120, "手机号", 16, 62);
-    binding.Sprite("/Input_PhoneNum", 55, 80, 250, 38, 61, {235, 240, 250}, "Bordered");
+    // The two fields one under the other from one left edge, the get-code button closing the
+    // second row at the first field's right edge.
+    binding.Sprite("/Input_PhoneNum", 65, 80, 270, 38, 61, {235, 240, 250}, "Bordered");
     // The inputs show their hints, and then what is typed, light on the fields' grey centres.
-    binding.Label("/Input_PhoneNum/Label", 0, 0, 230, "请输入手机号", 18, 62);
-    binding.Sprite("/Input_SecurityCode", -55, 30, 250, 38, 61, {235, 240, 250}, "Bordered");
-    binding.Label("/Input_SecurityCode/Label", 0, 0, 230, "请输入验证码", 16, 62);
+    binding.Label("/Input_PhoneNum/Label", 0, 0, 250, "请输入手机号", 18, 62);
+    binding.Sprite("/Input_SecurityCode", 0, 30, 140, 38, 61, {235, 240, 250}, "Bordered");
+    binding.Label("/Input_SecurityCode/Label", 0, 0, 120, "请输入验证码", 16, 62);
     AddCaptionedButton(binding, "/Btn_GetCode", 140, 30, 120, 38, 61, {70, 130, 220}, "获取验证码", 16);
     AddTextBlock(all, scene, root + "/Label_Tips", 0, -40, 400, 72, "-", 15, 62);
     AddCaptionedButton(binding, "/Btn_Sure", 0, -110, 150, 42, 61, {60, 170, 90}, "绑定");

@@ -387,7 +387,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     info.Label("Go_Slot/Label", 0, 14, 200, "恭喜获得彩金", 16, 13);
     info.Label("Go_Slot/Label_Go_Slot", 0, -14, 200, "0", 20, 13);
     // The panel is its own close button: the cross in its corner says so.
-    info.Sprite("Go_Slot/Sprite_Close", 96, 22, 18, 18, 13, {240, 240, 240}, "Icon_Cross");
+    info.Sprite("Go_Slot/Sprite_Close", 96, 22, 24, 24, 13, {240, 240, 240}, "Icon_Cross");
     // Below the guide's speech box where it congratulates on a win (its centre 100 up).
     info.Label("Label_WinningScore", 0, 40, 160, "0", 26, 12);
     info.Label("Sprite/Label", -230, -172, 140, "-", 12);
@@ -395,7 +395,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     info.Label("Bg_Sprite_enterLevel/Label", 0, 0, 280, "恭喜进入寻宝游戏！", 22, 15);
     info.Sprite("Bg_Trusteeship", 0, 100, 300, 60, 14, {40, 55, 90}, "Rounded");
     info.Label("Bg_Trusteeship/Label", -10, 0, 250, "托管中：每局结束后自动开始下一局", 14, 15);
-    info.Sprite("Bg_Trusteeship/Btn_CloseTrusteeship", 136, 16, 22, 22, 15, {240, 240, 240}, "Icon_Cross");
+    info.Sprite("Bg_Trusteeship/Btn_CloseTrusteeship", 136, 16, 24, 24, 15, {240, 240, 240}, "Icon_Cross");
     // The props' forms: the loudspeaker's text and the lucky card's question.
     info.Sprite("Props_LoudSpeaker", 0, 30, 360, 170, 44, {40, 55, 90}, "Rounded");
     info.Label("Props_LoudSpeaker/Label", 0, 60, 300, "发送喇叭", 20, 45);
@@ -429,7 +429,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // The exit: keep the game and leave, or give it up (and confirm by sliding).
     ui.Sprite("ExitPanel", 0, 0, 380, 240, 60, {40, 55, 90}, "Rounded");
     ui.Label("ExitPanel/Label_Title", 0, 90, 300, "退出游戏", 22, 61);
-    ui.Sprite("ExitPanel/Btn_CloseExit", 170, 100, 26, 26, 61, {240, 240, 240}, "Icon_Cross");
+    ui.Sprite("ExitPanel/Btn_CloseExit", 170, 100, 24, 24, 61, {240, 240, 240}, "Icon_Cross");
     ui.ScoreLines("ExitPanel/", 45, 10, 61);
     ui.Sprite("ExitPanel/Btn_KeepExit", -85, -70, 140, 44, 61, {60, 170, 90}, "Rounded");
     ui.Sprite("ExitPanel/Btn_GiveUpExit", 85, -70, 140, 44, 61, {170, 80, 70}, "Rounded");
@@ -443,14 +443,14 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // The settings: music and sound.
     ui.Sprite("SettingPanel", 0, 0, 300, 220, 50, {40, 55, 90}, "Rounded");
     ui.Label("SettingPanel/Label_Title", 0, 80, 200, "设置", 22, 51);
-    ui.Sprite("SettingPanel/Btn_CloseSetting", 130, 90, 26, 26, 51, {240, 240, 240}, "Icon_Cross");
+    ui.Sprite("SettingPanel/Btn_CloseSetting", 130, 90, 24, 24, 51, {240, 240, 240}, "Icon_Cross");
     ui.Sprite("SettingPanel/Toggle/Toggle_Music", -50, 20, 40, 40, 51, {90, 110, 140}, "Bordered");
     ui.Sprite("SettingPanel/Toggle/Toggle_Sound", -50, -40, 40, 40, 51, {90, 110, 140}, "Bordered");
     ui.Label("SettingPanel/Toggle/Toggle_Music/Label", 60, 0, 70, "音乐", 20, 53);
     ui.Label("SettingPanel/Toggle/Toggle_Sound/Label", 60, 0, 70, "音效", 20, 53);
     // The help: five pages, two tabs, paging.
     ui.Sprite("HelpPanel", 0, 0, 460, 320, 50, {40, 55, 90}, "Rounded");
-    ui.Sprite("HelpPanel/Btn_CloseHelp", 210, 140, 26, 26, 52, {240, 240, 240}, "Icon_Cross");
+    ui.Sprite("HelpPanel/Btn_CloseHelp", 210, 140, 24, 24, 52, {240, 240, 240}, "Icon_Cross");
     ui.Sprite("HelpPanel/Toogle_Introduce", -60, 120, 100, 34, 51, {80, 70, 130}, "Rounded");
     ui.Sprite("HelpPanel/Toggle_Explain", 60, 120, 100, 34, 51, {80, 70, 130}, "Rounded");
     // The tab that is on underlined, as in the hall's help.
@@ -479,11 +479,11 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     ui.Sprite("SlotHelpPanel", 0, 0, 380, 200, 50, {40, 55, 90}, "Rounded");
     TextBlock(all, "UI Root/SlotHelpPanel/Label_Help", 0, 0, 340, 100,
               "彩金：每局投注都会累积彩金池，\n幸运时可一次赢得彩金。", 18, 51);
-    ui.Sprite("SlotHelpPanel/Btn_CloseSlotHelp", 170, 80, 26, 26, 51, {240, 240, 240}, "Icon_Cross");
+    ui.Sprite("SlotHelpPanel/Btn_CloseSlotHelp", 170, 80, 24, 24, 51, {240, 240, 240}, "Icon_Cross");
     // The free points task.
     ui.Sprite("TaskPanel", 0, 0, 420, 260, 50, {40, 55, 90}, "Rounded");
     ui.Label("TaskPanel/Label_Title", 0, 100, 300, "免费领取点数", 22, 51);
-    ui.Sprite("TaskPanel/Btn_CloseTask", 190, 110, 26, 26, 51, {240, 240, 240}, "Icon_Cross");
+    ui.Sprite("TaskPanel/Btn_CloseTask", 190, 110, 24, 24, 51, {240, 240, 240}, "Icon_Cross");
     ui.Label("TaskPanel/Label_ReceiveScore", 0, 60, 380, "-", 18, 51);
     TextBlock(all, "UI Root/TaskPanel/Label_ReceiveConditions", 0, 10, 390, 56, "-", 15, 51);
     ui.Label("TaskPanel/Label_ReceiveTimes", 0, -40, 380, "-", 16, 51);
@@ -501,13 +501,13 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // The video upload form, over the video panel.
     ui.Sprite("UpLoadingPanel", 0, 0, 360, 200, 80, {40, 55, 90}, "Rounded");
     ui.Label("UpLoadingPanel/Label_Title", 0, 70, 300, "上传视频", 22, 81);
-    ui.Sprite("UpLoadingPanel/Btn_CloseUpLoading", 160, 80, 26, 26, 81, {240, 240, 240}, "Icon_Cross");
+    ui.Sprite("UpLoadingPanel/Btn_CloseUpLoading", 160, 80, 24, 24, 81, {240, 240, 240}, "Icon_Cross");
     ui.Sprite("UpLoadingPanel/Input_VedioTitle", 0, 15, 300, 40, 81, {235, 240, 250}, "Bordered");
     ui.Label("UpLoadingPanel/Input_VedioTitle/Label", 0, 0, 280, "请输入视频标题", 16, 82);
     ui.Sprite("UpLoadingPanel/Btn_Up", 0, -55, 130, 42, 81, {60, 170, 90}, "Rounded");
     // The ranklist: its tabs, the own rank, the award buttons, the rows' columns.
     ui.Sprite("RanklistPanel", 0, 0, 560, 400, 50, {40, 55, 90}, "Rounded");
-    ui.Sprite("RanklistPanel/Btn_CloseRanklist", 262, 182, 26, 26, 52, {240, 240, 240}, "Icon_Cross");
+    ui.Sprite("RanklistPanel/Btn_CloseRanklist", 262, 182, 24, 24, 52, {240, 240, 240}, "Icon_Cross");
     for (int i = 0; i < 4; ++i)
         ui.Sprite("RanklistPanel/Toggle_Ranklist" + std::to_string(i), -195.0f + 115.0f * float(i), 160, 108,
                   34, 51, {80, 70, 130}, "Rounded");

@@ -80,7 +80,7 @@ const StoneText kStoneTexts[] = {
     {"StonePanel/Panel_Arena/Arena_Challenge0/Text_Password", -220, 95, 100, "擂台密码"},
     {"StonePanel/Panel_Arena/Arena_Challenge0/Text_Gesture", -220, 48, 100, "暗藏手势"},
     {"StonePanel/Panel_Arena/Arena_Challenge0/Text_Count", -220, 0, 100, "擂台点数"},
-    {"StonePanel/Panel_Arena/Arena_Challenge0/Text_AddCount", 40, 0, 50, "加注"},
+    {"StonePanel/Panel_Arena/Arena_Challenge0/Text_AddCount", 50, 0, 50, "加注"},
     {"StonePanel/Panel_Arena/Arena_Challenge0/Sprite/Text_ArenaCount1", -150, 28, 160, "最低擂台点数："},
     {"StonePanel/Panel_Arena/Arena_Challenge0/Sprite/Text_ArenaCount2", -150, 0, 160, "须保留点数："},
     {"StonePanel/Panel_Arena/Arena_Challenge0/Sprite/Text_ArenaCount3", -150, -28, 160, "胜方手续费："},
@@ -207,7 +207,7 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Sprite(root + "/Toggle_Arena", -200, 192, 150, 34, 2, {200, 120, 60}, "Rounded");
     ui.Sprite(root + "/Toggle_Challenge", 0, 192, 150, 34, 2, {90, 140, 210}, "Rounded");
     ui.Sprite(root + "/Toggle_MyArena", 200, 192, 150, 34, 2, {120, 180, 90}, "Rounded");
-    ui.Sprite(root + "/Btn_CloseStone", 298, 192, 28, 28, 3, {240, 240, 240}, "Icon_Cross");
+    ui.Sprite(root + "/Btn_CloseStone", 298, 192, 24, 24, 3, {240, 240, 240}, "Icon_Cross");
     // The list's row template (drawn once per copy: name, owner, the owner's and the
     // challenger's gestures either side of "VS" once challenged, stake, challenger, the password
     // mark in words), its challenge button and the page bar.
@@ -247,19 +247,20 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.GrowingLine("UI Root/LoudSpeakerPanel/Label_LoudSpeaker", 200, 200, 400, "喇叭", 18, 40);
 
     // The create panel: name, password (with its strength beside it), the hidden gesture, the
-    // stake with its three steps, the hall's settings in a box, and the create button.
+    // stake with its three steps, the hall's settings in a box, and the create button. The fields
+    // and the first gesture start at one left edge, right of the names' column.
     const std::string create = root + "/Panel_Arena/Arena_Challenge0";
     ui.Sprite(create + "/Input_ArenaName", 0, 140, 240, 34, 5, {250, 250, 255}, "Bordered");
     ui.Sprite(create + "/Input_ArenaPassword", 0, 95, 240, 34, 5, {250, 250, 255}, "Bordered");
     ui.Label(create + "/Label_PasswordTips", 205, 95, 160, "需加密请填写密码", 16, 6);
     const char* const gestures[] = {"Toggle_Arena_Stone", "Toggle_Arena_Scissor", "Toggle_Arena_Paper"};
     for (int i = 0; i < 3; ++i)
-        GestureChoice(ui, create + "/" + gestures[i], -90.0f + 60.0f * float(i), 48, i);
-    ui.Sprite(create + "/Input_Count", -60, 0, 140, 34, 5, {250, 250, 255}, "Bordered");
+        GestureChoice(ui, create + "/" + gestures[i], -98.0f + 60.0f * float(i), 48, i);
+    ui.Sprite(create + "/Input_Count", -50, 0, 140, 34, 5, {250, 250, 255}, "Bordered");
     for (int i = 0; i < 3; ++i)
     {
         const std::string step = create + "/Btn_Count" + std::to_string(i);
-        ui.Sprite(step, 110.0f + 66.0f * float(i), 0, 58, 34, 5, {90, 140, 210}, "Rounded");
+        ui.Sprite(step, 120.0f + 66.0f * float(i), 0, 58, 34, 5, {90, 140, 210}, "Rounded");
         ui.Label(step + "/Label", 0, 0, 54, "+", 18, 7);
     }
     ui.Sprite(create + "/Sprite", 0, -75, 520, 96, 4, {60, 50, 90}, "Bordered");

@@ -716,7 +716,7 @@ const std::vector<GameWidget>& GameWidgets()
         registering.Sprite("/Toggle_PrivacyPolicy", -70, -82, 160, 30, 41, {90, 110, 150}, "Bordered");
         registering.Sprite("/Toggle_PrivacyPolicy/Check", -65, 0, 20, 20, 42, {120, 230, 120}, "Icon_Check");
         registering.Sprite("/Btn_PrivacyPolicy", 90, -82, 110, 30, 41, {90, 140, 210}, "Rounded");
-        registering.Sprite("/Btn_RegisterComplete", -130, -150, 120, 42, 41, {240, 170, 40}, "Rounded");
+        registering.Sprite("/Btn_RegisterComplete", -130, -150, 110, 42, 41, {240, 170, 40}, "Rounded");
         registering.Sprite("/Btn_Reset", 0, -150, 110, 42, 41, {110, 110, 130}, "Rounded");
         registering.Sprite("/Btn_CloseRegister", 130, -150, 110, 42, 41, {170, 80, 70}, "Rounded");
         registering.Sprite("/PrivacyPolicyPanel", 0, 0, 400, 260, 46, {40, 50, 80}, "Rounded");

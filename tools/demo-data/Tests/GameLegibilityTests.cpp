@@ -454,7 +454,8 @@ enum class Placed
 {
     Inside,
     Clear,
-    OffCentre
+    OffCentre,
+    ClearOfText // clear of the words the label prints, centred in its box
 };
 struct Placement
 {
@@ -485,6 +486,14 @@ constexpr Placement kPlacements[] = {
      "UI Root/StonePanel/Panel_Arena/Arena_Challenge0/Toggle_Arena_Stone", Placed::OffCentre},
     {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge4/Toggle_Challenge_Paper/Check",
      "UI Root/StonePanel/Panel_Challenge/Arena_Challenge4/Toggle_Challenge_Paper", Placed::OffCentre},
+    // The five-suit game's chosen chip ticked in its corner, clear of the chip's value.
+    {"6_VURU", "UI Root/FivePanel/Go_CountToggle/Toggle_Count0/Check",
+     "UI Root/FivePanel/Go_CountToggle/Toggle_Count0/Label", Placed::ClearOfText},
+    {"6_VURU", "UI Root/FivePanel/Go_CountToggle/Toggle_Count2/Check",
+     "UI Root/FivePanel/Go_CountToggle/Toggle_Count2/Label", Placed::ClearOfText},
+    // The help pages' tabs stand above the page they show, not under its edge.
+    {"2_Hall", "UI Root/HelpPanel/Toogle_Introduce", "UI Root/HelpPanel/Bg_Help1", Placed::Clear},
+    {"2_Hall", "UI Root/HelpPanel/Toggle_Explain/Check", "UI Root/HelpPanel/Bg_Help2", Placed::Clear},
 };
 
 TEST(GameReadingTest, MarksAndCaptionsStandWhereTheyReadWithoutCoveringWhatTheyMark)
@@ -505,6 +514,16 @@ TEST(GameReadingTest, MarksAndCaptionsStandWhereTheyReadWithoutCoveringWhatTheyM
             EXPECT_TRUE(what->right <= against->left || what->left >= against->right ||
                         what->top <= against->bottom || what->bottom >= against->top);
             break;
+        case Placed::ClearOfText:
+        {
+            const GameWidget* label = WriterWidget(placement.scene, placement.against);
+            ASSERT_TRUE(label != nullptr && !label->text.empty());
+            const float size = ShownSize(*label), x = (against->left + against->right) / 2,
+                        y = (against->bottom + against->top) / 2, half = LineWidth(label->text, size) / 2;
+            EXPECT_TRUE(what->right <= x - half || what->left >= x + half || what->top <= y - size / 2 ||
+                        what->bottom >= y + size / 2);
+            break;
+        }
         case Placed::OffCentre:
         {
             const float x = (against->left + against->right) / 2, y = (against->bottom + against->top) / 2;
@@ -613,19 +632,166 @@ TEST(GameReadingTest, EveryQuestionHasItsAnswerOnTheLeftAndItsWayBackOnTheRight)
     }
 }
 
-// A panel closes by the cross it shows in its corner, the same in every game and every panel: one
-// white cross, and no close a button with a letter standing in for it.
-TEST(GameReadingTest, ClosesShowTheOneCrossNotALetterForIt)
+// Widgets of one panel that stand in a line or a column, by scene or prefab and the ends of their
+// paths.
+struct WidgetLine
 {
+    const char* scene;
+    std::vector<const char*> ends;
+};
+
+// The rows of buttons along the bottom of a panel, left to right: one line, one size, even gaps.
+
+TEST(GameReadingTest, APanelsRowOfButtonsStandsOnOneLineInOneSizeEvenlyApart)
+{
+    const WidgetLine rows[] = {
+        {"1_Login",
+         {"RegisterPanel/Btn_RegisterComplete", "RegisterPanel/Btn_Reset",
+          "RegisterPanel/Btn_CloseRegister"}},
+        {"GlobalPanelPrefabs/ClubDolePanel", {"/Btn_Contribution", "/Btn_Receive", "/Btn_ReceiveAll"}},
+        {"UI/Bank/Skin1/Panel_BankDrawMoney", {"/DepositToggle", "/ModifyPassWordBtn", "/OKBtn"}},
+        {"UI/Bank/Skin1/Panel_BankDeposit", {"/DrawToggle", "/OKBtn"}},
+    };
+    for (const WidgetLine& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.scene) + " " + row.ends.front());
+        std::vector<const GameWidget*> found;
+        for (const char* end : row.ends)
+            found.push_back(WidgetEndingWith(row.scene, end));
+        ASSERT_TRUE(
+            std::none_of(found.begin(), found.end(), [](const GameWidget* w) { return w == nullptr; }));
+        for (size_t i = 1; i < found.size(); ++i)
+        {
+            EXPECT_EQ(found[i]->y, found[0]->y) << found[i]->path;
+            EXPECT_EQ(found[i]->width, found[0]->width) << found[i]->path;
+            EXPECT_EQ(found[i]->height, found[0]->height) << found[i]->path;
+            if (i > 1)
+                EXPECT_EQ(found[i]->x - found[i - 1]->x, found[1]->x - found[0]->x) << found[i]->path;
+        }
+    }
+}
+
+// The fields of a form (by scene or prefab and the ends of the widgets' paths, top to bottom),
+// each right of its name or with its hint inside: they start at one left edge, a column under
+// the first.
+TEST(GameReadingTest, AFormsFieldsStartAtOneLeftEdge)
+{
+    const WidgetLine forms[] = {
+        {"2_Hall", {"BindingPanel/Input_PhoneNum", "BindingPanel/Input_SecurityCode"}},
+        {"3_TAVO", {"BindingPanel/Input_PhoneNum", "BindingPanel/Input_SecurityCode"}},
+        {"5_Stone",
+         {"Arena_Challenge0/Input_ArenaName", "Arena_Challenge0/Input_ArenaPassword",
+          "Arena_Challenge0/Toggle_Arena_Stone", "Arena_Challenge0/Input_Count"}},
+        {"UI/Bank/Skin1/Panel_BankDrawMoney", {"/InputPassWord", "/InputPoints"}},
+        {"1_Login",
+         {"RegisterPanel/Input_Account", "RegisterPanel/Input_Nickname", "RegisterPanel/Input_LoginPassword",
+          "RegisterPanel/Input_ConfirmPassword"}},
+    };
+    for (const WidgetLine& form : forms)
+    {
+        SCOPED_TRACE(std::string(form.scene) + " " + form.ends.front());
+        std::optional<float> left;
+        for (const char* end : form.ends)
+        {
+            const GameWidget* field = WidgetEndingWith(form.scene, end);
+            ASSERT_NE(field, nullptr) << end;
+            const std::optional<Rect> placed = PlacedRect(form.scene, field->path);
+            ASSERT_TRUE(placed);
+            if (!left)
+                left = placed->left;
+            EXPECT_EQ(placed->left, *left) << end;
+        }
+    }
+}
+
+// The strongbox's deposit and draw panels are one window whose switch button turns the one into
+// the other: what both show (the title, the two balances and their names, the switch, the
+// confirm, the whole-amount button) stands in one place at one size on both, so that nothing
+// jumps under the player's eye or finger at the switch.
+TEST(GameReadingTest, TheStrongboxsDepositAndDrawPanelsShowWhatTheyShareInOnePlace)
+{
+    const std::pair<const char*, const char*> shared[] = {
+        {"/Label_Title", "/Label_Title"},
+        {"/Label_ProtectPoints", "/Label_ProtectPoints"},
+        {"/ProtectPoints", "/ProtectPoints"},
+        {"/Label_UsedPoints", "/Label_UsedPoints"},
+        {"/UsedPoints", "/UsedPoints"},
+        {"/DrawToggle", "/DepositToggle"},
+        {"/DrawToggle/Label", "/DepositToggle/Label"},
+        {"/OKBtn", "/OKBtn"},
+        {"/OKBtn/Label", "/OKBtn/Label"},
+    };
+    const std::string deposit = "UI/Bank/Skin1/Panel_BankDeposit", draw = "UI/Bank/Skin1/Panel_BankDrawMoney";
+    for (const auto& [one, other] : shared)
+    {
+        SCOPED_TRACE(std::string(one) + " " + other);
+        const GameWidget* a = WriterWidget(deposit, "Panel_BankDeposit" + std::string(one));
+        const GameWidget* b = WriterWidget(draw, "Panel_BankDrawMoney" + std::string(other));
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        EXPECT_EQ(a->x, b->x);
+        EXPECT_EQ(a->y, b->y);
+        EXPECT_EQ(a->width, b->width);
+        EXPECT_EQ(a->height, b->height);
+        EXPECT_EQ(a->fontSize, b->fontSize);
+    }
+    // The whole-amount button and the amount's field: one size on both.
+    for (const auto& [one, other] :
+         {std::pair<const char*, const char*>{"/AllMoneyBtn", "/AllMoneyBtn"}, {"/Input", "/InputPoints"}})
+    {
+        const GameWidget* a = WriterWidget(deposit, "Panel_BankDeposit" + std::string(one));
+        const GameWidget* b = WriterWidget(draw, "Panel_BankDrawMoney" + std::string(other));
+        ASSERT_TRUE(a != nullptr && b != nullptr);
+        EXPECT_EQ(a->width, b->width) << one;
+        EXPECT_EQ(a->height, b->height) << one;
+        EXPECT_EQ(a->x, b->x) << one;
+    }
+}
+
+// Whether `widget` lies inside the frame it stands on, `margin` UI pixels or more from its edges:
+// the nearest picture above it (none: it stands on the screen).
+bool InsideItsFrame(const GameWidget& widget, float margin = 0)
+{
+    for (size_t slash = widget.path.rfind('/'); slash != std::string::npos && slash > 0;
+         slash = widget.path.rfind('/', slash - 1))
+    {
+        const GameWidget* frame = WriterWidget(widget.scene, widget.path.substr(0, slash));
+        if (frame == nullptr || frame->sprite.empty())
+            continue;
+        const std::optional<Rect> own = PlacedRect(widget.scene, widget.path);
+        const std::optional<Rect> inside = PlacedRect(widget.scene, frame->path);
+        return own && inside && own->left >= inside->left + margin && own->right <= inside->right - margin &&
+               own->bottom >= inside->bottom + margin && own->top <= inside->top - margin;
+    }
+    return true;
+}
+
+// A panel closes by the cross it shows in its corner, the same in every game and every panel: one
+// white cross of one size on the window, inside the frame it closes, and no close a button with a
+// letter standing in for it. A panel's title stands inside its frame too, clear of its top edge.
+TEST(GameReadingTest, ClosesShowTheOneCrossAndTitlesStandInsideTheirFrames)
+{
+    constexpr float kCrossWindowPixels = 24;
+    const std::string title = "/Label_Title";
+    int crosses = 0;
     for (const GameWidget& widget : GameWidgets())
     {
         EXPECT_FALSE(widget.sprite.empty() &&
                      (widget.text == "x" || widget.text == "X" || widget.text == "×"))
             << widget.scene << " " << widget.path;
-        if (widget.sprite == "Icon_Cross")
-            EXPECT_TRUE(widget.rgb[0] == 240 && widget.rgb[1] == 240 && widget.rgb[2] == 240)
-                << widget.scene << " " << widget.path;
+        SCOPED_TRACE(widget.scene + " " + widget.path);
+        if (widget.path.size() > title.size() &&
+            widget.path.compare(widget.path.size() - title.size(), title.size(), title) == 0)
+            EXPECT_TRUE(InsideItsFrame(widget, 3));
+        if (widget.sprite != "Icon_Cross")
+            continue;
+        ++crosses;
+        EXPECT_TRUE(widget.rgb[0] == 240 && widget.rgb[1] == 240 && widget.rgb[2] == 240);
+        const float scale = WindowPixelsPerUIPixel(widget.scene);
+        EXPECT_EQ(float(widget.width) * scale, kCrossWindowPixels);
+        EXPECT_EQ(float(widget.height) * scale, kCrossWindowPixels);
+        EXPECT_TRUE(InsideItsFrame(widget));
     }
+    EXPECT_GE(crosses, 30);
 }
 
 // The controls a person meets in several games under one name in the data: each reads the same
