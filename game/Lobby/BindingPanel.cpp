@@ -78,12 +78,16 @@ void BindingPanel::UpdateInfo()
 
 void BindingPanel::OnBtn_GetCodeClick()
 {
+    if (m_CodeAsked)
+        return;
     const bool bound = IsBound();
     const std::string phone = m_View.PhoneText();
     if (!bound)
         m_RequestedPhone = phone;
-    (void)JsonEvent::getInstance().SendJsonMsg("PhoneNumber", phone,
-                                               bound ? MsgID::BoundCode : MsgID::BindingCode);
+    m_CodeAsked = JsonEvent::getInstance().SendJsonMsg("PhoneNumber", phone,
+                                                       bound ? MsgID::BoundCode : MsgID::BindingCode);
+    m_CodeAccepted = false;
+    m_CodeWait.Restart();
 }
 
 void BindingPanel::OnBtn_SureClick()
@@ -123,6 +127,13 @@ void BindingPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj
     const std::vector<std::string>& fields = *resolved;
     ShowTip(fields.size() > 1 ? fields[1] : std::string());
     const bool success = !fields.empty() && fields[0] == "0";
+    // The code request ends with its refusal, or with 195 once the code went out; its accepted
+    // result still waits for that 195.
+    const bool codeResult = mainId == MsgID::BindingCode || mainId == MsgID::BoundCode;
+    if (mainId == MsgID::BindingResult || (codeResult && !success))
+        m_CodeAsked = false;
+    else if (codeResult)
+        m_CodeAccepted = true;
     // A code request's result binds nothing; a confirmed binding binds the number the code was
     // asked for, whatever the field holds now; an unbinding leaves no number.
     if (success && (mainId == MsgID::BindingConfirm || mainId == MsgID::BoundConfirm))
@@ -141,8 +152,8 @@ void BindingPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj
     }
     if (success && mainId == MsgID::BindingResult)
     {
-        // A second code (a press repeated before the first reply) starts the countdown over
-        // instead of running a second one beside it, which would count two seconds a second.
+        // A second code (sent twice by the server) starts the countdown over instead of running
+        // a second one beside it, which would count two seconds a second.
         m_ResendAt.clear();
         int_SendTime = kResendSeconds;
         Resend();
@@ -178,6 +189,12 @@ void BindingPanel::ResendOver()
 void BindingPanel::Update(float deltaTime)
 {
     m_Clock += deltaTime;
+    if (m_CodeAsked && m_CodeWait.Expired(m_Clock))
+    {
+        m_CodeAsked = false;
+        if (!m_CodeAccepted)
+            ShowTip(kNoReplyText);
+    }
     for (size_t i = 0; i < m_ResendAt.size(); ++i)
         if (m_Clock >= m_ResendAt[i])
         {

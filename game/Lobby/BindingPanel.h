@@ -7,6 +7,7 @@
 // clock, advanced by Update(deltaTime). Phone numbers and codes are never logged. Main thread
 // only.
 
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/Response.h"
 
 #include <functional>
@@ -63,7 +64,9 @@ public:
     void Awake();
     // The texts of the binding state: binding when no number is bound, else unbinding.
     void UpdateInfo();
-    // Asks for a code: 191 (binding) or 193 (unbinding) with the phone field's number.
+    // Asks for a code: 191 (binding) or 193 (unbinding) with the phone field's number. While a
+    // request is out (until its refusal or the 195 that starts the countdown) a press sends
+    // nothing, so a double tap sends one text message to the phone.
     void OnBtn_GetCodeClick();
     // Confirms with the code: 192 (binding) or 194 (unbinding).
     void OnBtn_SureClick();
@@ -89,6 +92,11 @@ private:
     int32_t int_SendTime = 60;
     // The number the last binding code was asked for: the one a confirmed binding binds.
     std::string m_RequestedPhone;
+    // A code request is out; given up after kReplyWaitSeconds without its 195, saying so when
+    // not even its result came.
+    bool m_CodeAsked = false;
+    bool m_CodeAccepted = false;
+    ReplyWait m_CodeWait;
     double m_Clock = 0;
     // When each running countdown takes its next step, and when each shown tip closes.
     std::vector<double> m_ResendAt;

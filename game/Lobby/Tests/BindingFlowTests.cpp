@@ -3,6 +3,7 @@
 #include "game/Lobby/BindingPanel.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyStartup.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
@@ -184,6 +185,60 @@ TEST_F(BindingFlowTest, TheConfirmedBindingBindsTheNumberTheCodeWasAskedFor)
     for (const CapturedLogEntry& entry : m_Log.Entries())
         for (const char* secret : {"13800000001", "123456", "654321"})
             EXPECT_EQ(entry.text.find(secret), std::string::npos) << entry.text;
+}
+
+// A double tap on 获取验证码 asks for one code (one text message to the phone), and the
+// countdown runs once a second from it; a refused request lets the next press ask again, and one
+// that is never answered is given up, saying so.
+TEST_F(BindingFlowTest, ADoubleTapAsksForOneCode)
+{
+    m_View.phone = "13800000001";
+    m_Panel->OnBtn_GetCodeClick();
+    m_Panel->OnBtn_GetCodeClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return Sent(113) >= 2; }));
+    ASSERT_EQ(Sent(191), 1u);
+    EXPECT_EQ(m_View.getCodeLabel, "重发（59）");
+    for (int frame = 0; frame < 50; ++frame)
+        m_Panel->Update(0.02f);
+    EXPECT_EQ(m_View.getCodeLabel, "重发（58）");
+    for (int second = 0; second < 58; ++second)
+        m_Panel->Update(1.0f);
+    ASSERT_TRUE(m_View.getCode);
+
+    m_View.phone = "13800000002";
+    m_Panel->OnBtn_GetCodeClick();
+    m_Panel->OnBtn_GetCodeClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return Sent(113) >= 3; }));
+    ASSERT_EQ(Sent(191), 2u);
+    EXPECT_EQ(m_Tip, "号码格式错误");
+    m_Panel->OnBtn_GetCodeClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return Sent(113) >= 4; }));
+    EXPECT_EQ(Sent(191), 3u);
+
+    // A number the server never answers for (the tips shown so far closed first).
+    m_Panel->Update(4.0f);
+    m_View.phone = "13800000003";
+    m_Panel->OnBtn_GetCodeClick();
+    m_Panel->Update(0.02f);
+    m_Panel->OnBtn_GetCodeClick();
+    m_Panel->Update(static_cast<float>(kReplyWaitSeconds));
+    EXPECT_EQ(m_Tip, kNoReplyText);
+    m_Panel->OnBtn_GetCodeClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return Sent(191) == 5; }));
+    m_Panel->Update(static_cast<float>(kReplyWaitSeconds)); // given up again
+
+    // Accepted, but the code never goes out: the button works again later, without that tip.
+    m_View.phone = "13800000004";
+    m_Panel->OnBtn_GetCodeClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Tip == "验证码请求成功"; }));
+    m_Panel->OnBtn_GetCodeClick();
+    m_Panel->Update(4.0f);
+    ASSERT_TRUE(m_Tip.empty());
+    m_Panel->Update(static_cast<float>(kReplyWaitSeconds));
+    EXPECT_TRUE(m_Tip.empty());
+    m_Panel->OnBtn_GetCodeClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return Sent(191) == 7; }));
+    EXPECT_EQ(Sent(191), 7u);
 }
 
 TEST_F(BindingFlowTest, RefusalsShowTheirTextAndTheCountdownEndsAfter59Seconds)
