@@ -65,8 +65,14 @@ public:
                                                const std::string& json = {});
 
     // The frames received, from the `from`th on (a reader that has seen the first ones takes only
-    // the new ones: a long session's frames are not copied again at every look).
+    // the new ones: a long session's frames are not copied again at every look). Frames given up
+    // by ForgetReceived are left out; the others keep their places in the count.
     std::vector<ReceivedFrame> Received(size_t from = 0) const;
+    // The frames before the `before`th are no longer kept (a reader that printed them: a long
+    // session's frames would otherwise be held for good). Received and the waits still count them.
+    void ForgetReceived(size_t before);
+    // Every frame received so far, those forgotten included.
+    size_t ReceivedCount() const;
     size_t DroppedCount() const;
     int AcceptedCount() const;
     int OpenCount() const;
@@ -125,7 +131,8 @@ private:
 
     mutable std::mutex m_Lock;
     mutable std::condition_variable m_Changed;
-    std::vector<ReceivedFrame> m_Received;
+    std::deque<ReceivedFrame> m_Received;
+    size_t m_ReceivedForgotten = 0;     // the frames before m_Received's first
     std::vector<ScriptAction> m_Pushed; // handed to the server thread
     std::vector<std::pair<std::string, std::map<std::string, std::string>>> m_WebCalls; // likewise
     uint64_t m_WebCallsGiven = 0;                                                       // likewise
