@@ -9,6 +9,7 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/TipsPanel.h"
+#include "game/MainGame/GamePanelController.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/BankWindow.h"
@@ -488,6 +489,60 @@ TEST_F(GameFlowTest, TheSharedTipBoxShowsInEveryScene)
         EXPECT_EQ(static_cast<zrt::Object*>(widget->panel), ScriptInstance(*box, "UIPanel"));
         EXPECT_NE(widget->drawCall, nullptr);
     }
+}
+
+// The main game's group score of a round's last group rises from the cleared row and comes to rest
+// in sight, below today's score along the top, until the next bet.
+TEST_F(GameFlowTest, TheMainGamesLastGroupScoreRestsInSightBelowTodaysScore)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        InHall("expect 102\n    send 102 102%round%5000%300%40%5060%360%45%2%"
+               "1,1,1,1,1,1;2,3,4,5,2,3;3,4,5,2,3,4;4,5,2,3,4,5;5,2,3,4,5,2;2,3,4,5,2,3%"
+               "2,3;3,4;4,5;5,1;1,2;2,3%-%-%0,0,15%1,6,0,60%0,0;0,1;0,2;0,3;0,4;0,5%0%0\n"));
+    const std::string game = "UI Root/GamePanel/";
+    Press("UI Root/HallPanel/Btn_Start");
+    ASSERT_TRUE(RunUntil([&] { return Shown(game + "Btn_MakeSure"); }, 600));
+    Press(game + "Btn_MakeSure");
+    GamePanelController_Phone* controller = GamePanelController_Phone::gamepanelcontroller();
+    ASSERT_NE(controller, nullptr);
+    // Resting: alone in its list, at the same height frame after frame.
+    float last = 1e9f;
+    int still = 0;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            if (controller->groupBallanceList->Count() != 1)
+                return false;
+            const float y = (*controller->groupBallanceList)[0]->transform()->position().y;
+            still = y == last ? still + 1 : 0;
+            last = y;
+            return still >= 20;
+        },
+        3000))
+        << "no group score comes to rest";
+    ZemraEngine::GameObject* score =
+        (*controller->groupBallanceList)[0]->transform()->Find("Label_groupScore")->gameObject();
+    auto* label = score->GetComponent<UILabel>();
+    auto* today = controller->UI(GameElement::GameUI_Label_TodayScore)->GetComponent<UILabel>();
+    UICamera* camera = UICamera::FindCameraForLayer(score->layer());
+    ASSERT_TRUE(label != nullptr && today != nullptr && camera != nullptr);
+    auto screenRange = [&](UIWidget* widget)
+    {
+        zrt::Array<ZemraEngine::Vector3>* corners = widget->worldCorners();
+        Range r{1e9f, -1e9f, 1e9f, -1e9f};
+        for (int32_t i = 0; i < corners->Length(); ++i)
+        {
+            const ZemraEngine::Vector3 p = camera->cachedCamera()->WorldToScreenPoint((*corners)[i]);
+            r = {std::min(r.left, p.x), std::max(r.right, p.x), std::min(r.bottom, p.y),
+                 std::max(r.top, p.y)};
+        }
+        return r;
+    };
+    const Range rests = screenRange(label), scores = screenRange(today);
+    EXPECT_EQ(zrt::String::ToUTF8(label->text()), "60");
+    EXPECT_LE(rests.top, 480.0f) << "the group score rests above the screen";
+    EXPECT_LE(rests.top, scores.bottom) << "the group score rests over today's score";
+    EXPECT_GT(rests.bottom, 0.0f);
 }
 
 // The main game's broadcast lines scroll in a panel that clips them to the loudspeaker strip,
