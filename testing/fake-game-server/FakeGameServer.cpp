@@ -301,6 +301,7 @@ void FakeGameServer::Run()
         const bool acceptPaused = now < m_AcceptAgainAt;
         if (acceptPaused)
             next = std::min(next, m_AcceptAgainAt);
+        CountPending();
         m_Passes.fetch_add(1, std::memory_order_relaxed);
         std::vector<pollfd> waitFor;
         waitFor.push_back(pollfd{m_WakeFd, POLLIN, 0});
@@ -326,7 +327,17 @@ void FakeGameServer::Run()
             if ((waitFor[i].revents & ~POLLOUT) != 0)
                 ReadFrom(*m_Connections[i - 2]);
         }
+        CountPending();
     }
+}
+
+void FakeGameServer::CountPending()
+{
+    size_t pending = 0;
+    for (const auto& connection : m_Connections)
+        if (connection->Socket >= 0)
+            pending += connection->Delayed.size() + connection->Writes.size();
+    m_Pending.store(pending, std::memory_order_release);
 }
 
 void FakeGameServer::Accept()
@@ -441,6 +452,8 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
     m_Changed.notify_all();
     if (matched != nullptr)
         RunActions(connection, matched->Actions, members);
+    // Its answers count as pending before it counts as handled.
+    CountPending();
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         ++m_Handled;

@@ -87,6 +87,10 @@ public:
     // are the `SentFrameCount` frames.
     size_t HandledCount() const;
     size_t SentFrameCount() const;
+    // The sends still to leave for the open clients: delayed ones not yet due and writes not yet
+    // gone (the every rules' runs to come are not counted). 0 once the clients have been sent
+    // all the script has for them so far.
+    size_t PendingCount() const { return m_Pending.load(std::memory_order_acquire); }
     // The passes the server's loop has made (each poll is one).
     uint64_t LoopPasses() const { return m_Passes.load(std::memory_order_relaxed); }
 
@@ -118,6 +122,8 @@ private:
     void Execute(Connection& connection, const ScriptAction& action);
     void ScheduleFlood(Connection& connection, const ScriptAction& flood, Clock::time_point now);
     bool FlushDue(Connection& connection, Clock::time_point now);
+    // PendingCount as the connections' queues now hold it.
+    void CountPending();
     void CloseConnection(Connection& connection);
     void Wake();
 
@@ -144,6 +150,7 @@ private:
     int m_Accepted = 0;
     int m_Open = 0;
     std::atomic<uint64_t> m_Passes{0};
+    std::atomic<size_t> m_Pending{0};
     // Set when an accept found no descriptor free: the listener is left alone until then (the
     // server's thread only).
     Clock::time_point m_AcceptAgainAt;

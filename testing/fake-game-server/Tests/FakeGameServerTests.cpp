@@ -862,9 +862,31 @@ TEST(FakeGameServerWriteTest, AClientThatReadsSlowlyHoldsUpNoOtherClient)
     ByteArray pong;
     ASSERT_TRUE(server.EncodeFrame(TextFrame(3, "pong"), pong));
     EXPECT_EQ(other.ReadExactly(pong.size(), 20s), pong) << "the slow client's answer held up the other's";
+    EXPECT_GT(server.PendingCount(), 0u) << "the slow client's answer waits";
     ByteArray expected;
     ASSERT_TRUE(server.EncodeFrame(TextFrame(9, long_), expected));
     EXPECT_TRUE(slow.ReadExactly(expected.size(), kTestWaitDeadline) == expected);
+    EXPECT_TRUE(WaitUntil([&] { return server.PendingCount() == 0; }));
+}
+
+// The sends still to leave count as pending: a delayed push until it goes, none for a client
+// gone; an every rule's runs to come are not counted.
+TEST(FakeGameServerWriteTest, PendingCountsTheSendsStillToLeave)
+{
+    ::FakeGameServer::FakeGameServer server(
+        MustParse("encrypt off\nevery beat 60000\n    send 5 beat\nexpect 1\n    push 60000 7 late\n"
+                  "expect 2\n    send 6 now\n"));
+    ASSERT_TRUE(server.Start());
+    auto client = std::make_unique<RawClient>(server.Port());
+    ASSERT_TRUE(server.WaitForAccepted(1, kTestWaitDeadline));
+    client->Send(ClientFrame(2, std::nullopt, false));
+    ASSERT_EQ(client->ReadExactly(15, kTestWaitDeadline).size(), 15u);
+    EXPECT_TRUE(WaitUntil([&] { return server.PendingCount() == 0; }));
+    client->Send(ClientFrame(1, std::nullopt, false));
+    ASSERT_TRUE(WaitUntil([&] { return server.HandledCount() == 2u; }));
+    EXPECT_EQ(server.PendingCount(), 1u);
+    client.reset();
+    EXPECT_TRUE(WaitUntil([&] { return server.PendingCount() == 0; }));
 }
 
 TEST(FakeGameServerFaultTest, BadLengthClosesTheClientAndUndecodablePayloadIsDropped)

@@ -16,6 +16,7 @@
 #include "platform/crash-report/CrashReportKit.h"
 #include "testing/GameDiagnostics.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/Scenario.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
@@ -356,7 +357,7 @@ protected:
               "UI Root/StonePanel/Toggle_Challenge", "census"}},
             {false,
              {hall + "Btn_Dice", "census", "Panel_Login/CreateRoomBtn", "census", "Panel_RoomPassWord/OK",
-              "census", "Panel_Main/ModifyRoomBtn", "census"}},
+              "census", "Panel_Main/ModifyRoomBtn", "wait Panel_PointSetting/KeyBoard", "census"}},
             {false,
              {hall + "Btn_Start", "census", game + "Btn_Setting", "census",
               "UI Root/SettingPanel/Btn_CloseSetting", game + "Btn_Ranklist", "census",
@@ -385,6 +386,13 @@ protected:
                 {
                     if (step == "census")
                     {
+                        // What the game server still has to send by now (a challenger who joins a
+                        // room a second after it was made) leaves before the screen is judged,
+                        // however few frames a slow machine ran meanwhile; the frames then take it
+                        // in and the screen settles.
+                        EXPECT_TRUE(WaitUntil([&] { return m_Server->PendingCount() == 0; },
+                                              std::chrono::seconds(10)))
+                            << way << ": the game server's sends do not leave";
                         Frames(30);
                         SCOPED_TRACE(way);
                         census(width, height, way);
@@ -1105,6 +1113,9 @@ constexpr const char* kFaintTexts[] = {
     "Btn_RefreshList/Label",
     "Go_ApplyNum/Label",
     "Btn_MinusPropsAccount/Label",
+    // The dice game's stake key "1" on a small window: its one thin stroke, 10 pixels high, is
+    // never a whole pixel wide (2.6 to 1).
+    "Panel_PointSetting/KeyBoard/1/Label",
     // The grey hints in grey fields, and the guild's member rows on their brown (2.7 to 3 to 1).
     "Input_SecurityCode/Label",
     "Input_Count/Label",
