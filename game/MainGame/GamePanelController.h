@@ -298,6 +298,8 @@ private:
     void ScheduleFirstStep();
     void ClearingStep();
     void StackAndCullLabels();
+    // How far the floating labels' places go down on this screen (0 where the scores leave room).
+    float LabelsLowered() const;
     void ShowTaskInfo();
     void ShowHelpPage(int32_t page);
     void OpenShop(bool propsPage);

@@ -25,6 +25,7 @@
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Events/EventDelegate.h"
+#include "toolkit/Core/Events/UICamera.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Controls/UIProgressBar.h"
@@ -226,12 +227,54 @@ void GamePanelController_Phone::ClearingStep()
     }
 }
 
+namespace
+{
+// The floating labels' places in the info panel's units: the first place a label comes to rest,
+// the steps between the places, and the height above which a label goes when others are there.
+constexpr float kLabelsRestAt = 400;
+constexpr float kLabelsRestStep = 80;
+constexpr float kLabelsGoAbove = 230;
+// Where a label appears, over the cleared group.
+constexpr float kLabelsAppearAt = -110;
+// Half a label's height and the gap it keeps below the scores, in the same units.
+constexpr float kLabelHalfHeight = 20;
+} // namespace
+
+float GamePanelController_Phone::LabelsLowered() const
+{
+    // Where the screen ends below the first resting place, the places go down together until the
+    // first lies in sight below the scores along the top: the last label of a round rests there
+    // instead of rising past today's score and out of the screen.
+    GameObject* panel = UI(GameElement::GameUI_Go_InfoPanel);
+    UICamera* camera = Object::Alive(panel) ? UICamera::FindCameraForLayer(panel->layer()) : nullptr;
+    if (!Object::Alive(camera) || !Object::Alive(camera->cachedCamera()))
+        return 0;
+    ZemraEngine::Transform* frame = panel->transform();
+    float top =
+        frame->InverseTransformPoint(camera->cachedCamera()->ViewportToWorldPoint(Vector3(0.5f, 1, 0))).y;
+    if (top >= kLabelsRestAt + kLabelHalfHeight)
+        return 0;
+    if (GameObject* scores = UI(GameElement::GameUI_Label_TodayScore); Object::Alive(scores))
+        if (UILabel* label = scores->GetComponent<UILabel>();
+            Object::Alive(label) && scores->activeInHierarchy())
+        {
+            zrt::Array<Vector3>* corners = label->worldCorners();
+            for (int32_t i = 0; i < corners->Length(); ++i)
+                top = std::min(top, frame->InverseTransformPoint((*corners)[i]).y);
+        }
+    const float lowered = kLabelsRestAt - (top - kLabelHalfHeight);
+    // A screen without room between where the labels appear and the scores keeps the places.
+    return lowered < kLabelsGoAbove - kLabelsAppearAt ? lowered : 0.0f;
+}
+
 void GamePanelController_Phone::StackAndCullLabels()
 {
     const int32_t count = groupBallanceList->Count();
+    const float lowered = count > 0 ? LabelsLowered() : 0.0f;
+    const float goAbove = kLabelsGoAbove - lowered;
     if (count >= 1 && count <= 6 && gameClass.isjudgeStop)
     {
-        float level = 400;
+        float level = kLabelsRestAt - lowered;
         for (int32_t i = 0; i < count; ++i)
         {
             GameObject* label = (*groupBallanceList)[i];
@@ -241,7 +284,7 @@ void GamePanelController_Phone::StackAndCullLabels()
                 body->set_velocity(Vector3(0, 0, 0));
             if (i == count - 1)
                 gameClass.isjudgeStop = false;
-            level -= 80;
+            level -= kLabelsRestStep;
         }
     }
     for (int32_t i = 0; i < groupBallanceList->Count();)
@@ -253,13 +296,13 @@ void GamePanelController_Phone::StackAndCullLabels()
             continue;
         }
         const float y = label->transform()->localPosition().y;
-        if (y > 230 && (groupBallanceList->Count() > 1 || gameClass.isremoveBallanceObj))
+        if (y > goAbove && (groupBallanceList->Count() > 1 || gameClass.isremoveBallanceObj))
         {
             groupBallanceList->RemoveAt(i);
             Object::Destroy(label);
             continue;
         }
-        if (y < 230 && y >= -300)
+        if (y < goAbove && y >= -300)
             label->transform()->set_localPosition(Vector3(-10, y, 0));
         ++i;
     }
@@ -502,7 +545,7 @@ void GamePanelController_Phone::ShowGroupBallance()
         body->set_useGravity(false);
     }
     body->set_velocity(Vector3(0, 0.8f, 0));
-    label->transform()->set_localPosition(Vector3(-12, -110, 0));
+    label->transform()->set_localPosition(Vector3(-12, kLabelsAppearAt, 0));
     label->SetActive(true);
     groupBallanceList->Add(label);
     gameClass.isjudgeStop = true;

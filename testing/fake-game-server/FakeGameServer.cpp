@@ -78,6 +78,7 @@ struct FakeGameServer::Connection
         ByteArray Bytes;
         bool Close = false;
         bool Continuation = false; // a later piece of a split write
+        size_t Sent = 0;           // the bytes already gone, when the client's socket filled
     };
 
     int Id = 0;
@@ -87,6 +88,9 @@ struct FakeGameServer::Connection
     std::vector<std::pair<Clock::time_point, ScriptAction>> Delayed; // run when due
     std::set<std::string> Rooms;                                     // joined by its rules' "join"
     std::map<std::string, std::string> Own;                          // the script's "own" values
+    // The client reads too slowly for the front write to leave now: the loop waits until its
+    // socket takes more, and serves the other clients meanwhile.
+    bool WaitingToWrite = false;
 };
 
 FakeGameServer::FakeGameServer(Script script) : m_Script(std::move(script)), m_Values(m_Script.Values) {}
@@ -283,7 +287,8 @@ void FakeGameServer::Run()
                 else
                     next = std::min(next, delayed[i++].first);
             }
-            if (connection->Socket >= 0 && FlushDue(*connection, now) && !connection->Writes.empty())
+            if (connection->Socket >= 0 && FlushDue(*connection, now) && !connection->Writes.empty() &&
+                !connection->WaitingToWrite)
                 next = std::min(next, connection->Writes.front().NotBefore);
         }
         m_Connections.erase(std::remove_if(m_Connections.begin(), m_Connections.end(),
@@ -296,12 +301,14 @@ void FakeGameServer::Run()
         const bool acceptPaused = now < m_AcceptAgainAt;
         if (acceptPaused)
             next = std::min(next, m_AcceptAgainAt);
+        CountPending();
         m_Passes.fetch_add(1, std::memory_order_relaxed);
         std::vector<pollfd> waitFor;
         waitFor.push_back(pollfd{m_WakeFd, POLLIN, 0});
         waitFor.push_back(pollfd{acceptPaused ? -1 : m_ListenSocket, POLLIN, 0});
         for (auto& connection : m_Connections)
-            waitFor.push_back(pollfd{connection->Socket, POLLIN, 0});
+            waitFor.push_back(
+                pollfd{connection->Socket, short(POLLIN | (connection->WaitingToWrite ? POLLOUT : 0)), 0});
         // Rounded up: a wait cut to 0 ms would spin through the last millisecond before a due time.
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
         const int ready = poll(waitFor.data(), waitFor.size(), static_cast<int>(std::max<int64_t>(wait, 0)));
@@ -314,17 +321,29 @@ void FakeGameServer::Run()
         }
         if (waitFor[1].revents & POLLIN)
             Accept();
+        // A socket that takes more bytes is written on the next pass.
         for (size_t i = 2; i < waitFor.size(); ++i)
         {
-            if (waitFor[i].revents != 0)
+            if ((waitFor[i].revents & ~POLLOUT) != 0)
                 ReadFrom(*m_Connections[i - 2]);
         }
+        CountPending();
     }
+}
+
+void FakeGameServer::CountPending()
+{
+    size_t pending = 0;
+    for (const auto& connection : m_Connections)
+        if (connection->Socket >= 0)
+            pending += connection->Delayed.size() + connection->Writes.size();
+    m_Pending.store(pending, std::memory_order_release);
 }
 
 void FakeGameServer::Accept()
 {
-    const int socket = accept4(m_ListenSocket, nullptr, nullptr, SOCK_CLOEXEC);
+    // Non-blocking: a client that reads slowly cannot hold up the server's writes to the others.
+    const int socket = accept4(m_ListenSocket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (socket < 0)
     {
         if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
@@ -368,7 +387,7 @@ bool FakeGameServer::ReadFrom(Connection& connection)
         return false;
     uint8_t buffer[4096];
     const ssize_t received = recv(connection.Socket, buffer, sizeof(buffer), 0);
-    if (received < 0 && errno == EINTR)
+    if (received < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
         return true;
     if (received <= 0)
     {
@@ -433,6 +452,8 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
     m_Changed.notify_all();
     if (matched != nullptr)
         RunActions(connection, matched->Actions, members);
+    // Its answers count as pending before it counts as handled.
+    CountPending();
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         ++m_Handled;
@@ -635,29 +656,35 @@ void FakeGameServer::ScheduleFlood(Connection& connection, const ScriptAction& f
 
 bool FakeGameServer::FlushDue(Connection& connection, Clock::time_point now)
 {
+    connection.WaitingToWrite = false;
     while (!connection.Writes.empty() && connection.Writes.front().NotBefore <= now)
     {
-        Connection::Write write = std::move(connection.Writes.front());
-        connection.Writes.pop_front();
+        Connection::Write& write = connection.Writes.front();
         if (write.Close)
         {
             CloseConnection(connection);
             return false;
         }
-        size_t sent = 0;
-        while (sent < write.Bytes.size())
+        while (write.Sent < write.Bytes.size())
         {
-            const ssize_t written =
-                send(connection.Socket, write.Bytes.data() + sent, write.Bytes.size() - sent, MSG_NOSIGNAL);
+            const ssize_t written = send(connection.Socket, write.Bytes.data() + write.Sent,
+                                         write.Bytes.size() - write.Sent, MSG_NOSIGNAL);
             if (written < 0 && errno == EINTR)
                 continue;
+            if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            {
+                // The client's socket is full: the rest leaves first once it takes more.
+                connection.WaitingToWrite = true;
+                return true;
+            }
             if (written <= 0)
             {
                 CloseConnection(connection);
                 return false;
             }
-            sent += static_cast<size_t>(written);
+            write.Sent += static_cast<size_t>(written);
         }
+        connection.Writes.pop_front();
         // The next piece of the same write keeps its gap even when this one left late.
         if (!connection.Writes.empty() && connection.Writes.front().Continuation)
         {
@@ -687,7 +714,24 @@ void FakeGameServer::CloseConnection(Connection& connection)
 std::vector<ReceivedFrame> FakeGameServer::Received(size_t from) const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
-    return {m_Received.begin() + std::ptrdiff_t(std::min(from, m_Received.size())), m_Received.end()};
+    const size_t skip = std::min(from - std::min(from, m_ReceivedForgotten), m_Received.size());
+    return {m_Received.begin() + std::ptrdiff_t(skip), m_Received.end()};
+}
+
+void FakeGameServer::ForgetReceived(size_t before)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    while (m_ReceivedForgotten < before && !m_Received.empty())
+    {
+        m_Received.pop_front();
+        ++m_ReceivedForgotten;
+    }
+}
+
+size_t FakeGameServer::ReceivedCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_ReceivedForgotten + m_Received.size();
 }
 
 size_t FakeGameServer::DroppedCount() const
@@ -723,7 +767,8 @@ int FakeGameServer::OpenCount() const
 bool FakeGameServer::WaitForReceived(size_t count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> lock(m_Lock);
-    return m_Changed.wait_for(lock, timeout, [&] { return m_Received.size() >= count; });
+    return m_Changed.wait_for(lock, timeout,
+                              [&] { return m_ReceivedForgotten + m_Received.size() >= count; });
 }
 
 bool FakeGameServer::WaitForAccepted(int count, std::chrono::milliseconds timeout) const

@@ -65,8 +65,14 @@ public:
                                                const std::string& json = {});
 
     // The frames received, from the `from`th on (a reader that has seen the first ones takes only
-    // the new ones: a long session's frames are not copied again at every look).
+    // the new ones: a long session's frames are not copied again at every look). Frames given up
+    // by ForgetReceived are left out; the others keep their places in the count.
     std::vector<ReceivedFrame> Received(size_t from = 0) const;
+    // The frames before the `before`th are no longer kept (a reader that printed them: a long
+    // session's frames would otherwise be held for good). Received and the waits still count them.
+    void ForgetReceived(size_t before);
+    // Every frame received so far, those forgotten included.
+    size_t ReceivedCount() const;
     size_t DroppedCount() const;
     int AcceptedCount() const;
     int OpenCount() const;
@@ -81,6 +87,10 @@ public:
     // are the `SentFrameCount` frames.
     size_t HandledCount() const;
     size_t SentFrameCount() const;
+    // The sends still to leave for the open clients: delayed ones not yet due and writes not yet
+    // gone (the every rules' runs to come are not counted). 0 once the clients have been sent
+    // all the script has for them so far.
+    size_t PendingCount() const { return m_Pending.load(std::memory_order_acquire); }
     // The passes the server's loop has made (each poll is one).
     uint64_t LoopPasses() const { return m_Passes.load(std::memory_order_relaxed); }
 
@@ -112,6 +122,8 @@ private:
     void Execute(Connection& connection, const ScriptAction& action);
     void ScheduleFlood(Connection& connection, const ScriptAction& flood, Clock::time_point now);
     bool FlushDue(Connection& connection, Clock::time_point now);
+    // PendingCount as the connections' queues now hold it.
+    void CountPending();
     void CloseConnection(Connection& connection);
     void Wake();
 
@@ -125,7 +137,8 @@ private:
 
     mutable std::mutex m_Lock;
     mutable std::condition_variable m_Changed;
-    std::vector<ReceivedFrame> m_Received;
+    std::deque<ReceivedFrame> m_Received;
+    size_t m_ReceivedForgotten = 0;     // the frames before m_Received's first
     std::vector<ScriptAction> m_Pushed; // handed to the server thread
     std::vector<std::pair<std::string, std::map<std::string, std::string>>> m_WebCalls; // likewise
     uint64_t m_WebCallsGiven = 0;                                                       // likewise
@@ -137,6 +150,7 @@ private:
     int m_Accepted = 0;
     int m_Open = 0;
     std::atomic<uint64_t> m_Passes{0};
+    std::atomic<size_t> m_Pending{0};
     // Set when an accept found no descriptor free: the listener is left alone until then (the
     // server's thread only).
     Clock::time_point m_AcceptAgainAt;

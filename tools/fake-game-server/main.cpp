@@ -306,6 +306,8 @@ int main(int argc, char** argv)
             else
                 break;
         }
+        // What is printed is not needed again: the server keeps only what is still to print.
+        server.ForgetReceived(printed);
         std::fflush(stdout);
     }
     relay.Stop();

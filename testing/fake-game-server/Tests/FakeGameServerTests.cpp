@@ -38,9 +38,12 @@ ByteArray Bytes(const std::string& text)
 class RawClient
 {
 public:
-    explicit RawClient(uint16_t port)
+    // `receiveBuffer`: the bytes its socket holds unread (0: the system's choice).
+    explicit RawClient(uint16_t port, int receiveBuffer = 0)
     {
         m_Socket = socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0)
+            setsockopt(m_Socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof(receiveBuffer));
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -290,6 +293,23 @@ expect 182
     // Every frame handled, the one no rule matches included; three answers sent.
     ASSERT_TRUE(WaitUntil([&] { return server.HandledCount() == 4u; }));
     EXPECT_EQ(server.SentFrameCount(), 3u);
+
+    // Frames a reader has done with are given up; the others keep their places in the count.
+    server.ForgetReceived(3);
+    EXPECT_EQ(server.ReceivedCount(), 4u);
+    ASSERT_EQ(server.Received().size(), 1u);
+    EXPECT_EQ(server.Received()[0].MainID, 90);
+    EXPECT_EQ(server.Received(2).size(), 1u);
+    EXPECT_EQ(server.Received(3).size(), 1u);
+    EXPECT_TRUE(server.Received(4).empty());
+    client.Send(ClientFrame(182, Bytes("{\"Page\":\"5\"}"), encrypt));
+    ASSERT_TRUE(server.WaitForReceived(5, kTestWaitDeadline));
+    const std::vector<ReceivedFrame> after = server.Received(4);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].Text(), "{\"Page\":\"5\"}");
+    server.ForgetReceived(9);
+    EXPECT_TRUE(server.Received().empty());
+    EXPECT_EQ(server.ReceivedCount(), 5u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EncryptOnAndOff, FakeGameServerTest, ::testing::Bool());
@@ -822,6 +842,51 @@ TEST(FakeGameServerWriteTest, FloodSendsTheFrameAtItsRateForItsTime)
         ASSERT_EQ(SocketClass::ReadInt32LE(frames.data() + at + 4), 9);
     }
     EXPECT_EQ(server.SentFrameCount(), 500u);
+}
+
+// A client that takes none of a long answer does not hold up the others: another client's
+// answer leaves while the first one's waits, and the first one's arrives whole once it reads.
+TEST(FakeGameServerWriteTest, AClientThatReadsSlowlyHoldsUpNoOtherClient)
+{
+    // More than the sockets of both ends hold between them.
+    const std::string long_(12 * 1024 * 1024, 'x');
+    ::FakeGameServer::FakeGameServer server(
+        MustParse("encrypt off\nexpect 1\n    send 9 " + long_ + "\nexpect 2\n    send 3 pong\n"));
+    ASSERT_TRUE(server.Start());
+    RawClient slow(server.Port(), 8192), other(server.Port());
+    ASSERT_TRUE(slow.Connected() && other.Connected());
+    ASSERT_TRUE(server.WaitForAccepted(2, kTestWaitDeadline));
+    slow.Send(ClientFrame(1, std::nullopt, false));
+    ASSERT_TRUE(server.WaitForReceived(1, kTestWaitDeadline));
+    other.Send(ClientFrame(2, std::nullopt, false));
+    ByteArray pong;
+    ASSERT_TRUE(server.EncodeFrame(TextFrame(3, "pong"), pong));
+    EXPECT_EQ(other.ReadExactly(pong.size(), 20s), pong) << "the slow client's answer held up the other's";
+    EXPECT_GT(server.PendingCount(), 0u) << "the slow client's answer waits";
+    ByteArray expected;
+    ASSERT_TRUE(server.EncodeFrame(TextFrame(9, long_), expected));
+    EXPECT_TRUE(slow.ReadExactly(expected.size(), kTestWaitDeadline) == expected);
+    EXPECT_TRUE(WaitUntil([&] { return server.PendingCount() == 0; }));
+}
+
+// The sends still to leave count as pending: a delayed push until it goes, none for a client
+// gone; an every rule's runs to come are not counted.
+TEST(FakeGameServerWriteTest, PendingCountsTheSendsStillToLeave)
+{
+    ::FakeGameServer::FakeGameServer server(
+        MustParse("encrypt off\nevery beat 60000\n    send 5 beat\nexpect 1\n    push 60000 7 late\n"
+                  "expect 2\n    send 6 now\n"));
+    ASSERT_TRUE(server.Start());
+    auto client = std::make_unique<RawClient>(server.Port());
+    ASSERT_TRUE(server.WaitForAccepted(1, kTestWaitDeadline));
+    client->Send(ClientFrame(2, std::nullopt, false));
+    ASSERT_EQ(client->ReadExactly(15, kTestWaitDeadline).size(), 15u);
+    EXPECT_TRUE(WaitUntil([&] { return server.PendingCount() == 0; }));
+    client->Send(ClientFrame(1, std::nullopt, false));
+    ASSERT_TRUE(WaitUntil([&] { return server.HandledCount() == 2u; }));
+    EXPECT_EQ(server.PendingCount(), 1u);
+    client.reset();
+    EXPECT_TRUE(WaitUntil([&] { return server.PendingCount() == 0; }));
 }
 
 TEST(FakeGameServerFaultTest, BadLengthClosesTheClientAndUndecodablePayloadIsDropped)

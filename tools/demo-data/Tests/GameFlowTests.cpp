@@ -9,12 +9,14 @@
 #include "Runtime/Player/LevelLoading.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/TipsPanel.h"
+#include "game/MainGame/GamePanelController.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/BankWindow.h"
 #include "platform/crash-report/CrashReportKit.h"
 #include "testing/GameDiagnostics.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/Scenario.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
@@ -355,7 +357,7 @@ protected:
               "UI Root/StonePanel/Toggle_Challenge", "census"}},
             {false,
              {hall + "Btn_Dice", "census", "Panel_Login/CreateRoomBtn", "census", "Panel_RoomPassWord/OK",
-              "census", "Panel_Main/ModifyRoomBtn", "census"}},
+              "census", "Panel_Main/ModifyRoomBtn", "wait Panel_PointSetting/KeyBoard", "census"}},
             {false,
              {hall + "Btn_Start", "census", game + "Btn_Setting", "census",
               "UI Root/SettingPanel/Btn_CloseSetting", game + "Btn_Ranklist", "census",
@@ -384,6 +386,13 @@ protected:
                 {
                     if (step == "census")
                     {
+                        // What the game server still has to send by now (a challenger who joins a
+                        // room a second after it was made) leaves before the screen is judged,
+                        // however few frames a slow machine ran meanwhile; the frames then take it
+                        // in and the screen settles.
+                        EXPECT_TRUE(WaitUntil([&] { return m_Server->PendingCount() == 0; },
+                                              std::chrono::seconds(10)))
+                            << way << ": the game server's sends do not leave";
                         Frames(30);
                         SCOPED_TRACE(way);
                         census(width, height, way);
@@ -488,6 +497,60 @@ TEST_F(GameFlowTest, TheSharedTipBoxShowsInEveryScene)
         EXPECT_EQ(static_cast<zrt::Object*>(widget->panel), ScriptInstance(*box, "UIPanel"));
         EXPECT_NE(widget->drawCall, nullptr);
     }
+}
+
+// The main game's group score of a round's last group rises from the cleared row and comes to rest
+// in sight, below today's score along the top, until the next bet.
+TEST_F(GameFlowTest, TheMainGamesLastGroupScoreRestsInSightBelowTodaysScore)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        InHall("expect 102\n    send 102 102%round%5000%300%40%5060%360%45%2%"
+               "1,1,1,1,1,1;2,3,4,5,2,3;3,4,5,2,3,4;4,5,2,3,4,5;5,2,3,4,5,2;2,3,4,5,2,3%"
+               "2,3;3,4;4,5;5,1;1,2;2,3%-%-%0,0,15%1,6,0,60%0,0;0,1;0,2;0,3;0,4;0,5%0%0\n"));
+    const std::string game = "UI Root/GamePanel/";
+    Press("UI Root/HallPanel/Btn_Start");
+    ASSERT_TRUE(RunUntil([&] { return Shown(game + "Btn_MakeSure"); }, 600));
+    Press(game + "Btn_MakeSure");
+    GamePanelController_Phone* controller = GamePanelController_Phone::gamepanelcontroller();
+    ASSERT_NE(controller, nullptr);
+    // Resting: alone in its list, at the same height frame after frame.
+    float last = 1e9f;
+    int still = 0;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            if (controller->groupBallanceList->Count() != 1)
+                return false;
+            const float y = (*controller->groupBallanceList)[0]->transform()->position().y;
+            still = y == last ? still + 1 : 0;
+            last = y;
+            return still >= 20;
+        },
+        3000))
+        << "no group score comes to rest";
+    ZemraEngine::GameObject* score =
+        (*controller->groupBallanceList)[0]->transform()->Find("Label_groupScore")->gameObject();
+    auto* label = score->GetComponent<UILabel>();
+    auto* today = controller->UI(GameElement::GameUI_Label_TodayScore)->GetComponent<UILabel>();
+    UICamera* camera = UICamera::FindCameraForLayer(score->layer());
+    ASSERT_TRUE(label != nullptr && today != nullptr && camera != nullptr);
+    auto screenRange = [&](UIWidget* widget)
+    {
+        zrt::Array<ZemraEngine::Vector3>* corners = widget->worldCorners();
+        Range r{1e9f, -1e9f, 1e9f, -1e9f};
+        for (int32_t i = 0; i < corners->Length(); ++i)
+        {
+            const ZemraEngine::Vector3 p = camera->cachedCamera()->WorldToScreenPoint((*corners)[i]);
+            r = {std::min(r.left, p.x), std::max(r.right, p.x), std::min(r.bottom, p.y),
+                 std::max(r.top, p.y)};
+        }
+        return r;
+    };
+    const Range rests = screenRange(label), scores = screenRange(today);
+    EXPECT_EQ(zrt::String::ToUTF8(label->text()), "60");
+    EXPECT_LE(rests.top, 480.0f) << "the group score rests above the screen";
+    EXPECT_LE(rests.top, scores.bottom) << "the group score rests over today's score";
+    EXPECT_GT(rests.bottom, 0.0f);
 }
 
 // The main game's broadcast lines scroll in a panel that clips them to the loudspeaker strip,
@@ -1067,6 +1130,9 @@ constexpr const char* kFaintTexts[] = {
     "Btn_RefreshList/Label",
     "Go_ApplyNum/Label",
     "Btn_MinusPropsAccount/Label",
+    // The dice game's stake key "1" on a small window: its one thin stroke, 10 pixels high, is
+    // never a whole pixel wide (2.6 to 1).
+    "Panel_PointSetting/KeyBoard/1/Label",
     // The grey hints in grey fields, and the guild's member rows on their brown (2.7 to 3 to 1).
     "Input_SecurityCode/Label",
     "Input_Count/Label",
