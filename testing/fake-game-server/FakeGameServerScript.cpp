@@ -356,6 +356,21 @@ bool EvaluateProduct(const std::string& text, int64_t& number)
     return true;
 }
 
+bool EvaluateSum(const std::string& text, int64_t& number)
+{
+    int64_t sum = 0;
+    for (size_t from = 0; from <= text.size();)
+    {
+        const size_t plus = std::min(text.find('+', from), text.size());
+        int64_t term = 0;
+        if (!EvaluateProduct(text.substr(from, plus - from), term) || __builtin_add_overflow(sum, term, &sum))
+            return false;
+        from = plus + 1;
+    }
+    number = sum;
+    return true;
+}
+
 bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string, std::string>& frame,
                     const std::map<std::string, std::string>& values)
 {
@@ -373,7 +388,7 @@ bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string
         if (!EvaluateProduct(found->second, value))
             return false;
         const std::string boundText = SubstituteValues(*condition.Value, values, frame);
-        if (EvaluateProduct(boundText, bound))
+        if (EvaluateSum(boundText, bound))
             return value < bound;
         // Digits alone past 64 bits (an amount typed beyond any balance) lie above every value.
         return boundText.size() > 18 &&

@@ -174,6 +174,9 @@ bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string
 // overflow.
 bool EvaluateProduct(const std::string& text, int64_t& number);
 
+// A sum of such products ("{in.ArenaScore}+2000" once filled in), in `number`; false as above.
+bool EvaluateSum(const std::string& text, int64_t& number);
+
 // Answers false with "line N: reason" in `error` on the first bad line.
 bool ParseScript(const std::string& text, Script& script, std::string& error);
 bool LoadScriptFile(const std::string& path, Script& script, std::string& error);

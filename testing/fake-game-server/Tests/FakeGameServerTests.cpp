@@ -419,6 +419,19 @@ TEST(FakeGameServerScriptTest, ValuesAndMembersArePutInAndPasswordsCompareByDige
         EXPECT_EQ(ConditionHolds(below, {{"Count", bet.count}, {"Line", bet.line}}, {{"points", bet.points}}),
                   bet.holds)
             << bet.points << " < " << bet.count << "*" << bet.line;
+
+    // A bound may add products: a stake with the points to keep (1999 left of 2000 falls short).
+    const Script keep = MustParse("let points 0\nexpect 306 {points}<{in.ArenaScore}+2*1000\n");
+    const ScriptCondition& kept = keep.Rules[0].Conditions[0];
+    const struct
+    {
+        std::string points, stake;
+        bool holds;
+    } stakes[] = {{"2999", "1000", true}, {"3000", "1000", false}, {"100", "x", false}, {"100", "", false}};
+    for (const auto& stake : stakes)
+        EXPECT_EQ(ConditionHolds(kept, {{"ArenaScore", stake.stake}}, {{"points", stake.points}}),
+                  stake.holds)
+            << stake.points << " < " << stake.stake << "+2000";
 }
 
 // A login answered only for the listed account and password (anything else falls through to

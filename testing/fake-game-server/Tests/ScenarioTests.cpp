@@ -1318,9 +1318,9 @@ TEST_F(PlayScenarioTest, RefusesEveryStakeAboveThePointsHeld)
 }
 
 // An arena set up puts its stake up: the points go down by it, with a password or without, and a
-// stake above the points held, or above what any wallet holds, is refused (tip 8) with the wallet
-// as it was.
-TEST_F(PlayScenarioTest, AnArenaSetUpTakesItsStakeAndOneAboveThePointsIsRefused)
+// stake above the points held, or above what any wallet holds, is refused (tip 8), one that would
+// leave less than the 2000 points to keep (tip 12), each with the wallet as it was.
+TEST_F(PlayScenarioTest, AnArenaSetUpTakesItsStakeAndOneAboveThePointsOrThePointsToKeepIsRefused)
 {
     const auto arena = [](const std::string& name, const std::string& stake, const std::string& password)
     {
@@ -1339,8 +1339,11 @@ TEST_F(PlayScenarioTest, AnArenaSetUpTakesItsStakeAndOneAboveThePointsIsRefused)
           {306, arena("Shut", "2000", "1234"), "306%arena%1"},
           {113, "", "113%score%120456"},
           {310, "", "310%mine%Shut,2000,1,-1,-1,1,0,-1,12:30,0#Open,1000,1,"},
-          {306, arena("All", "120456", ""), "306%arena%1"},
-          {113, "", "113%score%0"}}},
+          {306, arena("All", "120456", ""), "306%arena%0%12"},
+          {306, arena("Most", "118457", ""), "306%arena%0%12"},
+          {113, "", "113%score%120456"},
+          {306, arena("Most", "118456", ""), "306%arena%1"},
+          {113, "", "113%score%2000"}}},
     };
     PlaySessions(sessions);
 }
