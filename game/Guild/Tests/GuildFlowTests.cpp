@@ -552,6 +552,29 @@ TEST_F(GuildFlowTest, APositionChangeRebuildsThePanels)
     EXPECT_FALSE(m_View.IsShown("PostionSettingPanel"));
 }
 
+// A removed member's position panel goes with the removal's tip: left open, its buttons would
+// still set or remove the member who is gone.
+TEST_F(GuildFlowTest, ARemovedMembersPositionPanelClosesWithTheRemovalsTip)
+{
+    OpenGuildScreen();
+    m_Club.OnMemberModifyClick("1003");
+    ASSERT_TRUE(m_View.IsShown("PostionSettingPanel"));
+    Receive(
+        1014,
+        R"({"code":1014,"ret":"1","info":{"desc":"5079","positionInfo":{"1":["1","1","-1","0","0"],)"
+        R"("2":["1","2","10","500","1000"],"3":["1","5","5","200","500"],"4":["0","50","-1","0","100"]}}})");
+    EXPECT_EQ(m_TipsView.text, "成功踢出成员");
+    EXPECT_EQ(m_View.RowText("PostionPanel", 3, "Lb_Num"), "0/50");
+    m_Tips.OnBtn_CloseClubTipsClick();
+    EXPECT_FALSE(m_View.IsShown("PostionSettingPanel"));
+
+    // A refused removal leaves the panel as it was, on the member still there.
+    m_Club.OnMemberModifyClick("1002");
+    Receive(1014, R"({"code":1014,"ret":"0","info":{"desc":"5075"}})");
+    m_Tips.OnBtn_CloseClubTipsClick();
+    EXPECT_TRUE(m_View.IsShown("PostionSettingPanel"));
+}
+
 // An officer's double tap changes once: the admission rule, a position and a removal are each
 // sent again only after their reply (a second send would be refused as "no change" or "no such
 // member", and that refusal would replace the success tip).
