@@ -321,6 +321,8 @@ void ClubPanel::CreatClubMsg(const Json& reply)
     {
         m_View.SetShown("CreatClubPanel", false);
         ShowClubTip(ClubTipsPanel::kCreatSuccess);
+        // The founding's cost has left the wallet; the hall shows the points held now.
+        (void)JsonEvent::SendJsonMsg(MsgID::Points);
     }
     else if (IsRet(reply, "0"))
         ShowDescTip(reply);

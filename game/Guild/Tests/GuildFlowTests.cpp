@@ -371,11 +371,12 @@ TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
     m_Club.OnBtn_JoinClubClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "恭喜您！创建公会成功！"; }));
     EXPECT_FALSE(m_View.IsShown("CreatClubPanel"));
+    // The founding's cost leaves the wallet: its figure is asked for again with the reply.
     // Closing the founding tip asks for the new guild once.
     m_Tips.OnBtn_CloseClubTipsClick();
     EXPECT_FALSE(m_TipsView.shown);
-    ASSERT_TRUE(ReceivedCountIs(2));
-    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 1001}));
+    ASSERT_TRUE(ReceivedCountIs(3));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 113, 1001}));
     EXPECT_EQ(m_Server->Received()[0].Text(), R"({"guildName":"Comets"})");
 
     m_View.SetText("Input_ClubID", "888");
@@ -399,8 +400,8 @@ TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
     EXPECT_FALSE(m_View.IsShown("ClubChoicePanel"));
     // Closing that tip sends nothing; the join itself asked for the guild.
     m_Tips.OnBtn_CloseClubTipsClick();
-    ASSERT_TRUE(ReceivedCountIs(5));
-    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 1001, 1003, 1004, 1001}));
+    ASSERT_TRUE(ReceivedCountIs(6));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 113, 1001, 1003, 1004, 1001}));
 }
 
 // A look-up that finds nothing takes the last guild found off the panel: its name no longer stands
