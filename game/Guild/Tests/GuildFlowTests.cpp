@@ -488,12 +488,19 @@ TEST_F(GuildFlowTest, ApplicationsAreListedAndDecided)
     EXPECT_EQ(m_View.RowText("ClubJoinPanel", 1, "Lb_Tips"), "已拒绝");
     EXPECT_EQ(m_View.RowText("ClubJoinPanel", 2, "Lb_Tips"), "已通过");
 
+    // An accepted applicant is a member: the guild's count says so, and the applications stay in
+    // view with the new states.
+    EXPECT_EQ(m_View.Text("Lb_MyClubMemberCount"), "4/50");
     const size_t before = m_Server->Received().size();
     m_Club.OnApplicationAnswer(rows[0].id, true);
     ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "处理成功"; }));
-    ASSERT_TRUE(ReceivedCountIs(before + 2));
+    ASSERT_TRUE(ReceivedCountIs(before + 3));
     EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","applyID":"31","isAgree":"1"})");
-    EXPECT_EQ(m_Server->Received()[before + 1].MainID, 1009);
+    EXPECT_EQ(m_Server->Received()[before + 2].MainID, 1009);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.Text("Lb_MyClubMemberCount") == "5/50"; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubJoinPanel"); }));
+    EXPECT_FALSE(m_View.IsShown("MyClubPanel"));
+    EXPECT_EQ(m_View.Text("Lb_ApplicantionInfo"), "成员列表");
 
     // The way back to the members asks for the guild again.
     m_Club.OnBtn_ApplicantionInfoClick();
