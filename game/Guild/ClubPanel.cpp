@@ -321,6 +321,8 @@ void ClubPanel::CreatClubMsg(const Json& reply)
     {
         m_View.SetShown("CreatClubPanel", false);
         ShowClubTip(ClubTipsPanel::kCreatSuccess);
+        // The founding's cost has left the wallet; the hall shows the points held now.
+        (void)JsonEvent::SendJsonMsg(MsgID::Points);
     }
     else if (IsRet(reply, "0"))
         ShowDescTip(reply);
@@ -523,6 +525,10 @@ void ClubPanel::OnApplicationAnswer(const std::string& applyId, bool agree)
 void ClubPanel::MemberApplyMsg(const Json& reply)
 {
     ShowDescTip(reply);
+    // A decision may change the members: the guild's information comes first, so its count and
+    // list are the guild's as it is now; the applications that follow bring their view back.
+    if (IsRet(reply, "1"))
+        (void)JsonEvent::SendJsonMsg(MsgID::GuildInfo);
     SendGuildId(MsgID::GuildApplications);
 }
 

@@ -77,6 +77,7 @@ constexpr ClubTipText kClubTipTexts[] = {
 
 constexpr const char* kVerifyTypeSuccess = "入会申请条件修改成功";
 constexpr const char* kSetPositionSuccess = "成功设置职位";
+constexpr const char* kKickMemberSuccess = "成功踢出成员";
 } // namespace
 
 std::string EnumUtility::GetDescription(ClubTipsEnum value)
@@ -133,8 +134,9 @@ void ClubTipsPanel::OnBtn_CloseClubTipsClick()
         if (ClubPanel::clubPanel() != nullptr)
             ClubPanel::clubPanel()->HideElement("JurisdictionPanel");
     }
-    else if (m_Text == kSetPositionSuccess)
+    else if (m_Text == kSetPositionSuccess || m_Text == kKickMemberSuccess)
     {
+        // The member chosen there has a new position, or is no longer in the guild.
         if (ClubPanel::clubPanel() != nullptr)
             ClubPanel::clubPanel()->HideElement("PostionSettingPanel");
     }

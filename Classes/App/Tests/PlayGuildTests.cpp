@@ -182,7 +182,8 @@ TEST_F(PlayGuildTest, EveryTabAndRequestOfTheGuildIsAnsweredOnTheScreen)
     EXPECT_TRUE(Received("MainID=1014 ", from));
     ASSERT_TRUE(TipSaysAndCloses("成功踢出成员"));
     EXPECT_TRUE(Received("MainID=1001 ", from));
-    ASSERT_TRUE(Press(positions + "Btn_ClosePostionSetting"));
+    // Closing the removal's tip closes the positions of the member who is gone.
+    EXPECT_TRUE(Hidden(kClub + "PostionSettingPanel"));
     EXPECT_TRUE(ShowsText(kInfo + "Label/Lb_MyClubMemberCount", "4/50"));
 
     // Leaving brings up the choice; guild 777 looked up and applied to: the application waits for

@@ -472,12 +472,15 @@ TEST_F(ClubSceneTest, AnApplicationRowsYesDecidesThatApplication)
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(RowLabel(rows[1], "Lb_Tips"), "已拒绝");
 
-    // The list is rebuilt once the answer is taken; the old rows are gone, not duplicated.
+    // The list is rebuilt once the answer is taken (after the guild's information, which the
+    // acceptance changed); the old rows are gone, not duplicated.
     const size_t before = m_Server->Received().size();
     Click(rows[0]->transform()->Find("Btn_Yes")->gameObject());
-    ASSERT_TRUE(m_Connection->ReceivedCountIs(before + 2));
+    ASSERT_TRUE(m_Connection->ReceivedCountIs(before + 3));
     EXPECT_EQ(SentText(before, 1015), R"({"guildID":"777","applyID":"31","isAgree":"1"})");
     ASSERT_TRUE(RunFramesUntil([&] { return Rows("ClubInfoPanel/ClubJoinPanel/Grid") != rows; }));
     EXPECT_EQ(Rows("ClubInfoPanel/ClubJoinPanel/Grid").size(), 3u);
+    EXPECT_TRUE(Shown("ClubInfoPanel/ClubJoinPanel"));
+    EXPECT_EQ(LabelText(Find("ClubInfoPanel/Label/Lb_MyClubMemberCount")), "5/50");
 }
 } // namespace

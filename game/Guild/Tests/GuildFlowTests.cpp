@@ -371,11 +371,12 @@ TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
     m_Club.OnBtn_JoinClubClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "恭喜您！创建公会成功！"; }));
     EXPECT_FALSE(m_View.IsShown("CreatClubPanel"));
+    // The founding's cost leaves the wallet: its figure is asked for again with the reply.
     // Closing the founding tip asks for the new guild once.
     m_Tips.OnBtn_CloseClubTipsClick();
     EXPECT_FALSE(m_TipsView.shown);
-    ASSERT_TRUE(ReceivedCountIs(2));
-    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 1001}));
+    ASSERT_TRUE(ReceivedCountIs(3));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 113, 1001}));
     EXPECT_EQ(m_Server->Received()[0].Text(), R"({"guildName":"Comets"})");
 
     m_View.SetText("Input_ClubID", "888");
@@ -399,8 +400,8 @@ TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
     EXPECT_FALSE(m_View.IsShown("ClubChoicePanel"));
     // Closing that tip sends nothing; the join itself asked for the guild.
     m_Tips.OnBtn_CloseClubTipsClick();
-    ASSERT_TRUE(ReceivedCountIs(5));
-    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 1001, 1003, 1004, 1001}));
+    ASSERT_TRUE(ReceivedCountIs(6));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 113, 1001, 1003, 1004, 1001}));
 }
 
 // A look-up that finds nothing takes the last guild found off the panel: its name no longer stands
@@ -487,12 +488,19 @@ TEST_F(GuildFlowTest, ApplicationsAreListedAndDecided)
     EXPECT_EQ(m_View.RowText("ClubJoinPanel", 1, "Lb_Tips"), "已拒绝");
     EXPECT_EQ(m_View.RowText("ClubJoinPanel", 2, "Lb_Tips"), "已通过");
 
+    // An accepted applicant is a member: the guild's count says so, and the applications stay in
+    // view with the new states.
+    EXPECT_EQ(m_View.Text("Lb_MyClubMemberCount"), "4/50");
     const size_t before = m_Server->Received().size();
     m_Club.OnApplicationAnswer(rows[0].id, true);
     ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "处理成功"; }));
-    ASSERT_TRUE(ReceivedCountIs(before + 2));
+    ASSERT_TRUE(ReceivedCountIs(before + 3));
     EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","applyID":"31","isAgree":"1"})");
-    EXPECT_EQ(m_Server->Received()[before + 1].MainID, 1009);
+    EXPECT_EQ(m_Server->Received()[before + 2].MainID, 1009);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.Text("Lb_MyClubMemberCount") == "5/50"; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubJoinPanel"); }));
+    EXPECT_FALSE(m_View.IsShown("MyClubPanel"));
+    EXPECT_EQ(m_View.Text("Lb_ApplicantionInfo"), "成员列表");
 
     // The way back to the members asks for the guild again.
     m_Club.OnBtn_ApplicantionInfoClick();
@@ -550,6 +558,29 @@ TEST_F(GuildFlowTest, APositionChangeRebuildsThePanels)
     EXPECT_EQ(m_View.RowText("MyClubPanel", 3, "Lb_Position"), "Elite");
     m_Tips.OnBtn_CloseClubTipsClick();
     EXPECT_FALSE(m_View.IsShown("PostionSettingPanel"));
+}
+
+// A removed member's position panel goes with the removal's tip: left open, its buttons would
+// still set or remove the member who is gone.
+TEST_F(GuildFlowTest, ARemovedMembersPositionPanelClosesWithTheRemovalsTip)
+{
+    OpenGuildScreen();
+    m_Club.OnMemberModifyClick("1003");
+    ASSERT_TRUE(m_View.IsShown("PostionSettingPanel"));
+    Receive(
+        1014,
+        R"({"code":1014,"ret":"1","info":{"desc":"5079","positionInfo":{"1":["1","1","-1","0","0"],)"
+        R"("2":["1","2","10","500","1000"],"3":["1","5","5","200","500"],"4":["0","50","-1","0","100"]}}})");
+    EXPECT_EQ(m_TipsView.text, "成功踢出成员");
+    EXPECT_EQ(m_View.RowText("PostionPanel", 3, "Lb_Num"), "0/50");
+    m_Tips.OnBtn_CloseClubTipsClick();
+    EXPECT_FALSE(m_View.IsShown("PostionSettingPanel"));
+
+    // A refused removal leaves the panel as it was, on the member still there.
+    m_Club.OnMemberModifyClick("1002");
+    Receive(1014, R"({"code":1014,"ret":"0","info":{"desc":"5075"}})");
+    m_Tips.OnBtn_CloseClubTipsClick();
+    EXPECT_TRUE(m_View.IsShown("PostionSettingPanel"));
 }
 
 // An officer's double tap changes once: the admission rule, a position and a removal are each
