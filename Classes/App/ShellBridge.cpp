@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <charconv>
 #include <vector>
@@ -20,6 +21,9 @@ namespace
 constexpr const char* kGlobalPanel = "GlobalPanel";
 constexpr const char* kAndroidEvent = "AndroidEvent";
 constexpr int kEventInit = 3000;
+// The sign-ins through the three external platforms of the login buttons.
+constexpr int kEventFirstSignIn = 3001;
+constexpr int kEventLastSignIn = 3003;
 constexpr int kEventPay = 1001;
 constexpr int kEventCopyText = 8001;
 constexpr int kEventGetText = 8002;
@@ -99,6 +103,65 @@ void Purchase(const std::string& orderText)
     else
         Answer(kGlobalPanel, "PayFailure", result == "cancel" ? kPayCancelled : kPayFailed);
 }
+// The sign-in answer "GlobalPanel"."LoginMsg3rd": Code "200" with the account's "Through", or a
+// failure's code and text.
+void AnswerSignIn(const std::string& openid, const std::string& accessToken)
+{
+    nlohmann::ordered_json through;
+    through["openid"] = openid;
+    through["nickename"] = "";
+    through["accesstoken"] = accessToken;
+    through["spdata"] = "";
+    nlohmann::ordered_json answer;
+    answer["Code"] = "200";
+    answer["ErrorStr"] = "";
+    answer["Through"] = ReplyJson::Text(through);
+    Answer(kGlobalPanel, "LoginMsg3rd", ReplyJson::Text(answer));
+}
+
+void AnswerSignInFailure(const char* code, const char* error)
+{
+    nlohmann::ordered_json answer;
+    answer["Code"] = code;
+    answer["ErrorStr"] = error;
+    answer["Through"] = "";
+    Answer(kGlobalPanel, "LoginMsg3rd", ReplyJson::Text(answer));
+}
+
+// A fresh access token for each sign-in, as the platform grants one.
+std::string NewAccessToken()
+{
+    unsigned char bytes[16] = {};
+    if (RAND_bytes(bytes, sizeof(bytes)) != 1)
+        return GetDeviceUniqueIdentifier();
+    static const char kHex[] = "0123456789abcdef";
+    std::string token;
+    for (const unsigned char byte : bytes)
+    {
+        token += kHex[byte >> 4];
+        token += kHex[byte & 15];
+    }
+    return token;
+}
+
+// The external platform's sign-in: the account on this device is the platform's number and the
+// device identifier, unless shell.social_login_openid names one.
+void ExternalSignIn(int platform)
+{
+    const std::string result = Settings::GetString("shell.social_login_result", "succeed");
+    if (result != "succeed")
+    {
+        if (result == "cancel")
+            AnswerSignInFailure("-1", "用户取消");
+        else
+            AnswerSignInFailure("-2", "授权失败");
+        return;
+    }
+    std::string openid = Settings::GetString("shell.social_login_openid", "");
+    if (openid.empty())
+        openid = std::to_string(platform) + "-" + GetDeviceUniqueIdentifier();
+    AnswerSignIn(openid, NewAccessToken());
+}
 } // namespace
 
 extern "C" void executePulginsEvent(const char* parameters)
@@ -129,6 +192,11 @@ extern "C" void executePulginsEvent(const char* parameters)
         Answer(kGlobalPanel, "GetRoomNum", ShellClipboardGetText());
         return;
     default:
+        if (event >= kEventFirstSignIn && event <= kEventLastSignIn)
+        {
+            ExternalSignIn(event);
+            return;
+        }
         LogString(("executePulginsEvent: event " + number + " is not handled on this platform").c_str());
     }
 }
@@ -149,16 +217,7 @@ extern "C" void GetiOSUUID()
 {
     // A guest sign-in: the device identifier stands for the account and its access token.
     const std::string identifier = GetDeviceUniqueIdentifier();
-    nlohmann::ordered_json through;
-    through["openid"] = identifier;
-    through["nickename"] = "";
-    through["accesstoken"] = identifier;
-    through["spdata"] = "";
-    nlohmann::ordered_json answer;
-    answer["Code"] = "200";
-    answer["ErrorStr"] = "";
-    answer["Through"] = ReplyJson::Text(through);
-    Answer(kGlobalPanel, "LoginMsg3rd", ReplyJson::Text(answer));
+    AnswerSignIn(identifier, identifier);
 }
 
 int GetFeedbackScreenRequestCount()

@@ -11,6 +11,10 @@
 //         and, when no social-login application is installed, "AndroidEvent"."GetWay" with "1"
 //   1001  a store purchase for the web service's order reply {"Code": "200", "Message":
 //         "<order>_<price>_<product>"}: "GlobalPanel"."PaySuccess" or "PayFailure"
+//   3001, 3002, 3003  the external platforms' sign-ins: "GlobalPanel"."LoginMsg3rd" with
+//         {"Code": "200", "ErrorStr": "", "Through": {"openid", "nickename", "accesstoken",
+//         "spdata"}} (a fresh access token each time), or "-1" "用户取消" (cancelled) or "-2"
+//         "授权失败" (refused) with an empty "Through"
 //   8001  puts the text on the shell's clipboard (platform/shell/ShellClipboard.h)
 //   8002  "GlobalPanel"."GetRoomNum" with the clipboard's text
 //   any other number is logged and ignored.
@@ -20,6 +24,10 @@
 //   shell.social_login_app     false     whether the social-login application is installed
 //   store.purchase_result      "fail"    what the store answers: "succeed", "cancel" or "fail"
 //   store.receipt              ""        the receipt text the store hands back on success
+//   shell.social_login_result  "succeed" what an external sign-in answers: "succeed", "cancel"
+//                                        or "fail"
+//   shell.social_login_openid  ""        the signed-in account's external id (empty: the
+//                                        event's number, '-' and the device identifier)
 //
 // Main thread only (as the script calls that reach them).
 

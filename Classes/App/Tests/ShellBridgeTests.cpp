@@ -147,6 +147,52 @@ TEST_F(ShellBridgeTest, AnswersGoOutWhenTheIdentifierOrServerNameIsNotUtf8)
     EXPECT_EQ(through["openid"], answer["UniqueSerial"]) << "the guest is the same account each time";
 }
 
+// The external-login buttons' events: without an answer the button did nothing at all.
+TEST_F(ShellBridgeTest, ExternalSignInsAnswerAsTheSettingSays)
+{
+    const auto answerOf = [](const std::vector<Delivered>& calls)
+    {
+        EXPECT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls.empty() ? std::string() : calls[0].object + "." + calls[0].method,
+                  "GlobalPanel.LoginMsg3rd");
+        return calls.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json::parse(calls[0].argument);
+    };
+    std::string firstToken;
+    for (const char* event : {"3001#", "3002", "3003#"})
+    {
+        const nlohmann::ordered_json answer = answerOf((executePulginsEvent(event), NextFrame()));
+        ASSERT_EQ(answer.value("Code", ""), "200") << event;
+        const nlohmann::ordered_json through =
+            nlohmann::ordered_json::parse(answer["Through"].get<std::string>());
+        EXPECT_EQ(through["openid"], std::string(event, 4) + "-" + GetDeviceUniqueIdentifier())
+            << "each platform has its own account on this device";
+        EXPECT_TRUE(through.contains("nickename") && through.contains("spdata"));
+        const std::string token = through["accesstoken"].get<std::string>();
+        EXPECT_EQ(token.size(), 32u);
+        EXPECT_NE(token, firstToken) << "a fresh access token for each sign-in";
+        firstToken = token;
+    }
+    SettingsTesting::Set("shell.social_login_openid", "wx-known");
+    const nlohmann::ordered_json named = answerOf((executePulginsEvent("3001#"), NextFrame()));
+    EXPECT_EQ(nlohmann::ordered_json::parse(named["Through"].get<std::string>())["openid"], "wx-known");
+
+    const struct
+    {
+        const char* result;
+        const char* code;
+        const char* error;
+    } failures[] = {{"cancel", "-1", "用户取消"}, {"fail", "-2", "授权失败"}, {"odd", "-2", "授权失败"}};
+    for (const auto& f : failures)
+    {
+        SettingsTesting::Set("shell.social_login_result", f.result);
+        const nlohmann::ordered_json answer = answerOf((executePulginsEvent("3001#"), NextFrame()));
+        EXPECT_EQ(answer.value("Code", ""), f.code) << f.result;
+        EXPECT_EQ(answer.value("ErrorStr", ""), f.error) << f.result;
+    }
+    executePulginsEvent("3004#");
+    EXPECT_TRUE(NextFrame().empty()) << "other events still have no answer";
+}
+
 TEST_F(ShellBridgeTest, PurchaseAnswersFollowTheStoreSetting)
 {
     const char* order = R"(1001#{"Code":"200","Message":"A123_6.00_com.game.points_60"})";
