@@ -473,7 +473,8 @@ void MakeUIRoot(FileContents& file, const FileContents& sharedFile, const Shared
 {
     Zemra::GameObject* root = NewGameObject(file, "UI Root", Vector3f(0, 0, 0));
     root->SetLayer(kUILayer);
-    file.SetScriptFields(AddBehaviour(file, root, shared.uiRoot), UIRootFields(file));
+    file.SetScriptFields(AddBehaviour(file, root, shared.uiRoot),
+                         UIRootFields(file, kDemoUIHeight, kDemoUIHeight));
     file.SetScriptFields(AddBehaviour(file, root, shared.uiPanel), UIPanelFields(file));
 
     Zemra::GameObject* cameraObject = NewGameObject(file, "Camera", Vector3f(0, 0, 0));

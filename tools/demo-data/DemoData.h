@@ -53,6 +53,11 @@ struct DemoDataOptions
     int32_t featuresFrame = kDemoFeaturesFrame;
 };
 
+// The UI root keeps kDemoUIHeight UI pixels over the screen's height on a window of any size, so
+// its widgets grow and shrink with the window as the main camera's picture, the views and the
+// canvas do, and keep their places beside the views.
+constexpr int32_t kDemoUIHeight = 480;
+
 // The touch pads: kDemoPadWidth x kDemoPadHeight UI pixels (screen pixels on a 480-pixel-high
 // frame), centred kDemoLeftPadX / kDemoRightPadX right of and kDemoPadY above the screen's centre.
 constexpr int32_t kDemoPadWidth = 120;

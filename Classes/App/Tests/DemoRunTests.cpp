@@ -1131,6 +1131,19 @@ TEST_F(DemoRunTest, AResizedWindowGetsFramesOfItsNewSize)
         << Describe(after.At(right - 7, middle));
     EXPECT_TRUE(Near(after.At(right + 7, middle), kDemoBackgroundRGB))
         << Describe(after.At(right + 7, middle));
+    // The toolkit's UI grows with the window as the canvas and the views do: the frame under the
+    // label a quarter further from the centre and a quarter larger, so it stays clear of the
+    // occlusion view above it; its border on both sides and the whole label over it.
+    const float buttonX = 400 + scale * kDemoButtonX, buttonY = 300 - scale * kDemoButtonY;
+    const float halfWidth = scale * kDemoButtonWidth / 2.0f, halfHeight = scale * kDemoButtonHeight / 2.0f;
+    for (const float x : {buttonX - halfWidth + 3, buttonX + halfWidth - 3})
+        EXPECT_TRUE(Near(after.At(int(x), int(buttonY)), kDemoButtonRGB))
+            << "the frame's border at " << x << ": " << Describe(after.At(int(x), int(buttonY)));
+    const int top = int(buttonY - halfHeight), bottom = int(buttonY + halfHeight);
+    const int chinese = CountTextPixels(after, int(buttonX - halfWidth), top, int(buttonX - 20), bottom);
+    const int latin = CountTextPixels(after, int(buttonX - 20), top, int(buttonX + halfWidth), bottom);
+    EXPECT_GT(chinese, 80) << "the label's Chinese word";
+    EXPECT_GT(latin, 80) << "the label's Latin word";
 }
 
 // The OpenGL ES 3.0 device runs the same data with the built-in shaders' ES 3.0 programs and
