@@ -361,6 +361,9 @@ private:
     void SetModiftBtnEnable(bool enabled);
     // Both roles are ready: the round starts.
     [[nodiscard]] static bool CanStartGame();
+    // Leaving now costs the stake: both are ready and their round has not been decided. The
+    // readiness outlasts the result until the room is set up again, when leaving costs nothing.
+    [[nodiscard]] static bool RoundAtStake();
     // The local player's usable points cover the guarantee and the stake; a tip otherwise.
     [[nodiscard]] bool CheckCanReady();
     // One of the open sounds, drawn through DiceServices::drawIndex, from the role's folder.

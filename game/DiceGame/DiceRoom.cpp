@@ -264,6 +264,11 @@ bool DiceRoom::CanStartGame()
     return DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1";
 }
 
+bool DiceRoom::RoundAtStake()
+{
+    return CanStartGame() && DiceGameClass::isRunning;
+}
+
 bool DiceRoom::CheckCanReady()
 {
     const int64_t usable = DiceGameClass::isRoomOwner ? GetOwnerUsedPoint() : GetOpponentUsedPoint();
@@ -317,7 +322,7 @@ void DiceRoom::PlayOpenSound()
 
 void DiceRoom::BackBtnHandler()
 {
-    const bool warned = CanStartGame();
+    const bool warned = RoundAtStake();
     m_View.ShowDialog(warned ? "中途退出游戏，将被扣除分数：" + std::to_string(DiceGameClass::RoomScore)
                              : "确定退出房间?",
                       0, 2,
@@ -325,8 +330,9 @@ void DiceRoom::BackBtnHandler()
                           [this, warned]
                           {
                               // A round that started while the dialog asked costs the stake to
-                              // leave: ask again, saying so, once this dialog has closed.
-                              if (!warned && CanStartGame())
+                              // leave, and one that ended behind a warning costs nothing: ask
+                              // again, saying which, once this dialog has closed.
+                              if (warned != RoundAtStake())
                                   return After(0.0f, [this] { BackBtnHandler(); });
                               Send(MsgID::DiceRoomNumberClosed, {"rid", "userid"},
                                    {DiceGameClass::RoomNum, UserInfo::str_UserID()});

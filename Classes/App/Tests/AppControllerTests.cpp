@@ -34,6 +34,9 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <thread>
+
 #include <sys/wait.h>
 
 using PlayerTesting::Trace;
@@ -859,9 +862,12 @@ void MakeRunScriptCopy(const std::filesystem::path& root)
     standIn(root / "build/release/tools/network-services/master-server",
             "echo 'master-server listening on 127.0.0.1:4000'\nexec sleep 30");
     standIn(root / "build/release/tools/fake-game-server/fake-game-server",
+            "echo servers >> \"$CALLS\"\n"
             "echo 'listening on 127.0.0.1:4001'\necho 'web service on 127.0.0.1:4002'\nexec sleep 30");
+    // The player also notes each start in its preference file.
     standIn(root / "build/release/Classes/App/player",
             "echo \"$ZEMRA_DEMO_NETWORK_ROLE $*\" >> \"$CALLS\"\n"
+            "echo started >> \"$ZEMRA_PREFS_FILE\"\n"
             "[ \"$ZEMRA_DEMO_NETWORK_ROLE\" = server ] || exit 0\n"
             "for i in $(seq 50); do grep -q '^client' \"$CALLS\" && exit 0; sleep 0.1; done; exit 0");
 }
@@ -1001,6 +1007,57 @@ TEST_F(AppControllerTest, ThePlayRunListsTheScenariosLoginsAsTheServersReadThem)
         << run.log;
 }
 
+// A play run with --keep starts its servers once, in the folder it names, where they outlive the
+// run; the next run with that folder starts the player alone against them, with the preference
+// file the first one left there. Once they are ended, the next run starts them again.
+TEST_F(AppControllerTest, APlayRunKeepsItsServersAndPreferenceFileForThePlayersNextStart)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(m_DataFolder) / "run-keep";
+    MakeRunScriptCopy(root);
+    std::ofstream(root / "mine.scenario") << "expect 90 account=player password=md5(secret)\n";
+    const auto keptServers = [&]
+    {
+        std::ifstream file(root / "kept/servers");
+        long pid = 0;
+        std::string port;
+        file >> pid >> port;
+        EXPECT_EQ(port, "4002");
+        return static_cast<pid_t>(pid);
+    };
+    const auto started = [](const ScriptRun& run)
+    { return std::count(run.calls.begin(), run.calls.end(), "servers"); };
+    const std::string arguments = "--play --scenario mine.scenario --keep kept";
+
+    const ScriptRun first = RunScriptCopy(root, arguments);
+    ASSERT_EQ(first.status, 0) << first.log;
+    EXPECT_EQ(started(first), 1) << first.log;
+    const pid_t servers = keptServers();
+    ASSERT_GT(servers, 0);
+    EXPECT_EQ(kill(servers, 0), 0) << "the servers outlive the run";
+
+    const ScriptRun again = RunScriptCopy(root, arguments);
+    EXPECT_EQ(again.status, 0) << again.log;
+    EXPECT_EQ(started(again), 0) << again.log;
+    EXPECT_NE(again.log.find("playing against the kept servers of mine.scenario"), std::string::npos)
+        << again.log;
+    std::ifstream prefs(root / "kept/PlayerPrefs");
+    const std::string noted((std::istreambuf_iterator<char>(prefs)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(noted, "started\nstarted\n");
+
+    ASSERT_EQ(kill(servers, SIGTERM), 0);
+    for (int i = 0; i < 250 && kill(servers, 0) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(kill(servers, 0), 0) << "the kept servers ended";
+    const ScriptRun ended = RunScriptCopy(root, arguments);
+    EXPECT_EQ(ended.status, 0) << ended.log;
+    EXPECT_EQ(started(ended), 1) << ended.log;
+    const pid_t restarted = keptServers();
+    EXPECT_NE(restarted, servers);
+    if (restarted > 0)
+        kill(restarted, SIGTERM);
+}
+
 // A command line the run script or the fuzz script cannot run is named (status 1 and 2), before anything is
 // built or started; among them counts of frames or seconds the player or libFuzzer would take for none or for
 // no limit. The fuzz script's --help prints its modes.
@@ -1036,6 +1093,7 @@ TEST_F(AppControllerTest, TheScriptsNameABadCommandLineBeforeTheyBuild)
         {"run", "--demo --scenario x.scenario", "run: --demo and --scenario do not go together"},
         {"run", "--game --demo", "run: --demo and --game do not go together"},
         {"run", "--scenario missing.scenario", "run: no scenario file "},
+        {"run", "--keep kept", "run: --keep goes with --play"},
         {"fuzz", "--explore", "fuzz: --explore takes a count of seconds from 1 on, not ''"},
         {"fuzz", "--explore ten demo", "fuzz: --explore takes a count of seconds from 1 on, not 'ten'"},
         {"fuzz", "--explore 0 demo", "fuzz: --explore takes a count of seconds from 1 on, not '0'"},

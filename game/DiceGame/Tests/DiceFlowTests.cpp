@@ -291,6 +291,24 @@ protected:
         m_View.shakes = phase == 4 ? 1 : 0;
         m_View.openFace = phase == 7 ? 5 : 0;
     }
+    // The leave dialog's confirm, given after the room changed under it, asks again with `text`
+    // and leaves only on the second confirm.
+    void ExpectConfirmAsksAgainBeforeLeaving(const std::function<void()>& confirm, const std::string& text)
+    {
+        const int32_t leaves = CountOf(m_Server->Received(), 402);
+        confirm();
+        // The dialog closes after its confirm; the question comes again with the next frame.
+        m_View.dialog.clear();
+        Frame();
+        EXPECT_EQ(m_View.dialog, text);
+        for (int i = 0; i < 20; ++i)
+            Frame();
+        EXPECT_EQ(CountOf(m_Server->Received(), 402), leaves);
+        m_View.dialogConfirm();
+        EXPECT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 402) == leaves + 1; }));
+        // The server's answer takes the player out of the room.
+        EXPECT_TRUE(RunFramesUntil([&] { return m_View.windows.back() == "DiceGame.Win_Login"; }));
+    }
     // The view's animations end and the room's clocks run out, until nothing is left to run.
     void SettleRoom()
     {
@@ -1592,22 +1610,61 @@ TEST_F(DiceFlowTest, ALeaveAskedBeforeTheRoundStartedWarnsOfTheStakeBeforeItLeav
     auto confirm = m_View.dialogConfirm;
     Receive(R"({"code":451,"oReady":"1","cReady":"1"})");
     ASSERT_TRUE(DiceGameClass::isRunning);
-    confirm();
-    // The dialog closes after its confirm; the question comes again with the next frame.
-    m_View.dialog.clear();
-    Frame();
-    EXPECT_EQ(m_View.dialog, "中途退出游戏，将被扣除分数：60000");
-    for (int i = 0; i < 20; ++i)
-        Frame();
-    EXPECT_EQ(CountOf(m_Server->Received(), 402), 0);
-    m_View.dialogConfirm();
-    EXPECT_TRUE(Got(402));
+    ExpectConfirmAsksAgainBeforeLeaving(confirm, "中途退出游戏，将被扣除分数：60000");
 
     // Asked and confirmed with the round as it was, the leave goes at once.
     EnterPhase(true, 1);
     m_Room->BackBtnHandler();
     m_View.dialogConfirm();
     ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 402) == 2; }));
+}
+
+// The other way round: the leave dialog names the stake, and while it waits the round is decided
+// behind it (here the server opens for the player, whose turn ran out, and the player wins). The
+// confirm no longer leaves with the warning of a loss the player never takes: it asks again, the
+// plain way, over the room that shows the new total, whether the room was set up again by then or
+// still shows the result.
+TEST_F(DiceFlowTest, ALeaveWarnedOfTheStakeAsksAgainWhenTheRoundEndedBehindTheDialog)
+{
+    for (const bool reset : {false, true})
+    {
+        SCOPED_TRACE(reset ? "the room set up again" : "the result still shown");
+        EnterPhase(true, 5);
+        m_Room->BackBtnHandler();
+        ASSERT_EQ(m_View.dialog, "中途退出游戏，将被扣除分数：60000");
+        auto confirm = m_View.dialogConfirm;
+        Receive(R"({"code":408,"ret":"1","info":{"winner":"1001","loser":"2002","prize":"60000",)"
+                R"("oPoint":"360000","cPoint":"140000","isOwner":"1"}})");
+        m_Room->OpponentOpenDiceAnimationCallBack();
+        m_Room->Update(1.6f);
+        if (reset)
+            m_Room->Update(2.6f);
+        ASSERT_FALSE(DiceGameClass::isRunning);
+        ASSERT_EQ(UserInfo::str_Hall_totalScore(), "360000");
+        ExpectConfirmAsksAgainBeforeLeaving(confirm, "确定退出房间?");
+    }
+}
+
+// Once the result shows, the round is decided though both sides stay ready until the room is set
+// up again: leaving then costs nothing, and the dialog asks plainly, where it named the stake
+// that the server no longer takes. Its confirm leaves at once, before the room's reset or after.
+TEST_F(DiceFlowTest, ALeaveAskedWhileTheResultShowsAsksPlainlyAndLeavesOnOneConfirm)
+{
+    for (const bool reset : {false, true})
+    {
+        SCOPED_TRACE(reset ? "confirmed after the reset" : "confirmed before the reset");
+        EnterPhase(true, 8);
+        ASSERT_FALSE(DiceGameClass::isRunning);
+        ASSERT_EQ(DiceGameClass::ownerIsReady, "1");
+        const int32_t leaves = CountOf(m_Server->Received(), 402);
+        m_Room->BackBtnHandler();
+        EXPECT_EQ(m_View.dialog, "确定退出房间?");
+        if (reset)
+            m_Room->Update(2.6f);
+        m_View.dialogConfirm();
+        ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 402) == leaves + 1; }));
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.windows.back() == "DiceGame.Win_Login"; }));
+    }
 }
 
 // A room the server ends while its number still shows (the owner slow to enter it, sharing the

@@ -455,6 +455,8 @@ struct Step
     std::string absent = {};
     // The answer's MainID when it is not the request's (a refusal of its own).
     int32_t answerId = 0;
+    // False for a request that the server takes without a word (leaving a game).
+    bool answered = true;
 };
 struct Session
 {
@@ -541,6 +543,11 @@ void PlayScenarioTest::PlaySessions(const std::vector<Session>& sessions)
         {
             if (step.before)
                 step.before();
+            if (!step.answered)
+            {
+                ASSERT_TRUE(client.Send(step.mainId, step.request));
+                continue;
+            }
             std::string answer;
             // A web-service call's values change on the server's own thread: asked until they show.
             for (int tries = 0; tries < 100 && answer.find(step.answer) == std::string::npos; ++tries)
@@ -633,6 +640,38 @@ TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
           {306, arena, "306%arena%1"},
           {306, locked, "306%arena%1"},
           {308, tiger, "308%bet%2%1%1%2000%0"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// A game that the app left unfinished, ended without a word of leaving, is resumed at the
+// account's next entry (101 where an entry answers 100), with the server's figures: a bonus won
+// and not drawn, with its options and the points after the round that won it, until it is drawn;
+// a main game ended in the middle of a round until it is left. Another account's entry is its
+// own, and a game left as the game leaves it is entered anew.
+TEST_F(PlayScenarioTest, ResumesTheGameAnAccountsAppLeftUnfinishedAtItsNextEntry)
+{
+    // A bet on one line wins the bonus game; one on two lines does not.
+    const std::string bonusBet = R"({"Count":"100","Line":"1"})", plainBet = R"({"Count":"100","Line":"2"})";
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{100, "", "100%enter%123456%300%0%15,15,15%10%0"}, {102, bonusBet, "%1;100,300,500,800,1000"}},
+         false},
+        {"张三", "123456", {{100, "", "100%enter%88000%"}}},
+        // 123456 less the bet of 100 and with the row's 40; today 340; the jackpot 10 and a point.
+        {"player",
+         "secret",
+         {{100, "", "101%resume%1%100,300,500,800,1000%123396%340%0%0%11", {}, {}, 101},
+          {103, "", "103%bonus%0%300%123696"}},
+         false},
+        // Drawn, the bonus is over though its way back to the hall was never taken.
+        {"player", "secret", {{100, "", "100%enter%123696%640%"}, {102, plainBet, "102%round%"}}, false},
+        {"player",
+         "secret",
+         {{100, "", "101%resume%0%main%123636%780%0%15,15,15%13", {}, {}, 101},
+          {104, "", "", {}, {}, 0, false}}},
+        {"player", "secret", {{100, "", "100%enter%123636%780%"}}},
     };
     PlaySessions(sessions);
 }
