@@ -283,10 +283,10 @@ void DiceRoomScreen::ShowOrHideTimer(Position side, bool show, int32_t seconds)
     countdown->WaitForTime(seconds, nullptr, local ? -320.0f : 335.0f, local ? 60.0f : 140.0f);
 }
 
-void DiceRoomScreen::Update(float deltaTime)
+void DiceRoomScreen::Update(float deltaTime, float realDeltaTime)
 {
     if (Panel_TimeTips* countdown = Countdown(false))
-        countdown->Advance(deltaTime);
+        countdown->Advance(realDeltaTime);
     if (m_ShakeLeft > 0.0f)
     {
         m_ShakeLeft -= deltaTime;

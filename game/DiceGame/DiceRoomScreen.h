@@ -55,7 +55,8 @@ public:
     void ShowCups(bool resumedRound);
     // At (-320, 60) beside the local player, (335, 140) beside the other, or hidden.
     void ShowOrHideTimer(Position side, bool show, int32_t seconds);
-    void Update(float deltaTime);
+    // The shake, the open and the held delete on game time; the turn countdown on real time.
+    void Update(float deltaTime, float realDeltaTime);
 
     // The stake keypad: shown from the stake button; a key by its number (1-12); the delete
     // key's click and hold; all-in; close.

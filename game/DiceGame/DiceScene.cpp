@@ -486,9 +486,10 @@ DiceShopScreen* DiceScene::ShopOf(Panel_PropShop* panel)
 
 void DiceScene::Update(float deltaTime)
 {
+    const auto realDeltaTime = static_cast<float>(m_RealClock.Step(deltaTime));
     m_Leaving.clear();
     if (m_Screen)
-        m_Screen->Update(deltaTime);
+        m_Screen->Update(deltaTime, realDeltaTime);
     if (m_Room)
         m_Room->Update(deltaTime);
     m_Controller->Update(deltaTime);

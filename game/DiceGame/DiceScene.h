@@ -8,6 +8,7 @@
 
 #include "game/DiceGame/DiceGameController.h"
 #include "game/DiceGame/DiceWindows.h"
+#include "game/Framework/RealFrameClock.h"
 
 #include <memory>
 #include <utility>
@@ -54,11 +55,13 @@ public:
     // and the dialog tells it, unless the signed-in-elsewhere notice is the dialog.
     void ShowPayOutcome(const std::string& text);
 
-    // One frame: what went is freed, then the clocks (the room's screen and countdown, the
-    // room, the heartbeat) move on by `deltaTime` seconds.
+    // One frame: what went is freed, then the clocks (the room's screen, the room, the
+    // heartbeat) move on by `deltaTime` seconds of game time, and the turn countdown by the real
+    // time since the last frame (RealFrameClock): it shows the server's seconds.
     void Update(float deltaTime);
 
 private:
+    RealFrameClock m_RealClock;
     DiceMessageBus m_Bus;
     std::unique_ptr<DiceWindowsView> m_View;
     std::unique_ptr<DiceGameController> m_Controller;

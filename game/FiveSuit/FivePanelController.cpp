@@ -15,6 +15,7 @@
 #include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -79,9 +80,11 @@ std::vector<std::string> FivePanelController_Phone::PayloadFields(const std::str
     return LobbyText::SplitNonEmpty(text, '%');
 }
 
-void FivePanelController_Phone::Update(float deltaTime)
+void FivePanelController_Phone::Update(float deltaTime, double realDeltaTime)
 {
     m_Clock += deltaTime;
+    if (realDeltaTime > 0)
+        m_RealClock += realDeltaTime;
     const auto due = [&](double& at)
     {
         if (at < 0 || m_Clock + kFiveClockSlack < at)
@@ -89,8 +92,7 @@ void FivePanelController_Phone::Update(float deltaTime)
         at = -1;
         return true;
     };
-    if (due(m_TickAt))
-        Timeinfo();
+    Timeinfo();
     if (due(m_CountUpAt))
         AddMyCount();
     if (due(m_TabsBackAt))
@@ -312,18 +314,25 @@ void FivePanelController_Phone::TimeRestart()
         m_View.ShowBorders(false, -1);
     }
     // A new countdown replaces the running one, so the label never ticks twice a second.
-    m_TickAt = m_Clock + kFiveTickSeconds;
+    m_TickAt = m_RealClock + kFiveTickSeconds;
 }
 
 void FivePanelController_Phone::Timeinfo()
 {
+    if (m_TickAt < 0 || m_RealClock + kFiveClockSlack < m_TickAt)
+        return;
+    const double due = m_TickAt;
+    m_TickAt = -1;
     const auto shown = LobbyText::ParseNumber<int32_t>(m_View.GetLabel(IFiveView::Label::Time, 0));
     if (!shown || *shown <= 0)
         return;
-    const int32_t left = *shown - 1;
+    // Every tick due by now: one a frame would fall behind by each frame that ends past a tick,
+    // and by the whole of a stall.
+    const double ticks = std::floor((m_RealClock + kFiveClockSlack - due) / kFiveTickSeconds) + 1;
+    const int32_t left = ticks >= *shown ? 0 : *shown - static_cast<int32_t>(ticks);
     m_View.SetLabel(IFiveView::Label::Time, 0, std::to_string(left));
     if (left > 0)
-        m_TickAt = m_Clock + kFiveTickSeconds;
+        m_TickAt = due + ticks * kFiveTickSeconds;
     else if (m_View.BetButtonsEnabled())
         m_View.SetBetButtonsEnabled(false);
 }

@@ -2,8 +2,9 @@
 // The five-suit card betting game "6_VURU": the server times the rounds (betting, then the
 // draw and its settlement); the player stakes a chip on one of five suits while the betting
 // countdown runs. Messages from the router are queued as '%' fields and handled one per frame
-// in Update; the countdown, the points count-up, the self-closing tips and the net-delay
-// probe run on the controller's own clock, advanced by Update(deltaTime). Main thread only.
+// in Update; the points count-up, the self-closing tips and the net-delay probe run on the
+// controller's own clock, advanced by Update's game time, and the round's countdown on the real
+// time Update is given. Main thread only.
 
 #include "game/Net/Response.h"
 
@@ -171,8 +172,11 @@ public:
     void Awake();
     // Enters the game: 202 to the server, the net-delay probe scheduled (3 s, then every 30 s).
     void Start();
-    // One frame: the timed steps due by now, then at most one queued message.
-    void Update(float deltaTime);
+    // One frame: the timed steps due by now, then at most one queued message. `realDeltaTime`
+    // is the frame's real duration, which the round's countdown follows: it shows the server's
+    // seconds, and a stalled frame's game time stops at the engine's largest step.
+    void Update(float deltaTime, double realDeltaTime);
+    void Update(float deltaTime) { Update(deltaTime, deltaTime); }
 
     void OnExtensionResponse(const SocketClass::MessageStruct& dataObj) override;
 
@@ -264,6 +268,8 @@ private:
     void UpdateLotteryInfo();
     void UpdateLabel_Inning();
     void TimeRestart();
+    // The countdown's ticks due by the real clock, all at once: the label steps down by as many
+    // seconds as have passed, and the next tick is a second after the last one was due.
     void Timeinfo();
     void AddMyCount();
     void ShowCorners();
@@ -336,6 +342,8 @@ private:
     // double: a float clock grows too coarse over hours in the room for a frame's 0.02 s to add
     // up (already past 64 s each frame lost a little, so the draw's steps came a frame late).
     double m_Clock = 0;
+    // The real clock, which times the countdown's ticks (m_TickAt).
+    double m_RealClock = 0;
     double m_TickAt = -1;
     double m_CountUpAt = -1;
     double m_TimerAt = -1;

@@ -6,6 +6,7 @@
 #include "game/FiveSuit/FivePanelController.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/PrefabTest.h"
+#include "game/Framework/RealFrameClock.h"
 #include "game/Framework/UIMgr.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/LobbyBehaviours.h"
@@ -637,6 +638,8 @@ struct FiveEngineState
     // First: the controller's destruction below clears its entry.
     FiveSuitFields fields;
     FivePanelBehaviour* live = nullptr;
+    // The round's countdown follows it; started again with each controller.
+    RealFrameClock realClock;
     std::unique_ptr<EngineFiveView> view;
     std::unique_ptr<FivePanelController_Phone> controller;
     GlobalPanelBehaviour::LostConnectionHandler previousLostConnection = nullptr;
@@ -852,6 +855,7 @@ void FivePanelBehaviour::Awake()
     FiveEngineState& state = *s_FiveSuit;
     state.controller.reset();
     state.live = this;
+    state.realClock = RealFrameClock();
     state.view = std::make_unique<EngineFiveView>(std::move(w));
     FiveServices services;
     services.loadScene = [](const std::string& name)
@@ -902,7 +906,10 @@ void FivePanelBehaviour::Update()
 {
     if (FivePanelController_Phone* controller = Controller();
         controller != nullptr && s_FiveSuit->live == this)
-        controller->Update(ZemraEngine::Time::deltaTime());
+    {
+        const float deltaTime = ZemraEngine::Time::deltaTime();
+        controller->Update(deltaTime, s_FiveSuit->realClock.Step(deltaTime));
+    }
 }
 
 void FivePanelBehaviour::OnDestroy()

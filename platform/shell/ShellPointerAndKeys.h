@@ -33,5 +33,6 @@ void ReportShellPointerHover(const Vector2f& position);
 [[nodiscard]] bool ShellPointerHoverPending();
 // Steps add up until the next take.
 void ReportShellScroll(const Vector2f& steps);
-// Hands over the reports and starts gathering the next frame's.
+// Hands over the reports and starts gathering the next frame's. A key pressed again after
+// its release within the frame waits, with every key report after it, for the next take.
 ShellPointerAndKeys TakeShellPointerAndKeys();

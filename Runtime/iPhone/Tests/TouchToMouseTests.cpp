@@ -146,20 +146,23 @@ TEST_F(TouchToMouseTest, ThirdFingerHoldsButtonTwoButQueuesNoEvent)
     EXPECT_FALSE(m_Input.keys.at(325));
 }
 
+// An input that lists its key reports in order.
+class KeyOrder : public FakeInput
+{
+public:
+    explicit KeyOrder(std::vector<std::pair<int, bool>>& order) : m_Order(order) {}
+    void SetKeyState(int keyCode, bool down) override { m_Order.emplace_back(keyCode, down); }
+
+private:
+    std::vector<std::pair<int, bool>>& m_Order;
+};
+
 // The shell's other reports: the back key's press and release in one frame, the pointer
 // moving the mouse only while no finger is down, the wheel as the frame's scroll.
 TEST_F(TouchToMouseTest, KeysThePointerAndTheWheelReachTheInputAfterTheTouches)
 {
     std::vector<std::pair<int, bool>> keys;
-    class KeyOrder : public FakeInput
-    {
-    public:
-        explicit KeyOrder(std::vector<std::pair<int, bool>>& order) : m_Order(order) {}
-        void SetKeyState(int keyCode, bool down) override { m_Order.emplace_back(keyCode, down); }
-
-    private:
-        std::vector<std::pair<int, bool>>& m_Order;
-    } input(keys);
+    KeyOrder input(keys);
     SetTouchMouseInput(&input);
 
     ReportShellKeyEvent(kShellBackKeyCode, true);
@@ -194,5 +197,36 @@ TEST_F(TouchToMouseTest, KeysThePointerAndTheWheelReachTheInputAfterTheTouches)
     ApplyShellPointerAndKeys();
     EXPECT_EQ(input.position, Vector2f(200, 300));
     EXPECT_EQ(input.delta.z, -1.0f);
+    SetTouchMouseInput(&m_Input);
+}
+
+// Two presses of the back key during one slow frame are two presses: the second, and what came
+// after it, reach the next frame in their order. A key held down (its repeats) stays one press.
+TEST_F(TouchToMouseTest, AKeyPressedTwiceInOneFrameIsPressedAgainInTheNext)
+{
+    std::vector<std::pair<int, bool>> keys;
+    KeyOrder input(keys);
+    SetTouchMouseInput(&input);
+    constexpr int kFour = '4';
+    for (const auto& [code, down] : std::vector<std::pair<int, bool>>{
+             {27, true}, {27, false}, {27, true}, {27, false}, {kFour, true}, {kFour, false}})
+        ReportShellKeyEvent(code, down);
+    ApplyShellPointerAndKeys();
+    EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{{27, true}, {27, false}}));
+    keys.clear();
+    ReportShellKeyEvent(27, true); // reported while the next frame ran
+    ApplyShellPointerAndKeys();
+    EXPECT_EQ(keys,
+              (std::vector<std::pair<int, bool>>{{27, true}, {27, false}, {kFour, true}, {kFour, false}}));
+    keys.clear();
+    ApplyShellPointerAndKeys();
+    EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{{27, true}}));
+
+    keys.clear();
+    for (int repeat = 0; repeat < 2; ++repeat)
+        ReportShellKeyEvent(27, true);
+    ReportShellKeyEvent(27, false);
+    ApplyShellPointerAndKeys();
+    EXPECT_EQ(keys, (std::vector<std::pair<int, bool>>{{27, true}, {27, true}, {27, false}}));
     SetTouchMouseInput(&m_Input);
 }

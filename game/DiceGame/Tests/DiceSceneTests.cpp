@@ -816,6 +816,25 @@ TEST_F(DiceSceneTest, TheCountdownBobsInItsLastThreeSecondsAndHidesAtZero)
     EXPECT_FALSE(Shown("Win_Main/Panel_TimeTips"));
 }
 
+// A stalled frame, whose game time the engine cuts to a third of a second, does not hold the
+// turn countdown back: it goes on showing the seconds the server counts.
+TEST_F(DiceSceneTest, TheCountdownKeepsTheServersSecondsAcrossAStall)
+{
+    EnterCreatedRoom();
+    StartTheRound();
+    const std::string label = std::string(kBob) + "/Label";
+    const std::string first = Text(label);
+    for (int frame = 0; frame < 25 && Text(label) == first; ++frame)
+        Run(0.05);
+    const int ticked = std::stoi(Text(label));
+    ASSERT_GT(ticked, 5);
+    Frame(3.0);
+    EXPECT_EQ(Text(label), std::to_string(ticked - 3));
+    Run(1.0);
+    EXPECT_EQ(Text(label), std::to_string(ticked - 4));
+    EXPECT_TRUE(Shown("Win_Main/Panel_TimeTips"));
+}
+
 TEST_F(DiceSceneTest, ACountdownCutOffMidBobLeavesItsDigitsAtRest)
 {
     EnterCreatedRoom();

@@ -14,9 +14,11 @@
 #include "scripting-api/ZemraEngine/Animation.h"
 
 #include "Runtime/Mono/GarbageCollectSharedAssets.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
+#include "testing/player/PlayerFixture.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
@@ -209,6 +211,29 @@ TEST_F(FiveSuitBehavioursTest, EnteringStateShowsOnTheWidgetsAndABetClonesItsSta
             cloned = child->transform()->localPosition().x == 50.0f;
     }
     EXPECT_TRUE(cloned);
+}
+
+// The round's countdown follows the real clock through the player's own frames: a stall, whose
+// frame the engine gives a third of a second of game time, and a pause with a new round waiting,
+// which counts from the frame that reads it (the engine's unscaled time brings the pause a
+// frame later).
+TEST_F(FiveSuitBehavioursTest, TheCountdownFollowsTheRealClockThroughAStallAndAPause)
+{
+    Frame(0.05);
+    Receive("205%round%20,0%1");
+    Frame(0.05);
+    ASSERT_EQ(LabelAt("Go_Time/Label_Time"), "20");
+    Frame(3.0);
+    EXPECT_EQ(LabelAt("Go_Time/Label_Time"), "17");
+
+    SetPlayerPause(2);
+    PlayerTesting::FakeNanoseconds() += 10'000'000'000ull;
+    Receive("205%round%20,0%1");
+    SetPlayerPause(0);
+    Frames(2, 0.05);
+    EXPECT_EQ(LabelAt("Go_Time/Label_Time"), "20");
+    Frames(20, 0.05);
+    EXPECT_EQ(LabelAt("Go_Time/Label_Time"), "19");
 }
 
 // The ranklist's rows go into their list's grid, which lays them out one under the other even

@@ -449,6 +449,32 @@ TEST_F(FiveSuitFlowTest, BettingCountdownClosesTheBetsAtZeroAndANewOneReplacesIt
     EXPECT_EQ(m_View.GetLabel(L::Time, 0), "0");
 }
 
+// On a slow phone the countdown keeps the server's seconds: frames that end past a tick, and a
+// stalled frame whose game time the engine cuts to a third of a second.
+TEST_F(FiveSuitFlowTest, TheCountdownKeepsTheServersSecondsOnASlowOrStalledPhone)
+{
+    Enter();
+    Receive("205%round%20,0%1");
+    Frames(1, 0.15f);
+    ASSERT_EQ(m_View.GetLabel(L::Time, 0), "20");
+    // About seven frames a second: 6.0 s after the round came, 14 seconds are left.
+    Frames(40, 0.15f);
+    EXPECT_EQ(m_View.GetLabel(L::Time, 0), "14");
+    // A stall of 2.5 s, with the game time of its frame cut.
+    m_Five->Update(1.0f / 3.0f, 2.5);
+    EXPECT_EQ(m_View.GetLabel(L::Time, 0), "12");
+    // The next tick comes on its second, half a second after the stall.
+    m_Five->Update(0.25f, 0.25);
+    EXPECT_EQ(m_View.GetLabel(L::Time, 0), "12");
+    m_Five->Update(0.25f, 0.25);
+    EXPECT_EQ(m_View.GetLabel(L::Time, 0), "11");
+    EXPECT_TRUE(m_View.betsEnabled);
+    // A stall past the end of the betting closes the bets at 0.
+    m_Five->Update(1.0f / 3.0f, 30.0);
+    EXPECT_EQ(m_View.GetLabel(L::Time, 0), "0");
+    EXPECT_FALSE(m_View.betsEnabled);
+}
+
 // The rounds come on the server's clock whether the player bets or not: entered during a
 // settlement, a round missed to its end, the table opens again with the next round, and a bet of
 // the first chip stakes the chip's value, not its index.

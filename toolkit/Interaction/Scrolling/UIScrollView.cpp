@@ -482,6 +482,26 @@ void UIScrollView::Press(bool pressed)
         onStoppedMoving->Invoke();
 }
 
+namespace
+{
+// How far the touch went before the event system declared its drag: at most the drag
+// threshold. A drag's first message carries more when its motion came in one frame (a slow or
+// stalled frame, or a swipe begun and ended within one), and that part moves the content.
+Vector2 DragStartOffset(const Vector2& totalDelta)
+{
+    const UICamera* handler = UICamera::current();
+    if (handler == nullptr)
+        return totalDelta;
+    const float threshold = UICamera::currentScheme() == UICamera::ControlScheme::Mouse
+                                ? handler->mouseDragThreshold
+                                : handler->touchDragThreshold;
+    const float length = totalDelta.magnitude();
+    if (!(length > threshold) || !(threshold >= 0.0f))
+        return totalDelta;
+    return totalDelta * (threshold / length);
+}
+} // namespace
+
 void UIScrollView::Drag()
 {
     if (UICamera::currentScheme() == UICamera::ControlScheme::Controller || !ActiveAndEnabled() ||
@@ -494,7 +514,7 @@ void UIScrollView::Drag()
     if (smoothDragStart && !mDragStarted)
     {
         mDragStarted = true;
-        mDragStartOffset = touch->totalDelta;
+        mDragStartOffset = DragStartOffset(touch->totalDelta);
         if (onDragStarted != nullptr)
             onDragStarted->Invoke();
     }

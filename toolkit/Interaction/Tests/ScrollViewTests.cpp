@@ -122,6 +122,42 @@ TEST_F(ScrollViewTest, TheContentFollowsTheDragThenCoastsOnSpringDampenedMomentu
     EXPECT_FALSE(Near(m_View->transform()->localPosition(), Vector3::zero()));
 }
 
+// A smooth drag start holds the content back by the touch's drag threshold (40 pixels) however
+// the swipe's motion is split into frames: on a slow phone the whole of it may come in the
+// frame after the press, with the release.
+TEST_F(ScrollViewTest, ASmoothDragStartHoldsBackTheThresholdAloneHoweverTheMotionIsSplit)
+{
+    m_View->dragEffect = UIScrollView::DragEffect::None;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::vector<float>> frames; // the moves each frame after the press reads
+    };
+    const Case cases[] = {
+        {"a frame a move", {{-30.0f}, {-50.0f}, {-90.0f}}},
+        {"the last two moves in one frame", {{-30.0f}, {-50.0f, -90.0f}}},
+        {"the whole swipe in one frame", {{-30.0f, -50.0f, -90.0f}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_View->ResetPosition();
+        InputFrame();
+        ASSERT_EQ(ContentX(), 0.0f);
+        Touch(0.0f, ::TouchPhase::kBegan);
+        InputFrame();
+        for (size_t f = 0; f < c.frames.size(); ++f)
+        {
+            for (float x : c.frames[f])
+                Touch(x, ::TouchPhase::kMoved);
+            if (f + 1 == c.frames.size())
+                Touch(c.frames[f].back(), ::TouchPhase::kEnded);
+            InputFrame();
+        }
+        EXPECT_NEAR(ContentX(), -50.0f, 0.5f);
+    }
+}
+
 TEST_F(ScrollViewTest, AViewHiddenWhileItCoastsOrSpringsBackIsAtRestWhenShownAgain)
 {
     // A list flicked and its window closed at once: opened again, it does not coast on.
