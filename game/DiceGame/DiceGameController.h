@@ -362,8 +362,9 @@ private:
     // Both roles are ready: the round starts.
     [[nodiscard]] static bool CanStartGame();
     // Leaving now costs the stake: both are ready and their round has not been decided. The
-    // readiness outlasts the result until the room is set up again, when leaving costs nothing.
-    [[nodiscard]] static bool RoundAtStake();
+    // readiness outlasts the result until the room is set up again, and the round runs on through
+    // the dice's reveal after the result came: leaving then costs nothing.
+    [[nodiscard]] bool RoundAtStake() const;
     // The local player's usable points cover the guarantee and the stake; a tip otherwise.
     [[nodiscard]] bool CheckCanReady();
     // One of the open sounds, drawn through DiceServices::drawIndex, from the role's folder.
@@ -409,6 +410,8 @@ private:
     // comes again after the round was decided is dropped: it would open the dice and show the
     // win or loss a second time over the next round's waiting.
     bool m_ResultOwed = true;
+    // The running round's result came (from then on the server takes no stake for leaving it).
+    bool m_RoundDecided = false;
     bool isFirstSetCallDiceBtn = false;
     std::string m_OCanBid, m_CCanBid;
     double m_Clock = 0.0;

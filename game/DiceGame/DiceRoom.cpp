@@ -264,9 +264,9 @@ bool DiceRoom::CanStartGame()
     return DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1";
 }
 
-bool DiceRoom::RoundAtStake()
+bool DiceRoom::RoundAtStake() const
 {
-    return CanStartGame() && DiceGameClass::isRunning;
+    return CanStartGame() && DiceGameClass::isRunning && !m_RoundDecided;
 }
 
 bool DiceRoom::CheckCanReady()
@@ -597,6 +597,7 @@ void DiceRoom::SetModiftBtnEnable(bool enabled)
 void DiceRoom::StartGame()
 {
     DiceGameClass::isRunning = true;
+    m_RoundDecided = false;
     firstCallDice = true;
     m_View.SetEnabled(Widget::BankBtn, false);
     m_View.SetEnabled(Widget::ClubBtn, false);

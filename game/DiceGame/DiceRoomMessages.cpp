@@ -179,6 +179,7 @@ void DiceRoom::OpenDiceResponseMsg(const Reply& r)
         WarningString("DiceRoom: a round result after the round was decided; dropped");
         return;
     }
+    m_RoundDecided = true;
     DiceGameClass::Prize = r.get("prize");
     DiceGameClass::isWinner = r.get("winner") == UserInfo::str_UserID();
     DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));

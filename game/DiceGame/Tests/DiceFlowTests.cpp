@@ -1645,20 +1645,29 @@ TEST_F(DiceFlowTest, ALeaveWarnedOfTheStakeAsksAgainWhenTheRoundEndedBehindTheDi
     }
 }
 
-// Once the result shows, the round is decided though both sides stay ready until the room is set
-// up again: leaving then costs nothing, and the dialog asks plainly, where it named the stake
-// that the server no longer takes. Its confirm leaves at once, before the room's reset or after.
+// Once the result came, the round is decided though both sides stay ready until the room is set
+// up again and the round runs on through the dice's reveal: leaving then costs nothing, and the
+// dialog asks plainly, where it named the stake that the server no longer takes. Its confirm
+// leaves at once, during the reveal, once the result shows, and after the room's reset.
 TEST_F(DiceFlowTest, ALeaveAskedWhileTheResultShowsAsksPlainlyAndLeavesOnOneConfirm)
 {
-    for (const bool reset : {false, true})
+    const std::pair<int, bool> moments[] = {{7, false}, {7, true}, {8, false}, {8, true}};
+    for (const auto& [phase, reset] : moments)
     {
-        SCOPED_TRACE(reset ? "confirmed after the reset" : "confirmed before the reset");
-        EnterPhase(true, 8);
-        ASSERT_FALSE(DiceGameClass::isRunning);
+        SCOPED_TRACE(
+            std::string(phase == 7 ? "asked during the reveal, " : "asked while the result shows, ") +
+            (reset ? "confirmed after the reset" : "confirmed before the reset"));
+        EnterPhase(true, phase);
+        ASSERT_EQ(DiceGameClass::isRunning, phase == 7);
         ASSERT_EQ(DiceGameClass::ownerIsReady, "1");
         const int32_t leaves = CountOf(m_Server->Received(), 402);
         m_Room->BackBtnHandler();
         EXPECT_EQ(m_View.dialog, "确定退出房间?");
+        if (reset && phase == 7)
+        {
+            m_Room->OpponentOpenDiceAnimationCallBack();
+            m_Room->Update(1.6f);
+        }
         if (reset)
             m_Room->Update(2.6f);
         m_View.dialogConfirm();
