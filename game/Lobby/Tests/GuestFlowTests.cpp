@@ -184,6 +184,26 @@ TEST_F(GuestFlowTest, RegistrationChecksItsInputsAndAnAcceptedOneLogsInByItself)
     EXPECT_FALSE(log.ContainsText("pw-9"));
 }
 
+// A slow answer comes after the failure tip, when the player may have emptied the form and begun
+// another account: the acceptance hands over the account the service registered, not the form's
+// new text.
+TEST_F(GuestFlowTest, AnAcceptanceHandsOverTheAccountItsRequestRegistered)
+{
+    Fill("newbie", "Nick", "pw-7", "pw-7", true);
+    RegisterPanelBehaviour::RegisterUI().RegisterPanel->SetActive(true);
+    UIEventListener::Get(RegisterPanelBehaviour::RegisterUI().Btn_RegisterComplete)->OnClick();
+    UIEventListener::Get(RegisterPanelBehaviour::RegisterUI().Btn_Reset)->OnClick();
+    Type(RegisterPanelBehaviour::RegisterUI().Input_Account, "otheruser");
+    ASSERT_TRUE(Pump([] { return TipsPanel::Lb_Tips() == "注册成功！"; }));
+    TipsPanel::Update(2.0f);
+    EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI().Input_Account), "newbie");
+    EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI().Input_Password), "pw-7");
+    TipsPanel::Update(1.0f);
+    ASSERT_TRUE(Pump([] { return SceneName() == "2_Hall"; }));
+    EXPECT_EQ(LoginRequest(0)["account"], "newbie");
+    EXPECT_EQ(WebCalls("UserReg"), 1u);
+}
+
 TEST_F(GuestFlowTest, TheReplysMessageDecidesWhetherARegistrationLogsIn)
 {
     LogCapture log;
