@@ -269,6 +269,13 @@ void RegisterPanelBehaviour::ReadRegistrationAnswer(const std::string& str,
     }
     const std::string code = LobbyText::JsonText(reply["Code"]);
     const std::string message = reply["Msg"].get<std::string>();
+    // An empty message would show a blank tip: like an unreadable reply, it leaves the request's
+    // tip to expire into the failure text.
+    if (message.empty())
+    {
+        ErrorString("申请回调: the registration reply's message is empty (code " + code + ")");
+        return;
+    }
     GameNet::PostToMainThread(
         [code, message, sent = std::move(sent)]
         {

@@ -242,13 +242,18 @@ TEST_F(GuestFlowTest, TheReplysMessageDecidesWhetherARegistrationLogsIn)
     SceneName() = "1_Login";
     Response::SetLoadedScene(SceneOfLevel(SceneName()));
 
-    // An answer that is not a reply object shows nothing; the request's tip expires into the
-    // failure text.
-    TipsPanel::SetTipsPanel(TipsEnum::ID2007, 6, 0);
-    RegisterPanelBehaviour::RegMsgCall("<html>");
-    GameNet::RunDueMainThreadActions();
-    TipsPanel::Update(6.0f);
-    EXPECT_EQ(TipsPanel::Lb_Tips(), "对不起，注册失败");
+    // An answer that is not a reply object, or whose message is empty (a blank tip would tell
+    // the player nothing), shows nothing; the request's tip expires into the failure text.
+    for (const char* reply : {"<html>", R"({"Code":"-1","Msg":"","Value":"","Data":""})"})
+    {
+        TipsPanel::SetTipsPanel(TipsEnum::ID2007, 6, 0);
+        RegisterPanelBehaviour::RegMsgCall(reply);
+        GameNet::RunDueMainThreadActions();
+        EXPECT_EQ(TipsPanel::Lb_Tips(), "申请注册中,请稍等") << reply;
+        TipsPanel::Update(6.0f);
+        EXPECT_EQ(TipsPanel::Lb_Tips(), "对不起，注册失败") << reply;
+        TipsPanel::ClosePanel();
+    }
 }
 
 TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginRequest)
