@@ -322,6 +322,10 @@ TEST_F(GuestFlowTest, PlatformAnswersThatFailOrNameOnlyAnAccountDoNotLogIn)
     EXPECT_EQ(TipsPanel::Lb_Tips(), "账号冻结");
     ExternalLogin::LoginGame("not json");
     EXPECT_EQ(TipsPanel::Lb_Tips(), "未知错误");
+    // A refusal with an empty message would show a blank tip.
+    TipsPanel::ClosePanel();
+    ExternalLogin::LoginGame(R"({"Code":"-1","Msg":"","UserName":"","Ts":"","Data":""})");
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "未知错误");
 
     // An account name alone would give a password anyone can make: off by default.
     m_UpdatePanel.clear();
