@@ -130,7 +130,8 @@ void ExternalLogin::LoginGame(const std::string& reply)
     LogString("LoginGame Return msg == " + *code);
     if (*code != "200")
     {
-        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, *msg);
+        // A refusal without a message of its own would show a blank tip.
+        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, msg->empty() ? std::string("未知错误") : *msg);
         return;
     }
     const std::string password = ThirdLoginPassword(openid(), *ts, *data);

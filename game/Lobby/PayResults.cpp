@@ -213,11 +213,11 @@ void PayResults::ApplePayError(const std::string& order, const std::string& repl
     PurchaseState& state = *running;
     const auto purchase = state.pending.find(order);
     LogString("STR__" + reply);
-    if (reply.find('|') == std::string::npos)
-    {
-        // No result: the purchase waits for the next verification.
+    // No result (no '|', or no result code before it): the purchase waits for the next
+    // verification. Taking such an answer as final would drop a paid purchase unverified.
+    const size_t bar = reply.find('|');
+    if (bar == std::string::npos || bar == 0)
         return;
-    }
     state.pending.erase(purchase);
     SavePending();
     const std::vector<std::string> parts = LobbyText::SplitNonEmpty(reply, '|');

@@ -91,6 +91,10 @@ struct RegistrationPart final : LobbyStatePart, zrt::CollectorScanned
 
     void (*uuidRequester)() = nullptr;
     AnonymousPanelBehaviour::HallTip hallTip;
+
+    // The account and password of the registration whose answer shows (none: an answer that
+    // came without its request, whose hand-over takes the form's inputs).
+    std::optional<std::pair<std::string, std::string>> answeredAccount;
 };
 
 RegistrationPart* RegistrationShare()
@@ -134,9 +138,15 @@ void HandOverRegistration()
         TipsPanel::ClosePanel();
         return;
     }
-    LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI().Input_Account, InputText(ui.Input_Account));
+    // The account the service registered, also when the player changed the form while its
+    // answer was on its way (a slow answer comes after the failure tip, and the player may
+    // have started on another account).
+    const RegistrationPart* part = RegistrationShare();
+    const bool known = part != nullptr && part->answeredAccount.has_value();
+    LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI().Input_Account,
+                           known ? part->answeredAccount->first : InputText(ui.Input_Account));
     LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI().Input_Password,
-                           InputText(ui.Input_ConfirmPassword));
+                           known ? part->answeredAccount->second : InputText(ui.Input_ConfirmPassword));
     LoginClass::isrememberAccount() = true;
     LobbyWidgets::SetToggle(LoginPanelBehaviour::LoginUI().Toggle_Account, true);
     LobbyWidgets::Show(ui.RegisterPanel, false);
@@ -236,11 +246,18 @@ void RegisterPanelBehaviour::OnBtn_RegisterCompleteClick(ZemraEngine::GameObject
         return;
     }
     TipsPanel::SetTipsPanel(TipsEnum::ID2007, 6, 0);
-    WebService::SendMsgForWebService::UserReg(account, nickname, confirm,
-                                              GameInfoForConfig::UniqueSerial().value_or(""), &RegMsgCall);
+    WebService::SendMsgForWebService::UserReg(
+        account, nickname, confirm, GameInfoForConfig::UniqueSerial().value_or(""),
+        [sent = std::pair{account, confirm}](const std::string& str) { ReadRegistrationAnswer(str, sent); });
 }
 
 void RegisterPanelBehaviour::RegMsgCall(const std::string& str)
+{
+    ReadRegistrationAnswer(str, std::nullopt);
+}
+
+void RegisterPanelBehaviour::ReadRegistrationAnswer(const std::string& str,
+                                                    std::optional<std::pair<std::string, std::string>> sent)
 {
     // The reply's "Value" and "Data" may carry the account's secrets: only its code and
     // message are logged.
@@ -252,8 +269,15 @@ void RegisterPanelBehaviour::RegMsgCall(const std::string& str)
     }
     const std::string code = LobbyText::JsonText(reply["Code"]);
     const std::string message = reply["Msg"].get<std::string>();
+    // An empty message would show a blank tip: like an unreadable reply, it leaves the request's
+    // tip to expire into the failure text.
+    if (message.empty())
+    {
+        ErrorString("申请回调: the registration reply's message is empty (code " + code + ")");
+        return;
+    }
     GameNet::PostToMainThread(
-        [code, message]
+        [code, message, sent = std::move(sent)]
         {
             ZemraEngine::Debug::Log("申请回调==Code " + code + " Msg " + message);
             // An answer that comes once the login scene is left (the player logged in with
@@ -261,6 +285,8 @@ void RegisterPanelBehaviour::RegMsgCall(const std::string& str)
             // the next scene, where no login panel takes the account over.
             if (Response::LoadedScene() != GameScene::Login)
                 return;
+            if (RegistrationPart* part = RegistrationShare())
+                part->answeredAccount = sent;
             // The server's message is the outcome, whatever the code: "注册成功！" hands the
             // new account over to the login when its tip runs out.
             TipsPanel::SetTipsPanel(TipsEnum::ID2009, 2, 0, message);

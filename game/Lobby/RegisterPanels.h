@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 class RegisterPanelBehaviour : public ZemraEngine::MonoBehaviour
 {
@@ -51,6 +52,13 @@ public:
     // The web service's reply (any thread): parsed here, shown on the main thread. The
     // registration is accepted when "Code" is "200"; the message shows either way.
     static void RegMsgCall(const std::string& str);
+
+private:
+    // RegMsgCall's work, for the answer to the registration of `sent` (account, password), whose
+    // acceptance hands that account to the login whatever the form holds by then; with none
+    // the form's inputs are handed over.
+    static void ReadRegistrationAnswer(const std::string& str,
+                                       std::optional<std::pair<std::string, std::string>> sent);
 };
 
 class AnonymousTipsPanelBehaviour : public ZemraEngine::MonoBehaviour

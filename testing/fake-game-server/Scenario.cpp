@@ -26,7 +26,8 @@ bool ParseScenarioNumber(const std::string& text, long minimum, long maximum, in
     return true;
 }
 
-// "web OPERATION [status=N] [delay=MS] [fault|raw|list] [TEXT]" without the word "web".
+// "web OPERATION [status=N] [delay=MS] [cut=N] [location=URL] [fault|raw|list] [TEXT]" without the
+// word "web".
 bool ParseWebLine(std::string rest, WebReply& web, std::string& problem)
 {
     web.Operation = FakeGameServer::NextWord(rest);
@@ -66,6 +67,25 @@ bool ParseWebLine(std::string rest, WebReply& web, std::string& problem)
             if (!ParseScenarioNumber(word.substr(6), 0, 600000, web.Reply.delayMs))
             {
                 problem = "bad delay '" + word.substr(6) + "'";
+                return false;
+            }
+        }
+        else if (word.rfind("cut=", 0) == 0)
+        {
+            int cut = 0;
+            if (!ParseScenarioNumber(word.substr(4), 0, 1 << 20, cut))
+            {
+                problem = "bad cut '" + word.substr(4) + "'";
+                return false;
+            }
+            web.Reply.cutAfter = size_t(cut);
+        }
+        else if (word.rfind("location=", 0) == 0)
+        {
+            web.Reply.location = word.substr(9);
+            if (web.Reply.location.empty())
+            {
+                problem = "location= needs an address";
                 return false;
             }
         }

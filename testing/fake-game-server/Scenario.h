@@ -4,15 +4,16 @@
 // server's statements are those of its script (testing/fake-game-server/FakeGameServerScript.h);
 // a line starting with "web" is a reply of the web service:
 //
-//   web OPERATION [status=N] [delay=MS] [fault|raw|list] [TEXT]
+//   web OPERATION [status=N] [delay=MS] [cut=N] [location=URL] [fault|raw|list] [TEXT]
 //
 // answers one call of the SOAP operation (GetData, UserReg, ThirdLogin, ...): TEXT is the
 // operation's result text; with "fault" a SOAP fault carrying TEXT, with "raw" TEXT as the
 // whole body, with "list" the server-list answer of GetData (TEXT is the list, encrypted as
-// the client reads it). "{game}" in TEXT stands for the fake game server's address
-// (127.0.0.1:PORT) and, once the game server's "on web" rule of the call has run, "{NAME}" for
-// its value NAME as it then is. The web lines of one operation answer its calls in order; the
-// last one answers every later call too. An operation without a line gets the fake's default
+// the client reads it); "cut=N" closes the connection after the body's first N bytes (0: right
+// after the head, which announces the whole body), "location=URL" adds a Location header. "{game}" in TEXT
+// stands for the fake game server's address (127.0.0.1:PORT) and, once the game server's "on web" rule of the
+// call has run, "{NAME}" for its value NAME as it then is. The web lines of one operation answer its calls in
+// order; the last one answers every later call too. An operation without a line gets the fake's default
 // answer.
 //
 // A line starting with "screenshot" marks a moment for the player's screenshots:

@@ -105,11 +105,28 @@ FakeSoapService::FakeSoapService(int port) : m_Server(std::make_unique<httplib::
     m_Server->Post("/ServiceTV.asmx",
                    [this](const httplib::Request& request, httplib::Response& response)
                    {
-                       int status = 200;
-                       const std::string body =
-                           Answer(request.get_header_value("SOAPAction"), request.body, status);
-                       response.status = status;
-                       response.set_content(body, "text/xml; charset=utf-8");
+                       FakeSoapReply sent;
+                       std::string body = Answer(request.get_header_value("SOAPAction"), request.body, sent);
+                       response.status = sent.status;
+                       if (!sent.location.empty())
+                           response.set_header("Location", sent.location);
+                       if (!sent.cutAfter)
+                       {
+                           response.set_content(body, "text/xml; charset=utf-8");
+                           return;
+                       }
+                       // The head promises the whole body; the provider's refusal after the
+                       // first bytes closes the connection.
+                       const size_t length = body.size();
+                       const size_t cut = std::min(*sent.cutAfter, length);
+                       response.set_content_provider(
+                           length, "text/xml; charset=utf-8",
+                           [body = std::move(body), cut](size_t offset, size_t, httplib::DataSink& sink)
+                           {
+                               if (offset < cut)
+                                   sink.write(body.data() + offset, cut - offset);
+                               return false;
+                           });
                    });
     if (port == 0)
         m_Port = m_Server->bind_to_any_port("127.0.0.1");
@@ -255,8 +272,10 @@ std::string FakeSoapService::Check(const std::string& soapAction, const std::str
     return std::string();
 }
 
-std::string FakeSoapService::Answer(const std::string& soapAction, const std::string& body, int& status)
+std::string FakeSoapService::Answer(const std::string& soapAction, const std::string& body,
+                                    FakeSoapReply& sent)
 {
+    int& status = sent.status;
     FakeSoapRequest request;
     request.soapAction = soapAction;
     request.checkError = Check(soapAction, body, request);
@@ -298,6 +317,8 @@ std::string FakeSoapService::Answer(const std::string& soapAction, const std::st
         --m_Held;
     }
     status = reply.status;
+    sent.cutAfter = reply.cutAfter;
+    sent.location = reply.location;
     if (reply.useRawBody)
         return reply.rawBody;
     if (!reply.faultString.empty())

@@ -49,6 +49,11 @@ struct FakeSoapReply
     bool held = false;
     // A "MySoapHeader" the reply carries back.
     std::optional<WebService::MySoapHeader> header;
+    // The reply's head announces the whole body, but only its first `cutAfter` bytes go out
+    // before the connection closes (0: it closes right after the head).
+    std::optional<size_t> cutAfter;
+    // A "Location" header (where a redirect points).
+    std::string location;
 };
 
 struct FakeSoapRequest
@@ -106,7 +111,8 @@ public:
     static bool IsOperation(const std::string& operation);
 
 private:
-    std::string Answer(const std::string& soapAction, const std::string& body, int& status);
+    // The body of the answer to a call; `sent` gets its status, cut and location.
+    std::string Answer(const std::string& soapAction, const std::string& body, FakeSoapReply& sent);
     std::string Check(const std::string& soapAction, const std::string& body, FakeSoapRequest& request) const;
 
     std::unique_ptr<httplib::Server> m_Server;

@@ -184,6 +184,26 @@ TEST_F(GuestFlowTest, RegistrationChecksItsInputsAndAnAcceptedOneLogsInByItself)
     EXPECT_FALSE(log.ContainsText("pw-9"));
 }
 
+// A slow answer comes after the failure tip, when the player may have emptied the form and begun
+// another account: the acceptance hands over the account the service registered, not the form's
+// new text.
+TEST_F(GuestFlowTest, AnAcceptanceHandsOverTheAccountItsRequestRegistered)
+{
+    Fill("newbie", "Nick", "pw-7", "pw-7", true);
+    RegisterPanelBehaviour::RegisterUI().RegisterPanel->SetActive(true);
+    UIEventListener::Get(RegisterPanelBehaviour::RegisterUI().Btn_RegisterComplete)->OnClick();
+    UIEventListener::Get(RegisterPanelBehaviour::RegisterUI().Btn_Reset)->OnClick();
+    Type(RegisterPanelBehaviour::RegisterUI().Input_Account, "otheruser");
+    ASSERT_TRUE(Pump([] { return TipsPanel::Lb_Tips() == "注册成功！"; }));
+    TipsPanel::Update(2.0f);
+    EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI().Input_Account), "newbie");
+    EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI().Input_Password), "pw-7");
+    TipsPanel::Update(1.0f);
+    ASSERT_TRUE(Pump([] { return SceneName() == "2_Hall"; }));
+    EXPECT_EQ(LoginRequest(0)["account"], "newbie");
+    EXPECT_EQ(WebCalls("UserReg"), 1u);
+}
+
 TEST_F(GuestFlowTest, TheReplysMessageDecidesWhetherARegistrationLogsIn)
 {
     LogCapture log;
@@ -222,13 +242,18 @@ TEST_F(GuestFlowTest, TheReplysMessageDecidesWhetherARegistrationLogsIn)
     SceneName() = "1_Login";
     Response::SetLoadedScene(SceneOfLevel(SceneName()));
 
-    // An answer that is not a reply object shows nothing; the request's tip expires into the
-    // failure text.
-    TipsPanel::SetTipsPanel(TipsEnum::ID2007, 6, 0);
-    RegisterPanelBehaviour::RegMsgCall("<html>");
-    GameNet::RunDueMainThreadActions();
-    TipsPanel::Update(6.0f);
-    EXPECT_EQ(TipsPanel::Lb_Tips(), "对不起，注册失败");
+    // An answer that is not a reply object, or whose message is empty (a blank tip would tell
+    // the player nothing), shows nothing; the request's tip expires into the failure text.
+    for (const char* reply : {"<html>", R"({"Code":"-1","Msg":"","Value":"","Data":""})"})
+    {
+        TipsPanel::SetTipsPanel(TipsEnum::ID2007, 6, 0);
+        RegisterPanelBehaviour::RegMsgCall(reply);
+        GameNet::RunDueMainThreadActions();
+        EXPECT_EQ(TipsPanel::Lb_Tips(), "申请注册中,请稍等") << reply;
+        TipsPanel::Update(6.0f);
+        EXPECT_EQ(TipsPanel::Lb_Tips(), "对不起，注册失败") << reply;
+        TipsPanel::ClosePanel();
+    }
 }
 
 TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginRequest)
@@ -296,6 +321,10 @@ TEST_F(GuestFlowTest, PlatformAnswersThatFailOrNameOnlyAnAccountDoNotLogIn)
     ExternalLogin::LoginGame(R"({"Code":"500","Msg":"账号冻结","UserName":"","Ts":"","Data":""})");
     EXPECT_EQ(TipsPanel::Lb_Tips(), "账号冻结");
     ExternalLogin::LoginGame("not json");
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "未知错误");
+    // A refusal with an empty message would show a blank tip.
+    TipsPanel::ClosePanel();
+    ExternalLogin::LoginGame(R"({"Code":"-1","Msg":"","UserName":"","Ts":"","Data":""})");
     EXPECT_EQ(TipsPanel::Lb_Tips(), "未知错误");
 
     // An account name alone would give a password anyone can make: off by default.

@@ -17,6 +17,7 @@
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/MainThreadActions.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
 #include "toolkit/Core/Sprites/UISprite.h"
@@ -374,10 +375,17 @@ TEST_F(PurchaseFlowTest, AnUnansweredVerificationIsAskedAgainLessOftenUntilAFour
     Testing::FakeSoapReply waiting;
     waiting.result = "waiting";
     m_Web->SetReply("ApplePay", waiting);
+    // An answer whose result code is missing before its '|' carries no result either.
+    Testing::FakeSoapReply noCode;
+    noCode.result = "|订单处理中";
+    m_Web->QueueReply("ApplePay", noCode);
     LogCapture log;
     ASSERT_TRUE(PayResults::PaySuccess("6.00,A700#6.00#cmVjZWlwdDc="));
     WebService::SendMsgForWebService::WaitForRequests();
     ASSERT_EQ(WebCalls("ApplePay"), 1u);
+    GameNet::RunDueMainThreadActions();
+    EXPECT_EQ(PayResults::PendingCount(), 1u);
+    EXPECT_FALSE(PayState::isPayiOS());
     for (const float wait : {8.0f, 16.0f, 32.0f, 64.0f, 120.0f, 120.0f})
     {
         const size_t asked = WebCalls("ApplePay");

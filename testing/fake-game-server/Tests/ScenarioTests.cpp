@@ -209,6 +209,121 @@ TEST(ScenarioTest, WebRepliesAnswerCallsInOrderAndTheLastOneStays)
     EXPECT_TRUE(web.Requests(7).empty());
 }
 
+// The raw bytes of the answer to one POST of ReturnServiceIp to the fake service, read until
+// the service closes the connection.
+std::string RawServiceAnswer(const Testing::FakeSoapService& web)
+{
+    const std::string body = WebService::BuildSoapRequest(WebService::ServiceNamespace(), "ReturnServiceIp",
+                                                          {{"token", "t"}}, std::nullopt);
+    const std::string request = "POST /ServiceTV.asmx HTTP/1.1\r\nHost: " + web.Address() +
+                                "\r\nContent-Type: text/xml; charset=utf-8\r\nSOAPAction: \"" +
+                                WebService::ServiceNamespace() +
+                                "ReturnServiceIp\"\r\nContent-Length: " + std::to_string(body.size()) +
+                                "\r\nConnection: close\r\n\r\n" + body;
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(static_cast<uint16_t>(web.Port()));
+    inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
+    const int socketFd = socket(AF_INET, SOCK_STREAM, 0);
+    std::string answer;
+    if (connect(socketFd, reinterpret_cast<sockaddr*>(&target), sizeof(target)) == 0 &&
+        send(socketFd, request.data(), request.size(), 0) == ssize_t(request.size()))
+    {
+        char buffer[4096];
+        for (;;)
+        {
+            pollfd ready{socketFd, POLLIN, 0};
+            if (poll(&ready, 1, 5000) <= 0)
+                break;
+            const ssize_t got = recv(socketFd, buffer, sizeof(buffer), 0);
+            if (got <= 0)
+                break;
+            answer.append(buffer, size_t(got));
+        }
+    }
+    close(socketFd);
+    return answer;
+}
+
+// A cut answer's head promises the whole body, of which only the first bytes come before the
+// connection closes; the game's call then fails, as it does on a redirect, which it never follows.
+TEST(ScenarioTest, AWebAnswerCutShortOrRedirectedFailsTheCall)
+{
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(
+        FakeServers::ParseScenario("web ReturnServiceIp cut=0 x\n"
+                                   "web ReturnServiceIp cut=0 x\n"
+                                   "web ReturnServiceIp cut=40 x\n"
+                                   "web ReturnServiceIp cut=40 x\n"
+                                   "web ReturnServiceIp status=302 location=http://127.0.0.1:1/a raw\n"
+                                   "web ReturnServiceIp status=302 location=http://127.0.0.1:1/a raw\n"
+                                   "web ReturnServiceIp ok\n",
+                                   scenario, error))
+        << error;
+    ASSERT_EQ(scenario.Web.size(), 7u);
+    EXPECT_EQ(scenario.Web[0].Reply.cutAfter, size_t(0));
+    EXPECT_EQ(scenario.Web[2].Reply.cutAfter, size_t(40));
+    EXPECT_EQ(scenario.Web[4].Reply.location, "http://127.0.0.1:1/a");
+    EXPECT_FALSE(scenario.Web[6].Reply.cutAfter.has_value());
+    GameNetRun net;
+    Testing::FakeSoapService web;
+    ASSERT_TRUE(web.Listening());
+    FakeServers::ApplyWebReplies(scenario, "127.0.0.1:8", web);
+    WebService::SetWebName(web.Address());
+    WebService::ServiceTV proxy;
+
+    const auto headAndBody = [](const std::string& answer)
+    {
+        const size_t end = answer.find("\r\n\r\n");
+        return end == std::string::npos ? std::pair<std::string, std::string>{answer, ""}
+                                        : std::pair{answer.substr(0, end), answer.substr(end + 4)};
+    };
+    const auto declaredLength = [](const std::string& head)
+    {
+        const size_t at = head.find("Content-Length: ");
+        return at == std::string::npos ? -1 : std::stol(head.substr(at + 16));
+    };
+    // Right after the head.
+    {
+        const auto [head, body] = headAndBody(RawServiceAnswer(web));
+        EXPECT_NE(head.find("HTTP/1.1 200"), std::string::npos) << head;
+        EXPECT_GT(declaredLength(head), 40);
+        EXPECT_EQ(body, "");
+        const WebService::SoapCallResult outcome = proxy.ReturnServiceIp("t");
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_NE(outcome.error, "");
+    }
+    // In the middle of the body.
+    {
+        const auto [head, body] = headAndBody(RawServiceAnswer(web));
+        EXPECT_GT(declaredLength(head), 40);
+        EXPECT_EQ(body.size(), 40u);
+        EXPECT_EQ(body.rfind("<?xml", 0), 0u) << body;
+        EXPECT_FALSE(proxy.ReturnServiceIp("t").ok);
+    }
+    {
+        const auto [head, body] = headAndBody(RawServiceAnswer(web));
+        EXPECT_NE(head.find("HTTP/1.1 302"), std::string::npos) << head;
+        EXPECT_NE(head.find("Location: http://127.0.0.1:1/a"), std::string::npos) << head;
+        const WebService::SoapCallResult outcome = proxy.ReturnServiceIp("t");
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.httpStatus, 302);
+    }
+    const WebService::SoapCallResult good = proxy.ReturnServiceIp("t");
+    EXPECT_TRUE(good.ok) << good.error;
+    EXPECT_EQ(good.result, "ok");
+
+    for (const auto& [text, problem] :
+         {std::pair{"web GetData cut=-1 x\n", "line 1: bad cut '-1'"},
+          std::pair{"web GetData cut=a x\n", "line 1: bad cut 'a'"},
+          std::pair{"web GetData location= x\n", "line 1: location= needs an address"}})
+    {
+        EXPECT_FALSE(FakeServers::ParseScenario(text, scenario, error)) << text;
+        EXPECT_EQ(error, problem) << text;
+    }
+}
+
 // A client connection speaking the game's frames with the game's payload key.
 class ScenarioClient
 {
