@@ -837,6 +837,8 @@ void LoginEventBehaviour::Start()
     if (GlobalPanelBehaviour::PanelList() != nullptr)
         for (int32_t i = 0; i < GlobalPanelBehaviour::PanelList()->Count(); ++i)
             LobbyWidgets::Show((*GlobalPanelBehaviour::PanelList())[i], false);
+    // The guest-upgrade form, put away with them, keeps nothing the last guest typed.
+    AnonymousPanelBehaviour::EmptyForm();
     // A pay choice put away with the shared panels forgets what it was opened for, as its close
     // button does: a VIP plan left pending there would otherwise be ordered in place of the next
     // login's points pack (the pay choice orders a pending VIP plan after the pack).

@@ -495,6 +495,11 @@ void AnonymousPanelBehaviour::CloseAnonymousTips(const std::string& failure)
 
 void AnonymousPanelBehaviour::OnBtn_ResetClick(ZemraEngine::GameObject*)
 {
+    EmptyForm();
+}
+
+void AnonymousPanelBehaviour::EmptyForm()
+{
     EmptyInputs({AnonymousUI().Input_Account, AnonymousUI().Input_Nickname, AnonymousUI().Input_LoginPassword,
                  AnonymousUI().Input_ConfirmPassword});
 }

@@ -120,6 +120,10 @@ public:
     void OnBtn_AnonymousCompleteClick(ZemraEngine::GameObject* go);
     void OnBtn_ResetClick(ZemraEngine::GameObject* go);
     void OnBtn_CloseAnonymousClick(ZemraEngine::GameObject* go);
+    // Empties the four inputs (the reset button; the login screen, so that the form, which
+    // outlives the session with the shared panels, never offers the next login what the last
+    // guest typed, its password among it). Nothing without the panel.
+    static void EmptyForm();
     // A form fault in the hall's tip panel, without its confirm button, for 2 s.
     static void CloseAnonymousTips(const std::string& failure);
 

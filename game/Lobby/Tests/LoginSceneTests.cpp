@@ -169,9 +169,22 @@ TEST_F(LoginSceneTest, ReturningWithClearEditRefillsTheInputsFromThePlayersRecor
     EXPECT_EQ(LoginPanelBehaviour::LoginUI().Input_Account, nullptr);
 }
 TEST_F(LoginSceneTest,
-       TheSceneStartsTheHallsRecordsOfTheLoginAgainAndForgetsTheLastAccountsGuildStrongboxAndPurchase)
+       TheSceneStartsTheHallsRecordsOfTheLoginAgainAndForgetsTheLastAccountsGuildStrongboxPurchaseAndForm)
 {
     LogCapture log;
+    // The guest-upgrade form lives on with the shared panels: the last guest's typing, its
+    // password among it, is left in it.
+    GameObject* upgrade = GameObject::New("AnonymousPanel");
+    for (const char* name : {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset"})
+        Child(upgrade, name);
+    for (const char* name :
+         {"Input_Account", "Input_Nickname", "Input_LoginPassword", "Input_ConfirmPassword"})
+    {
+        GameObject* input = Child(upgrade, name);
+        input->AddComponent<UIInput>();
+        Type(input, std::string("typed ") + name);
+    }
+    upgrade->AddComponent<AnonymousPanelBehaviour>();
     ClubClass::isFirstSendClubMsg = false;
     Ranklist::str_LikeOrUnLike_Group = {"1"};
     Ranklist::str_MyLikeOrUnLikeID = {"2"};
@@ -217,6 +230,11 @@ TEST_F(LoginSceneTest,
     EXPECT_TRUE(HallClass::isOpenSignInPanel);
     EXPECT_FALSE(ServerInfo::isOpen360Web_Addiction());
     EXPECT_EQ(PropsPanelBehaviour::BuyButtonList()->Count(), 0);
+    const AnonymousPanelBehaviour::AnonymousElement& form = AnonymousPanelBehaviour::AnonymousUI();
+    ASSERT_EQ(form.AnonymousPanel, upgrade);
+    for (GameObject* input :
+         {form.Input_Account, form.Input_Nickname, form.Input_LoginPassword, form.Input_ConfirmPassword})
+        EXPECT_EQ(InputText(input), "");
     Frame();
     EXPECT_FALSE(ZemraEngine::Object::Alive(row));
     SceneState::Reset();
