@@ -734,9 +734,9 @@ TEST_F(PlayScenarioTest, CountsTheOpenArenasOnTheHallsStoneTile)
     EXPECT_EQ(settings[4], std::to_string(open));
 }
 
-// A loudspeaker line comes back with its sender's VIP mark: the player's (a VIP) with "1",
-// 张三's with "0".
-TEST_F(PlayScenarioTest, MarksALoudspeakerLineWithItsSendersVipState)
+// A loudspeaker line comes back with its sender's account (not its nickname: the game knows its
+// own lines by the account) and VIP mark: the player's (a VIP) with "1", 张三's with "0".
+TEST_F(PlayScenarioTest, MarksALoudspeakerLineWithItsSendersAccountAndVipState)
 {
     for (const auto& [account, password, mark] :
          {std::tuple{"player", "secret", "1"}, std::tuple{"张三", "123456", "0"}})
@@ -749,6 +749,7 @@ TEST_F(PlayScenarioTest, MarksALoudspeakerLineWithItsSendersVipState)
         ASSERT_TRUE(client.Send(153, R"({"PropsID":"1","LoudSpeakerInfo":"hi"})"));
         const std::vector<std::string> line = PayloadFields(AnswerOf(client, 154));
         ASSERT_EQ(line.size(), 7u) << account;
+        EXPECT_EQ(line[2], account);
         EXPECT_EQ(line[3], "hi");
         EXPECT_EQ(line[6], mark) << account;
     }
