@@ -628,6 +628,15 @@ protected:
             client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
         ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
     }
+    // The account "player" logged in on `client`'s connection, in the first dice room it made.
+    static void MakeThePlayersFirstDiceRoom(ScenarioClient& client)
+    {
+        LogInAsPlayer(client);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(client.Send(403, R"({"id":"1001"})"));
+        ASSERT_NE(AnswerOf(client, 403).find(R"("pwd":"246810")"), std::string::npos);
+    }
 
     std::unique_ptr<FakeGameServer::FakeGameServer> m_Game;
 };
@@ -840,9 +849,9 @@ TEST_F(PlayScenarioTest, CountsTheOpenArenasOnTheHallsStoneTile)
     EXPECT_EQ(settings[4], std::to_string(open));
 }
 
-// A loudspeaker line comes back with its sender's VIP mark: the player's (a VIP) with "1",
-// 张三's with "0".
-TEST_F(PlayScenarioTest, MarksALoudspeakerLineWithItsSendersVipState)
+// A loudspeaker line comes back with its sender's account (not its nickname: the game knows its
+// own lines by the account) and VIP mark: the player's (a VIP) with "1", 张三's with "0".
+TEST_F(PlayScenarioTest, MarksALoudspeakerLineWithItsSendersAccountAndVipState)
 {
     for (const auto& [account, password, mark] :
          {std::tuple{"player", "secret", "1"}, std::tuple{"张三", "123456", "0"}})
@@ -855,6 +864,7 @@ TEST_F(PlayScenarioTest, MarksALoudspeakerLineWithItsSendersVipState)
         ASSERT_TRUE(client.Send(153, R"({"PropsID":"1","LoudSpeakerInfo":"hi"})"));
         const std::vector<std::string> line = PayloadFields(AnswerOf(client, 154));
         ASSERT_EQ(line.size(), 7u) << account;
+        EXPECT_EQ(line[2], account);
         EXPECT_EQ(line[3], "hi");
         EXPECT_EQ(line[6], mark) << account;
     }
@@ -1152,7 +1162,12 @@ TEST_F(PlayScenarioTest, ARegistrationBreakingTheServersRulesIsRefusedAndKeepsTh
     } refused[] = {
         {"player", "Someone", "abc123", "账号已存在"},
         {"guest_77", "Someone", "abc123", "账号已存在"},
+        {"odd", "Someone", "abc123", "账号已存在"},
+        {"refuse", "Someone", "abc123", "账号已存在"},
+        {"refused", "Someone", "abc123", "账号已存在"},
         {"fresh", "张三", "abc123", "昵称已存在"},
+        {"fresh", "Odd", "abc123", "昵称已存在"},
+        {"fresh", "Refuse", "abc123", "昵称已存在"},
         {"a b", "Someone", "abc123", signs},
         {"ab-c", "Someone", "abc123", signs},
         {"fresh", "[FF0000]Red", "abc123", signs},
@@ -1184,7 +1199,12 @@ TEST_F(PlayScenarioTest, AGuestNamesItsAccountOnlyWithANameNoAccountHolds)
          "",
          {{181, upgrade("player", "Fresh"), "181%upgrade%2"},
           {181, upgrade("张三", "Fresh"), "181%upgrade%2"},
+          {181, upgrade("odd", "Fresh"), "181%upgrade%2"},
+          {181, upgrade("refuse", "Fresh"), "181%upgrade%2"},
+          {181, upgrade("refused", "Fresh"), "181%upgrade%2"},
           {181, upgrade("fresh", "张三"), "181%upgrade%3"},
+          {181, upgrade("fresh", "Odd"), "181%upgrade%3"},
+          {181, upgrade("fresh", "Refuse"), "181%upgrade%3"},
           {181, upgrade("fresh", "Player"), "181%upgrade%3"},
           {181, upgrade("fre sh", "Fresh"), "181%upgrade%9"},
           {181, upgrade("fre", "Fresh"), "181%upgrade%4"},
@@ -1316,11 +1336,9 @@ TEST_F(PlayScenarioTest, ADiceTurnRunsOutOnTheServersClockWithoutHeartbeats)
     Serve({"1000 to=dice", "250 to=dice"});
     constexpr auto kTick = std::chrono::milliseconds(250);
     ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
-    LogInAsPlayer(client);
+    MakeThePlayersFirstDiceRoom(client);
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(client.Send(403, R"({"id":"1001"})"));
-    ASSERT_NE(AnswerOf(client, 403).find(R"("pwd":"246810")"), std::string::npos);
     ASSERT_TRUE(client.Send(406, R"({"rid":"246810","id":"1001","isReady":"1"})"));
     const auto ready = std::chrono::steady_clock::now();
     ASSERT_NE(AnswerOf(client, 406).find(R"("cReady":"1")"), std::string::npos);
@@ -1398,6 +1416,33 @@ TEST_F(PlayScenarioTest, ADiceRoomNobodyGetsReadyInIsDissolvedOnTheServersClockW
             from = ended;
         }
     }
+}
+
+// In the player's own room the challenger comes in not ready and gets ready some four seconds
+// later, which the owner is told (451, so its screen shows the challenger ready); the stake the
+// owner changes before that is taken, after it refused (1005: a player is ready).
+TEST_F(PlayScenarioTest, TheChallengerInThePlayersRoomGetsReadyAfterComingInAndTheStakeThenStays)
+{
+    ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+    MakeThePlayersFirstDiceRoom(client);
+    if (HasFatalFailure())
+        return;
+    const std::string joined = AnswerOf(client, 457);
+    EXPECT_NE(joined.find(R"("cReady":"0")"), std::string::npos) << joined;
+    ASSERT_TRUE(client.Send(404, R"({"rid":"246810","id":"1001","newP":"70000"})"));
+    const std::string changed = AnswerOf(client, 404);
+    EXPECT_NE(changed.find(R"("ret":"1")"), std::string::npos) << changed;
+    EXPECT_NE(changed.find(R"("betP":"70000")"), std::string::npos) << changed;
+
+    const std::string ready = AnswerOf(client, 451);
+    EXPECT_NE(ready.find(R"("oReady":"0","cReady":"1")"), std::string::npos) << ready;
+    ASSERT_TRUE(client.Send(404, R"({"rid":"246810","id":"1001","newP":"80000"})"));
+    const std::string refused = AnswerOf(client, 404);
+    EXPECT_NE(refused.find(R"("ret":"0")"), std::string::npos) << refused;
+    EXPECT_NE(refused.find(R"("reasonType":"1005")"), std::string::npos) << refused;
+    ASSERT_TRUE(client.Send(406, R"({"rid":"246810","id":"1001","isReady":"1"})"));
+    EXPECT_NE(AnswerOf(client, 406).find(R"("oReady":"1","cReady":"1")"), std::string::npos);
+    EXPECT_NE(AnswerOf(client, 459).find(R"("result")"), std::string::npos) << "the dice are dealt";
 }
 
 // A five-suit table left without a word (its notice of a login elsewhere leads to the login screen
