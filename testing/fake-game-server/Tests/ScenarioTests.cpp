@@ -1445,6 +1445,45 @@ TEST_F(PlayScenarioTest, TheChallengerInThePlayersRoomGetsReadyAfterComingInAndT
     EXPECT_NE(AnswerOf(client, 459).find(R"("result")"), std::string::npos) << "the dice are dealt";
 }
 
+// The challenger of the player's second room drops out a second after he came, is back two
+// seconds later with his totals refreshed, then gets ready with automatic play on: the owner is
+// told each in that order, before any round.
+TEST_F(PlayScenarioTest, TheSecondRoomsChallengerDropsOutComesBackAndPlaysAutomatically)
+{
+    ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+    MakeThePlayersFirstDiceRoom(client);
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(AnswerOf(client, 457).find(R"("cname":"Rival")"), std::string::npos) << "the first room's";
+    ASSERT_TRUE(client.Send(403, R"({"id":"1001"})"));
+    ASSERT_NE(AnswerOf(client, 403).find(R"("pwd":"246812")"), std::string::npos);
+    const std::pair<int32_t, std::string> pushes[] = {
+        {457, R"("cname":"Latecomer")"},
+        {461, R"("isOwner":"0","nickName":"Latecomer")"},
+        {455, R"("rid":"246812","player":"2003")"},
+        {462, R"("oPoint":"123456","cPoint":"180000")"},
+        {451, R"("oReady":"0","cReady":"1")"},
+        {454, R"("oReady":"0","cReady":"1","cAuto":"1","oAuto":"0","isOwner":"0")"},
+    };
+    const auto isPush = [&pushes](int32_t id)
+    {
+        return std::any_of(std::begin(pushes), std::end(pushes),
+                           [id](const auto& push) { return push.first == id; });
+    };
+    int32_t id = 0;
+    std::string text;
+    for (const auto& [mainId, part] : pushes)
+    {
+        while (client.Receive(id, text) && !isPush(id))
+        {
+        }
+        EXPECT_EQ(id, mainId) << text;
+        EXPECT_NE(text.find(part), std::string::npos) << mainId << ": " << text;
+    }
+    ASSERT_TRUE(client.Send(406, R"({"rid":"246812","id":"1001","isReady":"1"})"));
+    EXPECT_NE(AnswerOf(client, 406).find(R"("oReady":"1","cReady":"1")"), std::string::npos);
+}
+
 // A five-suit table left without a word (its notice of a login elsewhere leads to the login screen
 // on the same connection) no longer sends its rounds once the connection is back in the hall.
 TEST_F(PlayScenarioTest, TheHallStopsTheFiveSuitTablesRoundsReachingItsConnection)
