@@ -22,6 +22,8 @@ DEFINE_RECORD_FIELD(ExternalLogin, LoginNum)
 
 namespace
 {
+// What the player reads when the login's answer names no reason of its own.
+constexpr const char* kUnknownError = "未知错误";
 using LoginJson = nlohmann::ordered_json;
 
 constexpr uint8_t kPlatformLoginTries = 5;
@@ -43,7 +45,7 @@ void NamedAccountLogin(const char* handler, const std::string& text, const char*
     if (!code || !message)
     {
         ErrorString(std::string("ex == ") + handler + ": the answer has no \"Code\" and \"Message\"");
-        ServerMsg::ShowOnUpdatePanel("未知错误");
+        ServerMsg::ShowOnUpdatePanel(kUnknownError);
         return;
     }
     LogString(std::string(handler) + " Code == " + *code);
@@ -124,21 +126,21 @@ void ExternalLogin::LoginGame(const std::string& reply)
     if (!code || !msg || !userName || !ts || !data)
     {
         ErrorString("ex == the external-account login's reply misses a member");
-        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, std::string("未知错误"));
+        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, std::string(kUnknownError));
         return;
     }
     LogString("LoginGame Return msg == " + *code);
     if (*code != "200")
     {
         // A refusal without a message of its own would show a blank tip.
-        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, msg->empty() ? std::string("未知错误") : *msg);
+        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, msg->empty() ? std::string(kUnknownError) : *msg);
         return;
     }
     const std::string password = ThirdLoginPassword(openid(), *ts, *data);
     if (password.empty())
     {
         ErrorString("ex == the external-account login's key is not usable");
-        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, std::string("未知错误"));
+        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, std::string(kUnknownError));
         return;
     }
     (void)LoginEvent::LoginGame(*userName, password, GameInfoForConfig::UniqueSerial().value_or(""));
@@ -166,7 +168,7 @@ void ExternalLogin::QQGameLoginMsg(const std::string& text)
     if (!code)
     {
         ErrorString("ex == QQGameLoginMsg: the answer has no \"Code\"");
-        ServerMsg::ShowOnUpdatePanel("未知错误");
+        ServerMsg::ShowOnUpdatePanel(kUnknownError);
         return;
     }
     LogString("Code == " + *code);
@@ -180,14 +182,14 @@ void ExternalLogin::QQGameLoginMsg(const std::string& text)
     if (!loginType || !MemberText(answer, "openId") || !MemberText(answer, "wxToken"))
     {
         ErrorString("ex == QQGameLoginMsg: the answer misses a member");
-        ServerMsg::ShowOnUpdatePanel("未知错误");
+        ServerMsg::ShowOnUpdatePanel(kUnknownError);
         return;
     }
     const std::optional<int64_t> type = LobbyText::ParseNumber<int64_t>(*loginType);
     if (!type)
     {
         ErrorString("ex == QQGameLoginMsg: \"loginType\" is not a number");
-        ServerMsg::ShowOnUpdatePanel("未知错误");
+        ServerMsg::ShowOnUpdatePanel(kUnknownError);
         return;
     }
     if (*type == -1)

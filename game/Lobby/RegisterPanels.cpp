@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <utility>
 
 ZRT_BEGIN_CLASS_NAMED(RegisterPanelBehaviour, zrt::kGameAssemblyName, "", "RegisterPanel")
     ZRT_METHOD(Awake);
@@ -131,6 +132,10 @@ constexpr float kHallTipSeconds = 2.0f;
 // told the player and closes, and the login panel keeps what the player typed there meanwhile.
 void HandOverRegistration()
 {
+    // Taken once: the registered password stays no longer than its hand-over.
+    RegistrationPart* part = RegistrationShare();
+    const std::optional<std::pair<std::string, std::string>> registered =
+        part != nullptr ? std::exchange(part->answeredAccount, std::nullopt) : std::nullopt;
     const RegisterPanelBehaviour::UIRegister& ui = RegisterPanelBehaviour::RegisterUI();
     if (!ZemraEngine::Object::Alive(ui.RegisterPanel) || !ui.RegisterPanel->activeSelf())
     {
@@ -141,12 +146,10 @@ void HandOverRegistration()
     // The account the service registered, also when the player changed the form while its
     // answer was on its way (a slow answer comes after the failure tip, and the player may
     // have started on another account).
-    const RegistrationPart* part = RegistrationShare();
-    const bool known = part != nullptr && part->answeredAccount.has_value();
     LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI().Input_Account,
-                           known ? part->answeredAccount->first : InputText(ui.Input_Account));
+                           registered ? registered->first : InputText(ui.Input_Account));
     LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI().Input_Password,
-                           known ? part->answeredAccount->second : InputText(ui.Input_ConfirmPassword));
+                           registered ? registered->second : InputText(ui.Input_ConfirmPassword));
     LoginClass::isrememberAccount() = true;
     LobbyWidgets::SetToggle(LoginPanelBehaviour::LoginUI().Toggle_Account, true);
     LobbyWidgets::Show(ui.RegisterPanel, false);
