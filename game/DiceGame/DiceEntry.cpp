@@ -55,6 +55,7 @@ void DiceEntry::Show()
 
 void DiceEntry::CreateRoomBtnHandler()
 {
+    LogString("CreateRoomBtnHandler");
     if (m_RoomAsked)
         return;
     m_RoomAsked = MsgID::DiceCreateRoom;
@@ -112,6 +113,8 @@ void DiceEntry::OKBtnHandler()
 
 void DiceEntry::CloseBtnHandler()
 {
+    // The room's number is its join password: the line names the player only.
+    LogString("CloseBtnHandler, userID: " + UserInfo::str_UserID());
     SendDice(MsgID::DiceRoomNumberClosed, {"rid", "userid"},
              {DiceGameClass::RoomNum, UserInfo::str_UserID()});
     DiceGameClass::RoomNum.clear();
@@ -129,7 +132,9 @@ void DiceEntry::BackBtnHandler()
 {
     m_View.ShowDialog(
         "确定退回到游戏大厅?", 0, 2,
-        [] {
+        []
+        {
+            LogString("Quit Game");
             SendDice(MsgID::DiceLeave, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID()});
         });
 }
@@ -168,8 +173,13 @@ void DiceEntry::CreateRoomMsg(const nlohmann::json& reply, const std::string& re
         DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
         DiceGameClass::isRoomOwner = true;
         DiceGameClass::ownerPoint = ParseInt64(UserInfo::str_Hall_totalScore());
+        LogString("Owner point: ++++++++++++++++++++++++=: " + std::to_string(DiceGameClass::ownerPoint));
         DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
         DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
+        // Without the room's number, the join password.
+        LogString("userID: " + UserInfo::str_UserID() +
+                  " waitTime: " + std::to_string(DiceGameClass::waitTime) +
+                  " autoTime: " + std::to_string(DiceGameClass::autoTime));
         m_NumberShown = true;
         m_View.SetShown(Widget::RoomPassWord, true);
         m_View.SetText(Widget::RoomPassWord, DiceGameClass::RoomNum);

@@ -1,6 +1,7 @@
 // The entry window "DiceGame.Win_Login" and its panels: the main panel, the join panel, the
 // created room's number and the rules (which the room window shows too).
 
+#include "base/Utilities/Log.h"
 #include "game/DiceGame/DiceScene.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -122,6 +123,7 @@ void Panel_Login::OnButtonClick(ZemraEngine::GameObject* go)
 
 void Panel_Login::JoinRoomBtnHandler()
 {
+    LogString("JoinRoomBtnHandler");
     _window->GetUIPanel<Panel_JoinPrivateRoom>()->Show();
 }
 

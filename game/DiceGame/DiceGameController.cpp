@@ -2,14 +2,39 @@
 
 #include "base/Utilities/Log.h"
 #include "game/DiceGame/DiceScene.h"
+#include "game/Framework/DebugLog.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/ReplyJson.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace DiceGame
 {
+namespace
+{
+// A received message as the log shows it: the room's number ("pwd", "rid") is its join
+// password and is masked; a text that is no JSON object has the game logger's masking.
+std::string ReceivedLogText(const std::string& text)
+{
+    auto message = ReplyJson::Parse<nlohmann::ordered_json>(text);
+    if (!message.is_object())
+        return debug::Redact(text);
+    const auto mask = [](nlohmann::ordered_json& object)
+    {
+        for (const char* key : {"pwd", "rid"})
+            if (object.contains(key))
+                object[key] = "***";
+    };
+    mask(message);
+    if (message.contains("info") && message["info"].is_object())
+        mask(message["info"]);
+    return ReplyJson::Text(message);
+}
+} // namespace
+
 void ShowDiceHelp(IDiceView& view)
 {
     view.SetText(Widget::HelpPanel, HelpText());
@@ -69,7 +94,11 @@ bool DiceMessageBus::Dispatch(const std::string& eventName, std::optional<MsgID>
         IDiceListener* listener = entry.second;
         const bool live = std::any_of(m_Listeners.begin(), m_Listeners.end(),
                                       [listener](const auto& other) { return other.second == listener; });
-        if (live && (id ? listener->HandleMessage(*id, text) : listener->HandleNamedEvent(eventName)))
+        if (!live)
+            continue;
+        if (id)
+            LogString(std::string(listener->LogName()) + ": " + ReceivedLogText(text));
+        if (id ? listener->HandleMessage(*id, text) : listener->HandleNamedEvent(eventName))
             return true;
     }
     return false;
@@ -148,6 +177,7 @@ void DiceGameController::Update(float deltaTime)
 
 void DiceGameController::TestConnection()
 {
+    LogString("#################################TestConnection is break!");
     m_View.ShowDialog("您已断线，需要重新登陆!", 0, 1,
                       [this]
                       {
@@ -173,6 +203,7 @@ void DiceGameController::GotoLoginScene()
 
 void DiceGameController::AnotherLocationLoginResponseMsg()
 {
+    LogString("++++++++++++++++++++++++++AnotherLocationLoginResponseMsg+++++++++++++++++++++++++++");
     m_SignedInElsewhere = true;
     if (!m_View.HasWindow())
         return GotoLoginScene();

@@ -136,6 +136,8 @@ class IDiceListener
 public:
     [[nodiscard]] virtual bool HandleMessage(MsgID id, const std::string& text) = 0;
     [[nodiscard]] virtual bool HandleNamedEvent(const std::string&) { return false; }
+    // The panel's class name, which heads the log line of each message it is given.
+    [[nodiscard]] virtual const char* LogName() const = 0;
 
 protected:
     ~IDiceListener() = default;
@@ -183,6 +185,7 @@ public:
     // scene could be told of it.
     void TestConnectionOnStart();
     [[nodiscard]] bool HandleMessage(MsgID id, const std::string& text) override;
+    [[nodiscard]] const char* LogName() const override { return "DiceGame.DiceGameController"; }
     [[nodiscard]] bool HandleNamedEvent(const std::string& name) override;
     // The account was signed in elsewhere: its notice, whose confirm leads to the login, stays
     // the scene's dialog.
@@ -228,6 +231,7 @@ public:
     void BankBtn();
     void ClubDoleBtn() { OpenDiceClubDole(m_View, m_Services, true); }
     [[nodiscard]] bool HandleMessage(MsgID id, const std::string& text) override;
+    [[nodiscard]] const char* LogName() const override { return "DiceGame.Panel_Login"; }
 
 private:
     // The replies: join (405), creation (403), leaving (412).
@@ -297,6 +301,7 @@ public:
     // The preset first bid the owner chose ("35": three fives), sent on the first turn.
     const std::string& GetFirstHandPoint() const { return m_PresetBid; }
     [[nodiscard]] bool HandleMessage(MsgID id, const std::string& text) override;
+    [[nodiscard]] const char* LogName() const override { return "DiceGame.Panel_Main"; }
 
 private:
     struct Pending
@@ -377,6 +382,8 @@ private:
     void GotoLoginWin();
     void SetAutoBtnStatue(const std::string& ownerAuto, const std::string& opponentAuto, bool ownerRole);
     void SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t cBid);
+    // Both roles' last bids as count and face, for the log.
+    static std::string BidsText(int32_t oBid, int32_t cBid);
     void ApplyReady(const std::string& oReady, const std::string& cReady);
     void ShowTotals();
     // The stake, the local total and the room number (the owner's only).

@@ -366,6 +366,8 @@ void DiceRoom::BankBtn()
 
 void DiceRoom::CopyRoomNum()
 {
+    // Without the number itself: it is the room's join password.
+    LogString("CopyRoomBtnHandler");
     if (m_Services.shellEvent)
         m_Services.shellEvent(8001, DiceGameClass::RoomNum);
     m_View.ShowDialog("房间号复制成功", 1, 0, {});
@@ -425,6 +427,7 @@ void DiceRoom::Keypad(int32_t key)
         DiceGameClass::allIn = m_Keys.AllIn();
         return;
     }
+    LogString("++++++++++++++++ Length: " + std::to_string(m_Keys.Input().size()));
     if (m_Keys.Input().empty())
         return;
     const int64_t stake = ParseInt64(m_Keys.Input());
@@ -463,6 +466,8 @@ void DiceRoom::SetRoomPointALLIN()
 
 void DiceRoom::SetNumPointInRoom(int64_t points)
 {
+    // Without the room's number, the join password.
+    LogString("result: " + std::to_string(points) + " userID: " + UserInfo::str_UserID());
     SendDice(MsgID::DiceStake, {"rid", "id", "newP"},
              {DiceGameClass::RoomNum, UserInfo::str_UserID(), std::to_string(points)});
 }
@@ -596,6 +601,7 @@ void DiceRoom::SetModiftBtnEnable(bool enabled)
 
 void DiceRoom::StartGame()
 {
+    LogString("StartGame...");
     DiceGameClass::isRunning = true;
     m_RoundDecided = false;
     firstCallDice = true;
@@ -617,6 +623,8 @@ void DiceRoom::EndGame()
 
 void DiceRoom::SakeDiceAnimationCallBack()
 {
+    LogString("SakeDiceAnimationCallBack oCanBid: " + m_OCanBid + " cCanBid: " + m_CCanBid +
+              " isRoomOwner: " + (DiceGameClass::isRoomOwner ? "1" : "0"));
     // A round ended while the cups shook (the other player left): no turn starts at the shake's end.
     if (!DiceGameClass::isRunning)
         return;
@@ -645,8 +653,16 @@ void DiceRoom::SakeDiceAnimationCallBack()
     }
 }
 
+std::string DiceRoom::BidsText(int32_t oBid, int32_t cBid)
+{
+    return "oPointCount: " + std::to_string(BidCount(oBid)) + " oPointNum: " + std::to_string(BidFace(oBid)) +
+           " cPointCount: " + std::to_string(BidCount(cBid)) + " cPointNum: " + std::to_string(BidFace(cBid));
+}
+
 void DiceRoom::SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t cBid)
 {
+    LogString("+++++++++++++++++SetCallDiceFinishState, isOwner: " + std::string(bidderIsOwner ? "1" : "0") +
+              " " + BidsText(oBid, cBid));
     // The turn now passes to the other role; it is short when that role plays automatically.
     const bool nextDeposit =
         (bidderIsOwner ? DiceGameClass::opponentPlayerDeposit : DiceGameClass::ownerPlayerDeposit) == "1";

@@ -95,6 +95,8 @@ void DiceRoom::ReadyResponseMsg(const Reply& r)
             Send(MsgID::DiceAuto, {"rid", "id", "auto"},
                  {DiceGameClass::RoomNum, UserInfo::str_UserID(), "0"});
     }
+    if (r.code == MsgID::DiceReady)
+        LogString("ReadyMsg oReady: " + r.get("oReady") + " cReady:" + r.get("cReady"));
     // Both ready starts the round once: the same news again in the middle of it shakes nothing.
     if (CanStartGame() && !DiceGameClass::isRunning)
         StartGame();
@@ -116,6 +118,8 @@ void DiceRoom::OpponentJoinRoom_Response_Msg(const Reply& r)
 
 void DiceRoom::DicePointResponseMsg(const Reply& r)
 {
+    LogString("DicePointResponseMsg: " + r.get("isOwnerDice") + " oCanBid: " + r.get("oCanBid") +
+              "cCanBid: " + r.get("cCanBid"));
     const auto values = SplitFields(r.get("result"), '-');
     if (values.size() != 10)
         return;
@@ -146,6 +150,8 @@ void DiceRoom::CallDiceMsg(const Reply& r)
 
 void DiceRoom::CallDiceResponseMsg(const Reply& r)
 {
+    const int32_t oBid = ParseInt32(r.get("oBid")), cBid = ParseInt32(r.get("cBid"));
+    LogString("CallDiceResponseMsg, " + BidsText(oBid, cBid) + " isOwner: " + r.get("isOwner"));
     // A bid belongs to a round: outside one it would offer calls, the open and a turn's
     // countdown that nothing can answer.
     if (!DiceGameClass::isRunning)
@@ -153,7 +159,6 @@ void DiceRoom::CallDiceResponseMsg(const Reply& r)
         WarningString("DiceRoom: a bid while no round runs; dropped");
         return;
     }
-    const int32_t oBid = ParseInt32(r.get("oBid")), cBid = ParseInt32(r.get("cBid"));
     DiceGameClass::ownerPlayerCallDiceCount = BidCount(oBid);
     DiceGameClass::ownerPlayerCallDiceNumber = BidFace(oBid);
     DiceGameClass::opponentPlayerCallDiceCount = BidCount(cBid);
@@ -169,6 +174,9 @@ void DiceRoom::OpenDiceSendMsg(const Reply& r)
             m_View.ShowDialog(GetDescription(r.get("reasonType")), 2, 0, {});
         return;
     }
+    LogString("+++++++++++++++++OpenDiceSendMsg, winner: " + r.get("winner") + " loser: " + r.get("loser") +
+              " prize: " + r.get("prize") + " oPoint: " + r.get("oPoint") + " cPoint: " + r.get("cPoint") +
+              " isOwner: " + r.get("isOwner"));
     OpenDiceResponseMsg(r);
 }
 
@@ -213,6 +221,8 @@ void DiceRoom::DepositSendMsg(const Reply& r)
 // take back the local readiness.
 void DiceRoom::DepositResponseMsg(const Reply& r)
 {
+    LogString("+++++++++++++++++++++++++++++++++++++++++===DepositResponseMsg,cAuto: " + r.get("cAuto") +
+              " oAuto: " + r.get("oAuto") + " isOwner: " + r.get("isOwner"));
     const bool owner = DiceGameClass::isRoomOwner;
     DiceGameClass::ownerPlayerDeposit = r.get("oAuto");
     DiceGameClass::opponentPlayerDeposit = r.get("cAuto");
@@ -258,8 +268,9 @@ void DiceRoom::GotoLoginWinResponseMsg(const Reply& r)
                           0, 1, WhileAlive([this] { GotoLoginWin(); }));
 }
 
-void DiceRoom::RelinkResponseMsg(const Reply&)
+void DiceRoom::RelinkResponseMsg(const Reply& r)
 {
+    LogString("++++++++++++++RelinkResponseMsg+++++++++++++: " + r.get("player"));
     After(0.5f,
           [this]
           {
@@ -285,6 +296,7 @@ void DiceRoom::OpponentOffLineResponseMsg(const Reply& r)
 
 void DiceRoom::UpdataOwnerAndOpponentsPointsMsg(const Reply& r)
 {
+    LogString("opoint: " + r.get("oPoint") + " cPoint: " + r.get("cPoint"));
     if (!DiceGameClass::opponentIsJoin)
         return;
     DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));

@@ -1,6 +1,7 @@
 // The room window "DiceGame.Win_Main" and its panels: the room, the call panel, the stake
 // keypad and the turn countdown.
 
+#include "base/Utilities/Log.h"
 #include "game/DiceGame/DiceRoomScreen.h"
 #include "game/DiceGame/DiceScene.h"
 #include "game/Framework/GameObjectExtend.h"
@@ -302,6 +303,7 @@ void Panel_CallDice::DiceNumBtnHandler(ZemraEngine::GameObject* go)
     DiceRoom* room = SceneRoom();
     if (room == nullptr || !ZemraEngine::Object::Alive(go))
         return;
+    LogString("DiceNumBtnHandler: " + go->name());
     // The chosen count is the one disabled.
     for (ZemraEngine::GameObject* count : ChildObjects(uiInfo->NumBtn))
         LobbyWidgets::SetButtonEnabled(count, count != go);

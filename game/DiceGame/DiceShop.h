@@ -100,6 +100,7 @@ public:
     // A VIP row's buy button: the purchase continues in the payment panel.
     void Btn_BuyPropVip_Handler(int32_t target);
     [[nodiscard]] bool HandleMessage(MsgID id, const std::string& text) override;
+    [[nodiscard]] const char* LogName() const override { return "DiceGame.Panel_PropShop"; }
 
     // The props rows' stepper: up from 1 and more, down to no less than 1.
     static int32_t StepUp(int32_t amount) { return amount > 0 ? amount + 1 : amount; }

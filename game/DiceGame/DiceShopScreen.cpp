@@ -1,11 +1,14 @@
 #include "game/DiceGame/DiceShopScreen.h"
 
+#include "base/Utilities/Log.h"
 #include "game/DiceGame/DiceScene.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
+
+#include <cstdio>
 
 namespace DiceGame
 {
@@ -43,6 +46,13 @@ ZemraEngine::GameObject* ParentOf(ZemraEngine::GameObject* go)
     return parent ? parent->gameObject() : nullptr;
 }
 
+// "(x, y, z)" with one decimal, for the log.
+std::string VectorText(const ZemraEngine::Vector3& v)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.1f, %.1f, %.1f)", double(v.x), double(v.y), double(v.z));
+    return text;
+}
 } // namespace
 
 // ---- Panel --------------------------------------------------------------------------------
@@ -195,6 +205,8 @@ void DiceShopScreen::Click(ZemraEngine::GameObject* go)
     const std::string pageName = page->name();
     if (name == "Btn_AddPropsAccount" || name == "Btn_MinusPropsAccount")
     {
+        if (name == "Btn_MinusPropsAccount")
+            LogString("minus: " + name);
         const int32_t shown = GetPropAccount(row);
         const int32_t stepped =
             name == "Btn_AddPropsAccount" ? DiceShop::StepUp(shown) : DiceShop::StepDown(shown);
@@ -242,6 +254,9 @@ std::vector<int32_t> DiceShopScreen::SetRows(ShopPage page, const std::vector<Sh
         ZemraEngine::GameObject* buy =
             LobbyWidgets::OptionalChild(row, page == ShopPage::VIP ? "Btn_BuyVIP" : "Btn_BuyProps_Score");
         keys.push_back(buy ? buy->GetInstanceID() : 0);
+        if (page == ShopPage::Points)
+            LogString("prop msg = " + VectorText(row->transform()->localPosition()) + "__" +
+                      VectorText(row->transform()->localScale()));
     }
     return keys;
 }

@@ -92,9 +92,11 @@ void Start(const char* operation, std::string sign, SoapCall call, SendMsgForWeb
 using ThroughCall = SoapCallResult (ServiceTV::*)(const std::string& Through);
 
 // Encrypts a "Through" payload and starts its call; an encryption failure (a bad key
-// setting) fails the request the same way a failed call does.
+// setting) fails the request the same way a failed call does. `sealedLine`, when given, is
+// logged once the payload is encrypted.
 void StartThrough(const char* operation, ThroughCall soapCall, const std::string& Through,
-                  SendMsgForWebService::ServiceBallCall sbc, SendMsgForWebService::FailureCall failed)
+                  SendMsgForWebService::ServiceBallCall sbc, SendMsgForWebService::FailureCall failed,
+                  const char* sealedLine = nullptr)
 {
     const Expected<std::string> sealed = AES::EncryptBase64(Through, SendMsgForWebService::ThroughPsw());
     if (!sealed)
@@ -105,6 +107,8 @@ void StartThrough(const char* operation, ThroughCall soapCall, const std::string
         return;
     }
     const std::string& encrypted = *sealed;
+    if (sealedLine != nullptr)
+        LogString(sealedLine);
     std::string sign =
         EncryptClass::DESCEncryptClass::Encrypt("through=" + encrypted, SendMsgForWebService::Key());
     Start(
@@ -175,7 +179,8 @@ void SendMsgForWebService::ThirdLogin(const std::string& Through, ServiceBallCal
     if (failed)
         failedOnMain = [failed = std::move(failed)](const std::string& error)
         { GameNet::PostToMainThread([failed, error] { failed(error); }); };
-    StartThrough("ThirdLogin", &ServiceTV::ThirdLogin, Through, std::move(onMain), std::move(failedOnMain));
+    StartThrough("ThirdLogin", &ServiceTV::ThirdLogin, Through, std::move(onMain), std::move(failedOnMain),
+                 "Iphone send");
 }
 
 void SendMsgForWebService::ThirdPayOrder(const std::string& Through, ServiceBallCall sbc, FailureCall failed)

@@ -94,6 +94,7 @@ void StoneController_Phone::OnBtn_CountClick(int32_t index)
     int64_t raised = 0;
     if (__builtin_add_overflow(*stake, *step, &raised))
         raised = *step > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    LogString("!!!!!!!!!!___" + std::to_string(raised) + "___Btn_Count" + std::to_string(index));
     m_View.SetStake(std::to_string(raised));
     ChangeInputCount();
 }

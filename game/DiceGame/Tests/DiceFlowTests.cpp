@@ -1721,3 +1721,130 @@ TEST_F(DiceFlowTest, ARoomEndedWhileItsNumberShowsTakesItsNumberAway)
     Receive(R"({"code":460,"reason":"0","nickName":"Player"})");
     EXPECT_EQ(m_View.dialog, "") << "the entry no longer answers for the room";
 }
+
+namespace
+{
+// The log's entries, each its message without the stack trace.
+std::vector<std::string> LogLines(const LogCapture& log)
+{
+    std::vector<std::string> lines;
+    for (const CapturedLogEntry& entry : log.Entries())
+        lines.push_back(entry.text.substr(0, entry.text.find('\n')));
+    return lines;
+}
+
+// The first of `expected` not found after the one before it, or empty when all come in order.
+std::string FirstMissingInOrder(const std::vector<std::string>& lines,
+                                const std::vector<std::string>& expected)
+{
+    auto at = lines.begin();
+    for (const std::string& line : expected)
+    {
+        at = std::find(at, lines.end(), line);
+        if (at == lines.end())
+            return line;
+        ++at;
+    }
+    return {};
+}
+
+bool NamesTheRoom(const std::vector<std::string>& lines)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& line) { return line.find("123456") != std::string::npos; });
+}
+} // namespace
+
+// A round the owner plays writes the lines an operator follows it by, with their values and in
+// the order the steps happen; the room's number, its join password, is in none of them.
+TEST_F(DiceFlowTest, ARoundWritesItsStepsToTheLogWithoutTheRoomsNumber)
+{
+    DealtRound();
+    m_Room->SakeDiceAnimationCallBack();
+    m_Room->ChooseCount(3);
+    m_Room->ChooseFace(5);
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentPlayerCallDiceCount == 4; }));
+    m_Room->OpenBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::Prize == "60000"; }));
+
+    const std::vector<std::string> lines = LogLines(m_Log);
+    EXPECT_EQ(
+        FirstMissingInOrder(
+            lines,
+            {
+                "CreateRoomBtnHandler",
+                R"(DiceGame.Panel_Login: {"code":403,"ret":"1","info":{"pwd":"***","betP":"60000",)"
+                R"("protectPoint":"50000","waitTime":"15","autoTime":"5"}})",
+                "Owner point: ++++++++++++++++++++++++=: 300000",
+                "userID: 1001 waitTime: 15 autoTime: 5",
+                "复制密码进入房间",
+                R"(DiceGame.Panel_Main: {"code":457,"cname":"Rival","cAuto":"0","cReady":"1","cPoint":"200000"})",
+                R"(DiceGame.Panel_Main: {"code":406,"ret":"1","info":{"oReady":"1","cReady":"1"}})",
+                "ReadyMsg oReady: 1 cReady:1",
+                "StartGame...",
+                "DicePointResponseMsg: 1 oCanBid: 1cCanBid: 0",
+                "SakeDiceAnimationCallBack oCanBid: 1 cCanBid: 0 isRoomOwner: 1",
+                "CallDiceResponseMsg, oPointCount: 3 oPointNum: 5 cPointCount: 2 cPointNum: 1 isOwner: 1",
+                "+++++++++++++++++SetCallDiceFinishState, isOwner: 1 oPointCount: 3 oPointNum: 5 "
+                "cPointCount: 2 cPointNum: 1",
+                "CallDiceResponseMsg, oPointCount: 3 oPointNum: 5 cPointCount: 4 cPointNum: 5 isOwner: 0",
+                "+++++++++++++++++SetCallDiceFinishState, isOwner: 0 oPointCount: 3 oPointNum: 5 "
+                "cPointCount: 4 cPointNum: 5",
+                "+++++++++++++++++OpenDiceSendMsg, winner: 1001 loser: 2002 prize: 60000 oPoint: 360000 "
+                "cPoint: 140000 isOwner: 1",
+            }),
+        "");
+    EXPECT_FALSE(NamesTheRoom(lines));
+}
+
+// The other player's news, the room's buttons and the scene's notices, each with its line.
+TEST_F(DiceFlowTest, TheRoomsNewsAndButtonsWriteTheirLines)
+{
+    EnterPhase(true, 1);
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    struct Case
+    {
+        std::function<void()> act;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {[&] { Receive(R"({"code":455,"rid":"123456","player":"Rival"})"); },
+         {R"(DiceGame.Panel_Main: {"code":455,"rid":"***","player":"Rival"})",
+          "++++++++++++++RelinkResponseMsg+++++++++++++: Rival"}},
+        {[&] { Receive(R"({"code":462,"oPoint":"310000","cPoint":"190000"})"); },
+         {"opoint: 310000 cPoint: 190000"}},
+        {[&] { Receive(R"({"code":454,"oReady":"0","cReady":"0","cAuto":"1","oAuto":"0","isOwner":"0"})"); },
+         {"+++++++++++++++++++++++++++++++++++++++++===DepositResponseMsg,cAuto: 1 oAuto: 0 isOwner: 0"}},
+        {[&] { Receive(R"({"code":409,"ret":"1","info":{"oAuto":"1","cAuto":"1","isOwner":"1"}})"); },
+         {"+++++++++++++++++++++++++++++++++++++++++===DepositResponseMsg,cAuto: 1 oAuto: 1 isOwner: 1"}},
+        {[&] { m_Room->CopyRoomNum(); }, {"CopyRoomBtnHandler"}},
+        {[&]
+         {
+             m_Room->OpenKeypad();
+             m_Room->Keypad(12);
+         },
+         {"++++++++++++++++ Length: 5", "result: 60000 userID: 1001"}},
+        {[&] { m_Entry->CreateRoomBtnHandler(); }, {"CreateRoomBtnHandler"}},
+        {[&] { m_Entry->CloseBtnHandler(); }, {"CloseBtnHandler, userID: 1001"}},
+        {[&]
+         {
+             m_Entry->BackBtnHandler();
+             m_View.dialogConfirm();
+         },
+         {"Quit Game"}},
+        {[&] { m_Controller->TestConnection(); },
+         {"#################################TestConnection is break!"}},
+        {[&] { (void)m_Bus.Raise("10002", "{}"); },
+         {"DiceGame.DiceGameController: {}",
+          "++++++++++++++++++++++++++AnotherLocationLoginResponseMsg+++++++++++++++++++++++++++"}},
+    };
+    for (const Case& c : cases)
+    {
+        DiceGameClass::RoomNum = "123456";
+        m_Log.Clear();
+        c.act();
+        const std::vector<std::string> lines = LogLines(m_Log);
+        EXPECT_EQ(FirstMissingInOrder(lines, c.lines), "") << c.lines.front();
+        EXPECT_FALSE(NamesTheRoom(lines)) << c.lines.front();
+    }
+}

@@ -305,6 +305,7 @@ TEST_F(WebServiceTest, FailedCallsNeverInvokeTheReplyCallback)
         EXPECT_NE(outcomes.failures[0].find(c.expectedError), std::string::npos)
             << c.name << ": " << outcomes.failures[0];
         EXPECT_TRUE(log.Contains(LogModeWarning, "web service request ThirdLogin failed")) << c.name;
+        EXPECT_TRUE(log.ContainsText("Iphone send")) << c.name;
         EXPECT_FALSE(log.ContainsText("openid")) << c.name;
     }
 }

@@ -552,6 +552,7 @@ TEST_F(StoneFlowTest, StakeStepsStopAtThePlayersPoints)
     UserInfo::str_Hall_totalScore() = "540";
     m_Stone->OnBtn_CountClick(0);
     EXPECT_EQ(m_View.stake, "510");
+    EXPECT_TRUE(m_Log.ContainsText("!!!!!!!!!!___510___Btn_Count0"));
     m_Stone->OnBtn_CountClick(1);
     EXPECT_EQ(m_View.stake, "540");
     m_View.stake = "lots";
