@@ -410,6 +410,41 @@ TEST_F(PurchaseFlowTest, AnUnansweredVerificationIsAskedAgainLessOftenUntilAFour
     EXPECT_TRUE(PayState::isPayiOS());
 }
 
+// A verification answered with its code and no message still tells the player how the purchase
+// ended, in the purchase tips' words; a message of its own is shown as it came.
+TEST_F(PurchaseFlowTest, AVerificationWithoutAMessageShowsHowThePurchaseEnded)
+{
+    struct Case
+    {
+        const char* reply;
+        const char* shown;
+        bool refreshed;
+    };
+    const Case cases[] = {{"0|", "订单支付成功！\r\n稍后到账！", true},
+                          {"4|", "订单支付成功！\r\n稍后到账！", true},
+                          {"2|", "订单支付失败！", false},
+                          {"2|收据无效", "收据无效", false}};
+    int order = 0;
+    for (const Case& c : cases)
+    {
+        m_Web->Forget();
+        Testing::FakeSoapReply reply;
+        reply.result = c.reply;
+        m_Web->QueueReply("ApplePay", reply);
+        const size_t refreshes = Received(113).size();
+        ASSERT_TRUE(PayResults::PaySuccess("6.00,B" + std::to_string(++order) + "#6.00#cmVjZWlwdA=="));
+        ASSERT_TRUE(Pump([] { return PayState::isPayiOS(); })) << c.reply;
+        EXPECT_EQ(PayResults::PendingCount(), 0u) << c.reply;
+        const std::optional<std::string> shown = PayResults::TakeVerificationAnswer();
+        ASSERT_TRUE(shown.has_value()) << c.reply;
+        EXPECT_EQ(*shown, c.shown) << c.reply;
+        if (c.refreshed)
+            ASSERT_TRUE(Pump([&] { return Received(113).size() == refreshes + 1; })) << c.reply;
+        else
+            EXPECT_EQ(Received(113).size(), refreshes) << c.reply;
+    }
+}
+
 TEST_F(PurchaseFlowTest, AFailedPurchaseKeepsItsCodeForTheScenesTip)
 {
     LogCapture log;
