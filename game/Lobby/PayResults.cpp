@@ -106,13 +106,17 @@ void SavePending()
         state.preferences->SetString(kPendingPurchasesKey, kept.dump());
 }
 
+// The request may wait for its answer until the next one is sent (at least web.timeout_ms): a
+// service slower than the web calls' time limit still verifies, once the pauses grew past
+// its delay.
 void RequestVerification(const std::string& order, PendingPurchase& purchase)
 {
     purchase.waited = 0;
-    WebService::SendMsgForWebService::ApplePay(
+    (void)WebService::SendMsgForWebService::ApplePay(
         order, purchase.receipt,
         [order](const std::string& reply)
-        { GameNet::PostToMainThread([order, reply] { PayResults::ApplePayError(order, reply); }); });
+        { GameNet::PostToMainThread([order, reply] { PayResults::ApplePayError(order, reply); }); },
+        {}, int64_t(purchase.interval * 1000));
 }
 
 struct SuccessText
@@ -310,8 +314,8 @@ void PayResults::Update(float deltaTime)
         if (purchase.waited <= purchase.interval)
             continue;
         LogString("PaySuccess: no verification answer for order " + order + "; asking again");
-        RequestVerification(order, purchase);
         purchase.interval = std::min(purchase.interval * 2, LongestRetrySeconds());
+        RequestVerification(order, purchase);
     }
 }
 

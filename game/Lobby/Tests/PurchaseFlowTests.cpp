@@ -20,6 +20,7 @@
 #include "game/Net/MainThreadActions.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
@@ -408,6 +409,32 @@ TEST_F(PurchaseFlowTest, AnUnansweredVerificationIsAskedAgainLessOftenUntilAFour
     EXPECT_EQ(Received(113).size(), 1u);
     EXPECT_EQ(PayState::str_PayiOSError(), "充值成功");
     EXPECT_TRUE(PayState::isPayiOS());
+}
+
+// A web service that answers the verification later than the web calls' time limit: each
+// request may wait until the next one goes out, so once the pauses outgrew the service's delay
+// its answer arrives and credits the purchase.
+TEST_F(PurchaseFlowTest, AVerificationSlowerThanTheWebTimeLimitIsCreditedOnceThePausesOutgrowIt)
+{
+    SettingsTesting::Set("web.timeout_ms", "300");
+    SettingsTesting::Set("pay.verify_retry_s", "1");
+    m_Web->Forget();
+    Testing::FakeSoapReply slow;
+    slow.result = "0|充值成功";
+    slow.delayMs = 1500;
+    m_Web->SetReply("ApplePay", slow);
+    ASSERT_TRUE(PayResults::PaySuccess("6.00,S1#6.00#cmVjZWlwdA=="));
+    // The first request waits a second, the pause before the next: not long enough.
+    WebService::SendMsgForWebService::WaitForRequests();
+    GameNet::RunDueMainThreadActions();
+    EXPECT_EQ(PayResults::PendingCount(), 1u);
+    // The next waits two, and the answer comes in time.
+    PayResults::Update(1.1f);
+    WebService::SendMsgForWebService::WaitForRequests();
+    EXPECT_EQ(WebCalls("ApplePay"), 2u);
+    ASSERT_TRUE(Pump([] { return PayResults::PendingCount() == 0; }));
+    ASSERT_TRUE(Pump([&] { return Received(113).size() == 1; }));
+    EXPECT_EQ(PayResults::TakeVerificationAnswer(), std::optional<std::string>("充值成功"));
 }
 
 // A verification answered with its code and no message still tells the player how the purchase
