@@ -339,6 +339,7 @@ void GlobalPanelBehaviour::Update()
         return;
     TipsPanel::Update(ZemraEngine::Time::deltaTime());
     PayResults::Update(ZemraEngine::Time::deltaTime());
+    PropsPanelBehaviour::OnFrame(ZemraEngine::Time::deltaTime());
     if (ZemraEngine::Input::GetKeyDown(ZemraEngine::KeyCode::Escape))
         AnswerBackKey();
     // Every frame while the connection is lost: the scene's notice is raised again each time, so

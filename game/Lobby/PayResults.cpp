@@ -106,13 +106,17 @@ void SavePending()
         state.preferences->SetString(kPendingPurchasesKey, kept.dump());
 }
 
+// The request may wait for its answer until the next one is sent (at least web.timeout_ms): a
+// service slower than the web calls' time limit still verifies, once the pauses grew past
+// its delay.
 void RequestVerification(const std::string& order, PendingPurchase& purchase)
 {
     purchase.waited = 0;
-    WebService::SendMsgForWebService::ApplePay(
+    (void)WebService::SendMsgForWebService::ApplePay(
         order, purchase.receipt,
         [order](const std::string& reply)
-        { GameNet::PostToMainThread([order, reply] { PayResults::ApplePayError(order, reply); }); });
+        { GameNet::PostToMainThread([order, reply] { PayResults::ApplePayError(order, reply); }); },
+        {}, int64_t(purchase.interval * 1000));
 }
 
 struct SuccessText
@@ -149,6 +153,11 @@ void Verify(const std::string& message, const SuccessText& text)
     SavePending();
     RequestVerification(text.order, purchase);
 }
+
+// The purchase tips' texts of a paid and a failed purchase: what the player reads of a
+// verification answered with a result code but no message, by whether it credits the purchase.
+constexpr const char* kPaidText = "订单支付成功！\r\n稍后到账！";
+constexpr const char* kPayFailedText = "订单支付失败！";
 
 double NumberOrZero(const std::string& text)
 {
@@ -192,9 +201,9 @@ void PayResults::PayFailure(const std::string& errorCode)
     {
         // The dice game shows the failure in its own dialog.
         if (const PurchaseState* state = Purchases(); state != nullptr && state->dicePayError != nullptr)
-            state->dicePayError("订单支付失败！");
+            state->dicePayError(kPayFailedText);
         else
-            ErrorString("订单支付失败！ (the dice game's dialog is not available)");
+            ErrorString(std::string(kPayFailedText) + " (the dice game's dialog is not available)");
         return;
     }
     // The store's own code is kept, so a cancelled purchase gets the cancel tip.
@@ -221,9 +230,11 @@ void PayResults::ApplePayError(const std::string& order, const std::string& repl
     state.pending.erase(purchase);
     SavePending();
     const std::vector<std::string> parts = LobbyText::SplitNonEmpty(reply, '|');
-    PayState::str_PayiOSError() = parts.size() > 1 ? parts[1] : std::string();
     const std::string code = parts.empty() ? std::string() : parts[0];
-    if (code == "0" || code == "4")
+    const bool credited = code == "0" || code == "4";
+    // An answer without a message ("0|") still tells the player how the purchase ended.
+    PayState::str_PayiOSError() = parts.size() > 1 ? parts[1] : credited ? kPaidText : kPayFailedText;
+    if (credited)
     {
         (void)JsonEvent::SendJsonMsg(MsgID::Points);
         (void)JsonEvent::SendJsonMsg(MsgID::VipState);
@@ -303,8 +314,8 @@ void PayResults::Update(float deltaTime)
         if (purchase.waited <= purchase.interval)
             continue;
         LogString("PaySuccess: no verification answer for order " + order + "; asking again");
-        RequestVerification(order, purchase);
         purchase.interval = std::min(purchase.interval * 2, LongestRetrySeconds());
+        RequestVerification(order, purchase);
     }
 }
 

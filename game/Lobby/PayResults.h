@@ -6,7 +6,9 @@
 // Every purchase waiting for its verification is kept in the player's preferences under its
 // order number until the web service gives a definitive answer ("<code>|<message>"), so that
 // neither a second purchase nor a restart loses it; unanswered verifications are sent again,
-// the first time after 8 s and then with growing pauses. An accepted purchase ("0" or "4")
+// the first time after 8 s and then with growing pauses, each request waiting for its answer
+// until the next one goes out (never less than web.timeout_ms), so that a service slower than
+// the web calls' time limit still verifies. An accepted purchase ("0" or "4")
 // asks the game server to refresh the player's points and props (113, then 158). Receipts are
 // never logged. What waits, and the slots, are part of the running lobby's state (LobbyState.h).
 // Main thread only; web replies are handed to the main thread first.

@@ -253,6 +253,14 @@ void ServerMsg::Login_90(const NullableBytes& data)
         if (const ServerMsgState* state = MsgState(); state != nullptr && state->loginInputs)
         {
             auto [account, password] = state->loginInputs();
+            // A guest or external login sent an account of its own, whatever the form still
+            // holds: the session is that account's (its own loudspeaker lines are told apart by
+            // it), and no password was typed for it.
+            if (account != UserInfo::str_lastUserAccount())
+            {
+                account = UserInfo::str_lastUserAccount();
+                password.clear();
+            }
             UserInfo::str_UserAccount() = std::move(account);
             UserInfo::str_UserPassword() = std::move(password);
         }

@@ -20,7 +20,6 @@
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <optional>
 #include <utility>
@@ -87,11 +86,12 @@ struct ShopPart final : LobbyStatePart, zrt::CollectorScanned
     std::vector<std::vector<std::string>> pointsEntries;
     std::vector<std::pair<std::string, std::string>> vipPackages;
     std::function<void()> mainGameCloseCheck;
-    // The props bought and not yet answered (152), each with the time it was sent: a
-    // second press on such an item (a double tap) buys nothing more until a purchase result
-    // comes, or until it waited kReplyWaitSeconds. The results name no item, so any result
-    // frees them all.
-    std::map<std::string, std::chrono::steady_clock::time_point> purchasesOut;
+    // The props bought and not yet answered (152), each with its wait on the frames' clock:
+    // a second press on such an item (a double tap) buys nothing more until a purchase result
+    // comes, or until it waited kReplyWaitSeconds of frames (the pause of a stalled phone is
+    // one short frame, not a wait). The results name no item, so any result frees them all.
+    std::map<std::string, ReplyWait> purchasesOut;
+    double frameClock = 0; // seconds of frames
 };
 
 LOBBY_PART_FIELD_LOCATOR(Locate_PropsPanelBehaviour_BuyButtonList, ShopPart, LobbyPart::Shop, BuyButtonList);
@@ -545,16 +545,10 @@ void PropsPanelBehaviour::BuyProps(int64_t entry, int32_t quantity, double price
 void PropsPanelBehaviour::BuyPropsItem(const std::string& id, int32_t quantity, double price)
 {
     ShopPart* part = ShopShare();
-    const auto now = std::chrono::steady_clock::now();
-    if (part != nullptr)
+    if (part != nullptr && part->purchasesOut.count(id) != 0)
     {
-        const auto out = part->purchasesOut.find(id);
-        if (out != part->purchasesOut.end() &&
-            now - out->second < std::chrono::duration<double>(kReplyWaitSeconds))
-        {
-            WarningString("PropsPanel: item " + id + " is still being bought; the press buys nothing");
-            return;
-        }
+        WarningString("PropsPanel: item " + id + " is still being bought; the press buys nothing");
+        return;
     }
     GameClass::int_Accountindex = quantity;
     GameClass::double_PropsPrices = price;
@@ -562,13 +556,31 @@ void PropsPanelBehaviour::BuyPropsItem(const std::string& id, int32_t quantity, 
     const bool sent = JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
                                                            std::to_string(quantity), MsgID::PropsPurchase);
     if (sent && part != nullptr)
-        part->purchasesOut[id] = now;
+        part->purchasesOut[id].Restart();
 }
 
 void PropsPanelBehaviour::PurchaseAnswered()
 {
     if (ShopPart* part = ShopShare())
         part->purchasesOut.clear();
+}
+
+void PropsPanelBehaviour::OnFrame(float deltaTime)
+{
+    ShopPart* part = ShopShare();
+    if (part == nullptr)
+        return;
+    part->frameClock += double(deltaTime);
+    for (auto out = part->purchasesOut.begin(); out != part->purchasesOut.end();)
+    {
+        if (!out->second.Expired(part->frameClock))
+        {
+            ++out;
+            continue;
+        }
+        WarningString("PropsPanel: item " + out->first + " got no purchase result; it can be bought again");
+        out = part->purchasesOut.erase(out);
+    }
 }
 
 void PropsPanelBehaviour::BuyScore(int64_t entry, const std::string& points, const std::string& money)

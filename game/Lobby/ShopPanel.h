@@ -100,6 +100,9 @@ public:
     static void BuyPropsItem(const std::string& id, int32_t quantity, double price);
     // A purchase result (152) came, in whatever scene: every item can be bought again.
     static void PurchaseAnswered();
+    // A frame of `deltaTime` seconds, in whatever scene: a purchase that waited kReplyWaitSeconds
+    // of frames for its result is given up, and its item can be bought again.
+    static void OnFrame(float deltaTime);
     static void BuyScoreItem(const std::string& id, const std::string& points, const std::string& money);
     // The VIP package `id` at `price` becomes the pending purchase and the pay choice opens.
     static void BuyVIP(const std::string& id, const std::string& price);

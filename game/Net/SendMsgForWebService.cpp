@@ -249,13 +249,17 @@ std::string SendMsgForWebService::AppleOrder(const std::string& pid, const std::
 }
 
 std::string SendMsgForWebService::ApplePay(const std::string& Orderid, const std::string& AppleKey,
-                                           ServiceBallCall sbc, FailureCall failed)
+                                           ServiceBallCall sbc, FailureCall failed, int64_t timeLimitMs)
 {
     Start(
         "ApplePay",
         EncryptClass::DESCEncryptClass::Encrypt("orderid=" + Orderid + "&applekey=" + AppleKey, Key()),
-        [=](ServiceTV& proxy) { return proxy.ApplePay(Orderid, AppleKey); }, std::move(sbc),
-        std::move(failed));
+        [=](ServiceTV& proxy)
+        {
+            proxy.SetLongerTimeLimit(timeLimitMs);
+            return proxy.ApplePay(Orderid, AppleKey);
+        },
+        std::move(sbc), std::move(failed));
     return kStarted;
 }
 

@@ -14,6 +14,7 @@
 // Settings (never logged): web.payload_key (the AES key of "Through", 16 characters) and
 // web.sign_key (the DES key of the header signature, 8 characters).
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -58,8 +59,10 @@ public:
     static std::string AppleOrder(const std::string& pid, const std::string& userID,
                                   const std::string& userName, int type, ServiceBallCall sbc,
                                   FailureCall failed = {});
+    // `timeLimitMs`, when longer than web.timeout_ms, is how long this verification may wait for
+    // its answer.
     static std::string ApplePay(const std::string& Orderid, const std::string& AppleKey, ServiceBallCall sbc,
-                                FailureCall failed = {});
+                                FailureCall failed = {}, int64_t timeLimitMs = 0);
     static void GetMoneyByTpOrderNo(const std::string& Sign, ServiceBallCall sbc, FailureCall failed = {});
 
     // Waits until every request started so far has ended (tests and shutdown).

@@ -9,6 +9,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <optional>
 #include <thread>
@@ -232,6 +234,7 @@ SoapCallResult ServiceTV::Exchange(const std::string& operation, const SoapParam
     int64_t timeoutMs = Settings::GetInt("web.timeout_ms", kDefaultTimeoutMs);
     if (timeoutMs <= 0)
         timeoutMs = kDefaultTimeoutMs;
+    timeoutMs = std::max(timeoutMs, m_LongerTimeLimitMs.load());
 
     std::unique_ptr<curl_slist, SlistDeleter> headers;
     for (const std::string& line :
@@ -303,6 +306,11 @@ void ServiceTV::KeepReturnedHeader(const SoapCallResult& outcome)
 void ServiceTV::SetStopFlag(const std::atomic<bool>* stop)
 {
     m_StopFlag.store(stop);
+}
+
+void ServiceTV::SetLongerTimeLimit(int64_t milliseconds)
+{
+    m_LongerTimeLimitMs.store(milliseconds);
 }
 
 SoapCallResult ServiceTV::Call(ServiceOperation operation, const SoapParameters& parameters)

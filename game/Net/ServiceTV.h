@@ -178,6 +178,9 @@ public:
     // Once `stop` (may be null: none) is set, this proxy's synchronous calls end within 50 ms,
     // failed as cancelled, whether or not the service has answered.
     void SetStopFlag(const std::atomic<bool>* stop);
+    // The time limit of this proxy's calls, when it is to be longer than web.timeout_ms (a
+    // call whose answer is worth waiting for); 0 or less: the setting's.
+    void SetLongerTimeLimit(int64_t milliseconds);
 
     // The operations, synchronous with the proxy's header, and asynchronous.
     SoapCallResult MobileReg(const std::string& userName, const std::string& userPass,
@@ -286,5 +289,6 @@ private:
     EventToken m_NextToken GUARDED_BY(m_Mutex) = 1;
     std::vector<std::unique_ptr<AsyncCall>> m_Calls GUARDED_BY(m_Mutex);
     std::atomic<const std::atomic<bool>*> m_StopFlag{nullptr};
+    std::atomic<int64_t> m_LongerTimeLimitMs{0};
 };
 } // namespace WebService

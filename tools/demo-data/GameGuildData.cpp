@@ -86,6 +86,10 @@ const std::vector<GameObjectAt>& GameRowTemplates()
         // button).
         all.push_back({"GlobalPanelPrefabs/PropsPanel", "PropsPanel/BuyPropsInfo/Label_Tips"});
         all.push_back({"GlobalPanelPrefabs/QuitPanel", "QuitPanel/Btn_ChangeAccount"});
+        // The login scene's update panel only ever carries the external logins' failures: no
+        // update is offered there, and one confirm closes it.
+        for (const char* button : {"Btn_Update", "Btn_Update2", "Btn_Close2"})
+            all.push_back({"1_Login", std::string("UI Root/UpdatePanel/") + button});
         // The five-suit game's ranklist rows.
         for (const char* row : {"RanklistInfo0", "RanklistInfo1", "RanklistInfo2"})
             all.push_back({"6_VURU", std::string("UI Root/RanklingPanel/") + row});

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -112,14 +114,16 @@ float IconCoverage(const std::string& name, float px, float py)
 }
 
 // The update offer over the start and login scenes: its text, and the buttons two by two (the
-// offer's kind leaves one, two or all four of them).
+// offer's kind leaves one, two or all four of them). The login scene's panel shows only its
+// confirm, in the middle (its failure texts offer no update).
 void AddUpdatePanelWidgets(std::vector<GameWidget>& all, const char* scene)
 {
     GameWidgetAdder ui(all, scene, "UI Root/UpdatePanel");
     ui.Sprite("", 0, 0, 400, 270, 80, {50, 60, 100}, "Rounded");
     ui.Block("/Label_Update", 0, 55, 360, 110, "-", 17, 81);
     ui.Sprite("/Btn_Update", -90, -50, 150, 40, 81, {60, 170, 90}, "Rounded");
-    ui.Sprite("/Btn_Close", 90, -50, 150, 40, 81, {70, 120, 190}, "Rounded");
+    const bool confirmOnly = std::string_view(scene) == "1_Login";
+    ui.Sprite("/Btn_Close", confirmOnly ? 0 : 90, -50, 150, 40, 81, {70, 120, 190}, "Rounded");
     ui.Sprite("/Btn_Update2", -90, -100, 150, 40, 81, {60, 170, 90}, "Rounded");
     ui.Sprite("/Btn_Close2", 90, -100, 150, 40, 81, {90, 90, 100}, "Rounded");
 }

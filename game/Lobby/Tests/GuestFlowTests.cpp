@@ -259,6 +259,9 @@ TEST_F(GuestFlowTest, TheReplysMessageDecidesWhetherARegistrationLogsIn)
 TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginRequest)
 {
     LogCapture log;
+    // The login form still holds the account remembered from before.
+    Type(LoginPanelBehaviour::LoginUI().Input_Account, "player");
+    Type(LoginPanelBehaviour::LoginUI().Input_Password, "secret");
     UIEventListener::Get(AnonymousTipsPanelBehaviour::AnonymousUI().Btn_AnonymousSure)->OnClick();
     EXPECT_EQ(UuidRequests(), 1);
     EXPECT_EQ(TipsPanel::Lb_Tips(), "正在加载中...");
@@ -284,6 +287,10 @@ TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginReq
     EXPECT_EQ(ExternalLogin::ThirdLoginPassword("dev-2", "1718000000", "0123456789abcdef"),
               "19ECBF2C3064B290FBB9E6D09A15125D");
     EXPECT_TRUE(UserInfo::isAnonymous());
+    // The session is the guest's: its loudspeaker lines are told apart by this account, not by
+    // the one the form held, and no password was typed for it.
+    EXPECT_EQ(UserInfo::str_UserAccount(), "guest_77");
+    EXPECT_EQ(UserInfo::str_UserPassword(), "");
     for (const char* secret : {"dev-1", "0123456789abcdef", "565F9737"})
         EXPECT_FALSE(log.ContainsText(secret)) << secret;
 

@@ -11,6 +11,7 @@
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopPanel.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -580,6 +581,21 @@ TEST_F(HallFlowTest, ADoubleTapOnAPropBuysItOnceUntilItsResultComes)
     PropsPanelBehaviour::BuyPropsItem("1", 6, 80);
     ASSERT_TRUE(RunFramesUntil([&] { return purchases().size() == 3; }));
     EXPECT_EQ(purchases().back(), R"({"PropsID":"1","Account":"6"})");
+
+    // The wait for the result runs on the frames' clock, as the other waits for a reply do (a
+    // stalled phone's pause is one short frame there): 15 s of frames without a result free the
+    // item, however little time went by outside.
+    const auto frames = [](double seconds)
+    {
+        for (double at = 0; at < seconds; at += 0.125)
+            PropsPanelBehaviour::OnFrame(0.125f);
+    };
+    frames(kReplyWaitSeconds - 1);
+    PropsPanelBehaviour::BuyPropsItem("1", 6, 80);
+    EXPECT_EQ(purchases().size(), 3u);
+    frames(1.25);
+    PropsPanelBehaviour::BuyPropsItem("1", 6, 80);
+    ASSERT_TRUE(RunFramesUntil([&] { return purchases().size() == 4; }));
 }
 
 TEST(HallLevelBar, StepsEndAtTheTargetForAnyStep)

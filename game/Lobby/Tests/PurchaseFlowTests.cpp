@@ -20,6 +20,7 @@
 #include "game/Net/MainThreadActions.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
+#include "testing/SettingOverrides.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
@@ -408,6 +409,67 @@ TEST_F(PurchaseFlowTest, AnUnansweredVerificationIsAskedAgainLessOftenUntilAFour
     EXPECT_EQ(Received(113).size(), 1u);
     EXPECT_EQ(PayState::str_PayiOSError(), "充值成功");
     EXPECT_TRUE(PayState::isPayiOS());
+}
+
+// A web service that answers the verification later than the web calls' time limit: each
+// request may wait until the next one goes out, so once the pauses outgrew the service's delay
+// its answer arrives and credits the purchase.
+TEST_F(PurchaseFlowTest, AVerificationSlowerThanTheWebTimeLimitIsCreditedOnceThePausesOutgrowIt)
+{
+    SettingsTesting::Set("web.timeout_ms", "300");
+    SettingsTesting::Set("pay.verify_retry_s", "1");
+    m_Web->Forget();
+    Testing::FakeSoapReply slow;
+    slow.result = "0|充值成功";
+    slow.delayMs = 1500;
+    m_Web->SetReply("ApplePay", slow);
+    ASSERT_TRUE(PayResults::PaySuccess("6.00,S1#6.00#cmVjZWlwdA=="));
+    // The first request waits a second, the pause before the next: not long enough.
+    WebService::SendMsgForWebService::WaitForRequests();
+    GameNet::RunDueMainThreadActions();
+    EXPECT_EQ(PayResults::PendingCount(), 1u);
+    // The next waits two, and the answer comes in time.
+    PayResults::Update(1.1f);
+    WebService::SendMsgForWebService::WaitForRequests();
+    EXPECT_EQ(WebCalls("ApplePay"), 2u);
+    ASSERT_TRUE(Pump([] { return PayResults::PendingCount() == 0; }));
+    ASSERT_TRUE(Pump([&] { return Received(113).size() == 1; }));
+    EXPECT_EQ(PayResults::TakeVerificationAnswer(), std::optional<std::string>("充值成功"));
+}
+
+// A verification answered with its code and no message still tells the player how the purchase
+// ended, in the purchase tips' words; a message of its own is shown as it came.
+TEST_F(PurchaseFlowTest, AVerificationWithoutAMessageShowsHowThePurchaseEnded)
+{
+    struct Case
+    {
+        const char* reply;
+        const char* shown;
+        bool refreshed;
+    };
+    const Case cases[] = {{"0|", "订单支付成功！\r\n稍后到账！", true},
+                          {"4|", "订单支付成功！\r\n稍后到账！", true},
+                          {"2|", "订单支付失败！", false},
+                          {"2|收据无效", "收据无效", false}};
+    int order = 0;
+    for (const Case& c : cases)
+    {
+        m_Web->Forget();
+        Testing::FakeSoapReply reply;
+        reply.result = c.reply;
+        m_Web->QueueReply("ApplePay", reply);
+        const size_t refreshes = Received(113).size();
+        ASSERT_TRUE(PayResults::PaySuccess("6.00,B" + std::to_string(++order) + "#6.00#cmVjZWlwdA=="));
+        ASSERT_TRUE(Pump([] { return PayState::isPayiOS(); })) << c.reply;
+        EXPECT_EQ(PayResults::PendingCount(), 0u) << c.reply;
+        const std::optional<std::string> shown = PayResults::TakeVerificationAnswer();
+        ASSERT_TRUE(shown.has_value()) << c.reply;
+        EXPECT_EQ(*shown, c.shown) << c.reply;
+        if (c.refreshed)
+            ASSERT_TRUE(Pump([&] { return Received(113).size() == refreshes + 1; })) << c.reply;
+        else
+            EXPECT_EQ(Received(113).size(), refreshes) << c.reply;
+    }
 }
 
 TEST_F(PurchaseFlowTest, AFailedPurchaseKeepsItsCodeForTheScenesTip)
