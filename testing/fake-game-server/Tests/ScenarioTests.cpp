@@ -1445,6 +1445,64 @@ TEST_F(PlayScenarioTest, TheChallengerInThePlayersRoomGetsReadyAfterComingInAndT
     EXPECT_NE(AnswerOf(client, 459).find(R"("result")"), std::string::npos) << "the dice are dealt";
 }
 
+// In Host's room Host goes all in two seconds after a challenger came (450): the stake becomes the
+// smaller of the two players' points less the 50000 each keeps (Host's for rich, the player's
+// own), and the round after is played for that stake. A challenger with less than 100000 points
+// (张三) could not cover 50000 of it: the stake stays. The clock here ticks ten times a second.
+TEST_F(PlayScenarioTest, HostGoesAllInInHisRoomAndTheRoundAfterIsPlayedForThatStake)
+{
+    Serve({"1000 to=dice", "100 to=dice"});
+    const auto joinHostsRoom = [this](ScenarioClient& client, const std::string& account,
+                                      const std::string& password, const std::string& id)
+    {
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(90, R"({"account":")" + account + R"(","password":")" +
+                                        ToMD5::Encrypt(password) + R"("})"));
+        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
+        ASSERT_TRUE(client.Send(405, R"({"rid":"135790","id":")" + id + R"("})"));
+        ASSERT_NE(AnswerOf(client, 405).find(R"("betP":"70000")"), std::string::npos) << account;
+    };
+    // The pushes that come before Host gets ready (451).
+    const auto beforeReady = [](ScenarioClient& client)
+    {
+        std::vector<std::string> pushes;
+        int32_t id = 0;
+        std::string text;
+        while (client.Receive(id, text) && id != 451)
+        {
+            if (id == 450)
+                pushes.push_back(text);
+        }
+        EXPECT_NE(text.find(R"("oReady":"1","cReady":"0")"), std::string::npos) << text;
+        return pushes;
+    };
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    const std::pair<std::string, std::vector<std::string>> challengers[] = {
+        {"张三", {}}, {"rich", {R"({"code":450,"betP":"450000"})"}}};
+    for (const auto& [account, pushes] : challengers)
+    {
+        ScenarioClient client(address);
+        joinHostsRoom(client, account, account == "rich" ? "rich" : "123456",
+                      account == "rich" ? "1007" : "1002");
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(beforeReady(client), pushes) << account;
+    }
+
+    ScenarioClient client(address);
+    joinHostsRoom(client, "player", "secret", "1001");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(beforeReady(client), std::vector<std::string>{R"({"code":450,"betP":"73456"})"});
+    ASSERT_TRUE(client.Send(406, R"({"rid":"135790","id":"1001","isReady":"1"})"));
+    EXPECT_NE(AnswerOf(client, 406).find(R"("oReady":"1","cReady":"1")"), std::string::npos);
+    EXPECT_NE(AnswerOf(client, 452).find(R"("oBid":"23")"), std::string::npos);
+    ASSERT_TRUE(client.Send(408, R"({"rid":"135790","id":"1001"})"));
+    const std::string opened = AnswerOf(client, 408);
+    EXPECT_NE(opened.find(R"("prize":"73456","oPoint":"426544","cPoint":"196912")"), std::string::npos)
+        << opened;
+}
+
 // The challenger of the player's second room drops out a second after he came, is back two
 // seconds later with his totals refreshed, then gets ready with automatic play on: the owner is
 // told each in that order, before any round.
