@@ -800,6 +800,29 @@ TEST_F(PlayScenarioTest, ResumesTheGameAnAccountsAppLeftUnfinishedAtItsNextEntry
     PlaySessions(sessions);
 }
 
+// A main game or a bonus left unfinished keeps its account out of the five-suit, stone and dice
+// games (five-suit 2, stone 1, dice 1009: go and finish it first) until it has been resumed and
+// left; another account enters them meanwhile.
+TEST_F(PlayScenarioTest, AGameLeftUnfinishedKeepsItsAccountOutOfTheOtherGamesUntilItIsLeft)
+{
+    const std::string dice = R"({"id":"1001"})";
+    const std::vector<Session> sessions = {
+        {"player", "secret", {{100, "", "100%enter%123456%"}}, false},
+        {"张三", "123456", {{201, "", "201%five%0"}, {301, "", "301%stone%0"}}},
+        {"player",
+         "secret",
+         {{201, "", "201%five%2"},
+          {301, "", "301%stone%1"},
+          {401, dice, R"("ret":"0","info":{"desc":"none","reasonType":"1009"})"},
+          {100, "", "101%resume%0%main%123456%", {}, {}, 101},
+          {104, "", "", {}, {}, 0, false},
+          {201, "", "201%five%0"},
+          {301, "", "301%stone%0"},
+          {401, dice, R"("ret":"1","info":{"ownP":"123456"})"}}},
+    };
+    PlaySessions(sessions);
+}
+
 // An arena's winner pays the fee of its own rate, as the create panel quotes the hall's
 // configuration: the player, a VIP, 3 % and 张三 5 %, and the wallet and the list then say so
 // under the winner's name; the rich account's points are far above the free points' limit.
