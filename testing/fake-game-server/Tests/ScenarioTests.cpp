@@ -800,6 +800,37 @@ TEST_F(PlayScenarioTest, ResumesTheGameAnAccountsAppLeftUnfinishedAtItsNextEntry
     PlaySessions(sessions);
 }
 
+// "odd" keeps guild records and a strongbox of its own, as every other account: it applies to 777
+// and waits for review, the player admits it, and its next login finds it a 会员 of 777; the lock
+// that 张三's wrong passwords put on his strongbox stays his.
+TEST_F(PlayScenarioTest, TheOddAccountHasAGuildLifeAndAStrongboxOfItsOwn)
+{
+    const std::string guild = R"({"guildID":"777"})";
+    const std::string wrong = R"({"userid":"1002","passwd":"x","point":"100"})";
+    const std::string draw =
+        R"({"userid":"1010","passwd":")" + ToMD5::Encrypt("888888") + R"(","point":"100"})";
+    const std::vector<Session> sessions = {
+        {"张三",
+         "123456",
+         {{2004, wrong, R"("reasonType":"1002")"},
+          {2004, wrong, R"("reasonType":"1002")"},
+          {2004, wrong, R"("reasonType":"1002")"},
+          {2004, wrong, R"("reasonType":"1002")"},
+          {2004, wrong, R"("reasonType":"1009")"}}},
+        {"odd",
+         "odd",
+         {{2004, draw, R"("reasonType":"1006")"},
+          {1001, "", R"("ret":"0")"},
+          {1004, guild, R"("desc":"5011")"}}},
+        {"player",
+         "secret",
+         {{1009, guild, R"(["1010","Odd","1718100000","0"])"},
+          {1015, R"({"guildID":"777","applyID":"1010","isAgree":"1"})", R"("desc":"5085")"}}},
+        {"odd", "odd", {{1001, "", R"("position":"4")"}, {1001, "", R"(["1010","Odd","4","0","0"])"}}},
+    };
+    PlaySessions(sessions);
+}
+
 // A main game or a bonus left unfinished keeps its account out of the five-suit, stone and dice
 // games (five-suit 2, stone 1, dice 1009: go and finish it first) until it has been resumed and
 // left; another account enters them meanwhile.
