@@ -831,6 +831,23 @@ TEST_F(PlayScenarioTest, TheOddAccountHasAGuildLifeAndAStrongboxOfItsOwn)
     PlaySessions(sessions);
 }
 
+// What a real server sends at its moments comes as the game reads it: 张三's activity gift with a
+// red packet of 888 points (in the points after it), the five-suit entry while betting with the
+// whole round state (the card drawn last as its suit and number), and the notice of a new video
+// after the main game's round that keeps the player's video.
+TEST_F(PlayScenarioTest, ARedPacketTheFiveSuitsRoundStateAndANewVideoNoticeComeAsTheGameReadsThem)
+{
+    const std::vector<Session> sessions = {
+        {"张三", "123456", {{177, R"({"KEY":"1"})", "177%receive%0%1%0%888"}, {113, "", "113%score%90888"}}},
+        {"player",
+         "secret",
+         {{202, "", ",10,2,12%201,50,30,21,60,40%"},
+          {100, "", "100%enter%"},
+          {102, R"({"Count":"100","Line":"2"})", "186%video", {}, {}, 186}}},
+    };
+    PlaySessions(sessions);
+}
+
 // A main game or a bonus left unfinished keeps its account out of the five-suit, stone and dice
 // games (five-suit 2, stone 1, dice 1009: go and finish it first) until it has been resumed and
 // left; another account enters them meanwhile.
@@ -1555,6 +1572,33 @@ TEST_F(PlayScenarioTest, HostGoesAllInInHisRoomAndTheRoundAfterIsPlayedForThatSt
     const std::string opened = AnswerOf(client, 408);
     EXPECT_NE(opened.find(R"("prize":"73456","oPoint":"426544","cPoint":"196912")"), std::string::npos)
         << opened;
+}
+
+// A challenger whose points no longer cover the stake and the 50000 he keeps does not play on:
+// Rival (200000) loses two rounds of 60000 to the player, and at the owner's next ready he does
+// not get ready but leaves the room.
+TEST_F(PlayScenarioTest, AChallengerWhoseKeptPointsNoLongerCoverTheStakeLeavesTheRoom)
+{
+    ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+    MakeThePlayersFirstDiceRoom(client);
+    if (HasFatalFailure())
+        return;
+    const std::string ready = R"({"rid":"246810","id":"1001","isReady":"1"})";
+    for (const std::string rival : {"140000", "80000"})
+    {
+        ASSERT_TRUE(client.Send(406, ready));
+        ASSERT_NE(AnswerOf(client, 406).find(R"("oReady":"1","cReady":"1")"), std::string::npos) << rival;
+        ASSERT_TRUE(client.Send(407, R"({"rid":"246810","id":"1001","bid":"22"})"));
+        const std::string opened = AnswerOf(client, 456);
+        EXPECT_NE(opened.find(R"("cPoint":")" + rival + R"(")"), std::string::npos) << opened;
+    }
+    ASSERT_TRUE(client.Send(406, ready));
+    const std::string alone = AnswerOf(client, 406);
+    EXPECT_NE(alone.find(R"("oReady":"1","cReady":"0")"), std::string::npos) << alone;
+    const std::string left = AnswerOf(client, 453);
+    EXPECT_NE(left.find(R"("rid":"246810","player":"2002","isOwner":"0","cPoint":"80000")"),
+              std::string::npos)
+        << left;
 }
 
 // The challenger of the player's second room drops out a second after he came, is back two
