@@ -591,13 +591,13 @@ class PlayScenarioTest : public ::testing::Test
 {
 protected:
     void SetUp() override { Serve({}); }
-    // The scenario, with `from` replaced by `to` wherever it stands in its text (a clock made
-    // faster).
-    void Serve(const std::pair<std::string, std::string>& change)
+    // The scenario `name`, with `from` replaced by `to` wherever it stands in its text (a clock
+    // made faster).
+    void Serve(const std::pair<std::string, std::string>& change, const std::string& name = "play.scenario")
     {
         if (m_Game)
             m_Game->Stop();
-        std::ifstream file(std::string(FAKE_SERVER_SCENARIOS) + "/play.scenario");
+        std::ifstream file(std::string(FAKE_SERVER_SCENARIOS) + "/" + name);
         std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(text.empty());
         if (!change.first.empty())
@@ -844,6 +844,22 @@ TEST_F(PlayScenarioTest, ARedPacketTheFiveSuitsRoundStateAndANewVideoNoticeComeA
          {{202, "", ",10,2,12%201,50,30,21,60,40%"},
           {100, "", "100%enter%"},
           {102, R"({"Count":"100","Line":"2"})", "186%video", {}, {}, 186}}},
+    };
+    PlaySessions(sessions);
+}
+
+// The days-and-months copy of the scenario resumes a game left unfinished as the hand-play one
+// does: the main game the player's app was ended in comes back at its next entry, and once left it
+// is entered anew.
+TEST_F(PlayScenarioTest, TheDaysScenarioResumesAGameLeftUnfinishedAtItsNextEntry)
+{
+    Serve({}, "days.scenario");
+    const std::vector<Session> sessions = {
+        {"player", "secret", {{100, "", "100%enter%123456%"}}, false},
+        {"player",
+         "secret",
+         {{100, "", "101%resume%0%main%123456%", {}, {}, 101}, {104, "", "", {}, {}, 0, false}}},
+        {"player", "secret", {{100, "", "100%enter%123456%"}}},
     };
     PlaySessions(sessions);
 }
