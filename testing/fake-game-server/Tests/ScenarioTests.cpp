@@ -591,13 +591,13 @@ class PlayScenarioTest : public ::testing::Test
 {
 protected:
     void SetUp() override { Serve({}); }
-    // The scenario, with `from` replaced by `to` wherever it stands in its text (a clock made
-    // faster).
-    void Serve(const std::pair<std::string, std::string>& change)
+    // The scenario `name`, with `from` replaced by `to` wherever it stands in its text (a clock
+    // made faster).
+    void Serve(const std::pair<std::string, std::string>& change, const std::string& name = "play.scenario")
     {
         if (m_Game)
             m_Game->Stop();
-        std::ifstream file(std::string(FAKE_SERVER_SCENARIOS) + "/play.scenario");
+        std::ifstream file(std::string(FAKE_SERVER_SCENARIOS) + "/" + name);
         std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(text.empty());
         if (!change.first.empty())
@@ -796,6 +796,93 @@ TEST_F(PlayScenarioTest, ResumesTheGameAnAccountsAppLeftUnfinishedAtItsNextEntry
          {{100, "", "101%resume%0%main%123636%780%0%15,15,15%13", {}, {}, 101},
           {104, "", "", {}, {}, 0, false}}},
         {"player", "secret", {{100, "", "100%enter%123636%780%"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// "odd" keeps guild records and a strongbox of its own, as every other account: it applies to 777
+// and waits for review, the player admits it, and its next login finds it a 会员 of 777; the lock
+// that 张三's wrong passwords put on his strongbox stays his.
+TEST_F(PlayScenarioTest, TheOddAccountHasAGuildLifeAndAStrongboxOfItsOwn)
+{
+    const std::string guild = R"({"guildID":"777"})";
+    const std::string wrong = R"({"userid":"1002","passwd":"x","point":"100"})";
+    const std::string draw =
+        R"({"userid":"1010","passwd":")" + ToMD5::Encrypt("888888") + R"(","point":"100"})";
+    const std::vector<Session> sessions = {
+        {"张三",
+         "123456",
+         {{2004, wrong, R"("reasonType":"1002")"},
+          {2004, wrong, R"("reasonType":"1002")"},
+          {2004, wrong, R"("reasonType":"1002")"},
+          {2004, wrong, R"("reasonType":"1002")"},
+          {2004, wrong, R"("reasonType":"1009")"}}},
+        {"odd",
+         "odd",
+         {{2004, draw, R"("reasonType":"1006")"},
+          {1001, "", R"("ret":"0")"},
+          {1004, guild, R"("desc":"5011")"}}},
+        {"player",
+         "secret",
+         {{1009, guild, R"(["1010","Odd","1718100000","0"])"},
+          {1015, R"({"guildID":"777","applyID":"1010","isAgree":"1"})", R"("desc":"5085")"}}},
+        {"odd", "odd", {{1001, "", R"("position":"4")"}, {1001, "", R"(["1010","Odd","4","0","0"])"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// What a real server sends at its moments comes as the game reads it: 张三's activity gift with a
+// red packet of 888 points (in the points after it), the five-suit entry while betting with the
+// whole round state (the card drawn last as its suit and number), and the notice of a new video
+// after the main game's round that keeps the player's video.
+TEST_F(PlayScenarioTest, ARedPacketTheFiveSuitsRoundStateAndANewVideoNoticeComeAsTheGameReadsThem)
+{
+    const std::vector<Session> sessions = {
+        {"张三", "123456", {{177, R"({"KEY":"1"})", "177%receive%0%1%0%888"}, {113, "", "113%score%90888"}}},
+        {"player",
+         "secret",
+         {{202, "", ",10,2,12%201,50,30,21,60,40%"},
+          {100, "", "100%enter%"},
+          {102, R"({"Count":"100","Line":"2"})", "186%video", {}, {}, 186}}},
+    };
+    PlaySessions(sessions);
+}
+
+// The days-and-months copy of the scenario resumes a game left unfinished as the hand-play one
+// does: the main game the player's app was ended in comes back at its next entry, and once left it
+// is entered anew.
+TEST_F(PlayScenarioTest, TheDaysScenarioResumesAGameLeftUnfinishedAtItsNextEntry)
+{
+    Serve({}, "days.scenario");
+    const std::vector<Session> sessions = {
+        {"player", "secret", {{100, "", "100%enter%123456%"}}, false},
+        {"player",
+         "secret",
+         {{100, "", "101%resume%0%main%123456%", {}, {}, 101}, {104, "", "", {}, {}, 0, false}}},
+        {"player", "secret", {{100, "", "100%enter%123456%"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// A main game or a bonus left unfinished keeps its account out of the five-suit, stone and dice
+// games (five-suit 2, stone 1, dice 1009: go and finish it first) until it has been resumed and
+// left; another account enters them meanwhile.
+TEST_F(PlayScenarioTest, AGameLeftUnfinishedKeepsItsAccountOutOfTheOtherGamesUntilItIsLeft)
+{
+    const std::string dice = R"({"id":"1001"})";
+    const std::vector<Session> sessions = {
+        {"player", "secret", {{100, "", "100%enter%123456%"}}, false},
+        {"张三", "123456", {{201, "", "201%five%0"}, {301, "", "301%stone%0"}}},
+        {"player",
+         "secret",
+         {{201, "", "201%five%2"},
+          {301, "", "301%stone%1"},
+          {401, dice, R"("ret":"0","info":{"desc":"none","reasonType":"1009"})"},
+          {100, "", "101%resume%0%main%123456%", {}, {}, 101},
+          {104, "", "", {}, {}, 0, false},
+          {201, "", "201%five%0"},
+          {301, "", "301%stone%0"},
+          {401, dice, R"("ret":"1","info":{"ownP":"123456"})"}}},
     };
     PlaySessions(sessions);
 }
@@ -1443,6 +1530,91 @@ TEST_F(PlayScenarioTest, TheChallengerInThePlayersRoomGetsReadyAfterComingInAndT
     ASSERT_TRUE(client.Send(406, R"({"rid":"246810","id":"1001","isReady":"1"})"));
     EXPECT_NE(AnswerOf(client, 406).find(R"("oReady":"1","cReady":"1")"), std::string::npos);
     EXPECT_NE(AnswerOf(client, 459).find(R"("result")"), std::string::npos) << "the dice are dealt";
+}
+
+// In Host's room Host goes all in two seconds after a challenger came (450): the stake becomes the
+// smaller of the two players' points less the 50000 each keeps (Host's for rich, the player's
+// own), and the round after is played for that stake. A challenger with less than 100000 points
+// (张三) could not cover 50000 of it: the stake stays. The clock here ticks ten times a second.
+TEST_F(PlayScenarioTest, HostGoesAllInInHisRoomAndTheRoundAfterIsPlayedForThatStake)
+{
+    Serve({"1000 to=dice", "100 to=dice"});
+    const auto joinHostsRoom = [this](ScenarioClient& client, const std::string& account,
+                                      const std::string& password, const std::string& id)
+    {
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(90, R"({"account":")" + account + R"(","password":")" +
+                                        ToMD5::Encrypt(password) + R"("})"));
+        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
+        ASSERT_TRUE(client.Send(405, R"({"rid":"135790","id":")" + id + R"("})"));
+        ASSERT_NE(AnswerOf(client, 405).find(R"("betP":"70000")"), std::string::npos) << account;
+    };
+    // The pushes that come before Host gets ready (451).
+    const auto beforeReady = [](ScenarioClient& client)
+    {
+        std::vector<std::string> pushes;
+        int32_t id = 0;
+        std::string text;
+        while (client.Receive(id, text) && id != 451)
+        {
+            if (id == 450)
+                pushes.push_back(text);
+        }
+        EXPECT_NE(text.find(R"("oReady":"1","cReady":"0")"), std::string::npos) << text;
+        return pushes;
+    };
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    const std::pair<std::string, std::vector<std::string>> challengers[] = {
+        {"张三", {}}, {"rich", {R"({"code":450,"betP":"450000"})"}}};
+    for (const auto& [account, pushes] : challengers)
+    {
+        ScenarioClient client(address);
+        joinHostsRoom(client, account, account == "rich" ? "rich" : "123456",
+                      account == "rich" ? "1007" : "1002");
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(beforeReady(client), pushes) << account;
+    }
+
+    ScenarioClient client(address);
+    joinHostsRoom(client, "player", "secret", "1001");
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(beforeReady(client), std::vector<std::string>{R"({"code":450,"betP":"73456"})"});
+    ASSERT_TRUE(client.Send(406, R"({"rid":"135790","id":"1001","isReady":"1"})"));
+    EXPECT_NE(AnswerOf(client, 406).find(R"("oReady":"1","cReady":"1")"), std::string::npos);
+    EXPECT_NE(AnswerOf(client, 452).find(R"("oBid":"23")"), std::string::npos);
+    ASSERT_TRUE(client.Send(408, R"({"rid":"135790","id":"1001"})"));
+    const std::string opened = AnswerOf(client, 408);
+    EXPECT_NE(opened.find(R"("prize":"73456","oPoint":"426544","cPoint":"196912")"), std::string::npos)
+        << opened;
+}
+
+// A challenger whose points no longer cover the stake and the 50000 he keeps does not play on:
+// Rival (200000) loses two rounds of 60000 to the player, and at the owner's next ready he does
+// not get ready but leaves the room.
+TEST_F(PlayScenarioTest, AChallengerWhoseKeptPointsNoLongerCoverTheStakeLeavesTheRoom)
+{
+    ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+    MakeThePlayersFirstDiceRoom(client);
+    if (HasFatalFailure())
+        return;
+    const std::string ready = R"({"rid":"246810","id":"1001","isReady":"1"})";
+    for (const std::string rival : {"140000", "80000"})
+    {
+        ASSERT_TRUE(client.Send(406, ready));
+        ASSERT_NE(AnswerOf(client, 406).find(R"("oReady":"1","cReady":"1")"), std::string::npos) << rival;
+        ASSERT_TRUE(client.Send(407, R"({"rid":"246810","id":"1001","bid":"22"})"));
+        const std::string opened = AnswerOf(client, 456);
+        EXPECT_NE(opened.find(R"("cPoint":")" + rival + R"(")"), std::string::npos) << opened;
+    }
+    ASSERT_TRUE(client.Send(406, ready));
+    const std::string alone = AnswerOf(client, 406);
+    EXPECT_NE(alone.find(R"("oReady":"1","cReady":"0")"), std::string::npos) << alone;
+    const std::string left = AnswerOf(client, 453);
+    EXPECT_NE(left.find(R"("rid":"246810","player":"2002","isOwner":"0","cPoint":"80000")"),
+              std::string::npos)
+        << left;
 }
 
 // The challenger of the player's second room drops out a second after he came, is back two
