@@ -194,11 +194,27 @@ bool TakeValueName(std::string& key)
     return true;
 }
 
-// "KEY", "KEY=VALUE", "KEY=md5(TEXT)", "KEY~REGEX", "{NAME}=TEXT", "{NAME}~REGEX" or
-// "{NAME}<NUMBER".
+// "KEY", "KEY=VALUE", "KEY!=VALUE", "KEY=md5(TEXT)", "KEY~REGEX", "{NAME}=TEXT", "{NAME}!=TEXT",
+// "{NAME}~REGEX" or "{NAME}<NUMBER".
 bool ParseCondition(const std::string& word, ScriptCondition& condition, std::string& reason)
 {
     const size_t equals = word.find('=');
+    // "!=" before any pattern's '~': a member or value that differs (a regular expression may
+    // hold "!=" of its own).
+    if (equals != std::string::npos && equals > 0 && word[equals - 1] == '!' && word.find('~') > equals)
+    {
+        std::string same = word;
+        same.erase(equals - 1, 1);
+        if (!ParseCondition(same, condition, reason))
+            return false;
+        if (!condition.Value || condition.Pattern || condition.Below)
+        {
+            reason = "a difference is KEY!=VALUE or {NAME}!=TEXT";
+            return false;
+        }
+        condition.Differs = true;
+        return true;
+    }
     if (const size_t below = word.find("}<"); word.front() == '{' && below < equals)
     {
         condition.Key = word.substr(0, below + 1);
@@ -396,14 +412,15 @@ bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string
     }
     const std::string wanted = SubstituteValues(*condition.Value, values, {});
     if (!condition.Md5)
-        return found->second == wanted;
+        return (found->second == wanted) != condition.Differs;
     const std::string digest = ToMD5::Encrypt(wanted);
-    return found->second.size() == digest.size() &&
-           std::equal(digest.begin(), digest.end(), found->second.begin(),
-                      [](char a, char b) {
-                          return std::tolower(static_cast<unsigned char>(a)) ==
-                                 std::tolower(static_cast<unsigned char>(b));
-                      });
+    const bool same = found->second.size() == digest.size() &&
+                      std::equal(digest.begin(), digest.end(), found->second.begin(),
+                                 [](char a, char b) {
+                                     return std::tolower(static_cast<unsigned char>(a)) ==
+                                            std::tolower(static_cast<unsigned char>(b));
+                                 });
+    return same != condition.Differs;
 }
 
 std::string Trim(const std::string& text)

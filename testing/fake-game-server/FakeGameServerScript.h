@@ -126,6 +126,7 @@ struct ScriptCondition
     bool ServerValue = false;         // Key names a value of the server, not a member
     bool Pattern = false;             // Value is a regular expression some part of the member matches
     bool Below = false;               // the server value is a whole number below the product Value
+    bool Differs = false;             // KEY!=VALUE: the member is there and holds another text
 };
 
 struct ScriptRule

@@ -106,7 +106,9 @@ FakeSoapService::FakeSoapService(int port) : m_Server(std::make_unique<httplib::
                    [this](const httplib::Request& request, httplib::Response& response)
                    {
                        FakeSoapReply sent;
-                       std::string body = Answer(request.get_header_value("SOAPAction"), request.body, sent);
+                       std::string body =
+                           Answer(request.get_header_value("SOAPAction"),
+                                  request.get_header_value("Content-Type"), request.body, sent);
                        response.status = sent.status;
                        if (!sent.location.empty())
                            response.set_header("Location", sent.location);
@@ -222,10 +224,17 @@ std::string FakeSoapService::EncryptedServerList(const std::string& list)
     return *encrypted;
 }
 
-std::string FakeSoapService::Check(const std::string& soapAction, const std::string& body,
-                                   FakeSoapRequest& request) const
+std::string FakeSoapService::Check(const std::string& soapAction, const std::string& contentType,
+                                   const std::string& body, FakeSoapRequest& request) const
 {
     const std::string namespaceUrl = WebService::ServiceNamespace();
+    // A SOAP 1.1 request is XML as text: the service reads no other kind of body.
+    std::string mediaType = contentType.substr(0, contentType.find(';'));
+    mediaType.erase(mediaType.find_last_not_of(" \t") + 1);
+    std::transform(mediaType.begin(), mediaType.end(), mediaType.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (mediaType != "text/xml")
+        return "Content-Type " + contentType + " is not text/xml";
     Expected<WebService::SoapRequestView> parsed = WebService::ParseSoapRequest(body, namespaceUrl);
     if (!parsed)
         return parsed.Error();
@@ -272,13 +281,13 @@ std::string FakeSoapService::Check(const std::string& soapAction, const std::str
     return std::string();
 }
 
-std::string FakeSoapService::Answer(const std::string& soapAction, const std::string& body,
-                                    FakeSoapReply& sent)
+std::string FakeSoapService::Answer(const std::string& soapAction, const std::string& contentType,
+                                    const std::string& body, FakeSoapReply& sent)
 {
     int& status = sent.status;
     FakeSoapRequest request;
     request.soapAction = soapAction;
-    request.checkError = Check(soapAction, body, request);
+    request.checkError = Check(soapAction, contentType, body, request);
     FakeSoapReply reply = DefaultReply(request.operation);
     std::function<void(const FakeSoapRequest&, std::string&)> onCall;
     {

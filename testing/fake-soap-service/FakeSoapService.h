@@ -112,8 +112,10 @@ public:
 
 private:
     // The body of the answer to a call; `sent` gets its status, cut and location.
-    std::string Answer(const std::string& soapAction, const std::string& body, FakeSoapReply& sent);
-    std::string Check(const std::string& soapAction, const std::string& body, FakeSoapRequest& request) const;
+    std::string Answer(const std::string& soapAction, const std::string& contentType, const std::string& body,
+                       FakeSoapReply& sent);
+    std::string Check(const std::string& soapAction, const std::string& contentType, const std::string& body,
+                      FakeSoapRequest& request) const;
 
     std::unique_ptr<httplib::Server> m_Server;
     std::thread m_Thread;

@@ -62,10 +62,12 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
                           starts the replies to each client frame with that MainID whose JSON
                           payload has member KEY (holding the text VALUE) while value NAME
                           holds TEXT; a VALUE md5(TEXT) is TEXT's digest, and {NAME} in
-                          VALUE or TEXT a value; KEY~REGEX holds when a part of the member
-                          matches the ECMAScript expression REGEX, {NAME}~REGEX a part
-                          of the value NAME; {NAME}<NUMBER holds while the value is a whole
-                          number below NUMBER (A*B: a product; {in.KEY} a member)
+                          VALUE or TEXT a value; KEY!=VALUE holds when the member is there
+                          and holds another text ({NAME}!=TEXT: the value); KEY~REGEX holds
+                          when a part of the member matches the ECMAScript expression REGEX,
+                          {NAME}~REGEX a part of the value NAME; {NAME}<NUMBER holds while
+                          the value is a whole number below NUMBER (A*B: a product; {in.KEY}
+                          a member)
   every NAME PERIOD_MS [at=MS] [to=ROOM] [{NAME}=TEXT|{NAME}~REGEX|{NAME}<NUMBER]
                           starts a run on the server's own clock, MS after its start and then
                           every PERIOD_MS, to the clients that joined ROOM (all without to=),

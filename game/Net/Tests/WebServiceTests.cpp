@@ -567,32 +567,42 @@ TEST_F(WebServiceTest, TheFakeServiceRefusesACallOutsideTheServicesForm)
     EXPECT_FALSE(swapped.ok);
     EXPECT_EQ(swapped.httpStatus, 500);
 
-    // A raw post whose SOAP action is another operation's.
+    // Raw posts of the call: one whose SOAP action is another operation's, and one of a body the
+    // service reads as XML only, under another content type (SOAP 1.2's).
     const std::string body = BuildSoapRequest(
         ServiceNamespace(), "AlliPay", {{"pid", "1"}, {"userID", "7"}, {"userName", "ann"}}, std::nullopt);
-    const std::string post = "POST /ServiceTV.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                             "Content-Type: text/xml; charset=utf-8\r\nSOAPAction: \"" +
-                             ServiceNamespace() +
-                             "Pay360\"\r\nContent-Length: " + std::to_string(body.size()) +
-                             "\r\nConnection: close\r\n\r\n" + body;
-    const int connection = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(m_Service.Port()));
-    ASSERT_EQ(connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(send(connection, post.data(), post.size(), 0), static_cast<ssize_t>(post.size()));
-    std::string answer;
-    char buffer[4096];
-    for (ssize_t got; (got = recv(connection, buffer, sizeof(buffer), 0)) > 0;)
-        answer.append(buffer, static_cast<size_t>(got));
-    close(connection);
-    EXPECT_EQ(answer.rfind("HTTP/1.1 500", 0), 0u) << answer;
+    const auto rawPost = [&](const std::string& contentType, const std::string& operation)
+    {
+        const std::string post =
+            "POST /ServiceTV.asmx HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType +
+            "\r\nSOAPAction: \"" + ServiceNamespace() + operation +
+            "\"\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        const int connection = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(m_Service.Port()));
+        std::string answer;
+        if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            send(connection, post.data(), post.size(), 0) == static_cast<ssize_t>(post.size()))
+        {
+            char buffer[4096];
+            for (ssize_t got; (got = recv(connection, buffer, sizeof(buffer), 0)) > 0;)
+                answer.append(buffer, static_cast<size_t>(got));
+        }
+        close(connection);
+        return answer;
+    };
+    const std::string otherAction = rawPost("text/xml; charset=utf-8", "Pay360");
+    EXPECT_EQ(otherAction.rfind("HTTP/1.1 500", 0), 0u) << otherAction;
+    const std::string otherType = rawPost("application/soap+xml; charset=utf-8", "AlliPay");
+    EXPECT_EQ(otherType.rfind("HTTP/1.1 500", 0), 0u) << otherType;
 
     const auto requests = m_Service.Requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[0].checkError, "AlliPay does not carry its parameters in their order");
     EXPECT_EQ(requests[1].checkError.rfind("SOAP action", 0), 0u) << requests[1].checkError;
+    EXPECT_EQ(requests[2].checkError.rfind("Content-Type", 0), 0u) << requests[2].checkError;
     const SoapCallResult good = proxy.AlliPay("1", "7", "ann");
     EXPECT_TRUE(good.ok) << good.error;
     EXPECT_EQ(good.result, "ORDER-QUEUED");

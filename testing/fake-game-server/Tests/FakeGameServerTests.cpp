@@ -207,6 +207,8 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"every round 100 {phase}~(", "line 1: every takes only"},
         {"expect 90 {9-x}~a", "line 1: a pattern condition is KEY~REGEX"},
         {"expect 90 {points}<", "line 1: a value's bound is {NAME}<NUMBER"},
+        {"expect 90 {points}<5!=3", "line 1: a difference is KEY!=VALUE"},
+        {"expect 90 !=x", "line 1: expect needs a key"},
         {"expect 90 {9-x}<5", "line 1: a value's bound is {NAME}<NUMBER"},
         {"every round 100\nevery round 200", "line 2: a second every rule named round"},
         {"every round 100\n  join table", "line 2: join needs a client"},
@@ -392,6 +394,28 @@ TEST(FakeGameServerScriptTest, ValuesAndMembersArePutInAndPasswordsCompareByDige
     EXPECT_TRUE(script.Rules[0].Conditions[1].Md5);
     EXPECT_EQ(script.Rules[0].Conditions[1].Value, std::optional<std::string>("secret"));
     EXPECT_FALSE(script.Rules[0].Conditions[2].Value.has_value());
+    // A member naming another account than the one logged in: there and different; a member
+    // left out is no difference (the rules that take the request ask for it), and "!=" inside
+    // a pattern is the pattern's own.
+    const Script other = MustParse("let who 0\nexpect 2001 userid!={who} {who}!=0 passwd!=md5(pw)\n"
+                                   "expect 1 name~a!=b\n");
+    ASSERT_EQ(other.Rules[0].Conditions.size(), 3u);
+    const ScriptCondition& userid = other.Rules[0].Conditions[0];
+    const ScriptCondition& loggedIn = other.Rules[0].Conditions[1];
+    const ScriptCondition& passwd = other.Rules[0].Conditions[2];
+    EXPECT_TRUE(userid.Differs);
+    EXPECT_EQ(userid.Key, "userid");
+    EXPECT_TRUE(ConditionHolds(userid, {{"userid", "1002"}}, {{"who", "1001"}}));
+    EXPECT_FALSE(ConditionHolds(userid, {{"userid", "1001"}}, {{"who", "1001"}}));
+    EXPECT_FALSE(ConditionHolds(userid, {}, {{"who", "1001"}}));
+    EXPECT_TRUE(ConditionHolds(loggedIn, {}, {{"who", "1001"}}));
+    EXPECT_FALSE(ConditionHolds(loggedIn, {}, {{"who", "0"}}));
+    EXPECT_FALSE(ConditionHolds(passwd, {{"passwd", ToMD5::Encrypt("pw")}}));
+    EXPECT_TRUE(ConditionHolds(passwd, {{"passwd", "pw"}}));
+    const ScriptCondition& pattern = other.Rules[1].Conditions[0];
+    EXPECT_TRUE(pattern.Pattern);
+    EXPECT_FALSE(pattern.Differs);
+    EXPECT_EQ(pattern.Value, std::optional<std::string>("a!=b"));
     // Only "md5(...)" names a digest: another value in brackets is compared as it stands.
     const Script plain = MustParse("expect 90 nick=(hello)\n");
     ASSERT_EQ(plain.Rules[0].Conditions.size(), 1u);

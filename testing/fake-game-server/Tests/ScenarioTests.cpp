@@ -1336,14 +1336,18 @@ TEST_F(PlayScenarioTest, TheRefusingAccountWalksItsRefusalsOnlyOnItsOwnConnectio
 // longer does, while 张三's stays "888888"; 张三's fifth wrong password locks his drawing only.
 TEST_F(PlayScenarioTest, KeepsEachAccountsStrongboxPasswordAndLock)
 {
-    const auto draw = [](const std::string& password, const std::string& point)
-    { return R"({"userid":"1","passwd":")" + ToMD5::Encrypt(password) + R"(","point":")" + point + R"("})"; };
+    // Each account's draws carry its own user id (the player 1001, 张三 1002).
+    const auto draw = [](const std::string& password, const std::string& point, const char* userid = "1001")
+    {
+        return R"({"userid":")" + std::string(userid) + R"(","passwd":")" + ToMD5::Encrypt(password) +
+               R"(","point":")" + point + R"("})";
+    };
     const std::string change = R"({"userid":"1001","passwd":")" + ToMD5::Encrypt("888888") +
                                R"(","newPasswd":")" + ToMD5::Encrypt("abc123") + R"("})";
     const std::string refused = R"("reasonType":"1002")";
-    std::vector<Step> lockedOut(4, Step{2004, draw("000000", "1"), refused});
-    lockedOut.push_back({2004, draw("000000", "1"), R"("reasonType":"1009")"});
-    lockedOut.push_back({2004, draw("888888", "1"), R"("reasonType":"1009")"});
+    std::vector<Step> lockedOut(4, Step{2004, draw("000000", "1", "1002"), refused});
+    lockedOut.push_back({2004, draw("000000", "1", "1002"), R"("reasonType":"1009")"});
+    lockedOut.push_back({2004, draw("888888", "1", "1002"), R"("reasonType":"1009")"});
     const std::vector<Session> sessions = {
         {"player",
          "secret",
@@ -1352,7 +1356,7 @@ TEST_F(PlayScenarioTest, KeepsEachAccountsStrongboxPasswordAndLock)
           {2004, draw("888888", "100"), refused},
           {2004, draw("abc123", "100"), R"("bPoint":"1234467","aPoint":"123556")"},
           {2002, change, R"("reasonType":"1002")"}}},
-        {"张三", "123456", {{2004, draw("888888", "100"), R"("bPoint":"19900","aPoint":"88100")"}}},
+        {"张三", "123456", {{2004, draw("888888", "100", "1002"), R"("bPoint":"19900","aPoint":"88100")"}}},
         {"张三", "123456", lockedOut},
         {"player",
          "secret",
@@ -1804,6 +1808,76 @@ TEST_F(PlayScenarioTest, PropsAndADonationAboveThePointsHeldAreRefused)
          {{152, R"({"PropsID":"2","Account":"1000"})", "152%buy%x%x%2"},
           {113, "", "113%score%88000"},
           {151, "", "151%props%1,1;2,0"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// A real server reads a request's fields before it acts: a strongbox request or a dice-game entry
+// naming another account than the one logged in, an amount that is no whole number of points
+// (a negative one among them, which moved points the wrong way), a new strongbox password that is
+// no lower-case MD5 digest, and a five-suit bet on no suit or with no chip of the table are
+// refused, and the figures stay as they were.
+TEST_F(PlayScenarioTest, RefusesRequestsWhoseFieldsARealServerRefuses)
+{
+    const std::string md5 = ToMD5::Encrypt("888888");
+    const auto deposit = [](const std::string& userid, const std::string& point)
+    { return R"({"userid":")" + userid + R"(","point":")" + point + R"("})"; };
+    const auto draw = [&](const std::string& userid, const std::string& point)
+    { return R"({"userid":")" + userid + R"(","passwd":")" + md5 + R"(","point":")" + point + R"("})"; };
+    const auto change = [&](const std::string& userid, const std::string& newPasswd) {
+        return R"({"userid":")" + userid + R"(","passwd":")" + md5 + R"(","newPasswd":")" + newPasswd +
+               R"("})";
+    };
+    const std::string otherAccount = R"("reasonType":"1001")";
+    const std::string badAmount = R"("reasonType":"1007")";
+    std::string upperDigest = ToMD5::Encrypt("abc123");
+    std::transform(upperDigest.begin(), upperDigest.end(), upperDigest.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{2001, R"({"userid":"1002"})", otherAccount},
+          {2003, deposit("1002", "10"), otherAccount},
+          {2004, draw("1002", "10"), otherAccount},
+          {2002, change("1002", ToMD5::Encrypt("abc123")), otherAccount},
+          {401, R"({"id":"1002"})", otherAccount},
+          {2003, deposit("1001", "-500"), badAmount},
+          {2003, deposit("1001", "1,000"), badAmount},
+          {2003, deposit("1001", ""), badAmount},
+          {2003, deposit("1001", "1e3"), badAmount},
+          {2004, draw("1001", "-5"), badAmount},
+          {2004, draw("1001", " 5"), badAmount},
+          {2002, change("1001", "abc123"), R"("reasonType":"1003")"},
+          {2002, change("1001", upperDigest), R"("reasonType":"1003")"},
+          {1011, R"({"guildID":"777","point":"-1000"})", R"("desc":"5052")"},
+          {1011, R"({"guildID":"777","point":"1,000"})", R"("desc":"5052")"},
+          {152, R"({"PropsID":"1","Account":"-2"})", "152%buy%x%x%1"},
+          {152, R"({"PropsID":"1","Account":"0"})", "152%buy%x%x%1"},
+          {203, R"({"PokerID":"7","BetID":"1"})", "203%bet%1%123456%0%7"},
+          {203, R"({"PokerID":"0","BetID":"3"})", "203%bet%1%123456%0%0"},
+          // Nothing moved, and the strongbox password is still the first one.
+          {2001, R"({"userid":"1001"})", R"("bPoint":"1234567","aPoint":"123456")"},
+          {151, "", "151%props%1,3;2,5"},
+          {2004, draw("1001", "1"), R"("bPoint":"1234566","aPoint":"123457")"},
+          {401, R"({"id":"1001"})", R"("ownP":"123457")"}}},
+        // In the dice room the player makes, each request names its user and holds values the
+        // server reads.
+        {"player",
+         "secret",
+         {{403, R"({"id":"1002"})", R"("reasonType":"1002")"},
+          {403, R"({"id":"1001"})", R"("pwd":"246810")"},
+          {404, R"({"rid":"246810","id":"1001","newP":"7万"})", R"("reasonType":"2002")"},
+          {404, R"({"rid":"246810","id":"1002","newP":"70000"})", R"("reasonType":"1002")"},
+          {406, R"({"rid":"246810","id":"1001","isReady":"2"})", R"("reasonType":"1003")"},
+          {409, R"({"rid":"246810","id":"1001","auto":"yes"})", R"("reasonType":"1004")"},
+          {407, R"({"rid":"246810","id":"1001","bid":"37"})", R"("reasonType":"1008")"},
+          {407, R"({"rid":"246810","id":"1001","bid":"05"})", R"("reasonType":"1008")"},
+          {407, R"({"rid":"246810","id":"1001","bid":"112"})", R"("reasonType":"1008")"},
+          {408, R"({"rid":"246810","id":"1002"})", R"("reasonType":"1002")"},
+          {402, R"({"rid":"246810","userid":"1002"})", R"("reasonType":"1002")"},
+          {412, R"({"rid":"","userid":"1002"})", R"("reasonType":"1002")"},
+          // The stake keypad's own request is still taken.
+          {404, R"({"rid":"246810","id":"1001","newP":"70000"})", R"("betP":"70000")"}}},
     };
     PlaySessions(sessions);
 }

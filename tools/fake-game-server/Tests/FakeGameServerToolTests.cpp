@@ -254,6 +254,7 @@ TEST(FakeGameServerToolTest, TheHelpListsEveryStatement)
           "assist=N",
           "again=MS",
           "KEY~REGEX",
+          "KEY!=VALUE",
           "md5(TEXT)",
           "web OPERATION [status=N] [delay=MS] [cut=N] [location=URL] [fault|raw|list] [TEXT]",
           "screenshot NAME after MAINID [frames=N]",
