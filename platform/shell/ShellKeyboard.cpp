@@ -2,6 +2,8 @@
 
 #include "platform/shell/ShellState.h"
 
+#include <algorithm>
+
 namespace
 {
 // The running shell's keyboard; null outside a run.
@@ -18,6 +20,62 @@ const ShellKeyboardState& KeyboardOrNone()
     const ShellKeyboardState* keyboard = Keyboard();
     return keyboard != nullptr ? *keyboard : kNone;
 }
+
+// The active keyboard the user types into; null while none is.
+ShellKeyboardState* Typing()
+{
+    ShellKeyboardState* keyboard = Keyboard();
+    return keyboard != nullptr && keyboard->active ? keyboard : nullptr;
+}
+
+bool IsContinuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The first byte of the character before `at` (0 at the start).
+size_t PreviousCharacter(const std::string& text, size_t at)
+{
+    if (at == 0)
+        return 0;
+    size_t start = at - 1;
+    while (start > 0 && IsContinuationByte(text[start]))
+        --start;
+    return start;
+}
+
+// The first byte after the character at `at` (the text's size at the end).
+size_t NextCharacter(const std::string& text, size_t at)
+{
+    if (at >= text.size())
+        return text.size();
+    size_t end = at + 1;
+    while (end < text.size() && IsContinuationByte(text[end]))
+        ++end;
+    return end;
+}
+
+// A new text under the caret. When it still ends with what stood right of the caret (the
+// application took the typed text with a change before the caret, a refused character dropped),
+// the caret stays before that; any other text (the application's own) puts it at the end.
+void ReplaceText(ShellKeyboardState& keyboard, const std::string& text)
+{
+    if (text == keyboard.text)
+        return;
+    const std::string right = keyboard.text.substr(std::min(keyboard.caret, keyboard.text.size()));
+    const bool tailKept =
+        right.size() <= text.size() && text.compare(text.size() - right.size(), right.size(), right) == 0;
+    keyboard.text = text;
+    keyboard.caret = tailKept ? text.size() - right.size() : text.size();
+}
+
+// Where typing goes: the end while the keyboard's own text line is hidden.
+size_t& Caret(ShellKeyboardState& keyboard)
+{
+    if (keyboard.inputHidden || keyboard.caret > keyboard.text.size())
+        keyboard.caret = keyboard.text.size();
+    return keyboard.caret;
+}
 } // namespace
 
 void ShellKeyboardShow(const char* text, const ShellKeyboardSettings& settings)
@@ -32,7 +90,10 @@ void ShellKeyboardShow(const char* text, const ShellKeyboardSettings& settings)
     ++keyboard->shows;
     keyboard->settings = settings;
     if (text != nullptr)
+    {
         keyboard->text = text;
+        keyboard->caret = keyboard->text.size();
+    }
 }
 
 void ShellKeyboardHide()
@@ -59,7 +120,7 @@ std::string ShellKeyboardGetText()
 void ShellKeyboardSetText(const std::string& text)
 {
     if (ShellKeyboardState* keyboard = Keyboard())
-        keyboard->text = text;
+        ReplaceText(*keyboard, text);
 }
 
 void ShellKeyboardSetInputHidden(bool hidden)
@@ -95,27 +156,67 @@ ShellKeyboardSettings ShellKeyboardGetSettings()
 
 bool ShellKeyboardInsertText(const std::string& utf8)
 {
-    ShellKeyboardState* keyboard = Keyboard();
-    if (keyboard == nullptr || !keyboard->active)
+    ShellKeyboardState* keyboard = Typing();
+    if (keyboard == nullptr)
         return false;
-    keyboard->text += utf8;
+    size_t& caret = Caret(*keyboard);
+    keyboard->text.insert(caret, utf8);
+    caret += utf8.size();
     return true;
 }
 
 bool ShellKeyboardDeleteBackward()
 {
-    ShellKeyboardState* keyboard = Keyboard();
-    if (keyboard == nullptr || !keyboard->active)
+    ShellKeyboardState* keyboard = Typing();
+    if (keyboard == nullptr)
         return false;
-    std::string& text = keyboard->text;
-    if (text.empty())
-        return true;
-    // Back over the continuation bytes (10xxxxxx) to the character's first byte.
-    size_t start = text.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-        --start;
-    text.erase(start);
+    size_t& caret = Caret(*keyboard);
+    const size_t start = PreviousCharacter(keyboard->text, caret);
+    keyboard->text.erase(start, caret - start);
+    caret = start;
     return true;
+}
+
+bool ShellKeyboardDeleteForward()
+{
+    ShellKeyboardState* keyboard = Typing();
+    if (keyboard == nullptr)
+        return false;
+    const size_t caret = Caret(*keyboard);
+    keyboard->text.erase(caret, NextCharacter(keyboard->text, caret) - caret);
+    return true;
+}
+
+bool ShellKeyboardMoveCaret(ShellKeyboardCaretMove move)
+{
+    ShellKeyboardState* keyboard = Typing();
+    if (keyboard == nullptr)
+        return false;
+    size_t& caret = Caret(*keyboard);
+    if (keyboard->inputHidden)
+        return true;
+    switch (move)
+    {
+    case ShellKeyboardCaretMove::Left:
+        caret = PreviousCharacter(keyboard->text, caret);
+        break;
+    case ShellKeyboardCaretMove::Right:
+        caret = NextCharacter(keyboard->text, caret);
+        break;
+    case ShellKeyboardCaretMove::Start:
+        caret = 0;
+        break;
+    case ShellKeyboardCaretMove::End:
+        caret = keyboard->text.size();
+        break;
+    }
+    return true;
+}
+
+size_t ShellKeyboardCaret()
+{
+    const ShellKeyboardState& keyboard = KeyboardOrNone();
+    return keyboard.inputHidden ? keyboard.text.size() : std::min(keyboard.caret, keyboard.text.size());
 }
 
 void ShellKeyboardFinish(bool canceled)

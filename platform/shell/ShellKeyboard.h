@@ -4,6 +4,7 @@
 // lives in the running shell's state (ShellState.h): outside a run no keyboard exists.
 // Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -37,10 +38,26 @@ void ShellKeyboardSetInputHidden(bool hidden);
 // The settings of the last show.
 ShellKeyboardSettings ShellKeyboardGetSettings();
 
-// What the keyboard does with the keys the user strikes while it is active: typed text (UTF-8)
-// joins the end of its text, the delete key takes the last character (its whole UTF-8
-// sequence) off the end. False, nothing changed, while no keyboard is active.
+// What the keyboard does with the keys the user strikes while it is active, at its caret, as a
+// phone's keyboard edits the text line it shows: typed text (UTF-8) goes in at the caret, the
+// delete key takes the character before it, a forward delete the one after it (each its whole
+// UTF-8 sequence), and the caret moves a character left or right or to the start or end of the
+// text. The caret stays at the end while the keyboard's own text line is hidden (the field then
+// reads every keystroke from the end). False, nothing changed, while no keyboard is active.
+enum class ShellKeyboardCaretMove
+{
+    Left,
+    Right,
+    Start,
+    End,
+};
 [[nodiscard]] bool ShellKeyboardInsertText(const std::string& utf8);
 [[nodiscard]] bool ShellKeyboardDeleteBackward();
+[[nodiscard]] bool ShellKeyboardDeleteForward();
+[[nodiscard]] bool ShellKeyboardMoveCaret(ShellKeyboardCaretMove move);
+// The caret's byte offset into the text. A text shown or set puts it at the end, unless the set
+// text still ends with what stood right of the caret (the application took the typed text with a
+// change before it): the caret then stays before that.
+[[nodiscard]] size_t ShellKeyboardCaret();
 // The user finishes the input (done) or cancels it; the keyboard goes away.
 void ShellKeyboardFinish(bool canceled);

@@ -27,6 +27,7 @@ struct ShellKeyboardState
     bool inputHidden = false;
     uint64_t shows = 0; // times it was shown in this run
     std::string text;
+    size_t caret = 0; // byte offset into text where typing goes, at a character's first byte
     ShellKeyboardSettings settings;
 };
 

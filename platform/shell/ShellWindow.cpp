@@ -474,6 +474,22 @@ void AddKey(ShellWindowInput& input, ShellWindowKey::Kind kind, std::string text
     input.keys.push_back(ShellWindowKey{kind, std::move(text)});
 }
 
+// The keys that edit the keyboard's text line.
+std::optional<ShellWindowKey> EditingKey(SDL_Keycode key)
+{
+    using Kind = ShellWindowKey::Kind;
+    using Move = ShellKeyboardCaretMove;
+    static const std::pair<SDL_Keycode, ShellWindowKey> kKeys[] = {
+        {SDLK_BACKSPACE, {Kind::DeleteBackward, {}, {}}}, {SDLK_DELETE, {Kind::DeleteForward, {}, {}}},
+        {SDLK_LEFT, {Kind::MoveCaret, {}, Move::Left}},   {SDLK_RIGHT, {Kind::MoveCaret, {}, Move::Right}},
+        {SDLK_HOME, {Kind::MoveCaret, {}, Move::Start}},  {SDLK_END, {Kind::MoveCaret, {}, Move::End}},
+    };
+    for (const auto& [code, editing] : kKeys)
+        if (code == key)
+            return editing;
+    return std::nullopt;
+}
+
 void TranslateKey(const SDL_KeyboardEvent& key, ShellWindowInput& input)
 {
     const bool down = key.type == SDL_KEYDOWN;
@@ -485,16 +501,15 @@ void TranslateKey(const SDL_KeyboardEvent& key, ShellWindowInput& input)
         if (key.repeat == 0)
             AddKey(input, down ? ShellWindowKey::Kind::BackDown : ShellWindowKey::Kind::BackUp);
         break;
-    case SDLK_BACKSPACE:
-        if (down)
-            AddKey(input, ShellWindowKey::Kind::DeleteBackward);
-        break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
         if (down && key.repeat == 0)
             AddKey(input, ShellWindowKey::Kind::Return);
         break;
     default:
+        // Every press, a held key's repeats too.
+        if (std::optional<ShellWindowKey> editing = EditingKey(key.keysym.sym); editing && down)
+            input.keys.push_back(std::move(*editing));
         break;
     }
 }
@@ -661,6 +676,12 @@ void ReportShellWindowInput(const ShellWindowInput& input)
             break;
         case ShellWindowKey::Kind::DeleteBackward:
             (void)ShellKeyboardDeleteBackward();
+            break;
+        case ShellWindowKey::Kind::DeleteForward:
+            (void)ShellKeyboardDeleteForward();
+            break;
+        case ShellWindowKey::Kind::MoveCaret:
+            (void)ShellKeyboardMoveCaret(key.move);
             break;
         case ShellWindowKey::Kind::Return:
             if (ShellKeyboardIsActive())

@@ -9,6 +9,7 @@
 // Main thread only.
 
 #include "base/Utilities/Expected.h"
+#include "platform/shell/ShellKeyboard.h"
 #include "platform/shell/ShellTouches.h"
 
 #include <chrono>
@@ -29,12 +30,15 @@ struct ShellWindowKey
     {
         Text,           // typed text (SDL's text input, UTF-8): what the on-screen keyboard types
         DeleteBackward, // Backspace: the on-screen keyboard's delete key
+        DeleteForward,  // Delete: the character after the keyboard's caret
+        MoveCaret,      // the arrow keys, Home and End: the keyboard's caret in its text line
         Return,         // Return or keypad Enter: the on-screen keyboard's done key
         BackDown,       // Escape pressed: the device's back key
         BackUp,         // Escape released
     };
     Kind kind = Kind::Text;
-    std::string text; // Text only
+    std::string text;                                          // Text only
+    ShellKeyboardCaretMove move = ShellKeyboardCaretMove::End; // MoveCaret only
 };
 
 // What the window's events since the last poll ask of the application.

@@ -158,6 +158,16 @@ protected:
         AppendMark(name + " " + std::to_string(frames));
         return !m_Player->WaitForLine("Screenshot of mark " + name + " written", kPlayerWait, from).empty();
     }
+    // The demo's field pressed and its focus taken; false when the player does not show it.
+    bool FocusDemoInput() const
+    {
+        const Point input = Locate("UI Root/Demo Input");
+        EXPECT_GE(input.x, 0) << m_Player->Text();
+        if (input.x < 0)
+            return false;
+        Click(input);
+        return Settle("focused");
+    }
     // The left button pressed at the point and released 0.2 s later.
     void Click(Point at) const
     {
@@ -348,6 +358,22 @@ TEST_F(WindowInputTest, TheKeyboardTypesIntoTheFocusedFieldAndEscapeIsTheBackKey
     EXPECT_EQ(SavedInput(), "你好a");
 }
 
+// A typo put right as a person does at a desktop: the arrow keys, Home and End move the
+// keyboard's caret through what was typed, and typing, Backspace and Delete act there.
+TEST_F(WindowInputTest, ATypoIsCorrectedWhereTheCaretIs)
+{
+    if (!StartPlayer())
+        return;
+    ASSERT_TRUE(FocusDemoInput());
+    EXPECT_EQ(m_Server.Xdotool({"type", "--delay", "80", "plyer"}), 0);
+    EXPECT_EQ(m_Server.Xdotool({"key", "--delay", "80", "Left", "Left", "Left", "a", "Home", "Delete",
+                                "Right", "BackSpace", "k", "End", "s", "Left", "Right", "Return"}),
+              0);
+    ASSERT_TRUE(Settle("corrected"));
+    EXPECT_EQ(Close(), 128 + SIGTERM) << m_Player->Text();
+    EXPECT_EQ(SavedInput(), "kayers");
+}
+
 // A Chinese player's input method (IBus with its pinyin engine, on a session bus of the test's
 // own), as the player's SDL window reaches it; the test is skipped where they are not installed.
 class InputMethod
@@ -518,10 +544,7 @@ TEST_F(WindowInputTest, AClosedOrDestroyedWindowEndsThePlayerThroughItsQuitPath)
         std::filesystem::remove(m_Prefs);
         if (!StartPlayer())
             return;
-        const Point input = Locate("UI Root/Demo Input");
-        ASSERT_GE(input.x, 0) << m_Player->Text();
-        Click(input);
-        ASSERT_TRUE(Settle("focused"));
+        ASSERT_TRUE(FocusDemoInput());
         EXPECT_EQ(m_Server.Xdotool({"type", "--delay", "60", way}), 0);
         ASSERT_TRUE(Settle("typed"));
         EXPECT_EQ(m_Server.Xdotool({"key", "Return"}), 0);

@@ -203,6 +203,73 @@ TEST(ShellKeyboard, TypingDeletingFinishingAndShowingAgain)
     EXPECT_EQ(ShellKeyboardGetText(), "kept") << "shown without a text, it keeps its own";
 }
 
+// Correcting what was typed, as a phone's keyboard edits its text line: the caret moves a whole
+// character at a time, typing and both deletions act at it, a text set under it keeps what stood
+// right of it there, and while the text line is hidden everything happens at the end.
+TEST(ShellKeyboard, TypingAndDeletingAtTheCaret)
+{
+    StateStepRun shell(&RegisterShellStartup);
+    using Move = ShellKeyboardCaretMove;
+    EXPECT_FALSE(ShellKeyboardMoveCaret(Move::Left)) << "no keyboard was shown";
+    EXPECT_FALSE(ShellKeyboardDeleteForward());
+
+    ShellKeyboardShow("plyer", ShellKeyboardSettings());
+    EXPECT_EQ(ShellKeyboardCaret(), 5u) << "a shown text puts the caret at its end";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(ShellKeyboardMoveCaret(Move::Left));
+    EXPECT_TRUE(ShellKeyboardInsertText("a"));
+    EXPECT_EQ(ShellKeyboardGetText(), "player");
+    EXPECT_EQ(ShellKeyboardCaret(), 3u);
+    EXPECT_TRUE(ShellKeyboardDeleteBackward());
+    EXPECT_TRUE(ShellKeyboardDeleteForward());
+    EXPECT_EQ(ShellKeyboardGetText(), "pler");
+
+    // The ends: nothing before the start or after the end, the caret held at both.
+    EXPECT_TRUE(ShellKeyboardMoveCaret(Move::Start));
+    EXPECT_TRUE(ShellKeyboardDeleteBackward());
+    EXPECT_TRUE(ShellKeyboardMoveCaret(Move::Left));
+    EXPECT_EQ(ShellKeyboardCaret(), 0u);
+    EXPECT_TRUE(ShellKeyboardInsertText("张"));
+    EXPECT_TRUE(ShellKeyboardMoveCaret(Move::End));
+    EXPECT_TRUE(ShellKeyboardDeleteForward());
+    EXPECT_TRUE(ShellKeyboardMoveCaret(Move::Right));
+    EXPECT_EQ(ShellKeyboardGetText(), "张pler");
+    EXPECT_EQ(ShellKeyboardCaret(), ShellKeyboardGetText().size());
+
+    // Over characters of several bytes, whole.
+    EXPECT_TRUE(ShellKeyboardMoveCaret(Move::Start));
+    EXPECT_TRUE(ShellKeyboardMoveCaret(Move::Right));
+    EXPECT_EQ(ShellKeyboardCaret(), 3u);
+    EXPECT_TRUE(ShellKeyboardDeleteBackward());
+    EXPECT_TRUE(ShellKeyboardInsertText("é"));
+    EXPECT_TRUE(ShellKeyboardMoveCaret(Move::Left));
+    EXPECT_TRUE(ShellKeyboardDeleteForward());
+    EXPECT_EQ(ShellKeyboardGetText(), "pler");
+
+    // The field takes the typed text with a change (a character it refuses dropped): the caret
+    // stays before what stood right of it. A text of the application's own puts it at the end.
+    EXPECT_TRUE(ShellKeyboardMoveCaret(Move::Right));
+    EXPECT_TRUE(ShellKeyboardMoveCaret(Move::Right));
+    EXPECT_TRUE(ShellKeyboardInsertText(","));
+    ShellKeyboardSetText("pler");
+    EXPECT_EQ(ShellKeyboardCaret(), 2u);
+    ShellKeyboardSetText("pler1");
+    EXPECT_EQ(ShellKeyboardCaret(), 5u);
+    EXPECT_TRUE(ShellKeyboardMoveCaret(Move::Left));
+    ShellKeyboardSetText("");
+    EXPECT_EQ(ShellKeyboardCaret(), 0u);
+
+    // With its own text line hidden the keyboard types and deletes at the end.
+    ShellKeyboardSetInputHidden(true);
+    ShellKeyboardShow("|", ShellKeyboardSettings());
+    EXPECT_TRUE(ShellKeyboardMoveCaret(Move::Start));
+    EXPECT_TRUE(ShellKeyboardInsertText("a"));
+    EXPECT_EQ(ShellKeyboardGetText(), "|a");
+    EXPECT_TRUE(ShellKeyboardMoveCaret(Move::Left));
+    EXPECT_TRUE(ShellKeyboardDeleteBackward());
+    EXPECT_EQ(ShellKeyboardGetText(), "|");
+}
+
 TEST(ShellAuthorization, APromptIsAnsweredAfterItsFramesAsTheGrantedSettingSays)
 {
     StateStepRun shell(&RegisterShellStartup);

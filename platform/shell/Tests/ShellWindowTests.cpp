@@ -160,6 +160,15 @@ TEST(ShellWindowEvents, KeysTypedTextAndTheWheelKeepTheirOrder)
         Key(SDL_KEYDOWN, SDLK_BACKSPACE),
         Key(SDL_KEYDOWN, SDLK_BACKSPACE, 1), // a held delete key repeats
         Key(SDL_KEYUP, SDLK_BACKSPACE),
+        Key(SDL_KEYDOWN, SDLK_LEFT),
+        Key(SDL_KEYDOWN, SDLK_LEFT, 1), // and so does an arrow held
+        Key(SDL_KEYUP, SDLK_LEFT),
+        Key(SDL_KEYDOWN, SDLK_RIGHT),
+        Key(SDL_KEYDOWN, SDLK_HOME),
+        Key(SDL_KEYDOWN, SDLK_END),
+        Key(SDL_KEYDOWN, SDLK_DELETE),
+        Key(SDL_KEYUP, SDLK_DELETE),
+        Key(SDL_KEYDOWN, SDLK_UP), // a single text line has no line above
         Key(SDL_KEYDOWN, SDLK_RETURN),
         Key(SDL_KEYDOWN, SDLK_RETURN, 1), // a held Return is done once
         Key(SDL_KEYDOWN, SDLK_KP_ENTER),
@@ -173,11 +182,17 @@ TEST(ShellWindowEvents, KeysTypedTextAndTheWheelKeepTheirOrder)
     for (const SDL_Event& event : events)
         TranslateShellWindowEvent(event, state, input);
     using Kind = ShellWindowKey::Kind;
-    const std::vector<Kind> kinds = {Kind::Text,   Kind::DeleteBackward, Kind::DeleteBackward, Kind::Return,
-                                     Kind::Return, Kind::BackDown,       Kind::BackUp};
+    const std::vector<Kind> kinds = {
+        Kind::Text,      Kind::DeleteBackward, Kind::DeleteBackward, Kind::MoveCaret,     Kind::MoveCaret,
+        Kind::MoveCaret, Kind::MoveCaret,      Kind::MoveCaret,      Kind::DeleteForward, Kind::Return,
+        Kind::Return,    Kind::BackDown,       Kind::BackUp};
     ASSERT_EQ(input.keys.size(), kinds.size());
     for (size_t i = 0; i < kinds.size(); ++i)
         EXPECT_EQ(input.keys[i].kind, kinds[i]) << i;
+    using Move = ShellKeyboardCaretMove;
+    const Move moves[] = {Move::Left, Move::Left, Move::Right, Move::Start, Move::End};
+    for (size_t i = 0; i < std::size(moves); ++i)
+        EXPECT_EQ(input.keys[3 + i].move, moves[i]) << i;
     EXPECT_EQ(input.keys[0].text, "你好");
     EXPECT_EQ(input.scroll, Vector2f(1, 2));
     EXPECT_TRUE(input.touches.empty());
