@@ -57,7 +57,7 @@ ZRT_BEGIN_CLASS(MainCameraScale2, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Start);
 ZRT_END_CLASS()
 
-ZRT_BEGIN_CLASS(BoardCameraFit, zrt::kGameAssemblyName, "")
+ZRT_BEGIN_CLASS(LayoutCameraFit, zrt::kGameAssemblyName, "")
     ZRT_FIELD(mCamera).Private().NotSerialized();
     ZRT_FIELD(mRoot).Private().NotSerialized();
     ZRT_FIELD(mLayoutSize).Private().NotSerialized();
@@ -380,7 +380,7 @@ int32_t UIRootLayoutHeight(UIRoot* root)
     return root->activeScaling() == UIRoot::Scaling::Constrained ? root->manualHeight : root->activeHeight();
 }
 
-void BoardCameraFit::Awake()
+void LayoutCameraFit::Awake()
 {
     mCamera = GetComponent<ZemraEngine::Camera>();
     ZemraEngine::GameObject* root = ZemraEngine::GameObject::Find("UI Root");
@@ -389,7 +389,7 @@ void BoardCameraFit::Awake()
         mLayoutSize = mCamera->orthographicSize();
 }
 
-void BoardCameraFit::Update()
+void LayoutCameraFit::Update()
 {
     const int32_t layout = UIRootLayoutHeight(mRoot);
     if (!ZemraEngine::Object::Alive(mCamera) || layout <= 0)

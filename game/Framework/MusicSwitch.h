@@ -115,9 +115,9 @@ public:
 // Keeps the orthographic camera on this object as large beside the scene's "UI Root" as the
 // scene was laid out: the size it wakes with over the layout's height, grown as the root shows
 // more virtual pixels over the screen's height (a window narrower than the layout).
-class BoardCameraFit : public ZemraEngine::MonoBehaviour
+class LayoutCameraFit : public ZemraEngine::MonoBehaviour
 {
-    ZRT_CLASS(BoardCameraFit, ZemraEngine::MonoBehaviour)
+    ZRT_CLASS(LayoutCameraFit, ZemraEngine::MonoBehaviour)
 public:
     ZemraEngine::Camera* mCamera = nullptr;
     UIRoot* mRoot = nullptr;

@@ -107,7 +107,7 @@ GameSceneDescription BonusGameScene()
     // The controller lives on "UI Root": the ball sends it "NextFloor" there. The board's camera
     // draws the ball, the pegs, the slots and the dragon ball beneath the UI.
     scene.roots = {BonusNode("UI Root", {"UIRoot", "UIPanel", owner}, std::move(ui)),
-                   BonusNode("BoardCamera", {"BoardCameraFit"}), BonusNode("fireball", {"fireball"}),
+                   BonusNode("BoardCamera", {"LayoutCameraFit"}), BonusNode("fireball", {"fireball"}),
                    BonusNode("longzhu")};
     // The spinning jewels, each a board piece.
     GameObjectDescription jewels = BonusNode("Jewel_Objs");

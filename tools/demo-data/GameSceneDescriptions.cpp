@@ -495,7 +495,7 @@ GameSceneDescription MainGameScene()
     uiChildren.push_back(BindingPanelNode(ui, scene.lookups));
     // The board's camera draws the pieces beneath the UI.
     scene.roots = {Node(ui, {"UIRoot", "UIPanel"}, std::move(uiChildren)), Node("GameController", {owner}),
-                   Node("ServerMsg", {"ServerMsg"}), Node("BoardCamera", {"BoardCameraFit"})};
+                   Node("ServerMsg", {"ServerMsg"}), Node("BoardCamera", {"LayoutCameraFit"})};
     scene.lookups.push_back(Carried(owner, owner));
     scene.lookups.push_back(Carried("ServerMsg", "ServerMsg"));
     return scene;

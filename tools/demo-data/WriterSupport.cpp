@@ -502,38 +502,21 @@ Zemra::Camera* AddCamera(FileContents& file, Zemra::GameObject* go, float halfHe
     return camera;
 }
 
-namespace
+std::vector<uint8_t> FittedUIRootFields(const FileContents& file, int32_t width, int32_t height)
 {
-// The root's stored fields in their order: scaling style, manual width and height, least and
-// greatest height, the two fit flags, adjustment by DPI and the shrinking of a portrait UI (never).
-std::vector<uint8_t> UIRootFieldsOf(const FileContents& file, int32_t style, int32_t manualWidth,
-                                    int32_t manualHeight, int32_t minimumHeight, int32_t maximumHeight,
-                                    bool fitWidth)
-{
+    // Constrained to the design, both fit flags set (the least and greatest height the design's);
+    // no adjustment by DPI, no shrinking of a portrait UI.
     return ScriptFields(file)
-        .Int(style)
-        .Int(manualWidth)
-        .Int(manualHeight)
-        .Int(minimumHeight)
-        .Int(maximumHeight)
-        .Bool(fitWidth)
+        .Int(1)
+        .Int(width)
+        .Int(height)
+        .Int(height)
+        .Int(height)
+        .Bool(true)
         .Bool(true)
         .Bool(false)
         .Bool(false)
         .Bytes();
-}
-} // namespace
-
-std::vector<uint8_t> UIRootFields(const FileContents& file, int32_t minimumHeight, int32_t maximumHeight)
-{
-    // Flexible, the manual height 1280 x 720, fit the height only.
-    return UIRootFieldsOf(file, 0, 1280, 720, minimumHeight, maximumHeight, false);
-}
-
-std::vector<uint8_t> FittedUIRootFields(const FileContents& file, int32_t width, int32_t height)
-{
-    // Constrained to the design, both fit flags set (the least and greatest height the design's).
-    return UIRootFieldsOf(file, 1, width, height, height, height, true);
 }
 
 std::vector<uint8_t> UIPanelFields(const FileContents& file)
