@@ -24,7 +24,7 @@ namespace
 {
 constexpr const char* kDefaultUIPath = "UI/Skin1/";
 
-// The window manager's root spans as many virtual pixels as the scene's "UI Root".
+// The window manager's root scales as the scene's "UI Root" does.
 void FitWindowRootToScene()
 {
     ZemraEngine::GameObject* sceneUI = ZemraEngine::GameObject::Find("UI Root");
@@ -35,8 +35,13 @@ void FitWindowRootToScene()
     UIRoot* root = windows->GetComponent<UIRoot>();
     if (!ZemraEngine::Object::Alive(own) || !ZemraEngine::Object::Alive(root) || own == root)
         return;
+    root->scalingStyle = own->scalingStyle;
+    root->manualWidth = own->manualWidth;
+    root->manualHeight = own->manualHeight;
     root->minimumHeight = own->minimumHeight;
     root->maximumHeight = own->maximumHeight;
+    root->fitWidth = own->fitWidth;
+    root->fitHeight = own->fitHeight;
 }
 } // namespace
 

@@ -26,5 +26,5 @@ void RegisterFrameworkClasses()
                          Client::UIScript::UIItem, DiceGame::Panel_DialogBox::UIInfo,
                          DiceGame::Panel_DialogBox, SoundMgr, UICustomSpriteAnimation, MusicSwitch,
                          PlayAudioForEnable, AnimatedTextureUV, MainCameraScale, MainCameraScale2,
-                         UICameraController>();
+                         UICameraController, LayoutCameraFit>();
 }

@@ -10,6 +10,7 @@
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Tools/TolkTools.h"
+#include "toolkit/Core/Widgets/UIRoot.h"
 
 #include <cmath>
 #include <strings.h>
@@ -54,6 +55,14 @@ ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(MainCameraScale2, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS(LayoutCameraFit, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(mCamera).Private().NotSerialized();
+    ZRT_FIELD(mRoot).Private().NotSerialized();
+    ZRT_FIELD(mLayoutSize).Private().NotSerialized();
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Update);
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UICameraController, zrt::kGameAssemblyName, "")
@@ -362,6 +371,32 @@ void UICameraController::Start()
 {
     if (ZemraEngine::Object::Alive(_tr))
         transform()->set_localScale(_tr->localScale());
+}
+
+int32_t UIRootLayoutHeight(UIRoot* root)
+{
+    if (!ZemraEngine::Object::Alive(root))
+        return 0;
+    return root->activeScaling() == UIRoot::Scaling::Constrained ? root->manualHeight : root->activeHeight();
+}
+
+void LayoutCameraFit::Awake()
+{
+    mCamera = GetComponent<ZemraEngine::Camera>();
+    ZemraEngine::GameObject* root = ZemraEngine::GameObject::Find("UI Root");
+    mRoot = ZemraEngine::Object::Alive(root) ? root->GetComponent<UIRoot>() : nullptr;
+    if (ZemraEngine::Object::Alive(mCamera))
+        mLayoutSize = mCamera->orthographicSize();
+}
+
+void LayoutCameraFit::Update()
+{
+    const int32_t layout = UIRootLayoutHeight(mRoot);
+    if (!ZemraEngine::Object::Alive(mCamera) || layout <= 0)
+        return;
+    const float size = mLayoutSize * float(mRoot->activeHeight()) / float(layout);
+    if (size > 0.0f && mCamera->orthographicSize() != size)
+        mCamera->set_orthographicSize(size);
 }
 
 void PieceSpeed::SetQuickSpeed()

@@ -6,9 +6,12 @@
 // table switched between quick and slow. Main thread only.
 
 #include "scripting-api/ZemraEngine/Audio.h"
+#include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
 #include <cstdint>
+
+class UIRoot;
 
 enum class playMusicName : int32_t
 {
@@ -102,6 +105,26 @@ public:
 
     void Awake();
     void Start();
+};
+
+// The height in virtual pixels of the layout a toolkit root is made for: a constrained root's
+// design height (a window narrower than the design shows more over its height), else the height
+// it shows now. 0 without a root.
+[[nodiscard]] int32_t UIRootLayoutHeight(UIRoot* root);
+
+// Keeps the orthographic camera on this object as large beside the scene's "UI Root" as the
+// scene was laid out: the size it wakes with over the layout's height, grown as the root shows
+// more virtual pixels over the screen's height (a window narrower than the layout).
+class LayoutCameraFit : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(LayoutCameraFit, ZemraEngine::MonoBehaviour)
+public:
+    ZemraEngine::Camera* mCamera = nullptr;
+    UIRoot* mRoot = nullptr;
+    float mLayoutSize = 0.0f;
+
+    void Awake();
+    void Update();
 };
 
 // The main game's timing table, seconds.

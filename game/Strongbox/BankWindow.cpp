@@ -2,6 +2,7 @@
 
 #include "base/Utilities/AreaState.h"
 #include "game/Framework/EventMgr.h"
+#include "game/Framework/MusicSwitch.h"
 #include "game/Framework/Panel_DialogBox.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/NetScripts/ServerMessageEvents.h"
@@ -74,7 +75,9 @@ void FitToWindowRoot(GameObject* winParent)
     if (!ZemraEngine::Object::Alive(winParent) || !ZemraEngine::Object::Alive(rootObject))
         return;
     ::UIRoot* root = rootObject->GetComponent<::UIRoot>();
-    const int32_t height = ZemraEngine::Object::Alive(root) ? root->activeHeight() : 0;
+    // The height of the root's layout, not of the screen it spans now: a window narrower than
+    // the layout shows more virtual pixels over its height, and the window stays fitted in it.
+    const int32_t height = UIRootLayoutHeight(root);
     if (height <= 0 || height == kBankScreenHeight)
         return;
     const float scale = float(height) / float(kBankScreenHeight);

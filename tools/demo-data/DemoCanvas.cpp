@@ -22,7 +22,7 @@ using namespace DemoWriter;
 
 // The scripted UI's enums as they are stored.
 constexpr int32_t kScaleWithScreenSize = 1;
-constexpr int32_t kMatchWidthOrHeight = 0;
+constexpr int32_t kExpand = 1;
 constexpr int32_t kUnitPoints = 3;
 constexpr int32_t kImageSimple = 0;
 constexpr int32_t kImageSliced = 1;
@@ -449,13 +449,14 @@ void MakeDemoCanvas(FileContents& file, const FileContents& shared, const DemoCa
     auto* canvas = AddComponent<Zemra::UI::Canvas>(file, root, ClassID(Canvas));
     canvas->SetStoredRenderMode(Zemra::UI::kRenderModeScreenSpaceOverlay);
     canvas->SetEnabled(true);
-    // Scaled with the screen from the reference frame, matching its height (as the toolkit's root
-    // keeps its height); 100 reference pixels per unit; the physical mode's settings at their
+    // Scaled with the screen from the reference frame, kept whole on it (as the toolkit's root
+    // fits its layout): its height on a screen at least as wide, its width on a narrower one;
+    // 100 reference pixels per unit; the physical mode's settings at their
     // defaults; dynamic bitmaps at 1 pixel a unit.
     ScriptFields scaler(file);
     scaler.Int(kScaleWithScreenSize).Float(kSpritePixelsPerUnit).Float(1.0f);
     scaler.Float(kDemoCanvasReferenceWidth).Float(kDemoCanvasReferenceHeight);
-    scaler.Int(kMatchWidthOrHeight).Float(1.0f).Int(kUnitPoints).Float(96.0f).Float(96.0f).Float(1.0f);
+    scaler.Int(kExpand).Float(1.0f).Int(kUnitPoints).Float(96.0f).Float(96.0f).Float(1.0f);
     file.SetScriptFields(AddBehaviour(file, root, assets.canvasScaler), scaler.Bytes());
     // Reversed graphics ignored, nothing blocking, every layer.
     file.SetScriptFields(AddBehaviour(file, root, assets.graphicRaycaster),

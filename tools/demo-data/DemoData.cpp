@@ -174,6 +174,8 @@ struct SharedAssets
     MonoScript* uiCamera = nullptr;
     MonoScript* uiViewport = nullptr;
     MonoScript* touchPad = nullptr;
+    // The game's behaviour that keeps the main camera as large beside the UI root as laid out.
+    MonoScript* cameraFit = nullptr;
     // The atlas sprite and label on the UI root.
     DemoWidgetAssets widgets;
     // Every shader of the data, which scripts find by name (Shader.Find): the toolkit's
@@ -240,6 +242,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.uiCamera = NewScript(file, "UICamera");
     out.uiViewport = NewScript(file, "UIViewport");
     out.touchPad = NewScript(file, kDemoTouchPadClassName);
+    out.cameraFit = NewScript(file, "LayoutCameraFit");
     MakeWidgetAssets(file, *unlit, out.widgets);
     MakeDemoCanvasAssets(file, out.font, out.canvas);
     if (!NewDemoLitShaders(file, out.shaders, out.lit, error))
@@ -264,7 +267,8 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
                         shared.uiPanel,           shared.uiCamera,
                         shared.uiViewport,        shared.touchPad,
                         shared.terrain.script,    shared.navigation.walker,
-                        shared.live.webcamScript, shared.authorizationDialog};
+                        shared.live.webcamScript, shared.authorizationDialog,
+                        shared.cameraFit};
     const DemoWidgetAssets& widgets = shared.widgets;
     for (MonoScript* script :
          {widgets.atlas, widgets.sprite, widgets.label, widgets.scrollView, widgets.dragScrollView,
@@ -474,7 +478,7 @@ void MakeUIRoot(FileContents& file, const FileContents& sharedFile, const Shared
     Zemra::GameObject* root = NewGameObject(file, "UI Root", Vector3f(0, 0, 0));
     root->SetLayer(kUILayer);
     file.SetScriptFields(AddBehaviour(file, root, shared.uiRoot),
-                         UIRootFields(file, kDemoUIHeight, kDemoUIHeight));
+                         FittedUIRootFields(file, kDemoUIWidth, kDemoUIHeight));
     file.SetScriptFields(AddBehaviour(file, root, shared.uiPanel), UIPanelFields(file));
 
     Zemra::GameObject* cameraObject = NewGameObject(file, "Camera", Vector3f(0, 0, 0));
@@ -601,6 +605,7 @@ bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAs
         AddCamera(file, cameraObject, kDemoCameraHalfHeight, Zemra::kClearSolidColor, kDemoBackgroundRGB,
                   0.0f, ~((1u << kUILayer) | (1u << kDemoTerrainLayer) | (1u << kDemoOcclusionLayer)));
     AddComponent<AudioListener>(file, cameraObject, ClassID(AudioListener));
+    (void)AddBehaviour(file, cameraObject, shared.cameraFit);
 
     Zemra::GameObject* quad = NewGameObject(file, "Spinning Quad", Vector3f(0, 0, 0));
     AddComponent<Zemra::MeshFilter>(file, quad, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));

@@ -53,9 +53,11 @@ struct DemoDataOptions
     int32_t featuresFrame = kDemoFeaturesFrame;
 };
 
-// The UI root keeps kDemoUIHeight UI pixels over the screen's height on a window of any size, so
-// its widgets grow and shrink with the window as the main camera's picture, the views and the
-// canvas do, and keep their places beside the views.
+// The UI root keeps kDemoUIHeight UI pixels over the screen's height on a window at least 4:3
+// wide, and kDemoUIWidth over the width of a narrower one (taller than wide), so its widgets grow
+// and shrink with the window as the main camera's picture, the views and the canvas do, keep their
+// places beside the views and stay on the screen.
+constexpr int32_t kDemoUIWidth = 640;
 constexpr int32_t kDemoUIHeight = 480;
 
 // The touch pads: kDemoPadWidth x kDemoPadHeight UI pixels (screen pixels on a 480-pixel-high

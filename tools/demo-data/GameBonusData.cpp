@@ -107,7 +107,8 @@ GameSceneDescription BonusGameScene()
     // The controller lives on "UI Root": the ball sends it "NextFloor" there. The board's camera
     // draws the ball, the pegs, the slots and the dragon ball beneath the UI.
     scene.roots = {BonusNode("UI Root", {"UIRoot", "UIPanel", owner}, std::move(ui)),
-                   BonusNode("BoardCamera"), BonusNode("fireball", {"fireball"}), BonusNode("longzhu")};
+                   BonusNode("BoardCamera", {"LayoutCameraFit"}), BonusNode("fireball", {"fireball"}),
+                   BonusNode("longzhu")};
     // The spinning jewels, each a board piece.
     GameObjectDescription jewels = BonusNode("Jewel_Objs");
     for (int i = 0; i < 5; ++i)

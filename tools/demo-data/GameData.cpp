@@ -475,12 +475,13 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
         MonoBehaviour* added = AddBehaviour(file, go, writing.scripts.at(behaviour));
         if (behaviour == "UIRoot")
         {
-            // The screens are laid out for one height (the game's 480 pixels, or the scene's
-            // own): the root keeps it on a window of any size, its least and greatest height
-            // the same, so a resized window scales a scene as it scales the shared panels,
-            // which keep the start scene's root scale, and both stay where touches find them.
+            // The screens are laid out on a 4:3 screen (the game's 640 x 480 pixels, or the
+            // scene's own height): the root keeps the layout's height over a window at least
+            // that wide, and its width over a narrower one (a window taller than wide), so the
+            // whole layout stays on the screen, where touches find it.
             const int32_t height = std::max(writing.uiHeight, kGameScreenHeight);
-            file.SetScriptFields(added, UIRootFields(file, height, height));
+            file.SetScriptFields(
+                added, FittedUIRootFields(file, height * kGameScreenWidth / kGameScreenHeight, height));
             // Stored at that scale: the start scene's shared panels take it when they wake,
             // before the root's first update.
             const float scale = 2.0f / float(height);

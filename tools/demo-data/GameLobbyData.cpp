@@ -52,8 +52,9 @@ GameSceneDescription LobbyShopPanel()
 
     GameSceneDescription panel;
     panel.name = "GlobalPanelPrefabs/PropsPanel";
+    // A toolkit root of its own, as every shared panel (see Panel).
     panel.prefab = true;
-    panel.roots = {ShopObject("PropsPanel", {"PropsPanel"}, GameSceneTree(paths))};
+    panel.roots = {ShopObject("PropsPanel", {"UIRoot", "PropsPanel"}, GameSceneTree(paths))};
     panel.lookups = {GameLookup{"PropsPanel", GameLookupScope::Root, "", "PropsPanel", "PropsPanel"}};
     for (GameLookup& lookup : GameSceneFound("PropsPanel", "PropsPanel", found))
         panel.lookups.push_back(std::move(lookup));
@@ -68,8 +69,9 @@ GameSceneDescription LobbyPayChoicePanel()
         children.push_back(ShopObject(button, {}, GameSceneTree({"PayLabel", "PayIcon"})));
     GameSceneDescription panel;
     panel.name = "GlobalPanelPrefabs/PayChoicePanel";
+    // A toolkit root of its own, as every shared panel (see Panel).
     panel.prefab = true;
-    panel.roots = {ShopObject("PayChoicePanel", {"PayChoicePanel"}, std::move(children))};
+    panel.roots = {ShopObject("PayChoicePanel", {"UIRoot", "PayChoicePanel"}, std::move(children))};
     panel.lookups = {
         GameLookup{"PayChoicePanel", GameLookupScope::Root, "", "PayChoicePanel", "PayChoicePanel"}};
     for (const char* name : {"Btn_ClosePayChoicePanel", "Btn_PayClick0", "Btn_PayClick1", "Btn_PayClick2"})

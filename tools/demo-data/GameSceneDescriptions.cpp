@@ -495,7 +495,7 @@ GameSceneDescription MainGameScene()
     uiChildren.push_back(BindingPanelNode(ui, scene.lookups));
     // The board's camera draws the pieces beneath the UI.
     scene.roots = {Node(ui, {"UIRoot", "UIPanel"}, std::move(uiChildren)), Node("GameController", {owner}),
-                   Node("ServerMsg", {"ServerMsg"}), Node("BoardCamera")};
+                   Node("ServerMsg", {"ServerMsg"}), Node("BoardCamera", {"LayoutCameraFit"})};
     scene.lookups.push_back(Carried(owner, owner));
     scene.lookups.push_back(Carried("ServerMsg", "ServerMsg"));
     return scene;
@@ -507,7 +507,9 @@ GameSceneDescription Panel(const char* name, Objects children)
     GameSceneDescription panel;
     panel.name = std::string("GlobalPanelPrefabs/") + name;
     panel.prefab = true;
-    panel.roots = {Node(name, {name}, std::move(children))};
+    // A toolkit root of its own: kept across the scenes, it keeps the scenes' scale whatever
+    // shape the window takes.
+    panel.roots = {Node(name, {"UIRoot", name}, std::move(children))};
     panel.lookups = {Root(name, name, name)};
     return panel;
 }

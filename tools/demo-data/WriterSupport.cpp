@@ -502,18 +502,17 @@ Zemra::Camera* AddCamera(FileContents& file, Zemra::GameObject* go, float halfHe
     return camera;
 }
 
-std::vector<uint8_t> UIRootFields(const FileContents& file, int32_t minimumHeight, int32_t maximumHeight)
+std::vector<uint8_t> FittedUIRootFields(const FileContents& file, int32_t width, int32_t height)
 {
-    // Flexible, the manual height 1280 x 720, the screen's height within `minimumHeight` to
-    // `maximumHeight` virtual pixels; fit the height only; no adjustment by DPI, no shrinking of
-    // a portrait UI.
+    // Constrained to the design, both fit flags set (the least and greatest height the design's);
+    // no adjustment by DPI, no shrinking of a portrait UI.
     return ScriptFields(file)
-        .Int(0)
-        .Int(1280)
-        .Int(720)
-        .Int(minimumHeight)
-        .Int(maximumHeight)
-        .Bool(false)
+        .Int(1)
+        .Int(width)
+        .Int(height)
+        .Int(height)
+        .Int(height)
+        .Bool(true)
         .Bool(true)
         .Bool(false)
         .Bool(false)

@@ -331,9 +331,10 @@ Zemra::Camera* AddCamera(FileContents& file, Zemra::GameObject* go, float halfHe
                          const unsigned char rgb[3], float depth, uint32_t cullingMask);
 
 // The stored fields of the toolkit's root behaviours, as the demo and the game's scenes use them.
-// UIRoot: flexible, the screen's height within `minimumHeight` to `maximumHeight` virtual pixels.
-std::vector<uint8_t> UIRootFields(const FileContents& file, int32_t minimumHeight = 320,
-                                  int32_t maximumHeight = 1536);
+// UIRoot: constrained to a `width` x `height` design that stays whole on the screen: a screen at
+// least as wide as the design's aspect shows `height` virtual pixels over its height, a narrower
+// one (a window taller than wide) the design's width over its width.
+std::vector<uint8_t> FittedUIRootFields(const FileContents& file, int32_t width, int32_t height);
 // UIPanel: no anchors, no clipping, depth 0, automatic render queues from 3000.
 std::vector<uint8_t> UIPanelFields(const FileContents& file);
 // A panel's clipping (the toolkit's values: 0 none, 3 soft clip), its region's size, the width

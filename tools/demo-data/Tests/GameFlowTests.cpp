@@ -14,6 +14,8 @@
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/BankWindow.h"
 #include "platform/crash-report/CrashReportKit.h"
+#include "platform/shell/ShellWindow.h"
+#include "scripting-api/ZemraEngine/Camera.h"
 #include "testing/GameDiagnostics.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
@@ -1161,6 +1163,73 @@ TEST_F(GameFlowTest, EveryScreensTextsReadAgainstWhatLiesBeneathThem)
                                 ADD_FAILURE() << finding;
                         EXPECT_GT(checked, 0) << "no text shown";
                     });
+}
+
+// In a window taller than wide (a phone held upright, a desktop window made narrow) each screen
+// stays whole: no shown control lies off the screen and each press lands on the control its
+// picture shows, from the login through the hall's windows, the shared panels and every game.
+TEST_F(GameFlowTest, EveryScreenStaysWholeInAWindowTallerThanWide)
+{
+    WalkEveryScreen({{480, 800}}, [](int width, int height, const std::string&)
+                    { ExpectPressesLandOnTheirPictures(width, height); });
+}
+
+// The main game's and the bonus game's boards are world objects under a camera of their own; a
+// window made taller than wide while they show keeps each board as large beside its walls and
+// frames as on a 4:3 screen: a board unit spans as many layout pixels.
+TEST_F(GameFlowTest, TheBoardsKeepTheirSizeBesideTheLayoutWhenTheWindowTurnsTallerThanWide)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(ZEMRA_LOGIN_SCENARIO, "", 640, 480));
+    ASSERT_TRUE(InScene("1_Login"));
+    // Screen pixels of a layout pixel, and of a board unit.
+    struct Scales
+    {
+        float layout = 0.0f, unit = 0.0f;
+    };
+    auto scales = []() -> Scales
+    {
+        ZemraEngine::GameObject* board = ZemraEngine::GameObject::Find("BoardCamera");
+        ZemraEngine::GameObject* root = ZemraEngine::GameObject::Find("UI Root");
+        if (!ZemraEngine::Object::Alive(board) || !ZemraEngine::Object::Alive(root))
+            return {};
+        ZemraEngine::Camera* camera = board->GetComponent<ZemraEngine::Camera>();
+        UICamera* ui = UICamera::FindCameraForLayer(root->layer());
+        if (!ZemraEngine::Object::Alive(camera) || ui == nullptr)
+            return {};
+        ZemraEngine::Camera* uiCamera = ui->cachedCamera();
+        auto uiX = [&](float x) {
+            return uiCamera
+                ->WorldToScreenPoint(root->transform()->TransformPoint(ZemraEngine::Vector3(x, 0, 0)))
+                .x;
+        };
+        return {(uiX(100) - uiX(0)) / 100.0f,
+                camera->WorldToScreenPoint(ZemraEngine::Vector3(1, 0, 0)).x -
+                    camera->WorldToScreenPoint(ZemraEngine::Vector3(0, 0, 0)).x};
+    };
+    for (const char* scene : {"3_TAVO", "4_VUZA"})
+    {
+        SCOPED_TRACE(scene);
+        ShellWindowInput wide;
+        wide.resized = true;
+        wide.width = 640;
+        wide.height = 480;
+        m_App->HandleWindowInput(wide);
+        ASSERT_TRUE(LoadLevelNow(scene, -1, kLoadLevelReplacing));
+        Frames(20);
+        const Scales onFourByThree = scales();
+        ASSERT_GT(onFourByThree.layout * onFourByThree.unit, 0.0f) << "no board camera beside a UI root";
+        ShellWindowInput tall;
+        tall.resized = true;
+        tall.width = 480;
+        tall.height = 800;
+        m_App->HandleWindowInput(tall);
+        Frames(5);
+        const Scales upright = scales();
+        EXPECT_LE(upright.layout * 640.0f, 480.5f) << "the 640-pixel layout runs beyond the window's sides";
+        const float ratio = onFourByThree.unit / onFourByThree.layout;
+        EXPECT_NEAR(upright.unit / upright.layout, ratio, 0.01f * ratio)
+            << "the board is drawn at another size beside the layout";
+    }
 }
 
 } // namespace
