@@ -70,6 +70,7 @@ void LoadFileLocked() REQUIRES(gLock)
     // Whole lines of any length: a long value is never cut into a second line.
     std::string text;
     int lineNumber = 0;
+    std::map<std::string, int, std::less<>> keyLines;
     while (std::getline(file, text))
     {
         ++lineNumber;
@@ -83,7 +84,17 @@ void LoadFileLocked() REQUIRES(gLock)
             ErrorString(FormatString("Settings file '%s' line %d: expected 'key = value'", path, lineNumber));
             continue;
         }
-        gFileValues[TrimWhiteSpace(line.substr(0, equals))] = TrimWhiteSpace(line.substr(equals + 1));
+        const std::string key = TrimWhiteSpace(line.substr(0, equals));
+        // A key given twice: the later line wins, and the operator hears which lines clash.
+        if (const auto [earlier, added] = keyLines.emplace(key, lineNumber); !added)
+        {
+            ErrorString(
+                FormatString("Settings file '%s' line %d: '%s' was set already on line %d; line %d's value "
+                             "is used",
+                             path, lineNumber, key.c_str(), earlier->second, lineNumber));
+            earlier->second = lineNumber;
+        }
+        gFileValues[key] = TrimWhiteSpace(line.substr(equals + 1));
     }
     // A folder (or a file whose reading fails) opens but gives no lines: said, not taken for an
     // empty file. Standard libraries differ on a folder's failed read (one sets the stream's bad
@@ -136,7 +147,8 @@ std::optional<std::string> Lookup(const char* key)
     return std::nullopt;
 }
 // A value its reader cannot take: the key is named once, never the value (it may be a secret).
-void SayRefusedValue(const char* key, const char* wanted, const char* defaultText)
+void SayRefusedValue(const char* key, const char* wanted, const char* defaultText,
+                     const char* verb = "is not")
 {
     bool first = false;
     {
@@ -144,7 +156,8 @@ void SayRefusedValue(const char* key, const char* wanted, const char* defaultTex
         first = gRefusedKeys.insert(key).second;
     }
     if (first)
-        ErrorString(FormatString("Setting '%s' is not %s; its default %s is used", key, wanted, defaultText));
+        ErrorString(
+            FormatString("Setting '%s' %s %s; its default %s is used", key, verb, wanted, defaultText));
 }
 } // namespace
 
@@ -163,6 +176,20 @@ std::string GetString(const char* key, const char* defaultValue)
     if (auto value = Lookup(key))
         return *value;
     return defaultValue != nullptr ? defaultValue : "";
+}
+
+int64_t GetIntInRange(const char* key, int64_t defaultValue, int64_t least, int64_t most)
+{
+    const int64_t value = GetInt(key, defaultValue);
+    if (value >= least && value <= most)
+        return value;
+    if (value != defaultValue)
+    {
+        const std::string wanted = FormatString("%lld, not from %lld to %lld", static_cast<long long>(value),
+                                                static_cast<long long>(least), static_cast<long long>(most));
+        SayRefusedValue(key, wanted.c_str(), std::to_string(defaultValue).c_str(), "is");
+    }
+    return defaultValue;
 }
 
 int64_t GetInt(const char* key, int64_t defaultValue)

@@ -231,10 +231,9 @@ SoapCallResult ServiceTV::Exchange(const std::string& operation, const SoapParam
         outcome.error = "cannot start an HTTP exchange";
         return outcome;
     }
-    int64_t timeoutMs = Settings::GetInt("web.timeout_ms", kDefaultTimeoutMs);
-    if (timeoutMs <= 0)
-        timeoutMs = kDefaultTimeoutMs;
-    timeoutMs = std::max(timeoutMs, m_LongerTimeLimitMs.load());
+    const int64_t timeoutMs =
+        std::max(Settings::GetIntInRange("web.timeout_ms", kDefaultTimeoutMs, 1, INT32_MAX),
+                 m_LongerTimeLimitMs.load());
 
     std::unique_ptr<curl_slist, SlistDeleter> headers;
     for (const std::string& line :
