@@ -208,6 +208,29 @@ int64_t GetInt(const char* key, int64_t defaultValue)
     return parsed;
 }
 
+double GetNumberInRange(const char* key, double defaultValue, double least, double most)
+{
+    auto value = Lookup(key);
+    if (!value || value->empty())
+        return defaultValue;
+    const std::string defaultText = FormatString("%g", defaultValue);
+    char* end = nullptr;
+    const double parsed = std::strtod(value->c_str(), &end);
+    if (end == value->c_str() || *end != '\0')
+    {
+        SayRefusedValue(key, "a decimal figure", defaultText.c_str());
+        return defaultValue;
+    }
+    // Not-a-number fails both comparisons.
+    if (!(parsed >= least && parsed <= most))
+    {
+        const std::string wanted = FormatString("%g, not from %g to %g", parsed, least, most);
+        SayRefusedValue(key, wanted.c_str(), defaultText.c_str(), "is");
+        return defaultValue;
+    }
+    return parsed;
+}
+
 bool GetBool(const char* key, bool defaultValue)
 {
     auto value = Lookup(key);

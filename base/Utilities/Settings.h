@@ -23,6 +23,8 @@ int64_t GetInt(const char* key, int64_t defaultValue);
 // A whole number from `least` to `most` (both included). A value outside them, like one that is
 // not a whole number, is said once (the key, the value, the default) and answers the default.
 int64_t GetIntInRange(const char* key, int64_t defaultValue, int64_t least, int64_t most);
+// A decimal figure from `least` to `most`, refused, said and defaulted the same way.
+double GetNumberInRange(const char* key, double defaultValue, double least, double most);
 // "1", "true", "yes", "on" are true; "0", "false", "no", "off" false (any case); else the default.
 [[nodiscard]] bool GetBool(const char* key, bool defaultValue);
 [[nodiscard]] bool Has(const char* key);
