@@ -159,6 +159,38 @@ void SayRefusedValue(const char* key, const char* wanted, const char* defaultTex
         ErrorString(
             FormatString("Setting '%s' %s %s; its default %s is used", key, verb, wanted, defaultText));
 }
+bool IsPort(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    const int port = std::atoi(std::string(digits).c_str());
+    return port >= 1 && port <= 65535;
+}
+
+bool IsHostAndPort(std::string_view text)
+{
+    std::string_view rest;
+    if (!text.empty() && text[0] == '[')
+    {
+        const size_t close = text.find(']');
+        if (close == std::string_view::npos || close == 1 ||
+            text.substr(1, close - 1).find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
+            return false;
+        rest = text.substr(close + 1);
+    }
+    else
+    {
+        const size_t colon = text.find(':');
+        const std::string_view host = text.substr(0, colon);
+        if (host.empty() ||
+            host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") !=
+                std::string_view::npos)
+            return false;
+        rest = colon == std::string_view::npos ? std::string_view() : text.substr(colon);
+    }
+    return rest.empty() || (rest[0] == ':' && IsPort(rest.substr(1)));
+}
 } // namespace
 
 namespace Settings
@@ -229,6 +261,19 @@ double GetNumberInRange(const char* key, double defaultValue, double least, doub
         return defaultValue;
     }
     return parsed;
+}
+
+std::string GetHostAndPort(const char* key, const char* defaultValue)
+{
+    const std::string fallback = defaultValue != nullptr ? defaultValue : "";
+    auto value = Lookup(key);
+    if (!value || value->empty())
+        return fallback;
+    if (IsHostAndPort(*value))
+        return *value;
+    SayRefusedValue(key, "a host with or without a port (no scheme, user or path)",
+                    fallback.empty() ? "(none)" : fallback.c_str());
+    return fallback;
 }
 
 bool GetBool(const char* key, bool defaultValue)

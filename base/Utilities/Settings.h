@@ -25,6 +25,10 @@ int64_t GetInt(const char* key, int64_t defaultValue);
 int64_t GetIntInRange(const char* key, int64_t defaultValue, int64_t least, int64_t most);
 // A decimal figure from `least` to `most`, refused, said and defaulted the same way.
 double GetNumberInRange(const char* key, double defaultValue, double least, double most);
+// A host name, an IPv4 address or a bracketed IPv6 one, with or without ":port" (1-65535): what
+// goes between "http://" and a path. Anything more (a scheme, a path, a user, a space) is said
+// once, naming the key, and answers the default; an empty value answers it without a word.
+std::string GetHostAndPort(const char* key, const char* defaultValue);
 // "1", "true", "yes", "on" are true; "0", "false", "no", "off" false (any case); else the default.
 [[nodiscard]] bool GetBool(const char* key, bool defaultValue);
 [[nodiscard]] bool Has(const char* key);

@@ -161,7 +161,7 @@ std::string GetWebName()
         if (state->str_WebName)
             return *state->str_WebName;
     }
-    return Settings::GetString("web.address", "127.0.0.1:8017");
+    return Settings::GetHostAndPort("web.address", "127.0.0.1:8017");
 }
 
 void SetWebName(const std::string& address)

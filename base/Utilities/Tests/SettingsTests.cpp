@@ -206,3 +206,49 @@ TEST_F(SettingsTest, AKeyGivenTwiceInTheFileTakesTheLaterLineAndSaysSo)
                              "line 3: 'web.timeout_ms' was set already on line 1; line 3's value is used"));
     EXPECT_FALSE(log.ContainsText("15000"));
 }
+
+// An address setting is a host with or without a port, what goes between "http://" and a path:
+// anything more is said (the key, never the value) and gives the default.
+TEST_F(SettingsTest, AnAddressWithMoreThanAHostAndPortIsSaidAndGivesTheDefault)
+{
+    struct Case
+    {
+        const char* value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:8017", true},
+        {"web.example.cn", true},
+        {"[::1]:8017", true},
+        {"[fe80::1]", true},
+        {"http://127.0.0.1:8017", false},
+        {"127.0.0.1:8017/ServiceTV.asmx", false},
+        {"ops@127.0.0.1:8017", false},
+        {"127.0.0.1:0", false},
+        {"127.0.0.1:70000", false},
+        {"127.0.0.1:", false},
+        {"127.0.0.1:80x", false},
+        {"[::1", false},
+        {"[]:80", false},
+        {"web example", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        Write((std::string("web.address = ") + c.value + "\n").c_str());
+        LogCapture log;
+        EXPECT_EQ(Settings::GetHostAndPort("web.address", "127.0.0.1:8017"),
+                  c.taken ? c.value : "127.0.0.1:8017");
+        if (c.taken)
+            EXPECT_EQ(log.Count(), 0u);
+        else
+        {
+            EXPECT_TRUE(
+                log.Contains(LogModeError, "Setting 'web.address' is not a host with or without a port"));
+            EXPECT_TRUE(log.ContainsText("its default 127.0.0.1:8017 is used"));
+            EXPECT_FALSE(log.ContainsText(std::string("'") + c.value));
+        }
+    }
+    Write("web.address =\n");
+    EXPECT_EQ(Settings::GetHostAndPort("web.address", "127.0.0.1:8017"), "127.0.0.1:8017");
+}
