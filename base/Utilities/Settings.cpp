@@ -234,7 +234,10 @@ int64_t GetInt(const char* key, int64_t defaultValue)
     const long long parsed = std::strtoll(value->c_str(), &end, 10);
     if (errno != 0 || end == nullptr || *end != '\0')
     {
-        SayRefusedValue(key, "a whole decimal integer", std::to_string(defaultValue).c_str());
+        // Digits only, but too many: said as such, not as text.
+        const bool tooLong = errno == ERANGE && end != nullptr && *end == '\0';
+        SayRefusedValue(key, tooLong ? "a whole decimal integer within 64 bits" : "a whole decimal integer",
+                        std::to_string(defaultValue).c_str());
         return defaultValue;
     }
     return parsed;

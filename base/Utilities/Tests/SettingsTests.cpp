@@ -172,6 +172,9 @@ TEST_F(SettingsTest, AWholeNumberOutsideItsRangeIsSaidOnceAndGivesTheDefault)
          "Setting 'net.connect_timeout_ms' is not a whole decimal integer; its default 5000 is used"},
         {"soon", 5000,
          "Setting 'net.connect_timeout_ms' is not a whole decimal integer; its default 5000 is used"},
+        {"99999999999999999999", 5000,
+         "Setting 'net.connect_timeout_ms' is not a whole decimal integer within 64 bits; its default 5000 "
+         "is used"},
     };
     for (const Case& c : cases)
     {
