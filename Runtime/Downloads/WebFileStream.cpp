@@ -24,9 +24,8 @@ constexpr int64_t kDefaultMaximumPayload = 1024ll * 1024 * 1024;
 
 uint64_t GetMaximumWebPayloadSize()
 {
-    const int64_t configured = Settings::GetInt("webbundle.max_payload_bytes", kDefaultMaximumPayload);
-    if (configured <= 0)
-        return 0;
+    const int64_t configured =
+        Settings::GetIntInRange("webbundle.max_payload_bytes", kDefaultMaximumPayload, 1, INT64_MAX);
     return std::min<uint64_t>(static_cast<uint64_t>(configured), kLargestPayload);
 }
 

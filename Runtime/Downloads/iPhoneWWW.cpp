@@ -150,7 +150,8 @@ void iPhoneWWW::StopTransfers()
 iPhoneWWW::iPhoneWWW(const std::string& url, const uint8_t* postData, int32_t postLength, bool cached,
                      int32_t cacheVersion, uint32_t crc)
     : WWW(cached, cacheVersion, crc), m_Url(url), m_Post(postData != nullptr && postLength > 0),
-      m_MaximumBytes(Settings::GetInt("www.max_response_bytes", kDefaultMaximumResponseBytes)),
+      m_MaximumBytes(
+          Settings::GetIntInRange("www.max_response_bytes", kDefaultMaximumResponseBytes, 1, INT64_MAX)),
       m_StartTime(GetTimeSinceStartup())
 {
     if (m_Post)
@@ -215,11 +216,15 @@ void iPhoneWWW::RunTransfer()
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // Both limits are positive: libcurl takes a 0 for no idle limit at all (a stalled transfer then
+    // waits forever) and a negative one for no setting.
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(Settings::GetInt("www.connect_timeout_ms", kDefaultConnectTimeoutMs)));
+                     static_cast<long>(Settings::GetIntInRange("www.connect_timeout_ms",
+                                                               kDefaultConnectTimeoutMs, 1, INT32_MAX)));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
-                     static_cast<long>(Settings::GetInt("www.idle_timeout_s", kDefaultIdleTimeoutSeconds)));
+                     static_cast<long>(Settings::GetIntInRange("www.idle_timeout_s",
+                                                               kDefaultIdleTimeoutSeconds, 1, INT32_MAX)));
     const CURLcode result = curl_easy_perform(curl);
     std::string error = m_TransferError;
     if (error.empty() && result != CURLE_OK)

@@ -14,7 +14,7 @@
 // (the body is not read); for a failed transfer, libcurl's description of the failure;
 // for a response above the size limit, "Response larger than the allowed <n> bytes.".
 //
-// Settings (never logged):
+// Settings (positive whole numbers; another is named in the log and its default used):
 //   www.connect_timeout_ms   30000       time allowed to connect
 //   www.idle_timeout_s       60          a transfer that receives nothing for this long fails
 //   www.max_response_bytes   268435456   the largest response kept (256 MiB)

@@ -258,8 +258,8 @@ void ResolveDefaultHost(NetKit::SystemAddress& address, const char* hostName, co
 
 NetKit::SystemAddress ServiceAddress(const char* portKey, uint16_t defaultPort)
 {
-    const int64_t port = Settings::GetInt(portKey, defaultPort);
-    return NetKit::SystemAddress(0, port >= 1 && port <= 65535 ? static_cast<uint16_t>(port) : defaultPort);
+    return NetKit::SystemAddress(
+        0, static_cast<uint16_t>(Settings::GetIntInRange(portKey, defaultPort, 1, 65535)));
 }
 
 void ResolveServiceHost(NetKit::SystemAddress& address, const char* hostKey, const char* errorText)

@@ -43,8 +43,9 @@ int32_t GetPhysicalMemoryMB()
     if (area != nullptr)
         if (const int32_t cached = area->physicalMemoryMB.load(std::memory_order_relaxed); cached != 0)
             return cached;
-    const int64_t configured = Settings::GetInt("device.physical_memory_mb", -1);
-    const int32_t answer = configured >= 0 ? static_cast<int32_t>(configured) : QueryPhysicalMemoryMB();
+    // Not set (or no device's size): the machine's own.
+    const int64_t configured = Settings::GetIntInRange("device.physical_memory_mb", -1, 1, INT32_MAX);
+    const int32_t answer = configured > 0 ? static_cast<int32_t>(configured) : QueryPhysicalMemoryMB();
     if (area != nullptr)
         area->physicalMemoryMB.store(answer, std::memory_order_relaxed);
     return answer;

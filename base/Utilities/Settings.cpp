@@ -70,6 +70,7 @@ void LoadFileLocked() REQUIRES(gLock)
     // Whole lines of any length: a long value is never cut into a second line.
     std::string text;
     int lineNumber = 0;
+    std::map<std::string, int, std::less<>> keyLines;
     while (std::getline(file, text))
     {
         ++lineNumber;
@@ -83,7 +84,17 @@ void LoadFileLocked() REQUIRES(gLock)
             ErrorString(FormatString("Settings file '%s' line %d: expected 'key = value'", path, lineNumber));
             continue;
         }
-        gFileValues[TrimWhiteSpace(line.substr(0, equals))] = TrimWhiteSpace(line.substr(equals + 1));
+        const std::string key = TrimWhiteSpace(line.substr(0, equals));
+        // A key given twice: the later line wins, and the operator hears which lines clash.
+        if (const auto [earlier, added] = keyLines.emplace(key, lineNumber); !added)
+        {
+            ErrorString(
+                FormatString("Settings file '%s' line %d: '%s' was set already on line %d; line %d's value "
+                             "is used",
+                             path, lineNumber, key.c_str(), earlier->second, lineNumber));
+            earlier->second = lineNumber;
+        }
+        gFileValues[key] = TrimWhiteSpace(line.substr(equals + 1));
     }
     // A folder (or a file whose reading fails) opens but gives no lines: said, not taken for an
     // empty file. Standard libraries differ on a folder's failed read (one sets the stream's bad
@@ -136,7 +147,8 @@ std::optional<std::string> Lookup(const char* key)
     return std::nullopt;
 }
 // A value its reader cannot take: the key is named once, never the value (it may be a secret).
-void SayRefusedValue(const char* key, const char* wanted, const char* defaultText)
+void SayRefusedValue(const char* key, const char* wanted, const char* defaultText,
+                     const char* verb = "is not")
 {
     bool first = false;
     {
@@ -144,7 +156,40 @@ void SayRefusedValue(const char* key, const char* wanted, const char* defaultTex
         first = gRefusedKeys.insert(key).second;
     }
     if (first)
-        ErrorString(FormatString("Setting '%s' is not %s; its default %s is used", key, wanted, defaultText));
+        ErrorString(
+            FormatString("Setting '%s' %s %s; its default %s is used", key, verb, wanted, defaultText));
+}
+bool IsPort(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    const int port = std::atoi(std::string(digits).c_str());
+    return port >= 1 && port <= 65535;
+}
+
+bool IsHostAndPort(std::string_view text)
+{
+    std::string_view rest;
+    if (!text.empty() && text[0] == '[')
+    {
+        const size_t close = text.find(']');
+        if (close == std::string_view::npos || close == 1 ||
+            text.substr(1, close - 1).find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
+            return false;
+        rest = text.substr(close + 1);
+    }
+    else
+    {
+        const size_t colon = text.find(':');
+        const std::string_view host = text.substr(0, colon);
+        if (host.empty() ||
+            host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") !=
+                std::string_view::npos)
+            return false;
+        rest = colon == std::string_view::npos ? std::string_view() : text.substr(colon);
+    }
+    return rest.empty() || (rest[0] == ':' && IsPort(rest.substr(1)));
 }
 } // namespace
 
@@ -165,6 +210,20 @@ std::string GetString(const char* key, const char* defaultValue)
     return defaultValue != nullptr ? defaultValue : "";
 }
 
+int64_t GetIntInRange(const char* key, int64_t defaultValue, int64_t least, int64_t most)
+{
+    const int64_t value = GetInt(key, defaultValue);
+    if (value >= least && value <= most)
+        return value;
+    if (value != defaultValue)
+    {
+        const std::string wanted = FormatString("%lld, not from %lld to %lld", static_cast<long long>(value),
+                                                static_cast<long long>(least), static_cast<long long>(most));
+        SayRefusedValue(key, wanted.c_str(), std::to_string(defaultValue).c_str(), "is");
+    }
+    return defaultValue;
+}
+
 int64_t GetInt(const char* key, int64_t defaultValue)
 {
     auto value = Lookup(key);
@@ -175,10 +234,49 @@ int64_t GetInt(const char* key, int64_t defaultValue)
     const long long parsed = std::strtoll(value->c_str(), &end, 10);
     if (errno != 0 || end == nullptr || *end != '\0')
     {
-        SayRefusedValue(key, "a whole decimal integer", std::to_string(defaultValue).c_str());
+        // Digits only, but too many: said as such, not as text.
+        const bool tooLong = errno == ERANGE && end != nullptr && *end == '\0';
+        SayRefusedValue(key, tooLong ? "a whole decimal integer within 64 bits" : "a whole decimal integer",
+                        std::to_string(defaultValue).c_str());
         return defaultValue;
     }
     return parsed;
+}
+
+double GetNumberInRange(const char* key, double defaultValue, double least, double most)
+{
+    auto value = Lookup(key);
+    if (!value || value->empty())
+        return defaultValue;
+    const std::string defaultText = FormatString("%g", defaultValue);
+    char* end = nullptr;
+    const double parsed = std::strtod(value->c_str(), &end);
+    if (end == value->c_str() || *end != '\0')
+    {
+        SayRefusedValue(key, "a decimal figure", defaultText.c_str());
+        return defaultValue;
+    }
+    // Not-a-number fails both comparisons.
+    if (!(parsed >= least && parsed <= most))
+    {
+        const std::string wanted = FormatString("%g, not from %g to %g", parsed, least, most);
+        SayRefusedValue(key, wanted.c_str(), defaultText.c_str(), "is");
+        return defaultValue;
+    }
+    return parsed;
+}
+
+std::string GetHostAndPort(const char* key, const char* defaultValue)
+{
+    const std::string fallback = defaultValue != nullptr ? defaultValue : "";
+    auto value = Lookup(key);
+    if (!value || value->empty())
+        return fallback;
+    if (IsHostAndPort(*value))
+        return *value;
+    SayRefusedValue(key, "a host with or without a port (no scheme, user or path)",
+                    fallback.empty() ? "(none)" : fallback.c_str());
+    return fallback;
 }
 
 bool GetBool(const char* key, bool defaultValue)

@@ -1,7 +1,8 @@
 #pragma once
 // Process settings: keys, passwords, host names, ports, URLs and folders the system
 // needs. Every value has its default at the point where it is declared; a settings
-// file and the environment may override it. Values are never logged.
+// file and the environment may override it. Values are never logged, but for a whole
+// number its reader refuses as out of range (a count, a time, a size: no secret).
 //
 // Where a value comes from, first match wins:
 //   1. the value source, when one is set (SetValueSource: tests' own values);
@@ -19,6 +20,15 @@ namespace Settings
 std::string GetString(const char* key, const char* defaultValue);
 // Answers the default when the text is not a whole decimal integer.
 int64_t GetInt(const char* key, int64_t defaultValue);
+// A whole number from `least` to `most` (both included). A value outside them, like one that is
+// not a whole number, is said once (the key, the value, the default) and answers the default.
+int64_t GetIntInRange(const char* key, int64_t defaultValue, int64_t least, int64_t most);
+// A decimal figure from `least` to `most`, refused, said and defaulted the same way.
+double GetNumberInRange(const char* key, double defaultValue, double least, double most);
+// A host name, an IPv4 address or a bracketed IPv6 one, with or without ":port" (1-65535): what
+// goes between "http://" and a path. Anything more (a scheme, a path, a user, a space) is said
+// once, naming the key, and answers the default; an empty value answers it without a word.
+std::string GetHostAndPort(const char* key, const char* defaultValue);
 // "1", "true", "yes", "on" are true; "0", "false", "no", "off" false (any case); else the default.
 [[nodiscard]] bool GetBool(const char* key, bool defaultValue);
 [[nodiscard]] bool Has(const char* key);

@@ -68,7 +68,7 @@ const char* const OperatorAlerts::kSubject = "登陆失败警告";
 OperatorAlertSettings OperatorAlertSettings::FromSettings()
 {
     OperatorAlertSettings settings;
-    settings.address = Settings::GetString("alerts.address", "");
+    settings.address = Settings::GetHostAndPort("alerts.address", "");
     settings.key = Settings::GetString("alerts.key", "mosaic_4");
     settings.loginKey = Settings::GetString("alerts.login_key", "mosaic_9");
     settings.emails = SplitSettingList(Settings::GetString("alerts.emails", ""));

@@ -56,7 +56,7 @@ void DemoNetwork::Start()
     const std::string role = Settings::GetString(kDemoNetworkRoleKey, "");
     if (role == "server")
     {
-        const int64_t port = Settings::GetInt(kDemoNetworkPortKey, 0);
+        const int64_t port = Settings::GetIntInRange(kDemoNetworkPortKey, 0, 0, 65535);
         const NetworkConnectionError error = Network::InitializeServer(kMaxClients, int32_t(port), false);
         if (error != NetworkConnectionError::NoError)
         {

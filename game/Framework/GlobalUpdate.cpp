@@ -26,9 +26,9 @@ void ReadCapacities(FrameworkActionQueue& queue) REQUIRES(queue.m_Lock)
     if (queue.m_ActionCapacity != 0)
         return;
     queue.m_ActionCapacity =
-        size_t(std::max<int64_t>(1, Settings::GetInt("game.main_queue_capacity", kDefaultActionCapacity)));
+        size_t(Settings::GetIntInRange("game.main_queue_capacity", kDefaultActionCapacity, 1, INT32_MAX));
     queue.m_LogLineCapacity =
-        size_t(std::max<int64_t>(1, Settings::GetInt("game.log_queue_capacity", kDefaultLogLineCapacity)));
+        size_t(Settings::GetIntInRange("game.log_queue_capacity", kDefaultLogLineCapacity, 1, INT32_MAX));
 }
 
 // An action's failure is logged and ends only that action.

@@ -61,12 +61,13 @@ PurchaseState* Purchases()
 
 double FirstRetrySeconds()
 {
-    return double(std::max<int64_t>(1, Settings::GetInt("pay.verify_retry_s", 8)));
+    return double(Settings::GetIntInRange("pay.verify_retry_s", 8, 1, INT32_MAX));
 }
 
 double LongestRetrySeconds()
 {
-    return std::max(FirstRetrySeconds(), double(Settings::GetInt("pay.verify_retry_max_s", 120)));
+    return std::max(FirstRetrySeconds(),
+                    double(Settings::GetIntInRange("pay.verify_retry_max_s", 120, 1, INT32_MAX)));
 }
 
 bool IsUtf8(const std::string& text)

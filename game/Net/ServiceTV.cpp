@@ -161,7 +161,7 @@ std::string GetWebName()
         if (state->str_WebName)
             return *state->str_WebName;
     }
-    return Settings::GetString("web.address", "127.0.0.1:8017");
+    return Settings::GetHostAndPort("web.address", "127.0.0.1:8017");
 }
 
 void SetWebName(const std::string& address)
@@ -231,10 +231,9 @@ SoapCallResult ServiceTV::Exchange(const std::string& operation, const SoapParam
         outcome.error = "cannot start an HTTP exchange";
         return outcome;
     }
-    int64_t timeoutMs = Settings::GetInt("web.timeout_ms", kDefaultTimeoutMs);
-    if (timeoutMs <= 0)
-        timeoutMs = kDefaultTimeoutMs;
-    timeoutMs = std::max(timeoutMs, m_LongerTimeLimitMs.load());
+    const int64_t timeoutMs =
+        std::max(Settings::GetIntInRange("web.timeout_ms", kDefaultTimeoutMs, 1, INT32_MAX),
+                 m_LongerTimeLimitMs.load());
 
     std::unique_ptr<curl_slist, SlistDeleter> headers;
     for (const std::string& line :

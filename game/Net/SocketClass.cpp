@@ -49,16 +49,13 @@ constexpr int64_t kDefaultConnectTimeoutMs = 5000;
 // A positive setting, its default when it is missing, not positive or above `largest`.
 int64_t PositiveSetting(const char* key, int64_t fallback, int64_t largest = INT32_MAX)
 {
-    const int64_t value = Settings::GetInt(key, fallback);
-    return value < 1 || value > largest ? fallback : value;
+    return Settings::GetIntInRange(key, fallback, 1, largest);
 }
 
 int32_t MaxFrameLengthSetting()
 {
-    const int64_t value = Settings::GetInt("net.max_frame_length", kDefaultMaxFrameLength);
-    if (value < SocketCalculate::kHeaderLength || value > INT32_MAX)
-        return static_cast<int32_t>(kDefaultMaxFrameLength);
-    return static_cast<int32_t>(value);
+    return static_cast<int32_t>(Settings::GetIntInRange("net.max_frame_length", kDefaultMaxFrameLength,
+                                                        SocketCalculate::kHeaderLength, INT32_MAX));
 }
 
 std::string ErrnoText(int error)

@@ -23,8 +23,8 @@ constexpr int64_t kDefaultMostDecodedSampleBytes = int64_t(128) << 20;
 
 uint64_t MostDecodedSampleBytesSetting()
 {
-    const int64_t value = Settings::GetInt("audio.max_decoded_sample_bytes", kDefaultMostDecodedSampleBytes);
-    return uint64_t(value > 0 ? value : kDefaultMostDecodedSampleBytes);
+    return uint64_t(Settings::GetIntInRange("audio.max_decoded_sample_bytes", kDefaultMostDecodedSampleBytes,
+                                            1, INT64_MAX));
 }
 constexpr uint32_t kChannelModeBits =
     kModeLoopOff | kModeLoopNormal | kMode2D | kMode3D | kMode3DCustomRolloff;

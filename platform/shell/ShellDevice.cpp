@@ -3,8 +3,7 @@
 #include "base/Utilities/Settings.h"
 #include "platform/shell/ShellState.h"
 
-#include <cmath>
-#include <cstdlib>
+#include <limits>
 #include <sys/utsname.h>
 
 namespace
@@ -40,11 +39,9 @@ std::string GetShellArchitectureName()
 
 float GetShellScreenDPI()
 {
-    const std::string text = Settings::GetString("device.dpi", "96");
-    char* end = nullptr;
-    const float dpi = std::strtof(text.c_str(), &end);
-    // A figure past a float's range reads as infinite: not a screen's.
-    return (end != text.c_str() && *end == '\0' && std::isfinite(dpi) && dpi > 0.0f) ? dpi : 96.0f;
+    // Positive (a scaler divides by it) and within a float's range (past it, it reads as infinite).
+    return float(Settings::GetNumberInRange("device.dpi", 96.0, std::numeric_limits<float>::min(),
+                                            std::numeric_limits<float>::max()));
 }
 
 bool IsShellTouchSupported()

@@ -9,6 +9,7 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FilesState.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "base/Utilities/StringUtilities.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
@@ -276,6 +277,20 @@ TEST_F(WebStreamTest, PayloadsAboveTheLimitAreRefusedBeforeAnythingIsAllocated)
 // The properties of a compressed payload announce the dictionary the decoder takes before any
 // data arrives: a bundle of a few kilobytes announcing one of a gigabyte takes no more than the
 // shared buffer's size, and still decodes.
+// A limit of no bytes would refuse every bundle: it, and a limit below none, give the default
+// 1 GiB, said in the log.
+TEST_F(WebStreamTest, APayloadLimitOfNoBytesGivesTheDefault)
+{
+    for (const char* value : {"0", "-1"})
+    {
+        SettingsTesting::Set("webbundle.max_payload_bytes", value);
+        Settings::Reload();
+        LogCapture log;
+        EXPECT_EQ(GetMaximumWebPayloadSize(), 1024u * 1024 * 1024) << value;
+        EXPECT_TRUE(log.Contains(LogModeError, "Setting 'webbundle.max_payload_bytes' is")) << value;
+    }
+}
+
 TEST_F(WebStreamTest, ADictionaryAnnouncedLargerThanThePayloadIsNotTaken)
 {
     const Testing::WebBundleSpec spec = Spec({{"CAB-one", BundleFile("one", 3000)}}, true);

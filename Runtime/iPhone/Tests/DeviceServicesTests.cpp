@@ -6,6 +6,7 @@
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/StartupDriver.h"
 #include "platform/shell/ShellKeyboard.h"
+#include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
 #include "testing/StateStepRun.h"
 
@@ -35,6 +36,16 @@ TEST(SystemInfoIPhone, FromTheSettings)
     SettingsTesting::Clear();
     StartupDriver::Shutdown();
     EXPECT_GT(GetPhysicalMemoryMB(), 0) << "the kernel's answer";
+    // No device has no memory: a size of 0 or less is the kernel's answer too.
+    for (const char* value : {"0", "-512"})
+    {
+        SettingsTesting::Set("device.physical_memory_mb", value);
+        Settings::Reload();
+        LogCapture log;
+        EXPECT_GT(GetPhysicalMemoryMB(), 0) << value;
+        EXPECT_TRUE(log.Contains(LogModeError, "Setting 'device.physical_memory_mb' is")) << value;
+    }
+    SettingsTesting::Clear();
 }
 
 TEST(TouchScreenKeyboardIPhone, ShowsTheDeviceKeyboardAgainWithItsSettingsAndTheCurrentText)

@@ -145,3 +145,113 @@ TEST_F(SettingsTest, ASettingsFileThatIsAFolderIsSaid)
     EXPECT_EQ(Settings::GetString("net.host", "example"), "example");
     EXPECT_TRUE(log.Contains(LogModeError, "Settings file '/tmp' could not be read"));
 }
+
+// A whole number outside its reader's range is said once, with the key, the number and the
+// default used; in range it is taken, and a missing or empty one is the default without a word.
+TEST_F(SettingsTest, AWholeNumberOutsideItsRangeIsSaidOnceAndGivesTheDefault)
+{
+    struct Case
+    {
+        const char* value;
+        int64_t answer;
+        const char* said; // null: nothing logged
+    };
+    const Case cases[] = {
+        {"1", 1, nullptr},
+        {"2147483647", 2147483647, nullptr},
+        {"5000", 5000, nullptr},
+        {"", 5000, nullptr},
+        {"0", 5000,
+         "Setting 'net.connect_timeout_ms' is 0, not from 1 to 2147483647; its default 5000 is used"},
+        {"-250", 5000,
+         "Setting 'net.connect_timeout_ms' is -250, not from 1 to 2147483647; its default 5000 is used"},
+        {"4294967297", 5000,
+         "Setting 'net.connect_timeout_ms' is 4294967297, not from 1 to 2147483647; its default 5000 is "
+         "used"},
+        {"2.5", 5000,
+         "Setting 'net.connect_timeout_ms' is not a whole decimal integer; its default 5000 is used"},
+        {"soon", 5000,
+         "Setting 'net.connect_timeout_ms' is not a whole decimal integer; its default 5000 is used"},
+        {"99999999999999999999", 5000,
+         "Setting 'net.connect_timeout_ms' is not a whole decimal integer within 64 bits; its default 5000 "
+         "is used"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        Write((std::string("net.connect_timeout_ms = ") + c.value + "\n").c_str());
+        LogCapture log;
+        EXPECT_EQ(Settings::GetIntInRange("net.connect_timeout_ms", 5000, 1, INT32_MAX), c.answer);
+        EXPECT_EQ(Settings::GetIntInRange("net.connect_timeout_ms", 5000, 1, INT32_MAX), c.answer);
+        if (c.said != nullptr)
+        {
+            EXPECT_EQ(log.Count(), 1u);
+            EXPECT_TRUE(log.Contains(LogModeError, c.said));
+        }
+        else
+            EXPECT_EQ(log.Count(), 0u);
+    }
+    // A default outside the range stands for "not set" (the reader then works it out itself).
+    LogCapture quiet;
+    EXPECT_EQ(Settings::GetIntInRange("device.physical_memory_mb", -1, 1, INT32_MAX), -1);
+    EXPECT_EQ(quiet.Count(), 0u);
+}
+
+// A key the file gives twice takes the later line, and both lines are named (never the values).
+TEST_F(SettingsTest, AKeyGivenTwiceInTheFileTakesTheLaterLineAndSaysSo)
+{
+    Write("web.timeout_ms = 15000\nother = 1\nweb.timeout_ms = 900\n");
+    LogCapture log;
+    EXPECT_EQ(Settings::GetInt("web.timeout_ms", 1), 900);
+    EXPECT_EQ(Settings::GetInt("other", 0), 1);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogModeError,
+                             "line 3: 'web.timeout_ms' was set already on line 1; line 3's value is used"));
+    EXPECT_FALSE(log.ContainsText("15000"));
+}
+
+// An address setting is a host with or without a port, what goes between "http://" and a path:
+// anything more is said (the key, never the value) and gives the default.
+TEST_F(SettingsTest, AnAddressWithMoreThanAHostAndPortIsSaidAndGivesTheDefault)
+{
+    struct Case
+    {
+        const char* value;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:8017", true},
+        {"web.example.cn", true},
+        {"[::1]:8017", true},
+        {"[fe80::1]", true},
+        {"http://127.0.0.1:8017", false},
+        {"127.0.0.1:8017/ServiceTV.asmx", false},
+        {"ops@127.0.0.1:8017", false},
+        {"127.0.0.1:0", false},
+        {"127.0.0.1:70000", false},
+        {"127.0.0.1:", false},
+        {"127.0.0.1:80x", false},
+        {"[::1", false},
+        {"[]:80", false},
+        {"web example", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        Write((std::string("web.address = ") + c.value + "\n").c_str());
+        LogCapture log;
+        EXPECT_EQ(Settings::GetHostAndPort("web.address", "127.0.0.1:8017"),
+                  c.taken ? c.value : "127.0.0.1:8017");
+        if (c.taken)
+            EXPECT_EQ(log.Count(), 0u);
+        else
+        {
+            EXPECT_TRUE(
+                log.Contains(LogModeError, "Setting 'web.address' is not a host with or without a port"));
+            EXPECT_TRUE(log.ContainsText("its default 127.0.0.1:8017 is used"));
+            EXPECT_FALSE(log.ContainsText(std::string("'") + c.value));
+        }
+    }
+    Write("web.address =\n");
+    EXPECT_EQ(Settings::GetHostAndPort("web.address", "127.0.0.1:8017"), "127.0.0.1:8017");
+}

@@ -180,6 +180,27 @@ TEST_F(SmallQueueTest, AFullQueueRefusesActionsWithOneWarning)
     EXPECT_EQ(runs, 5);
 }
 
+// A capacity that is no count of actions (none, below none, past 32 bits) gives the default 1024,
+// said in the log: a queue of one would refuse all but the first action of a frame.
+TEST_F(MainThreadQueueTest, AQueueCapacityThatIsNoCountGivesTheDefault)
+{
+    for (const char* value : {"0", "-3", "4294967296"})
+    {
+        SCOPED_TRACE(value);
+        TearDown();
+        SettingsTesting::Set("game.main_queue_capacity", value);
+        Settings::Reload();
+        MainThreadQueueTest::SetUp();
+        LogCapture log;
+        size_t accepted = 0;
+        while (accepted < 2000 && GlobalUpdate::Add([] {}))
+            ++accepted;
+        EXPECT_EQ(accepted, 1024u);
+        EXPECT_TRUE(log.Contains(LogModeError, std::string("Setting 'game.main_queue_capacity' is ") + value +
+                                                   ", not from 1 to 2147483647; its default 1024 is used"));
+    }
+}
+
 TEST_F(MainThreadQueueTest, LogLinesNeverDelayOtherActions)
 {
     debug::ShowLog() = true;

@@ -4,6 +4,7 @@
 // the verification asked again until it answers, and the failure codes kept for their tips.
 
 #include "Runtime/Mono/TextAsset.h"
+#include "base/Utilities/Settings.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyState.h"
@@ -62,6 +63,14 @@ public:
 class PurchaseFlowTest : public LobbyFlowTest
 {
 protected:
+    // The web service answers every verification "waiting" (no result yet).
+    void AnswerVerificationsWaiting()
+    {
+        m_Web->Forget();
+        Testing::FakeSoapReply waiting;
+        waiting.result = "waiting";
+        m_Web->SetReply("ApplePay", waiting);
+    }
     void SetUp() override
     {
         LobbyFlowTest::SetUp();
@@ -372,10 +381,7 @@ TEST_F(PurchaseFlowTest, UnverifiedPurchasesSurviveASecondPurchaseAndARestart)
 // to two minutes; an answer "4" refreshes the points and the VIP state as "0" does.
 TEST_F(PurchaseFlowTest, AnUnansweredVerificationIsAskedAgainLessOftenUntilAFourAnswersIt)
 {
-    m_Web->Forget();
-    Testing::FakeSoapReply waiting;
-    waiting.result = "waiting";
-    m_Web->SetReply("ApplePay", waiting);
+    AnswerVerificationsWaiting();
     // An answer whose result code is missing before its '|' carries no result either.
     Testing::FakeSoapReply noCode;
     noCode.result = "|订单处理中";
@@ -409,6 +415,28 @@ TEST_F(PurchaseFlowTest, AnUnansweredVerificationIsAskedAgainLessOftenUntilAFour
     EXPECT_EQ(Received(113).size(), 1u);
     EXPECT_EQ(PayState::str_PayiOSError(), "充值成功");
     EXPECT_TRUE(PayState::isPayiOS());
+}
+
+// A first pause of no seconds (or fewer) would ask the web service again every second: it is said,
+// and the pause is the default 8 s.
+TEST_F(PurchaseFlowTest, AVerificationPauseOfNoSecondsWaitsTheDefaultEight)
+{
+    SettingsTesting::Set("pay.verify_retry_s", "0");
+    Settings::Reload();
+    AnswerVerificationsWaiting();
+    LogCapture log;
+    ASSERT_TRUE(PayResults::PaySuccess("6.00,Z0#6.00#cmVjZWlwdA=="));
+    WebService::SendMsgForWebService::WaitForRequests();
+    GameNet::RunDueMainThreadActions();
+    ASSERT_EQ(WebCalls("ApplePay"), 1u);
+    PayResults::Update(7.5f);
+    WebService::SendMsgForWebService::WaitForRequests();
+    EXPECT_EQ(WebCalls("ApplePay"), 1u) << "asked again before 8 s";
+    PayResults::Update(1.0f);
+    WebService::SendMsgForWebService::WaitForRequests();
+    EXPECT_EQ(WebCalls("ApplePay"), 2u) << "not asked again after 8 s";
+    EXPECT_TRUE(log.Contains(
+        LogModeError, "Setting 'pay.verify_retry_s' is 0, not from 1 to 2147483647; its default 8 is used"));
 }
 
 // A web service that answers the verification later than the web calls' time limit: each

@@ -461,6 +461,24 @@ TEST_F(WebServiceTest, ACallTheServiceNeverAnswersDoesNotHoldUpTheEnd)
     close(listener);
 }
 
+// A web address set with its scheme or a path would make "http://http://..." or a path after a
+// path: it is said, and the default address is used.
+TEST(WebAddressSetting, AnAddressWithASchemeOrPathGivesTheDefault)
+{
+    for (const char* value : {"http://10.0.0.5:8017", "10.0.0.5:8017/ServiceTV.asmx"})
+    {
+        SCOPED_TRACE(value);
+        SettingsTesting::Set("web.address", value);
+        Settings::Reload();
+        LogCapture log;
+        EXPECT_EQ(ServiceTV::EndpointUrl(), "http://127.0.0.1:8017/ServiceTV.asmx");
+        EXPECT_TRUE(log.Contains(LogModeError, "Setting 'web.address' is not a host with or without a port"));
+    }
+    SettingsTesting::Set("web.address", "10.0.0.5:8017");
+    EXPECT_EQ(ServiceTV::EndpointUrl(), "http://10.0.0.5:8017/ServiceTV.asmx");
+    SettingsTesting::Clear();
+}
+
 TEST_F(WebServiceTest, EndpointIsResolvedPerCall)
 {
     FakeSoapService second;

@@ -6,6 +6,7 @@
 #include "platform/shell/ShellTouches.h"
 
 #include "base/Utilities/Settings.h"
+#include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
 #include "testing/StateStepRun.h"
 
@@ -38,11 +39,21 @@ TEST(ShellDevice, FactsComeFromTheSettings)
     EXPECT_FLOAT_EQ(GetShellScreenDPI(), 326.0f);
     // A figure that is no positive finite number gives the usual 96 (a scaler would divide by
     // it): text, nothing, zero, a negative, and figures past a float's range.
+    // Each but nothing is said in the log, naming the key.
     for (const char* bad : {"lots", "", "0", "-326", "326dpi", "1e99", "inf", "nan"})
     {
         SettingsTesting::Set("device.dpi", bad);
+        Settings::Reload();
+        LogCapture log;
         EXPECT_FLOAT_EQ(GetShellScreenDPI(), 96.0f) << bad;
+        EXPECT_EQ(log.Contains(LogModeError, "Setting 'device.dpi' is"), *bad != '\0') << bad;
     }
+    SettingsTesting::Set("device.dpi", "-326");
+    Settings::Reload();
+    LogCapture negative;
+    (void)GetShellScreenDPI();
+    EXPECT_TRUE(negative.Contains(LogModeError, "Setting 'device.dpi' is -326, not from"));
+    EXPECT_TRUE(negative.ContainsText("its default 96 is used"));
     // The device takes touches and has no mouse unless the settings say otherwise.
     EXPECT_TRUE(IsShellTouchSupported());
     EXPECT_FALSE(IsShellMousePresent());
