@@ -446,7 +446,8 @@ std::string WithoutByteOrderMark(const std::string& text)
     return text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
 }
 
-bool ParseScript(const std::string& text, Script& script, std::string& error)
+bool ParseScript(const std::string& text, Script& script, std::string& error,
+                 const std::vector<std::string>& lineNames)
 {
     script = Script();
     std::istringstream lines(WithoutByteOrderMark(text));
@@ -455,9 +456,14 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
     ScriptAction* merge = nullptr;
     auto fail = [&](const std::string& reason)
     {
-        error = FormatString("line %d: %s", lineNumber, reason.c_str());
+        error = size_t(lineNumber - 1) < lineNames.size()
+                    ? lineNames[size_t(lineNumber - 1)] + ": " + reason
+                    : FormatString("line %d: %s", lineNumber, reason.c_str());
         return false;
     };
+    // The values a "set" or an "add" changes, with its line: a "let" anywhere in the script makes
+    // them (a scenario's own rules may come before the file it includes, which lets them).
+    std::vector<std::pair<int, std::string>> changed;
     while (std::getline(lines, line))
     {
         ++lineNumber;
@@ -609,19 +615,7 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
             change.kind = verb == "set" ? ScriptAction::Kind::Set : ScriptAction::Kind::Add;
             change.Name = NextWord(rest);
             change.Operand = rest;
-            // A name may end in braces that the frame completes ("total{in.PokerID}"): some value
-            // must then begin with the text before them.
-            const size_t brace = change.Name.find('{');
-            const bool known =
-                brace == std::string::npos
-                    ? script.Values.count(change.Name) != 0
-                    : brace > 0 && std::any_of(script.Values.begin(), script.Values.end(),
-                                               [&](const auto& value) {
-                                                   return value.first.starts_with(
-                                                       std::string_view(change.Name).substr(0, brace));
-                                               });
-            if (!known)
-                return fail(verb + " needs a value made by 'let'");
+            changed.emplace_back(lineNumber, verb + " " + change.Name);
             if (verb == "add" && change.Operand.empty())
                 return fail("add needs a NUMBER");
             actions.push_back(std::move(change));
@@ -731,6 +725,24 @@ bool ParseScript(const std::string& text, Script& script, std::string& error)
     }
     if (merge != nullptr)
         return fail("merge without 'end'");
+    for (const auto& [at, change] : changed)
+    {
+        // A name may end in braces that the frame completes ("total{in.PokerID}"): some value
+        // must then begin with the text before them.
+        const std::string_view name = std::string_view(change).substr(change.find(' ') + 1);
+        const size_t brace = name.find('{');
+        const bool known =
+            brace == std::string::npos
+                ? script.Values.count(std::string(name)) != 0
+                : brace > 0 && std::any_of(script.Values.begin(), script.Values.end(),
+                                           [&](const auto& value)
+                                           { return value.first.starts_with(name.substr(0, brace)); });
+        if (!known)
+        {
+            lineNumber = at;
+            return fail(change.substr(0, change.find(' ')) + " needs a value made by 'let'");
+        }
+    }
     for (const std::string& name : script.Own)
         if (script.Values.count(name) == 0)
         {

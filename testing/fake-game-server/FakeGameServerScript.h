@@ -7,7 +7,8 @@
 //   encrypt on|off          payloads AES-encrypted in both directions (default on)
 //   gap MS                  pause between the writes of a split frame (default 20 ms)
 //   let NAME TEXT           a value the server keeps while it runs (one for all its clients),
-//                           TEXT its first text; NAME is letters, digits and '_'
+//                           TEXT its first text; NAME is letters, digits and '_'; the rules may
+//                           use it before its line, and a later "let" of NAME gives the first text
 //   own NAME [NAME ...]     values each client keeps for itself (a player's session on its
 //                           own device): its rules read and change its own copy, which starts
 //                           as the value's "let" text; every and web rules, which have no
@@ -178,8 +179,10 @@ bool EvaluateProduct(const std::string& text, int64_t& number);
 // A sum of such products ("{in.ArenaScore}+2000" once filled in), in `number`; false as above.
 bool EvaluateSum(const std::string& text, int64_t& number);
 
-// Answers false with "line N: reason" in `error` on the first bad line.
-bool ParseScript(const std::string& text, Script& script, std::string& error);
+// Answers false with "line N: reason" in `error` on the first bad line (with `lineNames`, the
+// name of the text's line N is lineNames[N - 1] instead: a scenario's line of an included file).
+bool ParseScript(const std::string& text, Script& script, std::string& error,
+                 const std::vector<std::string>& lineNames = {});
 bool LoadScriptFile(const std::string& path, Script& script, std::string& error);
 
 // The script's text helpers: the text without the white space around it, and the first white-space

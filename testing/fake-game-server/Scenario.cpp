@@ -202,88 +202,22 @@ std::string WithGameAddress(std::string text, const std::string& gameAddress)
         text.replace(at, mark.size(), gameAddress);
     return text;
 }
-} // namespace
-
-bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error)
+// A scenario's text read into `scenario`, its game server's statements gathered in `gameText`
+// with the name of each of its lines in `lineNames` ("line N", in an included file "FILE line N").
+// `files` holds the files being read, the outermost first: `path` is the last of them, empty
+// for a text not read from a file (which includes none).
+struct ScenarioReader
 {
-    scenario = Scenario();
-    // The web lines leave empty lines behind, so that the game server's script reports its
-    // faults at the file's own line numbers.
-    std::istringstream lines(FakeGameServer::WithoutByteOrderMark(text));
-    std::string line;
+    Scenario& scenario;
     std::string gameText;
-    int number = 0;
-    while (std::getline(lines, line))
-    {
-        ++number;
-        std::string rest = line;
-        const std::string first = FakeGameServer::NextWord(rest);
-        if (first == "on")
-        {
-            // "on web OPERATION": the operation is one the service has, as in a web line.
-            std::string words = rest;
-            const std::string operation =
-                FakeGameServer::NextWord(words) == "web" ? FakeGameServer::NextWord(words) : "";
-            if (!operation.empty() && !Testing::FakeSoapService::IsOperation(operation))
-            {
-                error = "line " + std::to_string(number) + ": unknown web operation '" + operation + "'";
-                return false;
-            }
-        }
-        if (first == "relay")
-        {
-            std::string problem;
-            if (scenario.Relay || !FakeGameServer::ParseRelayRules(rest, scenario.RelayRules, problem))
-            {
-                error = "line " + std::to_string(number) + ": " +
-                        (scenario.Relay ? "a second relay line" : problem);
-                return false;
-            }
-            scenario.Relay = true;
-            gameText += "\n";
-            continue;
-        }
-        if (first != "web" && first != "screenshot" && first != "click")
-        {
-            gameText += line + "\n";
-            continue;
-        }
-        gameText += "\n";
-        std::string problem;
-        if (first == "screenshot" || first == "click")
-        {
-            PlayerMark mark;
-            if (!(first == "click" ? ParseClickLine(rest, mark, problem)
-                                   : ParseScreenshotLine(rest, mark, problem)))
-            {
-                error = "line " + std::to_string(number) + ": " + problem;
-                return false;
-            }
-            // Both would be saved as NAME.png, the later over the earlier; on a file system that
-            // folds letter case, so would Hall.png and hall.png.
-            if (!mark.Click &&
-                std::any_of(scenario.Marks.begin(), scenario.Marks.end(),
-                            [&](const PlayerMark& other)
-                            { return !other.Click && StrICmp(other.Name.c_str(), mark.Name.c_str()) == 0; }))
-            {
-                error = "line " + std::to_string(number) + ": a second screenshot named " + mark.Name;
-                return false;
-            }
-            scenario.Marks.push_back(mark);
-            continue;
-        }
-        WebReply web;
-        if (!ParseWebLine(rest, web, problem))
-        {
-            error = "line " + std::to_string(number) + ": " + problem;
-            return false;
-        }
-        scenario.Web.push_back(web);
-    }
-    return FakeGameServer::ParseScript(gameText, scenario.Game, error);
-}
+    std::vector<std::string> lineNames;
+    std::vector<std::filesystem::path> files;
 
-bool LoadScenarioFile(const std::string& path, Scenario& scenario, std::string& error)
+    bool Read(const std::string& text, const std::filesystem::path& path, std::string& error);
+};
+
+// The text of the scenario file at `path`; false with the reason in `error`.
+bool ScenarioFileText(const std::filesystem::path& path, std::string& text, std::string& error)
 {
     std::error_code folderError;
     if (std::filesystem::is_directory(path, folderError))
@@ -297,9 +231,146 @@ bool LoadScenarioFile(const std::string& path, Scenario& scenario, std::string& 
         error = std::string("cannot open scenario file: ") + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseScenario(text.str(), scenario, error);
+    std::ostringstream read;
+    read << file.rdbuf();
+    text = read.str();
+    return true;
+}
+
+bool ScenarioReader::Read(const std::string& text, const std::filesystem::path& path, std::string& error)
+{
+    // Each line given to the game server's script (an empty one for a web line) keeps the name
+    // of the file's line it came from, where the script reports its faults.
+    std::istringstream lines(FakeGameServer::WithoutByteOrderMark(text));
+    std::string line;
+    int number = 0;
+    const std::string file = files.size() > 1 ? path.string() + " " : std::string();
+    const auto where = [&] { return file + "line " + std::to_string(number); };
+    const auto gameLine = [&](const std::string& statement)
+    {
+        gameText += statement + "\n";
+        lineNames.push_back(where());
+    };
+    while (std::getline(lines, line))
+    {
+        ++number;
+        std::string rest = line;
+        const std::string first = FakeGameServer::NextWord(rest);
+        if (first == "include")
+        {
+            // Read in place: the rules before it come first (the first rule that matches
+            // answers), a "let" after it gives a value another first text.
+            if (rest.empty())
+            {
+                error = where() + ": include needs a scenario file";
+                return false;
+            }
+            if (path.empty())
+            {
+                error = where() + ": include " + rest + ": only a scenario read from a file includes one";
+                return false;
+            }
+            const std::filesystem::path included = (path.parent_path() / rest).lexically_normal();
+            std::error_code sameError;
+            for (const std::filesystem::path& open : files)
+                if (std::filesystem::equivalent(open, included, sameError))
+                {
+                    error = where() + ": include " + rest + ": " + included.string() +
+                            " is being read already (an include loop)";
+                    return false;
+                }
+            std::string includedText;
+            if (!ScenarioFileText(included, includedText, error))
+            {
+                error = where() + ": include " + rest + ": " + error;
+                return false;
+            }
+            files.push_back(included);
+            if (!Read(includedText, included, error))
+                return false;
+            files.pop_back();
+            gameLine("");
+            continue;
+        }
+        if (first == "on")
+        {
+            // "on web OPERATION": the operation is one the service has, as in a web line.
+            std::string words = rest;
+            const std::string operation =
+                FakeGameServer::NextWord(words) == "web" ? FakeGameServer::NextWord(words) : "";
+            if (!operation.empty() && !Testing::FakeSoapService::IsOperation(operation))
+            {
+                error = where() + ": unknown web operation '" + operation + "'";
+                return false;
+            }
+        }
+        if (first == "relay")
+        {
+            std::string problem;
+            if (scenario.Relay || !FakeGameServer::ParseRelayRules(rest, scenario.RelayRules, problem))
+            {
+                error = where() + ": " + (scenario.Relay ? "a second relay line" : problem);
+                return false;
+            }
+            scenario.Relay = true;
+            gameLine("");
+            continue;
+        }
+        if (first != "web" && first != "screenshot" && first != "click")
+        {
+            gameLine(line);
+            continue;
+        }
+        gameLine("");
+        std::string problem;
+        if (first == "screenshot" || first == "click")
+        {
+            PlayerMark mark;
+            if (!(first == "click" ? ParseClickLine(rest, mark, problem)
+                                   : ParseScreenshotLine(rest, mark, problem)))
+            {
+                error = where() + ": " + problem;
+                return false;
+            }
+            // Both would be saved as NAME.png, the later over the earlier; on a file system that
+            // folds letter case, so would Hall.png and hall.png.
+            if (!mark.Click &&
+                std::any_of(scenario.Marks.begin(), scenario.Marks.end(),
+                            [&](const PlayerMark& other)
+                            { return !other.Click && StrICmp(other.Name.c_str(), mark.Name.c_str()) == 0; }))
+            {
+                error = where() + ": a second screenshot named " + mark.Name;
+                return false;
+            }
+            scenario.Marks.push_back(mark);
+            continue;
+        }
+        WebReply web;
+        if (!ParseWebLine(rest, web, problem))
+        {
+            error = where() + ": " + problem;
+            return false;
+        }
+        scenario.Web.push_back(web);
+    }
+    return true;
+}
+} // namespace
+
+bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error, const std::string& path)
+{
+    scenario = Scenario();
+    ScenarioReader reader{scenario, {}, {}, {}};
+    if (!path.empty())
+        reader.files.push_back(path);
+    return reader.Read(text, path, error) &&
+           FakeGameServer::ParseScript(reader.gameText, scenario.Game, error, reader.lineNames);
+}
+
+bool LoadScenarioFile(const std::string& path, Scenario& scenario, std::string& error)
+{
+    std::string text;
+    return ScenarioFileText(path, text, error) && ParseScenario(text, scenario, error, path);
 }
 
 std::unique_ptr<FakeGameServer::FakeGameServer> StartScenarioGameServer(const std::string& path,

@@ -16,6 +16,9 @@
 // order; the last one answers every later call too. An operation without a line gets the fake's default
 // answer.
 //
+// A line "include FILE" reads the scenario file FILE (relative to the including file's folder)
+// in its place: the rules before it match first, a "let" after it changes a value's first text.
+//
 // A line starting with "screenshot" marks a moment for the player's screenshots:
 //
 //   screenshot NAME after MAINID [frames=N]
@@ -71,8 +74,11 @@ struct Scenario
 // keeps which, one entry per mark).
 std::vector<std::string> DuePlayerMarks(const Scenario& scenario, int mainId, std::vector<bool>& given);
 
-// False with "line N: reason" in `error` at the first bad line.
-bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error);
+// False with "line N: reason" in `error` at the first bad line ("FILE line N: reason" in a file
+// it includes). `path` names the file the text was read from, which an "include FILE" line's FILE
+// is relative to; a text without one includes nothing.
+bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error,
+                   const std::string& path = {});
 bool LoadScenarioFile(const std::string& path, Scenario& scenario, std::string& error);
 // The fake game server of the scenario file at `path`, listening; null with the reason in
 // `error` when the file is bad or the server cannot start.

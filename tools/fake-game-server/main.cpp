@@ -56,6 +56,7 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
                           OPERATION (whose conditions hold, as expect's); "{in.KEY}" is the
                           call's parameter or Through member KEY
   let NAME TEXT           a value the server keeps ("{NAME}" in payloads), TEXT its first text
+                          (rules may use it above its line; a later let of NAME wins)
   own NAME [NAME ...]     values each client keeps for itself (its own copy of the let text;
                           every and web rules change the shared one)
   expect MAINID [KEY[=VALUE]] [{NAME}=TEXT]
@@ -129,6 +130,12 @@ The moments the player acts on (with --marks):
                           HallPanel/Btn_Club"); its names may hold spaces. The widget takes the
                           press through its collider, as on a device; one without a collider
                           is not pressed (a warning)
+
+Another scenario file, read in place:
+  include FILE            the scenario file FILE (relative to this file's folder) read where
+                          the line stands: the rules before it match first, a "let" after it
+                          gives a value another first text; a file that cannot be read and an
+                          include loop are refused, a fault inside FILE names its file and line
 )";
 
 // A bad command line: what is wrong, then the first line of the usage text.

@@ -236,6 +236,19 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         << error;
 }
 
+// A rule may change a value whose "let" comes later in the script; a second "let" of a value gives
+// its first text.
+TEST(FakeGameServerScriptTest, AValueIsMadeByALetAnywhereInTheScript)
+{
+    Script script;
+    std::string error;
+    ASSERT_TRUE(ParseScript("on connect\n  set total{in.Suit} 1\n  add points 5\nlet points 1\nlet total0 0\n"
+                            "let points 7",
+                            script, error))
+        << error;
+    EXPECT_EQ(script.Values.at("points"), "7");
+}
+
 TEST(FakeGameServerScriptTest, LoadScriptFileReportsAMissingFile)
 {
     Script script;

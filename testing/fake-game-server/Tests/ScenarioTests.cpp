@@ -8,6 +8,7 @@
 #include "game/Net/ServiceTV.h"
 #include "game/Net/SocketCalculate.h"
 #include "game/Net/SocketWork.h"
+#include "testing/LogCapture.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/GameNetRun.h"
 #include "testing/fake-game-server/Scenario.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -118,6 +120,9 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
           Case{"click UI Root/Btn after\n", "line 1: click UI Root/Btn needs 'after MAINID'"},
           Case{"click UI Root/Btn after 5 frames=x\n", "line 1: bad click option 'frames=x'"},
           Case{"relay piece=1\nrelay gap=2\n", "line 2: a second relay line"},
+          Case{"web GetData x\ninclude\n", "line 2: include needs a scenario file"},
+          Case{"include play.scenario\n",
+               "line 1: include play.scenario: only a scenario read from a file includes one"},
           Case{"relay piece=-1\n", "line 1: relay takes NAME=N (N from 0), not 'piece=-1'"},
           Case{"relay piece\n", "line 1: relay takes NAME=N (N from 0), not 'piece'"},
           Case{"relay upslow=3\n",
@@ -125,6 +130,106 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
     {
         EXPECT_FALSE(FakeServers::ParseScenario(c.text, scenario, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+// Scenario files written into a folder of their own for a test, removed with it.
+class ScenarioFolder
+{
+public:
+    ScenarioFolder()
+        : m_Path(std::filesystem::path(testing::TempDir()) / ("scenarios-" + std::to_string(getpid())))
+    {
+        std::filesystem::remove_all(m_Path);
+        std::filesystem::create_directories(m_Path);
+    }
+    ~ScenarioFolder() { std::filesystem::remove_all(m_Path); }
+    // The file `name` (a path in the folder) with `text`; its path.
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        const std::filesystem::path path = m_Path / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+    std::string Path(const std::string& name) const { return (m_Path / name).lexically_normal().string(); }
+
+private:
+    std::filesystem::path m_Path;
+};
+
+// An included file is read in its line's place, relative to the including file's folder: the
+// rules before the include match first, its web lines answer in the file's order, a rule may
+// change a value the included file lets, and a "let" after the include gives the value another
+// first text.
+TEST(ScenarioTest, AnIncludedFileIsReadInPlaceRelativeToTheIncludingFile)
+{
+    ScenarioFolder folder;
+    folder.Write("base/shared.scenario", "let stake 100\n"
+                                         "web GetData second\n"
+                                         "expect 5\n"
+                                         "    send 6 shared\n"
+                                         "include more/last.scenario\n");
+    folder.Write("base/more/last.scenario", "expect 7\n"
+                                            "    send 8 last\n");
+    const std::string top = folder.Write("days/top.scenario", "web GetData first\n"
+                                                              "expect 5 {stake}=300\n"
+                                                              "    set stake 1\n"
+                                                              "    send 6 own\n"
+                                                              "include ../base/shared.scenario\n"
+                                                              "let stake 300\n");
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(FakeServers::LoadScenarioFile(top, scenario, error)) << error;
+    ASSERT_EQ(scenario.Game.Rules.size(), 3u);
+    const auto sent = [&](size_t rule)
+    {
+        const auto& payload = scenario.Game.Rules[rule].Actions.back().Frames.at(0).Payload;
+        return std::string(payload->begin(), payload->end());
+    };
+    EXPECT_EQ(sent(0), "own");
+    EXPECT_EQ(sent(1), "shared");
+    EXPECT_EQ(sent(2), "last");
+    EXPECT_EQ(scenario.Game.Values.at("stake"), "300");
+    ASSERT_EQ(scenario.Web.size(), 2u);
+    EXPECT_EQ(scenario.Web[0].Reply.result, "first");
+    EXPECT_EQ(scenario.Web[1].Reply.result, "second");
+}
+
+// An include that cannot be read or that would read a file already being read is refused, and so
+// is a fault in an included file, each naming the file and the line.
+TEST(ScenarioTest, AMissingIncludeAnIncludeLoopAndAnIncludedFilesFaultNameTheFileAndLine)
+{
+    ScenarioFolder folder;
+    folder.Write("loop/a.scenario", "# first\ninclude b.scenario\n");
+    folder.Write("loop/b.scenario", "let x 1\n\ninclude ./a.scenario\n");
+    folder.Write("self.scenario", "include self.scenario\n");
+    folder.Write("missing.scenario", "let x 1\ninclude gone.scenario\n");
+    folder.Write("folder.scenario", "include loop\n");
+    folder.Write("bad/inner.scenario", "let x 1\nexpect 1\n    dance\n");
+    folder.Write("bad/web.scenario", "web GetDtaa x\n");
+    folder.Write("bad.scenario", "include bad/inner.scenario\n");
+    folder.Write("badweb.scenario", "\ninclude bad/web.scenario\n");
+    folder.Write("good.scenario", "let x 1\n");
+    folder.Write("unlet.scenario", "include good.scenario\nexpect 2\n    set y 1\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"loop/a.scenario", folder.Path("loop/b.scenario") + " line 3: include ./a.scenario: " +
+                                folder.Path("loop/a.scenario") + " is being read already (an include loop)"},
+        {"self.scenario", "line 1: include self.scenario: " + folder.Path("self.scenario") +
+                              " is being read already (an include loop)"},
+        {"missing.scenario",
+         "line 2: include gone.scenario: cannot open scenario file: No such file or directory"},
+        {"folder.scenario", "line 1: include loop: cannot read scenario file: it is a folder"},
+        {"bad.scenario", folder.Path("bad/inner.scenario") + " line 3: unknown statement 'dance'"},
+        {"badweb.scenario", folder.Path("bad/web.scenario") + " line 1: unknown web operation 'GetDtaa'"},
+        {"unlet.scenario", "line 3: set needs a value made by 'let'"},
+    };
+    for (const auto& [name, expected] : cases)
+    {
+        Scenario scenario;
+        std::string error;
+        EXPECT_FALSE(FakeServers::LoadScenarioFile(folder.Path(name), scenario, error)) << name;
+        EXPECT_EQ(error, expected) << name;
     }
 }
 
@@ -591,13 +696,14 @@ class PlayScenarioTest : public ::testing::Test
 {
 protected:
     void SetUp() override { Serve({}); }
-    // The scenario `name`, with `from` replaced by `to` wherever it stands in its text (a clock
-    // made faster).
+    // The scenario `name`, with `from` replaced by `to` wherever it stands in its own text (a
+    // clock made faster; not in a file it includes).
     void Serve(const std::pair<std::string, std::string>& change, const std::string& name = "play.scenario")
     {
         if (m_Game)
             m_Game->Stop();
-        std::ifstream file(std::string(FAKE_SERVER_SCENARIOS) + "/" + name);
+        const std::string path = std::string(FAKE_SERVER_SCENARIOS) + "/" + name;
+        std::ifstream file(path);
         std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(text.empty());
         if (!change.first.empty())
@@ -609,7 +715,7 @@ protected:
         }
         Scenario scenario;
         std::string error;
-        ASSERT_TRUE(FakeServers::ParseScenario(text, scenario, error)) << error;
+        ASSERT_TRUE(FakeServers::ParseScenario(text, scenario, error, path)) << error;
         m_Game = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
         ASSERT_TRUE(m_Game->Start());
     }
@@ -862,6 +968,57 @@ TEST_F(PlayScenarioTest, TheDaysScenarioResumesAGameLeftUnfinishedAtItsNextEntry
         {"player", "secret", {{100, "", "100%enter%123456%"}}},
     };
     PlaySessions(sessions);
+}
+
+// The days-and-months scenario is the hand-play one with its own changes: newbie's fourth sign-in
+// answers alone (no props pushed before the next answer) and its loudspeaker is counted when the
+// game asks; the player's VIP has three days left, and the login of "nextday" is refused once it
+// ended the day, after which the player signs in anew and its VIP has a day less. The hand-play
+// scenario's later rules serve it too: 张三's red packet and a refused deposit that is no whole
+// number.
+TEST_F(PlayScenarioTest, TheDaysScenarioIsTheHandPlayOneWithItsDaysAndItsSignIn)
+{
+    Serve({}, "days.scenario");
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    {
+        ScenarioClient client(address);
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(90, R"({"account":"newbie","password":")" + ToMD5::Encrypt("x") + R"("})"));
+        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+        ASSERT_TRUE(client.Send(122, ""));
+        ASSERT_TRUE(client.Send(126, ""));
+        std::vector<int32_t> ids;
+        int32_t id = 0;
+        std::string text;
+        while (client.Receive(id, text) && id != 126)
+            ids.push_back(id);
+        EXPECT_EQ(text, "126%mine%1%4");
+        EXPECT_NE(std::find(ids.begin(), ids.end(), 122), ids.end());
+        EXPECT_EQ(std::find(ids.begin(), ids.end(), 151), ids.end()) << "props pushed after the sign-in";
+        ASSERT_TRUE(client.Send(151, ""));
+        EXPECT_EQ(AnswerOf(client, 151), "151%props%1,1;2,0");
+    }
+    PlaySessions({
+        {"player", "secret", {{158, "", "158%vip%1%3"}, {122, "", "122%sign%0"}, {122, "", "122%sign%1"}}},
+        {"张三",
+         "123456",
+         {{177, R"({"KEY":"1"})", "177%receive%0%1%0%888"},
+          {2003, R"({"userid":"1002","point":"1e3"})", R"("reasonType":"1007")"}}},
+    });
+    {
+        ScenarioClient client(address);
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(90, R"({"account":"nextday","password":")" + ToMD5::Encrypt("x") + R"("})"));
+        EXPECT_EQ(AnswerOf(client, 90).rfind("90%login%2", 0), 0u);
+    }
+    // The day ends on the server's clock (its rules run every 200 ms), a moment after that login,
+    // as a person's next login comes. The next connection's rule
+    // puts the figures of the session before it back as its account's; after "nextday" there is
+    // no such account, which the server reports for each figure.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    LogCapture log;
+    PlaySessions({{"player", "secret", {{122, "", "122%sign%0"}, {158, "", "158%vip%1%2"}}}});
+    EXPECT_EQ(log.ErrorsOtherThan({"Fake game server has no value "}), std::vector<std::string>{});
 }
 
 // A main game or a bonus left unfinished keeps its account out of the five-suit, stone and dice
