@@ -464,6 +464,7 @@ bool ParseScript(const std::string& text, Script& script, std::string& error,
     // The values a "set" or an "add" changes, with its line: a "let" anywhere in the script makes
     // them (a scenario's own rules may come before the file it includes, which lets them).
     std::vector<std::pair<int, std::string>> changed;
+    std::vector<std::pair<int, std::string>> owned; // each kept value with its line
     while (std::getline(lines, line))
     {
         ++lineNumber;
@@ -525,6 +526,7 @@ bool ParseScript(const std::string& text, Script& script, std::string& error,
                 if (!IsValueName(name))
                     return fail("own needs NAMEs of letters, digits and '_'");
                 script.Own.insert(name);
+                owned.emplace_back(lineNumber, name);
             }
             continue;
         }
@@ -743,11 +745,11 @@ bool ParseScript(const std::string& text, Script& script, std::string& error,
             return fail(change.substr(0, change.find(' ')) + " needs a value made by 'let'");
         }
     }
-    for (const std::string& name : script.Own)
+    for (const auto& [at, name] : owned)
         if (script.Values.count(name) == 0)
         {
-            error = "own " + name + ": no 'let' gives that value";
-            return false;
+            lineNumber = at;
+            return fail("own " + name + ": no 'let' gives that value");
         }
     return true;
 }

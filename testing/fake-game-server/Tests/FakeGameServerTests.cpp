@@ -220,7 +220,7 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"on connect\n  flood 10 1", "line 2: expected a MainID"},
         {"own", "line 1: own needs the NAME"},
         {"let who 0\nown who 9-x", "line 2: own needs NAMEs"},
-        {"let who 0\nown who nick", "own nick: no 'let' gives that value"},
+        {"let who 0\nown who nick", "line 2: own nick: no 'let' gives that value"},
     };
     for (const auto& [text, expected] : cases)
     {
