@@ -2,6 +2,7 @@
 
 #include "game/Bridge/MyAnySDK.h"
 
+#include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyState.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LoginAccounts.h"
@@ -35,11 +36,15 @@ namespace
 // The preference that keeps the purchases waiting for their verification:
 // {"<order>": "<the shell's success text>", ...}.
 constexpr const char* kPendingPurchasesKey = "PendingPurchases";
+// The user id each of them was bought by: {"<order>": "<user id>", ...}. A purchase missing from
+// it (kept by an earlier version) has no known buyer.
+constexpr const char* kPurchaseBuyersKey = "PendingPurchaseBuyers";
 
 struct PendingPurchase
 {
     std::string message; // the shell's success text (it holds the receipt)
     std::string receipt;
+    std::string buyer;   // the user id of the session that bought it; empty when not known
     double waited = 0;   // seconds since the last verification request
     double interval = 0; // seconds to wait for its answer before asking again
 };
@@ -49,6 +54,8 @@ struct PurchaseState final : LobbyStatePart
 {
     IAccountPreferences* preferences = nullptr;
     std::map<std::string, PendingPurchase> pending; // by order number
+    // The buyer of the verification answer waiting to be shown (empty: not known).
+    std::string answerBuyer;
     // The dice game's dialog while its scene runs.
     PayResults::DicePayError dicePayError = nullptr;
 };
@@ -87,9 +94,11 @@ void SavePending()
     if (state.pending.empty())
     {
         state.preferences->DeleteKey(kPendingPurchasesKey);
+        state.preferences->DeleteKey(kPurchaseBuyersKey);
         return;
     }
     nlohmann::ordered_json kept = nlohmann::ordered_json::object();
+    nlohmann::ordered_json buyers = nlohmann::ordered_json::object();
     for (const auto& [order, purchase] : state.pending)
     {
         // The record is JSON text: a purchase text that is not UTF-8 cannot be kept exactly,
@@ -100,11 +109,17 @@ void SavePending()
             continue;
         }
         kept[order] = purchase.message;
+        if (!purchase.buyer.empty() && IsUtf8(purchase.buyer))
+            buyers[order] = purchase.buyer;
     }
     if (kept.empty())
         state.preferences->DeleteKey(kPendingPurchasesKey);
     else
         state.preferences->SetString(kPendingPurchasesKey, kept.dump());
+    if (buyers.empty())
+        state.preferences->DeleteKey(kPurchaseBuyersKey);
+    else
+        state.preferences->SetString(kPurchaseBuyersKey, buyers.dump());
 }
 
 // The request may wait for its answer until the next one is sent (at least web.timeout_ms): a
@@ -139,7 +154,7 @@ bool ReadSuccessText(const std::string& message, SuccessText& out)
 }
 
 // Keeps the purchase (unless it is kept already) and asks for its verification now.
-void Verify(const std::string& message, const SuccessText& text)
+void Verify(const std::string& message, const SuccessText& text, const std::string& buyer)
 {
     PurchaseState* state = Purchases();
     if (state == nullptr)
@@ -150,6 +165,7 @@ void Verify(const std::string& message, const SuccessText& text)
     PendingPurchase& purchase = state->pending[text.order];
     purchase.message = message;
     purchase.receipt = text.receipt;
+    purchase.buyer = buyer;
     purchase.interval = FirstRetrySeconds();
     SavePending();
     RequestVerification(text.order, purchase);
@@ -159,6 +175,14 @@ void Verify(const std::string& message, const SuccessText& text)
 // verification answered with a result code but no message, by whether it credits the purchase.
 constexpr const char* kPaidText = "订单支付成功！\r\n稍后到账！";
 constexpr const char* kPayFailedText = "订单支付失败！";
+
+// Whether the account logged in now is the one that bought (a buyer not known counts as it).
+// The web service credits the buyer whatever session runs, so the points refresh and the
+// notice belong to the buyer's session only; after a logout the next account is not told.
+bool IsBuyersSession(const std::string& buyer)
+{
+    return buyer.empty() || buyer == UserInfo::str_UserID();
+}
 
 double NumberOrZero(const std::string& text)
 {
@@ -179,7 +203,7 @@ bool PayResults::PaySuccess(const std::string& message)
     LogString("支付成功PaySuccess____order " + text.order + " price " + text.price);
     PayInfo::double_PayScore() = NumberOrZero(GameClass::str_ScoreIDprices);
     PayInfo::double_PayMoney() = NumberOrZero(text.price);
-    Verify(message, text);
+    Verify(message, text, UserInfo::str_UserID());
     return true;
 }
 
@@ -222,6 +246,7 @@ void PayResults::ApplePayError(const std::string& order, const std::string& repl
     }
     PurchaseState& state = *running;
     const auto purchase = state.pending.find(order);
+    const std::string buyer = purchase->second.buyer;
     LogString("STR__" + reply);
     // No result (no '|', or no result code before it): the purchase waits for the next
     // verification. Taking such an answer as final would drop a paid purchase unverified.
@@ -235,11 +260,17 @@ void PayResults::ApplePayError(const std::string& order, const std::string& repl
     const bool credited = code == "0" || code == "4";
     // An answer without a message ("0|") still tells the player how the purchase ended.
     PayState::str_PayiOSError() = parts.size() > 1 ? parts[1] : credited ? kPaidText : kPayFailedText;
-    if (credited)
+    // In the login scene nobody is logged in: the hall asks for the points when it starts.
+    const GameScene scene = Response::LoadedScene();
+    const bool loggedIn = scene != GameScene::Login && scene != GameScene::Awake && scene != GameScene::None;
+    if (!IsBuyersSession(buyer))
+        LogString("STR__ order " + order + " was bought by user " + buyer + ", not the one logged in now");
+    else if (credited && loggedIn)
     {
         (void)JsonEvent::SendJsonMsg(MsgID::Points);
         (void)JsonEvent::SendJsonMsg(MsgID::VipState);
     }
+    state.answerBuyer = buyer;
     PayState::isPayiOS() = true;
 }
 
@@ -248,6 +279,13 @@ std::optional<std::string> PayResults::TakeVerificationAnswer()
     if (!PayState::isPayiOS())
         return std::nullopt;
     PayState::isPayiOS() = false;
+    // Another account's purchase is not shown: that account has logged out since it bought.
+    if (const PurchaseState* state = Purchases(); state != nullptr && !IsBuyersSession(state->answerBuyer))
+    {
+        LogString("STR__ the verification answer for user " + state->answerBuyer + " is not shown to user " +
+                  UserInfo::str_UserID());
+        return std::nullopt;
+    }
     return PayState::str_PayiOSError();
 }
 
@@ -340,13 +378,19 @@ void PayResults::LoadPending()
         ErrorString("PayResults: the kept purchases are unreadable");
         return;
     }
+    // The buyers' record is optional: a purchase without an entry has no known buyer.
+    nlohmann::ordered_json buyers;
+    if (state.preferences->HasKey(kPurchaseBuyersKey))
+        buyers = ReplyJson::Parse<nlohmann::ordered_json>(state.preferences->GetString(kPurchaseBuyersKey));
     for (const auto& [order, message] : kept.items())
     {
         SuccessText text;
         if (!message.is_string() || !ReadSuccessText(message.get<std::string>(), text) ||
             text.order != order || state.pending.count(order) != 0)
             continue;
-        Verify(message.get<std::string>(), text);
+        const auto buyer = buyers.is_object() ? buyers.find(order) : buyers.end();
+        Verify(message.get<std::string>(), text,
+               buyer != buyers.end() && buyer->is_string() ? buyer->get<std::string>() : std::string());
     }
 }
 

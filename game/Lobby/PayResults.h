@@ -9,9 +9,11 @@
 // the first time after 8 s and then with growing pauses, each request waiting for its answer
 // until the next one goes out (never less than web.timeout_ms), so that a service slower than
 // the web calls' time limit still verifies. An accepted purchase ("0" or "4")
-// asks the game server to refresh the player's points and props (113, then 158). Receipts are
-// never logged. What waits, and the slots, are part of the running lobby's state (LobbyState.h).
-// Main thread only; web replies are handed to the main thread first.
+// asks the game server to refresh the player's points and props (113, then 158). Each purchase
+// keeps the user id that bought it: an answer that comes after its buyer logged out is credited
+// by the web service all the same, but the account logged in then is neither refreshed nor shown
+// the buyer's notice. Receipts are never logged. What waits, and the slots, are part of the running lobby's
+// state (LobbyState.h). Main thread only; web replies are handed to the main thread first.
 
 #include <cstdint>
 #include <optional>

@@ -465,6 +465,47 @@ TEST_F(PurchaseFlowTest, AVerificationSlowerThanTheWebTimeLimitIsCreditedOnceThe
     EXPECT_EQ(PayResults::TakeVerificationAnswer(), std::optional<std::string>("充值成功"));
 }
 
+// A purchase whose verification is answered after its buyer logged out and another account
+// logged in: the web service credits the buyer, so the account playing now gets neither the
+// buyer's notice nor a refresh of its own points; its own purchase is shown as ever. The buyer
+// is kept with the purchase, also over a restart.
+TEST_F(PurchaseFlowTest, ALateVerificationIsNotShownToTheNextAccount)
+{
+    AnswerVerificationsWaiting();
+    LogCapture log;
+    ASSERT_TRUE(PayResults::PaySuccess("6.00,G1#6.00#cmVjZWlwdA=="));
+    ASSERT_TRUE(Pump([&] { return log.ContainsText("STR__waiting"); }));
+    EXPECT_EQ(m_Prefs.GetString("PendingPurchaseBuyers"), R"({"G1":"1001"})");
+
+    // The buyer logs out; the next account logs in and the answer comes in its session.
+    UserInfo::str_UserID() = "1002";
+    Testing::FakeSoapReply accepted;
+    accepted.result = "0|充值成功";
+    m_Web->QueueReply("ApplePay", accepted);
+    PayResults::Update(8.5f);
+    ASSERT_TRUE(Pump([] { return PayResults::PendingCount() == 0; }));
+    EXPECT_EQ(PayResults::TakeVerificationAnswer(), std::nullopt);
+    EXPECT_FALSE(m_Prefs.HasKey("PendingPurchaseBuyers"));
+
+    // The account's own purchase: refreshed and shown. Its 113 is the only one the server got.
+    m_Web->QueueReply("ApplePay", accepted);
+    ASSERT_TRUE(PayResults::PaySuccess("6.00,P1#6.00#cmVjZWlwdA=="));
+    ASSERT_TRUE(Pump([] { return PayState::isPayiOS(); }));
+    EXPECT_EQ(PayResults::TakeVerificationAnswer(), std::optional<std::string>("充值成功"));
+    ASSERT_TRUE(Pump([&] { return !Received(158).empty(); }));
+    EXPECT_EQ(Received(113).size(), 1u);
+
+    // A purchase of 1001 kept by a previous run and answered while 1002 plays stays 1001's.
+    m_Prefs.SetString("PendingPurchases", R"({"G2":"6.00,G2#6.00#cmVjZWlwdA=="})");
+    m_Prefs.SetString("PendingPurchaseBuyers", R"({"G2":"1001"})");
+    GetLobbyState()->m_Parts[size_t(LobbyPart::Purchases)].reset();
+    PayResults::SetPreferences(&m_Prefs);
+    m_Web->QueueReply("ApplePay", accepted);
+    PayResults::LoadPending();
+    ASSERT_TRUE(Pump([] { return PayResults::PendingCount() == 0; }));
+    EXPECT_EQ(PayResults::TakeVerificationAnswer(), std::nullopt);
+}
+
 // A verification answered with its code and no message still tells the player how the purchase
 // ended, in the purchase tips' words; a message of its own is shown as it came.
 TEST_F(PurchaseFlowTest, AVerificationWithoutAMessageShowsHowThePurchaseEnded)
