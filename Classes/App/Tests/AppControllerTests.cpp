@@ -1007,6 +1007,39 @@ TEST_F(AppControllerTest, ThePlayRunListsTheScenariosLoginsAsTheServersReadThem)
         << run.log;
 }
 
+// With --sanitized the sanitizer build's player plays, built after the release tools, with the
+// leak check on; without it the release player does and the sanitizer build is left alone.
+TEST_F(AppControllerTest, ASanitizedPlayRunPlaysTheSanitizerBuildsPlayer)
+{
+    const std::filesystem::path root = std::filesystem::path(m_DataFolder) / "run-sanitized";
+    MakeRunScriptCopy(root);
+    std::ofstream(root / "mine.scenario") << "expect 90 account=player password=md5(secret)\n";
+    const std::filesystem::path debugPlayer = root / "build/debug/Classes/App/player";
+    std::filesystem::create_directories(debugPlayer.parent_path());
+    std::ofstream(debugPlayer)
+        << "#!/bin/sh\necho \"sanitized $ASAN_OPTIONS $UBSAN_OPTIONS\" >> \"$CALLS\"\n";
+    std::filesystem::permissions(debugPlayer, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+
+    const ScriptRun sanitized = RunScriptCopy(root, "--play --sanitized --scenario mine.scenario");
+    ASSERT_EQ(sanitized.status, 0) << sanitized.log;
+    ASSERT_FALSE(sanitized.calls.empty()) << sanitized.log;
+    // The leak check is on (the environment's own settings, when it has them, are kept).
+    EXPECT_EQ(sanitized.calls.back().rfind("sanitized ", 0), 0u) << sanitized.log;
+    EXPECT_NE(sanitized.calls.back().find("detect_leaks=1"), std::string::npos) << sanitized.log;
+    EXPECT_NE(std::find(sanitized.calls.begin(), sanitized.calls.end(), "build --preset debug"),
+              sanitized.calls.end())
+        << sanitized.log;
+
+    const ScriptRun release = RunScriptCopy(root, "--play --scenario mine.scenario");
+    ASSERT_EQ(release.status, 0) << release.log;
+    ASSERT_FALSE(release.calls.empty()) << release.log;
+    EXPECT_EQ(release.calls.back().rfind(" --data ", 0), 0u) << release.log;
+    EXPECT_EQ(std::find(release.calls.begin(), release.calls.end(), "build --preset debug"),
+              release.calls.end())
+        << release.log;
+}
+
 // A play run with --keep starts its servers once, in the folder it names, where they outlive the
 // run; the next run with that folder starts the player alone against them, with the preference
 // file the first one left there. Once they are ended, the next run starts them again.
