@@ -2,6 +2,7 @@
 
 #include "base/Utilities/StartupDriver.h"
 #include "game/Demo/DemoFeatures.h"
+#include "game/Demo/DemoLayoutView.h"
 #include "game/Demo/DemoNetwork.h"
 #include "game/Demo/DemoTouchPad.h"
 #include "game/Demo/DemoWalker.h"
@@ -54,7 +55,7 @@ public:
 void StartDemoScripts()
 {
     zrt::RegisterClasses<DemoSpinner, DemoTouchPad, DemoWalker, DemoWebCam, DemoShuttle, DemoContacts2D,
-                         DemoTrigger2D, DemoAgentDrill, DemoNetwork>();
+                         DemoTrigger2D, DemoAgentDrill, DemoNetwork, DemoLayoutView>();
 }
 } // namespace
 

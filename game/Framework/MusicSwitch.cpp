@@ -9,6 +9,7 @@
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/Cameras/UIViewport.h"
 #include "toolkit/Core/Tools/TolkTools.h"
 #include "toolkit/Core/Widgets/UIRoot.h"
 
@@ -60,6 +61,7 @@ ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(LayoutCameraFit, zrt::kGameAssemblyName, "")
     ZRT_FIELD(mCamera).Private().NotSerialized();
     ZRT_FIELD(mRoot).Private().NotSerialized();
+    ZRT_FIELD(mViewport).Private().NotSerialized();
     ZRT_FIELD(mLayoutSize).Private().NotSerialized();
     ZRT_METHOD(Awake);
     ZRT_METHOD(Update);
@@ -385,7 +387,10 @@ void LayoutCameraFit::Awake()
     mCamera = GetComponent<ZemraEngine::Camera>();
     ZemraEngine::GameObject* root = ZemraEngine::GameObject::Find("UI Root");
     mRoot = ZemraEngine::Object::Alive(root) ? root->GetComponent<UIRoot>() : nullptr;
-    if (ZemraEngine::Object::Alive(mCamera))
+    mViewport = GetComponent<UIViewport>();
+    if (ZemraEngine::Object::Alive(mViewport))
+        mLayoutSize = mViewport->fullSize;
+    else if (ZemraEngine::Object::Alive(mCamera))
         mLayoutSize = mCamera->orthographicSize();
 }
 
@@ -395,6 +400,11 @@ void LayoutCameraFit::Update()
     if (!ZemraEngine::Object::Alive(mCamera) || layout <= 0)
         return;
     const float size = mLayoutSize * float(mRoot->activeHeight()) / float(layout);
+    if (ZemraEngine::Object::Alive(mViewport))
+    {
+        mViewport->fullSize = size;
+        return;
+    }
     if (size > 0.0f && mCamera->orthographicSize() != size)
         mCamera->set_orthographicSize(size);
 }

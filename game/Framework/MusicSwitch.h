@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class UIRoot;
+class UIViewport;
 
 enum class playMusicName : int32_t
 {
@@ -114,13 +115,16 @@ public:
 
 // Keeps the orthographic camera on this object as large beside the scene's "UI Root" as the
 // scene was laid out: the size it wakes with over the layout's height, grown as the root shows
-// more virtual pixels over the screen's height (a window narrower than the layout).
+// more virtual pixels over the screen's height (a window narrower than the layout). A camera
+// framed by a UIViewport has its size set by that behaviour each frame; there the viewport's
+// full size is grown alike, so the framed view keeps its scale beside the layout.
 class LayoutCameraFit : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(LayoutCameraFit, ZemraEngine::MonoBehaviour)
 public:
     ZemraEngine::Camera* mCamera = nullptr;
     UIRoot* mRoot = nullptr;
+    UIViewport* mViewport = nullptr;
     float mLayoutSize = 0.0f;
 
     void Awake();

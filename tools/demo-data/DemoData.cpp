@@ -58,6 +58,7 @@
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
+#include "game/Demo/DemoLayoutView.h"
 #include "game/Demo/DemoSpinner.h"
 #include "game/Demo/DemoTouchPad.h"
 #include "platform/script-runtime/Metadata.h"
@@ -176,6 +177,8 @@ struct SharedAssets
     MonoScript* touchPad = nullptr;
     // The game's behaviour that keeps the main camera as large beside the UI root as laid out.
     MonoScript* cameraFit = nullptr;
+    // The demo's behaviour that keeps a view camera beside the layout in a narrower window.
+    MonoScript* layoutView = nullptr;
     // The atlas sprite and label on the UI root.
     DemoWidgetAssets widgets;
     // Every shader of the data, which scripts find by name (Shader.Find): the toolkit's
@@ -243,6 +246,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.uiViewport = NewScript(file, "UIViewport");
     out.touchPad = NewScript(file, kDemoTouchPadClassName);
     out.cameraFit = NewScript(file, "LayoutCameraFit");
+    out.layoutView = NewScript(file, kDemoLayoutViewClassName);
     MakeWidgetAssets(file, *unlit, out.widgets);
     MakeDemoCanvasAssets(file, out.font, out.canvas);
     if (!NewDemoLitShaders(file, out.shaders, out.lit, error))
@@ -268,7 +272,7 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
                         shared.uiViewport,        shared.touchPad,
                         shared.terrain.script,    shared.navigation.walker,
                         shared.live.webcamScript, shared.authorizationDialog,
-                        shared.cameraFit};
+                        shared.cameraFit,         shared.layoutView};
     const DemoWidgetAssets& widgets = shared.widgets;
     for (MonoScript* script :
          {widgets.atlas, widgets.sprite, widgets.label, widgets.scrollView, widgets.dragScrollView,
@@ -300,6 +304,8 @@ void MakeInset(FileContents& file, const SharedAssets& shared, Zemra::Camera* ma
               ~((1u << kLabelLayer) | (1u << kUILayer) | (1u << kDemoTerrainLayer) | (1u << kDemoFlagLayer) |
                 (1u << kDemoOcclusionLayer)));
     MonoBehaviour* viewport = AddBehaviour(file, insetObject, shared.uiViewport);
+    // Its size kept beside the layout as the main camera's is.
+    (void)AddBehaviour(file, insetObject, shared.cameraFit);
     file.SetScriptFields(viewport, ScriptFields(file)
                                        .Reference(mainCamera)
                                        .Reference(topLeft->QueryTransform())
@@ -597,6 +603,22 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
     AddRenderer(file, tile, shared.quadMaterial);
 }
 
+// The terrain, navigation and occlusion views keep their places beside the toolkit layout in a
+// window narrower than 3:2 (the inset is framed by markers the main camera sees).
+void KeepViewsBesideTheLayout(FileContents& file, const SharedAssets& shared)
+{
+    const std::string names[] = {"Terrain Camera", "Navigation Camera", kDemoOcclusionCameraName};
+    std::vector<Zemra::GameObject*> views;
+    for (const auto& [object, localId] : file.Objects())
+    {
+        auto* go = dynamic_cast<Zemra::GameObject*>(object);
+        if (go != nullptr && std::find(std::begin(names), std::end(names), go->GetName()) != std::end(names))
+            views.push_back(go);
+    }
+    for (Zemra::GameObject* go : views)
+        (void)AddBehaviour(file, go, shared.layoutView);
+}
+
 bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAssets& shared,
                     int32_t featuresFrame, std::string& error)
 {
@@ -652,7 +674,10 @@ bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAs
     MakeDemoCloth(file, shared.cloth, shared.quad);
     MakeDemoLiveTextureViews(file, *shared.quad, shared.live);
     MakeDemoLightmapSettings(file, shared.navigation.lightmap);
-    return MakeDemoOcclusionView(file, sharedFile, *shared.lit.diffuse, error);
+    if (!MakeDemoOcclusionView(file, sharedFile, *shared.lit.diffuse, error))
+        return false;
+    KeepViewsBesideTheLayout(file, shared);
+    return true;
 }
 
 void MakeSecondLevel(FileContents& file, const SharedAssets& shared)

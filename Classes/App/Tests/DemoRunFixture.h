@@ -157,6 +157,33 @@ protected:
         std::string error;
         ASSERT_TRUE(WriteDemoData(DataFolder(), data, error)) << error;
     }
+    // Runs the demo data for `frames` frames, its window resized to `width` x `height` after the
+    // first; the first and the last frame are saved.
+    void RunResizedAfterTheFirstFrame(int64_t frames, int width, int height)
+    {
+        ASSERT_NO_FATAL_FAILURE(WriteData());
+        LogCapture log;
+        SetLogOutputHook(&KeepConsole);
+        {
+            AppController app(RunOptions(frames, {1, frames}));
+            ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+            ASSERT_TRUE(app.DidBecomeActive()) << Console();
+            while (app.GetFramesRun() < 1 && app.Refresh())
+            {
+            }
+            ShellWindowInput input;
+            input.resized = true;
+            input.width = width;
+            input.height = height;
+            app.HandleWindowInput(input);
+            while (app.Refresh())
+            {
+            }
+            EXPECT_EQ(app.GetExitStatus(), 0);
+        }
+        SetLogOutputHook(nullptr);
+        ExpectNoErrors(log);
+    }
     AppOptions RunOptions(int64_t frames, std::set<int64_t> screenshots) const
     {
         AppOptions options;

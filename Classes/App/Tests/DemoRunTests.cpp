@@ -1086,28 +1086,7 @@ TEST_F(DemoRunTest, ClickMarksPressTheWidgetsAtTheirPathsThroughTheEventSystem)
 // fitted to it, the scripted UI's canvas scaled with it.
 TEST_F(DemoRunTest, AResizedWindowGetsFramesOfItsNewSize)
 {
-    ASSERT_NO_FATAL_FAILURE(WriteData());
-    LogCapture log;
-    SetLogOutputHook(&KeepConsole);
-    {
-        AppController app(RunOptions(2, {1, 2}));
-        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
-        ASSERT_TRUE(app.DidBecomeActive()) << Console();
-        while (app.GetFramesRun() < 1 && app.Refresh())
-        {
-        }
-        ShellWindowInput input;
-        input.resized = true;
-        input.width = 800;
-        input.height = 600;
-        app.HandleWindowInput(input);
-        while (app.Refresh())
-        {
-        }
-        EXPECT_EQ(app.GetExitStatus(), 0);
-    }
-    SetLogOutputHook(nullptr);
-    ExpectNoErrors(log);
+    ASSERT_NO_FATAL_FAILURE(RunResizedAfterTheFirstFrame(2, 800, 600));
     Picture before, after;
     ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0001.png", before)) << Console();
     ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0002.png", after)) << Console();
@@ -1144,6 +1123,59 @@ TEST_F(DemoRunTest, AResizedWindowGetsFramesOfItsNewSize)
     const int latin = CountTextPixels(after, int(buttonX - 20), top, int(buttonX + halfWidth), bottom);
     EXPECT_GT(chinese, 80) << "the label's Chinese word";
     EXPECT_GT(latin, 80) << "the label's Latin word";
+}
+
+// A window turned taller than wide (640 x 480 to 640 x 960): the layout keeps its width, so it
+// keeps its size, centred lower down, and the views stay beside it as at 4:3. The occlusion view
+// above the button leaves the button whole and shows the same room; the inset frames the quad
+// at the same size.
+TEST_F(DemoRunTest, TheViewsStayBesideTheLayoutInAWindowTallerThanWide)
+{
+    ASSERT_NO_FATAL_FAILURE(RunResizedAfterTheFirstFrame(4, kWidth, 2 * kHeight));
+    Picture wide, tall;
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0001.png", wide)) << Console();
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0004.png", tall)) << Console();
+    ASSERT_EQ(tall.width, kWidth);
+    ASSERT_EQ(tall.height, 2 * kHeight);
+    // The layout's rows lie this much lower in the tall window.
+    const int down = kHeight / 2;
+
+    // The button's frame, its border on both sides.
+    const int buttonY = int(kHeight / 2 - kDemoButtonY) + down;
+    for (const float x : {kWidth / 2 + kDemoButtonX - kDemoButtonWidth / 2.0f + 3,
+                          kWidth / 2 + kDemoButtonX + kDemoButtonWidth / 2.0f - 3})
+        EXPECT_TRUE(Near(tall.At(int(x), buttonY), kDemoButtonRGB))
+            << "the button's border at " << x << ": " << Describe(tall.At(int(x), buttonY));
+
+    // The occlusion view (the room holds still): its middle and corners as at 4:3, lower down.
+    const Rectf view = kDemoOcclusionViewport;
+    const float viewLeft = view.x * kWidth, viewWidth = view.width * kWidth;
+    const float viewTop = kHeight * (1.0f - view.y - view.height), viewHeight = view.height * kHeight;
+    for (const auto& [fx, fy] : {std::pair{0.5f, 0.5f}, {0.1f, 0.1f}, {0.9f, 0.9f}, {0.9f, 0.1f}})
+    {
+        const int x = int(viewLeft + fx * viewWidth), y = int(viewTop + fy * viewHeight);
+        const Rgb a = wide.At(x, y), b = tall.At(x, y + down);
+        const unsigned char atWide[3] = {static_cast<unsigned char>(a.r), static_cast<unsigned char>(a.g),
+                                         static_cast<unsigned char>(a.b)};
+        EXPECT_TRUE(Near(b, atWide, 6))
+            << "the room at (" << x << ", " << y << "): " << Describe(a) << " at 4:3, " << Describe(b);
+    }
+
+    // The inset's quad: as many pixels of it in the inset's square.
+    int left, top, right, bottom;
+    ToPixel(kDemoInsetLeft, kDemoInsetTop, left, top);
+    ToPixel(kDemoInsetRight, kDemoInsetBottom, right, bottom);
+    auto quadPixels = [&](const Picture& picture, int shift)
+    {
+        int count = 0;
+        for (int y = top + 2; y < bottom - 2; ++y)
+            for (int x = left + 2; x < right - 2; ++x)
+                count += Near(picture.At(x, y + shift), kDemoQuadRGB, 12) ? 1 : 0;
+        return count;
+    };
+    const int atWide = quadPixels(wide, 0), atTall = quadPixels(tall, down);
+    EXPECT_GT(atWide, 500);
+    EXPECT_NEAR(atTall, atWide, atWide / 5) << "the inset's quad at 4:3 and taller than wide";
 }
 
 // The OpenGL ES 3.0 device runs the same data with the built-in shaders' ES 3.0 programs and
