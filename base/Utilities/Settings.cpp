@@ -4,6 +4,7 @@
 #include "base/Utilities/StringUtilities.h"
 #include "base/Utilities/ThreadSafetyAnnotations.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -277,6 +278,26 @@ std::string GetHostAndPort(const char* key, const char* defaultValue)
     SayRefusedValue(key, "a host with or without a port (no scheme, user or path)",
                     fallback.empty() ? "(none)" : fallback.c_str());
     return fallback;
+}
+
+std::vector<std::string> SplitList(std::string_view text)
+{
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        std::string item = TrimWhiteSpace(std::string(text.substr(start, comma - start)));
+        if (!item.empty())
+            items.push_back(std::move(item));
+        start = comma + 1;
+    }
+    return items;
+}
+
+std::vector<std::string> GetList(const char* key, const char* defaultValue)
+{
+    return SplitList(GetString(key, defaultValue));
 }
 
 bool GetBool(const char* key, bool defaultValue)
