@@ -151,14 +151,7 @@ std::optional<std::string> Lookup(const char* key)
 void SayRefusedValue(const char* key, const char* wanted, const char* defaultText,
                      const char* verb = "is not")
 {
-    bool first = false;
-    {
-        SettingsGuard guard(gLock);
-        first = gRefusedKeys.insert(key).second;
-    }
-    if (first)
-        ErrorString(
-            FormatString("Setting '%s' %s %s; its default %s is used", key, verb, wanted, defaultText));
+    Settings::SayRefused(key, FormatString("%s %s; its default %s is used", verb, wanted, defaultText));
 }
 bool IsPort(std::string_view digits)
 {
@@ -298,6 +291,17 @@ std::vector<std::string> SplitList(std::string_view text)
 std::vector<std::string> GetList(const char* key, const char* defaultValue)
 {
     return SplitList(GetString(key, defaultValue));
+}
+
+void SayRefused(const char* key, const std::string& reason)
+{
+    bool first = false;
+    {
+        SettingsGuard guard(gLock);
+        first = gRefusedKeys.insert(key).second;
+    }
+    if (first)
+        ErrorString(FormatString("Setting '%s' %s", key, reason.c_str()));
 }
 
 bool GetBool(const char* key, bool defaultValue)

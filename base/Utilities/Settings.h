@@ -36,6 +36,9 @@ std::string GetHostAndPort(const char* key, const char* defaultValue);
 [[nodiscard]] std::vector<std::string> SplitList(std::string_view text);
 // The setting's value (or the default) read as such a list.
 [[nodiscard]] std::vector<std::string> GetList(const char* key, const char* defaultValue);
+// Says once, naming the key, that its value is refused for `reason` ("Setting 'key' reason").
+// The reason must not hold the value: it may be a secret.
+void SayRefused(const char* key, const std::string& reason);
 // "1", "true", "yes", "on" are true; "0", "false", "no", "off" false (any case); else the default.
 [[nodiscard]] bool GetBool(const char* key, bool defaultValue);
 [[nodiscard]] bool Has(const char* key);

@@ -280,3 +280,12 @@ TEST_F(SettingsTest, ACommaListGivesTrimmedItemsWithoutEmptyOnes)
     EXPECT_EQ(Settings::GetList("hosts", "z"), (std::vector<std::string>{"a.example", "b.example"}));
     EXPECT_EQ(Settings::GetList("missing", "x, y"), (std::vector<std::string>{"x", "y"}));
 }
+
+TEST_F(SettingsTest, ARefusalIsSaidOnceNamingTheKey)
+{
+    LogCapture log;
+    Settings::SayRefused("some.key", "is too short");
+    Settings::SayRefused("some.key", "is too short");
+    EXPECT_TRUE(log.Contains(LogModeError, "Setting 'some.key' is too short"));
+    EXPECT_EQ(log.Count(), 1u);
+}
