@@ -53,6 +53,25 @@ bool LogCapture::ContainsText(const std::string& fragment) const
     return Contains(0, fragment);
 }
 
+size_t LogCapture::CountText(const std::string& fragment) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    size_t count = 0;
+    for (const CapturedLogEntry& entry : m_Entries)
+        count += entry.text.find(fragment) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+bool LogCapture::ContainsPieceOf(const std::string& secret, size_t length) const
+{
+    for (size_t start = 0; start + length <= secret.size(); ++start)
+    {
+        if (ContainsText(secret.substr(start, length)))
+            return true;
+    }
+    return false;
+}
+
 std::vector<std::string> LogCapture::ErrorsOtherThan(const std::vector<std::string>& expected) const
 {
     std::lock_guard<std::mutex> guard(m_Lock);

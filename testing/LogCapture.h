@@ -36,6 +36,10 @@ public:
     // True when an entry whose mode has all the bits of `modeBits` holds `fragment`.
     bool Contains(int modeBits, const std::string& fragment) const;
     bool ContainsText(const std::string& fragment) const;
+    // The number of entries that hold `fragment`.
+    size_t CountText(const std::string& fragment) const;
+    // True when an entry holds any `length` bytes in a row of `secret`: a secret leaves no trace.
+    bool ContainsPieceOf(const std::string& secret, size_t length) const;
     // The errors, assertions and exceptions captured that hold none of `expected`, in the order
     // they came: a run whose expected error lines are known fails on each of these.
     std::vector<std::string> ErrorsOtherThan(const std::vector<std::string>& expected) const;

@@ -4,6 +4,7 @@
 #include "base/Utilities/StringUtilities.h"
 #include "base/Utilities/ThreadSafetyAnnotations.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -150,14 +151,7 @@ std::optional<std::string> Lookup(const char* key)
 void SayRefusedValue(const char* key, const char* wanted, const char* defaultText,
                      const char* verb = "is not")
 {
-    bool first = false;
-    {
-        SettingsGuard guard(gLock);
-        first = gRefusedKeys.insert(key).second;
-    }
-    if (first)
-        ErrorString(
-            FormatString("Setting '%s' %s %s; its default %s is used", key, verb, wanted, defaultText));
+    Settings::SayRefused(key, FormatString("%s %s; its default %s is used", verb, wanted, defaultText));
 }
 bool IsPort(std::string_view digits)
 {
@@ -277,6 +271,37 @@ std::string GetHostAndPort(const char* key, const char* defaultValue)
     SayRefusedValue(key, "a host with or without a port (no scheme, user or path)",
                     fallback.empty() ? "(none)" : fallback.c_str());
     return fallback;
+}
+
+std::vector<std::string> SplitList(std::string_view text)
+{
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        std::string item = TrimWhiteSpace(std::string(text.substr(start, comma - start)));
+        if (!item.empty())
+            items.push_back(std::move(item));
+        start = comma + 1;
+    }
+    return items;
+}
+
+std::vector<std::string> GetList(const char* key, const char* defaultValue)
+{
+    return SplitList(GetString(key, defaultValue));
+}
+
+void SayRefused(const char* key, const std::string& reason)
+{
+    bool first = false;
+    {
+        SettingsGuard guard(gLock);
+        first = gRefusedKeys.insert(key).second;
+    }
+    if (first)
+        ErrorString(FormatString("Setting '%s' %s", key, reason.c_str()));
 }
 
 bool GetBool(const char* key, bool defaultValue)

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Settings
 {
@@ -29,6 +31,14 @@ double GetNumberInRange(const char* key, double defaultValue, double least, doub
 // goes between "http://" and a path. Anything more (a scheme, a path, a user, a space) is said
 // once, naming the key, and answers the default; an empty value answers it without a word.
 std::string GetHostAndPort(const char* key, const char* defaultValue);
+// A comma-separated list: each item trimmed of the white space around it, empty items dropped
+// ("a, b,,c " gives a, b, c).
+[[nodiscard]] std::vector<std::string> SplitList(std::string_view text);
+// The setting's value (or the default) read as such a list.
+[[nodiscard]] std::vector<std::string> GetList(const char* key, const char* defaultValue);
+// Says once, naming the key, that its value is refused for `reason` ("Setting 'key' reason").
+// The reason must not hold the value: it may be a secret.
+void SayRefused(const char* key, const std::string& reason);
 // "1", "true", "yes", "on" are true; "0", "false", "no", "off" false (any case); else the default.
 [[nodiscard]] bool GetBool(const char* key, bool defaultValue);
 [[nodiscard]] bool Has(const char* key);

@@ -2,12 +2,13 @@
 // the settings file or the environment gives it, which ends at a NUL):
 //   0  "lobby.update_hosts" and an update address (split at the first NUL): an address let
 //      through is https, names no user, and its host is one of the list's, letter case aside
-//   1  "web.candidates.<name>" and its port: every candidate host is a trimmed piece of the list
-//      without a comma, and a port is 1-65535 whenever there is one
-//   2  "alerts.emails" and "alerts.phones": every address is a non-empty piece without a comma
+//   1  "web.candidates.<name>" and its port: every candidate host is a list item, and a port
+//      is 1-65535 whenever there is one
+//   2  "alerts.emails" and "alerts.phones": every address is a list item
 //   3  "device.dpi": a positive finite figure
-//   4  "camera.pattern_names" with the pattern cameras: every camera a non-empty name without
-//      a comma
+//   4  "camera.pattern_names" with the pattern cameras: every camera is a list item
+// A list item is a piece between commas trimmed of white space: never empty, no comma, no white
+// space at either end.
 
 #include "fuzz/FuzzTarget.h"
 #include "game/Bridge/HttpWeb.h"
@@ -52,6 +53,8 @@ std::string Value(const std::string& text)
     return text.substr(0, text.find('\0'));
 }
 
+constexpr const char* kSpace = " \t\n\v\f\r";
+
 std::string Trimmed(const std::string& text, const char* space)
 {
     const size_t first = text.find_first_not_of(space);
@@ -60,11 +63,11 @@ std::string Trimmed(const std::string& text, const char* space)
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
-bool IsPieceOf(const std::string& item, const std::string& list, const char* space)
+bool IsPieceOf(const std::string& item, const std::string& list)
 {
     for (const std::string& piece : Pieces(list))
     {
-        if (Trimmed(piece, space) == item)
+        if (Trimmed(piece, kSpace) == item)
             return true;
     }
     return false;
@@ -85,8 +88,18 @@ void ReadUpdateHosts(const std::string& text)
     if (authority.find('@') != std::string::npos)
         __builtin_trap();
     const std::string host = Lower(authority.substr(0, authority.find(':')));
-    if (host.empty() || !IsPieceOf(host, Lower(hosts), " "))
+    if (host.empty() || !IsPieceOf(host, Lower(hosts)))
         __builtin_trap();
+}
+
+void CheckList(const std::vector<std::string>& items, const std::string& list)
+{
+    for (const std::string& item : items)
+    {
+        if (item.empty() || item.find(',') != std::string::npos || Trimmed(item, kSpace) != item ||
+            !IsPieceOf(item, list))
+            __builtin_trap();
+    }
 }
 
 void ReadCandidates(const std::string& value)
@@ -98,20 +111,7 @@ void ReadCandidates(const std::string& value)
     const std::vector<std::string> candidates = AndroidEvent::Candidates("fuzz", port);
     if (!candidates.empty() && (port < 1 || port > 65535))
         __builtin_trap();
-    for (const std::string& host : candidates)
-    {
-        if (host.empty() || host.find(',') != std::string::npos || !IsPieceOf(host, text, " \t"))
-            __builtin_trap();
-    }
-}
-
-void CheckList(const std::vector<std::string>& items, const std::string& list)
-{
-    for (const std::string& item : items)
-    {
-        if (item.empty() || item.find(',') != std::string::npos || !IsPieceOf(item, list, ""))
-            __builtin_trap();
-    }
+    CheckList(candidates, text);
 }
 
 void ReadAlertLists(const std::string& text)

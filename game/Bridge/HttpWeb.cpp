@@ -21,23 +21,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-std::vector<std::string> SplitSettingList(const std::string& text)
-{
-    std::vector<std::string> items;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t comma = text.find(',', start);
-        const std::string item = text.substr(start, comma - start);
-        if (!item.empty())
-            items.push_back(item);
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    return items;
-}
-
 zrt::Array<uint8_t>* BodyBytes(const std::string& text)
 {
     auto* bytes = zrt::Array<uint8_t>::New(static_cast<int32_t>(text.size()));
@@ -71,8 +54,8 @@ OperatorAlertSettings OperatorAlertSettings::FromSettings()
     settings.address = Settings::GetHostAndPort("alerts.address", "");
     settings.key = Settings::GetString("alerts.key", "mosaic_4");
     settings.loginKey = Settings::GetString("alerts.login_key", "mosaic_9");
-    settings.emails = SplitSettingList(Settings::GetString("alerts.emails", ""));
-    settings.phones = SplitSettingList(Settings::GetString("alerts.phones", ""));
+    settings.emails = Settings::GetList("alerts.emails", "");
+    settings.phones = Settings::GetList("alerts.phones", "");
     return settings;
 }
 

@@ -417,18 +417,12 @@ bool IsAllowedUpdateUrl(const std::string& url, const std::string& hosts)
     std::string host = authority.substr(0, authority.find(':'));
     for (char& c : host)
         c = char(std::tolower(static_cast<unsigned char>(c)));
-    size_t start = 0;
-    while (start <= hosts.size())
+    for (std::string& allowed : Settings::SplitList(hosts))
     {
-        const size_t end = std::min(hosts.find(',', start), hosts.size());
-        std::string allowed = hosts.substr(start, end - start);
-        allowed.erase(0, allowed.find_first_not_of(' '));
-        allowed.erase(allowed.find_last_not_of(' ') + 1);
         for (char& c : allowed)
             c = char(std::tolower(static_cast<unsigned char>(c)));
-        if (!allowed.empty() && allowed == host)
+        if (allowed == host)
             return true;
-        start = end + 1;
     }
     return false;
 }

@@ -91,18 +91,7 @@ std::vector<std::string> AndroidEvent::Candidates(const std::string& serverName,
         return candidates;
     }
     port = int32_t(configuredPort);
-    size_t start = 0;
-    while (start <= hosts.size())
-    {
-        const size_t comma = std::min(hosts.find(',', start), hosts.size());
-        std::string host = hosts.substr(start, comma - start);
-        host.erase(0, host.find_first_not_of(" \t"));
-        host.erase(host.find_last_not_of(" \t") + 1);
-        if (!host.empty())
-            candidates.push_back(std::move(host));
-        start = comma + 1;
-    }
-    return candidates;
+    return Settings::SplitList(hosts);
 }
 
 std::optional<std::string> AndroidEvent::FirstAddressOf(const addrinfo* answer)

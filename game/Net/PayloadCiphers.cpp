@@ -4,6 +4,7 @@
 
 #include "game/Net/PayloadCiphers.h"
 
+#include "base/Utilities/Settings.h"
 #include "game/Net/Utf8Text.h"
 
 #include <openssl/crypto.h>
@@ -193,6 +194,15 @@ Expected<std::string> AES::DecryptBase64(const std::string& toDecrypt, const std
     if (!*plain || !Utf8Text::IsValid((*plain)->data(), (*plain)->size()))
         return Failure("decrypted text is not UTF-8");
     return std::string((*plain)->begin(), (*plain)->end());
+}
+
+std::string AES::KeySetting(const char* settingKey, const char* defaultKey)
+{
+    std::string key = Settings::GetString(settingKey, defaultKey);
+    if (AesCipherForKey(key.size()) == nullptr)
+        Settings::SayRefused(settingKey, "is not 16, 24 or 32 bytes long, as an AES key must be: "
+                                         "nothing is encrypted or decrypted with it");
+    return key;
 }
 
 std::string ToMD5::Encrypt(const std::string& strPwd)

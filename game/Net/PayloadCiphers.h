@@ -7,7 +7,8 @@
 // Failures (a key of the wrong length, a cipher text that is not a whole number of
 // blocks, bad padding, text that is not Base64) answer the fault as the result's reason;
 // nothing is logged here, so a key never reaches the log. The caller decides whether to log
-// and drop.
+// and drop. KeySetting reads a key from its setting and names a wrong-length one (the
+// setting's name, never the key) where it is read.
 
 #include "base/Utilities/Expected.h"
 #include "game/Net/ByteArray.h"
@@ -29,6 +30,10 @@ public:
     // The empty text for an empty input (the cipher is not touched); otherwise the text of
     // Decrypt(Base64-decoded input). Decrypted bytes that are not UTF-8 are an error.
     static Expected<std::string> DecryptBase64(const std::string& toDecrypt, const std::string& key);
+    // The AES key in the setting `settingKey` (or `defaultKey`). One of a length the cipher
+    // cannot take is said once, naming the setting, and given back as it is: every pass with
+    // it then fails with its reason.
+    static std::string KeySetting(const char* settingKey, const char* defaultKey);
 };
 
 // Kept for symmetry with the other cipher helpers; it has no operations.

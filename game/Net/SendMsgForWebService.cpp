@@ -120,7 +120,7 @@ void StartThrough(const char* operation, ThroughCall soapCall, const std::string
 
 std::string SendMsgForWebService::ThroughPsw()
 {
-    return Settings::GetString("web.payload_key", "MarblinqMarblinq");
+    return AES::KeySetting("web.payload_key", "MarblinqMarblinq");
 }
 
 std::string SendMsgForWebService::Key()

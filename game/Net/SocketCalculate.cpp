@@ -5,7 +5,6 @@
 #include "game/Net/Utf8Text.h"
 
 #include "base/Utilities/Log.h"
-#include "base/Utilities/Settings.h"
 #include "base/Utilities/StringUtilities.h"
 
 #include <algorithm>
@@ -66,7 +65,7 @@ void Socketdebug::LogError(const std::string& str)
 
 std::string SocketCalculate::PayloadKey()
 {
-    return Settings::GetString("net.payload_key", "q8#zv2!mk6@x=t3w");
+    return AES::KeySetting("net.payload_key", "q8#zv2!mk6@x=t3w");
 }
 
 bool SocketCalculate::PackageMyMessage(int32_t mainid, int32_t assistantid, const NullableBytes& data,

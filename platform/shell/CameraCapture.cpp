@@ -86,14 +86,8 @@ std::vector<CaptureDevice> FindDevices()
     }
     if (source == "pattern" || (source == "auto" && devices.empty()))
     {
-        const std::string names = Settings::GetString("camera.pattern_names", "Test Pattern");
-        for (size_t start = 0; start <= names.size();)
-        {
-            const size_t end = std::min(names.find(',', start), names.size());
-            if (end > start)
-                devices.push_back({names.substr(start, end - start), false, SourceKind::Pattern, ""});
-            start = end + 1;
-        }
+        for (std::string& name : Settings::GetList("camera.pattern_names", "Test Pattern"))
+            devices.push_back({std::move(name), false, SourceKind::Pattern, ""});
     }
     return devices;
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -254,4 +255,37 @@ TEST_F(SettingsTest, AnAddressWithMoreThanAHostAndPortIsSaidAndGivesTheDefault)
     }
     Write("web.address =\n");
     EXPECT_EQ(Settings::GetHostAndPort("web.address", "127.0.0.1:8017"), "127.0.0.1:8017");
+}
+
+TEST_F(SettingsTest, ACommaListGivesTrimmedItemsWithoutEmptyOnes)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"", {}},
+        {" , ,\t,", {}},
+        {"one", {"one"}},
+        {"a@x.cn ,b", {"a@x.cn", "b"}},
+        {" first.invalid, 10.1.2.3 ,\t10.9.9.9\t", {"first.invalid", "10.1.2.3", "10.9.9.9"}},
+        {"a,,b,", {"a", "b"}},
+        {"Test Pattern, Back Camera ", {"Test Pattern", "Back Camera"}},
+        {"same,same", {"same", "same"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Settings::SplitList(c.text), c.items) << '"' << c.text << '"';
+
+    Write("hosts = a.example , b.example\n");
+    EXPECT_EQ(Settings::GetList("hosts", "z"), (std::vector<std::string>{"a.example", "b.example"}));
+    EXPECT_EQ(Settings::GetList("missing", "x, y"), (std::vector<std::string>{"x", "y"}));
+}
+
+TEST_F(SettingsTest, ARefusalIsSaidOnceNamingTheKey)
+{
+    LogCapture log;
+    Settings::SayRefused("some.key", "is too short");
+    Settings::SayRefused("some.key", "is too short");
+    EXPECT_TRUE(log.Contains(LogModeError, "Setting 'some.key' is too short"));
+    EXPECT_EQ(log.Count(), 1u);
 }

@@ -103,6 +103,9 @@ TEST_F(HttpWebTest, TheStandardAlertGoesToTheFirstOperatorWithA12HourTime)
     EXPECT_EQ(OperatorAlerts::AlertTime(1456909509), "2016-03-02 09:05:09");
     m_Server.SetReply("/email", Testing::WebReply(200, "email taken"));
     m_Server.SetReply("/phone", Testing::WebReply(200, "phone taken"));
+    // An operator's list written with spaces around its commas: each addressee without them.
+    SettingsTesting::Set("alerts.emails", " ops@example.org , night@example.org");
+    SettingsTesting::Set("alerts.phones", "\t13800000000 ,");
     LogCapture log;
     ASSERT_TRUE(OperatorAlerts::CallPhone(when));
     ASSERT_TRUE(

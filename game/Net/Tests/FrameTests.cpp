@@ -117,12 +117,17 @@ TEST_F(FrameCodecTest, PayloadKeyIsASetting)
     ASSERT_TRUE(message) << message.Error();
     EXPECT_EQ(message->Data, Bytes("secret"));
 
-    // A key of the wrong length refuses the frame with a logged reason, and no key text.
-    SettingsTesting::Set("net.payload_key", "too-short-key");
+    // A key of the wrong length refuses each frame with a logged reason; the setting is named
+    // once, and no piece of the key reaches the log.
+    Settings::Reload();
+    SettingsTesting::Set("net.payload_key", "Qz9xWv3#Lp");
     ByteArray frame;
     EXPECT_FALSE(SocketCalculate::PackageMyMessage(1, 0, Bytes("x"), frame));
+    EXPECT_FALSE(SocketCalculate::PackageMyMessage(1, 0, Bytes("x"), frame));
     EXPECT_TRUE(m_Log.Contains(LogModeError, "16, 24 or 32"));
-    EXPECT_FALSE(m_Log.ContainsText("too-short-key"));
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "Setting 'net.payload_key' is not 16, 24 or 32 bytes long"));
+    EXPECT_EQ(m_Log.CountText("net.payload_key"), 1u);
+    EXPECT_FALSE(m_Log.ContainsPieceOf("Qz9xWv3#Lp", 3));
 }
 
 TEST_F(FrameCodecTest, MalformedFramesAreRefusedWithTheirReason)

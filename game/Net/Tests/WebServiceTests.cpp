@@ -558,6 +558,25 @@ TEST_F(WebServiceTest, KeysAreSettings)
     EXPECT_EQ(outcomes.replies.size(), 1u);
 }
 
+// A payload key of the wrong length: each request fails to its caller as before, the setting is
+// named once, and no piece of the key reaches the log.
+TEST_F(WebServiceTest, AWrongLengthPayloadKeyIsNamedOnceWithoutItsValue)
+{
+    Settings::Reload();
+    SettingsTesting::Set("web.payload_key", "Qz9xWv3#Lp");
+    LogCapture log;
+    Outcomes outcomes;
+    SendMsgForWebService::UserReg(R"({"username":"u"})", outcomes.Reply(), outcomes.Failure());
+    SendMsgForWebService::UserReg(R"({"username":"v"})", outcomes.Reply(), outcomes.Failure());
+    SendMsgForWebService::WaitForRequests();
+    EXPECT_TRUE(m_Service.Requests().empty());
+    EXPECT_TRUE(outcomes.replies.empty());
+    EXPECT_EQ(outcomes.failures.size(), 2u);
+    EXPECT_TRUE(log.Contains(LogModeError, "Setting 'web.payload_key' is not 16, 24 or 32 bytes long"));
+    EXPECT_EQ(log.CountText("web.payload_key"), 1u);
+    EXPECT_FALSE(log.ContainsPieceOf("Qz9xWv3#Lp", 3));
+}
+
 // A service that checks with other keys refuses the call; the fault reaches the caller.
 TEST_F(WebServiceTest, WrongSignIsAFault)
 {

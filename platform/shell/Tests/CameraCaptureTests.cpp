@@ -98,6 +98,9 @@ protected:
 TEST_F(CameraCaptureTest, ThePatternCamerasDeliverAMovingFrameAtEachPumpWhileStarted)
 {
     SettingsTesting::Set("camera.source", "pattern");
+    // Spaces around the commas are no part of a name; an empty piece is no camera.
+    SettingsTesting::Set("camera.pattern_names", " Front , Back Camera ,,");
+    EXPECT_THAT(DeviceNames(), ::testing::ElementsAre("Front", "Back Camera"));
     SettingsTesting::Set("camera.pattern_names", "Front,Front");
     EXPECT_THAT(DeviceNames(), ::testing::ElementsAre("Front", "Front"));
     EXPECT_EQ(ZemraCameraCaptureInit(2, 0, 0, 30, nullptr), nullptr);
