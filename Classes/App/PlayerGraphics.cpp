@@ -1,6 +1,7 @@
 #include "Classes/App/PlayerGraphics.h"
 
 #include "Classes/App/AppState.h"
+#include "Classes/App/KeyboardLine.h"
 #include "Classes/App/ShellBridge.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -80,6 +81,8 @@ struct PlayerGraphicsState
     int64_t presents = 0;
     // The frame read back for the window.
     std::vector<uint8_t> presentPixels;
+    // The on-screen keyboard's text line drawn over it.
+    KeyboardLineView keyboardLine;
     // The marks file: how far it was read, the unfinished last line, the named screenshots
     // due by frame.
     uintmax_t marksRead = 0;
@@ -384,6 +387,9 @@ void ShellPresentFrame(const ZemraFrameStats*)
         ErrorString("Could not read the frame back from the device");
         return;
     }
+    // The keyboard's own text line, as the phone shows it over the game (the window's only: the
+    // screenshots above are the game's frame).
+    (void)DrawKeyboardLine(rgba.data(), width, height, state.keyboardLine);
     state.window->Present(rgba.data(), width, height);
 }
 
@@ -414,6 +420,7 @@ void StartShell()
 {
     PlayerGraphicsState& state = State();
     state.presents = 0;
+    state.keyboardLine = KeyboardLineView();
     state.screenshotFailed = false;
     state.marksRead = 0;
     state.marksPartial.clear();

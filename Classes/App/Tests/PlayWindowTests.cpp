@@ -1,8 +1,10 @@
 // The player's window as a person meets it on every screen: resized to two sizes, the scene, the
 // shared dialogs over it and where a press lands stay in step; a hover ends when the pointer
 // leaves, also when the next press comes with the pointer's move; Escape reaches the game while
-// a text field has the keyboard, and a password field shows no typed character.
+// a text field has the keyboard, and a password field shows no typed character, in the field
+// nor in the keyboard's own text line.
 
+#include "Classes/App/Tests/KeyboardLineShot.h"
 #include "Classes/App/Tests/PlayMode.h"
 #include "Classes/App/Tests/Screenshots.h"
 
@@ -10,6 +12,7 @@
 
 namespace
 {
+using namespace std::chrono_literals;
 using PlayTesting::kPlayWait;
 using PlayTesting::PlayModeTest;
 using PlayTesting::WindowPoint;
@@ -150,6 +153,23 @@ TEST_F(PlayWindowTest, EscapeReachesTheGameWhileAFieldTypesAndAPasswordShowsNoTy
     ASSERT_EQ(m_X.Xdotool({"type", "--delay", "80", "abc1"}), 0);
     ASSERT_TRUE(Settle("typed"));
     const std::string typed = Describe(password);
+    // The keyboard's text line shows a dot for each character: four others typed in their place
+    // look the same.
+    const auto line = [this]()
+    {
+        XTesting::WindowImage image;
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(XTesting::GrabWindow(m_X.Display(), m_Window, image));
+        return XTesting::ReadKeyboardLine(image);
+    };
+    const XTesting::KeyboardLineShot first = line();
+    ASSERT_EQ(m_X.Xdotool({"key", "--delay", "80", "BackSpace", "BackSpace", "BackSpace", "BackSpace"}), 0);
+    ASSERT_EQ(m_X.Xdotool({"type", "--delay", "80", "wxyz"}), 0);
+    ASSERT_TRUE(Settle("retyped"));
+    const XTesting::KeyboardLineShot second = line();
+    EXPECT_TRUE(first.shown);
+    EXPECT_GT(first.dark, 20) << "no dots for the typed characters";
+    EXPECT_TRUE(first.ink == second.ink) << "the text line shows the password's characters";
 
     // The back key with the keyboard open: the game opens its quit dialog, the field lets go of
     // the keyboard (what is typed now goes nowhere).

@@ -18,6 +18,7 @@
 // Asked to close, destroyed by another program, or its X server gone, the window ends the player
 // through its quit path.
 
+#include "Classes/App/Tests/KeyboardLineShot.h"
 #include "Classes/App/Tests/Screenshots.h"
 #include "Classes/App/Tests/XDisplayTesting.h"
 #include "base/Utilities/CurrentThread.h"
@@ -372,6 +373,77 @@ TEST_F(WindowInputTest, ATypoIsCorrectedWhereTheCaretIs)
     ASSERT_TRUE(Settle("corrected"));
     EXPECT_EQ(Close(), 128 + SIGTERM) << m_Player->Text();
     EXPECT_EQ(SavedInput(), "kayers");
+}
+
+// The keyboard's own text line, where a phone shows it above its keys: while the field types, a
+// band along the window's bottom with the placeholder, then what is typed (Chinese among it) and
+// the caret where the keyboard has it, which Left, Home and End move; in a text longer than the
+// band the text scrolls so that the caret stays in sight. No band while no keyboard is open.
+TEST_F(WindowInputTest, TheKeyboardsTextLineShowsWhatIsTypedAndWhereTheCaretIs)
+{
+    if (!StartPlayer())
+        return;
+    ASSERT_TRUE(XTesting::AddKeysForText(m_Server.Display(), "你好"));
+    const auto line = [this](const std::string& name)
+    {
+        XTesting::KeyboardLineShot shot;
+        XTesting::WindowImage image;
+        EXPECT_TRUE(Settle(name));
+        // The window shows the frame of the screenshot once it has been presented.
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(XTesting::GrabWindow(m_Server.Display(), m_Window, image)) << name;
+        return XTesting::ReadKeyboardLine(image);
+    };
+    const auto keys = [this](std::vector<std::string> names)
+    {
+        names.insert(names.begin(), {"key", "--delay", "80"});
+        EXPECT_EQ(m_Server.Xdotool(names), 0);
+    };
+    EXPECT_FALSE(line("closed").shown) << "a band with no keyboard open";
+
+    ASSERT_TRUE(FocusDemoInput());
+    const XTesting::KeyboardLineShot empty = line("empty");
+    ASSERT_TRUE(empty.shown);
+    EXPECT_GT(empty.grey, 20) << "no placeholder";
+    EXPECT_EQ(empty.dark, 0);
+    const int start = empty.caretX;
+    ASSERT_GE(start, 0) << "no caret";
+
+    EXPECT_EQ(m_Server.Xdotool({"type", "--delay", "80", "你好"}), 0);
+    const XTesting::KeyboardLineShot chinese = line("chinese");
+    EXPECT_GT(chinese.dark, 40) << "the Chinese characters do not show";
+    EXPECT_GT(chinese.caretX, start);
+    EXPECT_EQ(m_Server.Xdotool({"type", "--delay", "80", "abc"}), 0);
+    const int end = line("typed").caretX;
+    EXPECT_GT(end, chinese.caretX);
+    keys({"Left", "Left"});
+    const XTesting::KeyboardLineShot back = line("left");
+    EXPECT_LT(back.caretX, end);
+    EXPECT_GT(back.caretX, chinese.caretX);
+    keys({"Home"});
+    EXPECT_EQ(line("home").caretX, start);
+    keys({"End"});
+    EXPECT_EQ(line("end").caretX, end);
+
+    // Longer than the band: at its end the caret is in sight at the right, the text's start gone
+    // from the left; at its start the caret and the text's start are back in sight.
+    EXPECT_EQ(m_Server.Xdotool({"type", "--delay", "30",
+                                " the quick brown fox jumps over the lazy dog and runs far away from here"}),
+              0);
+    const XTesting::KeyboardLineShot tail = line("long");
+    EXPECT_GT(tail.caretX, end);
+    keys({"Home"});
+    const XTesting::KeyboardLineShot head = line("longhome");
+    EXPECT_EQ(head.caretX, start);
+    EXPECT_NE(head.ink, tail.ink) << "the text did not scroll";
+    keys({"End"});
+    const XTesting::KeyboardLineShot again = line("longend");
+    EXPECT_EQ(again.caretX, tail.caretX);
+    EXPECT_EQ(again.ink, tail.ink);
+
+    EXPECT_EQ(m_Server.Xdotool({"key", "Return"}), 0);
+    EXPECT_FALSE(line("submitted").shown) << "the band outlived the keyboard";
+    EXPECT_EQ(Close(), 128 + SIGTERM) << m_Player->Text();
 }
 
 // A Chinese player's input method (IBus with its pinyin engine, on a session bus of the test's

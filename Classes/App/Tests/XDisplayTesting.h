@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 // Xlib names its result type with a macro, which would replace the engine's own Status.
 #undef Status
 
@@ -403,6 +404,56 @@ inline std::string LastLines(const std::string& text, size_t count)
         --count;
     }
     return at == std::string::npos || count > 0 ? text : text.substr(at + 1);
+}
+
+// A window's pixels as the X server shows them: RGB, first row at the top.
+struct WindowImage
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t* At(int x, int y) const { return rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3; }
+};
+
+// Reads the window (its id as xdotool prints it) on the display; false when it cannot be read.
+inline bool GrabWindow(const std::string& display, const std::string& window, WindowImage& out)
+{
+    ::Display* x = XOpenDisplay(display.c_str());
+    if (x == nullptr)
+        return false;
+    const Window id = Window(std::strtoul(window.c_str(), nullptr, 10));
+    XWindowAttributes attributes{};
+    XImage* image = XGetWindowAttributes(x, id, &attributes) != 0
+                        ? XGetImage(x, id, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                    AllPlanes, ZPixmap)
+                        : nullptr;
+    if (image != nullptr)
+    {
+        // A channel from its mask: its bits shifted down and stretched to eight.
+        const auto channel = [](unsigned long pixel, unsigned long mask)
+        {
+            if (mask == 0)
+                return uint8_t(0);
+            int shift = 0;
+            while (((mask >> shift) & 1) == 0)
+                ++shift;
+            return uint8_t(((pixel & mask) >> shift) * 255 / (mask >> shift));
+        };
+        out.width = image->width;
+        out.height = image->height;
+        out.rgb.resize(size_t(out.width) * size_t(out.height) * 3);
+        for (int y = 0; y < out.height; ++y)
+            for (int column = 0; column < out.width; ++column)
+            {
+                const unsigned long pixel = XGetPixel(image, column, y);
+                uint8_t* p = out.rgb.data() + (size_t(y) * size_t(out.width) + size_t(column)) * 3;
+                p[0] = channel(pixel, image->red_mask);
+                p[1] = channel(pixel, image->green_mask);
+                p[2] = channel(pixel, image->blue_mask);
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(x);
+    return image != nullptr;
 }
 
 // The player's window on `server` once it shows: found by its title, its process and its being
