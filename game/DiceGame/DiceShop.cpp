@@ -72,6 +72,8 @@ DiceShop::DiceShop(IDiceShopView& view, DiceMessageBus& bus) : m_View(view), m_B
     m_Bus.Add(this, {MsgID::VipOffers, MsgID::PropsCatalogue, MsgID::Points, MsgID::PropCounts,
                      MsgID::PropsPurchase});
     m_View.SetNickName(UserInfo::str_UserNickname());
+    // A purchase given up for want of a result is told in the shop's dialog, over the shop.
+    PropsPanelBehaviour::SetNoResultNotice([this](const std::string& text) { m_View.ShowDialog(text); });
     const std::string serial = GameInfoForConfig::UniqueSerial().value_or("");
     (void)JsonEvent::getInstance().SendJsonMsg("key", serial, MsgID::VipOffers);
     (void)JsonEvent::getInstance().SendJsonMsg("key", serial, MsgID::PropsCatalogue);
@@ -80,6 +82,7 @@ DiceShop::DiceShop(IDiceShopView& view, DiceMessageBus& bus) : m_View(view), m_B
 
 DiceShop::~DiceShop()
 {
+    PropsPanelBehaviour::SetNoResultNotice(nullptr);
     m_Bus.Remove(this);
 }
 

@@ -41,8 +41,6 @@ namespace
 // long after the second batch.
 constexpr float kSignVipInfoDelay = 0.5f;
 constexpr float kArenaCountDelay = 1.0f;
-// How long the tip saying a request got no reply stays.
-constexpr float kNoReplyTipSeconds = 3.0f;
 // A payment error's text stays this long.
 constexpr float kPayErrorSeconds = 3.0f;
 // One step of the experience bar every this many seconds; a step is a tenth of the target.
@@ -504,7 +502,7 @@ void HallPanelController_Phone::GiveUpUnansweredRequests()
         m_SignInAsked = false;
     if (receipt)
         m_ReceiptAsked = false;
-    ShowTimedTip(kNoReplyText, kNoReplyTipSeconds);
+    ShowTimedTip(kNoReplyText, float(kNoReplyTipSeconds));
 }
 
 // What the last messages and payments leave to show: activities, a bulletin, tips.

@@ -7,6 +7,7 @@
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayChoicePanel.h"
+#include "game/Lobby/TipsPanel.h"
 #include "game/Net/AwaitedReplies.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -86,6 +87,7 @@ struct ShopPart final : LobbyStatePart, zrt::CollectorScanned
     std::vector<std::vector<std::string>> pointsEntries;
     std::vector<std::pair<std::string, std::string>> vipPackages;
     std::function<void()> mainGameCloseCheck;
+    std::function<void(const std::string&)> noResultNotice;
     // The props bought and not yet answered (152), each with its wait on the frames' clock:
     // a second press on such an item (a double tap) buys nothing more until a purchase result
     // comes, or until it waited kReplyWaitSeconds of frames (the pause of a stalled phone is
@@ -571,6 +573,7 @@ void PropsPanelBehaviour::OnFrame(float deltaTime)
     if (part == nullptr)
         return;
     part->frameClock += double(deltaTime);
+    bool gaveUp = false;
     for (auto out = part->purchasesOut.begin(); out != part->purchasesOut.end();)
     {
         if (!out->second.Expired(part->frameClock))
@@ -580,7 +583,22 @@ void PropsPanelBehaviour::OnFrame(float deltaTime)
         }
         WarningString("PropsPanel: item " + out->first + " got no purchase result; it can be bought again");
         out = part->purchasesOut.erase(out);
+        gaveUp = true;
     }
+    // The player who pressed 购买 and saw nothing come is told; a notice already showing on the
+    // shared tip panel (a login elsewhere) is left as it is.
+    if (!gaveUp)
+        return;
+    if (part->noResultNotice)
+        part->noResultNotice(kNoReplyText);
+    else if (!TipsPanel::IsShown())
+        TipsPanel::SetTipsPanel(TipsEnum::ID2009, kNoReplyTipSeconds, 0, std::string(kNoReplyText));
+}
+
+void PropsPanelBehaviour::SetNoResultNotice(std::function<void(const std::string&)> notice)
+{
+    if (ShopPart* part = ShopShare())
+        part->noResultNotice = std::move(notice);
 }
 
 void PropsPanelBehaviour::BuyScore(int64_t entry, const std::string& points, const std::string& money)

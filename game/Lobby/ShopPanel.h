@@ -101,8 +101,12 @@ public:
     // A purchase result (152) came, in whatever scene: every item can be bought again.
     static void PurchaseAnswered();
     // A frame of `deltaTime` seconds, in whatever scene: a purchase that waited kReplyWaitSeconds
-    // of frames for its result is given up, and its item can be bought again.
+    // of frames for its result is given up, its item can be bought again, and the player is told
+    // (kNoReplyText) on the shared tip panel, or through the notice set below.
     static void OnFrame(float deltaTime);
+    // Where a scene whose own shop draws above the shared tip panel (the dice game's) tells the
+    // player of a given-up purchase; empty: the shared tip panel.
+    static void SetNoResultNotice(std::function<void(const std::string&)> notice);
     static void BuyScoreItem(const std::string& id, const std::string& points, const std::string& money);
     // The VIP package `id` at `price` becomes the pending purchase and the pay choice opens.
     static void BuyVIP(const std::string& id, const std::string& price);

@@ -28,6 +28,8 @@
 constexpr double kReplyWaitSeconds = 15.0;
 // What the player is told when a request is given up.
 inline constexpr const char* kNoReplyText = "服务器没有回应，请稍后再试";
+// And for how long, in seconds, where the tip closes by itself.
+constexpr int kNoReplyTipSeconds = 3;
 
 // The time one guarded request has been out, on the frames' clock. It starts at the first
 // frame that sees the request out, so the press that sent it needs no clock of its own.

@@ -224,6 +224,9 @@ constexpr int32_t kGameScreenWidth = 640;
 // edges (the super bet drawer's counts) stays hidden and takes no presses, as on the layout's own
 // screen; it draws beneath the scene's other panels, as its widgets did.
 constexpr UIPanelClip kMainGameScreenClip{3, float(kGameScreenWidth), float(kGameScreenHeight), 0, -1};
+// The main game's round scores (the win score, the floating group scores) beneath its screen's
+// panel, so that the wall tip over the board covers them.
+constexpr UIPanelClip kBeneathTheMainScreen{0, 300, 200, 4, kMainGameScreenClip.depth - 1};
 
 // The thumb's name of the slider at `path`, or empty.
 std::string SliderThumb(const std::string& scene, const std::string& path)
@@ -498,6 +501,8 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                     ? UIPanelClip{0, 300, 200, 4, writing.panelDepth + kOverLists}
                 : parent != nullptr && writing.scene == "3_TAVO" && description.name == "GamePanel"
                     ? kMainGameScreenClip
+                : parent != nullptr && DrawsBeneathTheMainScreen(writing.scene, description.name)
+                    ? kBeneathTheMainScreen
                 : parent != nullptr && description.name == "LoudSpeakerPanel"
                     ? LoudSpeakerLinesClip(writing, path)
                     : UIPanelClip{};

@@ -103,6 +103,11 @@ std::vector<std::string> MainGameSidePanelPaths(const std::string& panel)
     return paths;
 }
 
+bool DrawsBeneathTheMainScreen(const std::string& scene, const std::string& name)
+{
+    return scene == "3_TAVO" && (name == "Label_WinningScore" || name == "Go_groupBallance");
+}
+
 float GameSliderStart(const std::string& scene, const std::string& path)
 {
     return scene == "3_TAVO" && path == "UI Root/InfoPanel/Sprite_LoudSpeakerBg/GameObject" ? 1.0f : 0.0f;

@@ -470,9 +470,11 @@ GameSceneDescription MainGameScene()
         const std::vector<std::string> paths = Joined({controls, MainGameSidePanelPaths(panel)});
         // The loudspeaker's lines scroll in a panel of their own, which clips them to the strip;
         // the main screen's panel clips it to the layout's frame; a panel that opens over the
-        // strip draws above the lines.
+        // strip draws above the lines; the round's floating group scores, copies of their
+        // template, each draw in a panel of their own beneath the screen's.
         const bool panelled = std::string_view(panel) == "LoudSpeakerPanel" ||
-                              std::string_view(panel) == "GamePanel" || PanelOverLists(scene.name, panel);
+                              std::string_view(panel) == "GamePanel" || PanelOverLists(scene.name, panel) ||
+                              DrawsBeneathTheMainScreen(scene.name, panel);
         uiChildren.push_back(Node(
             panel, panelled ? std::vector<std::string>{"UIPanel"} : std::vector<std::string>{}, Tree(paths)));
         Append(scene.lookups, Found(owner, ui, {panel}));
@@ -485,6 +487,8 @@ GameSceneDescription MainGameScene()
         {
             if (panel.name == "InfoPanel" && child.name == "Go_Slot")
                 child.behaviours.push_back("PlayAudioForEnable");
+            if (panel.name == "InfoPanel" && DrawsBeneathTheMainScreen(scene.name, child.name))
+                child.behaviours.push_back("UIPanel");
             if (panel.name == "Go_NewBie" && child.name == "Bg_NewBie")
                 child.children.push_back(
                     Node(kMainGameGuideBand.substr(kMainGameGuideBand.rfind('/') + 1), {"NewBie"}));

@@ -341,6 +341,10 @@ void AddMainGameComponents(std::vector<GameComponent>& all);
 // The newbie guide's band below its speech box (moving with it, shown with the guide's layer):
 // a strip of light streaks that its behaviour "NewBie" scrolls.
 inline const std::string kMainGameGuideBand = "UI Root/Go_NewBie/Bg_NewBie/Go_Shine_NewBie";
+// Whether the object of the scene is one of the main game's round scores (the win score, the
+// floating group scores' template), which draw in panels of their own beneath the main screen's
+// panel, as the screen's widgets lay over the info layer's: the wall tip covers them.
+bool DrawsBeneathTheMainScreen(const std::string& scene, const std::string& name);
 // The colour of the main game's jewel of group sprite `sprite` ("1" to "15": the piece types 1
 // to 5, 11 to 15 and 21 to 25 in order), as the board draws that piece; false for another name.
 bool MainGameJewelColour(const std::string& sprite, unsigned char rgb[3]);

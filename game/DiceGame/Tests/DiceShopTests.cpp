@@ -3,6 +3,8 @@
 #include "game/DiceGame/DiceShop.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyStartup.h"
+#include "game/Lobby/ShopPanel.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
@@ -137,6 +139,19 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
         shop.Btn_BuyProp_Handler(view.keys[ShopPage::Props][0], 2);
         ASSERT_TRUE(runUntil([&] { return server.Received().size() >= 7u; }));
         EXPECT_EQ(server.Received()[6].Text(), R"({"PropsID":"1","Account":"2"})");
+
+        // A purchase the server never answers (it sells no id 99) is given up after the wait on
+        // the frames' clock, and the shop's dialog says so. (Any result frees every purchase:
+        // the one above is answered, and its counts asked for, first.)
+        ASSERT_TRUE(runUntil([&] { return server.Received().size() >= 9u; }));
+        shop.Btn_BuyProp_Handler(view.keys[ShopPage::Props][1], 1);
+        ASSERT_TRUE(runUntil([&] { return server.Received().size() >= 10u; }));
+        EXPECT_EQ(server.Received()[9].Text(), R"({"PropsID":"99","Account":"1"})");
+        for (double at = 0; at < kReplyWaitSeconds - 0.5; at += 0.25)
+            PropsPanelBehaviour::OnFrame(0.25f);
+        EXPECT_EQ(view.dialog, "购买成功！");
+        PropsPanelBehaviour::OnFrame(1.0f);
+        EXPECT_EQ(view.dialog, kNoReplyText);
 
         // A second catalogue rebuilds the pages instead of adding to them; a button of the
         // rows it replaced finds no row any more.

@@ -11,6 +11,7 @@
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopPanel.h"
+#include "game/Lobby/TipsPanel.h"
 #include "game/Net/AwaitedReplies.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -555,8 +556,9 @@ TEST_F(HallFlowTest, PurchaseResultsShowTheirTipsAndRefreshCounts)
 }
 
 // A double tap on a prop's buy button buys it once: the second press waits for the purchase's
-// result, which frees the item again. Another item can be bought meanwhile.
-TEST_F(HallFlowTest, ADoubleTapOnAPropBuysItOnceUntilItsResultComes)
+// result, which frees the item again. Another item can be bought meanwhile. A result that never
+// comes frees the item after the wait, and the player is told.
+TEST_F(HallFlowTest, ADoubleTapOnAPropBuysItOnceUntilItsResultComesOrItsWaitEndsWithANotice)
 {
     const auto purchases = [this]
     {
@@ -593,9 +595,15 @@ TEST_F(HallFlowTest, ADoubleTapOnAPropBuysItOnceUntilItsResultComes)
     frames(kReplyWaitSeconds - 1);
     PropsPanelBehaviour::BuyPropsItem("1", 6, 80);
     EXPECT_EQ(purchases().size(), 3u);
+    EXPECT_NE(TipsPanel::Lb_Tips(), kNoReplyText);
     frames(1.25);
+    EXPECT_TRUE(TipsPanel::IsShown());
+    EXPECT_EQ(TipsPanel::Lb_Tips(), kNoReplyText);
     PropsPanelBehaviour::BuyPropsItem("1", 6, 80);
     ASSERT_TRUE(RunFramesUntil([&] { return purchases().size() == 4; }));
+    // The notice closes by itself.
+    TipsPanel::Update(float(kNoReplyTipSeconds) + 0.5f);
+    EXPECT_FALSE(TipsPanel::IsShown());
 }
 
 TEST(HallLevelBar, StepsEndAtTheTargetForAnyStep)

@@ -1866,6 +1866,55 @@ TEST_F(GameScenesTest, TheMainGamesPanelsOverTheLoudSpeakerStripCoverItsLines)
     EXPECT_GE(over, 1) << "the ranklist opens over the strip";
 }
 
+// The main game's wall tip, laid over the board, covers the round's scores beneath it (the win
+// score and the floating group scores a round copies from their template into the info layer),
+// and the help panel opened over the game covers the tip.
+TEST_F(GameScenesTest, TheMainGamesWallTipCoversTheRoundsScoresAndThePanelsCoverTheTip)
+{
+    ASSERT_TRUE(s_Written);
+    // The scene's controller asks a server that this test does not start.
+    LogCapture log;
+    AppController app(DataOptions());
+    std::vector<Zemra::GameObject*> roots;
+    ASSERT_NO_FATAL_FAILURE(LaunchedWithScene(app, "3_TAVO", roots));
+    auto widgetAt = [&](const std::string& path) -> UIWidget*
+    {
+        Zemra::GameObject* go = ObjectAtPath(roots, "UI Root/" + path);
+        return go != nullptr ? WidgetOf(*go) : nullptr;
+    };
+    UIWidget* tip = widgetAt("GamePanel/Go_WallTips");
+    UIWidget* tipText = widgetAt("GamePanel/Go_WallTips/Label");
+    UIWidget* winScore = widgetAt("InfoPanel/Label_WinningScore");
+    UIWidget* groupScore = widgetAt("Go_groupBallance/Label_groupScore");
+    UIWidget* help = widgetAt("HelpPanel");
+    for (UIWidget* widget : {tip, tipText, winScore, groupScore, help})
+        ASSERT_NE(widget, nullptr);
+    // A group's score as a round shows it: a copy of the template under the info layer.
+    auto* copy = ZemraEngine::Object::Instantiate<ZemraEngine::GameObject>(
+        groupScore->transform()->parent()->gameObject());
+    copy->transform()->set_parent(winScore->transform()->parent());
+    copy->SetActive(true);
+    for (UIWidget* shown : {tip, winScore, help})
+        shown->gameObject()->SetActive(true);
+    for (int frame = 0; frame < 3; ++frame)
+        (void)app.Refresh();
+    std::vector<UIWidget*> scores = {winScore};
+    for (int i = 0; i < copy->transform()->childCount(); ++i)
+        if (auto* label = copy->transform()->GetChild(i)->GetComponent<UIWidget>(); label != nullptr)
+            scores.push_back(label);
+    ASSERT_EQ(scores.size(), 4u);
+    for (UIWidget* over : {tip, tipText})
+    {
+        ASSERT_NE(over->panel, nullptr);
+        EXPECT_LT(UIWidget::FullCompareFunc(over, help), 0) << over->name();
+        for (UIWidget* score : scores)
+        {
+            ASSERT_NE(score->panel, nullptr);
+            EXPECT_GT(UIWidget::FullCompareFunc(over, score), 0) << over->name() << " over " << score->name();
+        }
+    }
+}
+
 // The dice shop stands over every panel it opens on, each widget whole inside it or clear of
 // it (none shows half beside the shop), but for a panel's ground over the whole screen: the
 // entry's, the room's and the call panel's.
