@@ -108,8 +108,7 @@ void SearchPanelController_Phone::Update(float deltaTime, bool beginKeyDown)
         m_View.ReleaseBall();
         searchClass.issearchBegin = false;
     }
-    // The tip panel covers the board: the key is not the begin's then (its button is the way on).
-    if (searchClass.isbeginListen && beginKeyDown && !m_TipsShown)
+    if (searchClass.isbeginListen && beginKeyDown)
         OnBeginPress();
     if (m_ClearingAt >= 0 && m_Clock >= m_ClearingAt)
     {
@@ -130,6 +129,11 @@ void SearchPanelController_Phone::OnBeginPress()
     // The begin button hides on the first press, but the Return key stays live: without this
     // guard every later key press would ask the server for another bonus result.
     if (m_BeginSent)
+        return;
+    // The tip panel's notice (the connection lost, the account signed in elsewhere) leaves its
+    // button the only way on: neither the Return key nor the begin button beside its card asks
+    // a server that is gone for a result.
+    if (m_TipsShown)
         return;
     m_BeginSent = true;
     m_View.ShowBeginButton(false);

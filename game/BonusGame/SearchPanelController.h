@@ -124,7 +124,8 @@ public:
 
     void OnExtensionResponse(const SocketClass::MessageStruct& dataObj) override;
 
-    // The begin button or the Return key: 103 is sent once per scene; a later press does nothing.
+    // The begin button or the Return key: 103 is sent once per scene; a later press, or one
+    // while the tip panel is open, does nothing.
     void OnBeginPress();
     void OnBtn_BeginSearchClick() { OnBeginPress(); }
     // The clearing panel's button: 108 and back to the hall.

@@ -147,7 +147,10 @@ void AddBonusWidgets(std::vector<GameWidget>& all)
     GameWidgetAdder begin(all, "4_VUZA", "UI Root/BtnBeginPanel/");
     begin.Sprite("Btn_BeginSearch", -150, -10, 110, 48, 20, {60, 190, 90}, "Rounded");
     begin.Label("Btn_BeginSearch/Label", 0, 0, 100, "开始", 22, 21);
-    begin.Sprite("Sprite_win", -110, -300, 104, 44, 10, {250, 200, 60}, "Bordered");
+    // The win mark is moved under the won option when the ball lands in its slot; until then it
+    // has no option to stand at, and rests below the screen: at an option's place it would ring
+    // that option's words alone against it, as if that one were chosen before the draw.
+    begin.Sprite("Sprite_win", -110, -1000, 104, 44, 10, {250, 200, 60}, "Bordered");
     static constexpr float kWinX[] = {-110, 0, 106, 212, 320};
     for (int slot = 0; slot < 5; ++slot)
         begin.Label("Label_winSlot" + std::to_string(slot), kWinX[slot], -300, 100, "-", 20);

@@ -202,8 +202,9 @@ TEST_F(BonusFlowTest, TheReturnKeyBeginsOnce)
 }
 
 // A notice over the board before the begin (the connection lost, the account signed in
-// elsewhere): the Return key is not the board's then, and no begin is asked for.
-TEST_F(BonusFlowTest, TheReturnKeyDoesNotBeginBeneathTheTipPanel)
+// elsewhere): neither the Return key nor the begin button beside the notice's card is the
+// board's then, and no begin is asked for; the button stays as it was.
+TEST_F(BonusFlowTest, NoBeginBeneathTheTipPanel)
 {
     for (const bool lost : {true, false})
     {
@@ -217,8 +218,11 @@ TEST_F(BonusFlowTest, TheReturnKeyDoesNotBeginBeneathTheTipPanel)
             Receive(10002, "10002%kick%");
         for (int frame = 0; frame < 5; ++frame)
             m_Bonus->Update(0.02f, true);
+        m_Bonus->OnBtn_BeginSearchClick();
         EXPECT_TRUE(m_View.tipsPanel);
         EXPECT_FALSE(m_Bonus->BeginSent());
+        EXPECT_TRUE(m_View.beginButton);
+        EXPECT_TRUE(m_View.jewelsSpinning);
     }
 }
 

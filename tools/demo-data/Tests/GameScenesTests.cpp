@@ -1149,6 +1149,24 @@ TEST_F(GameScenesTest, TheGuidesWordsForTheLineButtonsLookAlike)
     }
 }
 
+// The bonus board's five options read alike at rest: none is ringed against the win mark, which
+// shows only once the ball has landed.
+TEST_F(GameScenesTest, TheBonusOptionsLookAlike)
+{
+    LogCapture log;
+    AppController app(DataOptions());
+    std::vector<Zemra::GameObject*> roots;
+    ASSERT_NO_FATAL_FAILURE(LaunchedWithScene(app, "4_VUZA", roots));
+    for (int slot = 0; slot < 5; ++slot)
+    {
+        SCOPED_TRACE(slot);
+        auto* label = InstanceAt<UILabel>(roots, "UI Root/BtnBeginPanel/Label_winSlot" + std::to_string(slot),
+                                          "UILabel");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->effectStyle(), UILabel::Effect::None);
+    }
+}
+
 // A widget on a path no description holds would silently be left out of the data.
 bool DescribedAt(const std::vector<GameObjectDescription>& objects, const std::string& path)
 {
