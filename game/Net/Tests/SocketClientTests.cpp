@@ -4,6 +4,7 @@
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
+#include "testing/DeadLoopback.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
 #include "testing/ThreadStartRefusal.h"
@@ -331,6 +332,50 @@ TEST_F(SocketClientTest, AStalledLinkPassesNothingAndWhatWasSentIntoItArrivesWhe
         EXPECT_EQ(m_Reports.frames[0], ServerFrame(60, "{\"N\":\"1\"}"));
         EXPECT_EQ(m_Reports.frames[1], ServerFrame(60, "{\"N\":\"2\"}"));
         EXPECT_TRUE(m_Reports.closes.empty());
+    }
+}
+
+// A link that dies without a word and stays dead is given up at its time limit, with a request
+// out or idle, as a lost connection; a shorter stall passes unnoticed and its request arrives.
+TEST_F(SocketClientTest, ALinkDeadPastItsTimeLimitClosesAndAShorterStallPasses)
+{
+    DeadLoopback loopback;
+    if (!loopback.Usable())
+        GTEST_SKIP() << loopback.Why();
+    SettingsTesting::Set("net.dead_link_timeout_ms", "3000");
+    SocketClass::SocketCalculate::SetPayloadEncryption(false);
+    const std::string script = "encrypt off\nexpect 1\n    send 60 {\"N\":\"{in.N}\"}\n";
+    ConnectTo(script);
+    {
+        SCOPED_TRACE("dead for half a second");
+        ASSERT_TRUE(loopback.Up(false));
+        ASSERT_TRUE(m_Client->SendOneceMsg(1, ClientBytes("{\"N\":\"1\"}"), 0));
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(loopback.Up(true));
+        ASSERT_TRUE(PollUntil([this] { return m_Reports.frames.size() == 1; }));
+        EXPECT_EQ(m_Reports.frames[0], ServerFrame(60, "{\"N\":\"1\"}"));
+        EXPECT_TRUE(m_Reports.closes.empty());
+    }
+    for (const bool idle : {false, true})
+    {
+        SCOPED_TRACE(idle ? "dead for good, nothing to send" : "dead for good, a request out");
+        if (idle)
+        {
+            m_Client.reset();
+            m_Reports = Reports{};
+            ASSERT_TRUE(loopback.Up(true));
+            ConnectTo(script);
+        }
+        ASSERT_TRUE(loopback.Up(false));
+        const auto died = std::chrono::steady_clock::now();
+        if (!idle)
+            ASSERT_TRUE(m_Client->SendOneceMsg(1, ClientBytes("{\"N\":\"2\"}"), 0));
+        ASSERT_TRUE(PollUntil([this] { return !m_Reports.closes.empty(); }));
+        const auto waited = std::chrono::steady_clock::now() - died;
+        EXPECT_GE(waited, 2500ms);
+        EXPECT_LT(waited, 20s);
+        EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
+        EXPECT_FALSE(m_Client->IsConnect());
     }
 }
 
