@@ -52,9 +52,12 @@ public:
     bool Usable() const { return m_Inside && m_Why.empty(); }
     const std::string& Why() const { return m_Why; }
 
-    // Brings the loopback up (the link lives) or takes it down (it is dead).
+    // Brings the loopback up (the link lives) or takes it down (it is dead). Never the machine's
+    // own: outside a namespace of its own it does nothing and answers false.
     bool Up(bool up)
     {
+        if (!m_Inside)
+            return false;
         const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
             return false;
