@@ -9,6 +9,8 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -45,6 +47,13 @@ constexpr int64_t kDefaultCloseSendWaitMs = 500;
 // screen's next attempt (6 s later) would try that same first server of the list again and again
 // instead of moving on to the next one.
 constexpr int64_t kDefaultConnectTimeoutMs = 5000;
+// How long the link may stay dead before the connection is given up. A mobile link that dies
+// without a word (into a lift, from Wi-Fi to the mobile network) sends no FIN or RST: the
+// empty keep-alive writes put nothing on the wire, and the system would retransmit for a quarter
+// of an hour before it gave up, the game all that while waiting on a connection that is gone.
+// Bytes left unacknowledged this long end the connection, and so do the system's keep-alive
+// probes of a link with nothing to send; a shorter stall passes unnoticed.
+constexpr int64_t kDefaultDeadLinkTimeoutMs = 30000;
 
 // A positive setting, its default when it is missing, not positive or above `largest`.
 int64_t PositiveSetting(const char* key, int64_t fallback, int64_t largest = INT32_MAX)
@@ -122,6 +131,7 @@ SocketClassHelp::SocketClassHelp()
       m_MaxBehind(PositiveSetting("net.max_receive_behind_ms", kDefaultMaxReceiveBehindMs)),
       m_CloseSendWait(PositiveSetting("net.close_send_wait_ms", kDefaultCloseSendWaitMs)),
       m_ConnectTimeout(PositiveSetting("net.connect_timeout_ms", kDefaultConnectTimeoutMs)),
+      m_DeadLinkTimeout(PositiveSetting("net.dead_link_timeout_ms", kDefaultDeadLinkTimeoutMs)),
       m_Reassembly(MaxFrameLengthSetting())
 {
 }
@@ -210,8 +220,27 @@ Status SocketClassHelp::ConnectWithStop()
     }
     // Reads and sends block on their own threads from here on.
     fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    WatchForADeadLink(fd);
     m_SocketConnected.store(true);
     return Done{};
+}
+
+void SocketClassHelp::WatchForADeadLink(int fd) const
+{
+    // The system probes an idle link after a third of the time limit, then every sixth of it, and
+    // ends the connection once its bytes or its probes have gone unanswered for the whole limit:
+    // the read fails, and the close is reported as any other.
+    const auto milliseconds = static_cast<unsigned>(m_DeadLinkTimeout.count());
+    const int idle = std::max(1, static_cast<int>(milliseconds / 3000));
+    const int interval = std::max(1, static_cast<int>(milliseconds / 6000));
+    const int probes = 6;
+    const int on = 1;
+    if (setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on)) != 0 ||
+        setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof(idle)) != 0 ||
+        setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof(interval)) != 0 ||
+        setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof(probes)) != 0 ||
+        setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &milliseconds, sizeof(milliseconds)) != 0)
+        Log("a dead link is noticed by the system's own time limits only: " + ErrnoText(errno));
 }
 
 bool SocketClassHelp::callBackConnect(bool connected, const std::string& error)

@@ -136,11 +136,12 @@ protected:
     bool m_ReceiveClosed GUARDED_BY(socketStruct.receiveLock) = false;
 
     // Delivery pacing (main thread).
-    const int32_t m_MaxFramesPerUpdate;               // "net.max_frames_per_update"
-    const std::chrono::milliseconds m_MaxBehind;      // "net.max_receive_behind_ms"
-    const std::chrono::milliseconds m_CloseSendWait;  // "net.close_send_wait_ms"
-    const std::chrono::milliseconds m_ConnectTimeout; // "net.connect_timeout_ms"
-    uint64_t m_PushedAtPreviousPoll = 0;              // frames queued when the previous Update began
+    const int32_t m_MaxFramesPerUpdate;                // "net.max_frames_per_update"
+    const std::chrono::milliseconds m_MaxBehind;       // "net.max_receive_behind_ms"
+    const std::chrono::milliseconds m_CloseSendWait;   // "net.close_send_wait_ms"
+    const std::chrono::milliseconds m_ConnectTimeout;  // "net.connect_timeout_ms"
+    const std::chrono::milliseconds m_DeadLinkTimeout; // "net.dead_link_timeout_ms"
+    uint64_t m_PushedAtPreviousPoll = 0;               // frames queued when the previous Update began
     std::optional<std::chrono::steady_clock::time_point> m_BehindSince;
 
     // Sender thread and its queue; m_SendIdle tells CloseSocket when queued data is out.
@@ -159,6 +160,8 @@ protected:
 
 private:
     void IoThreadMain();
+    // Has the system end the connection once the link stays dead for m_DeadLinkTimeout.
+    void WatchForADeadLink(int fd) const;
     // Connects without blocking a stop, within m_ConnectTimeout; the reason when it does not.
     Status ConnectWithStop();
     // Reports the connect's outcome; true when the connection is open (its sender and keep-alive

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <random>
 
 namespace FakeGameServer
 {
@@ -77,11 +79,15 @@ bool ParseRelayRules(const std::string& words, RelayRules& rules, std::string& p
         at = end;
         const size_t equals = word.find('=');
         std::string name = word.substr(0, equals);
-        StreamCuts& cuts = name.rfind("up", 0) == 0 ? rules.ToServer : rules.ToClient;
-        if (name.rfind("up", 0) == 0)
+        const bool up = name.rfind("up", 0) == 0;
+        StreamCuts& cuts = up ? rules.ToServer : rules.ToClient;
+        if (up)
             name = name.substr(2);
         long value = 0;
-        if (equals == std::string::npos || !ParseCount(word.substr(equals + 1), 3600000, value))
+        const std::string text = equals == std::string::npos ? std::string() : word.substr(equals + 1);
+        if (name == "stall" && text == "forever")
+            value = kStallForever;
+        else if (equals == std::string::npos || !ParseCount(text, 3600000, value))
         {
             problem = "relay takes NAME=N (N from 0), not '" + word + "'";
             return false;
@@ -96,14 +102,69 @@ bool ParseRelayRules(const std::string& words, RelayRules& rules, std::string& p
             cuts.PauseEvery = size_t(value);
         else if (name == "pause")
             cuts.PauseMilliseconds = int(value);
+        else if (name == "delay")
+            cuts.DelayMilliseconds = int(value);
+        else if (name == "jitter")
+            cuts.JitterMilliseconds = int(value);
+        else if (name == "stall" && value != 0)
+            cuts.StallMilliseconds = int(value);
+        else if (name == "stallat")
+            cuts.StallAtMilliseconds = int(value);
+        else if (name == "stallafter")
+            cuts.StallAfter = value;
+        else if (!up && name == "webdelay")
+            rules.WebDelayMilliseconds = int(value);
+        else if (!up && name == "webjitter")
+            rules.WebJitterMilliseconds = int(value);
         else
         {
-            problem = "unknown relay rule '" + word + "' (piece, gap, join, every, pause, each also with up)";
+            problem = "unknown relay rule '" + word +
+                      "' (piece, gap, join, every, pause, delay, jitter, stall, stallat, stallafter, each "
+                      "also with "
+                      "up; webdelay, webjitter)";
             return false;
         }
     }
+    for (const StreamCuts* cuts : {&rules.ToClient, &rules.ToServer})
+        if ((cuts->StallMilliseconds != 0) != (cuts->StallAtMilliseconds >= 0 || cuts->StallAfter >= 0))
+        {
+            problem = cuts->StallMilliseconds != 0
+                          ? "a relay stall needs its start: stallat=MS or stallafter=N"
+                          : "a relay's stallat or stallafter needs its stall=MS (or stall=forever)";
+            return false;
+        }
     return true;
 }
+
+// One way of one link: its rules, how far it has come and whether its stall is over.
+struct StreamRelay::Flow
+{
+    const StreamCuts& Cuts;
+    std::atomic<size_t>& Counter;
+    const char* Way;
+    Clock::time_point Start = Clock::now();
+    size_t Position = 0;
+    bool Stalled = false; // a stall comes once
+
+    bool StallDue() const
+    {
+        if (Stalled || Cuts.StallMilliseconds == 0)
+            return false;
+        return (Cuts.StallAfter >= 0 && Position >= size_t(Cuts.StallAfter)) ||
+               (Cuts.StallAtMilliseconds >= 0 &&
+                Clock::now() >= Start + std::chrono::milliseconds(Cuts.StallAtMilliseconds));
+    }
+    // Milliseconds until a stall by time, -1 when none is to come.
+    int UntilStall() const
+    {
+        if (Stalled || Cuts.StallMilliseconds == 0 || Cuts.StallAtMilliseconds < 0)
+            return -1;
+        return int(std::max<int64_t>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                   Start + std::chrono::milliseconds(Cuts.StallAtMilliseconds) - Clock::now())
+                   .count()));
+    }
+};
 
 struct StreamRelay::Link
 {
@@ -196,20 +257,80 @@ void StreamRelay::AcceptLoop()
     }
 }
 
+namespace
+{
+int Until(Clock::time_point when)
+{
+    return int(std::max<int64_t>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count()));
+}
+
+// The sooner of two waits, -1 standing for none.
+int Sooner(int a, int b)
+{
+    return a < 0 ? b : b < 0 ? a : std::min(a, b);
+}
+
+struct Delayed
+{
+    Clock::time_point Due;
+    std::vector<uint8_t> Bytes;
+};
+} // namespace
+
+bool StreamRelay::StallWhenDue(Flow& flow)
+{
+    if (!flow.StallDue())
+        return true;
+    flow.Stalled = true;
+    const int milliseconds = flow.Cuts.StallMilliseconds;
+    LogString(std::string("Stream relay: the way to the ") + flow.Way + " stalls after " +
+              std::to_string(flow.Position) + " bytes" +
+              (milliseconds == kStallForever ? std::string(", for good")
+                                             : " for " + std::to_string(milliseconds) + " ms"));
+    WaitReadable(-1, m_WakeFd, milliseconds == kStallForever ? -1 : milliseconds);
+    if (m_Stopping.load())
+        return false;
+    LogString(std::string("Stream relay: the way to the ") + flow.Way + " flows again");
+    return true;
+}
+
 void StreamRelay::Pump(int from, int to, const StreamCuts& cuts, std::atomic<size_t>& counter)
 {
+    Flow flow{cuts, counter, &counter == &m_ToClient ? "client" : "server"};
+    const bool late = cuts.DelayMilliseconds > 0 || cuts.JitterMilliseconds > 0;
+    std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> jitter(-cuts.JitterMilliseconds, cuts.JitterMilliseconds);
+    std::deque<Delayed> delayed; // batches out of the join, waiting out their delay in order
     std::vector<uint8_t> held;
     Clock::time_point due;
-    size_t position = 0;
     uint8_t buffer[65536];
+    // Sends the delayed batches that are due (all of them, each at its time, with `all`).
+    const auto sendDue = [&](bool all)
+    {
+        while (!delayed.empty() && (all || Clock::now() >= delayed.front().Due))
+        {
+            if (all)
+            {
+                WaitReadable(-1, m_WakeFd, Until(delayed.front().Due));
+                if (m_Stopping.load())
+                    return false;
+            }
+            if (!Forward(to, delayed.front().Bytes, flow))
+                return false;
+            delayed.pop_front();
+        }
+        return true;
+    };
     for (;;)
     {
-        int wait = -1;
-        if (!held.empty())
-            wait = int(std::max<int64_t>(
-                0, std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count()));
-        if (m_Stopping.load())
+        if (m_Stopping.load() || !StallWhenDue(flow))
             return;
+        int wait = flow.UntilStall();
+        if (!held.empty())
+            wait = Sooner(wait, Until(due));
+        if (!delayed.empty())
+            wait = Sooner(wait, Until(delayed.front().Due));
         if (WaitReadable(from, m_WakeFd, wait))
         {
             ssize_t received;
@@ -218,10 +339,12 @@ void StreamRelay::Pump(int from, int to, const StreamCuts& cuts, std::atomic<siz
             while (received < 0 && errno == EINTR);
             if (received <= 0)
             {
-                // What was held still goes; then the other side sees the end too.
+                // What was held still goes, each batch at its time; then the other side sees the
+                // end too.
                 if (!held.empty())
-                    Forward(to, held, cuts, position, counter);
-                shutdown(to, SHUT_WR);
+                    delayed.push_back({Clock::now(), std::move(held)});
+                if (sendDue(true))
+                    shutdown(to, SHUT_WR);
                 return;
             }
             if (held.empty())
@@ -230,35 +353,47 @@ void StreamRelay::Pump(int from, int to, const StreamCuts& cuts, std::atomic<siz
         }
         if (!held.empty() && Clock::now() >= due)
         {
-            if (!Forward(to, held, cuts, position, counter))
-            {
-                shutdown(from, SHUT_RDWR);
-                return;
-            }
+            // A late batch never overtakes the one before it: TCP keeps the order.
+            Clock::time_point leaves = Clock::now();
+            if (late)
+                leaves += std::chrono::milliseconds(std::max(0, cuts.DelayMilliseconds + jitter(random)));
+            if (!delayed.empty())
+                leaves = std::max(leaves, delayed.back().Due);
+            delayed.push_back({leaves, std::move(held)});
             held.clear();
+        }
+        if (!sendDue(false))
+        {
+            shutdown(from, SHUT_RDWR);
+            return;
         }
     }
 }
 
-bool StreamRelay::Forward(int to, const std::vector<uint8_t>& bytes, const StreamCuts& cuts, size_t& position,
-                          std::atomic<size_t>& counter)
+bool StreamRelay::Forward(int to, const std::vector<uint8_t>& bytes, Flow& flow)
 {
+    const StreamCuts& cuts = flow.Cuts;
     size_t offset = 0;
     while (offset < bytes.size())
     {
+        if (!StallWhenDue(flow))
+            return false;
         size_t take = bytes.size() - offset;
         if (cuts.Piece > 0)
             take = std::min(take, cuts.Piece);
-        // A pause falls exactly after every PauseEvery bytes of the stream.
+        // A pause falls exactly after every PauseEvery bytes of the stream, a stall by count
+        // after StallAfter.
         if (cuts.PauseEvery > 0)
-            take = std::min(take, cuts.PauseEvery - position % cuts.PauseEvery);
+            take = std::min(take, cuts.PauseEvery - flow.Position % cuts.PauseEvery);
+        if (!flow.Stalled && cuts.StallMilliseconds != 0 && cuts.StallAfter >= 0)
+            take = std::min(take, size_t(cuts.StallAfter) - flow.Position);
         if (!WriteAll(to, bytes.data() + offset, take))
             return false;
         offset += take;
-        position += take;
-        counter += take;
+        flow.Position += take;
+        flow.Counter += take;
         int rest = 0;
-        if (cuts.PauseEvery > 0 && position % cuts.PauseEvery == 0)
+        if (cuts.PauseEvery > 0 && flow.Position % cuts.PauseEvery == 0)
             rest = cuts.PauseMilliseconds;
         else if (offset < bytes.size() || cuts.Piece > 0)
             rest = cuts.GapMilliseconds;

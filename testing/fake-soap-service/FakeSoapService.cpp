@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 
 namespace Testing
 {
@@ -185,6 +186,13 @@ void FakeSoapService::Forget()
     m_Queued.clear();
 }
 
+void FakeSoapService::SetDelay(int delayMs, int jitterMs)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_DelayMs = std::max(0, delayMs);
+    m_JitterMs = std::max(0, jitterMs);
+}
+
 void FakeSoapService::ReleaseHeldReplies()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -316,8 +324,18 @@ std::string FakeSoapService::Answer(const std::string& soapAction, const std::st
     }
     if (onCall)
         onCall(request, reply.result);
-    if (reply.delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    int delayMs = reply.delayMs;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (m_DelayMs > 0 || m_JitterMs > 0)
+        {
+            static thread_local std::mt19937 random{std::random_device{}()};
+            delayMs +=
+                std::max(0, m_DelayMs + std::uniform_int_distribution<int>(-m_JitterMs, m_JitterMs)(random));
+        }
+    }
+    if (delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     if (reply.held)
     {
         std::unique_lock<std::mutex> lock(m_Mutex);

@@ -95,6 +95,9 @@ public:
     std::vector<FakeSoapRequest> Requests(size_t from = 0) const;
     // Drops the recorded requests and every reply set or queued: the defaults answer again.
     void Forget();
+    // Every answer waits this long more (milliseconds), give or take up to `jitterMs`: the slow
+    // mobile link of all the calls, beside each reply's own delay.
+    void SetDelay(int delayMs, int jitterMs = 0);
     // Answers the held replies (those waiting and those still to come).
     void ReleaseHeldReplies();
     // The number of calls that reached a held reply and wait.
@@ -124,6 +127,8 @@ private:
     std::condition_variable m_Released;
     bool m_Releasing = false;
     int m_Held = 0;
+    int m_DelayMs = 0;
+    int m_JitterMs = 0;
     std::vector<std::pair<std::string, FakeSoapReply>> m_Replies;
     std::vector<std::pair<std::string, FakeSoapReply>> m_Queued;
     std::vector<FakeSoapRequest> m_Requests;

@@ -109,13 +109,19 @@ a call that fails the check is answered with a fault.
 
 A relay between the player and the game server, cutting the stream as real networks do:
   relay [piece=N] [gap=MS] [join=MS] [every=N] [pause=MS] [uppiece=N] [upgap=MS] [upjoin=MS]
-        [upevery=N] [uppause=MS]
+        [upevery=N] [uppause=MS] [delay=MS] [jitter=MS] [stall=MS|forever] [stallat=MS]
+        [stallafter=N] [updelay=MS] ... [webdelay=MS] [webjitter=MS]
                           the server's bytes reach the player in writes of N bytes (piece) with
                           MS between them (gap), held MS after the first of a batch so that
                           several messages come in one write (join), stopping for MS after
-                          every N bytes (every, pause); the same with "up" for the player's
-                          bytes to the server. "{game}" is then the relay's address; the tool
-                          prints "relay on 127.0.0.1:PORT".
+                          every N bytes (every, pause); a slow link: each batch MS late
+                          (delay), give or take up to MS (jitter), in order; a link that dies
+                          without a word: the bytes stop for MS or for good (stall), MS after
+                          the connection was made (stallat) or after N bytes (stallafter), no
+                          FIN or RST; the same with "up" for the player's bytes to the server.
+                          Every web call is answered MS later (webdelay), give or take MS
+                          (webjitter). "{game}" is then the relay's address; the tool prints
+                          "relay on 127.0.0.1:PORT" and a line when a stall starts and ends.
 
 The moments the player acts on (with --marks):
   screenshot NAME after MAINID [frames=N]
@@ -278,6 +284,7 @@ int main(int argc, char** argv)
         server.Stop();
         return 1; // the relay said why
     }
+    web.SetDelay(scenario.RelayRules.WebDelayMilliseconds, scenario.RelayRules.WebJitterMilliseconds);
     FakeServers::ApplyWebReplies(
         scenario, "127.0.0.1:" + std::to_string(scenario.Relay ? relay.Port() : server.Port()), web);
     // The scenario's "on web" rules keep what a call brought (a registered account, a purchase).

@@ -1,10 +1,12 @@
 // The lost-connection notice in the running player: the game's data against a fake game server
 // that closes the connection at a chosen moment (in the hall with the strongbox open, in a
-// five-suit round, in the main game). The notice shows above every window open at the time and
-// stays until it is answered.
+// five-suit round, in the main game), or whose link dies without a word. The notice shows above
+// every window open at the time and stays until it is answered.
 
 #include "Classes/App/Tests/GameRun.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "testing/DeadLoopback.h"
+#include "testing/SettingOverrides.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -156,6 +159,63 @@ TEST_P(LostConnectionTest, TheNoticeShowsAboveTheOpenWindowUntilAnswered)
         EXPECT_GT(notice.depth, notice.otherDepth) << "the notice is beneath " << notice.window;
         EXPECT_EQ(shownFrames, 90);
     }
+    PlayerTesting::ForgetPreferenceFile();
+    std::filesystem::remove(scenarioFile);
+    if (!::testing::Test::HasFailure())
+        std::filesystem::remove_all(game.folder);
+}
+
+// A link that dies without a word (into a lift) in the hall with the strongbox open: no close
+// comes, only silence each way; the notice shows once the link has been dead for its time limit,
+// above the strongbox.
+TEST(DeadLinkTest, ALinkThatDiesWithoutAWordShowsTheNoticeAtItsTimeLimit)
+{
+    DeadLoopback loopback; // the servers and the player's connections on it
+    if (!loopback.Usable())
+        GTEST_SKIP() << loopback.Why();
+    SettingsTesting::Set("net.dead_link_timeout_ms", "2000");
+    GameRun game;
+    // The reason the connection ended, as the socket client logs it.
+    game.expectedErrors = {"SocketDebug == Connection timed out"};
+    const std::filesystem::path scenarioFile = std::filesystem::temp_directory_path() /
+                                               ("zemra-dead-link-" + std::to_string(getpid()) + ".scenario");
+    std::ofstream(scenarioFile) << GameRuns::ToTheHallScenario(300) << R"(
+click UI Root/HallPanel/Btn_FeedBackHall after 174 frames=90
+expect 2001
+    send 2001 {"code":2001,"ret":"1","info":{"bPoint":"1234567","aPoint":"12345","isLock":"0"}}
+)";
+    ASSERT_TRUE(StartGameRun("dead-link", scenarioFile.string(), game));
+    PointAtTheRunsWebService(game);
+    {
+        AppController app(InProcessOptions(game, 1800));
+        ASSERT_TRUE(app.DidFinishLaunching());
+        ASSERT_TRUE(app.DidBecomeActive());
+        auto next = std::chrono::steady_clock::now();
+        std::optional<std::chrono::steady_clock::time_point> died;
+        int strongboxFrames = 0;
+        NoticeOnScreen notice;
+        while (!notice.shown && app.Refresh())
+        {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+            // A second after the strongbox opened (its balances have come), the link dies.
+            strongboxFrames += Shown("Panel_BankDeposit") ? 1 : 0;
+            if (!died && strongboxFrames == 60)
+            {
+                ASSERT_TRUE(loopback.Up(false));
+                died = std::chrono::steady_clock::now();
+            }
+            notice = FindNotice();
+        }
+        ASSERT_TRUE(died) << "the strongbox never opened";
+        ASSERT_TRUE(notice.shown) << "no lost-connection notice after the link died";
+        // The limit counts from the last bytes that came, a second before the link died.
+        EXPECT_LT(std::chrono::steady_clock::now() - *died, std::chrono::seconds(10));
+        EXPECT_TRUE(Shown("Panel_BankDeposit")) << "the strongbox is not open beneath the notice";
+        EXPECT_GT(notice.depth, notice.otherDepth) << "the notice is beneath " << notice.window;
+    }
+    ASSERT_TRUE(loopback.Up(true));
+    SettingsTesting::Clear();
     PlayerTesting::ForgetPreferenceFile();
     std::filesystem::remove(scenarioFile);
     if (!::testing::Test::HasFailure())

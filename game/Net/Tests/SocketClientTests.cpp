@@ -4,6 +4,7 @@
 
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
+#include "testing/DeadLoopback.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
 #include "testing/ThreadStartRefusal.h"
@@ -265,6 +266,117 @@ TEST_F(SocketClientTest, SendsTakenInPartByAFullSocketBufferArriveWholeOnceAndIn
     }
     EXPECT_EQ(m_Server->DroppedCount(), 0u);
     EXPECT_TRUE(m_Reports.closes.empty());
+}
+
+// A slow mobile link: each batch late by 300 ms give or take 150 ms each way. The answers of
+// requests sent in one burst arrive each once, in the order sent, none sooner than the two
+// shortest delays.
+TEST_F(SocketClientTest, ASlowJitteryLinkDeliversEveryFrameLateButInOrder)
+{
+    SocketClass::SocketCalculate::SetPayloadEncryption(false);
+    ConnectThroughRelay("encrypt off\nexpect 1\n    send 60 {\"N\":\"{in.N}\"}\n",
+                        "delay=300 jitter=150 updelay=300 upjitter=150");
+    const auto sent = std::chrono::steady_clock::now();
+    constexpr int kRequests = 8;
+    for (int i = 0; i < kRequests; ++i)
+    {
+        ASSERT_TRUE(m_Client->SendOneceMsg(1, ClientBytes("{\"N\":\"" + std::to_string(i) + "\"}"), 0));
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(PollUntil([this] { return !m_Reports.frames.empty(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, 300ms);
+    ASSERT_TRUE(PollUntil([this] { return m_Reports.frames.size() == kRequests; }));
+    for (int i = 0; i < kRequests; ++i)
+        EXPECT_EQ(m_Reports.frames[i], ServerFrame(60, "{\"N\":\"" + std::to_string(i) + "\"}")) << i;
+    EXPECT_TRUE(m_Reports.closes.empty());
+}
+
+// A link that dies without a word: past a byte count, or a time after the connection was made,
+// the bytes stop with no FIN or RST. A stall for good passes nothing more and the connection
+// still counts as open; a stall that ends lets through, in order, what was sent into it.
+TEST_F(SocketClientTest, AStalledLinkPassesNothingAndWhatWasSentIntoItArrivesWhenItFlowsAgain)
+{
+    SocketClass::SocketCalculate::SetPayloadEncryption(false);
+    {
+        SCOPED_TRACE("after a byte count, for good");
+        // The first frame (a 12-byte head and "first") and three bytes of the second.
+        ConnectThroughRelay("encrypt off\nexpect 1\n    send 60 first\n    send 61 second\n",
+                            "stallafter=20 stall=forever");
+        ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
+        ASSERT_TRUE(PollUntil([this] { return m_Reports.frames.size() == 1; }));
+        EXPECT_EQ(m_Reports.frames[0], ServerFrame(60, "first"));
+        for (int i = 0; i < 40; ++i)
+        {
+            m_Client->Update();
+            std::this_thread::sleep_for(20ms);
+        }
+        EXPECT_EQ(m_Reports.frames.size(), 1u);
+        EXPECT_EQ(m_Relay->BytesToClient(), ServerFrame(60, "first").size() + 3);
+        EXPECT_TRUE(m_Reports.closes.empty());
+        EXPECT_TRUE(m_Client->IsConnect());
+    }
+    m_Client.reset();
+    m_Relay.reset();
+    m_Reports = Reports{};
+    {
+        SCOPED_TRACE("after a time, both ways, for a while");
+        ConnectThroughRelay("encrypt off\nexpect 1\n    send 60 {\"N\":\"{in.N}\"}\n",
+                            "stallat=100 stall=1200 upstallat=100 upstall=1200");
+        const auto connected = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(300ms);
+        for (const char* n : {"1", "2"})
+            ASSERT_TRUE(m_Client->SendOneceMsg(1, ClientBytes(std::string("{\"N\":\"") + n + "\"}"), 0));
+        EXPECT_FALSE(m_Server->WaitForReceived(1, std::chrono::milliseconds(600)));
+        ASSERT_TRUE(PollUntil([this] { return m_Reports.frames.size() == 2; }));
+        EXPECT_GE(std::chrono::steady_clock::now() - connected, 1300ms);
+        EXPECT_EQ(m_Reports.frames[0], ServerFrame(60, "{\"N\":\"1\"}"));
+        EXPECT_EQ(m_Reports.frames[1], ServerFrame(60, "{\"N\":\"2\"}"));
+        EXPECT_TRUE(m_Reports.closes.empty());
+    }
+}
+
+// A link that dies without a word and stays dead is given up at its time limit, with a request
+// out or idle, as a lost connection; a shorter stall passes unnoticed and its request arrives.
+TEST_F(SocketClientTest, ALinkDeadPastItsTimeLimitClosesAndAShorterStallPasses)
+{
+    DeadLoopback loopback;
+    if (!loopback.Usable())
+        GTEST_SKIP() << loopback.Why();
+    SettingsTesting::Set("net.dead_link_timeout_ms", "3000");
+    SocketClass::SocketCalculate::SetPayloadEncryption(false);
+    const std::string script = "encrypt off\nexpect 1\n    send 60 {\"N\":\"{in.N}\"}\n";
+    ConnectTo(script);
+    {
+        SCOPED_TRACE("dead for half a second");
+        ASSERT_TRUE(loopback.Up(false));
+        ASSERT_TRUE(m_Client->SendOneceMsg(1, ClientBytes("{\"N\":\"1\"}"), 0));
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(loopback.Up(true));
+        ASSERT_TRUE(PollUntil([this] { return m_Reports.frames.size() == 1; }));
+        EXPECT_EQ(m_Reports.frames[0], ServerFrame(60, "{\"N\":\"1\"}"));
+        EXPECT_TRUE(m_Reports.closes.empty());
+    }
+    for (const bool idle : {false, true})
+    {
+        SCOPED_TRACE(idle ? "dead for good, nothing to send" : "dead for good, a request out");
+        if (idle)
+        {
+            m_Client.reset();
+            m_Reports = Reports{};
+            ASSERT_TRUE(loopback.Up(true));
+            ConnectTo(script);
+        }
+        ASSERT_TRUE(loopback.Up(false));
+        const auto died = std::chrono::steady_clock::now();
+        if (!idle)
+            ASSERT_TRUE(m_Client->SendOneceMsg(1, ClientBytes("{\"N\":\"2\"}"), 0));
+        ASSERT_TRUE(PollUntil([this] { return !m_Reports.closes.empty(); }));
+        const auto waited = std::chrono::steady_clock::now() - died;
+        EXPECT_GE(waited, 2500ms);
+        EXPECT_LT(waited, 20s);
+        EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
+        EXPECT_FALSE(m_Client->IsConnect());
+    }
 }
 
 TEST_F(SocketClientTest, ServerCloseGivesExactlyOneReceiveErrorAndFramesBeforeItStillArrive)

@@ -126,7 +126,16 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
           Case{"relay piece=-1\n", "line 1: relay takes NAME=N (N from 0), not 'piece=-1'"},
           Case{"relay piece\n", "line 1: relay takes NAME=N (N from 0), not 'piece'"},
           Case{"relay upslow=3\n",
-               "line 1: unknown relay rule 'upslow=3' (piece, gap, join, every, pause, each also with up)"}})
+               "line 1: unknown relay rule 'upslow=3' (piece, gap, join, every, pause, delay, "
+               "jitter, stall, stallat, stallafter, each also with up; webdelay, webjitter)"},
+          Case{"relay upwebdelay=3\n",
+               "line 1: unknown relay rule 'upwebdelay=3' (piece, gap, join, every, pause, "
+               "delay, jitter, stall, stallat, stallafter, each also with up; webdelay, "
+               "webjitter)"},
+          Case{"relay stall=5000\n", "line 1: a relay stall needs its start: stallat=MS or stallafter=N"},
+          Case{"relay upstall=forever stallat=10\n",
+               "line 1: a relay's stallat or stallafter needs its stall=MS (or stall=forever)"},
+          Case{"relay stall=never stallat=10\n", "line 1: relay takes NAME=N (N from 0), not 'stall=never'"}})
     {
         EXPECT_FALSE(FakeServers::ParseScenario(c.text, scenario, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
@@ -162,6 +171,29 @@ private:
 // rules before the include match first, its web lines answer in the file's order, a rule may
 // change a value the included file lets, and a "let" after the include gives the value another
 // first text.
+// A mobile link in one line: slow both ways and for the web calls, the player's bytes dying for
+// good five seconds in, the server's after a byte count.
+TEST(ScenarioTest, ARelayLineTakesASlowLinkAndStallsOfEachWay)
+{
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(
+        FakeServers::ParseScenario("relay delay=750 jitter=375 updelay=750 upjitter=375 upstall=forever "
+                                   "upstallat=5000 stall=30000 stallafter=4096 webdelay=1500 webjitter=750\n",
+                                   scenario, error))
+        << error;
+    const FakeGameServer::RelayRules& rules = scenario.RelayRules;
+    EXPECT_EQ(std::tie(rules.ToClient.DelayMilliseconds, rules.ToClient.JitterMilliseconds,
+                       rules.ToClient.StallMilliseconds, rules.ToClient.StallAtMilliseconds,
+                       rules.ToClient.StallAfter),
+              std::make_tuple(750, 375, 30000, -1, 4096L));
+    EXPECT_EQ(std::tie(rules.ToServer.DelayMilliseconds, rules.ToServer.JitterMilliseconds,
+                       rules.ToServer.StallMilliseconds, rules.ToServer.StallAtMilliseconds,
+                       rules.ToServer.StallAfter),
+              std::make_tuple(750, 375, FakeGameServer::kStallForever, 5000, -1L));
+    EXPECT_EQ(std::tie(rules.WebDelayMilliseconds, rules.WebJitterMilliseconds), std::make_tuple(1500, 750));
+}
+
 TEST(ScenarioTest, AnIncludedFileIsReadInPlaceRelativeToTheIncludingFile)
 {
     ScenarioFolder folder;
