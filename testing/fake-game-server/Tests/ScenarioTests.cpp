@@ -893,7 +893,10 @@ TEST_F(PlayScenarioTest, ResumesTheGameAnAccountsAppLeftUnfinishedAtItsNextEntry
         {"player",
          "secret",
          {{100, "", "101%resume%1%100,300,500,800,1000%123396%340%0%0%11", {}, {}, 101},
-          {103, "", "103%bonus%0%300%123696"}},
+          {103, "", "103%bonus%0%300%123696"},
+          // Asked again (its Return key), the draw pays nothing more.
+          {103, "", "", {}, {}, 0, false},
+          {2001, R"({"userid":"1001"})", R"("aPoint":"123696")"}},
          false},
         // Drawn, the bonus is over though its way back to the hall was never taken.
         {"player", "secret", {{100, "", "100%enter%123696%640%"}, {102, plainBet, "102%round%"}}, false},
