@@ -9,6 +9,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/Settings.h"
 #include "base/Utilities/StandardStreams.h"
 #include "base/Utilities/StartupDriver.h"
 #include "platform/script-runtime/GC.h"
@@ -539,6 +540,9 @@ int RunPlayerMain(int argc, const char* const* argv)
     if (stopSignal != 0)
         PrintConsole("player: %s received, stopping\n", StopSignalName(stopSignal));
     app.WillTerminate();
+    // Every part of the player that ran has read its settings by now: a key of the settings file
+    // that none of them asked for (misspelt, say) is named.
+    Settings::SayFileKeysNotRead();
     // The process ends here. A collection finds most script objects unreachable, but the
     // collector scans stacks conservatively and may keep a few; what those hold natively is
     // given back too.

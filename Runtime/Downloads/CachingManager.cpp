@@ -395,8 +395,11 @@ CachingManager::CachingManager() : m_CurrentCache(std::make_unique<BundleCache>(
     cache.Open(kSharedCacheName, false);
     if (IsDirectoryCreated(cache.GetEntryFolder(std::string(), false)))
         cache.WriteFolderInfo(true);
-    const int64_t maximum = Settings::GetInt("cache.maximum_bytes", static_cast<int64_t>(kNoCacheLimit));
-    cache.SetMaximumBytes(maximum > 0 ? static_cast<uint64_t>(maximum) : 0);
+    // 0 keeps nothing on disk (every download goes to memory); a negative size is no size at all:
+    // said, and the cache has no limit, as without the setting.
+    const int64_t maximum = Settings::GetIntInRange(
+        "cache.maximum_bytes", static_cast<int64_t>(kNoCacheLimit), 0, static_cast<int64_t>(kNoCacheLimit));
+    cache.SetMaximumBytes(static_cast<uint64_t>(maximum));
     cache.Open(kSharedCacheName, true);
     CleanCacheTempFolders();
 }

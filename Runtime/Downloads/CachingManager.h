@@ -17,7 +17,8 @@
 //
 // Settings (never logged):
 //   cache.folder          the cache root (empty: the default above)
-//   cache.maximum_bytes   the "Shared" cache's size limit (default 0x7FFFFFFFFFFFFFFF: none)
+//   cache.maximum_bytes   the "Shared" cache's size limit (default 0x7FFFFFFFFFFFFFFF: none; 0
+//                         keeps nothing on disk; a negative one is said and gives the default)
 //
 // The cache is shared by the stream decompression threads and its own scan thread; its
 // mutex guards the used bytes and the entry set.

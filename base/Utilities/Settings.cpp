@@ -52,6 +52,13 @@ std::atomic<Settings::ValueSource> gValueSource{nullptr};
 // The keys whose value was refused (not an integer, not a switch), each said once: a key may be
 // read per frame.
 std::set<std::string, std::less<>> gRefusedKeys GUARDED_BY(gLock);
+// The settings file's keys and the line each was set on (the later of two), for naming the keys
+// that nothing reads: a misspelt key is otherwise ignored without a word.
+std::string gFilePath GUARDED_BY(gLock);
+std::map<std::string, int, std::less<>> gFileKeyLines GUARDED_BY(gLock);
+// Every key asked for since the start (or the last Reload), whether or not it had a value.
+std::set<std::string, std::less<>> gAskedKeys GUARDED_BY(gLock);
+bool gUnreadSaid GUARDED_BY(gLock) = false;
 
 void LoadFileLocked() REQUIRES(gLock)
 {
@@ -59,6 +66,8 @@ void LoadFileLocked() REQUIRES(gLock)
         return;
     gFileLoaded = true;
     gFileValues.clear();
+    gFileKeyLines.clear();
+    gFilePath.clear();
     const char* path = std::getenv("ZEMRA_SETTINGS_FILE");
     if (path == nullptr || *path == '\0')
         return;
@@ -71,7 +80,8 @@ void LoadFileLocked() REQUIRES(gLock)
     // Whole lines of any length: a long value is never cut into a second line.
     std::string text;
     int lineNumber = 0;
-    std::map<std::string, int, std::less<>> keyLines;
+    std::map<std::string, int, std::less<>>& keyLines = gFileKeyLines;
+    gFilePath = path;
     while (std::getline(file, text))
     {
         ++lineNumber;
@@ -131,6 +141,17 @@ const char* GetEnvironmentForKey(const char* key)
     return std::getenv(name);
 }
 
+// The file's key that differs from `key` in letter case alone, if it has one.
+const std::pair<const std::string, int>* FileKeyInOtherCase(const char* key) REQUIRES(gLock)
+{
+    for (const auto& entry : gFileKeyLines)
+    {
+        if (StrICmp(entry.first.c_str(), key) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
 std::optional<std::string> Lookup(const char* key)
 {
     if (Settings::ValueSource source = gValueSource.load(std::memory_order_acquire))
@@ -140,11 +161,23 @@ std::optional<std::string> Lookup(const char* key)
             return value;
     }
     SettingsGuard guard(gLock);
+    LoadFileLocked();
+    // Recorded once (a key may be read per frame); on its first asking, a file key that differs
+    // from it only in letter case is named: keys are read as they are written.
+    const bool firstAsked =
+        gAskedKeys.find(std::string_view(key)) == gAskedKeys.end() && gAskedKeys.insert(key).second;
     if (const char* fromEnvironment = GetEnvironmentForKey(key))
         return std::string(fromEnvironment);
-    LoadFileLocked();
     if (auto it = gFileValues.find(std::string_view(key)); it != gFileValues.end())
         return it->second;
+    if (firstAsked)
+    {
+        if (const auto* other = FileKeyInOtherCase(key))
+            ErrorString(
+                FormatString("Setting '%s' is not in the settings file '%s', whose line %d sets '%s': "
+                             "keys are read in their own letter case",
+                             key, gFilePath.c_str(), other->second, other->first.c_str()));
+    }
     return std::nullopt;
 }
 // A value its reader cannot take: the key is named once, never the value (it may be a secret).
@@ -331,11 +364,35 @@ bool Has(const char* key)
     return Lookup(key).has_value();
 }
 
+void SayFileKeysNotRead()
+{
+    std::vector<std::string> lines;
+    {
+        SettingsGuard guard(gLock);
+        LoadFileLocked();
+        if (gUnreadSaid)
+            return;
+        gUnreadSaid = true;
+        for (const auto& [key, line] : gFileKeyLines)
+        {
+            if (gAskedKeys.count(key) == 0)
+                lines.push_back(
+                    FormatString("Setting '%s' in '%s' line %d was read by nothing in this run: a key "
+                                 "the player does not read, or one of a part of it not used",
+                                 key.c_str(), gFilePath.c_str(), line));
+        }
+    }
+    for (const std::string& line : lines)
+        ErrorString(line);
+}
+
 void Reload()
 {
     SettingsGuard guard(gLock);
     gFileLoaded = false;
     gRefusedKeys.clear();
+    gAskedKeys.clear();
+    gUnreadSaid = false;
 }
 
 void SetValueSource(ValueSource source)

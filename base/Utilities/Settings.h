@@ -43,7 +43,13 @@ void SayRefused(const char* key, const std::string& reason);
 [[nodiscard]] bool GetBool(const char* key, bool defaultValue);
 [[nodiscard]] bool Has(const char* key);
 
-// Re-reads the settings file on next use (after ZEMRA_SETTINGS_FILE changed).
+// Names each key of the settings file that nothing asked for since the start (a misspelt key
+// is otherwise ignored without a word), once: called when the player ends, by which time every
+// part of it that ran has read its keys. A key read in another letter case than the file's is
+// named when it is first asked for.
+void SayFileKeysNotRead();
+// Re-reads the settings file on next use (after ZEMRA_SETTINGS_FILE changed); the keys asked for
+// are forgotten.
 void Reload();
 // A source of values above every other: true with the value when it holds the key. Called
 // from any thread that reads a setting, so it must be thread-safe. Null removes it.

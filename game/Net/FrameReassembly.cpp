@@ -37,8 +37,15 @@ Status FrameReassembly::MsgAdd(const uint8_t* getMsg, size_t length, std::vector
             {
                 m_Failed = true;
                 m_AllMsg.clear();
-                return Failure(FormatString("frame length %d outside %d..%d", msgLength,
-                                            int32_t(kLengthFieldSize), m_MaxFrameLength));
+                // A length the frame format cannot have, or one above the setting's bound: the
+                // setting is named, as a bound set too small refuses every connection's large
+                // replies and nothing else would point at it.
+                if (msgLength < int32_t(kLengthFieldSize))
+                    return Failure(FormatString("frame length %d outside %d..%d", msgLength,
+                                                int32_t(kLengthFieldSize), m_MaxFrameLength));
+                return Failure(
+                    FormatString("frame length %d above the largest taken, %d (net.max_frame_length)",
+                                 msgLength, m_MaxFrameLength));
             }
             m_MsgLength = msgLength;
             m_AllMsg.reserve(static_cast<size_t>(m_MsgLength));

@@ -431,8 +431,18 @@ void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
     const std::map<std::string, std::string> members = JsonMembers(received.Text());
     const std::map<std::string, std::string> values = ValuesNow(&connection);
     const ScriptRule* matched = nullptr;
+    // The game writes 25355 into every frame it sends: a frame with another is none of the game's,
+    // and a server answers it with nothing.
+    const bool fromTheGame = message.AssistantID == SocketClass::SocketCalculate::kClientAssistantID;
+    if (!fromTheGame)
+        ErrorString(FormatString("Fake game server answers no frame of client %d with AssistantID %d, not %d "
+                                 "(MainID %d)",
+                                 connection.Id, message.AssistantID,
+                                 SocketClass::SocketCalculate::kClientAssistantID, message.MainID));
     for (const ScriptRule& rule : m_Script.Rules)
     {
+        if (!fromTheGame)
+            break;
         if (rule.trigger != ScriptRule::Trigger::Expect || rule.MainID != message.MainID)
             continue;
         if (std::all_of(rule.Conditions.begin(), rule.Conditions.end(),

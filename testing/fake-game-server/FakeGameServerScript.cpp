@@ -413,14 +413,9 @@ bool ConditionHolds(const ScriptCondition& condition, const std::map<std::string
     const std::string wanted = SubstituteValues(*condition.Value, values, {});
     if (!condition.Md5)
         return (found->second == wanted) != condition.Differs;
-    const std::string digest = ToMD5::Encrypt(wanted);
-    const bool same = found->second.size() == digest.size() &&
-                      std::equal(digest.begin(), digest.end(), found->second.begin(),
-                                 [](char a, char b) {
-                                     return std::tolower(static_cast<unsigned char>(a)) ==
-                                            std::tolower(static_cast<unsigned char>(b));
-                                 });
-    return same != condition.Differs;
+    // The digest as the client writes it: lower-case hexadecimal digits. A server compares the
+    // texts, so the same digest in capitals is another password.
+    return (found->second == ToMD5::Encrypt(wanted)) != condition.Differs;
 }
 
 std::string Trim(const std::string& text)

@@ -24,8 +24,8 @@
 //   expect MAINID [KEY[=VALUE] ...] [{NAME}=TEXT ...]
 //                           starts a rule run for each client frame with that MainID whose
 //                           JSON payload has every member KEY (holding the text VALUE; a VALUE
-//                           "md5(TEXT)" is the MD5 digest of TEXT in hexadecimal digits of
-//                           either case, as the client sends a password; a condition KEY~REGEX
+//                           "md5(TEXT)" is the MD5 digest of TEXT in lower-case
+//                           hexadecimal digits, as the client sends a password; a condition KEY~REGEX
 //                           holds when a part of the member's bytes matches the ECMAScript
 //                           expression REGEX) while every value NAME holds TEXT (or, with
 //                           {NAME}~REGEX, a part of it matches REGEX; with {NAME}<NUMBER, the

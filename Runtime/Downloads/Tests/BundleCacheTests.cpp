@@ -8,6 +8,7 @@
 #include "Runtime/Files/File.h"
 #include "base/Utilities/StringUtilities.h"
 #include "testing/ConsoleCapture.h"
+#include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
 
 #include <cstring>
@@ -147,6 +148,24 @@ TEST_F(BundleCacheTest, AFullCacheSendsTheDownloadToMemory)
         EXPECT_FALSE(fs::exists(Shared() + "/" + GetCacheEntryName(kUrl, 0)));
         stream->Release();
     }
+}
+
+// A negative cache size is no size: said, and the cache keeps its lack of a limit (it used to
+// become a cache of 0 bytes that sent every download to memory).
+TEST_F(BundleCacheTest, ANegativeCacheSizeIsSaidAndLeavesTheCacheWithoutALimit)
+{
+    SettingsTesting::Set("cache.maximum_bytes", "-1");
+    LogCapture log;
+    Testing::WebBundleSpec spec;
+    spec.files = Files();
+    spec.compressed = false;
+    const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
+    WebStream* stream = Stream(bundle, bundle.size(), kUrl, 0);
+    stream->CompleteLoading();
+    EXPECT_EQ(stream->GetError(), "");
+    EXPECT_EQ(stream->GetStorageKind(), FileStream::kUncompressedDiskCache);
+    EXPECT_TRUE(log.ContainsText("Setting 'cache.maximum_bytes' is -1, not from 0 to 9223372036854775807"));
+    stream->Release();
 }
 
 TEST_F(BundleCacheTest, TheScanAtStartExpiresOldEntriesReadsVersionsAndCleansTemporaryFolders)

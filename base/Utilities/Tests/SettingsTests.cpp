@@ -289,3 +289,38 @@ TEST_F(SettingsTest, ARefusalIsSaidOnceNamingTheKey)
     EXPECT_TRUE(log.Contains(LogModeError, "Setting 'some.key' is too short"));
     EXPECT_EQ(log.Count(), 1u);
 }
+
+// A key of the file that nothing asks for (misspelt, or in another letter case than the one read)
+// is otherwise ignored without a word: the key read in another case is named when it is first
+// asked for, with the file's line, and at the end each key nothing asked for is named once, with
+// its line (the later one of a key given twice), never its value. A key whose value came from the
+// environment was asked for all the same.
+TEST_F(SettingsTest, AFileKeyThatNothingAskedForIsNamedWithItsLine)
+{
+    Write("net.host = 127.0.0.1\nNet.Port = 9000\nnet.prot = 9001\n# net.old = 1\nweb.timeout_ms = 5\n"
+          "net.prot = 9002\nflag = on\n");
+    setenv("ZEMRA_FLAG", "off", 1);
+    LogCapture log;
+    EXPECT_EQ(Settings::GetString("net.host", ""), "127.0.0.1");
+    EXPECT_EQ(Settings::GetInt("net.port", 1), 1);
+    EXPECT_EQ(Settings::GetInt("net.port", 1), 1);
+    EXPECT_FALSE(Settings::GetBool("flag", true));
+    unsetenv("ZEMRA_FLAG");
+    EXPECT_EQ(log.CountText("Setting 'net.port' is not in the settings file '" + m_Path +
+                            "', whose line 2 sets 'Net.Port': keys are read in their own letter case"),
+              1u);
+    EXPECT_EQ(log.Count(), 2u) << "the case notice and the key given twice";
+
+    Settings::SayFileKeysNotRead();
+    Settings::SayFileKeysNotRead();
+    const std::string tail = "was read by nothing in this run: a key the player does not read, or one of a "
+                             "part of it not used";
+    EXPECT_EQ(log.CountText("Setting 'Net.Port' in '" + m_Path + "' line 2 " + tail), 1u);
+    EXPECT_EQ(log.CountText("Setting 'net.prot' in '" + m_Path + "' line 6 " + tail), 1u);
+    EXPECT_EQ(log.CountText("Setting 'web.timeout_ms' in '" + m_Path + "' line 5 " + tail), 1u);
+    EXPECT_EQ(log.Count(), 5u) << "each key named once, the one given twice too";
+    EXPECT_FALSE(log.ContainsText("net.host' in"));
+    EXPECT_FALSE(log.ContainsText("'flag' in"));
+    EXPECT_FALSE(log.ContainsText("net.old"));
+    EXPECT_FALSE(log.ContainsText("9000"));
+}

@@ -328,7 +328,10 @@ TEST(FrameReassemblyTest, LengthFieldsOutsideTheLimitsFailTheStream)
         std::vector<ByteArray> frames;
         const Status added = reassembly.MsgAdd(stream.data(), stream.size(), frames);
         EXPECT_FALSE(added) << badLength;
-        EXPECT_NE(added.Error().find("outside 4..1024"), std::string::npos) << added.Error();
+        EXPECT_NE(added.Error().find(badLength > 1024 ? "above the largest taken, 1024 (net.max_frame_length)"
+                                                      : "outside 4..1024"),
+                  std::string::npos)
+            << added.Error();
         // The frame before the bad one still counts; nothing after it does.
         ASSERT_EQ(frames.size(), 1u);
         EXPECT_EQ(frames[0], good);

@@ -613,7 +613,8 @@ TEST_F(SocketClientTest, FrameAboveTheConfiguredMaximumClosesBeforeBuffering)
     ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
     ASSERT_TRUE(PollUntil([this] { return !m_Reports.closes.empty(); }));
     EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
-    EXPECT_TRUE(m_Log.Contains(LogModeError, "frame length 2012 outside 4..1024"));
+    EXPECT_TRUE(m_Log.Contains(LogModeError,
+                               "frame length 2012 above the largest taken, 1024 (net.max_frame_length)"));
     EXPECT_TRUE(m_Reports.frames.empty());
 }
 

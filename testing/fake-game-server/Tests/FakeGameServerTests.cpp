@@ -329,6 +329,36 @@ expect 182
 
 INSTANTIATE_TEST_SUITE_P(EncryptOnAndOff, FakeGameServerTest, ::testing::Bool());
 
+// The game writes 25355 into the AssistantID of every frame it sends: a frame with another one is
+// recorded, named in the log and answered by no rule; the game's next frame is answered as usual.
+TEST(FakeGameServerAssistantTest, AFrameWithAnotherAssistantIdIsAnsweredByNoRule)
+{
+    ::FakeGameServer::FakeGameServer server(MustParse("encrypt off\nexpect 182\n    send 183 seen\n"));
+    ASSERT_TRUE(server.Start());
+    RawClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+    LogCapture log;
+    for (const int32_t assistant : {0, 25354, -25355})
+    {
+        ByteArray frame = ClientFrame(182, Bytes("{}"), false);
+        SocketClass::WriteInt32LE(frame.data() + 8, assistant);
+        client.Send(frame);
+    }
+    client.Send(ClientFrame(182, Bytes("{}"), false));
+    ByteArray expected;
+    ASSERT_TRUE(server.EncodeFrame(TextFrame(183, "seen"), expected));
+    EXPECT_EQ(client.ReadExactly(expected.size(), kTestWaitDeadline), expected);
+    ASSERT_TRUE(WaitUntil([&] { return server.HandledCount() == 4u; }));
+    EXPECT_EQ(server.SentFrameCount(), 1u) << "only the game's own frame is answered";
+    const std::vector<ReceivedFrame> received = server.Received();
+    ASSERT_EQ(received.size(), 4u);
+    EXPECT_EQ(received[0].AssistantID, 0);
+    EXPECT_FALSE(received[0].Answered);
+    EXPECT_FALSE(received[2].Answered);
+    EXPECT_TRUE(received[3].Answered);
+    EXPECT_TRUE(log.ContainsText("client 1 with AssistantID 25354, not 25355 (MainID 182)"));
+}
+
 // The text forms: values and members put in, other braces kept; a password condition by its
 // digest in either case.
 // A server at its descriptor cap cannot take a waiting client: it leaves the listener alone for a
@@ -396,7 +426,9 @@ TEST(FakeGameServerScriptTest, ValuesAndMembersArePutInAndPasswordsCompareByDige
 
     ScriptCondition password{"password", "secret", true};
     EXPECT_TRUE(ConditionHolds(password, {{"password", "5ebe2294ecd0e0f08eab7690d2a6ee69"}}));
-    EXPECT_TRUE(ConditionHolds(password, {{"password", "5EBE2294ECD0E0F08EAB7690D2A6EE69"}}));
+    // Compared as the text it is: the client's digest is lower case, and a server refuses another.
+    EXPECT_FALSE(ConditionHolds(password, {{"password", "5EBE2294ECD0E0F08EAB7690D2A6EE69"}}));
+    EXPECT_FALSE(ConditionHolds(password, {{"password", "5ebe2294ecd0e0f08eab7690d2a6EE69"}}));
     EXPECT_FALSE(ConditionHolds(password, {{"password", "secret"}}));
     // The whole digest and nothing more.
     EXPECT_FALSE(ConditionHolds(password, {{"password", "5ebe2294ecd0e0f08eab7690d2a6ee690"}}));

@@ -925,7 +925,10 @@ TEST_F(PlayScenarioTest, ResumesTheGameAnAccountsAppLeftUnfinishedAtItsNextEntry
         {"player",
          "secret",
          {{100, "", "101%resume%1%100,300,500,800,1000%123396%340%0%0%11", {}, {}, 101},
-          {103, "", "103%bonus%0%300%123696"}},
+          {103, "", "103%bonus%0%300%123696"},
+          // Asked again (its Return key), the draw pays nothing more.
+          {103, "", "", {}, {}, 0, false},
+          {2001, R"({"userid":"1001"})", R"("aPoint":"123696")"}},
          false},
         // Drawn, the bonus is over though its way back to the hall was never taken.
         {"player", "secret", {{100, "", "100%enter%123696%640%"}, {102, plainBet, "102%round%"}}, false},
@@ -1044,13 +1047,13 @@ TEST_F(PlayScenarioTest, TheDaysScenarioIsTheHandPlayOneWithItsDaysAndItsSignIn)
         EXPECT_EQ(AnswerOf(client, 90).rfind("90%login%2", 0), 0u);
     }
     // The day ends on the server's clock (its rules run every 200 ms), a moment after that login,
-    // as a person's next login comes. The next connection's rule
-    // puts the figures of the session before it back as its account's; after "nextday" there is
-    // no such account, which the server reports for each figure.
+    // as a person's next login comes. The next connection's rule puts the figures of the session
+    // before it back as its account's: after "nextday" the no-account's, which the scenario has,
+    // so that nothing is logged.
     std::this_thread::sleep_for(std::chrono::seconds(1));
     LogCapture log;
     PlaySessions({{"player", "secret", {{122, "", "122%sign%0"}, {158, "", "158%vip%1%2"}}}});
-    EXPECT_EQ(log.ErrorsOtherThan({"Fake game server has no value "}), std::vector<std::string>{});
+    EXPECT_EQ(log.ErrorsOtherThan({}), std::vector<std::string>{});
 }
 
 // A main game or a bonus left unfinished keeps its account out of the five-suit, stone and dice
@@ -2044,6 +2047,14 @@ TEST_F(PlayScenarioTest, RefusesRequestsWhoseFieldsARealServerRefuses)
           {152, R"({"PropsID":"1","Account":"0"})", "152%buy%x%x%1"},
           {203, R"({"PokerID":"7","BetID":"1"})", "203%bet%1%123456%0%7"},
           {203, R"({"PokerID":"0","BetID":"3"})", "203%bet%1%123456%0%0"},
+          // A main-game bet of a count or a number of lines the game does not offer.
+          {102, R"({"Count":"7","Line":"1"})", "105%funds", {}, {}, 105},
+          {102, R"({"Count":"210","Line":"1"})", "105%funds", {}, {}, 105},
+          {102, R"({"Count":"010","Line":"1"})", "105%funds", {}, {}, 105},
+          {102, R"({"Count":"10","Line":"6"})", "105%funds", {}, {}, 105},
+          {102, R"({"Count":"10","Line":"0"})", "105%funds", {}, {}, 105},
+          // A dice-room request before any room was made or joined.
+          {406, R"({"rid":"246810","id":"1001","isReady":"1"})", R"("reasonType":"1001")"},
           // Nothing moved, and the strongbox password is still the first one.
           {2001, R"({"userid":"1001"})", R"("bPoint":"1234567","aPoint":"123456")"},
           {151, "", "151%props%1,3;2,5"},
@@ -2065,8 +2076,24 @@ TEST_F(PlayScenarioTest, RefusesRequestsWhoseFieldsARealServerRefuses)
           {408, R"({"rid":"246810","id":"1002"})", R"("reasonType":"1002")"},
           {402, R"({"rid":"246810","userid":"1002"})", R"("reasonType":"1002")"},
           {412, R"({"rid":"","userid":"1002"})", R"("reasonType":"1002")"},
+          // Another room than the session's: none the server has for it.
+          {404, R"({"rid":"246812","id":"1001","newP":"70000"})", R"("reasonType":"1001")"},
+          {406, R"({"rid":"135790","id":"1001","isReady":"1"})", R"("reasonType":"1001")"},
+          {407, R"({"rid":"","id":"1001","bid":"22"})", R"("reasonType":"1001")"},
+          {408, R"({"rid":"2468100","id":"1001"})", R"("reasonType":"1001")"},
+          {409, R"({"rid":"1","id":"1001","auto":"1"})", R"("reasonType":"1001")"},
+          {402, R"({"rid":"864200","userid":"1001"})", R"("reasonType":"1001")"},
           // The stake keypad's own request is still taken.
           {404, R"({"rid":"246810","id":"1001","newP":"70000"})", R"("betP":"70000")"}}},
     };
     PlaySessions(sessions);
+    // The password's digest as the game sends it, in lower case; the same digest in capitals is
+    // another password.
+    ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+    ASSERT_TRUE(client.Connected());
+    std::string upperSecret = ToMD5::Encrypt("secret");
+    std::transform(upperSecret.begin(), upperSecret.end(), upperSecret.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    ASSERT_TRUE(client.Send(90, R"({"account":"player","password":")" + upperSecret + R"("})"));
+    EXPECT_EQ(AnswerOf(client, 90), "90%login%2");
 }
