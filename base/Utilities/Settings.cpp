@@ -382,8 +382,9 @@ void SayFileKeysNotRead()
                                  key.c_str(), gFilePath.c_str(), line));
         }
     }
+    // A warning, not an error: a valid key of a part this run did not use is named too.
     for (const std::string& line : lines)
-        ErrorString(line);
+        WarningString(line);
 }
 
 void Reload()

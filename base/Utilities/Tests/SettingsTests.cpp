@@ -318,6 +318,8 @@ TEST_F(SettingsTest, AFileKeyThatNothingAskedForIsNamedWithItsLine)
     EXPECT_EQ(log.CountText("Setting 'Net.Port' in '" + m_Path + "' line 2 " + tail), 1u);
     EXPECT_EQ(log.CountText("Setting 'net.prot' in '" + m_Path + "' line 6 " + tail), 1u);
     EXPECT_EQ(log.CountText("Setting 'web.timeout_ms' in '" + m_Path + "' line 5 " + tail), 1u);
+    EXPECT_TRUE(log.Contains(LogModeWarning, "Setting 'web.timeout_ms' in '" + m_Path + "' line 5 " + tail))
+        << "a key of a part the run did not use is no error";
     EXPECT_EQ(log.Count(), 5u) << "each key named once, the one given twice too";
     EXPECT_FALSE(log.ContainsText("net.host' in"));
     EXPECT_FALSE(log.ContainsText("'flag' in"));
