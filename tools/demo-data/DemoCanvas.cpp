@@ -462,10 +462,20 @@ void MakeDemoCanvas(FileContents& file, const FileContents& shared, const DemoCa
     file.SetScriptFields(AddBehaviour(file, root, assets.graphicRaycaster),
                          ScriptFields(file).Bool(true).Int(kBlockingNone).Int(-1).Bytes());
 
+    // The layout's band: the canvas's width and the reference height, centred over its height.
+    // On a screen at least 4:3 wide it is the whole canvas; on a narrower one (taller than wide)
+    // the bar and the fields keep their places beside the toolkit's layout, which the UI root
+    // fits to the same band, instead of rising to the window's top.
+    RectPlacement band;
+    band.anchorMin = Vector2f(0.0f, 0.5f);
+    band.anchorMax = Vector2f(1.0f, 0.5f);
+    band.sizeDelta = Vector2f(0.0f, kDemoCanvasReferenceHeight);
+    Zemra::GameObject* layout = NewRectObject(file, "Layout", root, band, kUILayer);
+
     const RectPlacement top =
         PinnedPlacement(Vector2f(0.5f, 1.0f), Vector2f(0.0f, -float(kDemoCanvasPanelTop)),
                         Vector2f(float(kDemoCanvasPanelWidth), float(kDemoCanvasPanelHeight)));
-    Zemra::GameObject* panel = NewUIGraphicObject(file, "Panel", root, top);
+    Zemra::GameObject* panel = NewUIGraphicObject(file, "Panel", layout, top);
     file.SetScriptFields(AddBehaviour(file, panel, assets.image),
                          ImageFields(file, shared, assets.panel, kDemoCanvasPanelRGB, kImageSliced));
     // The mask shows its own graphic.
@@ -478,8 +488,8 @@ void MakeDemoCanvas(FileContents& file, const FileContents& shared, const DemoCa
     group.Int(kMiddleLeft).Float(float(kDemoCanvasSpacing)).Bool(false).Bool(false);
     file.SetScriptFields(AddBehaviour(file, panel, assets.horizontalLayoutGroup), group.Bytes());
     MakePanelChildren(file, shared, assets, panel);
-    MakeScrollView(file, shared, assets, root);
-    MakeInputField(file, shared, assets, root);
+    MakeScrollView(file, shared, assets, layout);
+    MakeInputField(file, shared, assets, layout);
 
     MakeEventSystem(file, assets);
 }

@@ -603,16 +603,17 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
     AddRenderer(file, tile, shared.quadMaterial);
 }
 
-// The terrain, navigation and occlusion views keep their places beside the toolkit layout in a
-// window narrower than 3:2 (the inset is framed by markers the main camera sees).
-void KeepViewsBesideTheLayout(FileContents& file, const SharedAssets& shared)
+// The view cameras `names` of the scene keep their places beside the 4:3 layout in a window
+// narrower than 4:3, where the layout is a band across the window's width: each keeps the shape
+// and the picture it has at 4:3 instead of growing tall and narrow.
+void KeepViewsBesideTheLayout(FileContents& file, const SharedAssets& shared,
+                              const std::vector<std::string>& names)
 {
-    const std::string names[] = {"Terrain Camera", "Navigation Camera", kDemoOcclusionCameraName};
     std::vector<Zemra::GameObject*> views;
     for (const auto& [object, localId] : file.Objects())
     {
         auto* go = dynamic_cast<Zemra::GameObject*>(object);
-        if (go != nullptr && std::find(std::begin(names), std::end(names), go->GetName()) != std::end(names))
+        if (go != nullptr && std::find(names.begin(), names.end(), go->GetName()) != names.end())
             views.push_back(go);
     }
     for (Zemra::GameObject* go : views)
@@ -676,7 +677,8 @@ bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAs
     MakeDemoLightmapSettings(file, shared.navigation.lightmap);
     if (!MakeDemoOcclusionView(file, sharedFile, *shared.lit.diffuse, error))
         return false;
-    KeepViewsBesideTheLayout(file, shared);
+    // The inset is framed by markers the main camera sees, so it follows the layout by itself.
+    KeepViewsBesideTheLayout(file, shared, {"Terrain Camera", "Navigation Camera", kDemoOcclusionCameraName});
     return true;
 }
 
@@ -703,6 +705,10 @@ void MakeFeaturesLevel(FileContents& file, FileContents& sharedFile, const Share
         kDemoDrillViewport);
     MakeDemoGlowView(file, sharedFile, shared.features);
     MakeDemoLightmapSettings(file, shared.navigation.lightmap);
+    // The screen's background still fills the whole window.
+    KeepViewsBesideTheLayout(file, shared,
+                             {"Physics 2D Camera", "Cloth Camera", "Network Camera", "Friction Camera",
+                              "Drill Camera", "Glow Camera"});
 }
 } // namespace
 

@@ -200,12 +200,11 @@ void AddDemoViewSun(FileContents& scene, const char* name, const Vector3f& angle
 
 void MakeDemoNetworkView(FileContents& scene, FileContents& shared, const DemoFeaturesAssets& assets)
 {
-    const unsigned char markRGB[3] = {70, 90, 80};
     Zemra::GameObject* mark = NewGameObject(scene, "Network Centre", kDemoNetworkOrigin + Vector3f(0, 0, 1));
     mark->SetLayer(kDemoNetworkLayer);
     AddComponent<Zemra::MeshFilter>(scene, mark, ClassID(MeshFilter))
         ->SetSharedMesh(PPtr<Mesh>(NewQuadMesh(shared, "DemoNetworkCentre", kDemoNetworkRadius + 0.3f,
-                                               kDemoNetworkRadius + 0.3f, markRGB)));
+                                               kDemoNetworkRadius + 0.3f, kDemoNetworkCentreRGB)));
     AddRenderer(scene, mark, assets.disc);
 
     // The block starts where its circle begins, on the right of the centre.

@@ -108,6 +108,8 @@ constexpr float kDemoNetworkSeconds = 4.0f;
 constexpr const char* kDemoNetworkBlockName = "Network Block";
 constexpr unsigned char kDemoNetworkSkyRGB[3] = {30, 45, 40};
 constexpr unsigned char kDemoNetworkBlockRGB[3] = {90, 230, 120};
+// The disc under the block's circle.
+constexpr unsigned char kDemoNetworkCentreRGB[3] = {70, 90, 80};
 
 // The friction slide: a plank kDemoPlankLength long tilted kDemoPlankTilt degrees (its right
 // end lower) at kDemoFrictionOrigin (layer kDemoFrictionLayer) with two boxes of one

@@ -408,6 +408,64 @@ TEST_F(DemoFeaturesTest, TheFeaturesLevelPlaysEachOfItsFeatures)
         << "the lamp's halo " << Describe(last.At(px, py));
 }
 
+// The features level in windows taller than wide: its six views keep the shape and the picture
+// they have at 4:3, in a band across the window's width centred over its height, with the
+// screen's background above and below, instead of growing tall and narrow. The networked
+// block's centre disc covers as many pixels as at 4:3.
+TEST_F(DemoFeaturesTest, TheViewsKeepTheirShapeInAWindowTallerThanWide)
+{
+    constexpr int64_t kFrames = 8;
+    // The 4:3 picture to compare with (the window "resized" to its own size).
+    ASSERT_NO_FATAL_FAILURE(RunResizedAfterTheFirstFrame(kFrames, kWidth, kHeight, 2));
+    const Picture wide = Shot(kFrames);
+    ASSERT_EQ(wide.height, kHeight);
+    const auto markPixels = [&](const Picture& picture, int down, float band)
+    {
+        const Rectf view = kDemoNetworkViewport;
+        const int x0 = int(view.x * picture.width), x1 = int((view.x + view.width) * picture.width);
+        const int y0 = down + int((1.0f - view.y - view.height) * band);
+        const int y1 = down + int((1.0f - view.y) * band);
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += Near(picture.At(x, y), kDemoNetworkCentreRGB, 6) ? 1 : 0;
+        return count;
+    };
+    const int atWide = markPixels(wide, 0, float(kHeight));
+    ASSERT_GT(atWide, 2000) << "the network view's centre disc at 4:3";
+
+    for (const auto& [width, height] : {std::pair{640, 960}, {480, 800}})
+    {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        ASSERT_NO_FATAL_FAILURE(RunResizedAfterTheFirstFrame(kFrames, width, height, 2));
+        const Picture tall = Shot(kFrames);
+        ASSERT_EQ(tall.width, width);
+        ASSERT_EQ(tall.height, height);
+        const float band = width * 3.0f / 4.0f;
+        const int down = int((height - band) / 2.0f);
+        // Above and below the band, under every view's column: the screen's background.
+        for (const Rectf& view : {kDemoPhysics2DViewport, kDemoTearingClothViewport, kDemoNetworkViewport})
+        {
+            const int x = int((view.x + view.width / 2.0f) * width);
+            for (const int y : {down / 2, height - down / 2})
+                EXPECT_TRUE(Near(tall.At(x, y), kDemoBackgroundRGB))
+                    << "outside the band at (" << x << ", " << y << "): " << Describe(tall.At(x, y));
+        }
+        // Inside the band, near the top of the upper views: their own skies.
+        const int skyY = down + int(band * 0.03f);
+        for (const auto& [view, sky] : {std::pair{kDemoPhysics2DViewport, kDemoPhysics2DSkyRGB},
+                                        {kDemoNetworkViewport, kDemoNetworkSkyRGB}})
+        {
+            const int x = int((view.x + 0.05f) * width);
+            EXPECT_TRUE(Near(tall.At(x, skyY), sky, 6))
+                << "the view's sky at (" << x << ", " << skyY << "): " << Describe(tall.At(x, skyY));
+        }
+        const float scale = float(width) / float(kWidth);
+        EXPECT_NEAR(markPixels(tall, down, band), atWide * scale * scale, atWide * scale * scale / 5)
+            << "the centre disc as large beside the view as at 4:3";
+    }
+}
+
 // The player executable runs the first scene (with its additive second level) and from frame
 // 60 the features level to its end and exits with status 0: the sanitizer player reports
 // nothing, the halos and flares included. Its mix holds the siren's tone a little higher while it

@@ -157,11 +157,12 @@ protected:
         std::string error;
         ASSERT_TRUE(WriteDemoData(DataFolder(), data, error)) << error;
     }
-    // Runs the demo data for `frames` frames, its window resized to `width` x `height` after the
-    // first; the first and the last frame are saved.
-    void RunResizedAfterTheFirstFrame(int64_t frames, int width, int height)
+    // Runs the demo data (the features level from `featuresFrame`) for `frames` frames, its
+    // window resized to `width` x `height` after the first; the first and the last frame are saved.
+    void RunResizedAfterTheFirstFrame(int64_t frames, int width, int height,
+                                      int32_t featuresFrame = kDemoFeaturesFrame)
     {
-        ASSERT_NO_FATAL_FAILURE(WriteData());
+        ASSERT_NO_FATAL_FAILURE(WriteData(featuresFrame));
         LogCapture log;
         SetLogOutputHook(&KeepConsole);
         {

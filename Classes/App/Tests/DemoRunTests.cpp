@@ -993,7 +993,7 @@ TEST_F(DemoRunTest, TheWindowsFingerDrivesTheTouchPadsThroughTheEventSystem)
         }
         ZemraEngine::EventSystems::PointerEventData* record = ScriptedUITouchRecord();
         ASSERT_NE(record, nullptr) << "no touch record of the scripted event system";
-        ZemraEngine::GameObject* pie = ZemraEngine::GameObject::Find("Demo Canvas/Panel/Pie");
+        ZemraEngine::GameObject* pie = ZemraEngine::GameObject::Find("Demo Canvas/Layout/Panel/Pie");
         ASSERT_NE(pie, nullptr);
         ASSERT_TRUE(ZemraEngine::Object::Alive(record->pointerEnter));
         EXPECT_EQ(record->pointerEnter->GetInstanceID(), pie->GetInstanceID());
@@ -1128,7 +1128,7 @@ TEST_F(DemoRunTest, AResizedWindowGetsFramesOfItsNewSize)
 // A window turned taller than wide (640 x 480 to 640 x 960): the layout keeps its width, so it
 // keeps its size, centred lower down, and the views stay beside it as at 4:3. The occlusion view
 // above the button leaves the button whole and shows the same room; the inset frames the quad
-// at the same size.
+// at the same size; the canvas's bar stays at the layout's top.
 TEST_F(DemoRunTest, TheViewsStayBesideTheLayoutInAWindowTallerThanWide)
 {
     ASSERT_NO_FATAL_FAILURE(RunResizedAfterTheFirstFrame(4, kWidth, 2 * kHeight));
@@ -1160,6 +1160,15 @@ TEST_F(DemoRunTest, TheViewsStayBesideTheLayoutInAWindowTallerThanWide)
         EXPECT_TRUE(Near(b, atWide, 6))
             << "the room at (" << x << ", " << y << "): " << Describe(a) << " at 4:3, " << Describe(b);
     }
+
+    // The canvas's bar keeps its place at the layout's top, lower down, and leaves the window's
+    // top to the background.
+    const int barY = int(kDemoCanvasPanelTop + kDemoCanvasPanelHeight / 2.0f);
+    const int barLeft = int(kWidth / 2 - kDemoCanvasPanelWidth / 2.0f);
+    EXPECT_TRUE(Near(tall.At(barLeft + 2, barY + down), kDemoCanvasPanelRGB, 8))
+        << "the bar at the layout's top: " << Describe(tall.At(barLeft + 2, barY + down));
+    EXPECT_TRUE(Near(tall.At(barLeft + 2, barY), kDemoBackgroundRGB))
+        << "the window's top: " << Describe(tall.At(barLeft + 2, barY));
 
     // The inset's quad: as many pixels of it in the inset's square.
     int left, top, right, bottom;
