@@ -1040,6 +1040,50 @@ TEST_F(AppControllerTest, ASanitizedPlayRunPlaysTheSanitizerBuildsPlayer)
         << release.log;
 }
 
+// With --tsan the thread-sanitizer build's player plays, built after the release tools, with the
+// tsan preset's suppressions of the system libraries' own races (the environment's own options
+// kept after them); it does not go with --sanitized.
+TEST_F(AppControllerTest, ATsanPlayRunPlaysTheThreadSanitizerBuildsPlayerWithItsSuppressions)
+{
+    const std::filesystem::path root = std::filesystem::path(m_DataFolder) / "run-tsan";
+    MakeRunScriptCopy(root);
+    std::ofstream(root / "mine.scenario") << "expect 90 account=player password=md5(secret)\n";
+    const std::filesystem::path tsanPlayer = root / "build/tsan/Classes/App/player";
+    std::filesystem::create_directories(tsanPlayer.parent_path());
+    std::ofstream(tsanPlayer) << "#!/bin/sh\necho \"tsan $TSAN_OPTIONS\" >> \"$CALLS\"\n";
+    std::filesystem::permissions(tsanPlayer, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+
+    const ScriptRun run = RunScriptCopy(root, "--play --tsan --scenario mine.scenario");
+    ASSERT_EQ(run.status, 0) << run.log;
+    ASSERT_FALSE(run.calls.empty()) << run.log;
+    EXPECT_EQ(run.calls.back().rfind(
+                  "tsan suppressions=" + (root / "testing/ThreadSanitizerMesa.supp").string(), 0),
+              0u)
+        << run.log;
+    EXPECT_NE(std::find(run.calls.begin(), run.calls.end(), "build --preset tsan"), run.calls.end())
+        << run.log;
+
+    const char* outer = std::getenv("TSAN_OPTIONS");
+    const std::optional<std::string> kept = outer ? std::optional<std::string>(outer) : std::nullopt;
+    setenv("TSAN_OPTIONS", "halt_on_error=1", 1);
+    const ScriptRun own = RunScriptCopy(root, "--play --tsan --scenario mine.scenario");
+    if (kept)
+        setenv("TSAN_OPTIONS", kept->c_str(), 1);
+    else
+        unsetenv("TSAN_OPTIONS");
+    ASSERT_EQ(own.status, 0) << own.log;
+    ASSERT_FALSE(own.calls.empty()) << own.log;
+    const std::string& options = own.calls.back();
+    EXPECT_EQ(options.substr(options.size() - std::string(":halt_on_error=1").size()), ":halt_on_error=1")
+        << own.log;
+
+    const ScriptRun both = RunScriptCopy(root, "--play --tsan --sanitized --scenario mine.scenario");
+    EXPECT_EQ(both.status, 1) << both.log;
+    EXPECT_NE(both.log.find("--sanitized and --tsan do not go together"), std::string::npos) << both.log;
+    EXPECT_TRUE(both.calls.empty()) << both.log;
+}
+
 // A play run with --keep starts its servers once, in the folder it names, where they outlive the
 // run; the next run with that folder starts the player alone against them, with the preference
 // file the first one left there. Once they are ended, the next run starts them again.
