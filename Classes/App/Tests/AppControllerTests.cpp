@@ -900,6 +900,22 @@ ScriptRun RunScriptCopy(const std::filesystem::path& root, const std::string& ar
         run.calls.push_back(line);
     return run;
 }
+
+// A run script copy under `root` (as MakeRunScriptCopy) with a scenario "mine.scenario" and a
+// stand-in for the player of build/`build` (a sanitizer build), which notes `note` (its
+// variables expanded) in "calls"; answers `root`.
+std::filesystem::path MakeCheckedBuildRunCopy(const std::filesystem::path& root, const std::string& build,
+                                              const std::string& note)
+{
+    MakeRunScriptCopy(root);
+    std::ofstream(root / "mine.scenario") << "expect 90 account=player password=md5(secret)\n";
+    const std::filesystem::path player = root / "build" / build / "Classes/App/player";
+    std::filesystem::create_directories(player.parent_path());
+    std::ofstream(player) << "#!/bin/sh\necho \"" << note << "\" >> \"$CALLS\"\n";
+    std::filesystem::permissions(player, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    return root;
+}
 } // namespace
 
 // `scripts/run --demo --window` with no frame count starts the window's player and the network's
@@ -1011,15 +1027,9 @@ TEST_F(AppControllerTest, ThePlayRunListsTheScenariosLoginsAsTheServersReadThem)
 // leak check on; without it the release player does and the sanitizer build is left alone.
 TEST_F(AppControllerTest, ASanitizedPlayRunPlaysTheSanitizerBuildsPlayer)
 {
-    const std::filesystem::path root = std::filesystem::path(m_DataFolder) / "run-sanitized";
-    MakeRunScriptCopy(root);
-    std::ofstream(root / "mine.scenario") << "expect 90 account=player password=md5(secret)\n";
-    const std::filesystem::path debugPlayer = root / "build/debug/Classes/App/player";
-    std::filesystem::create_directories(debugPlayer.parent_path());
-    std::ofstream(debugPlayer)
-        << "#!/bin/sh\necho \"sanitized $ASAN_OPTIONS $UBSAN_OPTIONS\" >> \"$CALLS\"\n";
-    std::filesystem::permissions(debugPlayer, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add);
+    const std::filesystem::path root =
+        MakeCheckedBuildRunCopy(std::filesystem::path(m_DataFolder) / "run-sanitized", "debug",
+                                "sanitized $ASAN_OPTIONS $UBSAN_OPTIONS");
 
     const ScriptRun sanitized = RunScriptCopy(root, "--play --sanitized --scenario mine.scenario");
     ASSERT_EQ(sanitized.status, 0) << sanitized.log;
@@ -1045,14 +1055,8 @@ TEST_F(AppControllerTest, ASanitizedPlayRunPlaysTheSanitizerBuildsPlayer)
 // kept after them); it does not go with --sanitized.
 TEST_F(AppControllerTest, ATsanPlayRunPlaysTheThreadSanitizerBuildsPlayerWithItsSuppressions)
 {
-    const std::filesystem::path root = std::filesystem::path(m_DataFolder) / "run-tsan";
-    MakeRunScriptCopy(root);
-    std::ofstream(root / "mine.scenario") << "expect 90 account=player password=md5(secret)\n";
-    const std::filesystem::path tsanPlayer = root / "build/tsan/Classes/App/player";
-    std::filesystem::create_directories(tsanPlayer.parent_path());
-    std::ofstream(tsanPlayer) << "#!/bin/sh\necho \"tsan $TSAN_OPTIONS\" >> \"$CALLS\"\n";
-    std::filesystem::permissions(tsanPlayer, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add);
+    const std::filesystem::path root = MakeCheckedBuildRunCopy(
+        std::filesystem::path(m_DataFolder) / "run-tsan", "tsan", "tsan $TSAN_OPTIONS");
 
     const ScriptRun run = RunScriptCopy(root, "--play --tsan --scenario mine.scenario");
     ASSERT_EQ(run.status, 0) << run.log;
