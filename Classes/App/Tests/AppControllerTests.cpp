@@ -900,6 +900,22 @@ ScriptRun RunScriptCopy(const std::filesystem::path& root, const std::string& ar
         run.calls.push_back(line);
     return run;
 }
+
+// A run script copy under `root` (as MakeRunScriptCopy) with a scenario "mine.scenario" and a
+// stand-in for the player of build/`build` (a sanitizer build), which notes `note` (its
+// variables expanded) in "calls"; answers `root`.
+std::filesystem::path MakeCheckedBuildRunCopy(const std::filesystem::path& root, const std::string& build,
+                                              const std::string& note)
+{
+    MakeRunScriptCopy(root);
+    std::ofstream(root / "mine.scenario") << "expect 90 account=player password=md5(secret)\n";
+    const std::filesystem::path player = root / "build" / build / "Classes/App/player";
+    std::filesystem::create_directories(player.parent_path());
+    std::ofstream(player) << "#!/bin/sh\necho \"" << note << "\" >> \"$CALLS\"\n";
+    std::filesystem::permissions(player, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    return root;
+}
 } // namespace
 
 // `scripts/run --demo --window` with no frame count starts the window's player and the network's
@@ -1011,15 +1027,9 @@ TEST_F(AppControllerTest, ThePlayRunListsTheScenariosLoginsAsTheServersReadThem)
 // leak check on; without it the release player does and the sanitizer build is left alone.
 TEST_F(AppControllerTest, ASanitizedPlayRunPlaysTheSanitizerBuildsPlayer)
 {
-    const std::filesystem::path root = std::filesystem::path(m_DataFolder) / "run-sanitized";
-    MakeRunScriptCopy(root);
-    std::ofstream(root / "mine.scenario") << "expect 90 account=player password=md5(secret)\n";
-    const std::filesystem::path debugPlayer = root / "build/debug/Classes/App/player";
-    std::filesystem::create_directories(debugPlayer.parent_path());
-    std::ofstream(debugPlayer)
-        << "#!/bin/sh\necho \"sanitized $ASAN_OPTIONS $UBSAN_OPTIONS\" >> \"$CALLS\"\n";
-    std::filesystem::permissions(debugPlayer, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add);
+    const std::filesystem::path root =
+        MakeCheckedBuildRunCopy(std::filesystem::path(m_DataFolder) / "run-sanitized", "debug",
+                                "sanitized $ASAN_OPTIONS $UBSAN_OPTIONS");
 
     const ScriptRun sanitized = RunScriptCopy(root, "--play --sanitized --scenario mine.scenario");
     ASSERT_EQ(sanitized.status, 0) << sanitized.log;
@@ -1038,6 +1048,44 @@ TEST_F(AppControllerTest, ASanitizedPlayRunPlaysTheSanitizerBuildsPlayer)
     EXPECT_EQ(std::find(release.calls.begin(), release.calls.end(), "build --preset debug"),
               release.calls.end())
         << release.log;
+}
+
+// With --tsan the thread-sanitizer build's player plays, built after the release tools, with the
+// tsan preset's suppressions of the system libraries' own races (the environment's own options
+// kept after them); it does not go with --sanitized.
+TEST_F(AppControllerTest, ATsanPlayRunPlaysTheThreadSanitizerBuildsPlayerWithItsSuppressions)
+{
+    const std::filesystem::path root = MakeCheckedBuildRunCopy(
+        std::filesystem::path(m_DataFolder) / "run-tsan", "tsan", "tsan $TSAN_OPTIONS");
+
+    const ScriptRun run = RunScriptCopy(root, "--play --tsan --scenario mine.scenario");
+    ASSERT_EQ(run.status, 0) << run.log;
+    ASSERT_FALSE(run.calls.empty()) << run.log;
+    EXPECT_EQ(run.calls.back().rfind(
+                  "tsan suppressions=" + (root / "testing/ThreadSanitizerMesa.supp").string(), 0),
+              0u)
+        << run.log;
+    EXPECT_NE(std::find(run.calls.begin(), run.calls.end(), "build --preset tsan"), run.calls.end())
+        << run.log;
+
+    const char* outer = std::getenv("TSAN_OPTIONS");
+    const std::optional<std::string> kept = outer ? std::optional<std::string>(outer) : std::nullopt;
+    setenv("TSAN_OPTIONS", "halt_on_error=1", 1);
+    const ScriptRun own = RunScriptCopy(root, "--play --tsan --scenario mine.scenario");
+    if (kept)
+        setenv("TSAN_OPTIONS", kept->c_str(), 1);
+    else
+        unsetenv("TSAN_OPTIONS");
+    ASSERT_EQ(own.status, 0) << own.log;
+    ASSERT_FALSE(own.calls.empty()) << own.log;
+    const std::string& options = own.calls.back();
+    EXPECT_EQ(options.substr(options.size() - std::string(":halt_on_error=1").size()), ":halt_on_error=1")
+        << own.log;
+
+    const ScriptRun both = RunScriptCopy(root, "--play --tsan --sanitized --scenario mine.scenario");
+    EXPECT_EQ(both.status, 1) << both.log;
+    EXPECT_NE(both.log.find("--sanitized and --tsan do not go together"), std::string::npos) << both.log;
+    EXPECT_TRUE(both.calls.empty()) << both.log;
 }
 
 // A play run with --keep starts its servers once, in the folder it names, where they outlive the
