@@ -45,7 +45,7 @@ void AddVipWidgets(std::vector<GameWidget>& all)
     }
     AddTextBlock(all, "2_Hall", "UI Root/VIPPanel/Label_VIPTimes", 0, 45, 420, 72, "-", 16, 42);
     AddTextBlock(all, "2_Hall", "UI Root/VIPPanel/Label_VIPPrivilege", 0, -5, 420, 150,
-                 "VIP特权：\n每日签到领取双倍奖励\n购买道具享受VIP价格\n专属VIP标识", 18, 42);
+                 "VIP特权：\n每日签到领取奖励\n购买道具享受VIP价格\n专属VIP标识", 18, 42);
     // The plans, the chosen one ticked; their labels show the prices.
     const char* const plans[] = {"/Btn_VIPMonth", "/Btn_VIPQuarter", "/Btn_VIPYear"};
     for (int i = 0; i < 3; ++i)
@@ -169,7 +169,7 @@ void AddHelpWidgets(std::vector<GameWidget>& all)
     }
     const char* const pages[] = {
         "欢迎来到游戏大厅！\n大厅里有五色、骰子和石头剪刀布三种游戏，\n点击“开始游戏”进入主游戏。",
-        "玩法说明：\n每天签到可领取奖励，VIP会员奖励加倍；\n商城可购买点数与道具，保险箱可存取点数。"};
+        "玩法说明：\nVIP会员每天签到可领取奖励；\n商城可购买点数与道具，保险箱可存取点数。"};
     for (int i = 0; i < 2; ++i)
     {
         const std::string page = "/Bg_Help" + std::to_string(i + 1);

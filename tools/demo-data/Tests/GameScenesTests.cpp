@@ -669,6 +669,39 @@ TEST_F(GameScenesTest, TheDebugModesScreenLogListsALoggedLine)
         EXPECT_EQ(entry.text.rfind("debug: ", 0), std::string::npos) << entry.text;
 }
 
+// The hall's own words on the daily sign-in, as the hall loads them: the reward is the VIP
+// members' privilege (a player without membership is refused it), so neither the help's second
+// page nor the VIP panel's list of privileges may promise it to everyone, or a doubled one to VIPs.
+TEST_F(GameScenesTest, TheHallsHelpAndVipPanelOfferTheDailySignInAsTheMembersPrivilege)
+{
+    ASSERT_TRUE(s_Written);
+    // The hall finds no game server here and says so.
+    LogCapture log;
+    AppController app(DataOptions());
+    ASSERT_TRUE(Launched(app));
+    ASSERT_TRUE(LoadLevelNow("2_Hall", -1, kLoadLevelReplacing));
+    for (int frame = 0; frame < 3; ++frame)
+        (void)app.Refresh();
+    const struct
+    {
+        const char* path;
+        const char* says;
+    } texts[] = {{"UI Root/HelpPanel/Bg_Help2/Label", "VIP会员每天签到可领取奖励"},
+                 {"UI Root/VIPPanel/Label_VIPPrivilege", "每日签到领取奖励"}};
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE(text.path);
+        Zemra::GameObject* go = ObjectAtPath(SceneRoots(), text.path);
+        ASSERT_NE(go, nullptr);
+        auto* label = static_cast<UILabel*>(ScriptInstance(*go, "UILabel"));
+        ASSERT_NE(label, nullptr);
+        const std::string shown = label->text()->ToUTF8();
+        EXPECT_NE(shown.find(text.says), std::string::npos) << shown;
+        for (const char* doubled : {"双倍", "加倍"})
+            EXPECT_EQ(shown.find(doubled), std::string::npos) << shown;
+    }
+}
+
 // The bonus board as written, in the player's physics: for each target slot the ball, parked
 // above the top peg, falls once the server's result is in, lands on one peg of each row, each
 // steering it along the chosen path, and ends in the target slot, two seconds before the
