@@ -243,8 +243,8 @@ constexpr float kLabelHalfHeight = 20;
 float GamePanelController_Phone::LabelsLowered() const
 {
     // Where the screen ends below the first resting place, the places go down together until the
-    // first lies in sight below the scores along the top: the last label of a round rests there
-    // instead of rising past today's score and out of the screen.
+    // first lies in sight below the scores and the loudspeaker's strip along the top: the last
+    // label of a round rests there instead of rising past today's score and out of the screen.
     GameObject* panel = UI(GameElement::GameUI_Go_InfoPanel);
     UICamera* camera = Object::Alive(panel) ? UICamera::FindCameraForLayer(panel->layer()) : nullptr;
     if (!Object::Alive(camera) || !Object::Alive(camera->cachedCamera()))
@@ -254,14 +254,21 @@ float GamePanelController_Phone::LabelsLowered() const
         frame->InverseTransformPoint(camera->cachedCamera()->ViewportToWorldPoint(Vector3(0.5f, 1, 0))).y;
     if (top >= kLabelsRestAt + kLabelHalfHeight)
         return 0;
+    auto below = [&](UIWidget* widget)
+    {
+        zrt::Array<Vector3>* corners = widget->worldCorners();
+        for (int32_t i = 0; i < corners->Length(); ++i)
+            top = std::min(top, frame->InverseTransformPoint((*corners)[i]).y);
+    };
     if (GameObject* scores = UI(GameElement::GameUI_Label_TodayScore); Object::Alive(scores))
         if (UILabel* label = scores->GetComponent<UILabel>();
             Object::Alive(label) && scores->activeInHierarchy())
-        {
-            zrt::Array<Vector3>* corners = label->worldCorners();
-            for (int32_t i = 0; i < corners->Length(); ++i)
-                top = std::min(top, frame->InverseTransformPoint((*corners)[i]).y);
-        }
+            below(label);
+    // Below the loudspeaker's strip too, hidden or not: a broadcast may show it at any time, and
+    // its lines would run over the resting label.
+    if (GameObject* strip = UI(GameElement::GameUI_Go_Sprite_LoudSpeakerBg); Object::Alive(strip))
+        if (UISprite* bar = strip->GetComponent<UISprite>(); Object::Alive(bar))
+            below(bar);
     const float lowered = kLabelsRestAt - (top - kLabelHalfHeight);
     // A screen without room between where the labels appear and the scores keeps the places.
     return lowered < kLabelsGoAbove - kLabelsAppearAt ? lowered : 0.0f;

@@ -502,8 +502,9 @@ TEST_F(GameFlowTest, TheSharedTipBoxShowsInEveryScene)
 }
 
 // The main game's group score of a round's last group rises from the cleared row and comes to rest
-// in sight, below today's score along the top, until the next bet.
-TEST_F(GameFlowTest, TheMainGamesLastGroupScoreRestsInSightBelowTodaysScore)
+// in sight, below today's score and the loudspeaker's strip along the top (whose lines would run
+// over it), until the next bet.
+TEST_F(GameFlowTest, TheMainGamesLastGroupScoreRestsInSightBelowTodaysScoreAndTheLoudspeakerStrip)
 {
     ASSERT_NO_FATAL_FAILURE(
         InHall("expect 102\n    send 102 102%round%5000%300%40%5060%360%45%2%"
@@ -534,8 +535,9 @@ TEST_F(GameFlowTest, TheMainGamesLastGroupScoreRestsInSightBelowTodaysScore)
         (*controller->groupBallanceList)[0]->transform()->Find("Label_groupScore")->gameObject();
     auto* label = score->GetComponent<UILabel>();
     auto* today = controller->UI(GameElement::GameUI_Label_TodayScore)->GetComponent<UILabel>();
+    auto* strip = controller->UI(GameElement::GameUI_Go_Sprite_LoudSpeakerBg)->GetComponent<UISprite>();
     UICamera* camera = UICamera::FindCameraForLayer(score->layer());
-    ASSERT_TRUE(label != nullptr && today != nullptr && camera != nullptr);
+    ASSERT_TRUE(label != nullptr && today != nullptr && strip != nullptr && camera != nullptr);
     auto screenRange = [&](UIWidget* widget)
     {
         zrt::Array<ZemraEngine::Vector3>* corners = widget->worldCorners();
@@ -552,6 +554,7 @@ TEST_F(GameFlowTest, TheMainGamesLastGroupScoreRestsInSightBelowTodaysScore)
     EXPECT_EQ(zrt::String::ToUTF8(label->text()), "60");
     EXPECT_LE(rests.top, 480.0f) << "the group score rests above the screen";
     EXPECT_LE(rests.top, scores.bottom) << "the group score rests over today's score";
+    EXPECT_LE(rests.top, screenRange(strip).bottom) << "the group score rests under the loudspeaker's strip";
     EXPECT_GT(rests.bottom, 0.0f);
 }
 
