@@ -565,6 +565,11 @@ void PropsPanelBehaviour::PurchaseAnswered()
 {
     if (ShopPart* part = ShopShare())
         part->purchasesOut.clear();
+    // A result that comes after its wait was given up: the notice that none came would stand
+    // over the screen's own tip of that result (the five-suit's lies below the shared tip
+    // panel), so it goes.
+    if (TipsPanel::IsShown() && TipsPanel::Lb_Tips() == kNoReplyText)
+        TipsPanel::ClosePanel();
 }
 
 void PropsPanelBehaviour::OnFrame(float deltaTime)

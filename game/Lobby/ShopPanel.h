@@ -98,7 +98,8 @@ public:
     // The same for the props item `id` and the points pack `id`.
     // While an item's purchase waits for its result, a further press on it sends nothing.
     static void BuyPropsItem(const std::string& id, int32_t quantity, double price);
-    // A purchase result (152) came, in whatever scene: every item can be bought again.
+    // A purchase result (152) came, in whatever scene: every item can be bought again, and a
+    // notice on the shared tip panel that no result came closes.
     static void PurchaseAnswered();
     // A frame of `deltaTime` seconds, in whatever scene: a purchase that waited kReplyWaitSeconds
     // of frames for its result is given up, its item can be bought again, and the player is told

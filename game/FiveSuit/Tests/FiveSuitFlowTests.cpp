@@ -4,7 +4,11 @@
 #include "game/FiveSuit/FivePanelController.h"
 #include "game/FiveSuit/FiveSuitBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Lobby/PayResults.h"
+#include "game/Lobby/ShopPanel.h"
+#include "game/Lobby/TipsPanel.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -1059,6 +1063,8 @@ namespace
 {
 TEST_F(FiveSuitFlowTest, ShopCatalogueAPurchaseAndTheOwnProps)
 {
+    // The lobby's state, as the player has it: its shop keeps the purchases on their way.
+    RegisterLobbyStartup();
     Enter();
     Receive("150%shop%1,10,x,x,8;2,20,x,x,16%101,6;102,30");
     Frames(1, 0.02f);
@@ -1087,6 +1093,17 @@ TEST_F(FiveSuitFlowTest, ShopCatalogueAPurchaseAndTheOwnProps)
     Receive("152%buy%x%x%9");
     Frames(1, 0.02f);
     EXPECT_EQ(m_View.tip, "点数不足！");
+    // A purchase the server leaves unanswered (it sells no id 3) is given up with the shared
+    // notice; its result coming after that is the tip the player sees, the notice gone.
+    PropsPanelBehaviour::BuyPropsItem("3", 1, 100);
+    for (double at = 0; at < kReplyWaitSeconds + 0.25; at += 0.25)
+        PropsPanelBehaviour::OnFrame(0.25f);
+    ASSERT_TRUE(TipsPanel::IsShown());
+    ASSERT_EQ(TipsPanel::Lb_Tips(), kNoReplyText);
+    Receive("152%buy%x%x%0");
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.tip == "购买成功！"; }));
+    EXPECT_FALSE(TipsPanel::IsShown());
+    TipsPanel::ClosePanel();
     // Owning nothing: two fields.
     Receive("151%props");
     Frames(1, 0.02f);

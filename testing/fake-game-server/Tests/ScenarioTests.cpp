@@ -875,7 +875,8 @@ TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
          {{151, "", "151%props%1,1;2,0"},
           {158, "", "158%vip%0%0"},
           {153, "{}", "153%use%x%3"},
-          {403, R"({"id":"1002"})", R"("betP":"60000")"},
+          // 88000 points less the 50000 kept cover no stake: no room is made for him.
+          {403, R"({"id":"1002"})", R"("ret":"0","desc":"none","reasonType":"2001")"},
           // A name with a sign of the arena lists, and stakes that are no number or below the
           // smallest, are refused and listed nowhere.
           {306, R"({"ArenaName":"A%B#C","GestureChoice":"0","ArenaScore":"500","ArenaPassword":""})",
@@ -897,6 +898,7 @@ TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
          "123456",
          {{158, "", "158%vip%1%90"},
           {151, "", "151%props%1,1;2,1"},
+          {403, R"({"id":"1006"})", R"("betP":"60000")"},
           {310, "", "310%mine%Morning,", {}, "A,500"},
           {173, "", "173%likes%1006,1", {}, "1005"},
           {306, arena, "306%arena%1"},
