@@ -31,4 +31,4 @@ struct KeyboardLineView
 
 // Draws the line over a frame of width x height RGBA8 pixels whose first row is the bottom one;
 // false, the frame untouched, while there is no line to show.
-bool DrawKeyboardLine(uint8_t* rgbaBottomUp, int width, int height, KeyboardLineView& view);
+[[nodiscard]] bool DrawKeyboardLine(uint8_t* rgbaBottomUp, int width, int height, KeyboardLineView& view);
