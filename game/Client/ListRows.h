@@ -70,6 +70,8 @@ public:
     void Start();
     void OnBtn_YesClick();
     void OnBtn_NoClick();
+    // True once the row's decision went out.
+    bool Answered() const { return m_Answered; }
 
     std::string applyID;
     int32_t Validate = 0;

@@ -476,6 +476,7 @@ std::optional<std::string> ClubPanel::ApplicationTimeText(const std::string& sec
 void ClubPanel::ApplicantionClubMsg(const Json& reply)
 {
     m_View.ClearRows("ClubJoinPanel");
+    m_AnsweredApplications.clear();
     if (IsRet(reply, "0"))
         ShowDescTip(reply);
     if (!IsRet(reply, "1"))
@@ -512,6 +513,14 @@ void ClubPanel::ApplicantionClubMsg(const Json& reply)
 
 void ClubPanel::OnApplicationAnswer(const std::string& applyId, bool agree)
 {
+    // A row answers once until its list is made anew: on a slow link a second tap on the
+    // still-shown buttons sent the decision again, and the server's refusal of the decided
+    // application ("申请信息不存在") came after its success.
+    if (m_AnsweredApplications.count(applyId) != 0)
+    {
+        WarningString("ClubPanel: application " + applyId + " is answered already");
+        return;
+    }
     ClubRow answered;
     ClubRowWidgets widgets(answered);
     Btn_ApplicantionInfo applicant(widgets);
@@ -520,6 +529,8 @@ void ClubPanel::OnApplicationAnswer(const std::string& applyId, bool agree)
         applicant.OnBtn_YesClick();
     else
         applicant.OnBtn_NoClick();
+    if (applicant.Answered())
+        m_AnsweredApplications.insert(applyId);
 }
 
 void ClubPanel::MemberApplyMsg(const Json& reply)

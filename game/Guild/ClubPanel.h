@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 class ClubPanel final : public IExtensionResponse
@@ -125,4 +126,6 @@ private:
     // The founding, join, leave or officer's request out, until a reply of its code comes.
     std::optional<MsgID> m_Asked;
     ReplyWait m_AskedWait;
+    // The applications whose decision went out since their list was last made.
+    std::set<std::string> m_AnsweredApplications;
 };

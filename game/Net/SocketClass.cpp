@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <exception>
+#include <optional>
 
 namespace SocketClass
 {
@@ -420,13 +422,43 @@ void SocketClassHelp::SendMsgFunctionNull()
             CallBackColse(ConnectErrorType::SendMsgError0, error);
             return;
         }
-        const double deadline = MonotonicSeconds() + kKeepAliveInterval;
+        if (const std::optional<std::chrono::milliseconds> silent = SilentFor(fd);
+            silent && *silent >= m_DeadLinkTimeout)
+        {
+            // Bytes sent shortly before the limit would have the system count its time anew
+            // from them, so the link is given up here once nothing at all has come for the limit:
+            // reported as the system's own time-out is, then the reader ends on the shut socket.
+            Log("nothing came from the server for " + std::to_string(silent->count()) + " ms");
+            CallBackColse(ConnectErrorType::ReceiveMsgError1, ErrnoText(ETIMEDOUT));
+            m_SocketConnected.store(false);
+            shutdown(fd, SHUT_RDWR);
+            return;
+        }
+        const double deadline = MonotonicSeconds() + KeepAliveInterval();
         while (!m_Stopping.load() && IsConnect() && m_KeepAliveWake.WaitUntil(m_KeepAliveLock, deadline))
         {
         }
     }
     if (!m_Stopping.load())
         CallBackColse(ConnectErrorType::SendMsgError0, std::string());
+}
+
+std::optional<std::chrono::milliseconds> SocketClassHelp::SilentFor(int fd)
+{
+    // What the system last heard on the connection: data, or an acknowledgement (of our bytes or
+    // of its keep-alive probes, which a live idle link answers every sixth of the limit).
+    tcp_info info{};
+    socklen_t length = sizeof(info);
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 ||
+        length < offsetof(tcp_info, tcpi_last_ack_recv) + sizeof(info.tcpi_last_ack_recv))
+        return std::nullopt;
+    return std::chrono::milliseconds(std::min(info.tcpi_last_data_recv, info.tcpi_last_ack_recv));
+}
+
+double SocketClassHelp::KeepAliveInterval() const
+{
+    // Often enough that a dead link is given up soon after its limit.
+    return std::min(kKeepAliveInterval, std::chrono::duration<double>(m_DeadLinkTimeout).count() / 6);
 }
 
 void SocketClassHelp::CallBackColse(ConnectErrorType cet, const std::string& errorObj)

@@ -171,6 +171,10 @@ private:
     [[nodiscard]] bool ReceiveMsgFunctionCallBack(const uint8_t* _sBuffer, size_t _length);
     void SendThreadMain();
     void SendMsgFunctionNull();
+    // How long since the system last heard anything on the connection; nullopt when it cannot say.
+    static std::optional<std::chrono::milliseconds> SilentFor(int fd);
+    // The keep-alive's period, in seconds.
+    double KeepAliveInterval() const;
 
     static constexpr size_t kReceiveBufferSize = 2048;
     uint8_t sBuffer[kReceiveBufferSize];

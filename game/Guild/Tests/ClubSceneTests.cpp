@@ -474,11 +474,17 @@ TEST_F(ClubSceneTest, AnApplicationRowsYesDecidesThatApplication)
 
     // The list is rebuilt once the answer is taken (after the guild's information, which the
     // acceptance changed); the old rows are gone, not duplicated.
+    // A second tap before the reply (a slow link) sends nothing more.
     const size_t before = m_Server->Received().size();
+    Click(rows[0]->transform()->Find("Btn_Yes")->gameObject());
     Click(rows[0]->transform()->Find("Btn_Yes")->gameObject());
     ASSERT_TRUE(m_Connection->ReceivedCountIs(before + 3));
     EXPECT_EQ(SentText(before, 1015), R"({"guildID":"777","applyID":"31","isAgree":"1"})");
     ASSERT_TRUE(RunFramesUntil([&] { return Rows("ClubInfoPanel/ClubJoinPanel/Grid") != rows; }));
+    size_t decisions = 0;
+    for (const auto& frame : m_Server->Received(before))
+        decisions += frame.MainID == 1015 ? 1 : 0;
+    EXPECT_EQ(decisions, 1u);
     EXPECT_EQ(Rows("ClubInfoPanel/ClubJoinPanel/Grid").size(), 3u);
     EXPECT_TRUE(Shown("ClubInfoPanel/ClubJoinPanel"));
     EXPECT_EQ(LabelText(Find("ClubInfoPanel/Label/Lb_MyClubMemberCount")), "5/50");

@@ -377,6 +377,27 @@ TEST_F(SocketClientTest, ALinkDeadPastItsTimeLimitClosesAndAShorterStallPasses)
         EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
         EXPECT_FALSE(m_Client->IsConnect());
     }
+    {
+        // A request sent just before the limit (a game's periodic probe) must not start the
+        // count again: the link has been silent for the limit all the same.
+        SCOPED_TRACE("dead for good, a request sent just before the limit");
+        m_Client.reset();
+        m_Reports = Reports{};
+        ASSERT_TRUE(loopback.Up(true));
+        ConnectTo(script);
+        ASSERT_TRUE(m_Client->SendOneceMsg(1, ClientBytes("{\"N\":\"3\"}"), 0));
+        ASSERT_TRUE(PollUntil([this] { return m_Reports.frames.size() == 1; }));
+        ASSERT_TRUE(loopback.Up(false));
+        const auto died = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(2800ms);
+        ASSERT_TRUE(m_Client->SendOneceMsg(1, ClientBytes("{\"N\":\"4\"}"), 0));
+        ASSERT_TRUE(PollUntil([this] { return !m_Reports.closes.empty(); }));
+        const auto waited = std::chrono::steady_clock::now() - died;
+        EXPECT_GE(waited, 2800ms);
+        EXPECT_LT(waited, 4800ms) << "the late request's bytes started the limit again";
+        EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
+        EXPECT_FALSE(m_Client->IsConnect());
+    }
 }
 
 TEST_F(SocketClientTest, ServerCloseGivesExactlyOneReceiveErrorAndFramesBeforeItStillArrive)
