@@ -71,7 +71,7 @@ public:
     void OnBtn_YesClick();
     void OnBtn_NoClick();
     // True once the row's decision went out.
-    bool Answered() const { return m_Answered; }
+    [[nodiscard]] bool Answered() const { return m_Answered; }
 
     std::string applyID;
     int32_t Validate = 0;
