@@ -82,6 +82,14 @@ void Hover(ShellWindowInput& input, ShellWindowEventState& state, int32_t x, int
     state.pointer = Vector2f(static_cast<float>(x), static_cast<float>(y));
 }
 
+// Whatever the pointer hovered, it hovers no more: it is off the window.
+void HoverOff(ShellWindowInput& input, ShellWindowEventState& state)
+{
+    input.hovered = true;
+    input.hover = Vector2f(-1.0f, -1.0f);
+    state.pointerKnown = false;
+}
+
 // The left button's press, or the release that is a whole tap because SDL took its press for
 // none (see ShellWindowEventState::pressEaten).
 bool IsLeftPress(const SDL_Event& event, const ShellWindowEventState& state)
@@ -553,12 +561,7 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
                  event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
             input.focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
         else if (event.window.event == SDL_WINDOWEVENT_LEAVE && !state.buttonDown)
-        {
-            // Whatever the pointer hovered, it hovers no more.
-            input.hovered = true;
-            input.hover = Vector2f(-1.0f, -1.0f);
-            state.pointerKnown = false;
-        }
+            HoverOff(input, state);
         else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && event.window.data1 > 0 &&
                  event.window.data2 > 0)
         {
@@ -927,6 +930,22 @@ bool ShellWindow::PollInput(ShellWindowInput& input)
         SDL_GetWindowSize(m_Window, &input.width, &input.height);
     }
     DrainShellWindowEvents(m_Events, input);
+    // A window resized or moved under a pointer that stays still hears no motion, and the
+    // hover it reported last (from the bottom left) now stands elsewhere: the pointer hovers
+    // where it is in the window now, or off the window.
+    if (input.resized && m_Events.pointerKnown && !m_Events.buttonDown)
+    {
+        int pointerX = 0, pointerY = 0, windowX = 0, windowY = 0, width = 0, height = 0;
+        (void)SDL_GetGlobalMouseState(&pointerX, &pointerY);
+        SDL_GetWindowPosition(m_Window, &windowX, &windowY);
+        SDL_GetWindowSize(m_Window, &width, &height);
+        pointerX -= windowX;
+        pointerY -= windowY;
+        if (pointerX >= 0 && pointerY >= 0 && pointerX < width && pointerY < height)
+            Hover(input, m_Events, pointerX, pointerY);
+        else
+            HoverOff(input, m_Events);
+    }
     // Destroyed by another program: as good as closed.
     if (XWindowGone())
         input.closeRequested = true;

@@ -140,10 +140,11 @@ public:
     // the GL framebuffer reads back), scaled to the window.
     void Present(const uint8_t* rgbaBottomUp, int width, int height);
     // Handles the pending window events; false when the window is not open. A window another
-    // program destroyed asks to close. The input method (its dead keys, its pinyin composition)
-    // hears the keys only while the on-screen keyboard is open; when it opened or closed since the
-    // last poll, or was shown again for another field, whatever the input method had begun composing
-    // is dropped, so that it does not land in the next field.
+    // program destroyed asks to close. A resized window hovers the pointer where it now is in the
+    // window (off it when it is outside), since a pointer that did not move reports no motion. The input
+    // method (its dead keys, its pinyin composition) hears the keys only while the on-screen keyboard is
+    // open; when it opened or closed since the last poll, or was shown again for another field, whatever the
+    // input method had begun composing is dropped, so that it does not land in the next field.
     [[nodiscard]] bool PollInput(ShellWindowInput& input);
     // Sleeps until the window has an event or `milliseconds` have passed, leaving the event
     // for PollInput; false (at once) when the window is not open.

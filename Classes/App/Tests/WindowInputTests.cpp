@@ -11,12 +11,12 @@
 // Hidden, the window lets the player's main thread sleep; left alone, it lets the display's screen
 // saver start unless the game disabled the device's idle timer. A tap that reaches the window together
 // with its keyboard focus is a tap, and an iconified window that the window manager maximizes stays
-// in the background until it is shown. On a German, French or Russian keyboard, with AltGr, dead keys,
-// Caps Lock, the keypad and a layout switch, each key types what its layout gives it, and an
-// accent begun in one field does not land in the next. Through a pinyin input method, Return,
-// Backspace and Escape act on the composition, and a composition does not land in the next field.
-// Asked to close, destroyed by another program, or its X server gone, the window ends the player
-// through its quit path.
+// in the background until it is shown; resized, it hovers the pointer where the pointer now is. On a German,
+// French or Russian keyboard, with AltGr, dead keys, Caps Lock, the keypad and a layout switch, each key
+// types what its layout gives it, and an accent begun in one field does not land in the next. Through a
+// pinyin input method, Return, Backspace and Escape act on the composition, and a composition does not land
+// in the next field. Asked to close, destroyed by another program, or its X server gone, the window ends the
+// player through its quit path.
 
 #include "Classes/App/Tests/KeyboardLineShot.h"
 #include "Classes/App/Tests/Screenshots.h"
@@ -1091,6 +1091,54 @@ TEST_F(OwnWindowTest, AnIconifiedWindowMaximizedStaysInTheBackgroundUntilItIsSho
     EXPECT_TRUE(pollUntil([](const ShellWindowInput& input) { return input.shown == true; }))
         << "mapped again";
     XCloseDisplay(x);
+}
+
+// The window resized under a pointer that stays still (the window manager maximizes it, or
+// another program sizes it): the hover follows the window, so that the button the pointer was
+// over before is not shown hovered where the pointer no longer is.
+TEST_F(OwnWindowTest, AResizedWindowHoversThePointerWhereItIsNow)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("hover"));
+    ShellWindow& window = m_Window;
+    std::string found;
+    ASSERT_EQ(m_Server.Xdotool({"search", "--sync", "--name", "^hover$"}, &found), 0);
+    const std::string id = found.substr(0, found.find('\n'));
+    // Polls as the frames do until `done` holds for a poll's input (at most 3 s); that input.
+    ShellWindowInput last;
+    const auto pollUntil = [&](auto done)
+    {
+        for (const auto until = std::chrono::steady_clock::now() + 3s;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
+        {
+            ShellWindowInput input;
+            EXPECT_TRUE(window.PollInput(input));
+            if (done(input))
+            {
+                last = input;
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_EQ(m_Server.Xdotool({"mousemove", "--window", id, "20", "10"}), 0);
+    ASSERT_TRUE(pollUntil([](const ShellWindowInput& input) { return input.hovered; }));
+    EXPECT_EQ(last.hover, Vector2f(20, 38)); // 48 high
+
+    const struct
+    {
+        const char* width;
+        const char* height;
+        Vector2f hover;
+    } sizes[] = {
+        {"200", "100", Vector2f(20, 90)}, {"10", "100", Vector2f(-1, -1)}, {"64", "48", Vector2f(20, 38)}};
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE(size.width);
+        ASSERT_EQ(m_Server.Xdotool({"windowsize", "--sync", id, size.width, size.height}), 0);
+        ASSERT_TRUE(pollUntil([](const ShellWindowInput& input) { return input.resized; }));
+        EXPECT_TRUE(last.hovered);
+        EXPECT_EQ(last.hover, size.hover);
+    }
 }
 
 // A person's keyboard on the shell's own window: keys pressed by where they stand on the
