@@ -256,5 +256,6 @@ void GamePanelController_Phone::RoundReplyTimeOut()
     OnBtn_TrusteeshipCancelClick(nullptr);
     // The network error's code: its confirm button only closes the panel.
     gameClass.str_errorCause = Text("34");
-    ShowNotice("网络连接出错！");
+    ShowNotice(kRoundGivenUpNotice);
+    m_RoundGivenUpNoticeShown = !m_SignedInElsewhere;
 }

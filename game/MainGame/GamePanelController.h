@@ -34,6 +34,8 @@ public:
     static constexpr const char* kAnalyticsLevel = "Game_Phone";
     // Seconds a round request waits for its reply before the round is given up.
     static constexpr float kRoundReplyTimeOut = 15.0f;
+    // What the player is told when a round's request is given up.
+    static constexpr const char* kRoundGivenUpNotice = "网络连接出错！";
 
     // The widgets by GameElement, found in Awake.
     zrt::Array<ZemraEngine::GameObject*>* m_Elements = nullptr;
@@ -52,6 +54,9 @@ public:
     // The account was signed in elsewhere (10002): its notice holds the tip panel until its
     // confirm button leaves for the login.
     bool m_SignedInElsewhere = false;
+    // The notice that the round's reply did not come shows, and no tip replaced it since: the
+    // reply that comes after all closes it as it plays.
+    bool m_RoundGivenUpNoticeShown = false;
     // The free points' receipt is out: a second press before its reply claims nothing more.
     bool m_TaskReceiveAsked = false;
     // The guide's bet button as a refusal for want of points found it: its tip takes the button,

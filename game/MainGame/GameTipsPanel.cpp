@@ -17,6 +17,8 @@
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
 
+#include <utility>
+
 using Element = GameElement;
 
 // ---- Tips ---------------------------------------------------------------------------------------
@@ -52,6 +54,7 @@ void GamePanelController_Phone::StartTip(const std::string& code, bool showSure,
     // The signed-in-elsewhere notice stays until it is answered.
     if (m_SignedInElsewhere)
         return;
+    m_RoundGivenUpNoticeShown = false;
     SetShown(Element::TipsUI_TipsPanel, true);
     SetShown(Element::TipsUI_Btn_TipsSure, showSure);
     gameClass.str_errorCause = zrt::String::New(code);
@@ -163,6 +166,7 @@ void GamePanelController_Phone::OnAdminMessage(zrt::String* message)
 
 void GamePanelController_Phone::ShowPayError(zrt::String* str)
 {
+    m_RoundGivenUpNoticeShown = false;
     SetShown(Element::TipsUI_TipsPanel, true);
     SetShown(Element::TipsUI_Btn_TipsSure, false);
     SetLabelText(Element::TipsUI_Label_Tips, zrt::String::ToUTF8(str));
@@ -226,6 +230,11 @@ void GamePanelController_Phone::NewRoundArrived()
     CancelRoundSteps();
     StopCoroutine("UpdateCurrentToday_TotalScore");
     ClearList();
+    // The request this reply answers was given up: the notice saying no reply came goes, or it
+    // would stand over the round the server did play.
+    if (std::exchange(m_RoundGivenUpNoticeShown, false) && !m_SignedInElsewhere &&
+        LabelText(Element::TipsUI_Label_Tips) == kRoundGivenUpNotice)
+        SetShown(Element::TipsUI_TipsPanel, false);
     if (Shown(Element::GameUI_Go_Slot))
         SetShown(Element::GameUI_Go_Slot, false);
     // A reply that no bet awaits (sent again after its round settled, or after its request was
@@ -247,6 +256,7 @@ void GamePanelController_Phone::ShowNotice(const std::string& text)
 {
     if (m_SignedInElsewhere)
         return;
+    m_RoundGivenUpNoticeShown = false;
     SetShown(Element::TipsUI_TipsPanel, true);
     SetLabelText(Element::TipsUI_Label_Tips, text);
     SetShown(Element::TipsUI_Btn_TipsSure, true);

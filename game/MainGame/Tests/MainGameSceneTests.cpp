@@ -795,31 +795,39 @@ TEST_F(MainGameSceneTest, ARoundReplyThatNoBetAwaitsLocksTheControlsUntilItSettl
     struct Case
     {
         const char* name;
-        bool givenUp; // the bet's request timed out first
+        bool givenUp;        // the bet's request timed out first
+        bool noticeAnswered; // and the notice that no reply came was closed before the reply
     };
-    for (const Case& c : {Case{"sent again after its round", false}, Case{"after the time-out", true}})
+    size_t givenUpBets = 0;
+    for (const Case& c :
+         {Case{"sent again after its round", false, false}, Case{"after the time-out", true, true},
+          Case{"after the time-out, its notice still up", true, false}})
     {
         SCOPED_TRACE(c.name);
         if (c.givenUp)
         {
             m_Controller->SetSliderValue(0.25f); // 50 points a line: the server does not answer
             Bet();
-            ASSERT_TRUE(WaitForRoundRequest(1));
+            ASSERT_TRUE(WaitForRoundRequest(++givenUpBets));
             Run(GamePanelController_Phone::kRoundReplyTimeOut + 1);
             ASSERT_TRUE(Settled());
-            UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+            ASSERT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "网络连接出错！");
+            if (c.noticeAnswered)
+                UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
         }
         ASSERT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
         Receive(reply);
         Run(0.3);
         ASSERT_GT(m_Controller->pieceList->Count(), 0);
+        // The round the server played shows without the notice that no reply came over it.
+        EXPECT_FALSE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
         EXPECT_FALSE(Settled());
         for (E control : {E::GameUI_Btn_MakeSure, E::GameUI_Btn_Addcount, E::GameUI_Btn_Minuscount,
                           E::GameUI_Btn_SuperBet, E::GameUI_Btn_Trusteeship, E::GameUI_Btn_MyBank})
             EXPECT_FALSE(m_Controller->ButtonEnabled(control)) << GameElements::Describe(control).field;
         Bet();
         Run(1.0);
-        EXPECT_EQ(Received(102).size(), c.givenUp ? 1u : 0u) << "no bet goes out during the round";
+        EXPECT_EQ(Received(102).size(), givenUpBets) << "no bet goes out during the round";
         ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
         ASSERT_TRUE(
             RunUntil([&] { return m_Controller->LabelText(E::GameUI_Label_TodayScore) == "340"; }, 3));
