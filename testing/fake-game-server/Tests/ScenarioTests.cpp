@@ -875,8 +875,10 @@ TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
          {{151, "", "151%props%1,1;2,0"},
           {158, "", "158%vip%0%0"},
           {153, "{}", "153%use%x%3"},
-          // 88000 points less the 50000 kept cover no stake: no room is made for him.
+          // 88000 points less the 50000 kept cover no stake: no room is made for him, nor is he
+          // let into one.
           {403, R"({"id":"1002"})", R"("ret":"0","desc":"none","reasonType":"2001")"},
+          {405, R"({"rid":"135790","id":"1002"})", R"("reasonType":"3002")"},
           // A name with a sign of the arena lists, and stakes that are no number or below the
           // smallest, are refused and listed nowhere.
           {306, R"({"ArenaName":"A%B#C","GestureChoice":"0","ArenaScore":"500","ArenaPassword":""})",
@@ -1732,8 +1734,7 @@ TEST_F(PlayScenarioTest, TheChallengerInThePlayersRoomGetsReadyAfterComingInAndT
 
 // In Host's room Host goes all in two seconds after a challenger came (450): the stake becomes the
 // smaller of the two players' points less the 50000 each keeps (Host's for rich, the player's
-// own), and the round after is played for that stake. A challenger with less than 100000 points
-// (张三) could not cover 50000 of it: the stake stays. The clock here ticks ten times a second.
+// own), and the round after is played for that stake. The clock here ticks ten times a second.
 TEST_F(PlayScenarioTest, HostGoesAllInInHisRoomAndTheRoundAfterIsPlayedForThatStake)
 {
     Serve({"1000 to=dice", "100 to=dice"});
@@ -1762,16 +1763,12 @@ TEST_F(PlayScenarioTest, HostGoesAllInInHisRoomAndTheRoundAfterIsPlayedForThatSt
         return pushes;
     };
     const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
-    const std::pair<std::string, std::vector<std::string>> challengers[] = {
-        {"张三", {}}, {"rich", {R"({"code":450,"betP":"450000"})"}}};
-    for (const auto& [account, pushes] : challengers)
     {
         ScenarioClient client(address);
-        joinHostsRoom(client, account, account == "rich" ? "rich" : "123456",
-                      account == "rich" ? "1007" : "1002");
+        joinHostsRoom(client, "rich", "rich", "1007");
         if (HasFatalFailure())
             return;
-        EXPECT_EQ(beforeReady(client), pushes) << account;
+        EXPECT_EQ(beforeReady(client), std::vector<std::string>{R"({"code":450,"betP":"450000"})"});
     }
 
     ScenarioClient client(address);
