@@ -305,7 +305,9 @@ void DiceRoom::AutoBtnHandler()
 
 void DiceRoom::OpenBtnHandler()
 {
+    // One move a turn: the open spends it, so no bid is offered while its answer is on the way.
     m_View.SetEnabled(Widget::OpenBtn, false);
+    m_View.SetShown(Widget::CallPanel, false);
     HidePlayerPoint(Position::LeftDown);
     HidePlayerPoint(Position::RightUp);
     PlayOpenSound();
@@ -410,6 +412,8 @@ void DiceRoom::ChooseFace(int32_t face)
         m_View.SetShown(Widget::CallDiceLabel, false);
         return;
     }
+    // The bid spends the turn: the open goes with the call panel, not with the bid's answer.
+    ShowOrHideOpenBtn(false);
     Send(MsgID::DiceCall, {"rid", "id", "bid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID(), bid});
 }
 

@@ -1036,6 +1036,35 @@ TEST_F(DiceFlowTest, AnOpenTheServerMadeForThePlayerPutsTheCallsAndTheOpenAway)
     EXPECT_EQ(CountOf(m_Server->Received(), 408), 0) << "the player sent no open";
 }
 
+// A move spends the turn at once: over a slow link the open's or the bid's answer is long on its
+// way, and the other move, still offered meanwhile, went out too and came back refused as a round
+// not begun (1006) over the revealed dice.
+TEST_F(DiceFlowTest, AMoveOnItsWayLeavesNoOtherMoveOffered)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    const auto challengersBid = [this]
+    {
+        DiceGameClass::isRunning = true;
+        Receive(R"({"code":452,"oBid":"21","cBid":"44","isOwner":"0"})");
+        ASSERT_TRUE(m_View.shown[Widget::CallPanel]);
+        ASSERT_TRUE(m_View.shown[Widget::OpenBtn]);
+        ASSERT_TRUE(m_View.enabled[Widget::OpenBtn]);
+    };
+    challengersBid();
+    m_Room->OpenBtnHandler();
+    EXPECT_FALSE(m_View.shown[Widget::CallPanel]) << "no bid offered after the open";
+    EXPECT_FALSE(m_View.enabled[Widget::OpenBtn]);
+
+    challengersBid();
+    m_Room->ChooseCount(4);
+    m_Room->ChooseFace(5);
+    EXPECT_FALSE(m_View.shown[Widget::CallPanel]);
+    EXPECT_FALSE(m_View.shown[Widget::OpenBtn]) << "no open offered after the bid";
+    ASSERT_TRUE(RunFramesUntil([this] { return CountOf(m_Server->Received(), 407) == 1; }));
+    EXPECT_EQ(Sent(407), R"({"rid":"123456","id":"1001","bid":"45"})");
+}
+
 // The open plays one of the four open sounds, drawn through the game's generator, from the
 // local role's voice folder.
 TEST_F(DiceFlowTest, TheOpenPlaysADrawnOpenSoundFromTheRolesFolder)

@@ -875,8 +875,10 @@ TEST_F(PlayScenarioTest, KeepsEachAccountsPropsVipStateStakeAndArenaLevel)
          {{151, "", "151%props%1,1;2,0"},
           {158, "", "158%vip%0%0"},
           {153, "{}", "153%use%x%3"},
-          // 88000 points less the 50000 kept cover no stake: no room is made for him.
+          // 88000 points less the 50000 kept cover no stake: no room is made for him, nor is he
+          // let into one.
           {403, R"({"id":"1002"})", R"("ret":"0","desc":"none","reasonType":"2001")"},
+          {405, R"({"rid":"135790","id":"1002"})", R"("reasonType":"3002")"},
           // A name with a sign of the arena lists, and stakes that are no number or below the
           // smallest, are refused and listed nowhere.
           {306, R"({"ArenaName":"A%B#C","GestureChoice":"0","ArenaScore":"500","ArenaPassword":""})",
@@ -1731,61 +1733,69 @@ TEST_F(PlayScenarioTest, TheChallengerInThePlayersRoomGetsReadyAfterComingInAndT
 }
 
 // In Host's room Host goes all in two seconds after a challenger came (450): the stake becomes the
-// smaller of the two players' points less the 50000 each keeps (Host's for rich, the player's
-// own), and the round after is played for that stake. A challenger with less than 100000 points
-// (张三) could not cover 50000 of it: the stake stays. The clock here ticks ten times a second.
+// smaller of the two players' points less the 50000 each keeps (the player's own, then Host's for
+// rich), and the round after is played for that stake. Host, left with no more than the 50000 he
+// keeps, does not get ready again but leaves: his room is dissolved (453) and is no more. The
+// clock here ticks ten times a second.
 TEST_F(PlayScenarioTest, HostGoesAllInInHisRoomAndTheRoundAfterIsPlayedForThatStake)
 {
     Serve({"1000 to=dice", "100 to=dice"});
-    const auto joinHostsRoom = [this](ScenarioClient& client, const std::string& account,
-                                      const std::string& password, const std::string& id)
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    const auto logIn = [](ScenarioClient& client, const std::string& account, const std::string& password)
     {
         ASSERT_TRUE(client.Connected());
         ASSERT_TRUE(client.Send(90, R"({"account":")" + account + R"(","password":")" +
                                         ToMD5::Encrypt(password) + R"("})"));
         ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
-        ASSERT_TRUE(client.Send(405, R"({"rid":"135790","id":")" + id + R"("})"));
-        ASSERT_NE(AnswerOf(client, 405).find(R"("betP":"70000")"), std::string::npos) << account;
     };
-    // The pushes that come before Host gets ready (451).
-    const auto beforeReady = [](ScenarioClient& client)
+    // Joins, takes the pushes that come before Host gets ready (451), gets ready and opens Host's
+    // bid; answers the 450s and the open's result.
+    const auto playARound = [&logIn](ScenarioClient& client, const std::string& account,
+                                     const std::string& password, const std::string& id)
     {
-        std::vector<std::string> pushes;
-        int32_t id = 0;
+        std::pair<std::vector<std::string>, std::string> seen;
+        logIn(client, account, password);
+        if (::testing::Test::HasFatalFailure())
+            return seen;
+        const std::string room = R"({"rid":"135790","id":")" + id + R"(")";
+        EXPECT_TRUE(client.Send(405, room + "}"));
+        EXPECT_NE(AnswerOf(client, 405).find(R"("betP":"70000")"), std::string::npos) << account;
+        int32_t mainId = 0;
         std::string text;
-        while (client.Receive(id, text) && id != 451)
+        while (client.Receive(mainId, text) && mainId != 451)
         {
-            if (id == 450)
-                pushes.push_back(text);
+            if (mainId == 450)
+                seen.first.push_back(text);
         }
         EXPECT_NE(text.find(R"("oReady":"1","cReady":"0")"), std::string::npos) << text;
-        return pushes;
+        EXPECT_TRUE(client.Send(406, room + R"(,"isReady":"1"})"));
+        EXPECT_NE(AnswerOf(client, 406).find(R"("oReady":"1","cReady":"1")"), std::string::npos);
+        EXPECT_NE(AnswerOf(client, 452).find(R"("oBid":"23")"), std::string::npos);
+        EXPECT_TRUE(client.Send(408, room + "}"));
+        seen.second = AnswerOf(client, 408);
+        return seen;
     };
-    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
-    const std::pair<std::string, std::vector<std::string>> challengers[] = {
-        {"张三", {}}, {"rich", {R"({"code":450,"betP":"450000"})"}}};
-    for (const auto& [account, pushes] : challengers)
+
     {
         ScenarioClient client(address);
-        joinHostsRoom(client, account, account == "rich" ? "rich" : "123456",
-                      account == "rich" ? "1007" : "1002");
-        if (HasFatalFailure())
-            return;
-        EXPECT_EQ(beforeReady(client), pushes) << account;
+        const auto [pushes, opened] = playARound(client, "player", "secret", "1001");
+        EXPECT_EQ(pushes, std::vector<std::string>{R"({"code":450,"betP":"73456"})"});
+        EXPECT_NE(opened.find(R"("prize":"73456","oPoint":"426544","cPoint":"196912")"), std::string::npos)
+            << opened;
     }
-
     ScenarioClient client(address);
-    joinHostsRoom(client, "player", "secret", "1001");
-    if (HasFatalFailure())
-        return;
-    EXPECT_EQ(beforeReady(client), std::vector<std::string>{R"({"code":450,"betP":"73456"})"});
-    ASSERT_TRUE(client.Send(406, R"({"rid":"135790","id":"1001","isReady":"1"})"));
-    EXPECT_NE(AnswerOf(client, 406).find(R"("oReady":"1","cReady":"1")"), std::string::npos);
-    EXPECT_NE(AnswerOf(client, 452).find(R"("oBid":"23")"), std::string::npos);
-    ASSERT_TRUE(client.Send(408, R"({"rid":"135790","id":"1001"})"));
-    const std::string opened = AnswerOf(client, 408);
-    EXPECT_NE(opened.find(R"("prize":"73456","oPoint":"426544","cPoint":"196912")"), std::string::npos)
-        << opened;
+    const auto [pushes, opened] = playARound(client, "rich", "rich", "1007");
+    EXPECT_EQ(pushes, std::vector<std::string>{R"({"code":450,"betP":"376544"})"});
+    EXPECT_NE(opened.find(R"("prize":"376544","oPoint":"50000")"), std::string::npos) << opened;
+
+    ASSERT_TRUE(client.Send(406, R"({"rid":"135790","id":"1007","isReady":"1"})"));
+    EXPECT_NE(AnswerOf(client, 406).find(R"("oReady":"0","cReady":"1")"), std::string::npos);
+    const std::string left = AnswerOf(client, 453);
+    EXPECT_NE(left.find(R"("rid":"135790","player":"2001","isOwner":"1")"), std::string::npos) << left;
+    ScenarioClient later(address);
+    logIn(later, "player", "secret");
+    ASSERT_TRUE(later.Send(405, R"({"rid":"135790","id":"1001"})"));
+    EXPECT_NE(AnswerOf(later, 405).find(R"("reasonType":"1001")"), std::string::npos);
 }
 
 // A challenger whose points no longer cover the stake and the 50000 he keeps does not play on:
