@@ -239,6 +239,7 @@ private:
     void OnMyArenas(const std::vector<std::string>& fields);
     [[nodiscard]] bool ListAwaited(int32_t& out, int32_t page, const char* what);
     [[nodiscard]] bool PanelReplyAwaited(const char* what) const;
+    [[nodiscard]] bool StillOnPanel(int32_t panel, const char* what) const;
     void OnPoints(const std::vector<std::string>& fields);
     void OnLoudSpeakerBroadcast(const std::vector<std::string>& fields);
     void OnLoggedInElsewhere(const std::vector<std::string>& fields);

@@ -33,7 +33,8 @@ void StoneController_Phone::OnArenaCreate(const std::vector<std::string>& fields
             RaiseTip(fields[3]);
         return;
     }
-    if (!PanelReplyAwaited("an arena set-up"))
+    // The arena stands; a player who went to another tab meanwhile finds it there.
+    if (!PanelReplyAwaited("an arena set-up") || !StillOnPanel(0, "an arena set-up"))
         return;
     StoneClass::int_panelID = 1;
     StoneClass::ischangePanel = true;
@@ -51,6 +52,10 @@ void StoneController_Phone::OnArenaPassword(const std::vector<std::string>& fiel
     }
     else if (fields[2] == "1" && PanelReplyAwaited("an arena password's acceptance"))
     {
+        // The prompt given up while its password was on its way: the player stays where he
+        // went (the arena is entered afresh from the list).
+        if (!StillOnPanel(3, "an arena password's acceptance"))
+            return;
         LogString("登录擂台成功");
         StoneClass::int_panelID = 4;
         StoneClass::ischangePanel = true;
@@ -86,6 +91,15 @@ bool StoneController_Phone::PanelReplyAwaited(const char* what) const
     if (!m_ReplyAwaited)
         WarningString(std::string("StoneController_Phone: ") + what + " that no request waits for; dropped");
     return m_ReplyAwaited;
+}
+
+// Whether the panel the request was made on is still the player's, no other one chosen since.
+bool StoneController_Phone::StillOnPanel(int32_t panel, const char* what) const
+{
+    if (PanelShown(panel) && (!StoneClass::ischangePanel || StoneClass::int_panelID == panel))
+        return true;
+    WarningString(std::string("StoneController_Phone: ") + what + " after its panel was left; dropped");
+    return false;
 }
 
 // Whether a list reply is the answer to a request still waited for while its page shows; it

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -231,6 +232,15 @@ protected:
         m_Stone->Start();
         ASSERT_TRUE(RunFramesUntil([&] { return m_View.rows.size() == 8; }));
     }
+    // The create panel opened and filled in: the name and the scissors.
+    void FillCreatePanel(const std::string& name)
+    {
+        m_Stone->OnToggle_ArenaClick();
+        m_Stone->Update(0.025f);
+        m_View.name = name;
+        m_View.arenaGesture = 1;
+        m_Stone->OnToggle_Arena_ScissorClick();
+    }
     // The challenge of page row `row` and the panel it leads to.
     void Challenge(int32_t row, int32_t panel)
     {
@@ -401,6 +411,51 @@ TEST_F(StoneFlowTest, PasswordedArenaEntersThroughItsPassword)
     EXPECT_FALSE(m_Stone->PanelShown(4) || m_Stone->PanelShown(5));
 }
 
+// The prompt given up, or the create panel left for the list, while its request was on its way:
+// the acceptance, coming after, leaves the player on the list he went to, and the list he asked
+// for is drawn.
+TEST_F(StoneFlowTest, AnAcceptanceAfterItsPanelWasLeftLeavesTheList)
+{
+    StartWithList();
+    struct Crossing
+    {
+        const char* name;
+        std::function<void()> ask;   // the request, on its panel
+        std::function<void()> leave; // the player's move before its reply
+        int32_t panel;               // the panel the reply would open
+    };
+    const Crossing crossings[] = {
+        {"password then 取消",
+         [&]
+         {
+             Challenge(1, 3);
+             m_View.prompt = "open";
+             m_Stone->OnBtn_Sure_ArenaPasswordClick();
+         },
+         [&] { m_Stone->OnBtn_Cancel_ArenaPasswordClick(); }, 4},
+        {"set-up then the list's tab",
+         [&]
+         {
+             FillCreatePanel("Rock,Hard");
+             m_Stone->OnBtn_ArenaSureClick();
+         },
+         [&] { m_Stone->OnToggle_ChallengeClick(); }, 1},
+    };
+    for (const Crossing& crossing : crossings)
+    {
+        SCOPED_TRACE(crossing.name);
+        crossing.ask();
+        crossing.leave();
+        m_View.rows.clear();
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.rows.size() == 8; }));
+        RunSeconds(0.1f);
+        EXPECT_TRUE(m_Stone->PanelShown(2));
+        EXPECT_FALSE(m_Stone->PanelShown(crossing.panel));
+    }
+    // The arenas' buttons answer again.
+    Challenge(0, 4);
+}
+
 TEST_F(StoneFlowTest, PasswordIsSentOnlyForTheArenaItWasTypedFor)
 {
     StartWithList();
@@ -507,11 +562,7 @@ TEST_F(StoneFlowTest, ASecondPressBeforeTheReplySendsNothing)
     ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(5); }));
     EXPECT_EQ(count(308), 1);
 
-    m_Stone->OnToggle_ArenaClick();
-    m_Stone->Update(0.025f);
-    m_View.name = "Taken";
-    m_View.arenaGesture = 1;
-    m_Stone->OnToggle_Arena_ScissorClick();
+    FillCreatePanel("Taken");
     m_Stone->OnBtn_ArenaSureClick();
     m_Stone->OnBtn_ArenaSureClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->TipCode() == "1"; }));
