@@ -56,10 +56,20 @@ void DiceEntry::Show()
 void DiceEntry::CreateRoomBtnHandler()
 {
     LogString("CreateRoomBtnHandler");
-    if (m_RoomAsked)
+    if (RoomRequestOut())
         return;
     m_RoomAsked = MsgID::DiceCreateRoom;
     SendDice(MsgID::DiceCreateRoom, {"id"}, {UserInfo::str_UserID()});
+}
+
+// One room request at a time: a press while the last one waits sends nothing, and says so, or
+// the entry would look dead for as long as the server keeps its answer.
+bool DiceEntry::RoomRequestOut()
+{
+    if (!m_RoomAsked)
+        return false;
+    m_View.ShowDialog(kRoomRequestOutText, 2, 0, {});
+    return true;
 }
 
 void DiceEntry::ShowErrorTip(bool show, const std::string& text)
@@ -80,7 +90,7 @@ void DiceEntry::EnterBtnHandler()
 {
     if (const std::string refusal = RoomNumberRefusal(m_Input); !refusal.empty())
         return ShowErrorTip(true, refusal);
-    if (m_RoomAsked)
+    if (RoomRequestOut())
         return;
     m_RoomAsked = MsgID::DiceJoinRoom;
     SendDice(MsgID::DiceJoinRoom, {"rid", "id"}, {m_Input, UserInfo::str_UserID()});

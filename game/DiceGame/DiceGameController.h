@@ -241,6 +241,7 @@ private:
     void RoomEndedBeforeEntry(MsgID code, const nlohmann::json& reply);
     void QuitGameMsg(const nlohmann::json& reply, const std::string& ret);
     void ShowErrorTip(bool show, const std::string& text);
+    [[nodiscard]] bool RoomRequestOut();
 
     IDiceView& m_View;
     DiceMessageBus& m_Bus;

@@ -17,6 +17,9 @@ std::string GetDescription(const std::string& reasonType);
 std::string RoomClosedText(const std::string& reason);
 // The notice of the room dissolved as its owner was not ready in time (453 to the owner).
 inline constexpr const char* kRoomDissolvedText = "超时未准备,房间解散！";
+// The notice of a room press while the last room request (a creation or a joining) still waits
+// for its answer.
+inline constexpr const char* kRoomRequestOutText = "正在等待服务器回应，请稍候";
 
 // The rules as the help panel shows them: five numbered paragraphs.
 const std::string& HelpText();

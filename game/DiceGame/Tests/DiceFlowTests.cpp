@@ -1248,6 +1248,32 @@ TEST_F(DiceFlowTest, ASecondPressBeforeTheReplySendsNothing)
     EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
 }
 
+// While a room request waits for its answer, another press of either room button sends nothing
+// and tells the player why, rather than doing nothing in silence for as long as the server takes.
+TEST_F(DiceFlowTest, ARoomPressWhileTheLastRoomRequestWaitsSaysSo)
+{
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    m_Entry->CreateRoomBtnHandler();
+    EXPECT_EQ(m_View.dialog, "") << "the request itself shows nothing";
+    for (const bool join : {true, false})
+    {
+        m_View.dialog.clear();
+        if (join)
+        {
+            m_Entry->TypeRoomNumber("654321");
+            m_Entry->EnterBtnHandler();
+        }
+        else
+            m_Entry->CreateRoomBtnHandler();
+        EXPECT_EQ(m_View.dialog, kRoomRequestOutText) << (join ? "join" : "create");
+        EXPECT_EQ(m_View.dialogDuration, 2);
+        EXPECT_EQ(m_View.dialogButtons, 0);
+    }
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomNum == "123456"; }));
+    EXPECT_EQ(CountOf(m_Server->Received(), 403), 1);
+    EXPECT_EQ(CountOf(m_Server->Received(), 405), 0);
+}
+
 namespace
 {
 // The room rebuilt after the player's own reconnection, for each role and moment the relink
