@@ -43,6 +43,7 @@ public:
         return *m_Entries.back();
     }
     void LayOut(List) override {}
+    void RewindComments() override {}
     size_t Made() const { return m_Entries.size(); }
 
 private:

@@ -6,6 +6,7 @@
 
 #include "base/Utilities/AreaState.h"
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Lobby/LobbyWidgets.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "toolkit/Core/Sprites/UISprite.h"
@@ -266,6 +267,11 @@ public:
             layout->Reposition();
             layout->set_enabled(true);
         }
+    }
+    void RewindComments() override
+    {
+        if (VedioPanelBehaviour* panel = Live(); panel != nullptr && VedioAlive(panel->VedioUI.CommentPanel))
+            LobbyWidgets::RewindList(panel->VedioUI.CommentPanel);
     }
     // The widgets of the entry object; null for an object that is no entry.
     EngineRowWidgets* Find(GameObject* entry)

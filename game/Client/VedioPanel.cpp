@@ -145,6 +145,8 @@ void VedioPanel::Start()
 
 void VedioPanel::InitOpenVedioPanel()
 {
+    // A fresh look at the comments starts from the first, wherever the last look left them.
+    m_View.RewindComments();
     OnTg_PublicVedioClick();
     OnBtn_LoadMorePublicVedioClick();
     OnBtn_LoadMoreCommentClick();

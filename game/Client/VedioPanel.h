@@ -57,6 +57,8 @@ public:
     virtual IRowWidgets& NewEntry(List which, const std::string& name) = 0;
     // The grid lays its entries out (on the next frame).
     virtual void LayOut(List which) = 0;
+    // The comments, where they scroll, back at their first line.
+    virtual void RewindComments() = 0;
 
 protected:
     ~IVedioView() = default;

@@ -140,8 +140,12 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
     // The comments on the right; under them the button for more, the cost of a comment, and
     // the input with its send button.
     ui.Sprite("/Comment/CommentPanel", 0, 29, 148, 300, 41, {22, 34, 62}, "Bordered");
-    // The comments, a line each, from the panel's top down.
-    ui.Block("/Comment/CommentPanel/Grid/Lb_CommentLabel", 0, 0, 140, 290, "暂无评论", 14, 42);
+    // The comments, a line each, from the panel's top down at their size: more than the panel
+    // holds scroll in it (GameWidgets.cpp), every page the player asks for after the last.
+    ui.Sprite("/Comment/CommentPanel/Grid", 0, kCommentViewHeight / 2, 0, 0, 0, {255, 255, 255}, "");
+    ui.Block("/Comment/CommentPanel/Grid/Lb_CommentLabel", 0, 0, 140, int32_t(kCommentViewHeight), "暂无评论",
+             14, 42);
+    all.back().growsDown = true;
     ui.Sprite("/Button/Btn_LoadMoreComment", 241, -162, 120, 26, 42, {70, 120, 190}, "Rounded");
     ui.Label("/Button/Btn_LoadMoreComment/Label", 0, 0, 110, "更多评论", 14, 43);
     // The cost ("发送一次评论需要消耗" + count + "个喇叭") takes two lines at its size between the

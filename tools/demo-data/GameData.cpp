@@ -343,6 +343,7 @@ std::vector<uint8_t> WidgetFields(const FileContents& file, const GameWriting& w
                        widget.height, widget.depth, widget.lineSpacing, widget.maxLines,
                        typedInto              ? LabelFit::ClampsOneLine
                        : widget.growsWithText ? LabelFit::GrowsWithText
+                       : widget.growsDown     ? LabelFit::GrowsDown
                                               : LabelFit::Shrinks,
                        !InDiceGameLayout(writing.scene), ringed ? outline : nullptr);
 }

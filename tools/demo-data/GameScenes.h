@@ -194,6 +194,9 @@ struct GameWidget
     // A label of one line that widens with its text from its left end at (x, y) rather than
     // shrinking it into `width` (a line that runs through a strip of its panel).
     bool growsWithText = false;
+    // A text block that keeps its width and takes its lines' height down from its top edge at
+    // (x, y) rather than shrinking them into `height` (the lines of a list that scrolls).
+    bool growsDown = false;
 };
 const std::vector<GameWidget>& GameWidgets();
 
@@ -395,6 +398,8 @@ constexpr float kVedioCardHeight = 66;
 // up to just under the main game's scores.
 constexpr float kVedioColumnY = -21;
 constexpr int32_t kVedioColumnHeight = 430;
+// The comments' window inside their framed panel, from its top down.
+constexpr float kCommentViewHeight = 290;
 GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups);
 void AddVedioPanelWidgets(std::vector<GameWidget>& all);
 // The five-suit game's scene "6_VURU" (GameFiveSuitData.cpp) and its widgets.

@@ -540,8 +540,8 @@ const std::vector<GameGrid>& GameGrids()
     // The guild's member and application rows, one under the other (scrolling in the guild's
     // view); the hall's activity rows (scrolling in their page) and bulletins (scrolling on their
     // board under its title; GameHallPanelsData.cpp); the props shop's rows on its points, VIP and
-    // props pages, inactive rows keeping their cells; the video panel's entries, by name; the
-    // stone game's own arenas; the main game's ranklists; the dice keypad's keys.
+    // props pages, inactive rows keeping their cells; the video panel's entries, by name, and its
+    // comments; the stone game's own arenas; the main game's ranklists; the dice keypad's keys.
     static const std::vector<GameGrid> grids = []
     {
         // The shop's pages scroll their rows inside the page, below its top edge.
@@ -620,7 +620,20 @@ const std::vector<GameGrid>& GameGrids()
                                       0,
                                       kVedioViewHeight,
                                       {kMyVedio + "/Tg_MyVedioInfo"},
-                                      kVedioViewTop}};
+                                      kVedioViewTop},
+                                     // The comments, one block of lines growing down from the
+                                     // window's top, which they drag.
+                                     {"3_TAVO",
+                                      "UI Root/VedioPanel/Comment/CommentPanel/Grid",
+                                      kVedioEntryWidth,
+                                      0,
+                                      true,
+                                      false,
+                                      0,
+                                      kCommentViewHeight,
+                                      {"UI Root/VedioPanel/Comment/CommentPanel/Grid/Lb_CommentLabel"},
+                                      0,
+                                      ""}};
         // The ranklists' pages ("RanklistPanelN/Grid", rows copied from "RanklistInfoN"), each
         // scrolling under its column heads: the main game's five above the player's own place,
         // the five-suit game's three above the reward's button.

@@ -349,11 +349,16 @@ std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* s
     // outline two pixels wide, normal symbols, distance 1, 1 (2, 2 for the outline); the fitting rule; the
     // font's material; no gradient (white to grey); no extra spacing between characters, `lineSpacing`
     // between lines; none of the older line fields.
-    constexpr int32_t kShrinkContent = 0, kClampContent = 1, kResizeFreely = 2;
+    constexpr int32_t kShrinkContent = 0, kClampContent = 1, kResizeFreely = 2, kResizeHeight = 3;
     const bool grows = fit == LabelFit::GrowsWithText;
     const bool clamps = fit == LabelFit::ClampsOneLine;
+    const bool growsDown = fit == LabelFit::GrowsDown;
     ScriptFields fields(file);
-    fields.Widget(rgb, width, height, depth, grows ? ScriptFields::kPivotLeft : ScriptFields::kPivotCentre);
+    fields.Widget(rgb, width, height, depth,
+                  grows       ? ScriptFields::kPivotLeft
+                  : growsDown ? ScriptFields::kPivotTop
+                              : ScriptFields::kPivotCentre,
+                  growsDown);
     constexpr int32_t kCrispOnDesktop = 1, kCrispAlways = 2;
     fields.Int(crisp ? kCrispAlways : kCrispOnDesktop).Asset(shared, font).Reference(nullptr).String(text);
     fields.Int(fontSize).Int(0).Int(0).Bool(true).Int(clamps ? 1 : maxLines);
@@ -361,7 +366,11 @@ std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* s
     fields.Int(outline != nullptr ? kOutline : kNoEffect).Colour(outline != nullptr ? outline : black);
     const float distance = outline != nullptr ? 2.0f : 1.0f;
     fields.Int(1).Float(distance).Float(distance);
-    fields.Int(grows ? kResizeFreely : clamps ? kClampContent : kShrinkContent).Reference(nullptr);
+    fields.Int(grows       ? kResizeFreely
+               : clamps    ? kClampContent
+               : growsDown ? kResizeHeight
+                           : kShrinkContent)
+        .Reference(nullptr);
     fields.Bool(false).Colour(white).Colour(grey).Int(0).Int(lineSpacing);
     fields.Bool(false).Int(0).Int(0).Float(0.0f).Bool(true);
     return fields.Bytes();

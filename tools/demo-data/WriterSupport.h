@@ -242,13 +242,14 @@ public:
         return Float(rgb[0] / 255.0f).Float(rgb[1] / 255.0f).Float(rgb[2] / 255.0f).Float(1.0f);
     }
     // A UIWidget's stored fields from its free anchors on: colour, pivot (the centre unless
-    // given), size, depth, no collider resizing, not hidden off screen, free aspect (1).
-    static constexpr int32_t kPivotLeft = 3, kPivotCentre = 4;
+    // given), size, depth, collider resizing (none unless asked), not hidden off screen, free
+    // aspect (1).
+    static constexpr int32_t kPivotTop = 1, kPivotLeft = 3, kPivotCentre = 4;
     ScriptFields& Widget(const unsigned char rgb[3], int32_t width, int32_t height, int32_t depth,
-                         int32_t pivot = kPivotCentre)
+                         int32_t pivot = kPivotCentre, bool resizesCollider = false)
     {
         FreeAnchors().Colour(rgb).Int(pivot).Int(width).Int(height).Int(depth);
-        return Bool(false).Bool(false).Int(0).Float(1.0f);
+        return Bool(resizesCollider).Bool(false).Int(0).Float(1.0f);
     }
     std::vector<uint8_t> Bytes() const { return m_Bytes.Data(); }
 
@@ -280,6 +281,9 @@ enum class LabelFit
     GrowsWithText, // taking the size of its text each time it changes, from its left end (its place)
     ClampsOneLine, // one line at its size, cut at the box's edges (a text field's: the field keeps
                    // the end being typed in view)
+    GrowsDown,     // its lines at its size, its width kept and its height taking theirs each time
+                   // the text changes, down from its top edge (its place); its box collider, if it
+                   // has one, sized with it (a column of lines that scrolls)
 };
 // UILabel: `text` in the dynamic font `font` (an object of this file, or of `shared` when given)
 // at `fontSize`, in `rgb`, fitted to `width` x `height` UI pixels as `fit` says, at `depth`, with

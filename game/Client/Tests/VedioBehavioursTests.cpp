@@ -19,6 +19,7 @@
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
+#include "toolkit/Interaction/Scrolling/UIScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,33 @@ TEST_F(VedioBehavioursTest, APageOfPublicVideosIsClonedIntoTheGridAndTheListEnds
     EXPECT_TRUE(VedioPanelBehaviour::Panel()->PublicVedioList.empty());
     // The next opening's pages can be followed again: the button has its caption back.
     EXPECT_EQ(LabelOf(m_LoadMore, "Label"), "更多");
+}
+
+// The comments scroll in a window of their panel, as in the game's data, their block of lines
+// growing down from its top: scrolled down and the panel closed, the next opening shows them
+// from the first line again.
+TEST_F(VedioBehavioursTest, TheCommentsAreSeenAgainFromTheirFirstLine)
+{
+    GameObject* grid = m_Root->transform()->Find("Comment/CommentPanel/Grid")->gameObject();
+    UILabel* lines = grid->transform()->Find("Lb_CommentLabel")->gameObject()->GetComponent<UILabel>();
+    lines->set_pivot(UIWidget::Pivot::Top);
+    lines->set_width(140);
+    lines->set_height(900);
+    UIScrollView* view = ListWindow(grid, -150, 150, 300);
+    m_Root->SetActive(true);
+    VedioPanelBehaviour::Panel()->InitOpenVedioPanel();
+    Frame();
+    const float first = grid->transform()->localPosition().y;
+    view->MoveRelative(ZemraEngine::Vector3(0, 400, 0));
+    Frame();
+    ASSERT_NEAR(grid->transform()->localPosition().y, first + 400, 0.5f);
+
+    UIEventListener::Get(m_Root->transform()->Find("Button/Btn_CloseVedio")->gameObject())->OnClick();
+    Frame();
+    m_Root->SetActive(true);
+    VedioPanelBehaviour::Panel()->InitOpenVedioPanel();
+    Frame();
+    EXPECT_NEAR(grid->transform()->localPosition().y, first, 0.5f);
 }
 
 // An own recording's upload button reaches the main game's upload form (the hook the main game

@@ -40,6 +40,7 @@ struct FakeVedioView : IVedioView
         return *entries[which].back();
     }
     void LayOut(List which) override { ++layouts[which]; }
+    void RewindComments() override {}
     // The entries of a list not yet destroyed.
     size_t Alive(List which)
     {

@@ -1096,7 +1096,8 @@ TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
                 Zemra::GameObject* face = ChildNamed(*templ, grid.face);
                 if (face == nullptr)
                     face = templ;
-                if (ScriptInstance(*face, "UISprite") != nullptr)
+                if (ScriptInstance(*face, "UISprite") != nullptr ||
+                    ScriptInstance(*face, "UILabel") != nullptr)
                 {
                     EXPECT_NE(face->QueryComponent<Zemra::BoxCollider>(), nullptr);
                     EXPECT_NE(ScriptInstance(*face, "UIDragScrollView"), nullptr);
@@ -1112,9 +1113,9 @@ TEST_F(GameScenesTest, AScrollingListClipsItsRowsToItsWindowAndEveryRowDragsIt)
         }
     }
     // The shop's three pages, the hall's activities, bulletins and guild lists, the main game's
-    // five ranklists and its two video lists, the stone game's own arenas, the five-suit game's
-    // three ranklists.
-    EXPECT_GE(checked, 18u);
+    // five ranklists, its two video lists and the videos' comments, the stone game's own arenas,
+    // the five-suit game's three ranklists.
+    EXPECT_GE(checked, 19u);
 }
 
 // The stone game's own arenas are as many as the player set up: past a window's worth they
@@ -1141,6 +1142,54 @@ TEST_F(GameScenesTest, TheOwnArenasScrollAboveTheButtonsBelowThem)
         ASSERT_NE(face, nullptr);
         EXPECT_GT(bottom, (*face->worldCorners())[1].y);
     }
+}
+
+// The video panel's comments read at their size from the top of their window down, however
+// many pages of them came: two lines stand at the window's top, thirty run past its bottom and
+// scroll there, the last of them reachable, and a finger anywhere on them drags them.
+TEST_F(GameScenesTest, TheVideoCommentsStartAtTheTopAndScrollAtTheirSize)
+{
+    LogCapture log;
+    AppController app(DataOptions());
+    std::vector<Zemra::GameObject*> roots;
+    ASSERT_NO_FATAL_FAILURE(LaunchedWithScene(app, "3_TAVO", roots));
+    const std::string grid = "UI Root/VedioPanel/Comment/CommentPanel/Grid";
+    auto* label = InstanceAt<UILabel>(roots, grid + "/Lb_CommentLabel", "UILabel");
+    auto* window = InstanceAt<UIPanel>(roots, grid, "UIPanel");
+    auto* view = InstanceAt<UIScrollView>(roots, grid, "UIScrollView");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(view, nullptr);
+    const auto comments = [](int count)
+    {
+        std::string text;
+        for (int i = 1; i <= count; ++i)
+            text +=
+                "[2cecee]User" + std::to_string(i) + "[-][ffea00]:comment " + std::to_string(i) + "[-]\n\r";
+        return zrt::String::New(text.c_str());
+    };
+    // Corners bottom left, top left, top right, bottom right.
+    const auto top = [](zrt::Array<ZemraEngine::Vector3>* corners) { return (*corners)[1].y; };
+    const auto bottom = [](zrt::Array<ZemraEngine::Vector3>* corners) { return (*corners)[0].y; };
+    const float pixel = (top(window->worldCorners()) - bottom(window->worldCorners())) / 290.0f;
+    // The comments come while the panel is open.
+    ObjectAtPath(roots, "UI Root/VedioPanel")->Activate();
+
+    label->set_text(comments(2));
+    const float oneLine = float(label->height());
+    EXPECT_NEAR(top(label->worldCorners()), top(window->worldCorners()), 2 * pixel);
+
+    label->set_text(comments(30));
+    EXPECT_GT(float(label->height()), 10 * oneLine) << "thirty lines at the size of two";
+    Zemra::GameObject* lines = ObjectAtPath(roots, grid + "/Lb_CommentLabel");
+    auto* box = lines->QueryComponent<Zemra::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NEAR(box->GetSize().y, float(label->height()), 1.0f);
+    ASSERT_NE(ScriptInstance(*lines, "UIDragScrollView"), nullptr);
+    // Scrolled to the end, the last line stands inside the window, at its soft edge.
+    view->SetDragAmount(0, 1, false);
+    EXPECT_GE(bottom(label->worldCorners()), bottom(window->worldCorners()) - pixel) << "the last line";
+    EXPECT_LE(bottom(label->worldCorners()), bottom(window->worldCorners()) + 6 * pixel) << "the last line";
 }
 
 // The five-suit screen's first frames, before the server's entry answer: the countdown, the
@@ -1405,8 +1454,10 @@ TEST(GameWidgetsTest, TheVideoPanelLeavesTheMainGamesScoresInSight)
                     y += above.y;
                     break;
                 }
+        // A block growing down hangs from its place.
+        const float top = widget.growsDown ? y : y + float(widget.height) / 2;
         return Box{widget.path, x - float(widget.width) / 2, x + float(widget.width) / 2,
-                   y - float(widget.height) / 2, y + float(widget.height) / 2};
+                   top - float(widget.height), top};
     };
     std::vector<Box> scores, panel;
     for (const GameWidget& widget : GameWidgets())
