@@ -149,6 +149,10 @@ FakeSoapService::FakeSoapService(int port) : m_Server(std::make_unique<httplib::
 
 FakeSoapService::~FakeSoapService()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Stopping = true;
+    }
     ReleaseHeldReplies();
     m_Server->stop();
     if (m_Thread.joinable())
@@ -334,8 +338,13 @@ std::string FakeSoapService::Answer(const std::string& soapAction, const std::st
                 std::max(0, m_DelayMs + std::uniform_int_distribution<int>(-m_JitterMs, m_JitterMs)(random));
         }
     }
+    // A delayed answer waits on the release too, so that a service stopped meanwhile (the tool's
+    // stop signal) ends at once and does not sit out the delay.
     if (delayMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Released.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return m_Stopping; });
+    }
     if (reply.held)
     {
         std::unique_lock<std::mutex> lock(m_Mutex);

@@ -126,6 +126,8 @@ private:
     mutable std::mutex m_Mutex;
     std::condition_variable m_Released;
     bool m_Releasing = false;
+    // The service is being stopped: the delayed answers still waiting go out at once.
+    bool m_Stopping = false;
     int m_Held = 0;
     int m_DelayMs = 0;
     int m_JitterMs = 0;

@@ -382,6 +382,26 @@ std::string RawServiceAnswer(const Testing::FakeSoapService& web)
     return answer;
 }
 
+// A service stopped (the tool's stop signal) while an answer sits out a long delay ends at once:
+// the tester's stop is not held for the rest of the delay.
+TEST(ScenarioTest, AWebServiceStoppedDuringADelayedAnswerEndsAtOnce)
+{
+    auto web = std::make_unique<Testing::FakeSoapService>();
+    ASSERT_TRUE(web->Listening());
+    Testing::FakeSoapReply slow;
+    slow.delayMs = 60000;
+    slow.result = "late";
+    web->SetReply("ReturnServiceIp", slow);
+    std::thread caller([&web] { (void)RawServiceAnswer(*web); });
+    for (int i = 0; i < 500 && web->Requests().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(web->Requests().size(), 1u);
+    const auto stopping = std::chrono::steady_clock::now();
+    web.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(30));
+    caller.join();
+}
+
 // A cut answer's head promises the whole body, of which only the first bytes come before the
 // connection closes; the game's call then fails, as it does on a redirect, which it never follows.
 TEST(ScenarioTest, AWebAnswerCutShortOrRedirectedFailsTheCall)
