@@ -992,6 +992,59 @@ TEST_F(OwnWindowTest, ATapThatArrivesWithTheWindowsFocusIsATap)
     EXPECT_EQ(poll(500ms), (std::vector<TouchPhase>{TouchPhase::kBegan, TouchPhase::kEnded}));
     XCloseDisplay(x);
 }
+// Another program raised over the game while the button is held there: its window, mapped
+// under the pointer, takes the focus, and with it the button's release. Nothing stays pressed:
+// the finger is taken away, and the first tap once that program is gone is a whole tap.
+TEST_F(OwnWindowTest, APressWhoseReleaseAnotherWindowTookIsTakenAwayAndTheNextTapIsATap)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("held"));
+    ShellWindow& window = m_Window;
+    XTesting::XServer& server = m_Server;
+    std::string found;
+    ASSERT_EQ(server.Xdotool({"search", "--sync", "--name", "^held$"}, &found), 0);
+    const std::string id = found.substr(0, found.find('\n'));
+    Display* x = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    const auto poll = [&window](std::chrono::milliseconds duration)
+    {
+        std::vector<TouchPhase> phases;
+        for (const auto until = std::chrono::steady_clock::now() + duration;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
+        {
+            ShellWindowInput input;
+            EXPECT_TRUE(window.PollInput(input));
+            for (const ShellTouchEvent& touch : input.touches)
+                phases.push_back(touch.phase);
+        }
+        return phases;
+    };
+    // The game's window has the focus, as one a person plays in.
+    XSetInputFocus(x, std::stoul(id), RevertToParent, CurrentTime);
+    XSync(x, False);
+    (void)poll(300ms);
+    ASSERT_EQ(server.Xdotool({"mousemove", "--window", id, "30", "20", "mousedown", "1"}), 0);
+    EXPECT_EQ(poll(300ms), (std::vector<TouchPhase>{TouchPhase::kBegan}));
+
+    const Window other =
+        XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, kScreenWidth, kScreenHeight, 0, 0, 0);
+    XMapRaised(x, other);
+    XSync(x, False);
+    std::this_thread::sleep_for(100ms);
+    XSetInputFocus(x, other, RevertToParent, CurrentTime);
+    XSync(x, False);
+    // The window's frames go on meanwhile: it hears that it lost the focus before the release.
+    EXPECT_TRUE(poll(300ms).empty());
+    ASSERT_EQ(server.Xdotool({"mouseup", "1"}), 0);
+    EXPECT_EQ(poll(500ms), (std::vector<TouchPhase>{TouchPhase::kCanceled}));
+
+    XDestroyWindow(x, other);
+    XSync(x, False);
+    (void)poll(300ms);
+    ASSERT_EQ(server.Xdotool({"mousemove", "--window", id, "30", "20", "mousedown", "1", "mouseup", "1"}), 0);
+    EXPECT_EQ(poll(500ms), (std::vector<TouchPhase>{TouchPhase::kBegan, TouchPhase::kEnded}));
+    XCloseDisplay(x);
+}
+
 // The device's idle timer lets its screen sleep when nothing touches it, unless the game
 // disables the timer. The window's counterpart is the display's screen saver: left alone, the
 // window lets it start, and it stays off while the timer is disabled. The X server's screen
