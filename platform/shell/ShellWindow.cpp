@@ -90,6 +90,18 @@ void HoverOff(ShellWindowInput& input, ShellWindowEventState& state)
     state.pointerKnown = false;
 }
 
+// The window system takes the finger away (the button's release will never reach the window):
+// the held press is cancelled, and SDL, which counts the button held until it sees a release,
+// owes one (see ShellWindowEventState::pressOwed).
+void TakeFingerAway(ShellWindowInput& input, ShellWindowEventState& state, uint32_t milliseconds)
+{
+    state.buttonDown = false;
+    state.pressOwed = true;
+    state.releaseMissedPolls = 0;
+    AddMouseTouch(input, state, TouchPhase::kCanceled, static_cast<int32_t>(state.pointer.x),
+                  static_cast<int32_t>(state.pointer.y), milliseconds);
+}
+
 // The left button's press, or the release that is a whole tap because SDL took its press for
 // none (see ShellWindowEventState::pressEaten).
 bool IsLeftPress(const SDL_Event& event, const ShellWindowEventState& state)
@@ -538,15 +550,9 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
         {
             (event.window.event == SDL_WINDOWEVENT_HIDDEN ? state.hidden : state.minimized) = true;
             input.shown = false;
-            // The window system takes the finger away: whatever the button does meanwhile, the
-            // window never hears its release.
+            // Whatever the button does meanwhile, the window never hears its release.
             if (state.buttonDown)
-            {
-                state.buttonDown = false;
-                state.pressOwed = true;
-                AddMouseTouch(input, state, TouchPhase::kCanceled, static_cast<int32_t>(state.pointer.x),
-                              static_cast<int32_t>(state.pointer.y), event.window.timestamp);
-            }
+                TakeFingerAway(input, state, event.window.timestamp);
         }
         else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
                  event.window.event == SDL_WINDOWEVENT_SHOWN ||
@@ -655,6 +661,18 @@ void DrainShellWindowEvents(ShellWindowEventState& state, ShellWindowInput& inpu
         (void)SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         TranslateShellWindowEvent(event, state, input);
     }
+    // A window another program maps under the held pointer can take the button's release: SDL
+    // never hears it and counts the button held, and the finger would stay down. A release on
+    // its way is taken by the next poll's events, so only a button the window system has said
+    // is up at the end of two polls running was released elsewhere.
+    if (state.buttonDown && (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0 &&
+        (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) == 0)
+    {
+        if (++state.releaseMissedPolls >= 2)
+            TakeFingerAway(input, state, SDL_GetTicks());
+    }
+    else
+        state.releaseMissedPolls = 0;
 }
 
 void ReportShellWindowInput(const ShellWindowInput& input)

@@ -80,12 +80,16 @@ struct ShellWindowEventState
     Vector2f pointer;
     // Polls a press has waited for the frame that takes the pointer's hover.
     int pressWaits = 0;
-    // The window was hidden with the left button held and the finger taken away: SDL counts the
+    // The window was hidden with the left button held, or another window took the button's
+    // release (releaseMissedPolls), and the finger was taken away: SDL counts the
     // button held until it sees a release (pressOwed). When the button is up meanwhile, SDL never
     // saw that release and takes the next press for no change: only its release comes
     // (pressEaten), and it is the whole tap.
     bool pressOwed = false;
     bool pressEaten = false;
+    // Polls in a row that ended with the left button held in the window and up on the window
+    // system: a window of another program mapped under the pointer took its release.
+    int releaseMissedPolls = 0;
     // The window is unmapped (hidden), or iconified (minimized), as SDL last said. A window
     // manager may maximize or restore the size of an iconified window without showing it.
     bool hidden = false;
@@ -107,6 +111,8 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
 // there first too. A press waits at most kShellPressWaitPolls polls. While SDL owes the
 // release of a press the hidden window lost, it asks the window system whether the button is
 // still held; when it is not, the next release is the tap whose press SDL takes for nothing.
+// While the button is held, it asks too: a press whose release another window took (the window
+// system says the button is up at the end of two polls running) is cancelled the same way.
 void DrainShellWindowEvents(ShellWindowEventState& state, ShellWindowInput& input);
 constexpr int kShellPressWaitPolls = 30;
 // Hands the input to the device's reports for the next frame, as the device's screen and

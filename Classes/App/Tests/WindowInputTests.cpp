@@ -829,6 +829,28 @@ protected:
         const Status opened = m_Window.Open(title, 64, 48);
         ASSERT_TRUE(opened.HasValue()) << opened.Error();
     }
+    // The X window of the title; empty when none shows.
+    std::string FindWindow(const char* title)
+    {
+        std::string found;
+        if (m_Server.Xdotool({"search", "--sync", "--name", std::string("^") + title + "$"}, &found) != 0)
+            return std::string();
+        return found.substr(0, found.find('\n'));
+    }
+    // The window's polls for a while, as its frames take them; the touches they brought.
+    std::vector<TouchPhase> PollTouches(std::chrono::milliseconds duration)
+    {
+        std::vector<TouchPhase> phases;
+        for (const auto until = std::chrono::steady_clock::now() + duration;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
+        {
+            ShellWindowInput input;
+            EXPECT_TRUE(m_Window.PollInput(input));
+            for (const ShellTouchEvent& touch : input.touches)
+                phases.push_back(touch.phase);
+        }
+        return phases;
+    }
 
     XTesting::XServer m_Server;
     std::unique_ptr<StateStepRun> m_Shell;
@@ -957,27 +979,12 @@ TEST_F(OwnWindowTest, APasteReadsWhatOtherProgramsOfferAndDoesNotWaitLongForOneT
 TEST_F(OwnWindowTest, ATapThatArrivesWithTheWindowsFocusIsATap)
 {
     ASSERT_NO_FATAL_FAILURE(Open("taps"));
-    ShellWindow& window = m_Window;
     XTesting::XServer& server = m_Server;
-    std::string found;
-    ASSERT_EQ(server.Xdotool({"search", "--sync", "--name", "^taps$"}, &found), 0);
-    const std::string id = found.substr(0, found.find('\n'));
+    const std::string id = FindWindow("taps");
+    ASSERT_FALSE(id.empty());
     Display* x = XOpenDisplay(server.Display().c_str());
     ASSERT_NE(x, nullptr);
-    // The window's polls for a while, as its frames take them; the touches they brought.
-    const auto poll = [&window](std::chrono::milliseconds duration)
-    {
-        std::vector<TouchPhase> phases;
-        for (const auto until = std::chrono::steady_clock::now() + duration;
-             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
-        {
-            ShellWindowInput input;
-            EXPECT_TRUE(window.PollInput(input));
-            for (const ShellTouchEvent& touch : input.touches)
-                phases.push_back(touch.phase);
-        }
-        return phases;
-    };
+    const auto poll = [this](std::chrono::milliseconds duration) { return PollTouches(duration); };
     (void)poll(300ms);
 
     // The focus goes elsewhere, then comes back with the tap while the window takes nothing.
@@ -992,6 +999,46 @@ TEST_F(OwnWindowTest, ATapThatArrivesWithTheWindowsFocusIsATap)
     EXPECT_EQ(poll(500ms), (std::vector<TouchPhase>{TouchPhase::kBegan, TouchPhase::kEnded}));
     XCloseDisplay(x);
 }
+
+// Another program raised over the game while the button is held there: its window, mapped
+// under the pointer, takes the focus, and with it the button's release. Nothing stays pressed:
+// the finger is taken away, and the first tap once that program is gone is a whole tap.
+TEST_F(OwnWindowTest, APressWhoseReleaseAnotherWindowTookIsTakenAwayAndTheNextTapIsATap)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("held"));
+    XTesting::XServer& server = m_Server;
+    const std::string id = FindWindow("held");
+    ASSERT_FALSE(id.empty());
+    Display* x = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    const auto poll = [this](std::chrono::milliseconds duration) { return PollTouches(duration); };
+    // The game's window has the focus, as one a person plays in.
+    XSetInputFocus(x, std::stoul(id), RevertToParent, CurrentTime);
+    XSync(x, False);
+    (void)poll(300ms);
+    ASSERT_EQ(server.Xdotool({"mousemove", "--window", id, "30", "20", "mousedown", "1"}), 0);
+    EXPECT_EQ(poll(300ms), (std::vector<TouchPhase>{TouchPhase::kBegan}));
+
+    const Window other =
+        XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, kScreenWidth, kScreenHeight, 0, 0, 0);
+    XMapRaised(x, other);
+    XSync(x, False);
+    std::this_thread::sleep_for(100ms);
+    XSetInputFocus(x, other, RevertToParent, CurrentTime);
+    XSync(x, False);
+    // The window's frames go on meanwhile: it hears that it lost the focus before the release.
+    EXPECT_TRUE(poll(300ms).empty());
+    ASSERT_EQ(server.Xdotool({"mouseup", "1"}), 0);
+    EXPECT_EQ(poll(500ms), (std::vector<TouchPhase>{TouchPhase::kCanceled}));
+
+    XDestroyWindow(x, other);
+    XSync(x, False);
+    (void)poll(300ms);
+    ASSERT_EQ(server.Xdotool({"mousemove", "--window", id, "30", "20", "mousedown", "1", "mouseup", "1"}), 0);
+    EXPECT_EQ(poll(500ms), (std::vector<TouchPhase>{TouchPhase::kBegan, TouchPhase::kEnded}));
+    XCloseDisplay(x);
+}
+
 // The device's idle timer lets its screen sleep when nothing touches it, unless the game
 // disables the timer. The window's counterpart is the display's screen saver: left alone, the
 // window lets it start, and it stays off while the timer is disabled. The X server's screen

@@ -1,15 +1,17 @@
 // Labels over the in-code bitmap font (advance 10, size 16): the shrink loop against the
 // layout's own wrap, resizing to the printed size, shadow and outline copies, and the caret,
-// word and link queries; and a dynamic-font label re-requesting its glyphs after the engine
-// rebuilt the font texture.
+// word and link queries; a dynamic-font label re-requesting its glyphs after the engine
+// rebuilt the font texture, and a crisp one fitted again for each size of a resized window.
 
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontRegistration.h"
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "toolkit/Core/Tests/TextFixture.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Widgets/UIDrawCall.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
+#include "toolkit/Core/Widgets/UIRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -325,6 +327,71 @@ TEST_F(LabelTest, ACrispLabelWithoutARootIsNotBuiltAgainEveryFrame)
         Fill(label, verts, cols);
         EXPECT_GT(verts->size, 0) << "frame " << frame;
         EXPECT_FALSE(label->mChanged) << "frame " << frame << ": the label asks to be built again";
+    }
+}
+
+// A crisp label under a root fitted to a 4:3 design, as the game's screens are, while another
+// program resizes the window: the text is fitted again for each screen's pixel density. A
+// window so narrow or so low that no glyph size prints leaves the label empty, and nothing
+// blank once it is wide again.
+TEST_F(LabelTest, ACrispLabelIsFittedAgainForEachSizeTheWindowTakes)
+{
+    ZemraEngine::Font* font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(CreateBuiltinFont()));
+    ASSERT_NE(font, nullptr);
+    SetScreenSizeIOS(960, 640);
+    GameObject* top = GameObject::New("UI Root");
+    UIRoot* root = top->AddComponent<UIRoot>();
+    root->scalingStyle = UIRoot::Scaling::Constrained;
+    root->manualWidth = 800;
+    root->manualHeight = 600;
+    root->fitWidth = true;
+    root->fitHeight = true;
+    (void)top->AddComponent<UIPanel>();
+    GameObject* go = GameObject::New("Play");
+    go->transform()->set_parent(top->transform());
+    UILabel* label = go->AddComponent<UILabel>();
+    label->set_trueTypeFont(font);
+    label->set_material(NewMaterial("Unlit/Text"));
+    label->keepCrispWhenShrunk = UILabel::Crispness::Always;
+    label->set_fontSize(22);
+    label->mWidth = 140;
+    label->mHeight = 32;
+    label->set_text(S("Play"));
+    Frame();
+    Frame();
+    ASSERT_GT(label->geometry->verts->size, 0);
+
+    // In the game the labels' glyph requests at the narrow window's sizes rebuilt the glyph
+    // texture, which fills every label again there: none printed anything after it.
+    struct Step
+    {
+        const char* what;
+        int32_t width, height;
+        bool textureRebuilt;
+        bool printed;
+    };
+    const Step steps[] = {
+        {"maximised", 1280, 800, false, true},
+        {"one pixel wide, the glyph texture rebuilt meanwhile", 1, 640, true, false},
+        {"back to its size", 960, 640, false, true},
+        {"one pixel high", 640, 1, false, false},
+        {"two by two", 2, 2, false, false},
+        {"back again", 960, 640, false, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        SetScreenSizeIOS(step.width, step.height);
+        Frame();
+        if (step.textureRebuilt)
+            font->textureRebuildCallback()->Invoke();
+        // A second of it, as a person would leave it.
+        for (int32_t frame = 0; frame < 60; ++frame)
+            Frame();
+        EXPECT_FLOAT_EQ(label->mDensity, root->pixelSizeAdjustment());
+        EXPECT_EQ(label->geometry->verts->size > 0, step.printed);
+        if (step.printed)
+            EXPECT_EQ(label->mPrintedSize, 22);
     }
 }
 

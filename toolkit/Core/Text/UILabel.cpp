@@ -629,6 +629,13 @@ void UILabel::OnStart()
     ProcessAndRequest();
 }
 
+void UILabel::OnUpdate()
+{
+    UIWidget::OnUpdate();
+    if (!mShouldBeProcessed && Object::Alive(root()) && FittingDensity() != mDensity)
+        MarkAsChanged();
+}
+
 // ---- Fitting ----
 
 void UILabel::ProcessAndRequest()
@@ -669,16 +676,7 @@ void UILabel::ProcessText(bool legacyMode, bool full)
         return;
     }
     const bool isDynamic = Object::Alive(trueTypeFont());
-    if (isDynamic && keepCrisp())
-    {
-        // Without a UI root (the shared panels stand beside it) the text is fitted at the density
-        // the layout holds, and that is the one kept: keeping another would make the next fill
-        // find the two different and fit the text again, and build it again, at every frame.
-        UIRoot* rt = root();
-        mDensity = Object::Alive(rt) ? rt->pixelSizeAdjustment() : TolkText::pixelDensity();
-    }
-    else
-        mDensity = 1.0f;
+    mDensity = FittingDensity();
     if (full)
         UpdateTolkText();
     if (mOverflow == Overflow::ResizeFreely)
@@ -696,6 +694,17 @@ void UILabel::ProcessText(bool legacyMode, bool full)
     }
     if (full)
         ClearLayoutFonts();
+}
+
+float UILabel::FittingDensity()
+{
+    if (!Object::Alive(trueTypeFont()) || !keepCrisp())
+        return 1.0f;
+    // Without a UI root (the shared panels stand beside it) the text is fitted at the density
+    // the layout holds, and that is the one kept: keeping another would make the next fill
+    // find the two different and fit the text again, and build it again, at every frame.
+    UIRoot* rt = root();
+    return Object::Alive(rt) ? rt->pixelSizeAdjustment() : TolkText::pixelDensity();
 }
 
 void UILabel::FitPrintedSize(bool legacyMode, bool isDynamic, float regionX, float regionY)
@@ -791,14 +800,7 @@ void UILabel::UpdateTolkText()
         TolkText::bitmapFont() = nullptr;
     }
 
-    if (isDynamic && keepCrisp())
-    {
-        UIRoot* rt = root();
-        if (Object::Alive(rt))
-            TolkText::pixelDensity() = rt->pixelSizeAdjustment();
-    }
-    else
-        TolkText::pixelDensity() = 1.0f;
+    TolkText::pixelDensity() = FittingDensity();
     if (mDensity != TolkText::pixelDensity())
     {
         ProcessText(false, false);

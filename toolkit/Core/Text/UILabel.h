@@ -178,6 +178,11 @@ public:
     void OnInit() override;
     void OnDisable() override;
     void OnStart() override;
+    // A crisp label under a root is fitted again once the screen gives the root another pixel
+    // density (a resized window): a label is filled only when something changed, and would
+    // otherwise keep the glyph size of the old screen, or no glyphs at all after a screen
+    // too narrow for any size to print.
+    void OnUpdate() override;
     void OnFill(BetterList<ZemraEngine::Vector3>* verts, BetterList<ZemraEngine::Vector2>* uvs,
                 BetterList<ZemraEngine::Color32>* cols) override;
 
@@ -233,6 +238,9 @@ private:
     // down by 2 while a shrinking label's text does not fit, then sizes a resizing (or legacy)
     // label to the printed text; regionX / regionY are the draw region's share of the rectangle.
     void FitPrintedSize(bool legacyMode, bool isDynamic, float regionX, float regionY);
+    // The pixel density a crisp dynamic label is fitted for: its root's, else the one the layout
+    // holds; 1 for any other label.
+    float FittingDensity();
     // Counts this label as a user of fnt (none: of no font); the first user of a font hooks
     // its texture-rebuild callback, the last one unhooks it.
     void SetActiveFont(ZemraEngine::Font* fnt);
