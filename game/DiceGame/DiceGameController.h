@@ -339,6 +339,9 @@ private:
     std::function<void()> WhileAlive(std::function<void()> action);
     void Send(MsgID mainId, const std::vector<std::string>& names, const std::vector<std::string>& values);
     void Refused(MsgID code, const std::string& reason);
+    // A bid or an open the server refused while the player's turn still runs: the moves it
+    // offered come back, since pressing one put the other away.
+    void MoveRefused(MsgID code, const std::string& reason);
     void ShowCallPanel(bool firstCall);
     // The room panel's presentation. A side's bid "count 个" + face (count and face both 1
     // leave it as it was), its usable points and the player's name, hidden or shown.
@@ -420,6 +423,13 @@ private:
     bool m_ResultOwed = true;
     // The running round's result came (from then on the server takes no stake for leaving it).
     bool m_RoundDecided = false;
+    // The moves the player's running turn offers (the call panel, the open), from the turn's
+    // start until the player's bid is recorded or the round is decided.
+    struct TurnOffer
+    {
+        bool call = false;
+        bool open = false;
+    } m_TurnOffer;
     bool isFirstSetCallDiceBtn = false;
     std::string m_OCanBid, m_CCanBid;
     double m_Clock = 0.0;

@@ -230,6 +230,7 @@ void DiceRoom::Rebuild()
             owner ? DiceGameClass::opponentPlayerCallDiceNumber : DiceGameClass::ownerPlayerCallDiceNumber);
         m_View.ShowOrHideTimer(Position::LeftDown, true, ownLeft);
         ShowCallPanel(false);
+        m_TurnOffer = {.call = true, .open = false};
     }
     else
     {
@@ -608,6 +609,7 @@ void DiceRoom::StartGame()
     LogString("StartGame...");
     DiceGameClass::isRunning = true;
     m_RoundDecided = false;
+    m_TurnOffer = {};
     firstCallDice = true;
     m_View.SetEnabled(Widget::BankBtn, false);
     m_View.SetEnabled(Widget::ClubBtn, false);
@@ -618,6 +620,7 @@ void DiceRoom::StartGame()
 void DiceRoom::EndGame()
 {
     DiceGameClass::isRunning = false;
+    m_TurnOffer = {};
     ShowOrHideOpenBtn(false);
     isFirstSetCallDiceBtn = false;
     m_View.SetEnabled(Widget::BankBtn, true);
@@ -647,6 +650,7 @@ void DiceRoom::SakeDiceAnimationCallBack()
         }
         else
             ShowCallPanel(false);
+        m_TurnOffer = {.call = true, .open = false};
         m_View.ShowOrHideTimer(Position::RightUp, false, 0);
         m_View.ShowOrHideTimer(Position::LeftDown, true, DiceGameClass::waitTime);
     }
@@ -681,6 +685,7 @@ void DiceRoom::SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t 
         ShowPlayerPoint(Position::RightUp, BidCount(bid), BidFace(bid));
         m_View.ShowOrHideTimer(Position::RightUp, false, 0);
         m_View.ShowOrHideTimer(Position::LeftDown, true, turn);
+        m_TurnOffer = {.call = true, .open = true};
         if (BidCount(bid) == 10 && BidFace(bid) == 6 && !bAutoGame)
             return OpenBtnHandler();
         ShowCallPanel(false);
@@ -691,6 +696,7 @@ void DiceRoom::SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t 
         ShowPlayerPoint(Position::LeftDown, BidCount(bid), BidFace(bid));
         m_View.ShowOrHideTimer(Position::LeftDown, false, 0);
         m_View.ShowOrHideTimer(Position::RightUp, true, turn);
+        m_TurnOffer = {};
         m_View.SetShown(Widget::CallPanel, false);
         ShowOrHideOpenBtn(false);
     }

@@ -27,6 +27,38 @@ void DiceRoom::Refused(MsgID code, const std::string& reason)
     m_View.ShowDialog(GetDescription(reason), 2, 0, {});
 }
 
+void DiceRoom::MoveRefused(MsgID code, const std::string& reason)
+{
+    // An open's refusal is always a tip, the account's trouble (1000) included.
+    if (code == MsgID::DiceOpen)
+    {
+        if (DiceGameController::Instance())
+            m_View.ShowDialog(GetDescription(reason), 2, 0, {});
+    }
+    else
+    {
+        Refused(code, reason);
+        // The account's trouble takes the player to the login.
+        if (reason == "1000")
+            return;
+    }
+    // A refusal after the server moved for the player (the turn ran out, the round was decided)
+    // finds no turn of his: nothing comes back over the other player's turn or the result.
+    if (!DiceGameClass::isRunning || m_RoundDecided)
+        return;
+    if (m_TurnOffer.call)
+        ShowCallPanel(false);
+    if (m_TurnOffer.open)
+    {
+        const bool owner = DiceGameClass::isRoomOwner;
+        ShowPlayerPoint(
+            Position::RightUp,
+            owner ? DiceGameClass::opponentPlayerCallDiceCount : DiceGameClass::ownerPlayerCallDiceCount,
+            owner ? DiceGameClass::opponentPlayerCallDiceNumber : DiceGameClass::ownerPlayerCallDiceNumber);
+        ShowOrHideOpenBtn(true);
+    }
+}
+
 // A reply (its data in "info") or a push (its data at the top level) of the room.
 struct DiceRoom::Reply
 {
@@ -144,7 +176,7 @@ void DiceRoom::DicePointResponseMsg(const Reply& r)
 void DiceRoom::CallDiceMsg(const Reply& r)
 {
     if (!r.ok)
-        return Refused(r.code, r.get("reasonType"));
+        return MoveRefused(r.code, r.get("reasonType"));
     CallDiceResponseMsg(r);
 }
 
@@ -169,11 +201,7 @@ void DiceRoom::CallDiceResponseMsg(const Reply& r)
 void DiceRoom::OpenDiceSendMsg(const Reply& r)
 {
     if (!r.ok)
-    {
-        if (DiceGameController::Instance())
-            m_View.ShowDialog(GetDescription(r.get("reasonType")), 2, 0, {});
-        return;
-    }
+        return MoveRefused(r.code, r.get("reasonType"));
     LogString("+++++++++++++++++OpenDiceSendMsg, winner: " + r.get("winner") + " loser: " + r.get("loser") +
               " prize: " + r.get("prize") + " oPoint: " + r.get("oPoint") + " cPoint: " + r.get("cPoint") +
               " isOwner: " + r.get("isOwner"));
@@ -188,6 +216,7 @@ void DiceRoom::OpenDiceResponseMsg(const Reply& r)
         return;
     }
     m_RoundDecided = true;
+    m_TurnOffer = {};
     DiceGameClass::Prize = r.get("prize");
     DiceGameClass::isWinner = r.get("winner") == UserInfo::str_UserID();
     DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));

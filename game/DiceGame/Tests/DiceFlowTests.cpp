@@ -199,6 +199,16 @@ protected:
         const auto code = text.substr(text.find("\"code\":") + 7, 3);
         (void)m_Bus.Raise(code, text);
     }
+    // In the owner's room, a round running: the challenger bids four fours, and the owner's turn
+    // offers the call panel and 开.
+    void ChallengersBid()
+    {
+        DiceGameClass::isRunning = true;
+        Receive(R"({"code":452,"oBid":"21","cBid":"44","isOwner":"0"})");
+        ASSERT_TRUE(m_View.shown[Widget::CallPanel]);
+        ASSERT_TRUE(m_View.shown[Widget::OpenBtn]);
+        ASSERT_TRUE(m_View.enabled[Widget::OpenBtn]);
+    }
     // A refusal of the room's request `mainId` shows `text`, and the next `press` asks again,
     // sending `sent`.
     void RefusedThenAskedAgain(const std::string& refusal, const std::string& text,
@@ -1043,26 +1053,75 @@ TEST_F(DiceFlowTest, AMoveOnItsWayLeavesNoOtherMoveOffered)
 {
     CreateRoomBtnHandler();
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
-    const auto challengersBid = [this]
-    {
-        DiceGameClass::isRunning = true;
-        Receive(R"({"code":452,"oBid":"21","cBid":"44","isOwner":"0"})");
-        ASSERT_TRUE(m_View.shown[Widget::CallPanel]);
-        ASSERT_TRUE(m_View.shown[Widget::OpenBtn]);
-        ASSERT_TRUE(m_View.enabled[Widget::OpenBtn]);
-    };
-    challengersBid();
+    ChallengersBid();
     m_Room->OpenBtnHandler();
     EXPECT_FALSE(m_View.shown[Widget::CallPanel]) << "no bid offered after the open";
     EXPECT_FALSE(m_View.enabled[Widget::OpenBtn]);
 
-    challengersBid();
+    ChallengersBid();
     m_Room->ChooseCount(4);
     m_Room->ChooseFace(5);
     EXPECT_FALSE(m_View.shown[Widget::CallPanel]);
     EXPECT_FALSE(m_View.shown[Widget::OpenBtn]) << "no open offered after the bid";
     ASSERT_TRUE(RunFramesUntil([this] { return CountOf(m_Server->Received(), 407) == 1; }));
     EXPECT_EQ(Sent(407), R"({"rid":"123456","id":"1001","bid":"45"})");
+}
+
+// A move the server refuses while the player's turn still runs (a bid it finds unlawful, an
+// open it turns down) gives the turn its moves back: the call panel and 开 both went away at the
+// press, and the player sat with neither until the server moved for him at the turn's end. A
+// refusal after the server moved for him (the round decided, or the turn gone to the other
+// player) brings nothing back.
+TEST_F(DiceFlowTest, ARefusedMoveInAStillRunningTurnOffersTheTurnsMovesAgain)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    const auto offered = [this](bool shown)
+    {
+        EXPECT_EQ(m_View.shown[Widget::CallPanel], shown);
+        EXPECT_EQ(m_View.shown[Widget::OpenBtn] && m_View.enabled[Widget::OpenBtn], shown);
+    };
+    const struct
+    {
+        const char* refusal;
+        const char* text;
+        std::function<void()> press;
+    } moves[] = {
+        {R"({"code":407,"ret":"0","info":{"reasonType":"1008"}})", "叫色点数不合法",
+         [this]
+         {
+             m_Room->ChooseCount(4);
+             m_Room->ChooseFace(5);
+         }},
+        {R"({"code":408,"ret":"0","info":{"reasonType":"1006"}})", "对局尚未开始，不允许叫色/开色",
+         [this] { m_Room->OpenBtnHandler(); }},
+    };
+    for (const auto& [refusal, text, press] : moves)
+    {
+        SCOPED_TRACE(refusal);
+        ChallengersBid();
+        press();
+        offered(false);
+        Receive(refusal);
+        EXPECT_EQ(m_View.dialog, text);
+        offered(true);
+        EXPECT_TRUE(m_View.shown[Widget::OpponentBid]) << "the bid to beat or open shows again";
+    }
+
+    // The server bid for the player as his turn ran out; his own bid's refusal comes after it.
+    ChallengersBid();
+    m_Room->ChooseCount(4);
+    m_Room->ChooseFace(5);
+    Receive(R"({"code":407,"ret":"1","info":{"oBid":"21","cBid":"44","isOwner":"1"}})");
+    Receive(R"({"code":407,"ret":"0","info":{"reasonType":"1006"}})");
+    offered(false);
+    // The server opened for him; his open's refusal comes after the result.
+    ChallengersBid();
+    m_Room->OpenBtnHandler();
+    Receive(
+        R"({"code":456,"winner":"2002","loser":"1001","prize":"50000","oPoint":"1","cPoint":"2","isOwner":"0"})");
+    Receive(R"({"code":408,"ret":"0","info":{"reasonType":"1006"}})");
+    offered(false);
 }
 
 // The open plays one of the four open sounds, drawn through the game's generator, from the
