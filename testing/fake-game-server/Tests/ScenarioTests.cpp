@@ -1847,7 +1847,8 @@ TEST_F(PlayScenarioTest, AChallengerWhoseKeptPointsNoLongerCoverTheStakeLeavesTh
 
 // The challenger of the player's second room drops out a second after he came, is back two
 // seconds later with his totals refreshed, then gets ready with automatic play on: the owner is
-// told each in that order, before any round.
+// told each in that order, before any round. The answers to the owner's own switch of automatic
+// play then keep the challenger's on, whose turns would otherwise count the full wait.
 TEST_F(PlayScenarioTest, TheSecondRoomsChallengerDropsOutComesBackAndPlaysAutomatically)
 {
     ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
@@ -1882,6 +1883,12 @@ TEST_F(PlayScenarioTest, TheSecondRoomsChallengerDropsOutComesBackAndPlaysAutoma
     }
     ASSERT_TRUE(client.Send(406, R"({"rid":"246812","id":"1001","isReady":"1"})"));
     EXPECT_NE(AnswerOf(client, 406).find(R"("oReady":"1","cReady":"1")"), std::string::npos);
+    for (const std::string on : {"1", "0"})
+    {
+        ASSERT_TRUE(client.Send(409, R"({"rid":"246812","id":"1001","auto":")" + on + R"("})"));
+        const std::string flags = AnswerOf(client, 409);
+        EXPECT_NE(flags.find(R"("oAuto":")" + on + R"(","cAuto":"1")"), std::string::npos) << flags;
+    }
 }
 
 // A five-suit table left without a word (its notice of a login elsewhere leads to the login screen
