@@ -39,7 +39,8 @@ DiceEntry::DiceEntry(IDiceView& view, DiceMessageBus& bus, DiceServices services
     : m_View(view), m_Bus(bus), m_Services(std::move(services))
 {
     m_Bus.Add(this, {MsgID::DiceCreateRoom, MsgID::DiceLeave, MsgID::Points, MsgID::DiceJoinRoom,
-                     MsgID::DiceOpponentJoined, MsgID::DiceBackToLogin, MsgID::DiceRoomClosed});
+                     MsgID::DiceOpponentJoined, MsgID::DiceBackToLogin, MsgID::DiceRoomClosed,
+                     MsgID::DicePlayersPoints, MsgID::DiceOpponentAuto});
 }
 
 DiceEntry::~DiceEntry()
@@ -179,6 +180,7 @@ void DiceEntry::CreateRoomMsg(const nlohmann::json& reply, const std::string& re
         // Nobody has joined a room just made.
         DiceGameClass::opponentIsJoin = false;
         DiceGameClass::opponentPlayerName.clear();
+        DiceGameClass::opponentPlayerDeposit = "0";
         DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
         DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
         DiceGameClass::isRoomOwner = true;
@@ -253,6 +255,15 @@ bool DiceEntry::HandleMessage(MsgID id, const std::string& text)
     // listens: the room keeps it and shows it when it opens.
     if (id == MsgID::DiceOpponentJoined && code == MsgID::DiceOpponentJoined && DiceGameClass::isRoomOwner)
         return RecordChallenger(reply), false;
+    // Nor what that challenger does meanwhile: his points topped up, his automatic play (whose
+    // turns count the automatic wait). His readiness the room starts afresh, as ever.
+    if (code == id && m_NumberShown && DiceGameClass::isRoomOwner && DiceGameClass::opponentIsJoin)
+    {
+        if (id == MsgID::DicePlayersPoints)
+            return RecordTotals(MemberText(reply, "oPoint"), MemberText(reply, "cPoint")), false;
+        if (id == MsgID::DiceOpponentAuto)
+            return DiceGameClass::opponentPlayerDeposit = MemberText(reply, "cAuto"), false;
+    }
     // Nor does the room hear its end then: the number goes with the room.
     if ((id == MsgID::DiceBackToLogin || id == MsgID::DiceRoomClosed) && code == id)
     {

@@ -4,6 +4,7 @@
 #include "game/DiceGame/DiceGameController.h"
 
 #include "game/DiceGame/DiceScene.h"
+#include "game/Lobby/LobbyRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/ReplyJson.h"
 #include "game/SceneState/SceneRecords.h"
@@ -47,6 +48,15 @@ inline void RecordChallenger(const nlohmann::json& push)
     DiceGameClass::opponentPlayerName = MemberText(push, "cname");
     DiceGameClass::opponentPoint = ParseInt64(MemberText(push, "cPoint"));
     DiceGameClass::opponentIsJoin = true;
+}
+
+// Both players' totals of a push 462 ("oPoint", "cPoint") kept in the room's state; the local
+// role's total becomes the player's.
+inline void RecordTotals(const std::string& ownerTotal, const std::string& challengerTotal)
+{
+    DiceGameClass::ownerPoint = ParseInt64(ownerTotal);
+    DiceGameClass::opponentPoint = ParseInt64(challengerTotal);
+    UserInfo::str_Hall_totalScore() = DiceGameClass::isRoomOwner ? ownerTotal : challengerTotal;
 }
 
 inline std::string LocalReady()

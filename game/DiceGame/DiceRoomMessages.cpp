@@ -72,11 +72,8 @@ void DiceRoom::GotoLoginWinSendMsg(const Reply& r)
 {
     if (!r.ok)
         return Refused(r.code, r.get("reasonType"));
-    const bool owner = DiceGameClass::isRoomOwner;
-    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
-    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    RecordTotals(r.get("oPoint"), r.get("cPoint"));
     DiceGameClass::isRunning = false;
-    UserInfo::str_Hall_totalScore() = owner ? r.get("oPoint") : r.get("cPoint");
     DiceGameClass::isRoomOwner = false;
     DiceGameClass::opponentIsJoin = false;
     GotoLoginWin();
@@ -276,12 +273,10 @@ void DiceRoom::DepositResponseMsg(const Reply& r)
 void DiceRoom::GotoLoginWinResponseMsg(const Reply& r)
 {
     const bool owner = DiceGameClass::isRoomOwner;
-    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
-    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
+    RecordTotals(r.get("oPoint"), r.get("cPoint"));
     DiceGameClass::isRunning = false;
     ShowOrHideOpponentPlayerName({}, false);
     DiceGameClass::opponentIsJoin = false;
-    UserInfo::str_Hall_totalScore() = owner ? r.get("oPoint") : r.get("cPoint");
     if (owner && r.get("isOwner") == "1")
         m_View.ShowDialog(kRoomDissolvedText, 0, 1, WhileAlive([this] { GotoLoginWin(); }));
     else if (owner)
@@ -328,9 +323,7 @@ void DiceRoom::UpdataOwnerAndOpponentsPointsMsg(const Reply& r)
     LogString("opoint: " + r.get("oPoint") + " cPoint: " + r.get("cPoint"));
     if (!DiceGameClass::opponentIsJoin)
         return;
-    DiceGameClass::ownerPoint = ParseInt64(r.get("oPoint"));
-    DiceGameClass::opponentPoint = ParseInt64(r.get("cPoint"));
-    UserInfo::str_Hall_totalScore() = DiceGameClass::isRoomOwner ? r.get("oPoint") : r.get("cPoint");
+    RecordTotals(r.get("oPoint"), r.get("cPoint"));
     ShowTotals();
 }
 

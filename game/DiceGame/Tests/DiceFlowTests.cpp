@@ -476,21 +476,30 @@ TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
 
 // A challenger who joins while the owner still reads the room's number (the room screen not yet
 // open) is in the room when it opens: named, with its usable points, and the owner may get ready.
+// What he does meanwhile is kept for the room too: his points topped up (462), his automatic play
+// switched on (454), whose turns then count the automatic wait.
 TEST_F(DiceFlowTest, AChallengerWhoJoinsWhileTheRoomNumberShowsIsInTheRoom)
 {
     m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
     m_Entry->CreateRoomBtnHandler();
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomNum == "123456"; }));
     EXPECT_FALSE(DiceGameClass::opponentIsJoin);
+    // Before anyone joined, a totals push names no challenger.
+    Receive(R"({"code":462,"oPoint":"123456","cPoint":"999999"})");
     Receive(R"({"code":457,"cname":"Early","cAuto":"0","cReady":"0","cPoint":"180000"})");
+    Receive(R"({"code":462,"oPoint":"123456","cPoint":"210000"})");
+    Receive(R"({"code":454,"oReady":"0","cReady":"1","cAuto":"1","oAuto":"0","isOwner":"0"})");
     m_Entry->OKBtnHandler();
     m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
     EXPECT_TRUE(DiceGameClass::opponentIsJoin);
     EXPECT_TRUE(m_View.shown[Widget::OpponentName]);
     EXPECT_EQ(m_View.texts[Widget::OpponentName], "Early");
-    EXPECT_EQ(m_View.texts[Widget::OpponentUsable], "130000");
+    EXPECT_EQ(m_View.texts[Widget::OpponentUsable], "160000");
     EXPECT_TRUE(m_View.enabled[Widget::ReadyBtn]);
     EXPECT_TRUE(m_Log.ContainsText("复制密码进入房间"));
+    DiceGameClass::isRunning = true;
+    Receive(R"({"code":452,"oBid":"96","cBid":"0","isOwner":"1"})");
+    EXPECT_EQ(m_View.countdown[Position::RightUp], 5);
 
     // The challenger's connection drops: logged with its name, its readiness title says so.
     Receive(R"({"code":461,"isOwner":"0","nickName":"Early"})");
