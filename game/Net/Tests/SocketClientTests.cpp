@@ -320,15 +320,17 @@ TEST_F(SocketClientTest, AStalledLinkPassesNothingAndWhatWasSentIntoItArrivesWhe
     m_Reports = Reports{};
     {
         SCOPED_TRACE("after a time, both ways, for a while");
+        // The relay counts its stall from the connection it took, so the clock starts before
+        // the connection is made: what comes through comes 1.3 s after that at the earliest.
+        const auto connecting = std::chrono::steady_clock::now();
         ConnectThroughRelay("encrypt off\nexpect 1\n    send 60 {\"N\":\"{in.N}\"}\n",
                             "stallat=100 stall=1200 upstallat=100 upstall=1200");
-        const auto connected = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(300ms);
         for (const char* n : {"1", "2"})
             ASSERT_TRUE(m_Client->SendOneceMsg(1, ClientBytes(std::string("{\"N\":\"") + n + "\"}"), 0));
         EXPECT_FALSE(m_Server->WaitForReceived(1, std::chrono::milliseconds(600)));
         ASSERT_TRUE(PollUntil([this] { return m_Reports.frames.size() == 2; }));
-        EXPECT_GE(std::chrono::steady_clock::now() - connected, 1300ms);
+        EXPECT_GE(std::chrono::steady_clock::now() - connecting, 1300ms);
         EXPECT_EQ(m_Reports.frames[0], ServerFrame(60, "{\"N\":\"1\"}"));
         EXPECT_EQ(m_Reports.frames[1], ServerFrame(60, "{\"N\":\"2\"}"));
         EXPECT_TRUE(m_Reports.closes.empty());
