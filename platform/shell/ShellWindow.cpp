@@ -568,6 +568,8 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
             input.focused = event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
         else if (event.window.event == SDL_WINDOWEVENT_LEAVE && !state.buttonDown)
             HoverOff(input, state);
+        else if (event.window.event == SDL_WINDOWEVENT_MOVED)
+            state.moved = true;
         else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && event.window.data1 > 0 &&
                  event.window.data2 > 0)
         {
@@ -951,7 +953,10 @@ bool ShellWindow::PollInput(ShellWindowInput& input)
     // A window resized or moved under a pointer that stays still hears no motion, and the
     // hover it reported last (from the bottom left) now stands elsewhere: the pointer hovers
     // where it is in the window now, or off the window.
-    if (input.resized && m_Events.pointerKnown && !m_Events.buttonDown)
+    // A window manager may size the window in one poll and move it in the next (a restored
+    // window goes back to its place after its size), so a move alone places the hover again too.
+    const bool moved = std::exchange(m_Events.moved, false);
+    if ((input.resized || moved) && m_Events.pointerKnown && !m_Events.buttonDown)
     {
         int pointerX = 0, pointerY = 0, windowX = 0, windowY = 0, width = 0, height = 0;
         (void)SDL_GetGlobalMouseState(&pointerX, &pointerY);

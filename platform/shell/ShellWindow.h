@@ -94,6 +94,8 @@ struct ShellWindowEventState
     // manager may maximize or restore the size of an iconified window without showing it.
     bool hidden = false;
     bool minimized = false;
+    // The window moved since the last poll: a pointer that stayed still stands elsewhere in it.
+    bool moved = false;
 };
 
 // The touch identity of the mouse's finger.

@@ -11,9 +11,9 @@
 // Hidden, the window lets the player's main thread sleep; left alone, it lets the display's screen
 // saver start unless the game disabled the device's idle timer. A tap that reaches the window together
 // with its keyboard focus is a tap, and an iconified window that the window manager maximizes stays
-// in the background until it is shown; resized, it hovers the pointer where the pointer now is. On a German,
-// French or Russian keyboard, with AltGr, dead keys, Caps Lock, the keypad and a layout switch, each key
-// types what its layout gives it, and an accent begun in one field does not land in the next. Through a
+// in the background until it is shown; resized or moved, it hovers the pointer where the pointer now is. On a
+// German, French or Russian keyboard, with AltGr, dead keys, Caps Lock, the keypad and a layout switch, each
+// key types what its layout gives it, and an accent begun in one field does not land in the next. Through a
 // pinyin input method, Return, Backspace and Escape act on the composition, and a composition does not land
 // in the next field. Asked to close, destroyed by another program, or its X server gone, the window ends the
 // player through its quit path.
@@ -1186,6 +1186,18 @@ TEST_F(OwnWindowTest, AResizedWindowHoversThePointerWhereItIsNow)
         EXPECT_TRUE(last.hovered);
         EXPECT_EQ(last.hover, size.hover);
     }
+
+    // Moved alone (a restored window goes back to its place in a poll after its size): the
+    // pointer stands 10 to the left of and 5 above where it stood in the window.
+    std::string place;
+    ASSERT_EQ(m_Server.Xdotool({"getwindowgeometry", "--shell", id}, &place), 0);
+    const auto field = [&place](const std::string& name)
+    { return std::stoi(place.substr(place.find(name + "=") + name.size() + 1)); };
+    const int x = field("X"), y = field("Y");
+    ASSERT_EQ(m_Server.Xdotool({"windowmove", "--sync", id, std::to_string(x + 10), std::to_string(y + 5)}),
+              0);
+    ASSERT_TRUE(pollUntil([](const ShellWindowInput& input) { return input.hovered; }));
+    EXPECT_EQ(last.hover, Vector2f(10, 43));
 }
 
 // A person's keyboard on the shell's own window: keys pressed by where they stand on the
