@@ -63,5 +63,18 @@ inline std::string LocalReady()
 {
     return DiceGameClass::isRoomOwner ? DiceGameClass::ownerIsReady : DiceGameClass::opponentIsReady;
 }
+
+// The other side's last bid, the one the local player answers.
+struct LastBid
+{
+    int32_t count = 0;
+    int32_t face = 0;
+};
+inline LastBid OtherSidesBid()
+{
+    if (DiceGameClass::isRoomOwner)
+        return {DiceGameClass::opponentPlayerCallDiceCount, DiceGameClass::opponentPlayerCallDiceNumber};
+    return {DiceGameClass::ownerPlayerCallDiceCount, DiceGameClass::ownerPlayerCallDiceNumber};
+}
 } // namespace
 } // namespace DiceGame

@@ -224,10 +224,8 @@ void DiceRoom::Rebuild()
     const int32_t otherLeft = owner ? DiceGameClass::opponentLeftTime : DiceGameClass::ownerLeftTime;
     if (localTurn)
     {
-        ShowPlayerPoint(
-            Position::RightUp,
-            owner ? DiceGameClass::opponentPlayerCallDiceCount : DiceGameClass::ownerPlayerCallDiceCount,
-            owner ? DiceGameClass::opponentPlayerCallDiceNumber : DiceGameClass::ownerPlayerCallDiceNumber);
+        const LastBid other = OtherSidesBid();
+        ShowPlayerPoint(Position::RightUp, other.count, other.face);
         m_View.ShowOrHideTimer(Position::LeftDown, true, ownLeft);
         ShowCallPanel(false);
         m_TurnOffer = {.call = true, .open = false};
@@ -378,10 +376,8 @@ void DiceRoom::CopyRoomNum()
 
 void DiceRoom::ShowCallPanel(bool firstCall)
 {
-    const bool owner = DiceGameClass::isRoomOwner;
-    m_Offer.SetInitData(
-        owner, owner ? DiceGameClass::opponentPlayerCallDiceCount : DiceGameClass::ownerPlayerCallDiceCount,
-        owner ? DiceGameClass::opponentPlayerCallDiceNumber : DiceGameClass::ownerPlayerCallDiceNumber);
+    const LastBid other = OtherSidesBid();
+    m_Offer.SetInitData(DiceGameClass::isRoomOwner, other.count, other.face);
     m_FirstCallMode = firstCall;
     playerPoint = {};
     m_View.SetShown(Widget::CallPanel, !m_Offer.Unbeatable());

@@ -50,11 +50,8 @@ void DiceRoom::MoveRefused(MsgID code, const std::string& reason)
         ShowCallPanel(false);
     if (m_TurnOffer.open)
     {
-        const bool owner = DiceGameClass::isRoomOwner;
-        ShowPlayerPoint(
-            Position::RightUp,
-            owner ? DiceGameClass::opponentPlayerCallDiceCount : DiceGameClass::ownerPlayerCallDiceCount,
-            owner ? DiceGameClass::opponentPlayerCallDiceNumber : DiceGameClass::ownerPlayerCallDiceNumber);
+        const LastBid other = OtherSidesBid();
+        ShowPlayerPoint(Position::RightUp, other.count, other.face);
         ShowOrHideOpenBtn(true);
     }
 }

@@ -632,7 +632,12 @@ void UILabel::OnStart()
 void UILabel::OnUpdate()
 {
     UIWidget::OnUpdate();
-    if (!mShouldBeProcessed && Object::Alive(root()) && FittingDensity() != mDensity)
+    // Only a crisp label under a root fits to the screen's density (see FittingDensity); the
+    // root is looked up once.
+    if (mShouldBeProcessed || !keepCrisp())
+        return;
+    UIRoot* rt = root();
+    if (Object::Alive(rt) && rt->pixelSizeAdjustment() != mDensity)
         MarkAsChanged();
 }
 
