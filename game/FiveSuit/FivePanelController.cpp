@@ -427,6 +427,8 @@ void FivePanelController_Phone::ShowTip(const std::string& text, bool showSure, 
     if (m_SignedInElsewhere)
         return;
     m_TipText = text;
+    // The VIP offer belongs to the level refusal's tip alone, which shows it after this.
+    m_View.ShowVipOffer(false);
     m_View.ShowTipsPanel(text, showSure);
     m_TimerAt = -1;
     if (closeAfter > 0)
@@ -441,6 +443,7 @@ void FivePanelController_Phone::Timer(float _f_timer)
 void FivePanelController_Phone::ShowPayError(const std::string& str)
 {
     m_TipText = str;
+    m_View.ShowVipOffer(false);
     m_View.ShowTipsPanel(str, false);
     CloseTips();
 }

@@ -118,10 +118,9 @@ void FivePanelController_Phone::OnLoggedInElsewhere(const std::vector<std::strin
 {
     if (m_SignedInElsewhere)
         return;
-    // Above any window open over the table, and without the VIP offer's close button, which
-    // would hide it; a payment error it replaces is no longer the open tip.
+    // Above any window open over the table (and, as every tip, without the VIP offer's close
+    // button, which would hide it); a payment error it replaces is no longer the open tip.
     PayState::isPayError() = false;
-    m_View.ShowVipOffer(false);
     m_View.RaiseTipsPanel();
     ShowTip("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", true, -1);
     m_SignedInElsewhere = true;

@@ -594,6 +594,8 @@ void AddFiveSuit(std::vector<GameControl>& all)
         .Indexed(Kind::Label, "Go_LabelInning/Label_Inning", 6)
         .One(Kind::Sprite, "Sprite_LotteryRecord", "Five_poker_0")
         .One(Kind::Sprite, "Sprite_LotteryResult", "Five_girl0")
+        .One(Kind::Sprite, "Sprite_Border", "Rounded")
+        .One(Kind::Sprite, "Sprite_PokerBorder/Rim", "Rounded")
         .Indexed(Kind::Label, "Sprite_LotteryResult/Label_LotteryNum", 2)
         .Indexed(Kind::Sprite, "Sprite_LotteryResult/Sprite_LotteryColor", 2)
         .Add(Kind::Label, {"Go_Time/Label_Time", "Label_MyCount", "Go_WinInfo/Label_WinCount"})
@@ -609,7 +611,9 @@ void AddFiveSuit(std::vector<GameControl>& all)
         five.One(Kind::Sprite, "Go_LabelInning/SuitBack" + std::to_string(i), "Icon_Circle")
             .One(Kind::Sprite, "Go_LabelInning/Suit" + std::to_string(i),
                  "Five_poker_" + std::to_string(i - 1));
-    Controls(all, "6_VURU", "UI Root/LoudSpeakerPanel").Add(Kind::Label, {"Label_LoudSpeaker"});
+    Controls(all, "6_VURU", "UI Root/LoudSpeakerPanel")
+        .Add(Kind::Label, {"Label_LoudSpeaker"})
+        .One(Kind::Sprite, "Label_LoudSpeaker/Sprite", "Props_VIP03");
     Controls(all, "6_VURU", "UI Root/HelpPanel")
         .Add(Kind::Button, {"Btn_CloseHelp"})
         .Add(Kind::Label, {"Text_Help"});

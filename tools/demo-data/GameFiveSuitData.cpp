@@ -171,6 +171,14 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     all.push_back({"6_VURU", panel + "/Go_Fire", 275, -60, 0, 0, 0, {}, "", "", 0});
     const std::string card = panel + "/Sprite_LotteryResult";
     all.push_back({"6_VURU", card, 275, 20, 80, 110, 2, {255, 255, 255}, "Five_girl0", "", 0});
+    // The drawn card's gold frame, and the drawn suit's below its stake: the game puts the
+    // suit's at the stake's x, 150 below the centre, 30 under its button's centre, and shows both
+    // from the draw to the next round. Behind the card and the button, a rim round each.
+    all.push_back(
+        {"6_VURU", panel + "/Sprite_Border", 275, 20, 88, 118, 1, {255, 215, 60}, "Rounded", "", 0});
+    all.push_back({"6_VURU", panel + "/Sprite_PokerBorder", 0, -150, 0, 0, 0, {}, "", "", 0});
+    all.push_back(
+        {"6_VURU", panel + "/Sprite_PokerBorder/Rim", 0, 30, 90, 80, 1, {255, 215, 60}, "Rounded", "", 0});
     for (int i = 0; i < 2; ++i)
     {
         const std::string n = std::to_string(i);
@@ -429,6 +437,9 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     all.push_back({"6_VURU", ui + "/LoudSpeakerPanel", 0, lineY - kFiveMarqueeLine, 0, 0, 0, {}, "", "", 0});
     // The loudspeaker's label template, where each message's copy starts (off the right edge).
     five.GrowingLine("LoudSpeakerPanel/Label_LoudSpeaker", 340, kFiveMarqueeLine, 300, "喇叭", 18, 40);
+    // A VIP's line: the VIP plans' crown just before its left end.
+    five.Sprite("LoudSpeakerPanel/Label_LoudSpeaker/Sprite", -12, 2, 18, 18, 41, {255, 255, 255},
+                "Props_VIP03");
     // The marker shown while the server answers late: in the top right corner, beside the
     // countdown.
     five.Sprite("NetDelayPanel/Go_NetDelay", 282, 190, 70, 28, 30, {200, 60, 40}, "Rounded");

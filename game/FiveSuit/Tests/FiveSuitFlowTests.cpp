@@ -759,6 +759,37 @@ TEST_F(FiveSuitFlowTest, TipsCloseThemselvesOrLeaveTheGame)
     EXPECT_EQ(m_WindowsClosed, 1);
 }
 
+// The level refusal's VIP offer (its button and the close button) belongs to that tip alone:
+// any tip shown after it, while it is open or after it closed itself, comes without them.
+TEST_F(FiveSuitFlowTest, TheVipOfferGoesWithTheLevelRefusalsTip)
+{
+    Enter();
+    const std::pair<std::string, std::string> later[] = {
+        {"203%bet%5", "该花色已达可投注上限！"},
+        {"203%bet%6", "投注失败！总投注额已达上限！"},
+        {"203%bet%7", "未知错误：7"},
+        {"207%quit%0", "退出失败！"},
+        {"209%reward%1", "奖励领取失败，\r\n您无法领取此奖励"},
+        {"205%round%20,0%0", "游戏正在维护中...\r\n不接受投注！"},
+        {"", "支付失败"},
+    };
+    for (const auto& [message, text] : later)
+    {
+        Receive("203%bet%4");
+        Frames(1, 0.02f);
+        ASSERT_TRUE(m_View.vipOffer);
+        if (message.empty())
+            m_Five->ShowPayError(text);
+        else
+            Receive(message);
+        Frames(1, 0.02f);
+        EXPECT_EQ(m_View.tip, text);
+        EXPECT_FALSE(m_View.vipOffer) << text;
+        Receive("205%round%20,0%1");
+        Frames(40, 0.1f);
+    }
+}
+
 // The signed-in-elsewhere notice stays, above every window, until its confirm leads to the
 // login: over a refusal's VIP offer and a pending payment error, through a maintenance round,
 // a later refusal and a leave granted late.
