@@ -15,6 +15,7 @@
 
 #include "base/Utilities/Expected.h"
 #include "game/MainGame/GameElements.h"
+#include "game/MainGame/GameTips.h"
 #include "game/Net/SocketCalculate.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -135,7 +136,7 @@ public:
     void ShowLevel();
     void ShowBrick();
 
-    // Tips by code (GameTips.h): the panel shows the code's text from the next frame on, one
+    // Tips by code (GameTips.h): the panel shows the code's text at once and from then on one
     // pass a frame, and closes after the code's time, counted from this call in place of the
     // tip showing. `showSure` shows the confirm button; `keepTime` keeps the clock of the tip
     // showing (the same notice raised again).
@@ -306,6 +307,8 @@ private:
     // How far the floating labels' places go down on this screen (0 where the scores leave room).
     float LabelsLowered() const;
     void ShowTaskInfo();
+    // Writes the tip's text for `code` on the tip panel (a code without one leaves the text).
+    GameTips::Tip ShowTipText(const std::string& code);
     void ShowHelpPage(int32_t page);
     void OpenShop(bool propsPage);
     // The shop's points: the last total less today's score.

@@ -58,6 +58,9 @@ void GamePanelController_Phone::StartTip(const std::string& code, bool showSure,
     SetShown(Element::TipsUI_TipsPanel, true);
     SetShown(Element::TipsUI_Btn_TipsSure, showSure);
     gameClass.str_errorCause = zrt::String::New(code);
+    // The panel opens on its own text: left to the next pass, its first frame would show the
+    // text of the tip before it.
+    (void)ShowTipText(code);
     const bool chainRunning = gameClass.isshowTip;
     gameClass.isshowTip = true;
     // A new tip shows for its own time: neither the time of the tip it replaces nor a payment
@@ -72,6 +75,18 @@ void GamePanelController_Phone::StartTip(const std::string& code, bool showSure,
         StartCoroutine("ShowTip");
 }
 
+GameTips::Tip GamePanelController_Phone::ShowTipText(const std::string& code)
+{
+    const GameTips::Tip tip = GameTips::ForCode(code, SDKType::bShowShop());
+    if (code == "7")
+        SetLabelText(Element::TipsUI_Label_Tips, zrt::String::ToUTF8(gameClass.str_adminMessage));
+    else if (code == "67")
+        SetLabelText(Element::TipsUI_Label_Tips, GameClass::str_VedioReturn);
+    else if (!tip.text.empty())
+        SetLabelText(Element::TipsUI_Label_Tips, tip.text);
+    return tip;
+}
+
 zrt::Enumerator GamePanelController_Phone::ShowTip()
 {
     bool refreshed = false;
@@ -83,13 +98,7 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
         if (gameClass.f_publicTime == 0 && gameClass.isAutoPay)
             OnBtn_TrusteeshipCancelClick(nullptr);
         const std::string code = zrt::String::ToUTF8(gameClass.str_errorCause);
-        const GameTips::Tip tip = GameTips::ForCode(code, SDKType::bShowShop());
-        if (code == "7")
-            SetLabelText(Element::TipsUI_Label_Tips, zrt::String::ToUTF8(gameClass.str_adminMessage));
-        else if (code == "67")
-            SetLabelText(Element::TipsUI_Label_Tips, GameClass::str_VedioReturn);
-        else if (!tip.text.empty())
-            SetLabelText(Element::TipsUI_Label_Tips, tip.text);
+        const GameTips::Tip tip = ShowTipText(code);
         if (code == "1")
         {
             SetShown(Element::TipsUI_Btn_TipsSure, true);

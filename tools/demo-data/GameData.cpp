@@ -338,7 +338,14 @@ std::vector<uint8_t> WidgetFields(const FileContents& file, const GameWriting& w
     // blurred more than its own scaled glyphs.
     unsigned char outline[3];
     // A field's typed text keeps its plain glyphs (its end kept in view at the field's edges).
-    const bool ringed = !typedInto && OutlineOnItsPicture(widget, outline);
+    bool ringed = !typedInto && OutlineOnItsPicture(widget, outline);
+    if (!ringed && RingedOverTheBoard(writing.scene, widget.path))
+    {
+        // The board's own dark ground, a little darker.
+        const unsigned char ground[3] = {16, 22, 38};
+        std::copy(std::begin(ground), std::end(ground), outline);
+        ringed = true;
+    }
     return LabelFields(file, through, writing.font, widget.text, widget.fontSize, widget.rgb, widget.width,
                        widget.height, widget.depth, widget.lineSpacing, widget.maxLines,
                        typedInto              ? LabelFit::ClampsOneLine

@@ -108,6 +108,13 @@ bool DrawsBeneathTheMainScreen(const std::string& scene, const std::string& name
     return scene == "3_TAVO" && (name == "Label_WinningScore" || name == "Go_groupBallance");
 }
 
+bool RingedOverTheBoard(const std::string& scene, const std::string& path)
+{
+    return scene == "3_TAVO" && (path == "UI Root/InfoPanel/Label_WinningScore" ||
+                                 path == "UI Root/Go_groupBallance/Label_groupAmount" ||
+                                 path == "UI Root/Go_groupBallance/Label_groupScore");
+}
+
 float GameSliderStart(const std::string& scene, const std::string& path)
 {
     return scene == "3_TAVO" && path == "UI Root/InfoPanel/Sprite_LoudSpeakerBg/GameObject" ? 1.0f : 0.0f;

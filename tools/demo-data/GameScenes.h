@@ -348,6 +348,10 @@ inline const std::string kMainGameGuideBand = "UI Root/Go_NewBie/Bg_NewBie/Go_Sh
 // floating group scores' template), which draw in panels of their own beneath the main screen's
 // panel, as the screen's widgets lay over the info layer's: the wall tip covers them.
 bool DrawsBeneathTheMainScreen(const std::string& scene, const std::string& name);
+// Whether the label at `path` is one of the main game's round scores whose figures float over the
+// board's pieces (the win score, the group scores): no picture of their own sets them off from a
+// jewel of their colour, so they are ringed in a dark shade that reads on every jewel.
+bool RingedOverTheBoard(const std::string& scene, const std::string& path);
 // The colour of the main game's jewel of group sprite `sprite` ("1" to "15": the piece types 1
 // to 5, 11 to 15 and 21 to 25 in order), as the board draws that piece; false for another name.
 bool MainGameJewelColour(const std::string& sprite, unsigned char rgb[3]);

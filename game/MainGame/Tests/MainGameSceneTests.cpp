@@ -1212,6 +1212,40 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login'"));
 }
 
+// The tip panel opens on the new tip's own text: not for one frame on the text of the tip before
+// it (the low balance's, confirmed and hidden), as a task reward collected after a refused bet.
+TEST_F(MainGameSceneTest, ATipOpensOnItsOwnTextNotOnTheLastTipsText)
+{
+    LoadScene();
+    ASSERT_TRUE(RunUntil([&] { return m_Server->Received().size() >= 2; }, 5));
+    GameObject* panel = m_Controller->UI(E::TipsUI_TipsPanel);
+    const struct
+    {
+        const char* message;
+        int32_t mainId;
+        const char* text;
+    } cases[] = {
+        {"127%task%1%0%3%x%5000%800", 127, "领取成功！"},
+        {"153%use%9%0", 153, "使用道具成功！"},
+        {"152%buy%x%x%2", 152, "点数不足！"},
+    };
+    for (const auto& c : cases)
+    {
+        Receive("105%funds%", 105);
+        Run(0.2);
+        ASSERT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "您余额不足，请充值！");
+        UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+        ASSERT_FALSE(panel->activeSelf());
+        // Some replies open the panel at once, some on the play cycle's next pass: the frame it
+        // opens in already shows the new text.
+        Receive(c.message, c.mainId);
+        ASSERT_TRUE(RunUntil([&] { return panel->activeSelf(); }, 1)) << c.message;
+        EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), c.text) << c.message;
+        Run(2.5);
+        EXPECT_FALSE(panel->activeSelf()) << c.message;
+    }
+}
+
 // A second prop reply while the first's tip shows: the refusal to send loudspeaker lines so
 // fast is read for its own 2 s, not for what is left of the success before it.
 TEST_F(MainGameSceneTest, ATipRaisedWhileAnotherShowsKeepsItsOwnTime)

@@ -1231,6 +1231,25 @@ TEST_F(GameScenesTest, TheGuidesWordsForTheLineButtonsLookAlike)
     }
 }
 
+// The round's win and the group scores float over the board's pieces: their figures are ringed,
+// or a white figure is lost on a white jewel.
+TEST_F(GameScenesTest, TheMainGamesScoresOverTheBoardAreRinged)
+{
+    LogCapture log;
+    AppController app(DataOptions());
+    std::vector<Zemra::GameObject*> roots;
+    ASSERT_NO_FATAL_FAILURE(LaunchedWithScene(app, "3_TAVO", roots));
+    for (const char* path :
+         {"UI Root/InfoPanel/Label_WinningScore", "UI Root/Go_groupBallance/Label_groupAmount",
+          "UI Root/Go_groupBallance/Label_groupScore"})
+    {
+        SCOPED_TRACE(path);
+        auto* label = InstanceAt<UILabel>(roots, path, "UILabel");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->effectStyle(), UILabel::Effect::Outline);
+    }
+}
+
 // The bonus board's five options read alike at rest: none is ringed against the win mark, which
 // shows only once the ball has landed.
 TEST_F(GameScenesTest, TheBonusOptionsLookAlike)
