@@ -1173,6 +1173,46 @@ TEST_F(PlayScenarioTest, MarksALoudspeakerLineWithItsSendersAccountAndVipState)
     }
 }
 
+// Two players side by side (two.scenario): each connection keeps its own account's figures, a
+// loudspeaker line one sends reaches the other, and a second sign-in with an account tells the
+// connection signed in with it before, and only that one.
+TEST_F(PlayScenarioTest, TwoPlayersKeepTheirOwnFiguresHearEachOthersLinesAndMeetTheirSecondSignIn)
+{
+    Serve({}, "two.scenario");
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    auto logIn = [](ScenarioClient& client, const std::string& account, const std::string& password)
+    {
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(90, R"({"account":")" + account + R"(","password":")" +
+                                        ToMD5::Encrypt(password) + R"("})"));
+        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
+    };
+    ScenarioClient player(address), zhang(address);
+    ASSERT_NO_FATAL_FAILURE(logIn(player, "player", "secret"));
+    ASSERT_NO_FATAL_FAILURE(logIn(zhang, "张三", "123456"));
+    ASSERT_TRUE(player.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(player, 113), "113%score%123456") << "the second sign-in left the first one's wallet";
+    ASSERT_TRUE(zhang.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(zhang, 113), "113%score%88000");
+
+    ASSERT_TRUE(player.Send(153, R"({"PropsID":"1","LoudSpeakerInfo":"hi"})"));
+    EXPECT_EQ(PayloadFields(AnswerOf(player, 153)).back(), "0");
+    const std::vector<std::string> heard = PayloadFields(AnswerOf(zhang, 154));
+    ASSERT_EQ(heard.size(), 7u);
+    EXPECT_EQ(heard[2], "player");
+    EXPECT_EQ(heard[3], "hi");
+
+    ScenarioClient again(address);
+    ASSERT_NO_FATAL_FAILURE(logIn(again, "player", "secret"));
+    EXPECT_EQ(AnswerOf(player, 10002), "10002%kick%");
+    // The notice went to the player's first connection alone: 张三's next frame is his answer.
+    ASSERT_TRUE(zhang.Send(113, "{}"));
+    int32_t id = 0;
+    std::string text;
+    ASSERT_TRUE(zhang.Receive(id, text));
+    EXPECT_EQ(id, 113) << text;
+}
+
 // A store order is credited once, however often its verification is asked for (an answer lost
 // or late brings a second call): the 60000-point pack adds 60000, and a VIP plan's days once.
 TEST_F(PlayScenarioTest, CreditsEachVerifiedOrderOnce)
