@@ -1213,6 +1213,82 @@ TEST_F(PlayScenarioTest, TwoPlayersKeepTheirOwnFiguresHearEachOthersLinesAndMeet
     EXPECT_EQ(id, 113) << text;
 }
 
+// A dice room one player makes is joined by the other by its number; each one's ready, bid and
+// open reaches the other's screen, both read the same result, and the stake moves between their
+// own points, also when one leaves in the middle of the next round.
+TEST_F(PlayScenarioTest, TwoPlayersPlayADiceRoomOneMadeAndTheOtherJoinedByItsNumber)
+{
+    Serve({}, "two.scenario");
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    ScenarioClient owner(address), challenger(address);
+    ASSERT_TRUE(owner.Connected() && challenger.Connected());
+    ASSERT_TRUE(owner.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
+    ASSERT_EQ(AnswerOf(owner, 90).rfind("90%login%0%", 0), 0u);
+    ASSERT_TRUE(
+        challenger.Send(90, R"({"account":"李四","password":")" + ToMD5::Encrypt("123456") + R"("})"));
+    const std::vector<std::string> login = PayloadFields(AnswerOf(challenger, 90));
+    ASSERT_GT(login.size(), 9u);
+    EXPECT_EQ(login[9], "0") << "李四 comes to the hall, not into a running round";
+
+    ASSERT_TRUE(owner.Send(403, R"({"id":"1001"})"));
+    EXPECT_NE(AnswerOf(owner, 403).find(R"("pwd":"246820")"), std::string::npos);
+    ASSERT_TRUE(challenger.Send(405, R"({"rid":"246821","id":"1006"})"));
+    EXPECT_NE(AnswerOf(challenger, 405).find(R"("reasonType":"1001")"), std::string::npos) << "no such room";
+    ASSERT_TRUE(challenger.Send(405, R"({"rid":"246820","id":"1006"})"));
+    const std::string joined = AnswerOf(challenger, 405);
+    EXPECT_NE(joined.find(R"("oname":"Player")"), std::string::npos) << joined;
+    EXPECT_NE(joined.find(R"("oPoint":"123456")"), std::string::npos) << joined;
+    EXPECT_NE(AnswerOf(owner, 457).find(R"("cname":"李四","cAuto":"0","cReady":"0","cPoint":"200000")"),
+              std::string::npos);
+
+    const std::string dealt = R"("result":"5-5-2-3-6-1-5-4-4-2","isOwnerDice":"1","oCanBid":"1")";
+    auto playARound = [&](const std::string& bid, ScenarioClient& opener, const std::string& result)
+    {
+        ASSERT_TRUE(challenger.Send(406, R"({"rid":"246820","id":"1006","isReady":"1"})"));
+        EXPECT_NE(AnswerOf(owner, 451).find(R"("oReady":"0","cReady":"1")"), std::string::npos);
+        ASSERT_TRUE(owner.Send(406, R"({"rid":"246820","id":"1001","isReady":"1"})"));
+        EXPECT_NE(AnswerOf(challenger, 451).find(R"("oReady":"1","cReady":"1")"), std::string::npos);
+        EXPECT_NE(AnswerOf(owner, 459).find(dealt), std::string::npos);
+        EXPECT_NE(AnswerOf(challenger, 459).find(dealt), std::string::npos);
+        if (bid.empty())
+            return;
+        ASSERT_TRUE(owner.Send(407, R"({"rid":"246820","id":"1001","bid":")" + bid + R"("})"));
+        EXPECT_NE(AnswerOf(challenger, 452).find(R"("oBid":")" + bid + R"(","cBid":"0","isOwner":"1")"),
+                  std::string::npos);
+        ASSERT_TRUE(opener.Send(408, R"({"rid":"246820","id":"1006"})"));
+        EXPECT_NE(AnswerOf(opener, 408).find(result), std::string::npos);
+        EXPECT_NE(AnswerOf(owner, 456).find(result), std::string::npos) << "the owner reads the same result";
+    };
+    // Two threes do not hold: the challenger's open wins the stake.
+    ASSERT_NO_FATAL_FAILURE(playARound(
+        "23", challenger,
+        R"("winner":"1006","loser":"1001","prize":"60000","oPoint":"63456","cPoint":"260000","isOwner":"0")"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(owner.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(owner, 113), "113%score%63456");
+    EXPECT_NE(AnswerOf(challenger, 462).find(R"("oPoint":"63456","cPoint":"260000")"), std::string::npos);
+    ASSERT_TRUE(challenger.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(challenger, 113), "113%score%260000");
+    EXPECT_NE(AnswerOf(owner, 462).find(R"("oPoint":"63456","cPoint":"260000")"), std::string::npos);
+
+    // The stake brought down to what the owner can still cover, then the challenger leaves in the
+    // middle of the round: the stake is the owner's.
+    ASSERT_TRUE(owner.Send(404, R"({"rid":"246820","id":"1001","newP":"13456"})"));
+    EXPECT_NE(AnswerOf(owner, 404).find(R"("betP":"13456")"), std::string::npos);
+    EXPECT_NE(AnswerOf(challenger, 450).find(R"("betP":"13456")"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(playARound("", challenger, ""));
+    ASSERT_TRUE(challenger.Send(402, R"({"rid":"246820","userid":"1006"})"));
+    EXPECT_NE(AnswerOf(challenger, 402).find(R"("oPoint":"76912","cPoint":"246544")"), std::string::npos);
+    EXPECT_NE(
+        AnswerOf(owner, 453).find(R"("player":"1006","isOwner":"0","cPoint":"246544","oPoint":"76912")"),
+        std::string::npos);
+    ASSERT_TRUE(challenger.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(challenger, 113), "113%score%246544") << "the leaver's own points at once";
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(owner.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(owner, 113), "113%score%76912");
+}
+
 // A store order is credited once, however often its verification is asked for (an answer lost
 // or late brings a second call): the 60000-point pack adds 60000, and a VIP plan's days once.
 TEST_F(PlayScenarioTest, CreditsEachVerifiedOrderOnce)
