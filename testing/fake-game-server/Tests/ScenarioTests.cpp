@@ -1289,6 +1289,62 @@ TEST_F(PlayScenarioTest, TwoPlayersPlayADiceRoomOneMadeAndTheOtherJoinedByItsNum
     EXPECT_EQ(AnswerOf(owner, 113), "113%score%76912");
 }
 
+// An arena one player sets up heads the other's arena list and is challenged there: the
+// challenger's points change at once, the owner's lost stake stays taken and his own arenas list
+// it decided; a password arena keeps out the challenger who is no VIP, after his right password.
+TEST_F(PlayScenarioTest, TwoPlayersChallengeTheArenaTheOtherSetUp)
+{
+    Serve({}, "two.scenario");
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    auto logIn = [](ScenarioClient& client, const std::string& account, const std::string& password)
+    {
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(90, R"({"account":")" + account + R"(","password":")" +
+                                        ToMD5::Encrypt(password) + R"("})"));
+        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
+    };
+    ScenarioClient player(address), zhang(address);
+    ASSERT_NO_FATAL_FAILURE(logIn(player, "player", "secret"));
+    ASSERT_NO_FATAL_FAILURE(logIn(zhang, "张三", "123456"));
+    const std::string stoneArena =
+        R"({"ArenaName":"Zhang1","GestureChoice":"0","ArenaScore":"1000","ArenaPassword":""})";
+    ASSERT_TRUE(zhang.Send(
+        306, R"({"ArenaName":"Dragon","GestureChoice":"0","ArenaScore":"1000","ArenaPassword":""})"));
+    EXPECT_EQ(AnswerOf(zhang, 306), "306%arena%0%1") << "a listed arena's name";
+    ASSERT_TRUE(zhang.Send(306, stoneArena));
+    EXPECT_EQ(AnswerOf(zhang, 306), "306%arena%1");
+    ASSERT_TRUE(player.Send(309, "{}"));
+    EXPECT_EQ(
+        AnswerOf(player, 309).rfind("309%list%31,Zhang1,张三,1000,0,null,-1,-1,0,12:30,0,0%11,Dragon,", 0),
+        0u);
+    ASSERT_TRUE(zhang.Send(308, R"({"LoginID":"31","LoginPW":"","GestureChoice":"2"})"));
+    EXPECT_EQ(AnswerOf(zhang, 308), "308%bet%7%-1%2%0%0") << "his own arena";
+    // Paper beats stone: the challenger wins the stake.
+    ASSERT_TRUE(player.Send(308, R"({"LoginID":"31","LoginPW":"","GestureChoice":"2"})"));
+    EXPECT_EQ(AnswerOf(player, 308), "308%bet%1%0%2%1000%0");
+    ASSERT_TRUE(player.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(player, 113), "113%score%124456");
+    ASSERT_TRUE(player.Send(308, R"({"LoginID":"31","LoginPW":"","GestureChoice":"1"})"));
+    EXPECT_EQ(AnswerOf(player, 308), "308%bet%4%-1%1%0%0") << "decided";
+    ASSERT_TRUE(zhang.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(zhang, 113), "113%score%87000") << "the lost stake stays taken";
+    ASSERT_TRUE(zhang.Send(310, "{}"));
+    EXPECT_EQ(AnswerOf(zhang, 310).rfind("310%mine%Zhang1,1000,0,2,1,0,0,Player,12:30,0#", 0), 0u);
+
+    // The player's arena with a password: a non-VIP's challenge is refused after his password.
+    ASSERT_TRUE(player.Send(
+        306, R"({"ArenaName":"PlayerPw","GestureChoice":"1","ArenaScore":"500","ArenaPassword":"abc123"})"));
+    EXPECT_EQ(AnswerOf(player, 306), "306%arena%1");
+    ASSERT_TRUE(zhang.Send(307, R"({"LoginID":"31","LoginPW":"wrong1"})"));
+    EXPECT_EQ(AnswerOf(zhang, 307), "307%password%0");
+    ASSERT_TRUE(zhang.Send(307, R"({"LoginID":"31","LoginPW":"abc123"})"));
+    EXPECT_EQ(AnswerOf(zhang, 307), "307%password%1");
+    ASSERT_TRUE(zhang.Send(308, R"({"LoginID":"31","LoginPW":"abc123","GestureChoice":"2"})"));
+    EXPECT_EQ(AnswerOf(zhang, 308), "308%bet%9%-1%2%0%0");
+    ASSERT_TRUE(player.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(player, 113), "113%score%123956") << "the stake is taken while the arena waits";
+}
+
 // A store order is credited once, however often its verification is asked for (an answer lost
 // or late brings a second call): the 60000-point pack adds 60000, and a VIP plan's days once.
 TEST_F(PlayScenarioTest, CreditsEachVerifiedOrderOnce)
