@@ -1345,6 +1345,38 @@ TEST_F(PlayScenarioTest, TwoPlayersChallengeTheArenaTheOtherSetUp)
     EXPECT_EQ(AnswerOf(player, 113), "113%score%123956") << "the stake is taken while the arena waits";
 }
 
+// 张三 applies to the player's guild while both play: the application is in the vice president's
+// list, and accepted there, it makes 张三 a member at his next look at the guild.
+TEST_F(PlayScenarioTest, TwoPlayersAGuildApplicationOneMakesTheOtherAccepts)
+{
+    Serve({}, "two.scenario");
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    auto logIn = [](ScenarioClient& client, const std::string& account, const std::string& password)
+    {
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(90, R"({"account":")" + account + R"(","password":")" +
+                                        ToMD5::Encrypt(password) + R"("})"));
+        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
+    };
+    ScenarioClient player(address), zhang(address);
+    ASSERT_NO_FATAL_FAILURE(logIn(player, "player", "secret"));
+    ASSERT_NO_FATAL_FAILURE(logIn(zhang, "张三", "123456"));
+    ASSERT_TRUE(zhang.Send(1001, "{}"));
+    EXPECT_NE(AnswerOf(zhang, 1001).find(R"("ret":"0")"), std::string::npos) << "in no guild";
+    ASSERT_TRUE(zhang.Send(1004, R"({"guildID":"777"})"));
+    EXPECT_NE(AnswerOf(zhang, 1004).find(R"("desc":"5011")"), std::string::npos);
+    ASSERT_TRUE(player.Send(1009, R"({"guildID":"777"})"));
+    EXPECT_NE(AnswerOf(player, 1009).find(R"(["1002","张三","1718100000","0"])"), std::string::npos);
+    ASSERT_TRUE(player.Send(1015, R"({"guildID":"777","applyID":"1002","isAgree":"1"})"));
+    EXPECT_NE(AnswerOf(player, 1015).find(R"("ret":"1")"), std::string::npos);
+    ASSERT_TRUE(zhang.Send(1001, "{}"));
+    const std::string guild = AnswerOf(zhang, 1001);
+    EXPECT_NE(guild.find(R"("ret":"1","info":{"config":{"cost":"100000","minLevel":"5"},"position":"4")"),
+              std::string::npos)
+        << guild;
+    EXPECT_NE(guild.find(R"(["1002","张三","4","0","0"])"), std::string::npos) << guild;
+}
+
 // A store order is credited once, however often its verification is asked for (an answer lost
 // or late brings a second call): the 60000-point pack adds 60000, and a VIP plan's days once.
 TEST_F(PlayScenarioTest, CreditsEachVerifiedOrderOnce)
