@@ -1377,6 +1377,40 @@ TEST_F(PlayScenarioTest, TwoPlayersAGuildApplicationOneMakesTheOtherAccepts)
     EXPECT_NE(guild.find(R"(["1002","张三","4","0","0"])"), std::string::npos) << guild;
 }
 
+// Two players at the five-suit table: each one's bet reaches the other's totals per suit, while
+// each one's own stakes stay his own.
+TEST_F(PlayScenarioTest, TwoPlayersAtTheFiveSuitTableSeeEachOthersStakesInTheTotals)
+{
+    Serve({}, "two.scenario");
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    auto logIn = [](ScenarioClient& client, const std::string& account, const std::string& password)
+    {
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send(90, R"({"account":")" + account + R"(","password":")" +
+                                        ToMD5::Encrypt(password) + R"("})"));
+        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
+    };
+    ScenarioClient player(address), zhang(address);
+    ASSERT_NO_FATAL_FAILURE(logIn(player, "player", "secret"));
+    ASSERT_NO_FATAL_FAILURE(logIn(zhang, "张三", "123456"));
+    for (ScenarioClient* seated : {&player, &zhang})
+    {
+        ASSERT_TRUE(seated->Send(202, "{}"));
+        EXPECT_NE(AnswerOf(*seated, 202).find("%0,0;1,0;2,0;3,0;4,0"), std::string::npos);
+    }
+    ASSERT_TRUE(player.Send(203, R"({"BetID":"0","PokerID":"0"})"));
+    EXPECT_EQ(AnswerOf(player, 203), "203%bet%0%123356%100%0");
+    EXPECT_EQ(AnswerOf(player, 210), "210%totals%0,100;1,0;2,0;3,0;4,0");
+    EXPECT_EQ(AnswerOf(zhang, 210), "210%totals%0,100;1,0;2,0;3,0;4,0");
+    ASSERT_TRUE(zhang.Send(203, R"({"BetID":"1","PokerID":"0"})"));
+    EXPECT_EQ(AnswerOf(zhang, 203), "203%bet%0%87500%500%0");
+    EXPECT_EQ(AnswerOf(zhang, 210), "210%totals%0,600;1,0;2,0;3,0;4,0");
+    EXPECT_EQ(AnswerOf(player, 210), "210%totals%0,600;1,0;2,0;3,0;4,0");
+    // Entering again: the player's own stake beside everyone's.
+    ASSERT_TRUE(player.Send(202, "{}"));
+    EXPECT_NE(AnswerOf(player, 202).find("%123356%100,0,0,0,0%0,600;1,0;2,0;3,0;4,0"), std::string::npos);
+}
+
 // A store order is credited once, however often its verification is asked for (an answer lost
 // or late brings a second call): the 60000-point pack adds 60000, and a VIP plan's days once.
 TEST_F(PlayScenarioTest, CreditsEachVerifiedOrderOnce)
