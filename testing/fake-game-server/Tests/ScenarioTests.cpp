@@ -778,14 +778,16 @@ protected:
     }
     // Each session on a connection of its own, in order.
     void PlaySessions(const std::vector<Session>& sessions);
-    // The account "player" logged in on `client`'s connection.
-    static void LogInAsPlayer(ScenarioClient& client)
+    // The account `account` logged in with `password` on `client`'s connection.
+    static void LogInAs(ScenarioClient& client, const std::string& account, const std::string& password)
     {
         ASSERT_TRUE(client.Connected());
-        ASSERT_TRUE(
-            client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
-        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+        ASSERT_TRUE(client.Send(90, R"({"account":")" + account + R"(","password":")" +
+                                        ToMD5::Encrypt(password) + R"("})"));
+        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
     }
+    // The account "player" logged in on `client`'s connection.
+    static void LogInAsPlayer(ScenarioClient& client) { LogInAs(client, "player", "secret"); }
     // The account "player" logged in on `client`'s connection, in the first dice room it made.
     static void MakeThePlayersFirstDiceRoom(ScenarioClient& client)
     {
@@ -1180,16 +1182,9 @@ TEST_F(PlayScenarioTest, TwoPlayersKeepTheirOwnFiguresHearEachOthersLinesAndMeet
 {
     Serve({}, "two.scenario");
     const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
-    auto logIn = [](ScenarioClient& client, const std::string& account, const std::string& password)
-    {
-        ASSERT_TRUE(client.Connected());
-        ASSERT_TRUE(client.Send(90, R"({"account":")" + account + R"(","password":")" +
-                                        ToMD5::Encrypt(password) + R"("})"));
-        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
-    };
     ScenarioClient player(address), zhang(address);
-    ASSERT_NO_FATAL_FAILURE(logIn(player, "player", "secret"));
-    ASSERT_NO_FATAL_FAILURE(logIn(zhang, "张三", "123456"));
+    ASSERT_NO_FATAL_FAILURE(LogInAs(player, "player", "secret"));
+    ASSERT_NO_FATAL_FAILURE(LogInAs(zhang, "张三", "123456"));
     ASSERT_TRUE(player.Send(113, "{}"));
     EXPECT_EQ(AnswerOf(player, 113), "113%score%123456") << "the second sign-in left the first one's wallet";
     ASSERT_TRUE(zhang.Send(113, "{}"));
@@ -1203,7 +1198,7 @@ TEST_F(PlayScenarioTest, TwoPlayersKeepTheirOwnFiguresHearEachOthersLinesAndMeet
     EXPECT_EQ(heard[3], "hi");
 
     ScenarioClient again(address);
-    ASSERT_NO_FATAL_FAILURE(logIn(again, "player", "secret"));
+    ASSERT_NO_FATAL_FAILURE(LogInAs(again, "player", "secret"));
     EXPECT_EQ(AnswerOf(player, 10002), "10002%kick%");
     // The notice went to the player's first connection alone: 张三's next frame is his answer.
     ASSERT_TRUE(zhang.Send(113, "{}"));
@@ -1221,9 +1216,8 @@ TEST_F(PlayScenarioTest, TwoPlayersPlayADiceRoomOneMadeAndTheOtherJoinedByItsNum
     Serve({}, "two.scenario");
     const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
     ScenarioClient owner(address), challenger(address);
-    ASSERT_TRUE(owner.Connected() && challenger.Connected());
-    ASSERT_TRUE(owner.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
-    ASSERT_EQ(AnswerOf(owner, 90).rfind("90%login%0%", 0), 0u);
+    ASSERT_NO_FATAL_FAILURE(LogInAsPlayer(owner));
+    ASSERT_TRUE(challenger.Connected());
     ASSERT_TRUE(
         challenger.Send(90, R"({"account":"李四","password":")" + ToMD5::Encrypt("123456") + R"("})"));
     const std::vector<std::string> login = PayloadFields(AnswerOf(challenger, 90));
@@ -1296,16 +1290,9 @@ TEST_F(PlayScenarioTest, TwoPlayersChallengeTheArenaTheOtherSetUp)
 {
     Serve({}, "two.scenario");
     const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
-    auto logIn = [](ScenarioClient& client, const std::string& account, const std::string& password)
-    {
-        ASSERT_TRUE(client.Connected());
-        ASSERT_TRUE(client.Send(90, R"({"account":")" + account + R"(","password":")" +
-                                        ToMD5::Encrypt(password) + R"("})"));
-        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
-    };
     ScenarioClient player(address), zhang(address);
-    ASSERT_NO_FATAL_FAILURE(logIn(player, "player", "secret"));
-    ASSERT_NO_FATAL_FAILURE(logIn(zhang, "张三", "123456"));
+    ASSERT_NO_FATAL_FAILURE(LogInAs(player, "player", "secret"));
+    ASSERT_NO_FATAL_FAILURE(LogInAs(zhang, "张三", "123456"));
     const std::string stoneArena =
         R"({"ArenaName":"Zhang1","GestureChoice":"0","ArenaScore":"1000","ArenaPassword":""})";
     ASSERT_TRUE(zhang.Send(
@@ -1351,16 +1338,9 @@ TEST_F(PlayScenarioTest, TwoPlayersAGuildApplicationOneMakesTheOtherAccepts)
 {
     Serve({}, "two.scenario");
     const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
-    auto logIn = [](ScenarioClient& client, const std::string& account, const std::string& password)
-    {
-        ASSERT_TRUE(client.Connected());
-        ASSERT_TRUE(client.Send(90, R"({"account":")" + account + R"(","password":")" +
-                                        ToMD5::Encrypt(password) + R"("})"));
-        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
-    };
     ScenarioClient player(address), zhang(address);
-    ASSERT_NO_FATAL_FAILURE(logIn(player, "player", "secret"));
-    ASSERT_NO_FATAL_FAILURE(logIn(zhang, "张三", "123456"));
+    ASSERT_NO_FATAL_FAILURE(LogInAs(player, "player", "secret"));
+    ASSERT_NO_FATAL_FAILURE(LogInAs(zhang, "张三", "123456"));
     ASSERT_TRUE(zhang.Send(1001, "{}"));
     EXPECT_NE(AnswerOf(zhang, 1001).find(R"("ret":"0")"), std::string::npos) << "in no guild";
     ASSERT_TRUE(zhang.Send(1004, R"({"guildID":"777"})"));
@@ -1383,16 +1363,9 @@ TEST_F(PlayScenarioTest, TwoPlayersAtTheFiveSuitTableSeeEachOthersStakesInTheTot
 {
     Serve({}, "two.scenario");
     const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
-    auto logIn = [](ScenarioClient& client, const std::string& account, const std::string& password)
-    {
-        ASSERT_TRUE(client.Connected());
-        ASSERT_TRUE(client.Send(90, R"({"account":")" + account + R"(","password":")" +
-                                        ToMD5::Encrypt(password) + R"("})"));
-        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
-    };
     ScenarioClient player(address), zhang(address);
-    ASSERT_NO_FATAL_FAILURE(logIn(player, "player", "secret"));
-    ASSERT_NO_FATAL_FAILURE(logIn(zhang, "张三", "123456"));
+    ASSERT_NO_FATAL_FAILURE(LogInAs(player, "player", "secret"));
+    ASSERT_NO_FATAL_FAILURE(LogInAs(zhang, "张三", "123456"));
     for (ScenarioClient* seated : {&player, &zhang})
     {
         ASSERT_TRUE(seated->Send(202, "{}"));
