@@ -501,17 +501,28 @@ void FakeGameServer::RunEvery(const ScriptRule& rule)
     if (!std::all_of(rule.Conditions.begin(), rule.Conditions.end(),
                      [&](const ScriptCondition& condition) { return ConditionHolds(condition, {}, values); }))
         return;
+    auto reached = [&](const Connection& connection)
+    { return connection.Socket >= 0 && (rule.Room.empty() || connection.Rooms.count(rule.Room) != 0); };
     for (const ScriptAction& action : rule.Actions)
     {
         if (action.kind == ScriptAction::Kind::Set || action.kind == ScriptAction::Kind::Add)
         {
-            ChangeValue(action, {});
+            // A value each client keeps for itself changes in the copy of every client the run
+            // reaches (each player's stakes settled at a table's draw); any other value once.
+            if (m_Script.Own.count(SubstituteValues(action.Name, ValuesNow(), {})) == 0)
+            {
+                ChangeValue(action, {});
+                continue;
+            }
+            for (auto& connection : m_Connections)
+                if (reached(*connection))
+                    ChangeValue(action, {}, connection.get());
             continue;
         }
-        const ScriptAction filled = Filled(action, {});
+        // Each client's frames hold its own values.
         for (auto& connection : m_Connections)
-            if (connection->Socket >= 0 && (rule.Room.empty() || connection->Rooms.count(rule.Room) != 0))
-                Execute(*connection, filled);
+            if (reached(*connection))
+                Execute(*connection, Filled(action, {}, connection.get()));
     }
 }
 

@@ -11,9 +11,11 @@
 //                           use it before its line, and a later "let" of NAME gives the first text
 //   own NAME [NAME ...]     values each client keeps for itself (a player's session on its
 //                           own device): its rules read and change its own copy, which starts
-//                           as the value's "let" text; every and web rules, which have no
-//                           client, read and change the one the clients share; a "tell" fills
-//                           its frames with the sender's values
+//                           as the value's "let" text; web rules, which have no client, read
+//                           and change the one the clients share; an every rule changes and
+//                           sends the copy of each client it reaches (a table's draw settling
+//                           each player's own stakes); a "tell" fills its frames with the
+//                           sender's values
 //   on connect              starts a rule run when a client connects
 //   on web OPERATION [KEY[=VALUE] ...] [{NAME}=TEXT ...]
 //                           starts a rule run for each call of the web service's OPERATION

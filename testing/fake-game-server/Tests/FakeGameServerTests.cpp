@@ -821,6 +821,49 @@ expect 1011
     EXPECT_TRUE(answers(leader, 154, "Bob gave 10"));
 }
 
+// A table's draw on the server's clock settles each seated player's own stake: the every rule
+// changes and sends each client's copy of its own values, a shared value once a run.
+TEST(FakeGameServerClockTest, EveryRuleSettlesEachClientsOwnValues)
+{
+    const Script script = MustParse(R"(encrypt off
+let who 0
+let points 0
+let stake 0
+let draws 0
+own who points stake
+expect 90
+    join table
+    set who {in.who}
+    set points {in.points}
+    send 90 {who} seated
+expect 203
+    add stake {in.bet}
+    add points -{in.bet}
+    send 203 {who} bet
+every draw 400 at=800 to=table
+    add draws 1
+    add points {stake}*2
+    set stake 0
+    send 206 {who} has {points}, draw {draws}
+)");
+    ::FakeGameServer::FakeGameServer server(script);
+    ASSERT_TRUE(server.Start());
+    auto answers = [&](RawClient& client, int32_t mainId, const std::string& payload)
+    { return Hears(server, client, mainId, payload); };
+    RawClient ann(server.Port()), bob(server.Port());
+    ASSERT_TRUE(ann.Connected() && bob.Connected());
+    ann.Send(ClientFrame(90, Bytes(R"({"who":"Ann","points":"500"})"), false));
+    EXPECT_TRUE(answers(ann, 90, "Ann seated"));
+    bob.Send(ClientFrame(90, Bytes(R"({"who":"Bob","points":"70"})"), false));
+    EXPECT_TRUE(answers(bob, 90, "Bob seated"));
+    ann.Send(ClientFrame(203, Bytes(R"({"bet":"100"})"), false));
+    EXPECT_TRUE(answers(ann, 203, "Ann bet"));
+    EXPECT_TRUE(answers(ann, 206, "Ann has 600, draw 1"));
+    EXPECT_TRUE(answers(bob, 206, "Bob has 70, draw 1")) << "nothing staked, nothing won";
+    EXPECT_TRUE(answers(ann, 206, "Ann has 600, draw 2")) << "the stake was settled once";
+    EXPECT_TRUE(answers(bob, 206, "Bob has 70, draw 2"));
+}
+
 TEST(FakeGameServerWriteTest, SplitPiecesLeaveAsSeparateWritesAndMergedFramesAsOne)
 {
     ::FakeGameServer::FakeGameServer server(MustParse(R"(

@@ -778,14 +778,16 @@ protected:
     }
     // Each session on a connection of its own, in order.
     void PlaySessions(const std::vector<Session>& sessions);
-    // The account "player" logged in on `client`'s connection.
-    static void LogInAsPlayer(ScenarioClient& client)
+    // The account `account` logged in with `password` on `client`'s connection.
+    static void LogInAs(ScenarioClient& client, const std::string& account, const std::string& password)
     {
         ASSERT_TRUE(client.Connected());
-        ASSERT_TRUE(
-            client.Send(90, R"({"account":"player","password":")" + ToMD5::Encrypt("secret") + R"("})"));
-        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u);
+        ASSERT_TRUE(client.Send(90, R"({"account":")" + account + R"(","password":")" +
+                                        ToMD5::Encrypt(password) + R"("})"));
+        ASSERT_EQ(AnswerOf(client, 90).rfind("90%login%0%", 0), 0u) << account;
     }
+    // The account "player" logged in on `client`'s connection.
+    static void LogInAsPlayer(ScenarioClient& client) { LogInAs(client, "player", "secret"); }
     // The account "player" logged in on `client`'s connection, in the first dice room it made.
     static void MakeThePlayersFirstDiceRoom(ScenarioClient& client)
     {
@@ -1171,6 +1173,215 @@ TEST_F(PlayScenarioTest, MarksALoudspeakerLineWithItsSendersAccountAndVipState)
         EXPECT_EQ(line[3], "hi");
         EXPECT_EQ(line[6], mark) << account;
     }
+}
+
+// Two players side by side (two.scenario): each connection keeps its own account's figures, a
+// loudspeaker line one sends reaches the other, and a second sign-in with an account tells the
+// connection signed in with it before, and only that one.
+TEST_F(PlayScenarioTest, TwoPlayersKeepTheirOwnFiguresHearEachOthersLinesAndMeetTheirSecondSignIn)
+{
+    Serve({}, "two.scenario");
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    ScenarioClient player(address), zhang(address);
+    ASSERT_NO_FATAL_FAILURE(LogInAs(player, "player", "secret"));
+    ASSERT_NO_FATAL_FAILURE(LogInAs(zhang, "张三", "123456"));
+    ASSERT_TRUE(player.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(player, 113), "113%score%123456") << "the second sign-in left the first one's wallet";
+    ASSERT_TRUE(zhang.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(zhang, 113), "113%score%88000");
+
+    ASSERT_TRUE(player.Send(153, R"({"PropsID":"1","LoudSpeakerInfo":"hi"})"));
+    EXPECT_EQ(PayloadFields(AnswerOf(player, 153)).back(), "0");
+    const std::vector<std::string> heard = PayloadFields(AnswerOf(zhang, 154));
+    ASSERT_EQ(heard.size(), 7u);
+    EXPECT_EQ(heard[2], "player");
+    EXPECT_EQ(heard[3], "hi");
+
+    ScenarioClient again(address);
+    ASSERT_NO_FATAL_FAILURE(LogInAs(again, "player", "secret"));
+    EXPECT_EQ(AnswerOf(player, 10002), "10002%kick%");
+    // The notice went to the player's first connection alone: 张三's next frame is his answer.
+    ASSERT_TRUE(zhang.Send(113, "{}"));
+    int32_t id = 0;
+    std::string text;
+    ASSERT_TRUE(zhang.Receive(id, text));
+    EXPECT_EQ(id, 113) << text;
+}
+
+// A dice room one player makes is joined by the other by its number; each one's ready, bid and
+// open reaches the other's screen, both read the same result, and the stake moves between their
+// own points, also when one leaves in the middle of the next round.
+TEST_F(PlayScenarioTest, TwoPlayersPlayADiceRoomOneMadeAndTheOtherJoinedByItsNumber)
+{
+    Serve({}, "two.scenario");
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    ScenarioClient owner(address), challenger(address);
+    ASSERT_NO_FATAL_FAILURE(LogInAsPlayer(owner));
+    ASSERT_TRUE(challenger.Connected());
+    ASSERT_TRUE(
+        challenger.Send(90, R"({"account":"李四","password":")" + ToMD5::Encrypt("123456") + R"("})"));
+    const std::vector<std::string> login = PayloadFields(AnswerOf(challenger, 90));
+    ASSERT_GT(login.size(), 9u);
+    EXPECT_EQ(login[9], "0") << "李四 comes to the hall, not into a running round";
+
+    ASSERT_TRUE(owner.Send(403, R"({"id":"1001"})"));
+    EXPECT_NE(AnswerOf(owner, 403).find(R"("pwd":"246820")"), std::string::npos);
+    ASSERT_TRUE(challenger.Send(405, R"({"rid":"246821","id":"1006"})"));
+    EXPECT_NE(AnswerOf(challenger, 405).find(R"("reasonType":"1001")"), std::string::npos) << "no such room";
+    ASSERT_TRUE(challenger.Send(405, R"({"rid":"246820","id":"1006"})"));
+    const std::string joined = AnswerOf(challenger, 405);
+    EXPECT_NE(joined.find(R"("oname":"Player")"), std::string::npos) << joined;
+    EXPECT_NE(joined.find(R"("oPoint":"123456")"), std::string::npos) << joined;
+    EXPECT_NE(AnswerOf(owner, 457).find(R"("cname":"李四","cAuto":"0","cReady":"0","cPoint":"200000")"),
+              std::string::npos);
+
+    const std::string dealt = R"("result":"5-5-2-3-6-1-5-4-4-2","isOwnerDice":"1","oCanBid":"1")";
+    auto playARound = [&](const std::string& bid, ScenarioClient& opener, const std::string& result)
+    {
+        ASSERT_TRUE(challenger.Send(406, R"({"rid":"246820","id":"1006","isReady":"1"})"));
+        EXPECT_NE(AnswerOf(owner, 451).find(R"("oReady":"0","cReady":"1")"), std::string::npos);
+        ASSERT_TRUE(owner.Send(406, R"({"rid":"246820","id":"1001","isReady":"1"})"));
+        EXPECT_NE(AnswerOf(challenger, 451).find(R"("oReady":"1","cReady":"1")"), std::string::npos);
+        EXPECT_NE(AnswerOf(owner, 459).find(dealt), std::string::npos);
+        EXPECT_NE(AnswerOf(challenger, 459).find(dealt), std::string::npos);
+        if (bid.empty())
+            return;
+        ASSERT_TRUE(owner.Send(407, R"({"rid":"246820","id":"1001","bid":")" + bid + R"("})"));
+        EXPECT_NE(AnswerOf(challenger, 452).find(R"("oBid":")" + bid + R"(","cBid":"0","isOwner":"1")"),
+                  std::string::npos);
+        ASSERT_TRUE(opener.Send(408, R"({"rid":"246820","id":"1006"})"));
+        EXPECT_NE(AnswerOf(opener, 408).find(result), std::string::npos);
+        EXPECT_NE(AnswerOf(owner, 456).find(result), std::string::npos) << "the owner reads the same result";
+    };
+    // Two threes do not hold: the challenger's open wins the stake.
+    ASSERT_NO_FATAL_FAILURE(playARound(
+        "23", challenger,
+        R"("winner":"1006","loser":"1001","prize":"60000","oPoint":"63456","cPoint":"260000","isOwner":"0")"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(owner.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(owner, 113), "113%score%63456");
+    EXPECT_NE(AnswerOf(challenger, 462).find(R"("oPoint":"63456","cPoint":"260000")"), std::string::npos);
+    ASSERT_TRUE(challenger.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(challenger, 113), "113%score%260000");
+    EXPECT_NE(AnswerOf(owner, 462).find(R"("oPoint":"63456","cPoint":"260000")"), std::string::npos);
+
+    // The stake brought down to what the owner can still cover, then the challenger leaves in the
+    // middle of the round: the stake is the owner's.
+    ASSERT_TRUE(owner.Send(404, R"({"rid":"246820","id":"1001","newP":"13456"})"));
+    EXPECT_NE(AnswerOf(owner, 404).find(R"("betP":"13456")"), std::string::npos);
+    EXPECT_NE(AnswerOf(challenger, 450).find(R"("betP":"13456")"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(playARound("", challenger, ""));
+    ASSERT_TRUE(challenger.Send(402, R"({"rid":"246820","userid":"1006"})"));
+    EXPECT_NE(AnswerOf(challenger, 402).find(R"("oPoint":"76912","cPoint":"246544")"), std::string::npos);
+    EXPECT_NE(
+        AnswerOf(owner, 453).find(R"("player":"1006","isOwner":"0","cPoint":"246544","oPoint":"76912")"),
+        std::string::npos);
+    ASSERT_TRUE(challenger.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(challenger, 113), "113%score%246544") << "the leaver's own points at once";
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(owner.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(owner, 113), "113%score%76912");
+}
+
+// An arena one player sets up heads the other's arena list and is challenged there: the
+// challenger's points change at once, the owner's lost stake stays taken and his own arenas list
+// it decided; a password arena keeps out the challenger who is no VIP, after his right password.
+TEST_F(PlayScenarioTest, TwoPlayersChallengeTheArenaTheOtherSetUp)
+{
+    Serve({}, "two.scenario");
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    ScenarioClient player(address), zhang(address);
+    ASSERT_NO_FATAL_FAILURE(LogInAs(player, "player", "secret"));
+    ASSERT_NO_FATAL_FAILURE(LogInAs(zhang, "张三", "123456"));
+    const std::string stoneArena =
+        R"({"ArenaName":"Zhang1","GestureChoice":"0","ArenaScore":"1000","ArenaPassword":""})";
+    ASSERT_TRUE(zhang.Send(
+        306, R"({"ArenaName":"Dragon","GestureChoice":"0","ArenaScore":"1000","ArenaPassword":""})"));
+    EXPECT_EQ(AnswerOf(zhang, 306), "306%arena%0%1") << "a listed arena's name";
+    ASSERT_TRUE(zhang.Send(306, stoneArena));
+    EXPECT_EQ(AnswerOf(zhang, 306), "306%arena%1");
+    ASSERT_TRUE(player.Send(309, "{}"));
+    EXPECT_EQ(
+        AnswerOf(player, 309).rfind("309%list%31,Zhang1,张三,1000,0,null,-1,-1,0,12:30,0,0%11,Dragon,", 0),
+        0u);
+    ASSERT_TRUE(zhang.Send(308, R"({"LoginID":"31","LoginPW":"","GestureChoice":"2"})"));
+    EXPECT_EQ(AnswerOf(zhang, 308), "308%bet%7%-1%2%0%0") << "his own arena";
+    // Paper beats stone: the challenger wins the stake.
+    ASSERT_TRUE(player.Send(308, R"({"LoginID":"31","LoginPW":"","GestureChoice":"2"})"));
+    EXPECT_EQ(AnswerOf(player, 308), "308%bet%1%0%2%1000%0");
+    ASSERT_TRUE(player.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(player, 113), "113%score%124456");
+    ASSERT_TRUE(player.Send(308, R"({"LoginID":"31","LoginPW":"","GestureChoice":"1"})"));
+    EXPECT_EQ(AnswerOf(player, 308), "308%bet%4%-1%1%0%0") << "decided";
+    ASSERT_TRUE(zhang.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(zhang, 113), "113%score%87000") << "the lost stake stays taken";
+    ASSERT_TRUE(zhang.Send(310, "{}"));
+    EXPECT_EQ(AnswerOf(zhang, 310).rfind("310%mine%Zhang1,1000,0,2,1,0,0,Player,12:30,0#", 0), 0u);
+
+    // The player's arena with a password: a non-VIP's challenge is refused after his password.
+    ASSERT_TRUE(player.Send(
+        306, R"({"ArenaName":"PlayerPw","GestureChoice":"1","ArenaScore":"500","ArenaPassword":"abc123"})"));
+    EXPECT_EQ(AnswerOf(player, 306), "306%arena%1");
+    ASSERT_TRUE(zhang.Send(307, R"({"LoginID":"31","LoginPW":"wrong1"})"));
+    EXPECT_EQ(AnswerOf(zhang, 307), "307%password%0");
+    ASSERT_TRUE(zhang.Send(307, R"({"LoginID":"31","LoginPW":"abc123"})"));
+    EXPECT_EQ(AnswerOf(zhang, 307), "307%password%1");
+    ASSERT_TRUE(zhang.Send(308, R"({"LoginID":"31","LoginPW":"abc123","GestureChoice":"2"})"));
+    EXPECT_EQ(AnswerOf(zhang, 308), "308%bet%9%-1%2%0%0");
+    ASSERT_TRUE(player.Send(113, "{}"));
+    EXPECT_EQ(AnswerOf(player, 113), "113%score%123956") << "the stake is taken while the arena waits";
+}
+
+// 张三 applies to the player's guild while both play: the application is in the vice president's
+// list, and accepted there, it makes 张三 a member at his next look at the guild.
+TEST_F(PlayScenarioTest, TwoPlayersAGuildApplicationOneMakesTheOtherAccepts)
+{
+    Serve({}, "two.scenario");
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    ScenarioClient player(address), zhang(address);
+    ASSERT_NO_FATAL_FAILURE(LogInAs(player, "player", "secret"));
+    ASSERT_NO_FATAL_FAILURE(LogInAs(zhang, "张三", "123456"));
+    ASSERT_TRUE(zhang.Send(1001, "{}"));
+    EXPECT_NE(AnswerOf(zhang, 1001).find(R"("ret":"0")"), std::string::npos) << "in no guild";
+    ASSERT_TRUE(zhang.Send(1004, R"({"guildID":"777"})"));
+    EXPECT_NE(AnswerOf(zhang, 1004).find(R"("desc":"5011")"), std::string::npos);
+    ASSERT_TRUE(player.Send(1009, R"({"guildID":"777"})"));
+    EXPECT_NE(AnswerOf(player, 1009).find(R"(["1002","张三","1718100000","0"])"), std::string::npos);
+    ASSERT_TRUE(player.Send(1015, R"({"guildID":"777","applyID":"1002","isAgree":"1"})"));
+    EXPECT_NE(AnswerOf(player, 1015).find(R"("ret":"1")"), std::string::npos);
+    ASSERT_TRUE(zhang.Send(1001, "{}"));
+    const std::string guild = AnswerOf(zhang, 1001);
+    EXPECT_NE(guild.find(R"("ret":"1","info":{"config":{"cost":"100000","minLevel":"5"},"position":"4")"),
+              std::string::npos)
+        << guild;
+    EXPECT_NE(guild.find(R"(["1002","张三","4","0","0"])"), std::string::npos) << guild;
+}
+
+// Two players at the five-suit table: each one's bet reaches the other's totals per suit, while
+// each one's own stakes stay his own.
+TEST_F(PlayScenarioTest, TwoPlayersAtTheFiveSuitTableSeeEachOthersStakesInTheTotals)
+{
+    Serve({}, "two.scenario");
+    const std::string address = "127.0.0.1:" + std::to_string(m_Game->Port());
+    ScenarioClient player(address), zhang(address);
+    ASSERT_NO_FATAL_FAILURE(LogInAs(player, "player", "secret"));
+    ASSERT_NO_FATAL_FAILURE(LogInAs(zhang, "张三", "123456"));
+    for (ScenarioClient* seated : {&player, &zhang})
+    {
+        ASSERT_TRUE(seated->Send(202, "{}"));
+        EXPECT_NE(AnswerOf(*seated, 202).find("%0,0;1,0;2,0;3,0;4,0"), std::string::npos);
+    }
+    ASSERT_TRUE(player.Send(203, R"({"BetID":"0","PokerID":"0"})"));
+    EXPECT_EQ(AnswerOf(player, 203), "203%bet%0%123356%100%0");
+    EXPECT_EQ(AnswerOf(player, 210), "210%totals%0,100;1,0;2,0;3,0;4,0");
+    EXPECT_EQ(AnswerOf(zhang, 210), "210%totals%0,100;1,0;2,0;3,0;4,0");
+    ASSERT_TRUE(zhang.Send(203, R"({"BetID":"1","PokerID":"0"})"));
+    EXPECT_EQ(AnswerOf(zhang, 203), "203%bet%0%87500%500%0");
+    EXPECT_EQ(AnswerOf(zhang, 210), "210%totals%0,600;1,0;2,0;3,0;4,0");
+    EXPECT_EQ(AnswerOf(player, 210), "210%totals%0,600;1,0;2,0;3,0;4,0");
+    // Entering again: the player's own stake beside everyone's.
+    ASSERT_TRUE(player.Send(202, "{}"));
+    EXPECT_NE(AnswerOf(player, 202).find("%123356%100,0,0,0,0%0,600;1,0;2,0;3,0;4,0"), std::string::npos);
 }
 
 // A store order is credited once, however often its verification is asked for (an answer lost
