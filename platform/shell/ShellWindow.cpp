@@ -263,6 +263,21 @@ void DestroyWatchedWindow(SDL_Window* window)
     gXPaste.display = nullptr;
     gXPaste.ownOwner = 0;
     gXPaste.opened = false;
+    // SDL hides a window it counts as shown before it destroys it, and waits for the window's
+    // unmapping. A window another program destroyed sends no more of it (the one it sent may
+    // already be read, while SDL still counts the window shown): SDL would wait for good. The
+    // unmapping it waits for is handed to it instead.
+    XWindowAttributes attributes;
+    if (display != nullptr && gXWindowWatch.window != 0 && !gXWindowWatch.displayLost &&
+        XGetWindowAttributes(display, gXWindowWatch.window, &attributes) == 0)
+    {
+        XEvent unmapped{};
+        unmapped.xunmap.type = UnmapNotify;
+        unmapped.xunmap.display = display;
+        unmapped.xunmap.event = gXWindowWatch.window;
+        unmapped.xunmap.window = gXWindowWatch.window;
+        XPutBackEvent(display, &unmapped);
+    }
     SDL_DestroyWindow(window);
     if (display != nullptr && gXWindowWatch.window != 0)
         XSync(display, False);
