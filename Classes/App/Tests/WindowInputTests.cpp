@@ -63,6 +63,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -1201,6 +1202,21 @@ TEST_F(OwnWindowTest, AResizedWindowHoversThePointerWhereItIsNow)
               0);
     ASSERT_TRUE(pollUntil([](const ShellWindowInput& input) { return input.hovered; }));
     EXPECT_EQ(last.hover, Vector2f(10, 43));
+
+    // The pointer moved by another program (its motion hovers the new place), then the window
+    // resized under it: the hover stays where the pointer now is, not where it stood before.
+    ASSERT_EQ(m_Server.Xdotool({"mousemove", "--window", id, "40", "30"}), 0);
+    ASSERT_TRUE(pollUntil([](const ShellWindowInput& input)
+                          { return input.hovered && input.hover == Vector2f(40, 18); }));
+    for (const auto& [width, height, hover] :
+         {std::tuple{"200", "100", Vector2f(40, 70)}, std::tuple{"64", "48", Vector2f(40, 18)}})
+    {
+        SCOPED_TRACE(width);
+        ASSERT_EQ(m_Server.Xdotool({"windowsize", "--sync", id, width, height}), 0);
+        ASSERT_TRUE(pollUntil([](const ShellWindowInput& input) { return input.resized; }));
+        EXPECT_TRUE(last.hovered);
+        EXPECT_EQ(last.hover, hover);
+    }
 }
 
 // Another program destroys the window, and its unmapping is read before SDL notes the window
