@@ -56,6 +56,14 @@ void StoneController_Phone::OnArenaPassword(const std::vector<std::string>& fiel
         // went (the arena is entered afresh from the list).
         if (!StillOnPanel(3, "an arena password's acceptance"))
             return;
+        // The prompt on screen opened afresh after this password went out (for this arena or
+        // another): it waits for a password of its own.
+        if (m_PasswordArena != StoneClass::str_loginID)
+        {
+            WarningString("StoneController_Phone: an arena password's acceptance for a prompt given "
+                          "up; dropped");
+            return;
+        }
         LogString("登录擂台成功");
         StoneClass::int_panelID = 4;
         StoneClass::ischangePanel = true;

@@ -183,6 +183,17 @@ void SetWindowClipboardText(const std::string& text)
 
 const ShellSystemClipboard kWindowClipboard{GetWindowClipboardText, SetWindowClipboardText};
 
+// Where the pointer stands in the window by SDL's global pointer position and the window's place.
+bool PointerInWindowBySDL(SDL_Window* window, int& x, int& y)
+{
+    int windowX = 0, windowY = 0;
+    (void)SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(window, &windowX, &windowY);
+    x -= windowX;
+    y -= windowY;
+    return true;
+}
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 // The open window's X window, which another program may destroy (as xdotool's windowclose
 // does): every request on it then fails, and Xlib's own handler ends the process at the first
@@ -263,6 +274,21 @@ void DestroyWatchedWindow(SDL_Window* window)
     gXPaste.display = nullptr;
     gXPaste.ownOwner = 0;
     gXPaste.opened = false;
+    // SDL hides a window it counts as shown before it destroys it, and waits for the window's
+    // unmapping. A window another program destroyed sends no more of it (the one it sent may
+    // already be read, while SDL still counts the window shown): SDL would wait for good. The
+    // unmapping it waits for is handed to it instead.
+    XWindowAttributes attributes;
+    if (display != nullptr && gXWindowWatch.window != 0 && !gXWindowWatch.displayLost &&
+        XGetWindowAttributes(display, gXWindowWatch.window, &attributes) == 0)
+    {
+        XEvent unmapped{};
+        unmapped.xunmap.type = UnmapNotify;
+        unmapped.xunmap.display = display;
+        unmapped.xunmap.event = gXWindowWatch.window;
+        unmapped.xunmap.window = gXWindowWatch.window;
+        XPutBackEvent(display, &unmapped);
+    }
     SDL_DestroyWindow(window);
     if (display != nullptr && gXWindowWatch.window != 0)
         XSync(display, False);
@@ -394,6 +420,22 @@ unsigned long TrueColorVisualFor(SDL_Window* window, bool drawable)
         XFree(visuals);
     return best;
 }
+
+// Where the pointer stands in the window now, as the X server tells it: false when it is on
+// another screen. SDL's own global pointer position follows the pointer's raw motion, which a
+// move made by another program (through the X server's test extension) need not send, and may
+// stand where the pointer was before.
+bool PointerInWindow(SDL_Window* window, int& x, int& y)
+{
+    unsigned long xWindow = 0;
+    Display* display = XDisplayOf(window, &xWindow);
+    if (display == nullptr || gXWindowWatch.displayLost)
+        return PointerInWindowBySDL(window, x, y);
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0;
+    unsigned int buttons = 0;
+    return XQueryPointer(display, xWindow, &root, &child, &rootX, &rootY, &x, &y, &buttons) != False;
+}
 #else
 void* XDisplayOf(SDL_Window*)
 {
@@ -413,6 +455,10 @@ unsigned long TrueColorVisualFor(SDL_Window*, bool)
     return 0;
 }
 void WatchXWindow(SDL_Window*) {}
+bool PointerInWindow(SDL_Window* window, int& x, int& y)
+{
+    return PointerInWindowBySDL(window, x, y);
+}
 void DestroyWatchedWindow(SDL_Window* window)
 {
     SDL_DestroyWindow(window);
@@ -958,13 +1004,10 @@ bool ShellWindow::PollInput(ShellWindowInput& input)
     const bool moved = std::exchange(m_Events.moved, false);
     if ((input.resized || moved) && m_Events.pointerKnown && !m_Events.buttonDown)
     {
-        int pointerX = 0, pointerY = 0, windowX = 0, windowY = 0, width = 0, height = 0;
-        (void)SDL_GetGlobalMouseState(&pointerX, &pointerY);
-        SDL_GetWindowPosition(m_Window, &windowX, &windowY);
+        int pointerX = 0, pointerY = 0, width = 0, height = 0;
+        const bool onScreen = PointerInWindow(m_Window, pointerX, pointerY);
         SDL_GetWindowSize(m_Window, &width, &height);
-        pointerX -= windowX;
-        pointerY -= windowY;
-        if (pointerX >= 0 && pointerY >= 0 && pointerX < width && pointerY < height)
+        if (onScreen && pointerX >= 0 && pointerY >= 0 && pointerX < width && pointerY < height)
             Hover(input, m_Events, pointerX, pointerY);
         else
             HoverOff(input, m_Events);

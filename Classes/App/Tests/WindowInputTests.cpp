@@ -38,6 +38,8 @@
 
 #include <png.h>
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 #if __has_include(<X11/extensions/scrnsaver.h>)
@@ -51,6 +53,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -60,6 +63,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -1198,6 +1202,71 @@ TEST_F(OwnWindowTest, AResizedWindowHoversThePointerWhereItIsNow)
               0);
     ASSERT_TRUE(pollUntil([](const ShellWindowInput& input) { return input.hovered; }));
     EXPECT_EQ(last.hover, Vector2f(10, 43));
+
+    // The pointer moved by another program (its motion hovers the new place), then the window
+    // resized under it: the hover stays where the pointer now is, not where it stood before.
+    ASSERT_EQ(m_Server.Xdotool({"mousemove", "--window", id, "40", "30"}), 0);
+    ASSERT_TRUE(pollUntil([](const ShellWindowInput& input)
+                          { return input.hovered && input.hover == Vector2f(40, 18); }));
+    for (const auto& [width, height, hover] :
+         {std::tuple{"200", "100", Vector2f(40, 70)}, std::tuple{"64", "48", Vector2f(40, 18)}})
+    {
+        SCOPED_TRACE(width);
+        ASSERT_EQ(m_Server.Xdotool({"windowsize", "--sync", id, width, height}), 0);
+        ASSERT_TRUE(pollUntil([](const ShellWindowInput& input) { return input.resized; }));
+        EXPECT_TRUE(last.hovered);
+        EXPECT_EQ(last.hover, hover);
+    }
+}
+
+// Another program destroys the window, and its unmapping is read before SDL notes the window
+// hidden (as under a window manager, which reparents it): the window still closes at once.
+// Before, SDL's hide step on the way out waited for an unmapping that never came: a close still
+// waiting after 10 s ends the test program.
+TEST_F(OwnWindowTest, AWindowAnotherProgramDestroyedClosesAtOnceThoughItsUnmappingWasRead)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("destroyed"));
+    const std::string id = FindWindow("destroyed");
+    ASSERT_FALSE(id.empty());
+    SDL_Window* window = nullptr;
+    for (Uint32 number = 1; number < 10000 && window == nullptr; ++number)
+        if (SDL_Window* found = SDL_GetWindowFromID(number);
+            found != nullptr && std::string(SDL_GetWindowTitle(found)) == "destroyed")
+            window = found;
+    ASSERT_NE(window, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(window, &info), SDL_TRUE);
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    Display* display = info.info.x11.display;
+    const Window xWindow = info.info.x11.window;
+
+    ASSERT_EQ(m_Server.Xdotool({"windowclose", id}), 0);
+    // The unmapping and the destruction reach the window's connection; the unmapping is taken
+    // from it before SDL reads it.
+    XSync(display, False);
+    XEvent unmapped;
+    ASSERT_TRUE(XCheckTypedWindowEvent(display, xWindow, UnmapNotify, &unmapped));
+
+    std::atomic<bool> closed{false};
+    std::thread watchdog(
+        [&]
+        {
+            for (const auto until = std::chrono::steady_clock::now() + 10s;
+                 !closed && std::chrono::steady_clock::now() < until;)
+                std::this_thread::sleep_for(10ms);
+            if (!closed)
+            {
+                std::fprintf(stderr, "the destroyed window's close still waits after 10 s\n");
+                m_Server.Stop();
+                std::_Exit(1);
+            }
+        });
+    const auto began = std::chrono::steady_clock::now();
+    m_Window.Close();
+    closed = true;
+    watchdog.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 5s);
 }
 
 // A person's keyboard on the shell's own window: keys pressed by where they stand on the

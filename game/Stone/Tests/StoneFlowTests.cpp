@@ -456,6 +456,49 @@ TEST_F(StoneFlowTest, AnAcceptanceAfterItsPanelWasLeftLeavesTheList)
     Challenge(0, 4);
 }
 
+// The prompt given up and an arena's 挑战 pressed again before the acceptance came: the prompt
+// now on screen waits for its own password, for the same arena as for another one.
+TEST_F(StoneFlowTest, AnAcceptanceForAPromptGivenUpLeavesTheNewPromptWaiting)
+{
+    StartWithList();
+    Challenge(1, 3);
+    m_View.prompt = "open";
+    m_Stone->OnBtn_Sure_ArenaPasswordClick();
+    m_Stone->OnBtn_Cancel_ArenaPasswordClick();
+    m_Stone->Update(0.025f);
+    // The list asked for by 取消, with a second arena behind a password (the server's own
+    // answers are not read: the connection is not polled here).
+    Receive(309, "309%list%12,Tiger,Bob,2000,1,null,-1,-1,1,12:01,0,5%"
+                 "20,Wolf,Kim,3000,1,null,-1,-1,2,12:07,0,5");
+    m_Stone->Update(0.025f);
+    ASSERT_EQ(m_View.buttons.size(), 2u);
+    Challenge(1, 3);
+    ASSERT_EQ(StoneClass::str_loginID, "20");
+    Receive(307, "307%password%1");
+    m_Stone->Update(0.025f);
+    EXPECT_TRUE(m_Stone->PanelShown(3));
+    EXPECT_FALSE(m_Stone->PanelShown(4));
+    EXPECT_TRUE(m_Log.ContainsText("an arena password's acceptance"));
+
+    // Tiger's prompt opened afresh: the same holds, and the next password typed is the one sent.
+    m_Stone->OnBtn_Cancel_ArenaPasswordClick();
+    m_Stone->Update(0.025f);
+    Receive(309, "309%list%12,Tiger,Bob,2000,1,null,-1,-1,1,12:01,0,5");
+    m_Stone->Update(0.025f);
+    Challenge(0, 3);
+    m_View.prompt = "open";
+    m_Stone->OnBtn_Sure_ArenaPasswordClick();
+    m_Stone->OnBtn_Cancel_ArenaPasswordClick();
+    m_Stone->Update(0.025f);
+    Receive(309, "309%list%12,Tiger,Bob,2000,1,null,-1,-1,1,12:01,0,5");
+    m_Stone->Update(0.025f);
+    Challenge(0, 3);
+    Receive(307, "307%password%1");
+    m_Stone->Update(0.025f);
+    EXPECT_TRUE(m_Stone->PanelShown(3));
+    EXPECT_FALSE(m_Stone->PanelShown(4));
+}
+
 TEST_F(StoneFlowTest, PasswordIsSentOnlyForTheArenaItWasTypedFor)
 {
     StartWithList();
