@@ -125,6 +125,14 @@ void DisableEntryButton(UIButton* button)
     }
 }
 
+// A received activity's button: the received sprite once disabled, and its caption saying so
+// (the sprite of that name reads so; here the caption stays over it).
+void ShowReceivedLook(UIButton* button)
+{
+    button->disabledSprite = zrt::String::New("Task_ylq_04");
+    LobbyWidgets::SetLabel(LobbyWidgets::OptionalChild(button->gameObject(), "Label"), "已领取");
+}
+
 // An activity entry's look by its state: the highlight marks on top, and the button disabled
 // once received or while nothing can be received.
 void ShowActivityState(HallListItem* item)
@@ -150,7 +158,7 @@ void ShowActivityState(HallListItem* item)
     {
         if (button != nullptr)
         {
-            button->disabledSprite = zrt::String::New("Task_ylq_04");
+            ShowReceivedLook(button);
             DisableEntryButton(button);
         }
         LobbyWidgets::SetSprite(LobbyWidgets::OptionalChild(go, "Background"), "Task_ylq_04");
@@ -296,7 +304,7 @@ void MarkActivityReceived(const std::string& id)
     if (UIButton* control = ActivityButton(button))
     {
         // The received look is the disabled button's.
-        control->disabledSprite = zrt::String::New("Task_ylq_04");
+        ShowReceivedLook(control);
         control->set_isEnabled(false);
     }
 }

@@ -96,17 +96,26 @@ protected:
                                  "Activity_Bulletin_Panel/ActivityPanel/Grid",
                                  "HallPanel/Bulletin Log/BulletinPanel/Table"})
             At(ui, path);
-        for (const char* path :
-             {"HallPanel/Label_UserAccount", "HallPanel/Label_UserScore", "HallPanel/Label_UserLevel",
-              "HallPanel/Label_UserID", "HallPanel/Go_ArenaCount/Label", "TipsPanel/Label_Tips",
-              "SignInPanel/Label_SignInInfo", "HelpPanel/Label_Pages", "HelpPanel/Label_CurrentPage",
-              "VIPPanel/Label_VIPTimes", "VIPPanel/Btn_VIPMonth/Label", "VIPPanel/Btn_VIPQuarter/Label",
-              "VIPPanel/Btn_VIPYear/Label", "VIPPanel/Label_VIPPrivilege",
-              "Activity_Bulletin_Panel/Go_Activity_Info/Label_ActivityTime",
-              "Activity_Bulletin_Panel/Go_Activity_Info/Label_ActivityInfo",
-              "Activity_Bulletin_Panel/Go_Activity_Info/Label_ActivityTitle",
-              "HallPanel/Bulletin Log/Go_Bulletin_Info/Label_Title",
-              "HallPanel/Bulletin Log/Go_Bulletin_Info/Tween/Label_Description"})
+        for (const char* path : {"HallPanel/Label_UserAccount",
+                                 "HallPanel/Label_UserScore",
+                                 "HallPanel/Label_UserLevel",
+                                 "HallPanel/Label_UserID",
+                                 "HallPanel/Go_ArenaCount/Label",
+                                 "TipsPanel/Label_Tips",
+                                 "SignInPanel/Label_SignInInfo",
+                                 "HelpPanel/Label_Pages",
+                                 "HelpPanel/Label_CurrentPage",
+                                 "VIPPanel/Label_VIPTimes",
+                                 "VIPPanel/Btn_VIPMonth/Label",
+                                 "VIPPanel/Btn_VIPQuarter/Label",
+                                 "VIPPanel/Btn_VIPYear/Label",
+                                 "VIPPanel/Label_VIPPrivilege",
+                                 "Activity_Bulletin_Panel/Go_Activity_Info/Label_ActivityTime",
+                                 "Activity_Bulletin_Panel/Go_Activity_Info/Label_ActivityInfo",
+                                 "Activity_Bulletin_Panel/Go_Activity_Info/Label_ActivityTitle",
+                                 "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Label",
+                                 "HallPanel/Bulletin Log/Go_Bulletin_Info/Label_Title",
+                                 "HallPanel/Bulletin Log/Go_Bulletin_Info/Tween/Label_Description"})
             At(ui, path)->AddComponent<UILabel>();
         for (int day = 0; day < HallPanelControllerBehaviour::kSignInDays; ++day)
         {
@@ -143,6 +152,7 @@ protected:
             At(ui, button)->AddComponent<UIButton>();
         }
         SetLabel(At(ui, "HelpPanel/Label_Pages"), "2");
+        SetLabel(At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Label"), "领取");
         GameObject::New("HallController")->AddComponent<HallPanelControllerBehaviour>();
         Frame();
     }
@@ -489,6 +499,9 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
         // The disabled button is grey at once, not fading there from its rest colour.
         EXPECT_EQ(ButtonColor(first), ZemraEngine::Color::white());
         EXPECT_EQ(ButtonColor(second), ZemraEngine::Color(0.5f, 0.5f, 0.5f, 1.0f));
+        // The received one's caption says so; the other still offers the reward.
+        EXPECT_EQ(LabelText(first->transform()->Find("Btn_ReceiveActivity/Label")->gameObject()), "领取");
+        EXPECT_EQ(LabelText(second->transform()->Find("Btn_ReceiveActivity/Label")->gameObject()), "已领取");
         Frame();
     }
 
@@ -497,6 +510,7 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
     for (int frame = 0; frame < 30; ++frame)
         Frame(0.1f);
     EXPECT_FALSE(first->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
+    EXPECT_EQ(LabelText(first->transform()->Find("Btn_ReceiveActivity/Label")->gameObject()), "已领取");
 
     // Bulletins: one entry per title; a text shows under its title with its line breaks.
     Deliver(178, "178%list%31,维护公告#32,活动公告");
