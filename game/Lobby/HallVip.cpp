@@ -13,6 +13,9 @@
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 using VipHall = HallPanelControllerBehaviour;
@@ -42,14 +45,24 @@ template <auto Method> void OnVipClick(ZemraEngine::GameObject* button, VipHall*
         UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::Bind<Method>(hall);
 }
 
-// The purchase controls of the information tab, which the privileges tab hides.
+// The plans the server offers, month, quarter and year in that order: fewer than three leave
+// the last plans without an offer.
+size_t OfferedPlans()
+{
+    return std::min(TaskClass::str_VIPID_Group.size(), TaskClass::str_VIPPrice.size());
+}
+
+// The purchase controls of the information tab, which the privileges tab hides; a plan the
+// server does not offer shows no button.
 void ShowVipPurchase(bool shown)
 {
     const VipHall::VIPElement& vip = VipHall::VIPUI();
     for (ZemraEngine::GameObject* go :
-         {vip.Label_VIPMonth, vip.Label_VIPQuarter, vip.Label_VIPYear, vip.Btn_VIPMonth, vip.Btn_VIPQuarter,
-          vip.Btn_VIPYear, vip.Btn_NotToBeVIP})
+         {vip.Label_VIPMonth, vip.Label_VIPQuarter, vip.Label_VIPYear, vip.Btn_NotToBeVIP})
         LobbyWidgets::Show(go, shown);
+    ZemraEngine::GameObject* const plans[] = {vip.Btn_VIPMonth, vip.Btn_VIPQuarter, vip.Btn_VIPYear};
+    for (size_t plan = 0; plan < std::size(plans); ++plan)
+        LobbyWidgets::Show(plans[plan], shown && plan < OfferedPlans());
 }
 } // namespace
 
@@ -93,7 +106,8 @@ void HallPanelControllerBehaviour::OnBtn_VIPHallClick(ZemraEngine::GameObject* g
     // hidden, and a hidden toggle is not switched off by its group, so another plan left on there
     // would stay ticked beside the quarter and be the one chosen.
     OnToggle_VIPInfoClick(go);
-    LobbyWidgets::SetToggle(vip.Btn_VIPQuarter, true);
+    // The quarter plan, or the month when the quarter is not offered.
+    LobbyWidgets::SetToggle(OfferedPlans() == 1 ? vip.Btn_VIPMonth : vip.Btn_VIPQuarter, true);
     VIPChonce();
     if (HallPanelController_Phone* hall = HallPanelController_Phone::hallpanelcontroller())
         hall->OnBtn_VIPHallClick();
@@ -106,8 +120,6 @@ void HallPanelControllerBehaviour::OnBtn_VIPHallClick(ZemraEngine::GameObject* g
 
 void HallPanelControllerBehaviour::VIPChonce()
 {
-    if (TaskClass::str_VIPID_Group.empty())
-        return;
     const VIPElement& vip = VIPUI();
     ZemraEngine::GameObject* const plans[] = {vip.Btn_VIPMonth, vip.Btn_VIPQuarter, vip.Btn_VIPYear};
     for (size_t plan = 0; plan < std::size(plans); ++plan)
@@ -115,10 +127,11 @@ void HallPanelControllerBehaviour::VIPChonce()
         UIToggle* toggle = VipToggle(plans[plan]);
         if (toggle == nullptr || !toggle->value())
             continue;
-        if (plan >= TaskClass::str_VIPID_Group.size() || plan >= TaskClass::str_VIPPrice.size())
-            return; // no offer for that plan
-        TaskClass::str_VIPID = TaskClass::str_VIPID_Group[plan];
-        TaskClass::str_VIP_Price = TaskClass::str_VIPPrice[plan];
+        // A plan without an offer chooses nothing: the plan chosen before it (another one, or
+        // another hall's) is not the one bought.
+        const bool offered = plan < OfferedPlans();
+        TaskClass::str_VIPID = offered ? TaskClass::str_VIPID_Group[plan] : std::string();
+        TaskClass::str_VIP_Price = offered ? TaskClass::str_VIPPrice[plan] : std::string();
         return;
     }
 }
@@ -189,6 +202,11 @@ void HallPanelControllerBehaviour::OnBtn_VIPYearClick(ZemraEngine::GameObject*)
 
 void HallPanelControllerBehaviour::OnBtn_BecomeVIPClick(ZemraEngine::GameObject*)
 {
+    if (TaskClass::str_VIPID.empty())
+    {
+        ZemraEngine::Debug::Log("VIP: no plan offered is chosen; nothing to buy");
+        return;
+    }
     GameClass::isBuyVip = true;
     RunHallHookByName(HallHook::OpenPayChoice, "payment choice");
 }

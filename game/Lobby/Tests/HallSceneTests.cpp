@@ -384,6 +384,51 @@ TEST_F(HallSceneTest, TheVIPPanelOpensOnTheQuarterPlanAndOffersThePurchaseByTheS
     EXPECT_FALSE(vip.Go_VIPPanel->activeSelf());
 }
 
+// Fewer than three offers: a plan without one shows no button and is never bought in place of
+// another (the plan chosen before, here the quarter, would be).
+TEST_F(HallSceneTest, AVIPPlanTheServerDoesNotOfferIsNeitherShownNorBought)
+{
+    LogCapture log;
+    SetHallHook(HallHook::OpenPayChoice, [] { ++PayChoiceOpens(); });
+    TaskClass::str_VIPStatus = "0";
+    LoadHall();
+    const HallPanelControllerBehaviour::VIPElement& vip = HallPanelControllerBehaviour::VIPUI();
+    struct Case
+    {
+        SceneState::Texts ids, prices;
+        const char* chosen; // on opening
+        bool month, quarter, year;
+    } cases[] = {
+        {{"m", "q"}, {"30", "80"}, "q", true, true, false},
+        {{"m"}, {"30"}, "m", true, false, false},
+        {{}, {}, "", false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.ids.size());
+        TaskClass::str_VIPID_Group = c.ids;
+        TaskClass::str_VIPPrice = c.prices;
+        TaskClass::str_VIPID = "q";
+        PayChoiceOpens() = 0;
+        Click(HallPanelControllerBehaviour::HallUI().Btn_VIPHall);
+        EXPECT_EQ(TaskClass::str_VIPID, c.chosen);
+        EXPECT_EQ(vip.Btn_VIPMonth->activeSelf(), c.month);
+        EXPECT_EQ(vip.Btn_VIPQuarter->activeSelf(), c.quarter);
+        EXPECT_EQ(vip.Btn_VIPYear->activeSelf(), c.year);
+        // The year ticked all the same (its toggle reached some other way) chooses nothing.
+        for (GameObject* plan : {vip.Btn_VIPMonth, vip.Btn_VIPQuarter})
+            plan->GetComponent<UIToggle>()->set_value(false);
+        vip.Btn_VIPYear->GetComponent<UIToggle>()->set_value(true);
+        Click(vip.Btn_VIPYear);
+        EXPECT_EQ(TaskClass::str_VIPID, "");
+        EXPECT_EQ(TaskClass::str_VIP_Price, "");
+        Click(vip.Btn_BecomeVIP);
+        EXPECT_EQ(PayChoiceOpens(), 0);
+        vip.Btn_VIPYear->GetComponent<UIToggle>()->set_value(false);
+        Click(vip.Btn_CloseVIP);
+    }
+}
+
 // A plan chosen and then left on the privileges tab (whose plan buttons are hidden) by the ✕:
 // the next opening ticks the quarter plan alone and chooses it, as every opening does.
 TEST_F(HallSceneTest, TheVIPPanelReopensOnTheQuarterPlanAloneAfterItWasClosedOnThePrivilegesTab)
