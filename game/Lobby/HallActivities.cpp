@@ -166,6 +166,14 @@ void ShowActivityState(HallListItem* item)
     if (ItemText(item->str_Activity_isReceiveID) == "0" && button != nullptr)
         DisableEntryButton(button);
 }
+
+// The list's grid places its entries on the next frame.
+void LayOutEntries(ZemraEngine::GameObject* list)
+{
+    if (UIGrid* grid = list->GetComponent<UIGrid>(); ZemraEngine::Object::Alive(grid))
+        grid->set_repositionNow(true);
+}
+
 } // namespace
 
 void HallListItem::Start()
@@ -255,8 +263,7 @@ void CreatActivity()
         LobbyWidgets::SetSprite(ActivityChild(entry, "Sprite_ActivityIcon"),
                                 "Task_GG_icon0" + TaskClass::str_Activity_IconID[i]);
     }
-    if (UIGrid* grid = task.Go_ActivityPanel->GetComponent<UIGrid>(); ZemraEngine::Object::Alive(grid))
-        grid->set_enabled(true);
+    LayOutEntries(task.Go_ActivityPanel);
 }
 
 void CreatBulletin()
@@ -281,6 +288,9 @@ void CreatBulletin()
         LobbyWidgets::SetLabel(ActivityChild(entry, "Label_Title"), TaskClass::str_Bulletin_Title[i]);
     }
     task.Go_BulletinPanel->SetActive(true);
+    // A list that comes again while the board shows is laid out anew, not piled where its
+    // entries were made.
+    LayOutEntries(task.Go_BulletinPanel);
 }
 
 void ShowBulletinInfoText(const std::string& id, const std::string& text)

@@ -194,6 +194,7 @@ public:
     void ShowVIPLogo() override { LobbyWidgets::Show(Hall::HallUI().Sprite_VIP, true); }
     void HideVIPLogo() override { LobbyWidgets::Show(Hall::HallUI().Sprite_VIP, false); }
     void RefreshVipInfo() override { Hall::RefreshVipInfo(); }
+    void RefreshVipOffers() override { Hall::RefreshVipOffers(); }
     void ShowTipsPanel(const std::string& text, bool showSure) override
     {
         LobbyWidgets::Show(Hall::TipsUI().TipsPanel, true);

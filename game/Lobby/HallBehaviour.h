@@ -162,6 +162,10 @@ public:
     // open, shows its days at once.
     static void ShowVipState();
     static void RefreshVipInfo();
+    // The plans' prices from TaskClass's offers; refreshed while the panel shows, so that offers
+    // the server changes (160) with the panel open show, and are bought, as they now stand.
+    static void ShowVipPrices();
+    static void RefreshVipOffers();
     // The chosen plan (the first plan whose toggle is on) into TaskClass's str_VIPID and
     // str_VIP_Price; a plan the server sent no offer for is never chosen.
     static void VIPChonce();

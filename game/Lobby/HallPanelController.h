@@ -40,6 +40,8 @@ public:
     virtual void HideVIPLogo() = 0;
     // The VIP panel's information tab again from TaskClass's VIP state, when it shows.
     virtual void RefreshVipInfo() {}
+    // The VIP panel's prices and chosen plan again from TaskClass's offers, when it shows.
+    virtual void RefreshVipOffers() {}
     // The tip panel with `text`, its confirm button shown or hidden.
     virtual void ShowTipsPanel(const std::string& text, bool showSure) = 0;
     // The tips panel above every window (the lost-connection notices).

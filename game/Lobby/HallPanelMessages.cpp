@@ -212,6 +212,8 @@ void HallPanelController_Phone::OnVipOffers(const std::vector<std::string>& fiel
         TaskClass::str_VIPPrice[i] = parts[2];
         TaskClass::str_VIPType[i] = parts[4];
     }
+    // Offers changed with the VIP panel open: its prices and chosen plan are the new ones.
+    m_View.RefreshVipOffers();
 }
 
 void HallPanelController_Phone::OnOnlineTime(const std::vector<std::string>& fields)

@@ -111,6 +111,12 @@ void HallPanelControllerBehaviour::OnBtn_VIPHallClick(ZemraEngine::GameObject* g
     VIPChonce();
     if (HallPanelController_Phone* hall = HallPanelController_Phone::hallpanelcontroller())
         hall->OnBtn_VIPHallClick();
+    ShowVipPrices();
+}
+
+void HallPanelControllerBehaviour::ShowVipPrices()
+{
+    const VIPElement& vip = VIPUI();
     const SceneState::Texts& prices = TaskClass::str_VIPPrice;
     const std::string currency = "[F4A460]" + SDKType::strShowDiamond();
     LobbyWidgets::SetLabel(vip.Label_VIPMonth, "[FFFF00]" + VipOffer(prices, 0) + currency + "/月");
@@ -151,6 +157,14 @@ void HallPanelControllerBehaviour::RefreshVipInfo()
     const VIPElement& vip = VIPUI();
     if (LobbyWidgets::IsShown(vip.Go_VIPPanel) && LobbyWidgets::IsShown(vip.Label_VIPTimes))
         ShowVipState();
+}
+
+void HallPanelControllerBehaviour::RefreshVipOffers()
+{
+    if (!LobbyWidgets::IsShown(VIPUI().Go_VIPPanel))
+        return;
+    ShowVipPrices();
+    VIPChonce();
 }
 
 void HallPanelControllerBehaviour::ShowVipState()

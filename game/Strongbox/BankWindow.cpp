@@ -58,8 +58,10 @@ using Client::UIScript::UIBaseWindow;
 using Client::UIScript::UIPanel;
 using ZemraEngine::GameObject;
 
-// The replies the strongbox listens for: enter, password change, deposit, draw.
-constexpr MsgID kBankEvents[] = {MsgID::EnterBank, MsgID::ModifyPassWord, MsgID::Deposit, MsgID::DrawMoney};
+// The replies the strongbox listens for: enter, password change, deposit, draw, and the player's
+// points that the scene behind asked for.
+constexpr MsgID kBankEvents[] = {MsgID::EnterBank, MsgID::ModifyPassWord, MsgID::Deposit, MsgID::DrawMoney,
+                                 MsgID::Points};
 // The keypad's key captions and their art (keys 10 and 12 are the wide ones).
 constexpr const char* kWideKeySprite = "SetPointBtn_1_1";
 constexpr int32_t kWideKeyFontSize = 30;

@@ -3,6 +3,8 @@
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/JsonReply.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyText.h"
+#include "game/Net/ComClass.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/SceneState/SceneRecords.h"
@@ -645,6 +647,8 @@ void Win_Bank::OnEnterReply(BankPanel panel, bool ok, const std::string& reason)
 void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
 {
     const MsgID mainId = ToMsgID(message.MainID);
+    if (mainId == MsgID::Points)
+        return OnPointsReply(message);
     const bool deposit =
         HasPanel(BankPanel::Deposit) && (mainId == MsgID::EnterBank || mainId == MsgID::Deposit);
     const bool draw =
@@ -705,6 +709,27 @@ void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
         return;
     }
     OnTransferReply(mainId == MsgID::Deposit, ret, reason, walletText);
+}
+
+// The player's points as the scene asked for them: the wallet the open panels show follows the
+// total the scene behind shows (a top-up or a correction while the strongbox is open).
+void Win_Bank::OnPointsReply(const SocketClass::MessageStruct& message)
+{
+    if (!HasPanel(BankPanel::Deposit) && !HasPanel(BankPanel::DrawMoney))
+        return;
+    if (!message.Data)
+        return;
+    const std::vector<std::string> fields =
+        LobbyText::SplitNonEmpty(ComClass::ByteToString(*message.Data), '%');
+    const std::optional<int64_t> wallet =
+        fields.size() > 2 ? JsonReply::ToInt64(fields[2]) : std::optional<int64_t>();
+    if (!wallet || *wallet < 0)
+        return;
+    Bank::WalletPoints = *wallet;
+    InputValueChange();
+    for (const BankPanel shown : {BankPanel::Deposit, BankPanel::DrawMoney})
+        if (HasPanel(shown))
+            m_View.SetText(shown, "UsedPoints", BankPoints::Format(Bank::WalletPoints));
 }
 
 void Win_Bank::OnTransferReply(bool deposit, const std::string& ret, const std::string& reason,

@@ -147,6 +147,7 @@ private:
     void ConfirmDraw();
     void OnModifyOk();
     void PastePassword();
+    void OnPointsReply(const SocketClass::MessageStruct& message);
     void OnTransferReply(bool deposit, const std::string& ret, const std::string& reason,
                          const std::string& walletText);
     void OnModifyReply(const std::string& ret, const std::string& reason);

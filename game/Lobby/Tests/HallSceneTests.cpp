@@ -25,6 +25,7 @@
 #include "toolkit/Interaction/Controls/UIProgressBar.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
+#include "toolkit/Interaction/Layout/UIGrid.h"
 #include "toolkit/Interaction/Scrolling/UIScrollView.h"
 
 #include <gtest/gtest.h>
@@ -507,6 +508,39 @@ TEST_F(HallSceneTest, TheOpenVIPPanelShowsTheVIPStateOfAPurchase)
         EXPECT_FALSE(go->activeSelf()) << go->name();
 }
 
+// The operator changes the VIP offers (160) while the panel is open: the prices shown and the
+// plan a purchase then pays for are the new offers', the plan chosen staying; with the panel
+// closed nothing shows until it opens.
+TEST_F(HallSceneTest, OffersChangedWithTheVIPPanelOpenShowAndAreBoughtAsTheyNowStand)
+{
+    LogCapture log;
+    TaskClass::str_VIPID_Group = {"11", "12", "13"};
+    TaskClass::str_VIPPrice = {"30", "80", "298"};
+    SDKType::strShowDiamond() = "元";
+    LoadHall();
+    const HallPanelControllerBehaviour::VIPElement& vip = HallPanelControllerBehaviour::VIPUI();
+    Click(HallPanelControllerBehaviour::HallUI().Btn_VIPHall);
+    ASSERT_EQ(TaskClass::str_VIPID, "12");
+    Deliver(160, "160%vip%21,月卡,35,30,1;22,季卡,90,90,2;23,年卡,328,365,3");
+    EXPECT_EQ(LabelText(vip.Label_VIPMonth), "[FFFF00]35[F4A460]元/月");
+    EXPECT_EQ(LabelText(vip.Label_VIPQuarter), "[FFFF00]90[F4A460]元/季");
+    EXPECT_EQ(LabelText(vip.Label_VIPYear), "[FFFF00]328[F4A460]元/年");
+    EXPECT_EQ(TaskClass::str_VIPID, "22");
+    EXPECT_EQ(TaskClass::str_VIP_Price, "90");
+
+    vip.Btn_VIPQuarter->GetComponent<UIToggle>()->set_value(false);
+    vip.Btn_VIPYear->GetComponent<UIToggle>()->set_value(true);
+    Click(vip.Btn_VIPYear);
+    Deliver(160, "160%vip%31,月卡,30,30,1;32,季卡,80,90,2;33,年卡,298,365,3");
+    EXPECT_EQ(TaskClass::str_VIPID, "33") << "the year plan stays chosen";
+    EXPECT_EQ(TaskClass::str_VIP_Price, "298");
+
+    Click(vip.Btn_CloseVIP);
+    Deliver(160, "160%vip%41,月卡,1,30,1;42,季卡,2,90,2;43,年卡,3,365,3");
+    EXPECT_EQ(LabelText(vip.Label_VIPYear), "[FFFF00]298[F4A460]元/年");
+    EXPECT_EQ(TaskClass::str_VIPID, "33");
+}
+
 TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
 {
     LogCapture log;
@@ -665,6 +699,11 @@ TEST_F(HallSceneTest, AListThatComesAgainReplacesTheEntriesShown)
     ASSERT_NE(HallActivities::UI(), nullptr);
     const HallActivityElement& task = *HallActivities::UI();
     const std::string activities = "176%act%7,春节,1.1,1.7,描述,1,1,0,30,2#8,签到,2.1,2.7,说明,0,0,1,100,3";
+    // The board's column, which lays out once when it starts, before any list came.
+    UIGrid* column = task.Go_BulletinPanel->AddComponent<UIGrid>();
+    column->arrangement = UIGrid::Arrangement::Vertical;
+    column->cellHeight = 34;
+    Frame();
     for (bool open : {false, true})
     {
         SCOPED_TRACE(open ? "panel open" : "panel closed");
@@ -690,6 +729,10 @@ TEST_F(HallSceneTest, AListThatComesAgainReplacesTheEntriesShown)
         EXPECT_EQ(
             LabelText(task.Go_BulletinPanel->transform()->GetChild(1)->Find("Label_Title")->gameObject()),
             "活动公告");
+        // Laid out anew, not piled on one spot where the entries were made.
+        Frame();
+        EXPECT_NE(task.Go_BulletinPanel->transform()->GetChild(0)->localPosition().y,
+                  task.Go_BulletinPanel->transform()->GetChild(1)->localPosition().y);
     }
 }
 } // namespace

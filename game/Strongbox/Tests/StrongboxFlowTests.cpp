@@ -502,6 +502,40 @@ TEST_F(StrongboxFlowTest, ATransfersBalancesReachThePanelShownAndTheKeypad)
     EXPECT_EQ(Text(BankPanel::InputNum, "Input/Label"), "本次最多1,500") << "the hint follows too";
 }
 
+// The operator tops the wallet up or corrects it while the strongbox is open: the points the
+// scene then asks for (113) are the wallet the panels and the keypad go by, as the scene behind
+// shows them; a reply without a figure leaves them.
+TEST_F(StrongboxFlowTest, APointsChangeWhileOpenReachesTheWalletAndTheKeypad)
+{
+    EnterFromHall();
+    Receive(113, "113%score%19345");
+    EXPECT_EQ(Text(BankPanel::Deposit, "UsedPoints"), "19,345");
+    Press(BankPanel::Deposit, "AllMoneyBtn");
+    EXPECT_EQ(Text(BankPanel::Deposit, "PassWord"), "19,345");
+
+    Press(BankPanel::Deposit, "Input");
+    for (const char* key : {"9", "9", "10"})
+        Press(BankPanel::InputNum, key);
+    ASSERT_EQ(Text(BankPanel::InputNum, "Input"), "19,345");
+    Receive(113, "113%score%800");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "800") << "a correction downwards caps the amount";
+    for (int digit = 0; digit < 3; ++digit)
+        Press(BankPanel::InputNum, "DeleteBtn");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input/Label"), "本次最多800");
+    EXPECT_EQ(Text(BankPanel::Deposit, "UsedPoints"), "800");
+    Press(BankPanel::InputNum, "CloseBtn");
+
+    Press(BankPanel::Deposit, "DrawToggle");
+    for (const char* odd : {"113%score", "113%score%lots", "113%score%-5"})
+    {
+        SCOPED_TRACE(odd);
+        Receive(113, odd);
+        EXPECT_EQ(Text(BankPanel::DrawMoney, "UsedPoints"), "800");
+        EXPECT_EQ(Bank::WalletPoints, 800);
+    }
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "ProtectPoints"), "1,234,567");
+}
+
 TEST_F(StrongboxFlowTest, EnterFailuresShowTheirReason)
 {
     m_Window->ShowDepositPanel();

@@ -747,9 +747,14 @@ expect 308 GestureChoice=1
 // change as digests.
 TEST_F(GameFlowTest, TheStrongboxsKeypadAndPasswordInputsSendWhatIsTyped)
 {
+    // The points the strongbox asks for after the deposit are the wallet it left.
     ASSERT_NO_FATAL_FAILURE(InHall(R"(
+let banked 0
 expect 2003 point=12
+    set banked 1
     send 2003 {"code":2003,"ret":"1","info":{"bPoint":"1234579","aPoint":"12333"}}
+expect 113 {banked}=1
+    send 113 113%score%12333
 expect 2002 passwd=970db5adfc349dc82a9a3ced628b78cc
     send 2002 {"code":2002,"ret":"1","info":{}}
 )"));
@@ -798,9 +803,14 @@ expect 2002 passwd=970db5adfc349dc82a9a3ced628b78cc
 // points, and the confirm sends the draw.
 TEST_F(GameFlowTest, TheStrongboxsDrawPanelTakesItsAmountAndSendsTheDraw)
 {
+    // The points the strongbox asks for after the draw are the wallet it left.
     ASSERT_NO_FATAL_FAILURE(InHall(R"(
+let drawn 0
 expect 2004 point=1234567
+    set drawn 1
     send 2004 {"code":2004,"ret":"1","info":{"bPoint":"0","aPoint":"1246912"}}
+expect 113 {drawn}=1
+    send 113 113%score%1246912
 )"));
     Press("UI Root/HallPanel/Btn_FeedBackHall");
     ASSERT_TRUE(SentOnce(2001));
