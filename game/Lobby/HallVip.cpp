@@ -161,8 +161,13 @@ void HallPanelControllerBehaviour::RefreshVipInfo()
 
 void HallPanelControllerBehaviour::RefreshVipOffers()
 {
-    if (!LobbyWidgets::IsShown(VIPUI().Go_VIPPanel))
+    const VIPElement& vip = VIPUI();
+    if (!LobbyWidgets::IsShown(vip.Go_VIPPanel))
         return;
+    // On the information tab the plan buttons follow the offers too: a plan no longer offered
+    // goes, one now offered shows.
+    if (LobbyWidgets::IsShown(vip.Label_VIPTimes))
+        ShowVipPurchase(true);
     ShowVipPrices();
     VIPChonce();
 }

@@ -535,6 +535,16 @@ TEST_F(HallSceneTest, OffersChangedWithTheVIPPanelOpenShowAndAreBoughtAsTheyNowS
     EXPECT_EQ(TaskClass::str_VIPID, "33") << "the year plan stays chosen";
     EXPECT_EQ(TaskClass::str_VIP_Price, "298");
 
+    // The year offer withdrawn with the panel open: its button goes and the ticked year buys
+    // nothing; offered again, it shows again.
+    Deliver(160, "160%vip%31,月卡,30,30,1;32,季卡,80,90,2");
+    EXPECT_FALSE(vip.Btn_VIPYear->activeSelf());
+    EXPECT_TRUE(vip.Btn_VIPQuarter->activeSelf());
+    EXPECT_EQ(TaskClass::str_VIPID, "");
+    Deliver(160, "160%vip%31,月卡,30,30,1;32,季卡,80,90,2;33,年卡,298,365,3");
+    EXPECT_TRUE(vip.Btn_VIPYear->activeSelf());
+    EXPECT_EQ(TaskClass::str_VIPID, "33");
+
     Click(vip.Btn_CloseVIP);
     Deliver(160, "160%vip%41,月卡,1,30,1;42,季卡,2,90,2;43,年卡,3,365,3");
     EXPECT_EQ(LabelText(vip.Label_VIPYear), "[FFFF00]298[F4A460]元/年");
