@@ -176,7 +176,10 @@ std::pair<std::string, float> StoneController_Phone::TipText(const std::string& 
         return {"密码不能少于4位", 2.0f};
     if (code == "1001")
         return {"请先加入公会", 2.0f};
-    return {"未知错误！", 0.0f};
+    // A code the game does not know closes as the others do: kept on, its box would cover the
+    // panel's middle (the gestures, the stake) for the rest of the visit, and hold back the
+    // result of every challenge made meanwhile.
+    return {"未知错误！", 2.0f};
 }
 
 void StoneController_Phone::RaiseTip(const std::string& code)

@@ -673,6 +673,8 @@ TEST_F(StoneFlowTest, TipsCloseAfterTheirTimes)
         {306, "306%a%0%11", "等级需达到[FFFF00]10级[-]才能摆擂台,\n\r或者成为VIP突破等级限制!", 3.0f},
         {308, "308%a%6%0%0%0%0", "游戏点数少于[FFFF00]500[-]擂台点数", 2.0f},
         {308, "308%a%10%0%0%0%0", "个人资产须保留\n\r[FFFF00]2000[-]保障点数", 2.0f},
+        // A code the game does not know.
+        {306, "306%a%0%99", "未知错误！", 2.0f},
     };
     for (const Case& c : cases)
     {
@@ -685,14 +687,6 @@ TEST_F(StoneFlowTest, TipsCloseAfterTheirTimes)
         RunSeconds(0.1f);
         EXPECT_TRUE(m_View.tip.empty()) << c.payload;
     }
-    // A code the game does not know stays.
-    SocketClass::MessageStruct unknown;
-    unknown.MainID = 306;
-    const std::string payload = "306%a%0%99";
-    unknown.Data = ByteArray(payload.begin(), payload.end());
-    m_Stone->OnExtensionResponse(unknown);
-    RunSeconds(10);
-    EXPECT_EQ(m_View.tip, "未知错误！");
 }
 
 TEST_F(StoneFlowTest, LostConnectionShowsItsNoticeUntilConfirmed)
@@ -1125,7 +1119,7 @@ TEST_F(StoneFlowTest, EveryMessageInEveryPlaceLeavesTheScreenWhereThePlayerStood
                 const bool kicked = mainId == 10002 || (second >= 0 && messages[second].first == 10002);
                 if (kicked && (m_View.tip != notice || !m_View.sure))
                     faults.push_back(cell + ": the signed-in-elsewhere notice went");
-                if (!kicked && !m_View.tip.empty() && m_View.tip != "未知错误！")
+                if (!kicked && !m_View.tip.empty())
                     faults.push_back(cell + ": the tip \"" + m_View.tip + "\" stays");
             }
     for (const auto& fault : faults)
