@@ -176,7 +176,10 @@ std::pair<std::string, float> StoneController_Phone::TipText(const std::string& 
         return {"密码不能少于4位", 2.0f};
     if (code == "1001")
         return {"请先加入公会", 2.0f};
-    return {"未知错误！", 0.0f};
+    // A code the game does not know closes as the others do: kept on, its box would cover the
+    // panel's middle (the gestures, the stake) for the rest of the visit, and hold back the
+    // result of every challenge made meanwhile.
+    return {"未知错误！", 2.0f};
 }
 
 void StoneController_Phone::RaiseTip(const std::string& code)
@@ -266,8 +269,9 @@ void StoneController_Phone::FeedTicker()
 {
     if (LoudSpeakerList_StrStone.empty())
         return;
-    const std::string markup = LabelText::Coloured(m_LoudSpeakerColor, LoudSpeakerList_StrStone.front());
-    LoudSpeakerList_Stone.push_back(m_View.CreateTickerLabel(markup, m_LoudSpeakerVip == "1"));
+    const LoudSpeakerText& next = LoudSpeakerList_StrStone.front();
+    const std::string markup = LabelText::Coloured(next.colour, next.text);
+    LoudSpeakerList_Stone.push_back({m_View.CreateTickerLabel(markup, next.vip == "1"), next.type});
     LoudSpeakerList_StrStone.erase(LoudSpeakerList_StrStone.begin());
     m_View.ShowLoudSpeakerBg(true);
     if (LoudSpeakerList_Stone.size() == 1)
@@ -289,9 +293,10 @@ void StoneController_Phone::LoudSpeaker_Stone(float deltaTime)
     if (stoneClass.f_LoudSpeakerTime == 0)
     {
         // Type "3" texts run twice, the others once.
-        if (m_LoudSpeakerType == "0" || m_LoudSpeakerType == "1" || m_LoudSpeakerType == "2")
+        const std::string& type = LoudSpeakerList_Stone.front().type;
+        if (type == "0" || type == "1" || type == "2")
             passes = 2;
-        else if (m_LoudSpeakerType == "3")
+        else if (type == "3")
             passes = 1;
         x = kTickerStartX;
         m_View.PlaceTickerLabel(x);
@@ -299,7 +304,7 @@ void StoneController_Phone::LoudSpeaker_Stone(float deltaTime)
     stoneClass.f_LoudSpeakerTime += deltaTime;
     x -= 1;
     m_View.PlaceTickerLabel(x);
-    const int32_t width = LoudSpeakerList_Stone.front();
+    const int32_t width = LoudSpeakerList_Stone.front().width;
     if (x < -210 - width && passes <= 1)
     {
         passes += 1;

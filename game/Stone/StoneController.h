@@ -296,11 +296,24 @@ private:
     // The account was signed in elsewhere (10002): its notice holds the tip box until its
     // confirm button is pressed; no other tip shows over it.
     bool m_SignedInElsewhere = false;
-    // The loudspeaker: texts waiting, the labels on screen (their widths) and the running
-    // ticker, which first moves in the frame after it was started. The colour, type and VIP
-    // flag of the last message 154.
-    std::vector<std::string> LoudSpeakerList_StrStone;
-    std::vector<int32_t> LoudSpeakerList_Stone;
+    // The loudspeaker: texts waiting, the labels on screen and the running ticker, which first
+    // moves in the frame after it was started. Each text keeps the colour, type and VIP flag of
+    // its own message, so that texts that come together each show and run as sent; a message
+    // that lacks one of them takes the last message's.
+    struct LoudSpeakerText
+    {
+        std::string text;
+        std::string colour;
+        std::string type;
+        std::string vip;
+    };
+    struct TickerLine
+    {
+        int32_t width = 0;
+        std::string type;
+    };
+    std::vector<LoudSpeakerText> LoudSpeakerList_StrStone;
+    std::vector<TickerLine> LoudSpeakerList_Stone;
     bool m_TickerRunning = false;
     std::string m_LoudSpeakerColor;
     std::string m_LoudSpeakerType;

@@ -161,16 +161,13 @@ void StoneController_Phone::OnLoudSpeakerBroadcast(const std::vector<std::string
 {
     if (!Has(fields, 3))
         return;
-    LoudSpeakerList_StrStone.push_back(fields[3]);
-    if (!Has(fields, 4))
-        return;
-    m_LoudSpeakerColor = fields[4];
-    if (!Has(fields, 5))
-        return;
-    m_LoudSpeakerType = fields[5];
-    if (!Has(fields, 6))
-        return;
-    m_LoudSpeakerVip = fields[6];
+    if (Has(fields, 4))
+        m_LoudSpeakerColor = fields[4];
+    if (Has(fields, 5))
+        m_LoudSpeakerType = fields[5];
+    if (Has(fields, 6))
+        m_LoudSpeakerVip = fields[6];
+    LoudSpeakerList_StrStone.push_back({fields[3], m_LoudSpeakerColor, m_LoudSpeakerType, m_LoudSpeakerVip});
 }
 
 void StoneController_Phone::OnLoggedInElsewhere(const std::vector<std::string>&)

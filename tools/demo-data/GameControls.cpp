@@ -62,6 +62,15 @@ private:
     std::string m_Prefix;
 };
 
+// A scene's loudspeaker line template below "UI Root/LoudSpeakerPanel", with the VIP crown its
+// copies show before a VIP's text.
+void AddLoudSpeakerLine(std::vector<GameControl>& all, const char* scene)
+{
+    Controls(all, scene, "UI Root/LoudSpeakerPanel")
+        .Add(Kind::Label, {"Label_LoudSpeaker"})
+        .One(Kind::Sprite, "Label_LoudSpeaker/Sprite", kGameVipCrown);
+}
+
 // The update offer of the start and login scenes.
 void AddUpdatePanel(std::vector<GameControl>& all, const char* scene)
 {
@@ -395,7 +404,7 @@ void AddMainGame(std::vector<GameControl>& all)
         .Caption("Props_LoudSpeaker/Btn_LoudSpeakerSure", "发送")
         .Caption("Props_Lucky/Btn_LuckyCancel", "取消")
         .Caption("Props_Lucky/Btn_LuckySure", "使用");
-    ui.Below("LoudSpeakerPanel").Add(Kind::Label, {"Label_LoudSpeaker"});
+    AddLoudSpeakerLine(all, "3_TAVO");
     ui.Below("SlotHelpPanel").Add(Kind::Button, {"Btn_CloseSlotHelp"}).Add(Kind::Label, {"Label_Help"});
     ui.Below("Go_groupBallance")
         .Add(Kind::Label, {"Label_groupAmount", "Label_groupScore"})
@@ -567,7 +576,7 @@ void AddStone(std::vector<GameControl>& all)
         .Add(Kind::Label, {"Label_ArenaName", "Label_ArenaCount", "Label_ChallengeUser", "Label_ArenaTime"})
         .Add(Kind::Sprite, {"Sprite_Challenge1", "Sprite_Challenge2"});
     mine.One(Kind::Grid, "Props/Grid");
-    Controls(all, "5_Stone", "UI Root/LoudSpeakerPanel").Add(Kind::Label, {"Label_LoudSpeaker"});
+    AddLoudSpeakerLine(all, "5_Stone");
     Controls(all, "5_Stone", "UI Root/TipsPanel")
         .Add(Kind::Label, {"Label_Tips"})
         .Add(Kind::Button, {"Btn_TipsSure"})
@@ -611,9 +620,7 @@ void AddFiveSuit(std::vector<GameControl>& all)
         five.One(Kind::Sprite, "Go_LabelInning/SuitBack" + std::to_string(i), "Icon_Circle")
             .One(Kind::Sprite, "Go_LabelInning/Suit" + std::to_string(i),
                  "Five_poker_" + std::to_string(i - 1));
-    Controls(all, "6_VURU", "UI Root/LoudSpeakerPanel")
-        .Add(Kind::Label, {"Label_LoudSpeaker"})
-        .One(Kind::Sprite, "Label_LoudSpeaker/Sprite", "Props_VIP03");
+    AddLoudSpeakerLine(all, "6_VURU");
     Controls(all, "6_VURU", "UI Root/HelpPanel")
         .Add(Kind::Button, {"Btn_CloseHelp"})
         .Add(Kind::Label, {"Text_Help"});

@@ -436,10 +436,7 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     const float lineY = kFiveMarqueeY - 2;
     all.push_back({"6_VURU", ui + "/LoudSpeakerPanel", 0, lineY - kFiveMarqueeLine, 0, 0, 0, {}, "", "", 0});
     // The loudspeaker's label template, where each message's copy starts (off the right edge).
-    five.GrowingLine("LoudSpeakerPanel/Label_LoudSpeaker", 340, kFiveMarqueeLine, 300, "喇叭", 18, 40);
-    // A VIP's line: the VIP plans' crown just before its left end.
-    five.Sprite("LoudSpeakerPanel/Label_LoudSpeaker/Sprite", -12, 2, 18, 18, 41, {255, 255, 255},
-                "Props_VIP03");
+    five.LoudSpeakerLine("LoudSpeakerPanel/Label_LoudSpeaker", 340, kFiveMarqueeLine, 300, 18, 40);
     // The marker shown while the server answers late: in the top right corner, beside the
     // countdown.
     five.Sprite("NetDelayPanel/Go_NetDelay", 282, 190, 70, 28, 30, {200, 60, 40}, "Rounded");

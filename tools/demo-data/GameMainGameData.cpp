@@ -434,7 +434,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     all.push_back(
         {"3_TAVO", "UI Root/LoudSpeakerPanel", 0, LoudSpeakerStrip::kPanelY, 0, 0, 0, {}, "", "", 0});
     GameWidgetAdder(all, "3_TAVO", "UI Root/LoudSpeakerPanel/")
-        .GrowingLine("Label_LoudSpeaker", 156, LoudSpeakerStrip::kY, 300, "喇叭", 16, 11);
+        .LoudSpeakerLine("Label_LoudSpeaker", 156, LoudSpeakerStrip::kY, 300, 16, 11);
 
     // The panels over the game, each on a background of its own.
     GameWidgetAdder ui(all, "3_TAVO", "UI Root/");

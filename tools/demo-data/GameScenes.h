@@ -299,6 +299,9 @@ struct GameComponent
 };
 const std::vector<GameComponent>& GameComponents();
 
+// The crown a VIP's loudspeaker line carries, the top VIP level's.
+constexpr const char* kGameVipCrown = "Props_VIP03";
+
 // Adds one scene's widgets below a path prefix: sprites tinted `rgb`, white labels one line high
 // (the font size plus 8) at depth 30 unless given.
 class GameWidgetAdder
@@ -316,6 +319,9 @@ public:
     // length (`w` the width it starts with).
     void GrowingLine(const std::string& path, float x, float y, int32_t w, const char* text, int32_t size,
                      int32_t depth);
+    // A loudspeaker line template: a growing line saying "喇叭" and its child "Sprite", the VIP
+    // crown a VIP's copies show just before their left end.
+    void LoudSpeakerLine(const std::string& path, float x, float y, int32_t w, int32_t size, int32_t depth);
     // A label of several lines: `h` UI pixels for them, shrinking to fit beyond.
     void Block(const std::string& path, float x, float y, int32_t w, int32_t h, const char* text,
                int32_t size, int32_t depth);

@@ -244,7 +244,7 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     // 26 higher, so that the text runs inside the band).
     ui.Sprite(root + "/Sprite_LoudSpeakerBg", 0, 226, 640, 28, 8, {20, 20, 30}, "Flat");
     all.push_back({"5_Stone", "UI Root/LoudSpeakerPanel", 0, 26, 0, 0, 0, {}, "", "", 0});
-    ui.GrowingLine("UI Root/LoudSpeakerPanel/Label_LoudSpeaker", 200, 200, 400, "喇叭", 18, 40);
+    ui.LoudSpeakerLine("UI Root/LoudSpeakerPanel/Label_LoudSpeaker", 200, 200, 400, 18, 40);
 
     // The create panel: name, password (with its strength beside it), the hidden gesture, the
     // stake with its three steps, the hall's settings in a box, and the create button. The fields

@@ -328,6 +328,13 @@ void GameWidgetAdder::GrowingLine(const std::string& path, float x, float y, int
     m_All.back().growsWithText = true;
 }
 
+void GameWidgetAdder::LoudSpeakerLine(const std::string& path, float x, float y, int32_t w, int32_t size,
+                                      int32_t depth)
+{
+    GrowingLine(path, x, y, w, "喇叭", size, depth);
+    Sprite(path + "/Sprite", -12, 2, size, size, depth + 1, {255, 255, 255}, kGameVipCrown);
+}
+
 void GameWidgetAdder::Block(const std::string& path, float x, float y, int32_t w, int32_t h, const char* text,
                             int32_t size, int32_t depth)
 {

@@ -716,6 +716,8 @@ TEST_F(StoneFlowTest, TipsCloseAfterTheirTimes)
         {306, "306%a%0%11", "等级需达到[FFFF00]10级[-]才能摆擂台,\n\r或者成为VIP突破等级限制!", 3.0f},
         {308, "308%a%6%0%0%0%0", "游戏点数少于[FFFF00]500[-]擂台点数", 2.0f},
         {308, "308%a%10%0%0%0%0", "个人资产须保留\n\r[FFFF00]2000[-]保障点数", 2.0f},
+        // A code the game does not know.
+        {306, "306%a%0%99", "未知错误！", 2.0f},
     };
     for (const Case& c : cases)
     {
@@ -728,14 +730,6 @@ TEST_F(StoneFlowTest, TipsCloseAfterTheirTimes)
         RunSeconds(0.1f);
         EXPECT_TRUE(m_View.tip.empty()) << c.payload;
     }
-    // A code the game does not know stays.
-    SocketClass::MessageStruct unknown;
-    unknown.MainID = 306;
-    const std::string payload = "306%a%0%99";
-    unknown.Data = ByteArray(payload.begin(), payload.end());
-    m_Stone->OnExtensionResponse(unknown);
-    RunSeconds(10);
-    EXPECT_EQ(m_View.tip, "未知错误！");
 }
 
 TEST_F(StoneFlowTest, LostConnectionShowsItsNoticeUntilConfirmed)
@@ -999,18 +993,20 @@ TEST_F(StoneFlowTest, LoudSpeakerTextsRunOneAfterTheOther)
     EXPECT_EQ(m_Stone->TickerTextsWaiting(), 2u);
     m_Stone->Update(0.025f);
     ASSERT_EQ(m_View.ticker.size(), 1u);
-    // The colour and VIP mark are those of the last message received.
-    EXPECT_EQ(m_View.ticker[0].markup, "[00FF00]first[-]");
+    // Each text keeps its own message's colour and VIP mark.
+    EXPECT_EQ(m_View.ticker[0].markup, "[FF0000]first[-]");
     EXPECT_TRUE(m_View.loudSpeakerBg);
     EXPECT_EQ(m_View.ticker[0].x, FakeStoneView::kTickerWaiting); // starts in the next frame
     m_Stone->Update(0.025f);
     ASSERT_EQ(m_View.ticker.size(), 2u);
     EXPECT_EQ(m_View.ticker[0].x, 199);
-    EXPECT_FALSE(m_View.ticker[0].vip);
+    EXPECT_EQ(m_View.ticker[1].markup, "[00FF00]second[-]");
+    EXPECT_TRUE(m_View.ticker[0].vip);
     EXPECT_FALSE(m_View.ticker[1].vip);
 
-    // One unit a frame; the type of the last message ("1") runs a text once. The first label
-    // (100 wide) goes below -360; the second waits at its start until then.
+    // One unit a frame. The first text is of type 3 and runs twice, whatever came after it: the
+    // label (100 wide) goes back to the start once it passes -310, and goes below -360 on its
+    // second pass; the second waits at its start until then.
     int32_t frames = 1;
     while (m_View.gone.empty() && frames < 2000)
     {
@@ -1018,26 +1014,29 @@ TEST_F(StoneFlowTest, LoudSpeakerTextsRunOneAfterTheOther)
         m_Stone->Update(0.025f);
         ++frames;
     }
-    EXPECT_EQ(frames, 561);
+    EXPECT_EQ(frames, 511 + 561);
     ASSERT_EQ(m_View.ticker.size(), 1u);
     EXPECT_TRUE(m_View.loudSpeakerBg);
     m_Stone->Update(0.025f);
     EXPECT_EQ(m_View.ticker[0].x, 199);
 
-    // A type-3 text runs twice: back at the start once it passes -310.
+    // The type-1 second text runs once even when a type-3 text comes while it runs, and the
+    // type-3 text then runs twice.
     Receive(154, "154%speaker%0%third%FFFFFF%3%0");
     while (m_View.gone.size() < 3 && frames < 5000)
     {
         m_Stone->Update(0.025f);
         ++frames;
     }
-    std::vector<int32_t> passes; // where the third text's label ran from, and turned back
+    std::map<std::string, std::vector<int32_t>> passes; // where each label ran from, and turned back
     for (size_t i = 1; i < m_View.places.size(); ++i)
-        if (m_View.places[i].first == "[FFFFFF]third[-]" && m_View.places[i].second == 199)
-            passes.push_back(m_View.places[i - 1].second);
-    EXPECT_EQ(passes, (std::vector<int32_t>{200, -311}));
+        if (m_View.places[i].first == m_View.places[i - 1].first && m_View.places[i].second == 199)
+            passes[m_View.places[i].first].push_back(m_View.places[i - 1].second);
+    EXPECT_EQ(passes["[FF0000]first[-]"], (std::vector<int32_t>{200, -311}));
+    EXPECT_EQ(passes["[00FF00]second[-]"], (std::vector<int32_t>{200}));
+    EXPECT_EQ(passes["[FFFFFF]third[-]"], (std::vector<int32_t>{200, -311}));
     ASSERT_EQ(m_View.gone,
-              (std::vector<std::string>{"[00FF00]first[-]", "[00FF00]second[-]", "[FFFFFF]third[-]"}));
+              (std::vector<std::string>{"[FF0000]first[-]", "[00FF00]second[-]", "[FFFFFF]third[-]"}));
     EXPECT_FALSE(m_View.loudSpeakerBg);
     EXPECT_EQ(m_Stone->TickerLabels(), 0u);
 }
@@ -1163,7 +1162,7 @@ TEST_F(StoneFlowTest, EveryMessageInEveryPlaceLeavesTheScreenWhereThePlayerStood
                 const bool kicked = mainId == 10002 || (second >= 0 && messages[second].first == 10002);
                 if (kicked && (m_View.tip != notice || !m_View.sure))
                     faults.push_back(cell + ": the signed-in-elsewhere notice went");
-                if (!kicked && !m_View.tip.empty() && m_View.tip != "未知错误！")
+                if (!kicked && !m_View.tip.empty())
                     faults.push_back(cell + ": the tip \"" + m_View.tip + "\" stays");
             }
     for (const auto& fault : faults)
