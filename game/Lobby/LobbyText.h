@@ -1,6 +1,7 @@
 #pragma once
 // The lobby's readings of server text: a field list split on a separator with empty pieces
-// removed, a whole decimal number (nothing else in the text), and JSON values read as text.
+// removed, a whole decimal number (nothing else in the text), and JSON values read as text;
+// and whether a typed text is blank.
 
 #include <charconv>
 #include <optional>
@@ -10,6 +11,10 @@
 namespace LobbyText
 {
 std::vector<std::string> SplitNonEmpty(const std::string& text, char separator);
+
+// True for a text of blanks alone (spaces, tabs, line breaks, full-width spaces) or none: what
+// a player typed that shows as nothing.
+bool IsBlank(const std::string& text);
 
 // The number the whole text spells; none for an empty text, other characters or a value out
 // of T's range.

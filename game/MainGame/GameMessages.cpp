@@ -62,6 +62,23 @@ bool Entries(const std::vector<std::string>& records, size_t index, std::vector<
     }
     return true;
 }
+
+struct ResultTip
+{
+    const char* result;
+    const char* code;
+};
+
+// The tip code for a prop's use or purchase result; a result not in the list is told as the
+// failure `unknownCode` (the tip left from the answer before would tell that one's outcome).
+template <size_t N>
+const char* TipFor(const std::string& result, const ResultTip (&tips)[N], const char* unknownCode)
+{
+    for (const ResultTip& tip : tips)
+        if (result == tip.result)
+            return tip.code;
+    return unknownCode;
+}
 } // namespace
 
 namespace
@@ -234,11 +251,8 @@ void OnPropsPurchase(const Message& message)
     std::string f4;
     if (!fields.Get(4, f4))
         return;
-    static const std::pair<const char*, const char*> kBuy[] = {
-        {"0", "23"}, {"1", "24"}, {"2", "25"}, {"3", "36"}};
-    for (const auto& [result, code] : kBuy)
-        if (f4 == result)
-            gameClass.str_errorCause = zrt::String::New(code);
+    static const ResultTip kBuy[] = {{"0", "23"}, {"1", "24"}, {"2", "25"}, {"3", "36"}};
+    gameClass.str_errorCause = zrt::String::New(TipFor(f4, kBuy, "24"));
     // Before the entry's first round there are no current scores: the last ones, the entry's,
     // stay (made "0", today's score would show 0 after the points refresh that follows).
     if (f4 == "0" && !UserInfo::str_Game_currentTotalScore().empty())
@@ -258,11 +272,9 @@ void OnLoudSpeaker(const Message& message)
     std::string f3;
     if (!fields.Get(3, f3))
         return;
-    static const std::pair<const char*, const char*> kUse[] = {
-        {"0", "19"}, {"1", "20"}, {"2", "21"}, {"3", "22"}, {"4", "26"}, {"5", "27"}, {"6", "29"}};
-    for (const auto& [result, code] : kUse)
-        if (f3 == result)
-            gameClass.str_errorCause = zrt::String::New(code);
+    static const ResultTip kUse[] = {{"0", "19"}, {"1", "20"}, {"2", "21"}, {"3", "22"},
+                                     {"4", "26"}, {"5", "27"}, {"6", "29"}};
+    gameClass.str_errorCause = zrt::String::New(TipFor(f3, kUse, "20"));
     if (f3 == "0")
         (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
     gameClass.isShowPropsTips = true;

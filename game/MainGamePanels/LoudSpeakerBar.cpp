@@ -1,6 +1,7 @@
 #include "game/MainGamePanels/LoudSpeakerBar.h"
 
 #include "game/Framework/MarqueeText.h"
+#include "game/Lobby/LobbyText.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
@@ -8,7 +9,6 @@
 #include "base/Utilities/Log.h"
 
 #include <cstdlib>
-#include <string_view>
 
 namespace
 {
@@ -19,22 +19,6 @@ constexpr float kFolded = 0.02f;
 // The bar's touch box unfolded and folded (size x, centre x).
 constexpr float kOpenColliderX = 366, kOpenCentreX = 183;
 constexpr float kClosedColliderX = 60, kClosedCentreX = 30;
-// A line of blanks alone (spaces, tabs, line breaks, full-width spaces) scrolls by as an empty bar: sending
-// it would spend a loudspeaker on nothing to read.
-bool IsBlankLine(const std::string& text)
-{
-    constexpr std::string_view kWideSpace = "\xE3\x80\x80";
-    for (size_t at = 0; at < text.size();)
-    {
-        if (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')
-            ++at;
-        else if (text.compare(at, kWideSpace.size(), kWideSpace) == 0)
-            at += kWideSpace.size();
-        else
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 LoudSpeakerBar::LoudSpeakerBar(ILoudSpeakerView& view, GameClass& gameClass, LoudSpeakerServices services)
@@ -100,7 +84,8 @@ void LoudSpeakerBar::UseProp(size_t slot, const std::string& speakerText)
 void LoudSpeakerBar::OnBtn_LoudSpeakerSureClick()
 {
     const std::string text = m_View.InputText();
-    if (IsBlankLine(text))
+    // A line of blanks alone would scroll by as an empty bar: it spends no loudspeaker.
+    if (LobbyText::IsBlank(text))
     {
         if (m_Services.showTip)
             m_Services.showTip("28");

@@ -182,7 +182,8 @@ void RoundVideos::KeepTotalScore(const std::string& total)
 void RoundVideos::OnBtn_UpClick()
 {
     const std::string title = m_View.UploadTitle();
-    if (title.empty())
+    // A title of blanks alone would list the video without one.
+    if (LobbyText::IsBlank(title))
     {
         m_View.ShowTextTip("标题不能为空", 2);
         return;

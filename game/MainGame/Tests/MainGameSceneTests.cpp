@@ -1246,6 +1246,36 @@ TEST_F(MainGameSceneTest, ATipOpensOnItsOwnTextNotOnTheLastTipsText)
     }
 }
 
+// A prop's use or purchase answered with a result the game does not know failed: its tip says
+// so, not what the answer before it said (使用道具成功！ or 购买成功！ for a use or purchase
+// that never happened).
+TEST_F(MainGameSceneTest, AnUnknownPropResultIsToldAsAFailure)
+{
+    LoadScene();
+    ASSERT_TRUE(RunUntil([&] { return m_Server->Received().size() >= 2; }, 5));
+    GameObject* panel = m_Controller->UI(E::TipsUI_TipsPanel);
+    const struct
+    {
+        const char* success;
+        const char* unknown;
+        int32_t mainId;
+        const char* failed;
+    } cases[] = {
+        {"153%use%9%0", "153%use%9%9", 153, "使用道具失败！"},
+        {"152%buy%x%x%0", "152%buy%x%x%7", 152, "购买失败！"},
+    };
+    for (const auto& c : cases)
+    {
+        Receive(c.success, c.mainId);
+        ASSERT_TRUE(RunUntil([&] { return panel->activeSelf(); }, 1)) << c.success;
+        ASSERT_TRUE(RunUntil([&] { return !panel->activeSelf(); }, 4)) << c.success;
+        Receive(c.unknown, c.mainId);
+        ASSERT_TRUE(RunUntil([&] { return panel->activeSelf(); }, 1)) << c.unknown;
+        EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), c.failed) << c.unknown;
+        ASSERT_TRUE(RunUntil([&] { return !panel->activeSelf(); }, 4)) << c.unknown;
+    }
+}
+
 // A second prop reply while the first's tip shows: the refusal to send loudspeaker lines so
 // fast is read for its own 2 s, not for what is left of the success before it.
 TEST_F(MainGameSceneTest, ATipRaisedWhileAnotherShowsKeepsItsOwnTime)

@@ -229,15 +229,23 @@ TEST_F(RoundVideosTest, OnlyATitledCompleteRoundIsUploaded)
         complete += "&" + std::to_string(field);
     complete += "@638000000000000000";
 
-    // No title: nothing is sent.
+    // No title, or one of blanks alone (a public video listed without a title): nothing is sent.
     GameClass::str_Game_UpDataBy102 = complete;
-    m_Videos->OnBtn_UpClick();
+    for (const char* blank : {"", "   ", "\t \n", "\xE3\x80\x80"})
+    {
+        m_View.title = blank;
+        m_Videos->OnBtn_UpClick();
+    }
     // Seventeen entries (empty ones do not count): refused.
     m_View.title = "My <best> round";
     GameClass::str_Game_UpDataBy102 = "102&&1&2&3&4&5&6&7&8&9&10&11&12&13&14&15&16";
     m_Videos->OnBtn_UpClick();
-    EXPECT_EQ(m_View.tips, (std::vector<std::pair<std::string, float>>{
-                               {"标题不能为空", 2.0f}, {"视频格式出错,\n\r请选择其他视频上传", 2.0f}}));
+    EXPECT_EQ(m_View.tips,
+              (std::vector<std::pair<std::string, float>>{{"标题不能为空", 2.0f},
+                                                          {"标题不能为空", 2.0f},
+                                                          {"标题不能为空", 2.0f},
+                                                          {"标题不能为空", 2.0f},
+                                                          {"视频格式出错,\n\r请选择其他视频上传", 2.0f}}));
 
     GameClass::str_Game_UpDataBy102 = complete;
     m_Videos->OnBtn_UpClick();
