@@ -167,6 +167,12 @@ void HallPanelController_Phone::OnPropsPurchase(const std::vector<std::string>& 
         m_ErrorCause = "25";
     else if (result == "3")
         m_ErrorCause = "36";
+    else
+    {
+        // A result the game does not know failed: the tip left from the purchase before would
+        // tell that one's outcome (购买成功！, and its purchase event again).
+        m_ErrorCause = "24";
+    }
     (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
     (void)JsonEvent::SendJsonMsg(MsgID::Points);
     gameClass.isShowPropsTips = true;

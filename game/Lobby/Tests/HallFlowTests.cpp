@@ -542,7 +542,7 @@ TEST_F(HallFlowTest, TheTakeOverNoticeReplacesAnyTipAndItsConfirmLeavesForTheLog
 TEST_F(HallFlowTest, PurchaseResultsShowTheirTipsAndRefreshCounts)
 {
     const std::pair<const char*, const char*> results[] = {
-        {"1", "24"}, {"2", "25"}, {"3", "36"}, {"0", "23"}};
+        {"1", "24"}, {"2", "25"}, {"3", "36"}, {"0", "23"}, {"9", "24"}};
     for (const auto& [result, tip] : results)
     {
         Receive(152, std::string("152%buy%order%9%") + result);
@@ -551,8 +551,8 @@ TEST_F(HallFlowTest, PurchaseResultsShowTheirTipsAndRefreshCounts)
     // Outside the main game the "last" points go to "0".
     EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "0");
     // Each result asks for the prop counts and the points again.
-    ASSERT_TRUE(m_Server->WaitForReceived(8, kTestWaitDeadline));
-    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{151, 113, 151, 113, 151, 113, 151, 113}));
+    ASSERT_TRUE(m_Server->WaitForReceived(10, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{151, 113, 151, 113, 151, 113, 151, 113, 151, 113}));
 }
 
 // A double tap on a prop's buy button buys it once: the second press waits for the purchase's
