@@ -312,6 +312,8 @@ private:
     };
     // The room's replies and pushes, one handler each.
     struct Reply;
+    // The keypad's all-in state becomes the room's, with its mark beside the stake.
+    void KeepAllIn();
     void GotoLoginWinSendMsg(const Reply& r);
     void ModifyRoomScoreSendMsg(const Reply& r);
     void ModifyRoomScoreResponseMsg(const Reply& r);

@@ -425,7 +425,7 @@ void DiceRoom::Keypad(int32_t key)
     if (key != 12)
     {
         m_Keys.Key(key);
-        DiceGameClass::allIn = m_Keys.AllIn();
+        KeepAllIn();
         return;
     }
     LogString("++++++++++++++++ Length: " + std::to_string(m_Keys.Input().size()));
@@ -446,12 +446,18 @@ void DiceRoom::KeypadDelete(float heldSeconds)
         m_Keys.Clear();
     else
         m_Keys.Delete();
-    DiceGameClass::allIn = m_Keys.AllIn();
+    KeepAllIn();
 }
 
 void DiceRoom::AllInBtnHandler()
 {
     m_Keys.ToggleAllIn(AllInAmount());
+    KeepAllIn();
+}
+
+void DiceRoom::KeepAllIn()
+{
+    // The mark beside the room's stake shows the keypad's all-in state as it changes.
     DiceGameClass::allIn = m_Keys.AllIn();
     m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
 }

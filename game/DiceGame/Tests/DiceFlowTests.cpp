@@ -22,10 +22,12 @@
 #include <algorithm>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace DiceGame;
@@ -548,6 +550,29 @@ TEST_F(DiceFlowTest, KeypadChecksThenSendsTheNewStake)
     ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomScore == 80000; }));
     EXPECT_EQ(Sent(404), R"({"rid":"123456","id":"1001","newP":"80000"})");
     EXPECT_EQ(m_View.texts[Widget::RoomStake], "80000");
+}
+
+// The all-in mark beside the room's stake follows the keypad: a digit or the delete key that
+// leaves the all-in state takes the mark away from the stake too, not only from the keypad.
+TEST_F(DiceFlowTest, LeavingAllInOnTheKeypadTakesTheMarkOffTheStake)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    const std::vector<std::pair<const char*, std::function<void()>>> leaves = {
+        {"a digit", [this] { m_Room->Keypad(5); }},
+        {"the delete key", [this] { m_Room->KeypadDelete(0.1f); }},
+        {"the 万 key", [this] { m_Room->Keypad(10); }},
+    };
+    for (const auto& [what, leave] : leaves)
+    {
+        m_Room->OpenKeypad();
+        m_Room->AllInBtnHandler();
+        ASSERT_TRUE(m_View.shown[Widget::AllInMark]) << what;
+        leave();
+        EXPECT_FALSE(DiceGameClass::allIn) << what;
+        EXPECT_FALSE(m_View.shown[Widget::AllInMark]) << what;
+        m_Room->CloseKeypad();
+    }
 }
 
 TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
