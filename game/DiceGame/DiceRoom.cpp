@@ -616,6 +616,7 @@ void DiceRoom::StartGame()
     m_View.SetEnabled(Widget::BankBtn, false);
     m_View.SetEnabled(Widget::ClubBtn, false);
     m_View.SetEnabled(Widget::CallDiceBtn, false);
+    m_Shaking = true;
     m_View.ShakeDiceAnimation();
 }
 
@@ -637,9 +638,8 @@ void DiceRoom::SakeDiceAnimationCallBack()
     // A round ended while the cups shook (the other player left): no turn starts at the shake's end.
     if (!DiceGameClass::isRunning)
         return;
-    ShowOrHideOwnerResultDices(true);
-    ShowOrHideReadyBtn(false);
-    if (m_BidThisRound)
+    CupsShaken();
+    if (m_BidThisRound || m_RoundDecided)
         return;
     if (DiceGameClass::isRoomOwner && m_OCanBid == "1")
     {
@@ -661,6 +661,13 @@ void DiceRoom::SakeDiceAnimationCallBack()
         m_View.ShowOrHideTimer(Position::LeftDown, false, 0);
         m_View.ShowOrHideTimer(Position::RightUp, true, DiceGameClass::waitTime);
     }
+}
+
+void DiceRoom::CupsShaken()
+{
+    m_Shaking = false;
+    ShowOrHideOwnerResultDices(true);
+    ShowOrHideReadyBtn(false);
 }
 
 std::string DiceRoom::BidsText(int32_t oBid, int32_t cBid)

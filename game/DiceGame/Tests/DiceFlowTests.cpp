@@ -1036,6 +1036,39 @@ TEST_F(DiceFlowTest, AnOpponentsTenSixesAreOpenedAtOnce)
     EXPECT_FALSE(m_View.enabled[Widget::OpenBtn]);
 }
 
+// A round opened while the cups still shake (the owner's first bid comes with the deal: ten
+// sixes opened at once, or the challenger's quick 开): the opening takes the cup over from the
+// shake, whose end then never comes, so the opening itself shows the player's own dice (the
+// counted ones among them move to the centre) and takes the ready button away; a shake's end
+// that still comes starts no turn over the decided round.
+TEST_F(DiceFlowTest, ARoundOpenedWhileTheCupsShakeShowsTheOwnDice)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> opens = {
+        {"ten sixes", [this] { Receive(R"({"code":452,"oBid":"106","cBid":"21","isOwner":"1"})"); }},
+        {"the player's 开",
+         [this]
+         {
+             Receive(R"({"code":452,"oBid":"23","cBid":"21","isOwner":"1"})");
+             m_Room->OpenBtnHandler();
+         }},
+    };
+    for (const auto& [what, open] : opens)
+    {
+        SCOPED_TRACE(what);
+        EnterPhase(false, 4);
+        open();
+        ASSERT_TRUE(Got(408));
+        Receive(R"({"code":408,"ret":"1","info":{"winner":"2002","loser":"1001","prize":"60000",)"
+                R"("oPoint":"140000","cPoint":"360000","isOwner":"0"}})");
+        EXPECT_TRUE(m_View.shown[Widget::OwnerDice]);
+        EXPECT_FALSE(m_View.shown[Widget::ReadyBtn]);
+        m_Room->SakeDiceAnimationCallBack();
+        EXPECT_EQ(m_View.countdown[Position::LeftDown], -1);
+        EXPECT_EQ(m_View.countdown[Position::RightUp], -1);
+        EXPECT_FALSE(m_View.shown[Widget::CallPanel]);
+    }
+}
+
 // A bid no cup can hold (no dice, more than ten, a face outside 1 to 6) is shown on neither side
 // and has no voice; the last bid stays shown and the turn passes as with any bid.
 TEST_F(DiceFlowTest, BidsNoCupCanHoldAreNotShown)
