@@ -312,6 +312,10 @@ private:
     };
     // The room's replies and pushes, one handler each.
     struct Reply;
+    // The keypad's all-in state becomes the room's, with its mark beside the stake.
+    void KeepAllIn();
+    // The shake's end: the player's own dice show, the ready button goes.
+    void CupsShaken();
     void GotoLoginWinSendMsg(const Reply& r);
     void ModifyRoomScoreSendMsg(const Reply& r);
     void ModifyRoomScoreResponseMsg(const Reply& r);
@@ -416,6 +420,8 @@ private:
     // A bid has come since the deal: the shake's end, when it comes later, leaves the turn the bid
     // gave.
     bool m_BidThisRound = false;
+    // The cups shake for the deal and its end has not come yet.
+    bool m_Shaking = false;
     // The round's one result (the 408 reply or the 456 push) is still to come: from the deal,
     // and from the room's creation for a round a relink brings back, until the result. One that
     // comes again after the round was decided is dropped: it would open the dice and show the

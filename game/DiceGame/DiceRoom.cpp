@@ -425,7 +425,7 @@ void DiceRoom::Keypad(int32_t key)
     if (key != 12)
     {
         m_Keys.Key(key);
-        DiceGameClass::allIn = m_Keys.AllIn();
+        KeepAllIn();
         return;
     }
     LogString("++++++++++++++++ Length: " + std::to_string(m_Keys.Input().size()));
@@ -446,12 +446,18 @@ void DiceRoom::KeypadDelete(float heldSeconds)
         m_Keys.Clear();
     else
         m_Keys.Delete();
-    DiceGameClass::allIn = m_Keys.AllIn();
+    KeepAllIn();
 }
 
 void DiceRoom::AllInBtnHandler()
 {
     m_Keys.ToggleAllIn(AllInAmount());
+    KeepAllIn();
+}
+
+void DiceRoom::KeepAllIn()
+{
+    // The mark beside the room's stake shows the keypad's all-in state as it changes.
     DiceGameClass::allIn = m_Keys.AllIn();
     m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
 }
@@ -610,6 +616,7 @@ void DiceRoom::StartGame()
     m_View.SetEnabled(Widget::BankBtn, false);
     m_View.SetEnabled(Widget::ClubBtn, false);
     m_View.SetEnabled(Widget::CallDiceBtn, false);
+    m_Shaking = true;
     m_View.ShakeDiceAnimation();
 }
 
@@ -631,9 +638,8 @@ void DiceRoom::SakeDiceAnimationCallBack()
     // A round ended while the cups shook (the other player left): no turn starts at the shake's end.
     if (!DiceGameClass::isRunning)
         return;
-    ShowOrHideOwnerResultDices(true);
-    ShowOrHideReadyBtn(false);
-    if (m_BidThisRound)
+    CupsShaken();
+    if (m_BidThisRound || m_RoundDecided)
         return;
     if (DiceGameClass::isRoomOwner && m_OCanBid == "1")
     {
@@ -655,6 +661,13 @@ void DiceRoom::SakeDiceAnimationCallBack()
         m_View.ShowOrHideTimer(Position::LeftDown, false, 0);
         m_View.ShowOrHideTimer(Position::RightUp, true, DiceGameClass::waitTime);
     }
+}
+
+void DiceRoom::CupsShaken()
+{
+    m_Shaking = false;
+    ShowOrHideOwnerResultDices(true);
+    ShowOrHideReadyBtn(false);
 }
 
 std::string DiceRoom::BidsText(int32_t oBid, int32_t cBid)

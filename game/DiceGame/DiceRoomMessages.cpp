@@ -164,6 +164,7 @@ void DiceRoom::DicePointResponseMsg(const Reply& r)
                             owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
     m_View.SetSakeDicePoint(Position::RightUp,
                             owner ? DiceGameClass::opponentPlayerDice : DiceGameClass::ownerPlayerDice);
+    m_Shaking = true;
     m_View.ShakeDiceAnimation();
 }
 
@@ -222,6 +223,10 @@ void DiceRoom::OpenDiceResponseMsg(const Reply& r)
     // open is offered over the revealed dice.
     m_View.SetShown(Widget::CallPanel, false);
     ShowOrHideOpenBtn(false);
+    // Opened while the cups still shake: the opening takes the cup over, and the shake's end,
+    // which would show the player's own dice, never comes.
+    if (m_Shaking)
+        CupsShaken();
     m_View.OpponentOpenDiceAnimation(DiceGameClass::openDiceIsOwner
                                          ? DiceGameClass::opponentPlayerCallDiceNumber
                                          : DiceGameClass::ownerPlayerCallDiceNumber);

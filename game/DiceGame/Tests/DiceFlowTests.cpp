@@ -22,10 +22,12 @@
 #include <algorithm>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace DiceGame;
@@ -550,6 +552,29 @@ TEST_F(DiceFlowTest, KeypadChecksThenSendsTheNewStake)
     EXPECT_EQ(m_View.texts[Widget::RoomStake], "80000");
 }
 
+// The all-in mark beside the room's stake follows the keypad: a digit or the delete key that
+// leaves the all-in state takes the mark away from the stake too, not only from the keypad.
+TEST_F(DiceFlowTest, LeavingAllInOnTheKeypadTakesTheMarkOffTheStake)
+{
+    CreateRoomBtnHandler();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    const std::vector<std::pair<const char*, std::function<void()>>> leaves = {
+        {"a digit", [this] { m_Room->Keypad(5); }},
+        {"the delete key", [this] { m_Room->KeypadDelete(0.1f); }},
+        {"the 万 key", [this] { m_Room->Keypad(10); }},
+    };
+    for (const auto& [what, leave] : leaves)
+    {
+        m_Room->OpenKeypad();
+        m_Room->AllInBtnHandler();
+        ASSERT_TRUE(m_View.shown[Widget::AllInMark]) << what;
+        leave();
+        EXPECT_FALSE(DiceGameClass::allIn) << what;
+        EXPECT_FALSE(m_View.shown[Widget::AllInMark]) << what;
+        m_Room->CloseKeypad();
+    }
+}
+
 TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
 {
     m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
@@ -1009,6 +1034,39 @@ TEST_F(DiceFlowTest, AnOpponentsTenSixesAreOpenedAtOnce)
     Receive(R"({"code":452,"oBid":"95","cBid":"106","isOwner":"0"})");
     ASSERT_TRUE(Got(408));
     EXPECT_FALSE(m_View.enabled[Widget::OpenBtn]);
+}
+
+// A round opened while the cups still shake (the owner's first bid comes with the deal: ten
+// sixes opened at once, or the challenger's quick 开): the opening takes the cup over from the
+// shake, whose end then never comes, so the opening itself shows the player's own dice (the
+// counted ones among them move to the centre) and takes the ready button away; a shake's end
+// that still comes starts no turn over the decided round.
+TEST_F(DiceFlowTest, ARoundOpenedWhileTheCupsShakeShowsTheOwnDice)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> opens = {
+        {"ten sixes", [this] { Receive(R"({"code":452,"oBid":"106","cBid":"21","isOwner":"1"})"); }},
+        {"the player's 开",
+         [this]
+         {
+             Receive(R"({"code":452,"oBid":"23","cBid":"21","isOwner":"1"})");
+             m_Room->OpenBtnHandler();
+         }},
+    };
+    for (const auto& [what, open] : opens)
+    {
+        SCOPED_TRACE(what);
+        EnterPhase(false, 4);
+        open();
+        ASSERT_TRUE(Got(408));
+        Receive(R"({"code":408,"ret":"1","info":{"winner":"2002","loser":"1001","prize":"60000",)"
+                R"("oPoint":"140000","cPoint":"360000","isOwner":"0"}})");
+        EXPECT_TRUE(m_View.shown[Widget::OwnerDice]);
+        EXPECT_FALSE(m_View.shown[Widget::ReadyBtn]);
+        m_Room->SakeDiceAnimationCallBack();
+        EXPECT_EQ(m_View.countdown[Position::LeftDown], -1);
+        EXPECT_EQ(m_View.countdown[Position::RightUp], -1);
+        EXPECT_FALSE(m_View.shown[Widget::CallPanel]);
+    }
 }
 
 // A bid no cup can hold (no dice, more than ten, a face outside 1 to 6) is shown on neither side
