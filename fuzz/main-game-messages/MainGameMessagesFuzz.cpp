@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameNetRun net;
     StartScriptRuntimeOnce();
     GameClass gameClass{};
-    std::deque<std::string> loudSpeakers;
+    std::deque<LoudSpeakerText> loudSpeakers;
     CountingScene scene;
     SocketClass::MessageStruct message;
     message.MainID = kMainGameIds[data[0] % std::size(kMainGameIds)];

@@ -77,7 +77,7 @@ struct QuietGameScene final : IGameMessageScene
 };
 
 void ReadAsMainGame(int32_t mainId, const std::string& text, GameClass& gameClass,
-                    std::deque<std::string>& broadcasts)
+                    std::deque<LoudSpeakerText>& broadcasts)
 {
     QuietGameScene scene;
     SocketClass::MessageStruct message;
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text = ComClass::ByteToString(ByteArray(data + 1, data + size));
     SceneState::Reset();
     GameClass gameClass{};
-    std::deque<std::string> broadcasts;
+    std::deque<LoudSpeakerText> broadcasts;
     switch (data[0] % 6)
     {
     case 0:

@@ -136,7 +136,7 @@ struct Message
     const std::vector<std::string>& list;
     const std::string& text;
     GameClass& gameClass;
-    std::deque<std::string>& loudSpeakers;
+    std::deque<LoudSpeakerText>& loudSpeakers;
     IGameMessageScene& scene;
 };
 
@@ -284,7 +284,7 @@ void OnLoudSpeakerBroadcast(const Message& message)
 {
     const FieldList& fields = message.fields;
     GameClass& gameClass = message.gameClass;
-    std::deque<std::string>& loudSpeakers = message.loudSpeakers;
+    std::deque<LoudSpeakerText>& loudSpeakers = message.loudSpeakers;
     std::string f2, f3, f4, f5, f6;
     if (!fields.Get(2, f2))
         return;
@@ -292,16 +292,22 @@ void OnLoudSpeakerBroadcast(const Message& message)
     if (!fields.Get(3, f3))
         return;
     gameClass.str_LoudSpeaker = zrt::String::New(f3);
-    loudSpeakers.push_back(f3);
-    if (!fields.Get(4, f4))
+    const bool hasColour = fields.Get(4, f4);
+    const bool hasType = hasColour && fields.Get(5, f5);
+    const bool hasVip = hasType && fields.Get(6, f6);
+    if (hasColour)
+        gameClass.str_LoudSpeaker_Color = zrt::String::New(f4);
+    if (hasType)
+        gameClass.str_LoudSpeaker_type = zrt::String::New(f5);
+    if (hasVip)
+        gameClass.str_LoudSpeaker_VIPorNO = zrt::String::New(f6);
+    // The text is queued with its own colour, type and VIP flag; a message lacking them takes
+    // the last message's.
+    loudSpeakers.push_back({f3, zrt::String::ToUTF8(gameClass.str_LoudSpeaker_Color),
+                            zrt::String::ToUTF8(gameClass.str_LoudSpeaker_type),
+                            zrt::String::ToUTF8(gameClass.str_LoudSpeaker_VIPorNO)});
+    if (!hasVip)
         return;
-    gameClass.str_LoudSpeaker_Color = zrt::String::New(f4);
-    if (!fields.Get(5, f5))
-        return;
-    gameClass.str_LoudSpeaker_type = zrt::String::New(f5);
-    if (!fields.Get(6, f6))
-        return;
-    gameClass.str_LoudSpeaker_VIPorNO = zrt::String::New(f6);
     if (f2 == UserInfo::str_UserAccount() && f5 == "2")
     {
         gameClass.isLoudSpeaker = false;
@@ -463,7 +469,7 @@ constexpr MessageHandler kHandlers[] = {
 } // namespace
 
 void GameMessages::Handle(const SocketClass::MessageStruct& dataObj, GameClass& gameClass,
-                          std::deque<std::string>& loudSpeakers, IGameMessageScene& scene)
+                          std::deque<LoudSpeakerText>& loudSpeakers, IGameMessageScene& scene)
 {
     const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
     ZemraEngine::Debug::Log(text);

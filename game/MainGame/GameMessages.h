@@ -6,6 +6,7 @@
 // keeping what they stored before it. Only four touch the scene, through IGameMessageScene.
 // Main thread only.
 
+#include "game/Net/LoudSpeakerText.h"
 #include "game/Net/SocketCalculate.h"
 #include "game/SceneState/SceneRecords.h"
 
@@ -32,7 +33,7 @@ protected:
 
 namespace GameMessages
 {
-// `loudSpeakers` gets the text of each broadcast (154).
+// `loudSpeakers` gets the text of each broadcast (154), with its colour, type and VIP flag.
 void Handle(const SocketClass::MessageStruct& dataObj, GameClass& gameClass,
-            std::deque<std::string>& loudSpeakers, IGameMessageScene& scene);
+            std::deque<LoudSpeakerText>& loudSpeakers, IGameMessageScene& scene);
 } // namespace GameMessages

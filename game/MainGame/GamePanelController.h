@@ -16,6 +16,7 @@
 #include "base/Utilities/Expected.h"
 #include "game/MainGame/GameElements.h"
 #include "game/MainGame/GameTips.h"
+#include "game/Net/LoudSpeakerText.h"
 #include "game/Net/SocketCalculate.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -177,7 +178,7 @@ public:
     // The player's own line held for this settlement may show.
     void OnRoundSettledForLoudSpeaker();
     // Where the message handler queues the broadcasts' texts (null without the panels).
-    std::deque<std::string>* LoudSpeakerQueue();
+    std::deque<LoudSpeakerText>* LoudSpeakerQueue();
     // The account's stored videos' keys.
     void LoadVedioKeyList();
     // A points reply (113) has been read: while a video plays, its total is the one the video

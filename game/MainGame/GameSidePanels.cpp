@@ -598,7 +598,7 @@ void GamePanelController_Phone::OnRoundSettledForLoudSpeaker()
         side->loudSpeaker->OnRoundSettled();
 }
 
-std::deque<std::string>* GamePanelController_Phone::LoudSpeakerQueue()
+std::deque<LoudSpeakerText>* GamePanelController_Phone::LoudSpeakerQueue()
 {
     SidePanels* side = SideOf(this);
     return side != nullptr ? &side->loudSpeaker->Queue() : nullptr;

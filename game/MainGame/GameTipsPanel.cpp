@@ -217,8 +217,8 @@ void GamePanelController_Phone::OnExtensionResponse(const SocketClass::MessageSt
     if (ToMsgID(dataObj.MainID) == MsgID::FreePointsTask)
         m_TaskReceiveAsked = false;
     ControllerScene scene(*this);
-    std::deque<std::string> unheard;
-    std::deque<std::string>* queue = LoudSpeakerQueue();
+    std::deque<LoudSpeakerText> unheard;
+    std::deque<LoudSpeakerText>* queue = LoudSpeakerQueue();
     GameMessages::Handle(dataObj, gameClass, queue != nullptr ? *queue : unheard, scene);
     if (scene.roundAccepted)
         KeepRoundThroughVideo();

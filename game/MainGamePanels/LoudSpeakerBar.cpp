@@ -26,11 +26,6 @@ LoudSpeakerBar::LoudSpeakerBar(ILoudSpeakerView& view, GameClass& gameClass, Lou
 {
 }
 
-std::string LoudSpeakerBar::LineType() const
-{
-    return zrt::String::ToUTF8(m_Game.str_LoudSpeaker_type);
-}
-
 void LoudSpeakerBar::OnRoundSettled()
 {
     if (!m_Game.isOpenWinLoudSpeaker)
@@ -112,14 +107,13 @@ void LoudSpeakerBar::TakeQueuedLine(bool isNewbie)
 {
     if (!m_Game.isLoudSpeaker || LoudSpeakerList_StrGame.empty() || isNewbie)
         return;
-    if (LineType() == "3" && !m_View.IsSlotSpriteShown())
-        m_View.ShowSlotSprite(true);
-    const std::string text = BarText(LoudSpeakerList_StrGame.front());
+    const LoudSpeakerText next = std::move(LoudSpeakerList_StrGame.front());
     LoudSpeakerList_StrGame.pop_front();
-    // The colour and the VIP mark are those of the latest broadcast, not queued with the text.
+    if (next.type == "3" && !m_View.IsSlotSpriteShown())
+        m_View.ShowSlotSprite(true);
     LoudSpeakerList_Game.push_back(
-        m_View.CreateLine(LabelText::Coloured(zrt::String::ToUTF8(m_Game.str_LoudSpeaker_Color), text),
-                          zrt::String::ToUTF8(m_Game.str_LoudSpeaker_VIPorNO) == "1"));
+        m_View.CreateLine(LabelText::Coloured(next.colour, BarText(next.text)), next.IsVip()));
+    m_LineTypes.push_back(next.type);
     if (!m_View.IsBarShown())
         m_View.ShowBar(true);
     if (LoudSpeakerList_Game.size() == 1)
@@ -176,7 +170,7 @@ void LoudSpeakerBar::ScrollPass(float deltaTime)
     int32_t line = LoudSpeakerList_Game.front();
     if (m_Game.f_LoudSpeakerTime == 0)
     {
-        const std::string type = LineType();
+        const std::string& type = m_LineTypes.front();
         if (type == "0" || type == "1" || type == "2")
             m_Game.int_LoudSpeakerTime = kRuns;
         else if (type == "3")
@@ -198,6 +192,7 @@ void LoudSpeakerBar::ScrollPass(float deltaTime)
     {
         m_View.DestroyLine(line);
         LoudSpeakerList_Game.erase(LoudSpeakerList_Game.begin());
+        m_LineTypes.erase(m_LineTypes.begin());
         if (LoudSpeakerList_Game.empty())
             m_View.ShowBar(false);
         m_Game.f_LoudSpeakerTime = 0;

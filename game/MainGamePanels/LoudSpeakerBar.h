@@ -4,11 +4,12 @@
 // lines (154) scroll one after another; touching the bar folds it away or unfolds it.
 //
 // Plain code behind `ILoudSpeakerView` over the main game's working record: the main game's
-// message handler queues the broadcasts' texts (Queue) and stores the latest one's sender,
-// colour, type and VIP mark in the record, which the bar reads; the controller runs its loop
+// message handler queues the broadcasts' texts, each with its own colour, type and VIP mark
+// (Queue), and stores the latest one's sender and fields in the record; the controller runs its loop
 // step (TakeQueuedLine) and its frames (Update: the scrolling pass and the fold's steps), and
 // tells it when a round has settled. Main thread only.
 
+#include "game/Net/LoudSpeakerText.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include <cstdint>
@@ -81,7 +82,7 @@ public:
     LoudSpeakerBar(ILoudSpeakerView& view, GameClass& gameClass, LoudSpeakerServices services);
 
     // The broadcasts' texts waiting for the bar, oldest first (the message handler appends).
-    std::deque<std::string>& Queue() { return LoudSpeakerList_StrGame; }
+    std::deque<LoudSpeakerText>& Queue() { return LoudSpeakerList_StrGame; }
     // The round has settled: a held line of the player's own may show.
     void OnRoundSettled();
 
@@ -117,14 +118,13 @@ private:
     void SpeakerClose();
     void UseProp(size_t slot, const std::string& speakerText);
 
-    // The latest broadcast's type as the record holds it.
-    std::string LineType() const;
-
     ILoudSpeakerView& m_View;
     GameClass& m_Game;
     LoudSpeakerServices m_Services;
-    std::deque<std::string> LoudSpeakerList_StrGame;
+    std::deque<LoudSpeakerText> LoudSpeakerList_StrGame;
+    // The lines on the bar, and the type of each (the runs it makes).
     std::vector<int32_t> LoudSpeakerList_Game;
+    std::vector<std::string> m_LineTypes;
     bool m_Scrolling = false;
     // The fold's repeated step: +1 opening, -1 closing, 0 none; time not yet stepped (seconds).
     int32_t m_Fold = 0;

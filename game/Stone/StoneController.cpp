@@ -271,7 +271,7 @@ void StoneController_Phone::FeedTicker()
         return;
     const LoudSpeakerText& next = LoudSpeakerList_StrStone.front();
     const std::string markup = LabelText::Coloured(next.colour, next.text);
-    LoudSpeakerList_Stone.push_back({m_View.CreateTickerLabel(markup, next.vip == "1"), next.type});
+    LoudSpeakerList_Stone.push_back({m_View.CreateTickerLabel(markup, next.IsVip()), next.type});
     LoudSpeakerList_StrStone.erase(LoudSpeakerList_StrStone.begin());
     m_View.ShowLoudSpeakerBg(true);
     if (LoudSpeakerList_Stone.size() == 1)

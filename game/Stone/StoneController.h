@@ -4,6 +4,7 @@
 // flags; Update consumes them once a frame, switches the eight panels and runs the tip box and
 // the refresh lock-out on the controller's own clock. Main thread only.
 
+#include "game/Net/LoudSpeakerText.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 
@@ -300,13 +301,6 @@ private:
     // moves in the frame after it was started. Each text keeps the colour, type and VIP flag of
     // its own message, so that texts that come together each show and run as sent; a message
     // that lacks one of them takes the last message's.
-    struct LoudSpeakerText
-    {
-        std::string text;
-        std::string colour;
-        std::string type;
-        std::string vip;
-    };
     struct TickerLine
     {
         int32_t width = 0;

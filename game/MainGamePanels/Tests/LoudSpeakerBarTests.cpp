@@ -145,7 +145,7 @@ TEST_F(LoudSpeakerBarTest, ALoudspeakerLineGoesOutAndScrollsBackOnce)
     EXPECT_FALSE(m_Bar->IsScrolling());
 }
 
-TEST_F(LoudSpeakerBarTest, RunsFollowTheLatestTypeAndColour)
+TEST_F(LoudSpeakerBarTest, EachLineRunsByItsOwnTypeAndColour)
 {
     struct Case
     {
@@ -169,24 +169,40 @@ TEST_F(LoudSpeakerBarTest, RunsFollowTheLatestTypeAndColour)
     }
     EXPECT_TRUE(m_View.slotSprite);
 
-    // Two broadcasts before the next pass: both lines in the second one's colour, and each line
-    // runs by the type that is latest when it starts.
+    // Two broadcasts before the next pass: each line keeps its own colour, VIP mark and type (a
+    // type-"0" line runs once even when a type-"3" broadcast came after it).
     m_View.created.clear();
     m_View.createdMarkup.clear();
-    Read(154, "154%s%ann%first%FF0000%0%0");
-    Read(154, "154%s%bob%second%0000FF%3%1");
+    m_View.slotSprite = false;
+    Read(154, "154%s%ann%first%FF0000%0%1");
+    Read(154, "154%s%bob%second%0000FF%3%0");
     std::map<int32_t, int32_t> starts;
+    std::map<int32_t, bool> vip;
     for (int frame = 0; frame < 5000 && (m_Bar->IsScrolling() || m_Bar->QueuedTexts() > 0); ++frame)
     {
         Frame();
+        if (frame == 0)
+            EXPECT_FALSE(m_View.slotSprite) << "the first line is not of type 3";
         for (const auto& [id, l] : m_View.lines)
+        {
             starts[id] = l.starts;
+            vip[id] = l.vip;
+        }
     }
     ASSERT_EQ(m_View.created.size(), 2u);
     EXPECT_EQ(m_View.lines.size(), 0u);
-    EXPECT_EQ(m_View.createdMarkup, (std::vector<std::string>{"[0000FF]first[-]", "[0000FF]second[-]"}));
-    EXPECT_EQ(starts[m_View.created[0]], 3);
+    EXPECT_EQ(m_View.createdMarkup, (std::vector<std::string>{"[FF0000]first[-]", "[0000FF]second[-]"}));
+    EXPECT_TRUE(vip[m_View.created[0]]);
+    EXPECT_FALSE(vip[m_View.created[1]]);
+    EXPECT_EQ(starts[m_View.created[0]], 1);
     EXPECT_EQ(starts[m_View.created[1]], 3);
+    EXPECT_TRUE(m_View.slotSprite);
+
+    // A broadcast lacking the colour, type and VIP flag takes the last one's.
+    m_View.createdMarkup.clear();
+    Read(154, "154%s%cy%third");
+    RunUntilIdle();
+    EXPECT_EQ(m_View.createdMarkup, (std::vector<std::string>{"[0000FF]third[-]"}));
 }
 
 TEST_F(LoudSpeakerBarTest, QueuedLinesWaitForTheirTurn)

@@ -9,7 +9,7 @@
 #include <string>
 
 inline void ReadAsMainGame(int32_t mainId, const std::string& text, GameClass& gameClass,
-                           std::deque<std::string>& broadcasts)
+                           std::deque<LoudSpeakerText>& broadcasts)
 {
     struct QuietScene final : IGameMessageScene
     {

@@ -120,7 +120,7 @@ protected:
     ScenarioServer m_Server;
     std::unique_ptr<RanklistPanel> m_Panel;
     GameClass m_Game{};
-    std::deque<std::string> m_Broadcasts;
+    std::deque<LoudSpeakerText> m_Broadcasts;
     std::vector<std::string> m_Tips;
     int m_TrusteeshipRestores = 0;
 };
@@ -464,7 +464,7 @@ TEST_F(RanklistMessagesTest, RepliesStopAtTheirFirstMissingField)
     LogCapture log;
     SceneState::Reset();
     GameClass game{};
-    std::deque<std::string> broadcasts;
+    std::deque<LoudSpeakerText> broadcasts;
     // "null" rows: the own values stay, nothing is built.
     ReadAsMainGame(170, "170%rank%1%null%3,20,400", game, broadcasts);
     EXPECT_EQ(Ranklist::str_Ranklist_MyRanklist, "3");
