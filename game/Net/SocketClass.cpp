@@ -181,6 +181,36 @@ void SocketClassHelp::IoThreadMain()
         ReceiveMsgFunction();
 }
 
+Status AwaitConnect(int fd, std::chrono::milliseconds timeout, const std::function<bool()>& abandoned,
+                    const std::function<std::chrono::steady_clock::time_point()>& now)
+{
+    const auto deadline = now() + timeout;
+    while (true)
+    {
+        if (abandoned())
+            return Failure("the connection was abandoned");
+        // Past the limit the socket is still looked at once: a thread that stood still (the
+        // process stopped, the machine busy) may wake late with the connect long complete.
+        const bool late = now() >= deadline;
+        pollfd waitFor{fd, POLLOUT, 0};
+        const int ready = poll(&waitFor, 1, late ? 0 : kConnectPollMilliseconds);
+        if (ready < 0 && errno != EINTR)
+            return Failure(ErrnoText(errno));
+        if (ready > 0)
+        {
+            int socketError = 0;
+            socklen_t size = sizeof(socketError);
+            getsockopt(fd, SOL_SOCKET, SO_ERROR, &socketError, &size);
+            if (socketError != 0)
+                return Failure(ErrnoText(socketError));
+            return Done{};
+        }
+        if (late && ready == 0)
+            return Failure(FormatString("the server did not answer the connect within %lld ms",
+                                        static_cast<long long>(timeout.count())));
+    }
+}
+
 Status SocketClassHelp::ConnectWithStop()
 {
     const int fd = socketStruct.mySocket.load();
@@ -195,30 +225,13 @@ Status SocketClassHelp::ConnectWithStop()
     {
         return Failure(ErrnoText(errno));
     }
-    const auto deadline = std::chrono::steady_clock::now() + m_ConnectTimeout;
-    while (result != 0)
+    if (result != 0)
     {
-        if (m_Stopping.load() || m_ClosedByClient.load())
-            return Failure("the connection was abandoned");
-        if (std::chrono::steady_clock::now() >= deadline)
-            return Failure(FormatString("the server did not answer the connect within %lld ms",
-                                        static_cast<long long>(m_ConnectTimeout.count())));
-        pollfd waitFor{fd, POLLOUT, 0};
-        const int ready = poll(&waitFor, 1, kConnectPollMilliseconds);
-        if (ready < 0 && errno != EINTR)
-        {
-            return Failure(ErrnoText(errno));
-        }
-        if (ready <= 0)
-            continue;
-        int socketError = 0;
-        socklen_t size = sizeof(socketError);
-        getsockopt(fd, SOL_SOCKET, SO_ERROR, &socketError, &size);
-        if (socketError != 0)
-        {
-            return Failure(ErrnoText(socketError));
-        }
-        result = 0;
+        Status done = AwaitConnect(
+            fd, m_ConnectTimeout, [this] { return m_Stopping.load() || m_ClosedByClient.load(); },
+            [] { return std::chrono::steady_clock::now(); });
+        if (!done.HasValue())
+            return done;
     }
     // Reads and sends block on their own threads from here on.
     fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

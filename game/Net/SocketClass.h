@@ -79,6 +79,12 @@ struct SocketStruct
     Mutex receiveLock;
 };
 
+// Waits for the non-blocking connect under way on `fd` within `timeout`, as `now` tells the time,
+// giving up as soon as `abandoned` answers true. A socket found writable without an error is
+// connected even when found past the limit; only a connect still pending then fails.
+Status AwaitConnect(int fd, std::chrono::milliseconds timeout, const std::function<bool()>& abandoned,
+                    const std::function<std::chrono::steady_clock::time_point()>& now);
+
 // The connection machinery: completions, reassembly, keep-alive, close reports and
 // the polling steps.
 class SocketClassHelp : public SocketCalculate

@@ -792,6 +792,7 @@ void BankPasswordGuard::OnFrame(const std::string& sceneName)
     if (sceneName != m_Scene)
     {
         m_Scene = sceneName;
-        Bank::BankCode.reset();
+        if (sceneName == "0_Awake" || sceneName == "1_Login")
+            Bank::BankCode.reset();
     }
 }

@@ -168,8 +168,9 @@ private:
     double m_ClearAllAt = -1;
 };
 
-// The remembered draw password lives in memory for the scene only: it is forgotten whenever
-// the loaded scene changes (and at logout), so it never outlasts the scene it was typed in.
+// The remembered draw password lives in memory while the player stays logged in: the hall and
+// the games share it, and it is forgotten whenever the start or the login scene loads (a logout,
+// a lost connection, a kick back to the login), so it never reaches the next account.
 class BankPasswordGuard
 {
 public:

@@ -553,6 +553,47 @@ TEST_F(SocketClientTest, AConnectTheServerNeverAnswersIsRefusedAtItsTimeLimit)
     EXPECT_TRUE(m_Reports.frames.empty());
 }
 
+TEST(AwaitConnect, AThreadThatWakesPastTheLimitStillSeesWhatTheSocketDid)
+{
+    // The connecting thread stood still (the process stopped mid-connect, then went on) and
+    // every look at the clock after the first finds the limit long past.
+    int connected[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, connected), 0);
+    int pending[2]; // a pipe's read end never becomes writable: a connect still under way
+    ASSERT_EQ(pipe(pending), 0);
+    struct Case
+    {
+        const char* what;
+        int fd;
+        bool abandoned;
+        const char* error; // nullptr: connected
+    };
+    const Case cases[] = {
+        {"a connect completed while the thread stood still", connected[0], false, nullptr},
+        {"a connect still pending at the limit", pending[0], false,
+         "the server did not answer the connect within 300 ms"},
+        {"a connect abandoned", connected[0], true, "the connection was abandoned"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto start = std::chrono::steady_clock::now();
+        int looks = 0;
+        const auto lateClock = [&] { return looks++ == 0 ? start : start + 1h; };
+        const Status done = SocketClass::AwaitConnect(
+            c.fd, 300ms, [&] { return c.abandoned; }, lateClock);
+        if (c.error == nullptr)
+            EXPECT_TRUE(done.HasValue()) << done.Error();
+        else
+        {
+            ASSERT_FALSE(done.HasValue());
+            EXPECT_EQ(done.Error(), c.error);
+        }
+    }
+    for (int fd : {connected[0], connected[1], pending[0], pending[1]})
+        close(fd);
+}
+
 TEST_F(SocketClientTest, CloseSocketWithTimeoutLetsQueuedFramesOut)
 {
     ConnectTo("encrypt on\n");

@@ -53,16 +53,23 @@ TEST(BankPointsTest, SeparatorsKeepTheSignInFront)
     EXPECT_EQ(BankPoints::Digits(""), "");
 }
 
-TEST(BankPasswordGuardTest, TheRememberedPasswordGoesWithTheScene)
+TEST(BankPasswordGuardTest, TheRememberedPasswordStaysFromTheHallIntoTheGamesAndGoesAtTheLogin)
 {
     BankPasswordGuard guard;
     guard.OnFrame("2_Hall");
     Bank::BankCode = "1%secret";
-    guard.OnFrame("2_Hall");
-    EXPECT_EQ(Bank::BankCode, "1%secret");
-    guard.OnFrame("3_TAVO");
-    EXPECT_FALSE(Bank::BankCode.has_value());
-    Bank::BankCode = "0%other";
-    guard.OnFrame("2_Hall");
-    EXPECT_FALSE(Bank::BankCode.has_value());
+    // Ticked in the hall, still there in a game's strongbox and back in the hall.
+    for (const char* scene : {"2_Hall", "3_TAVO", "2_Hall"})
+    {
+        guard.OnFrame(scene);
+        EXPECT_EQ(Bank::BankCode, "1%secret") << scene;
+    }
+    // Every way back to the login forgets it, so the next account never finds it.
+    for (const char* scene : {"1_Login", "0_Awake"})
+    {
+        guard.OnFrame("2_Hall");
+        Bank::BankCode = "1%secret";
+        guard.OnFrame(scene);
+        EXPECT_FALSE(Bank::BankCode.has_value()) << scene;
+    }
 }
