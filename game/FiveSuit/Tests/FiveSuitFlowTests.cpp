@@ -484,7 +484,8 @@ TEST_F(FiveSuitFlowTest, TheCountdownKeepsTheServersSecondsOnASlowOrStalledPhone
 // the first chip stakes the chip's value, not its index.
 TEST_F(FiveSuitFlowTest, AfterAMissedRoundTheNextOneTakesABetOfTheChipsValue)
 {
-    m_Five->Start();
+    // The scenario's own answer to the entry first, so that it cannot come after the state below.
+    Enter();
     Receive("202%x%2,3,4,5,20%100,500,1000%0,4,2,12%200,50,30,20,60,40%66,65%9000%0,0,0,0,0%0,0");
     Frames(2, 0.02f);
     EXPECT_EQ(m_View.GetLabel(L::Time, 0), "4");
@@ -556,7 +557,9 @@ TEST_F(FiveSuitFlowTest, ABetResultCountsItsStakeOnceForABetOfThisRound)
 // 32 bits: a stake past them is not counted as none.
 TEST_F(FiveSuitFlowTest, StakesAndTheJokersWinAddUpPastThirtyTwoBits)
 {
-    m_Five->Start();
+    // The scenario's own answer to the entry first: come after the state below, its stake of 1000
+    // on the suit would be the base the bets add to.
+    Enter();
     Receive("202%x%2,3,4,5,20%100,500,1000%20,10,2,12%200,50,30,20,60,40%66,65%9000%2147483000,0,2147483000,"
             "0,0%0,0");
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.GetLabel(L::BetCount, 2) == "2147483000"; }));
