@@ -14,7 +14,7 @@ std::vector<std::string> SplitNonEmpty(const std::string& text, char separator);
 
 // True for a text of blanks alone (spaces, tabs, line breaks, full-width spaces) or none: what
 // a player typed that shows as nothing.
-bool IsBlank(const std::string& text);
+[[nodiscard]] bool IsBlank(const std::string& text);
 
 // The number the whole text spells; none for an empty text, other characters or a value out
 // of T's range.
