@@ -352,6 +352,14 @@ void RequestPlayerScreenshot(const std::string& fileName, const std::string& wha
     RequestScreenshot(path, 1, &ScreenshotStored);
 }
 
+// At each level load (and when the application loses the focus).
+void ForgetWindowPressesBeforeNow()
+{
+    PlayerGraphicsState& state = State();
+    if (state.window && state.window->IsOpen())
+        state.window->ForgetPressesBeforeNow();
+}
+
 // The shell's present: the frame is complete in the app framebuffer.
 void ShellPresentFrame(const ZemraFrameStats*)
 {
@@ -466,6 +474,9 @@ void StartShell()
     // A keyboard left open goes before a level replaces the scene whose field opened it, so
     // it neither outlives its field nor takes the next scene's keys.
     hooks.hideKeyboard = &HideKeyboardIOS;
+    // A tap made while a level loads was made on the screen it replaces (or on none): it does not
+    // reach the new one.
+    hooks.resetPlatformInput = &ForgetWindowPressesBeforeNow;
     SetPlayerShellHooks(hooks);
 }
 
@@ -474,6 +485,7 @@ void StopShell()
     PlayerShellHooks hooks = GetPlayerShellHooks();
     hooks.presentFrame = nullptr;
     hooks.hideKeyboard = nullptr;
+    hooks.resetPlatformInput = nullptr;
     SetPlayerShellHooks(hooks);
     State().window.reset();
 }

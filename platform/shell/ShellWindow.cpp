@@ -136,6 +136,33 @@ bool PressWaitsForHover(const SDL_Event& event, ShellWindowEventState& state, Sh
     return true;
 }
 
+// A left press the window system sent before the last level load ended, or the motion or
+// release of one: dropped (see DrainShellWindowEvents). The pointer still hovers where it went.
+bool DropsPressFromBeforeLoad(const SDL_Event& event, ShellWindowEventState& state, ShellWindowInput& input)
+{
+    if (state.pressDropped)
+    {
+        if (event.type == SDL_MOUSEMOTION)
+            Hover(input, state, event.motion.x, event.motion.y);
+        else if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT)
+        {
+            state.pressDropped = false;
+            Hover(input, state, event.button.x, event.button.y);
+        }
+        else
+            return false;
+        return true;
+    }
+    if (state.eventsBeforeLoad <= 0 || !IsLeftPress(event, state))
+        return false;
+    // A release that is a whole tap (its press taken by SDL for none) is dropped alone.
+    state.pressDropped = event.type == SDL_MOUSEBUTTONDOWN;
+    state.pressOwed = false;
+    state.pressEaten = false;
+    Hover(input, state, event.button.x, event.button.y);
+    return true;
+}
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 // On X the paste from another program goes through a connection of its own (SDL's asks for
 // UTF-8 only, cannot take a text handed over in pieces, and takes the clipboard from a program
@@ -425,6 +452,14 @@ unsigned long TrueColorVisualFor(SDL_Window* window, bool drawable)
 // another screen. SDL's own global pointer position follows the pointer's raw motion, which a
 // move made by another program (through the X server's test extension) need not send, and may
 // stand where the pointer was before.
+// Waits until the X server has handled every request so far: the input events it sent before
+// then have reached the window's connection.
+void SyncWithWindowSystem(SDL_Window* window)
+{
+    if (Display* display = XDisplayOf(window); display != nullptr && !gXWindowWatch.displayLost)
+        XSync(display, False);
+}
+
 bool PointerInWindow(SDL_Window* window, int& x, int& y)
 {
     unsigned long xWindow = 0;
@@ -442,6 +477,7 @@ void* XDisplayOf(SDL_Window*)
     return nullptr;
 }
 void HoldXScreenSaverOff(SDL_Window*) {}
+void SyncWithWindowSystem(SDL_Window*) {}
 bool IsOnDisplaysScreen(SDL_Window*)
 {
     return true;
@@ -703,11 +739,15 @@ void DrainShellWindowEvents(ShellWindowEventState& state, ShellWindowInput& inpu
         }
     }
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-           !PressWaitsForHover(event, state, input))
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
     {
+        const bool dropped = DropsPressFromBeforeLoad(event, state, input);
+        if (!dropped && PressWaitsForHover(event, state, input))
+            break;
         (void)SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
-        TranslateShellWindowEvent(event, state, input);
+        state.eventsBeforeLoad = std::max(state.eventsBeforeLoad - 1, 0);
+        if (!dropped)
+            TranslateShellWindowEvent(event, state, input);
     }
     // A window another program maps under the held pointer can take the button's release: SDL
     // never hears it and counts the button held, and the finger would stay down. A release on
@@ -979,6 +1019,12 @@ void ShellWindow::FollowKeyboard()
                              SDL_LASTEVENT);
 }
 
+void ShellWindow::ForgetPressesBeforeNow()
+{
+    if (!m_FocusJustLost)
+        m_LoadEnded = true;
+}
+
 bool ShellWindow::PollInput(ShellWindowInput& input)
 {
     if (m_Window == nullptr)
@@ -995,7 +1041,16 @@ bool ShellWindow::PollInput(ShellWindowInput& input)
         input.resized = true;
         SDL_GetWindowSize(m_Window, &input.width, &input.height);
     }
+    if (std::exchange(m_LoadEnded, false))
+    {
+        // What the window system sent up to now is in SDL's queue, at its head.
+        SDL_PumpEvents();
+        SyncWithWindowSystem(m_Window);
+        SDL_PumpEvents();
+        m_Events.eventsBeforeLoad = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
     DrainShellWindowEvents(m_Events, input);
+    m_FocusJustLost = input.focused == false;
     // A window resized or moved under a pointer that stays still hears no motion, and the
     // hover it reported last (from the bottom left) now stands elsewhere: the pointer hovers
     // where it is in the window now, or off the window.

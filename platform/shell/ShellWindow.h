@@ -96,6 +96,11 @@ struct ShellWindowEventState
     bool minimized = false;
     // The window moved since the last poll: a pointer that stayed still stands elsewhere in it.
     bool moved = false;
+    // Events at the head of SDL's queue that the window system sent before the last level load
+    // ended (ShellWindow::ForgetPressesBeforeNow), and a press among them dropped, whose motion
+    // and release are dropped with it.
+    int eventsBeforeLoad = 0;
+    bool pressDropped = false;
 };
 
 // The touch identity of the mouse's finger.
@@ -115,6 +120,9 @@ void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& st
 // still held; when it is not, the next release is the tap whose press SDL takes for nothing.
 // While the button is held, it asks too: a press whose release another window took (the window
 // system says the button is up at the end of two polls running) is cancelled the same way.
+// A left press among the first eventsBeforeLoad events is dropped, and its motion and release
+// with it: the finger went down before the screen it would act on was drawn. A press already
+// taken before then goes on as it was.
 void DrainShellWindowEvents(ShellWindowEventState& state, ShellWindowInput& input);
 constexpr int kShellPressWaitPolls = 30;
 // Hands the input to the device's reports for the next frame, as the device's screen and
@@ -154,6 +162,12 @@ public:
     // open; when it opened or closed since the last poll, or was shown again for another field, whatever the
     // input method had begun composing is dropped, so that it does not land in the next field.
     [[nodiscard]] bool PollInput(ShellWindowInput& input);
+    // A level load has just ended: at the next poll, a press the window system sent before then
+    // (made while the old screen still showed, or while nothing was drawn) is dropped with its
+    // motion and release, so that it does not act on the new screen as a tap on what it shows.
+    // Called for the window's loss of the focus the last poll brought, it does nothing: the
+    // press that brings the focus back is a tap.
+    void ForgetPressesBeforeNow();
     // Sleeps until the window has an event or `milliseconds` have passed, leaving the event
     // for PollInput; false (at once) when the window is not open.
     [[nodiscard]] bool WaitForInput(int milliseconds);
@@ -172,6 +186,8 @@ private:
     int m_Height = 0;
     bool m_SizeOwed = false; // the window opened at another size than asked; not yet reported
     ShellWindowEventState m_Events;
+    bool m_LoadEnded = false;                 // ForgetPressesBeforeNow was called since the last poll
+    bool m_FocusJustLost = false;             // the last poll brought the loss of the keyboard focus
     bool m_Typing = false;                    // the on-screen keyboard was open at the last poll
     uint64_t m_KeyboardShows = 0;             // and had been shown so many times
     std::optional<bool> m_ScreenSaverAllowed; // as last followed; none before the window

@@ -1,9 +1,9 @@
 // Playing the hall's three table games by hand, each entered from the hall and left back to it:
 // the five-suit game entered wherever the server's round stands, a bet in the next round charged
-// and paid, and the rounds going on; the stone arena's wrong password refused, a challenge won
-// and an arena set up; the dice room made, its challenger joining while the room's number still
-// shows (and, in a later room, once the owner sits in it), ready, a bid, the open and its result,
-// the guild's relief fund over the dice window, and a dice round left running resumed at login.
+// and paid, and the rounds going on; a tap made while its table loads bets nothing; the stone arena's wrong
+// password refused, a challenge won and an arena set up; the dice room made, its challenger joining while the
+// room's number still shows (and, in a later room, once the owner sits in it), ready, a bid, the open and its
+// result, the guild's relief fund over the dice window, and a dice round left running resumed at login.
 
 #include "Classes/App/Tests/PlayMode.h"
 #include "Classes/App/Tests/Screenshots.h"
@@ -82,6 +82,58 @@ TEST_F(PlayTablesTest, FiveSuitRoundsKeepComingAndABetInTheNextRoundIsChargedAnd
     ASSERT_TRUE(Received("MainID=207 ", from));
     EXPECT_TRUE(InTheHall());
     ExpectEveryRequestAnswered();
+}
+
+// While the round takes bets, a person taps 五色 and at once (30 ms after letting go, before
+// the table shows) taps again where the table's hearts button will be: the tap was made on the
+// hall, and the table, not yet drawn, takes no bet from it. A tap on hearts once it shows bets.
+TEST_F(PlayTablesTest, ATapMadeWhileTheFiveSuitTableLoadsBetsNothing)
+{
+    if (!InTheHallAsPlayer())
+        return;
+    const std::string five = "UI Root/HallPanel/Btn_Five";
+    const std::string hearts = kFive + "Go_BetButton/Btn_bet1";
+    const PlayTesting::WindowPoint fiveAt = WhenShown(five);
+    ASSERT_TRUE(Press(five));
+    const PlayTesting::WindowPoint heartsAt = WhenShown(hearts);
+    ASSERT_TRUE(fiveAt.Found() && heartsAt.Found());
+    ASSERT_TRUE(ShowsText(kFive + "Go_Time/Label_Time", "20", std::chrono::seconds(35)))
+        << Describe(kFive + "Go_Time/Label_Time");
+    size_t from = m_Servers->Size();
+    ASSERT_TRUE(Press(kFive + "Btn_QuitFive"));
+    ASSERT_TRUE(Received("MainID=207 ", from));
+    ASSERT_TRUE(InTheHall());
+
+    from = m_Servers->Size();
+    // A tap held for `hold` seconds where the point is.
+    const auto tapAt = [this](const PlayTesting::WindowPoint& at, const char* hold)
+    {
+        return std::vector<std::string>{"mousemove",
+                                        "--window",
+                                        m_Window,
+                                        std::to_string(at.x),
+                                        std::to_string(at.y),
+                                        "mousedown",
+                                        "1",
+                                        "sleep",
+                                        hold,
+                                        "mouseup",
+                                        "1"};
+    };
+    std::vector<std::string> taps = tapAt(fiveAt, "0.1");
+    taps.insert(taps.end(), {"sleep", "0.03"});
+    for (std::string& word : tapAt(heartsAt, "0.05"))
+        taps.push_back(std::move(word));
+    ASSERT_EQ(m_X.Xdotool(taps), 0);
+    ASSERT_TRUE(Received("MainID=202 ", from));
+    ASSERT_TRUE(Settle("table", 5));
+    ASSERT_TRUE(Press(hearts));
+    ASSERT_TRUE(Received(R"(payload={"PokerID":"1","BetID":"0"})", from));
+    const std::string sent = m_Servers->Text().substr(from);
+    size_t bets = 0;
+    for (size_t at = sent.find("MainID=203 "); at != std::string::npos; at = sent.find("MainID=203 ", at + 1))
+        ++bets;
+    EXPECT_EQ(bets, 1u) << sent;
 }
 
 // The stone arena: a wrong password for Tiger's arena is refused on screen, the right one lets

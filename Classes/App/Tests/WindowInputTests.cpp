@@ -10,13 +10,13 @@
 // clipboard is the shell's: what the game copies another program pastes, and the other way round.
 // Hidden, the window lets the player's main thread sleep; left alone, it lets the display's screen
 // saver start unless the game disabled the device's idle timer. A tap that reaches the window together
-// with its keyboard focus is a tap, and an iconified window that the window manager maximizes stays
-// in the background until it is shown; resized or moved, it hovers the pointer where the pointer now is. On a
-// German, French or Russian keyboard, with AltGr, dead keys, Caps Lock, the keypad and a layout switch, each
-// key types what its layout gives it, and an accent begun in one field does not land in the next. Through a
-// pinyin input method, Return, Backspace and Escape act on the composition, and a composition does not land
-// in the next field. Asked to close, destroyed by another program, or its X server gone, the window ends the
-// player through its quit path.
+// with its keyboard focus is a tap, a tap made while a level loads does not reach the new screen, and an
+// iconified window that the window manager maximizes stays in the background until it is shown; resized or
+// moved, it hovers the pointer where the pointer now is. On a German, French or Russian keyboard, with AltGr,
+// dead keys, Caps Lock, the keypad and a layout switch, each key types what its layout gives it, and an
+// accent begun in one field does not land in the next. Through a pinyin input method, Return, Backspace and
+// Escape act on the composition, and a composition does not land in the next field. Asked to close, destroyed
+// by another program, or its X server gone, the window ends the player through its quit path.
 
 #include "Classes/App/Tests/KeyboardLineShot.h"
 #include "Classes/App/Tests/Screenshots.h"
@@ -1001,6 +1001,68 @@ TEST_F(OwnWindowTest, ATapThatArrivesWithTheWindowsFocusIsATap)
     XSync(x, False);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(poll(500ms), (std::vector<TouchPhase>{TouchPhase::kBegan, TouchPhase::kEnded}));
+    XCloseDisplay(x);
+}
+
+// A level loads on the main thread while the window takes no events (the test polls none
+// meanwhile). A tap made then was made on the screen the load replaces: it does not reach the
+// new one, neither whole nor with its release after the load. A press taken before the load
+// and released after it ends as it did, and a tap after the load is a tap.
+TEST_F(OwnWindowTest, ATapMadeWhileALevelLoadsDoesNotReachTheNewScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("loads"));
+    XTesting::XServer& server = m_Server;
+    const std::string id = FindWindow("loads");
+    ASSERT_FALSE(id.empty());
+    Display* x = XOpenDisplay(server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    XSetInputFocus(x, std::stoul(id), RevertToParent, CurrentTime);
+    XSync(x, False);
+    const auto poll = [this](std::chrono::milliseconds duration) { return PollTouches(duration); };
+    (void)poll(300ms);
+    using Phases = std::vector<TouchPhase>;
+    // The load's end, as the player's level load tells the window.
+    const auto loadEnds = [this, x]
+    {
+        XSync(x, False);
+        std::this_thread::sleep_for(100ms);
+        m_Window.ForgetPressesBeforeNow();
+    };
+
+    ASSERT_EQ(server.Xdotool({"mousemove", "--window", id, "30", "20", "mousedown", "1", "mouseup", "1"}), 0);
+    loadEnds();
+    EXPECT_EQ(poll(300ms), Phases{}) << "a tap made during the load";
+
+    ASSERT_EQ(server.Xdotool({"mousedown", "1", "mousemove", "--window", id, "32", "22"}), 0);
+    loadEnds();
+    EXPECT_EQ(poll(300ms), Phases{}) << "a press made during the load";
+    ASSERT_EQ(server.Xdotool({"mousemove", "--window", id, "34", "24", "mouseup", "1"}), 0);
+    EXPECT_EQ(poll(300ms), Phases{}) << "its motion and release after the load";
+
+    ASSERT_EQ(server.Xdotool({"mousedown", "1"}), 0);
+    EXPECT_EQ(poll(300ms), Phases{TouchPhase::kBegan});
+    loadEnds();
+    ASSERT_EQ(server.Xdotool({"mouseup", "1"}), 0);
+    EXPECT_EQ(poll(300ms), Phases{TouchPhase::kEnded}) << "a press held through the load";
+
+    ASSERT_EQ(server.Xdotool({"mousedown", "1", "mouseup", "1"}), 0);
+    EXPECT_EQ(poll(300ms), (Phases{TouchPhase::kBegan, TouchPhase::kEnded})) << "a tap after the load";
+
+    // The player tells the window of its loss of the focus the same way; the tap that gives the
+    // focus back comes before the next poll.
+    XSetInputFocus(x, None, RevertToNone, CurrentTime);
+    XSync(x, False);
+    std::this_thread::sleep_for(100ms);
+    ShellWindowInput input;
+    ASSERT_TRUE(m_Window.PollInput(input));
+    ASSERT_EQ(input.focused, std::optional<bool>(false));
+    m_Window.ForgetPressesBeforeNow();
+    XSetInputFocus(x, std::stoul(id), RevertToParent, CurrentTime);
+    ASSERT_EQ(server.Xdotool({"mousedown", "1", "mouseup", "1"}), 0);
+    XSync(x, False);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(poll(300ms), (Phases{TouchPhase::kBegan, TouchPhase::kEnded}))
+        << "a tap that gives the focus back";
     XCloseDisplay(x);
 }
 
