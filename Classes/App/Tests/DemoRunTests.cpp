@@ -913,6 +913,23 @@ std::vector<std::string> TouchPadMessages(const LogCapture& log)
     return heard;
 }
 
+// Runs the player up to `frame` and reports the window's finger there, in `phase`, at `at`
+// (screen pixels from the bottom left).
+void ReportFinger(AppController& app, int64_t frame, TouchPhase phase, const Vector2f& at)
+{
+    while (app.GetFramesRun() < frame && app.Refresh())
+    {
+    }
+    ShellTouchEvent touch;
+    touch.touchKey = kShellMouseTouchKey;
+    touch.position = at;
+    touch.phase = phase;
+    touch.timestamp = static_cast<double>(frame) / 60.0;
+    ShellWindowInput input;
+    input.touches.push_back(touch);
+    app.HandleWindowInput(input);
+}
+
 // The scripted UI's pointer record of the touch now down, or null: the event system's current
 // module must be its touch module.
 ZemraEngine::EventSystems::PointerEventData* ScriptedUITouchRecord()
@@ -960,38 +977,12 @@ TEST_F(DemoRunTest, TheWindowsFingerDrivesTheTouchPadsThroughTheEventSystem)
         ASSERT_TRUE(app.DidFinishLaunching()) << Console();
         ASSERT_TRUE(app.DidBecomeActive()) << Console();
         for (const Step& step : timeline)
-        {
-            while (app.GetFramesRun() < step.frame && app.Refresh())
-            {
-            }
-            ShellTouchEvent touch;
-            touch.touchKey = kShellMouseTouchKey;
-            touch.position = Vector2f(step.x, padY);
-            touch.phase = step.phase;
-            touch.timestamp = static_cast<double>(step.frame) / 60.0;
-            ShellWindowInput input;
-            input.touches.push_back(touch);
-            app.HandleWindowInput(input);
-        }
+            ReportFinger(app, step.frame, step.phase, Vector2f(step.x, padY));
 
         const float pieX =
             kWidth / 2 - kDemoCanvasPanelWidth / 2 + kDemoCanvasPadding + kDemoCanvasPieSize / 2;
         const float pieY = kHeight - kDemoCanvasPanelTop - kDemoCanvasPanelHeight / 2;
-        const auto pressPie = [&](int64_t frame, TouchPhase phase)
-        {
-            while (app.GetFramesRun() < frame && app.Refresh())
-            {
-            }
-            ShellTouchEvent touch;
-            touch.touchKey = kShellMouseTouchKey;
-            touch.position = Vector2f(pieX, pieY);
-            touch.phase = phase;
-            touch.timestamp = static_cast<double>(frame) / 60.0;
-            ShellWindowInput input;
-            input.touches.push_back(touch);
-            app.HandleWindowInput(input);
-        };
-        pressPie(15, TouchPhase::kBegan);
+        ReportFinger(app, 15, TouchPhase::kBegan, Vector2f(pieX, pieY));
         while (app.GetFramesRun() < 17 && app.Refresh())
         {
         }
@@ -1003,7 +994,7 @@ TEST_F(DemoRunTest, TheWindowsFingerDrivesTheTouchPadsThroughTheEventSystem)
         EXPECT_EQ(record->pointerEnter->GetInstanceID(), pie->GetInstanceID());
         const int32_t finger = ZemraEngine::Input::GetTouch(0).fingerId();
         EXPECT_TRUE(ZemraEngine::EventSystems::EventSystem::current()->IsPointerOverGameObject(finger));
-        pressPie(17, TouchPhase::kEnded);
+        ReportFinger(app, 17, TouchPhase::kEnded, Vector2f(pieX, pieY));
         while (app.GetFramesRun() < 19 && app.Refresh())
         {
         }
@@ -1104,31 +1095,17 @@ TEST_F(DemoRunTest, ATapOnAButtonOfTheScrollingGridLeavesTheGridWhereItStood)
         AppController app(RunOptions(120, {}));
         ASSERT_TRUE(app.DidFinishLaunching()) << Console();
         ASSERT_TRUE(app.DidBecomeActive()) << Console();
-        const auto runTo = [&](int64_t frame)
+        while (app.GetFramesRun() < 40 && app.Refresh())
         {
-            while (app.GetFramesRun() < frame && app.Refresh())
-            {
-            }
-        };
-        const auto touch = [&](int64_t frame, TouchPhase phase)
-        {
-            runTo(frame);
-            ShellTouchEvent finger;
-            finger.touchKey = kShellMouseTouchKey;
-            finger.position = Vector2f(fifthX, fifthY);
-            finger.phase = phase;
-            finger.timestamp = static_cast<double>(frame) / 60.0;
-            ShellWindowInput input;
-            input.touches.push_back(finger);
-            app.HandleWindowInput(input);
-        };
-        runTo(40);
+        }
         ZemraEngine::GameObject* first = ZemraEngine::GameObject::Find((grid + "Button 1").c_str());
         ASSERT_NE(first, nullptr);
         const ZemraEngine::Vector3 before = first->transform()->position();
-        touch(40, TouchPhase::kBegan);
-        touch(41, TouchPhase::kEnded);
-        runTo(100);
+        ReportFinger(app, 40, TouchPhase::kBegan, Vector2f(fifthX, fifthY));
+        ReportFinger(app, 41, TouchPhase::kEnded, Vector2f(fifthX, fifthY));
+        while (app.GetFramesRun() < 100 && app.Refresh())
+        {
+        }
         ZemraEngine::GameObject* selected = UICamera::selectedObject();
         ASSERT_TRUE(ZemraEngine::Object::Alive(selected)) << "the tap took no button";
         EXPECT_EQ(selected->GetInstanceID(),
