@@ -409,11 +409,13 @@ void MakeScrollGrid(FileContents& file, const FileContents& sharedFile, const Sh
     viewFields.Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f);
     file.SetScriptFields(scrollView, viewFields.Bytes());
 
-    // The grid's first cell at the view's top left inside the soft edges, where the view keeps
-    // its content; it lays its children out at its start.
+    // The grid's first cell at the view's left inside the soft edge, its first line's buttons
+    // touching the soft top edge: the view holds the buttons' own edges (not their cells') there,
+    // so content placed a cell's margin lower would jump up at the first tap on a button. It
+    // lays its children out at its start.
     Zemra::GameObject* gridObject = NewUIObject(
         file, "Demo Grid", view, (kDemoGridCellWidth - kDemoScrollWidth) / 2.0f + kDemoScrollSoftness,
-        (kDemoScrollHeight - kDemoGridCellHeight) / 2.0f - kDemoScrollSoftness);
+        (kDemoScrollHeight - kDemoGridButtonHeight) / 2.0f - kDemoScrollSoftness);
     // Rows of kDemoGridPerLine, inactive children kept.
     file.SetScriptFields(
         AddBehaviour(file, gridObject, widgets.grid),

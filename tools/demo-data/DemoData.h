@@ -262,8 +262,9 @@ constexpr unsigned char kDemoFrameCentreLevel = 110;
 // A scroll view kDemoScrollWidth x kDemoScrollHeight centred at (kDemoScrollX, kDemoScrollY),
 // clipping its content with edges fading over kDemoScrollSoftness, holding a grid of
 // kDemoGridButtons numbered buttons (sliced frame sprites in kDemoGridButtonRGB,
-// kDemoGridPerLine a line in cells of kDemoGridCellWidth x kDemoGridCellHeight from the top
-// left inside the soft edges): more lines than fit, the third cut by the view's lower edge.
+// kDemoGridPerLine a line in cells of kDemoGridCellWidth x kDemoGridCellHeight from the left
+// soft edge, the first line's buttons touching the top one): more lines than fit, the third cut
+// by the view's lower edge.
 constexpr float kDemoScrollX = -225.0f;
 constexpr float kDemoScrollY = 88.0f;
 constexpr int32_t kDemoScrollWidth = 188;

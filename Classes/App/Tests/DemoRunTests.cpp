@@ -39,11 +39,13 @@
 #include "scripting-api/UI/Events/EventSystem.h"
 #include "scripting-api/UI/Events/TouchInputModule.h"
 #include "scripting-api/ZemraEngine/Input.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
 #include "testing/ShellWord.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 #include "testing/player/PreferenceFile.h"
+#include "toolkit/Core/Events/UICamera.h"
 #include "tools/demo-data/DemoData.h"
 #include "tools/demo-data/DemoTerrain.h"
 
@@ -488,7 +490,9 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
     // the view's lower edge and the fourth past it; the slider filled to its value with the
     // thumb there; the toggle's check mark.
     const float gridLeft = kDemoScrollX - kDemoScrollWidth / 2.0f + kDemoScrollSoftness;
-    const float gridTop = kDemoScrollY + kDemoScrollHeight / 2.0f - kDemoScrollSoftness;
+    // The first line's cells stand out above the soft edge by the margin round their buttons.
+    const float gridTop = kDemoScrollY + kDemoScrollHeight / 2.0f - kDemoScrollSoftness +
+                          (kDemoGridCellHeight - kDemoGridButtonHeight) / 2.0f;
     const float viewBottom = kDemoScrollY - kDemoScrollHeight / 2.0f;
     auto cellBorder = [&](int column, int line, float& x, float& y)
     {
@@ -909,6 +913,23 @@ std::vector<std::string> TouchPadMessages(const LogCapture& log)
     return heard;
 }
 
+// Runs the player up to `frame` and reports the window's finger there, in `phase`, at `at`
+// (screen pixels from the bottom left).
+void ReportFinger(AppController& app, int64_t frame, TouchPhase phase, const Vector2f& at)
+{
+    while (app.GetFramesRun() < frame && app.Refresh())
+    {
+    }
+    ShellTouchEvent touch;
+    touch.touchKey = kShellMouseTouchKey;
+    touch.position = at;
+    touch.phase = phase;
+    touch.timestamp = static_cast<double>(frame) / 60.0;
+    ShellWindowInput input;
+    input.touches.push_back(touch);
+    app.HandleWindowInput(input);
+}
+
 // The scripted UI's pointer record of the touch now down, or null: the event system's current
 // module must be its touch module.
 ZemraEngine::EventSystems::PointerEventData* ScriptedUITouchRecord()
@@ -956,38 +977,12 @@ TEST_F(DemoRunTest, TheWindowsFingerDrivesTheTouchPadsThroughTheEventSystem)
         ASSERT_TRUE(app.DidFinishLaunching()) << Console();
         ASSERT_TRUE(app.DidBecomeActive()) << Console();
         for (const Step& step : timeline)
-        {
-            while (app.GetFramesRun() < step.frame && app.Refresh())
-            {
-            }
-            ShellTouchEvent touch;
-            touch.touchKey = kShellMouseTouchKey;
-            touch.position = Vector2f(step.x, padY);
-            touch.phase = step.phase;
-            touch.timestamp = static_cast<double>(step.frame) / 60.0;
-            ShellWindowInput input;
-            input.touches.push_back(touch);
-            app.HandleWindowInput(input);
-        }
+            ReportFinger(app, step.frame, step.phase, Vector2f(step.x, padY));
 
         const float pieX =
             kWidth / 2 - kDemoCanvasPanelWidth / 2 + kDemoCanvasPadding + kDemoCanvasPieSize / 2;
         const float pieY = kHeight - kDemoCanvasPanelTop - kDemoCanvasPanelHeight / 2;
-        const auto pressPie = [&](int64_t frame, TouchPhase phase)
-        {
-            while (app.GetFramesRun() < frame && app.Refresh())
-            {
-            }
-            ShellTouchEvent touch;
-            touch.touchKey = kShellMouseTouchKey;
-            touch.position = Vector2f(pieX, pieY);
-            touch.phase = phase;
-            touch.timestamp = static_cast<double>(frame) / 60.0;
-            ShellWindowInput input;
-            input.touches.push_back(touch);
-            app.HandleWindowInput(input);
-        };
-        pressPie(15, TouchPhase::kBegan);
+        ReportFinger(app, 15, TouchPhase::kBegan, Vector2f(pieX, pieY));
         while (app.GetFramesRun() < 17 && app.Refresh())
         {
         }
@@ -999,7 +994,7 @@ TEST_F(DemoRunTest, TheWindowsFingerDrivesTheTouchPadsThroughTheEventSystem)
         EXPECT_EQ(record->pointerEnter->GetInstanceID(), pie->GetInstanceID());
         const int32_t finger = ZemraEngine::Input::GetTouch(0).fingerId();
         EXPECT_TRUE(ZemraEngine::EventSystems::EventSystem::current()->IsPointerOverGameObject(finger));
-        pressPie(17, TouchPhase::kEnded);
+        ReportFinger(app, 17, TouchPhase::kEnded, Vector2f(pieX, pieY));
         while (app.GetFramesRun() < 19 && app.Refresh())
         {
         }
@@ -1080,6 +1075,50 @@ TEST_F(DemoRunTest, ClickMarksPressTheWidgetsAtTheirPathsThroughTheEventSystem)
     for (const char* bad :
          {"click", "click 30", "click 30 ", "click -1 A", "click 100001 A", "click x A", "clack 1 A"})
         EXPECT_FALSE(ParseClickMark(bad, path, frames)) << bad;
+}
+
+// A finger tapping a numbered button of the toolkit screen's scroll view, without moving, takes
+// the button and leaves the list where it stood: the grid starts where the view holds its
+// buttons, so the release's pull back inside the clip region has nothing to move.
+TEST_F(DemoRunTest, ATapOnAButtonOfTheScrollingGridLeavesTheGridWhereItStood)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    const std::string grid = "UI Root/Demo Scroll View/Demo Grid/";
+    // Screen pixels, origin at the bottom left: the fifth button, the middle of the second line.
+    const float fifthX =
+        kWidth / 2 + kDemoScrollX - kDemoScrollWidth / 2.0f + kDemoScrollSoftness + 1.5f * kDemoGridCellWidth;
+    const float fifthY = kHeight / 2 + kDemoScrollY + kDemoScrollHeight / 2.0f - kDemoScrollSoftness -
+                         kDemoGridButtonHeight / 2.0f - kDemoGridCellHeight;
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    {
+        AppController app(RunOptions(120, {}));
+        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+        ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        while (app.GetFramesRun() < 40 && app.Refresh())
+        {
+        }
+        ZemraEngine::GameObject* first = ZemraEngine::GameObject::Find((grid + "Button 1").c_str());
+        ASSERT_NE(first, nullptr);
+        const ZemraEngine::Vector3 before = first->transform()->position();
+        ReportFinger(app, 40, TouchPhase::kBegan, Vector2f(fifthX, fifthY));
+        ReportFinger(app, 41, TouchPhase::kEnded, Vector2f(fifthX, fifthY));
+        while (app.GetFramesRun() < 100 && app.Refresh())
+        {
+        }
+        ZemraEngine::GameObject* selected = UICamera::selectedObject();
+        ASSERT_TRUE(ZemraEngine::Object::Alive(selected)) << "the tap took no button";
+        EXPECT_EQ(selected->GetInstanceID(),
+                  ZemraEngine::GameObject::Find((grid + "Button 5").c_str())->GetInstanceID());
+        const ZemraEngine::Vector3 after = first->transform()->position();
+        EXPECT_FLOAT_EQ(after.x, before.x);
+        EXPECT_FLOAT_EQ(after.y, before.y) << "the list moved by " << (after.y - before.y) << " world units";
+        while (app.Refresh())
+        {
+        }
+    }
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
 }
 
 // A window resized between two frames: the next frame is drawn at the new size, the scene
