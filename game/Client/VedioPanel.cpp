@@ -416,7 +416,10 @@ void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)
             return MissingFields(mainId);
         GameClass::str_VedioReturn = fields[1];
         ShowTip("67");
+        // The comments start again from their first page, so the pages after it can be asked
+        // for again, even where the list had been paged to its end.
         int_CommentPage = 0;
+        m_View.ShowReachedBottom(IVedioView::LoadMore::Comment, false);
         OnBtn_LoadMoreCommentClick();
         (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
         return;

@@ -177,6 +177,22 @@ TEST_F(VedioPanelTest, APageSentTwiceOrAfterTheCloseAddsNothing)
     EXPECT_TRUE(m_Panel->PublicVedioList.empty());
 }
 
+// A comment taken starts the comments again from their first page: a list paged to its end before
+// can be followed past that page again.
+TEST_F(VedioPanelTest, ACommentTakenLetsTheCommentsBePagedAgain)
+{
+    m_Panel->OnBtn_LoadMoreCommentClick();
+    Receive(187, "187%c%1#Ann#Hi");
+    m_Panel->OnBtn_LoadMoreCommentClick();
+    Receive(187, "187%end");
+    ASSERT_TRUE(m_View.bottom[IVedioView::LoadMore::Comment]);
+
+    Receive(185, "185%评论成功");
+    EXPECT_FALSE(m_View.bottom[IVedioView::LoadMore::Comment]);
+    Receive(187, "187%c%1#Ann#Hi;2#Me#Nice");
+    EXPECT_EQ(m_View.comments, "[2cecee]Ann[-][ffea00]:Hi[-]\n\r[2cecee]Me[-][ffea00]:Nice[-]\n\r");
+}
+
 TEST_F(VedioPanelTest, PlayingAPublicVideoThenCommentingOnIt)
 {
     m_Panel->InitOpenVedioPanel();
