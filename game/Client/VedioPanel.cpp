@@ -69,6 +69,9 @@ void MyVedioInfo::OnBtn_PlayVedioClick()
         panel->View().SetCloseEnabled(false);
         panel->View().SetShown(IVedioView::Part::Sharer, true);
         panel->View().SetSharerText(LabelText::Escape(UserInfo::str_UserNickname()));
+        // An own recording has no place on the server's lists: a comment has no video to go to
+        // while it shows, not the public one played before it.
+        panel->SelectVedio(std::string());
     }
 }
 

@@ -347,6 +347,25 @@ TEST_F(VedioPanelTest, OwnRecordingsPlayUploadAndDelete)
     EXPECT_EQ(m_Panel->MyVedioList.size(), 2u);
 }
 
+// An own recording is on no server list: while it plays, a comment is not sent to the public video
+// that played before it.
+TEST_F(VedioPanelTest, ACommentWhileAnOwnRecordingPlaysIsNotSentToTheVideoPlayedBefore)
+{
+    ASSERT_TRUE(SaveDate::SetString("accMyVedioKey", "a"));
+    ASSERT_TRUE(SaveDate::SetString("a", "x%y%z"));
+    m_Panel->CreatMyVedioData();
+    ASSERT_EQ(m_Panel->MyVedioList.size(), 1u);
+    m_Panel->SelectVedio("v2");
+    GameClass::isShowPlay = false; // the public video has played to its end
+
+    m_Panel->MyVedioList[0]->OnBtn_PlayVedioClick();
+    ASSERT_TRUE(GameClass::isPlayMyVedio);
+    m_View.input = "gg";
+    m_Panel->OnBtn_SendClick();
+    EXPECT_TRUE(m_Log->Contains(LogModeWarning, "no video is chosen; the comment is not sent"));
+    EXPECT_EQ(GameClass::str_VedioReturn, "请先播放要评论的视频");
+}
+
 TEST_F(VedioPanelTest, RepliesThatLackFieldsStopWithALogLine)
 {
     HallClass::str_UnBindingTips = "3";
