@@ -69,6 +69,9 @@ void MyVedioInfo::OnBtn_PlayVedioClick()
         panel->View().SetCloseEnabled(false);
         panel->View().SetShown(IVedioView::Part::Sharer, true);
         panel->View().SetSharerText(LabelText::Escape(UserInfo::str_UserNickname()));
+        // An own recording has no place on the server's lists: a comment has no video to go to
+        // while it shows, not the public one played before it.
+        panel->SelectVedio(std::string());
     }
 }
 
@@ -416,7 +419,10 @@ void VedioPanel::Handle(MsgID mainId, const std::vector<std::string>& fields)
             return MissingFields(mainId);
         GameClass::str_VedioReturn = fields[1];
         ShowTip("67");
+        // The comments start again from their first page, so the pages after it can be asked
+        // for again, even where the list had been paged to its end.
         int_CommentPage = 0;
+        m_View.ShowReachedBottom(IVedioView::LoadMore::Comment, false);
         OnBtn_LoadMoreCommentClick();
         (void)JsonEvent::SendJsonMsg(MsgID::PropCounts);
         return;

@@ -177,6 +177,22 @@ TEST_F(VedioPanelTest, APageSentTwiceOrAfterTheCloseAddsNothing)
     EXPECT_TRUE(m_Panel->PublicVedioList.empty());
 }
 
+// A comment taken starts the comments again from their first page: a list paged to its end before
+// can be followed past that page again.
+TEST_F(VedioPanelTest, ACommentTakenLetsTheCommentsBePagedAgain)
+{
+    m_Panel->OnBtn_LoadMoreCommentClick();
+    Receive(187, "187%c%1#Ann#Hi");
+    m_Panel->OnBtn_LoadMoreCommentClick();
+    Receive(187, "187%end");
+    ASSERT_TRUE(m_View.bottom[IVedioView::LoadMore::Comment]);
+
+    Receive(185, "185%评论成功");
+    EXPECT_FALSE(m_View.bottom[IVedioView::LoadMore::Comment]);
+    Receive(187, "187%c%1#Ann#Hi;2#Me#Nice");
+    EXPECT_EQ(m_View.comments, "[2cecee]Ann[-][ffea00]:Hi[-]\n\r[2cecee]Me[-][ffea00]:Nice[-]\n\r");
+}
+
 TEST_F(VedioPanelTest, PlayingAPublicVideoThenCommentingOnIt)
 {
     m_Panel->InitOpenVedioPanel();
@@ -329,6 +345,25 @@ TEST_F(VedioPanelTest, OwnRecordingsPlayUploadAndDelete)
     EXPECT_TRUE(widgets.destroyed);
     EXPECT_EQ(repositions, 1);
     EXPECT_EQ(m_Panel->MyVedioList.size(), 2u);
+}
+
+// An own recording is on no server list: while it plays, a comment is not sent to the public video
+// that played before it.
+TEST_F(VedioPanelTest, ACommentWhileAnOwnRecordingPlaysIsNotSentToTheVideoPlayedBefore)
+{
+    ASSERT_TRUE(SaveDate::SetString("accMyVedioKey", "a"));
+    ASSERT_TRUE(SaveDate::SetString("a", "x%y%z"));
+    m_Panel->CreatMyVedioData();
+    ASSERT_EQ(m_Panel->MyVedioList.size(), 1u);
+    m_Panel->SelectVedio("v2");
+    GameClass::isShowPlay = false; // the public video has played to its end
+
+    m_Panel->MyVedioList[0]->OnBtn_PlayVedioClick();
+    ASSERT_TRUE(GameClass::isPlayMyVedio);
+    m_View.input = "gg";
+    m_Panel->OnBtn_SendClick();
+    EXPECT_TRUE(m_Log->Contains(LogModeWarning, "no video is chosen; the comment is not sent"));
+    EXPECT_EQ(GameClass::str_VedioReturn, "请先播放要评论的视频");
 }
 
 TEST_F(VedioPanelTest, RepliesThatLackFieldsStopWithALogLine)
