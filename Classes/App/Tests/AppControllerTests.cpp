@@ -940,6 +940,29 @@ TEST_F(AppControllerTest, TheRunScriptStartsTheDemoInAWindowAndItsClientWithoutA
     }
 }
 
+// The player options after "--" go to the demo's two players, except the sound mix's file and
+// the marks file, which belong to the window's player alone: the client's mix written into the
+// same file would take the place of the window's, and a mark's click would press in both.
+TEST_F(AppControllerTest, TheRunScriptGivesTheDemosClientThePlayerOptionsButNotTheMixOrTheMarks)
+{
+    const std::filesystem::path root = std::filesystem::path(m_DataFolder) / "run-pass";
+    MakeRunScriptCopy(root);
+    const ScriptRun run = RunScriptCopy(
+        root, "--demo --frames 1 -- --audio-wav mix.wav --frame-interval 2 --screenshot-marks marks");
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_THAT(run.calls,
+                ::testing::Contains(::testing::AllOf(::testing::StartsWith("server "),
+                                                     ::testing::HasSubstr(" --audio-wav mix.wav "),
+                                                     ::testing::HasSubstr(" --frame-interval 2 "),
+                                                     ::testing::EndsWith(" --screenshot-marks marks"))))
+        << run.log;
+    EXPECT_THAT(run.calls, ::testing::Contains(::testing::AllOf(
+                               ::testing::StartsWith("client "), ::testing::EndsWith(" --frame-interval 2"),
+                               ::testing::Not(::testing::HasSubstr("mix.wav")),
+                               ::testing::Not(::testing::HasSubstr("marks")))))
+        << run.log;
+}
+
 // The run plays data written by the writer and the built-in resources as they are now: the
 // data is written again when the writer or a resource changed (one added, changed or removed)
 // or when the writer stopped half way, and kept when nothing changed; an earlier run's
