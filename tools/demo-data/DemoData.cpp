@@ -56,6 +56,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderStartup.h"
+#include "base/Math/AnimationCurve.h"
+#include "base/Math/Gradient.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
 #include "game/Demo/DemoLayoutView.h"
@@ -550,6 +552,26 @@ void MakeFountain(FileContents& file, const SharedAssets& shared)
     system->m_EmissionModule.m_Rate.scalar = 40.0f;
     system->m_ShapeModule.m_Angle = 12.0f;
     system->m_ShapeModule.m_Radius = 0.05f;
+    // Over each particle's life its colour darkens from the start colour to kDemoFountainEndRGB
+    // (white keeps the start colour for the first half) and its size grows from
+    // kDemoFountainBirthSize to the start size.
+    Gradient& fade = system->m_ColorModule.m_Gradient.maxGradient;
+    fade.GetKey(1) = fade.GetKey(0) = ColorRGBA32(255, 255, 255, 255);
+    fade.GetKey(2) = ColorRGBA32(kDemoFountainEndRGB[0], kDemoFountainEndRGB[1], kDemoFountainEndRGB[2], 255);
+    fade.GetColorTime(0) = 0;
+    fade.GetColorTime(1) = 32768;
+    fade.GetColorTime(2) = 65535;
+    fade.SetNumColorKeys(3);
+    system->m_ColorModule.m_Gradient.minMaxState = Zemra::kMinMaxGradientGradient;
+    system->m_ColorModule.SetEnabled(true);
+    Zemra::MinMaxCurve& grow = system->m_SizeModule.m_Curve;
+    grow.minMaxState = Zemra::kMinMaxCurve;
+    grow.maxCurve = AnimationCurve();
+    const float rise = 1.0f - kDemoFountainBirthSize;
+    grow.maxCurve.AddKey(AnimationCurve::KeyframeType(0.0f, kDemoFountainBirthSize, rise, rise));
+    grow.maxCurve.AddKey(AnimationCurve::KeyframeType(1.0f, 1.0f, rise, rise));
+    (void)grow.BuildOptimizedPolynomials();
+    system->m_SizeModule.SetEnabled(true);
     auto* renderer = AddComponent<Zemra::ParticleSystemRenderer>(file, go, ClassID(ParticleSystemRenderer));
     renderer->Reset();
     renderer->SetMaterialCount(1);

@@ -128,6 +128,10 @@ constexpr unsigned char kDemoSparksRGB[3] = {255, 220, 60};
 constexpr float kDemoFountainX = 1.7f;
 constexpr float kDemoFountainY = -0.8f;
 constexpr unsigned char kDemoFountainRGB[3] = {80, 200, 255};
+// Its particles darken to kDemoFountainRGB times kDemoFountainEndRGB over the second half of
+// their life and grow from kDemoFountainBirthSize of their start size to all of it.
+constexpr unsigned char kDemoFountainEndRGB[3] = {120, 60, 200};
+constexpr float kDemoFountainBirthSize = 0.4f;
 
 // The tile: a quad of half size kDemoTileHalfSize units (40 x 40 pixels) with the quad's
 // texture, in the upper right. Its clip moves it over kDemoSlideSeconds from kDemoSlideFromX to

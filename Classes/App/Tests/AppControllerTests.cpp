@@ -837,7 +837,8 @@ namespace
 // A copy of scripts/run under `root` whose tools are stand-ins: the dependencies' installer,
 // the build (which notes that it ran), the data writer (over a built-in resource of its own),
 // the master server and the player,
-// which notes its role and arguments in "calls" (the server's waits, a few seconds at most,
+// which notes its role and arguments in "calls", and its role and SDL's sound driver when one
+// is asked for (the server's waits, a few seconds at most,
 // until the client has started, as a window would).
 void MakeRunScriptCopy(const std::filesystem::path& root)
 {
@@ -867,6 +868,8 @@ void MakeRunScriptCopy(const std::filesystem::path& root)
     // The player also notes each start in its preference file.
     standIn(root / "build/release/Classes/App/player",
             "echo \"$ZEMRA_DEMO_NETWORK_ROLE $*\" >> \"$CALLS\"\n"
+            "[ -z \"$SDL_AUDIODRIVER\" ] || echo \"sound $ZEMRA_DEMO_NETWORK_ROLE $SDL_AUDIODRIVER\" >> "
+            "\"$CALLS\"\n"
             "echo started >> \"$ZEMRA_PREFS_FILE\"\n"
             "[ \"$ZEMRA_DEMO_NETWORK_ROLE\" = server ] || exit 0\n"
             "for i in $(seq 50); do grep -q '^client' \"$CALLS\" && exit 0; sleep 0.1; done; exit 0");
@@ -938,6 +941,33 @@ TEST_F(AppControllerTest, TheRunScriptStartsTheDemoInAWindowAndItsClientWithoutA
                                                          ::testing::HasSubstr("--frames 1000000"))))
             << run.log;
     }
+}
+
+// The player options after "--" go to the demo's two players, except the sound mix's file and
+// the marks file, which belong to the window's player alone: the client's mix written into the
+// same file would take the place of the window's, and a mark's click would press in both. The
+// client's sound goes to SDL's silent driver, so that only the window's player is heard.
+TEST_F(AppControllerTest, TheRunScriptGivesTheDemosClientThePlayerOptionsButNotTheMixOrTheMarks)
+{
+    const std::filesystem::path root = std::filesystem::path(m_DataFolder) / "run-pass";
+    MakeRunScriptCopy(root);
+    const ScriptRun run = RunScriptCopy(
+        root, "--demo --frames 1 -- --audio-wav mix.wav --frame-interval 2 --screenshot-marks marks");
+    ASSERT_EQ(run.status, 0) << run.log;
+    EXPECT_THAT(run.calls,
+                ::testing::Contains(::testing::AllOf(::testing::StartsWith("server "),
+                                                     ::testing::HasSubstr(" --audio-wav mix.wav "),
+                                                     ::testing::HasSubstr(" --frame-interval 2 "),
+                                                     ::testing::EndsWith(" --screenshot-marks marks"))))
+        << run.log;
+    EXPECT_THAT(run.calls, ::testing::Contains(::testing::AllOf(
+                               ::testing::StartsWith("client "), ::testing::EndsWith(" --frame-interval 2"),
+                               ::testing::Not(::testing::HasSubstr("mix.wav")),
+                               ::testing::Not(::testing::HasSubstr("marks")))))
+        << run.log;
+    EXPECT_THAT(run.calls, ::testing::Contains("sound client dummy")) << run.log;
+    if (std::getenv("SDL_AUDIODRIVER") == nullptr)
+        EXPECT_THAT(run.calls, ::testing::Not(::testing::Contains(::testing::StartsWith("sound server"))));
 }
 
 // The run plays data written by the writer and the built-in resources as they are now: the

@@ -225,15 +225,33 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
     EXPECT_EQ(countSparks(first), 0);
     EXPECT_GT(countSparks(last), 400) << "about 40 sparks of 20 x 20 pixels";
 
-    // The fountain: a spray of its colour above the particle system by frame 60.
-    int fountainLeft, fountainTop, fountainRight, fountainBottom;
+    // The fountain: a spray above the particle system by frame 60, in its start colour near the
+    // emitter and darkened towards its end colour where the older particles have risen to.
+    int fountainLeft, fountainTop, fountainRight, fountainBottom, fountainMiddleX, fountainMiddle;
     ToPixel(kDemoFountainX - 0.6f, kDemoFountainY + 1.8f, fountainLeft, fountainTop);
     ToPixel(kDemoFountainX + 0.6f, kDemoFountainY - 0.2f, fountainRight, fountainBottom);
-    int fountain = 0;
+    ToPixel(kDemoFountainX, kDemoFountainY + 0.75f, fountainMiddleX, fountainMiddle);
+    // On the way from the start colour to the end colour: well below the start's green, at most
+    // down to the end's, and blue as both are.
+    auto darkened = [](const Rgb& c)
+    {
+        return c.g < kDemoFountainRGB[1] - 40 &&
+               c.g + 8 > kDemoFountainRGB[1] * (kDemoFountainEndRGB[1] + 1) / 256 && c.b > 180 &&
+               c.r < kDemoFountainRGB[0];
+    };
+    int startLow = 0, startHigh = 0, darkLow = 0, darkHigh = 0;
     for (int y = fountainTop; y < fountainBottom; ++y)
         for (int x = fountainLeft; x < fountainRight; ++x)
-            fountain += Near(last.At(x, y), kDemoFountainRGB, 8) ? 1 : 0;
-    EXPECT_GT(fountain, 200) << "about 40 particles of 19 x 19 pixels";
+        {
+            const bool high = y < fountainMiddle;
+            const Rgb got = last.At(x, y);
+            (high ? startHigh : startLow) += Near(got, kDemoFountainRGB, 8) ? 1 : 0;
+            (high ? darkHigh : darkLow) += darkened(got) ? 1 : 0;
+        }
+    EXPECT_GT(startLow, 100) << "the young particles in their start colour, small near the emitter";
+    EXPECT_GT(darkHigh, 200) << "the old ones darkened and grown in the upper half";
+    EXPECT_GT(startLow, 4 * startHigh) << "no young colour among the old particles";
+    EXPECT_GT(darkHigh, 4 * darkLow) << "no old colour near the emitter";
 
     // The flag: stored flat beside its pole, it is drawn so in frame 1; by frame 60 the cloth's
     // steps have made it droop and flutter, so its stripes cover other pixels.
