@@ -330,21 +330,34 @@ std::vector<std::string> RequestServerList(int& calls)
     return lists;
 }
 
+// A scenario's web lines served by a running fake web service, the game server at 127.0.0.1:8,
+// and the game's web address pointed at it.
+struct ServedWebLines
+{
+    explicit ServedWebLines(const std::string& text)
+    {
+        parsed = FakeServers::ParseScenario(text, scenario, error);
+        if (!parsed || !web.Listening())
+            return;
+        FakeServers::ApplyWebReplies(scenario, "127.0.0.1:8", web);
+        WebService::SetWebName(web.Address());
+    }
+    [[nodiscard]] bool Ready() const { return parsed && web.Listening(); }
+
+    Scenario scenario;
+    std::string error;
+    bool parsed = false;
+    GameNetRun net;
+    Testing::FakeSoapService web;
+};
+
 // A server list refused with another code than 200: the connection manager keeps the list it
 // had, so a person sees the login's reconnection go on.
 TEST(ScenarioTest, AServerListCanBeRefusedWithItsCode)
 {
-    Scenario scenario;
-    std::string error;
-    ASSERT_TRUE(FakeServers::ParseScenario("web GetData code=500 list 127.0.0.1:7\n"
-                                           "web GetData list {game}\n",
-                                           scenario, error))
-        << error;
-    GameNetRun net;
-    Testing::FakeSoapService web;
-    ASSERT_TRUE(web.Listening());
-    FakeServers::ApplyWebReplies(scenario, "127.0.0.1:8", web);
-    WebService::SetWebName(web.Address());
+    ServedWebLines served("web GetData code=500 list 127.0.0.1:7\n"
+                          "web GetData list {game}\n");
+    ASSERT_TRUE(served.Ready()) << served.error;
     int calls = 0;
     std::vector<ServerListReply> first = RequestServerListReplies(calls);
     ASSERT_EQ(first.size(), 1u);
@@ -360,17 +373,10 @@ TEST(ScenarioTest, AServerListCanBeRefusedWithItsCode)
 
 TEST(ScenarioTest, WebRepliesAnswerCallsInOrderAndTheLastOneStays)
 {
-    Scenario scenario;
-    std::string error;
-    ASSERT_TRUE(FakeServers::ParseScenario("web GetData list 127.0.0.1:7\n"
-                                           "web GetData list {game},127.0.0.1:9\n",
-                                           scenario, error))
-        << error;
-    GameNetRun net;
-    Testing::FakeSoapService web;
-    ASSERT_TRUE(web.Listening());
-    FakeServers::ApplyWebReplies(scenario, "127.0.0.1:8", web);
-    WebService::SetWebName(web.Address());
+    ServedWebLines served("web GetData list 127.0.0.1:7\n"
+                          "web GetData list {game},127.0.0.1:9\n");
+    ASSERT_TRUE(served.Ready()) << served.error;
+    Testing::FakeSoapService& web = served.web;
     int calls = 0;
     EXPECT_EQ(RequestServerList(calls), std::vector<std::string>{"127.0.0.1:7"});
     EXPECT_EQ(RequestServerList(calls), std::vector<std::string>{"127.0.0.1:8,127.0.0.1:9"});
