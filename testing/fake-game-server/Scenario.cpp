@@ -26,8 +26,8 @@ bool ParseScenarioNumber(const std::string& text, long minimum, long maximum, in
     return true;
 }
 
-// "web OPERATION [status=N] [delay=MS] [cut=N] [location=URL] [fault|raw|list] [TEXT]" without the
-// word "web".
+// "web OPERATION [status=N] [delay=MS] [cut=N] [location=URL] [code=N] [fault|raw|list] [TEXT]"
+// without the word "web".
 bool ParseWebLine(std::string rest, WebReply& web, std::string& problem)
 {
     web.Operation = FakeGameServer::NextWord(rest);
@@ -89,6 +89,17 @@ bool ParseWebLine(std::string rest, WebReply& web, std::string& problem)
                 return false;
             }
         }
+        else if (word.rfind("code=", 0) == 0)
+        {
+            // The server list's "Code": a refusal of the list is any other code than 200.
+            int code = 0;
+            if (!ParseScenarioNumber(word.substr(5), 0, 999999, code))
+            {
+                problem = "bad code '" + word.substr(5) + "'";
+                return false;
+            }
+            web.ServerListCode = word.substr(5);
+        }
         else if (word == "fault")
             form = Form::Fault;
         else if (word == "raw")
@@ -98,6 +109,11 @@ bool ParseWebLine(std::string rest, WebReply& web, std::string& problem)
         else
             break;
         rest = peek;
+    }
+    if (web.ServerListCode != "200" && form != Form::List)
+    {
+        problem = "code= goes with list";
+        return false;
     }
     switch (form)
     {
@@ -417,7 +433,7 @@ void ApplyWebReplies(const Scenario& scenario, const std::string& gameAddress, T
         reply.rawBody = WithGameAddress(reply.rawBody, gameAddress);
         reply.faultString = WithGameAddress(reply.faultString, gameAddress);
         if (step.ServerList)
-            reply.result = Testing::FakeSoapService::EncryptedServerList(reply.result);
+            reply.result = Testing::FakeSoapService::EncryptedServerList(reply.result, step.ServerListCode);
         if (last[step.Operation] == i)
             web.SetReply(step.Operation, reply);
         else

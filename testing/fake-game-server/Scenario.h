@@ -4,17 +4,17 @@
 // server's statements are those of its script (testing/fake-game-server/FakeGameServerScript.h);
 // a line starting with "web" is a reply of the web service:
 //
-//   web OPERATION [status=N] [delay=MS] [cut=N] [location=URL] [fault|raw|list] [TEXT]
+//   web OPERATION [status=N] [delay=MS] [cut=N] [location=URL] [code=N] [fault|raw|list] [TEXT]
 //
 // answers one call of the SOAP operation (GetData, UserReg, ThirdLogin, ...): TEXT is the
 // operation's result text; with "fault" a SOAP fault carrying TEXT, with "raw" TEXT as the
 // whole body, with "list" the server-list answer of GetData (TEXT is the list, encrypted as
-// the client reads it); "cut=N" closes the connection after the body's first N bytes (0: right
-// after the head, which announces the whole body), "location=URL" adds a Location header. "{game}" in TEXT
-// stands for the fake game server's address (127.0.0.1:PORT) and, once the game server's "on web" rule of the
-// call has run, "{NAME}" for its value NAME as it then is. The web lines of one operation answer its calls in
-// order; the last one answers every later call too. An operation without a line gets the fake's default
-// answer.
+// the client reads it, its "Code" 200 or that of "code=N"); "cut=N" closes the connection after the body's
+// first N bytes (0: right after the head, which announces the whole body), "location=URL" adds a Location
+// header. "{game}" in TEXT stands for the fake game server's address (127.0.0.1:PORT) and, once the game
+// server's "on web" rule of the call has run, "{NAME}" for its value NAME as it then is. The web lines of one
+// operation answer its calls in order; the last one answers every later call too. An operation without a line
+// gets the fake's default answer.
 //
 // A line "include FILE" reads the scenario file FILE (relative to the including file's folder)
 // in its place: the rules before it match first, a "let" after it changes a value's first text.
@@ -47,7 +47,8 @@ struct WebReply
 {
     std::string Operation;
     Testing::FakeSoapReply Reply;
-    bool ServerList = false; // Reply.result is a server list to encrypt
+    bool ServerList = false;            // Reply.result is a server list to encrypt
+    std::string ServerListCode = "200"; // the server list answer's "Code"
 };
 
 // A moment the player acts on: a screenshot named Name, or with Click a press of the widget

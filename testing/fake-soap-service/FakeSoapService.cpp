@@ -222,10 +222,10 @@ bool FakeSoapService::IsOperation(const std::string& operation)
                        [&](const auto& known) { return known.first == operation; });
 }
 
-std::string FakeSoapService::EncryptedServerList(const std::string& list)
+std::string FakeSoapService::EncryptedServerList(const std::string& list, const std::string& code)
 {
     JsonStringObject answer;
-    answer.Set("Code", "200");
+    answer.Set("Code", code);
     answer.Set("Msg", list);
     answer.Set("Value", "");
     answer.Set("Data", "");

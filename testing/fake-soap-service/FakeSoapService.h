@@ -108,8 +108,9 @@ public:
     // observer may change that text.
     void OnCall(std::function<void(const FakeSoapRequest&, std::string& result)> observer);
 
-    // The server list answer of GetData: "Code" "200" and the list in "Msg", encrypted.
-    static std::string EncryptedServerList(const std::string& list);
+    // The server list answer of GetData: "Code" (by default "200", the list given) and the list
+    // in "Msg", encrypted.
+    static std::string EncryptedServerList(const std::string& list, const std::string& code = "200");
     // Whether the service has an operation of this name.
     static bool IsOperation(const std::string& operation);
 

@@ -95,12 +95,13 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
 The web service (SOAP operations GetData, UserReg, ThirdLogin, ThirdPayOrder, ApplePay,
 AppleOrder, MobileReg, ProMobileReg, AlliPay, Pay360, HeGameLogin, ChinaMobilePay, MidasLogin,
 MidasLoginAddAgency, GetMoneyByTpOrderNo, ReturnServiceIp; another name is refused):
-  web OPERATION [status=N] [delay=MS] [cut=N] [location=URL] [fault|raw|list] [TEXT]
+  web OPERATION [status=N] [delay=MS] [cut=N] [location=URL] [code=N] [fault|raw|list] [TEXT]
                           answers one call of the operation with TEXT as its result; "fault":
                           a SOAP fault carrying TEXT; "raw": TEXT as the whole body; "list": the
                           server-list answer of GetData (TEXT the list, encrypted as the client
-                          reads it); "cut=N": the head announces the whole body but the
-                          connection closes after its first N bytes (0: right after the head);
+                          reads it, its "Code" 200 or that of "code=N", a refused list);
+                          "cut=N": the head announces the whole body but the connection closes
+                          after its first N bytes (0: right after the head);
                           "location=URL": a Location header (a redirect with status=3xx). "{game}" in TEXT is the game server's 127.0.0.1:PORT. The
                           lines of one operation answer its calls in order, the last one every
                           later call too; an operation without a line gets a default answer.

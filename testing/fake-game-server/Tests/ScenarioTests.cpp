@@ -102,6 +102,8 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
           Case{"web GetData status=600 x\n", "line 1: bad status '600'"},
           Case{"web GetData delay=soon x\n", "line 1: bad delay 'soon'"},
           Case{"web ThirdLogin fault\n", "line 1: a fault needs its text"},
+          Case{"web GetData code=5x list y\n", "line 1: bad code '5x'"},
+          Case{"web GetData code=500 y\n", "line 1: code= goes with list"},
           Case{"web GetData list x\non connect\n  dance\n", "line 3: unknown statement 'dance'"},
           Case{"screenshot ../x after 1\n",
                "line 1: a screenshot needs a name of letters, digits, '-' or '_'"},
@@ -292,9 +294,9 @@ TEST(ScenarioTest, ByteOrderMarkWindowsLineEndsAndTabsReadAsThePlainFile)
               (std::vector<std::string>{"hall 30", "click 5 UI Root/Hall Panel/Btn_Club"}));
 }
 
-// The game's own request of the server list, its reply decrypted as the connection manager
-// decrypts it.
-std::vector<std::string> RequestServerList(int& calls)
+// The game's own request of the server list, its replies decrypted and read as the connection
+// manager reads them.
+std::vector<ServerListReply> RequestServerListReplies(int& calls)
 {
     std::mutex lock;
     std::vector<std::string> replies;
@@ -306,7 +308,7 @@ std::vector<std::string> RequestServerList(int& calls)
                                                        });
     WebService::SendMsgForWebService::WaitForRequests();
     ++calls;
-    std::vector<std::string> lists;
+    std::vector<ServerListReply> lists;
     for (const std::string& reply : replies)
     {
         const Expected<std::string> json =
@@ -314,24 +316,67 @@ std::vector<std::string> RequestServerList(int& calls)
         if (!json)
             continue;
         if (Expected<ServerListReply> list = ReadServerListReply(*json))
-            lists.push_back(list->Msg);
+            lists.push_back(*list);
     }
     return lists;
 }
 
-TEST(ScenarioTest, WebRepliesAnswerCallsInOrderAndTheLastOneStays)
+// The lists ("Msg") of the replies to one request of the server list.
+std::vector<std::string> RequestServerList(int& calls)
 {
+    std::vector<std::string> lists;
+    for (const ServerListReply& reply : RequestServerListReplies(calls))
+        lists.push_back(reply.Msg);
+    return lists;
+}
+
+// A scenario's web lines served by a running fake web service, the game server at 127.0.0.1:8,
+// and the game's web address pointed at it.
+struct ServedWebLines
+{
+    explicit ServedWebLines(const std::string& text)
+    {
+        parsed = FakeServers::ParseScenario(text, scenario, error);
+        if (!parsed || !web.Listening())
+            return;
+        FakeServers::ApplyWebReplies(scenario, "127.0.0.1:8", web);
+        WebService::SetWebName(web.Address());
+    }
+    [[nodiscard]] bool Ready() const { return parsed && web.Listening(); }
+
     Scenario scenario;
     std::string error;
-    ASSERT_TRUE(FakeServers::ParseScenario("web GetData list 127.0.0.1:7\n"
-                                           "web GetData list {game},127.0.0.1:9\n",
-                                           scenario, error))
-        << error;
+    bool parsed = false;
     GameNetRun net;
     Testing::FakeSoapService web;
-    ASSERT_TRUE(web.Listening());
-    FakeServers::ApplyWebReplies(scenario, "127.0.0.1:8", web);
-    WebService::SetWebName(web.Address());
+};
+
+// A server list refused with another code than 200: the connection manager keeps the list it
+// had, so a person sees the login's reconnection go on.
+TEST(ScenarioTest, AServerListCanBeRefusedWithItsCode)
+{
+    ServedWebLines served("web GetData code=500 list 127.0.0.1:7\n"
+                          "web GetData list {game}\n");
+    ASSERT_TRUE(served.Ready()) << served.error;
+    int calls = 0;
+    std::vector<ServerListReply> first = RequestServerListReplies(calls);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].Code, "500");
+    EXPECT_EQ(first[0].Msg, "127.0.0.1:7");
+    EXPECT_TRUE(first[0].Server_ip.empty());
+    std::vector<ServerListReply> second = RequestServerListReplies(calls);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].Code, "200");
+    EXPECT_EQ(second[0].Server_ip, std::vector<std::string>{"127.0.0.1"});
+    EXPECT_EQ(second[0].Server_prot, std::vector<std::string>{"8"});
+}
+
+TEST(ScenarioTest, WebRepliesAnswerCallsInOrderAndTheLastOneStays)
+{
+    ServedWebLines served("web GetData list 127.0.0.1:7\n"
+                          "web GetData list {game},127.0.0.1:9\n");
+    ASSERT_TRUE(served.Ready()) << served.error;
+    Testing::FakeSoapService& web = served.web;
     int calls = 0;
     EXPECT_EQ(RequestServerList(calls), std::vector<std::string>{"127.0.0.1:7"});
     EXPECT_EQ(RequestServerList(calls), std::vector<std::string>{"127.0.0.1:8,127.0.0.1:9"});

@@ -256,7 +256,7 @@ TEST(FakeGameServerToolTest, TheHelpListsEveryStatement)
           "KEY~REGEX",
           "KEY!=VALUE",
           "md5(TEXT)",
-          "web OPERATION [status=N] [delay=MS] [cut=N] [location=URL] [fault|raw|list] [TEXT]",
+          "web OPERATION [status=N] [delay=MS] [cut=N] [location=URL] [code=N] [fault|raw|list] [TEXT]",
           "screenshot NAME after MAINID [frames=N]",
           "click PATH after MAINID [frames=N]"})
         EXPECT_THAT(help.Output(), ::testing::HasSubstr(statement));
