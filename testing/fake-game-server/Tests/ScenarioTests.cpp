@@ -2173,6 +2173,30 @@ TEST_F(PlayScenarioTest, RefusesEveryStakeAboveThePointsHeld)
     PlaySessions(sessions);
 }
 
+// The poor account's empty wallet is refused every bet, and the points it then buys play: its
+// main-game round is taken from the 60000 bought, and its five-suit bet meets the level rule that
+// every level 1 account meets instead of the want of points.
+TEST_F(PlayScenarioTest, ThePoorAccountPlaysOnWithThePointsItBuys)
+{
+    const std::string bet = R"({"Count":"20","Line":"5"})";
+    const std::string chip = R"({"PokerID":"0","BetID":"0"})";
+    const auto buy = [this]
+    {
+        m_Game->WebCall("ThirdPayOrder", {}, R"({"pid":"1"})");
+        m_Game->WebCall("ApplePay", {{"Orderid", "P100"}}, "");
+    };
+    const std::vector<Session> sessions = {
+        {"poor",
+         "poor",
+         {{102, bet, "105%funds", {}, {}, 105},
+          {203, chip, "203%bet%3%0%0%0"},
+          {113, "", "113%score%60000", buy},
+          {102, bet, "102%round%60000%"},
+          {203, chip, "203%bet%4%"}}},
+    };
+    PlaySessions(sessions);
+}
+
 // An arena set up puts its stake up: the points go down by it, with a password or without, and a
 // stake above the points held, or above what any wallet holds, is refused (tip 8), one that would
 // leave less than the 2000 points to keep (tip 12), each with the wallet as it was.
