@@ -2439,6 +2439,14 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
     Frame(0.05);
     EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_Props_TotalScore), "5800");
     EXPECT_EQ(text(dole->transform()->Find("Lb_MyPoint")->gameObject()), "6000");
+    // Today's winnings above the points left (the day's bets spent more than it began with):
+    // the shop shows none left from before them, not a figure below 0.
+    UserInfo::str_Game_lastTotalScore() = "90";
+    UserInfo::str_Game_lastTodayScore() = "340";
+    m_Controller->gameClass.isupdateScore = true;
+    Frame(0.05);
+    EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_Props_TotalScore), "0");
+    EXPECT_EQ(text(dole->transform()->Find("Lb_MyPoint")->gameObject()), "90");
     Receive("151%props%1,7;2,9", 151);
     Frame(0.05);
     EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_LoudSpeakerAmount), "7");
