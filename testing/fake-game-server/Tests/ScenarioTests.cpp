@@ -2278,6 +2278,34 @@ TEST_F(PlayScenarioTest, PropsAndADonationAboveThePointsHeldAreRefused)
     PlaySessions(sessions);
 }
 
+// A guild donation and a stone challenge keep the hall's points to keep (2000) besides what they
+// cost: with 3000 a donation of 1000 is taken, with the 2000 left refused, and Sun (700) cannot be
+// challenged (10); nor Dragon (1000) with 2999, but with 3000 it can, and is lost.
+TEST_F(PlayScenarioTest, ADonationOrAChallengeKeepsTheHallsPointsToKeep)
+{
+    const std::string donate = R"({"guildID":"777","point":"1000"})";
+    const auto draw = [](const char* point)
+    {
+        return R"({"userid":"1001","passwd":")" + ToMD5::Encrypt("888888") + R"(","point":")" + point + R"("})";
+    };
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{2003, R"({"userid":"1001","point":"120456"})", R"("aPoint":"3000")"},
+          {1011, donate, R"("ret":"1")"},
+          {113, "", "113%score%2000"},
+          {1011, donate, R"("desc":"5051")"},
+          {308, R"({"LoginID":"16","LoginPW":"","GestureChoice":"0"})", "308%bet%10%"},
+          {113, "", "113%score%2000"},
+          {2004, draw("999"), R"("aPoint":"2999")"},
+          {308, R"({"LoginID":"11","LoginPW":"","GestureChoice":"1"})", "308%bet%10%"},
+          {2004, draw("1"), R"("aPoint":"3000")"},
+          {308, R"({"LoginID":"11","LoginPW":"","GestureChoice":"1"})", "308%bet%0%"},
+          {113, "", "113%score%2000"}}},
+    };
+    PlaySessions(sessions);
+}
+
 // A real server reads a request's fields before it acts: a strongbox request or a dice-game entry
 // naming another account than the one logged in, an amount that is no whole number of points
 // (a negative one among them, which moved points the wrong way), a new strongbox password that is
