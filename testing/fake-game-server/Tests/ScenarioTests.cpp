@@ -2284,9 +2284,9 @@ TEST_F(PlayScenarioTest, PropsAndADonationAboveThePointsHeldAreRefused)
 TEST_F(PlayScenarioTest, ADonationOrAChallengeKeepsTheHallsPointsToKeep)
 {
     const std::string donate = R"({"guildID":"777","point":"1000"})";
-    const auto draw = [](const char* point)
-    {
-        return R"({"userid":"1001","passwd":")" + ToMD5::Encrypt("888888") + R"(","point":")" + point + R"("})";
+    const auto draw = [](const char* point) {
+        return R"({"userid":"1001","passwd":")" + ToMD5::Encrypt("888888") + R"(","point":")" + point +
+               R"("})";
     };
     const std::vector<Session> sessions = {
         {"player",
