@@ -2455,20 +2455,21 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
     PropsPanelBehaviour::PropsUI().Label_LuckyAmount =
         shop->transform()->Find("Label_LuckyAmount")->gameObject();
     const auto text = [](GameObject* go) { return zrt::String::ToUTF8(go->GetComponent<UILabel>()->text()); };
-    UserInfo::str_Game_lastTotalScore() = "6000";
-    UserInfo::str_Game_lastTodayScore() = "200";
-    m_Controller->gameClass.isupdateScore = true;
-    Frame(0.05);
-    EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_Props_TotalScore), "5800");
-    EXPECT_EQ(text(dole->transform()->Find("Lb_MyPoint")->gameObject()), "6000");
-    // Today's winnings above the points left (the day's bets spent more than it began with):
-    // the shop shows none left from before them, not a figure below 0.
-    UserInfo::str_Game_lastTotalScore() = "90";
-    UserInfo::str_Game_lastTodayScore() = "340";
-    m_Controller->gameClass.isupdateScore = true;
-    Frame(0.05);
-    EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_Props_TotalScore), "0");
-    EXPECT_EQ(text(dole->transform()->Find("Lb_MyPoint")->gameObject()), "90");
+    // The shop shows the points before today's winnings; when those pass the points left (the
+    // day's bets spent more than it began with), none, not a figure below 0.
+    const struct
+    {
+        const char *total, *today, *shop;
+    } scores[] = {{"6000", "200", "5800"}, {"90", "340", "0"}};
+    for (const auto& score : scores)
+    {
+        UserInfo::str_Game_lastTotalScore() = score.total;
+        UserInfo::str_Game_lastTodayScore() = score.today;
+        m_Controller->gameClass.isupdateScore = true;
+        Frame(0.05);
+        EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_Props_TotalScore), score.shop) << score.total;
+        EXPECT_EQ(text(dole->transform()->Find("Lb_MyPoint")->gameObject()), score.total);
+    }
     Receive("151%props%1,7;2,9", 151);
     Frame(0.05);
     EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_LoudSpeakerAmount), "7");
