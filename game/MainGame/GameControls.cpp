@@ -366,7 +366,9 @@ void GamePanelController_Phone::ShowShopPoints()
 {
     const int64_t total = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTotalScore());
     const int64_t today = RoundTexts::LeadingInt64OrZero(UserInfo::str_Game_lastTodayScore());
-    PropsPanelBehaviour::ShowPoints(FigureText::Difference(total, today));
+    // Today's winnings can pass the points held (the day's bets spent what it began with, or
+    // points went into the strongbox): the points before them are then none, never below 0.
+    PropsPanelBehaviour::ShowPoints(today > total ? "0" : FigureText::Difference(total, today));
 }
 
 void GamePanelController_Phone::OnBtn_PropsGameClick(GameObject*)

@@ -124,6 +124,10 @@ void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
             gameClass.isMakeSure = false;
             SetButtonEnabled(GameElement::GameUI_Btn_MakeSure, true);
             SetButtonEnabled(GameElement::GameUI_Btn_Trusteeship, true);
+            // The bet's lock goes too: a lower bet, the strongbox and the relief fund are the
+            // ways on for a player short of points (and the shop's buy buttons no longer say
+            // auto play holds them).
+            GameBtnDisPlay();
         }
     }
     else if (code == "30")

@@ -782,6 +782,28 @@ TEST_F(MainGameSceneTest, ABetRefusedForWantOfPointsIsNotTakenForALostReply)
     EXPECT_FALSE(log.Contains(LogModeScriptError, "the round request got no reply"));
 }
 
+// Where no shop is offered, the refusal's confirm gives back every control the bet locked: the
+// player can lower the bet, or draw points from the strongbox, and play on.
+TEST_F(MainGameSceneTest, ABetRefusedForWantOfPointsLeavesTheWayToALowerBetOrTheStrongbox)
+{
+    SDKType::bShowShop() = false;
+    LoadScene();
+    m_Controller->SetSliderValue(0.25f); // 50 points a line: the server answers no round
+    Bet();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    Receive("105%funds%", 105);
+    Run(0.2);
+    ASSERT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "您余额不足！");
+    UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+    for (const E control : {E::GameUI_Btn_MakeSure, E::GameUI_Btn_Trusteeship, E::GameUI_Btn_Minuscount,
+                            E::GameUI_Btn_Addcount, E::GameUI_Btn_MyBank, E::GameUI_Btn_ClubDole})
+        EXPECT_TRUE(m_Controller->ButtonEnabled(control)) << static_cast<int>(control);
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Minuscount))->OnClick();
+    EXPECT_LT(std::stoi(m_Controller->LabelText(E::GameUI_Label_Count)), 50) << "the bet is lowered";
+    Bet();
+    EXPECT_TRUE(WaitForRoundRequest(2)) << "and goes out";
+}
+
 // A round reply that no bet awaits (a reply sent again after its round settled, or one that
 // comes after its request was given up) is played out as any round: the controls lock for it,
 // so no bet goes out while its board still falls, and they come back once it settles.
@@ -2433,12 +2455,21 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
     PropsPanelBehaviour::PropsUI().Label_LuckyAmount =
         shop->transform()->Find("Label_LuckyAmount")->gameObject();
     const auto text = [](GameObject* go) { return zrt::String::ToUTF8(go->GetComponent<UILabel>()->text()); };
-    UserInfo::str_Game_lastTotalScore() = "6000";
-    UserInfo::str_Game_lastTodayScore() = "200";
-    m_Controller->gameClass.isupdateScore = true;
-    Frame(0.05);
-    EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_Props_TotalScore), "5800");
-    EXPECT_EQ(text(dole->transform()->Find("Lb_MyPoint")->gameObject()), "6000");
+    // The shop shows the points before today's winnings; when those pass the points left (the
+    // day's bets spent more than it began with), none, not a figure below 0.
+    const struct
+    {
+        const char *total, *today, *shop;
+    } scores[] = {{"6000", "200", "5800"}, {"90", "340", "0"}};
+    for (const auto& score : scores)
+    {
+        UserInfo::str_Game_lastTotalScore() = score.total;
+        UserInfo::str_Game_lastTodayScore() = score.today;
+        m_Controller->gameClass.isupdateScore = true;
+        Frame(0.05);
+        EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_Props_TotalScore), score.shop) << score.total;
+        EXPECT_EQ(text(dole->transform()->Find("Lb_MyPoint")->gameObject()), score.total);
+    }
     Receive("151%props%1,7;2,9", 151);
     Frame(0.05);
     EXPECT_EQ(text(PropsPanelBehaviour::PropsUI().Label_LoudSpeakerAmount), "7");

@@ -2218,6 +2218,30 @@ TEST_F(PlayScenarioTest, RefusesEveryStakeAboveThePointsHeld)
     PlaySessions(sessions);
 }
 
+// The poor account's empty wallet is refused every bet, and the points it then buys play: its
+// main-game round is taken from the 60000 bought, and its five-suit bet meets the level rule that
+// every level 1 account meets instead of the want of points.
+TEST_F(PlayScenarioTest, ThePoorAccountPlaysOnWithThePointsItBuys)
+{
+    const std::string bet = R"({"Count":"20","Line":"5"})";
+    const std::string chip = R"({"PokerID":"0","BetID":"0"})";
+    const auto buy = [this]
+    {
+        m_Game->WebCall("ThirdPayOrder", {}, R"({"pid":"1"})");
+        m_Game->WebCall("ApplePay", {{"Orderid", "P100"}}, "");
+    };
+    const std::vector<Session> sessions = {
+        {"poor",
+         "poor",
+         {{102, bet, "105%funds", {}, {}, 105},
+          {203, chip, "203%bet%3%0%0%0"},
+          {113, "", "113%score%60000", buy},
+          {102, bet, "102%round%60000%"},
+          {203, chip, "203%bet%4%"}}},
+    };
+    PlaySessions(sessions);
+}
+
 // An arena set up puts its stake up: the points go down by it, with a password or without, and a
 // stake above the points held, or above what any wallet holds, is refused (tip 8), one that would
 // leave less than the 2000 points to keep (tip 12), each with the wallet as it was.
@@ -2295,6 +2319,34 @@ TEST_F(PlayScenarioTest, PropsAndADonationAboveThePointsHeldAreRefused)
          {{152, R"({"PropsID":"2","Account":"1000"})", "152%buy%x%x%2"},
           {113, "", "113%score%88000"},
           {151, "", "151%props%1,1;2,0"}}},
+    };
+    PlaySessions(sessions);
+}
+
+// A guild donation and a stone challenge keep the hall's points to keep (2000) besides what they
+// cost: with 3000 a donation of 1000 is taken, with the 2000 left refused, and Sun (700) cannot be
+// challenged (10); nor Dragon (1000) with 2999, but with 3000 it can, and is lost.
+TEST_F(PlayScenarioTest, ADonationOrAChallengeKeepsTheHallsPointsToKeep)
+{
+    const std::string donate = R"({"guildID":"777","point":"1000"})";
+    const auto draw = [](const char* point) {
+        return R"({"userid":"1001","passwd":")" + ToMD5::Encrypt("888888") + R"(","point":")" + point +
+               R"("})";
+    };
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{2003, R"({"userid":"1001","point":"120456"})", R"("aPoint":"3000")"},
+          {1011, donate, R"("ret":"1")"},
+          {113, "", "113%score%2000"},
+          {1011, donate, R"("desc":"5051")"},
+          {308, R"({"LoginID":"16","LoginPW":"","GestureChoice":"0"})", "308%bet%10%"},
+          {113, "", "113%score%2000"},
+          {2004, draw("999"), R"("aPoint":"2999")"},
+          {308, R"({"LoginID":"11","LoginPW":"","GestureChoice":"1"})", "308%bet%10%"},
+          {2004, draw("1"), R"("aPoint":"3000")"},
+          {308, R"({"LoginID":"11","LoginPW":"","GestureChoice":"1"})", "308%bet%0%"},
+          {113, "", "113%score%2000"}}},
     };
     PlaySessions(sessions);
 }
