@@ -13,6 +13,7 @@
 #include "Runtime/Dynamics/InteractiveCloth.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "game/Demo/DemoFeatures.h"
@@ -288,6 +289,50 @@ std::vector<std::string> LinesStarting(const LogCapture& log, const std::string&
 // light shown) and the pendulum swings on its hinge; the heavy ball tore the sheet and lies below
 // it; the anisotropic slide let one box go and held the other; the drill walker stopped, resumed,
 // arrived and warped; the halos and the flare are in their managers and on the screen.
+// The walkers go round the navigation view's wall, not through its ends, and stay on the
+// ground: each agent's centre keeps its radius from the wall's footprint and from the ground's
+// edge all along its way, so no block ever stands in the wall or over the edge.
+TEST_F(DemoFeaturesTest, TheWalkersKeepTheirRadiusFromTheWallAndTheGroundsEdge)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData(0));
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    struct Closest
+    {
+        float wall = 1e9f, edge = 1e9f, radius = 0.0f;
+    };
+    std::vector<Closest> closest(std::size(kDemoWalkers));
+    RunInProcess(PlayerDevice::GLES20, 480, {},
+                 [&](int64_t)
+                 {
+                     for (size_t i = 0; i < std::size(kDemoWalkers); ++i)
+                     {
+                         Zemra::Transform& walker = Found(kDemoWalkers[i].name);
+                         const Zemra::NavMeshAgent* agent =
+                             walker.GetGameObject().QueryComponent<Zemra::NavMeshAgent>();
+                         ASSERT_NE(agent, nullptr);
+                         closest[i].radius = agent->m_Radius;
+                         const Vector3f at = walker.GetPosition() - kDemoNavigationOrigin;
+                         const float outX = std::max({float(kDemoNavigationWallX) - at.x, 0.0f,
+                                                      at.x - float(kDemoNavigationWallX + 1)});
+                         const float outZ = std::max({float(kDemoNavigationWallFrom) - at.z, 0.0f,
+                                                      at.z - float(kDemoNavigationWallTo)});
+                         closest[i].wall = std::min(closest[i].wall, std::hypot(outX, outZ));
+                         const float size = float(kDemoNavigationSize);
+                         closest[i].edge =
+                             std::min({closest[i].edge, at.x, at.z, size - at.x, size - at.z});
+                     }
+                 });
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+    for (size_t i = 0; i < std::size(kDemoWalkers); ++i)
+    {
+        // A little slack for the crowd's push between neighbours.
+        EXPECT_GE(closest[i].wall, closest[i].radius * 0.9f) << kDemoWalkers[i].name << " from the wall";
+        EXPECT_GE(closest[i].edge, closest[i].radius * 0.9f) << kDemoWalkers[i].name << " from the edge";
+    }
+}
+
 TEST_F(DemoFeaturesTest, TheFeaturesLevelPlaysEachOfItsFeatures)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData(2));
