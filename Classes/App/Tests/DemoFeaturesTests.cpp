@@ -11,7 +11,9 @@
 #include "Runtime/Camera/Effects/LensFlare.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Dynamics/InteractiveCloth.h"
+#include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -451,6 +453,56 @@ TEST_F(DemoFeaturesTest, TheFeaturesLevelPlaysEachOfItsFeatures)
     EXPECT_GT(Brightness(last.At(px, py)),
               Brightness(Rgb{kDemoGlowSkyRGB[0], kDemoGlowSkyRGB[1], kDemoGlowSkyRGB[2]}) + 120)
         << "the lamp's halo " << Describe(last.At(px, py));
+}
+
+// The glow view's lens flare behind something solid: a box collider put on the line from the
+// glow camera to the flare hides it (its visibility fades to nothing and its glow leaves the
+// picture), and once the box is gone it comes back.
+TEST_F(DemoFeaturesTest, TheLensFlareFadesBehindACollider)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData(2));
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    const Vector3f eye = kDemoGlowOrigin + Vector3f(0, 0.4f, -kDemoGlowCameraDistance);
+    const Vector3f flarePlace = kDemoGlowOrigin + kDemoFlarePlace;
+    Zemra::GameObject* cover = nullptr;
+    float before = -1.0f, hidden = -1.0f, after = -1.0f;
+    const auto visibility = []
+    {
+        Zemra::Camera* glow = Found("Glow Camera").GetGameObject().QueryComponent<Zemra::Camera>();
+        const std::vector<float>* values = Zemra::GetFlareManager().GetVisibility(*glow);
+        return values != nullptr && !values->empty() ? values->front() : -1.0f;
+    };
+    RunInProcess(PlayerDevice::GLES20, 200, {100, 200},
+                 [&](int64_t frame)
+                 {
+                     if (frame == 40)
+                     {
+                         before = visibility();
+                         // Halfway from the camera to the flare.
+                         cover = Zemra::CreateGameObjectWithComponents("Flare Cover", {"BoxCollider"});
+                         ASSERT_NE(cover, nullptr);
+                         cover->SetLayer(kDemoGlowLayer);
+                         cover->QueryTransform()->SetPosition((eye + flarePlace) * 0.5f);
+                     }
+                     if (frame == 99)
+                     {
+                         hidden = visibility();
+                         Zemra::DestroyObjectHighLevel(cover);
+                     }
+                     if (frame == 199)
+                         after = visibility();
+                 });
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+    EXPECT_GT(before, 0.9f) << "in sight at first";
+    EXPECT_EQ(hidden, 0.0f) << "behind the box";
+    EXPECT_GT(after, 0.9f) << "in sight again";
+    const ViewCamera glow{eye, 0.0f, 50.0f, kDemoGlowViewport};
+    int px, py;
+    ASSERT_TRUE(Project(glow, flarePlace, px, py));
+    EXPECT_LT(Brightness(Shot(100).At(px, py)), 300) << Describe(Shot(100).At(px, py));
+    EXPECT_GT(Brightness(Shot(200).At(px, py)), 600) << Describe(Shot(200).At(px, py));
 }
 
 // The features level in windows taller than wide: its six views keep the shape and the picture
