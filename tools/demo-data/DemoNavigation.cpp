@@ -56,8 +56,8 @@ bool OffLimits(int x, int z)
                         x0 < float(kDemoNavigationWallX + 1) + kWalkerRadius &&
                         z1 > float(kDemoNavigationWallFrom) - kWalkerRadius &&
                         z0 < float(kDemoNavigationWallTo) + kWalkerRadius;
-    const bool byEdge = x0 < kWalkerRadius || z0 < kWalkerRadius || x1 > size - kWalkerRadius ||
-                        z1 > size - kWalkerRadius;
+    const bool byEdge =
+        x0 < kWalkerRadius || z0 < kWalkerRadius || x1 > size - kWalkerRadius || z1 > size - kWalkerRadius;
     return byWall || byEdge;
 }
 

@@ -11,10 +11,12 @@
 #include "Runtime/Camera/Effects/LensFlare.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Dynamics/InteractiveCloth.h"
+#include "Runtime/Filters/TrailRenderer.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -29,6 +31,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <thread>
 
 namespace
@@ -321,8 +324,7 @@ TEST_F(DemoFeaturesTest, TheWalkersKeepTheirRadiusFromTheWallAndTheGroundsEdge)
                                                       at.z - float(kDemoNavigationWallTo)});
                          closest[i].wall = std::min(closest[i].wall, std::hypot(outX, outZ));
                          const float size = float(kDemoNavigationSize);
-                         closest[i].edge =
-                             std::min({closest[i].edge, at.x, at.z, size - at.x, size - at.z});
+                         closest[i].edge = std::min({closest[i].edge, at.x, at.z, size - at.x, size - at.z});
                      }
                  });
     SetLogOutputHook(nullptr);
@@ -503,6 +505,67 @@ TEST_F(DemoFeaturesTest, TheLensFlareFadesBehindACollider)
     ASSERT_TRUE(Project(glow, flarePlace, px, py));
     EXPECT_LT(Brightness(Shot(100).At(px, py)), 300) << Describe(Shot(100).At(px, py));
     EXPECT_GT(Brightness(Shot(200).At(px, py)), 600) << Describe(Shot(200).At(px, py));
+}
+
+// The siren's trail in the glow view: a ribbon of the siren's colour behind it along its way,
+// none ahead of it, and none left once the siren has stood still for the trail's time.
+TEST_F(DemoFeaturesTest, TheSirenLeavesAFadingTrailBehindIt)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData(2));
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    std::set<int64_t> shots;
+    // A whole round of the siren (2 x kDemoSirenSeconds).
+    constexpr int64_t kRound = int64_t(2 * kDemoSirenSeconds * 60);
+    for (int64_t frame = 4; frame <= 4 + kRound; frame += 4)
+        shots.insert(frame);
+    std::map<int64_t, Vector3f> sirenAt;
+    size_t pointsLeft = 99;
+    RunInProcess(PlayerDevice::GLES20, 4 + kRound + 60, shots,
+                 [&](int64_t frame)
+                 {
+                     if (Zemra::FindActiveGameObjectByPath(kDemoSirenName) == nullptr)
+                         return;
+                     Zemra::Transform& siren = Found(kDemoSirenName);
+                     if (frame <= 4 + kRound)
+                         sirenAt[frame] = siren.GetPosition();
+                     if (frame == 4 + kRound + 1)
+                         siren.GetGameObject().QueryComponent<MonoBehaviour>()->SetEnabled(false);
+                     if (frame == 4 + kRound + 50)
+                         pointsLeft = Found((std::string(kDemoSirenName) + "/" + kDemoSirenTrailName).c_str())
+                                          .GetGameObject()
+                                          .QueryComponent<Zemra::TrailRenderer>()
+                                          ->GetPoints()
+                                          .size();
+                 });
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+    // A frame with the siren going right near the view's middle, clear of the lamp post.
+    int64_t chosen = -1;
+    for (int64_t frame : shots)
+        if (sirenAt.count(frame) != 0 && sirenAt.count(frame - 1) != 0 &&
+            sirenAt[frame].x > sirenAt[frame - 1].x && std::fabs(sirenAt[frame].x - kDemoGlowOrigin.x) < 0.5f)
+            chosen = frame;
+    ASSERT_NE(chosen, -1) << "no frame with the siren going right in the middle";
+    const Picture picture = Shot(chosen);
+    const ViewCamera glow{kDemoGlowOrigin + Vector3f(0, 0.4f, -kDemoGlowCameraDistance), 0.0f, 50.0f,
+                          kDemoGlowViewport};
+    // How blue the bluest pixel is around a point: blue over red.
+    const auto blueness = [&](const Vector3f& point)
+    {
+        int px, py, most = -255;
+        EXPECT_TRUE(Project(glow, point, px, py));
+        for (int y = py - 3; y <= py + 3; ++y)
+            for (int x = px - 3; x <= px + 3; ++x)
+                most = std::max(most, int(picture.At(x, y).b) - int(picture.At(x, y).r));
+        return most;
+    };
+    const Vector3f at = sirenAt[chosen];
+    // Past the siren's halo, a third of the way along the trail.
+    const float behind = kDemoSirenHaloSize + 0.3f;
+    EXPECT_GT(blueness(at - Vector3f(behind, 0, 0)), 40) << "the trail behind the siren, frame " << chosen;
+    EXPECT_LT(blueness(at + Vector3f(behind, 0, 0)), 25) << "nothing ahead of the siren, frame " << chosen;
+    EXPECT_EQ(pointsLeft, 0u) << "the trail of a siren standing still fades away";
 }
 
 // The features level in windows taller than wide: its six views keep the shape and the picture
