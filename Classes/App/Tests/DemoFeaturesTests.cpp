@@ -1,9 +1,10 @@
 // The demo's lit views, its lightmapped ground and its features level in the running player:
 // the shadows of the crate, the trees and the walkers on both devices; the baked light of the
-// navigation view and its walkers lit per vertex; every feature of the features level (2D
-// bodies, joints, contacts and trigger, the torn cloth, the anisotropic slide, the agent drill,
-// halos and the lens flare); the siren's Doppler pitch in the mix, with a clean exit of the
-// sanitizer player; and two players networked through the master server.
+// navigation view and its walkers lit per vertex; the walkers clear of the wall and taking an
+// off-mesh link across it; every feature of the features level (2D bodies, joints, contacts and
+// trigger, the torn cloth, the anisotropic slide, the agent drill, halos, the lens flare in
+// sight and behind a collider, the siren's trail); the siren's Doppler pitch in the mix, with a
+// clean exit of the sanitizer player; and two players networked through the master server.
 
 #include "Classes/App/Tests/DemoRunFixture.h"
 #include "Runtime/Camera/Camera.h"
@@ -18,6 +19,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "game/Demo/DemoFeatures.h"
@@ -335,6 +337,50 @@ TEST_F(DemoFeaturesTest, TheWalkersKeepTheirRadiusFromTheWallAndTheGroundsEdge)
         EXPECT_GE(closest[i].wall, closest[i].radius * 0.9f) << kDemoWalkers[i].name << " from the wall";
         EXPECT_GE(closest[i].edge, closest[i].radius * 0.9f) << kDemoWalkers[i].name << " from the edge";
     }
+}
+
+// An off-mesh link laid across the navigation view's wall, halfway along it: the red walker,
+// whose way runs straight at the wall's middle, crosses by the link instead of round an end.
+TEST_F(DemoFeaturesTest, AWalkerTakesAnOffMeshLinkAcrossTheWall)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData(0));
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    const float middle = 0.5f * float(kDemoNavigationWallFrom + kDemoNavigationWallTo);
+    // Where the red walker crosses the wall's line (x inside the wall's width), nearest its middle.
+    float crossing = 1e9f;
+    RunInProcess(
+        PlayerDevice::GLES20, 480, {},
+        [&](int64_t frame)
+        {
+            if (frame == 2)
+            {
+                const auto end = [](const char* name, float x)
+                {
+                    Zemra::GameObject* go = Zemra::CreateGameObjectWithComponents(name, {"Transform"});
+                    go->QueryTransform()->SetPosition(
+                        kDemoNavigationOrigin +
+                        Vector3f(x, 0, 0.5f * float(kDemoNavigationWallFrom + kDemoNavigationWallTo)));
+                    return go->QueryTransform();
+                };
+                Zemra::Transform* from = end("Link From", float(kDemoNavigationWallX) - 0.75f);
+                Zemra::Transform* to = end("Link To", float(kDemoNavigationWallX + 1) + 0.75f);
+                Zemra::GameObject* link =
+                    Zemra::CreateGameObjectWithHideFlags("Link", false, 0, {"Transform", "OffMeshLink"});
+                auto* component = link->QueryComponent<Zemra::OffMeshLink>();
+                ASSERT_NE(component, nullptr);
+                component->m_Start = PPtr<Zemra::Transform>(from);
+                component->m_End = PPtr<Zemra::Transform>(to);
+                link->Activate();
+            }
+            const Vector3f at = Found("Walker Red").GetPosition() - kDemoNavigationOrigin;
+            if (at.x > float(kDemoNavigationWallX) && at.x < float(kDemoNavigationWallX + 1))
+                crossing = std::min(crossing, std::fabs(at.z - middle));
+        });
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+    EXPECT_LT(crossing, 0.5f) << "the red walker crossed the wall's line no nearer its middle than "
+                              << crossing;
 }
 
 TEST_F(DemoFeaturesTest, TheFeaturesLevelPlaysEachOfItsFeatures)
