@@ -3,15 +3,19 @@
 // navigation view and its walkers lit per vertex; the walkers clear of the wall and taking an
 // off-mesh link across it; every feature of the features level (2D bodies, joints, contacts and
 // trigger, the torn cloth, the anisotropic slide, the agent drill, halos, the lens flare in
-// sight and behind a collider, the siren's trail); the siren's Doppler pitch in the mix, with a
-// clean exit of the sanitizer player; and two players networked through the master server.
+// sight and behind a collider, the siren's trail, a group's levels of detail); the siren's
+// Doppler pitch in the mix, with a clean exit of the sanitizer player; and two players networked
+// through the master server.
 
 #include "Classes/App/Tests/DemoRunFixture.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/LODGroup.h"
 #include "Runtime/Camera/Effects/Halo.h"
 #include "Runtime/Camera/Effects/LensFlare.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Dynamics/InteractiveCloth.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Filters/TrailRenderer.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObject.h"
@@ -551,6 +555,93 @@ TEST_F(DemoFeaturesTest, TheLensFlareFadesBehindACollider)
     ASSERT_TRUE(Project(glow, flarePlace, px, py));
     EXPECT_LT(Brightness(Shot(100).At(px, py)), 300) << Describe(Shot(100).At(px, py));
     EXPECT_GT(Brightness(Shot(200).At(px, py)), 600) << Describe(Shot(200).At(px, py));
+}
+
+// Levels of detail in the glow view: a group of two renderers (the siren's disc, one above the
+// group's centre for the near level, one below for the far one) shows the near one close to the
+// camera, the far one farther off, and neither beyond the last level.
+TEST_F(DemoFeaturesTest, ALODGroupShowsItsNearLevelThenItsFarOneThenNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData(2));
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    const Vector3f eye = kDemoGlowOrigin + Vector3f(0, 0.4f, -kDemoGlowCameraDistance);
+    // On the left of the view, clear of the lamp and the siren's way; then 6 and 24 units
+    // farther away.
+    const Vector3f place = kDemoGlowOrigin + Vector3f(-2.0f, 0.9f, 0);
+    const float depths[3] = {0.0f, 6.0f, 24.0f};
+    constexpr float kOffset = 0.4f;
+    Zemra::GameObject* group = nullptr;
+    RunInProcess(
+        PlayerDevice::GLES20, 100, {40, 70, 100},
+        [&](int64_t frame)
+        {
+            if (frame == 10)
+            {
+                Zemra::GameObject& siren = Found(kDemoSirenName).GetGameObject();
+                // The flare's ring would lie where the far group ends up.
+                Found(kDemoLensFlareName)
+                    .GetGameObject()
+                    .QueryComponent<Zemra::LensFlare>()
+                    ->SetEnabled(false);
+                group =
+                    Zemra::CreateGameObjectWithHideFlags("LOD Probe", false, 0, {"Transform", "LODGroup"});
+                ASSERT_NE(group, nullptr);
+                group->SetLayer(kDemoGlowLayer);
+                group->QueryTransform()->SetPosition(place);
+                std::vector<Zemra::LOD> lods(2);
+                const float screenHeights[2] = {0.13f, 0.06f};
+                for (int level = 0; level < 2; ++level)
+                {
+                    Zemra::GameObject* child = Zemra::CreateGameObjectWithComponents(
+                        level == 0 ? "Near" : "Far", {"Transform", "MeshFilter", "MeshRenderer"});
+                    child->SetLayer(kDemoGlowLayer);
+                    child->QueryComponent<Zemra::MeshFilter>()->SetSharedMesh(
+                        siren.QueryComponent<Zemra::MeshFilter>()->GetSharedMeshPPtr());
+                    auto* renderer = child->QueryComponent<Zemra::MeshRenderer>();
+                    renderer->SetMaterialCount(1);
+                    renderer->SetMaterial(0, siren.QueryComponent<Zemra::MeshRenderer>()->GetMaterial(0));
+                    (void)child->QueryTransform()->SetParent(group->QueryTransform());
+                    child->QueryTransform()->SetLocalPosition(
+                        Vector3f(0, level == 0 ? kOffset : -kOffset, 0));
+                    child->QueryTransform()->SetLocalScale(Vector3f(0.3f, 0.3f, 1));
+                    lods[level].screenRelativeHeight = screenHeights[level];
+                    lods[level].renderers.push_back({PPtr<Zemra::Renderer>(renderer)});
+                }
+                auto* lodGroup = group->QueryComponent<Zemra::LODGroup>();
+                lodGroup->SetLODs(lods);
+                lodGroup->m_Size = 1.0f;
+                group->Activate();
+            }
+            if (frame == 41 || frame == 71)
+                group->QueryTransform()->SetPosition(place + Vector3f(0, 0, depths[frame == 41 ? 1 : 2]));
+        });
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+    const ViewCamera glow{eye, 0.0f, 50.0f, kDemoGlowViewport};
+    // How blue the bluest pixel is around a point: blue over red.
+    const auto blueness = [&](const Picture& picture, const Vector3f& point)
+    {
+        int px, py, most = -255;
+        EXPECT_TRUE(Project(glow, point, px, py));
+        for (int y = py - 1; y <= py + 1; ++y)
+            for (int x = px - 1; x <= px + 1; ++x)
+                most = std::max(most, int(picture.At(x, y).b) - int(picture.At(x, y).r));
+        return most;
+    };
+    const int64_t shots[3] = {40, 70, 100};
+    const bool nearShown[3] = {true, false, false}, farShown[3] = {false, true, false};
+    for (int stage = 0; stage < 3; ++stage)
+    {
+        const Picture picture = Shot(shots[stage]);
+        const Vector3f centre = place + Vector3f(0, 0, depths[stage]);
+        const int nearLevel = blueness(picture, centre + Vector3f(0, kOffset, 0));
+        const int farLevel = blueness(picture, centre + Vector3f(0, -kOffset, 0));
+        EXPECT_EQ(nearLevel > 60, nearShown[stage])
+            << "the near level at depth " << depths[stage] << ": " << nearLevel;
+        EXPECT_EQ(farLevel > 60, farShown[stage])
+            << "the far level at depth " << depths[stage] << ": " << farLevel;
+    }
 }
 
 // The siren's trail in the glow view: a ribbon of the siren's colour behind it along its way,
