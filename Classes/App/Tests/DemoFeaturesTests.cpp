@@ -90,6 +90,18 @@ int Brightness(const Rgb& c)
     return c.r + c.g + c.b;
 }
 
+// How blue the bluest pixel within `reach` pixels of a world point's pixel in the view is: its
+// blue over its red.
+int Blueness(const Picture& picture, const ViewCamera& camera, const Vector3f& point, int reach)
+{
+    int px, py, most = -255;
+    EXPECT_TRUE(Project(camera, point, px, py));
+    for (int y = py - reach; y <= py + reach; ++y)
+        for (int x = px - reach; x <= px + reach; ++x)
+            most = std::max(most, int(picture.At(x, y).b) - int(picture.At(x, y).r));
+    return most;
+}
+
 // The pixels of the viewport that are darker in `shadowed` than in `plain` by more than `by`
 // (summed over the channels).
 int DarkerPixels(const Picture& shadowed, const Picture& plain, const Rectf& viewport, int by)
@@ -619,16 +631,8 @@ TEST_F(DemoFeaturesTest, ALODGroupShowsItsNearLevelThenItsFarOneThenNothing)
     SetLogOutputHook(nullptr);
     ExpectNoErrors(log);
     const ViewCamera glow{eye, 0.0f, 50.0f, kDemoGlowViewport};
-    // How blue the bluest pixel is around a point: blue over red.
     const auto blueness = [&](const Picture& picture, const Vector3f& point)
-    {
-        int px, py, most = -255;
-        EXPECT_TRUE(Project(glow, point, px, py));
-        for (int y = py - 1; y <= py + 1; ++y)
-            for (int x = px - 1; x <= px + 1; ++x)
-                most = std::max(most, int(picture.At(x, y).b) - int(picture.At(x, y).r));
-        return most;
-    };
+    { return Blueness(picture, glow, point, 1); };
     const int64_t shots[3] = {40, 70, 100};
     const bool nearShown[3] = {true, false, false}, farShown[3] = {false, true, false};
     for (int stage = 0; stage < 3; ++stage)
@@ -687,16 +691,7 @@ TEST_F(DemoFeaturesTest, TheSirenLeavesAFadingTrailBehindIt)
     const Picture picture = Shot(chosen);
     const ViewCamera glow{kDemoGlowOrigin + Vector3f(0, 0.4f, -kDemoGlowCameraDistance), 0.0f, 50.0f,
                           kDemoGlowViewport};
-    // How blue the bluest pixel is around a point: blue over red.
-    const auto blueness = [&](const Vector3f& point)
-    {
-        int px, py, most = -255;
-        EXPECT_TRUE(Project(glow, point, px, py));
-        for (int y = py - 3; y <= py + 3; ++y)
-            for (int x = px - 3; x <= px + 3; ++x)
-                most = std::max(most, int(picture.At(x, y).b) - int(picture.At(x, y).r));
-        return most;
-    };
+    const auto blueness = [&](const Vector3f& point) { return Blueness(picture, glow, point, 3); };
     const Vector3f at = sirenAt[chosen];
     // Past the siren's halo, a third of the way along the trail.
     const float behind = kDemoSirenHaloSize + 0.3f;
