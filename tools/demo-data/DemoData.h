@@ -387,7 +387,8 @@ bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, st
 // The navigation view (DemoNavigation.h): a kDemoNavigationSize-unit square of ground at
 // kDemoNavigationOrigin on layer kDemoNavigationLayer, crossed from south to north by a wall one
 // unit wide along x = kDemoNavigationWallX from z = kDemoNavigationWallFrom to
-// kDemoNavigationWallTo (the ground's units), which its navigation mesh leaves out; a camera
+// kDemoNavigationWallTo (the ground's units), which its navigation mesh leaves out with a margin
+// of the walkers' radius (as it does along the ground's edge); a camera
 // looks straight down on it through the viewport kDemoNavigationViewport (the lower right
 // corner, north up) on a kDemoNavigationWallRGB background (the wall itself is of
 // kDemoNavigationWallTopRGB stone). Its walkers

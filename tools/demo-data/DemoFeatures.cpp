@@ -11,6 +11,7 @@
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/Filters/TrailRenderer.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -285,6 +286,19 @@ void MakeDemoGlowView(FileContents& scene, FileContents& shared, const DemoFeatu
     halo->m_Color = ColorRGBA32(kDemoSirenRGB[0], kDemoSirenRGB[1], kDemoSirenRGB[2], 255);
     halo->m_Size = kDemoSirenHaloSize;
     halo->SetEnabled(true);
+    // Its trail: a ribbon of its colour left behind it, fading out as it shrinks.
+    Zemra::GameObject* trailObject =
+        NewGlowObject(scene, kDemoSirenTrailName, Vector3f(kDemoSirenFromX, kDemoSirenY, 0));
+    (void)trailObject->QueryTransform()->SetParent(siren->QueryTransform());
+    auto* trail = AddComponent<Zemra::TrailRenderer>(scene, trailObject, ClassID(TrailRenderer));
+    trail->Reset();
+    trail->SetTime(kDemoSirenTrailSeconds);
+    trail->SetWidth(kDemoSirenTrailWidth, 0.0f);
+    for (int key = 0; key < 5; ++key)
+        trail->GetColors().keys[key] =
+            ColorRGBA32(kDemoSirenRGB[0], kDemoSirenRGB[1], kDemoSirenRGB[2], uint8_t(255 - key * 255 / 4));
+    trail->SetMaterialCount(1);
+    trail->SetMaterial(0, MaterialPPtr(assets.white->GetInstanceID()));
     auto* sound = AddComponent<AudioSource>(scene, siren, ClassID(AudioSource));
     sound->Reset();
     sound->SetAudioClip(assets.siren);

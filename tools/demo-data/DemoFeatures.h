@@ -144,8 +144,8 @@ constexpr unsigned char kDemoDrillWalkerRGB[3] = {240, 120, 200};
 // camera kDemoGlowCameraDistance in front of it, which carries the level's audio listener and
 // draws halos and flares: a lamp post whose point light draws its halo, a lens flare at
 // kDemoFlarePlace, and the siren kDemoSirenName (a Halo and a source looping a kDemoSirenHz
-// tone at Doppler level kDemoSirenDopplerLevel) shuttling across from kDemoSirenFromX to
-// kDemoSirenToX in kDemoSirenSeconds each way, past the listener.
+// tone at Doppler level kDemoSirenDopplerLevel, with a trail behind it) shuttling across from
+// kDemoSirenFromX to kDemoSirenToX in kDemoSirenSeconds each way, past the listener.
 constexpr uint32_t kDemoGlowLayer = 16;
 inline const Vector3f kDemoGlowOrigin{7000, 0, 0};
 constexpr float kDemoGlowCameraDistance = 6.0f;
@@ -166,6 +166,11 @@ constexpr float kDemoSirenToX = 4.0f;
 constexpr float kDemoSirenY = -0.6f;
 constexpr float kDemoSirenSeconds = 2.5f;
 constexpr float kDemoSirenHaloSize = 0.6f;
+// The siren's trail (a TrailRenderer on its child kDemoSirenTrailName): kDemoSirenTrailWidth wide
+// at the siren, narrowing and fading to nothing over kDemoSirenTrailSeconds behind it.
+constexpr const char* kDemoSirenTrailName = "Siren Trail";
+constexpr float kDemoSirenTrailSeconds = 0.5f;
+constexpr float kDemoSirenTrailWidth = 0.15f;
 
 // What the level draws with, made into the shared assets.
 struct DemoFeaturesAssets

@@ -34,15 +34,31 @@ constexpr uint32_t kFirstTileHandle = 1u << 14;
 constexpr float kCameraHeight = 20.0f;
 constexpr float kNavigationCameraHalfHeight = 5.4f;
 constexpr float kWalkerHalfSize = 0.35f;
+// The walkers' agent radius: the mesh keeps this far from the wall and the ground's edge, as a
+// mesh baked for these agents would, so that a walker's centre on the mesh keeps its block (even
+// turned corner-first) out of the wall and over the ground.
+constexpr float kWalkerRadius = 0.5f;
+// The mesh's cells per unit of ground: a cell as wide as the radius, so the margins are exact.
+constexpr int kCellsPerUnit = 2;
 // The lightmap: 64 texels a side, the ground in its lower rows, the wall's top above them.
 constexpr int kLightmapSize = 64;
 constexpr int kGroundRows = 48;
 constexpr int kWallRowsFrom = 52;
 constexpr int kWallRowsTo = 60;
 
-bool InWall(int x, int z)
+// A cell of the mesh's grid (x, z in cells) left out: within the walkers' radius of the wall or of
+// the ground's edge.
+bool OffLimits(int x, int z)
 {
-    return x == kDemoNavigationWallX && z >= kDemoNavigationWallFrom && z < kDemoNavigationWallTo;
+    constexpr float step = 1.0f / float(kCellsPerUnit), size = float(kDemoNavigationSize);
+    const float x0 = float(x) * step, x1 = x0 + step, z0 = float(z) * step, z1 = z0 + step;
+    const bool byWall = x1 > float(kDemoNavigationWallX) - kWalkerRadius &&
+                        x0 < float(kDemoNavigationWallX + 1) + kWalkerRadius &&
+                        z1 > float(kDemoNavigationWallFrom) - kWalkerRadius &&
+                        z0 < float(kDemoNavigationWallTo) + kWalkerRadius;
+    const bool byEdge =
+        x0 < kWalkerRadius || z0 < kWalkerRadius || x1 > size - kWalkerRadius || z1 > size - kWalkerRadius;
+    return byWall || byEdge;
 }
 
 Vector3f OnGround(float x, float z, float lift = 0.0f)
@@ -114,8 +130,8 @@ void MakeDemoNavigationAssets(FileContents& shared, Shader& diffuse, Shader& ver
     grid.origin[1] = kDemoNavigationOrigin.y;
     grid.origin[2] = kDemoNavigationOrigin.z;
     grid.tileSize = float(kDemoNavigationSize);
-    grid.cells = kDemoNavigationSize;
-    grid.hole = InWall;
+    grid.cells = kDemoNavigationSize * kCellsPerUnit;
+    grid.hole = OffLimits;
     NavTiles::TileSetSetup setup;
     setup.origin[0] = kDemoNavigationOrigin.x;
     setup.origin[1] = kDemoNavigationOrigin.y;
@@ -207,6 +223,7 @@ MonoBehaviour* NewWalker(FileContents& scene, const DemoNavigationAssets& assets
     SetLogOutputHook([](int, const char*, va_list) { return 0; });
     auto* agent = AddComponent<Zemra::NavMeshAgent>(scene, walker, ClassID(NavMeshAgent));
     agent->Reset();
+    agent->m_Radius = kWalkerRadius;
     agent->m_StoppingDistance = kDemoWalkerStoppingDistance;
     agent->SetEnabled(true);
     SetLogOutputHook(nullptr);

@@ -1,18 +1,29 @@
 // The demo's lit views, its lightmapped ground and its features level in the running player:
 // the shadows of the crate, the trees and the walkers on both devices; the baked light of the
-// navigation view and its walkers lit per vertex; every feature of the features level (2D
-// bodies, joints, contacts and trigger, the torn cloth, the anisotropic slide, the agent drill,
-// halos and the lens flare); the siren's Doppler pitch in the mix, with a clean exit of the
-// sanitizer player; and two players networked through the master server.
+// navigation view and its walkers lit per vertex; the walkers clear of the wall and taking an
+// off-mesh link across it; every feature of the features level (2D bodies, joints, contacts and
+// trigger, the torn cloth, the anisotropic slide, the agent drill, halos, the lens flare in
+// sight and behind a collider, the siren's trail, a group's levels of detail); the siren's
+// Doppler pitch in the mix, with a clean exit of the sanitizer player; and two players networked
+// through the master server.
 
 #include "Classes/App/Tests/DemoRunFixture.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/LODGroup.h"
 #include "Runtime/Camera/Effects/Halo.h"
 #include "Runtime/Camera/Effects/LensFlare.h"
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Dynamics/InteractiveCloth.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/Filters/TrailRenderer.h"
+#include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "game/Demo/DemoFeatures.h"
@@ -26,6 +37,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <thread>
 
 namespace
@@ -76,6 +88,18 @@ void NavigationPixel(const Rectf& viewport, float x, float z, int& px, int& py)
 int Brightness(const Rgb& c)
 {
     return c.r + c.g + c.b;
+}
+
+// How blue the bluest pixel within `reach` pixels of a world point's pixel in the view is: its
+// blue over its red.
+int Blueness(const Picture& picture, const ViewCamera& camera, const Vector3f& point, int reach)
+{
+    int px, py, most = -255;
+    EXPECT_TRUE(Project(camera, point, px, py));
+    for (int y = py - reach; y <= py + reach; ++y)
+        for (int x = px - reach; x <= px + reach; ++x)
+            most = std::max(most, int(picture.At(x, y).b) - int(picture.At(x, y).r));
+    return most;
 }
 
 // The pixels of the viewport that are darker in `shadowed` than in `plain` by more than `by`
@@ -288,6 +312,93 @@ std::vector<std::string> LinesStarting(const LogCapture& log, const std::string&
 // light shown) and the pendulum swings on its hinge; the heavy ball tore the sheet and lies below
 // it; the anisotropic slide let one box go and held the other; the drill walker stopped, resumed,
 // arrived and warped; the halos and the flare are in their managers and on the screen.
+// The walkers go round the navigation view's wall, not through its ends, and stay on the
+// ground: each agent's centre keeps its radius from the wall's footprint and from the ground's
+// edge all along its way, so no block ever stands in the wall or over the edge.
+TEST_F(DemoFeaturesTest, TheWalkersKeepTheirRadiusFromTheWallAndTheGroundsEdge)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData(0));
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    struct Closest
+    {
+        float wall = 1e9f, edge = 1e9f, radius = 0.0f;
+    };
+    std::vector<Closest> closest(std::size(kDemoWalkers));
+    RunInProcess(PlayerDevice::GLES20, 480, {},
+                 [&](int64_t)
+                 {
+                     for (size_t i = 0; i < std::size(kDemoWalkers); ++i)
+                     {
+                         Zemra::Transform& walker = Found(kDemoWalkers[i].name);
+                         const Zemra::NavMeshAgent* agent =
+                             walker.GetGameObject().QueryComponent<Zemra::NavMeshAgent>();
+                         ASSERT_NE(agent, nullptr);
+                         closest[i].radius = agent->m_Radius;
+                         const Vector3f at = walker.GetPosition() - kDemoNavigationOrigin;
+                         const float outX = std::max({float(kDemoNavigationWallX) - at.x, 0.0f,
+                                                      at.x - float(kDemoNavigationWallX + 1)});
+                         const float outZ = std::max({float(kDemoNavigationWallFrom) - at.z, 0.0f,
+                                                      at.z - float(kDemoNavigationWallTo)});
+                         closest[i].wall = std::min(closest[i].wall, std::hypot(outX, outZ));
+                         const float size = float(kDemoNavigationSize);
+                         closest[i].edge = std::min({closest[i].edge, at.x, at.z, size - at.x, size - at.z});
+                     }
+                 });
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+    for (size_t i = 0; i < std::size(kDemoWalkers); ++i)
+    {
+        // A little slack for the crowd's push between neighbours.
+        EXPECT_GE(closest[i].wall, closest[i].radius * 0.9f) << kDemoWalkers[i].name << " from the wall";
+        EXPECT_GE(closest[i].edge, closest[i].radius * 0.9f) << kDemoWalkers[i].name << " from the edge";
+    }
+}
+
+// An off-mesh link laid across the navigation view's wall, halfway along it: the red walker,
+// whose way runs straight at the wall's middle, crosses by the link instead of round an end.
+TEST_F(DemoFeaturesTest, AWalkerTakesAnOffMeshLinkAcrossTheWall)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData(0));
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    const float middle = 0.5f * float(kDemoNavigationWallFrom + kDemoNavigationWallTo);
+    // Where the red walker crosses the wall's line (x inside the wall's width), nearest its middle.
+    float crossing = 1e9f;
+    RunInProcess(
+        PlayerDevice::GLES20, 480, {},
+        [&](int64_t frame)
+        {
+            if (frame == 2)
+            {
+                const auto end = [](const char* name, float x)
+                {
+                    Zemra::GameObject* go = Zemra::CreateGameObjectWithComponents(name, {"Transform"});
+                    go->QueryTransform()->SetPosition(
+                        kDemoNavigationOrigin +
+                        Vector3f(x, 0, 0.5f * float(kDemoNavigationWallFrom + kDemoNavigationWallTo)));
+                    return go->QueryTransform();
+                };
+                Zemra::Transform* from = end("Link From", float(kDemoNavigationWallX) - 0.75f);
+                Zemra::Transform* to = end("Link To", float(kDemoNavigationWallX + 1) + 0.75f);
+                Zemra::GameObject* link =
+                    Zemra::CreateGameObjectWithHideFlags("Link", false, 0, {"Transform", "OffMeshLink"});
+                auto* component = link->QueryComponent<Zemra::OffMeshLink>();
+                ASSERT_NE(component, nullptr);
+                component->m_Start = PPtr<Zemra::Transform>(from);
+                component->m_End = PPtr<Zemra::Transform>(to);
+                link->Activate();
+            }
+            const Vector3f at = Found("Walker Red").GetPosition() - kDemoNavigationOrigin;
+            if (at.x > float(kDemoNavigationWallX) && at.x < float(kDemoNavigationWallX + 1))
+                crossing = std::min(crossing, std::fabs(at.z - middle));
+        });
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+    EXPECT_LT(crossing, 0.5f) << "the red walker crossed the wall's line no nearer its middle than "
+                              << crossing;
+}
+
 TEST_F(DemoFeaturesTest, TheFeaturesLevelPlaysEachOfItsFeatures)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData(2));
@@ -406,6 +517,187 @@ TEST_F(DemoFeaturesTest, TheFeaturesLevelPlaysEachOfItsFeatures)
     EXPECT_GT(Brightness(last.At(px, py)),
               Brightness(Rgb{kDemoGlowSkyRGB[0], kDemoGlowSkyRGB[1], kDemoGlowSkyRGB[2]}) + 120)
         << "the lamp's halo " << Describe(last.At(px, py));
+}
+
+// The glow view's lens flare behind something solid: a box collider put on the line from the
+// glow camera to the flare hides it (its visibility fades to nothing and its glow leaves the
+// picture), and once the box is gone it comes back.
+TEST_F(DemoFeaturesTest, TheLensFlareFadesBehindACollider)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData(2));
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    const Vector3f eye = kDemoGlowOrigin + Vector3f(0, 0.4f, -kDemoGlowCameraDistance);
+    const Vector3f flarePlace = kDemoGlowOrigin + kDemoFlarePlace;
+    Zemra::GameObject* cover = nullptr;
+    float before = -1.0f, hidden = -1.0f, after = -1.0f;
+    const auto visibility = []
+    {
+        Zemra::Camera* glow = Found("Glow Camera").GetGameObject().QueryComponent<Zemra::Camera>();
+        const std::vector<float>* values = Zemra::GetFlareManager().GetVisibility(*glow);
+        return values != nullptr && !values->empty() ? values->front() : -1.0f;
+    };
+    RunInProcess(PlayerDevice::GLES20, 200, {100, 200},
+                 [&](int64_t frame)
+                 {
+                     if (frame == 40)
+                     {
+                         before = visibility();
+                         // Halfway from the camera to the flare.
+                         cover = Zemra::CreateGameObjectWithComponents("Flare Cover", {"BoxCollider"});
+                         ASSERT_NE(cover, nullptr);
+                         cover->SetLayer(kDemoGlowLayer);
+                         cover->QueryTransform()->SetPosition((eye + flarePlace) * 0.5f);
+                     }
+                     if (frame == 99)
+                     {
+                         hidden = visibility();
+                         Zemra::DestroyObjectHighLevel(cover);
+                     }
+                     if (frame == 199)
+                         after = visibility();
+                 });
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+    EXPECT_GT(before, 0.9f) << "in sight at first";
+    EXPECT_EQ(hidden, 0.0f) << "behind the box";
+    EXPECT_GT(after, 0.9f) << "in sight again";
+    const ViewCamera glow{eye, 0.0f, 50.0f, kDemoGlowViewport};
+    int px, py;
+    ASSERT_TRUE(Project(glow, flarePlace, px, py));
+    EXPECT_LT(Brightness(Shot(100).At(px, py)), 300) << Describe(Shot(100).At(px, py));
+    EXPECT_GT(Brightness(Shot(200).At(px, py)), 600) << Describe(Shot(200).At(px, py));
+}
+
+// Levels of detail in the glow view: a group of two renderers (the siren's disc, one above the
+// group's centre for the near level, one below for the far one) shows the near one close to the
+// camera, the far one farther off, and neither beyond the last level.
+TEST_F(DemoFeaturesTest, ALODGroupShowsItsNearLevelThenItsFarOneThenNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData(2));
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    const Vector3f eye = kDemoGlowOrigin + Vector3f(0, 0.4f, -kDemoGlowCameraDistance);
+    // On the left of the view, clear of the lamp and the siren's way; then 6 and 24 units
+    // farther away.
+    const Vector3f place = kDemoGlowOrigin + Vector3f(-2.0f, 0.9f, 0);
+    const float depths[3] = {0.0f, 6.0f, 24.0f};
+    constexpr float kOffset = 0.4f;
+    Zemra::GameObject* group = nullptr;
+    RunInProcess(
+        PlayerDevice::GLES20, 100, {40, 70, 100},
+        [&](int64_t frame)
+        {
+            if (frame == 10)
+            {
+                Zemra::GameObject& siren = Found(kDemoSirenName).GetGameObject();
+                // The flare's ring would lie where the far group ends up.
+                Found(kDemoLensFlareName)
+                    .GetGameObject()
+                    .QueryComponent<Zemra::LensFlare>()
+                    ->SetEnabled(false);
+                group =
+                    Zemra::CreateGameObjectWithHideFlags("LOD Probe", false, 0, {"Transform", "LODGroup"});
+                ASSERT_NE(group, nullptr);
+                group->SetLayer(kDemoGlowLayer);
+                group->QueryTransform()->SetPosition(place);
+                std::vector<Zemra::LOD> lods(2);
+                const float screenHeights[2] = {0.13f, 0.06f};
+                for (int level = 0; level < 2; ++level)
+                {
+                    Zemra::GameObject* child = Zemra::CreateGameObjectWithComponents(
+                        level == 0 ? "Near" : "Far", {"Transform", "MeshFilter", "MeshRenderer"});
+                    child->SetLayer(kDemoGlowLayer);
+                    child->QueryComponent<Zemra::MeshFilter>()->SetSharedMesh(
+                        siren.QueryComponent<Zemra::MeshFilter>()->GetSharedMeshPPtr());
+                    auto* renderer = child->QueryComponent<Zemra::MeshRenderer>();
+                    renderer->SetMaterialCount(1);
+                    renderer->SetMaterial(0, siren.QueryComponent<Zemra::MeshRenderer>()->GetMaterial(0));
+                    (void)child->QueryTransform()->SetParent(group->QueryTransform());
+                    child->QueryTransform()->SetLocalPosition(
+                        Vector3f(0, level == 0 ? kOffset : -kOffset, 0));
+                    child->QueryTransform()->SetLocalScale(Vector3f(0.3f, 0.3f, 1));
+                    lods[level].screenRelativeHeight = screenHeights[level];
+                    lods[level].renderers.push_back({PPtr<Zemra::Renderer>(renderer)});
+                }
+                auto* lodGroup = group->QueryComponent<Zemra::LODGroup>();
+                lodGroup->SetLODs(lods);
+                lodGroup->m_Size = 1.0f;
+                group->Activate();
+            }
+            if (frame == 41 || frame == 71)
+                group->QueryTransform()->SetPosition(place + Vector3f(0, 0, depths[frame == 41 ? 1 : 2]));
+        });
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+    const ViewCamera glow{eye, 0.0f, 50.0f, kDemoGlowViewport};
+    const auto blueness = [&](const Picture& picture, const Vector3f& point)
+    { return Blueness(picture, glow, point, 1); };
+    const int64_t shots[3] = {40, 70, 100};
+    const bool nearShown[3] = {true, false, false}, farShown[3] = {false, true, false};
+    for (int stage = 0; stage < 3; ++stage)
+    {
+        const Picture picture = Shot(shots[stage]);
+        const Vector3f centre = place + Vector3f(0, 0, depths[stage]);
+        const int nearLevel = blueness(picture, centre + Vector3f(0, kOffset, 0));
+        const int farLevel = blueness(picture, centre + Vector3f(0, -kOffset, 0));
+        EXPECT_EQ(nearLevel > 60, nearShown[stage])
+            << "the near level at depth " << depths[stage] << ": " << nearLevel;
+        EXPECT_EQ(farLevel > 60, farShown[stage])
+            << "the far level at depth " << depths[stage] << ": " << farLevel;
+    }
+}
+
+// The siren's trail in the glow view: a ribbon of the siren's colour behind it along its way,
+// none ahead of it, and none left once the siren has stood still for the trail's time.
+TEST_F(DemoFeaturesTest, TheSirenLeavesAFadingTrailBehindIt)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData(2));
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    std::set<int64_t> shots;
+    // A whole round of the siren (2 x kDemoSirenSeconds).
+    constexpr int64_t kRound = int64_t(2 * kDemoSirenSeconds * 60);
+    for (int64_t frame = 4; frame <= 4 + kRound; frame += 4)
+        shots.insert(frame);
+    std::map<int64_t, Vector3f> sirenAt;
+    size_t pointsLeft = 99;
+    RunInProcess(PlayerDevice::GLES20, 4 + kRound + 60, shots,
+                 [&](int64_t frame)
+                 {
+                     if (Zemra::FindActiveGameObjectByPath(kDemoSirenName) == nullptr)
+                         return;
+                     Zemra::Transform& siren = Found(kDemoSirenName);
+                     if (frame <= 4 + kRound)
+                         sirenAt[frame] = siren.GetPosition();
+                     if (frame == 4 + kRound + 1)
+                         siren.GetGameObject().QueryComponent<MonoBehaviour>()->SetEnabled(false);
+                     if (frame == 4 + kRound + 50)
+                         pointsLeft = Found((std::string(kDemoSirenName) + "/" + kDemoSirenTrailName).c_str())
+                                          .GetGameObject()
+                                          .QueryComponent<Zemra::TrailRenderer>()
+                                          ->GetPoints()
+                                          .size();
+                 });
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+    // A frame with the siren going right near the view's middle, clear of the lamp post.
+    int64_t chosen = -1;
+    for (int64_t frame : shots)
+        if (sirenAt.count(frame) != 0 && sirenAt.count(frame - 1) != 0 &&
+            sirenAt[frame].x > sirenAt[frame - 1].x && std::fabs(sirenAt[frame].x - kDemoGlowOrigin.x) < 0.5f)
+            chosen = frame;
+    ASSERT_NE(chosen, -1) << "no frame with the siren going right in the middle";
+    const Picture picture = Shot(chosen);
+    const ViewCamera glow{kDemoGlowOrigin + Vector3f(0, 0.4f, -kDemoGlowCameraDistance), 0.0f, 50.0f,
+                          kDemoGlowViewport};
+    const auto blueness = [&](const Vector3f& point) { return Blueness(picture, glow, point, 3); };
+    const Vector3f at = sirenAt[chosen];
+    // Past the siren's halo, a third of the way along the trail.
+    const float behind = kDemoSirenHaloSize + 0.3f;
+    EXPECT_GT(blueness(at - Vector3f(behind, 0, 0)), 40) << "the trail behind the siren, frame " << chosen;
+    EXPECT_LT(blueness(at + Vector3f(behind, 0, 0)), 25) << "nothing ahead of the siren, frame " << chosen;
+    EXPECT_EQ(pointsLeft, 0u) << "the trail of a siren standing still fades away";
 }
 
 // The features level in windows taller than wide: its six views keep the shape and the picture
