@@ -187,6 +187,21 @@ constexpr TextRoom kTextRooms[] = {
     // The stone list's challenger of an arena that ran out unchallenged.
     {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ChallengeUser2", 2,
      0, "无人挑战，擂台超时"},
+    // The hall's panels: the VIP's days and privileges, the help pages, an activity's words and the
+    // phone binding's explanation (in the hall and the main game), read with room between lines.
+    {"2_Hall", "UI Root/VIPPanel/Label_VIPTimes", 3, 4,
+     "尊敬的VIP用户：  Player，\n\r您的VIP还剩12天到期，\n\r您可以在此基础上累加天数!"},
+    {"2_Hall", "UI Root/VIPPanel/Label_VIPPrivilege", 4, 4},
+    {"2_Hall", "UI Root/HelpPanel/Bg_Help1/Label", 3, 4},
+    {"2_Hall", "UI Root/HelpPanel/Bg_Help2/Label", 3, 4},
+    {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info/Label_ActivityInfo", 2, 4},
+    {"2_Hall", "UI Root/BindingPanel/Label_Tips", 2, 4,
+     "您的手机号码已经绑定本账号，\n\r解绑后再次绑定该号码将不会获得点数赠送。"},
+    {"3_TAVO", "UI Root/BindingPanel/Label_Tips", 2, 4},
+    // The main game's help pages and its jackpot's help.
+    {"3_TAVO", "UI Root/HelpPanel/Bg_Help0/Label", 2, 4},
+    {"3_TAVO", "UI Root/HelpPanel/Bg_Help4/Label", 2, 4},
+    {"3_TAVO", "UI Root/SlotHelpPanel/Label_Help", 2, 4},
 };
 
 // The templates of the lines that run through a strip (the loudspeakers' lines), and the
