@@ -107,7 +107,9 @@ void AddBulletinWidgets(std::vector<GameWidget>& all)
     // edge to the next bulletin's.
     board.Sprite(entry + "/Bg", 0, -33, 120, 94, 2, {15, 26, 24}, "Flat");
     board.Sprite(entry + "/Button", 0, 0, 120, 28, 3, {60, 110, 90}, "Rounded");
+    // The title on one line: a long one shrinks to the button's width rather than breaking.
     board.Label(entry + "/Label_Title", 0, 0, 112, "-", 15, 31);
+    all.back().maxLines = 1;
     AddTextBlock(all, "2_Hall", "UI Root/HallPanel/Bulletin Log" + entry + "/Tween/Label_Description", 0, -40,
                  120, 44, "点击标题查看", 13, 31, 0);
 }

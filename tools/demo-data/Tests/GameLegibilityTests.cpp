@@ -1137,6 +1137,32 @@ TEST_F(GameLegibilityTest, TheLongestLoudSpeakerLinesReadOnOneLineAtTheirSize)
                 });
 }
 
+// A bulletin's title stands on its button on one line, a long one shrunk to the button's width
+// rather than broken with its last characters under it (the board's titles come from the server).
+TEST_F(GameLegibilityTest, ABulletinsTitleReadsOnOneLineOnItsButton)
+{
+    ASSERT_TRUE(s_Written);
+    VisitScenes(
+        [](const GameSceneDescription& scene) { return scene.name == std::string("2_Hall"); },
+        [](const GameSceneDescription&, const std::vector<Zemra::GameObject*>& roots)
+        {
+            const char* const path = "UI Root/HallPanel/Bulletin Log/Go_Bulletin_Info/Label_Title";
+            auto* label = InstanceAt<UILabel>(roots, path, "UILabel");
+            ASSERT_NE(label, nullptr) << path;
+            zrt::String* own = label->text();
+            for (const char* text : {"维护公告", "防骗提醒！（１２３）", "本周末全场点数双倍，欢迎参加活动"})
+            {
+                SCOPED_TRACE(text);
+                label->set_text(zrt::String::New(text));
+                const Rect ink = InkBox(*label);
+                EXPECT_GT(ink.top - ink.bottom, 0.4f * float(label->fontSize()));
+                EXPECT_LE(ink.top - ink.bottom, 1.3f * float(label->fontSize()));
+                EXPECT_LE(ink.right - ink.left, float(label->width()) + 1.0f);
+            }
+            label->set_text(own);
+        });
+}
+
 // Every label of a scene laid out at the window's own 480 pixels draws its glyphs on whole
 // pixels, a text shrunk to fit its label included (it asks the font for smaller glyphs rather
 // than scaling its own, which would stand them between pixels and blur them). The dice game's
