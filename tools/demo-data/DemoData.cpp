@@ -347,11 +347,14 @@ MonoBehaviour* AddFrameSprite(FileContents& file, const SharedAssets& shared, Ze
 // A white label in the dynamic font, centred in its box: crisp on the desktop only; no bitmap
 // font; the text at its size, normal style, automatic alignment, markup read, no line limit; no
 // effect (black, normal symbols, distance 1, 1); shrinking to fit; the font's material; no
-// gradient (white to grey); no extra spacing; none of the older line fields.
+// gradient (white to grey); no extra spacing; none of the older line fields. A field's label
+// (`typedInto`) keeps one line at its size, cut at its edge, so that the field shows the end of
+// a long line where the caret is rather than shrinking all of it.
 MonoBehaviour* AddFontLabel(FileContents& file, const FileContents& sharedFile, const SharedAssets& shared,
                             Zemra::GameObject* go, const std::string& text, int32_t fontSize, int32_t width,
-                            int32_t height, int32_t depth)
+                            int32_t height, int32_t depth, bool typedInto = false)
 {
+    constexpr int32_t kShrinkContent = 0, kClampContent = 1;
     MonoBehaviour* label = AddBehaviour(file, go, shared.widgets.label);
     const unsigned char white[3] = {255, 255, 255};
     const unsigned char black[3] = {0, 0, 0};
@@ -359,8 +362,10 @@ MonoBehaviour* AddFontLabel(FileContents& file, const FileContents& sharedFile, 
     ScriptFields fields(file);
     fields.Widget(white, width, height, depth);
     fields.Int(1).SharedReference(sharedFile, shared.font).Reference(nullptr).String(text);
-    fields.Int(fontSize).Int(0).Int(0).Bool(true).Int(0);
-    fields.Int(0).Colour(black).Int(1).Float(1.0f).Float(1.0f).Int(0).Reference(nullptr);
+    fields.Int(fontSize).Int(0).Int(0).Bool(true).Int(typedInto ? 1 : 0);
+    fields.Int(0).Colour(black).Int(1).Float(1.0f).Float(1.0f).Int(typedInto ? kClampContent
+                                                                             : kShrinkContent);
+    fields.Reference(nullptr);
     fields.Bool(false).Colour(white).Colour(grey).Int(0).Int(0);
     fields.Bool(false).Int(0).Int(0).Float(0.0f).Bool(true);
     file.SetScriptFields(label, fields.Bytes());
@@ -473,9 +478,9 @@ void MakeValueControls(FileContents& file, const FileContents& sharedFile, const
     Zemra::GameObject* input = NewUIObject(file, "Demo Input", root, kDemoInputX, kDemoInputY);
     AddFrameSprite(file, shared, input, atlas, kDemoTrackRGB, kDemoInputWidth, kDemoInputHeight, 2);
     AddWidgetCollider(file, input, kDemoInputWidth, kDemoInputHeight);
-    MonoBehaviour* text =
-        AddFontLabel(file, sharedFile, shared, NewUIObject(file, "Label", input, 0, 0), kDemoInputText,
-                     kDemoGridFontSize, kDemoInputWidth - 2 * kDemoFrameBorder, kDemoInputHeight - 4, 3);
+    MonoBehaviour* text = AddFontLabel(file, sharedFile, shared, NewUIObject(file, "Label", input, 0, 0),
+                                       kDemoInputText, kDemoGridFontSize,
+                                       kDemoInputWidth - 2 * kDemoFrameBorder, kDemoInputHeight - 4, 3, true);
     // What is submitted stays in the preferences for the next run.
     file.SetScriptFields(AddBehaviour(file, input, widgets.input),
                          InputFields(file, text, kDemoInputSavedAs));

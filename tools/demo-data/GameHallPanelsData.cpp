@@ -13,11 +13,14 @@
 
 namespace
 {
-// A label of several lines in `scene`, at its whole path.
+// A label of several lines in `scene`, at its whole path, with room between its lines (the
+// bulletin board's narrow entries keep theirs close: `lineSpacing` 0).
 void AddTextBlock(std::vector<GameWidget>& all, const std::string& scene, const std::string& path, float x,
-                  float y, int32_t w, int32_t h, const char* text, int32_t size, int32_t depth)
+                  float y, int32_t w, int32_t h, const char* text, int32_t size, int32_t depth,
+                  int32_t lineSpacing = -1)
 {
-    GameWidgetAdder(all, scene, "").Block(path, x, y, w, h, text, size, depth);
+    GameWidgetAdder(all, scene, "")
+        .Block(path, x, y, w, h, text, size, depth, lineSpacing < 0 ? ReadingLineSpacing(size) : lineSpacing);
 }
 
 // A rounded button with its caption.
@@ -104,9 +107,11 @@ void AddBulletinWidgets(std::vector<GameWidget>& all)
     // edge to the next bulletin's.
     board.Sprite(entry + "/Bg", 0, -33, 120, 94, 2, {15, 26, 24}, "Flat");
     board.Sprite(entry + "/Button", 0, 0, 120, 28, 3, {60, 110, 90}, "Rounded");
+    // The title on one line: a long one shrinks to the button's width rather than breaking.
     board.Label(entry + "/Label_Title", 0, 0, 112, "-", 15, 31);
+    all.back().maxLines = 1;
     AddTextBlock(all, "2_Hall", "UI Root/HallPanel/Bulletin Log" + entry + "/Tween/Label_Description", 0, -40,
-                 120, 44, "点击标题查看", 13, 31);
+                 120, 44, "点击标题查看", 13, 31, 0);
 }
 
 // The sign-in panel: title, the greeting with the days signed, a row of seven day boxes (each

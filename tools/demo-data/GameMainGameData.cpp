@@ -161,11 +161,11 @@ std::optional<GameTouchBox> GameButtonTouchBox(const std::string& scene, const s
 
 namespace
 {
-// A label of several lines (`h` high) in the game's font.
+// A label of several lines (`h` high, `lineSpacing` between them) in the game's font.
 void TextBlock(std::vector<GameWidget>& all, const std::string& path, float x, float y, int32_t w, int32_t h,
-               const char* text, int32_t size, int32_t depth)
+               const char* text, int32_t size, int32_t depth, int32_t lineSpacing = 0)
 {
-    GameWidgetAdder(all, "3_TAVO", "").Block(path, x, y, w, h, text, size, depth);
+    GameWidgetAdder(all, "3_TAVO", "").Block(path, x, y, w, h, text, size, depth, lineSpacing);
 }
 
 // The board's camera: the pieces are world objects at the board's geometry (columns 0.7 apart
@@ -481,7 +481,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
         "超级下注：点数足够时，\n可选500到5000的单线点数。"};
     for (int page = 0; page < 5; ++page)
         TextBlock(all, "UI Root/HelpPanel/Bg_Help" + std::to_string(page) + "/Label", 0, 0, 400, 150,
-                  pages[page], 18, 52);
+                  pages[page], 18, 52, ReadingLineSpacing(18));
     ui.Sprite("HelpPanel/Btn_PageUp", -130, -120, 100, 36, 51, {70, 110, 160}, "Rounded");
     ui.Label("HelpPanel/Label_CurrentPage", -20, -120, 40, "1", 20, 51);
     ui.Label("HelpPanel/Label_Pages", 20, -120, 40, "5", 20, 51);
@@ -490,7 +490,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
     // The slot's help.
     ui.Sprite("SlotHelpPanel", 0, 0, 380, 200, 50, {40, 55, 90}, "Rounded");
     TextBlock(all, "UI Root/SlotHelpPanel/Label_Help", 0, 0, 340, 100,
-              "彩金：每局投注都会累积彩金池，\n幸运时可一次赢得彩金。", 18, 51);
+              "彩金：每局投注都会累积彩金池，\n幸运时可一次赢得彩金。", 18, 51, ReadingLineSpacing(18));
     ui.Sprite("SlotHelpPanel/Btn_CloseSlotHelp", 170, 80, 24, 24, 51, {240, 240, 240}, "Icon_Cross");
     // The free points task.
     ui.Sprite("TaskPanel", 0, 0, 420, 260, 50, {40, 55, 90}, "Rounded");

@@ -302,6 +302,13 @@ const std::vector<GameComponent>& GameComponents();
 // The crown a VIP's loudspeaker line carries, the top VIP level's.
 constexpr const char* kGameVipCrown = "Props_VIP03";
 
+// The room a panel's text of several lines keeps between its lines: Chinese glyphs fill their
+// whole height, so lines without it touch and read as one block.
+constexpr int32_t ReadingLineSpacing(int32_t fontSize)
+{
+    return fontSize / 3;
+}
+
 // Adds one scene's widgets below a path prefix: sprites tinted `rgb`, white labels one line high
 // (the font size plus 8) at depth 30 unless given.
 class GameWidgetAdder
@@ -322,9 +329,10 @@ public:
     // A loudspeaker line template: a growing line saying "喇叭" and its child "Sprite", the VIP
     // crown a VIP's copies show just before their left end.
     void LoudSpeakerLine(const std::string& path, float x, float y, int32_t w, int32_t size, int32_t depth);
-    // A label of several lines: `h` UI pixels for them, shrinking to fit beyond.
+    // A label of several lines: `h` UI pixels for them and `lineSpacing` more between each two,
+    // shrinking to fit beyond.
     void Block(const std::string& path, float x, float y, int32_t w, int32_t h, const char* text,
-               int32_t size, int32_t depth);
+               int32_t size, int32_t depth, int32_t lineSpacing = 0);
     // A panel's total and today's score ("Label_TotalScore", "Label_TodayScore" below `panel`,
     // which ends in "/"), each on its line at `totalY` and `todayY` beside its title.
     void ScoreLines(const std::string& panel, float totalY, float todayY, int32_t depth);

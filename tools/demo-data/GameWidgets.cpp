@@ -336,9 +336,10 @@ void GameWidgetAdder::LoudSpeakerLine(const std::string& path, float x, float y,
 }
 
 void GameWidgetAdder::Block(const std::string& path, float x, float y, int32_t w, int32_t h, const char* text,
-                            int32_t size, int32_t depth)
+                            int32_t size, int32_t depth, int32_t lineSpacing)
 {
-    m_All.push_back({m_Scene, m_Prefix + path, x, y, w, h, depth, {255, 255, 255}, "", text, size});
+    m_All.push_back(
+        {m_Scene, m_Prefix + path, x, y, w, h, depth, {255, 255, 255}, "", text, size, lineSpacing});
 }
 
 void GameWidgetAdder::ScoreLines(const std::string& panel, float totalY, float todayY, int32_t depth)

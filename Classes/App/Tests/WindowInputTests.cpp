@@ -156,6 +156,17 @@ protected:
         std::istringstream(line.substr(std::min(line.size(), line.rfind(" at ") + 4))) >> point.x >> point.y;
         return point;
     }
+    // What the widget at `path` shows now, as the player tells it ("shown | TEXT ..." or
+    // "hidden"); empty when it does not answer.
+    std::string Describe(const std::string& path) const
+    {
+        const size_t from = m_Player->Size();
+        AppendMark("describe " + path);
+        const std::string prefix = "Described " + path + ": ";
+        const std::string line = m_Player->WaitForLine(prefix, kPlayerWait, from);
+        const size_t at = line.find(prefix);
+        return at == std::string::npos ? std::string() : line.substr(at + prefix.size());
+    }
     // Frames pass: a named screenshot `frames` frames after the player read its mark.
     bool Settle(const std::string& name, int frames = 3) const
     {
@@ -377,6 +388,30 @@ TEST_F(WindowInputTest, ATypoIsCorrectedWhereTheCaretIs)
     ASSERT_TRUE(Settle("corrected"));
     EXPECT_EQ(Close(), 128 + SIGTERM) << m_Player->Text();
     EXPECT_EQ(SavedInput(), "kayers");
+}
+
+// A line longer than the field stays one line at the field's size while it is typed: the field
+// shows its end, where the caret is, rather than shrinking the whole of it into lines too small
+// to read.
+TEST_F(WindowInputTest, ALongLineTypedIntoTheFieldShowsItsEndOnOneLine)
+{
+    if (!StartPlayer())
+        return;
+    ASSERT_TRUE(FocusDemoInput());
+    const std::string typed = "Hello toolkit world, a long line typed here";
+    EXPECT_EQ(m_Server.Xdotool({"type", "--delay", "60", typed}), 0);
+    ASSERT_TRUE(Settle("typed"));
+    const std::string shown = Describe("UI Root/Demo Input/Label");
+    const std::string prefix = "shown | ";
+    ASSERT_EQ(shown.rfind(prefix, 0), 0u) << shown;
+    const std::string text = shown.substr(prefix.size());
+    EXPECT_LT(text.size(), typed.size()) << text;
+    EXPECT_GT(text.size(), 5u) << text;
+    EXPECT_EQ(typed.compare(typed.size() - text.size(), text.size(), text), 0) << text;
+    EXPECT_EQ(m_Server.Xdotool({"key", "Return"}), 0);
+    ASSERT_TRUE(Settle("submitted"));
+    EXPECT_EQ(Close(), 128 + SIGTERM) << m_Player->Text();
+    EXPECT_EQ(SavedInput(), typed);
 }
 
 // The keyboard's own text line, where a phone shows it above its keys: while the field types, a

@@ -187,6 +187,21 @@ constexpr TextRoom kTextRooms[] = {
     // The stone list's challenger of an arena that ran out unchallenged.
     {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ChallengeUser2", 2,
      0, "无人挑战，擂台超时"},
+    // The hall's panels: the VIP's days and privileges, the help pages, an activity's words and the
+    // phone binding's explanation (in the hall and the main game), read with room between lines.
+    {"2_Hall", "UI Root/VIPPanel/Label_VIPTimes", 3, 4,
+     "尊敬的VIP用户：  Player，\n\r您的VIP还剩12天到期，\n\r您可以在此基础上累加天数!"},
+    {"2_Hall", "UI Root/VIPPanel/Label_VIPPrivilege", 4, 4},
+    {"2_Hall", "UI Root/HelpPanel/Bg_Help1/Label", 3, 4},
+    {"2_Hall", "UI Root/HelpPanel/Bg_Help2/Label", 3, 4},
+    {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info/Label_ActivityInfo", 2, 4},
+    {"2_Hall", "UI Root/BindingPanel/Label_Tips", 2, 4,
+     "您的手机号码已经绑定本账号，\n\r解绑后再次绑定该号码将不会获得点数赠送。"},
+    {"3_TAVO", "UI Root/BindingPanel/Label_Tips", 2, 4},
+    // The main game's help pages and its jackpot's help.
+    {"3_TAVO", "UI Root/HelpPanel/Bg_Help0/Label", 2, 4},
+    {"3_TAVO", "UI Root/HelpPanel/Bg_Help4/Label", 2, 4},
+    {"3_TAVO", "UI Root/SlotHelpPanel/Label_Help", 2, 4},
 };
 
 // The templates of the lines that run through a strip (the loudspeakers' lines), and the
@@ -1120,6 +1135,32 @@ TEST_F(GameLegibilityTest, TheLongestLoudSpeakerLinesReadOnOneLineAtTheirSize)
                         label->set_text(own);
                     }
                 });
+}
+
+// A bulletin's title stands on its button on one line, a long one shrunk to the button's width
+// rather than broken with its last characters under it (the board's titles come from the server).
+TEST_F(GameLegibilityTest, ABulletinsTitleReadsOnOneLineOnItsButton)
+{
+    ASSERT_TRUE(s_Written);
+    VisitScenes(
+        [](const GameSceneDescription& scene) { return scene.name == std::string("2_Hall"); },
+        [](const GameSceneDescription&, const std::vector<Zemra::GameObject*>& roots)
+        {
+            const char* const path = "UI Root/HallPanel/Bulletin Log/Go_Bulletin_Info/Label_Title";
+            auto* label = InstanceAt<UILabel>(roots, path, "UILabel");
+            ASSERT_NE(label, nullptr) << path;
+            zrt::String* own = label->text();
+            for (const char* text : {"维护公告", "防骗提醒！（１２３）", "本周末全场点数双倍，欢迎参加活动"})
+            {
+                SCOPED_TRACE(text);
+                label->set_text(zrt::String::New(text));
+                const Rect ink = InkBox(*label);
+                EXPECT_GT(ink.top - ink.bottom, 0.4f * float(label->fontSize()));
+                EXPECT_LE(ink.top - ink.bottom, 1.3f * float(label->fontSize()));
+                EXPECT_LE(ink.right - ink.left, float(label->width()) + 1.0f);
+            }
+            label->set_text(own);
+        });
 }
 
 // Every label of a scene laid out at the window's own 480 pixels draws its glyphs on whole
