@@ -77,6 +77,8 @@ public:
     // The back key on the dialog ShowDialog uses while it waits for an answer: a question is
     // cancelled, a notice stays. False when no dialog waits.
     [[nodiscard]] virtual bool AnswerBackOnDialog() = 0;
+    // The text of the dialog ShowDialog uses while it is shown; empty while it is hidden.
+    [[nodiscard]] virtual std::string ShownDialogText() = 0;
     // "DiceGame.Win_Login", "DiceGame.Win_Main" through the window manager.
     virtual void OpenWindow(const std::string& windowClass) = 0;
     virtual void SetSakeDicePoint(Position side, const std::vector<int32_t>& dice) = 0;
@@ -429,6 +431,9 @@ private:
     bool m_ResultOwed = true;
     // The running round's result came (from then on the server takes no stake for leaving it).
     bool m_RoundDecided = false;
+    // The leave question while it is on the screen, and whether it names the stake.
+    std::string m_LeaveQuestion;
+    bool m_LeaveWarned = false;
     // The moves the player's running turn offers (the call panel, the open), from the turn's
     // start until the player's bid is recorded or the round is decided.
     struct TurnOffer

@@ -61,6 +61,15 @@ void DiceRoom::Update(float deltaTime)
         m_Pending.erase(due);
         action();
     }
+    // The leave question still up when the round beneath starts or ends: asked again, so that
+    // it names the stake exactly while leaving costs it.
+    if (!m_LeaveQuestion.empty())
+    {
+        if (m_View.ShownDialogText() != m_LeaveQuestion)
+            m_LeaveQuestion.clear();
+        else if (m_LeaveWarned != RoundAtStake())
+            BackBtnHandler();
+    }
 }
 
 std::function<void()> DiceRoom::WhileAlive(std::function<void()> action)
@@ -324,12 +333,13 @@ void DiceRoom::PlayOpenSound()
 void DiceRoom::BackBtnHandler()
 {
     const bool warned = RoundAtStake();
-    m_View.ShowDialog(warned ? "中途退出游戏，将被扣除分数：" + std::to_string(DiceGameClass::RoomScore)
-                             : "确定退出房间?",
-                      0, 2,
+    const std::string question =
+        warned ? "中途退出游戏，将被扣除分数：" + std::to_string(DiceGameClass::RoomScore) : "确定退出房间?";
+    m_View.ShowDialog(question, 0, 2,
                       WhileAlive(
                           [this, warned]
                           {
+                              m_LeaveQuestion.clear();
                               // A round that started while the dialog asked costs the stake to
                               // leave, and one that ended behind a warning costs nothing: ask
                               // again, saying which, once this dialog has closed.
@@ -338,6 +348,8 @@ void DiceRoom::BackBtnHandler()
                               Send(MsgID::DiceRoomNumberClosed, {"rid", "userid"},
                                    {DiceGameClass::RoomNum, UserInfo::str_UserID()});
                           }));
+    m_LeaveQuestion = question;
+    m_LeaveWarned = warned;
 }
 
 void DiceRoom::CallDiceBtn()

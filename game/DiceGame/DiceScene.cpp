@@ -319,6 +319,16 @@ public:
         return window != nullptr && window->ContainUIPanel<Panel_DialogBox>() &&
                window->GetUIPanel<Panel_DialogBox>("Common/")->AnswerBackKey();
     }
+    std::string ShownDialogText() override
+    {
+        UIBaseWindow* window = DialogWindow();
+        if (window == nullptr || !window->ContainUIPanel<Panel_DialogBox>())
+            return {};
+        Panel_DialogBox* dialog = window->GetUIPanel<Panel_DialogBox>("Common/");
+        return dialog->IsShow() && dialog->uiInfo != nullptr && dialog->uiInfo->Label_Content != nullptr
+                   ? dialog->uiInfo->Label_Content->text()
+                   : std::string();
+    }
     // One dice window at a time: the other goes too when another window (the strongbox's) was
     // the current one, which the window manager's start closes instead.
     void OpenWindow(const std::string& windowClass) override

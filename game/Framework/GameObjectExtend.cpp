@@ -3,7 +3,9 @@
 #include "game/Framework/ResourcesMgr.h"
 #include "game/Framework/UIItem.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/Widgets/UIWidget.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Layout/UIWidgetContainer.h"
 
@@ -277,3 +279,17 @@ void UItool::SetGameActive(bool b, ZemraEngine::GameObject* go)
         go->SetActive(b);
 }
 } // namespace GameUtility
+
+void GameObjectExtend::CatchPressesBeside(ZemraEngine::GameObject* card, bool catchAll)
+{
+    // The side of the collider of a dialog that waits for an answer: past the largest screen.
+    constexpr float kAnswerReach = 4096.0f;
+    if (!ZemraEngine::Object::Alive(card))
+        return;
+    auto* collider = card->GetComponent<ZemraEngine::BoxCollider>();
+    auto* face = card->GetComponent<UIWidget>();
+    if (!ZemraEngine::Object::Alive(collider) || !ZemraEngine::Object::Alive(face))
+        return;
+    collider->set_size(catchAll ? ZemraEngine::Vector3(kAnswerReach, kAnswerReach, 0.0f)
+                                : ZemraEngine::Vector3(float(face->width()), float(face->height()), 0.0f));
+}

@@ -21,6 +21,10 @@ public:
     // NULL !!!"; a missing `o` logs "### AssignGameObject Parent Donot Find ###".
     static void AssignAssetsInChildren(ZemraEngine::GameObject* o, zrt::Object* obj);
     static ZemraEngine::Transform* FindTransform(ZemraEngine::Transform* transform, const std::string& name);
+    // The collider of a dialog's card (its widget and box collider on one object): past the
+    // largest screen while the dialog waits for an answer, so that no press beside it reaches
+    // the screen beneath; the card's own size for a tip that goes by itself.
+    static void CatchPressesBeside(ZemraEngine::GameObject* card, bool catchAll);
 
     // An instance of `prefab` named like it under `o` at local `point` (no rotation, scale 1);
     // null with "Prefab Resources Is Null......" in the error log for a missing prefab.

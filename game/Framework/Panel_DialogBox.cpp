@@ -2,9 +2,7 @@
 
 #include "game/Framework/CallbackHolder.h"
 #include "game/Framework/GameObjectExtend.h"
-#include "scripting-api/ZemraEngine/Physics.h"
 #include "toolkit/Core/Text/UILabel.h"
-#include "toolkit/Core/Widgets/UIWidget.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 
 namespace DiceGame
@@ -31,8 +29,6 @@ namespace
 {
 const char* const kDefaultCancel = "取消";
 const char* const kDefaultConfirm = "确定";
-// The side of the collider of a dialog that waits for an answer: past the largest screen.
-constexpr float kAnswerReach = 4096.0f;
 
 void SetCaption(ZemraEngine::GameObject* button, zrt::String* caption, const char* fallback)
 {
@@ -75,7 +71,7 @@ void Panel_DialogBox::SetTipsPanel(zrt::String* labelTitle, zrt::String* labelCo
     SetShown(uiInfo->Btn_OK, ButtonState == 2);
     SetShown(uiInfo->Btn_Cancle, ButtonState == 2);
     SetShown(uiInfo->Btn_Yes, ButtonState == 1);
-    CatchPressesBeside(ButtonState == 1 || ButtonState == 2);
+    GameObjectExtend::CatchPressesBeside(_view, ButtonState == 1 || ButtonState == 2);
     if (labelTitle != nullptr && uiInfo->Label_Title != nullptr)
         uiInfo->Label_Title->set_text(zrt::String::ToUTF8(labelTitle));
     if (labelContent != nullptr && uiInfo->Label_Content != nullptr)
@@ -157,18 +153,6 @@ bool Panel_DialogBox::AnswerBackKey()
         return true;
     }
     return shown(uiInfo->Btn_Yes);
-}
-
-void Panel_DialogBox::CatchPressesBeside(bool catchAll)
-{
-    if (!ZemraEngine::Object::Alive(_view))
-        return;
-    auto* collider = _view->GetComponent<ZemraEngine::BoxCollider>();
-    auto* card = _view->GetComponent<UIWidget>();
-    if (!ZemraEngine::Object::Alive(collider) || !ZemraEngine::Object::Alive(card))
-        return;
-    collider->set_size(catchAll ? ZemraEngine::Vector3(kAnswerReach, kAnswerReach, 0.0f)
-                                : ZemraEngine::Vector3(float(card->width()), float(card->height()), 0.0f));
 }
 
 void Panel_DialogBox::CancelAutoClose()

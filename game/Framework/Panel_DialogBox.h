@@ -73,8 +73,6 @@ public:
     [[nodiscard]] bool AnswerBackKey();
 
 private:
-    // The collider on the dialog's card spans the screen, or only the card.
-    void CatchPressesBeside(bool catchAll);
     void CancelAutoClose();
     void RunCallback();
 };

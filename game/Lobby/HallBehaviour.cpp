@@ -199,6 +199,9 @@ public:
     {
         LobbyWidgets::Show(Hall::TipsUI().TipsPanel, true);
         LobbyWidgets::Show(Hall::TipsUI().Btn_TipsSure, showSure);
+        // A notice waits for its button: the hall beneath (the shop, the games) takes no press
+        // meanwhile. A tip that goes by itself leaves the hall live beside its card.
+        GameObjectExtend::CatchPressesBeside(Hall::TipsUI().TipsPanel, showSure);
         LobbyWidgets::SetLabel(Hall::TipsUI().Label_Tips, text);
     }
     void HideTipsPanel() override { LobbyWidgets::Show(Hall::TipsUI().TipsPanel, false); }

@@ -624,6 +624,24 @@ void Win_Bank::ShowBalances(BankPanel panel)
     m_View.SetText(panel, "UsedPoints", BankPoints::Format(Bank::WalletPoints));
 }
 
+// An amount left on a panel past the balance it comes from (all of it drawn, say) comes down to
+// that balance, and goes when nothing is left: it could only be refused.
+void Win_Bank::HoldAmountsWithinBalances()
+{
+    const std::pair<BankPanel, const char*> amounts[] = {{BankPanel::Deposit, "PassWord"},
+                                                         {BankPanel::DrawMoney, "InputPoints/Num"}};
+    for (const auto& [panel, widget] : amounts)
+    {
+        if (!HasPanel(panel))
+            continue;
+        const int64_t limit = panel == BankPanel::Deposit ? Bank::WalletPoints : Bank::BankPoints;
+        const std::optional<int64_t> amount =
+            JsonReply::ToInt64(BankPoints::Digits(m_View.Text(panel, widget)));
+        if (amount && *amount > limit)
+            m_View.SetText(panel, widget, limit > 0 ? BankPoints::Format(limit) : std::string());
+    }
+}
+
 void Win_Bank::OnEnterReply(BankPanel panel, bool ok, const std::string& reason)
 {
     if (ok)
@@ -688,8 +706,9 @@ void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
         }
         Bank::BankPoints = *bank;
         Bank::WalletPoints = *wallet;
-        // An open keypad holds to the new balance: its amount and its hint.
+        // An open keypad holds to the new balance: its amount and its hint; so do the panels.
         InputValueChange();
+        HoldAmountsWithinBalances();
         if (mainId == MsgID::EnterBank)
         {
             const std::string isLock = JsonReply::Text(info, "isLock");
@@ -727,6 +746,7 @@ void Win_Bank::OnPointsReply(const SocketClass::MessageStruct& message)
         return;
     Bank::WalletPoints = *wallet;
     InputValueChange();
+    HoldAmountsWithinBalances();
     for (const BankPanel shown : {BankPanel::Deposit, BankPanel::DrawMoney})
         if (HasPanel(shown))
             m_View.SetText(shown, "UsedPoints", BankPoints::Format(Bank::WalletPoints));

@@ -140,6 +140,7 @@ private:
     void SavePlayerPrefs();
     void ReadPlayerPrefs();
     void ShowBalances(BankPanel panel);
+    void HoldAmountsWithinBalances();
     void OnEnterReply(BankPanel panel, bool ok, const std::string& reason);
     // "CloseBtn" of the deposit and draw panels: the window goes.
     void Close();

@@ -49,8 +49,10 @@ struct FakeDiceView : IDiceView
                     std::function<void()> confirm) override
     {
         dialog = text, dialogDuration = duration, dialogButtons = buttons, dialogConfirm = std::move(confirm);
+        dialogShown = true;
     }
     bool AnswerBackOnDialog() override { return false; }
+    std::string ShownDialogText() override { return dialogShown ? dialog : std::string(); }
     void OpenWindow(const std::string& windowClass) override { windows.push_back(windowClass); }
     void SetSakeDicePoint(Position side, const std::vector<int32_t>& dice) override
     {
@@ -78,6 +80,8 @@ struct FakeDiceView : IDiceView
     float dialogDuration = -1;
     int32_t dialogButtons = -1;
     std::function<void()> dialogConfirm;
+    // Until a button (set here by the test) puts it away.
+    bool dialogShown = false;
     std::vector<std::string> windows, sounds;
     std::vector<Widget> bannerSounds;
     std::map<Position, std::vector<int32_t>> dice;
@@ -1823,6 +1827,45 @@ TEST_F(DiceFlowTest, ALeaveWarnedOfTheStakeAsksAgainWhenTheRoundEndedBehindTheDi
         ASSERT_FALSE(DiceGameClass::isRunning);
         ASSERT_EQ(UserInfo::str_Hall_totalScore(), "360000");
         ExpectConfirmAsksAgainBeforeLeaving(confirm, "确定退出房间?");
+    }
+}
+
+// The question on the screen follows the round beneath it while it waits: the stake's warning
+// turns into the plain question once the round is decided, and back when the next round starts;
+// put away, or replaced by another dialog, it is not asked again.
+TEST_F(DiceFlowTest, TheLeaveQuestionOnTheScreenFollowsTheRoundBeneathIt)
+{
+    EnterPhase(true, 5);
+    m_Room->BackBtnHandler();
+    ASSERT_EQ(m_View.dialog, "中途退出游戏，将被扣除分数：60000");
+    Receive(R"({"code":408,"ret":"1","info":{"winner":"1001","loser":"2002","prize":"60000",)"
+            R"("oPoint":"360000","cPoint":"140000","isOwner":"1"}})");
+    m_Room->Update(0.1f);
+    EXPECT_EQ(m_View.dialog, "确定退出房间?");
+    EXPECT_EQ(m_View.dialogButtons, 2);
+    m_View.dialogConfirm();
+    ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 402) == 1; }));
+
+    EnterPhase(true, 2);
+    m_Room->BackBtnHandler();
+    ASSERT_EQ(m_View.dialog, "确定退出房间?");
+    Receive(R"({"code":451,"oReady":"1","cReady":"1"})");
+    m_Room->Update(0.1f);
+    EXPECT_EQ(m_View.dialog, "中途退出游戏，将被扣除分数：60000");
+
+    for (const bool cancelled : {true, false})
+    {
+        SCOPED_TRACE(cancelled ? "cancelled" : "another dialog over it");
+        EnterPhase(true, 2);
+        m_Room->BackBtnHandler();
+        if (cancelled)
+            m_View.dialogShown = false;
+        else
+            m_View.ShowDialog("房间已解散", 2, 0, nullptr);
+        const std::string shown = m_View.dialog;
+        Receive(R"({"code":451,"oReady":"1","cReady":"1"})");
+        m_Room->Update(0.1f);
+        EXPECT_EQ(m_View.dialog, shown);
     }
 }
 

@@ -1077,6 +1077,45 @@ TEST_F(HallSceneTest, ASecondStartFindsNothingOfTheFirstHall)
     EXPECT_TRUE(log.ContainsText("hall tip (no hall): 账号不能为空！"));
 }
 
+// The tip's card as the game's data makes it: a face of 380 x 200 whose collider covers the
+// face. While the lost-connection notice waits for its button a press beside the card (on the
+// shop's button, say) ends on the tip and reaches nothing beneath; beside a tip that goes by
+// itself the hall stays live.
+TEST_F(HallSceneTest, TheLostConnectionNoticeTakesThePressesBesideItATipOnlyThoseOnIt)
+{
+    LogCapture log;
+    LoadHall();
+    GameObject* card = HallPanelControllerBehaviour::TipsUI().TipsPanel;
+    UISprite* face = card->AddComponent<UISprite>();
+    face->set_width(380);
+    face->set_height(200);
+    card->AddComponent<ZemraEngine::BoxCollider>()->set_size(ZemraEngine::Vector3(380.0f, 200.0f, 0.0f));
+    // At (x, y) in the hall's pixels, which the UI root scales.
+    auto endsOnTip = [card](float x, float y)
+    {
+        const float scale = card->transform()->lossyScale().x;
+        ZemraEngine::RaycastHit hit;
+        return ZemraEngine::Physics::Raycast(ZemraEngine::Vector3(x * scale, y * scale, -100.0f),
+                                             ZemraEngine::Vector3(0, 0, 1), hit) &&
+               hit.m_Collider != nullptr && hit.m_Collider->gameObject() == card;
+    };
+    HallPanelController_Phone::ShowHallTip("两次输入密码不同！", 2.0f);
+    Frame(0.1);
+    EXPECT_TRUE(endsOnTip(0.0f, 0.0f));
+    EXPECT_FALSE(endsOnTip(300.0f, 200.0f));
+
+    HallPanelController_Phone::OnLostConnection("2_Hall");
+    Frames(2, 0.1);
+    ASSERT_TRUE(HallPanelControllerBehaviour::TipsUI().Btn_TipsSure->activeSelf());
+    EXPECT_TRUE(endsOnTip(0.0f, 0.0f));
+    EXPECT_TRUE(endsOnTip(300.0f, 200.0f));
+    EXPECT_TRUE(endsOnTip(-600.0f, -400.0f));
+    // A tip after it is a card again.
+    HallPanelController_Phone::ShowHallTip("账号不能为空！", 2.0f);
+    Frame(0.1);
+    EXPECT_FALSE(endsOnTip(300.0f, 200.0f));
+}
+
 // The lost-connection notice, handed to the hall in every frame of the loss, takes the window
 // manager's next top layer each time: a window opened after it (the strongbox's) is above it
 // for one frame at most.

@@ -502,6 +502,29 @@ TEST_F(StrongboxFlowTest, ATransfersBalancesReachThePanelShownAndTheKeypad)
     EXPECT_EQ(Text(BankPanel::InputNum, "Input/Label"), "本次最多1,500") << "the hint follows too";
 }
 
+// Everything drawn, the amount taken no longer stands on the panel beside a strongbox of 0; an
+// amount past what a transfer or a correction leaves comes down to it; one within it stays.
+TEST_F(StrongboxFlowTest, AnAmountPastTheNewBalanceComesDownToIt)
+{
+    EnterFromHall();
+    Press(BankPanel::Deposit, "AllMoneyBtn");
+    Press(BankPanel::Deposit, "DrawToggle");
+    Press(BankPanel::DrawMoney, "AllMoneyBtn");
+    ASSERT_EQ(Text(BankPanel::DrawMoney, "InputPoints/Num"), "1,234,567");
+    Receive(2004, R"({"ret":"1","info":{"bPoint":"0","aPoint":"1246912"}})");
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "ProtectPoints"), "0");
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPoints/Num"), "");
+    EXPECT_EQ(Text(BankPanel::Deposit, "PassWord"), "12,345") << "within the larger wallet";
+
+    Receive(113, "113%score%5000");
+    EXPECT_EQ(Text(BankPanel::Deposit, "PassWord"), "5,000");
+    Receive(2003, R"({"ret":"1","info":{"bPoint":"5000","aPoint":"0"}})");
+    EXPECT_EQ(Text(BankPanel::Deposit, "PassWord"), "");
+    m_View.SetText(BankPanel::DrawMoney, "InputPoints/Num", "4,000");
+    Receive(2001, R"({"ret":"1","info":{"bPoint":"5000","aPoint":"0","isLock":"0"}})");
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPoints/Num"), "4,000");
+}
+
 // The operator tops the wallet up or corrects it while the strongbox is open: the points the
 // scene then asks for (113) are the wallet the panels and the keypad go by, as the scene behind
 // shows them; a reply without a figure leaves them.

@@ -1613,6 +1613,26 @@ TEST_F(PlayScenarioTest, TheNewcomersGuideEndsItsNewcomerState)
     PlaySessions(sessions);
 }
 
+// The strongbox's limit stands at a deposit of 10000 from a wallet of more: a new account's
+// whole wallet of 10000 goes in, the player's 10000 of 123456 is refused.
+TEST_F(PlayScenarioTest, ANewAccountsWholeWalletGoesIntoTheStrongbox)
+{
+    const std::vector<Session> sessions = {
+        {"walker",
+         "pass12",
+         {{2003, R"({"userid":"1005","point":"10000"})",
+           R"("ret":"1","info":{"bPoint":"10000","aPoint":"0"})"}},
+         true,
+         {},
+         [this] {
+             m_Game->WebCall("UserReg", {{"username", "walker"}, {"nickname", "Walker"}, {"pwd", "pass12"}},
+                             "");
+         }},
+        {"player", "secret", {{2003, R"({"userid":"1001","point":"10000"})", R"("reasonType":"1005")"}}},
+    };
+    PlaySessions(sessions);
+}
+
 // An account registered here is a newcomer offered the phone binding: its guide's prize waits
 // for a bound phone and comes with the binding's reward, once; the next registration starts anew.
 TEST_F(PlayScenarioTest, ARegisteredAccountsGuidePrizeWaitsForItsBoundPhone)
