@@ -26,6 +26,7 @@ public:
     }
     void OpenWindow(const std::string&) override {}
     bool AnswerBackOnDialog() override { return false; }
+    std::string ShownDialogText() override { return std::string(); }
     void SetSakeDicePoint(DiceGame::Position, const std::vector<int32_t>& dice) override
     {
         if (dice.size() != 5)
