@@ -131,6 +131,18 @@ void PreloadLevelOperation::NoteDamage(const std::string& path, const std::strin
 
 void PreloadLevelOperation::IntegrateMainThread()
 {
+    if (!m_Damage.empty())
+    {
+        // A damaged file's objects may be half read (another build's layout, bytes out of
+        // place): they are entered, so that they go at shutdown, but none is woken, and the
+        // player ends after this frame.
+        m_AwakeQueue.RegisterInstanceIDs();
+        std::vector<int32_t>().swap(m_PreloadList);
+        m_AwakeQueue.Clear();
+        EndAfterFatalError(m_Damage);
+        SetFinished();
+        return;
+    }
     if (!m_LevelPath.empty())
     {
         switch (m_LoadMode)
@@ -156,8 +168,5 @@ void PreloadLevelOperation::IntegrateMainThread()
     }
     std::vector<int32_t>().swap(m_PreloadList);
     m_AwakeQueue.Clear();
-    // What was read is in place (and goes at shutdown); the player ends after this frame.
-    if (!m_Damage.empty())
-        EndAfterFatalError(m_Damage);
     SetFinished();
 }

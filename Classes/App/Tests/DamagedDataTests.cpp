@@ -128,4 +128,21 @@ TEST_F(DamagedDataTest, EachDamagedFileEndsThePlayerWithItsNameAndWhatIsWrong)
             EXPECT_NE(run.output.find("'level0'"), std::string::npos) << run.output;
     }
 }
+// The game's folder with the demo's mainData in it (files of two builds mixed): the objects read
+// in another build's layout are never woken, so none of the game's scripts runs on half-read
+// fields, and the player ends with the file named.
+TEST_F(DamagedDataTest, AnotherBuildsMainDataEndsThePlayerBeforeAnyScriptWakesOnIt)
+{
+    const fs::path mixed = Folder() / "mixed";
+    const std::string write =
+        ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + ShellWord(mixed.string()) + " --game > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+    fs::copy_file(Folder() / "intact" / "mainData", mixed / "mainData", fs::copy_options::overwrite_existing);
+    const PlayerRun run = Play(mixed.string());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("The data file 'mainData' cannot be used"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("GlobalPanel: missing"), std::string::npos)
+        << "a script woke on the damaged data";
+    EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
+}
 } // namespace
