@@ -11,8 +11,8 @@
 
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
-#include "testing/game-framework/TipCard.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
+#include "testing/game-framework/TipCard.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
