@@ -210,6 +210,8 @@ public:
             BonusShow(s->TipsUI.TipsPanel, true);
             BonusLabel(s->TipsUI.Label_Tips, text);
             BonusShow(s->TipsUI.Btn_TipsSure, showSure);
+            // A notice that waits for its button keeps the board beneath from presses.
+            GameObjectExtend::CatchPressesBeside(s->TipsUI.TipsPanel, showSure);
         }
     }
     void HideTipsPanel() override

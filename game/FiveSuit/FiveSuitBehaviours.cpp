@@ -4,6 +4,7 @@
 #include "base/Utilities/AreaState.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/FiveSuit/FivePanelController.h"
+#include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/PrefabTest.h"
 #include "game/Framework/RealFrameClock.h"
@@ -435,6 +436,8 @@ public:
         FiveSetLabel(w.TipsUI.Label_Tips, text);
         FiveShown(w.TipsUI.Btn_TipsSure, showSure);
         FiveShown(w.TipsUI.TipsPanel, true);
+        // A notice that waits for its button keeps the bets, chips and menu beneath from presses.
+        GameObjectExtend::CatchPressesBeside(w.TipsUI.TipsPanel, showSure);
     }
     void SetTipsText(const std::string& text) override { FiveSetLabel(w.TipsUI.Label_Tips, text); }
     void RaiseTipsPanel() override { LobbyWidgets::RaiseAboveEveryWindow(w.TipsUI.TipsPanel); }

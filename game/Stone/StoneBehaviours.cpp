@@ -439,6 +439,8 @@ public:
         SetStoneShown(widgets.TipsUI.TipsPanel, true);
         SetStoneLabel(widgets.TipsUI.Label_Tips, text);
         SetStoneShown(widgets.TipsUI.Btn_TipsSure, showSure);
+        // A notice that waits for its button keeps the arenas beneath from presses.
+        GameObjectExtend::CatchPressesBeside(widgets.TipsUI.TipsPanel, showSure);
     }
     void HideTip() override { SetStoneShown(widgets.TipsUI.TipsPanel, false); }
     void RaiseTip() override { LobbyWidgets::RaiseAboveEveryWindow(widgets.TipsUI.TipsPanel); }

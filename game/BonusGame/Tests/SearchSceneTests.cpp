@@ -21,8 +21,10 @@
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "testing/LogCapture.h"
+#include "testing/game-framework/TipCard.h"
 #include "testing/game-scenario/ScenarioServer.h"
 #include "testing/script-player/ScriptPlayerFixture.h"
+#include "toolkit/Core/ToolkitCoreStartup.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,8 @@ protected:
     }
     void RegisterStartup() override
     {
+        // The toolkit's widgets: the tip's card has a face.
+        RegisterToolkitCoreStartup();
         Zemra::RegisterDynamicsStartup();
         RegisterGameNetStartup();
         // The main game, started before the bonus game as in the player: its classes (the
@@ -249,6 +253,28 @@ TEST_F(SearchSceneTest, ALostConnectionShowsTheBonusTipAndStillReachesTheOtherSc
     EXPECT_TRUE(tips->activeSelf());
     EXPECT_TRUE(sure->activeSelf());
     EXPECT_EQ(OtherScenesLost(), (std::vector<std::string>{"2_Hall", "4_VUZA"}));
+}
+
+// While the lost-connection notice waits for its button a press beside the tip's card (on the
+// begin button, say) ends on the tip and does not reach the board.
+TEST_F(SearchSceneTest, TheLostConnectionNoticeTakesThePressesBesideIt)
+{
+    // No music here, and no camera for the card's face to find: the face keeps the size it is
+    // given, which is all the notice reads.
+    LogCapture log;
+    GameObject* ui = GameObject::New("UI Root");
+    GameObject* tips = Child(ui, "TipsPanel");
+    Child(tips, "Label_Tips");
+    Child(tips, "Btn_TipsSure");
+    TipCard::Make(tips);
+    ui->AddComponent<SearchPanelBehaviour>();
+    Frame(1.0 / 30);
+    GlobalPanelBehaviour::GetLostConnectionHandler()("4_VUZA");
+    Frame(1.0 / 30);
+    ASSERT_TRUE(tips->activeSelf());
+    EXPECT_TRUE(TipCard::PressEndsOn(tips, 0.0f, 0.0f));
+    EXPECT_TRUE(TipCard::PressEndsOn(tips, 300.0f, 200.0f));
+    EXPECT_TRUE(TipCard::PressEndsOn(tips, -400.0f, -250.0f));
 }
 
 // The Return key and the keypad's Enter begin the bonus from the board, but not through the quit

@@ -18,6 +18,7 @@
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
+#include "testing/game-framework/TipCard.h"
 #include "testing/player/PlayerFixture.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
@@ -34,12 +35,12 @@ using ZemraEngine::GameObject;
 
 namespace
 {
-class FiveSuitBehavioursTest : public FrameworkSceneTest
+class FiveSuitBehavioursTest : public FrameworkBodiesSceneTest
 {
 protected:
     void SetUp() override
     {
-        FrameworkSceneTest::SetUp();
+        FrameworkBodiesSceneTest::SetUp();
         // The lobby's and the guild's states, whose shop and relief fund the game writes its
         // points into, and the game's own start-up step (its classes, the lost-connection
         // handlers).
@@ -127,7 +128,7 @@ protected:
     {
         m_Log.reset();
         SceneState::Reset();
-        FrameworkSceneTest::TearDown();
+        FrameworkBodiesSceneTest::TearDown();
     }
     // The object at `path` below `root`, made where missing.
     static GameObject* At(GameObject* root, const std::string& path)
@@ -392,6 +393,27 @@ TEST_F(FiveSuitBehavioursTest, HelpAndTheLevelRefusalsVipOfferOpenAndClose)
     UIEventListener::Get(At(tips, "Btn_CloseTipsPanel"))->OnClick();
     EXPECT_FALSE(tips->activeSelf());
     EXPECT_FALSE(vip->activeSelf());
+}
+
+// While the lost-connection notice waits for its button a press beside the tip's card (on a
+// bet, say) ends on the tip; beside a tip that goes by itself the table stays live.
+TEST_F(FiveSuitBehavioursTest, TheLostConnectionNoticeTakesThePressesBesideItATipOnlyThoseOnIt)
+{
+    Frame();
+    GameObject* card = At(GameObject::Find("UI Root"), "TipsPanel");
+    TipCard::Make(card);
+    auto endsOnTip = [card](float x, float y) { return TipCard::PressEndsOn(card, x, y); };
+    Receive("203%bet%1");
+    Frame();
+    ASSERT_TRUE(card->activeSelf());
+    EXPECT_TRUE(endsOnTip(0.0f, 0.0f));
+    EXPECT_FALSE(endsOnTip(300.0f, 200.0f));
+
+    FivePanelController_Phone::fivepanelcontroller()->TestConnection();
+    Frame();
+    ASSERT_TRUE(At(card, "Btn_TipsSure")->activeSelf());
+    EXPECT_TRUE(endsOnTip(300.0f, 200.0f));
+    EXPECT_TRUE(endsOnTip(-400.0f, -250.0f));
 }
 
 TEST_F(FiveSuitBehavioursTest, TheDeveloperKeyFourRunsTheGamesConnectionTest)

@@ -18,6 +18,7 @@
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
+#include "testing/game-framework/TipCard.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
@@ -1077,8 +1078,7 @@ TEST_F(HallSceneTest, ASecondStartFindsNothingOfTheFirstHall)
     EXPECT_TRUE(log.ContainsText("hall tip (no hall): 账号不能为空！"));
 }
 
-// The tip's card as the game's data makes it: a face of 380 x 200 whose collider covers the
-// face. While the lost-connection notice waits for its button a press beside the card (on the
+// While the lost-connection notice waits for its button a press beside the tip's card (on the
 // shop's button, say) ends on the tip and reaches nothing beneath; beside a tip that goes by
 // itself the hall stays live.
 TEST_F(HallSceneTest, TheLostConnectionNoticeTakesThePressesBesideItATipOnlyThoseOnIt)
@@ -1086,19 +1086,8 @@ TEST_F(HallSceneTest, TheLostConnectionNoticeTakesThePressesBesideItATipOnlyThos
     LogCapture log;
     LoadHall();
     GameObject* card = HallPanelControllerBehaviour::TipsUI().TipsPanel;
-    UISprite* face = card->AddComponent<UISprite>();
-    face->set_width(380);
-    face->set_height(200);
-    card->AddComponent<ZemraEngine::BoxCollider>()->set_size(ZemraEngine::Vector3(380.0f, 200.0f, 0.0f));
-    // At (x, y) in the hall's pixels, which the UI root scales.
-    auto endsOnTip = [card](float x, float y)
-    {
-        const float scale = card->transform()->lossyScale().x;
-        ZemraEngine::RaycastHit hit;
-        return ZemraEngine::Physics::Raycast(ZemraEngine::Vector3(x * scale, y * scale, -100.0f),
-                                             ZemraEngine::Vector3(0, 0, 1), hit) &&
-               hit.m_Collider != nullptr && hit.m_Collider->gameObject() == card;
-    };
+    TipCard::Make(card);
+    auto endsOnTip = [card](float x, float y) { return TipCard::PressEndsOn(card, x, y); };
     HallPanelController_Phone::ShowHallTip("两次输入密码不同！", 2.0f);
     Frame(0.1);
     EXPECT_TRUE(endsOnTip(0.0f, 0.0f));

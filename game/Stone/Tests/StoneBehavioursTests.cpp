@@ -12,6 +12,7 @@
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
+#include "testing/game-framework/TipCard.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
@@ -127,12 +128,12 @@ const char* const kStonePaths[] = {
     "LoudSpeakerPanel/Label_LoudSpeaker/Sprite",
 };
 
-class StoneBehavioursTest : public FrameworkSceneTest
+class StoneBehavioursTest : public FrameworkBodiesSceneTest
 {
 protected:
     void SetUp() override
     {
-        FrameworkSceneTest::SetUp();
+        FrameworkBodiesSceneTest::SetUp();
         // The game's own start-up step (its classes, the developer keys' connection test).
         RegisterStoneStartup();
         m_Ui = GameObject::New("UI Root");
@@ -148,7 +149,7 @@ protected:
     {
         m_Log.reset();
         SceneState::Reset();
-        FrameworkSceneTest::TearDown();
+        FrameworkBodiesSceneTest::TearDown();
     }
     // The object at `path` below the UI root, made with the parents it lacks.
     void Place(const std::string& path)
@@ -380,6 +381,29 @@ TEST_F(StoneBehavioursTest, OwnArenasStandInTheGridWithTheirPictures)
     Receive(310, "310%mine%Hill,500,1,-1,-1,1,x,-1,12:11,0");
     Frame();
     EXPECT_EQ(At(grid)->transform()->childCount(), 1);
+}
+
+// While the lost-connection notice waits for its button a press beside the tip's card (on an
+// arena's challenge, say) ends on the tip; beside a tip that goes by itself the arenas stay live.
+TEST_F(StoneBehavioursTest, TheLostConnectionNoticeTakesThePressesBesideItATipOnlyThoseOnIt)
+{
+    Frame();
+    GameObject* card = At("TipsPanel");
+    TipCard::Make(card);
+    StoneController_Phone* stone = StoneController_Phone::stonecontroller();
+    ASSERT_NE(stone, nullptr);
+    stone->OnBtn_ClubDoleClick();
+    Frame();
+    ASSERT_TRUE(card->activeSelf());
+    EXPECT_EQ(LabelAt("TipsPanel/Label_Tips"), "请先加入公会");
+    EXPECT_TRUE(TipCard::PressEndsOn(card, 0.0f, 0.0f));
+    EXPECT_FALSE(TipCard::PressEndsOn(card, 300.0f, 200.0f));
+
+    stone->TestConnection();
+    Frame();
+    ASSERT_TRUE(At("TipsPanel/Btn_TipsSure")->activeSelf());
+    EXPECT_TRUE(TipCard::PressEndsOn(card, 300.0f, 200.0f));
+    EXPECT_TRUE(TipCard::PressEndsOn(card, -400.0f, -250.0f));
 }
 
 TEST_F(StoneBehavioursTest, TheDeveloperKeyThreeRunsTheGamesConnectionTest)
