@@ -970,6 +970,26 @@ TEST_F(AppControllerTest, TheRunScriptGivesTheDemosClientThePlayerOptionsButNotT
         EXPECT_THAT(run.calls, ::testing::Not(::testing::Contains(::testing::StartsWith("sound server"))));
 }
 
+// The null device draws nothing: the run says so, where it would name the screenshots' folder.
+TEST_F(AppControllerTest, TheRunScriptPromisesNoScreenshotsOnTheNullDevice)
+{
+    const std::filesystem::path root = std::filesystem::path(m_DataFolder) / "run-null";
+    MakeRunScriptCopy(root);
+    const struct
+    {
+        const char* arguments;
+        bool promised;
+    } runs[] = {{"--demo --frames 1 --device null", false}, {"--demo --frames 1 --device gles2", true}};
+    for (const auto& c : runs)
+    {
+        SCOPED_TRACE(c.arguments);
+        const ScriptRun run = RunScriptCopy(root, c.arguments);
+        ASSERT_EQ(run.status, 0) << run.log;
+        EXPECT_EQ(run.log.find("screenshots of frames") != std::string::npos, c.promised) << run.log;
+        EXPECT_EQ(run.log.find("the null device draws nothing") != std::string::npos, !c.promised) << run.log;
+    }
+}
+
 // The run plays data written by the writer and the built-in resources as they are now: the
 // data is written again when the writer or a resource changed (one added, changed or removed)
 // or when the writer stopped half way, and kept when nothing changed; an earlier run's
