@@ -137,13 +137,9 @@ void PreloadLevelOperation::IntegrateMainThread()
         // place): they are entered, so that they go at shutdown, but none is woken, and the
         // player ends after this frame.
         m_AwakeQueue.RegisterInstanceIDs();
-        std::vector<int32_t>().swap(m_PreloadList);
-        m_AwakeQueue.Clear();
         EndAfterFatalError(m_Damage);
-        SetFinished();
-        return;
     }
-    if (!m_LevelPath.empty())
+    else if (!m_LevelPath.empty())
     {
         switch (m_LoadMode)
         {
