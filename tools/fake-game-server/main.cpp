@@ -40,7 +40,7 @@ const char kUsage[] = R"(usage: fake-game-server SCENARIO [--port N] [--web-port
   --marks FILE   appends the scenario's screenshot and click marks to FILE as they fall due,
                  one "NAME FRAMES" or "click FRAMES PATH" line each (the player's
                  --screenshot-marks FILE reads them)
-  --check        only reads the scenario and reports the first error
+  --check        only reads the scenario: its counts, or its first error
   --help, -h     prints this text
 
 A scenario file holds one flow (login, hall, a game), one statement per line, its words

@@ -1055,7 +1055,8 @@ TEST_F(AppControllerTest, TheRunScriptWritesTheDataAgainWhenItsWriterOrInputsCha
 
 // Playing by hand, the run script lists the logins the scenario takes: its account rules with a
 // password and the guest's web answer, their words between spaces or tabs, with Windows line
-// ends or without, as the servers read them.
+// ends or without, as the servers read them, and those of the files it includes (relative to the
+// including file's folder, read in the include's place), each login once.
 TEST_F(AppControllerTest, ThePlayRunListsTheScenariosLoginsAsTheServersReadThem)
 {
     const std::filesystem::path root = std::filesystem::path(m_DataFolder) / "run-play";
@@ -1064,13 +1065,26 @@ TEST_F(AppControllerTest, ThePlayRunListsTheScenariosLoginsAsTheServersReadThem)
                                              "  expect\t90\taccount=tester  password=md5(pw1) {tries}=0\r\n"
                                              "expect 90 account=newbie\n"
                                              "web\tThirdLogin\r\n";
+    std::filesystem::create_directories(root / "variants");
+    std::ofstream(root / "variants/slow.scenario") << "relay delay=750\n"
+                                                      "expect 90 account=player password=md5(secret)\n"
+                                                      "include ../mine.scenario\r\n"
+                                                      "expect 90 account=late password=md5(late)\n";
+    const std::string listed = "run:   账号登录 (account): \"player\", password \"secret\"\n"
+                               "run:   账号登录 (account): \"tester\", password \"pw1\"\n"
+                               "run:   游客登录 (guest): no account or password\n";
     const ScriptRun run = RunScriptCopy(root, "--play --scenario mine.scenario");
     ASSERT_EQ(run.status, 0) << run.log;
-    EXPECT_NE(run.log.find("run:   账号登录 (account): \"player\", password \"secret\"\n"
-                           "run:   账号登录 (account): \"tester\", password \"pw1\"\n"
-                           "run:   游客登录 (guest): no account or password\n"),
+    EXPECT_NE(run.log.find(listed), std::string::npos) << run.log;
+
+    const ScriptRun variant = RunScriptCopy(root, "--play --scenario variants/slow.scenario");
+    ASSERT_EQ(variant.status, 0) << variant.log;
+    EXPECT_NE(variant.log.find("run:   账号登录 (account): \"player\", password \"secret\"\n"
+                               "run:   账号登录 (account): \"tester\", password \"pw1\"\n"
+                               "run:   账号登录 (account): \"late\", password \"late\"\n"
+                               "run:   游客登录 (guest): no account or password\n"),
               std::string::npos)
-        << run.log;
+        << variant.log;
 }
 
 // With --sanitized the sanitizer build's player plays, built after the release tools, with the
