@@ -744,12 +744,14 @@ const std::vector<GameWidget>& GameWidgets()
         registering.Sprite("/Btn_RegisterComplete", -130, -150, 110, 42, 41, {240, 170, 40}, "Rounded");
         registering.Sprite("/Btn_Reset", 0, -150, 110, 42, 41, {110, 110, 130}, "Rounded");
         registering.Sprite("/Btn_CloseRegister", 130, -150, 110, 42, 41, {170, 80, 70}, "Rounded");
-        registering.Sprite("/PrivacyPolicyPanel", 0, 0, 400, 260, 46, {40, 50, 80}, "Rounded");
+        // The policy's card lies over the inputs and the three buttons beneath, which take no
+        // press while it shows.
+        registering.Sprite("/PrivacyPolicyPanel", 0, -15, 400, 320, 46, {40, 50, 80}, "Rounded");
         registering.Label("/PrivacyPolicyPanel/Label_Policy", 0, 30, 380,
                           "隐私政策：\n我们只保存您的账号、昵称和游戏记录，\n只用于登录和游戏，不交给他人。",
                           16, 48);
         all.back().height = 120;
-        registering.Sprite("/PrivacyPolicyPanel/Btn_ClosePrivacyPolicy", 0, -90, 120, 40, 47, {60, 170, 90},
+        registering.Sprite("/PrivacyPolicyPanel/Btn_ClosePrivacyPolicy", 0, -115, 120, 40, 47, {60, 170, 90},
                            "Rounded");
         // The guest confirmation: its question and its two buttons.
         GameWidgetAdder guest(all, "1_Login", "UI Root/AnonymousTipsPanel");
