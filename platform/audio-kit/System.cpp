@@ -605,6 +605,17 @@ void SystemImpl::ReleaseGroup(GroupImpl* g)
         HeldFor(this, d);
         d->chainOwner = nullptr;
     }
+    // The fading ends of its channels stopped just before (a source destroyed while it plays
+    // stops its channel, then releases its groups) go on in the group above at this group's
+    // volume: dropped, the sound would break off with a click.
+    if (g->declickFrames > 0)
+    {
+        GroupImpl* above = g->parent != nullptr ? g->parent : top;
+        HeldFor(this, above);
+        for (unsigned i = 0; i < g->declickFrames * kMixChannels; ++i)
+            above->declick[i] += g->declick[i] * g->appliedVolume;
+        above->declickFrames = std::max(above->declickFrames, g->declickFrames);
+    }
     LeaveParent(this, g);
     groups.erase(std::remove(groups.begin(), groups.end(), g), groups.end());
     KitDelete(g->head, kMemoryTypeObject);

@@ -76,6 +76,32 @@ TEST_F(AudioSourceTest, PauseThenPlayResumesTheSameChannelWhilePlayOnAPlayingSou
     EXPECT_EQ(restarted, 0u);
 }
 
+// A source whose object goes away while it plays (destroyed with its scene, or made inactive)
+// stops its channels and releases its groups at once; what it played fades out all the same
+// instead of breaking off. A 1 kHz sine of level 0.5 moves at most 0.066 from one frame to the
+// next; its main channel and a one-shot stand together at -0.86 when the object goes.
+TEST_F(AudioSourceTest, ASourceWhoseObjectGoesWhileItPlaysFadesOut)
+{
+    AudioClip* clip = NewClip(LevelWav(0.5f, kRate, 1000.0f));
+    for (bool destroy : {true, false})
+    {
+        SCOPED_TRACE(destroy ? "destroyed" : "made inactive");
+        AudioSource* source = NewSource(clip);
+        source->Play();
+        source->PlayOneShot(*clip);
+        const float last = Render(1000)[999 * 2];
+        ASSERT_LT(last, -0.8f);
+        if (destroy)
+            Zemra::DestroyObjectHighLevel(source->GetGameObjectPtr(), true);
+        else
+            source->GetGameObject().SetActive(false);
+        const std::vector<float> after = Render(1024);
+        EXPECT_LT(std::fabs(after[0] - last), 0.14f) << "no step down to silence";
+        EXPECT_LT(AudioKitTest::Peak(after, 0, 16, kDeclickFrames), AudioKitTest::Peak(after, 0, 0, 16));
+        EXPECT_EQ(AudioKitTest::Peak(after, 0, kDeclickFrames), 0.0f) << "silent once faded out";
+    }
+}
+
 TEST_F(AudioSourceTest, PlayingADisabledSourceOrOneOnAnInactiveObjectWarns)
 {
     AudioClip* clip = NewClip(LevelWav(0.5f, kRate));

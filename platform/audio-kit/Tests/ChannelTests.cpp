@@ -100,17 +100,39 @@ TEST(AudioKitMix, APausedChannelIsSilentAndDoesNotAdvance)
 TEST(AudioKitMix, StoppingPausingAndResumingMidSoundDoNotClick)
 {
     // A 1 kHz sine of level 0.5 moves at most 0.066 from one frame to the next; the channel is
-    // stopped or paused at frame 1000, where it stands at -0.43.
+    // stopped or paused at frame 1000, where it stands at -0.43 (at -0.22 in a group at half
+    // volume). A channel stopped in a group that is released at once (a sound source destroyed
+    // while it plays, as a scene closes) fades out all the same, at its group's volume, in the
+    // group above.
     constexpr float kSineStep = 0.07f;
-    for (bool pause : {false, true})
+    enum class How
     {
-        SCOPED_TRACE(pause ? "pause" : "stop");
+        Stop,
+        Pause,
+        StopAndReleaseGroup,
+        StopAndReleaseNestedGroups
+    };
+    for (How how : {How::Stop, How::Pause, How::StopAndReleaseGroup, How::StopAndReleaseNestedGroups})
+    {
+        SCOPED_TRACE(int(how));
+        const bool pause = how == How::Pause;
         ManualSystem system;
         Sound* sound = system.MemorySound(SineWav(48000, 1, 48000, 1000, 0.5f));
-        Channel channel = system.Play(sound);
+        ChannelGroup *dry = nullptr, *wet = nullptr;
+        ASSERT_EQ(kResultOk, system->CreateChannelGroup("Dry Group", &dry));
+        ASSERT_EQ(kResultOk, system->CreateChannelGroup("Wet Group", &wet));
+        ASSERT_EQ(kResultOk, wet->AddGroup(dry));
+        ASSERT_EQ(kResultOk, wet->SetVolume(0.5f));
+        Channel channel = system.Play(sound, true);
+        ASSERT_EQ(kResultOk, channel.SetChannelGroup(dry));
+        channel.SetPaused(false);
         const float last = system.Render(1000)[999 * 2];
-        ASSERT_LT(last, -0.4f);
+        ASSERT_LT(last, -0.2f);
         ASSERT_EQ(kResultOk, pause ? channel.SetPaused(true) : channel.Stop());
+        if (how == How::StopAndReleaseGroup || how == How::StopAndReleaseNestedGroups)
+            ASSERT_EQ(kResultOk, dry->Release());
+        if (how == How::StopAndReleaseNestedGroups)
+            ASSERT_EQ(kResultOk, wet->Release());
         std::vector<float> after = system.Render(1024);
         EXPECT_LT(std::fabs(after[0] - last), kSineStep) << "no step down to silence";
         EXPECT_LT(Peak(after, 0, 16, kDeclickFrames), Peak(after, 0, 0, 16)) << "fading";
@@ -123,7 +145,7 @@ TEST(AudioKitMix, StoppingPausingAndResumingMidSoundDoNotClick)
         channel.SetPaused(false);
         std::vector<float> resumed = system.Render(1024);
         EXPECT_LT(std::fabs(resumed[0]), kSineStep) << "no step up from silence";
-        EXPECT_NEAR(0.5f, Peak(resumed, 0, 900), 0.01f) << "back at its level within a block";
+        EXPECT_NEAR(0.25f, Peak(resumed, 0, 900), 0.01f) << "back at its level within a block";
     }
 }
 

@@ -28,6 +28,9 @@ std::vector<float> ThroughGroup(ManualSystem& system, Sound* sound, DSP* dsp, un
     if (dsp != nullptr)
         dsp->Remove();
     group->Release();
+    // The stopped channel's fade-out plays on after the release: let it pass, so that the next
+    // mix starts from silence.
+    system.Render(kDeclickFrames);
     return out;
 }
 
