@@ -4,6 +4,7 @@
 // lightmaps with each renderer's scale and offset.
 
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -201,6 +202,44 @@ TEST_P(ForwardLoopTest, LightmappedQuadsReadTheirPartOfTheLightmap)
          Mismatches(DrawFrame(),
                     {{48, 48, {0, 255, 0, 255}}, {16, 48, {0, 0, 255, 255}}, {16, 16, {255, 0, 255, 255}}}))
         ADD_FAILURE() << mismatch;
+}
+
+// The scene's fog over a white quad five units before a perspective camera (60 degrees, near
+// 0.3, far 1000), in blue fog: the fog coordinate is the clip-space depth,
+// 1000.3 / 999.7 x 5 - 600 / 999.7 = 4.403, so linear fog from 0 to 20 keeps 1 - 4.403 / 20 =
+// 0.780 of the quad (199), exponential fog of density 0.1 keeps e^-0.4403 = 0.644 (164) and
+// exponential squared fog e^-(0.4403^2) = 0.824 (210).
+TEST_P(ForwardLoopTest, SceneFogBlendsItsColourByTheClipDepth)
+{
+    struct Case
+    {
+        int mode;
+        float kept;
+    };
+    auto* settings = static_cast<RenderSettings*>(Create(ClassID(RenderSettings)));
+    settings->Reset();
+    SetGameManager(ManagerContext_RenderSettings, settings);
+    const float blue[4] = {0, 0, 1, 1};
+    settings->SetFogColor(blue);
+    settings->SetLinearFog(0.0f, 20.0f);
+    const float black[4] = {0, 0, 0, 1};
+    Camera* camera = NewCamera("main", 0);
+    camera->SetClearFlags(kClearSolidColor);
+    camera->SetBackgroundColor(black);
+    camera->SetFov(60.0f);
+    camera->SetNear(0.3f);
+    camera->SetFar(1000.0f);
+    Shader* shader = ShaderFrom("Shader \"Test/White\" { SubShader { " +
+                                ColourPass("Always", ColourProgram("", "", "vec4(1.0)")) + " } }");
+    NewQuad("quad", NewMaterial(*shader, "white"), Vector3f(0, 0, 5));
+    for (const Case& c : {Case{1, 0.780f}, Case{2, 0.644f}, Case{3, 0.824f}})
+    {
+        settings->SetFog(true, c.mode, 0.1f);
+        settings->ApplyFog();
+        const uint8_t kept = uint8_t(c.kept * 255.0f + 0.5f);
+        for (const std::string& mismatch : Mismatches(DrawFrame(), {{36, 36, {kept, kept, 255, 255}}}))
+            ADD_FAILURE() << "mode " << c.mode << ": " << mismatch;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ForwardLoopTest, ::testing::Values(2, 3),
