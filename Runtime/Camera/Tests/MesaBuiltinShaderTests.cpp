@@ -255,8 +255,8 @@ TEST_P(BuiltinShaderTest, ALightsHaloShinesInItsColourTimesStrengthAndIntensity)
     clear->UpdateHalo();
 
     for (const std::string& mismatch :
-         Mismatches(DrawFrame(), {{32, 32, {153, 77, 38, 255}}, {32, 60, {0, 0, 0, 255}}, {45, 32, {0, 0, 0, 255}}},
-                    3))
+         Mismatches(DrawFrame(),
+                    {{32, 32, {153, 77, 38, 255}}, {32, 60, {0, 0, 0, 255}}, {45, 32, {0, 0, 0, 255}}}, 3))
         ADD_FAILURE() << mismatch;
 }
 
