@@ -1,7 +1,8 @@
 // What the forward loop hands the device, seen in the pixels on the OpenGL ES 2.0 and 3.0
 // devices on Mesa: renderers' own property overrides (alone, dynamically and statically
-// batched, in the forward and the deferred path), a shader with only vertex-lit passes, and
-// lightmaps with each renderer's scale and offset.
+// batched, in the forward and the deferred path), a shader with only vertex-lit passes,
+// lightmaps with each renderer's scale and offset, the scene's fog, and textures sampled at and
+// between their texels and by mip level.
 
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,66 @@ TEST_P(ForwardLoopTest, SceneFogBlendsItsColourByTheClipDepth)
         for (const std::string& mismatch : Mismatches(DrawFrame(), {{36, 36, {kept, kept, 255, 255}}}))
             ADD_FAILURE() << "mode " << c.mode << ": " << mismatch;
     }
+}
+
+// Textures sampled as the device sets them up, on quads of 32 x 32 pixels. A black and a white
+// texel (2 x 1, clamped) stretched across the upper right quad, bilinear: pixel i of the quad
+// reads (i + 0.5) / 16 - 0.5 of the way between the texel centres, 0.281 at i = 12 (72) and
+// 0.781 at i = 20 (199), black before the first centre; point-sampled across the upper left
+// quad, each half of it one texel. A 128-texel texture with its mip levels in their own
+// colours, four texels a pixel on the lower right quad, reads its third level (bilinear: the
+// nearest level).
+TEST_P(ForwardLoopTest, TexturesSampleTexelCentresBetweenTexelsAndTheirMipLevel)
+{
+    const float black[4] = {0, 0, 0, 1};
+    NewOrthographicCamera("main", 0, black);
+    Shader* shader = ShaderFrom(
+        "Shader \"Test/Sampled\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { " +
+        ColourPass("Always",
+                   RenderTesting::ProgramPair("", "SetTexture 0 [_MainTex] 2D", "uniform sampler2D _MainTex;",
+                                              "", "texture2D(_MainTex, uv)")) +
+        " } }");
+    auto quadWith = [&](Texture2D* texture, const char* name, const Vector3f& position)
+    {
+        Material* material = NewMaterial(*shader, name);
+        material->SetTexture(FastPropertyName::Init("_MainTex"), texture, texture->GetInstanceID());
+        NewQuad(name, material, position);
+    };
+    auto pair = [&](int filter)
+    {
+        auto* texture = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+        EXPECT_TRUE(texture->InitTexture(2, 1, kTexFormatRGBA32, 0, 1));
+        texture->SetPixel(0, 0, 0, ColorRGBAf(0, 0, 0, 1));
+        texture->SetPixel(0, 1, 0, ColorRGBAf(1, 1, 1, 1));
+        texture->SetFilterMode(filter);
+        texture->SetWrapMode(1);
+        texture->Apply(false, false);
+        return texture;
+    };
+    quadWith(pair(1), "bilinear", Vector3f(0, 0, 5));
+    quadWith(pair(0), "point", Vector3f(-1, 0, 5));
+
+    // Level k of the 128-texel texture: red, green, blue, white, then grey.
+    auto* mipped = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+    ASSERT_TRUE(mipped->InitTexture(128, 128, kTexFormatRGBA32, kTextureInitMipMaps, 1));
+    const uint8_t colours[5][4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}, {128, 128, 128, 255}};
+    uint8_t* texel = mipped->GetRawImageData();
+    for (int level = 0, edge = 128; edge >= 1; ++level, edge /= 2)
+        for (int i = 0; i < edge * edge; ++i, texel += 4)
+            std::copy(colours[std::min(level, 4)], colours[std::min(level, 4)] + 4, texel);
+    mipped->SetFilterMode(1);
+    mipped->Apply(false, false);
+    quadWith(mipped, "mipped", Vector3f(0, -1, 5));
+
+    for (const std::string& mismatch : Mismatches(DrawFrame(), {{33, 48, {0, 0, 0, 255}},
+                                                                {44, 48, {72, 72, 72, 255}},
+                                                                {52, 48, {199, 199, 199, 255}},
+                                                                {62, 48, {255, 255, 255, 255}},
+                                                                {15, 48, {0, 0, 0, 255}},
+                                                                {16, 48, {255, 255, 255, 255}},
+                                                                {48, 16, {0, 0, 255, 255}}}))
+        ADD_FAILURE() << mismatch;
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, ForwardLoopTest, ::testing::Values(2, 3),
