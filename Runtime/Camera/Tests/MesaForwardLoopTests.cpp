@@ -2,10 +2,13 @@
 // devices on Mesa: renderers' own property overrides (alone, dynamically and statically
 // batched, in the forward and the deferred path), a shader with only vertex-lit passes,
 // lightmaps with each renderer's scale and offset, the scene's fog, and textures sampled at and
-// between their texels and by mip level.
+// between their texels and by mip level; the vertex-lit shader under a spot light.
 
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -301,6 +304,43 @@ TEST_P(ForwardLoopTest, TexturesSampleTexelCentresBetweenTexelsAndTheirMipLevel)
                                                                 {15, 48, {0, 0, 0, 255}},
                                                                 {16, 48, {255, 255, 255, 255}},
                                                                 {48, 16, {0, 0, 255, 255}}}))
+        ADD_FAILURE() << mismatch;
+}
+
+// The built-in vertex-lit shader under a white spot light (60 degrees, range 10) two units
+// before a quad facing the camera, on the spot's axis through the quad's centre. Each corner
+// is sqrt(4.5) away at cos 0.943 off the axis: reach 1 / (1 + 4.5 x 25 / 100) = 0.471, the
+// cone's share (0.943 - cos 30) / (cos 15 - cos 30) = 0.769, facing 0.943; with the ambient
+// (0.2, halved for the device and doubled by the shader) the quad is 0.2 + 2 x 0.341 = 0.883
+// of white (225).
+TEST_P(ForwardLoopTest, AVertexLitQuadTakesTheSpotLightsConeAndReach)
+{
+    auto* settings = static_cast<RenderSettings*>(Create(ClassID(RenderSettings)));
+    settings->Reset();
+    SetGameManager(ManagerContext_RenderSettings, settings);
+    Camera* camera = NewCamera("main", 0);
+    camera->SetClearFlags(kClearSolidColor);
+    const float black[4] = {0, 0, 0, 1};
+    camera->SetBackgroundColor(black);
+    camera->SetFov(60.0f);
+    MeshRenderer* quad =
+        NewQuad("quad", NewMaterial(*NewBuiltinShader("VertexLit"), "lit"), Vector3f(0, 0, 5));
+    Mesh* mesh = quad->GetGameObject().QueryComponent<MeshFilter>()->GetSharedMeshPPtr();
+    const Vector3f towardsCamera[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1),
+                                       Vector3f(0, 0, -1)};
+    mesh->SetNormals(towardsCamera, 4);
+
+    auto* spot = Add<Light>(NewGameObject("spot", Vector3f(0.5f, 0.5f, 3)), ClassID(Light));
+    spot->Reset();
+    spot->SetType(kLightSpot);
+    spot->SetSpotAngle(60.0f);
+    spot->SetRange(10.0f);
+    spot->SetRenderMode(kLightRenderNotImportant);
+    spot->SetEnabled(true);
+
+    // The quad spans pixels 32 to 43 of the frame (1 / (5 tan 30) of its half).
+    for (const std::string& mismatch :
+         Mismatches(DrawFrame(), {{37, 37, {225, 225, 225, 255}}, {20, 20, {0, 0, 0, 255}}}))
         ADD_FAILURE() << mismatch;
 }
 
