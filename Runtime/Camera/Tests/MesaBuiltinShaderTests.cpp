@@ -86,6 +86,23 @@ protected:
         camera->SetBackgroundColor(black);
         return camera;
     }
+    // A perspective camera at the origin looking down +z, clearing to black, in a scene with its
+    // render settings (their halo falloff) and its halo manager.
+    Camera* NewGlowCamera()
+    {
+        Camera* camera = NewCamera("main", 0);
+        camera->SetClearFlags(kClearSolidColor);
+        const float black[4] = {0, 0, 0, 1};
+        camera->SetBackgroundColor(black);
+        auto* settings = static_cast<RenderSettings*>(Create(ClassID(RenderSettings)));
+        settings->Reset();
+        SetGameManager(ManagerContext_RenderSettings, settings);
+        settings->AwakeAfterLoad(0); // the halo falloff
+        auto* halos = static_cast<HaloManager*>(CreateGameManagerFromCode(ClassID(HaloManager)));
+        SetGameManager(ManagerContext_HaloManager, halos);
+        halos->AwakeAfterLoad(0);
+        return camera;
+    }
     // A quad of `shaderText` over x and y from `position` to `position` + `size`.
     MeshRenderer* NewShadedQuad(const char* name, const std::string& shaderText, const Vector3f& position,
                                 const Vector3f& size)
@@ -168,18 +185,8 @@ TEST_P(BuiltinShaderTest, BuiltinShaderAndMaterialResourcesLoadByName)
 // halo's red glow brightest at its centre and gone at its rim; black elsewhere.
 TEST_P(BuiltinShaderTest, FlaresAndHalosDrawWithTheEnginesShaders)
 {
-    Camera* camera = NewCamera("main", 0);
-    camera->SetClearFlags(kClearSolidColor);
-    const float black[4] = {0, 0, 0, 1};
-    camera->SetBackgroundColor(black);
+    Camera* camera = NewGlowCamera();
     Add<FlareLayer>(&camera->GetGameObject(), ClassID(FlareLayer))->SetEnabled(true);
-    auto* settings = static_cast<RenderSettings*>(Create(ClassID(RenderSettings)));
-    settings->Reset();
-    SetGameManager(ManagerContext_RenderSettings, settings);
-    settings->AwakeAfterLoad(0); // the halo falloff
-    auto* halos = static_cast<HaloManager*>(CreateGameManagerFromCode(ClassID(HaloManager)));
-    SetGameManager(ManagerContext_HaloManager, halos);
-    halos->AwakeAfterLoad(0);
 
     auto* white = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
     ASSERT_TRUE(white->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
@@ -226,17 +233,7 @@ TEST_P(BuiltinShaderTest, FlaresAndHalosDrawWithTheEnginesShaders)
 // over black.
 TEST_P(BuiltinShaderTest, ALightsHaloShinesInItsColourTimesStrengthAndIntensity)
 {
-    Camera* camera = NewCamera("main", 0);
-    camera->SetClearFlags(kClearSolidColor);
-    const float black[4] = {0, 0, 0, 1};
-    camera->SetBackgroundColor(black);
-    auto* settings = static_cast<RenderSettings*>(Create(ClassID(RenderSettings)));
-    settings->Reset();
-    SetGameManager(ManagerContext_RenderSettings, settings);
-    settings->AwakeAfterLoad(0); // the halo falloff
-    auto* halos = static_cast<HaloManager*>(CreateGameManagerFromCode(ClassID(HaloManager)));
-    SetGameManager(ManagerContext_HaloManager, halos);
-    halos->AwakeAfterLoad(0);
+    NewGlowCamera();
 
     auto* light = Add<Light>(NewGameObject("lamp", Vector3f(0, 0, 5)), ClassID(Light));
     light->Reset();
