@@ -61,6 +61,15 @@ protected:
     {
         return CanvasTesting::NewRectNode([this](int32_t classId) { return Create(classId); }, name, parent);
     }
+    // The root of an overlay canvas.
+    GameObject* NewOverlayCanvas()
+    {
+        GameObject* root = NewNode("canvas");
+        auto* canvas = static_cast<Canvas*>(Create(ClassID(Canvas)));
+        canvas->SetStoredRenderMode(UI::kRenderModeScreenSpaceOverlay);
+        root->AddComponentInternal(canvas);
+        return root;
+    }
     // A 2 x 2 texture of one colour.
     Texture2D* NewTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     {
@@ -113,10 +122,7 @@ protected:
 // vertex colour at half coverage over the blue frame, (128, 64, 128), its alpha blended to 3/4.
 TEST_P(MesaCanvasTest, TheDefaultMaterialsDrawElementsWithTheirVertexColourAndTexture)
 {
-    GameObject* root = NewNode("canvas");
-    auto* canvas = static_cast<Canvas*>(Create(ClassID(Canvas)));
-    canvas->SetStoredRenderMode(UI::kRenderModeScreenSpaceOverlay);
-    root->AddComponentInternal(canvas);
+    GameObject* root = NewOverlayCanvas();
     Material* image = Canvas::GetDefaultCanvasMaterial();
     Material* text = Canvas::GetDefaultCanvasTextMaterial();
     ASSERT_NE(image, nullptr);
@@ -140,10 +146,7 @@ TEST_P(MesaCanvasTest, TheDefaultMaterialsDrawElementsWithTheirVertexColourAndTe
 // the right half, and the left half keeps the blue frame.
 TEST_P(MesaCanvasTest, AMaskCutsItsChildrenToItsPicturesShape)
 {
-    GameObject* root = NewNode("canvas");
-    auto* canvas = static_cast<Canvas*>(Create(ClassID(Canvas)));
-    canvas->SetStoredRenderMode(UI::kRenderModeScreenSpaceOverlay);
-    root->AddComponentInternal(canvas);
+    GameObject* root = NewOverlayCanvas();
     Material* image = Canvas::GetDefaultCanvasMaterial();
     ASSERT_NE(image, nullptr);
     auto* half = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
