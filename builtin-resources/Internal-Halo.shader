@@ -1,6 +1,8 @@
 // Halos: the glow's falloff ("_HaloFalloff", the render settings' halo texture or the built-in
 // falloff: its alpha) times the halo's vertex colour, added onto the frame; tested against the
-// scene's depth but not written, no culling, no fog.
+// scene's depth but not written, no culling, no fog. The colour's alpha only says whether the
+// halo shows: a light's halo already carries its strength and intensity in its colour, and
+// carries them again in its alpha.
 Shader "Hidden/Internal-Halo" {
   SubShader {
     Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Overlay" }
@@ -36,7 +38,9 @@ varying mediump vec2 xlv_TEXCOORD0;
 void main()
 {
     lowp float falloff = texture2D(_HaloFalloff, xlv_TEXCOORD0).a;
-    gl_FragData[0] = vec4(xlv_COLOR.rgb * (falloff * xlv_COLOR.a), falloff * xlv_COLOR.a);
+    if (xlv_COLOR.a <= 0.0)
+        discard;
+    gl_FragData[0] = vec4(xlv_COLOR.rgb * falloff, falloff * xlv_COLOR.a);
 }
 #endif
 "
@@ -71,7 +75,9 @@ in mediump vec2 xlv_TEXCOORD0;
 void main()
 {
     lowp float falloff = texture(_HaloFalloff, xlv_TEXCOORD0).a;
-    _glesFragColor = vec4(xlv_COLOR.rgb * (falloff * xlv_COLOR.a), falloff * xlv_COLOR.a);
+    if (xlv_COLOR.a <= 0.0)
+        discard;
+    _glesFragColor = vec4(xlv_COLOR.rgb * falloff, falloff * xlv_COLOR.a);
 }
 #endif
 "

@@ -1,6 +1,7 @@
 // The canvas's default material: the texture times the vertex colour and "_Color", blended
-// over what is there. Stencil settings are properties, so masks can make stencil copies of it;
-// the depth test is the canvases' global "zemra_GUIZTestMode" (always for overlays, less or
+// over what is there; clear fragments are dropped, so a mask's stencil takes its picture's
+// shape, not its rectangle. Stencil settings are properties, so masks can make stencil copies
+// of it; the depth test is the canvases' global "zemra_GUIZTestMode" (always for overlays, less or
 // equal for camera and world canvases).
 Shader "UI/Default" {
   Properties {
@@ -55,7 +56,10 @@ varying lowp vec4 xlv_COLOR;
 varying mediump vec2 xlv_TEXCOORD0;
 void main()
 {
-    gl_FragData[0] = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;
+    lowp vec4 col = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;
+    if (col.a < 0.001)
+        discard;
+    gl_FragData[0] = col;
 }
 #endif
 "
@@ -89,7 +93,10 @@ in lowp vec4 xlv_COLOR;
 in mediump vec2 xlv_TEXCOORD0;
 void main()
 {
-    _glesFragColor = texture(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;
+    lowp vec4 col = texture(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;
+    if (col.a < 0.001)
+        discard;
+    _glesFragColor = col;
 }
 #endif
 "

@@ -86,6 +86,23 @@ protected:
         camera->SetBackgroundColor(black);
         return camera;
     }
+    // A perspective camera at the origin looking down +z, clearing to black, in a scene with its
+    // render settings (their halo falloff) and its halo manager.
+    Camera* NewGlowCamera()
+    {
+        Camera* camera = NewCamera("main", 0);
+        camera->SetClearFlags(kClearSolidColor);
+        const float black[4] = {0, 0, 0, 1};
+        camera->SetBackgroundColor(black);
+        auto* settings = static_cast<RenderSettings*>(Create(ClassID(RenderSettings)));
+        settings->Reset();
+        SetGameManager(ManagerContext_RenderSettings, settings);
+        settings->AwakeAfterLoad(0); // the halo falloff
+        auto* halos = static_cast<HaloManager*>(CreateGameManagerFromCode(ClassID(HaloManager)));
+        SetGameManager(ManagerContext_HaloManager, halos);
+        halos->AwakeAfterLoad(0);
+        return camera;
+    }
     // A quad of `shaderText` over x and y from `position` to `position` + `size`.
     MeshRenderer* NewShadedQuad(const char* name, const std::string& shaderText, const Vector3f& position,
                                 const Vector3f& size)
@@ -168,18 +185,8 @@ TEST_P(BuiltinShaderTest, BuiltinShaderAndMaterialResourcesLoadByName)
 // halo's red glow brightest at its centre and gone at its rim; black elsewhere.
 TEST_P(BuiltinShaderTest, FlaresAndHalosDrawWithTheEnginesShaders)
 {
-    Camera* camera = NewCamera("main", 0);
-    camera->SetClearFlags(kClearSolidColor);
-    const float black[4] = {0, 0, 0, 1};
-    camera->SetBackgroundColor(black);
+    Camera* camera = NewGlowCamera();
     Add<FlareLayer>(&camera->GetGameObject(), ClassID(FlareLayer))->SetEnabled(true);
-    auto* settings = static_cast<RenderSettings*>(Create(ClassID(RenderSettings)));
-    settings->Reset();
-    SetGameManager(ManagerContext_RenderSettings, settings);
-    settings->AwakeAfterLoad(0); // the halo falloff
-    auto* halos = static_cast<HaloManager*>(CreateGameManagerFromCode(ClassID(HaloManager)));
-    SetGameManager(ManagerContext_HaloManager, halos);
-    halos->AwakeAfterLoad(0);
 
     auto* white = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
     ASSERT_TRUE(white->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
@@ -219,6 +226,35 @@ TEST_P(BuiltinShaderTest, FlaresAndHalosDrawWithTheEnginesShaders)
     const uint8_t* rim = frame.data() + (32 * RenderTesting::kMesaSize + 53) * 4;
     EXPECT_GT(rim[0], 10);
     EXPECT_LT(rim[0], 235);
+}
+
+// A light's halo carries its colour times the halo strength (0.5) and its intensity (1.2) in
+// its colour and in its alpha; the glow at its centre is that colour once: (255, 128, 64) x 0.6
+// over black.
+TEST_P(BuiltinShaderTest, ALightsHaloShinesInItsColourTimesStrengthAndIntensity)
+{
+    NewGlowCamera();
+
+    auto* light = Add<Light>(NewGameObject("lamp", Vector3f(0, 0, 5)), ClassID(Light));
+    light->Reset();
+    light->SetType(kLightPoint);
+    light->SetRange(2.0f); // the halo's half width 0.5 x 2 = 1: 11 pixels at 5 units
+    const float orange[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+    light->SetColor(orange);
+    light->SetIntensity(1.2f);
+    light->SetDrawHalo(true);
+    light->SetEnabled(true);
+    light->UpdateHalo();
+    auto* clear = Add<Halo>(NewGameObject("clear", Vector3f(1.2f, 0, 5)), ClassID(Halo));
+    clear->Reset();
+    clear->m_Color = ColorRGBA32(255, 255, 255, 0);
+    clear->m_Size = 0.8f;
+    clear->UpdateHalo();
+
+    for (const std::string& mismatch :
+         Mismatches(DrawFrame(),
+                    {{32, 32, {153, 77, 38, 255}}, {32, 60, {0, 0, 0, 255}}, {45, 32, {0, 0, 0, 255}}}, 3))
+        ADD_FAILURE() << mismatch;
 }
 
 // A deferred camera on a device that cannot sample depth with stencil renders a depth texture

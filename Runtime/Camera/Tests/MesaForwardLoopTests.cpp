@@ -1,9 +1,14 @@
 // What the forward loop hands the device, seen in the pixels on the OpenGL ES 2.0 and 3.0
 // devices on Mesa: renderers' own property overrides (alone, dynamically and statically
-// batched, in the forward and the deferred path), a shader with only vertex-lit passes, and
-// lightmaps with each renderer's scale and offset.
+// batched, in the forward and the deferred path), a shader with only vertex-lit passes,
+// lightmaps with each renderer's scale and offset, the scene's fog, and textures sampled at and
+// between their texels and by mip level; the vertex-lit shader under a spot light.
 
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightmapSettings.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -12,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -200,6 +206,141 @@ TEST_P(ForwardLoopTest, LightmappedQuadsReadTheirPartOfTheLightmap)
     for (const std::string& mismatch :
          Mismatches(DrawFrame(),
                     {{48, 48, {0, 255, 0, 255}}, {16, 48, {0, 0, 255, 255}}, {16, 16, {255, 0, 255, 255}}}))
+        ADD_FAILURE() << mismatch;
+}
+
+// The scene's fog over a white quad five units before a perspective camera (60 degrees, near
+// 0.3, far 1000), in blue fog: the fog coordinate is the clip-space depth,
+// 1000.3 / 999.7 x 5 - 600 / 999.7 = 4.403, so linear fog from 0 to 20 keeps 1 - 4.403 / 20 =
+// 0.780 of the quad (199), exponential fog of density 0.1 keeps e^-0.4403 = 0.644 (164) and
+// exponential squared fog e^-(0.4403^2) = 0.824 (210).
+TEST_P(ForwardLoopTest, SceneFogBlendsItsColourByTheClipDepth)
+{
+    struct Case
+    {
+        int mode;
+        float kept;
+    };
+    auto* settings = static_cast<RenderSettings*>(Create(ClassID(RenderSettings)));
+    settings->Reset();
+    SetGameManager(ManagerContext_RenderSettings, settings);
+    const float blue[4] = {0, 0, 1, 1};
+    settings->SetFogColor(blue);
+    settings->SetLinearFog(0.0f, 20.0f);
+    const float black[4] = {0, 0, 0, 1};
+    Camera* camera = NewCamera("main", 0);
+    camera->SetClearFlags(kClearSolidColor);
+    camera->SetBackgroundColor(black);
+    camera->SetFov(60.0f);
+    camera->SetNear(0.3f);
+    camera->SetFar(1000.0f);
+    Shader* shader = ShaderFrom("Shader \"Test/White\" { SubShader { " +
+                                ColourPass("Always", ColourProgram("", "", "vec4(1.0)")) + " } }");
+    NewQuad("quad", NewMaterial(*shader, "white"), Vector3f(0, 0, 5));
+    for (const Case& c : {Case{1, 0.780f}, Case{2, 0.644f}, Case{3, 0.824f}})
+    {
+        settings->SetFog(true, c.mode, 0.1f);
+        settings->ApplyFog();
+        const uint8_t kept = uint8_t(c.kept * 255.0f + 0.5f);
+        for (const std::string& mismatch : Mismatches(DrawFrame(), {{36, 36, {kept, kept, 255, 255}}}))
+            ADD_FAILURE() << "mode " << c.mode << ": " << mismatch;
+    }
+}
+
+// Textures sampled as the device sets them up, on quads of 32 x 32 pixels. A black and a white
+// texel (2 x 1, clamped) stretched across the upper right quad, bilinear: pixel i of the quad
+// reads (i + 0.5) / 16 - 0.5 of the way between the texel centres, 0.281 at i = 12 (72) and
+// 0.781 at i = 20 (199), black before the first centre; point-sampled across the upper left
+// quad, each half of it one texel. A 128-texel texture with its mip levels in their own
+// colours, four texels a pixel on the lower right quad, reads its third level (bilinear: the
+// nearest level).
+TEST_P(ForwardLoopTest, TexturesSampleTexelCentresBetweenTexelsAndTheirMipLevel)
+{
+    const float black[4] = {0, 0, 0, 1};
+    NewOrthographicCamera("main", 0, black);
+    Shader* shader = ShaderFrom(
+        "Shader \"Test/Sampled\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader { " +
+        ColourPass("Always",
+                   RenderTesting::ProgramPair("", "SetTexture 0 [_MainTex] 2D", "uniform sampler2D _MainTex;",
+                                              "", "texture2D(_MainTex, uv)")) +
+        " } }");
+    auto quadWith = [&](Texture2D* texture, const char* name, const Vector3f& position)
+    {
+        Material* material = NewMaterial(*shader, name);
+        material->SetTexture(FastPropertyName::Init("_MainTex"), texture, texture->GetInstanceID());
+        NewQuad(name, material, position);
+    };
+    auto pair = [&](int filter)
+    {
+        auto* texture = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+        EXPECT_TRUE(texture->InitTexture(2, 1, kTexFormatRGBA32, 0, 1));
+        texture->SetPixel(0, 0, 0, ColorRGBAf(0, 0, 0, 1));
+        texture->SetPixel(0, 1, 0, ColorRGBAf(1, 1, 1, 1));
+        texture->SetFilterMode(filter);
+        texture->SetWrapMode(1);
+        texture->Apply(false, false);
+        return texture;
+    };
+    quadWith(pair(1), "bilinear", Vector3f(0, 0, 5));
+    quadWith(pair(0), "point", Vector3f(-1, 0, 5));
+
+    // Level k of the 128-texel texture: red, green, blue, white, then grey.
+    auto* mipped = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+    ASSERT_TRUE(mipped->InitTexture(128, 128, kTexFormatRGBA32, kTextureInitMipMaps, 1));
+    const uint8_t colours[5][4] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}, {128, 128, 128, 255}};
+    uint8_t* texel = mipped->GetRawImageData();
+    for (int level = 0, edge = 128; edge >= 1; ++level, edge /= 2)
+        for (int i = 0; i < edge * edge; ++i, texel += 4)
+            std::copy(colours[std::min(level, 4)], colours[std::min(level, 4)] + 4, texel);
+    mipped->SetFilterMode(1);
+    mipped->Apply(false, false);
+    quadWith(mipped, "mipped", Vector3f(0, -1, 5));
+
+    for (const std::string& mismatch : Mismatches(DrawFrame(), {{33, 48, {0, 0, 0, 255}},
+                                                                {44, 48, {72, 72, 72, 255}},
+                                                                {52, 48, {199, 199, 199, 255}},
+                                                                {62, 48, {255, 255, 255, 255}},
+                                                                {15, 48, {0, 0, 0, 255}},
+                                                                {16, 48, {255, 255, 255, 255}},
+                                                                {48, 16, {0, 0, 255, 255}}}))
+        ADD_FAILURE() << mismatch;
+}
+
+// The built-in vertex-lit shader under a white spot light (60 degrees, range 10) two units
+// before a quad facing the camera, on the spot's axis through the quad's centre. Each corner
+// is sqrt(4.5) away at cos 0.943 off the axis: reach 1 / (1 + 4.5 x 25 / 100) = 0.471, the
+// cone's share (0.943 - cos 30) / (cos 15 - cos 30) = 0.769, facing 0.943; with the ambient
+// (0.2, halved for the device and doubled by the shader) the quad is 0.2 + 2 x 0.341 = 0.883
+// of white (225).
+TEST_P(ForwardLoopTest, AVertexLitQuadTakesTheSpotLightsConeAndReach)
+{
+    auto* settings = static_cast<RenderSettings*>(Create(ClassID(RenderSettings)));
+    settings->Reset();
+    SetGameManager(ManagerContext_RenderSettings, settings);
+    Camera* camera = NewCamera("main", 0);
+    camera->SetClearFlags(kClearSolidColor);
+    const float black[4] = {0, 0, 0, 1};
+    camera->SetBackgroundColor(black);
+    camera->SetFov(60.0f);
+    MeshRenderer* quad =
+        NewQuad("quad", NewMaterial(*NewBuiltinShader("VertexLit"), "lit"), Vector3f(0, 0, 5));
+    Mesh* mesh = quad->GetGameObject().QueryComponent<MeshFilter>()->GetSharedMeshPPtr();
+    const Vector3f towardsCamera[4] = {Vector3f(0, 0, -1), Vector3f(0, 0, -1), Vector3f(0, 0, -1),
+                                       Vector3f(0, 0, -1)};
+    mesh->SetNormals(towardsCamera, 4);
+
+    auto* spot = Add<Light>(NewGameObject("spot", Vector3f(0.5f, 0.5f, 3)), ClassID(Light));
+    spot->Reset();
+    spot->SetType(kLightSpot);
+    spot->SetSpotAngle(60.0f);
+    spot->SetRange(10.0f);
+    spot->SetRenderMode(kLightRenderNotImportant);
+    spot->SetEnabled(true);
+
+    // The quad spans pixels 32 to 43 of the frame (1 / (5 tan 30) of its half).
+    for (const std::string& mismatch :
+         Mismatches(DrawFrame(), {{37, 37, {225, 225, 225, 255}}, {20, 20, {0, 0, 0, 255}}}))
         ADD_FAILURE() << mismatch;
 }
 

@@ -3,6 +3,7 @@
 // Font" (vertex colour, the texture's alpha as coverage), blended over the frame.
 
 #include "Runtime/GameCode/RectTransform.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/UI/Canvas.h"
@@ -60,6 +61,15 @@ protected:
     {
         return CanvasTesting::NewRectNode([this](int32_t classId) { return Create(classId); }, name, parent);
     }
+    // The root of an overlay canvas.
+    GameObject* NewOverlayCanvas()
+    {
+        GameObject* root = NewNode("canvas");
+        auto* canvas = static_cast<Canvas*>(Create(ClassID(Canvas)));
+        canvas->SetStoredRenderMode(UI::kRenderModeScreenSpaceOverlay);
+        root->AddComponentInternal(canvas);
+        return root;
+    }
     // A 2 x 2 texture of one colour.
     Texture2D* NewTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     {
@@ -112,10 +122,7 @@ protected:
 // vertex colour at half coverage over the blue frame, (128, 64, 128), its alpha blended to 3/4.
 TEST_P(MesaCanvasTest, TheDefaultMaterialsDrawElementsWithTheirVertexColourAndTexture)
 {
-    GameObject* root = NewNode("canvas");
-    auto* canvas = static_cast<Canvas*>(Create(ClassID(Canvas)));
-    canvas->SetStoredRenderMode(UI::kRenderModeScreenSpaceOverlay);
-    root->AddComponentInternal(canvas);
+    GameObject* root = NewOverlayCanvas();
     Material* image = Canvas::GetDefaultCanvasMaterial();
     Material* text = Canvas::GetDefaultCanvasTextMaterial();
     ASSERT_NE(image, nullptr);
@@ -130,6 +137,36 @@ TEST_P(MesaCanvasTest, TheDefaultMaterialsDrawElementsWithTheirVertexColourAndTe
                                                           {48, 32, {128, 64, 128, 191}},
                                                           {32, 32, {0, 0, 255, 255}},
                                                           {16, 50, {0, 0, 255, 255}}}))
+        ADD_FAILURE() << mismatch;
+}
+
+// A mask cuts its children to its own shape: its picture's clear texels write no stencil. The
+// mask's texture (clamped, point-sampled) is clear on its left half and opaque on its right;
+// the child under it, drawn with the stencil copy of the default material, shows only over
+// the right half, and the left half keeps the blue frame.
+TEST_P(MesaCanvasTest, AMaskCutsItsChildrenToItsPicturesShape)
+{
+    GameObject* root = NewOverlayCanvas();
+    Material* image = Canvas::GetDefaultCanvasMaterial();
+    ASSERT_NE(image, nullptr);
+    auto* half = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+    ASSERT_TRUE(half->InitTexture(2, 1, kTexFormatRGBA32, 0, 1));
+    half->SetPixel(0, 0, 0, ColorRGBAf(1, 1, 1, 0));
+    half->SetPixel(0, 1, 0, ColorRGBAf(1, 1, 1, 1));
+    half->SetFilterMode(0);
+    half->SetWrapMode(1);
+    half->Apply(false, false);
+    CanvasRenderer* mask = AddElement(root, image, half, -16, -8, 16, 8);
+    mask->SetIsMask(true);
+
+    Material* masked = Material::CreateMaterialCopy(*image, 0);
+    masked->SetFloat(FastPropertyName::Init("_Stencil"), 1.0f);
+    masked->SetFloat(FastPropertyName::Init("_StencilComp"), 3.0f); // equal
+    AddElement(&mask->GetGameObject(), masked, NewTexture(0, 255, 255, 255), -16, -8, 16, 8);
+
+    const std::vector<uint8_t> frame = DrawOverlays();
+    for (const std::string& mismatch : Mismatches(
+             frame, {{20, 32, {0, 0, 255, 255}}, {44, 32, {0, 128, 0, 255}}, {32, 50, {0, 0, 255, 255}}}))
         ADD_FAILURE() << mismatch;
 }
 

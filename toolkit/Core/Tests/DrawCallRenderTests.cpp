@@ -1,6 +1,7 @@
 // Panels drawing through real shaders on Mesa's 64 x 64 frame: coloured widgets land at their
-// places, a soft-clipping panel cuts them at its rectangle, and nested clipping panels hand
-// their rectangles to the clipped shader, which cuts their widgets at both.
+// places, a soft-clipping panel cuts them at its rectangle, nested clipping panels hand
+// their rectangles to the clipped shader, which cuts their widgets at both, and nested panels'
+// alpha multiplies into their widgets.
 
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Textures.h"
@@ -176,5 +177,25 @@ TEST_F(DrawCallRenderTest, NestedClippingPanelsCutTheirWidgetsAtBothRectangles)
                             {42, 42, "111", "inside both, near the other"}};
     for (const Probe& p : probes)
         EXPECT_EQ(Colour(frame, p.x, p.y), p.rgb) << p.where << " (" << p.x << ", " << p.y << ")";
+}
+// Alpha multiplies down the hierarchy: a widget's vertex alpha is its own times its panel's
+// times the panel above's, and the shader blends it over what lies beneath. Over black, a
+// white quad at 0.8 in a panel at 0.5 inside one at 0.5 shows 0.2 of white (51); its sibling
+// at full alpha in the outer panel alone 0.5 (127: the vertex colour is truncated).
+TEST_F(DrawCallRenderTest, NestedPanelsMultiplyTheirAlphaIntoTheirWidgets)
+{
+    UIPanel* outer = NewPanel("Outer");
+    outer->set_alpha(0.5f);
+    UIPanel* inner = NewPanel("Inner", outer->gameObject());
+    inner->set_alpha(0.5f);
+    inner->set_depth(1);
+    NewQuad(inner, Color(1, 1, 1, 0.8f), 0, Vector3(16, 0, 0), 20);
+    NewQuad(outer, Color(1, 1, 1, 1), 0, Vector3(-16, 0, 0), 20);
+    Frames(2);
+    const std::vector<uint8_t> frame = DrawnFrame();
+    const auto red = [&](int x, int y) { return int(Pixel(frame, x, y)[0]); };
+    EXPECT_NEAR(red(48, 32), 51, 2);
+    EXPECT_NEAR(red(16, 32), 127, 2);
+    EXPECT_EQ(red(32, 56), 0);
 }
 } // namespace
