@@ -159,7 +159,8 @@ void StoneController_Phone::OnBtn_Sure_ArenaPasswordClick()
     {
         // The password of a prompt given up is still on its way, and no answer can be told from
         // another: this prompt's goes out once that one's answer has come.
-        m_PasswordHeldBack = *m_ArenaAsked == MsgID::ArenaPassword && m_PasswordArena != StoneClass::str_loginID;
+        m_PasswordHeldBack =
+            *m_ArenaAsked == MsgID::ArenaPassword && m_PasswordArena != StoneClass::str_loginID;
         return;
     }
     StoneClass::str_loginPW = m_View.ChallengePassword();

@@ -516,9 +516,11 @@ TEST_F(StoneFlowTest, AConfirmPressedWhileAGivenUpPasswordIsOnItsWayGoesOutWhenI
     Challenge(1, 3);
     m_View.prompt = "wolf";
     m_Stone->OnBtn_Sure_ArenaPasswordClick();
-    const auto sent307 = [&] {
+    const auto sent307 = [&]
+    {
         const auto frames = m_Server->Received();
-        return std::count_if(frames.begin(), frames.end(), [](const auto& frame) { return frame.MainID == 307; });
+        return std::count_if(frames.begin(), frames.end(),
+                             [](const auto& frame) { return frame.MainID == 307; });
     };
     // Tiger's acceptance: dropped, and Wolf's password goes out.
     Receive(307, "307%password%1");
