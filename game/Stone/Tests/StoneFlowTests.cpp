@@ -248,6 +248,21 @@ protected:
         m_Stone->Update(0.025f);
         ASSERT_TRUE(m_Stone->PanelShown(panel));
     }
+    // Tiger's password "open" sent and its prompt given up; the list asked for by 取消 comes with a
+    // second arena behind a password, Wolf (the server's own answers are not read: the connection
+    // is not polled here), and Wolf's prompt opens.
+    void GiveUpTigersPromptForWolfs()
+    {
+        Challenge(1, 3);
+        m_View.prompt = "open";
+        m_Stone->OnBtn_Sure_ArenaPasswordClick();
+        m_Stone->OnBtn_Cancel_ArenaPasswordClick();
+        m_Stone->Update(0.025f);
+        Receive(309, "309%list%12,Tiger,Bob,2000,1,null,-1,-1,1,12:01,0,5%"
+                     "20,Wolf,Kim,3000,1,null,-1,-1,2,12:07,0,5");
+        m_Stone->Update(0.025f);
+        Challenge(1, 3);
+    }
 
     LogCapture m_Log;
     FakeStoneView m_View;
@@ -461,18 +476,8 @@ TEST_F(StoneFlowTest, AnAcceptanceAfterItsPanelWasLeftLeavesTheList)
 TEST_F(StoneFlowTest, AnAcceptanceForAPromptGivenUpLeavesTheNewPromptWaiting)
 {
     StartWithList();
-    Challenge(1, 3);
-    m_View.prompt = "open";
-    m_Stone->OnBtn_Sure_ArenaPasswordClick();
-    m_Stone->OnBtn_Cancel_ArenaPasswordClick();
-    m_Stone->Update(0.025f);
-    // The list asked for by 取消, with a second arena behind a password (the server's own
-    // answers are not read: the connection is not polled here).
-    Receive(309, "309%list%12,Tiger,Bob,2000,1,null,-1,-1,1,12:01,0,5%"
-                 "20,Wolf,Kim,3000,1,null,-1,-1,2,12:07,0,5");
-    m_Stone->Update(0.025f);
+    GiveUpTigersPromptForWolfs();
     ASSERT_EQ(m_View.buttons.size(), 2u);
-    Challenge(1, 3);
     ASSERT_EQ(StoneClass::str_loginID, "20");
     Receive(307, "307%password%1");
     m_Stone->Update(0.025f);
@@ -505,15 +510,7 @@ TEST_F(StoneFlowTest, AnAcceptanceForAPromptGivenUpLeavesTheNewPromptWaiting)
 TEST_F(StoneFlowTest, AConfirmPressedWhileAGivenUpPasswordIsOnItsWayGoesOutWhenItsAnswerComes)
 {
     StartWithList();
-    Challenge(1, 3);
-    m_View.prompt = "open";
-    m_Stone->OnBtn_Sure_ArenaPasswordClick();
-    m_Stone->OnBtn_Cancel_ArenaPasswordClick();
-    m_Stone->Update(0.025f);
-    Receive(309, "309%list%12,Tiger,Bob,2000,1,null,-1,-1,1,12:01,0,5%"
-                 "20,Wolf,Kim,3000,1,null,-1,-1,2,12:07,0,5");
-    m_Stone->Update(0.025f);
-    Challenge(1, 3);
+    GiveUpTigersPromptForWolfs();
     m_View.prompt = "wolf";
     m_Stone->OnBtn_Sure_ArenaPasswordClick();
     const auto sent307 = [&]
@@ -539,15 +536,7 @@ TEST_F(StoneFlowTest, AConfirmPressedWhileAGivenUpPasswordIsOnItsWayGoesOutWhenI
     MakeStone();
     StartWithList();
     const auto before = sent307();
-    Challenge(1, 3);
-    m_View.prompt = "open";
-    m_Stone->OnBtn_Sure_ArenaPasswordClick();
-    m_Stone->OnBtn_Cancel_ArenaPasswordClick();
-    m_Stone->Update(0.025f);
-    Receive(309, "309%list%12,Tiger,Bob,2000,1,null,-1,-1,1,12:01,0,5%"
-                 "20,Wolf,Kim,3000,1,null,-1,-1,2,12:07,0,5");
-    m_Stone->Update(0.025f);
-    Challenge(1, 3);
+    GiveUpTigersPromptForWolfs();
     m_View.prompt = "wolf";
     m_Stone->OnBtn_Sure_ArenaPasswordClick();
     m_Stone->OnBtn_Cancel_ArenaPasswordClick();
