@@ -156,7 +156,13 @@ void StoneController_Phone::OnChallengeButtonClick(int32_t row)
 void StoneController_Phone::OnBtn_Sure_ArenaPasswordClick()
 {
     if (m_ArenaAsked)
+    {
+        // The password of a prompt given up is still on its way, and no answer can be told from
+        // another: this prompt's goes out once that one's answer has come.
+        m_PasswordHeldBack =
+            *m_ArenaAsked == MsgID::ArenaPassword && m_PasswordArena != StoneClass::str_loginID;
         return;
+    }
     StoneClass::str_loginPW = m_View.ChallengePassword();
     m_PasswordArena = StoneClass::str_loginID;
     AskArena(MsgID::ArenaPassword, {"LoginID", "LoginPW"},

@@ -99,9 +99,15 @@ void StoneController_Phone::OnExtensionResponse(const SocketClass::MessageStruct
         m_ArenaAsked.reset();
     if (ToMsgID(dataObj.MainID) == MsgID::StoneExit)
         m_ExitAsked = false;
-    if (text.find('%') == std::string::npos)
-        return;
-    Handle(ToMsgID(dataObj.MainID), SplitStoneFields(text, '%'));
+    if (text.find('%') != std::string::npos)
+        Handle(ToMsgID(dataObj.MainID), SplitStoneFields(text, '%'));
+    // A password pressed while a given-up prompt's was on its way, now that its answer has come.
+    if (m_PasswordHeldBack && !m_ArenaAsked)
+    {
+        m_PasswordHeldBack = false;
+        if (StillOnPanel(3, "a password held back for an earlier one's answer"))
+            OnBtn_Sure_ArenaPasswordClick();
+    }
 }
 
 void StoneController_Phone::Handle(MsgID mainId, const std::vector<std::string>& fields)
@@ -373,6 +379,7 @@ void StoneController_Phone::ChangePanel()
         StoneClass::str_loginPW.clear();
         m_View.SetChallengePassword("");
         m_PasswordArena.clear();
+        m_PasswordHeldBack = false;
         return;
     case 4:
         getsture_ChallengeChoice();

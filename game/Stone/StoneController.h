@@ -283,6 +283,9 @@ private:
     // The arena request out (creation, password or challenge): until its reply comes, another
     // press of those buttons sends nothing (a hurried second press would stake twice).
     std::optional<MsgID> m_ArenaAsked;
+    // The prompt's 确定 was pressed while the password of a prompt given up was out: it is
+    // pressed again when that reply has come, if the prompt still shows.
+    bool m_PasswordHeldBack = false;
     // The reply being handled answers the arena request that was out. A set-up, password or
     // challenge success no request waits for (sent twice) opens no panel: it would take the player
     // back from where they went, a password's inviting a second challenge.

@@ -248,6 +248,21 @@ protected:
         m_Stone->Update(0.025f);
         ASSERT_TRUE(m_Stone->PanelShown(panel));
     }
+    // Tiger's password "open" sent and its prompt given up; the list asked for by 取消 comes with a
+    // second arena behind a password, Wolf (the server's own answers are not read: the connection
+    // is not polled here), and Wolf's prompt opens.
+    void GiveUpTigersPromptForWolfs()
+    {
+        Challenge(1, 3);
+        m_View.prompt = "open";
+        m_Stone->OnBtn_Sure_ArenaPasswordClick();
+        m_Stone->OnBtn_Cancel_ArenaPasswordClick();
+        m_Stone->Update(0.025f);
+        Receive(309, "309%list%12,Tiger,Bob,2000,1,null,-1,-1,1,12:01,0,5%"
+                     "20,Wolf,Kim,3000,1,null,-1,-1,2,12:07,0,5");
+        m_Stone->Update(0.025f);
+        Challenge(1, 3);
+    }
 
     LogCapture m_Log;
     FakeStoneView m_View;
@@ -461,18 +476,8 @@ TEST_F(StoneFlowTest, AnAcceptanceAfterItsPanelWasLeftLeavesTheList)
 TEST_F(StoneFlowTest, AnAcceptanceForAPromptGivenUpLeavesTheNewPromptWaiting)
 {
     StartWithList();
-    Challenge(1, 3);
-    m_View.prompt = "open";
-    m_Stone->OnBtn_Sure_ArenaPasswordClick();
-    m_Stone->OnBtn_Cancel_ArenaPasswordClick();
-    m_Stone->Update(0.025f);
-    // The list asked for by 取消, with a second arena behind a password (the server's own
-    // answers are not read: the connection is not polled here).
-    Receive(309, "309%list%12,Tiger,Bob,2000,1,null,-1,-1,1,12:01,0,5%"
-                 "20,Wolf,Kim,3000,1,null,-1,-1,2,12:07,0,5");
-    m_Stone->Update(0.025f);
+    GiveUpTigersPromptForWolfs();
     ASSERT_EQ(m_View.buttons.size(), 2u);
-    Challenge(1, 3);
     ASSERT_EQ(StoneClass::str_loginID, "20");
     Receive(307, "307%password%1");
     m_Stone->Update(0.025f);
@@ -497,6 +502,51 @@ TEST_F(StoneFlowTest, AnAcceptanceForAPromptGivenUpLeavesTheNewPromptWaiting)
     m_Stone->Update(0.025f);
     EXPECT_TRUE(m_Stone->PanelShown(3));
     EXPECT_FALSE(m_Stone->PanelShown(4));
+}
+
+// The prompt given up, another arena's prompt opened and its 确定 pressed while the first password
+// is still on its way: that press goes out as soon as the first answer comes (and is dropped), and
+// its own acceptance opens the challenge panel with that password.
+TEST_F(StoneFlowTest, AConfirmPressedWhileAGivenUpPasswordIsOnItsWayGoesOutWhenItsAnswerComes)
+{
+    StartWithList();
+    GiveUpTigersPromptForWolfs();
+    m_View.prompt = "wolf";
+    m_Stone->OnBtn_Sure_ArenaPasswordClick();
+    const auto sent307 = [&]
+    {
+        const auto frames = m_Server->Received();
+        return std::count_if(frames.begin(), frames.end(),
+                             [](const auto& frame) { return frame.MainID == 307; });
+    };
+    // Tiger's acceptance: dropped, and Wolf's password goes out.
+    Receive(307, "307%password%1");
+    m_Stone->Update(0.025f);
+    EXPECT_TRUE(m_Stone->PanelShown(3));
+    ASSERT_TRUE(WaitUntil([&] { return sent307() == 2; }));
+    EXPECT_EQ(LastSent(307), R"({"LoginID":"20","LoginPW":"wolf"})");
+    Receive(307, "307%password%1");
+    m_Stone->Update(0.025f);
+    EXPECT_TRUE(m_Stone->PanelShown(4));
+    m_Stone->OnBtn_ChallengeSureClick();
+    ASSERT_TRUE(WaitUntil([&] { return !LastSent(308).empty(); }));
+    EXPECT_EQ(LastSent(308), R"({"LoginID":"20","LoginPW":"wolf","GestureChoice":"-1"})");
+
+    // A press on a prompt given up in its turn sends nothing once the line is free.
+    MakeStone();
+    StartWithList();
+    const auto before = sent307();
+    GiveUpTigersPromptForWolfs();
+    m_View.prompt = "wolf";
+    m_Stone->OnBtn_Sure_ArenaPasswordClick();
+    m_Stone->OnBtn_Cancel_ArenaPasswordClick();
+    m_Stone->Update(0.025f);
+    ASSERT_TRUE(WaitUntil([&] { return sent307() == before + 1; }));
+    Receive(307, "307%password%1");
+    m_Stone->Update(0.025f);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(sent307(), before + 1);
+    EXPECT_TRUE(m_Stone->PanelShown(2));
 }
 
 TEST_F(StoneFlowTest, PasswordIsSentOnlyForTheArenaItWasTypedFor)
