@@ -1,7 +1,7 @@
 // The demo data folder written by the writer and run by the player for 60 frames on Mesa's
 // software driver, headless: the screenshots of frames 1 and 60 show the quad (its colour,
 // its place, its turn), the label's text, the inset a viewport camera draws between two
-// markers, the scripted UI's canvas and, from frame 31 on, the additively loaded second level;
+// markers, the scripted UI's canvas, the screen text over its box and, from frame 31 on, the additively loaded second level;
 // the log holds no error.
 
 #include "Classes/App/AppController.h"
@@ -101,7 +101,7 @@ TEST_F(DemoRunTest, ADisplayWarmedUpOnAnotherThreadServesTheContextMadeAfterIt)
     EXPECT_THAT(pixel, ::testing::ElementsAre(0, 255, 0, 255));
 }
 
-TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSecondLevel)
+TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelsAndTheSecondLevel)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData());
 
@@ -207,6 +207,26 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
             EXPECT_TRUE(isQuad(got)) << probe.what << ": " << Describe(got) << " is not the quad";
         else
             EXPECT_TRUE(Near(got, probe.rgb)) << probe.what << ": " << Describe(got);
+    }
+
+    // The screen text, drawn by the main camera's GUI layer from the first frame: its box's white
+    // border at the box's left edge, and the word its markup colours inside the box.
+    const int boxLeft = static_cast<int>(kDemoScreenBoxX);
+    const int boxTop = kHeight - static_cast<int>(kDemoScreenBoxY + kDemoScreenBoxHeight);
+    const int boxBottom = kHeight - static_cast<int>(kDemoScreenBoxY);
+    auto countMarked = [&](const Picture& picture)
+    {
+        int count = 0;
+        for (int y = boxTop; y < boxBottom; ++y)
+            for (int x = boxLeft; x < boxLeft + static_cast<int>(kDemoScreenBoxWidth); ++x)
+                count += Near(picture.At(x, y), kDemoScreenTextRGB, 40) ? 1 : 0;
+        return count;
+    };
+    for (const Picture* picture : {&first, &last})
+    {
+        EXPECT_TRUE(Near(picture->At(boxLeft, (boxTop + boxBottom) / 2), white, 8))
+            << Describe(picture->At(boxLeft, (boxTop + boxBottom) / 2));
+        EXPECT_GT(countMarked(*picture), 30) << "three coloured glyphs of 13 pixels";
     }
 
     // The sparks: none before the spinner's first frame switches their emission on, a
