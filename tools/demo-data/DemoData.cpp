@@ -659,11 +659,13 @@ void MakeScreenText(FileContents& file, const SharedAssets& shared, Zemra::GameO
 {
     AddComponent<Zemra::GUILayer>(file, cameraObject, ClassID(GUILayer));
 
-    Zemra::GameObject* boxObject = NewGameObject(file, "Screen Text Box", Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+    Zemra::GameObject* boxObject =
+        NewGameObject(file, "Screen Text Box", Vector3f(0, 0, 0), Vector3f(0, 0, 1));
     auto* box = AddComponent<Zemra::GUITexture>(file, boxObject, ClassID(GUITexture));
     box->Reset();
     const unsigned char centre[3] = {40, 50, 90};
-    box->SetTexture(NewBorderedTexture(file, "DemoScreenBox", kDemoScreenBoxTexels, kDemoScreenBoxBorder, centre));
+    box->SetTexture(
+        NewBorderedTexture(file, "DemoScreenBox", kDemoScreenBoxTexels, kDemoScreenBoxBorder, centre));
     box->SetPixelInset(Rectf{kDemoScreenBoxX, kDemoScreenBoxY, kDemoScreenBoxWidth, kDemoScreenBoxHeight});
     box->SetBorders(kDemoScreenBoxBorder, kDemoScreenBoxBorder, kDemoScreenBoxBorder, kDemoScreenBoxBorder);
 

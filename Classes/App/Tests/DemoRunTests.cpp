@@ -1,8 +1,8 @@
 // The demo data folder written by the writer and run by the player for 60 frames on Mesa's
 // software driver, headless: the screenshots of frames 1 and 60 show the quad (its colour,
 // its place, its turn), the label's text, the inset a viewport camera draws between two
-// markers, the scripted UI's canvas, the screen text over its box and, from frame 31 on, the additively loaded second level;
-// the log holds no error.
+// markers, the scripted UI's canvas, the screen text over its box and, from frame 31 on, the additively
+// loaded second level; the log holds no error.
 
 #include "Classes/App/AppController.h"
 #include "Classes/App/AppState.h"
