@@ -12,6 +12,7 @@
 #include "tools/demo-data/DemoLiveTextures.h"
 #include "tools/demo-data/DemoNavigation.h"
 #include "tools/demo-data/DemoOcclusion.h"
+#include "tools/demo-data/DemoSkin.h"
 #include "tools/demo-data/DemoTerrain.h"
 #include "tools/demo-data/WriterSupport.h"
 
@@ -193,6 +194,7 @@ struct SharedAssets
     DemoCanvasAssets canvas;
     DemoNavigationAssets navigation;
     DemoClothAssets cloth;
+    DemoReedAssets reed;
     DemoLiveTextureAssets live;
     // The engine's permission dialog, which the player puts up while a request is pending.
     MonoScript* authorizationDialog = nullptr;
@@ -259,6 +261,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     MakeDemoNavigationAssets(file, *out.lit.diffuse, *out.lit.vertexLit, out.navigation);
     MakeDemoFeaturesAssets(file, *unlit, out.lit, out.features);
     MakeDemoClothAssets(file, *unlit, out.cloth);
+    MakeDemoReedAssets(file, out.reed);
     MakeDemoLiveTextureAssets(file, *unlit, out.live);
     out.authorizationDialog = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
     out.authorizationDialog->SetName("UserAuthorizationDialog");
@@ -735,6 +738,7 @@ bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAs
     MakeDemoCanvas(file, sharedFile, shared.canvas);
     MakeDemoNavigationView(file, shared.navigation);
     MakeDemoCloth(file, shared.cloth, shared.quad);
+    MakeDemoReed(file, shared.reed, shared.quadMaterial);
     MakeDemoLiveTextureViews(file, *shared.quad, shared.live);
     MakeDemoLightmapSettings(file, shared.navigation.lightmap);
     if (!MakeDemoOcclusionView(file, sharedFile, *shared.lit.diffuse, error))

@@ -99,6 +99,20 @@ constexpr int32_t kDemoScreenTextSize = 13;
 constexpr unsigned char kDemoScreenTextRGB[3] = {255, 204, 51};
 constexpr const char* kDemoScreenText =
     "GUIText <color=#ffcc33>富文本</color> <b>Bold</b> <i>Italic</i> <size=16>大字</size>";
+// The reed (DemoSkin.h): a strip kDemoReedHalfWidth units either side of x kDemoReedX, from
+// kDemoReedBottom up to kDemoReedTop in the right column beside the animated tile, white over
+// the quad's texture; its tip's bone stands at kDemoReedTipY and sways kDemoReedSwayDegrees
+// either way over kDemoReedSwaySeconds; its blend shape kDemoReedShapeName widens its top by
+// kDemoReedFlare units each side.
+constexpr float kDemoReedX = 3.7f;
+constexpr float kDemoReedHalfWidth = 0.1f;
+constexpr float kDemoReedBottom = -1.05f;
+constexpr float kDemoReedTop = 0.85f;
+constexpr float kDemoReedTipY = 0.35f;
+constexpr float kDemoReedSwayDegrees = 15.0f;
+constexpr float kDemoReedSwaySeconds = 8.0f;
+constexpr float kDemoReedFlare = 0.06f;
+constexpr const char* kDemoReedShapeName = "Flare";
 // The second level's quad: 1 x 1 unit centred at (kDemoSecondX, kDemoSecondY), green, its
 // lower part under the toolkit's button.
 constexpr float kDemoSecondX = -0.45f;
