@@ -656,14 +656,14 @@ void KeepViewsBesideTheLayout(FileContents& file, const SharedAssets& shared,
 }
 
 // The screen-space text over its nine-sliced box, on the main camera's GUI layer. Both stand
-// at the viewport's origin with no scale, so their pixel inset and offset place them; the
-// text's larger z draws it over the box.
+// at the middle of the viewport's bottom edge with no scale, so their pixel inset and offset
+// place them from there; the text's larger z draws it over the box.
 void MakeScreenText(FileContents& file, const SharedAssets& shared, Zemra::GameObject* cameraObject)
 {
     AddComponent<Zemra::GUILayer>(file, cameraObject, ClassID(GUILayer));
 
     Zemra::GameObject* boxObject =
-        NewGameObject(file, "Screen Text Box", Vector3f(0, 0, 0), Vector3f(0, 0, 1));
+        NewGameObject(file, "Screen Text Box", Vector3f(0.5f, 0, 0), Vector3f(0, 0, 1));
     auto* box = AddComponent<Zemra::GUITexture>(file, boxObject, ClassID(GUITexture));
     box->Reset();
     const unsigned char centre[3] = {40, 50, 90};
@@ -672,7 +672,7 @@ void MakeScreenText(FileContents& file, const SharedAssets& shared, Zemra::GameO
     box->SetPixelInset(Rectf{kDemoScreenBoxX, kDemoScreenBoxY, kDemoScreenBoxWidth, kDemoScreenBoxHeight});
     box->SetBorders(kDemoScreenBoxBorder, kDemoScreenBoxBorder, kDemoScreenBoxBorder, kDemoScreenBoxBorder);
 
-    Zemra::GameObject* textObject = NewGameObject(file, "Screen Text", Vector3f(0, 0, 1), Vector3f(0, 0, 1));
+    Zemra::GameObject* textObject = NewGameObject(file, "Screen Text", Vector3f(0.5f, 0, 1), Vector3f(0, 0, 1));
     auto* text = AddComponent<Zemra::GUIText>(file, textObject, ClassID(GUIText));
     text->Reset();
     text->SetText(kDemoScreenText);

@@ -85,10 +85,11 @@ constexpr const char* kDemoLabelText = "你好，世界 Hello, World";
 // layer: the box a nine-sliced frame texture (kDemoScreenBoxTexels square, kDemoScreenBoxBorder
 // texels of white border, large enough that its filtered centre barely bleeds into the border) of
 // kDemoScreenBoxWidth x kDemoScreenBoxHeight pixels, its lower left corner kDemoScreenBoxX right
-// of and kDemoScreenBoxY above the frame's lower left corner; the text rich, left-aligned at its
-// middle left, kDemoScreenTextInset right of the box's left edge, kDemoScreenTextSize pixels
-// high, its marked words in kDemoScreenTextRGB.
-constexpr float kDemoScreenBoxX = 182.0f;
+// of the frame's middle (left: negative) and kDemoScreenBoxY above its bottom edge, so that it
+// stays on a narrow window; the text rich, left-aligned at its middle left, kDemoScreenTextInset
+// right of the box's left edge, kDemoScreenTextSize pixels high, its marked words in
+// kDemoScreenTextRGB.
+constexpr float kDemoScreenBoxX = -136.0f;
 constexpr float kDemoScreenBoxY = 2.0f;
 constexpr float kDemoScreenBoxWidth = 272.0f;
 constexpr float kDemoScreenBoxHeight = 20.0f;
@@ -104,12 +105,12 @@ constexpr const char* kDemoScreenText =
 // the quad's texture; its tip's bone stands at kDemoReedTipY and sways kDemoReedSwayDegrees
 // either way over kDemoReedSwaySeconds; its blend shape kDemoReedShapeName widens its top by
 // kDemoReedFlare units each side.
-constexpr float kDemoReedX = 3.7f;
+constexpr float kDemoReedX = 3.62f;
 constexpr float kDemoReedHalfWidth = 0.1f;
 constexpr float kDemoReedBottom = -1.05f;
 constexpr float kDemoReedTop = 0.85f;
 constexpr float kDemoReedTipY = 0.35f;
-constexpr float kDemoReedSwayDegrees = 15.0f;
+constexpr float kDemoReedSwayDegrees = 12.0f;
 constexpr float kDemoReedSwaySeconds = 8.0f;
 constexpr float kDemoReedFlare = 0.06f;
 constexpr const char* kDemoReedShapeName = "Flare";

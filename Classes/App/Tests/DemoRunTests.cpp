@@ -212,7 +212,7 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelsAndTheSe
 
     // The screen text, drawn by the main camera's GUI layer from the first frame: its box's white
     // border at the box's left edge, and the word its markup colours inside the box.
-    const int boxLeft = static_cast<int>(kDemoScreenBoxX);
+    const int boxLeft = kWidth / 2 + static_cast<int>(kDemoScreenBoxX);
     const int boxTop = kHeight - static_cast<int>(kDemoScreenBoxY + kDemoScreenBoxHeight);
     const int boxBottom = kHeight - static_cast<int>(kDemoScreenBoxY);
     auto countMarked = [&](const Picture& picture)
