@@ -672,7 +672,8 @@ void MakeScreenText(FileContents& file, const SharedAssets& shared, Zemra::GameO
     box->SetPixelInset(Rectf{kDemoScreenBoxX, kDemoScreenBoxY, kDemoScreenBoxWidth, kDemoScreenBoxHeight});
     box->SetBorders(kDemoScreenBoxBorder, kDemoScreenBoxBorder, kDemoScreenBoxBorder, kDemoScreenBoxBorder);
 
-    Zemra::GameObject* textObject = NewGameObject(file, "Screen Text", Vector3f(0.5f, 0, 1), Vector3f(0, 0, 1));
+    Zemra::GameObject* textObject =
+        NewGameObject(file, "Screen Text", Vector3f(0.5f, 0, 1), Vector3f(0, 0, 1));
     auto* text = AddComponent<Zemra::GUIText>(file, textObject, ClassID(GUIText));
     text->Reset();
     text->SetText(kDemoScreenText);
