@@ -162,7 +162,8 @@ void RegisterFiltersClasses()
     ProvideClassImplementation(ClassID(MeshFilter), &MeshFilter::RegisterClass,
                                &MeshFilter::StaticInitialize);
     ProvideClassImplementation(ClassID(SkinnedMeshRenderer), &SkinnedMeshRenderer::RegisterClass,
-                               &SkinnedMeshRenderer::StaticInitialize, &SkinnedMeshRenderer::StaticCleanup);
+                               &SkinnedMeshRenderer::StaticInitialize, nullptr,
+                               &SkinnedMeshRenderer::StaticCleanup);
     ProvideClassImplementation(ClassID(Sprite), &Sprite::RegisterClass, &Sprite::StaticInitialize, nullptr,
                                &Sprite::StaticDestroy);
     ProvideClassImplementation(ClassID(SpriteRenderer), &SpriteRenderer::RegisterClass,

@@ -12,6 +12,7 @@
 #include "tools/demo-data/DemoLiveTextures.h"
 #include "tools/demo-data/DemoNavigation.h"
 #include "tools/demo-data/DemoOcclusion.h"
+#include "tools/demo-data/DemoSkin.h"
 #include "tools/demo-data/DemoTerrain.h"
 #include "tools/demo-data/WriterSupport.h"
 
@@ -38,6 +39,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIElement.h"
+#include "Runtime/IMGUI/GUIText.h"
+#include "Runtime/IMGUI/GUITexture.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -190,6 +194,7 @@ struct SharedAssets
     DemoCanvasAssets canvas;
     DemoNavigationAssets navigation;
     DemoClothAssets cloth;
+    DemoReedAssets reed;
     DemoLiveTextureAssets live;
     // The engine's permission dialog, which the player puts up while a request is pending.
     MonoScript* authorizationDialog = nullptr;
@@ -256,6 +261,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     MakeDemoNavigationAssets(file, *out.lit.diffuse, *out.lit.vertexLit, out.navigation);
     MakeDemoFeaturesAssets(file, *unlit, out.lit, out.features);
     MakeDemoClothAssets(file, *unlit, out.cloth);
+    MakeDemoReedAssets(file, out.reed);
     MakeDemoLiveTextureAssets(file, *unlit, out.live);
     out.authorizationDialog = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
     out.authorizationDialog->SetName("UserAuthorizationDialog");
@@ -649,6 +655,36 @@ void KeepViewsBesideTheLayout(FileContents& file, const SharedAssets& shared,
         (void)AddBehaviour(file, go, shared.layoutView);
 }
 
+// The screen-space text over its nine-sliced box, on the main camera's GUI layer. Both stand
+// at the middle of the viewport's bottom edge with no scale, so their pixel inset and offset
+// place them from there; the text's larger z draws it over the box.
+void MakeScreenText(FileContents& file, const SharedAssets& shared, Zemra::GameObject* cameraObject)
+{
+    AddComponent<Zemra::GUILayer>(file, cameraObject, ClassID(GUILayer));
+
+    Zemra::GameObject* boxObject =
+        NewGameObject(file, "Screen Text Box", Vector3f(0.5f, 0, 0), Vector3f(0, 0, 1));
+    auto* box = AddComponent<Zemra::GUITexture>(file, boxObject, ClassID(GUITexture));
+    box->Reset();
+    const unsigned char centre[3] = {40, 50, 90};
+    box->SetTexture(
+        NewBorderedTexture(file, "DemoScreenBox", kDemoScreenBoxTexels, kDemoScreenBoxBorder, centre));
+    box->SetPixelInset(Rectf{kDemoScreenBoxX, kDemoScreenBoxY, kDemoScreenBoxWidth, kDemoScreenBoxHeight});
+    box->SetBorders(kDemoScreenBoxBorder, kDemoScreenBoxBorder, kDemoScreenBoxBorder, kDemoScreenBoxBorder);
+
+    Zemra::GameObject* textObject =
+        NewGameObject(file, "Screen Text", Vector3f(0.5f, 0, 1), Vector3f(0, 0, 1));
+    auto* text = AddComponent<Zemra::GUIText>(file, textObject, ClassID(GUIText));
+    text->Reset();
+    text->SetText(kDemoScreenText);
+    text->SetFont(shared.font);
+    text->SetMaterial(shared.fontMaterial);
+    text->SetFontSize(kDemoScreenTextSize);
+    text->SetAnchor(3); // middle left
+    text->SetPixelOffset(
+        Vector2f(kDemoScreenBoxX + kDemoScreenTextInset, kDemoScreenBoxY + kDemoScreenBoxHeight / 2));
+}
+
 bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAssets& shared,
                     int32_t featuresFrame, std::string& error)
 {
@@ -658,6 +694,7 @@ bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAs
                   0.0f, ~((1u << kUILayer) | (1u << kDemoTerrainLayer) | (1u << kDemoOcclusionLayer)));
     AddComponent<AudioListener>(file, cameraObject, ClassID(AudioListener));
     (void)AddBehaviour(file, cameraObject, shared.cameraFit);
+    MakeScreenText(file, shared, cameraObject);
 
     Zemra::GameObject* quad = NewGameObject(file, "Spinning Quad", Vector3f(0, 0, 0));
     AddComponent<Zemra::MeshFilter>(file, quad, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
@@ -702,6 +739,7 @@ bool MakeFirstScene(FileContents& file, FileContents& sharedFile, const SharedAs
     MakeDemoCanvas(file, sharedFile, shared.canvas);
     MakeDemoNavigationView(file, shared.navigation);
     MakeDemoCloth(file, shared.cloth, shared.quad);
+    MakeDemoReed(file, shared.reed, shared.quadMaterial);
     MakeDemoLiveTextureViews(file, *shared.quad, shared.live);
     MakeDemoLightmapSettings(file, shared.navigation.lightmap);
     if (!MakeDemoOcclusionView(file, sharedFile, *shared.lit.diffuse, error))

@@ -81,6 +81,39 @@ constexpr unsigned char kDemoBackgroundRGB[3] = {20, 30, 60};
 // The label: white text centred at (0, kDemoLabelY) units.
 constexpr float kDemoLabelY = 2.0f;
 constexpr const char* kDemoLabelText = "你好，世界 Hello, World";
+// The screen-space text and its box along the bottom edge, drawn by the main camera's GUI
+// layer: the box a nine-sliced frame texture (kDemoScreenBoxTexels square, kDemoScreenBoxBorder
+// texels of white border, large enough that its filtered centre barely bleeds into the border) of
+// kDemoScreenBoxWidth x kDemoScreenBoxHeight pixels, its lower left corner kDemoScreenBoxX right
+// of the frame's middle (left: negative) and kDemoScreenBoxY above its bottom edge, so that it
+// stays on a narrow window; the text rich, left-aligned at its middle left, kDemoScreenTextInset
+// right of the box's left edge, kDemoScreenTextSize pixels high, its marked words in
+// kDemoScreenTextRGB.
+constexpr float kDemoScreenBoxX = -136.0f;
+constexpr float kDemoScreenBoxY = 2.0f;
+constexpr float kDemoScreenBoxWidth = 272.0f;
+constexpr float kDemoScreenBoxHeight = 20.0f;
+constexpr int kDemoScreenBoxTexels = 64;
+constexpr int kDemoScreenBoxBorder = 2;
+constexpr float kDemoScreenTextInset = 6.0f;
+constexpr int32_t kDemoScreenTextSize = 13;
+constexpr unsigned char kDemoScreenTextRGB[3] = {255, 204, 51};
+constexpr const char* kDemoScreenText =
+    "GUIText <color=#ffcc33>富文本</color> <b>Bold</b> <i>Italic</i> <size=16>大字</size>";
+// The reed (DemoSkin.h): a strip kDemoReedHalfWidth units either side of x kDemoReedX, from
+// kDemoReedBottom up to kDemoReedTop in the right column beside the animated tile, white over
+// the quad's texture; its tip's bone stands at kDemoReedTipY and sways kDemoReedSwayDegrees
+// either way over kDemoReedSwaySeconds; its blend shape kDemoReedShapeName widens its top by
+// kDemoReedFlare units each side.
+constexpr float kDemoReedX = 3.62f;
+constexpr float kDemoReedHalfWidth = 0.1f;
+constexpr float kDemoReedBottom = -1.05f;
+constexpr float kDemoReedTop = 0.85f;
+constexpr float kDemoReedTipY = 0.35f;
+constexpr float kDemoReedSwayDegrees = 12.0f;
+constexpr float kDemoReedSwaySeconds = 8.0f;
+constexpr float kDemoReedFlare = 0.06f;
+constexpr const char* kDemoReedShapeName = "Flare";
 // The second level's quad: 1 x 1 unit centred at (kDemoSecondX, kDemoSecondY), green, its
 // lower part under the toolkit's button.
 constexpr float kDemoSecondX = -0.45f;

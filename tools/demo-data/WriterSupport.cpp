@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/IMGUIStartup.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -100,6 +101,7 @@ WriterEngine::WriterEngine()
     shaders.builtinShaders = false;
     Zemra::RegisterShaderStartup(shaders);
     Zemra::RegisterFontStartup();
+    Zemra::RegisterIMGUIClasses();
     Zemra::RegisterPhysics2DStartup();
     Zemra::RegisterDynamicsStartup();
     Zemra::RegisterAudioStartup();

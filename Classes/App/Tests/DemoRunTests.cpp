@@ -1,8 +1,8 @@
 // The demo data folder written by the writer and run by the player for 60 frames on Mesa's
 // software driver, headless: the screenshots of frames 1 and 60 show the quad (its colour,
 // its place, its turn), the label's text, the inset a viewport camera draws between two
-// markers, the scripted UI's canvas and, from frame 31 on, the additively loaded second level;
-// the log holds no error.
+// markers, the scripted UI's canvas, the screen text over its box, the reed its bones bend and, from frame
+// 31 on, the additively loaded second level; the log holds no error.
 
 #include "Classes/App/AppController.h"
 #include "Classes/App/AppState.h"
@@ -53,6 +53,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -101,7 +102,7 @@ TEST_F(DemoRunTest, ADisplayWarmedUpOnAnotherThreadServesTheContextMadeAfterIt)
     EXPECT_THAT(pixel, ::testing::ElementsAre(0, 255, 0, 255));
 }
 
-TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSecondLevel)
+TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelsAndTheSecondLevel)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData());
 
@@ -208,6 +209,50 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
         else
             EXPECT_TRUE(Near(got, probe.rgb)) << probe.what << ": " << Describe(got);
     }
+
+    // The screen text, drawn by the main camera's GUI layer from the first frame: its box's white
+    // border at the box's left edge, and the word its markup colours inside the box.
+    const int boxLeft = kWidth / 2 + static_cast<int>(kDemoScreenBoxX);
+    const int boxTop = kHeight - static_cast<int>(kDemoScreenBoxY + kDemoScreenBoxHeight);
+    const int boxBottom = kHeight - static_cast<int>(kDemoScreenBoxY);
+    auto countMarked = [&](const Picture& picture)
+    {
+        int count = 0;
+        for (int y = boxTop; y < boxBottom; ++y)
+            for (int x = boxLeft; x < boxLeft + static_cast<int>(kDemoScreenBoxWidth); ++x)
+                count += Near(picture.At(x, y), kDemoScreenTextRGB, 40) ? 1 : 0;
+        return count;
+    };
+    for (const Picture* picture : {&first, &last})
+    {
+        EXPECT_TRUE(Near(picture->At(boxLeft, (boxTop + boxBottom) / 2), white, 8))
+            << Describe(picture->At(boxLeft, (boxTop + boxBottom) / 2));
+        EXPECT_GT(countMarked(*picture), 30) << "three coloured glyphs of 13 pixels";
+    }
+
+    // The reed: upright in frame 1, its top swayed to the left by frame 60 (the quad's colours,
+    // across its upper rows, stand further left), its base where it stood.
+    int reedX, reedTop, reedTipY, reedBaseY;
+    ToPixel(kDemoReedX, kDemoReedTop, reedX, reedTop);
+    ToPixel(kDemoReedX, kDemoReedTipY, reedX, reedTipY);
+    ToPixel(kDemoReedX, kDemoReedBottom + 0.1f, reedX, reedBaseY);
+    auto reedMiddle = [&](const Picture& picture, int fromY, int toY)
+    {
+        long sum = 0, count = 0;
+        for (int y = fromY; y < toY; ++y)
+            for (int x = reedX - 30; x < std::min(reedX + 30, kWidth); ++x)
+                if (isQuad(picture.At(x, y)))
+                {
+                    sum += x;
+                    ++count;
+                }
+        return count > 0 ? float(sum) / float(count) : -1.0f;
+    };
+    const float upright = reedMiddle(first, reedTop, reedTipY);
+    const float swayed = reedMiddle(last, reedTop, reedTipY);
+    EXPECT_NEAR(upright, float(reedX), 2.0f);
+    EXPECT_LT(swayed, upright - 3.0f) << "the skin follows the tip's bone";
+    EXPECT_NEAR(reedMiddle(last, reedBaseY - 4, reedBaseY + 4), float(reedX), 2.0f);
 
     // The sparks: none before the spinner's first frame switches their emission on, a
     // column of them rising from the emitter by frame 60.

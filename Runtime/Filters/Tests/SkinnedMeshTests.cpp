@@ -6,6 +6,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/SettingsRegistration.h"
+#include "base/Utilities/FrameHooks.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -386,6 +387,22 @@ TEST_F(SkinnedRendererTest, SkinsIntoItsOwnBufferFromBoneTransforms)
     EXPECT_EQ(SkinnedPosition(*renderer, 0), Vector3f(31, 0, 0));
     renderer->BecameInvisible();
     EXPECT_FALSE(renderer->IsInVisibleList());
+}
+
+// The player reaches the skinning pass only through the frame's skinning stage: a bone that
+// moves between frames moves the skin at the next frame.
+TEST_F(SkinnedRendererTest, TheFramesSkinningStageSkinsAgainAfterABoneMoved)
+{
+    ASSERT_EQ(FrameHooks::GetHookCount(FrameStage::Skinning), 1);
+    Mesh* mesh = NewSkinnedMesh(2);
+    auto* renderer = NewRenderer(mesh, {NewBone("a", Vector3f(10, 0, 0)), NewBone("b", Vector3f(0, 20, 0))});
+    renderer->BecameVisible();
+    FrameHooks::RunStage(FrameStage::Skinning);
+    EXPECT_EQ(SkinnedPosition(*renderer, 0), Vector3f(11, 0, 0));
+    renderer->GetBones()[0]->SetPosition(Vector3f(30, 0, 0));
+    FrameHooks::RunStage(FrameStage::Skinning);
+    EXPECT_EQ(SkinnedPosition(*renderer, 0), Vector3f(31, 0, 0));
+    EXPECT_EQ(SkinnedPosition(*renderer, 1), Vector3f(0, 21, 0));
 }
 
 TEST_F(SkinnedRendererTest, MismatchedBonesAndInfluencesAreNotSkinned)
