@@ -1673,6 +1673,34 @@ TEST(GameWidgetsTest, TheHallsWindowsStandClearOfItsRowOfButtonsWhoseHideableBut
     }
 }
 
+// The binding panel's replies show in the scene's tip box for three seconds, which takes the
+// presses on it: its fields and buttons stand clear of the box, so that a press meant for the code
+// field while "the code has been sent" shows reaches the field.
+TEST(GameWidgetsTest, TheScenesTipLeavesTheBindingPanelsFieldsAndButtonsFree)
+{
+    const auto widget = [](const std::string& scene, const std::string& path) -> const GameWidget*
+    {
+        for (const GameWidget& each : GameWidgets())
+            if (each.scene == scene && each.path == path)
+                return &each;
+        return nullptr;
+    };
+    for (const char* scene : {"2_Hall", "3_TAVO"})
+    {
+        const GameWidget* tip = widget(scene, "UI Root/TipsPanel");
+        ASSERT_NE(tip, nullptr) << scene;
+        for (const char* control : {"Input_PhoneNum", "Input_SecurityCode", "Btn_GetCode", "Btn_Sure"})
+        {
+            const GameWidget* shown = widget(scene, std::string("UI Root/BindingPanel/") + control);
+            ASSERT_NE(shown, nullptr) << scene << " " << control;
+            const bool apart = std::abs(shown->x - tip->x) >= float(shown->width + tip->width) / 2 ||
+                               std::abs(shown->y - tip->y) >= float(shown->height + tip->height) / 2;
+            EXPECT_TRUE(apart) << scene << " " << control << " at (" << shown->x << ", " << shown->y
+                               << ") lies under the tip box";
+        }
+    }
+}
+
 // The strongbox keypad's amount label shows the limit the amount may reach while nothing is
 // typed, up to a 64-bit figure with its prefix: held to one line, it shrinks rather than breaks
 // the figure in two.
