@@ -460,6 +460,20 @@ bool ParseScript(const std::string& text, Script& script, std::string& error,
     // them (a scenario's own rules may come before the file it includes, which lets them).
     std::vector<std::pair<int, std::string>> changed;
     std::vector<std::pair<int, std::string>> owned; // each kept value with its line
+    // The named blocks of value changes and each "use" of one, put in its rule's place once the
+    // whole script is read: a scenario's own rules may use a block of the file it includes after
+    // them. The first block of a name is the one used (a scenario's own before the included one).
+    std::map<std::string, std::vector<ScriptAction>> blocks;
+    std::vector<ScriptAction> unusedBlock;
+    std::vector<ScriptAction>* block = nullptr; // the block being read
+    struct BlockUse
+    {
+        size_t Rule;
+        size_t At;
+        std::string Name;
+        int Line;
+    };
+    std::vector<BlockUse> uses;
     while (std::getline(lines, line))
     {
         ++lineNumber;
@@ -525,6 +539,17 @@ bool ParseScript(const std::string& text, Script& script, std::string& error,
             }
             continue;
         }
+        if (verb == "block")
+        {
+            const std::string name = NextWord(rest);
+            if (!IsValueName(name) || !rest.empty())
+                return fail("block needs one NAME of letters, digits and '_'");
+            unusedBlock.clear();
+            block = blocks.count(name) != 0 ? &unusedBlock : &blocks[name];
+            continue;
+        }
+        if (verb == "on" || verb == "expect" || verb == "every")
+            block = nullptr;
         if (verb == "on")
         {
             ScriptRule rule;
@@ -597,15 +622,25 @@ bool ParseScript(const std::string& text, Script& script, std::string& error,
             continue;
         }
 
-        if (script.Rules.empty())
+        if (block != nullptr && verb != "set" && verb != "add")
+            return fail("a block holds only 'set' and 'add' lines");
+        if (script.Rules.empty() && block == nullptr)
         {
-            static const char* const kActions[] = {"set",  "add",  "join", "leave", "flood",
-                                                   "push", "send", "raw",  "merge", "close"};
+            static const char* const kActions[] = {"set",  "add", "join",  "leave", "flood", "push",
+                                                   "send", "raw", "merge", "close", "use"};
             if (std::find(std::begin(kActions), std::end(kActions), verb) == std::end(kActions))
                 return fail("unknown statement '" + verb + "'");
             return fail("'" + verb + "' before any 'on connect' or 'expect'");
         }
-        std::vector<ScriptAction>& actions = script.Rules.back().Actions;
+        std::vector<ScriptAction>& actions = block != nullptr ? *block : script.Rules.back().Actions;
+        if (verb == "use")
+        {
+            const std::string name = NextWord(rest);
+            if (!IsValueName(name) || !rest.empty())
+                return fail("use needs the NAME of one block");
+            uses.push_back({script.Rules.size() - 1, actions.size(), name, lineNumber});
+            continue;
+        }
         if (verb == "set" || verb == "add")
         {
             ScriptAction change;
@@ -722,6 +757,19 @@ bool ParseScript(const std::string& text, Script& script, std::string& error,
     }
     if (merge != nullptr)
         return fail("merge without 'end'");
+    // Later uses first, so that the places of the earlier ones in the same rule stay as read.
+    for (auto use = uses.rbegin(); use != uses.rend(); ++use)
+    {
+        const auto found = blocks.find(use->Name);
+        if (found == blocks.end())
+        {
+            lineNumber = use->Line;
+            return fail("use " + use->Name + ": no block of that name");
+        }
+        std::vector<ScriptAction>& actions = script.Rules[use->Rule].Actions;
+        actions.insert(actions.begin() + static_cast<std::ptrdiff_t>(use->At), found->second.begin(),
+                       found->second.end());
+    }
     for (const auto& [at, change] : changed)
     {
         // A name may end in braces that the frame completes ("total{in.PokerID}"): some value

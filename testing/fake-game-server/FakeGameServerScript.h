@@ -17,6 +17,12 @@
 //                           each player's own stakes); a "tell" fills its frames with the
 //                           sender's values
 //   on connect              starts a rule run when a client connects
+//   block NAME              starts a named block of "set" and "add" lines (up to the next rule
+//                           or block) that "use NAME" puts in a rule's place: one list of
+//                           changes that several rules make (a session's figures kept as its
+//                           account's at a new connection and at a login); a rule may use a
+//                           block that stands below it, and the first block of a NAME is the
+//                           one used (a scenario's own, before the file it includes)
 //   on web OPERATION [KEY[=VALUE] ...] [{NAME}=TEXT ...]
 //                           starts a rule run for each call of the web service's OPERATION
 //                           that passed its checks, by the first such rule whose conditions
@@ -61,6 +67,7 @@
 //                                       when it is negative; a product A*B*... multiplies);
 //                                       in "set" and "add" NAME may end in "{in.KEY}", the
 //                                       frame's member completing it (total{in.PokerID})
+//     use NAME                          the lines of block NAME, here
 //     join ROOM / leave ROOM            the client of the frame joins the room (the clients an
 //                                       every rule with to=ROOM reaches) or leaves it; not in
 //                                       an every rule

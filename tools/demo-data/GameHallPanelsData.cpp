@@ -189,25 +189,29 @@ void AddHelpWidgets(std::vector<GameWidget>& all)
 }
 
 // The binding panel below the scene's UI root: title, the phone number and code inputs, the
-// get-code button, the explanation and the confirm button.
+// get-code button, the explanation and the confirm button. Its replies show in the scene's tip
+// box at the screen's centre for three seconds, and the box takes the presses on it: the fields
+// and the get-code button stand above it and the confirm button below it, so that only the
+// explanation lies under a tip.
 void AddBindingWidgets(std::vector<GameWidget>& all, const char* scene)
 {
     const std::string root = "UI Root/BindingPanel";
     GameWidgetAdder binding(all, scene, root);
-    binding.Sprite("/Bg_Binding", 0, 10, 440, 310, 60, {40, 55, 90}, "Rounded");
-    binding.Label("/Bg_Binding/Label_Title", 0, 120, 240, "绑定手机", 22, 62);
-    binding.Sprite("/Btn_Close", 195, 140, 24, 24, 61, {240, 240, 240}, "Icon_Cross");
-    binding.Label("/Bg_Binding/Label_PhoneNum", -140, 70, 120, "手机号", 16, 62);
+    // The card's children stand in its own coordinates, the others in the panel's.
+    binding.Sprite("/Bg_Binding", 0, 37, 440, 382, 60, {40, 55, 90}, "Rounded");
+    binding.Label("/Bg_Binding/Label_Title", 0, 171, 240, "绑定手机", 22, 62);
+    binding.Sprite("/Btn_Close", 195, 210, 24, 24, 61, {240, 240, 240}, "Icon_Cross");
+    binding.Label("/Bg_Binding/Label_PhoneNum", -140, 133, 120, "手机号", 16, 62);
     // The two fields one under the other from one left edge, the get-code button closing the
     // second row at the first field's right edge.
-    binding.Sprite("/Input_PhoneNum", 65, 80, 270, 38, 61, {235, 240, 250}, "Bordered");
+    binding.Sprite("/Input_PhoneNum", 65, 170, 270, 38, 61, {235, 240, 250}, "Bordered");
     // The inputs show their hints, and then what is typed, light on the fields' grey centres.
     binding.Label("/Input_PhoneNum/Label", 0, 0, 250, "请输入手机号", 18, 62);
-    binding.Sprite("/Input_SecurityCode", 0, 30, 140, 38, 61, {235, 240, 250}, "Bordered");
+    binding.Sprite("/Input_SecurityCode", 0, 124, 140, 38, 61, {235, 240, 250}, "Bordered");
     binding.Label("/Input_SecurityCode/Label", 0, 0, 120, "请输入验证码", 16, 62);
-    AddCaptionedButton(binding, "/Btn_GetCode", 140, 30, 120, 38, 61, {70, 130, 220}, "获取验证码", 16);
-    AddTextBlock(all, scene, root + "/Label_Tips", 0, -40, 400, 72, "-", 15, 62);
-    AddCaptionedButton(binding, "/Btn_Sure", 0, -110, 150, 42, 61, {60, 170, 90}, "绑定");
+    AddCaptionedButton(binding, "/Btn_GetCode", 140, 124, 120, 38, 61, {70, 130, 220}, "获取验证码", 16);
+    AddTextBlock(all, scene, root + "/Label_Tips", 0, 30, 400, 72, "-", 15, 62);
+    AddCaptionedButton(binding, "/Btn_Sure", 0, -125, 150, 42, 61, {60, 170, 90}, "绑定");
 }
 } // namespace
 

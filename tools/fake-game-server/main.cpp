@@ -51,6 +51,10 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
   encrypt on|off          payload encryption in both directions (default on)
   gap MS                  pause between the writes of a split frame (default 20 ms)
   on connect              starts the replies to a client's connecting
+  block NAME              starts a named block of "set" and "add" lines, up to the next rule
+                          or block, that "use NAME" puts in a rule's place (one list of
+                          changes several rules make); a rule may use a block below it, and
+                          the first block of a NAME is the one used
   on web OPERATION [KEY[=VALUE]] [{NAME}=TEXT]
                           starts the value changes (set, add) of each web-service call of
                           OPERATION (whose conditions hold, as expect's); "{in.KEY}" is the
@@ -87,6 +91,7 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
     close [delay=MS]                  closes the connection after what was queued before
     flood RATE MS MAINID [PAYLOAD]    the same frame RATE times a second for MS milliseconds
     set NAME TEXT / add NAME NUMBER   a value replaced, or grown by a number (A*B: a product)
+    use NAME                          the lines of block NAME, here
     join ROOM / leave ROOM            the client joins or leaves a room of the every rules
   OPTIONS: split=A,B,... cuts the write into pieces of A, B, ... bytes; delay=MS sends later;
   assist=N sets the frame's AssistantID (default 0); again=MS (send and raw) sends the same bytes

@@ -221,6 +221,14 @@ TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
         {"own", "line 1: own needs the NAME"},
         {"let who 0\nown who 9-x", "line 2: own needs NAMEs"},
         {"let who 0\nown who nick", "line 2: own nick: no 'let' gives that value"},
+        {"block 9-x", "line 1: block needs one NAME"},
+        {"block save later", "line 1: block needs one NAME"},
+        {"block save\n  send 1", "line 2: a block holds only 'set' and 'add' lines"},
+        {"block save\n  use other", "line 2: a block holds only"},
+        {"use save", "line 1: 'use' before any"},
+        {"on connect\n  use", "line 2: use needs the NAME of one block"},
+        {"on connect\n  use save\n  send 1", "line 2: use save: no block of that name"},
+        {"block save\n  set nothing 1\non connect\n  use save", "line 2: set needs a value made by 'let'"},
     };
     for (const auto& [text, expected] : cases)
     {
@@ -247,6 +255,33 @@ TEST(FakeGameServerScriptTest, AValueIsMadeByALetAnywhereInTheScript)
                             script, error))
         << error;
     EXPECT_EQ(script.Values.at("points"), "7");
+}
+
+// A block's lines stand in each rule that uses it, in the use's place, also in a rule above the
+// block (a scenario's own rule before the file it includes); the first block of a name is used.
+TEST(FakeGameServerScriptTest, ABlocksLinesStandInPlaceOfEachUse)
+{
+    Script script;
+    std::string error;
+    ASSERT_TRUE(ParseScript("let a 0\nlet b 0\nexpect 90\n  set a 1\n  use save\n  send 90 x\n"
+                            "block save\n  set b {a}\n  add a 2\n"
+                            "on web UserReg\n  use save\n"
+                            "block save\n  set b 9\n",
+                            script, error))
+        << error;
+    ASSERT_EQ(script.Rules.size(), 2u);
+    const auto lines = [](const ScriptRule& rule)
+    {
+        std::vector<std::string> texts;
+        for (const ScriptAction& action : rule.Actions)
+            texts.push_back(action.kind == ScriptAction::Kind::Send ? "send"
+                            : action.kind == ScriptAction::Kind::Add
+                                ? "add " + action.Name + " " + action.Operand
+                                : "set " + action.Name + " " + action.Operand);
+        return texts;
+    };
+    EXPECT_EQ(lines(script.Rules[0]), (std::vector<std::string>{"set a 1", "set b {a}", "add a 2", "send"}));
+    EXPECT_EQ(lines(script.Rules[1]), (std::vector<std::string>{"set b {a}", "add a 2"}));
 }
 
 TEST(FakeGameServerScriptTest, LoadScriptFileReportsAMissingFile)

@@ -1584,6 +1584,31 @@ TEST_F(PlayScenarioTest, KeepsADroppedSessionsFiguresAndItsDiceRound)
     PlaySessions(sessions);
 }
 
+// A login again on the same connection (the login screen's after a signed-in-elsewhere notice)
+// ends the session before it as a new connection does: the player's draw stays his at his next
+// login, and another account's login in between takes up that account's figures, not his.
+TEST_F(PlayScenarioTest, ALoginAgainOnOneConnectionKeepsTheSessionsFigures)
+{
+    ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+    const auto askFor = [&](int32_t mainId, const std::string& request)
+    {
+        EXPECT_TRUE(client.Send(mainId, request));
+        return AnswerOf(client, mainId);
+    };
+    const std::string draw =
+        R"({"userid":"1001","passwd":")" + ToMD5::Encrypt("888888") + R"(","point":"320"})";
+    LogInAsPlayer(client);
+    EXPECT_NE(askFor(2004, draw).find(R"("bPoint":"1234247","aPoint":"123776")"), std::string::npos);
+    for (const auto& [account, password, score] :
+         {std::tuple{"player", "secret", "113%score%123776"}, std::tuple{"张三", "123456", "113%score%88000"},
+          std::tuple{"player", "secret", "113%score%123776"}})
+    {
+        LogInAs(client, account, password);
+        EXPECT_EQ(askFor(113, ""), score) << account;
+    }
+    EXPECT_NE(askFor(2001, "").find("1234247"), std::string::npos);
+}
+
 // 李四's resumed round dropped again waits for him two ticks of the server's clock: the first
 // still resumes it, after the second his turn has run out and the server's open won him the stake.
 TEST_F(PlayScenarioTest, ARoundDroppedAgainIsDecidedWhileItsPlayerStaysAway)

@@ -1615,29 +1615,31 @@ TEST(GameWidgetsTest, TabsAreUnderlinedAndBoxesChecked)
               "Icon_Check");
 }
 
+// The widget drawn on the object `path` of `scene`, or none.
+const GameWidget* SceneWidget(const std::string& scene, const std::string& path)
+{
+    for (const GameWidget& each : GameWidgets())
+        if (each.scene == scene && each.path == path)
+            return &each;
+    return nullptr;
+}
+
 // The windows that open over the hall leave its row of buttons along the bottom uncovered (or
 // cover the whole screen, as a page of its own), and the binding button, which the login's
 // switch may hide, ends the row, so that hidden it leaves no gap between its neighbours.
 TEST(GameWidgetsTest, TheHallsWindowsStandClearOfItsRowOfButtonsWhoseHideableButtonIsLast)
 {
-    const auto widget = [](const std::string& scene, const std::string& path) -> const GameWidget*
-    {
-        for (const GameWidget& each : GameWidgets())
-            if (each.scene == scene && each.path == path)
-                return &each;
-        return nullptr;
-    };
     const std::string hall = "UI Root/HallPanel/";
     float rowTop = -1000, lastX = -1000;
     for (const char* button : {"Btn_SettingHall", "Btn_FeedBackHall", "Btn_Club", "Btn_Signin", "Btn_VIPHall",
                                "Btn_Activity_Bulletin", "Btn_HelpHall", "Btn_Binding"})
     {
-        const GameWidget* shown = widget("2_Hall", hall + button);
+        const GameWidget* shown = SceneWidget("2_Hall", hall + button);
         ASSERT_NE(shown, nullptr) << button;
         rowTop = std::max(rowTop, shown->y + float(shown->height) / 2);
         lastX = std::max(lastX, shown->x);
     }
-    EXPECT_EQ(widget("2_Hall", hall + "Btn_Binding")->x, lastX);
+    EXPECT_EQ(SceneWidget("2_Hall", hall + "Btn_Binding")->x, lastX);
 
     const std::pair<const char*, const char*> windows[] = {
         {"2_Hall", "UI Root/SettingPanel"},
@@ -1664,12 +1666,33 @@ TEST(GameWidgetsTest, TheHallsWindowsStandClearOfItsRowOfButtonsWhoseHideableBut
         {"GlobalPanelPrefabs/ClubTipsPanel", "ClubTipsPanel"}};
     for (const auto& [scene, path] : windows)
     {
-        const GameWidget* card = widget(scene, path);
+        const GameWidget* card = SceneWidget(scene, path);
         ASSERT_NE(card, nullptr) << scene << " " << path;
         const bool wholeScreen = card->width >= 640 && card->height >= 480;
         EXPECT_TRUE(wholeScreen || card->y - float(card->height) / 2 >= rowTop)
             << path << ": its bottom edge at " << card->y - float(card->height) / 2 << ", the row's top at "
             << rowTop;
+    }
+}
+
+// The binding panel's replies show in the scene's tip box for three seconds, which takes the
+// presses on it: its fields and buttons stand clear of the box, so that a press meant for the code
+// field while "the code has been sent" shows reaches the field.
+TEST(GameWidgetsTest, TheScenesTipLeavesTheBindingPanelsFieldsAndButtonsFree)
+{
+    for (const char* scene : {"2_Hall", "3_TAVO"})
+    {
+        const GameWidget* tip = SceneWidget(scene, "UI Root/TipsPanel");
+        ASSERT_NE(tip, nullptr) << scene;
+        for (const char* control : {"Input_PhoneNum", "Input_SecurityCode", "Btn_GetCode", "Btn_Sure"})
+        {
+            const GameWidget* shown = SceneWidget(scene, std::string("UI Root/BindingPanel/") + control);
+            ASSERT_NE(shown, nullptr) << scene << " " << control;
+            const bool apart = std::abs(shown->x - tip->x) >= float(shown->width + tip->width) / 2 ||
+                               std::abs(shown->y - tip->y) >= float(shown->height + tip->height) / 2;
+            EXPECT_TRUE(apart) << scene << " " << control << " at (" << shown->x << ", " << shown->y
+                               << ") lies under the tip box";
+        }
     }
 }
 
