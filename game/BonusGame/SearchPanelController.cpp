@@ -4,6 +4,7 @@
 #include "base/Utilities/StateField.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/MainGame/RoundTexts.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -118,8 +119,11 @@ void SearchPanelController_Phone::Update(float deltaTime, bool beginKeyDown)
     if (m_BeginReplyBy >= 0 && m_Clock >= m_BeginReplyBy)
     {
         m_BeginReplyBy = -1;
-        ErrorString("bonus game: the begin got no result; the connection is taken for lost");
-        TestConnection();
+        ErrorString("bonus game: the begin got no result; it is given up");
+        // The connection is still there (its loss has a notice of its own): the player is told
+        // the server did not answer, and the tip's button is the way on.
+        if (!m_SignedInElsewhere)
+            ShowTipsPanel(kNoReplyText);
         m_BeginTimedOut = true;
     }
 }
@@ -168,11 +172,9 @@ void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::Message
     m_BeginReplyBy = -1;
     if (std::exchange(m_BeginTimedOut, false))
     {
-        WarningString("bonus game: the result came after its time-out; the connection is there after all");
-        HideTipsPanel();
-        searchClass.isshowTip = false;
-        searchClass.f_publicTime = 0;
-        m_ErrorCause.clear();
+        WarningString("bonus game: the result came after its time-out; it plays out");
+        if (!m_SignedInElsewhere && !IsLostCause(m_ErrorCause))
+            HideTipsPanel();
     }
     if (fields.size() < 4)
         return;

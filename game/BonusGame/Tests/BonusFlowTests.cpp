@@ -321,9 +321,10 @@ TEST_F(BonusFlowTest, TakeOverAndLostConnectionTipsLeadToTheLoginScene)
     EXPECT_EQ(m_LevelEvents.back(), "fail Search_Phone");
 }
 
-// A begin whose result never comes: past the time-out the lost-connection tip shows, with its
-// button to the login scene; a result in time (even one that stops early) cancels it.
-TEST_F(BonusFlowTest, ABeginWithoutAResultEndsInTheLostConnectionTip)
+// A begin whose result never comes: past the time-out the tip says the server did not answer
+// (the connection is still up, so not that it was lost), with its button to the login scene; a
+// result in time (even one that stops early) cancels it.
+TEST_F(BonusFlowTest, ABeginWithoutAResultEndsInTheNoAnswerTip)
 {
     const float frame = 0.5f;
     const int framesToTimeOut = static_cast<int>(SearchPanelController_Phone::kBeginReplyTimeOut / frame);
@@ -349,8 +350,16 @@ TEST_F(BonusFlowTest, ABeginWithoutAResultEndsInTheLostConnectionTip)
     m_Bonus->Update(frame);
     m_Bonus->Update(frame);
     EXPECT_TRUE(m_View.tipsPanel && m_View.tipSure);
-    EXPECT_EQ(m_View.tipText, "您已断线，请重新登录");
+    EXPECT_EQ(m_View.tipText, "服务器没有回应，请稍后再试");
+    // Past the lost-connection tip's own seconds nothing turns it into that tip.
+    for (int i = 0; i < 2 * framesToTimeOut; ++i)
+        m_Bonus->Update(frame);
+    EXPECT_EQ(m_View.tipText, "服务器没有回应，请稍后再试");
     EXPECT_TRUE(m_Log.Contains(LogModeError, "the begin got no result"));
+    // A connection lost while it shows has its own notice.
+    SearchPanelController_Phone::OnLostConnection("4_VUZA");
+    m_Bonus->Update(frame);
+    EXPECT_EQ(m_View.tipText, "您已断线，请重新登录");
     m_Bonus->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
 
