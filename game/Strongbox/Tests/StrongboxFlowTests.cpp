@@ -408,9 +408,10 @@ TEST_F(StrongboxFlowTest, DrawNeedsAPasswordAndShowsRefusalsUnderIt)
     Press(BankPanel::DrawMoney, "OKBtn");
     m_Window->OnDialogOk();
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.LastDialog() == "取出成功！"; }));
-    EXPECT_EQ(Text(BankPanel::DrawMoney, "ProtectPoints"), "234,567");
-    EXPECT_EQ(Text(BankPanel::DrawMoney, "UsedPoints"), "1,012,345");
-    EXPECT_EQ(dole.texts["Lb_MyPoint"], "1012345");
+    // All of the strongbox drawn: the balances follow the 1,234,567 points taken out.
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "ProtectPoints"), "0");
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "UsedPoints"), "1,246,912");
+    EXPECT_EQ(dole.texts["Lb_MyPoint"], "1246912");
     ASSERT_TRUE(RunFramesUntil([&] { return m_Server->Received().size() == 4; }));
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{2001, 2004, 2004, 113}));
 }
