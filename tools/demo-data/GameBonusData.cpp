@@ -134,12 +134,13 @@ GameSceneDescription BonusGameScene()
 void AddBonusWidgets(std::vector<GameWidget>& all)
 {
     GameWidgetAdder ui(all, "4_VUZA", "UI Root/");
-    // The scores in the top corners, clear of the ball's drop in the middle.
+    // The scores in the top corners, clear of the ball's drop in the middle and of the layout's
+    // edges.
     // Each score beside what it is.
-    ui.Label("SearchPanel/Label_TotalScoreTitle", -285, 216, 80, "总点数", 16);
-    ui.Label("SearchPanel/Label_TotalScore", -195, 216, 110, "-", 20);
-    ui.Label("SearchPanel/Label_TodayScoreTitle", -285, 188, 80, "今日得分", 16);
-    ui.Label("SearchPanel/Label_TodayScore", -195, 188, 110, "-", 20);
+    ui.Label("SearchPanel/Label_TotalScoreTitle", -275, 216, 80, "总点数", 16);
+    ui.Label("SearchPanel/Label_TotalScore", -185, 216, 110, "-", 20);
+    ui.Label("SearchPanel/Label_TodayScoreTitle", -275, 188, 80, "今日得分", 16);
+    ui.Label("SearchPanel/Label_TodayScore", -185, 188, 110, "-", 20);
     ui.Label("SearchPanel/Label_SlotTitle", 175, 216, 80, "彩金池", 16);
     ui.Label("SearchPanel/Label_Slot", 265, 216, 110, "-", 20);
     ui.Label("SearchPanel/Bg_Search/Label", 230, 188, 160, "-", 16);

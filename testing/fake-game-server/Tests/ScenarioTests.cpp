@@ -1934,6 +1934,24 @@ TEST_F(PlayScenarioTest, StrongboxFiguresAtTheirLimitsAddUpAndAnEmptyWalletBuysN
     PlaySessions(sessions);
 }
 
+// A props purchase answered late is still the purchase play.scenario makes: the player, a VIP,
+// pays 80 a loudspeaker and 160 a lucky card out of 123456 for the props bought, the one never
+// answered taking nothing (the late answers' clock made faster).
+TEST_F(PlayScenarioTest, ALatePurchaseTakesItsPriceAndAddsThePropsBought)
+{
+    Serve({"500 152 152%buy", "0 152 152%buy"}, "late-purchase.scenario");
+    const std::vector<Session> sessions = {
+        {"player",
+         "secret",
+         {{152, R"({"PropsID":"1","Account":"1"})", "", {}, {}, 0, false},
+          {152, R"({"PropsID":"1","Account":"2"})", "152%buy%x%x%0"},
+          {152, R"({"PropsID":"2","Account":"1"})", "152%buy%x%x%0"},
+          {113, "", "113%score%123136"},
+          {151, "", "151%props%1,5;2,6"}}},
+    };
+    PlaySessions(sessions);
+}
+
 // The player's dice turn runs out on the server's own clock, not on the player's heartbeats
 // (which stop while its window is minimized): with no heartbeat sent, the server bids for the
 // player once the turn shown (the shake's second and 15 s) and a second's grace have passed (the
