@@ -7,6 +7,7 @@
 #include "game/Demo/DemoTouchPad.h"
 #include "game/Demo/DemoWalker.h"
 #include "game/Demo/DemoWebCam.h"
+#include "scripting-api/ZemraEngine/Animation.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Particles.h"
@@ -44,6 +45,10 @@ public:
         // Queued now, loaded by the preload update at the start of the next frame.
         if (m_Frames == kDemoAdditiveLoadFrame)
             ZemraEngine::Application::LoadLevelAdditive(zrt::String::New(kDemoSecondLevelName));
+        if (m_Frames == kDemoAnimatorCueFrame)
+            if (ZemraEngine::GameObject* root = ZemraEngine::GameObject::Find(kDemoAnimatorRootName))
+                if (auto* animator = root->GetComponent<ZemraEngine::Animator>())
+                    animator->SetTrigger(kDemoAnimatorCueTrigger);
         if (featuresFrame > 0 && m_Frames == featuresFrame)
         {
             ZemraEngine::Debug::Log("DemoSpinner loads " + std::string(kDemoFeaturesLevelName));

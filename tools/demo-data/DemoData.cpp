@@ -589,10 +589,13 @@ void MakeFountain(FileContents& file, const SharedAssets& shared)
     renderer->SetMaterial(0, MaterialPPtr(shared.sparksMaterial->GetInstanceID()));
 }
 
-// The animated tile: an Animator whose controller's one state plays a clip moving its child
-// tile kDemoAnimatorTravel units right over kDemoAnimatorSeconds, then holding it there. The
-// clip's curves (the tile's local position) are sampled at both ends; the controller and clip
-// are made with the runtime's blob builder and handed to the assets as copies.
+// The animated tile: an Animator whose controller's state "Slide" plays a clip moving its child
+// tile kDemoAnimatorTravel units right over kDemoAnimatorSeconds, then holding it there; the
+// spinner's cue (the trigger kDemoAnimatorCueTrigger) blends it over kDemoAnimatorTurnSeconds
+// into "Return", which plays the clip backwards and holds the tile at its start. "Return" goes
+// back to "Slide" on the same trigger, which its first transition has used up, so the tile
+// stays. The clip's curves (the tile's local position) are sampled at both ends; the controller
+// and clip are made with the runtime's blob builder and handed to the assets as copies.
 void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
 {
     constexpr const char* kTileName = "Animated Tile";
@@ -613,21 +616,28 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
     (void)clip->SetMuscleClip(muscle, {position});
 
     kinemot::ControllerConstant* constant = blob.New<kinemot::ControllerConstant>();
-    constant->m_Values = blob.Values({});
+    constant->m_Values = blob.Values({{kDemoAnimatorCueTrigger, kinemot::kTriggerType}});
     constant->m_DefaultValues = kinemot::CreateValueArray(*constant->m_Values, blob.Allocator());
     kinemot::LayerConstant* layer = blob.New<kinemot::LayerConstant>();
     layer->m_DefaultWeight = 1.0f;
     blob.SetPointerArray(constant->m_LayerCount, constant->m_LayerArray,
                          std::vector<kinemot::LayerConstant*>{layer});
+    // Transition durations are in the state's own duration.
+    const auto onCue = [&](uint32_t destination)
+    {
+        return blob.Transition(destination, {blob.Condition(kinemot::kConditionIf, kDemoAnimatorCueTrigger)},
+                               kDemoAnimatorTurnSeconds / kDemoAnimatorSeconds);
+    };
+    kinemot::StateConstant* slide = blob.State("Slide", {onCue(1)}, blob.Tree({blob.Leaf(0)}), {0}, 0);
+    kinemot::StateConstant* back = blob.State("Return", {onCue(0)}, blob.Tree({blob.Leaf(0)}), {0}, 0, -1.0f);
     blob.SetPointerArray(constant->m_StateMachineCount, constant->m_StateMachineArray,
-                         std::vector<kinemot::StateMachineConstant*>{
-                             blob.Machine({blob.State("Slide", {}, blob.Tree({blob.Leaf(0)}), {0}, 0)})});
+                         std::vector<kinemot::StateMachineConstant*>{blob.Machine({slide, back})});
     auto* controller = file.Add(static_cast<Zemra::AnimatorController*>(Make(ClassID(AnimatorController))));
     controller->SetName("DemoAnimatorController");
     (void)controller->SetControllerConstant(*constant, {PPtr<Zemra::AnimationClip>(clip)});
 
     Zemra::GameObject* root =
-        NewGameObject(file, "Animated Tile Root", Vector3f(kDemoAnimatorX, kDemoAnimatorY, 0));
+        NewGameObject(file, kDemoAnimatorRootName, Vector3f(kDemoAnimatorX, kDemoAnimatorY, 0));
     auto* animator = AddComponent<Zemra::Animator>(file, root, ClassID(Animator));
     animator->Reset();
     animator->SetRuntimeAnimatorController(controller);

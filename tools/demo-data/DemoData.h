@@ -176,12 +176,16 @@ constexpr float kDemoSlideY = 2.2f;
 constexpr float kDemoSlideSeconds = 0.5f;
 
 // The animated tile: a tile like the sliding one below an Animator at (kDemoAnimatorX,
-// kDemoAnimatorY); the controller's one state plays a clip moving the tile kDemoAnimatorTravel
-// units right over kDemoAnimatorSeconds, then holding it there.
+// kDemoAnimatorY) (the object kDemoAnimatorRootName); the controller's first state plays a clip
+// moving the tile kDemoAnimatorTravel units right over kDemoAnimatorSeconds, then holding it
+// there. At the spinner's frame kDemoAnimatorCueFrame a transition of kDemoAnimatorTurnSeconds
+// blends it into the second state, which plays the clip backwards: the tile is back at its start
+// kDemoAnimatorSeconds later and stays there.
 constexpr float kDemoAnimatorX = -3.5f;
 constexpr float kDemoAnimatorY = 0.3f;
 constexpr float kDemoAnimatorTravel = 1.0f;
 constexpr float kDemoAnimatorSeconds = 0.5f;
+constexpr float kDemoAnimatorTurnSeconds = 0.25f;
 
 // The terrain view (DemoTerrain.h): a 32 x 32 unit terrain at kDemoTerrainPosition on layer
 // kDemoTerrainLayer (which only its camera draws), seen by a perspective camera at

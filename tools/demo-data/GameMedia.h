@@ -44,21 +44,24 @@ constexpr const char* kGameAudioObject = "MusicGo";
 // on its object, its children, the sound switch "MusicGo/Sound").
 void AddGameAudioObject(GameSceneDescription& scene);
 
-// How a legacy clip moves its object: the card turning open (its width from nothing to whole),
-// the card turning away and back, a flare (grown by a quarter and back), a turn about the
-// vertical axis (looping).
+// How a legacy clip moves its object: the card turning over (its width down to a sliver at
+// `seconds`, the moment the game changes the face it shows, and whole again kGameCardTurnBack
+// seconds later), a flare (grown by a quarter and back over `seconds`), a turn about the
+// vertical axis (looping, one turn in `seconds`).
 enum class GameClipMotion
 {
-    Open,
-    Close,
+    Turn,
     Flare,
     Spin,
 };
+constexpr float kGameCardTurnBack = 0.3f;
 struct GameClip
 {
     std::string name;
-    GameClipMotion motion = GameClipMotion::Open;
+    GameClipMotion motion = GameClipMotion::Turn;
     float seconds = 0.5f;
+    // The clip's length in seconds.
+    float Length() const { return motion == GameClipMotion::Turn ? seconds + kGameCardTurnBack : seconds; }
 };
 // An Animation component on a described object with its clips (the first its default clip).
 // `enabled`: a disabled component starts when the game enables it (its default clip then plays

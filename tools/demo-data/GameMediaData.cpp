@@ -89,11 +89,10 @@ Zemra::AnimationClip* NewMotionClip(FileContents& file, const GameClip& clip)
     const float t = clip.seconds;
     switch (clip.motion)
     {
-    case GameClipMotion::Open:
-        SetScaleCurves(*made, {0, t}, {0.05f, 1}, {1, 1});
-        break;
-    case GameClipMotion::Close:
-        SetScaleCurves(*made, {0, t / 2, t}, {1, 0.05f, 1}, {1, 1, 1});
+    case GameClipMotion::Turn:
+        // Edge on when the face changes, so the new face turns in instead of replacing the old
+        // one in sight.
+        SetScaleCurves(*made, {0, t, t + kGameCardTurnBack}, {1, 0.05f, 1}, {1, 1, 1});
         break;
     case GameClipMotion::Flare:
         SetScaleCurves(*made, {0, t / 2, t}, {1, 1.25f, 1}, {1, 1.25f, 1});
@@ -296,10 +295,12 @@ const std::vector<GameAnimation>& GameAnimations()
         const std::string five = "UI Root/FivePanel/";
         const std::string card = five + "Sprite_LotteryResult";
         std::vector<GameAnimation> all = {
-            // The five-suit card turns open on a draw and away on a new round.
+            // The five-suit card turns over on a draw and on a new round: the game shows the drawn
+            // card's face 0.3 s after it starts the draw's clip, and the back a second after it
+            // starts the new round's.
             {"6_VURU",
              card,
-             {{"OpenLottery", GameClipMotion::Open, 0.4f}, {"CloseLottery", GameClipMotion::Close, 0.8f}}},
+             {{"OpenLottery", GameClipMotion::Turn, 0.3f}, {"CloseLottery", GameClipMotion::Turn, 1.0f}}},
             // The fire flares while the loudspeaker's band comes in.
             {"6_VURU", five + "Go_Fire", {{"Fire", GameClipMotion::Flare, 1.0f}}},
             // The suit markers' holder flies to the newest record on a clip the game makes for

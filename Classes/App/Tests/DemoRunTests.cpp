@@ -837,13 +837,15 @@ TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
 
 // The navigation view's walkers, steered by the game's DemoWalker through the engine API: each
 // reaches its target and comes back to its start, and the screenshots show them elsewhere by
-// frame 120 than in frame 1.
-TEST_F(DemoRunTest, TheWalkersReachTheirTargetsAndComeBackToTheirStarts)
+// frame 120 than in frame 1. The Animator's tile, which the spinner's trigger at frame
+// kDemoAnimatorCueFrame turns back, stands at its start again in frame 120, and stays there: the
+// trigger was used up by the transition that it started.
+TEST_F(DemoRunTest, TheWalkersAndTheAnimatorsTileComeBackToTheirStarts)
 {
     WriteDataWithTheTool("--features-frame 0");
     const std::string out = m_Folder + "/console.txt";
     EXPECT_EQ(RunPlayerExecutable(
-                  "--frames 400 --headless --manual-clock --screenshot-frames 1,120 --screenshot-dir " +
+                  "--frames 400 --headless --manual-clock --screenshot-frames 1,120,400 --screenshot-dir " +
                       ShotFolder(),
                   out),
               0);
@@ -891,6 +893,14 @@ TEST_F(DemoRunTest, TheWalkersReachTheirTargetsAndComeBackToTheirStarts)
         EXPECT_GT(middle(later, walker.rgb, x1, y1), 20) << walker.name << " in frame 120";
         EXPECT_GT(std::hypot(x1 - x0, y1 - y0), 15.0f) << walker.name << " moved";
     }
+    int fromX, fromY, toX, toY;
+    ToPixel(kDemoAnimatorX, kDemoAnimatorY, fromX, fromY);
+    ToPixel(kDemoAnimatorX + kDemoAnimatorTravel, kDemoAnimatorY, toX, toY);
+    EXPECT_TRUE(Near(later.At(fromX, fromY), kDemoQuadRGB)) << Describe(later.At(fromX, fromY));
+    EXPECT_TRUE(Near(later.At(toX, toY), kDemoBackgroundRGB)) << Describe(later.At(toX, toY));
+    Picture last;
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0400.png", last));
+    EXPECT_TRUE(Near(last.At(fromX, fromY), kDemoQuadRGB)) << Describe(last.At(fromX, fromY));
 }
 
 // "--screenshot-marks FILE": lines appended while the player runs are read at the next frame,

@@ -124,7 +124,9 @@ void AnimationClip::FireAnimationEvents(float from, float to, Component& target)
     else
     {
         fireWhere([&](float time) { return time > from; });
-        fireWhere([&](float time) { return time < to; });
+        // An event at the window's end fires here, as a forward window's would: the next window
+        // starts after it. At 0 the next window's start fires it instead.
+        fireWhere([&](float time) { return to > 0.0f ? time <= to : time < to; });
     }
 }
 } // namespace Zemra

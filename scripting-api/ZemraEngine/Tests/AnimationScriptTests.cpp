@@ -354,7 +354,8 @@ TEST_F(AnimationScriptTest, PingPongEventsAtTheEndsFireOncePerTurn)
 }
 
 // The windows the animator hands a clip: forward ones, ones wrapped around the clip's end, empty
-// ones; an event at 0 fires at a window's start only as the first event.
+// ones; an event at 0 fires at a window's start only as the first event, and one at a window's
+// end in that window only.
 TEST_F(AnimationScriptTest, AClipFiresTheEventsOfAWindowByItsRules)
 {
     GameObject* go = GameObject::New("Dancer");
@@ -380,6 +381,11 @@ TEST_F(AnimationScriptTest, AClipFiresTheEventsOfAWindowByItsRules)
         {0.0f, 1.0f, {"int 0", "int 5", "int 10"}},
         {0.5f, 1.0f, {"int 10"}},
         {0.9f, 0.1f, {"int 10", "int 0", "int 1"}},
+        // A wrapped window that ends on an event fires it: the next window starts after it.
+        {0.9f, 0.5f, {"int 10", "int 0", "int 1", "int 5"}},
+        {0.5f, 0.6f, {}},
+        // One that ends at 0 leaves the events at 0 to the next window's start.
+        {0.9f, 0.0f, {"int 10"}},
         {0.0f, 0.0f, {}},
         {0.5f, 0.5f, {}},
     };

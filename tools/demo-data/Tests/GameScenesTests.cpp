@@ -420,7 +420,7 @@ protected:
                            {
                                Zemra::AnimationState* state = component->GetState(clip.name);
                                ASSERT_NE(state, nullptr) << clip.name;
-                               EXPECT_NEAR(state->GetClip()->GetLength(), clip.seconds, 0.01f) << clip.name;
+                               EXPECT_NEAR(state->GetClip()->GetLength(), clip.Length(), 0.01f) << clip.name;
                            }
                        });
         ForEachOnScene(GameSoundPlayers(), scene, roots,
