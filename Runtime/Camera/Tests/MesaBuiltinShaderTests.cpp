@@ -11,6 +11,8 @@
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/Shadows/ShadowKeywords.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/SpriteRenderer.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
@@ -618,4 +620,73 @@ TEST_P(DeferredShadowTest, ASunTurnedAboutYThrowsTheShadowSideways)
         EXPECT_NEAR(firstDark, left, 3) << degrees << " degrees: the shadow's left edge";
         EXPECT_NEAR(lastDark, right, 3) << degrees << " degrees: the shadow's right edge";
     }
+}
+
+// A camera over the right half of the frame draws through a copying filter: its picture lands
+// in its own half as it does without the filter (the quad over its upper right quarter), and
+// the first camera's red stays on the left.
+TEST_P(BuiltinShaderTest, ACameraWithImageFiltersKeepsItsViewportRectangle)
+{
+    const float red[4] = {1, 0, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    NewOrthographicCamera("full", 0, red)->SetCullingMask(0);
+    Camera* half = NewOrthographicCamera("half", 1, blue);
+    half->SetNormalizedViewportRect(Rectf{0.5f, 0, 0.5f, 1});
+    const float cyan[4] = {0, 1, 1, 1};
+    NewTintedQuad(cyan);
+    const std::vector<RenderTesting::Probe> probes = {{8, 32, {255, 0, 0, 255}},  {31, 60, {255, 0, 0, 255}},
+                                                      {40, 16, {0, 0, 255, 255}}, {40, 48, {0, 0, 255, 255}},
+                                                      {56, 16, {0, 0, 255, 255}}, {56, 48, {0, 128, 0, 255}}};
+    EXPECT_EQ(Mismatches(DrawFrame(), probes), std::vector<std::string>()) << "without a filter";
+    Filters() = FilterRun();
+    half->AddImageFilter({half, &PlainCopy, false, false});
+    EXPECT_EQ(Mismatches(DrawFrame(), probes), std::vector<std::string>()) << "through a filter";
+    EXPECT_EQ(Filters().copies, 1);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
+}
+
+// A forward camera whose sun throws the caster's shadow on a lit floor of the engine's
+// "Diffuse", drawn through a copying filter: the filter passes on the same picture, shadow and
+// all.
+TEST_P(DeferredShadowTest, AForwardCameraWithShadowsDrawsIntoItsImageFilters)
+{
+    Level().shadows = 2;
+    Level().shadowDistance = 10;
+    Camera* camera = NewCamera("main", 0);
+    camera->SetRenderingPath(1);
+    camera->SetClearFlags(kClearSolidColor);
+    const float black[4] = {0, 0, 0, 1};
+    camera->SetBackgroundColor(black);
+    // "Diffuse" takes its shadow passes from its fallback, found by name.
+    auto* mapper = static_cast<ScriptMapper*>(Create(ClassID(ScriptMapper)));
+    SetGameManager(ManagerContext_ScriptMapper, mapper);
+    mapper->AddShader(*NewBuiltinShader("VertexLit"), "VertexLit");
+    MeshRenderer* floor =
+        NewQuad("floor", NewMaterial(*NewBuiltinShader("Diffuse"), "floor"), Vector3f(-4, -4, 6));
+    floor->GetGameObject().QueryTransform()->SetLocalScale(Vector3f(8, 8, 1));
+    Mesh* mesh = floor->GetGameObject().QueryComponent<MeshFilter>()->GetSharedMeshPPtr();
+    const std::vector<Vector3f> normals(mesh->GetVertexCount(), Vector3f(0, 0, -1));
+    mesh->SetNormals(normals.data(), mesh->GetVertexCount());
+    NewShadedQuad("caster", CasterOnlyShader(), Vector3f(-1, -3, 4), Vector3f(4, 6, 1));
+    sun = Add<Light>(NewGameObject("sun", Vector3f(0, 0, -5)), ClassID(Light));
+    sun->Reset();
+    sun->SetType(Zemra::kLightDirectional);
+    sun->SetIntensity(0.5f);
+    sun->GetShadows().m_Type = kShadowHard;
+    sun->SetEnabled(true);
+
+    std::vector<RenderTesting::Probe> probes;
+    const std::vector<uint8_t> plain = DrawFrame();
+    for (int x : {8, 14, 40, 50, 62})
+    {
+        const uint8_t* p = plain.data() + (32 * RenderTesting::kMesaSize + x) * 4;
+        probes.push_back({x, 32, {p[0], p[1], p[2], p[3]}});
+    }
+    ASSERT_GT(probes[1].rgba[0], 100) << "lit floor";
+    ASSERT_LT(probes[2].rgba[0], probes[1].rgba[0] / 2) << "in the caster's shadow";
+    Filters() = FilterRun();
+    camera->AddImageFilter({camera, &PlainCopy, false, false});
+    EXPECT_EQ(Mismatches(DrawFrame(), probes), std::vector<std::string>());
+    EXPECT_EQ(Filters().copies, 1);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
 }
