@@ -1093,17 +1093,28 @@ void Camera::Render(CullResults& results)
         SendToGameObject(*this, kOnPreRender);
         m_RenderLoop->Run(GetRenderingPath(), results);
         SendToGameObject(*this, kOnPostRender);
-        RenderCameraFlares(*this);
-        // A script that switched the camera off in "OnPostRender" gets no OnRenderObject calls.
-        if (GetEnabled())
-            GetRenderManager().InvokeOnRenderObjectCallbacks();
-        if (m_FiltersGrabbed)
-            GrabIntoFilterSource(
-                m_ImageFilters->GetTextureAfterOpaqueFilters(m_FiltersUseOpaqueTexture, true));
-        m_ImageFilters->DoRender(GetTargetRenderTexture(), m_FiltersUseOpaqueTexture, false, m_FiltersGrabbed,
-                                 m_UsingHDR);
         GetGfxDevice().SetUserBackfaceMode(false);
-        if (RenderingState* area = GetRenderingState(); area != nullptr && area->guiLayerRenderer != nullptr)
+        // A script that switched the camera off in "OnPostRender" gets no flares, OnRenderObject
+        // calls, final filters or GUI layer from it in that frame.
+        if (GetEnabled())
+        {
+            RenderCameraFlares(*this);
+            GetRenderManager().InvokeOnRenderObjectCallbacks();
+            if (m_FiltersGrabbed)
+                GrabIntoFilterSource(
+                    m_ImageFilters->GetTextureAfterOpaqueFilters(m_FiltersUseOpaqueTexture, true));
+            m_ImageFilters->DoRender(GetTargetRenderTexture(), m_FiltersUseOpaqueTexture, false,
+                                     m_FiltersGrabbed, m_UsingHDR);
+        }
+        else if (m_FilterTarget != nullptr)
+        {
+            // The filters' textures go back unread: the camera's own target is bound again.
+            m_FilterTarget = nullptr;
+            SetTargetActive(0);
+        }
+        m_ImageFilters->ReleaseTextures();
+        RenderingState* area = GetRenderingState();
+        if (GetEnabled() && area != nullptr && area->guiLayerRenderer != nullptr)
             area->guiLayerRenderer(*this);
     }
     m_IsRendering = false;

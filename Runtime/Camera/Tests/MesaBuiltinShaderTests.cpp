@@ -105,6 +105,29 @@ protected:
         halos->AwakeAfterLoad(0);
         return camera;
     }
+    // A lens flare 5 units ahead and 1 to the left: one element, a white image tinted orange,
+    // 11 pixels wide around x = 21.
+    void NewOrangeFlare()
+    {
+        auto* white = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+        ASSERT_TRUE(white->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
+        white->Apply(false, false);
+        auto* flare = static_cast<Flare*>(Create(ClassID(Flare)));
+        flare->Reset();
+        flare->m_FlareTexture = white;
+        flare->m_UseFog = false;
+        flare->m_Elements[0].m_Size = 10; // half size 10 x 5 x 0.01 = 0.5 at 5 units: 11 pixels
+        flare->m_Elements[0].m_UseLightColor = false;
+        flare->m_Elements[0].m_Color = ColorRGBAf(1, 0.5f, 0, 1);
+        auto* lens = Add<LensFlare>(NewGameObject("flare", Vector3f(-1, 0, 5)), ClassID(LensFlare));
+        lens->Reset();
+        lens->m_Flare = flare;
+        lens->SetEnabled(false);
+        lens->SetEnabled(true);
+    }
     // A quad of `shaderText` over x and y from `position` to `position` + `size`.
     MeshRenderer* NewShadedQuad(const char* name, const std::string& shaderText, const Vector3f& position,
                                 const Vector3f& size)
@@ -190,24 +213,7 @@ TEST_P(BuiltinShaderTest, FlaresAndHalosDrawWithTheEnginesShaders)
     Camera* camera = NewGlowCamera();
     Add<FlareLayer>(&camera->GetGameObject(), ClassID(FlareLayer))->SetEnabled(true);
 
-    auto* white = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
-    ASSERT_TRUE(white->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
-    white->Apply(false, false);
-    auto* flare = static_cast<Flare*>(Create(ClassID(Flare)));
-    flare->Reset();
-    flare->m_FlareTexture = white;
-    flare->m_UseFog = false;
-    flare->m_Elements[0].m_Size = 10; // half size 10 x 5 x 0.01 = 0.5 at 5 units: 11 pixels
-    flare->m_Elements[0].m_UseLightColor = false;
-    flare->m_Elements[0].m_Color = ColorRGBAf(1, 0.5f, 0, 1);
-    auto* lens = Add<LensFlare>(NewGameObject("flare", Vector3f(-1, 0, 5)), ClassID(LensFlare));
-    lens->Reset();
-    lens->m_Flare = flare;
-    lens->SetEnabled(false);
-    lens->SetEnabled(true);
+    NewOrangeFlare();
 
     auto* halo = Add<Halo>(NewGameObject("halo", Vector3f(1.2f, 0, 5)), ClassID(Halo));
     halo->Reset();
@@ -688,5 +694,86 @@ TEST_P(DeferredShadowTest, AForwardCameraWithShadowsDrawsIntoItsImageFilters)
     camera->AddImageFilter({camera, &PlainCopy, false, false});
     EXPECT_EQ(Mismatches(DrawFrame(), probes), std::vector<std::string>());
     EXPECT_EQ(Filters().copies, 1);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
+
+    // Past the quality level's shadow distance the floor is lit all over.
+    Level().shadowDistance = 3;
+    const std::vector<uint8_t> far = DrawFrame();
+    EXPECT_EQ(far[(32 * RenderTesting::kMesaSize + 40) * 4], probes[1].rgba[0])
+        << "no shadow past the distance";
+}
+
+// A camera drawing over another by each clear flag. The first (depth 0, layer 8) clears to red
+// and draws a near yellow quad over the left half; the second (depth 1, the default layer)
+// has a far green quad over the bottom half and clears to blue by its flag: the skybox (no
+// skybox material: its background) and the solid colour clear everything, the depth clear
+// keeps the colour, and clearing nothing also keeps the near quad's depth, which hides the
+// far quad where they cross.
+TEST_P(BuiltinShaderTest, EachClearFlagOfACameraOverAnotherKeepsWhatItDoesNotClear)
+{
+    auto solid = [](const char* name, const char* colour)
+    {
+        return std::string("Shader \"") + name + "\" { SubShader { Pass { Program \"vp\" { " +
+               RenderTesting::ProgramPair("", "", "", "", colour) + " } " +
+               RenderTesting::EmptyFragmentPrograms() + " } } }";
+    };
+    const float red[4] = {1, 0, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    NewOrthographicCamera("back", 0, red)->SetCullingMask(1u << 8);
+    Camera* front = NewOrthographicCamera("front", 1, blue);
+    front->SetCullingMask(1u);
+    NewShadedQuad("near", solid("Test/Yellow", "vec4(1.0, 1.0, 0.0, 1.0)"), Vector3f(-1, -1, 2),
+                  Vector3f(1, 2, 1))
+        ->GetGameObject()
+        .SetLayer(8);
+    NewShadedQuad("far", solid("Test/Green", "vec4(0.0, 1.0, 0.0, 1.0)"), Vector3f(-1, -1, 5),
+                  Vector3f(2, 1, 1));
+
+    const uint8_t yellow[4] = {255, 255, 0, 255}, green[4] = {0, 255, 0, 255}, cleared[4] = {0, 0, 255, 255},
+                  kept[4] = {255, 0, 0, 255};
+    const struct
+    {
+        int flags;
+        const uint8_t* topLeft;
+        const uint8_t* topRight;
+        const uint8_t* bottomLeft;
+    } cases[] = {{kClearSkybox, cleared, cleared, green},
+                 {kClearSolidColor, cleared, cleared, green},
+                 {kClearDepth, yellow, kept, green},
+                 {kClearNothing, yellow, kept, yellow}};
+    for (const auto& c : cases)
+    {
+        front->SetClearFlags(c.flags);
+        auto probe = [](int x, int y, const uint8_t* rgba) {
+            return RenderTesting::Probe{x, y, {rgba[0], rgba[1], rgba[2], rgba[3]}};
+        };
+        EXPECT_EQ(Mismatches(DrawFrame(), {probe(16, 48, c.topLeft), probe(48, 48, c.topRight),
+                                           probe(16, 16, c.bottomLeft), probe(48, 16, green)}),
+                  std::vector<std::string>())
+            << "clear flags " << c.flags;
+    }
+}
+
+// A camera that a script switches off in "OnPostRender" draws no lens flare in that frame and
+// runs no final filter, whose textures still go back to the pool.
+TEST_P(BuiltinShaderTest, ACameraSwitchedOffInOnPostRenderDrawsNoFlareAndRunsNoFinalFilter)
+{
+    Camera* camera = NewGlowCamera();
+    Add<FlareLayer>(&camera->GetGameObject(), ClassID(FlareLayer))->SetEnabled(true);
+    NewOrangeFlare();
+    const auto flareRed = [this] { return int(DrawFrame()[(32 * RenderTesting::kMesaSize + 21) * 4]); };
+    EXPECT_GT(flareRed(), 240) << "the flare while the camera stays on";
+
+    auto* script = camera->GetGameObject().QueryComponent<RenderTesting::CameraScript>();
+    ASSERT_NE(script, nullptr);
+    script->disableCameraOnPostRender = true;
+    EXPECT_LT(flareRed(), 8) << "no flare once the camera switched itself off";
+
+    camera->SetEnabled(true);
+    Filters() = FilterRun();
+    camera->AddImageFilter({camera, &PlainCopy, false, false});
+    (void)DrawFrame();
+    EXPECT_FALSE(camera->GetEnabled());
+    EXPECT_EQ(Filters().copies, 0);
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
 }
