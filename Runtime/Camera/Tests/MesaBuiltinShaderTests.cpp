@@ -777,3 +777,29 @@ TEST_P(BuiltinShaderTest, ACameraSwitchedOffInOnPostRenderDrawsNoFlareAndRunsNoF
     EXPECT_EQ(Filters().copies, 0);
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
 }
+
+// A camera that clears only depth over another's picture, over the right half of the screen
+// through a copying filter: it draws onto the screen, then grabs its own rectangle for the
+// filter, so the red beneath stays around the quad and the left half is untouched.
+TEST_P(BuiltinShaderTest, ACameraClearingOnlyDepthKeepsThePictureBeneathThroughItsFilters)
+{
+    const float red[4] = {1, 0, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    const float cyan[4] = {0, 1, 1, 1};
+    NewTintedQuad(cyan);
+    NewOrthographicCamera("back", 0, red)->SetCullingMask(0);
+    Camera* front = NewOrthographicCamera("front", 1, blue);
+    front->SetClearFlags(kClearDepth);
+    front->SetNormalizedViewportRect(Rectf{0.5f, 0, 0.5f, 1});
+    Filters() = FilterRun();
+    front->AddImageFilter({front, &PlainCopy, false, false});
+
+    // The quad over the upper right quarter of the front camera's half.
+    EXPECT_EQ(Mismatches(DrawFrame(), {{8, 32, {255, 0, 0, 255}},
+                                       {40, 16, {255, 0, 0, 255}},
+                                       {40, 48, {255, 0, 0, 255}},
+                                       {56, 48, {0, 128, 0, 255}}}),
+              std::vector<std::string>());
+    EXPECT_EQ(Filters().copies, 1);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
+}
