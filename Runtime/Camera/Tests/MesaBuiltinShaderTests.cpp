@@ -646,8 +646,15 @@ TEST_P(BuiltinShaderTest, ACameraWithImageFiltersKeepsItsViewportRectangle)
     EXPECT_EQ(Mismatches(DrawFrame(), probes), std::vector<std::string>()) << "without a filter";
     Filters() = FilterRun();
     half->AddImageFilter({half, &PlainCopy, false, false});
-    EXPECT_EQ(Mismatches(DrawFrame(), probes), std::vector<std::string>()) << "through a filter";
-    EXPECT_EQ(Filters().copies, 1);
+    // Both paths of an orthographic camera: vertex-lit and forward.
+    for (int path : {0, 1})
+    {
+        half->SetRenderingPath(path);
+        ASSERT_EQ(half->GetRenderingPath(), path);
+        EXPECT_EQ(Mismatches(DrawFrame(), probes), std::vector<std::string>())
+            << "through a filter, path " << path;
+    }
+    EXPECT_EQ(Filters().copies, 2);
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
 }
 
