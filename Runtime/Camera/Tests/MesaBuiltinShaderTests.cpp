@@ -442,7 +442,7 @@ protected:
     {
         Level().shadows = 2;
         Level().shadowDistance = 10;
-        NewDeferredCamera();
+        camera = NewDeferredCamera();
         NewShadedQuad("floor", PrePassQuadShader(), Vector3f(-4, -4, 6), Vector3f(8, 8, 1));
         caster = NewShadedQuad("caster", CasterOnlyShader(), Vector3f(-1, -3, 4), Vector3f(4, 6, 1));
         sun = Add<Light>(NewGameObject("sun", Vector3f(0, 0, -5)), ClassID(Light));
@@ -466,6 +466,7 @@ protected:
             std::count_if(row.begin(), row.end(), [&](int v) { return v > low && v < high; }));
     }
 
+    Camera* camera = nullptr;
     Light* sun = nullptr;
     MeshRenderer* caster = nullptr;
 };
@@ -665,7 +666,7 @@ TEST_P(DeferredShadowTest, AForwardCameraWithShadowsDrawsIntoItsImageFilters)
 {
     Level().shadows = 2;
     Level().shadowDistance = 10;
-    Camera* camera = NewCamera("main", 0);
+    camera = NewCamera("main", 0);
     camera->SetRenderingPath(1);
     camera->SetClearFlags(kClearSolidColor);
     const float black[4] = {0, 0, 0, 1};
@@ -808,5 +809,31 @@ TEST_P(BuiltinShaderTest, ACameraClearingOnlyDepthKeepsThePictureBeneathThroughI
                                        {56, 48, {0, 128, 0, 255}}}),
               std::vector<std::string>());
     EXPECT_EQ(Filters().copies, 1);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
+}
+
+// A deferred camera always draws through a texture of its own size; over the right half of the
+// screen its lit floor and the caster's shadow land in that half, and the camera beneath keeps
+// the left half red.
+TEST_P(DeferredShadowTest, ADeferredCameraOverHalfTheScreenDrawsInItsHalf)
+{
+    SetUpScene();
+    sun->GetShadows().m_Type = kShadowHard;
+    const float red[4] = {1, 0, 0, 1};
+    NewOrthographicCamera("back", -1, red)->SetCullingMask(0);
+    camera->SetNormalizedViewportRect(Rectf{0.5f, 0, 0.5f, 1});
+    const std::vector<uint8_t> frame = DrawFrame();
+    auto green = [&](int x) { return int(frame[(32 * RenderTesting::kMesaSize + x) * 4 + 1]); };
+    auto redAt = [&](int x) { return int(frame[(32 * RenderTesting::kMesaSize + x) * 4]); };
+    EXPECT_EQ(redAt(8), 255);
+    EXPECT_EQ(green(8), 0) << "the left half stays the back camera's";
+    int lit = 0, dark = 0;
+    for (int x = 33; x < RenderTesting::kMesaSize; ++x)
+    {
+        lit += green(x) > 200 ? 1 : 0;
+        dark += green(x) < 10 && redAt(x) < 10 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 3) << "the lit floor";
+    EXPECT_GT(dark, 3) << "the caster's shadow";
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
 }
