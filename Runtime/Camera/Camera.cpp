@@ -535,6 +535,11 @@ bool Camera::UsesTargetBuffers() const
 
 void Camera::SetTargetActive(int flags)
 {
+    if (m_FilterTarget != nullptr)
+    {
+        BindFilterTarget(flags);
+        return;
+    }
     RenderTexture* target = RenderTexture::GetCreatedOrNull(GetTargetRenderTexture());
     if (target == nullptr && UsesTargetBuffers())
     {
@@ -707,6 +712,14 @@ Rectf Camera::GetRenderRectangle(bool ignoreWindowOffset) const
     const float bottom = std::clamp(r.y, base.y, base.y + base.height);
     const float top = std::clamp(r.y + r.height, base.y, base.y + base.height);
     return Rectf{left, bottom, std::max(right - left, 0.0f), std::max(top - bottom, 0.0f)};
+}
+
+Rectf Camera::GetRenderTargetRect() const
+{
+    if (m_FilterTarget != nullptr)
+        return Rectf{0, 0, static_cast<float>(m_FilterTarget->GetWidth()),
+                     static_cast<float>(m_FilterTarget->GetHeight())};
+    return GetRenderRectangle(false);
 }
 
 void Camera::UpdateAspect()
@@ -1061,37 +1074,51 @@ void Camera::Render(CullResults& results)
     m_HasRendered = true;
     GetRenderManager().SetCurrentCamera(this);
     RenderDepthTextures(results);
-    SetupRender(2 | 4);
+    m_UsingHDR = CalculateUsingHDR();
     m_FiltersUseOpaqueTexture = CalculateUsesOpaqueTexture();
     m_FiltersGrabbed = CalculateGrabbed();
     m_ImageFilters->Prepare(m_FiltersUseOpaqueTexture, m_UsingHDR, CalculateImageFilterAntiAliasing());
+    m_FilterTarget = nullptr;
     if (RenderTexture* first = m_ImageFilters->GetFirstTexture(); first != nullptr && !m_FiltersGrabbed)
     {
         // A target whose clear mode keeps the previous image hands that image on.
         RenderTexture* target = GetTargetRenderTexture();
         if (target != nullptr && (m_ClearFlags == kClearDepth || m_ClearFlags == kClearNothing))
             ImageFilters::Blit(target, first);
-        (void)RenderTexture::SetActive(first, 0, -1, 0);
+        m_FilterTarget = first;
     }
+    SetupRender(2 | 4);
     if (IsValidToRender())
     {
         SendToGameObject(*this, kOnPreRender);
         m_RenderLoop->Run(GetRenderingPath(), results);
         SendToGameObject(*this, kOnPostRender);
-        RenderCameraFlares(*this);
-        // A script that switched the camera off in "OnPostRender" gets no OnRenderObject calls.
-        if (GetEnabled())
-            GetRenderManager().InvokeOnRenderObjectCallbacks();
-        if (m_FiltersGrabbed)
-            GrabIntoFilterSource(
-                m_ImageFilters->GetTextureAfterOpaqueFilters(m_FiltersUseOpaqueTexture, true));
-        m_ImageFilters->DoRender(GetTargetRenderTexture(), m_FiltersUseOpaqueTexture, false, m_FiltersGrabbed,
-                                 m_UsingHDR);
         GetGfxDevice().SetUserBackfaceMode(false);
-        if (RenderingState* area = GetRenderingState(); area != nullptr && area->guiLayerRenderer != nullptr)
+        // A script that switched the camera off in "OnPostRender" gets no flares, OnRenderObject
+        // calls, final filters or GUI layer from it in that frame.
+        if (GetEnabled())
+        {
+            RenderCameraFlares(*this);
+            GetRenderManager().InvokeOnRenderObjectCallbacks();
+            if (m_FiltersGrabbed)
+                GrabIntoFilterSource(
+                    m_ImageFilters->GetTextureAfterOpaqueFilters(m_FiltersUseOpaqueTexture, true));
+            m_ImageFilters->DoRender(GetTargetRenderTexture(), m_FiltersUseOpaqueTexture, false,
+                                     m_FiltersGrabbed, m_UsingHDR);
+        }
+        else if (m_FilterTarget != nullptr)
+        {
+            // The filters' textures go back unread: the camera's own target is bound again.
+            m_FilterTarget = nullptr;
+            SetTargetActive(0);
+        }
+        m_ImageFilters->ReleaseTextures();
+        RenderingState* area = GetRenderingState();
+        if (GetEnabled() && area != nullptr && area->guiLayerRenderer != nullptr)
             area->guiLayerRenderer(*this);
     }
     m_IsRendering = false;
+    m_FilterTarget = nullptr;
     m_IntermediateRenderers.Clear();
     ReleaseGrabPassTextures();
     ReleaseDepthTextures();
@@ -1159,24 +1186,29 @@ void Camera::RenderImageFiltersAfterOpaque()
     filters.DoRender(GetTargetRenderTexture(), m_FiltersUseOpaqueTexture, true, m_FiltersGrabbed, m_UsingHDR);
     if (m_FiltersGrabbed)
         return;
-    // The camera goes on into the texture after the opaque filters, keeping the scene depth
-    // of the first texture for the transparent geometry.
+    // The camera goes on into the texture after the opaque filters.
     RenderTexture* next = filters.GetTextureAfterOpaqueFilters(m_FiltersUseOpaqueTexture, false);
     if (next == nullptr)
         return;
-    if (next != filters.GetFirstTexture() && filters.GetFirstTexture() != nullptr)
-    {
-        next->CreateIfNeeded();
-        RenderSurfaceBase* color = next->GetColorSurface();
-        RenderTexture* textures[1] = {next};
-        (void)RenderTexture::SetActiveSurfaces(1, &color, filters.GetFirstTexture()->GetDepthSurface(),
-                                               textures, 0, -1, 0);
-    }
-    else
-    {
-        (void)RenderTexture::SetActive(next, 0, -1, 0);
-    }
+    m_FilterTarget = next;
+    BindFilterTarget(0);
     SetupRender(0);
+}
+
+void Camera::BindFilterTarget(int flags)
+{
+    // The texture after the opaque filters keeps the scene depth of the first texture for the
+    // transparent geometry.
+    RenderTexture* first = m_ImageFilters->GetFirstTexture();
+    if (m_FilterTarget == first || first == nullptr)
+    {
+        (void)RenderTexture::SetActive(m_FilterTarget, 0, -1, flags);
+        return;
+    }
+    m_FilterTarget->CreateIfNeeded();
+    RenderSurfaceBase* color = m_FilterTarget->GetColorSurface();
+    RenderTexture* textures[1] = {m_FilterTarget};
+    (void)RenderTexture::SetActiveSurfaces(1, &color, first->GetDepthSurface(), textures, 0, -1, flags);
 }
 
 void Camera::ReleaseDepthTextures()
@@ -1243,7 +1275,7 @@ void Camera::SetupRender(int flags)
         SetTargetActive(RenderTexture::kFlagDontSetViewport);
         if (m_TargetDisplay == 0)
         {
-            RectInt flipped = viewport;
+            RectInt flipped = RectfToRectInt(GetRenderTargetRect());
             FlipRectForRenderTarget(flipped);
             device.SetViewport(flipped.x, flipped.y, flipped.width, flipped.height);
         }
@@ -1306,7 +1338,7 @@ void Camera::ClearTarget(bool colourOnly)
     float color[4];
     GetClearColor(color);
     GfxDevice& device = GetGfxDevice();
-    RectInt rect = RectfToRectInt(GetRenderRectangle(false));
+    RectInt rect = RectfToRectInt(GetRenderTargetRect());
     FlipRectForRenderTarget(rect);
     device.SetScissorRect(rect.x, rect.y, rect.width, rect.height);
     ClearRenderTarget(flags, color, 1.0f, 0);

@@ -155,6 +155,9 @@ public:
 
     // The pixel rectangle within the target (the render manager's window for the screen).
     Rectf GetRenderRectangle(bool ignoreWindowOffset) const;
+    // The rectangle drawn into in the bound target: the whole image-filter texture while the
+    // camera draws into one (it holds the camera's rectangle alone), else the pixel rectangle.
+    Rectf GetRenderTargetRect() const;
     void UpdateAspect();
     // The window was resized: an automatic aspect follows it.
     void WindowChanged()
@@ -240,6 +243,8 @@ private:
     // Binds the target texture (made on first use; one that cannot be made leaves the screen
     // bound), else the target buffers, else the back buffer.
     void SetTargetActive(int flags);
+    // Binds the image-filter texture the camera draws into.
+    void BindFilterTarget(int flags);
     // The target buffers hold a surface other than the back buffer, each of a texture still
     // owning it.
     [[nodiscard]] bool UsesTargetBuffers() const;
@@ -285,6 +290,9 @@ private:
     // Decided at the start of each render, for both filter stages.
     bool m_FiltersUseOpaqueTexture = false;
     bool m_FiltersGrabbed = false;
+    // The image-filter texture the camera draws into during a render, null when it draws
+    // into its own target.
+    RenderTexture* m_FilterTarget = nullptr;
     IntermediateRenderers m_IntermediateRenderers;
     int m_TransparencySortMode = 0;
     float m_Aspect = 1.0f;

@@ -44,13 +44,15 @@ class CameraScript : public Zemra::Behaviour
 public:
     CameraScript(MemoryLabel label, ObjectCreationMode mode) : Zemra::Behaviour(label, mode) {}
     bool disableCameraOnPreCull = false;
+    bool disableCameraOnPostRender = false;
 };
 
 inline void RecordCameraMessage(Object* receiver, int32_t messageId, MessageData&)
 {
     auto* script = static_cast<CameraScript*>(receiver);
     MessageLog().push_back(std::string(script->GetName()) + " " + GetMessageName(messageId));
-    if (messageId == kOnPreCull.messageId && script->disableCameraOnPreCull)
+    if ((messageId == kOnPreCull.messageId && script->disableCameraOnPreCull) ||
+        (messageId == kOnPostRender.messageId && script->disableCameraOnPostRender))
     {
         if (auto* camera = script->GetGameObject().QueryComponent<Zemra::Camera>())
             camera->SetEnabled(false);

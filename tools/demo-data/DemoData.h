@@ -275,6 +275,14 @@ constexpr int32_t kDemoProceduralSeed = 7;
 constexpr int32_t kDemoProceduralSizeLog2 = 7;
 constexpr unsigned char kDemoProceduralBrickRGB[3] = {180, 70, 50};
 constexpr unsigned char kDemoProceduralMortarRGB[3] = {215, 210, 195};
+// The mirror, at (kDemoWebCamX, kDemoProceduralNoiseY) on a layer of its own: an off-screen
+// camera over the turning quad (kDemoMirrorHalfHeight units above and below the origin) draws
+// on its kDemoMirrorRGB background into a render texture of kDemoMirrorTextureSize texels a
+// side, which the mirror's material shows.
+constexpr uint32_t kDemoMirrorLayer = 17;
+constexpr float kDemoMirrorHalfHeight = 1.5f;
+constexpr int32_t kDemoMirrorTextureSize = 64;
+constexpr unsigned char kDemoMirrorRGB[3] = {40, 110, 100};
 
 // The tone the quad's source loops (a generated 16-bit WAV clip, decoded on load).
 constexpr float kDemoToneHz = 440.0f;

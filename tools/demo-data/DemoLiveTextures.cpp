@@ -1,5 +1,7 @@
 #include "tools/demo-data/DemoLiveTextures.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
@@ -99,6 +101,13 @@ void MakeDemoLiveTextureAssets(FileContents& shared, Shader& unlit, DemoLiveText
     const unsigned char white[3] = {255, 255, 255};
     out.webcam = NewMaterial(shared, unlit, "DemoWebCam", NewSolidTexture(shared, "DemoWebCamBlank", white));
     out.webcamScript = NewScript(shared, kDemoWebCamClassName);
+
+    out.mirrorTexture = shared.Add(static_cast<RenderTexture*>(Make(ClassID(RenderTexture))));
+    out.mirrorTexture->SetName("DemoMirror");
+    out.mirrorTexture->SetWidth(kDemoMirrorTextureSize);
+    out.mirrorTexture->SetHeight(kDemoMirrorTextureSize);
+    out.mirrorTexture->SetDepthFormat(1); // 16 bits
+    out.mirror = NewMaterial(shared, unlit, "DemoMirror", out.mirrorTexture);
 }
 
 void MakeDemoLiveTextureViews(FileContents& scene, Mesh& quad, const DemoLiveTextureAssets& assets)
@@ -108,4 +117,13 @@ void MakeDemoLiveTextureViews(FileContents& scene, Mesh& quad, const DemoLiveTex
     Zemra::GameObject* webcam =
         NewQuad(scene, "WebCam Quad", quad, assets.webcam, kDemoWebCamX, kDemoWebCamY);
     AddBehaviour(scene, webcam, assets.webcamScript);
+
+    // The mirror's camera sees the default layer alone, so never the mirror it draws into.
+    Zemra::GameObject* mirror =
+        NewQuad(scene, "Mirror Quad", quad, assets.mirror, kDemoWebCamX, kDemoProceduralNoiseY);
+    mirror->SetLayer(kDemoMirrorLayer);
+    Zemra::GameObject* cameraObject = NewGameObject(scene, "Mirror Camera", Vector3f(0, 0, -10));
+    Zemra::Camera* camera = AddCamera(scene, cameraObject, kDemoMirrorHalfHeight, Zemra::kClearSolidColor,
+                                      kDemoMirrorRGB, 0.0f, 1u);
+    camera->SetTargetTexture(assets.mirrorTexture->GetInstanceID());
 }

@@ -723,6 +723,18 @@ TEST_F(DemoRunTest, TheOcclusionViewCullsWhatItsWallHidesAndTheLiveTexturesShowW
     for (const Rgb& c : camLast)
         colours.insert((c.r / 64) * 16 + (c.g / 64) * 4 + c.b / 64);
     EXPECT_GE(colours.size(), 5u) << "the pattern's bars";
+    // The mirror: the off-screen camera's picture of the turning quad on its own background,
+    // drawn into its texture before the screen's cameras.
+    int mirrorBackground = 0, mirrorQuad = 0;
+    const std::vector<Rgb> mirrorPixels =
+        QuadPixels(last, kDemoWebCamX, kDemoProceduralNoiseY, kDemoLiveQuadHalfSize);
+    for (const Rgb& c : mirrorPixels)
+    {
+        mirrorBackground += Near(c, kDemoMirrorRGB, 12) ? 1 : 0;
+        mirrorQuad += Near(c, kDemoQuadRGB, 12) ? 1 : 0;
+    }
+    EXPECT_GT(mirrorBackground, int(mirrorPixels.size()) / 5) << "the mirror's background";
+    EXPECT_GT(mirrorQuad, int(mirrorPixels.size()) / 5) << "the quad in the mirror";
 }
 
 // Camera and microphone requests the player's start did not grant: while one waits the dialog

@@ -80,7 +80,7 @@ void ApplyGrabPass(int grabTextureName)
         return;
     if (grab)
     {
-        const RectInt rect = RectfToRectInt(camera->GetRenderRectangle(false));
+        const RectInt rect = RectfToRectInt(camera->GetRenderTargetRect());
         texture->GrabPixels(rect.x, rect.y, rect.width, rect.height);
         texture->FixVerticalTexelSizeSign(false);
     }

@@ -87,6 +87,12 @@ ImageFilters::~ImageFilters()
     ReleaseTexture(m_SecondTexture);
 }
 
+void ImageFilters::ReleaseTextures()
+{
+    ReleaseTexture(m_FirstTexture);
+    ReleaseTexture(m_SecondTexture);
+}
+
 void ImageFilters::ReleaseTexture(RenderTexture*& texture)
 {
     if (texture != nullptr)
@@ -236,10 +242,7 @@ void ImageFilters::DoRender(RenderTexture* destination, bool usesOpaqueTexture, 
             leftover != stageDestination && leftover != destination && pool != nullptr)
             pool->Release(leftover);
     if (!opaqueStage)
-    {
-        ReleaseTexture(m_FirstTexture);
-        ReleaseTexture(m_SecondTexture);
-    }
+        ReleaseTextures();
     GetGfxDevice().SetSRGBWrite(false);
     CurrentFilterStage() = saved;
 }

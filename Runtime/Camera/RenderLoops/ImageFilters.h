@@ -47,6 +47,8 @@ public:
     // Runs one stage into `destination` (null = the back buffer).
     void DoRender(RenderTexture* destination, bool usesOpaqueTexture, bool opaqueStage, bool grabbed,
                   bool hdr);
+    // Hands the two textures back to the temporary pool (the final stage does at its end).
+    void ReleaseTextures();
 
     RenderTexture* GetFirstTexture() const { return m_FirstTexture; }
     RenderTexture* GetSecondTexture() const { return m_SecondTexture; }

@@ -742,7 +742,7 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
     device.SetViewMatrix(loop.GetWorldToCamera().GetPtr());
     if (clearFirst)
         camera.ClearTarget(false);
-    const Rectf targetRect = camera.GetRenderRectangle(false);
+    const Rectf targetRect = camera.GetRenderTargetRect();
     // The scene ambient for every pass of the run (linear in linear colour space): the
     // render settings push theirs; without them the default stands as it is.
     if (const RenderSettings* settings = GetRenderSettingsPtr())

@@ -11,6 +11,8 @@
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/Shadows/ShadowKeywords.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/SpriteRenderer.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
@@ -103,6 +105,29 @@ protected:
         halos->AwakeAfterLoad(0);
         return camera;
     }
+    // A lens flare 5 units ahead and 1 to the left: one element, a white image tinted orange,
+    // 11 pixels wide around x = 21.
+    void NewOrangeFlare()
+    {
+        auto* white = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+        ASSERT_TRUE(white->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
+        white->Apply(false, false);
+        auto* flare = static_cast<Flare*>(Create(ClassID(Flare)));
+        flare->Reset();
+        flare->m_FlareTexture = white;
+        flare->m_UseFog = false;
+        flare->m_Elements[0].m_Size = 10; // half size 10 x 5 x 0.01 = 0.5 at 5 units: 11 pixels
+        flare->m_Elements[0].m_UseLightColor = false;
+        flare->m_Elements[0].m_Color = ColorRGBAf(1, 0.5f, 0, 1);
+        auto* lens = Add<LensFlare>(NewGameObject("flare", Vector3f(-1, 0, 5)), ClassID(LensFlare));
+        lens->Reset();
+        lens->m_Flare = flare;
+        lens->SetEnabled(false);
+        lens->SetEnabled(true);
+    }
     // A quad of `shaderText` over x and y from `position` to `position` + `size`.
     MeshRenderer* NewShadedQuad(const char* name, const std::string& shaderText, const Vector3f& position,
                                 const Vector3f& size)
@@ -188,24 +213,7 @@ TEST_P(BuiltinShaderTest, FlaresAndHalosDrawWithTheEnginesShaders)
     Camera* camera = NewGlowCamera();
     Add<FlareLayer>(&camera->GetGameObject(), ClassID(FlareLayer))->SetEnabled(true);
 
-    auto* white = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
-    ASSERT_TRUE(white->InitTexture(4, 4, kTexFormatRGBA32, 0, 1));
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            white->SetPixel(0, x, y, ColorRGBAf(1, 1, 1, 1));
-    white->Apply(false, false);
-    auto* flare = static_cast<Flare*>(Create(ClassID(Flare)));
-    flare->Reset();
-    flare->m_FlareTexture = white;
-    flare->m_UseFog = false;
-    flare->m_Elements[0].m_Size = 10; // half size 10 x 5 x 0.01 = 0.5 at 5 units: 11 pixels
-    flare->m_Elements[0].m_UseLightColor = false;
-    flare->m_Elements[0].m_Color = ColorRGBAf(1, 0.5f, 0, 1);
-    auto* lens = Add<LensFlare>(NewGameObject("flare", Vector3f(-1, 0, 5)), ClassID(LensFlare));
-    lens->Reset();
-    lens->m_Flare = flare;
-    lens->SetEnabled(false);
-    lens->SetEnabled(true);
+    NewOrangeFlare();
 
     auto* halo = Add<Halo>(NewGameObject("halo", Vector3f(1.2f, 0, 5)), ClassID(Halo));
     halo->Reset();
@@ -434,7 +442,7 @@ protected:
     {
         Level().shadows = 2;
         Level().shadowDistance = 10;
-        NewDeferredCamera();
+        camera = NewDeferredCamera();
         NewShadedQuad("floor", PrePassQuadShader(), Vector3f(-4, -4, 6), Vector3f(8, 8, 1));
         caster = NewShadedQuad("caster", CasterOnlyShader(), Vector3f(-1, -3, 4), Vector3f(4, 6, 1));
         sun = Add<Light>(NewGameObject("sun", Vector3f(0, 0, -5)), ClassID(Light));
@@ -458,6 +466,7 @@ protected:
             std::count_if(row.begin(), row.end(), [&](int v) { return v > low && v < high; }));
     }
 
+    Camera* camera = nullptr;
     Light* sun = nullptr;
     MeshRenderer* caster = nullptr;
 };
@@ -618,4 +627,213 @@ TEST_P(DeferredShadowTest, ASunTurnedAboutYThrowsTheShadowSideways)
         EXPECT_NEAR(firstDark, left, 3) << degrees << " degrees: the shadow's left edge";
         EXPECT_NEAR(lastDark, right, 3) << degrees << " degrees: the shadow's right edge";
     }
+}
+
+// A camera over the right half of the frame draws through a copying filter: its picture lands
+// in its own half as it does without the filter (the quad over its upper right quarter), and
+// the first camera's red stays on the left.
+TEST_P(BuiltinShaderTest, ACameraWithImageFiltersKeepsItsViewportRectangle)
+{
+    const float red[4] = {1, 0, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    NewOrthographicCamera("full", 0, red)->SetCullingMask(0);
+    Camera* half = NewOrthographicCamera("half", 1, blue);
+    half->SetNormalizedViewportRect(Rectf{0.5f, 0, 0.5f, 1});
+    const float cyan[4] = {0, 1, 1, 1};
+    NewTintedQuad(cyan);
+    const std::vector<RenderTesting::Probe> probes = {{8, 32, {255, 0, 0, 255}},  {31, 60, {255, 0, 0, 255}},
+                                                      {40, 16, {0, 0, 255, 255}}, {40, 48, {0, 0, 255, 255}},
+                                                      {56, 16, {0, 0, 255, 255}}, {56, 48, {0, 128, 0, 255}}};
+    EXPECT_EQ(Mismatches(DrawFrame(), probes), std::vector<std::string>()) << "without a filter";
+    Filters() = FilterRun();
+    half->AddImageFilter({half, &PlainCopy, false, false});
+    // Both paths of an orthographic camera: vertex-lit and forward.
+    for (int path : {0, 1})
+    {
+        half->SetRenderingPath(path);
+        ASSERT_EQ(half->GetRenderingPath(), path);
+        EXPECT_EQ(Mismatches(DrawFrame(), probes), std::vector<std::string>())
+            << "through a filter, path " << path;
+    }
+    EXPECT_EQ(Filters().copies, 2);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
+}
+
+// A forward camera whose sun throws the caster's shadow on a lit floor of the engine's
+// "Diffuse", drawn through a copying filter: the filter passes on the same picture, shadow and
+// all.
+TEST_P(DeferredShadowTest, AForwardCameraWithShadowsDrawsIntoItsImageFilters)
+{
+    Level().shadows = 2;
+    Level().shadowDistance = 10;
+    camera = NewCamera("main", 0);
+    camera->SetRenderingPath(1);
+    camera->SetClearFlags(kClearSolidColor);
+    const float black[4] = {0, 0, 0, 1};
+    camera->SetBackgroundColor(black);
+    // "Diffuse" takes its shadow passes from its fallback, found by name.
+    auto* mapper = static_cast<ScriptMapper*>(Create(ClassID(ScriptMapper)));
+    SetGameManager(ManagerContext_ScriptMapper, mapper);
+    mapper->AddShader(*NewBuiltinShader("VertexLit"), "VertexLit");
+    MeshRenderer* floor =
+        NewQuad("floor", NewMaterial(*NewBuiltinShader("Diffuse"), "floor"), Vector3f(-4, -4, 6));
+    floor->GetGameObject().QueryTransform()->SetLocalScale(Vector3f(8, 8, 1));
+    Mesh* mesh = floor->GetGameObject().QueryComponent<MeshFilter>()->GetSharedMeshPPtr();
+    const std::vector<Vector3f> normals(mesh->GetVertexCount(), Vector3f(0, 0, -1));
+    mesh->SetNormals(normals.data(), mesh->GetVertexCount());
+    NewShadedQuad("caster", CasterOnlyShader(), Vector3f(-1, -3, 4), Vector3f(4, 6, 1));
+    sun = Add<Light>(NewGameObject("sun", Vector3f(0, 0, -5)), ClassID(Light));
+    sun->Reset();
+    sun->SetType(Zemra::kLightDirectional);
+    sun->SetIntensity(0.5f);
+    sun->GetShadows().m_Type = kShadowHard;
+    sun->SetEnabled(true);
+
+    std::vector<RenderTesting::Probe> probes;
+    const std::vector<uint8_t> plain = DrawFrame();
+    for (int x : {8, 14, 40, 50, 62})
+    {
+        const uint8_t* p = plain.data() + (32 * RenderTesting::kMesaSize + x) * 4;
+        probes.push_back({x, 32, {p[0], p[1], p[2], p[3]}});
+    }
+    ASSERT_GT(probes[1].rgba[0], 100) << "lit floor";
+    ASSERT_LT(probes[2].rgba[0], probes[1].rgba[0] / 2) << "in the caster's shadow";
+    Filters() = FilterRun();
+    camera->AddImageFilter({camera, &PlainCopy, false, false});
+    EXPECT_EQ(Mismatches(DrawFrame(), probes), std::vector<std::string>());
+    EXPECT_EQ(Filters().copies, 1);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
+
+    // Past the quality level's shadow distance the floor is lit all over.
+    Level().shadowDistance = 3;
+    const std::vector<uint8_t> far = DrawFrame();
+    EXPECT_EQ(far[(32 * RenderTesting::kMesaSize + 40) * 4], probes[1].rgba[0])
+        << "no shadow past the distance";
+}
+
+// A camera drawing over another by each clear flag. The first (depth 0, layer 8) clears to red
+// and draws a near yellow quad over the left half; the second (depth 1, the default layer)
+// has a far green quad over the bottom half and clears to blue by its flag: the skybox (no
+// skybox material: its background) and the solid colour clear everything, the depth clear
+// keeps the colour, and clearing nothing also keeps the near quad's depth, which hides the
+// far quad where they cross.
+TEST_P(BuiltinShaderTest, EachClearFlagOfACameraOverAnotherKeepsWhatItDoesNotClear)
+{
+    auto solid = [](const char* name, const char* colour)
+    {
+        return std::string("Shader \"") + name + "\" { SubShader { Pass { Program \"vp\" { " +
+               RenderTesting::ProgramPair("", "", "", "", colour) + " } " +
+               RenderTesting::EmptyFragmentPrograms() + " } } }";
+    };
+    const float red[4] = {1, 0, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    NewOrthographicCamera("back", 0, red)->SetCullingMask(1u << 8);
+    Camera* front = NewOrthographicCamera("front", 1, blue);
+    front->SetCullingMask(1u);
+    NewShadedQuad("near", solid("Test/Yellow", "vec4(1.0, 1.0, 0.0, 1.0)"), Vector3f(-1, -1, 2),
+                  Vector3f(1, 2, 1))
+        ->GetGameObject()
+        .SetLayer(8);
+    NewShadedQuad("far", solid("Test/Green", "vec4(0.0, 1.0, 0.0, 1.0)"), Vector3f(-1, -1, 5),
+                  Vector3f(2, 1, 1));
+
+    const uint8_t yellow[4] = {255, 255, 0, 255}, green[4] = {0, 255, 0, 255}, cleared[4] = {0, 0, 255, 255},
+                  kept[4] = {255, 0, 0, 255};
+    const struct
+    {
+        int flags;
+        const uint8_t* topLeft;
+        const uint8_t* topRight;
+        const uint8_t* bottomLeft;
+    } cases[] = {{kClearSkybox, cleared, cleared, green},
+                 {kClearSolidColor, cleared, cleared, green},
+                 {kClearDepth, yellow, kept, green},
+                 {kClearNothing, yellow, kept, yellow}};
+    for (const auto& c : cases)
+    {
+        front->SetClearFlags(c.flags);
+        auto probe = [](int x, int y, const uint8_t* rgba) {
+            return RenderTesting::Probe{x, y, {rgba[0], rgba[1], rgba[2], rgba[3]}};
+        };
+        EXPECT_EQ(Mismatches(DrawFrame(), {probe(16, 48, c.topLeft), probe(48, 48, c.topRight),
+                                           probe(16, 16, c.bottomLeft), probe(48, 16, green)}),
+                  std::vector<std::string>())
+            << "clear flags " << c.flags;
+    }
+}
+
+// A camera that a script switches off in "OnPostRender" draws no lens flare in that frame and
+// runs no final filter, whose textures still go back to the pool.
+TEST_P(BuiltinShaderTest, ACameraSwitchedOffInOnPostRenderDrawsNoFlareAndRunsNoFinalFilter)
+{
+    Camera* camera = NewGlowCamera();
+    Add<FlareLayer>(&camera->GetGameObject(), ClassID(FlareLayer))->SetEnabled(true);
+    NewOrangeFlare();
+    const auto flareRed = [this] { return int(DrawFrame()[(32 * RenderTesting::kMesaSize + 21) * 4]); };
+    EXPECT_GT(flareRed(), 240) << "the flare while the camera stays on";
+
+    auto* script = camera->GetGameObject().QueryComponent<RenderTesting::CameraScript>();
+    ASSERT_NE(script, nullptr);
+    script->disableCameraOnPostRender = true;
+    EXPECT_LT(flareRed(), 8) << "no flare once the camera switched itself off";
+
+    camera->SetEnabled(true);
+    Filters() = FilterRun();
+    camera->AddImageFilter({camera, &PlainCopy, false, false});
+    (void)DrawFrame();
+    EXPECT_FALSE(camera->GetEnabled());
+    EXPECT_EQ(Filters().copies, 0);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
+}
+
+// A camera that clears only depth over another's picture, over the right half of the screen
+// through a copying filter: it draws onto the screen, then grabs its own rectangle for the
+// filter, so the red beneath stays around the quad and the left half is untouched.
+TEST_P(BuiltinShaderTest, ACameraClearingOnlyDepthKeepsThePictureBeneathThroughItsFilters)
+{
+    const float red[4] = {1, 0, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    const float cyan[4] = {0, 1, 1, 1};
+    NewTintedQuad(cyan);
+    NewOrthographicCamera("back", 0, red)->SetCullingMask(0);
+    Camera* front = NewOrthographicCamera("front", 1, blue);
+    front->SetClearFlags(kClearDepth);
+    front->SetNormalizedViewportRect(Rectf{0.5f, 0, 0.5f, 1});
+    Filters() = FilterRun();
+    front->AddImageFilter({front, &PlainCopy, false, false});
+
+    // The quad over the upper right quarter of the front camera's half.
+    EXPECT_EQ(Mismatches(DrawFrame(), {{8, 32, {255, 0, 0, 255}},
+                                       {40, 16, {255, 0, 0, 255}},
+                                       {40, 48, {255, 0, 0, 255}},
+                                       {56, 48, {0, 128, 0, 255}}}),
+              std::vector<std::string>());
+    EXPECT_EQ(Filters().copies, 1);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
+}
+
+// A deferred camera always draws through a texture of its own size; over the right half of the
+// screen its lit floor and the caster's shadow land in that half, and the camera beneath keeps
+// the left half red.
+TEST_P(DeferredShadowTest, ADeferredCameraOverHalfTheScreenDrawsInItsHalf)
+{
+    SetUpScene();
+    sun->GetShadows().m_Type = kShadowHard;
+    const float red[4] = {1, 0, 0, 1};
+    NewOrthographicCamera("back", -1, red)->SetCullingMask(0);
+    camera->SetNormalizedViewportRect(Rectf{0.5f, 0, 0.5f, 1});
+    const std::vector<uint8_t> frame = DrawFrame();
+    auto green = [&](int x) { return int(frame[(32 * RenderTesting::kMesaSize + x) * 4 + 1]); };
+    auto redAt = [&](int x) { return int(frame[(32 * RenderTesting::kMesaSize + x) * 4]); };
+    EXPECT_EQ(redAt(8), 255);
+    EXPECT_EQ(green(8), 0) << "the left half stays the back camera's";
+    int lit = 0, dark = 0;
+    for (int x = 33; x < RenderTesting::kMesaSize; ++x)
+    {
+        lit += green(x) > 200 ? 1 : 0;
+        dark += green(x) < 10 && redAt(x) < 10 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 3) << "the lit floor";
+    EXPECT_GT(dark, 3) << "the caster's shadow";
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
 }
