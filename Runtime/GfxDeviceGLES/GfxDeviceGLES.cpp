@@ -186,6 +186,11 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
         state->currentDevice = this;
     PrintConsole(renderer == kGfxRendererOpenGLES30 ? "Creating OpenGL ES 3.0 graphics device\n"
                                                     : "Creating OpenGLES2.0 graphics device\n");
+    // Shadow maps and camera depth textures are depth render textures: without them the render
+    // loops draw no shadows, which the extension list alone does not tell.
+    if (!m_Caps.hasNativeDepthTexture)
+        PrintConsole("WARNING: the device renders into no depth textures (no GL_OES_depth_texture): "
+                     "shadows and depth render textures are off\n");
     m_UsesOpenGLTextureCoords = true;
     m_UsesHalfTexelOffset = false;
     InvalidateState();

@@ -178,6 +178,32 @@ TEST_F(RecordingGLESTest, TheNPOTLevelReachesTheSharedCapabilities)
     }
 }
 
+// A 2.0 device without depth textures says what it turns off: its extension list names no
+// feature of the engine.
+TEST_F(RecordingGLESTest, ADeviceWithoutDepthTexturesSaysThatShadowsAreOff)
+{
+    const char* kLine = "WARNING: the device renders into no depth textures (no GL_OES_depth_texture): "
+                        "shadows and depth render textures are off\n";
+    struct Case
+    {
+        bool gles30;
+        const char* extensions;
+        bool warned;
+    };
+    for (const Case& c : {Case{false, "", true}, Case{false, "GL_OES_depth_texture", false},
+                          Case{false, "GL_GOOGLE_depth_texture", false}, Case{true, "", false}})
+    {
+        m_GL.strings[GL_EXTENSIONS] = c.extensions;
+        GetGraphicsCaps() = GraphicsCaps();
+        ConsoleCapture console;
+        auto device = MakeDevice(c.gles30);
+        EXPECT_EQ(GetGraphicsCaps().SupportsRenderTextureFormat(1), !c.warned)
+            << c.gles30 << " " << c.extensions;
+        EXPECT_EQ(console.Get().find(kLine) != std::string::npos, c.warned)
+            << c.gles30 << " " << c.extensions;
+    }
+}
+
 TEST_F(RecordingGLESTest, TextureFormatsTheDeviceCannotHoldAreReportedUnsupported)
 {
     // ARGB4444 (2) is converted on both devices, 16-bit alpha-luminance (9) on the 2.0 device
