@@ -162,6 +162,9 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
     caps.hasRenderToTexture = m_Caps.hasRenderToTexture;
     // Both OpenGL ES devices render into a cube map's faces as into any texture.
     caps.hasRenderToCubemap = m_Caps.hasRenderToTexture;
+    // Without full NPOT support textures with mip maps or repeating wrap get a power-of-two
+    // device size: the driver leaves other ones incomplete and samples them as black.
+    caps.npot = m_Caps.npot;
     caps.hasNPOTRenderTexture = m_Caps.npotRT > 0;
     // Texture formats the device cannot take as they are (uploads convert them) are reported
     // as unsupported, so that code choosing a format picks one the device holds natively.
@@ -183,6 +186,11 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
         state->currentDevice = this;
     PrintConsole(renderer == kGfxRendererOpenGLES30 ? "Creating OpenGL ES 3.0 graphics device\n"
                                                     : "Creating OpenGLES2.0 graphics device\n");
+    // Shadow maps and camera depth textures are depth render textures: without them the render
+    // loops draw no shadows, which the extension list alone does not tell.
+    if (!m_Caps.hasNativeDepthTexture)
+        PrintConsole("WARNING: the device renders into no depth textures (no GL_OES_depth_texture): "
+                     "shadows and depth render textures are off\n");
     m_UsesOpenGLTextureCoords = true;
     m_UsesHalfTexelOffset = false;
     InvalidateState();

@@ -216,8 +216,12 @@ GLsizei CompressedImageSize20(int code, int w, int h)
 bool DecodeLevel(int code, int w, int h, const uint8_t* data, int paddedW, int paddedH, uint8_t* out)
 {
     const size_t size = CalculateImageSize(w, h, code);
+    // ETC1 data is ETC2 RGB data of the same colours (ETC1 leaves unused the block patterns ETC2
+    // gives its further modes), so a device without ETC1 decodes it as such, not to black.
+    const int decoded = code == kTexFormatETC_RGB4 ? kTexFormatETC2_RGB : code;
     return DecodedOrLogged(
-        DecompressPVRTCImageOnJobs(GetJobScheduler(), code, w, h, data, size, paddedW, paddedH, out), code);
+        DecompressPVRTCImageOnJobs(GetJobScheduler(), decoded, w, h, data, size, paddedW, paddedH, out),
+        decoded);
 }
 
 // DecodeLevel into a buffer that is to hold zeros wherever the decoder leaves it alone. A level

@@ -157,6 +157,53 @@ TEST_F(RecordingGLESTest, BothDevicesRenderIntoTexturesAndCubeMaps)
     }
 }
 
+// Texture code sizes textures by the shared record: a 2.0 device without the NPOT extension
+// allows non-power-of-two textures only without mip maps and repeating wrap.
+TEST_F(RecordingGLESTest, TheNPOTLevelReachesTheSharedCapabilities)
+{
+    struct Case
+    {
+        bool gles30;
+        const char* extensions;
+        int npot;
+    };
+    for (const Case& c : {Case{false, "", 1}, Case{false, "GL_OES_texture_npot", 2},
+                          Case{false, "GL_ARB_texture_non_power_of_two", 2}, Case{true, "", 2}})
+    {
+        m_GL.strings[GL_EXTENSIONS] = c.extensions;
+        GetGraphicsCaps() = GraphicsCaps();
+        auto device = MakeDevice(c.gles30);
+        EXPECT_EQ(device->Caps().npot, c.npot) << c.gles30 << " " << c.extensions;
+        EXPECT_EQ(GetGraphicsCaps().npot, c.npot) << c.gles30 << " " << c.extensions;
+    }
+}
+
+// A 2.0 device without depth textures says what it turns off: its extension list names no
+// feature of the engine.
+TEST_F(RecordingGLESTest, ADeviceWithoutDepthTexturesSaysThatShadowsAreOff)
+{
+    const char* kLine = "WARNING: the device renders into no depth textures (no GL_OES_depth_texture): "
+                        "shadows and depth render textures are off\n";
+    struct Case
+    {
+        bool gles30;
+        const char* extensions;
+        bool warned;
+    };
+    for (const Case& c : {Case{false, "", true}, Case{false, "GL_OES_depth_texture", false},
+                          Case{false, "GL_GOOGLE_depth_texture", false}, Case{true, "", false}})
+    {
+        m_GL.strings[GL_EXTENSIONS] = c.extensions;
+        GetGraphicsCaps() = GraphicsCaps();
+        ConsoleCapture console;
+        auto device = MakeDevice(c.gles30);
+        EXPECT_EQ(GetGraphicsCaps().SupportsRenderTextureFormat(1), !c.warned)
+            << c.gles30 << " " << c.extensions;
+        EXPECT_EQ(console.Get().find(kLine) != std::string::npos, c.warned)
+            << c.gles30 << " " << c.extensions;
+    }
+}
+
 TEST_F(RecordingGLESTest, TextureFormatsTheDeviceCannotHoldAreReportedUnsupported)
 {
     // ARGB4444 (2) is converted on both devices, 16-bit alpha-luminance (9) on the 2.0 device

@@ -4,12 +4,15 @@
 #include "Runtime/Image/PVRTCDecompressor.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "testing/LogCapture.h"
+#include "testing/gl-faults/ForwardingGLApi.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 using ::testing::Contains;
@@ -119,6 +122,50 @@ const UploadCase kCases[] = {
     {kTexFormatETC_RGB4, 4, false},    {kTexFormatETC2_RGB, 4, false},
     {kTexFormatETC2_RGBA1, 4, false},  {kTexFormatETC2_RGBA8, 4, false},
 };
+
+// Draws every case through `device` and compares what the sampler returns; answers the console
+// lines of the uploads (their decoding and conversion notices).
+std::string ExpectEveryFormatReadsBack(GfxDeviceGLES& device, int seed, const char* label)
+{
+    auto program = MakeTexturedProgram(false);
+    EXPECT_TRUE(program->program->IsSupported());
+    SetIdentityTransforms(device);
+    device.SetViewport(0, 0, kViewport, kViewport);
+    BlendDescriptor opaque{};
+    opaque.srcBlend = opaque.srcBlendAlpha = 1;
+    opaque.renderTargetWriteMask = 15;
+    device.SetBlendState(device.CreateBlendState(opaque), 0.0f);
+    std::mt19937 random(seed);
+    ConsoleCapture console;
+    for (const UploadCase& c : kCases)
+    {
+        const SourceTexture source = MakeSource(c, random);
+        ExpectTextureReadsBack(device, *program, c, source, label);
+    }
+    return console.Get();
+}
+
+// The real table with names taken out of its extension list, as a phone's driver lacks them.
+class MissingExtensionsGLApi final : public ForwardingGLApi
+{
+public:
+    MissingExtensionsGLApi(GLApi& inner, std::vector<std::string> missing) : ForwardingGLApi(inner)
+    {
+        const GLubyte* list = inner.GetString(GL_EXTENSIONS);
+        std::istringstream words(list ? reinterpret_cast<const char*>(list) : "");
+        for (std::string word; words >> word;)
+            if (std::find(missing.begin(), missing.end(), word) == missing.end())
+                m_Extensions += (m_Extensions.empty() ? "" : " ") + word;
+    }
+    const GLubyte* GetString(GLenum name) override
+    {
+        return name == GL_EXTENSIONS ? reinterpret_cast<const GLubyte*>(m_Extensions.c_str())
+                                     : ForwardingGLApi::GetString(name);
+    }
+
+private:
+    std::string m_Extensions;
+};
 } // namespace
 
 TEST_F(MesaGLESTest, EveryFormatUploadsAndReadsBackOnBothDevices)
@@ -129,32 +176,40 @@ TEST_F(MesaGLESTest, EveryFormatUploadsAndReadsBackOnBothDevices)
         PropertyNamesScope names;
         {
             auto device = MakeDevice(version);
-            auto program = MakeTexturedProgram(false);
-            ASSERT_TRUE(program->program->IsSupported());
-            SetIdentityTransforms(*device);
-            device->SetViewport(0, 0, kViewport, kViewport);
-            BlendDescriptor opaque{};
-            opaque.srcBlend = opaque.srcBlendAlpha = 1;
-            opaque.renderTargetWriteMask = 15;
-            device->SetBlendState(device->CreateBlendState(opaque), 0.0f);
-            std::mt19937 random(version);
-            ConsoleCapture console; // the decoding and conversion notices
-            for (const UploadCase& c : kCases)
-            {
-                const SourceTexture source = MakeSource(c, random);
-                ExpectTextureReadsBack(*device, *program, c, source,
-                                       version == 2 ? "OpenGL ES 2.0" : "OpenGL ES 3.0");
-            }
+            const std::string console = ExpectEveryFormatReadsBack(
+                *device, version, version == 2 ? "OpenGL ES 2.0" : "OpenGL ES 3.0");
             if (version == 3)
-                EXPECT_THAT(console.Get(),
-                            ::testing::HasSubstr("PVRTC compressed texture format not supported"));
+                EXPECT_THAT(console, ::testing::HasSubstr("PVRTC compressed texture format not supported"));
             else
-                EXPECT_THAT(
-                    console.Get(),
-                    ::testing::HasSubstr("WARNING: PVRTC texture format is not supported, decompressing"));
+                EXPECT_THAT(console, ::testing::HasSubstr(
+                                         "WARNING: PVRTC texture format is not supported, decompressing"));
         }
         TearDown();
     }
+}
+
+// A 2.0 phone without ETC1 or BGRA textures: ETC1 is decoded (an ETC1 block is an ETC2 block of
+// the same colours) and BGRA converted, so every format still reads back.
+TEST_F(MesaGLESTest, EveryFormatReadsBackOnA20DeviceWithoutTheFormatExtensions)
+{
+    START_MESA_CONTEXT_OR_SKIP(2);
+    MissingExtensionsGLApi gl(GetRealGLApi(),
+                              {"GL_OES_compressed_ETC1_RGB8_texture", "GL_EXT_texture_format_BGRA8888",
+                               "GL_APPLE_texture_format_BGRA8888", "GL_IMG_texture_format_BGRA8888"});
+    SetGLApi(&gl);
+    PropertyNamesScope names;
+    {
+        auto device = MakeDevice(2);
+        ASSERT_FALSE(device->Caps().supportsTextureFormat[kTexFormatETC_RGB4]);
+        ASSERT_FALSE(device->Caps().supportsTextureFormat[kTexFormatBGRA32]);
+        LogCapture log;
+        const std::string console =
+            ExpectEveryFormatReadsBack(*device, 2, "OpenGL ES 2.0 without ETC1 and BGRA");
+        EXPECT_THAT(console,
+                    ::testing::HasSubstr("WARNING: ETC texture format is not supported, decompressing"));
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    TearDown();
 }
 
 TEST_F(RecordingGLESTest, Gles20SkipsLevelsAndDropsLevelsAboveTheMaximumSize)
@@ -239,17 +294,17 @@ TEST_F(RecordingGLESTest, Gles20CompressedSizesAndDecoderFailures)
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glCompressedTexImage2D", GL_TEXTURE_2D, 0,
                                             GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 8, 8, 64)));
 
-    // ETC1 without its extension is decoded; this decoder has no ETC1 entry, so the level
+    // ATC without its extension is to be decoded; the decoder has no ATC entry, so the level
     // is reported and uploaded as zeros rather than as stale memory.
     m_GL.ClearLog();
     LogCapture log;
     ConsoleCapture console;
-    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 8, 4, 4, kTexFormatETC_RGB4, 1,
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 8, 4, 4, kTexFormatATC_RGB4, 1,
                             0, 0, 0, 0);
     EXPECT_TRUE(log.Contains(LogModeError, "Decompressing level 0 failed!"));
     EXPECT_THAT(m_GL.Log(),
                 Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE)));
-    EXPECT_THAT(console.Get(), ::testing::HasSubstr("WARNING: ETC texture format is not supported"));
+    EXPECT_THAT(console.Get(), ::testing::HasSubstr("WARNING: ATC texture format is not supported"));
 }
 
 TEST_F(MesaGLESTest, DecodedMipLevelsUploadZerosWhereTheDecoderLeavesTheBuffer)
