@@ -482,6 +482,8 @@ void Actor::updateBodyBounds()
 
 void Actor::moveShape(Shape& shape)
 {
+    if (!shape.m_TriggerObject)
+        m_Scene->m_Impl->wakeTouching(*this);
     // A shape told of a move that leaves it where it was (a list made live tells each row of
     // every transform above it) keeps its place in the compound's tree.
     if (!shape.m_TriggerObject && shape.m_Collision)
@@ -863,6 +865,7 @@ void Actor::setGlobalPose(const Pose& pose)
     }
     m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
     refreshBroadphase();
+    m_Scene->m_Impl->wakeTouching(*this);
 }
 
 void Actor::setGlobalPosition(const Vector3f& position)
@@ -1150,6 +1153,8 @@ void Actor::releaseShape(Shape& shape)
     }
     SceneImpl* impl = m_Scene->m_Impl;
     impl->forgetShape(shape);
+    if (!shape.m_TriggerObject)
+        impl->wakeTouching(*this);
     if (shape.m_TriggerObject)
         impl->m_World->removeCollisionObject(shape.m_TriggerObject);
     else if (shape.m_Collision)

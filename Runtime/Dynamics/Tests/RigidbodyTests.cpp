@@ -68,6 +68,61 @@ TEST_F(PhysicsTest, ASleepingBodysTransformIsNotWritten)
     EXPECT_EQ(TransformOf(ball).GetPosition(), Vector3f(0, 4, 0));
 }
 
+TEST_F(PhysicsTest, ABodyPutSomewhereNewWhileAsleepFallsFromThere)
+{
+    StaticBox(Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20));
+    for (int how = 0; how < 2; ++how)
+    {
+        GameObject* box = Make("box", {"Rigidbody", "BoxCollider"}, Vector3f(how * 3.0f, 0.5f, 0));
+        auto* body = Get<Rigidbody>(box);
+        Step(200);
+        ASSERT_TRUE(body->IsSleeping());
+        const Vector3f up(how * 3.0f, 4, 0);
+        if (how == 0)
+            TransformOf(box).SetPosition(up);
+        else
+            body->SetPosition(up);
+        Step(60);
+        EXPECT_NEAR(TransformOf(box).GetPosition().y, 0.5f, 0.05f) << (how == 0 ? "transform" : "SetPosition");
+    }
+}
+
+TEST_F(PhysicsTest, WhatRestsOnAColliderFallsWhenTheColliderGoes)
+{
+    // The box and what lies on it sleep; then the box under them is disabled, destroyed,
+    // deactivated, moved down or (a body) pulled out from under the one above.
+    for (int how = 0; how < 5; ++how)
+    {
+        BoxCollider* ground = StaticBox(Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20));
+        BoxCollider* under = ground;
+        GameObject* box = Make("box", {"Rigidbody", "BoxCollider"}, Vector3f(0, 0.5f, 0));
+        if (how == 4)
+        {
+            under = Get<BoxCollider>(box);
+            box = Make("top", {"Rigidbody", "BoxCollider"}, Vector3f(0, 1.5f, 0));
+        }
+        Step(300);
+        ASSERT_TRUE(Get<Rigidbody>(box)->IsSleeping()) << how;
+        const float before = TransformOf(box).GetPosition().y;
+        GameObject& goes = under->GetGameObject();
+        switch (how)
+        {
+        case 0: under->SetEnabled(false); break;
+        case 1: DestroyObjectHighLevel(&goes, true); break;
+        case 2: goes.SetActive(false); break;
+        case 3: TransformOf(&goes).SetPosition(Vector3f(0, -3, 0)); break;
+        default: TransformOf(&goes).SetPosition(Vector3f(5, 0.5f, 0)); break;
+        }
+        Step(30);
+        EXPECT_LT(TransformOf(box).GetPosition().y, before - 0.5f) << "case " << how;
+        std::vector<int32_t> gameObjects;
+        FindObjectIdsOfClassId(ClassID(GameObject), &gameObjects, false);
+        for (int32_t id : gameObjects)
+            if (auto* gameObject = static_cast<GameObject*>(PPtrToObject(id)))
+                DestroyObjectHighLevel(gameObject, true);
+    }
+}
+
 TEST_F(PhysicsTest, InterpolationShowsTheHalfwayPoseEvenLateInAGame)
 {
     // At 100,000 s a single-precision difference of the two times is off by most of a step.
