@@ -351,7 +351,17 @@ void Shape::setGroup(uint16_t group)
         KitReport(kErrorInvalidParameter, "Shape::setGroup: group %u is not below 32", group);
         return;
     }
+    if (m_Group == group)
+        return;
     m_Group = group;
+    // The pairs made under the old group go, to be filtered again at the next step; a body
+    // asleep on the shape may no longer collide with it.
+    SceneImpl* impl = m_Actor->m_Scene->m_Impl;
+    btCollisionObject* object = m_TriggerObject ? m_TriggerObject : m_Actor->m_Body;
+    if (object != nullptr && object->getBroadphaseHandle())
+        impl->m_Broadphase->getOverlappingPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(),
+                                                                           impl->m_Dispatcher);
+    impl->wakeTouching(*m_Actor);
 }
 
 void Shape::setFlag(uint32_t flag, bool value)
@@ -482,8 +492,6 @@ void Actor::updateBodyBounds()
 
 void Actor::moveShape(Shape& shape)
 {
-    if (!shape.m_TriggerObject)
-        m_Scene->m_Impl->wakeTouching(*this);
     // A shape told of a move that leaves it where it was (a list made live tells each row of
     // every transform above it) keeps its place in the compound's tree.
     if (!shape.m_TriggerObject && shape.m_Collision)
@@ -506,6 +514,8 @@ void Actor::refreshShape(Shape& shape)
     }
     m_Compound->refreshLocalAabb();
     updateBodyBounds();
+    // Moved, resized, made a trigger or solid: what rested on the actor looks again.
+    m_Scene->m_Impl->wakeTouching(*this);
 }
 
 void Actor::addToCompound(Shape& shape)

@@ -10,6 +10,7 @@
 #include "testing/LogCapture.h"
 
 #include <cmath>
+#include <string>
 
 namespace Zemra
 {
@@ -89,32 +90,45 @@ TEST_F(PhysicsTest, ABodyPutSomewhereNewWhileAsleepFallsFromThere)
 
 TEST_F(PhysicsTest, WhatRestsOnAColliderFallsWhenTheColliderGoes)
 {
-    // The box and what lies on it sleep; then the box under them is disabled, destroyed,
-    // deactivated, moved down or (a body) pulled out from under the one above.
-    for (int how = 0; how < 5; ++how)
+    // A box sleeps on a static box 20 wide, 3 off its middle (or, last, on a body on it); then
+    // what holds it up goes.
+    std::vector<uint32_t> rows(32, 0xFFFFFFFFu);
+    rows[0] &= ~(1u << 3);
+    m_Manager->SetLayerCollisionMatrix(rows);
+    m_Manager->AwakeAfterLoad(0);
+    const struct
     {
-        BoxCollider* ground = StaticBox(Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20));
-        BoxCollider* under = ground;
-        GameObject* box = Make("box", {"Rigidbody", "BoxCollider"}, Vector3f(0, 0.5f, 0));
-        if (how == 4)
+        const char* name;
+        void (*goes)(BoxCollider& under);
+    } cases[] = {
+        {"disabled", [](BoxCollider& under) { under.SetEnabled(false); }},
+        {"destroyed", [](BoxCollider& under) { DestroyObjectHighLevel(&under.GetGameObject(), true); }},
+        {"deactivated", [](BoxCollider& under) { under.GetGameObject().SetActive(false); }},
+        {"moved down", [](BoxCollider& under) { TransformOf(&under.GetGameObject()).SetPosition(Vector3f(0, -3, 0)); }},
+        {"made a trigger", [](BoxCollider& under) { under.SetIsTrigger(true); }},
+        {"shrunk", [](BoxCollider& under) { under.SetSize(Vector3f(1, 1, 1)); }},
+        {"scaled down", [](BoxCollider& under)
+         { TransformOf(&under.GetGameObject()).SetLocalScale(Vector3f(0.05f, 1, 0.05f)); }},
+        {"put on a layer it does not meet", [](BoxCollider& under) { under.GetGameObject().SetLayer(3); }},
+        {"pulled out from under", [](BoxCollider& under)
+         { TransformOf(&under.GetGameObject()).SetPosition(Vector3f(8, 0.5f, 0)); }},
+    };
+    for (const auto& c : cases)
+    {
+        const bool body = std::string(c.name) == "pulled out from under";
+        BoxCollider* under = StaticBox(Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20));
+        GameObject* box = Make("box", {"Rigidbody", "BoxCollider"}, Vector3f(3, 0.5f, 0));
+        if (body)
         {
             under = Get<BoxCollider>(box);
-            box = Make("top", {"Rigidbody", "BoxCollider"}, Vector3f(0, 1.5f, 0));
+            box = Make("top", {"Rigidbody", "BoxCollider"}, Vector3f(3, 1.5f, 0));
         }
         Step(300);
-        ASSERT_TRUE(Get<Rigidbody>(box)->IsSleeping()) << how;
+        ASSERT_TRUE(Get<Rigidbody>(box)->IsSleeping()) << c.name;
         const float before = TransformOf(box).GetPosition().y;
-        GameObject& goes = under->GetGameObject();
-        switch (how)
-        {
-        case 0: under->SetEnabled(false); break;
-        case 1: DestroyObjectHighLevel(&goes, true); break;
-        case 2: goes.SetActive(false); break;
-        case 3: TransformOf(&goes).SetPosition(Vector3f(0, -3, 0)); break;
-        default: TransformOf(&goes).SetPosition(Vector3f(5, 0.5f, 0)); break;
-        }
+        c.goes(*under);
         Step(30);
-        EXPECT_LT(TransformOf(box).GetPosition().y, before - 0.5f) << "case " << how;
+        EXPECT_LT(TransformOf(box).GetPosition().y, before - 0.5f) << c.name;
         std::vector<int32_t> gameObjects;
         FindObjectIdsOfClassId(ClassID(GameObject), &gameObjects, false);
         for (int32_t id : gameObjects)
