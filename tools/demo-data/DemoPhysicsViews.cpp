@@ -323,8 +323,8 @@ void MakeDemoFrictionView(FileContents& scene, FileContents& shared, const DemoF
                                        .Float(shelfEnd.z)
                                        .Float(kDemoShelfSeconds)
                                        .Bytes());
-    const Vector3f cratePlace(shelfPlace.x, shelfPlace.y + kDemoShelfSize.y * 0.5f + kDemoShelfCrateSize * 0.5f,
-                              origin.z);
+    const Vector3f cratePlace(shelfPlace.x,
+                              shelfPlace.y + kDemoShelfSize.y * 0.5f + kDemoShelfCrateSize * 0.5f, origin.z);
     Zemra::GameObject* crate =
         NewLitBlock(scene, kDemoShelfCrateName, kDemoFrictionLayer, cratePlace,
                     Vector3f(kDemoShelfCrateSize, kDemoShelfCrateSize, kDemoShelfCrateSize), assets.box,

@@ -84,7 +84,8 @@ TEST_F(PhysicsTest, ABodyPutSomewhereNewWhileAsleepFallsFromThere)
         else
             body->SetPosition(up);
         Step(60);
-        EXPECT_NEAR(TransformOf(box).GetPosition().y, 0.5f, 0.05f) << (how == 0 ? "transform" : "SetPosition");
+        EXPECT_NEAR(TransformOf(box).GetPosition().y, 0.5f, 0.05f)
+            << (how == 0 ? "transform" : "SetPosition");
     }
 }
 
@@ -104,14 +105,15 @@ TEST_F(PhysicsTest, WhatRestsOnAColliderFallsWhenTheColliderGoes)
         {"disabled", [](BoxCollider& under) { under.SetEnabled(false); }},
         {"destroyed", [](BoxCollider& under) { DestroyObjectHighLevel(&under.GetGameObject(), true); }},
         {"deactivated", [](BoxCollider& under) { under.GetGameObject().SetActive(false); }},
-        {"moved down", [](BoxCollider& under) { TransformOf(&under.GetGameObject()).SetPosition(Vector3f(0, -3, 0)); }},
+        {"moved down",
+         [](BoxCollider& under) { TransformOf(&under.GetGameObject()).SetPosition(Vector3f(0, -3, 0)); }},
         {"made a trigger", [](BoxCollider& under) { under.SetIsTrigger(true); }},
         {"shrunk", [](BoxCollider& under) { under.SetSize(Vector3f(1, 1, 1)); }},
         {"scaled down", [](BoxCollider& under)
          { TransformOf(&under.GetGameObject()).SetLocalScale(Vector3f(0.05f, 1, 0.05f)); }},
         {"put on a layer it does not meet", [](BoxCollider& under) { under.GetGameObject().SetLayer(3); }},
-        {"pulled out from under", [](BoxCollider& under)
-         { TransformOf(&under.GetGameObject()).SetPosition(Vector3f(8, 0.5f, 0)); }},
+        {"pulled out from under",
+         [](BoxCollider& under) { TransformOf(&under.GetGameObject()).SetPosition(Vector3f(8, 0.5f, 0)); }},
     };
     for (const auto& c : cases)
     {
