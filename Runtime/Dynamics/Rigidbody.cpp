@@ -475,7 +475,10 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
         m_KinematicMoved = 0;
     }
     else
+    {
         m_Actor->setGlobalOrientationQuat(rotation);
+        WakeAfterTeleport();
+    }
 }
 
 bool Rigidbody::IsSleeping() const

@@ -71,21 +71,40 @@ TEST_F(PhysicsTest, ASleepingBodysTransformIsNotWritten)
 
 TEST_F(PhysicsTest, ABodyPutSomewhereNewWhileAsleepFallsFromThere)
 {
-    StaticBox(Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20));
-    for (int how = 0; how < 2; ++how)
+    // A box asleep on the ground, lifted 3.5 or turned 30 degrees about z (a corner in the
+    // ground) by a script, falls or tips back flat.
+    StaticBox(Vector3f(0, -0.5f, 0), Vector3f(40, 1, 40));
+    const Quaternionf turned(0, 0, std::sin(0.2617994f), std::cos(0.2617994f));
+    const struct
     {
-        GameObject* box = Make("box", {"Rigidbody", "BoxCollider"}, Vector3f(how * 3.0f, 0.5f, 0));
+        const char* name;
+        void (*put)(GameObject& box, Rigidbody& body, const Quaternionf& turned);
+    } cases[] = {
+        {"transform moved", [](GameObject& box, Rigidbody&, const Quaternionf&)
+         { TransformOf(&box).SetPosition(TransformOf(&box).GetPosition() + Vector3f(0, 3.5f, 0)); }},
+        {"SetPosition", [](GameObject&, Rigidbody& body, const Quaternionf&)
+         { body.SetPosition(body.GetPosition() + Vector3f(0, 3.5f, 0)); }},
+        {"transform turned",
+         [](GameObject& box, Rigidbody&, const Quaternionf& q) { TransformOf(&box).SetRotation(q); }},
+        {"SetRotation", [](GameObject&, Rigidbody& body, const Quaternionf& q) { body.SetRotation(q); }},
+        {"MoveRotation", [](GameObject&, Rigidbody& body, const Quaternionf& q) { body.MoveRotation(q); }},
+    };
+    float x = 0;
+    for (const auto& c : cases)
+    {
+        GameObject* box = Make("box", {"Rigidbody", "BoxCollider"}, Vector3f(x, 0.5f, 0));
+        x += 3;
         auto* body = Get<Rigidbody>(box);
         Step(200);
-        ASSERT_TRUE(body->IsSleeping());
-        const Vector3f up(how * 3.0f, 4, 0);
-        if (how == 0)
-            TransformOf(box).SetPosition(up);
-        else
-            body->SetPosition(up);
-        Step(60);
-        EXPECT_NEAR(TransformOf(box).GetPosition().y, 0.5f, 0.05f)
-            << (how == 0 ? "transform" : "SetPosition");
+        ASSERT_TRUE(body->IsSleeping()) << c.name;
+        c.put(*box, *body, turned);
+        Step(100);
+        EXPECT_NEAR(body->GetPosition().y, 0.5f, 0.05f) << c.name;
+        EXPECT_NEAR(TransformOf(box).GetPosition().y, 0.5f, 0.05f) << c.name;
+        // Flat again, body and transform: the box's up axis along a world axis.
+        for (const Vector3f& up : {body->GetActor()->getGlobalPose().rotate(Vector3f(0, 1, 0)),
+                                   TransformOf(box).TransformDirection(Vector3f(0, 1, 0))})
+            EXPECT_GT(std::max(std::fabs(up.x), std::fabs(up.y)), 0.99f) << c.name;
     }
 }
 
