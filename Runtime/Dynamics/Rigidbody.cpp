@@ -232,6 +232,17 @@ void Rigidbody::MarkInterpolationMoved()
         m_InterpolationEntry->moved = 1;
 }
 
+// A body put somewhere new by a script (not by the write-back of a parent body, which a sleeping
+// child follows asleep) goes on from there: asleep, it would hang where it was put.
+void Rigidbody::WakeAfterTeleport()
+{
+    const PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager != nullptr && !manager->GetColliderTransformMessagesEnabled())
+        return;
+    if (m_Actor->isSleeping())
+        m_Actor->wakeUp(PhysicsKit::kDefaultWakeCounter);
+}
+
 void Rigidbody::SetActorPoseFromTransform()
 {
     Transform* transform = GetTransform();
@@ -435,6 +446,7 @@ void Rigidbody::SetPosition(const Vector3f& position)
     }
     MarkInterpolationMoved();
     m_Actor->setGlobalPosition(position);
+    WakeAfterTeleport();
 }
 
 void Rigidbody::SetRotation(const Quaternionf& rotation)
@@ -450,6 +462,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
     }
     MarkInterpolationMoved();
     m_Actor->setGlobalOrientationQuat(rotation);
+    WakeAfterTeleport();
 }
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
@@ -462,7 +475,10 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
         m_KinematicMoved = 0;
     }
     else
+    {
         m_Actor->setGlobalOrientationQuat(rotation);
+        WakeAfterTeleport();
+    }
 }
 
 bool Rigidbody::IsSleeping() const
@@ -555,6 +571,7 @@ void Rigidbody::TransformChanged(int32_t mask)
     }
     teleport();
     MarkInterpolationMoved();
+    WakeAfterTeleport();
 }
 
 void Rigidbody::ApplyRootMotion(AnimatorMoveBuiltinData& motion)

@@ -110,6 +110,7 @@ private:
     void ApplyForce(ActorForce apply, const Vector3f& amount, int32_t mode);
     void RemoveInterpolationEntry();
     void MarkInterpolationMoved();
+    void WakeAfterTeleport();
     Transform* GetTransform() const;
 
     OwnedListNode<Rigidbody> m_OrderingNode;

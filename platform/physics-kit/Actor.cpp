@@ -351,7 +351,17 @@ void Shape::setGroup(uint16_t group)
         KitReport(kErrorInvalidParameter, "Shape::setGroup: group %u is not below 32", group);
         return;
     }
+    if (m_Group == group)
+        return;
     m_Group = group;
+    // The pairs made under the old group go, to be filtered again at the next step; a body
+    // asleep on the shape may no longer collide with it.
+    SceneImpl* impl = m_Actor->m_Scene->m_Impl;
+    btCollisionObject* object = m_TriggerObject ? m_TriggerObject : m_Actor->m_Body;
+    if (object != nullptr && object->getBroadphaseHandle())
+        impl->m_Broadphase->getOverlappingPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(),
+                                                                           impl->m_Dispatcher);
+    impl->wakeTouching(*m_Actor);
 }
 
 void Shape::setFlag(uint32_t flag, bool value)
@@ -504,6 +514,8 @@ void Actor::refreshShape(Shape& shape)
     }
     m_Compound->refreshLocalAabb();
     updateBodyBounds();
+    // Moved, resized, made a trigger or solid: what rested on the actor looks again.
+    m_Scene->m_Impl->wakeTouching(*this);
 }
 
 void Actor::addToCompound(Shape& shape)
@@ -863,6 +875,7 @@ void Actor::setGlobalPose(const Pose& pose)
     }
     m_Body->setInterpolationWorldTransform(m_Body->getWorldTransform());
     refreshBroadphase();
+    m_Scene->m_Impl->wakeTouching(*this);
 }
 
 void Actor::setGlobalPosition(const Vector3f& position)
@@ -1150,6 +1163,8 @@ void Actor::releaseShape(Shape& shape)
     }
     SceneImpl* impl = m_Scene->m_Impl;
     impl->forgetShape(shape);
+    if (!shape.m_TriggerObject)
+        impl->wakeTouching(*this);
     if (shape.m_TriggerObject)
         impl->m_World->removeCollisionObject(shape.m_TriggerObject);
     else if (shape.m_Collision)

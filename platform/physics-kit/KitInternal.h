@@ -200,6 +200,9 @@ public:
     void updateWheels(float dt);
     void sweepContinuous(Actor& actor);
     void forgetActor(Actor& actor);
+    // Wakes the sleeping bodies that touched the actor at the last step: it moved or lost a shape
+    // (or is going), and what rested on it must not hang where it was.
+    void wakeTouching(const Actor& actor);
     void forgetShape(Shape& shape);
     void deliverReports();
     [[nodiscard]] bool shapesCollide(const Shape& a, const Shape& b) const;

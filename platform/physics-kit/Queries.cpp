@@ -132,6 +132,25 @@ bool AnalyticTest(const Shape& shape, const Ray& ray, float length, RaycastHit& 
     return true;
 }
 
+// A ray that starts inside a capsule hits it where it starts, facing back along the ray, as one
+// inside a box or a sphere does (the convex ray test below would miss it).
+bool StartsInsideCapsule(const Shape& shape, const Ray& ray, RaycastHit& hit)
+{
+    const btTransform t = ShapeAccess::worldTransform(shape);
+    const btVector3 o = t.invXform(ToBt(ray.origin));
+    const float half = shape.getHeight() * 0.5f, r = shape.getRadius();
+    const btVector3 axisPoint(0, std::clamp(float(o.y()), -half, half), 0);
+    if ((o - axisPoint).length2() > r * r)
+        return false;
+    hit = RaycastHit();
+    hit.shape = const_cast<Shape*>(&shape);
+    hit.distance = 0.0f;
+    hit.worldImpact = ray.origin;
+    hit.worldNormal = -ray.direction;
+    hit.materialIndex = shape.getMaterial();
+    return true;
+}
+
 bool TestShape(const Shape& shape, const btCollisionObject* object, const Ray& ray, float length,
                RaycastHit& hit)
 {
@@ -140,6 +159,8 @@ bool TestShape(const Shape& shape, const btCollisionObject* object, const Ray& r
         return false;
     if (shape.getType() == kShapeBox || shape.getType() == kShapeSphere)
         return AnalyticTest(shape, ray, length, hit);
+    if (shape.getType() == kShapeCapsule && StartsInsideCapsule(shape, ray, hit))
+        return true;
     SingleShapeRay result;
     result.shapeTransform = ShapeAccess::worldTransform(shape);
     // Only the stretch of the ray inside the shape's bounds is tested, so that long rays

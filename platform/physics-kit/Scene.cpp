@@ -253,8 +253,22 @@ bool SceneImpl::shapesCollide(const Shape& a, const Shape& b) const
     return m_Scene.getGroupCollisionFlag(a.getGroup(), b.getGroup());
 }
 
+void SceneImpl::wakeTouching(const Actor& actor)
+{
+    for (const auto& entry : m_TouchingPairs)
+    {
+        Actor* other = entry.second.first == &actor    ? entry.second.second
+                       : entry.second.second == &actor ? entry.second.first
+                                                       : nullptr;
+        if (other != nullptr && other != &actor && other->isDynamic() && !other->isKinematic() &&
+            other->isSleeping())
+            other->wakeUp(kDefaultWakeCounter);
+    }
+}
+
 void SceneImpl::forgetActor(Actor& actor)
 {
+    wakeTouching(actor);
     for (auto it = m_TouchingPairs.begin(); it != m_TouchingPairs.end();)
         it = (it->second.first == &actor || it->second.second == &actor) ? m_TouchingPairs.erase(it)
                                                                          : std::next(it);

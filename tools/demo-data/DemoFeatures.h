@@ -129,6 +129,18 @@ constexpr unsigned char kDemoSlidingBoxRGB[3] = {240, 170, 60};
 constexpr unsigned char kDemoHoldingBoxRGB[3] = {150, 110, 230};
 constexpr unsigned char kDemoPlankRGB[3] = {150, 120, 90};
 constexpr unsigned char kDemoFrictionSkyRGB[3] = {60, 70, 90};
+// Above the plank, the crate kDemoShelfCrateName rests on the shelf kDemoShelfName (a collider
+// without a body) until the shelf, carried away from the camera by a DemoShuttle, slides out from
+// under it; then it drops onto the plank.
+constexpr const char* kDemoShelfName = "Shelf";
+constexpr const char* kDemoShelfCrateName = "Shelf Crate";
+inline const Vector3f kDemoShelfPlace{-0.6f, 1.3f, -0.3f}; // from kDemoFrictionOrigin
+inline const Vector3f kDemoShelfSize{0.7f, 0.08f, 1.0f};
+constexpr float kDemoShelfTravel = 2.0f; // along z, there and back
+constexpr float kDemoShelfSeconds = 5.0f;
+constexpr float kDemoShelfCrateSize = 0.3f;
+constexpr unsigned char kDemoShelfRGB[3] = {120, 130, 140};
+constexpr unsigned char kDemoShelfCrateRGB[3] = {110, 200, 130};
 
 // The agent drill: the navigation ground and wall of the first scene (the same mesh and lightmap)
 // seen from above, and one walker kDemoDrillWalkerName (a DemoAgentDrill) walking from

@@ -1,4 +1,5 @@
-// The features level's physics views: the 2D scene, the tearing cloth and the friction slide.
+// The features level's physics views: the 2D scene, the tearing cloth and the friction slide
+// with its shelf.
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/BoxCollider.h"
@@ -303,6 +304,35 @@ void MakeDemoFrictionView(FileContents& scene, FileContents& shared, const DemoF
                                          NewDemoLitMaterial(shared, assets, "DemoLip", kDemoPlankRGB));
     lip->QueryTransform()->SetLocalEulerAngles(Vector3f(0, 0, -kDemoPlankTilt));
     AddBoxCollider(scene, lip);
+
+    // The shelf above the plank's upper half and the crate on it (at z 0, between the two boxes'
+    // paths), which falls once the shelf has slid out from under it.
+    const Vector3f shelfPlace = origin + kDemoShelfPlace;
+    Zemra::GameObject* shelf =
+        NewLitBlock(scene, kDemoShelfName, kDemoFrictionLayer, shelfPlace, kDemoShelfSize, assets.box,
+                    NewDemoLitMaterial(shared, assets, kDemoShelfName, kDemoShelfRGB));
+    AddBoxCollider(scene, shelf);
+    MonoBehaviour* shuttle = AddBehaviour(scene, shelf, assets.shuttle);
+    const Vector3f shelfEnd = shelfPlace + Vector3f(0, 0, kDemoShelfTravel);
+    scene.SetScriptFields(shuttle, ScriptFields(scene)
+                                       .Float(shelfPlace.x)
+                                       .Float(shelfPlace.y)
+                                       .Float(shelfPlace.z)
+                                       .Float(shelfEnd.x)
+                                       .Float(shelfEnd.y)
+                                       .Float(shelfEnd.z)
+                                       .Float(kDemoShelfSeconds)
+                                       .Bytes());
+    const Vector3f cratePlace(shelfPlace.x,
+                              shelfPlace.y + kDemoShelfSize.y * 0.5f + kDemoShelfCrateSize * 0.5f, origin.z);
+    Zemra::GameObject* crate =
+        NewLitBlock(scene, kDemoShelfCrateName, kDemoFrictionLayer, cratePlace,
+                    Vector3f(kDemoShelfCrateSize, kDemoShelfCrateSize, kDemoShelfCrateSize), assets.box,
+                    NewDemoLitMaterial(shared, assets, kDemoShelfCrateName, kDemoShelfCrateRGB));
+    AddBoxCollider(scene, crate);
+    auto* crateBody = AddComponent<Zemra::Rigidbody>(scene, crate, ClassID(Rigidbody));
+    crateBody->Reset();
+    crateBody->SetMass(1.0f);
 
     AddDemoViewSun(scene, "Friction Sun", Vector3f(55, -30, 0), 0.6f, kDemoFrictionLayer, true);
     AddDemoViewCamera(scene, "Friction Camera", origin + Vector3f(0, 2.6f, -4.4f), Vector3f(28, 0, 0), 45.0f,

@@ -409,7 +409,7 @@ TEST_F(DemoFeaturesTest, TheFeaturesLevelPlaysEachOfItsFeatures)
     bool inLevel = false;
     bool torn = false;
     float ballY = 0.0f;
-    Vector3f sliding, holding;
+    Vector3f sliding, holding, crate;
     float pendulum = 0.0f;
     int32_t halos = 0, flares = 0;
     float flareVisibility = 0.0f;
@@ -434,6 +434,7 @@ TEST_F(DemoFeaturesTest, TheFeaturesLevelPlaysEachOfItsFeatures)
             ballY = Found(kDemoHeavyBallName).GetPosition().y;
             sliding = Found(kDemoSlidingBoxName).GetPosition();
             holding = Found(kDemoHoldingBoxName).GetPosition();
+            crate = Found(kDemoShelfCrateName).GetPosition();
             pendulum = angleOf(Found(kDemoPendulumName));
             halos = int32_t(Zemra::GetHaloManagerPtr()->GetHalos().size());
             for (const Zemra::FlareEntry& entry : Zemra::GetFlareManager().GetEntries())
@@ -474,6 +475,8 @@ TEST_F(DemoFeaturesTest, TheFeaturesLevelPlaysEachOfItsFeatures)
     // The slide: one box far down the plank, the other where it was.
     EXPECT_GT(Magnitude(sliding - slidingStart), 1.0f);
     EXPECT_LT(Magnitude(holding - holdingStart), 0.05f);
+    // The crate that slept on the shelf fell once the shelf slid out from under it.
+    EXPECT_LT(crate.y, kDemoFrictionOrigin.y + kDemoShelfPlace.y - 0.5f);
     // The drill, in order.
     const std::vector<std::string> drill = LinesStarting(log, "DemoAgentDrill ");
     const std::string walker = std::string("DemoAgentDrill ") + kDemoDrillWalkerName;

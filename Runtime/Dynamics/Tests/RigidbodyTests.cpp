@@ -10,6 +10,7 @@
 #include "testing/LogCapture.h"
 
 #include <cmath>
+#include <string>
 
 namespace Zemra
 {
@@ -66,6 +67,95 @@ TEST_F(PhysicsTest, ASleepingBodysTransformIsNotWritten)
     Step(3);
     EXPECT_TRUE(body->IsSleeping());
     EXPECT_EQ(TransformOf(ball).GetPosition(), Vector3f(0, 4, 0));
+}
+
+TEST_F(PhysicsTest, ABodyPutSomewhereNewWhileAsleepFallsFromThere)
+{
+    // A box asleep on the ground, lifted 3.5 or turned 30 degrees about z (a corner in the
+    // ground) by a script, falls or tips back flat.
+    StaticBox(Vector3f(0, -0.5f, 0), Vector3f(40, 1, 40));
+    const Quaternionf turned(0, 0, std::sin(0.2617994f), std::cos(0.2617994f));
+    const struct
+    {
+        const char* name;
+        void (*put)(GameObject& box, Rigidbody& body, const Quaternionf& turned);
+    } cases[] = {
+        {"transform moved", [](GameObject& box, Rigidbody&, const Quaternionf&)
+         { TransformOf(&box).SetPosition(TransformOf(&box).GetPosition() + Vector3f(0, 3.5f, 0)); }},
+        {"SetPosition", [](GameObject&, Rigidbody& body, const Quaternionf&)
+         { body.SetPosition(body.GetPosition() + Vector3f(0, 3.5f, 0)); }},
+        {"transform turned",
+         [](GameObject& box, Rigidbody&, const Quaternionf& q) { TransformOf(&box).SetRotation(q); }},
+        {"SetRotation", [](GameObject&, Rigidbody& body, const Quaternionf& q) { body.SetRotation(q); }},
+        {"MoveRotation", [](GameObject&, Rigidbody& body, const Quaternionf& q) { body.MoveRotation(q); }},
+    };
+    float x = 0;
+    for (const auto& c : cases)
+    {
+        GameObject* box = Make("box", {"Rigidbody", "BoxCollider"}, Vector3f(x, 0.5f, 0));
+        x += 3;
+        auto* body = Get<Rigidbody>(box);
+        Step(200);
+        ASSERT_TRUE(body->IsSleeping()) << c.name;
+        c.put(*box, *body, turned);
+        Step(100);
+        EXPECT_NEAR(body->GetPosition().y, 0.5f, 0.05f) << c.name;
+        EXPECT_NEAR(TransformOf(box).GetPosition().y, 0.5f, 0.05f) << c.name;
+        // Flat again, body and transform: the box's up axis along a world axis.
+        for (const Vector3f& up : {body->GetActor()->getGlobalPose().rotate(Vector3f(0, 1, 0)),
+                                   TransformOf(box).TransformDirection(Vector3f(0, 1, 0))})
+            EXPECT_GT(std::max(std::fabs(up.x), std::fabs(up.y)), 0.99f) << c.name;
+    }
+}
+
+TEST_F(PhysicsTest, WhatRestsOnAColliderFallsWhenTheColliderGoes)
+{
+    // A box sleeps on a static box 20 wide, 3 off its middle (or, last, on a body on it); then
+    // what holds it up goes.
+    std::vector<uint32_t> rows(32, 0xFFFFFFFFu);
+    rows[0] &= ~(1u << 3);
+    m_Manager->SetLayerCollisionMatrix(rows);
+    m_Manager->AwakeAfterLoad(0);
+    const struct
+    {
+        const char* name;
+        void (*goes)(BoxCollider& under);
+    } cases[] = {
+        {"disabled", [](BoxCollider& under) { under.SetEnabled(false); }},
+        {"destroyed", [](BoxCollider& under) { DestroyObjectHighLevel(&under.GetGameObject(), true); }},
+        {"deactivated", [](BoxCollider& under) { under.GetGameObject().SetActive(false); }},
+        {"moved down",
+         [](BoxCollider& under) { TransformOf(&under.GetGameObject()).SetPosition(Vector3f(0, -3, 0)); }},
+        {"made a trigger", [](BoxCollider& under) { under.SetIsTrigger(true); }},
+        {"shrunk", [](BoxCollider& under) { under.SetSize(Vector3f(1, 1, 1)); }},
+        {"scaled down", [](BoxCollider& under)
+         { TransformOf(&under.GetGameObject()).SetLocalScale(Vector3f(0.05f, 1, 0.05f)); }},
+        {"put on a layer it does not meet", [](BoxCollider& under) { under.GetGameObject().SetLayer(3); }},
+        {"pulled out from under",
+         [](BoxCollider& under) { TransformOf(&under.GetGameObject()).SetPosition(Vector3f(8, 0.5f, 0)); }},
+    };
+    for (const auto& c : cases)
+    {
+        const bool body = std::string(c.name) == "pulled out from under";
+        BoxCollider* under = StaticBox(Vector3f(0, -0.5f, 0), Vector3f(20, 1, 20));
+        GameObject* box = Make("box", {"Rigidbody", "BoxCollider"}, Vector3f(3, 0.5f, 0));
+        if (body)
+        {
+            under = Get<BoxCollider>(box);
+            box = Make("top", {"Rigidbody", "BoxCollider"}, Vector3f(3, 1.5f, 0));
+        }
+        Step(300);
+        ASSERT_TRUE(Get<Rigidbody>(box)->IsSleeping()) << c.name;
+        const float before = TransformOf(box).GetPosition().y;
+        c.goes(*under);
+        Step(30);
+        EXPECT_LT(TransformOf(box).GetPosition().y, before - 0.5f) << c.name;
+        std::vector<int32_t> gameObjects;
+        FindObjectIdsOfClassId(ClassID(GameObject), &gameObjects, false);
+        for (int32_t id : gameObjects)
+            if (auto* gameObject = static_cast<GameObject*>(PPtrToObject(id)))
+                DestroyObjectHighLevel(gameObject, true);
+    }
 }
 
 TEST_F(PhysicsTest, InterpolationShowsTheHalfwayPoseEvenLateInAGame)

@@ -234,7 +234,7 @@ TEST_F(KitFixture, RaysFollowAShapeMovedSinceTheLastRay)
 // Boxes and spheres are solved exactly (they carry the touches): a ray ahead of the shape
 // finds its near side with the normal there, a ray that passes beside it or points away
 // finds nothing, and a ray that starts inside finds it at once, facing back along the ray.
-TEST_F(KitFixture, BoxAndSphereRaysFindTheNearSideOnlyAheadOfTheRay)
+TEST_F(KitFixture, BoxSphereAndCapsuleRaysFindTheNearSideOnlyAheadOfTheRay)
 {
     const float s = std::sqrt(0.5f);
     SphereShapeDesc sphere;
@@ -253,6 +253,15 @@ TEST_F(KitFixture, BoxAndSphereRaysFindTheNearSideOnlyAheadOfTheRay)
     turned.shapes.push_back(&box);
     Actor* boxActor = m_Scene->createActor(turned);
     ASSERT_NE(boxActor, nullptr);
+    // A capsule standing along y at (0, -20): radius 0.5, its axis from y -21 to -19.
+    CapsuleShapeDesc capsule;
+    capsule.radius = 0.5f;
+    capsule.height = 2.0f;
+    ActorDesc standing;
+    standing.globalPose.position = Vector3f(0, -20, 0);
+    standing.shapes.push_back(&capsule);
+    Actor* capsuleActor = m_Scene->createActor(standing);
+    ASSERT_NE(capsuleActor, nullptr);
 
     const struct
     {
@@ -278,6 +287,10 @@ TEST_F(KitFixture, BoxAndSphereRaysFindTheNearSideOnlyAheadOfTheRay)
         // where it crosses the turned box's bounds.
         {"turned box along z", boxActor, {0, 20, -10}, {0, 0, 1}, true, 9.5f, {0, 0, -1}},
         {"turned box along z, in its bounds only", boxActor, {0.6f, 20.6f, -10}, {0, 0, 1}, false, 0, {}},
+        {"capsule ahead", capsuleActor, {-10, -20, 0}, {1, 0, 0}, true, 9.5f, {-1, 0, 0}},
+        {"inside the capsule's middle", capsuleActor, {0.2f, -20, 0}, {0, 1, 0}, true, 0.0f, {0, -1, 0}},
+        {"inside the capsule's cap", capsuleActor, {0, -21.3f, 0}, {1, 0, 0}, true, 0.0f, {-1, 0, 0}},
+        {"beside the capsule's cap", capsuleActor, {0.45f, -21.45f, 0}, {0, 0, 1}, false, 0, {}},
     };
     for (const auto& c : cases)
     {
