@@ -174,7 +174,9 @@ TEST(StandardStreamsTest, ControlBytesInALogLineReachTheConsoleAsEscapes)
         const char* written;
     };
     const Case cases[] = {
-        {"Tab\there\x01\x07""bell\x1b[31mesc\n", "Tab\there\\x01\\x07bell\\x1B[31mesc\n"},
+        {"Tab\there\x01\x07"
+         "bell\x1b[31mesc\n",
+         "Tab\there\\x01\\x07bell\\x1B[31mesc\n"},
         {"over\rwritten\x7f\n", "over\\x0Dwritten\\x7F\n"},
         {"张三 é 😀\n", "张三 é 😀\n"},
     };
