@@ -4,6 +4,7 @@
 #include "base/Utilities/StandardStreams.h"
 #include "base/Utilities/StartupRun.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,40 @@ std::atomic<void*> gEntryObserverData{nullptr};
 
 // Set while the thread is inside the log core.
 thread_local bool tInsideLog = false;
+
+// Control bytes other than the line break and the tab are written as "\xHH": a message carries
+// names and texts from the game servers, and their escape sequences, bells and carriage returns
+// would otherwise recolour, retitle or overwrite the terminal or the log file a person reads.
+bool IsControlByte(unsigned char byte)
+{
+    return (byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7F;
+}
+
+void WriteConsoleText(const char* text, size_t length)
+{
+    const char* const end = text + length;
+    if (std::find_if(text, end, [](char c) { return IsControlByte(static_cast<unsigned char>(c)); }) == end)
+    {
+        WriteStandardOutput(text, length);
+        return;
+    }
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(length + 16);
+    for (const char* p = text; p != end; ++p)
+    {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (!IsControlByte(byte))
+        {
+            escaped.push_back(*p);
+            continue;
+        }
+        escaped += "\\x";
+        escaped.push_back(kDigits[byte >> 4]);
+        escaped.push_back(kDigits[byte & 0xF]);
+    }
+    WriteStandardOutput(escaped.data(), escaped.size());
+}
 
 void PrintConsoleAtLevel(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -198,12 +233,12 @@ void ConsoleVPrintf(int level, const char* format, va_list arguments)
         return;
     if (static_cast<size_t>(length) < sizeof(line))
     {
-        WriteStandardOutput(line, static_cast<size_t>(length));
+        WriteConsoleText(line, static_cast<size_t>(length));
         return;
     }
     std::string text(static_cast<size_t>(length), '\0');
     std::vsnprintf(text.data(), text.size() + 1, format, arguments);
-    WriteStandardOutput(text.data(), text.size());
+    WriteConsoleText(text.data(), text.size());
 }
 
 namespace

@@ -4,6 +4,7 @@
 #include "base/Utilities/Log.h"
 #include "game/DiceGame/DiceScene.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include <algorithm>
@@ -529,14 +530,14 @@ void DiceRoom::ShowOrHideOwnerPlayerName(const std::string& name, bool show)
 {
     m_View.SetShown(Widget::OwnerName, show);
     if (show)
-        m_View.SetText(Widget::OwnerName, name);
+        m_View.SetText(Widget::OwnerName, LabelText::Escape(name));
 }
 
 void DiceRoom::ShowOrHideOpponentPlayerName(const std::string& name, bool show)
 {
     m_View.SetShown(Widget::OpponentName, show);
     if (show)
-        m_View.SetText(Widget::OpponentName, name);
+        m_View.SetText(Widget::OpponentName, LabelText::Escape(name));
 }
 
 void DiceRoom::UpDateUsablePoint(Position side, const std::string& text)

@@ -5,6 +5,7 @@
 #include "game/DiceGame/DiceScene.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include <nlohmann/json.hpp>
@@ -284,7 +285,8 @@ void DiceRoom::GotoLoginWinResponseMsg(const Reply& r)
     else if (owner)
     {
         SetModiftBtnEnable(false);
-        m_View.ShowDialog("挑战者 " + DiceGameClass::opponentPlayerName + " 已经退出该房间", 0, 1, {});
+        m_View.ShowDialog(
+            "挑战者 " + LabelText::Escape(DiceGameClass::opponentPlayerName) + " 已经退出该房间", 0, 1, {});
         Init();
     }
     else

@@ -6,6 +6,7 @@
 #include "game/Lobby/ShopTables.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
 
 namespace DiceGame
@@ -71,7 +72,7 @@ DiceShop::DiceShop(IDiceShopView& view, DiceMessageBus& bus) : m_View(view), m_B
 {
     m_Bus.Add(this, {MsgID::VipOffers, MsgID::PropsCatalogue, MsgID::Points, MsgID::PropCounts,
                      MsgID::PropsPurchase});
-    m_View.SetNickName(UserInfo::str_UserNickname());
+    m_View.SetNickName(LabelText::Escape(UserInfo::str_UserNickname()));
     // A purchase given up for want of a result is told in the shop's dialog, over the shop.
     PropsPanelBehaviour::SetNoResultNotice([this](const std::string& text) { m_View.ShowDialog(text); });
     const std::string serial = GameInfoForConfig::UniqueSerial().value_or("");

@@ -199,7 +199,7 @@ void FivePanelController_Phone::Five_InitSet()
     // The relief fund's and the shop's points, and the shop's player.
     ShowPoints(FiveClass::str_MyCount);
     if (m_Services.showShopNickname)
-        m_Services.showShopNickname(UserInfo::str_UserNickname());
+        m_Services.showShopNickname(LabelText::Escape(UserInfo::str_UserNickname()));
     // The first chip chosen, and shown on.
     OnToggle_CountClick(0);
     m_View.SetChipOn(0);

@@ -12,6 +12,7 @@
 #include "game/Net/FigureText.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include <cmath>
@@ -396,7 +397,8 @@ void FivePanelController_Phone::GetRankingMsg(const std::vector<std::string>& f)
         if (!list || *list < 1 || *list > 3 || !rank)
             continue;
         bMyRankingInfo[size_t(*list - 1)] = false;
-        m_View.AddRanklistRow(*list - 1, cells[1], cells[2], cells.size() > 3 ? cells[3] : std::string());
+        m_View.AddRanklistRow(*list - 1, cells[1], LabelText::Escape(cells[2]),
+                              cells.size() > 3 ? cells[3] : std::string());
         if (*list == 2 && cells[2] == UserInfo::str_UserNickname())
         {
             LogString("此用户可获取奖励");

@@ -7,6 +7,7 @@
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/LabelText.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include "base/Utilities/CivilTime.h"
@@ -230,7 +231,7 @@ void ClubPanel::ClubMsg(const Json& reply)
         ClubClass::ClubID = JsonReply::Text(details, "id");
         ClubClass::ClubDole = JsonReply::Text(details, "pool");
         ClubClass::DolelLimit = JsonReply::Text(details, "DolelLimit");
-        m_View.SetText("Lb_MyClubName", JsonReply::Text(details, "name"));
+        m_View.SetText("Lb_MyClubName", LabelText::Escape(JsonReply::Text(details, "name")));
         m_View.SetText("Lb_MyClubLevel", JsonReply::Text(details, "level"));
         m_View.SetText("Lb_MyClubID", ClubClass::ClubID);
         m_View.SetText("Lb_MyClubMemberCount",
@@ -284,7 +285,7 @@ void ClubPanel::UpdateMemberInfo(const Json& members)
             row.id = EntryText(member, 0);
             row.texts["Lb_ID"] = row.id;
             row.own = row.id == UserInfo::str_UserID();
-            row.texts["Lb_NickName"] = EntryText(member, 1);
+            row.texts["Lb_NickName"] = LabelText::Escape(EntryText(member, 1));
             const std::string position = EntryText(member, 2);
             row.texts["Lb_Position"] = EntryText(PositionAt(ClubClass::Json_PositionDefine, position), 1);
             if (seeFigures == "1" || row.own)
@@ -331,7 +332,7 @@ void ClubPanel::CreatClubMsg(const Json& reply)
 void ClubPanel::SearchClubMsg(const Json& reply)
 {
     if (IsRet(reply, "1"))
-        m_View.SetText("Lb_ClubName", InfoText(reply, "name"));
+        m_View.SetText("Lb_ClubName", LabelText::Escape(InfoText(reply, "name")));
     else if (IsRet(reply, "0"))
     {
         // The guild found before is not the one the id now typed names.
@@ -496,7 +497,7 @@ void ClubPanel::ApplicantionClubMsg(const Json& reply)
             ClubRow row;
             row.id = EntryText(entry, 0);
             row.texts["Lb_ID"] = row.id;
-            row.texts["Lb_NickName"] = EntryText(entry, 1);
+            row.texts["Lb_NickName"] = LabelText::Escape(EntryText(entry, 1));
             if (const std::optional<std::string> time = ApplicationTimeText(EntryText(entry, 2)))
                 row.texts["Lb_Time"] = *time;
             // The row's state: waiting rows carry the two buttons, decided ones their outcome.

@@ -14,6 +14,7 @@
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/LabelText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,7 +178,7 @@ void HallPanelController_Phone::Start()
     if (ServerInfo::isMaintain())
         m_View.ShowTipsPanel("电脑端已限制登录！\n\r请联系客服或使用手机端登录！", false);
     PluginsSDK::StartLevel(kHallLevel);
-    m_View.SetLabel(IHallView::Label::UserAccount, UserInfo::str_UserNickname());
+    m_View.SetLabel(IHallView::Label::UserAccount, LabelText::Escape(UserInfo::str_UserNickname()));
     SearchClass::str_dragonOption = SceneState::Texts(5);
     hallClass.ischange = false;
     hallClass.isshowTip = false;

@@ -11,6 +11,7 @@
 #include "game/Net/AwaitedReplies.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/LabelText.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "platform/script-runtime/GC.h"
@@ -450,7 +451,7 @@ void PropsPanelBehaviour::OpenFromHall()
 {
     LobbyWidgets::Show(PropsUI().Go_PropsPanel, true);
     OnToggle_GameScoreClick(nullptr);
-    LobbyWidgets::SetLabel(PropsUI().Label_Props_NickName, UserInfo::str_UserNickname());
+    LobbyWidgets::SetLabel(PropsUI().Label_Props_NickName, LabelText::Escape(UserInfo::str_UserNickname()));
 }
 
 void PropsPanelBehaviour::ShowPoints(const std::string& points)

@@ -1,5 +1,7 @@
 #include "game/Net/SoapEnvelope.h"
 
+#include "game/Net/Utf8Text.h"
+
 #include <pugixml.hpp>
 
 #include <cstring>
@@ -227,7 +229,10 @@ Expected<SoapReply> ParseSoapResponse(const std::string& body, const std::string
     if (!resultNode)
         return Failure("reply without " + operation + "Result");
     SoapReply parsed;
-    parsed.result = resultNode.text().get();
+    // A byte that is not UTF-8 in the service's text stands as U+FFFD, as in a game server's
+    // payload: the JSON it carries is still read, and its message still shown.
+    const char* result = resultNode.text().get();
+    parsed.result = Utf8Text::Sanitize(reinterpret_cast<const uint8_t*>(result), std::strlen(result));
     parsed.header = ReadHeader(FirstElement(document), namespaceUrl);
     return parsed;
 }

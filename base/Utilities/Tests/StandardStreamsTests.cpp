@@ -157,3 +157,41 @@ TEST(StandardStreamsTest, ClosedStandardStreamsAreOpenedOnDevNull)
     EXPECT_EQ(input, inputBefore) << "an open stream is left as it is";
     EXPECT_GT(opened, STDERR_FILENO);
 }
+
+// A nickname from a game server reached the log byte for byte: its ESC sequence turned the
+// terminal red, its bell rang and a carriage return wrote over the start of the line. The console
+// writes each control byte but the line break and the tab as "\xHH"; UTF-8 text, also the bytes
+// above 0x7F, stays as it is.
+TEST(StandardStreamsTest, ControlBytesInALogLineReachTheConsoleAsEscapes)
+{
+    char path[] = "/tmp/zemra-console-XXXXXX";
+    const int file = ::mkstemp(path);
+    ASSERT_GE(file, 0);
+    ::unlink(path);
+    struct Case
+    {
+        const char* message;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"Tab\there\x01\x07"
+         "bell\x1b[31mesc\n",
+         "Tab\there\\x01\\x07bell\\x1B[31mesc\n"},
+        {"over\rwritten\x7f\n", "over\\x0Dwritten\\x7F\n"},
+        {"张三 é 😀\n", "张三 é 😀\n"},
+    };
+    std::string output;
+    {
+        StandardOutputAs redirected(file);
+        for (const Case& c : cases)
+            PrintConsole("%s", c.message);
+        FlushStandardOutput(10000);
+    }
+    ASSERT_EQ(::lseek(file, 0, SEEK_SET), 0);
+    output = ReadToEnd(file);
+    ::close(file);
+    std::string expected;
+    for (const Case& c : cases)
+        expected += c.written;
+    EXPECT_EQ(output, expected);
+}

@@ -756,11 +756,11 @@ TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
     // The challenger left the owner's room: the room is set up again without leaving it.
     DiceGameClass::isRoomOwner = true;
     DiceGameClass::opponentIsJoin = true;
-    DiceGameClass::opponentPlayerName = "Rival";
+    DiceGameClass::opponentPlayerName = "Rival[-]";
     m_View.windows.clear();
     Receive(
         R"({"code":453,"rid":"123456","player":"2002","isOwner":"0","oPoint":"310000","cPoint":"90000"})");
-    EXPECT_EQ(m_View.dialog, "挑战者 Rival 已经退出该房间");
+    EXPECT_EQ(m_View.dialog, "挑战者 Rival[\u200B-] 已经退出该房间");
     EXPECT_TRUE(m_View.windows.empty());
     EXPECT_FALSE(DiceGameClass::opponentIsJoin);
     EXPECT_EQ(UserInfo::str_Hall_totalScore(), "310000");
@@ -1446,8 +1446,8 @@ TEST_F(DiceFlowTest, AReconnectedPlayerFindsTheRoomAsTheRelinkLeftIt)
         DiceGameClass::opponentIsJoin = true;
         DiceGameClass::isRunning = c.running;
         DiceGameClass::RoomNum = "123456";
-        DiceGameClass::ownerPlayerName = "Host";
-        DiceGameClass::opponentPlayerName = "Rival";
+        DiceGameClass::ownerPlayerName = "[b]Host";
+        DiceGameClass::opponentPlayerName = "Rival[-]";
         DiceGameClass::ownerIsReady = DiceGameClass::opponentIsReady = c.ready;
         DiceGameClass::ownerPlayerDice = {5, 5, 2, 3, 6};
         DiceGameClass::opponentPlayerDice = {1, 5, 4, 4, 2};
@@ -1464,8 +1464,9 @@ TEST_F(DiceFlowTest, AReconnectedPlayerFindsTheRoomAsTheRelinkLeftIt)
         DiceRoom room(view, m_Bus, m_Services);
         EXPECT_TRUE(log.Contains(LogModeLog, "掉线重连"));
         EXPECT_FALSE(DiceGameClass::offLine);
-        EXPECT_EQ(view.texts[Widget::OwnerName], c.owner ? "房主：Host" : "Player");
-        EXPECT_EQ(view.texts[Widget::OpponentName], c.owner ? "Rival" : "房主: Host");
+        // The names' brackets open no style or colour of their labels.
+        EXPECT_EQ(view.texts[Widget::OwnerName], c.owner ? "房主：[\u200Bb]Host" : "Player");
+        EXPECT_EQ(view.texts[Widget::OpponentName], c.owner ? "Rival[\u200B-]" : "房主: [\u200Bb]Host");
         EXPECT_EQ(view.shown[Widget::RoomNumBlock], c.owner);
         EXPECT_EQ(view.texts[Widget::OwnerUsable], "250000");
         EXPECT_EQ(view.shown[Widget::ReadyBtn], c.readyShown);

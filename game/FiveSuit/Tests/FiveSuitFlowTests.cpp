@@ -289,16 +289,16 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
 {
     // No chip is chosen before the state arrives: a bet sends nothing and shows nothing.
     m_Five->OnBtn_betClick(2);
-    UserInfo::str_UserNickname() = "Me";
+    UserInfo::str_UserNickname() = "Me[-]";
     Enter();
     const auto entered = ReceivedIds();
     EXPECT_EQ(std::find(entered.begin(), entered.end(), 203), entered.end());
     EXPECT_TRUE(m_View.addCounts.empty());
     EXPECT_EQ(m_View.GetLabel(L::Odds, 4), "x20倍");
     EXPECT_EQ(m_View.GetLabel(L::Chip, 1), "500");
-    // The shop and the relief fund show the points too, the shop the player's name.
+    // The shop and the relief fund show the points too, the shop the player's name as written.
     EXPECT_EQ(m_Points, "10000");
-    EXPECT_EQ(m_ShopNickname, "Me");
+    EXPECT_EQ(m_ShopNickname, "Me[\u200B-]");
     EXPECT_EQ(m_View.chipOn, 0);
     EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "1000");
     EXPECT_EQ(m_View.GetLabel(L::AllCount, 2), "3000");
@@ -967,14 +967,15 @@ TEST_F(FiveSuitFlowTest, ARewardResultSentTwiceIsPaidOnce)
 // and asks for the lists once, holding its own button for 0.8 s; the second shows its list and
 // the reward button; each tab hides the others' lists, placeholders and headers.
 // The ranklist's rows are only added, once a visit: its reply sent twice shows each row once.
+// Another player's name opens no style of its row's label.
 TEST_F(FiveSuitFlowTest, ARanklistSentTwiceShowsItsRowsOnce)
 {
     Enter();
     m_Five->OnBtn_RankingClick();
-    Receive("208%rank%1,1,Alice,900#2,2,Bob,700");
-    Receive("208%rank%1,1,Alice,900#2,2,Bob,700");
+    Receive("208%rank%1,1,Alice,900#2,2,[b]Bob,700");
+    Receive("208%rank%1,1,Alice,900#2,2,[b]Bob,700");
     Frames(4, 0.02f);
-    EXPECT_EQ(m_View.rows, (std::vector<std::string>{"0:1:Alice:900", "1:2:Bob:700"}));
+    EXPECT_EQ(m_View.rows, (std::vector<std::string>{"0:1:Alice:900", "1:2:[\u200Bb]Bob:700"}));
 }
 
 // A ranklist of a single player (a new server's) shows that row in place of the placeholder.

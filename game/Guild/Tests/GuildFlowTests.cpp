@@ -280,9 +280,14 @@ TEST_F(GuildFlowTest, ButtonsAndFiguresFollowThePositionsRights)
     }
     // Only the president may see every member's figures here.
     EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_Donated"), "(template)");
-    Receive(1001, std::string(R"({"code":1001,"ret":"1","info":{"position":"1","details":{)") + defines +
-                      R"(},"members":[["1000","A","1","7","8"]]}})");
+    // The guild's name and its members' names are shown as they were chosen: their brackets
+    // open no colour or style of the label.
+    Receive(1001,
+            std::string(R"({"code":1001,"ret":"1","info":{"position":"1","details":{"name":"[b]Stars",)") +
+                defines + R"(},"members":[["1000","[ff0000]A[-]","1","7","8"]]}})");
     EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_Donated"), "7");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_NickName"), "[\u200Bff0000]A[\u200B-]");
+    EXPECT_EQ(m_View.Text("Lb_MyClubName"), "[\u200Bb]Stars");
 }
 
 // The screen opens for the guild button's request only: the hall's silent reply sent twice, and

@@ -185,7 +185,8 @@ TEST_F(HallSceneTest, TheHallFindsItsWidgetsAndHidesWhatWaitsForTheServer)
     SDKType::bShowStone() = false;
     SDKType::bShowDice() = true;
     HallClass::int_OpenBinding = 0;
-    UserInfo::str_UserNickname() = "Player";
+    // A nickname's brackets open no colour or style of the label: it reads as it was chosen.
+    UserInfo::str_UserNickname() = "[ff0000]Player[b]";
     UserInfo::str_UserID() = "1001";
     // A props row of the shop as the main game's auto play left it: the hall sells it again.
     GameObject* buy = GameObject::New("Btn_BuyProps_Score");
@@ -202,7 +203,7 @@ TEST_F(HallSceneTest, TheHallFindsItsWidgetsAndHidesWhatWaitsForTheServer)
     EXPECT_FALSE(buyTip->activeSelf());
     const HallPanelControllerBehaviour::HallElement& hall = HallPanelControllerBehaviour::HallUI();
     ASSERT_NE(hall.Btn_Dice, nullptr);
-    EXPECT_EQ(LabelText(hall.Label_UserAccount), "Player");
+    EXPECT_EQ(LabelText(hall.Label_UserAccount), "[\u200Bff0000]Player[\u200Bb]");
     EXPECT_EQ(LabelText(hall.Label_UserID), "1001");
     EXPECT_FALSE(hall.Btn_Stone->activeSelf());
     EXPECT_TRUE(hall.Btn_Dice->activeSelf());
@@ -840,7 +841,7 @@ TEST_F(HallSceneTest, TheMallButtonOpensTheShopOnItsPointsPageWithItsRowsLaidOut
     LogCapture log;
     constexpr float kCell = 50;
     ShopScreens::MakeShop(kCell);
-    UserInfo::str_UserNickname() = "Player";
+    UserInfo::str_UserNickname() = "Player[-]";
     SDKType::strShowDiamond() = "元";
     LoadHall();
     const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI();
@@ -857,7 +858,7 @@ TEST_F(HallSceneTest, TheMallButtonOpensTheShopOnItsPointsPageWithItsRowsLaidOut
     Click(HallPanelControllerBehaviour::HallUI().Btn_Mall);
     Frame();
     ASSERT_TRUE(shop.Go_PropsPanel->activeSelf());
-    EXPECT_EQ(LabelText(shop.Label_Props_NickName), "Player");
+    EXPECT_EQ(LabelText(shop.Label_Props_NickName), "Player[\u200B-]");
     EXPECT_TRUE(shop.Go_Props[0]->activeSelf());
     for (int page : {1, 2, 3})
         EXPECT_FALSE(shop.Go_Props[page]->activeSelf()) << page;

@@ -188,6 +188,10 @@ TEST(SoapEnvelopeTest, ResponseParsing)
     const Case cases[] = {
         {"result", BuildSoapResponse(ns, "GetData", "a<b&c"), true, "a<b&c"},
         {"empty result", BuildSoapResponse(ns, "GetData", ""), true, ""},
+        // A registration refused with a message holding a byte that is not UTF-8 showed only
+        // "对不起，注册失败": the whole reply failed as JSON and its "Msg" was lost.
+        {"bytes not UTF-8", BuildSoapResponse(ns, "GetData", "{\"Msg\":\"账号\xFF已\xE5\xAD存在\xC0\xAF\"}"),
+         true, "{\"Msg\":\"账号\uFFFD已\uFFFD\uFFFD存在\uFFFD\uFFFD\"}"},
         {"fault", BuildSoapFault("soap:Server", "database down"), false, "database down"},
         {"other operation", BuildSoapResponse(ns, "UserReg", "x"), false, "not GetDataResponse"},
         {"other namespace", BuildSoapResponse("http://other/", "GetData", "x"), false, "not GetDataResponse"},

@@ -318,6 +318,14 @@ TEST_F(ScriptingApiTest, DebugLogsAtThreeLevelsWithTheContextsInstanceID)
     internalLog(5, S("level five"), nullptr);
     EXPECT_TRUE(log.Contains(LogModeScriptError, "level five"));
 
+    // A NUL in a server's text ended the line there: the rest of its message never reached the
+    // log. It stands as "\x00", as the console writes the other control bytes.
+    log.Clear();
+    constexpr char kWithNul[] = "login%NUL\0after%0%1";
+    internalLog(0, zrt::String::New(std::string(kWithNul, sizeof(kWithNul) - 1)), nullptr);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Entries()[0].text.rfind("login%NUL\\x00after%0%1", 0), 0u) << log.Entries()[0].text;
+
     log.Clear();
     Debug::LogException(zrt::NewException(ZemraException::StaticClass(), "went wrong"), context);
     ASSERT_EQ(log.Count(), 1u);

@@ -185,6 +185,29 @@ int32_t UnitsBefore(const std::u16string& text, int32_t index)
                                                                                                          : 1;
 }
 
+// A pasted text as typing would have given it: the keyboard's input never carries a control
+// character (a tab, a NUL, an escape), and a line break comes only from Return where Return
+// starts a new line. So a copied "name\n" or "name\t" goes in as "name", and a Windows line end
+// in a field of several lines as one line break.
+std::u16string PastedChars(const std::u16string& text, bool lineBreaks)
+{
+    std::u16string kept;
+    kept.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char16_t ch = text[i];
+        if (ch == u'\r' || ch == u'\n')
+        {
+            if (lineBreaks && !(ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n'))
+                kept += u'\n';
+            continue;
+        }
+        if (ch >= 0x20 && ch != 0x7F)
+            kept += ch;
+    }
+    return kept;
+}
+
 bool IsDigit(char16_t ch)
 {
     return ch >= u'0' && ch <= u'9';
@@ -925,7 +948,11 @@ bool UIInput::ProcessEvent(KeyCode key, bool control, bool shift)
         return true;
     case KeyCode::V:
         if (control)
-            Insert(ZemraEngine::GUIUtility::systemCopyBuffer());
+        {
+            const bool lineBreaks = Object::Alive(label) && label->multiLine();
+            Insert(InputString(
+                PastedChars(InputChars(ZemraEngine::GUIUtility::systemCopyBuffer()), lineBreaks)));
+        }
         return true;
     case KeyCode::X:
         if (control && !HoldsPassword())

@@ -531,6 +531,36 @@ TEST_F(InputFieldTest, TheClipboardGoesThroughTheFieldsRulesAndNeverHoldsAPasswo
     EXPECT_EQ(Utf8(password->value()), "hunter2") << "a refused cut removes nothing";
 }
 
+// A name copied from a chat with its line end ("player\n") went into the login's field whole, and
+// the server refused the account; a tab, a NUL or an escape went in as well, though no key types
+// them. A paste keeps what typing could give: line breaks only in a field of several lines (a
+// Windows line end as one), no other control character; the rest, emoji and all, as copied.
+TEST_F(InputFieldTest, APasteLeavesOutTheControlCharactersTypingCannotGive)
+{
+    const struct
+    {
+        int32_t lines;
+        std::string copied;
+        const char* value;
+    } cases[] = {
+        {1, "player\n", "player"},
+        {1, "pla\tyer\r\n", "player"},
+        {1, std::string("a\0b\x1B[31mc\x7F", 10), "ab[31mc"},
+        {1, "张三\U0001F600\u200B", "张三\U0001F600\u200B"},
+        {3, "one\r\ntwo\rthree\nfour\t", "one\ntwo\nthree\nfour"},
+    };
+    UIInput* input = NewField(Validation::None, 400, UILabel::Overflow::ResizeHeight, 3);
+    ASSERT_NO_FATAL_FAILURE(Select(input));
+    for (const auto& c : cases)
+    {
+        input->label->mMaxLineCount = c.lines;
+        input->set_value(S(""));
+        ShellClipboardSetText(c.copied);
+        Press({KeyCode::V}, {KeyCode::LeftControl});
+        EXPECT_EQ(Utf8(input->value()), c.value) << c.lines << " " << c.copied;
+    }
+}
+
 TEST_F(InputFieldTest, TheValueIsKeptUnderSavedAsButAPasswordNeverIs)
 {
     zrt::String* key = S("Input.Room");
