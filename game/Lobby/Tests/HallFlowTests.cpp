@@ -1082,9 +1082,9 @@ TEST_F(HallFlowTest, TheDiceEntryAndRelinkFillTheDiceGameAndLoadIt)
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
     EXPECT_EQ(m_Server->Received()[0].Text(), R"({"id":"1001"})");
     EXPECT_EQ(m_Loads, std::vector<std::string>{"DiceGame"});
-    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "12000");
-    EXPECT_EQ(DiceGameClass::ownerPoint, 12000);
-    EXPECT_EQ(DiceGameClass::opponentPoint, 12000);
+    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "123456");
+    EXPECT_EQ(DiceGameClass::ownerPoint, 123456);
+    EXPECT_EQ(DiceGameClass::opponentPoint, 123456);
 }
 
 TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
