@@ -290,7 +290,8 @@ TEST_F(HallFlowTest, GameEntriesLoadTheirScenes)
     EXPECT_EQ(m_Hall->TipCode(), "4");
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
     EXPECT_EQ(m_Loads, std::vector<std::string>{"3_TAVO"});
-    EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "5000");
+    // The main game plays on the points of the wallet.
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "123456");
     EXPECT_EQ(UserInfo::str_Game_lastSlotScore(), "40");
     EXPECT_EQ(GameClass::int_level, 2);
     EXPECT_EQ(GameClass::f_brickArray, (std::vector<float>{1.5f, 2.5f, 3.5f}));

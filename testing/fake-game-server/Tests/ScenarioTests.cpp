@@ -2511,8 +2511,10 @@ TEST_F(PlayScenarioTest, RefusesRequestsWhoseFieldsARealServerRefuses)
 // The flows' scenarios keep the points a real server keeps: the main game's round takes its bet
 // (the count times the lines) and adds the lines to the slot points, a bet above the total is
 // refused (105), the bonus pays once into the total, the next entry starts from where the last
-// left; in the hall the dice round's win is in the points, the dice entry and the strongbox.
-TEST_F(PlayScenarioTest, TheFlowsScenariosTakeTheMainGamesBetAndKeepTheHallsPoints)
+// left; in the hall the main game plays on the wallet, whose points the dice round's win, the dice
+// entry and the strongbox share; at the five-suit table a bet, a win, a reward and a purchase
+// change the points.
+TEST_F(PlayScenarioTest, TheFlowsScenariosKeepThePointsTheirRoundsRewardsAndPurchasesChange)
 {
     const auto play = [&](const std::string& name, const std::vector<Step>& steps)
     {
@@ -2520,33 +2522,49 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosTakeTheMainGamesBetAndKeepTheHallsPoin
         Serve({}, name);
         ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
         ASSERT_TRUE(client.Connected());
-        // The configuration's request, after which hall.scenario pushes its login.
-        ASSERT_TRUE(client.Send(91, R"({"UniqueSerial":"s"})"));
-        ASSERT_FALSE(AnswerOf(client, 91).empty());
         for (const Step& step : steps)
         {
             ASSERT_TRUE(client.Send(step.mainId, step.request));
             const std::string answer = AnswerOf(client, step.answerId != 0 ? step.answerId : step.mainId);
-            EXPECT_EQ(answer.rfind(step.answer, 0), 0u) << step.mainId << ": " << answer;
+            EXPECT_NE(answer.find(step.answer), std::string::npos) << step.mainId << ": " << answer;
         }
     };
+    // The configuration's request, after which hall.scenario pushes its login.
+    const Step configuration{91, R"({"UniqueSerial":"s"})", R"("IsRelease")"};
     play("maingame.scenario",
-         {{100, "", "100%enter%5000%300%0%15,15,15%10%"},
+         {configuration,
+          {100, "", "100%enter%5000%300%0%15,15,15%10%"},
           {102, R"({"Count":"20","Line":"5"})", "102%round%5000%300%10%4940%340%15%"},
           {102, R"({"Count":"30","Line":"2"})", "102%round%4940%340%15%4880%340%17%"},
           {102, R"({"Count":"40","Line":"3"})", "102%round%4880%340%17%4760%340%20%"},
           {102, R"({"Count":"1000","Line":"5"})", "105%funds", {}, {}, 105},
           {100, "", "100%enter%4760%340%0%15,15,15%20%"}});
     play("hall.scenario",
-         {{113, "", "113%score%123456"},
+         {configuration,
+          {113, "", "113%score%123456"},
           {401, R"({"id":"1001"})", R"({"code":"401","ret":"1","info":{"ownP":"123456"}})"},
           {408, "", R"({"code":408,"ret":"1","info":{"winner":"1001","loser":"2002","prize":"60000","oPoint":"183456",)"},
           {402, "", R"({"code":402,"ret":"1","info":{"oPoint":"183456",)"},
           {113, "", "113%score%183456"},
           {2001, "", R"({"code":2001,"ret":"1","info":{"bPoint":"1234567","aPoint":"183456",)"},
-          {100, "", "100%enter%5000%300%2%1.5,2.5,3.5%40%"},
-          {102, R"({"Count":"20","Line":"5"})", "102%round%5000%300%40%4900%300%45%2%"},
-          {103, "", "103%bonus%0%300%5200"},
-          {102, R"({"Count":"2000","Line":"5"})", "105%funds", {}, {}, 105},
-          {100, "", "100%enter%5200%600%2%1.5,2.5,3.5%45%"}});
+          {100, "", "100%enter%183456%300%2%1.5,2.5,3.5%40%"},
+          {102, R"({"Count":"20","Line":"5"})", "102%round%183456%300%40%183356%300%45%2%"},
+          {103, "", "103%bonus%0%300%183656"},
+          {102, R"({"Count":"5000","Line":"5"})", "102%round%183656%600%45%158656%600%50%2%"},
+          {113, "", "113%score%158656"},
+          {102, R"({"Count":"50000","Line":"5"})", "105%funds", {}, {}, 105},
+          {100, "", "100%enter%158656%600%2%1.5,2.5,3.5%50%"}});
+    // The five-suit table: the stake of the chip of 500 taken, the win paid, the ranklist's reward
+    // paid once, loudspeakers bought at 100 points each and a hundred lucky cards at 200 refused.
+    play("fivesuit.scenario",
+         {{202, "", "%66,65,61%10000%"},
+          {203, R"({"PokerID":"2","BetID":"1"})", "203%bet%0%9500%500%2"},
+          {113, "", "113%score%11000"},
+          {209, R"({"KEY":"2"})", "209%reward%0%300"},
+          {209, R"({"KEY":"2"})", "209%reward%2%0"},
+          {208, "", "#2,3,Player,500,1#"},
+          {152, R"({"PropsID":"1","Account":"2"})", "152%buy%x%x%0"},
+          {152, R"({"PropsID":"2","Account":"100"})", "152%buy%x%x%2"},
+          {113, "", "113%score%11100"},
+          {151, "", "151%props%1,7;2,3"}});
 }
