@@ -2512,8 +2512,8 @@ TEST_F(PlayScenarioTest, RefusesRequestsWhoseFieldsARealServerRefuses)
 // (the count times the lines) and adds the lines to the slot points, a bet above the total is
 // refused (105), the bonus pays once into the total, the next entry starts from where the last
 // left; in the hall the main game plays on the wallet, whose points the dice round's win, the dice
-// entry and the strongbox share; at the five-suit table a bet, a win, a reward and a purchase
-// change the points.
+// entry and the strongbox share; at the five-suit table, in the stone game and in the dice room a
+// bet, a win, a reward and a purchase change the points.
 TEST_F(PlayScenarioTest, TheFlowsScenariosKeepThePointsTheirRoundsRewardsAndPurchasesChange)
 {
     const auto play = [&](const std::string& name, const std::vector<Step>& steps)
@@ -2567,4 +2567,22 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepThePointsTheirRoundsRewardsAndPurc
           {152, R"({"PropsID":"2","Account":"100"})", "152%buy%x%x%2"},
           {113, "", "113%score%11100"},
           {151, "", "151%props%1,7;2,3"}});
+    // The stone game: an arena set up takes its stake, a challenge won pays its stake less the fee.
+    play("stone.scenario",
+         {{113, "", "113%score%25000"},
+          {306, R"({"ArenaName":"Rock，Hard","GestureChoice":"0","ArenaScore":"600","ArenaPassword":""})",
+           "306%arena%1"},
+          {113, "", "113%score%24400"},
+          {308, R"({"LoginID":"11","LoginPW":"","GestureChoice":"2"})", "308%bet%1%0%2%1000%50"},
+          {113, "", "113%score%25350"}});
+    // The dice room: the round's win in the points the room and the shop show, loudspeakers bought
+    // at 500 points each, more than the points cover refused.
+    play("dicegame.scenario",
+         {{113, "", "113%score%300000"},
+          {408, "", R"("oPoint":"360000")"},
+          {152, R"({"PropsID":"1","Account":"2"})", "152%buy%1%2%0"},
+          {113, "", "113%score%359000"},
+          {151, "", "151%props%1,5;2,5"},
+          {152, R"({"PropsID":"1","Account":"1000"})", "152%buy%1%2%2"},
+          {402, "", R"("oPoint":"359000")"}});
 }
