@@ -2513,7 +2513,7 @@ TEST_F(PlayScenarioTest, RefusesRequestsWhoseFieldsARealServerRefuses)
 // refused (105), the bonus pays once into the total, the next entry starts from where the last
 // left; in the hall the main game plays on the wallet, whose points the dice round's win, the dice
 // entry and the strongbox share; at the five-suit table, in the stone game and in the dice room a
-// bet, a win, a reward and a purchase change the points.
+// bet, a win, a reward and a purchase change the points, and so does a first phone binding.
 TEST_F(PlayScenarioTest, TheFlowsScenariosKeepThePointsTheirRoundsRewardsAndPurchasesChange)
 {
     const auto play = [&](const std::string& name, const std::vector<Step>& steps)
@@ -2585,4 +2585,46 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepThePointsTheirRoundsRewardsAndPurc
           {151, "", "151%props%1,5;2,5"},
           {152, R"({"PropsID":"1","Account":"1000"})", "152%buy%1%2%2"},
           {402, "", R"("oPoint":"359000")"}});
+    // The phone binding: the first binding's reward is in the points, once.
+    play("binding.scenario",
+         {{113, "", "113%score%123456"},
+          {192, R"({"CheckCode":"123456"})", "0%绑定成功"},
+          {113, "", "113%score%125456"},
+          {194, R"({"CheckCode":"654321"})", "0%解绑成功"},
+          {192, R"({"CheckCode":"123456"})", "0%绑定成功"},
+          {113, "", "113%score%125456"}});
+}
+
+// The purchase flow's server keeps the points: a loudspeaker bought takes its price, the pack's
+// points come with the verification that accepts it, not with the one still waiting.
+TEST(ScenarioTest, ThePurchaseScenarioTakesThePropsPriceAndPaysTheVerifiedPack)
+{
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(FakeServers::LoadScenarioFile(std::string(FAKE_SERVER_SCENARIOS) + "/purchase.scenario",
+                                              scenario, error))
+        << error;
+    GameNetRun net;
+    ScenarioFakes fakes(scenario);
+    ASSERT_TRUE(fakes.started);
+    ScenarioClient client("127.0.0.1:" + std::to_string(fakes.game.Port()));
+    ASSERT_TRUE(client.Connected());
+    const auto points = [&]
+    {
+        EXPECT_TRUE(client.Send(113, ""));
+        return AnswerOf(client, 113);
+    };
+    ASSERT_TRUE(client.Send(152, R"({"PropsID":"1","Account":"2"})"));
+    EXPECT_EQ(AnswerOf(client, 152), "152%buy%1%2%0");
+    EXPECT_EQ(points(), "113%score%363296");
+    for (const char* verification : {"waiting", "0|充值成功"})
+    {
+        std::string answer;
+        WebService::SendMsgForWebService::ApplePay("A100", "receipt",
+                                                   [&](const std::string& reply) { answer = reply; });
+        WebService::SendMsgForWebService::WaitForRequests();
+        EXPECT_EQ(answer, verification);
+    }
+    EXPECT_EQ(points(), "113%score%423296");
+    fakes.game.Stop();
 }
