@@ -2513,7 +2513,8 @@ TEST_F(PlayScenarioTest, RefusesRequestsWhoseFieldsARealServerRefuses)
 // refused (105), the bonus pays once into the total, the next entry starts from where the last
 // left; in the hall the main game plays on the wallet, whose points the dice round's win, the dice
 // entry and the strongbox share; at the five-suit table, in the stone game and in the dice room a
-// bet, a win, a reward and a purchase change the points, and so does a first phone binding.
+// bet, a win, a reward and a purchase change the points, and so does a first phone binding; the
+// strongbox moves what the wallet and the box hold, and no more.
 TEST_F(PlayScenarioTest, TheFlowsScenariosKeepThePointsTheirRoundsRewardsAndPurchasesChange)
 {
     const auto play = [&](const std::string& name, const std::vector<Step>& steps)
@@ -2593,6 +2594,15 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepThePointsTheirRoundsRewardsAndPurc
           {194, R"({"CheckCode":"654321"})", "0%解绑成功"},
           {192, R"({"CheckCode":"123456"})", "0%绑定成功"},
           {113, "", "113%score%125456"}});
+    // The strongbox: a deposit of any amount the wallet covers moves it, more is refused, and so is
+    // a draw of more than the strongbox holds.
+    play("strongbox.scenario",
+         {{2001, "", R"("bPoint":"1234567","aPoint":"12345")"},
+          {2003, R"({"userid":"1001","point":"20000"})", R"("reasonType":"1006")"},
+          {2003, R"({"userid":"1001","point":"1000"})", R"("bPoint":"1235567","aPoint":"11345")"},
+          {2004, R"({"userid":"1001","passwd":"3ce8e075a179b6999a749f810bec2a66","point":"2000000"})",
+           R"("reasonType":"1006")"},
+          {113, "", "113%score%11345"}});
 }
 
 // The purchase flow's server keeps the points: a loudspeaker bought takes its price, the pack's
