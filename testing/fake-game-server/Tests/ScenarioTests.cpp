@@ -2603,6 +2603,8 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepThePointsTheirRoundsRewardsAndPurc
           {2004, R"({"userid":"1001","passwd":"3ce8e075a179b6999a749f810bec2a66","point":"2000000"})",
            R"("reasonType":"1006")"},
           {113, "", "113%score%11345"}});
+    // The five-suit round of the sound check: its win is in the points after it.
+    play("sounds.scenario", {{202, "", "206%win%1500%11500", {}, {}, 206}});
 }
 
 // The purchase flow's server keeps the points: a loudspeaker bought takes its price, the pack's
