@@ -539,6 +539,22 @@ TEST_F(MainGameSceneTest, ARoundPlaysOutAgainstTheServerAndTheNextBetWaitsForThe
     ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Sound"));
 }
 
+// A points refresh (an award, a gift) that comes while the settled round's today's score still
+// counts up (the total fell to its figure at once: the bet above the win) is the total the labels
+// keep: the count-up does not bring the round's total back over it.
+TEST_F(MainGameSceneTest, APointsRefreshDuringTheCountUpIsTheTotalItEnds)
+{
+    LoadScene();
+    Bet();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->LabelText(E::GameUI_Label_TotalScore) == "4940"; }, 10));
+    ASSERT_NE(m_Controller->LabelText(E::GameUI_Label_TodayScore), "340") << "today's still counts up";
+    Receive("113%score%7040", 113);
+    Run(1);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "340");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "7040");
+}
+
 // The score count-up takes a step every 0.05 s of play whatever the frame rate: 0.25 s after it
 // starts both labels show their sixth figure at 30, 60 and 120 frames a second alike (at 30 a
 // wait ended only with every second frame, and the labels showed their fourth).
