@@ -715,7 +715,8 @@ TEST_F(GuildFlowTest, TheReliefFundInAGameTakesItsRepliesFromTheEventBus)
     EXPECT_FALSE(m_DialogView.enabled["Btn_Receive_Contribution"]);
     ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "领取成功"; }));
     EXPECT_TRUE(m_DialogView.enabled["Btn_Receive_Contribution"]);
-    EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "88500");
+    // The fund of 88000 less the 500 received.
+    EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "87500");
     EXPECT_EQ(m_DoleView.Text("Lb_ReceiveDoleTimes"), "0");
     EXPECT_EQ(m_View.RowText("MyClubPanel", 1, "Lb_Received"), "500") << "no member row is touched";
     EXPECT_EQ(m_View.rows["MyClubPanel"].size(), memberRows);
@@ -910,6 +911,6 @@ TEST_F(GuildFlowTest, ARequestTheServerNeverAnswersIsGivenUpAndSaidSo)
         ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == c.lateReplyTip; }));
         EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
         EXPECT_TRUE(m_DialogView.enabled["Btn_Receive_Contribution"]);
-        EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "88500");
+        EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "87500") << "the fund of 88000 less the 500 received";
     }
 }

@@ -2514,7 +2514,8 @@ TEST_F(PlayScenarioTest, RefusesRequestsWhoseFieldsARealServerRefuses)
 // left; in the hall the main game plays on the wallet, whose points the dice round's win, the dice
 // entry and the strongbox share; at the five-suit table, in the stone game and in the dice room a
 // bet, a win, a reward and a purchase change the points, and so does a first phone binding; the
-// strongbox moves what the wallet and the box hold, and no more.
+// strongbox moves what the wallet and the box hold, and no more; the guild's relief fund moves the
+// fund and the points.
 TEST_F(PlayScenarioTest, TheFlowsScenariosKeepThePointsTheirRoundsRewardsAndPurchasesChange)
 {
     const auto play = [&](const std::string& name, const std::vector<Step>& steps)
@@ -2605,6 +2606,14 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepThePointsTheirRoundsRewardsAndPurc
           {113, "", "113%score%11345"}});
     // The five-suit round of the sound check: its win is in the points after it.
     play("sounds.scenario", {{202, "", "206%win%1500%11500", {}, {}, 206}});
+    // The guild: a donation and a receipt move the fund, the vice president's own figures and his
+    // points, which the guild's information then holds.
+    play("guild.scenario",
+         {{1011, R"({"guildID":"777","point":"1000"})", R"("totalDole":"89000","point":"2000")"},
+          {1012, R"({"guildID":"777","getAll":"0"})", R"("totalDole":"88500","remainTimes":"-1","point":"1000")"},
+          {1001, "", R"("pool":"88500")"},
+          {1001, "", R"(["1001","Me","2","2000","1000"])"},
+          {113, "", "113%score%4500"}});
 }
 
 // The purchase flow's server keeps the points: a loudspeaker bought takes its price, the pack's
