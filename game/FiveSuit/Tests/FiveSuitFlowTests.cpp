@@ -359,10 +359,11 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     EXPECT_EQ(m_View.drawSteps, (std::vector<std::string>{"open 2", "marker 2", "fly 2", "end 2"}));
     EXPECT_FALSE(m_View.newestHidden);
 
-    // The win: 1500 on the drawn suit's label, the points count up to 11000 from 9500.
+    // The win: the 1500 staked on suit 2 at its odds of 4, 6000 on the drawn suit's label, the
+    // points count up to 15500 from 9500.
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.winInfo; }));
-    EXPECT_EQ(m_View.GetLabel(L::WinCount, 0), "1,500");
-    EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "1500");
+    EXPECT_EQ(m_View.GetLabel(L::WinCount, 0), "6,000");
+    EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "6000");
     // The win burst: on from 0.2 s for 1.2 s.
     const float won = m_View.clock;
     Frames(100, 0.02f);
@@ -374,7 +375,7 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
 
     // The next round clears the stakes and counts down the betting time again.
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.timeSprite == "Five_time_xzsj"; }));
-    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "11000");
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "15500");
     EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "0");
     EXPECT_EQ(m_View.GetLabel(L::AllCount, 2), "0");
     EXPECT_EQ(m_View.GetLabel(L::Time, 0), "20");

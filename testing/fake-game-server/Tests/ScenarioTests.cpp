@@ -2556,18 +2556,19 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepThePointsTheirRoundsRewardsAndPurc
           {113, "", "113%score%158656"},
           {102, R"({"Count":"50000","Line":"5"})", "105%funds", {}, {}, 105},
           {100, "", "100%enter%158656%600%2%1.5,2.5,3.5%50%"}});
-    // The five-suit table: the stake of the chip of 500 taken, the win paid, the ranklist's reward
-    // paid once, loudspeakers bought at 100 points each and a hundred lucky cards at 200 refused.
+    // The five-suit table: the stake of the chip of 500 taken, the win paid at the suit's odds, the
+    // ranklist's reward paid once, loudspeakers bought at 100 points each and a hundred lucky
+    // cards at 200 refused.
     play("fivesuit.scenario",
          {{202, "", "%66,65,61%10000%"},
           {203, R"({"PokerID":"2","BetID":"1"})", "203%bet%0%9500%500%2"},
-          {113, "", "113%score%11000"},
+          {113, "", "113%score%15500"},
           {209, R"({"KEY":"2"})", "209%reward%0%300"},
           {209, R"({"KEY":"2"})", "209%reward%2%0"},
           {208, "", "#2,3,Player,500,1#"},
           {152, R"({"PropsID":"1","Account":"2"})", "152%buy%x%x%0"},
           {152, R"({"PropsID":"2","Account":"100"})", "152%buy%x%x%2"},
-          {113, "", "113%score%11100"},
+          {113, "", "113%score%15600"},
           {151, "", "151%props%1,7;2,3"}});
     // The stone game: an arena set up takes its stake, a challenge won pays its stake less the fee.
     play("stone.scenario",
@@ -2605,7 +2606,7 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepThePointsTheirRoundsRewardsAndPurc
            R"("reasonType":"1006")"},
           {113, "", "113%score%11345"}});
     // The five-suit round of the sound check: its win is in the points after it.
-    play("sounds.scenario", {{202, "", "206%win%1500%11500", {}, {}, 206}});
+    play("sounds.scenario", {{202, "", "206%win%4000%14000", {}, {}, 206}});
     // The guild: a donation and a receipt move the fund, the vice president's own figures and his
     // points, which the guild's information then holds.
     play("guild.scenario",
