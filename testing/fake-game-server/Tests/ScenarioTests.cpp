@@ -2508,15 +2508,15 @@ TEST_F(PlayScenarioTest, RefusesRequestsWhoseFieldsARealServerRefuses)
     EXPECT_EQ(AnswerOf(client, 90), "90%login%2");
 }
 
-// The flows' scenarios keep the points a real server keeps: the main game's round takes its bet
+// The flows' scenarios keep the figures a real server keeps: the main game's round takes its bet
 // (the count times the lines) and adds the lines to the slot points, a bet above the total is
 // refused (105), the bonus pays once into the total, the next entry starts from where the last
 // left; in the hall the main game plays on the wallet, whose points the dice round's win, the dice
 // entry and the strongbox share; at the five-suit table, in the stone game and in the dice room a
 // bet, a win, a reward and a purchase change the points, and so does a first phone binding; the
 // strongbox moves what the wallet and the box hold, and no more; the guild's relief fund moves the
-// fund and the points.
-TEST_F(PlayScenarioTest, TheFlowsScenariosKeepThePointsTheirRoundsRewardsAndPurchasesChange)
+// fund and the points; a prop used is one less, a comment sent is on the list.
+TEST_F(PlayScenarioTest, TheFlowsScenariosKeepTheFiguresTheirRequestsChange)
 {
     const auto play = [&](const std::string& name, const std::vector<Step>& steps)
     {
@@ -2615,6 +2615,16 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepThePointsTheirRoundsRewardsAndPurc
           {1001, "", R"("pool":"88500")"},
           {1001, "", R"(["1001","Me","2","2000","1000"])"},
           {113, "", "113%score%4500"}});
+    // A loudspeaker used takes one of the three held, and with none left a use is refused; a
+    // comment sent is on the comment page asked for next.
+    const Step speaker{153, R"({"PropsID":"1","LoudSpeakerInfo":"hi"})", "153%use%0%0"};
+    play("loudspeaker.scenario",
+         {speaker, speaker, {151, "", "151%props%1,1;2,5"}, speaker,
+          {153, R"({"PropsID":"1","LoudSpeakerInfo":"hi"})", "153%use%0%3"},
+          {151, "", "151%props%1,0;2,5"}});
+    play("video.scenario",
+         {{185, R"({"VedioID":"v2","VedioComments":"gg"})", "185%评论成功"},
+          {187, R"({"Page":"1"})", "187%comments%c1#Alice#Nice play;c2#Bob#Wow;c3#Player#gg"}});
 }
 
 // The purchase flow's server keeps the points: a loudspeaker bought takes its price, the pack's
