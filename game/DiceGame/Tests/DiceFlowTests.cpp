@@ -610,8 +610,9 @@ TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
     EXPECT_EQ(DiceGameClass::RoomNum, "654321");
     EXPECT_EQ(DiceGameClass::RoomScore, 70000);
     EXPECT_EQ(DiceGameClass::ownerPoint, 500000);
-    EXPECT_EQ(DiceGameClass::opponentPoint, 150000);
-    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "150000");
+    // The challenger's points are the player's own, as the server keeps them.
+    EXPECT_EQ(DiceGameClass::opponentPoint, 300000);
+    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "300000");
 
     // The challenger's room: a stake reply meant for the owner changes nothing; the owner's
     // stake push does.

@@ -2587,7 +2587,8 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepTheFiguresTheirRequestsChange)
           {113, "", "113%score%359000"},
           {151, "", "151%props%1,5;2,5"},
           {152, R"({"PropsID":"1","Account":"1000"})", "152%buy%1%2%2"},
-          {402, "", R"("oPoint":"359000")"}});
+          {402, "", R"("oPoint":"359000")"},
+          {405, R"({"rid":"654321","id":"1001"})", R"("cPoint":"359000")"}});
     // The phone binding: the first binding's reward is in the points, once.
     play("binding.scenario",
          {{113, "", "113%score%123456"},
