@@ -149,7 +149,8 @@ protected:
             std::ifstream file(path);
             const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             FakeServers::Scenario scenario;
-            ASSERT_TRUE(FakeServers::ParseScenario(text + "\n" + ScenarioFigures(), scenario, error, path)) << error;
+            ASSERT_TRUE(FakeServers::ParseScenario(text + "\n" + ScenarioFigures(), scenario, error, path))
+                << error;
             m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
             ASSERT_TRUE(m_Server->Start());
         }

@@ -2533,43 +2533,43 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepTheFiguresTheirRequestsChange)
     };
     // The configuration's request, after which hall.scenario pushes its login.
     const Step configuration{91, R"({"UniqueSerial":"s"})", R"("IsRelease")"};
-    play("maingame.scenario",
-         {configuration,
-          {100, "", "100%enter%5000%300%0%15,15,15%10%"},
-          {102, R"({"Count":"20","Line":"5"})", "102%round%5000%300%10%4940%340%15%"},
-          {102, R"({"Count":"30","Line":"2"})", "102%round%4940%340%15%4880%340%17%"},
-          {102, R"({"Count":"40","Line":"3"})", "102%round%4880%340%17%4760%340%20%"},
-          {102, R"({"Count":"1000","Line":"5"})", "105%funds", {}, {}, 105},
-          {100, "", "100%enter%4760%340%0%15,15,15%20%"}});
-    play("hall.scenario",
-         {configuration,
-          {113, "", "113%score%123456"},
-          {401, R"({"id":"1001"})", R"({"code":"401","ret":"1","info":{"ownP":"123456"}})"},
-          {408, "", R"({"code":408,"ret":"1","info":{"winner":"1001","loser":"2002","prize":"60000","oPoint":"183456",)"},
-          {402, "", R"({"code":402,"ret":"1","info":{"oPoint":"183456",)"},
-          {113, "", "113%score%183456"},
-          {2001, "", R"({"code":2001,"ret":"1","info":{"bPoint":"1234567","aPoint":"183456",)"},
-          {100, "", "100%enter%183456%300%2%1.5,2.5,3.5%40%"},
-          {102, R"({"Count":"20","Line":"5"})", "102%round%183456%300%40%183356%300%45%2%"},
-          {103, "", "103%bonus%0%300%183656"},
-          {102, R"({"Count":"5000","Line":"5"})", "102%round%183656%600%45%158656%600%50%2%"},
-          {113, "", "113%score%158656"},
-          {102, R"({"Count":"50000","Line":"5"})", "105%funds", {}, {}, 105},
-          {100, "", "100%enter%158656%600%2%1.5,2.5,3.5%50%"}});
+    play("maingame.scenario", {configuration,
+                               {100, "", "100%enter%5000%300%0%15,15,15%10%"},
+                               {102, R"({"Count":"20","Line":"5"})", "102%round%5000%300%10%4940%340%15%"},
+                               {102, R"({"Count":"30","Line":"2"})", "102%round%4940%340%15%4880%340%17%"},
+                               {102, R"({"Count":"40","Line":"3"})", "102%round%4880%340%17%4760%340%20%"},
+                               {102, R"({"Count":"1000","Line":"5"})", "105%funds", {}, {}, 105},
+                               {100, "", "100%enter%4760%340%0%15,15,15%20%"}});
+    play(
+        "hall.scenario",
+        {configuration,
+         {113, "", "113%score%123456"},
+         {401, R"({"id":"1001"})", R"({"code":"401","ret":"1","info":{"ownP":"123456"}})"},
+         {408, "",
+          R"({"code":408,"ret":"1","info":{"winner":"1001","loser":"2002","prize":"60000","oPoint":"183456",)"},
+         {402, "", R"({"code":402,"ret":"1","info":{"oPoint":"183456",)"},
+         {113, "", "113%score%183456"},
+         {2001, "", R"({"code":2001,"ret":"1","info":{"bPoint":"1234567","aPoint":"183456",)"},
+         {100, "", "100%enter%183456%300%2%1.5,2.5,3.5%40%"},
+         {102, R"({"Count":"20","Line":"5"})", "102%round%183456%300%40%183356%300%45%2%"},
+         {103, "", "103%bonus%0%300%183656"},
+         {102, R"({"Count":"5000","Line":"5"})", "102%round%183656%600%45%158656%600%50%2%"},
+         {113, "", "113%score%158656"},
+         {102, R"({"Count":"50000","Line":"5"})", "105%funds", {}, {}, 105},
+         {100, "", "100%enter%158656%600%2%1.5,2.5,3.5%50%"}});
     // The five-suit table: the stake of the chip of 500 taken, the win paid at the suit's odds, the
     // ranklist's reward paid once, loudspeakers bought at 100 points each and a hundred lucky
     // cards at 200 refused.
-    play("fivesuit.scenario",
-         {{202, "", "%66,65,61%10000%"},
-          {203, R"({"PokerID":"2","BetID":"1"})", "203%bet%0%9500%500%2"},
-          {113, "", "113%score%15500"},
-          {209, R"({"KEY":"2"})", "209%reward%0%300"},
-          {209, R"({"KEY":"2"})", "209%reward%2%0"},
-          {208, "", "#2,3,Player,500,1#"},
-          {152, R"({"PropsID":"1","Account":"2"})", "152%buy%x%x%0"},
-          {152, R"({"PropsID":"2","Account":"100"})", "152%buy%x%x%2"},
-          {113, "", "113%score%15600"},
-          {151, "", "151%props%1,7;2,3"}});
+    play("fivesuit.scenario", {{202, "", "%66,65,61%10000%"},
+                               {203, R"({"PokerID":"2","BetID":"1"})", "203%bet%0%9500%500%2"},
+                               {113, "", "113%score%15500"},
+                               {209, R"({"KEY":"2"})", "209%reward%0%300"},
+                               {209, R"({"KEY":"2"})", "209%reward%2%0"},
+                               {208, "", "#2,3,Player,500,1#"},
+                               {152, R"({"PropsID":"1","Account":"2"})", "152%buy%x%x%0"},
+                               {152, R"({"PropsID":"2","Account":"100"})", "152%buy%x%x%2"},
+                               {113, "", "113%score%15600"},
+                               {151, "", "151%props%1,7;2,3"}});
     // The stone game: an arena set up takes its stake, a challenge won pays its stake less the fee.
     play("stone.scenario",
          {{113, "", "113%score%25000"},
@@ -2580,23 +2580,21 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepTheFiguresTheirRequestsChange)
           {113, "", "113%score%25350"}});
     // The dice room: the round's win in the points the room and the shop show, loudspeakers bought
     // at 500 points each, more than the points cover refused.
-    play("dicegame.scenario",
-         {{113, "", "113%score%300000"},
-          {408, "", R"("oPoint":"360000")"},
-          {152, R"({"PropsID":"1","Account":"2"})", "152%buy%1%2%0"},
-          {113, "", "113%score%359000"},
-          {151, "", "151%props%1,5;2,5"},
-          {152, R"({"PropsID":"1","Account":"1000"})", "152%buy%1%2%2"},
-          {402, "", R"("oPoint":"359000")"},
-          {405, R"({"rid":"654321","id":"1001"})", R"("cPoint":"359000")"}});
+    play("dicegame.scenario", {{113, "", "113%score%300000"},
+                               {408, "", R"("oPoint":"360000")"},
+                               {152, R"({"PropsID":"1","Account":"2"})", "152%buy%1%2%0"},
+                               {113, "", "113%score%359000"},
+                               {151, "", "151%props%1,5;2,5"},
+                               {152, R"({"PropsID":"1","Account":"1000"})", "152%buy%1%2%2"},
+                               {402, "", R"("oPoint":"359000")"},
+                               {405, R"({"rid":"654321","id":"1001"})", R"("cPoint":"359000")"}});
     // The phone binding: the first binding's reward is in the points, once.
-    play("binding.scenario",
-         {{113, "", "113%score%123456"},
-          {192, R"({"CheckCode":"123456"})", "0%绑定成功"},
-          {113, "", "113%score%125456"},
-          {194, R"({"CheckCode":"654321"})", "0%解绑成功"},
-          {192, R"({"CheckCode":"123456"})", "0%绑定成功"},
-          {113, "", "113%score%125456"}});
+    play("binding.scenario", {{113, "", "113%score%123456"},
+                              {192, R"({"CheckCode":"123456"})", "0%绑定成功"},
+                              {113, "", "113%score%125456"},
+                              {194, R"({"CheckCode":"654321"})", "0%解绑成功"},
+                              {192, R"({"CheckCode":"123456"})", "0%绑定成功"},
+                              {113, "", "113%score%125456"}});
     // The strongbox: a deposit of any amount the wallet covers moves it, more is refused, and so is
     // a draw of more than the strongbox holds.
     play("strongbox.scenario",
@@ -2612,17 +2610,20 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepTheFiguresTheirRequestsChange)
     // points, which the guild's information then holds.
     play("guild.scenario",
          {{1011, R"({"guildID":"777","point":"1000"})", R"("totalDole":"89000","point":"2000")"},
-          {1012, R"({"guildID":"777","getAll":"0"})", R"("totalDole":"88500","remainTimes":"-1","point":"1000")"},
+          {1012, R"({"guildID":"777","getAll":"0"})",
+           R"("totalDole":"88500","remainTimes":"-1","point":"1000")"},
           {1001, "", R"("pool":"88500")"},
           {1001, "", R"(["1001","Me","2","2000","1000"])"},
           {113, "", "113%score%4500"}});
     // A loudspeaker used takes one of the three held, and with none left a use is refused; a
     // comment sent is on the comment page asked for next.
     const Step speaker{153, R"({"PropsID":"1","LoudSpeakerInfo":"hi"})", "153%use%0%0"};
-    play("loudspeaker.scenario",
-         {speaker, speaker, {151, "", "151%props%1,1;2,5"}, speaker,
-          {153, R"({"PropsID":"1","LoudSpeakerInfo":"hi"})", "153%use%0%3"},
-          {151, "", "151%props%1,0;2,5"}});
+    play("loudspeaker.scenario", {speaker,
+                                  speaker,
+                                  {151, "", "151%props%1,1;2,5"},
+                                  speaker,
+                                  {153, R"({"PropsID":"1","LoudSpeakerInfo":"hi"})", "153%use%0%3"},
+                                  {151, "", "151%props%1,0;2,5"}});
     play("video.scenario",
          {{185, R"({"VedioID":"v2","VedioComments":"gg"})", "185%评论成功"},
           {187, R"({"Page":"1"})", "187%comments%c1#Alice#Nice play;c2#Bob#Wow;c3#Player#gg"}});
