@@ -627,6 +627,16 @@ struct ScenarioFakes
     bool started = false;
 };
 
+// The game's verification of a store purchase (ApplePay) as the fake web service answers it.
+std::string VerifyPurchase()
+{
+    std::string answer;
+    WebService::SendMsgForWebService::ApplePay("A100", "receipt",
+                                               [&](const std::string& reply) { answer = reply; });
+    WebService::SendMsgForWebService::WaitForRequests();
+    return answer;
+}
+
 // A purchase's verification: the "on web" rule has added the pack's points by the time the
 // game has the web service's answer, so the points it asks for at once are the new ones.
 TEST(ScenarioTest, AWebCallsRulesHaveRunWhenItsAnswerArrives)
@@ -650,11 +660,7 @@ TEST(ScenarioTest, AWebCallsRulesHaveRunWhenItsAnswerArrives)
 
     for (const std::string expected : {"113%score%60100", "113%score%120100"})
     {
-        std::string answer;
-        WebService::SendMsgForWebService::ApplePay("A100", "receipt",
-                                                   [&](const std::string& reply) { answer = reply; });
-        WebService::SendMsgForWebService::WaitForRequests();
-        ASSERT_EQ(answer, "0|ok");
+        ASSERT_EQ(VerifyPurchase(), "0|ok");
         ASSERT_TRUE(client.Send(113, ""));
         int32_t mainId = 0;
         std::string text;
@@ -2642,23 +2648,15 @@ TEST(ScenarioTest, ThePurchaseScenarioTakesThePropsPriceAndPaysTheVerifiedPack)
     ScenarioFakes fakes(scenario);
     ASSERT_TRUE(fakes.started);
     ScenarioClient client("127.0.0.1:" + std::to_string(fakes.game.Port()));
-    ASSERT_TRUE(client.Connected());
-    const auto points = [&]
+    const auto answer = [&](int32_t mainId, const std::string& request)
     {
-        EXPECT_TRUE(client.Send(113, ""));
-        return AnswerOf(client, 113);
+        EXPECT_TRUE(client.Send(mainId, request));
+        return AnswerOf(client, mainId);
     };
-    ASSERT_TRUE(client.Send(152, R"({"PropsID":"1","Account":"2"})"));
-    EXPECT_EQ(AnswerOf(client, 152), "152%buy%1%2%0");
-    EXPECT_EQ(points(), "113%score%363296");
-    for (const char* verification : {"waiting", "0|充值成功"})
-    {
-        std::string answer;
-        WebService::SendMsgForWebService::ApplePay("A100", "receipt",
-                                                   [&](const std::string& reply) { answer = reply; });
-        WebService::SendMsgForWebService::WaitForRequests();
-        EXPECT_EQ(answer, verification);
-    }
-    EXPECT_EQ(points(), "113%score%423296");
+    EXPECT_EQ(answer(152, R"({"PropsID":"1","Account":"2"})"), "152%buy%1%2%0");
+    EXPECT_EQ(answer(113, ""), "113%score%363296");
+    EXPECT_EQ(VerifyPurchase(), "waiting");
+    EXPECT_EQ(VerifyPurchase(), "0|充值成功");
+    EXPECT_EQ(answer(113, ""), "113%score%423296");
     fakes.game.Stop();
 }
