@@ -627,6 +627,19 @@ struct ScenarioFakes
     bool started = false;
 };
 
+// A scenario's two fakes with the network layer the game's web calls need, and a client of the
+// game server.
+struct ScenarioRun
+{
+    explicit ScenarioRun(const Scenario& scenario)
+        : fakes(scenario), client("127.0.0.1:" + std::to_string(fakes.game.Port()))
+    {
+    }
+    GameNetRun net;
+    ScenarioFakes fakes;
+    ScenarioClient client;
+};
+
 // The game's verification of a store purchase (ApplePay) as the fake web service answers it.
 std::string VerifyPurchase()
 {
@@ -652,10 +665,9 @@ TEST(ScenarioTest, AWebCallsRulesHaveRunWhenItsAnswerArrives)
                                            "    send 113 113%score%{points}\n",
                                            scenario, error))
         << error;
-    GameNetRun net;
-    ScenarioFakes fakes(scenario);
-    ASSERT_TRUE(fakes.started);
-    ScenarioClient client("127.0.0.1:" + std::to_string(fakes.game.Port()));
+    ScenarioRun run(scenario);
+    ASSERT_TRUE(run.fakes.started);
+    ScenarioClient& client = run.client;
     ASSERT_TRUE(client.Connected());
 
     for (const std::string expected : {"113%score%60100", "113%score%120100"})
@@ -667,7 +679,7 @@ TEST(ScenarioTest, AWebCallsRulesHaveRunWhenItsAnswerArrives)
         ASSERT_TRUE(client.Receive(mainId, text));
         EXPECT_EQ(text, expected);
     }
-    fakes.game.Stop();
+    run.fakes.game.Stop();
 }
 
 // A web answer reads the values that its call's "on web" rule left: a registration of a taken
@@ -2644,19 +2656,17 @@ TEST(ScenarioTest, ThePurchaseScenarioTakesThePropsPriceAndPaysTheVerifiedPack)
     ASSERT_TRUE(FakeServers::LoadScenarioFile(std::string(FAKE_SERVER_SCENARIOS) + "/purchase.scenario",
                                               scenario, error))
         << error;
-    GameNetRun net;
-    ScenarioFakes fakes(scenario);
-    ASSERT_TRUE(fakes.started);
-    ScenarioClient client("127.0.0.1:" + std::to_string(fakes.game.Port()));
+    ScenarioRun run(scenario);
+    ASSERT_TRUE(run.fakes.started);
     const auto answer = [&](int32_t mainId, const std::string& request)
     {
-        EXPECT_TRUE(client.Send(mainId, request));
-        return AnswerOf(client, mainId);
+        EXPECT_TRUE(run.client.Send(mainId, request));
+        return AnswerOf(run.client, mainId);
     };
     EXPECT_EQ(answer(152, R"({"PropsID":"1","Account":"2"})"), "152%buy%1%2%0");
     EXPECT_EQ(answer(113, ""), "113%score%363296");
     EXPECT_EQ(VerifyPurchase(), "waiting");
     EXPECT_EQ(VerifyPurchase(), "0|充值成功");
     EXPECT_EQ(answer(113, ""), "113%score%423296");
-    fakes.game.Stop();
+    run.fakes.game.Stop();
 }
