@@ -251,6 +251,7 @@ void GamePanelController_Phone::ShowNewBie()
     ShowBrick();
     // A skip pressed as a guided round settles: its count-up would write the guide's scores back.
     StopCoroutine("UpdateCurrentToday_TotalScore");
+    m_ScoresCountingUp = false;
     UserInfo::str_Game_lastTotalScore() = UserInfo::str_Hall_totalScore();
     SetShown(Guide::GameUI_Label_WinningScore, false);
     ClearList();

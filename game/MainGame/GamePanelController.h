@@ -61,6 +61,8 @@ public:
     bool m_RoundGivenUpNoticeShown = false;
     // The free points' receipt is out: a second press before its reply claims nothing more.
     bool m_TaskReceiveAsked = false;
+    // The settled round's scores still count up to its reply's figures.
+    bool m_ScoresCountingUp = false;
     // The guide's bet button as a refusal for want of points found it: its tip takes the button,
     // and its confirm gives the guide's step back rather than the whole game's controls.
     bool m_GuideBetBeforeRefusal = false;

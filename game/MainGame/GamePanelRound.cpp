@@ -697,6 +697,7 @@ void GamePanelController_Phone::UpdateCurrentScore()
         return;
     round.addToday = steps.today;
     round.addTotal = steps.total;
+    m_ScoresCountingUp = true;
     StartCoroutine("UpdateCurrentToday_TotalScore");
 }
 
@@ -704,7 +705,10 @@ zrt::Enumerator GamePanelController_Phone::UpdateCurrentToday_TotalScore()
 {
     RoundInPlay* running = RunningRound();
     if (running == nullptr)
+    {
+        m_ScoresCountingUp = false;
         co_return;
+    }
     RoundInPlay& round = *running;
     constexpr float kStepSeconds = 0.05f;
     // A step every 0.05 s of game time, each due a step after the last was due: a wait ends
@@ -737,7 +741,10 @@ zrt::Enumerator GamePanelController_Phone::UpdateCurrentToday_TotalScore()
         ShowExitPanelScores();
         co_yield zrt::New<ZemraEngine::WaitForSeconds>(std::max(dueAt - ZemraEngine::Time::time(), 0.0f));
         if (done)
+        {
+            m_ScoresCountingUp = false;
             co_return;
+        }
     }
 }
 

@@ -616,9 +616,9 @@ void GamePanelController_Phone::PointsArrived()
         side->videos->KeepTotalScore(UserInfo::str_Game_lastTotalScore());
     // Points that come while a round plays (a strongbox deposit made meanwhile asks for them) are
     // newer than the round's reply: its settlement counts up to them instead of bringing back the
-    // total from before.
-    if (gameClass.isMakeSure && pieceList != nullptr && pieceList->Count() > 0 && !gameClass.isPlayVedio &&
-        !UserInfo::isNewbie())
+    // total from before; so does the count-up still running after the settlement.
+    const bool roundPlays = gameClass.isMakeSure && pieceList != nullptr && pieceList->Count() > 0;
+    if ((roundPlays || m_ScoresCountingUp) && !gameClass.isPlayVedio && !UserInfo::isNewbie())
         UserInfo::str_Game_currentTotalScore() = UserInfo::str_Game_lastTotalScore();
     ShowSuperBetGate();
 }

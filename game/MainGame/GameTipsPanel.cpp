@@ -238,6 +238,7 @@ void GamePanelController_Phone::NewRoundArrived()
     // count-up too: left running, it would count this round's winnings up before they fall.
     CancelRoundSteps();
     StopCoroutine("UpdateCurrentToday_TotalScore");
+    m_ScoresCountingUp = false;
     ClearList();
     // The request this reply answers was given up: the notice saying no reply came goes, or it
     // would stand over the round the server did play.

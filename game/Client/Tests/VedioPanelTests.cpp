@@ -225,7 +225,9 @@ TEST_F(VedioPanelTest, PlayingAPublicVideoThenCommentingOnIt)
                                     }));
     EXPECT_EQ(GameClass::str_VedioReturn, "评论成功");
     EXPECT_EQ(m_Tips, (std::vector<std::string>{"67", "67"}));
-    EXPECT_EQ(m_View.comments, "[2cecee]Alice[-][ffea00]:Nice play[-]\n\r[2cecee]Bob[-][ffea00]:Wow[-]\n\r");
+    // The first page asked for again holds the comment sent.
+    EXPECT_EQ(m_View.comments, "[2cecee]Alice[-][ffea00]:Nice play[-]\n\r[2cecee]Bob[-][ffea00]:Wow[-]\n\r"
+                               "[2cecee]Player[-][ffea00]:gg[-]\n\r");
 }
 
 TEST_F(VedioPanelTest, AVideoThatIsGoneShowsItsTipAndLeavesThePanelFree)

@@ -610,8 +610,9 @@ TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
     EXPECT_EQ(DiceGameClass::RoomNum, "654321");
     EXPECT_EQ(DiceGameClass::RoomScore, 70000);
     EXPECT_EQ(DiceGameClass::ownerPoint, 500000);
-    EXPECT_EQ(DiceGameClass::opponentPoint, 150000);
-    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "150000");
+    // The challenger's points are the player's own, as the server keeps them.
+    EXPECT_EQ(DiceGameClass::opponentPoint, 300000);
+    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "300000");
 
     // The challenger's room: a stake reply meant for the owner changes nothing; the owner's
     // stake push does.
@@ -1721,6 +1722,12 @@ TEST_F(DiceFlowTest, TheTenthRoundInARoomEndsAsTheFirst)
             if (m_Server->Received()[i].MainID != 499)
                 now.frames.push_back(m_Server->Received()[i].MainID);
         EXPECT_EQ(now.frames, (std::vector<int32_t>{406, 407, 408}));
+        // The figures a round changes: the server's total, each round's win of 60000 in it, and
+        // the owner's usable points (the total less the guarantee of 50000).
+        EXPECT_EQ(now.texts[Widget::RoomTotal], std::to_string(300000 + 60000 * round));
+        EXPECT_EQ(now.texts[Widget::OwnerUsable], std::to_string(250000 + 60000 * round));
+        now.texts.erase(Widget::RoomTotal);
+        now.texts.erase(Widget::OwnerUsable);
         rounds.push_back(now);
     }
     EXPECT_TRUE(rounds.front() == rounds.back());

@@ -127,7 +127,8 @@ TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
         // press of a double tap buys nothing while the first is on its way.
         shop.Btn_BuyProp_Handler(view.keys[ShopPage::Props][0], 2);
         shop.Btn_BuyProp_Handler(view.keys[ShopPage::Props][0], 2);
-        ASSERT_TRUE(runUntil([&] { return view.total == "310000"; }));
+        // Two loudspeakers at 500 points each, from the 300000 held.
+        ASSERT_TRUE(runUntil([&] { return view.total == "299000"; }));
         received = server.Received();
         ASSERT_EQ(received.size(), 6u);
         EXPECT_EQ(received[3].Text(), R"({"PropsID":"1","Account":"2"})");

@@ -324,7 +324,8 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
         std::find_if(received.begin(), received.end(), [](const auto& frame) { return frame.MainID == 203; });
     ASSERT_NE(bet, received.end());
     EXPECT_EQ(bet->Text(), R"({"PokerID":"2","BetID":"1"})");
-    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "8500");
+    // The server takes the stake from the 10000 points.
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "9500");
     // The success is written on the tips panel, which stays hidden: the stakes show it.
     EXPECT_TRUE(m_View.tip.empty());
     EXPECT_EQ(m_View.tipText, "投注成功！");
@@ -358,10 +359,11 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     EXPECT_EQ(m_View.drawSteps, (std::vector<std::string>{"open 2", "marker 2", "fly 2", "end 2"}));
     EXPECT_FALSE(m_View.newestHidden);
 
-    // The win: 1500 on the drawn suit's label, the points count up to 10000 from 8500.
+    // The win: the 1500 staked on suit 2 at its odds of 4, 6000 on the drawn suit's label, the
+    // points count up to 15500 from 9500.
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.winInfo; }));
-    EXPECT_EQ(m_View.GetLabel(L::WinCount, 0), "1,500");
-    EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "1500");
+    EXPECT_EQ(m_View.GetLabel(L::WinCount, 0), "6,000");
+    EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "6000");
     // The win burst: on from 0.2 s for 1.2 s.
     const float won = m_View.clock;
     Frames(100, 0.02f);
@@ -373,7 +375,7 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
 
     // The next round clears the stakes and counts down the betting time again.
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.timeSprite == "Five_time_xzsj"; }));
-    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "10000");
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "15500");
     EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "0");
     EXPECT_EQ(m_View.GetLabel(L::AllCount, 2), "0");
     EXPECT_EQ(m_View.GetLabel(L::Time, 0), "20");
@@ -1114,16 +1116,18 @@ TEST_F(FiveSuitFlowTest, ShopCatalogueAPurchaseAndTheOwnProps)
     EXPECT_FALSE(m_View.sure);
     EXPECT_EQ(m_View.winQueue, 3000); // the win burst stays behind the tip
     EXPECT_EQ(m_BuyReports, std::vector<std::string>{"1x2"});
-    ASSERT_TRUE(RunFramesUntil([&] { return m_PropsCounts == 1 && m_Points == "9000"; }));
-    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "9000");
+    // At the server's price of 100 points each, from the 10000 held.
+    ASSERT_TRUE(RunFramesUntil([&] { return m_PropsCounts == 1 && m_Points == "9800"; }));
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "9800");
     EXPECT_EQ(GameClass::str_PropsAmount, (std::vector<std::string>{"7", "3"}));
     EXPECT_EQ(GameClass::str_PropsId, (std::vector<std::string>{"1", "2"}));
     Frames(110, 0.02f);
     EXPECT_TRUE(m_View.tip.empty());
     EXPECT_EQ(m_View.winQueue, 3100);
 
-    // Refused for want of points; a code the game does not know keeps the text it had.
-    (void)JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", "2", "1", 152);
+    // A hundred lucky cards (20000 points) are more than the points held: refused for want of
+    // points; a code the game does not know keeps the text it had.
+    (void)JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", "2", "100", 152);
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.tip == "点数不足！"; }));
     Receive("152%buy%x%x%9");
     Frames(1, 0.02f);

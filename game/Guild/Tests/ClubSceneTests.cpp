@@ -460,7 +460,8 @@ TEST_F(ClubSceneTest, InAGameTheReliefFundTakesItsReplyFromTheEventBus)
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Dialog->activeSelf(); }));
     EXPECT_EQ(SentText(before, 1012), R"({"guildID":"777","getAll":"0"})");
     EXPECT_EQ(LabelText(m_Tips->transform()->Find("Lb_ClubTips")->gameObject()), "领取成功");
-    EXPECT_EQ(LabelText(m_Dole->transform()->Find("Lb_ClubDole")->gameObject()), "88500");
+    // The fund of 88000 less the 500 received.
+    EXPECT_EQ(LabelText(m_Dole->transform()->Find("Lb_ClubDole")->gameObject()), "87500");
 }
 
 TEST_F(ClubSceneTest, AnApplicationRowsYesDecidesThatApplication)

@@ -364,29 +364,52 @@ TEST_F(GuildFlowTest, AGuildThatCannotBeEnteredLeavesTheScreenClosed)
     EXPECT_TRUE(m_View.IsShown("ClubInfoPanel"));
 }
 
+// The server keeps which guild the player is in: the vice president of 777 can neither found a
+// guild nor join another (5012); once he has left, he joins 888, and once he has left that too, a
+// name that is taken founds nothing and another founds his guild, its cost leaving the wallet.
 TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
 {
+    const auto tipSays = [&](const char* text)
+    { return RunFramesUntil([&] { return m_TipsView.shown && m_TipsView.text == text; }); };
+    const auto closeTip = [&]
+    {
+        m_Tips.OnBtn_CloseClubTipsClick();
+        m_TipsView.text.clear();
+    };
+    const auto leave = [&]
+    {
+        m_Club.OnBtn_ClubSignOutClick();
+        m_Club.OnBtn_SignOutClubClick();
+        ASSERT_TRUE(tipSays("成功离开公会"));
+        closeTip();
+    };
     m_Club.OnBtn_CreatMyClubClick();
     EXPECT_EQ(m_TipsView.text, "公会名称不能为空");
-    m_View.SetText("Input_ClubName", "Comets");
+    m_TipsView.text.clear();
+    m_View.SetText("Input_ClubName", "Nova");
     m_View.SetShown("CreatClubPanel", true);
-    // A hurried second press before the reply founds nothing more (nor does a join's).
+    // A hurried second press before the reply sends nothing more (nor does a join's).
     m_Club.OnBtn_CreatMyClubClick();
     m_Club.OnBtn_CreatMyClubClick();
     m_Club.OnBtn_JoinClubClick();
-    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "恭喜您！创建公会成功！"; }));
-    EXPECT_FALSE(m_View.IsShown("CreatClubPanel"));
-    // The founding's cost leaves the wallet: its figure is asked for again with the reply.
-    // Closing the founding tip asks for the new guild once.
-    m_Tips.OnBtn_CloseClubTipsClick();
-    EXPECT_FALSE(m_TipsView.shown);
-    ASSERT_TRUE(ReceivedCountIs(3));
-    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 113, 1001}));
-    EXPECT_EQ(m_Server->Received()[0].Text(), R"({"guildName":"Comets"})");
-
+    ASSERT_TRUE(tipSays("该用户已经加入公会"));
+    EXPECT_TRUE(m_View.IsShown("CreatClubPanel"));
+    closeTip();
     m_View.SetText("Input_ClubID", "888");
     m_View.SetShown("SearchClubPanel", true);
-    m_View.SetShown("ClubChoicePanel", true);
+    m_Club.OnBtn_JoinClubClick();
+    ASSERT_TRUE(tipSays("该用户已经加入公会"));
+    EXPECT_TRUE(m_View.IsShown("SearchClubPanel"));
+    closeTip();
+    ASSERT_TRUE(ReceivedCountIs(2));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 1004}));
+    EXPECT_EQ(m_Server->Received()[0].Text(), R"({"guildName":"Nova"})");
+
+    // Out of 777, the guild button's answer is the choice.
+    OpenGuildScreen();
+    ASSERT_NO_FATAL_FAILURE(leave());
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubChoicePanel"); }));
+    m_View.SetShown("SearchClubPanel", true);
     m_Club.OnBtn_SearchClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.Text("Lb_ClubName") == "Comets"; }));
     // A refused join keeps the search with its input.
@@ -394,19 +417,44 @@ TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
     EXPECT_EQ(m_TipsView.text, "对不起,该公会目前已禁止申请加入");
     EXPECT_TRUE(m_View.IsShown("SearchClubPanel"));
     EXPECT_EQ(m_View.Text("Input_ClubID"), "888");
-    m_Tips.OnBtn_CloseClubTipsClick();
-
+    closeTip();
+    const size_t beforeJoin = m_Server->Received().size();
     m_Club.OnBtn_JoinClubClick();
     m_Club.OnBtn_JoinClubClick();
-    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "恭喜你,加入公会成功"; }));
+    ASSERT_TRUE(tipSays("恭喜你,加入公会成功"));
     EXPECT_EQ(m_View.Text("Input_ClubID"), "");
     EXPECT_EQ(m_View.Text("Lb_ClubName"), "");
     EXPECT_FALSE(m_View.IsShown("SearchClubPanel"));
     EXPECT_FALSE(m_View.IsShown("ClubChoicePanel"));
-    // Closing that tip sends nothing; the join itself asked for the guild.
-    m_Tips.OnBtn_CloseClubTipsClick();
-    ASSERT_TRUE(ReceivedCountIs(6));
-    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 113, 1001, 1003, 1004, 1001}));
+    // Closing that tip sends nothing; the join itself asked for the guild, now 888.
+    closeTip();
+    ASSERT_TRUE(RunFramesUntil([&] { return ClubClass::ClubID == "888"; }));
+    ASSERT_TRUE(ReceivedCountIs(beforeJoin + 2));
+    EXPECT_EQ(m_Server->Received()[beforeJoin].MainID, 1004);
+    EXPECT_EQ(m_Server->Received()[beforeJoin + 1].MainID, 1001);
+
+    // A member of 888 leaves it and founds a guild of his own under a name not taken.
+    ASSERT_NO_FATAL_FAILURE(leave());
+    m_View.SetText("Input_ClubName", "Comets");
+    m_View.SetShown("CreatClubPanel", true);
+    m_Club.OnBtn_CreatMyClubClick();
+    ASSERT_TRUE(tipSays("公会名称已存在"));
+    EXPECT_TRUE(m_View.IsShown("CreatClubPanel"));
+    closeTip();
+    m_View.SetText("Input_ClubName", "Nova");
+    const size_t beforeFounding = m_Server->Received().size();
+    m_Club.OnBtn_CreatMyClubClick();
+    ASSERT_TRUE(tipSays("恭喜您！创建公会成功！"));
+    EXPECT_FALSE(m_View.IsShown("CreatClubPanel"));
+    // The founding's cost leaves the wallet: its figure is asked for again with the reply.
+    // Closing the founding tip asks for the new guild once.
+    closeTip();
+    ASSERT_TRUE(RunFramesUntil([&] { return ClubClass::ClubID == "889"; }));
+    ASSERT_TRUE(ReceivedCountIs(beforeFounding + 3));
+    const auto received = m_Server->Received();
+    EXPECT_EQ(received[beforeFounding].MainID, 1002);
+    EXPECT_EQ(received[beforeFounding + 1].MainID, 113);
+    EXPECT_EQ(received[beforeFounding + 2].MainID, 1001);
 }
 
 // A look-up that finds nothing takes the last guild found off the panel: its name no longer stands
@@ -672,7 +720,8 @@ TEST_F(GuildFlowTest, TheReliefFundInAGameTakesItsRepliesFromTheEventBus)
     EXPECT_FALSE(m_DialogView.enabled["Btn_Receive_Contribution"]);
     ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "领取成功"; }));
     EXPECT_TRUE(m_DialogView.enabled["Btn_Receive_Contribution"]);
-    EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "88500");
+    // The fund of 88000 less the 500 received.
+    EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "87500");
     EXPECT_EQ(m_DoleView.Text("Lb_ReceiveDoleTimes"), "0");
     EXPECT_EQ(m_View.RowText("MyClubPanel", 1, "Lb_Received"), "500") << "no member row is touched";
     EXPECT_EQ(m_View.rows["MyClubPanel"].size(), memberRows);
@@ -756,26 +805,28 @@ TEST_F(GuildFlowTest, TheUpgradeQuestionDecidesWhatYesSends)
     EXPECT_EQ(m_Server->Received()[before].MainID, 1006);
 }
 
+// A refused leave keeps the screen; the vice president's leave is accepted (only the president
+// cannot leave): it closes the guild view and asks again, and the answer is the choice.
 TEST_F(GuildFlowTest, ARefusedLeaveKeepsTheScreen)
 {
     OpenGuildScreen();
     m_Club.OnBtn_ClubSignOutClick();
     EXPECT_TRUE(m_View.IsShown("SignOutClubPanel"));
-    m_Club.OnBtn_SignOutClubClick();
-    m_Club.OnBtn_SignOutClubClick();
-    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "会长不能退出公会"; }));
-    const std::vector<int32_t> ids = ReceivedIds();
-    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1008), 1);
+    Receive(1008, R"({"code":1008,"ret":"0","info":{"desc":"5032"}})");
+    EXPECT_EQ(m_TipsView.text, "会长不能退出公会");
     EXPECT_TRUE(m_View.IsShown("SignOutClubPanel"));
     EXPECT_TRUE(m_View.IsShown("ClubInfoPanel"));
-    // An accepted leave closes the guild view and asks again.
+    m_Tips.OnBtn_CloseClubTipsClick();
     const size_t before = m_Server->Received().size();
-    Receive(1008, R"({"code":1008,"ret":"1","info":{"desc":"5031"}})");
-    EXPECT_EQ(m_TipsView.text, "成功离开公会");
+    m_Club.OnBtn_SignOutClubClick();
+    m_Club.OnBtn_SignOutClubClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "成功离开公会"; }));
     EXPECT_FALSE(m_View.IsShown("SignOutClubPanel"));
     EXPECT_FALSE(m_View.IsShown("ClubInfoPanel"));
-    ASSERT_TRUE(ReceivedCountIs(before + 1));
-    EXPECT_EQ(m_Server->Received()[before].MainID, 1001);
+    ASSERT_TRUE(ReceivedCountIs(before + 2));
+    EXPECT_EQ(m_Server->Received()[before].MainID, 1008);
+    EXPECT_EQ(m_Server->Received()[before + 1].MainID, 1001);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubChoicePanel"); }));
 }
 // A reply that opens one of the screen's panels, coming after the player closed the screen (the
 // request was out as they closed it), leaves nothing of it for the next opening: the screen
@@ -865,6 +916,6 @@ TEST_F(GuildFlowTest, ARequestTheServerNeverAnswersIsGivenUpAndSaidSo)
         ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == c.lateReplyTip; }));
         EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
         EXPECT_TRUE(m_DialogView.enabled["Btn_Receive_Contribution"]);
-        EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "88500");
+        EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "87500") << "the fund of 88000 less the 500 received";
     }
 }

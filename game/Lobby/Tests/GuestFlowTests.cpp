@@ -164,6 +164,7 @@ TEST_F(GuestFlowTest, RegistrationChecksItsInputsAndAnAcceptedOneLogsInByItself)
 
     // Accepted: the answer shows for 2 s, then the account and password go to the login panel
     // (remembered) and the login follows a second later.
+    UserInfo::isNewbie() = false;
     Fill("newbie", "Nick", "pw-9", "pw-9", true);
     RegisterPanelBehaviour::RegisterUI().RegisterPanel->SetActive(true);
     UIEventListener::Get(RegisterPanelBehaviour::RegisterUI().Btn_RegisterComplete)->OnClick();
@@ -180,6 +181,7 @@ TEST_F(GuestFlowTest, RegistrationChecksItsInputsAndAnAcceptedOneLogsInByItself)
     ASSERT_TRUE(Pump([] { return SceneName() == "2_Hall"; }));
     EXPECT_EQ(LoginRequest(0)["account"], "newbie");
     EXPECT_EQ(LoginRequest(0)["password"], "445338ff058a8ad169d75d698e628062");
+    EXPECT_TRUE(UserInfo::isNewbie()) << "the account just registered is new to the game";
     EXPECT_EQ(m_Prefs.GetString("account"), "newbie");
     EXPECT_FALSE(log.ContainsText("pw-9"));
 }

@@ -290,7 +290,8 @@ TEST_F(HallFlowTest, GameEntriesLoadTheirScenes)
     EXPECT_EQ(m_Hall->TipCode(), "4");
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
     EXPECT_EQ(m_Loads, std::vector<std::string>{"3_TAVO"});
-    EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "5000");
+    // The main game plays on the points of the wallet.
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore(), "123456");
     EXPECT_EQ(UserInfo::str_Game_lastSlotScore(), "40");
     EXPECT_EQ(GameClass::int_level, 2);
     EXPECT_EQ(GameClass::f_brickArray, (std::vector<float>{1.5f, 2.5f, 3.5f}));
@@ -1082,9 +1083,9 @@ TEST_F(HallFlowTest, TheDiceEntryAndRelinkFillTheDiceGameAndLoadIt)
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
     EXPECT_EQ(m_Server->Received()[0].Text(), R"({"id":"1001"})");
     EXPECT_EQ(m_Loads, std::vector<std::string>{"DiceGame"});
-    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "12000");
-    EXPECT_EQ(DiceGameClass::ownerPoint, 12000);
-    EXPECT_EQ(DiceGameClass::opponentPoint, 12000);
+    EXPECT_EQ(UserInfo::str_Hall_totalScore(), "123456");
+    EXPECT_EQ(DiceGameClass::ownerPoint, 123456);
+    EXPECT_EQ(DiceGameClass::opponentPoint, 123456);
 }
 
 TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)

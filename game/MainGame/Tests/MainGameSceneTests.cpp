@@ -68,6 +68,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <utility>
@@ -117,6 +119,8 @@ protected:
     virtual const char* ScenarioFile() const { return "maingame.scenario"; }
     // The frames the scenario sends as the connection opens (the main game flow's greeting 10009).
     virtual size_t GreetingFrames() const { return 1; }
+    // Scenario lines added after the file's own (none: the file as it stands).
+    virtual std::string ScenarioFigures() const { return {}; }
     // The main game started as the player starts it, with the areas whose panels its screen
     // opens (the lobby's binding and shop, the videos, the guild's relief fund, the strongbox):
     // their classes and the slots their steps fill.
@@ -135,8 +139,21 @@ protected:
     {
         FrameworkBodiesSceneTest::SetUp();
         std::string error;
-        m_Server =
-            FakeServers::StartScenarioGameServer(std::string(MAINGAME_SCENARIOS "/") + ScenarioFile(), error);
+        const std::string path = std::string(MAINGAME_SCENARIOS "/") + ScenarioFile();
+        if (ScenarioFigures().empty())
+            m_Server = FakeServers::StartScenarioGameServer(path, error);
+        else
+        {
+            // The scenario with figures of the test's own after it (a later "let" gives a value's
+            // first text).
+            std::ifstream file(path);
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            FakeServers::Scenario scenario;
+            ASSERT_TRUE(FakeServers::ParseScenario(text + "\n" + ScenarioFigures(), scenario, error, path))
+                << error;
+            m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
+            ASSERT_TRUE(m_Server->Start());
+        }
         ASSERT_NE(m_Server, nullptr) << error;
         Response::SetLoadedScene(GameScene::MainGame);
         m_Client = StartRouterClient(m_Server->Port(), m_Connected, &m_Delivered);
@@ -491,9 +508,11 @@ TEST_F(MainGameSceneTest, ARoundPlaysOutAgainstTheServerAndTheNextBetWaitsForThe
     EXPECT_TRUE(m_Controller->UI(E::GameUI_Label_WinningScore)->activeSelf());
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_groupScore), "40");
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_groupAmount), "4");
-    // The count-up: today 300 -> 340 and total 5000 -> 5040 in steps of 4 each 0.05 s.
-    EXPECT_TRUE(RunUntil([&] { return m_Controller->LabelText(E::GameUI_Label_TotalScore) == "5040"; }, 1));
-    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "340");
+    // The count-up: today 300 -> 340 in steps of 4 each 0.05 s, and the total from 5000 to what the
+    // server keeps: the bet of 20 on five lines taken, the 40 won paid (4940).
+    EXPECT_TRUE(RunUntil([&] { return m_Controller->LabelText(E::GameUI_Label_TodayScore) == "340"; }, 1));
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "4940");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_SlotScore), "15") << "the five lines added";
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
     // A points refresh after the settlement (an award collected: 113) shows the new total and
     // keeps today's score of the round, not the one from before it.
@@ -519,6 +538,22 @@ TEST_F(MainGameSceneTest, ARoundPlaysOutAgainstTheServerAndTheNextBetWaitsForThe
     EXPECT_EQ(m_Controller->pieceList->Count(), 0);
     EXPECT_EQ(Errors(log), "");
     ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Sound"));
+}
+
+// A points refresh (an award, a gift) that comes while the settled round's today's score still
+// counts up (the total fell to its figure at once: the bet above the win) is the total the labels
+// keep: the count-up does not bring the round's total back over it.
+TEST_F(MainGameSceneTest, APointsRefreshDuringTheCountUpIsTheTotalItEnds)
+{
+    LoadScene();
+    Bet();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->LabelText(E::GameUI_Label_TotalScore) == "4940"; }, 10));
+    ASSERT_NE(m_Controller->LabelText(E::GameUI_Label_TodayScore), "340") << "today's still counts up";
+    Receive("113%score%7040", 113);
+    Run(1);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "340");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "7040");
 }
 
 // The score count-up takes a step every 0.05 s of play whatever the frame rate: 0.25 s after it
@@ -584,7 +619,8 @@ TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScen
     ASSERT_TRUE(WaitForRoundRequest(1));
     ASSERT_TRUE(RunUntil([&] { return m_Controller->gameClass.isenterDragon; }, 5));
     EXPECT_EQ(SearchClass::str_dragonOption, (std::vector<std::string>{"100", "200", "300", "400", "500"}));
-    EXPECT_EQ(UserInfo::str_Search_lastTotalScore(), "5040");
+    // The bonus game starts from the total after the round: its bet of 30 on five lines taken.
+    EXPECT_EQ(UserInfo::str_Search_lastTotalScore(), "4850");
     ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
     EXPECT_EQ(GameClass::f_brickArray, (std::vector<float>{14, 15, 15}));
     EXPECT_TRUE(EveryCellTargetedOnce());
@@ -1013,7 +1049,15 @@ TEST_F(MainGameSceneTest, TheDeviceShellsSwitchIsKeptWhenTheOpenSettingsPanelClo
     }
 }
 
-TEST_F(MainGameSceneTest, EveryMessageWhileAPanelIsOpenLeavesItAndTheOthersAsTheyWere)
+// A wallet for a hundred rounds and more: the server takes each round's bet, and refuses a bet
+// above the points it keeps.
+class MainGameLongPlayTest : public MainGameSceneTest
+{
+protected:
+    std::string ScenarioFigures() const override { return "let points 1000000\n"; }
+};
+
+TEST_F(MainGameLongPlayTest, EveryMessageWhileAPanelIsOpenLeavesItAndTheOthersAsTheyWere)
 {
     LoadScene();
     struct Panel

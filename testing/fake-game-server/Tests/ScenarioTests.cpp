@@ -627,6 +627,29 @@ struct ScenarioFakes
     bool started = false;
 };
 
+// A scenario's two fakes with the network layer the game's web calls need, and a client of the
+// game server.
+struct ScenarioRun
+{
+    explicit ScenarioRun(const Scenario& scenario)
+        : fakes(scenario), client("127.0.0.1:" + std::to_string(fakes.game.Port()))
+    {
+    }
+    GameNetRun net;
+    ScenarioFakes fakes;
+    ScenarioClient client;
+};
+
+// The game's verification of a store purchase (ApplePay) as the fake web service answers it.
+std::string VerifyPurchase()
+{
+    std::string answer;
+    WebService::SendMsgForWebService::ApplePay("A100", "receipt",
+                                               [&](const std::string& reply) { answer = reply; });
+    WebService::SendMsgForWebService::WaitForRequests();
+    return answer;
+}
+
 // A purchase's verification: the "on web" rule has added the pack's points by the time the
 // game has the web service's answer, so the points it asks for at once are the new ones.
 TEST(ScenarioTest, AWebCallsRulesHaveRunWhenItsAnswerArrives)
@@ -642,26 +665,21 @@ TEST(ScenarioTest, AWebCallsRulesHaveRunWhenItsAnswerArrives)
                                            "    send 113 113%score%{points}\n",
                                            scenario, error))
         << error;
-    GameNetRun net;
-    ScenarioFakes fakes(scenario);
-    ASSERT_TRUE(fakes.started);
-    ScenarioClient client("127.0.0.1:" + std::to_string(fakes.game.Port()));
+    ScenarioRun run(scenario);
+    ASSERT_TRUE(run.fakes.started);
+    ScenarioClient& client = run.client;
     ASSERT_TRUE(client.Connected());
 
     for (const std::string expected : {"113%score%60100", "113%score%120100"})
     {
-        std::string answer;
-        WebService::SendMsgForWebService::ApplePay("A100", "receipt",
-                                                   [&](const std::string& reply) { answer = reply; });
-        WebService::SendMsgForWebService::WaitForRequests();
-        ASSERT_EQ(answer, "0|ok");
+        ASSERT_EQ(VerifyPurchase(), "0|ok");
         ASSERT_TRUE(client.Send(113, ""));
         int32_t mainId = 0;
         std::string text;
         ASSERT_TRUE(client.Receive(mainId, text));
         EXPECT_EQ(text, expected);
     }
-    fakes.game.Stop();
+    run.fakes.game.Stop();
 }
 
 // A web answer reads the values that its call's "on web" rule left: a registration of a taken
@@ -2506,4 +2524,149 @@ TEST_F(PlayScenarioTest, RefusesRequestsWhoseFieldsARealServerRefuses)
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     ASSERT_TRUE(client.Send(90, R"({"account":"player","password":")" + upperSecret + R"("})"));
     EXPECT_EQ(AnswerOf(client, 90), "90%login%2");
+}
+
+// The flows' scenarios keep the figures a real server keeps: the main game's round takes its bet
+// (the count times the lines) and adds the lines to the slot points, a bet above the total is
+// refused (105), the bonus pays once into the total, the next entry starts from where the last
+// left; in the hall the main game plays on the wallet, whose points the dice round's win, the dice
+// entry and the strongbox share; at the five-suit table, in the stone game and in the dice room a
+// bet, a win, a reward and a purchase change the points, and so does a first phone binding; the
+// strongbox moves what the wallet and the box hold, and no more; the guild's relief fund moves the
+// fund and the points; a prop used is one less, a comment sent is on the list.
+TEST_F(PlayScenarioTest, TheFlowsScenariosKeepTheFiguresTheirRequestsChange)
+{
+    const auto play = [&](const std::string& name, const std::vector<Step>& steps)
+    {
+        SCOPED_TRACE(name);
+        Serve({}, name);
+        ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
+        ASSERT_TRUE(client.Connected());
+        for (const Step& step : steps)
+        {
+            ASSERT_TRUE(client.Send(step.mainId, step.request));
+            const std::string answer = AnswerOf(client, step.answerId != 0 ? step.answerId : step.mainId);
+            EXPECT_NE(answer.find(step.answer), std::string::npos) << step.mainId << ": " << answer;
+        }
+    };
+    // The configuration's request, after which hall.scenario pushes its login.
+    const Step configuration{91, R"({"UniqueSerial":"s"})", R"("IsRelease")"};
+    play("maingame.scenario", {configuration,
+                               {100, "", "100%enter%5000%300%0%15,15,15%10%"},
+                               {102, R"({"Count":"20","Line":"5"})", "102%round%5000%300%10%4940%340%15%"},
+                               {102, R"({"Count":"30","Line":"2"})", "102%round%4940%340%15%4880%340%17%"},
+                               {102, R"({"Count":"40","Line":"3"})", "102%round%4880%340%17%4760%340%20%"},
+                               {102, R"({"Count":"1000","Line":"5"})", "105%funds", {}, {}, 105},
+                               {100, "", "100%enter%4760%340%0%15,15,15%20%"}});
+    play(
+        "hall.scenario",
+        {configuration,
+         {113, "", "113%score%123456"},
+         {401, R"({"id":"1001"})", R"({"code":"401","ret":"1","info":{"ownP":"123456"}})"},
+         {408, "",
+          R"({"code":408,"ret":"1","info":{"winner":"1001","loser":"2002","prize":"60000","oPoint":"183456",)"},
+         {402, "", R"({"code":402,"ret":"1","info":{"oPoint":"183456",)"},
+         {113, "", "113%score%183456"},
+         {2001, "", R"({"code":2001,"ret":"1","info":{"bPoint":"1234567","aPoint":"183456",)"},
+         {100, "", "100%enter%183456%300%2%1.5,2.5,3.5%40%"},
+         {102, R"({"Count":"20","Line":"5"})", "102%round%183456%300%40%183356%300%45%2%"},
+         {103, "", "103%bonus%0%300%183656"},
+         {102, R"({"Count":"5000","Line":"5"})", "102%round%183656%600%45%158656%600%50%2%"},
+         {113, "", "113%score%158656"},
+         {102, R"({"Count":"50000","Line":"5"})", "105%funds", {}, {}, 105},
+         {100, "", "100%enter%158656%600%2%1.5,2.5,3.5%50%"}});
+    // The five-suit table: the stake of the chip of 500 taken, the win paid at the suit's odds, the
+    // ranklist's reward paid once, loudspeakers bought at 100 points each and a hundred lucky
+    // cards at 200 refused.
+    play("fivesuit.scenario", {{202, "", "%66,65,61%10000%"},
+                               {203, R"({"PokerID":"2","BetID":"1"})", "203%bet%0%9500%500%2"},
+                               {113, "", "113%score%15500"},
+                               {209, R"({"KEY":"2"})", "209%reward%0%300"},
+                               {209, R"({"KEY":"2"})", "209%reward%2%0"},
+                               {208, "", "#2,3,Player,500,1#"},
+                               {152, R"({"PropsID":"1","Account":"2"})", "152%buy%x%x%0"},
+                               {152, R"({"PropsID":"2","Account":"100"})", "152%buy%x%x%2"},
+                               {113, "", "113%score%15600"},
+                               {151, "", "151%props%1,7;2,3"}});
+    // The stone game: an arena set up takes its stake, a challenge won pays its stake less the fee.
+    play("stone.scenario",
+         {{113, "", "113%score%25000"},
+          {306, R"({"ArenaName":"Rock，Hard","GestureChoice":"0","ArenaScore":"600","ArenaPassword":""})",
+           "306%arena%1"},
+          {113, "", "113%score%24400"},
+          {308, R"({"LoginID":"11","LoginPW":"","GestureChoice":"2"})", "308%bet%1%0%2%1000%50"},
+          {113, "", "113%score%25350"}});
+    // The dice room: the round's win in the points the room and the shop show, loudspeakers bought
+    // at 500 points each, more than the points cover refused.
+    play("dicegame.scenario", {{113, "", "113%score%300000"},
+                               {408, "", R"("oPoint":"360000")"},
+                               {152, R"({"PropsID":"1","Account":"2"})", "152%buy%1%2%0"},
+                               {113, "", "113%score%359000"},
+                               {151, "", "151%props%1,5;2,5"},
+                               {152, R"({"PropsID":"1","Account":"1000"})", "152%buy%1%2%2"},
+                               {402, "", R"("oPoint":"359000")"},
+                               {405, R"({"rid":"654321","id":"1001"})", R"("cPoint":"359000")"}});
+    // The phone binding: the first binding's reward is in the points, once.
+    play("binding.scenario", {{113, "", "113%score%123456"},
+                              {192, R"({"CheckCode":"123456"})", "0%绑定成功"},
+                              {113, "", "113%score%125456"},
+                              {194, R"({"CheckCode":"654321"})", "0%解绑成功"},
+                              {192, R"({"CheckCode":"123456"})", "0%绑定成功"},
+                              {113, "", "113%score%125456"}});
+    // The strongbox: a deposit of any amount the wallet covers moves it, more is refused, and so is
+    // a draw of more than the strongbox holds.
+    play("strongbox.scenario",
+         {{2001, "", R"("bPoint":"1234567","aPoint":"12345")"},
+          {2003, R"({"userid":"1001","point":"20000"})", R"("reasonType":"1006")"},
+          {2003, R"({"userid":"1001","point":"1000"})", R"("bPoint":"1235567","aPoint":"11345")"},
+          {2004, R"({"userid":"1001","passwd":"3ce8e075a179b6999a749f810bec2a66","point":"2000000"})",
+           R"("reasonType":"1006")"},
+          {113, "", "113%score%11345"}});
+    // The five-suit round of the sound check: its win is in the points after it.
+    play("sounds.scenario", {{202, "", "206%win%4000%14000", {}, {}, 206}});
+    // The guild: a donation and a receipt move the fund, the vice president's own figures and his
+    // points, which the guild's information then holds.
+    play("guild.scenario",
+         {{1011, R"({"guildID":"777","point":"1000"})", R"("totalDole":"89000","point":"2000")"},
+          {1012, R"({"guildID":"777","getAll":"0"})",
+           R"("totalDole":"88500","remainTimes":"-1","point":"1000")"},
+          {1001, "", R"("pool":"88500")"},
+          {1001, "", R"(["1001","Me","2","2000","1000"])"},
+          {113, "", "113%score%4500"}});
+    // A loudspeaker used takes one of the three held, and with none left a use is refused; a
+    // comment sent is on the comment page asked for next.
+    const Step speaker{153, R"({"PropsID":"1","LoudSpeakerInfo":"hi"})", "153%use%0%0"};
+    play("loudspeaker.scenario", {speaker,
+                                  speaker,
+                                  {151, "", "151%props%1,1;2,5"},
+                                  speaker,
+                                  {153, R"({"PropsID":"1","LoudSpeakerInfo":"hi"})", "153%use%0%3"},
+                                  {151, "", "151%props%1,0;2,5"}});
+    play("video.scenario",
+         {{185, R"({"VedioID":"v2","VedioComments":"gg"})", "185%评论成功"},
+          {187, R"({"Page":"1"})", "187%comments%c1#Alice#Nice play;c2#Bob#Wow;c3#Player#gg"}});
+}
+
+// The purchase flow's server keeps the points: a loudspeaker bought takes its price, the pack's
+// points come with the verification that accepts it, not with the one still waiting.
+TEST(ScenarioTest, ThePurchaseScenarioTakesThePropsPriceAndPaysTheVerifiedPack)
+{
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(FakeServers::LoadScenarioFile(std::string(FAKE_SERVER_SCENARIOS) + "/purchase.scenario",
+                                              scenario, error))
+        << error;
+    ScenarioRun run(scenario);
+    ASSERT_TRUE(run.fakes.started);
+    const auto answer = [&](int32_t mainId, const std::string& request)
+    {
+        EXPECT_TRUE(run.client.Send(mainId, request));
+        return AnswerOf(run.client, mainId);
+    };
+    EXPECT_EQ(answer(152, R"({"PropsID":"1","Account":"2"})"), "152%buy%1%2%0");
+    EXPECT_EQ(answer(113, ""), "113%score%363296");
+    EXPECT_EQ(VerifyPurchase(), "waiting");
+    EXPECT_EQ(VerifyPurchase(), "0|充值成功");
+    EXPECT_EQ(answer(113, ""), "113%score%423296");
+    run.fakes.game.Stop();
 }

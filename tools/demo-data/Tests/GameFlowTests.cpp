@@ -752,21 +752,22 @@ TEST_F(GameFlowTest, TheStrongboxsKeypadAndPasswordInputsSendWhatIsTyped)
 let banked 0
 expect 2003 point=12
     set banked 1
-    send 2003 {"code":2003,"ret":"1","info":{"bPoint":"1234579","aPoint":"12333"}}
+    send 2003 {"code":2003,"ret":"1","info":{"bPoint":"1234579","aPoint":"123444"}}
 expect 113 {banked}=1
-    send 113 113%score%12333
+    send 113 113%score%123444
 expect 2002 passwd=970db5adfc349dc82a9a3ced628b78cc
     send 2002 {"code":2002,"ret":"1","info":{}}
 )"));
     Press("UI Root/HallPanel/Btn_FeedBackHall");
     ASSERT_TRUE(SentOnce(2001));
-    ASSERT_TRUE(RunUntil([] { return LabelText("Panel_BankDeposit/UsedPoints") == "12,345"; }, 120));
+    ASSERT_TRUE(RunUntil([] { return LabelText("Panel_BankDeposit/UsedPoints") == "123,456"; }, 120));
     Press("Panel_BankDeposit/Input");
     ASSERT_TRUE(RunUntil([] { return Shown("Panel_BankInputNum/KeyBoard/12"); }, 60));
-    // 9, 9 and 万 ask for 990,000: the wallet's 12,345 is all there is.
+    // 9, 9 and 万 ask for 990,000: the wallet's 123,456 is all there is.
     for (const char* key : {"9", "9", "10"})
         Press(std::string("Panel_BankInputNum/KeyBoard/") + key);
-    EXPECT_EQ(LabelText("Panel_BankInputNum/Input/Label"), "12,345");
+    EXPECT_EQ(LabelText("Panel_BankInputNum/Input/Label"), "123,456");
+    Press("Panel_BankInputNum/DeleteBtn");
     Press("Panel_BankInputNum/DeleteBtn");
     Press("Panel_BankInputNum/DeleteBtn");
     Press("Panel_BankInputNum/DeleteBtn");
@@ -779,7 +780,7 @@ expect 2002 passwd=970db5adfc349dc82a9a3ced628b78cc
     Press("Panel_DialogBox/Btn_OK");
     ASSERT_TRUE(SentOnce(2003));
     EXPECT_EQ(Sent(2003).front().value("point", ""), "12");
-    EXPECT_TRUE(RunUntil([] { return LabelText("Panel_BankDeposit/UsedPoints") == "12,333"; }, 120));
+    EXPECT_TRUE(RunUntil([] { return LabelText("Panel_BankDeposit/UsedPoints") == "123,444"; }, 120));
 
     Press("Panel_BankDeposit/DrawToggle");
     ASSERT_TRUE(RunUntil([] { return Shown("Panel_BankDrawMoney"); }, 60));
@@ -808,13 +809,13 @@ TEST_F(GameFlowTest, TheStrongboxsDrawPanelTakesItsAmountAndSendsTheDraw)
 let drawn 0
 expect 2004 point=1234567
     set drawn 1
-    send 2004 {"code":2004,"ret":"1","info":{"bPoint":"0","aPoint":"1246912"}}
+    send 2004 {"code":2004,"ret":"1","info":{"bPoint":"0","aPoint":"1358023"}}
 expect 113 {drawn}=1
-    send 113 113%score%1246912
+    send 113 113%score%1358023
 )"));
     Press("UI Root/HallPanel/Btn_FeedBackHall");
     ASSERT_TRUE(SentOnce(2001));
-    ASSERT_TRUE(RunUntil([] { return LabelText("Panel_BankDeposit/UsedPoints") == "12,345"; }, 120));
+    ASSERT_TRUE(RunUntil([] { return LabelText("Panel_BankDeposit/UsedPoints") == "123,456"; }, 120));
     Press("Panel_BankDeposit/OKBtn");
     ASSERT_TRUE(RunUntil([] { return Shown("Panel_DialogBox"); }, 60));
     EXPECT_EQ(LabelText("Panel_DialogBox/Label_Content"), "取入点数不能为空");
@@ -845,7 +846,7 @@ expect 113 {drawn}=1
     ASSERT_TRUE(SentOnce(2004));
     EXPECT_EQ(Sent(2004).front().value("point", ""), "1234567");
     EXPECT_EQ(Sent(2004).front().value("passwd", ""), "5ebe2294ecd0e0f08eab7690d2a6ee69");
-    EXPECT_TRUE(RunUntil([] { return LabelText("Panel_BankDrawMoney/UsedPoints") == "1,246,912"; }, 120));
+    EXPECT_TRUE(RunUntil([] { return LabelText("Panel_BankDrawMoney/UsedPoints") == "1,358,023"; }, 120));
 
     // Opened from a game, the draw panel alone does the same.
     Press("Panel_BankDrawMoney/CloseBtn");
