@@ -251,9 +251,19 @@ ParticleRendererSettings ParticleSystemRenderer::GetSettings() const
     return settings;
 }
 
+// The particle bounds are kept without the transform's scale, as the particles are drawn; the
+// Renderer part turns its local bounds by the whole world matrix, scale included, into the box
+// that culling tests. So the scale is taken out of them here, and a scaled system's particles
+// are not culled while in sight (a collapsed scale leaves the bounds as they are).
 void ParticleSystemRenderer::UpdateLocalAABB()
 {
     m_LocalAABB = m_ParticleBounds;
+    const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
+    if (transform == nullptr)
+        return;
+    Matrix3x3f unscale = transform->GetWorldScaleMatrix();
+    if (unscale.Invert())
+        m_LocalAABB = TransformAABB(m_ParticleBounds, Matrix4x4f(unscale));
 }
 
 void ParticleSystemRenderer::UpdateRenderer()

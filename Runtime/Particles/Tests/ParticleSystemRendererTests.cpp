@@ -456,6 +456,39 @@ TEST_F(ParticleSystemRenderTest, StoredSettingsAreClampedAndWorldBoundsIgnoreSca
     ExpectVectorNear(world.m_Extent, Vector3f(1, 1, 1));
 }
 
+// Culling tests the Renderer part's world box, which is built with the whole world matrix: it
+// must be the box the unscaled particles are drawn in (the renderer's own world box), whatever
+// the scale of the system or of its parent, so that particles in sight are not culled.
+TEST_F(ParticleSystemRenderTest, CullingBoundsAreTheUnscaledBoxTheParticlesAreDrawnIn)
+{
+    struct Case
+    {
+        Vector3f scale;
+        float parentScale, turnY; // turn in radians about y
+    };
+    for (const Case& c : {Case{{0.1f, 0.1f, 0.1f}, 1, 0}, Case{{4, 4, 4}, 1, 0.5f}, Case{{2, 0.5f, 1}, 1, 0.7f},
+                          Case{{1, 1, 1}, 0.25f, 1.5f}, Case{{-1, 1, 1}, 1, 0}})
+    {
+        GameObject* parent = NewGameObject("parent", Vector3f(0, 0, 0));
+        parent->QueryTransform()->SetLocalScale(Vector3f(c.parentScale, c.parentScale, c.parentScale));
+        ParticleSystem* system = System(30, Vector3f(1, 2, 3), parent->QueryTransform());
+        Transform* transform = system->GetGameObject().QueryTransform();
+        transform->SetLocalScale(c.scale);
+        transform->SetRotation(EulerToQuaternion(Vector3f(0, c.turnY, 0)));
+        Settle(system);
+        AABB drawn;
+        RendererOf(system)->GetWorldAABB(drawn);
+        const AABB& culled = static_cast<Renderer*>(RendererOf(system))->GetWorldAABB();
+        const std::string label = "scale " + std::to_string(c.scale.x) + "/" + std::to_string(c.scale.y) +
+                                  " parent " + std::to_string(c.parentScale);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(culled.m_Center[axis], drawn.m_Center[axis], 1e-3f) << label << " axis " << axis;
+            EXPECT_NEAR(culled.m_Extent[axis], drawn.m_Extent[axis], 1e-3f) << label << " axis " << axis;
+        }
+    }
+}
+
 TEST_F(ParticleSystemRenderTest, MeshModeDrawsOneCachedMeshPerParticleInIndexedBatches)
 {
     ParticleSystem* system = System(3, Vector3f(0, 0, 5));
