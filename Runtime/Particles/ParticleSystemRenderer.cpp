@@ -355,6 +355,18 @@ void ParticleSystemRenderer::CombineHierarchyBounds(ParticleSystem& system, MinM
                                    (state.maxParticleBounds - state.minParticleBounds) * 0.5f);
                          if (!s.GetReadOnlyState().moveWithTransform)
                              part = InverseTransformAABBByPositionRotation(part, position, rotation);
+                         else if (&s != &system)
+                         {
+                             // A descendant keeps its particles in its own space, which is drawn
+                             // where its transform is: its box goes through the world into ours.
+                             Vector3f ownPosition(0, 0, 0);
+                             Quaternionf ownRotation;
+                             if (Transform* own = s.GetGameObject().QueryTransform())
+                                 own->GetPositionAndRotation(ownPosition, ownRotation);
+                             part = InverseTransformAABBByPositionRotation(
+                                 TransformAABBByPositionRotation(part, ownPosition, ownRotation), position,
+                                 rotation);
+                         }
                          const Vector3f low = part.GetMin();
                          const Vector3f high = part.GetMax();
                          if (!any)

@@ -314,11 +314,20 @@ TEST_F(ParticleSystemRenderTest, DescendantsWithoutARendererAreDrawnWithTheirAnc
     Settle(parent);
     AABB local;
     renderer->GetLocalAABB(local);
-    // The child's box (local space, taken as it is) joins the parent's empty point.
-    const Vector3f low = Min(child->GetState().minParticleBounds, Vector3f(0, 0, 0));
-    const Vector3f high = Max(child->GetState().maxParticleBounds, Vector3f(0, 0, 0));
+    // The child's box (its local space, drawn one unit to the parent's right) joins the
+    // parent's empty point where the child's particles are.
+    const Vector3f offset(1, 0, 0);
+    const Vector3f low = Min(child->GetState().minParticleBounds + offset, Vector3f(0, 0, 0));
+    const Vector3f high = Max(child->GetState().maxParticleBounds + offset, Vector3f(0, 0, 0));
     ExpectVectorNear(local.GetMin(), low, 1e-4f);
     ExpectVectorNear(local.GetMax(), high, 1e-4f);
+    // Turned a quarter about y, the child's +z runs along the parent's +x.
+    child->GetGameObject().QueryTransform()->SetRotation(EulerToQuaternion(Vector3f(0, 1.5707964f, 0)));
+    Settle(parent);
+    renderer->GetLocalAABB(local);
+    EXPECT_NEAR(local.GetMax().x, 1.0f + child->GetState().maxParticleBounds.z, 1e-3f);
+    EXPECT_NEAR(local.GetMin().z, std::min(0.0f, -child->GetState().maxParticleBounds.x), 1e-3f);
+    child->GetGameObject().QueryTransform()->SetRotation(Quaternionf());
     // The two renderers (10 particles, and 4 + 7 of the owned system and its child) share one
     // draw.
     EXPECT_EQ(DrawnChunks(), std::vector<std::string>{"DynamicVBO.GetChunk(47,84,0,2)"});
