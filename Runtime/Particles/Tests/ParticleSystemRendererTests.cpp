@@ -475,8 +475,8 @@ TEST_F(ParticleSystemRenderTest, CullingBoundsAreTheUnscaledBoxTheParticlesAreDr
         Vector3f scale;
         float parentScale, turnY; // turn in radians about y
     };
-    for (const Case& c : {Case{{0.1f, 0.1f, 0.1f}, 1, 0}, Case{{4, 4, 4}, 1, 0.5f}, Case{{2, 0.5f, 1}, 1, 0.7f},
-                          Case{{1, 1, 1}, 0.25f, 1.5f}, Case{{-1, 1, 1}, 1, 0}})
+    for (const Case& c : {Case{{0.1f, 0.1f, 0.1f}, 1, 0}, Case{{4, 4, 4}, 1, 0.5f},
+                          Case{{2, 0.5f, 1}, 1, 0.7f}, Case{{1, 1, 1}, 0.25f, 1.5f}, Case{{-1, 1, 1}, 1, 0}})
     {
         GameObject* parent = NewGameObject("parent", Vector3f(0, 0, 0));
         parent->QueryTransform()->SetLocalScale(Vector3f(c.parentScale, c.parentScale, c.parentScale));

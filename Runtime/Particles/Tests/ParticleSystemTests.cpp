@@ -479,7 +479,8 @@ TEST_F(ParticleSystemTest, ACulledSystemComesBackWhereItWouldBeAndAnEndedRunStay
         for (int frame = 0; frame < c.awayFrames; ++frame)
             SystemsFrame(0.1);
         system->RendererBecameVisible();
-        const std::string label = "looping " + std::to_string(c.looping) + " away " + std::to_string(c.awayFrames);
+        const std::string label =
+            "looping " + std::to_string(c.looping) + " away " + std::to_string(c.awayFrames);
         EXPECT_NEAR(double(system->GetParticleCount()), double(c.expectedCount), 1.0) << label;
         EXPECT_EQ(system->GetState().playing, c.expectedPlaying) << label;
         EXPECT_EQ(system->IsListed(), c.expectedPlaying) << label;
