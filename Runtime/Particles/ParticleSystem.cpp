@@ -444,7 +444,10 @@ void ParticleSystem::RendererBecameVisible()
         const double elapsed = (GetTimeManager().GetCurTime() - m_State.cullTime) +
                                (double(m_State.numLoops) * m_ReadOnlyState.lengthInSec + m_State.t);
         Simulate(true, float(elapsed));
-        Play(true);
+        // A run that came to its end and died out while out of sight stays over: playing it
+        // would start it again from the beginning.
+        if (!(m_State.stopped && m_State.needRestart))
+            Play(true);
     }
 }
 

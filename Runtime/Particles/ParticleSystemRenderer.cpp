@@ -251,9 +251,19 @@ ParticleRendererSettings ParticleSystemRenderer::GetSettings() const
     return settings;
 }
 
+// The particle bounds are kept without the transform's scale, as the particles are drawn; the
+// Renderer part turns its local bounds by the whole world matrix, scale included, into the box
+// that culling tests. So the scale is taken out of them here, and a scaled system's particles
+// are not culled while in sight (a collapsed scale leaves the bounds as they are).
 void ParticleSystemRenderer::UpdateLocalAABB()
 {
     m_LocalAABB = m_ParticleBounds;
+    const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryTransform() : nullptr;
+    if (transform == nullptr)
+        return;
+    Matrix3x3f unscale = transform->GetWorldScaleMatrix();
+    if (unscale.Invert())
+        m_LocalAABB = TransformAABB(m_ParticleBounds, Matrix4x4f(unscale));
 }
 
 void ParticleSystemRenderer::UpdateRenderer()
@@ -345,6 +355,18 @@ void ParticleSystemRenderer::CombineHierarchyBounds(ParticleSystem& system, MinM
                                    (state.maxParticleBounds - state.minParticleBounds) * 0.5f);
                          if (!s.GetReadOnlyState().moveWithTransform)
                              part = InverseTransformAABBByPositionRotation(part, position, rotation);
+                         else if (&s != &system)
+                         {
+                             // A descendant keeps its particles in its own space, which is drawn
+                             // where its transform is: its box goes through the world into ours.
+                             Vector3f ownPosition(0, 0, 0);
+                             Quaternionf ownRotation;
+                             if (Transform* own = s.GetGameObject().QueryTransform())
+                                 own->GetPositionAndRotation(ownPosition, ownRotation);
+                             part = InverseTransformAABBByPositionRotation(
+                                 TransformAABBByPositionRotation(part, ownPosition, ownRotation), position,
+                                 rotation);
+                         }
                          const Vector3f low = part.GetMin();
                          const Vector3f high = part.GetMax();
                          if (!any)

@@ -314,11 +314,20 @@ TEST_F(ParticleSystemRenderTest, DescendantsWithoutARendererAreDrawnWithTheirAnc
     Settle(parent);
     AABB local;
     renderer->GetLocalAABB(local);
-    // The child's box (local space, taken as it is) joins the parent's empty point.
-    const Vector3f low = Min(child->GetState().minParticleBounds, Vector3f(0, 0, 0));
-    const Vector3f high = Max(child->GetState().maxParticleBounds, Vector3f(0, 0, 0));
+    // The child's box (its local space, drawn one unit to the parent's right) joins the
+    // parent's empty point where the child's particles are.
+    const Vector3f offset(1, 0, 0);
+    const Vector3f low = Min(child->GetState().minParticleBounds + offset, Vector3f(0, 0, 0));
+    const Vector3f high = Max(child->GetState().maxParticleBounds + offset, Vector3f(0, 0, 0));
     ExpectVectorNear(local.GetMin(), low, 1e-4f);
     ExpectVectorNear(local.GetMax(), high, 1e-4f);
+    // Turned a quarter about y, the child's +z runs along the parent's +x.
+    child->GetGameObject().QueryTransform()->SetRotation(EulerToQuaternion(Vector3f(0, 1.5707964f, 0)));
+    Settle(parent);
+    renderer->GetLocalAABB(local);
+    EXPECT_NEAR(local.GetMax().x, 1.0f + child->GetState().maxParticleBounds.z, 1e-3f);
+    EXPECT_NEAR(local.GetMin().z, std::min(0.0f, -child->GetState().maxParticleBounds.x), 1e-3f);
+    child->GetGameObject().QueryTransform()->SetRotation(Quaternionf());
     // The two renderers (10 particles, and 4 + 7 of the owned system and its child) share one
     // draw.
     EXPECT_EQ(DrawnChunks(), std::vector<std::string>{"DynamicVBO.GetChunk(47,84,0,2)"});
@@ -454,6 +463,39 @@ TEST_F(ParticleSystemRenderTest, StoredSettingsAreClampedAndWorldBoundsIgnoreSca
     renderer->GetWorldAABB(world);
     ExpectVectorNear(world.m_Center, Vector3f(1, 2, 4));
     ExpectVectorNear(world.m_Extent, Vector3f(1, 1, 1));
+}
+
+// Culling tests the Renderer part's world box, which is built with the whole world matrix: it
+// must be the box the unscaled particles are drawn in (the renderer's own world box), whatever
+// the scale of the system or of its parent, so that particles in sight are not culled.
+TEST_F(ParticleSystemRenderTest, CullingBoundsAreTheUnscaledBoxTheParticlesAreDrawnIn)
+{
+    struct Case
+    {
+        Vector3f scale;
+        float parentScale, turnY; // turn in radians about y
+    };
+    for (const Case& c : {Case{{0.1f, 0.1f, 0.1f}, 1, 0}, Case{{4, 4, 4}, 1, 0.5f},
+                          Case{{2, 0.5f, 1}, 1, 0.7f}, Case{{1, 1, 1}, 0.25f, 1.5f}, Case{{-1, 1, 1}, 1, 0}})
+    {
+        GameObject* parent = NewGameObject("parent", Vector3f(0, 0, 0));
+        parent->QueryTransform()->SetLocalScale(Vector3f(c.parentScale, c.parentScale, c.parentScale));
+        ParticleSystem* system = System(30, Vector3f(1, 2, 3), parent->QueryTransform());
+        Transform* transform = system->GetGameObject().QueryTransform();
+        transform->SetLocalScale(c.scale);
+        transform->SetRotation(EulerToQuaternion(Vector3f(0, c.turnY, 0)));
+        Settle(system);
+        AABB drawn;
+        RendererOf(system)->GetWorldAABB(drawn);
+        const AABB& culled = static_cast<Renderer*>(RendererOf(system))->GetWorldAABB();
+        const std::string label = "scale " + std::to_string(c.scale.x) + "/" + std::to_string(c.scale.y) +
+                                  " parent " + std::to_string(c.parentScale);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(culled.m_Center[axis], drawn.m_Center[axis], 1e-3f) << label << " axis " << axis;
+            EXPECT_NEAR(culled.m_Extent[axis], drawn.m_Extent[axis], 1e-3f) << label << " axis " << axis;
+        }
+    }
 }
 
 TEST_F(ParticleSystemRenderTest, MeshModeDrawsOneCachedMeshPerParticleInIndexedBatches)

@@ -449,6 +449,56 @@ TEST_F(ParticleSystemTest, PrewarmStartsALoopingSystemFullAndIgnoresTheStartDela
     EXPECT_TRUE(system->IsListed());
 }
 
+// A system culled while out of sight is not updated; back in sight it is brought to where it
+// would be. 20 particles a second living 1 s over a 2 s loop, culled at 0.5 s for `away` s.
+TEST_F(ParticleSystemTest, ACulledSystemComesBackWhereItWouldBeAndAnEndedRunStaysOver)
+{
+    struct Case
+    {
+        bool looping;
+        int awayFrames; // of 0.1 s
+        size_t expectedCount;
+        bool expectedPlaying;
+        float expectedTime;
+    };
+    for (const Case& c : {Case{true, 30, 20, true, 1.5f},   // 3.5 s on: 1.5 s into the second loop
+                          Case{false, 17, 16, true, 2.0f},  // 2.2 s: the run ended, its last particles live
+                          Case{false, 30, 0, false, 0.0f}}) // 3.5 s: ended and died out
+    {
+        ParticleSystem* system = Steady(20.0f, 1.0f);
+        system->GetReadOnlyState().looping = c.looping;
+        system->GetReadOnlyState().lengthInSec = 2.0f;
+        system->GetState().invalidateProcedural = false;
+        ASSERT_TRUE(system->CanUseProceduralMode());
+        for (int frame = 0; frame < 5; ++frame)
+            SystemsFrame(0.1);
+        system->Cull();
+        ASSERT_TRUE(system->GetState().culled);
+        EXPECT_EQ(system->GetParticleCount(), 0u);
+        EXPECT_FALSE(system->IsListed());
+        for (int frame = 0; frame < c.awayFrames; ++frame)
+            SystemsFrame(0.1);
+        system->RendererBecameVisible();
+        const std::string label =
+            "looping " + std::to_string(c.looping) + " away " + std::to_string(c.awayFrames);
+        EXPECT_NEAR(double(system->GetParticleCount()), double(c.expectedCount), 1.0) << label;
+        EXPECT_EQ(system->GetState().playing, c.expectedPlaying) << label;
+        EXPECT_EQ(system->IsListed(), c.expectedPlaying) << label;
+        if (c.expectedPlaying)
+            EXPECT_NEAR(system->GetState().t, c.expectedTime, 0.02f) << label;
+        // Half a second later: the loop goes on; an ended run emits nothing more.
+        const size_t before = system->GetParticleCount();
+        for (int frame = 0; frame < 5; ++frame)
+            SystemsFrame(0.1);
+        if (c.looping)
+            EXPECT_NEAR(double(system->GetParticleCount()), 20.0, 1.0) << label;
+        else
+            EXPECT_LE(system->GetParticleCount(), before) << label;
+        if (c.expectedCount == 0)
+            EXPECT_EQ(system->GetParticleCount(), 0u) << label;
+    }
+}
+
 TEST_F(ParticleSystemTest, ARestartWithAFixedSeedRepeatsTheParticles)
 {
     ParticleSystem* system = Steady(50.0f, 2.0f);
