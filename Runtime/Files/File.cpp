@@ -44,9 +44,16 @@ FILE* OpenAbsolute(const std::string& absolutePath, int32_t permission)
     return fopen(absolutePath.c_str(), mode);
 }
 
-// The size of an open stream, leaving it at the start; negative on failure.
+// The size of an open stream, leaving it at the start; negative on failure. A folder opens as a
+// stream too, and seeking to its end answers a size no read can fill (EISDIR then).
 int64_t StreamSize(FILE* stream)
 {
+    struct stat status;
+    if (fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode))
+    {
+        errno = EISDIR;
+        return -1;
+    }
     if (fseeko(stream, 0, SEEK_END) != 0)
         return -1;
     const int64_t size = ftello(stream);
@@ -426,9 +433,7 @@ int64_t GetFileLength(const std::string& path)
     FILE* stream = OpenFileStream(path, kReadPermission);
     if (stream == nullptr)
         return 0;
-    int64_t length = 0;
-    if (fseeko(stream, 0, SEEK_END) == 0)
-        length = ftello(stream);
+    const int64_t length = StreamSize(stream);
     fclose(stream);
     return length > 0 ? length : 0;
 }
@@ -440,7 +445,9 @@ Status ReadFileBytes(const std::string& path, void* buffer, int32_t size)
         return Failure("cannot open " + path + ": " + SystemReason());
     const int64_t fileSize = StreamSize(stream);
     std::string why;
-    if (size < 0 || fileSize < size)
+    if (fileSize < 0)
+        why = "cannot find the size of " + path + ": " + SystemReason();
+    else if (size < 0 || fileSize < size)
         why = path + " holds " + std::to_string(fileSize) + " bytes, not the " + std::to_string(size) +
               " asked for";
     else if (ReadStream(buffer, static_cast<size_t>(size), stream) != static_cast<size_t>(size))

@@ -5,9 +5,13 @@
 # millisecond once gdb has read the debug information it needs (the first hit of each kind takes
 # longer).
 import os
+import sys
 import time
 
-import gdb
+try:
+    import gdb
+except ImportError:
+    sys.exit("audio-trace.py runs inside gdb: start it with tools/audio-trace/audio-trace PID [LOG]")
 
 _log = open(os.environ.get("ZEMRA_AUDIO_TRACE_LOG", "audio-trace.log"), "a", buffering=1)
 

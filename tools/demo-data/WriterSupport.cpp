@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/Files/File.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Fonts/Font.h"
@@ -50,8 +51,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace DemoWriter
 {
@@ -81,15 +80,6 @@ bool WriteFile(const std::string& path, const FileContents& contents, const File
             entry.bytes.insert(entry.bytes.end(), fields->begin(), fields->end());
     }
     return builder.WriteToFile(path);
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !bytes.empty();
 }
 
 WriterEngine::WriterEngine()
@@ -252,11 +242,18 @@ Material* NewMaterial(FileContents& file, Shader& shader, const char* name, Text
 Font* NewDynamicFont(FileContents& file, Shader& textShader, const std::string& fontFile, const char* name,
                      Material*& material, std::string& error)
 {
-    std::vector<uint8_t> bytes;
+    // A folder or an unreadable file is named like a file that is no font, not thrown at the reader.
+    Expected<std::string> read = ReadStringFromFile(fontFile);
+    if (!read)
+    {
+        error = "no usable font file at " + fontFile + " (" + read.Error() + ")";
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes(read->begin(), read->end());
     std::string family;
     float ascent = 0.0f, lineHeight = 0.0f;
     constexpr int32_t kFontSize = 32;
-    if (!ReadFile(fontFile, bytes) ||
+    if (bytes.empty() ||
         !MeasureFontFileMetrics(bytes.data(), bytes.size(), kFontSize, family, ascent, lineHeight))
     {
         error = "no usable font file at " + fontFile;

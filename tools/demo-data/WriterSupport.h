@@ -79,7 +79,6 @@ private:
 // Writes `contents` to `path`; references to objects of `shared` go through the first
 // external (the shared-assets file) when `shared` is given.
 bool WriteFile(const std::string& path, const FileContents& contents, const FileContents* shared);
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 // The engine the objects are made in: every area the data uses, started through the areas'
 // own start-up on the null device (materials name their properties in the shader system's

@@ -21,8 +21,15 @@ FRAME_LINE = re.compile(r"^\s+[0-9a-f]+\s+(.+?)\s+\((.*)\)$")
 
 def samples(perf_data):
     """(time, [function names, innermost first]) per sample."""
-    text = subprocess.run(["perf", "script", "-i", perf_data, "-F", "time,ip,sym,dso"],
-                          capture_output=True, text=True, errors="replace", check=True).stdout
+    try:
+        run = subprocess.run(["perf", "script", "-i", perf_data, "-F", "time,ip,sym,dso"],
+                             capture_output=True, text=True, errors="replace")
+    except FileNotFoundError:
+        sys.exit("frame-hitches.py: perf is not installed (apt-get install linux-perf)")
+    if run.returncode != 0:
+        said = (run.stderr.strip().splitlines() or [f"status {run.returncode}"])[-1]
+        sys.exit(f"frame-hitches.py: perf cannot read {perf_data}: {said}")
+    text = run.stdout
     time, stack = None, []
     for line in text.splitlines():
         head = SAMPLE.match(line)
@@ -45,7 +52,7 @@ def samples(perf_data):
 
 
 def main():
-    parser = argparse.ArgumentParser()
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("log")
     parser.add_argument("perf_data")
     parser.add_argument("--top", type=int, default=12)
@@ -53,12 +60,19 @@ def main():
     args = parser.parse_args()
 
     frames = []
-    with open(args.log, encoding="utf-8", errors="replace") as log:
-        for line in log:
-            m = FRAME.match(line)
-            if m and float(m.group(3)) >= args.min_gap:
-                end = float(m.group(2))
-                frames.append((end - float(m.group(3)) / 1000.0, end, line.rstrip()))
+    try:
+        with open(args.log, encoding="utf-8", errors="replace") as log:
+            for line in log:
+                m = FRAME.match(line)
+                if m and float(m.group(3)) >= args.min_gap:
+                    end = float(m.group(2))
+                    frames.append((end - float(m.group(3)) / 1000.0, end, line.rstrip()))
+    except OSError as e:
+        parser.error(f"cannot read {args.log}: {e.strerror}")
+    if not frames:
+        bound = f" by {args.min_gap:g} ms or more" if args.min_gap else ""
+        print(f"frame-hitches.py: {args.log} lists no frame that came late{bound}")
+        return 0
     frames.sort()
     found = [[] for _ in frames]
     for time, stack in samples(args.perf_data):

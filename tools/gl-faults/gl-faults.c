@@ -54,6 +54,50 @@ static EGLint s_PendingEGL = EGL_SUCCESS;
 static GLuint s_FailedShaders[kMaxNames];
 static GLuint s_FailedPrograms[kMaxNames];
 
+// The calls the shim makes fail (the list above); a rule naming another is a typo.
+static const char* const kFailingCalls[] = {
+    "glCreateShader", "glCreateProgram", "glGenTextures", "glGenBuffers", "glGenFramebuffers",
+    "glGenRenderbuffers", "glTexImage2D", "glTexImage3D", "glCompressedTexImage2D", "glBufferData",
+    "glRenderbufferStorage", "glRenderbufferStorageMultisample", "glMapBufferRange", "glUnmapBuffer",
+    "glCompileShader", "glLinkProgram", "glProgramBinary", "glCheckFramebufferStatus", "glGetError",
+    "eglMakeCurrent"};
+
+static int IsFailingCall(const char* name)
+{
+    for (size_t i = 0; i < sizeof kFailingCalls / sizeof kFailingCalls[0]; ++i)
+        if (strcmp(kFailingCalls[i], name) == 0)
+            return 1;
+    return 0;
+}
+
+// Reads WHEN (N, N+, N-M or *) into the rule; false when it is none of those.
+static int ParseWhen(const char* when, struct Rule* rule)
+{
+    if (strcmp(when, "*") == 0)
+    {
+        rule->first = 1;
+        rule->last = -1;
+        return 1;
+    }
+    char* end = NULL;
+    rule->first = strtol(when, &end, 10);
+    if (end == when || rule->first < 1)
+        return 0;
+    if (*end == '+')
+    {
+        rule->last = -1;
+        return end[1] == '\0';
+    }
+    if (*end == '-')
+    {
+        const char* from = end + 1;
+        rule->last = strtol(from, &end, 10);
+        return end != from && *end == '\0' && rule->last >= rule->first;
+    }
+    rule->last = rule->first;
+    return *end == '\0';
+}
+
 static void ParseRules(void)
 {
     s_RuleCount = 0;
@@ -67,29 +111,20 @@ static void ParseRules(void)
     for (char* item = strtok_r(copy, ",", &save); item != NULL && s_RuleCount < kMaxRules;
          item = strtok_r(NULL, ",", &save))
     {
+        // A rule it cannot use is said, not dropped unseen: the run would fail nothing.
         char* at = strchr(item, '@');
-        if (at == NULL)
-            continue;
-        *at = '\0';
         struct Rule* rule = &s_Rules[s_RuleCount];
+        if (at != NULL)
+            *at = '\0';
+        if (at == NULL || !IsFailingCall(item) || !ParseWhen(at + 1, rule))
+        {
+            if (at != NULL)
+                *at = '@';
+            fprintf(stderr, "gl-faults: ignored \"%s\" (NAME@N, NAME@N+, NAME@N-M or NAME@* with a name of its list)\n",
+                    item);
+            continue;
+        }
         snprintf(rule->name, sizeof rule->name, "%s", item);
-        const char* when = at + 1;
-        if (strcmp(when, "*") == 0)
-        {
-            rule->first = 1;
-            rule->last = -1;
-        }
-        else
-        {
-            char* end = NULL;
-            rule->first = strtol(when, &end, 10);
-            if (*end == '+')
-                rule->last = -1;
-            else if (*end == '-')
-                rule->last = strtol(end + 1, NULL, 10);
-            else
-                rule->last = rule->first;
-        }
         rule->calls = 0;
         ++s_RuleCount;
     }

@@ -854,10 +854,12 @@ void MakeRunScriptCopy(const std::filesystem::path& root)
                   fs::copy_options::overwrite_existing);
     standIn(root / "scripts/install-deps", "exit 0");
     standIn(root / "bin/cmake", "echo \"build $*\" >> \"$CALLS\"");
-    // The writer notes that it wrote; with "fail-write" beside the script it stops half way.
+    // The writer notes that it wrote; with "fail-write" beside the script it stops half way, with
+    // "interrupt-write" it is interrupted there as by Ctrl-C.
     standIn(root / "build/release/tools/demo-data/demo-data",
             "echo \"write $*\" >> \"$CALLS\"\nmkdir -p \"$1\" && : > \"$1/mainData\"\n"
-            "[ ! -e fail-write ] || exit 3");
+            "[ ! -e fail-write ] || exit 3\n"
+            "[ ! -e interrupt-write ] || { kill -INT $PPID; kill -INT $$; }");
     fs::create_directories(root / "builtin-resources");
     std::ofstream(root / "builtin-resources/Unlit-Text.shader") << "Shader \"Unlit/Text\" {}\n";
     standIn(root / "build/release/tools/network-services/master-server",
@@ -1042,6 +1044,17 @@ TEST_F(AppControllerTest, TheRunScriptWritesTheDataAgainWhenItsWriterOrInputsCha
     EXPECT_EQ(failed.status, 3) << failed.log;
     fs::remove(root / "fail-write");
     EXPECT_EQ(writes(), 1) << "the folder was left half written";
+    EXPECT_EQ(writes(), 0);
+
+    // Interrupted, the run leaves no stamp of the write it began beside the folder.
+    std::ofstream(root / "interrupt-write") << "\n";
+    later(resources / "Unlit-Text.shader");
+    const ScriptRun interrupted = RunScriptCopy(root, "--demo --frames 1");
+    EXPECT_NE(interrupted.status, 0) << interrupted.log;
+    fs::remove(root / "interrupt-write");
+    for (const auto& entry : fs::directory_iterator(data.parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".started."), std::string::npos) << entry.path();
+    EXPECT_EQ(writes(), 1) << "the interrupted write was not done again";
     EXPECT_EQ(writes(), 0);
 
     for (const fs::path& shot : {root / "build/demo/screenshots/frame-0600.png",
@@ -1239,6 +1252,7 @@ TEST_F(AppControllerTest, TheScriptsNameABadCommandLineBeforeTheyBuild)
         {"run", "--game --demo", "run: --demo and --game do not go together"},
         {"run", "--scenario missing.scenario", "run: no scenario file "},
         {"run", "--keep kept", "run: --keep goes with --play"},
+        {"run", "--play --keep run.log", "run: --keep takes a folder; "},
         {"run", "--features-frame 0", "run: --features-frame goes with --demo"},
         {"run", "--demo --features-frame soon",
          "run: --features-frame takes a frame number from 0 to 1000000, not 'soon'"},
@@ -1253,6 +1267,8 @@ TEST_F(AppControllerTest, TheScriptsNameABadCommandLineBeforeTheyBuild)
          "fuzz: --one explore TARGET takes a count of seconds from 1 on, not ''"},
         {"fuzz", "--one look demo", "fuzz: --one takes check or explore, not 'look'"},
         {"fuzz", "--one check nosuch", "fuzz: no target 'nosuch'"},
+        {"fuzz", "--one check", "fuzz: no target named"},
+        {"fuzz", "--one check demo", "fuzz: build/debug/fuzz/demo/fuzz-demo is not built"},
     };
     for (const auto& c : cases)
     {

@@ -333,6 +333,15 @@ TEST(WholeFileHelpers, ReadAndWriteWholeFiles)
     ASSERT_FALSE(absent);
     EXPECT_EQ(absent.Error(), "cannot open missing.bin: No such file or directory");
     EXPECT_EQ(GetFileLength("missing.bin"), 0);
+    // A folder opens as a stream; its size once answered 2^63 - 1, and reading it threw bad_alloc.
+    ASSERT_TRUE(CreateDirectory("a folder"));
+    const Expected<std::string> folderRead = ReadStringFromFile("a folder");
+    ASSERT_FALSE(folderRead);
+    EXPECT_EQ(folderRead.Error(), "cannot find the size of a folder: Is a directory");
+    EXPECT_EQ(GetFileLength("a folder"), 0);
+    const Status folderBytes = ReadFileBytes("a folder", head, 1);
+    ASSERT_FALSE(folderBytes);
+    EXPECT_EQ(folderBytes.Error(), "cannot find the size of a folder: Is a directory");
 
     FILE* stream = OpenFileStream("whole.bin", kReadPermission);
     ASSERT_NE(stream, nullptr);

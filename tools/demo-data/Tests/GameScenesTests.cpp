@@ -72,6 +72,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -2126,6 +2127,20 @@ TEST(GameDataWriterTest, TheCommandLineIsExplainedAndABadOneNamed)
         EXPECT_EQ(output, "demo-data: " + c.message + "\n" + usage);
     }
     EXPECT_FALSE(std::filesystem::exists(folder));
+    // A font that cannot be read ends the writer with one line naming it (a folder once ended it
+    // in an uncaught stream exception, status 134).
+    const std::string notFonts = folder + "-fonts";
+    std::filesystem::create_directories(notFonts + "/a folder");
+    std::ofstream(notFonts + "/empty.ttf").close();
+    for (const std::string& font : {notFonts + "/a folder", notFonts + "/empty.ttf", notFonts + "/none.ttf"})
+    {
+        SCOPED_TRACE(font);
+        EXPECT_EQ(run(ShellWord(folder) + " --font " + ShellWord(font), output), 1);
+        EXPECT_EQ(output.rfind("demo-data: no usable font file at " + font, 0), 0u) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    }
+    std::filesystem::remove_all(notFonts);
+    std::filesystem::remove_all(folder);
 }
 
 // Every object of every scene, as the player holds it, reads back what it writes: written, read
