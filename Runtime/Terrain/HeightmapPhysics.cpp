@@ -9,12 +9,6 @@
 
 namespace Zemra
 {
-namespace
-{
-// Bit 23 of a physics sample: the tessellation flag, always set.
-constexpr uint32_t kTessellationFlag = 0x800000u;
-} // namespace
-
 void HeightmapColliderLink::Unlink()
 {
     if (!IsLinked())
@@ -63,7 +57,7 @@ std::vector<uint32_t> Heightmap::BuildPhysicsSamples() const
     if (!HasEverySample())
         return {};
     const uint32_t material = uint32_t(GetPhysicMaterialIndex()) & 0x7Fu;
-    const uint32_t flags = material << 16 | kTessellationFlag | material << 24;
+    const uint32_t flags = material << 16 | PhysicsKit::kHeightFieldTessellationBit | material << 24;
     std::vector<uint32_t> samples(m_Heights.size());
     // The stored order (x * height + y) is already row x, column y.
     for (size_t i = 0; i < samples.size(); ++i)

@@ -238,7 +238,8 @@ void Shape::rebuildCollisionShape()
         HeightField& field = *m_HeightField;
         btHeightfieldTerrainShape* terrain = new btHeightfieldTerrainShape(
             static_cast<int>(field.m_Rows), static_cast<int>(field.m_Columns), field.m_Samples.data(), 1.0f,
-            static_cast<btScalar>(field.m_Min), static_cast<btScalar>(field.m_Max), 1, PHY_SHORT, false);
+            static_cast<btScalar>(field.m_Min), static_cast<btScalar>(field.m_Max), 1, PHY_SHORT,
+            field.m_SplitAlongMainDiagonal);
         terrain->setLocalScaling(ToBt(m_HeightFieldScale));
         shape = terrain;
         // Bullet centres the field on its bounds; our origin is the first sample's corner.

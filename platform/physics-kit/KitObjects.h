@@ -102,6 +102,10 @@ private:
     std::vector<int16_t> m_Samples;    // column-major: [column * rows + row]
     std::vector<uint8_t> m_Materials0; // as m_Samples; empty for heights-only fields
     int16_t m_Min = 0, m_Max = 0;
+    // Each cell split along its diagonal from sample (row, column) to (row + 1, column + 1): the
+    // tessellation flag of packed samples. Bullet splits every cell of a field alike, so the first
+    // sample's flag stands for the field.
+    bool m_SplitAlongMainDiagonal = false;
     uint32_t m_References = 0;
 };
 

@@ -759,6 +759,10 @@ enum HeightFieldFormat : uint32_t
     // tessellation flag, 24-30 the second triangle's material index.
     kHeightFieldS16TM = 1,
 };
+// The tessellation flag of a kHeightFieldS16TM sample: set, the cell from the sample to the next
+// row and column is split along the diagonal from the sample to its opposite corner; clear, along
+// the other diagonal.
+constexpr uint32_t kHeightFieldTessellationBit = 1u << 23;
 
 struct HeightFieldDesc
 {

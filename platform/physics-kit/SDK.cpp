@@ -809,6 +809,13 @@ bool HeightField::loadFromDesc(const HeightFieldDesc& desc)
     m_Samples.resize(count);
     m_Materials0.assign(packed ? count : 0, 0);
     const auto* bytes = static_cast<const uint8_t*>(desc.packedSamples);
+    m_SplitAlongMainDiagonal = false;
+    if (packed && count > 0)
+    {
+        uint32_t first = 0;
+        std::memcpy(&first, bytes, 4);
+        m_SplitAlongMainDiagonal = (first & kHeightFieldTessellationBit) != 0;
+    }
     for (uint32_t row = 0; row < desc.nbRows; ++row)
         for (uint32_t column = 0; column < desc.nbColumns; ++column)
         {

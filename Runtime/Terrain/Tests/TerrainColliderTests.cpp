@@ -187,3 +187,22 @@ TEST_F(TerrainColliderTest, TreesWithACapsuleOnTheirPrefabGetUprightCapsules)
     collider->Cleanup();
     EXPECT_TRUE(collider->GetTreeShapes().empty());
 }
+
+// A body resting on the terrain stands on the ground that is drawn: a ray down meets the collider
+// where the heightmap's interpolation (the surface of the drawn patches) puts the ground, also off
+// the cells' diagonals on uneven ground.
+TEST_F(TerrainColliderTest, RaysMeetTheGroundWhereTheDrawnSurfaceIs)
+{
+    std::vector<int16_t> grid(33 * 33);
+    for (int x = 0; x < 33; ++x)
+        for (int y = 0; y < 33; ++y)
+            grid[size_t(x) * 33 + size_t(y)] = int16_t(x * 100 + y * 700 + ((x * 7 + y * 3) % 5) * 300);
+    m_Data->GetHeightmap().SetGrid(grid, 33, 33, 1, Vector3f(1, 100, 1));
+    NewCollider(Vector3f(10, 5, 20));
+    const float points[][2] = {{0, 0},        {0.25f, 0.75f}, {0.75f, 0.25f}, {16.3f, 7.8f},
+                               {7.8f, 16.3f}, {31.9f, 31.2f}, {5.5f, 0},      {0, 5.5f}};
+    for (const auto& p : points)
+        EXPECT_NEAR(GroundAt(10 + p[0], 20 + p[1]),
+                    5 + m_Data->GetHeightmap().InterpolateHeight(p[0] / 32, p[1] / 32), 0.01f)
+            << p[0] << ", " << p[1];
+}

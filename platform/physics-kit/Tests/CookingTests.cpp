@@ -293,6 +293,51 @@ TEST_F(CookingFixture, HeightFieldShape)
     // Left to the SDK's release, which frees what is still alive.
 }
 
+// One cell whose far corner (row 1, column 1) stands 1 m up: the tessellation flag picks the
+// diagonal the cell is split along, which decides the height under a point off that diagonal.
+TEST_F(CookingFixture, PackedSamplesSplitEachCellAlongTheDiagonalTheirFlagNames)
+{
+    const struct
+    {
+        uint32_t flag;
+        float rowSide, columnSide; // heights at (row 0.75, column 0.25) and (row 0.25, column 0.75)
+    } cases[] = {
+        {kHeightFieldTessellationBit, 0.25f, 0.25f}, // split from (0, 0) to (1, 1)
+        {0u, 0.0f, 0.0f},                            // split from (1, 0) to (0, 1)
+    };
+    for (const auto& c : cases)
+    {
+        // Row-major: (0, 0), (0, 1), (1, 0), (1, 1).
+        const uint32_t samples[] = {c.flag, c.flag, c.flag, 100u | c.flag};
+        HeightFieldDesc desc;
+        desc.nbRows = 2;
+        desc.nbColumns = 2;
+        desc.format = kHeightFieldS16TM;
+        desc.packedSamples = samples;
+        desc.sampleStride = 4;
+        HeightField* field = m_SDK->createHeightField(desc);
+        ASSERT_NE(field, nullptr);
+        HeightFieldShapeDesc shape;
+        shape.heightField = field;
+        shape.heightScale = 0.01f;
+        ActorDesc actorDesc;
+        actorDesc.shapes.push_back(&shape);
+        Actor* actor = m_Scene->createActor(actorDesc);
+        ASSERT_NE(actor, nullptr);
+        Ray ray;
+        ray.direction = Vector3f(0, -1, 0);
+        RaycastHit hit;
+        ray.origin = Vector3f(0.75f, 5, 0.25f);
+        ASSERT_NE(m_Scene->raycastClosestShape(ray, kAllShapes, hit), nullptr) << c.flag;
+        EXPECT_NEAR(hit.worldImpact.y, c.rowSide, 1e-3f) << c.flag;
+        ray.origin = Vector3f(0.25f, 5, 0.75f);
+        ASSERT_NE(m_Scene->raycastClosestShape(ray, kAllShapes, hit), nullptr) << c.flag;
+        EXPECT_NEAR(hit.worldImpact.y, c.columnSide, 1e-3f) << c.flag;
+        m_Scene->releaseActor(*actor);
+        m_SDK->releaseHeightField(*field);
+    }
+}
+
 TEST_F(CookingFixture, CCDSkeletonsGiveContinuousCollision)
 {
     // A thin static wall and a small fast box: without the skeleton it tunnels through.
