@@ -760,7 +760,8 @@ TEST_F(GameFlowTest, APressBetweenTheGuestFormsFieldsStaysOnTheForm)
     const auto middle = [&](const char* child)
     {
         ZemraEngine::Transform* t = form->transform()->Find(child);
-        UIWidget* widget = ZemraEngine::Object::Alive(t) ? t->gameObject()->GetComponent<UIWidget>() : nullptr;
+        UIWidget* widget =
+            ZemraEngine::Object::Alive(t) ? t->gameObject()->GetComponent<UIWidget>() : nullptr;
         const Range r = widget != nullptr ? RangeOf(widget->worldCorners()) : Range{0, 0, 0, 0};
         return ZemraEngine::Vector3((r.left + r.right) / 2, (r.bottom + r.top) / 2, 0);
     };
@@ -770,8 +771,8 @@ TEST_F(GameFlowTest, APressBetweenTheGuestFormsFieldsStaysOnTheForm)
     for (const ZemraEngine::Vector3& world : {between, title})
     {
         ZemraEngine::GameObject* reached = nullptr;
-        const std::string path = GameDataTests::PressReaches(camera->cachedCamera()->WorldToScreenPoint(world),
-                                                             reached);
+        const std::string path =
+            GameDataTests::PressReaches(camera->cachedCamera()->WorldToScreenPoint(world), reached);
         EXPECT_NE(path.find("AnonymousPanel"), std::string::npos) << "the press reaches " << path;
     }
 }
