@@ -501,8 +501,8 @@ const std::vector<GameDialogCard>& GameDialogCards()
         for (const char* scene : {"2_Hall", "3_TAVO", "4_VUZA", "5_Stone", "6_VURU"})
             add(scene, {"UI Root/TipsPanel"}, true);
         // The guild's tip waits for its close button (and its close may end the flow under it).
-        for (const char* panel : {"BuyTipsPanel", "ClubDolePanel", "ClubTipsPanel", "PayChoicePanel",
-                                  "PropsPanel", "QuitPanel", "ReceiveClubPanel"})
+        for (const char* panel : {"AnonymousPanel", "BuyTipsPanel", "ClubDolePanel", "ClubTipsPanel",
+                                  "PayChoicePanel", "PropsPanel", "QuitPanel", "ReceiveClubPanel"})
             add(std::string("GlobalPanelPrefabs/") + panel, {panel});
         add("GlobalPanelPrefabs/TipsPanel", {"TipsPanel"}, true);
         for (const char* panel :

@@ -8,6 +8,8 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/Net/GlobalRecords.h"
@@ -740,6 +742,39 @@ expect 308 GestureChoice=1
     ASSERT_TRUE(RunUntil([&] { return Shown(result); }, 120));
     EXPECT_EQ(SpriteName(result + "/Sprite_ChallengeGesture5"), "jd_01");
     EXPECT_EQ(SpriteName(result + "/Sprite_ArenaGesture5"), "st_01");
+}
+
+// The guest's account form opens over the hall's game buttons: a press on its card between two
+// fields (or on its title) stays on the card, so a finger that misses a field does not enter the
+// dice game beneath.
+TEST_F(GameFlowTest, APressBetweenTheGuestFormsFieldsStaysOnTheForm)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall());
+    ZemraEngine::GameObject* form = AnonymousPanelBehaviour::AnonymousUI().AnonymousPanel;
+    ASSERT_TRUE(ZemraEngine::Object::Alive(form));
+    LobbyWidgets::Show(form, true);
+    Frames(10);
+    UICamera* camera = UICamera::FindCameraForLayer(form->layer());
+    ASSERT_NE(camera, nullptr);
+    // The middle of a child's picture, in the world.
+    const auto middle = [&](const char* child)
+    {
+        ZemraEngine::Transform* t = form->transform()->Find(child);
+        UIWidget* widget =
+            ZemraEngine::Object::Alive(t) ? t->gameObject()->GetComponent<UIWidget>() : nullptr;
+        const Range r = widget != nullptr ? RangeOf(widget->worldCorners()) : Range{0, 0, 0, 0};
+        return ZemraEngine::Vector3((r.left + r.right) / 2, (r.bottom + r.top) / 2, 0);
+    };
+    const ZemraEngine::Vector3 account = middle("Input_Account"), nickname = middle("Input_Nickname"),
+                               title = middle("Label_Title");
+    const ZemraEngine::Vector3 between((account.x + nickname.x) / 2, (account.y + nickname.y) / 2, 0);
+    for (const ZemraEngine::Vector3& world : {between, title})
+    {
+        ZemraEngine::GameObject* reached = nullptr;
+        const std::string path =
+            GameDataTests::PressReaches(camera->cachedCamera()->WorldToScreenPoint(world), reached);
+        EXPECT_NE(path.find("AnonymousPanel"), std::string::npos) << "the press reaches " << path;
+    }
 }
 
 // The strongbox from the hall: the deposit's keypad keys build the amount and cap it at the
