@@ -22,6 +22,7 @@
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/Scenario.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
+#include "testing/object-model/ObjectCensus.h"
 #include "testing/player/PreferenceFile.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
@@ -1243,6 +1244,208 @@ TEST_F(GameFlowTest, TheBoardsKeepTheirSizeBesideTheLayoutWhenTheWindowTurnsTall
         EXPECT_NEAR(upright.unit / upright.layout, ratio, 0.01f * ratio)
             << "the board is drawn at another size beside the layout";
     }
+}
+
+// The hall's windows opened and closed again and again: what the engine holds after the fifth
+// and after the twentieth time is what it held after the first.
+TEST_F(GameFlowTest, TheHallsWindowsOpenedAndClosedAgainLeaveNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall(R"(
+expect 2001
+    send 2001 {"code":2001,"ret":"1","info":{"bPoint":"1234567","aPoint":"12345","isLock":"0"}}
+)"));
+    const std::pair<const char*, const char*> windows[] = {
+        {"UI Root/HallPanel/Btn_FeedBackHall", "Panel_BankDeposit/CloseBtn"},
+        {"UI Root/HallPanel/Btn_Club", "UI Root/ClubPanel/ClubInfoPanel/Btn_CloseClubInfo"},
+        {"UI Root/HallPanel/Btn_Mall", "Btn_CloseProps"},
+        {"UI Root/HallPanel/Btn_VIPHall", "UI Root/VIPPanel/Btn_CloseVIP"},
+        {"UI Root/HallPanel/Btn_Activity_Bulletin", "UI Root/Activity_Bulletin_Panel/Btn_CloseActivityPanel"},
+        {"UI Root/HallPanel/Btn_Binding", "UI Root/BindingPanel/Btn_Close"},
+    };
+    const auto openAndClose = [&]
+    {
+        for (const auto& window : windows)
+        {
+            const std::string open = window.first, close = window.second;
+            Press(open);
+            EXPECT_TRUE(RunUntil([&] { return Shown(close); }, 60)) << open;
+            Frames(10);
+            Press(close);
+            EXPECT_TRUE(RunUntil([&] { return !Shown(close); }, 60)) << close;
+        }
+        zrt::Collect();
+        Frames(2);
+    };
+    openAndClose();
+    const ObjectCensus::Counts afterOne = ObjectCensus::Take();
+    for (int k = 1; k < 5; ++k)
+        openAndClose();
+    const ObjectCensus::Counts afterFive = ObjectCensus::Take();
+    EXPECT_EQ(ObjectCensus::Grown(afterOne, afterFive), "");
+    for (int k = 5; k < 20; ++k)
+        openAndClose();
+    EXPECT_EQ(ObjectCensus::Grown(afterFive, ObjectCensus::Take()), "");
+}
+
+// The main game's rounds one after another: what the engine holds after the fifth and after the
+// twentieth is what it held after the first.
+TEST_F(GameFlowTest, TheMainGamesRoundsLeaveNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        InHall("expect 102\n    send 102 102%round%5000%300%40%5060%360%45%2%"
+               "1,1,1,1,1,1;2,3,4,5,2,3;3,4,5,2,3,4;4,5,2,3,4,5;5,2,3,4,5,2;2,3,4,5,2,3%"
+               "2,3;3,4;4,5;5,1;1,2;2,3%-%-%0,0,15%1,6,0,60%0,0;0,1;0,2;0,3;0,4;0,5%0%0\n"));
+    const std::string bet = "UI Root/GamePanel/Btn_MakeSure";
+    Press("UI Root/HallPanel/Btn_Start");
+    ASSERT_TRUE(RunUntil([&] { return Shown(bet); }, 600));
+    GamePanelController_Phone* controller = GamePanelController_Phone::gamepanelcontroller();
+    ASSERT_NE(controller, nullptr);
+    size_t sent = 0;
+    const auto round = [&]
+    {
+        Press(bet);
+        ++sent;
+        ASSERT_TRUE(RunUntil([&] { return Sent(102).size() == sent; }, 600));
+        ASSERT_TRUE(RunUntil([&] { return !controller->gameClass.isMakeSure; }, 6000)) << "round " << sent;
+        Frames(30);
+        zrt::Collect();
+        Frames(2);
+    };
+    ASSERT_NO_FATAL_FAILURE(round());
+    const ObjectCensus::Counts afterOne = ObjectCensus::Take();
+    for (int k = 1; k < 5; ++k)
+        ASSERT_NO_FATAL_FAILURE(round());
+    const ObjectCensus::Counts afterFive = ObjectCensus::Take();
+    EXPECT_EQ(ObjectCensus::Grown(afterOne, afterFive), "");
+    for (int k = 5; k < 20; ++k)
+        ASSERT_NO_FATAL_FAILURE(round());
+    EXPECT_EQ(ObjectCensus::Grown(afterFive, ObjectCensus::Take()), "");
+}
+
+// The table games entered from the hall and left again, visit after visit: what the engine holds
+// in the hall after the fifth and after the twentieth visit is what it held after the first.
+TEST_F(GameFlowTest, TheTableGamesEnteredAndLeftAgainLeaveNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall());
+    const auto visit = [&]
+    {
+        Press("UI Root/HallPanel/Btn_Five");
+        ASSERT_TRUE(InScene("6_VURU"));
+        ASSERT_TRUE(RunUntil([&] { return Shown("UI Root/FivePanel/Btn_QuitFive"); }, 600));
+        Frames(20);
+        Press("UI Root/FivePanel/Btn_QuitFive");
+        ASSERT_TRUE(InScene("2_Hall"));
+        ASSERT_TRUE(RunUntil([&] { return Shown("UI Root/HallPanel/Btn_Stone"); }, 600));
+        Frames(20);
+        Press("UI Root/HallPanel/Btn_Stone");
+        ASSERT_TRUE(InScene("5_Stone"));
+        ASSERT_TRUE(RunUntil([&] { return Shown("UI Root/StonePanel/Btn_CloseStone"); }, 600));
+        Frames(20);
+        Press("UI Root/StonePanel/Btn_CloseStone");
+        ASSERT_TRUE(InScene("2_Hall"));
+        ASSERT_TRUE(RunUntil([&] { return Shown("UI Root/HallPanel/Btn_Five"); }, 600));
+        Frames(30);
+        zrt::Collect();
+        Frames(2);
+    };
+    ASSERT_NO_FATAL_FAILURE(visit());
+    const ObjectCensus::Counts afterOne = ObjectCensus::Take();
+    for (int k = 1; k < 5; ++k)
+        ASSERT_NO_FATAL_FAILURE(visit());
+    const ObjectCensus::Counts afterFive = ObjectCensus::Take();
+    EXPECT_EQ(ObjectCensus::Grown(afterOne, afterFive), "");
+    for (int k = 5; k < 20; ++k)
+        ASSERT_NO_FATAL_FAILURE(visit());
+    EXPECT_EQ(ObjectCensus::Grown(afterFive, ObjectCensus::Take()), "");
+}
+
+// The dice game's rounds in one room, one after another: what the engine holds after the fifth
+// and after the twentieth round is what it held after the first.
+TEST_F(GameFlowTest, TheDiceGamesRoundsLeaveNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall(R"(
+expect 401 id=1001
+    send 401 {"code":"401","ret":"1","info":{"ownP":"900000"}}
+)"));
+    Press("UI Root/HallPanel/Btn_Dice");
+    ASSERT_TRUE(InScene("DiceGame"));
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_Login/CreateRoomBtn"); }, 300));
+    Press("Panel_Login/CreateRoomBtn");
+    ASSERT_TRUE(SentOnce(403));
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_RoomPassWord/OK"); }, 120));
+    Press("Panel_RoomPassWord/OK");
+    ASSERT_TRUE(RunUntil([] { return Shown("Panel_Main/Opponent/Name"); }, 1200));
+    size_t rounds = 0;
+    const auto round = [&]
+    {
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_Main/ReadyBtn"); }, 1200)) << "round " << rounds;
+        Frames(10);
+        Press("Panel_Main/ReadyBtn");
+        ++rounds;
+        ASSERT_TRUE(RunUntil([&] { return Sent(406).size() == rounds; }, 300));
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_CallDice/NumBtn/3"); }, 600));
+        Press("Panel_CallDice/NumBtn/3");
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_CallDice/DicePoint/5"); }, 60));
+        Press("Panel_CallDice/DicePoint/5");
+        ASSERT_TRUE(RunUntil([&] { return Sent(407).size() == rounds; }, 300));
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_Main/OpenBtn"); }, 600));
+        Frames(10);
+        Press("Panel_Main/OpenBtn");
+        ASSERT_TRUE(RunUntil([&] { return Sent(408).size() == rounds; }, 300));
+        // The room starts anew 5 s after the open.
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_Main/ReadyBtn"); }, 1200));
+        zrt::Collect();
+        Frames(2);
+    };
+    ASSERT_NO_FATAL_FAILURE(round());
+    const ObjectCensus::Counts afterOne = ObjectCensus::Take();
+    for (int k = 1; k < 5; ++k)
+        ASSERT_NO_FATAL_FAILURE(round());
+    const ObjectCensus::Counts afterFive = ObjectCensus::Take();
+    EXPECT_EQ(ObjectCensus::Grown(afterOne, afterFive), "");
+    for (int k = 5; k < 20; ++k)
+        ASSERT_NO_FATAL_FAILURE(round());
+    EXPECT_EQ(ObjectCensus::Grown(afterFive, ObjectCensus::Take()), "");
+}
+
+// The five-suit game's rounds, each with its draw and a loudspeaker line, one after another: what
+// the engine holds after the fifth and after the twentieth round is what it held after the first.
+TEST_F(GameFlowTest, TheFiveSuitRoundsLeaveNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall());
+    Press("UI Root/HallPanel/Btn_Five");
+    ASSERT_TRUE(InScene("6_VURU"));
+    ASSERT_TRUE(SentOnce(202));
+    Frames(60);
+    const auto push = [&](int32_t mainId, const std::string& text)
+    {
+        FakeGameServer::ScriptAction action;
+        action.Frames.push_back({mainId, 0, ByteArray(text.begin(), text.end())});
+        m_Server->Push(action);
+    };
+    int rounds = 0;
+    const auto round = [&]
+    {
+        push(205, "205%round%20,10%1");
+        Frames(30);
+        const std::string records = rounds % 2 == 0 ? "66,65,61,44" : "66,65,61,44,13";
+        push(204, "204%draw%" + std::to_string(rounds % 5) + ",12%201,50,31,20,60,40%" + records + "%0,10");
+        push(154, "154%ls%Alice%round " + std::to_string(rounds) + "%FFFF00%1%1");
+        ++rounds;
+        // The draw runs 6.8 s; the line scrolls through meanwhile.
+        Frames(60 * 12);
+        zrt::Collect();
+        Frames(2);
+    };
+    ASSERT_NO_FATAL_FAILURE(round());
+    const ObjectCensus::Counts afterOne = ObjectCensus::Take();
+    for (int k = 1; k < 5; ++k)
+        ASSERT_NO_FATAL_FAILURE(round());
+    const ObjectCensus::Counts afterFive = ObjectCensus::Take();
+    EXPECT_EQ(ObjectCensus::Grown(afterOne, afterFive), "");
+    for (int k = 5; k <= 20; ++k)
+        ASSERT_NO_FATAL_FAILURE(round());
+    EXPECT_EQ(ObjectCensus::Grown(afterFive, ObjectCensus::Take()), "");
 }
 
 } // namespace
