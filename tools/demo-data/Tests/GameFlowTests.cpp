@@ -1448,4 +1448,45 @@ TEST_F(GameFlowTest, TheFiveSuitRoundsLeaveNothingBehind)
     EXPECT_EQ(ObjectCensus::Grown(afterFive, ObjectCensus::Take()), "");
 }
 
+// The stone game's arena list refreshed and paged again and again, a loudspeaker line with each
+// refresh: what the engine holds after the fifth and after the twentieth time is what it held
+// after the first.
+TEST_F(GameFlowTest, TheStoneGamesListRefillsAndLinesLeaveNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall());
+    Press("UI Root/HallPanel/Btn_Stone");
+    ASSERT_TRUE(InScene("5_Stone"));
+    ASSERT_TRUE(SentOnce(309));
+    ASSERT_TRUE(RunUntil([] { return Shown("Btn_RefreshList"); }, 600));
+    Frames(30);
+    size_t refills = Sent(309).size();
+    const auto refill = [&]
+    {
+        Press("Btn_RefreshList");
+        ++refills;
+        ASSERT_TRUE(RunUntil([&] { return Sent(309).size() == refills; }, 600));
+        FakeGameServer::ScriptAction line;
+        const std::string text = "154%ls%Alice%refill " + std::to_string(refills) + "%FFFF00%1%1";
+        line.Frames.push_back({154, 0, ByteArray(text.begin(), text.end())});
+        m_Server->Push(line);
+        Frames(30);
+        Press("Btn_PageDown");
+        Frames(20);
+        Press("Btn_PageUp");
+        // The line scrolls through meanwhile.
+        Frames(60 * 8);
+        zrt::Collect();
+        Frames(2);
+    };
+    ASSERT_NO_FATAL_FAILURE(refill());
+    const ObjectCensus::Counts afterOne = ObjectCensus::Take();
+    for (int k = 1; k < 5; ++k)
+        ASSERT_NO_FATAL_FAILURE(refill());
+    const ObjectCensus::Counts afterFive = ObjectCensus::Take();
+    EXPECT_EQ(ObjectCensus::Grown(afterOne, afterFive), "");
+    for (int k = 5; k < 20; ++k)
+        ASSERT_NO_FATAL_FAILURE(refill());
+    EXPECT_EQ(ObjectCensus::Grown(afterFive, ObjectCensus::Take()), "");
+}
+
 } // namespace
