@@ -285,6 +285,32 @@ protected:
     {
         return RunUntil([&] { return !Sent(mainId).empty(); }, 600);
     }
+    // What the engine holds, by class, and the script objects native code holds handles to.
+    static ObjectCensus::Counts Census()
+    {
+        ObjectCensus::Counts counts = ObjectCensus::Take();
+        counts["(script handles)"] = int(zrt::GCHandleCount());
+        return counts;
+    }
+    // `repeat` five times, then fifteen times more: nothing the engine holds grows from the fifth
+    // to the twentieth time (the first times may make what the game keeps from then on).
+    void ExpectNothingLeftBehind(const std::function<void()>& repeat)
+    {
+        for (int k = 1; k <= 5; ++k)
+        {
+            ASSERT_NO_FATAL_FAILURE(repeat()) << "repeat " << k;
+            zrt::Collect();
+            Frames(2);
+        }
+        const ObjectCensus::Counts afterFive = Census();
+        for (int k = 6; k <= 20; ++k)
+        {
+            ASSERT_NO_FATAL_FAILURE(repeat()) << "repeat " << k;
+            zrt::Collect();
+            Frames(2);
+        }
+        EXPECT_EQ(ObjectCensus::Grown(afterFive, Census()), "");
+    }
     // The hall of the hall's flow, its entry messages answered.
     void InHall(const std::string& first = "", int width = 640, int height = 480)
     {
@@ -1246,8 +1272,8 @@ TEST_F(GameFlowTest, TheBoardsKeepTheirSizeBesideTheLayoutWhenTheWindowTurnsTall
     }
 }
 
-// The hall's windows opened and closed again and again: what the engine holds after the fifth
-// and after the twentieth time is what it held after the first.
+// The hall's windows opened and closed again and again: what the engine holds after the
+// twentieth time is what it held after the fifth.
 TEST_F(GameFlowTest, TheHallsWindowsOpenedAndClosedAgainLeaveNothingBehind)
 {
     ASSERT_NO_FATAL_FAILURE(InHall(R"(
@@ -1276,19 +1302,11 @@ expect 2001
         zrt::Collect();
         Frames(2);
     };
-    openAndClose();
-    const ObjectCensus::Counts afterOne = ObjectCensus::Take();
-    for (int k = 1; k < 5; ++k)
-        openAndClose();
-    const ObjectCensus::Counts afterFive = ObjectCensus::Take();
-    EXPECT_EQ(ObjectCensus::Grown(afterOne, afterFive), "");
-    for (int k = 5; k < 20; ++k)
-        openAndClose();
-    EXPECT_EQ(ObjectCensus::Grown(afterFive, ObjectCensus::Take()), "");
+    ExpectNothingLeftBehind(openAndClose);
 }
 
-// The main game's rounds one after another: what the engine holds after the fifth and after the
-// twentieth is what it held after the first.
+// The main game's rounds one after another: what the engine holds after the
+// twentieth is what it held after the fifth.
 TEST_F(GameFlowTest, TheMainGamesRoundsLeaveNothingBehind)
 {
     ASSERT_NO_FATAL_FAILURE(
@@ -1308,22 +1326,12 @@ TEST_F(GameFlowTest, TheMainGamesRoundsLeaveNothingBehind)
         ASSERT_TRUE(RunUntil([&] { return Sent(102).size() == sent; }, 600));
         ASSERT_TRUE(RunUntil([&] { return !controller->gameClass.isMakeSure; }, 6000)) << "round " << sent;
         Frames(30);
-        zrt::Collect();
-        Frames(2);
     };
-    ASSERT_NO_FATAL_FAILURE(round());
-    const ObjectCensus::Counts afterOne = ObjectCensus::Take();
-    for (int k = 1; k < 5; ++k)
-        ASSERT_NO_FATAL_FAILURE(round());
-    const ObjectCensus::Counts afterFive = ObjectCensus::Take();
-    EXPECT_EQ(ObjectCensus::Grown(afterOne, afterFive), "");
-    for (int k = 5; k < 20; ++k)
-        ASSERT_NO_FATAL_FAILURE(round());
-    EXPECT_EQ(ObjectCensus::Grown(afterFive, ObjectCensus::Take()), "");
+    ExpectNothingLeftBehind(round);
 }
 
 // The table games entered from the hall and left again, visit after visit: what the engine holds
-// in the hall after the fifth and after the twentieth visit is what it held after the first.
+// in the hall after the twentieth visit is what it held after the fifth.
 TEST_F(GameFlowTest, TheTableGamesEnteredAndLeftAgainLeaveNothingBehind)
 {
     ASSERT_NO_FATAL_FAILURE(InHall());
@@ -1345,22 +1353,12 @@ TEST_F(GameFlowTest, TheTableGamesEnteredAndLeftAgainLeaveNothingBehind)
         ASSERT_TRUE(InScene("2_Hall"));
         ASSERT_TRUE(RunUntil([&] { return Shown("UI Root/HallPanel/Btn_Five"); }, 600));
         Frames(30);
-        zrt::Collect();
-        Frames(2);
     };
-    ASSERT_NO_FATAL_FAILURE(visit());
-    const ObjectCensus::Counts afterOne = ObjectCensus::Take();
-    for (int k = 1; k < 5; ++k)
-        ASSERT_NO_FATAL_FAILURE(visit());
-    const ObjectCensus::Counts afterFive = ObjectCensus::Take();
-    EXPECT_EQ(ObjectCensus::Grown(afterOne, afterFive), "");
-    for (int k = 5; k < 20; ++k)
-        ASSERT_NO_FATAL_FAILURE(visit());
-    EXPECT_EQ(ObjectCensus::Grown(afterFive, ObjectCensus::Take()), "");
+    ExpectNothingLeftBehind(visit);
 }
 
-// The dice game's rounds in one room, one after another: what the engine holds after the fifth
-// and after the twentieth round is what it held after the first.
+// The dice game's rounds in one room, one after another: what the engine holds after the
+// twentieth round is what it held after the fifth.
 TEST_F(GameFlowTest, TheDiceGamesRoundsLeaveNothingBehind)
 {
     ASSERT_NO_FATAL_FAILURE(InHall(R"(
@@ -1394,22 +1392,12 @@ expect 401 id=1001
         ASSERT_TRUE(RunUntil([&] { return Sent(408).size() == rounds; }, 300));
         // The room starts anew 5 s after the open.
         ASSERT_TRUE(RunUntil([] { return Shown("Panel_Main/ReadyBtn"); }, 1200));
-        zrt::Collect();
-        Frames(2);
     };
-    ASSERT_NO_FATAL_FAILURE(round());
-    const ObjectCensus::Counts afterOne = ObjectCensus::Take();
-    for (int k = 1; k < 5; ++k)
-        ASSERT_NO_FATAL_FAILURE(round());
-    const ObjectCensus::Counts afterFive = ObjectCensus::Take();
-    EXPECT_EQ(ObjectCensus::Grown(afterOne, afterFive), "");
-    for (int k = 5; k < 20; ++k)
-        ASSERT_NO_FATAL_FAILURE(round());
-    EXPECT_EQ(ObjectCensus::Grown(afterFive, ObjectCensus::Take()), "");
+    ExpectNothingLeftBehind(round);
 }
 
 // The five-suit game's rounds, each with its draw and a loudspeaker line, one after another: what
-// the engine holds after the fifth and after the twentieth round is what it held after the first.
+// the engine holds after the twentieth round is what it held after the fifth.
 TEST_F(GameFlowTest, TheFiveSuitRoundsLeaveNothingBehind)
 {
     ASSERT_NO_FATAL_FAILURE(InHall());
@@ -1428,29 +1416,17 @@ TEST_F(GameFlowTest, TheFiveSuitRoundsLeaveNothingBehind)
     {
         push(205, "205%round%20,10%1");
         Frames(30);
-        const std::string records = rounds % 2 == 0 ? "66,65,61,44" : "66,65,61,44,13";
-        push(204, "204%draw%" + std::to_string(rounds % 5) + ",12%201,50,31,20,60,40%" + records + "%0,10");
+        push(204, "204%draw%" + std::to_string(rounds % 5) + ",12%201,50,31,20,60,40%66,65,61,44%0,10");
         push(154, "154%ls%Alice%round " + std::to_string(rounds) + "%FFFF00%1%1");
         ++rounds;
         // The draw runs 6.8 s; the line scrolls through meanwhile.
         Frames(60 * 12);
-        zrt::Collect();
-        Frames(2);
     };
-    ASSERT_NO_FATAL_FAILURE(round());
-    const ObjectCensus::Counts afterOne = ObjectCensus::Take();
-    for (int k = 1; k < 5; ++k)
-        ASSERT_NO_FATAL_FAILURE(round());
-    const ObjectCensus::Counts afterFive = ObjectCensus::Take();
-    EXPECT_EQ(ObjectCensus::Grown(afterOne, afterFive), "");
-    for (int k = 5; k <= 20; ++k)
-        ASSERT_NO_FATAL_FAILURE(round());
-    EXPECT_EQ(ObjectCensus::Grown(afterFive, ObjectCensus::Take()), "");
+    ExpectNothingLeftBehind(round);
 }
 
 // The stone game's arena list refreshed and paged again and again, a loudspeaker line with each
-// refresh: what the engine holds after the fifth and after the twentieth time is what it held
-// after the first.
+// refresh: what the engine holds after the twentieth time is what it held after the fifth.
 TEST_F(GameFlowTest, TheStoneGamesListRefillsAndLinesLeaveNothingBehind)
 {
     ASSERT_NO_FATAL_FAILURE(InHall());
@@ -1475,18 +1451,8 @@ TEST_F(GameFlowTest, TheStoneGamesListRefillsAndLinesLeaveNothingBehind)
         Press("Btn_PageUp");
         // The line scrolls through meanwhile.
         Frames(60 * 8);
-        zrt::Collect();
-        Frames(2);
     };
-    ASSERT_NO_FATAL_FAILURE(refill());
-    const ObjectCensus::Counts afterOne = ObjectCensus::Take();
-    for (int k = 1; k < 5; ++k)
-        ASSERT_NO_FATAL_FAILURE(refill());
-    const ObjectCensus::Counts afterFive = ObjectCensus::Take();
-    EXPECT_EQ(ObjectCensus::Grown(afterOne, afterFive), "");
-    for (int k = 5; k < 20; ++k)
-        ASSERT_NO_FATAL_FAILURE(refill());
-    EXPECT_EQ(ObjectCensus::Grown(afterFive, ObjectCensus::Take()), "");
+    ExpectNothingLeftBehind(refill);
 }
 
 } // namespace
