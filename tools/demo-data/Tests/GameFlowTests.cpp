@@ -285,6 +285,13 @@ protected:
     {
         return RunUntil([&] { return !Sent(mainId).empty(); }, 600);
     }
+    // The game server sends the message `text` under `mainId` now, unasked.
+    void Push(int32_t mainId, const std::string& text)
+    {
+        FakeGameServer::ScriptAction action;
+        action.Frames.push_back({mainId, 0, ByteArray(text.begin(), text.end())});
+        m_Server->Push(action);
+    }
     // What the engine holds, by class, and the script objects native code holds handles to.
     static ObjectCensus::Counts Census()
     {
@@ -310,6 +317,33 @@ protected:
             Frames(2);
         }
         EXPECT_EQ(ObjectCensus::Grown(afterFive, Census()), "");
+    }
+    // The game of the hall's button `button`, its scene `scene` loaded and its first request
+    // `request` sent.
+    void InGameFromHall(const std::string& button, const std::string& scene, int32_t request)
+    {
+        ASSERT_NO_FATAL_FAILURE(InHall());
+        Press("UI Root/HallPanel/" + button);
+        ASSERT_TRUE(InScene(scene));
+        ASSERT_TRUE(SentOnce(request));
+    }
+    // The dice game's room the player created from the hall (the test's answers `first` before
+    // the game's points), the challenger seated.
+    void InDiceRoom(const std::string& first = "")
+    {
+        ASSERT_NO_FATAL_FAILURE(InHall(first + R"(
+expect 401 id=1001
+    send 401 {"code":"401","ret":"1","info":{"ownP":"900000"}}
+)"));
+        Press("UI Root/HallPanel/Btn_Dice");
+        ASSERT_TRUE(InScene("DiceGame"));
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_Login/CreateRoomBtn"); }, 300));
+        Press("Panel_Login/CreateRoomBtn");
+        ASSERT_TRUE(SentOnce(403));
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_RoomPassWord/OK"); }, 120));
+        Press("Panel_RoomPassWord/OK");
+        // The challenger joins a second after the room.
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_Main/Opponent/Name"); }, 1200));
     }
     // The hall of the hall's flow, its entry messages answered.
     void InHall(const std::string& first = "", int width = 640, int height = 480)
@@ -1083,21 +1117,10 @@ expect 203 PokerID=2
 // and face buttons send the call.
 TEST_F(GameFlowTest, TheDiceGamesKeypadAndCallPanelSendWhatIsPressed)
 {
-    ASSERT_NO_FATAL_FAILURE(InHall(R"(
-expect 401 id=1001
-    send 401 {"code":"401","ret":"1","info":{"ownP":"900000"}}
+    ASSERT_NO_FATAL_FAILURE(InDiceRoom(R"(
 expect 404 newP=70000
     send 404 {"code":404,"ret":"1","info":{"betP":"70000"}}
 )"));
-    Press("UI Root/HallPanel/Btn_Dice");
-    ASSERT_TRUE(InScene("DiceGame"));
-    ASSERT_TRUE(RunUntil([] { return Shown("Panel_Login/CreateRoomBtn"); }, 300));
-    Press("Panel_Login/CreateRoomBtn");
-    ASSERT_TRUE(SentOnce(403));
-    ASSERT_TRUE(RunUntil([] { return Shown("Panel_RoomPassWord/OK"); }, 120));
-    Press("Panel_RoomPassWord/OK");
-    // The challenger joins a second after the room.
-    ASSERT_TRUE(RunUntil([] { return Shown("Panel_Main/Opponent/Name"); }, 1200));
     Frames(10);
     Press("Panel_Main/ModifyRoomBtn");
     ASSERT_TRUE(RunUntil([] { return Shown("Panel_PointSetting/KeyBoard/10"); }, 60));
@@ -1335,23 +1358,24 @@ TEST_F(GameFlowTest, TheMainGamesRoundsLeaveNothingBehind)
 TEST_F(GameFlowTest, TheTableGamesEnteredAndLeftAgainLeaveNothingBehind)
 {
     ASSERT_NO_FATAL_FAILURE(InHall());
+    const struct
+    {
+        const char *button, *scene, *leave;
+    } games[] = {{"UI Root/HallPanel/Btn_Five", "6_VURU", "UI Root/FivePanel/Btn_QuitFive"},
+                 {"UI Root/HallPanel/Btn_Stone", "5_Stone", "UI Root/StonePanel/Btn_CloseStone"}};
     const auto visit = [&]
     {
-        Press("UI Root/HallPanel/Btn_Five");
-        ASSERT_TRUE(InScene("6_VURU"));
-        ASSERT_TRUE(RunUntil([&] { return Shown("UI Root/FivePanel/Btn_QuitFive"); }, 600));
-        Frames(20);
-        Press("UI Root/FivePanel/Btn_QuitFive");
-        ASSERT_TRUE(InScene("2_Hall"));
-        ASSERT_TRUE(RunUntil([&] { return Shown("UI Root/HallPanel/Btn_Stone"); }, 600));
-        Frames(20);
-        Press("UI Root/HallPanel/Btn_Stone");
-        ASSERT_TRUE(InScene("5_Stone"));
-        ASSERT_TRUE(RunUntil([&] { return Shown("UI Root/StonePanel/Btn_CloseStone"); }, 600));
-        Frames(20);
-        Press("UI Root/StonePanel/Btn_CloseStone");
-        ASSERT_TRUE(InScene("2_Hall"));
-        ASSERT_TRUE(RunUntil([&] { return Shown("UI Root/HallPanel/Btn_Five"); }, 600));
+        for (const auto& game : games)
+        {
+            ASSERT_TRUE(RunUntil([&] { return Shown(game.button); }, 600));
+            Frames(20);
+            Press(game.button);
+            ASSERT_TRUE(InScene(game.scene));
+            ASSERT_TRUE(RunUntil([&] { return Shown(game.leave); }, 600));
+            Frames(20);
+            Press(game.leave);
+            ASSERT_TRUE(InScene("2_Hall"));
+        }
         Frames(30);
     };
     ExpectNothingLeftBehind(visit);
@@ -1361,18 +1385,7 @@ TEST_F(GameFlowTest, TheTableGamesEnteredAndLeftAgainLeaveNothingBehind)
 // twentieth round is what it held after the fifth.
 TEST_F(GameFlowTest, TheDiceGamesRoundsLeaveNothingBehind)
 {
-    ASSERT_NO_FATAL_FAILURE(InHall(R"(
-expect 401 id=1001
-    send 401 {"code":"401","ret":"1","info":{"ownP":"900000"}}
-)"));
-    Press("UI Root/HallPanel/Btn_Dice");
-    ASSERT_TRUE(InScene("DiceGame"));
-    ASSERT_TRUE(RunUntil([] { return Shown("Panel_Login/CreateRoomBtn"); }, 300));
-    Press("Panel_Login/CreateRoomBtn");
-    ASSERT_TRUE(SentOnce(403));
-    ASSERT_TRUE(RunUntil([] { return Shown("Panel_RoomPassWord/OK"); }, 120));
-    Press("Panel_RoomPassWord/OK");
-    ASSERT_TRUE(RunUntil([] { return Shown("Panel_Main/Opponent/Name"); }, 1200));
+    ASSERT_NO_FATAL_FAILURE(InDiceRoom());
     size_t rounds = 0;
     const auto round = [&]
     {
@@ -1400,24 +1413,15 @@ expect 401 id=1001
 // the engine holds after the twentieth round is what it held after the fifth.
 TEST_F(GameFlowTest, TheFiveSuitRoundsLeaveNothingBehind)
 {
-    ASSERT_NO_FATAL_FAILURE(InHall());
-    Press("UI Root/HallPanel/Btn_Five");
-    ASSERT_TRUE(InScene("6_VURU"));
-    ASSERT_TRUE(SentOnce(202));
+    ASSERT_NO_FATAL_FAILURE(InGameFromHall("Btn_Five", "6_VURU", 202));
     Frames(60);
-    const auto push = [&](int32_t mainId, const std::string& text)
-    {
-        FakeGameServer::ScriptAction action;
-        action.Frames.push_back({mainId, 0, ByteArray(text.begin(), text.end())});
-        m_Server->Push(action);
-    };
     int rounds = 0;
     const auto round = [&]
     {
-        push(205, "205%round%20,10%1");
+        Push(205, "205%round%20,10%1");
         Frames(30);
-        push(204, "204%draw%" + std::to_string(rounds % 5) + ",12%201,50,31,20,60,40%66,65,61,44%0,10");
-        push(154, "154%ls%Alice%round " + std::to_string(rounds) + "%FFFF00%1%1");
+        Push(204, "204%draw%" + std::to_string(rounds % 5) + ",12%201,50,31,20,60,40%66,65,61,44%0,10");
+        Push(154, "154%ls%Alice%round " + std::to_string(rounds) + "%FFFF00%1%1");
         ++rounds;
         // The draw runs 6.8 s; the line scrolls through meanwhile.
         Frames(60 * 12);
@@ -1429,10 +1433,7 @@ TEST_F(GameFlowTest, TheFiveSuitRoundsLeaveNothingBehind)
 // refresh: what the engine holds after the twentieth time is what it held after the fifth.
 TEST_F(GameFlowTest, TheStoneGamesListRefillsAndLinesLeaveNothingBehind)
 {
-    ASSERT_NO_FATAL_FAILURE(InHall());
-    Press("UI Root/HallPanel/Btn_Stone");
-    ASSERT_TRUE(InScene("5_Stone"));
-    ASSERT_TRUE(SentOnce(309));
+    ASSERT_NO_FATAL_FAILURE(InGameFromHall("Btn_Stone", "5_Stone", 309));
     ASSERT_TRUE(RunUntil([] { return Shown("Btn_RefreshList"); }, 600));
     Frames(30);
     size_t refills = Sent(309).size();
@@ -1441,10 +1442,7 @@ TEST_F(GameFlowTest, TheStoneGamesListRefillsAndLinesLeaveNothingBehind)
         Press("Btn_RefreshList");
         ++refills;
         ASSERT_TRUE(RunUntil([&] { return Sent(309).size() == refills; }, 600));
-        FakeGameServer::ScriptAction line;
-        const std::string text = "154%ls%Alice%refill " + std::to_string(refills) + "%FFFF00%1%1";
-        line.Frames.push_back({154, 0, ByteArray(text.begin(), text.end())});
-        m_Server->Push(line);
+        Push(154, "154%ls%Alice%refill " + std::to_string(refills) + "%FFFF00%1%1");
         Frames(30);
         Press("Btn_PageDown");
         Frames(20);
