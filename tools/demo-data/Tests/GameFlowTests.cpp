@@ -1328,8 +1328,8 @@ expect 2001
     ExpectNothingLeftBehind(openAndClose);
 }
 
-// The main game's rounds one after another: what the engine holds after the
-// twentieth is what it held after the fifth.
+// The main game's rounds one after another, a loudspeaker line with each: what the engine holds
+// after the twentieth is what it held after the fifth.
 TEST_F(GameFlowTest, TheMainGamesRoundsLeaveNothingBehind)
 {
     ASSERT_NO_FATAL_FAILURE(
@@ -1346,9 +1346,11 @@ TEST_F(GameFlowTest, TheMainGamesRoundsLeaveNothingBehind)
     {
         Press(bet);
         ++sent;
+        Push(154, "154%ls%Alice%round " + std::to_string(sent) + "%FFFF00%1%1");
         ASSERT_TRUE(RunUntil([&] { return Sent(102).size() == sent; }, 600));
         ASSERT_TRUE(RunUntil([&] { return !controller->gameClass.isMakeSure; }, 6000)) << "round " << sent;
-        Frames(30);
+        // The round's loudspeaker line scrolls through meanwhile.
+        Frames(60 * 8);
     };
     ExpectNothingLeftBehind(round);
 }
