@@ -338,8 +338,15 @@ public:
             x = end.x;
             y = end.y;
         }
-        // The draw's clip, built anew for each draw.
-        ZemraEngine::AnimationClip* PockerAnim = ZemraEngine::AnimationClip::New();
+        // The flight's one clip, its curves rewritten for each draw. It carries the name it plays
+        // under, so the animation takes it as it is rather than a renamed copy of it.
+        ZemraEngine::AnimationClip* PockerAnim = m_PockerAnim.Get();
+        if (!FiveAlive(PockerAnim))
+        {
+            PockerAnim = ZemraEngine::AnimationClip::New();
+            PockerAnim->set_name("anim");
+            m_PockerAnim.Reset(PockerAnim);
+        }
         const std::pair<const char*, float> axes[3] = {
             {"localPosition.x", x}, {"localPosition.y", y}, {"localPosition.z", 0}};
         for (const auto& [property, target] : axes)
@@ -416,6 +423,13 @@ public:
                                         : nullptr;
         if (FiveAlive(sound))
             sound->playOnAwake = true;
+    }
+    // The flight's clip goes with the scene that played it.
+    void DestroyDrawClip()
+    {
+        if (ZemraEngine::AnimationClip* clip = m_PockerAnim.Get(); FiveAlive(clip))
+            ZemraEngine::Object::Destroy(clip);
+        m_PockerAnim.Reset();
     }
     // Only the first two lists are offered: the third tab goes at the start.
     void HideThirdRanklistTab() { FiveShown(w.RanklingUI.Toggle_Ranklist[2], false); }
@@ -629,6 +643,8 @@ private:
     int m_RanklistInSight = -1;
     std::vector<zrt::WeakHandle<GameObject>> LotteryRecordList;
     std::vector<zrt::WeakHandle<GameObject>> LoudSpeakerList_Five;
+    // The marker's flight, made at the first draw and destroyed with the game's scene.
+    zrt::Handle<ZemraEngine::AnimationClip> m_PockerAnim;
 };
 
 // The running five-suit game: the live behaviour (the one that woke last) with its view and
@@ -921,6 +937,8 @@ void FivePanelBehaviour::OnDestroy()
         return;
     FiveEngineState& state = *s_FiveSuit;
     state.controller.reset();
+    if (state.view != nullptr)
+        state.view->DestroyDrawClip();
     state.view.reset();
     state.live = nullptr;
 }

@@ -13,12 +13,14 @@
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Animation.h"
 
+#include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Mono/GarbageCollectSharedAssets.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "testing/game-framework/TipCard.h"
+#include "testing/object-model/ObjectCensus.h"
 #include "testing/player/PlayerFixture.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
@@ -38,6 +40,16 @@ namespace
 class FiveSuitBehavioursTest : public FrameworkBodiesSceneTest
 {
 protected:
+    // The scene's animations play, as in the player.
+    void SetUpGfxDevice() override
+    {
+        FrameworkBodiesSceneTest::SetUpGfxDevice();
+        m_RegisterAreas = [areas = m_RegisterAreas]
+        {
+            areas();
+            Zemra::RegisterAnimationClipsStartup();
+        };
+    }
     void SetUp() override
     {
         FrameworkBodiesSceneTest::SetUp();
@@ -618,4 +630,41 @@ TEST_F(FiveSuitBehavioursTest, TheTenthRoundLeavesTheTableAsTheFirstDid)
     EXPECT_EQ(first.gridChildren, 4);
     for (size_t round = 1; round < rounds.size(); ++round)
         EXPECT_TRUE(rounds[round] == first) << "round " << round + 1 << " differs from the first";
+}
+
+// Round after round the game keeps what it held after the first: each draw's flight plays the
+// same clip, its curves rewritten, and the clip goes with the game's scene.
+TEST_F(FiveSuitBehavioursTest, RoundAfterRoundTheGameHoldsNoMoreObjects)
+{
+    const auto clips = [] { return ObjectCensus::Take()["AnimationClip"]; };
+    const int clipsBeforeTheGame = clips();
+    Receive("202%enter%2,3,4,5,20%100,500,1000%20,10%200,50,30,20,60,40%66,65,61%10000%0,0,0,0,0%0,0");
+    Frame();
+    GameObject* holder = At(m_Panel, "Sprite_LotteryResult/Pocker_Color");
+    GameObject* grid = At(m_Panel, "Go_LotteryInfo");
+    const auto round = [&](int k)
+    {
+        Receive("205%round%20,10%1");
+        Frames(2, 0.02);
+        // The grid's length, and with it the flight's end, changes from round to round; the
+        // counts are taken after rounds of the same length.
+        const std::string records = k % 2 == 0 ? "66,65,61,44" : "66,65,61,44,13";
+        Receive("204%draw%" + std::to_string(k % 4) + ",12%201,50,31,20,60,40%" + records + "%0,10");
+        Frames(64, 0.125);
+        GameObject* newest = grid->transform()->GetChild(grid->transform()->childCount() - 1)->gameObject();
+        EXPECT_NEAR(holder->transform()->position().x, newest->transform()->position().x, 1e-4f) << k;
+        EXPECT_NEAR(holder->transform()->position().y, newest->transform()->position().y, 1e-4f) << k;
+    };
+    round(0);
+    const ObjectCensus::Counts afterOne = ObjectCensus::Take();
+    for (int k = 1; k < 5; ++k)
+        round(k);
+    const ObjectCensus::Counts afterFive = ObjectCensus::Take();
+    EXPECT_EQ(ObjectCensus::Grown(afterOne, afterFive), "");
+    for (int k = 5; k <= 20; ++k)
+        round(k);
+    EXPECT_EQ(ObjectCensus::Grown(afterFive, ObjectCensus::Take()), "");
+    ZemraEngine::Object::Destroy(GameObject::Find("UI Root"));
+    Frames(2);
+    EXPECT_EQ(clips(), clipsBeforeTheGame);
 }

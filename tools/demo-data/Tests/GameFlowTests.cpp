@@ -24,6 +24,7 @@
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/Scenario.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
+#include "testing/object-model/ObjectCensus.h"
 #include "testing/player/PreferenceFile.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
@@ -285,6 +286,66 @@ protected:
     bool SentOnce(int32_t mainId)
     {
         return RunUntil([&] { return !Sent(mainId).empty(); }, 600);
+    }
+    // The game server sends the message `text` under `mainId` now, unasked.
+    void Push(int32_t mainId, const std::string& text)
+    {
+        FakeGameServer::ScriptAction action;
+        action.Frames.push_back({mainId, 0, ByteArray(text.begin(), text.end())});
+        m_Server->Push(action);
+    }
+    // What the engine holds, by class, and the script objects native code holds handles to.
+    static ObjectCensus::Counts Census()
+    {
+        ObjectCensus::Counts counts = ObjectCensus::Take();
+        counts["(script handles)"] = int(zrt::GCHandleCount());
+        return counts;
+    }
+    // `repeat` five times, then fifteen times more: nothing the engine holds grows from the fifth
+    // to the twentieth time (the first times may make what the game keeps from then on).
+    void ExpectNothingLeftBehind(const std::function<void()>& repeat)
+    {
+        for (int k = 1; k <= 5; ++k)
+        {
+            ASSERT_NO_FATAL_FAILURE(repeat()) << "repeat " << k;
+            zrt::Collect();
+            Frames(2);
+        }
+        const ObjectCensus::Counts afterFive = Census();
+        for (int k = 6; k <= 20; ++k)
+        {
+            ASSERT_NO_FATAL_FAILURE(repeat()) << "repeat " << k;
+            zrt::Collect();
+            Frames(2);
+        }
+        EXPECT_EQ(ObjectCensus::Grown(afterFive, Census()), "");
+    }
+    // The game of the hall's button `button`, its scene `scene` loaded and its first request
+    // `request` sent.
+    void InGameFromHall(const std::string& button, const std::string& scene, int32_t request)
+    {
+        ASSERT_NO_FATAL_FAILURE(InHall());
+        Press("UI Root/HallPanel/" + button);
+        ASSERT_TRUE(InScene(scene));
+        ASSERT_TRUE(SentOnce(request));
+    }
+    // The dice game's room the player created from the hall (the test's answers `first` before
+    // the game's points), the challenger seated.
+    void InDiceRoom(const std::string& first = "")
+    {
+        ASSERT_NO_FATAL_FAILURE(InHall(first + R"(
+expect 401 id=1001
+    send 401 {"code":"401","ret":"1","info":{"ownP":"900000"}}
+)"));
+        Press("UI Root/HallPanel/Btn_Dice");
+        ASSERT_TRUE(InScene("DiceGame"));
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_Login/CreateRoomBtn"); }, 300));
+        Press("Panel_Login/CreateRoomBtn");
+        ASSERT_TRUE(SentOnce(403));
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_RoomPassWord/OK"); }, 120));
+        Press("Panel_RoomPassWord/OK");
+        // The challenger joins a second after the room.
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_Main/Opponent/Name"); }, 1200));
     }
     // The hall of the hall's flow, its entry messages answered.
     void InHall(const std::string& first = "", int width = 640, int height = 480)
@@ -1092,21 +1153,10 @@ expect 203 PokerID=2
 // and face buttons send the call.
 TEST_F(GameFlowTest, TheDiceGamesKeypadAndCallPanelSendWhatIsPressed)
 {
-    ASSERT_NO_FATAL_FAILURE(InHall(R"(
-expect 401 id=1001
-    send 401 {"code":"401","ret":"1","info":{"ownP":"900000"}}
+    ASSERT_NO_FATAL_FAILURE(InDiceRoom(R"(
 expect 404 newP=70000
     send 404 {"code":404,"ret":"1","info":{"betP":"70000"}}
 )"));
-    Press("UI Root/HallPanel/Btn_Dice");
-    ASSERT_TRUE(InScene("DiceGame"));
-    ASSERT_TRUE(RunUntil([] { return Shown("Panel_Login/CreateRoomBtn"); }, 300));
-    Press("Panel_Login/CreateRoomBtn");
-    ASSERT_TRUE(SentOnce(403));
-    ASSERT_TRUE(RunUntil([] { return Shown("Panel_RoomPassWord/OK"); }, 120));
-    Press("Panel_RoomPassWord/OK");
-    // The challenger joins a second after the room.
-    ASSERT_TRUE(RunUntil([] { return Shown("Panel_Main/Opponent/Name"); }, 1200));
     Frames(10);
     Press("Panel_Main/ModifyRoomBtn");
     ASSERT_TRUE(RunUntil([] { return Shown("Panel_PointSetting/KeyBoard/10"); }, 60));
@@ -1279,6 +1329,166 @@ TEST_F(GameFlowTest, TheBoardsKeepTheirSizeBesideTheLayoutWhenTheWindowTurnsTall
         EXPECT_NEAR(upright.unit / upright.layout, ratio, 0.01f * ratio)
             << "the board is drawn at another size beside the layout";
     }
+}
+
+// The hall's windows opened and closed again and again: what the engine holds after the
+// twentieth time is what it held after the fifth.
+TEST_F(GameFlowTest, TheHallsWindowsOpenedAndClosedAgainLeaveNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall(R"(
+expect 2001
+    send 2001 {"code":2001,"ret":"1","info":{"bPoint":"1234567","aPoint":"12345","isLock":"0"}}
+)"));
+    const std::pair<const char*, const char*> windows[] = {
+        {"UI Root/HallPanel/Btn_FeedBackHall", "Panel_BankDeposit/CloseBtn"},
+        {"UI Root/HallPanel/Btn_Club", "UI Root/ClubPanel/ClubInfoPanel/Btn_CloseClubInfo"},
+        {"UI Root/HallPanel/Btn_Mall", "Btn_CloseProps"},
+        {"UI Root/HallPanel/Btn_VIPHall", "UI Root/VIPPanel/Btn_CloseVIP"},
+        {"UI Root/HallPanel/Btn_Activity_Bulletin", "UI Root/Activity_Bulletin_Panel/Btn_CloseActivityPanel"},
+        {"UI Root/HallPanel/Btn_Binding", "UI Root/BindingPanel/Btn_Close"},
+    };
+    const auto openAndClose = [&]
+    {
+        for (const auto& window : windows)
+        {
+            const std::string open = window.first, close = window.second;
+            Press(open);
+            EXPECT_TRUE(RunUntil([&] { return Shown(close); }, 60)) << open;
+            Frames(10);
+            Press(close);
+            EXPECT_TRUE(RunUntil([&] { return !Shown(close); }, 60)) << close;
+        }
+        zrt::Collect();
+        Frames(2);
+    };
+    ExpectNothingLeftBehind(openAndClose);
+}
+
+// The main game's rounds one after another, a loudspeaker line with each: what the engine holds
+// after the twentieth is what it held after the fifth.
+TEST_F(GameFlowTest, TheMainGamesRoundsLeaveNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        InHall("expect 102\n    send 102 102%round%5000%300%40%5060%360%45%2%"
+               "1,1,1,1,1,1;2,3,4,5,2,3;3,4,5,2,3,4;4,5,2,3,4,5;5,2,3,4,5,2;2,3,4,5,2,3%"
+               "2,3;3,4;4,5;5,1;1,2;2,3%-%-%0,0,15%1,6,0,60%0,0;0,1;0,2;0,3;0,4;0,5%0%0\n"));
+    const std::string bet = "UI Root/GamePanel/Btn_MakeSure";
+    Press("UI Root/HallPanel/Btn_Start");
+    ASSERT_TRUE(RunUntil([&] { return Shown(bet); }, 600));
+    GamePanelController_Phone* controller = GamePanelController_Phone::gamepanelcontroller();
+    ASSERT_NE(controller, nullptr);
+    size_t sent = 0;
+    const auto round = [&]
+    {
+        Press(bet);
+        ++sent;
+        Push(154, "154%ls%Alice%round " + std::to_string(sent) + "%FFFF00%1%1");
+        ASSERT_TRUE(RunUntil([&] { return Sent(102).size() == sent; }, 600));
+        ASSERT_TRUE(RunUntil([&] { return !controller->gameClass.isMakeSure; }, 6000)) << "round " << sent;
+        // The round's loudspeaker line scrolls through meanwhile.
+        Frames(60 * 8);
+    };
+    ExpectNothingLeftBehind(round);
+}
+
+// The table games entered from the hall and left again, visit after visit: what the engine holds
+// in the hall after the twentieth visit is what it held after the fifth.
+TEST_F(GameFlowTest, TheTableGamesEnteredAndLeftAgainLeaveNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(InHall());
+    const struct
+    {
+        const char *button, *scene, *leave;
+    } games[] = {{"UI Root/HallPanel/Btn_Five", "6_VURU", "UI Root/FivePanel/Btn_QuitFive"},
+                 {"UI Root/HallPanel/Btn_Stone", "5_Stone", "UI Root/StonePanel/Btn_CloseStone"}};
+    const auto visit = [&]
+    {
+        for (const auto& game : games)
+        {
+            ASSERT_TRUE(RunUntil([&] { return Shown(game.button); }, 600));
+            Frames(20);
+            Press(game.button);
+            ASSERT_TRUE(InScene(game.scene));
+            ASSERT_TRUE(RunUntil([&] { return Shown(game.leave); }, 600));
+            Frames(20);
+            Press(game.leave);
+            ASSERT_TRUE(InScene("2_Hall"));
+        }
+        Frames(30);
+    };
+    ExpectNothingLeftBehind(visit);
+}
+
+// The dice game's rounds in one room, one after another: what the engine holds after the
+// twentieth round is what it held after the fifth.
+TEST_F(GameFlowTest, TheDiceGamesRoundsLeaveNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(InDiceRoom());
+    size_t rounds = 0;
+    const auto round = [&]
+    {
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_Main/ReadyBtn"); }, 1200)) << "round " << rounds;
+        Frames(10);
+        Press("Panel_Main/ReadyBtn");
+        ++rounds;
+        ASSERT_TRUE(RunUntil([&] { return Sent(406).size() == rounds; }, 300));
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_CallDice/NumBtn/3"); }, 600));
+        Press("Panel_CallDice/NumBtn/3");
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_CallDice/DicePoint/5"); }, 60));
+        Press("Panel_CallDice/DicePoint/5");
+        ASSERT_TRUE(RunUntil([&] { return Sent(407).size() == rounds; }, 300));
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_Main/OpenBtn"); }, 600));
+        Frames(10);
+        Press("Panel_Main/OpenBtn");
+        ASSERT_TRUE(RunUntil([&] { return Sent(408).size() == rounds; }, 300));
+        // The room starts anew 5 s after the open.
+        ASSERT_TRUE(RunUntil([] { return Shown("Panel_Main/ReadyBtn"); }, 1200));
+    };
+    ExpectNothingLeftBehind(round);
+}
+
+// The five-suit game's rounds, each with its draw and a loudspeaker line, one after another: what
+// the engine holds after the twentieth round is what it held after the fifth.
+TEST_F(GameFlowTest, TheFiveSuitRoundsLeaveNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(InGameFromHall("Btn_Five", "6_VURU", 202));
+    Frames(60);
+    int rounds = 0;
+    const auto round = [&]
+    {
+        Push(205, "205%round%20,10%1");
+        Frames(30);
+        Push(204, "204%draw%" + std::to_string(rounds % 5) + ",12%201,50,31,20,60,40%66,65,61,44%0,10");
+        Push(154, "154%ls%Alice%round " + std::to_string(rounds) + "%FFFF00%1%1");
+        ++rounds;
+        // The draw runs 6.8 s; the line scrolls through meanwhile.
+        Frames(60 * 12);
+    };
+    ExpectNothingLeftBehind(round);
+}
+
+// The stone game's arena list refreshed and paged again and again, a loudspeaker line with each
+// refresh: what the engine holds after the twentieth time is what it held after the fifth.
+TEST_F(GameFlowTest, TheStoneGamesListRefillsAndLinesLeaveNothingBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(InGameFromHall("Btn_Stone", "5_Stone", 309));
+    ASSERT_TRUE(RunUntil([] { return Shown("Btn_RefreshList"); }, 600));
+    Frames(30);
+    size_t refills = Sent(309).size();
+    const auto refill = [&]
+    {
+        Press("Btn_RefreshList");
+        ++refills;
+        ASSERT_TRUE(RunUntil([&] { return Sent(309).size() == refills; }, 600));
+        Push(154, "154%ls%Alice%refill " + std::to_string(refills) + "%FFFF00%1%1");
+        Frames(30);
+        Press("Btn_PageDown");
+        Frames(20);
+        Press("Btn_PageUp");
+        // The line scrolls through meanwhile.
+        Frames(60 * 8);
+    };
+    ExpectNothingLeftBehind(refill);
 }
 
 } // namespace
