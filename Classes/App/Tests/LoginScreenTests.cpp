@@ -190,7 +190,8 @@ void MoveBox(Picture& picture, const ScreenBox& box, int dx, int dy)
 // The comparison sees the faults the stored screens are there to catch. On a test-only copy of
 // each stored screen: a figure changed (one part of a label copied over another: 123456 reads
 // 123123), a label left empty (its box painted in the colour around it) and a control moved by
-// three pixels; each is told apart from the stored screen, and the untouched copy matches it.
+// three pixels; each is told apart from the stored screen, and the untouched copy matches it, as
+// does one off by a rasterizer's rounding.
 TEST(StoredScreenComparisonTest, SeesAChangedFigureAnEmptiedLabelAndAMovedControl)
 {
     struct Fault
@@ -253,6 +254,14 @@ TEST(StoredScreenComparisonTest, SeesAChangedFigureAnEmptiedLabelAndAMovedContro
         Picture want;
         ASSERT_TRUE(ReadPng(screen.reference, want)) << screen.reference;
         EXPECT_EQ(DifferencesFromReference(want, want, screen.details), "") << screen.reference;
+        // A rasterizer's rounding: every channel a little off, and a few stray pixels in the
+        // screen's bottom right corner (outside every label), still match.
+        Picture rounded = want;
+        for (uint8_t& channel : rounded.rgba)
+            channel = uint8_t(channel < 128 ? channel + kChannelSlack : channel - kChannelSlack);
+        for (int stray = 0; stray < kScreenPixelsOff; ++stray)
+            Paint(rounded, {"", want.width - 1 - stray, want.height - 1, 1, 1}, {255, 0, 255});
+        EXPECT_EQ(DifferencesFromReference(rounded, want, screen.details), "") << screen.reference;
         for (const Fault& fault : screen.faults)
         {
             Picture got = want;
