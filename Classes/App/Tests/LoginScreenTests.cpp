@@ -26,6 +26,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -43,32 +44,85 @@ struct ScreenBox
     int x, y, width, height;
 };
 
-// How many pixels of `box` differ by more than 24 in a channel: text edges may differ by a font
-// rasterizer's rounding; the shapes, colours and places may not.
-int PixelsOff(const Picture& got, const Picture& want, const ScreenBox& box)
+// How far a screenshot may stray from its stored screen. Runs of one screen on either GL ES
+// device, alone or beside other runs on a busy machine, give the same pixels; the slack is a
+// rasterizer's rounding at a text's or a shape's edges. A digit changed, a label emptied or a
+// button a few pixels away changes far more pixels than that.
+constexpr int kChannelSlack = 16;
+constexpr int kScreenPixelsOff = 24;
+
+// The pixels of `box` that differ by more than the slack in a channel, and the smallest
+// rectangle holding them.
+struct PixelsOffIn
 {
-    int off = 0;
+    int count = 0;
+    int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+PixelsOffIn PixelsOff(const Picture& got, const Picture& want, const ScreenBox& box)
+{
+    PixelsOffIn off;
     for (int y = box.y; y < box.y + box.height; ++y)
         for (int x = box.x; x < box.x + box.width; ++x)
         {
             const Rgb a = got.At(x, y), b = want.At(x, y);
-            if (std::abs(a.r - b.r) > 24 || std::abs(a.g - b.g) > 24 || std::abs(a.b - b.b) > 24)
-                ++off;
+            if (std::abs(a.r - b.r) <= kChannelSlack && std::abs(a.g - b.g) <= kChannelSlack &&
+                std::abs(a.b - b.b) <= kChannelSlack)
+                continue;
+            if (off.count++ == 0)
+            {
+                off.left = off.right = x;
+                off.top = off.bottom = y;
+            }
+            off.left = std::min(off.left, x);
+            off.right = std::max(off.right, x);
+            off.top = std::min(off.top, y);
+            off.bottom = std::max(off.bottom, y);
         }
     return off;
 }
 
+// Where `got` strays from the stored `want`, a line for the screen and one for each of `details`
+// (the places where the smallest difference matters, such as the labels the server fills: there
+// no pixel may be off); empty when it matches.
+std::string DifferencesFromReference(const Picture& got, const Picture& want,
+                                     std::span<const ScreenBox> details)
+{
+    if (got.width != want.width || got.height != want.height)
+        return "size " + std::to_string(got.width) + "x" + std::to_string(got.height) + ", stored " +
+               std::to_string(want.width) + "x" + std::to_string(want.height) + "\n";
+    std::ostringstream out;
+    const auto report = [&](const char* name, const PixelsOffIn& off)
+    {
+        out << name << ": " << off.count << " pixels off between (" << off.left << ", " << off.top
+            << ") and (" << off.right << ", " << off.bottom << ")\n";
+    };
+    const PixelsOffIn screen = PixelsOff(got, want, {"screen", 0, 0, got.width, got.height});
+    if (screen.count > kScreenPixelsOff)
+        report("screen", screen);
+    for (const ScreenBox& box : details)
+        if (const PixelsOffIn off = PixelsOff(got, want, box); off.count > 0)
+            report(box.name, off);
+    return out.str();
+}
+
+// The stored screens' places where a label the server fills shows.
+constexpr ScreenBox kHallDetails[] = {{"name and ID", 10, 10, 120, 56},
+                                      {"level", 195, 10, 30, 24},
+                                      {"experience bar", 120, 32, 170, 20},
+                                      {"points", 310, 24, 140, 32}};
+constexpr ScreenBox kMainGameDetails[] = {{"scores", 40, 10, 560, 32}, {"line and count", 80, 428, 220, 34}};
+
 // Plays the game's data from the start scene against the fake servers of `scenario` and
-// compares the screenshot of its mark `mark` with `reference`: at most one pixel in a hundred
-// off on the whole screen, and one in twenty inside each of `details` (the places where a
-// small difference matters, such as the labels the server fills). With the environment variable
+// compares the screenshot of its mark `mark` with `reference` (outside `details` a few pixels may
+// be off, inside them none). With the environment variable
 // `writeVariable` set the screenshot is stored as the new reference. The frames follow the wall
 // clock, as the servers' answers and delayed pushes do: on the manual clock a build without
 // sanitizers drew its frames before the login was accepted. `alsoCheck` looks at the run's other
 // screenshots (in the folder it is given).
 void ExpectScreenAsReference(const std::string& scenario, const std::string& mark, int frames,
                              const std::string& reference, const char* writeVariable,
-                             std::initializer_list<ScreenBox> details = {},
+                             std::span<const ScreenBox> details = {},
                              const std::function<void(const std::filesystem::path&)>& alsoCheck = {})
 {
     GameRun game;
@@ -92,21 +146,130 @@ void ExpectScreenAsReference(const std::string& scenario, const std::string& mar
     if (std::getenv(writeVariable) != nullptr)
         std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(ReadPng(reference, want));
-    ASSERT_EQ(got.width, want.width);
-    ASSERT_EQ(got.height, want.height);
-
-    const int off = PixelsOff(got, want, {"screen", 0, 0, got.width, got.height});
-    EXPECT_LE(off, got.width * got.height / 100) << "pixels off: " << off << ", screenshot " << shot;
-    for (const ScreenBox& box : details)
-    {
-        const int boxOff = PixelsOff(got, want, box);
-        EXPECT_LE(boxOff, box.width * box.height / 20)
-            << box.name << ": pixels off: " << boxOff << ", screenshot " << shot;
-    }
+    EXPECT_EQ(DifferencesFromReference(got, want, details), "") << "screenshot " << shot;
     if (alsoCheck)
         alsoCheck(folder / "shots");
     if (!::testing::Test::HasFailure())
         std::filesystem::remove_all(folder);
+}
+
+// A box of a test-only copy of a stored screen painted in `colour`, as an empty label leaves it.
+void Paint(Picture& picture, const ScreenBox& box, const Rgb& colour)
+{
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x)
+        {
+            uint8_t* p = picture.rgba.data() + (size_t(y) * size_t(picture.width) + size_t(x)) * 4;
+            p[0] = uint8_t(colour.r), p[1] = uint8_t(colour.g), p[2] = uint8_t(colour.b);
+        }
+}
+
+// The pixels of `box` copied to (x, y) of the same copy.
+void CopyBox(Picture& picture, const ScreenBox& box, int x, int y)
+{
+    const Picture before = picture;
+    for (int row = 0; row < box.height; ++row)
+        for (int column = 0; column < box.width; ++column)
+        {
+            const Rgb from = before.At(box.x + column, box.y + row);
+            Paint(picture, {"", x + column, y + row, 1, 1}, from);
+        }
+}
+
+// `box` moved by (dx, dy) over what lies beside it, the place it leaves in the colour beside it.
+void MoveBox(Picture& picture, const ScreenBox& box, int dx, int dy)
+{
+    const Picture before = picture;
+    Paint(picture, box, before.At(box.x - 2, box.y - 2));
+    for (int row = 0; row < box.height; ++row)
+        for (int column = 0; column < box.width; ++column)
+            Paint(picture, {"", box.x + dx + column, box.y + dy + row, 1, 1},
+                  before.At(box.x + column, box.y + row));
+}
+
+// The comparison sees the faults the stored screens are there to catch. On a test-only copy of
+// each stored screen: a figure changed (one part of a label copied over another: 123456 reads
+// 123123), a label left empty (its box painted in the colour around it) and a control moved by
+// three pixels; each is told apart from the stored screen, and the untouched copy matches it, as
+// does one off by a rasterizer's rounding.
+TEST(StoredScreenComparisonTest, SeesAChangedFigureAnEmptiedLabelAndAMovedControl)
+{
+    struct Fault
+    {
+        const char* what;
+        std::function<void(Picture&)> change;
+    };
+    struct Stored
+    {
+        const char* reference;
+        std::span<const ScreenBox> details;
+        std::vector<Fault> faults;
+    };
+    const std::vector<Stored> stored = {
+        {ZEMRA_LOGIN_REFERENCE,
+         {},
+         {{"caption 账号登录 reads 登录登录",
+           [](Picture& p) {
+               CopyBox(p, {"", 158, 152, 52, 32}, 106, 152);
+           }},
+          {"caption 游客登录 empty",
+           [](Picture& p) {
+               Paint(p, {"", 100, 222, 115, 34}, p.At(90, 240));
+           }},
+          {"button 账号登录 3 pixels lower",
+           [](Picture& p) {
+               MoveBox(p, {"", 28, 142, 226, 56}, 0, 3);
+           }}}},
+        {ZEMRA_HALL_REFERENCE,
+         kHallDetails,
+         {{"points 123456 read 123123",
+           [](Picture& p) {
+               CopyBox(p, {"", 345, 28, 36, 22}, 381, 28);
+           }},
+          {"name Player empty",
+           [](Picture& p) {
+               Paint(p, {"", 40, 14, 61, 24}, p.At(30, 25));
+           }},
+          {"button 开始游戏 3 pixels lower",
+           [](Picture& p) {
+               MoveBox(p, {"", 128, 315, 244, 60}, 0, 3);
+           }}}},
+        {ZEMRA_MAINGAME_REFERENCE,
+         kMainGameDetails,
+         {{"total 183456 reads 183183",
+           [](Picture& p) {
+               CopyBox(p, {"", 84, 16, 37, 24}, 121, 16);
+           }},
+          {"line count 5 empty",
+           [](Picture& p) {
+               Paint(p, {"", 80, 428, 30, 32}, p.At(78, 440));
+           }},
+          {"button 开始 3 pixels right",
+           [](Picture& p) {
+               MoveBox(p, {"", 382, 398, 136, 72}, 3, 0);
+           }}}},
+    };
+    for (const Stored& screen : stored)
+    {
+        Picture want;
+        ASSERT_TRUE(ReadPng(screen.reference, want)) << screen.reference;
+        EXPECT_EQ(DifferencesFromReference(want, want, screen.details), "") << screen.reference;
+        // A rasterizer's rounding: every channel a little off, and a few stray pixels in the
+        // screen's bottom right corner (outside every label), still match.
+        Picture rounded = want;
+        for (uint8_t& channel : rounded.rgba)
+            channel = uint8_t(channel < 128 ? channel + kChannelSlack : channel - kChannelSlack);
+        for (int stray = 0; stray < kScreenPixelsOff; ++stray)
+            Paint(rounded, {"", want.width - 1 - stray, want.height - 1, 1, 1}, {255, 0, 255});
+        EXPECT_EQ(DifferencesFromReference(rounded, want, screen.details), "") << screen.reference;
+        for (const Fault& fault : screen.faults)
+        {
+            Picture got = want;
+            fault.change(got);
+            EXPECT_NE(DifferencesFromReference(got, want, screen.details), "")
+                << screen.reference << ": " << fault.what;
+        }
+    }
 }
 
 // The login scene is there within a few dozen frames of the servers' answers.
@@ -123,11 +286,7 @@ TEST(LoginScreenTest, TheLoginScreenLooksAsTheStoredReference)
 TEST(HallScreenTest, TheHallLooksAsTheStoredReferenceWithTheServersData)
 {
     ExpectScreenAsReference(ZEMRA_HALL_SCENARIO, "hall", 1500, ZEMRA_HALL_REFERENCE,
-                            "ZEMRA_WRITE_HALL_REFERENCE",
-                            {{"name and ID", 10, 10, 120, 56},
-                             {"level", 195, 10, 30, 24},
-                             {"experience bar", 120, 32, 170, 20},
-                             {"points", 310, 24, 140, 32}});
+                            "ZEMRA_WRITE_HALL_REFERENCE", kHallDetails);
 }
 
 // The main game's entry screen, which the hall flow reaches by pressing the hall's buttons as a
@@ -202,9 +361,8 @@ TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
         }
         EXPECT_TRUE(dragonBall);
     };
-    ExpectScreenAsReference(
-        ZEMRA_HALL_SCENARIO, "maingame", 3600, ZEMRA_MAINGAME_REFERENCE, "ZEMRA_WRITE_MAINGAME_REFERENCE",
-        {{"scores", 40, 10, 560, 32}, {"line and count", 80, 428, 220, 34}}, pressedScreens);
+    ExpectScreenAsReference(ZEMRA_HALL_SCENARIO, "maingame", 3600, ZEMRA_MAINGAME_REFERENCE,
+                            "ZEMRA_WRITE_MAINGAME_REFERENCE", kMainGameDetails, pressedScreens);
 }
 // The amplitude of the frequency `hz` in `count` samples at `rate` (a sine of amplitude A near
 // that frequency gives about A).
