@@ -36,7 +36,9 @@ constexpr int32_t kWrap = 0;
 constexpr int32_t kTruncate = 0;
 constexpr int32_t kNavigationAutomatic = 3;
 constexpr int32_t kTransitionColorTint = 1;
+constexpr int32_t kLeftToRight = 0;
 constexpr int32_t kBottomToTop = 2;
+constexpr int32_t kToggleFade = 1;
 constexpr int32_t kMovementElastic = 1;
 // The sprites' pixels per unit, the canvas's reference (one texel a canvas pixel).
 constexpr float kSpritePixelsPerUnit = 100.0f;
@@ -223,7 +225,104 @@ ScriptFields& EmptyEvent(ScriptFields& fields)
     return fields.Int(0);
 }
 
-// The scroll view's content: rows in two colours by turns, the first at the content's top.
+// A selectable's stored fields: automatic navigation, tinting `target` in the default colours
+// without a fade, no sprites, the default trigger names, interactable.
+ScriptFields& SelectableFields(ScriptFields& fields, const MonoBehaviour* target)
+{
+    const unsigned char white[3] = {255, 255, 255};
+    const unsigned char highlighted[3] = {245, 245, 245};
+    const unsigned char pressed[3] = {200, 200, 200};
+    const unsigned char disabled[3] = {200, 200, 200};
+    fields.Int(kNavigationAutomatic)
+        .Reference(nullptr)
+        .Reference(nullptr)
+        .Reference(nullptr)
+        .Reference(nullptr);
+    fields.Int(kTransitionColorTint);
+    fields.Colour(white).Colour(highlighted).Colour(pressed).Colour(disabled).Float(1.0f).Float(0.0f);
+    fields.Reference(nullptr).Reference(nullptr).Reference(nullptr);
+    fields.String("Normal").String("Highlighted").String("Pressed").String("Disabled");
+    return fields.Bool(true).Reference(target);
+}
+
+// A plain image object of `rgb` under `parent`.
+MonoBehaviour* MakePlainImage(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
+                              const char* name, Zemra::GameObject* parent, const RectPlacement& place,
+                              const unsigned char rgb[3])
+{
+    Zemra::GameObject* go = NewUIGraphicObject(file, name, parent, place);
+    MonoBehaviour* image = AddBehaviour(file, go, assets.image);
+    file.SetScriptFields(image, ImageFields(file, shared, nullptr, rgb, kImageSimple));
+    return image;
+}
+
+// A placement over the whole of its parent less `inset` on each side (x and y).
+RectPlacement Stretched(float insetX, float insetY)
+{
+    RectPlacement place;
+    place.anchorMin = Vector2f(0.0f, 0.0f);
+    place.anchorMax = Vector2f(1.0f, 1.0f);
+    place.sizeDelta = Vector2f(-2.0f * insetX, -2.0f * insetY);
+    return place;
+}
+
+// The third row's slider: its track the slider's own image, the fill and the handle in areas of
+// their own (the handle's kept inside the track's ends), whole numbers, no events; the handle
+// is the tinted target.
+void MakeRowSlider(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
+                   Zemra::GameObject* row)
+{
+    const float insetY =
+        (kDemoCanvasScrollRowPitch - kDemoCanvasScrollRowGap - kDemoCanvasSliderHeight) / 2.0f;
+    Zemra::GameObject* go =
+        NewUIGraphicObject(file, "Slider", row, Stretched(kDemoCanvasSliderInset, insetY));
+    file.SetScriptFields(AddBehaviour(file, go, assets.image),
+                         ImageFields(file, shared, nullptr, kDemoCanvasSliderRGB, kImageSimple));
+    Zemra::GameObject* fillArea = NewRectObject(file, "Fill Area", go, Stretched(0.0f, 0.0f), kUILayer);
+    MonoBehaviour* fill = MakePlainImage(file, shared, assets, "Fill", fillArea, Stretched(0.0f, 0.0f),
+                                         kDemoCanvasSliderFillRGB);
+    Zemra::GameObject* slideArea = NewRectObject(
+        file, "Handle Slide Area", go, Stretched(kDemoCanvasSliderHandleWidth / 2.0f, 0.0f), kUILayer);
+    RectPlacement handlePlace = Stretched(0.0f, 0.0f);
+    handlePlace.sizeDelta = Vector2f(float(kDemoCanvasSliderHandleWidth), 0.0f);
+    MonoBehaviour* handle =
+        MakePlainImage(file, shared, assets, "Handle", slideArea, handlePlace, kDemoCanvasScrollHandleRGB);
+
+    ScriptFields fields(file);
+    SelectableFields(fields, handle);
+    fields.Reference(fill->GetGameObjectPtr()->QueryTransform())
+        .Reference(handle->GetGameObjectPtr()->QueryTransform());
+    fields.Int(kLeftToRight).Float(kDemoCanvasSliderMin).Float(kDemoCanvasSliderMax).Bool(true);
+    fields.Float(kDemoCanvasSliderValue);
+    EmptyEvent(fields);
+    file.SetScriptFields(AddBehaviour(file, go, assets.slider), fields.Bytes());
+}
+
+// The fourth row's toggle: its box the tinted target, its checkmark fading, in no group, on.
+void MakeRowToggle(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
+                   Zemra::GameObject* row)
+{
+    RectPlacement place;
+    place.anchorMin = place.anchorMax = place.pivot = Vector2f(0.0f, 0.5f);
+    place.anchoredPosition = Vector2f(float(kDemoCanvasSliderInset), 0.0f);
+    place.sizeDelta = Vector2f(float(kDemoCanvasToggleSize), float(kDemoCanvasToggleSize));
+    Zemra::GameObject* go = NewUIGraphicObject(file, "Toggle", row, place);
+    MonoBehaviour* box = AddBehaviour(file, go, assets.image);
+    file.SetScriptFields(box, ImageFields(file, shared, nullptr, kDemoCanvasToggleRGB, kImageSimple));
+    RectPlacement checkPlace;
+    checkPlace.sizeDelta = Vector2f(float(kDemoCanvasCheckSize), float(kDemoCanvasCheckSize));
+    MonoBehaviour* check =
+        MakePlainImage(file, shared, assets, "Checkmark", go, checkPlace, kDemoCanvasCheckRGB);
+
+    ScriptFields fields(file);
+    SelectableFields(fields, box);
+    fields.Int(kToggleFade).Reference(check).Reference(nullptr);
+    EmptyEvent(fields).Bool(true);
+    file.SetScriptFields(AddBehaviour(file, go, assets.toggle), fields.Bytes());
+}
+
+// The scroll view's content: rows in two colours by turns, the first at the content's top; the
+// third holds a slider, the fourth a toggle.
 void MakeScrollRows(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
                     Zemra::GameObject* content)
 {
@@ -240,6 +339,10 @@ void MakeScrollRows(FileContents& file, const FileContents& shared, const DemoCa
         const unsigned char* rgb = row % 2 == 0 ? kDemoCanvasScrollRowRGB : kDemoCanvasScrollAltRowRGB;
         file.SetScriptFields(AddBehaviour(file, go, assets.image),
                              ImageFields(file, shared, nullptr, rgb, kImageSimple));
+        if (row == 2)
+            MakeRowSlider(file, shared, assets, go);
+        else if (row == 3)
+            MakeRowToggle(file, shared, assets, go);
     }
 }
 
@@ -266,21 +369,8 @@ MonoBehaviour* MakeScrollbar(FileContents& file, const FileContents& shared, con
     file.SetScriptFields(handleImage,
                          ImageFields(file, shared, nullptr, kDemoCanvasScrollHandleRGB, kImageSimple));
 
-    const unsigned char white[3] = {255, 255, 255};
-    const unsigned char highlighted[3] = {245, 245, 245};
-    const unsigned char pressed[3] = {200, 200, 200};
-    const unsigned char disabled[3] = {200, 200, 200};
     ScriptFields fields(file);
-    fields.Int(kNavigationAutomatic)
-        .Reference(nullptr)
-        .Reference(nullptr)
-        .Reference(nullptr)
-        .Reference(nullptr);
-    fields.Int(kTransitionColorTint);
-    fields.Colour(white).Colour(highlighted).Colour(pressed).Colour(disabled).Float(1.0f).Float(0.0f);
-    fields.Reference(nullptr).Reference(nullptr).Reference(nullptr);
-    fields.String("Normal").String("Highlighted").String("Pressed").String("Disabled");
-    fields.Bool(true).Reference(handleImage);
+    SelectableFields(fields, handleImage);
     fields.Reference(handle->QueryTransform()).Int(kBottomToTop).Float(1.0f).Float(0.2f).Int(0);
     EmptyEvent(fields);
     MonoBehaviour* scrollbar = AddBehaviour(file, bar, assets.scrollbar);
@@ -414,6 +504,8 @@ std::vector<MonoScript*> DemoCanvasAssets::Scripts() const
             touchInputModule,
             scrollRect,
             scrollbar,
+            slider,
+            toggle,
             inputField};
 }
 
@@ -434,6 +526,8 @@ void MakeDemoCanvasAssets(FileContents& shared, const Font* font, DemoCanvasAsse
     out.touchInputModule = NewUIScript(shared, "ZemraEngine.EventSystems.TouchInputModule");
     out.scrollRect = NewUIScript(shared, "ZemraEngine.UI.ScrollRect");
     out.scrollbar = NewUIScript(shared, "ZemraEngine.UI.Scrollbar");
+    out.slider = NewUIScript(shared, "ZemraEngine.UI.Slider");
+    out.toggle = NewUIScript(shared, "ZemraEngine.UI.Toggle");
     out.inputField = NewUIScript(shared, "ZemraEngine.UI.InputField");
 }
 

@@ -502,6 +502,17 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelsAndTheSe
     const float handleValue = 1.0f - kDemoCanvasScrollOffset / (contentHeight - kDemoCanvasScrollHeight);
     const float handleBottom = scrollBottom - handleValue * (1.0f - handleSize) * kDemoCanvasScrollHeight;
     const float handleTop = handleBottom - handleSize * kDemoCanvasScrollHeight;
+    // The third row's slider, the upper part of it in view: filled from its left end to the
+    // handle, which stands at the stored value's share of the track less the handle's width.
+    const int sliderLeft = scrollRight - kDemoCanvasScrollWidth + kDemoCanvasSliderInset;
+    const int sliderRight = scrollRight - kDemoCanvasScrollBarWidth - kDemoCanvasSliderInset;
+    const float sliderShare =
+        (kDemoCanvasSliderValue - kDemoCanvasSliderMin) / (kDemoCanvasSliderMax - kDemoCanvasSliderMin);
+    const int sliderHandleX =
+        int(sliderLeft + kDemoCanvasSliderHandleWidth / 2.0f +
+            sliderShare * float(sliderRight - sliderLeft - kDemoCanvasSliderHandleWidth));
+    const int sliderY =
+        scrollTop - kDemoCanvasScrollOffset + kDemoCanvasScrollRowPitch * 5 / 2 - kDemoCanvasSliderHeight / 4;
     const struct
     {
         const char* what;
@@ -515,6 +526,11 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelsAndTheSe
         {"the handle", barX, int((handleTop + handleBottom) / 2), kDemoCanvasScrollHandleRGB},
         {"the track above the handle", barX, int(handleTop) - 4, kDemoCanvasScrollTrackRGB},
         {"the track below the handle", barX, int(handleBottom) + 4, kDemoCanvasScrollTrackRGB},
+        {"the slider's fill", (sliderLeft + sliderHandleX - kDemoCanvasSliderHandleWidth / 2) / 2, sliderY,
+         kDemoCanvasSliderFillRGB},
+        {"the slider's handle", sliderHandleX, sliderY, kDemoCanvasScrollHandleRGB},
+        {"the slider's track past the handle",
+         (sliderHandleX + kDemoCanvasSliderHandleWidth / 2 + sliderRight) / 2, sliderY, kDemoCanvasSliderRGB},
     };
     for (const Picture* picture : {&first, &last})
         for (const auto& probe : scrollProbes)
