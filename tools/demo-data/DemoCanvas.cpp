@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "tools/demo-data/DemoData.h"
@@ -298,17 +299,39 @@ void MakeRowSlider(FileContents& file, const FileContents& shared, const DemoCan
     file.SetScriptFields(AddBehaviour(file, go, assets.slider), fields.Bytes());
 }
 
+// A box of the toggle's size at the row's left side.
+RectPlacement RowBoxPlacement()
+{
+    return PinnedPlacement(Vector2f(0.0f, 0.5f), Vector2f(float(kDemoCanvasSliderInset), 0.0f),
+                           Vector2f(float(kDemoCanvasToggleSize), float(kDemoCanvasToggleSize)));
+}
+
+// The fifth row's button, its row seen through a canvas group that lets no control in it be
+// used: half transparent, still taking the presses (so nothing behind it does), in no other group.
+void MakeRowGroupButton(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
+                        Zemra::GameObject* row)
+{
+    auto* group = AddComponent<Zemra::UI::CanvasGroup>(file, row, ClassID(CanvasGroup));
+    group->SetAlpha(kDemoCanvasGroupAlpha);
+    group->SetInteractable(false);
+    group->SetBlocksRaycasts(true);
+    group->SetIgnoreParentGroups(false);
+    group->SetEnabled(true);
+    MonoBehaviour* box =
+        MakePlainImage(file, shared, assets, "Button", row, RowBoxPlacement(), kDemoCanvasToggleRGB);
+    ScriptFields fields(file);
+    SelectableFields(fields, box);
+    EmptyEvent(fields);
+    file.SetScriptFields(AddBehaviour(file, box->GetGameObjectPtr(), assets.button), fields.Bytes());
+}
+
 // The fourth row's toggle: its box the tinted target, its checkmark fading, in no group, on.
 void MakeRowToggle(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
                    Zemra::GameObject* row)
 {
-    RectPlacement place;
-    place.anchorMin = place.anchorMax = place.pivot = Vector2f(0.0f, 0.5f);
-    place.anchoredPosition = Vector2f(float(kDemoCanvasSliderInset), 0.0f);
-    place.sizeDelta = Vector2f(float(kDemoCanvasToggleSize), float(kDemoCanvasToggleSize));
-    Zemra::GameObject* go = NewUIGraphicObject(file, "Toggle", row, place);
-    MonoBehaviour* box = AddBehaviour(file, go, assets.image);
-    file.SetScriptFields(box, ImageFields(file, shared, nullptr, kDemoCanvasToggleRGB, kImageSimple));
+    MonoBehaviour* box =
+        MakePlainImage(file, shared, assets, "Toggle", row, RowBoxPlacement(), kDemoCanvasToggleRGB);
+    Zemra::GameObject* go = box->GetGameObjectPtr();
     RectPlacement checkPlace;
     checkPlace.sizeDelta = Vector2f(float(kDemoCanvasCheckSize), float(kDemoCanvasCheckSize));
     MonoBehaviour* check =
@@ -322,7 +345,7 @@ void MakeRowToggle(FileContents& file, const FileContents& shared, const DemoCan
 }
 
 // The scroll view's content: rows in two colours by turns, the first at the content's top; the
-// third holds a slider, the fourth a toggle.
+// third holds a slider, the fourth a toggle, the fifth a button in a canvas group.
 void MakeScrollRows(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
                     Zemra::GameObject* content)
 {
@@ -343,6 +366,8 @@ void MakeScrollRows(FileContents& file, const FileContents& shared, const DemoCa
             MakeRowSlider(file, shared, assets, go);
         else if (row == 3)
             MakeRowToggle(file, shared, assets, go);
+        else if (row == 4)
+            MakeRowGroupButton(file, shared, assets, go);
     }
 }
 
@@ -506,6 +531,7 @@ std::vector<MonoScript*> DemoCanvasAssets::Scripts() const
             scrollbar,
             slider,
             toggle,
+            button,
             inputField};
 }
 
@@ -528,6 +554,7 @@ void MakeDemoCanvasAssets(FileContents& shared, const Font* font, DemoCanvasAsse
     out.scrollbar = NewUIScript(shared, "ZemraEngine.UI.Scrollbar");
     out.slider = NewUIScript(shared, "ZemraEngine.UI.Slider");
     out.toggle = NewUIScript(shared, "ZemraEngine.UI.Toggle");
+    out.button = NewUIScript(shared, "ZemraEngine.UI.Button");
     out.inputField = NewUIScript(shared, "ZemraEngine.UI.InputField");
 }
 

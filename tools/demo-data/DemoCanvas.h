@@ -32,6 +32,7 @@ struct DemoCanvasAssets
     MonoScript* scrollbar = nullptr;
     MonoScript* slider = nullptr;
     MonoScript* toggle = nullptr;
+    MonoScript* button = nullptr;
     MonoScript* inputField = nullptr;
     // Every script asset above, for the scripting manager's list.
     std::vector<MonoScript*> Scripts() const;

@@ -404,7 +404,7 @@ constexpr int32_t kDemoCanvasScrollTop = 92;
 constexpr int32_t kDemoCanvasScrollWidth = 110;
 constexpr int32_t kDemoCanvasScrollHeight = 62;
 constexpr int32_t kDemoCanvasScrollBarWidth = 10;
-constexpr int32_t kDemoCanvasScrollRows = 4;
+constexpr int32_t kDemoCanvasScrollRows = 5;
 constexpr int32_t kDemoCanvasScrollRowPitch = 32;
 constexpr int32_t kDemoCanvasScrollRowGap = 4;
 constexpr int32_t kDemoCanvasScrollOffset = 20;
@@ -419,7 +419,9 @@ constexpr unsigned char kDemoCanvasScrollHandleRGB[3] = {235, 235, 245};
 // its left end to the value and a handle kDemoCanvasSliderHandleWidth wide over the track's height
 // in kDemoCanvasScrollHandleRGB; in the fourth a toggle kDemoCanvasToggleSize square
 // (kDemoCanvasToggleRGB), kDemoCanvasSliderInset in from the row's left side, stored on, its
-// checkmark kDemoCanvasCheckSize square (kDemoCanvasCheckRGB) fading in and out.
+// checkmark kDemoCanvasCheckSize square (kDemoCanvasCheckRGB) fading in and out; in the fifth,
+// through a canvas group at kDemoCanvasGroupAlpha that takes away interaction, a button of the
+// toggle's size and colour, shown in its disabled tint and pressed in vain.
 constexpr int32_t kDemoCanvasSliderInset = 8;
 constexpr int32_t kDemoCanvasSliderHeight = 12;
 constexpr int32_t kDemoCanvasSliderHandleWidth = 8;
@@ -432,6 +434,7 @@ constexpr int32_t kDemoCanvasToggleSize = 20;
 constexpr int32_t kDemoCanvasCheckSize = 12;
 constexpr unsigned char kDemoCanvasToggleRGB[3] = {245, 245, 250};
 constexpr unsigned char kDemoCanvasCheckRGB[3] = {40, 160, 80};
+constexpr float kDemoCanvasGroupAlpha = 0.5f;
 // In the canvas's upper right corner, kDemoCanvasFieldMargin from both edges, an input field
 // kDemoCanvasFieldWidth x kDemoCanvasFieldHeight: a plain image in kDemoCanvasFieldRGB (its
 // target graphic) holding an empty text and the placeholder kDemoCanvasFieldPlaceholder in
