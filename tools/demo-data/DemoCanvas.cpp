@@ -226,21 +226,22 @@ ScriptFields& EmptyEvent(ScriptFields& fields)
     return fields.Int(0);
 }
 
-// A selectable's stored fields: automatic navigation, tinting `target` in the default colours
-// without a fade, no sprites, the default trigger names, interactable.
-ScriptFields& SelectableFields(ScriptFields& fields, const MonoBehaviour* target)
+// A selectable's stored fields: automatic navigation, tinting `target` in the default greys
+// (white, 245, 200, and 200 at `disabledAlpha` when disabled), multiplier 1, fading over `fade`
+// seconds, no sprites, the default trigger names, interactable.
+ScriptFields& SelectableFields(ScriptFields& fields, const MonoBehaviour* target, float disabledAlpha = 1.0f,
+                               float fade = 0.0f)
 {
-    const unsigned char white[3] = {255, 255, 255};
-    const unsigned char highlighted[3] = {245, 245, 245};
-    const unsigned char pressed[3] = {200, 200, 200};
-    const unsigned char disabled[3] = {200, 200, 200};
     fields.Int(kNavigationAutomatic)
         .Reference(nullptr)
         .Reference(nullptr)
         .Reference(nullptr)
         .Reference(nullptr);
     fields.Int(kTransitionColorTint);
-    fields.Colour(white).Colour(highlighted).Colour(pressed).Colour(disabled).Float(1.0f).Float(0.0f);
+    for (float grey : {1.0f, 245.0f / 255.0f, 200.0f / 255.0f})
+        fields.Float(grey).Float(grey).Float(grey).Float(1.0f);
+    fields.Float(200.0f / 255.0f).Float(200.0f / 255.0f).Float(200.0f / 255.0f).Float(disabledAlpha);
+    fields.Float(1.0f).Float(fade);
     fields.Reference(nullptr).Reference(nullptr).Reference(nullptr);
     fields.String("Normal").String("Highlighted").String("Pressed").String("Disabled");
     return fields.Bool(true).Reference(target);
@@ -475,19 +476,7 @@ void MakeInputField(FileContents& file, const FileContents& shared, const DemoCa
                                                kDemoCanvasPlaceholderRGB, kDemoCanvasFieldPlaceholder);
 
     ScriptFields fields(file);
-    fields.Int(kNavigationAutomatic)
-        .Reference(nullptr)
-        .Reference(nullptr)
-        .Reference(nullptr)
-        .Reference(nullptr);
-    fields.Int(kTransitionColorTint);
-    for (float grey : {1.0f, 245.0f / 255.0f, 200.0f / 255.0f})
-        fields.Float(grey).Float(grey).Float(grey).Float(1.0f);
-    fields.Float(200.0f / 255.0f).Float(200.0f / 255.0f).Float(200.0f / 255.0f).Float(128.0f / 255.0f);
-    fields.Float(1.0f).Float(0.1f);
-    fields.Reference(nullptr).Reference(nullptr).Reference(nullptr);
-    fields.String("Normal").String("Highlighted").String("Pressed").String("Disabled");
-    fields.Bool(true).Reference(image);
+    SelectableFields(fields, image, 128.0f / 255.0f, 0.1f);
     fields.Reference(text).Reference(placeholder);
     // Content, input, keyboard and line types, the hidden mobile input line, the validation
     // and the limit; each event an empty list of stored calls.
