@@ -37,6 +37,7 @@ constexpr int32_t kWrap = 0;
 constexpr int32_t kTruncate = 0;
 constexpr int32_t kNavigationAutomatic = 3;
 constexpr int32_t kTransitionColorTint = 1;
+constexpr int32_t kTransitionSpriteSwap = 2;
 constexpr int32_t kLeftToRight = 0;
 constexpr int32_t kBottomToTop = 2;
 constexpr int32_t kToggleFade = 1;
@@ -228,21 +229,28 @@ ScriptFields& EmptyEvent(ScriptFields& fields)
 
 // A selectable's stored fields: automatic navigation, tinting `target` in the default greys
 // (white, 245, 200, and 200 at `disabledAlpha` when disabled), multiplier 1, fading over `fade`
-// seconds, no sprites, the default trigger names, interactable.
+// seconds, or, given a `pressedSprite` of the shared assets, swapping its sprite for that one
+// while pressed (no other state's sprite); the default trigger names, interactable.
 ScriptFields& SelectableFields(ScriptFields& fields, const MonoBehaviour* target, float disabledAlpha = 1.0f,
-                               float fade = 0.0f)
+                               float fade = 0.0f, const FileContents* shared = nullptr,
+                               const Sprite* pressedSprite = nullptr)
 {
     fields.Int(kNavigationAutomatic)
         .Reference(nullptr)
         .Reference(nullptr)
         .Reference(nullptr)
         .Reference(nullptr);
-    fields.Int(kTransitionColorTint);
+    fields.Int(pressedSprite != nullptr ? kTransitionSpriteSwap : kTransitionColorTint);
     for (float grey : {1.0f, 245.0f / 255.0f, 200.0f / 255.0f})
         fields.Float(grey).Float(grey).Float(grey).Float(1.0f);
     fields.Float(200.0f / 255.0f).Float(200.0f / 255.0f).Float(200.0f / 255.0f).Float(disabledAlpha);
     fields.Float(1.0f).Float(fade);
-    fields.Reference(nullptr).Reference(nullptr).Reference(nullptr);
+    fields.Reference(nullptr);
+    if (pressedSprite != nullptr)
+        fields.SharedReference(*shared, pressedSprite);
+    else
+        fields.Reference(nullptr);
+    fields.Reference(nullptr);
     fields.String("Normal").String("Highlighted").String("Pressed").String("Disabled");
     return fields.Bool(true).Reference(target);
 }
@@ -326,7 +334,8 @@ void MakeRowGroupButton(FileContents& file, const FileContents& shared, const De
     file.SetScriptFields(AddBehaviour(file, box->GetGameObjectPtr(), assets.button), fields.Bytes());
 }
 
-// The fourth row's toggle: its box the tinted target, its checkmark fading, in no group, on.
+// The fourth row's toggle: its box the tinted target, its checkmark fading, in no group, on;
+// and a button whose transition is a sprite swap.
 void MakeRowToggle(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
                    Zemra::GameObject* row)
 {
@@ -343,10 +352,23 @@ void MakeRowToggle(FileContents& file, const FileContents& shared, const DemoCan
     fields.Int(kToggleFade).Reference(check).Reference(nullptr);
     EmptyEvent(fields).Bool(true);
     file.SetScriptFields(AddBehaviour(file, go, assets.toggle), fields.Bytes());
+
+    // Beside it a button showing the panel's sliced frame, the disc while pressed.
+    const RectPlacement swapPlace =
+        PinnedPlacement(Vector2f(1.0f, 0.5f), Vector2f(-float(kDemoCanvasSliderInset), 0.0f),
+                        Vector2f(float(kDemoCanvasSwapWidth), float(kDemoCanvasSwapHeight)));
+    Zemra::GameObject* swap = NewUIGraphicObject(file, "Sprite Swap", row, swapPlace);
+    MonoBehaviour* frame = AddBehaviour(file, swap, assets.image);
+    file.SetScriptFields(frame, ImageFields(file, shared, assets.panel, kDemoCanvasToggleRGB, kImageSliced));
+    ScriptFields swapFields(file);
+    SelectableFields(swapFields, frame, 1.0f, 0.0f, &shared, assets.disc);
+    EmptyEvent(swapFields);
+    file.SetScriptFields(AddBehaviour(file, swap, assets.button), swapFields.Bytes());
 }
 
 // The scroll view's content: rows in two colours by turns, the first at the content's top; the
-// third holds a slider, the fourth a toggle, the fifth a button in a canvas group.
+// third holds a slider, the fourth a toggle and a sprite-swapping button, the fifth a button in a
+// canvas group.
 void MakeScrollRows(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
                     Zemra::GameObject* content)
 {

@@ -419,7 +419,10 @@ constexpr unsigned char kDemoCanvasScrollHandleRGB[3] = {235, 235, 245};
 // its left end to the value and a handle kDemoCanvasSliderHandleWidth wide over the track's height
 // in kDemoCanvasScrollHandleRGB; in the fourth a toggle kDemoCanvasToggleSize square
 // (kDemoCanvasToggleRGB), kDemoCanvasSliderInset in from the row's left side, stored on, its
-// checkmark kDemoCanvasCheckSize square (kDemoCanvasCheckRGB) fading in and out; in the fifth,
+// checkmark kDemoCanvasCheckSize square (kDemoCanvasCheckRGB) fading in and out, and at the row's
+// right side a button kDemoCanvasSwapWidth x kDemoCanvasSwapHeight showing the panel's frame (lower
+// than its top and bottom borders together, so they shrink to meet), the pie's disc while pressed
+// (a sprite swap); in the fifth,
 // through a canvas group at kDemoCanvasGroupAlpha that takes away interaction, a button of the
 // toggle's size and colour, shown in its disabled tint and pressed in vain.
 constexpr int32_t kDemoCanvasSliderInset = 8;
@@ -432,6 +435,8 @@ constexpr unsigned char kDemoCanvasSliderRGB[3] = {60, 60, 90};
 constexpr unsigned char kDemoCanvasSliderFillRGB[3] = {230, 110, 60};
 constexpr int32_t kDemoCanvasToggleSize = 20;
 constexpr int32_t kDemoCanvasCheckSize = 12;
+constexpr int32_t kDemoCanvasSwapWidth = 48;
+constexpr int32_t kDemoCanvasSwapHeight = 12;
 constexpr unsigned char kDemoCanvasToggleRGB[3] = {245, 245, 250};
 constexpr unsigned char kDemoCanvasCheckRGB[3] = {40, 160, 80};
 constexpr float kDemoCanvasGroupAlpha = 0.5f;
