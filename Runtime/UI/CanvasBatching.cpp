@@ -165,7 +165,17 @@ int SortCanvasElements(const CanvasElement* elements, int count, CanvasElement* 
                     break;
                 open.closed = true;
             }
-            const int nextDepth = ComputeElementDepth(elements, k, groups);
+            int nextDepth = ComputeElementDepth(elements, k, groups);
+            if (nextDepth != -1)
+            {
+                BatchGroup& target = groups.back();
+                // The search skips the group being filled, so an earlier member this element
+                // covers may have come out deeper (a handle over its track, the track deeper
+                // for what lies under its other end): never draw beneath it.
+                for (int member : target.members)
+                    if (CanvasRectsOverlap(next.rect, elements[member].rect))
+                        nextDepth = std::max(nextDepth, pairs[static_cast<size_t>(member)].depth);
+            }
             pairs[static_cast<size_t>(k)].depth = nextDepth;
             if (nextDepth != -1)
             {

@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "scripting-api/UI/UIAssembly.h"
 #include "tools/demo-data/DemoData.h"
@@ -36,7 +37,10 @@ constexpr int32_t kWrap = 0;
 constexpr int32_t kTruncate = 0;
 constexpr int32_t kNavigationAutomatic = 3;
 constexpr int32_t kTransitionColorTint = 1;
+constexpr int32_t kTransitionSpriteSwap = 2;
+constexpr int32_t kLeftToRight = 0;
 constexpr int32_t kBottomToTop = 2;
+constexpr int32_t kToggleFade = 1;
 constexpr int32_t kMovementElastic = 1;
 // The sprites' pixels per unit, the canvas's reference (one texel a canvas pixel).
 constexpr float kSpritePixelsPerUnit = 100.0f;
@@ -223,7 +227,148 @@ ScriptFields& EmptyEvent(ScriptFields& fields)
     return fields.Int(0);
 }
 
-// The scroll view's content: rows in two colours by turns, the first at the content's top.
+// A selectable's stored fields: automatic navigation, tinting `target` in the default greys
+// (white, 245, 200, and 200 at `disabledAlpha` when disabled), multiplier 1, fading over `fade`
+// seconds, or, given a `pressedSprite` of the shared assets, swapping its sprite for that one
+// while pressed (no other state's sprite); the default trigger names, interactable.
+ScriptFields& SelectableFields(ScriptFields& fields, const MonoBehaviour* target, float disabledAlpha = 1.0f,
+                               float fade = 0.0f, const FileContents* shared = nullptr,
+                               const Sprite* pressedSprite = nullptr)
+{
+    fields.Int(kNavigationAutomatic)
+        .Reference(nullptr)
+        .Reference(nullptr)
+        .Reference(nullptr)
+        .Reference(nullptr);
+    fields.Int(pressedSprite != nullptr ? kTransitionSpriteSwap : kTransitionColorTint);
+    for (float grey : {1.0f, 245.0f / 255.0f, 200.0f / 255.0f})
+        fields.Float(grey).Float(grey).Float(grey).Float(1.0f);
+    fields.Float(200.0f / 255.0f).Float(200.0f / 255.0f).Float(200.0f / 255.0f).Float(disabledAlpha);
+    fields.Float(1.0f).Float(fade);
+    fields.Reference(nullptr);
+    if (pressedSprite != nullptr)
+        fields.SharedReference(*shared, pressedSprite);
+    else
+        fields.Reference(nullptr);
+    fields.Reference(nullptr);
+    fields.String("Normal").String("Highlighted").String("Pressed").String("Disabled");
+    return fields.Bool(true).Reference(target);
+}
+
+// A plain image object of `rgb` under `parent`.
+MonoBehaviour* MakePlainImage(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
+                              const char* name, Zemra::GameObject* parent, const RectPlacement& place,
+                              const unsigned char rgb[3])
+{
+    Zemra::GameObject* go = NewUIGraphicObject(file, name, parent, place);
+    MonoBehaviour* image = AddBehaviour(file, go, assets.image);
+    file.SetScriptFields(image, ImageFields(file, shared, nullptr, rgb, kImageSimple));
+    return image;
+}
+
+// A placement over the whole of its parent less `inset` on each side (x and y).
+RectPlacement Stretched(float insetX, float insetY)
+{
+    RectPlacement place;
+    place.anchorMin = Vector2f(0.0f, 0.0f);
+    place.anchorMax = Vector2f(1.0f, 1.0f);
+    place.sizeDelta = Vector2f(-2.0f * insetX, -2.0f * insetY);
+    return place;
+}
+
+// The third row's slider: its track the slider's own image, the fill and the handle in areas of
+// their own (the handle's kept inside the track's ends), whole numbers, no events; the handle
+// is the tinted target.
+void MakeRowSlider(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
+                   Zemra::GameObject* row)
+{
+    const float insetY =
+        (kDemoCanvasScrollRowPitch - kDemoCanvasScrollRowGap - kDemoCanvasSliderHeight) / 2.0f;
+    Zemra::GameObject* go =
+        NewUIGraphicObject(file, "Slider", row, Stretched(kDemoCanvasSliderInset, insetY));
+    file.SetScriptFields(AddBehaviour(file, go, assets.image),
+                         ImageFields(file, shared, nullptr, kDemoCanvasSliderRGB, kImageSimple));
+    Zemra::GameObject* fillArea = NewRectObject(file, "Fill Area", go, Stretched(0.0f, 0.0f), kUILayer);
+    MonoBehaviour* fill = MakePlainImage(file, shared, assets, "Fill", fillArea, Stretched(0.0f, 0.0f),
+                                         kDemoCanvasSliderFillRGB);
+    Zemra::GameObject* slideArea = NewRectObject(
+        file, "Handle Slide Area", go, Stretched(kDemoCanvasSliderHandleWidth / 2.0f, 0.0f), kUILayer);
+    RectPlacement handlePlace = Stretched(0.0f, 0.0f);
+    handlePlace.sizeDelta = Vector2f(float(kDemoCanvasSliderHandleWidth), 0.0f);
+    MonoBehaviour* handle =
+        MakePlainImage(file, shared, assets, "Handle", slideArea, handlePlace, kDemoCanvasScrollHandleRGB);
+
+    ScriptFields fields(file);
+    SelectableFields(fields, handle);
+    fields.Reference(fill->GetGameObjectPtr()->QueryTransform())
+        .Reference(handle->GetGameObjectPtr()->QueryTransform());
+    fields.Int(kLeftToRight).Float(kDemoCanvasSliderMin).Float(kDemoCanvasSliderMax).Bool(true);
+    fields.Float(kDemoCanvasSliderValue);
+    EmptyEvent(fields);
+    file.SetScriptFields(AddBehaviour(file, go, assets.slider), fields.Bytes());
+}
+
+// A box of the toggle's size at the row's left side.
+RectPlacement RowBoxPlacement()
+{
+    return PinnedPlacement(Vector2f(0.0f, 0.5f), Vector2f(float(kDemoCanvasSliderInset), 0.0f),
+                           Vector2f(float(kDemoCanvasToggleSize), float(kDemoCanvasToggleSize)));
+}
+
+// The fifth row's button, its row seen through a canvas group that lets no control in it be
+// used: half transparent, still taking the presses (so nothing behind it does), in no other group.
+void MakeRowGroupButton(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
+                        Zemra::GameObject* row)
+{
+    auto* group = AddComponent<Zemra::UI::CanvasGroup>(file, row, ClassID(CanvasGroup));
+    group->SetAlpha(kDemoCanvasGroupAlpha);
+    group->SetInteractable(false);
+    group->SetBlocksRaycasts(true);
+    group->SetIgnoreParentGroups(false);
+    group->SetEnabled(true);
+    MonoBehaviour* box =
+        MakePlainImage(file, shared, assets, "Button", row, RowBoxPlacement(), kDemoCanvasToggleRGB);
+    ScriptFields fields(file);
+    SelectableFields(fields, box);
+    EmptyEvent(fields);
+    file.SetScriptFields(AddBehaviour(file, box->GetGameObjectPtr(), assets.button), fields.Bytes());
+}
+
+// The fourth row's toggle: its box the tinted target, its checkmark fading, in no group, on;
+// and a button whose transition is a sprite swap.
+void MakeRowToggle(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
+                   Zemra::GameObject* row)
+{
+    MonoBehaviour* box =
+        MakePlainImage(file, shared, assets, "Toggle", row, RowBoxPlacement(), kDemoCanvasToggleRGB);
+    Zemra::GameObject* go = box->GetGameObjectPtr();
+    RectPlacement checkPlace;
+    checkPlace.sizeDelta = Vector2f(float(kDemoCanvasCheckSize), float(kDemoCanvasCheckSize));
+    MonoBehaviour* check =
+        MakePlainImage(file, shared, assets, "Checkmark", go, checkPlace, kDemoCanvasCheckRGB);
+
+    ScriptFields fields(file);
+    SelectableFields(fields, box);
+    fields.Int(kToggleFade).Reference(check).Reference(nullptr);
+    EmptyEvent(fields).Bool(true);
+    file.SetScriptFields(AddBehaviour(file, go, assets.toggle), fields.Bytes());
+
+    // Beside it a button showing the panel's sliced frame, the disc while pressed.
+    const RectPlacement swapPlace =
+        PinnedPlacement(Vector2f(1.0f, 0.5f), Vector2f(-float(kDemoCanvasSliderInset), 0.0f),
+                        Vector2f(float(kDemoCanvasSwapWidth), float(kDemoCanvasSwapHeight)));
+    Zemra::GameObject* swap = NewUIGraphicObject(file, "Sprite Swap", row, swapPlace);
+    MonoBehaviour* frame = AddBehaviour(file, swap, assets.image);
+    file.SetScriptFields(frame, ImageFields(file, shared, assets.panel, kDemoCanvasToggleRGB, kImageSliced));
+    ScriptFields swapFields(file);
+    SelectableFields(swapFields, frame, 1.0f, 0.0f, &shared, assets.disc);
+    EmptyEvent(swapFields);
+    file.SetScriptFields(AddBehaviour(file, swap, assets.button), swapFields.Bytes());
+}
+
+// The scroll view's content: rows in two colours by turns, the first at the content's top; the
+// third holds a slider, the fourth a toggle and a sprite-swapping button, the fifth a button in a
+// canvas group.
 void MakeScrollRows(FileContents& file, const FileContents& shared, const DemoCanvasAssets& assets,
                     Zemra::GameObject* content)
 {
@@ -240,6 +385,12 @@ void MakeScrollRows(FileContents& file, const FileContents& shared, const DemoCa
         const unsigned char* rgb = row % 2 == 0 ? kDemoCanvasScrollRowRGB : kDemoCanvasScrollAltRowRGB;
         file.SetScriptFields(AddBehaviour(file, go, assets.image),
                              ImageFields(file, shared, nullptr, rgb, kImageSimple));
+        if (row == 2)
+            MakeRowSlider(file, shared, assets, go);
+        else if (row == 3)
+            MakeRowToggle(file, shared, assets, go);
+        else if (row == 4)
+            MakeRowGroupButton(file, shared, assets, go);
     }
 }
 
@@ -266,21 +417,8 @@ MonoBehaviour* MakeScrollbar(FileContents& file, const FileContents& shared, con
     file.SetScriptFields(handleImage,
                          ImageFields(file, shared, nullptr, kDemoCanvasScrollHandleRGB, kImageSimple));
 
-    const unsigned char white[3] = {255, 255, 255};
-    const unsigned char highlighted[3] = {245, 245, 245};
-    const unsigned char pressed[3] = {200, 200, 200};
-    const unsigned char disabled[3] = {200, 200, 200};
     ScriptFields fields(file);
-    fields.Int(kNavigationAutomatic)
-        .Reference(nullptr)
-        .Reference(nullptr)
-        .Reference(nullptr)
-        .Reference(nullptr);
-    fields.Int(kTransitionColorTint);
-    fields.Colour(white).Colour(highlighted).Colour(pressed).Colour(disabled).Float(1.0f).Float(0.0f);
-    fields.Reference(nullptr).Reference(nullptr).Reference(nullptr);
-    fields.String("Normal").String("Highlighted").String("Pressed").String("Disabled");
-    fields.Bool(true).Reference(handleImage);
+    SelectableFields(fields, handleImage);
     fields.Reference(handle->QueryTransform()).Int(kBottomToTop).Float(1.0f).Float(0.2f).Int(0);
     EmptyEvent(fields);
     MonoBehaviour* scrollbar = AddBehaviour(file, bar, assets.scrollbar);
@@ -360,19 +498,7 @@ void MakeInputField(FileContents& file, const FileContents& shared, const DemoCa
                                                kDemoCanvasPlaceholderRGB, kDemoCanvasFieldPlaceholder);
 
     ScriptFields fields(file);
-    fields.Int(kNavigationAutomatic)
-        .Reference(nullptr)
-        .Reference(nullptr)
-        .Reference(nullptr)
-        .Reference(nullptr);
-    fields.Int(kTransitionColorTint);
-    for (float grey : {1.0f, 245.0f / 255.0f, 200.0f / 255.0f})
-        fields.Float(grey).Float(grey).Float(grey).Float(1.0f);
-    fields.Float(200.0f / 255.0f).Float(200.0f / 255.0f).Float(200.0f / 255.0f).Float(128.0f / 255.0f);
-    fields.Float(1.0f).Float(0.1f);
-    fields.Reference(nullptr).Reference(nullptr).Reference(nullptr);
-    fields.String("Normal").String("Highlighted").String("Pressed").String("Disabled");
-    fields.Bool(true).Reference(image);
+    SelectableFields(fields, image, 128.0f / 255.0f, 0.1f);
     fields.Reference(text).Reference(placeholder);
     // Content, input, keyboard and line types, the hidden mobile input line, the validation
     // and the limit; each event an empty list of stored calls.
@@ -414,6 +540,9 @@ std::vector<MonoScript*> DemoCanvasAssets::Scripts() const
             touchInputModule,
             scrollRect,
             scrollbar,
+            slider,
+            toggle,
+            button,
             inputField};
 }
 
@@ -434,6 +563,9 @@ void MakeDemoCanvasAssets(FileContents& shared, const Font* font, DemoCanvasAsse
     out.touchInputModule = NewUIScript(shared, "ZemraEngine.EventSystems.TouchInputModule");
     out.scrollRect = NewUIScript(shared, "ZemraEngine.UI.ScrollRect");
     out.scrollbar = NewUIScript(shared, "ZemraEngine.UI.Scrollbar");
+    out.slider = NewUIScript(shared, "ZemraEngine.UI.Slider");
+    out.toggle = NewUIScript(shared, "ZemraEngine.UI.Toggle");
+    out.button = NewUIScript(shared, "ZemraEngine.UI.Button");
     out.inputField = NewUIScript(shared, "ZemraEngine.UI.InputField");
 }
 

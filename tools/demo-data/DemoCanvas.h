@@ -30,6 +30,9 @@ struct DemoCanvasAssets
     MonoScript* touchInputModule = nullptr;
     MonoScript* scrollRect = nullptr;
     MonoScript* scrollbar = nullptr;
+    MonoScript* slider = nullptr;
+    MonoScript* toggle = nullptr;
+    MonoScript* button = nullptr;
     MonoScript* inputField = nullptr;
     // Every script asset above, for the scripting manager's list.
     std::vector<MonoScript*> Scripts() const;

@@ -404,7 +404,7 @@ constexpr int32_t kDemoCanvasScrollTop = 92;
 constexpr int32_t kDemoCanvasScrollWidth = 110;
 constexpr int32_t kDemoCanvasScrollHeight = 62;
 constexpr int32_t kDemoCanvasScrollBarWidth = 10;
-constexpr int32_t kDemoCanvasScrollRows = 4;
+constexpr int32_t kDemoCanvasScrollRows = 5;
 constexpr int32_t kDemoCanvasScrollRowPitch = 32;
 constexpr int32_t kDemoCanvasScrollRowGap = 4;
 constexpr int32_t kDemoCanvasScrollOffset = 20;
@@ -413,6 +413,33 @@ constexpr unsigned char kDemoCanvasScrollRowRGB[3] = {240, 200, 80};
 constexpr unsigned char kDemoCanvasScrollAltRowRGB[3] = {110, 200, 230};
 constexpr unsigned char kDemoCanvasScrollTrackRGB[3] = {80, 90, 130};
 constexpr unsigned char kDemoCanvasScrollHandleRGB[3] = {235, 235, 245};
+// In the third row a slider of whole numbers from kDemoCanvasSliderMin to kDemoCanvasSliderMax,
+// stored at kDemoCanvasSliderValue: its track (kDemoCanvasSliderRGB) kDemoCanvasSliderInset short
+// of the row's sides and kDemoCanvasSliderHeight high, the fill (kDemoCanvasSliderFillRGB) from
+// its left end to the value and a handle kDemoCanvasSliderHandleWidth wide over the track's height
+// in kDemoCanvasScrollHandleRGB; in the fourth a toggle kDemoCanvasToggleSize square
+// (kDemoCanvasToggleRGB), kDemoCanvasSliderInset in from the row's left side, stored on, its
+// checkmark kDemoCanvasCheckSize square (kDemoCanvasCheckRGB) fading in and out, and at the row's
+// right side a button kDemoCanvasSwapWidth x kDemoCanvasSwapHeight showing the panel's frame (lower
+// than its top and bottom borders together, so they shrink to meet), the pie's disc while pressed
+// (a sprite swap); in the fifth,
+// through a canvas group at kDemoCanvasGroupAlpha that takes away interaction, a button of the
+// toggle's size and colour, shown in its disabled tint and pressed in vain.
+constexpr int32_t kDemoCanvasSliderInset = 8;
+constexpr int32_t kDemoCanvasSliderHeight = 12;
+constexpr int32_t kDemoCanvasSliderHandleWidth = 8;
+constexpr float kDemoCanvasSliderMin = 0.0f;
+constexpr float kDemoCanvasSliderMax = 10.0f;
+constexpr float kDemoCanvasSliderValue = 3.0f;
+constexpr unsigned char kDemoCanvasSliderRGB[3] = {60, 60, 90};
+constexpr unsigned char kDemoCanvasSliderFillRGB[3] = {230, 110, 60};
+constexpr int32_t kDemoCanvasToggleSize = 20;
+constexpr int32_t kDemoCanvasCheckSize = 12;
+constexpr int32_t kDemoCanvasSwapWidth = 48;
+constexpr int32_t kDemoCanvasSwapHeight = 12;
+constexpr unsigned char kDemoCanvasToggleRGB[3] = {245, 245, 250};
+constexpr unsigned char kDemoCanvasCheckRGB[3] = {40, 160, 80};
+constexpr float kDemoCanvasGroupAlpha = 0.5f;
 // In the canvas's upper right corner, kDemoCanvasFieldMargin from both edges, an input field
 // kDemoCanvasFieldWidth x kDemoCanvasFieldHeight: a plain image in kDemoCanvasFieldRGB (its
 // target graphic) holding an empty text and the placeholder kDemoCanvasFieldPlaceholder in

@@ -502,6 +502,17 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelsAndTheSe
     const float handleValue = 1.0f - kDemoCanvasScrollOffset / (contentHeight - kDemoCanvasScrollHeight);
     const float handleBottom = scrollBottom - handleValue * (1.0f - handleSize) * kDemoCanvasScrollHeight;
     const float handleTop = handleBottom - handleSize * kDemoCanvasScrollHeight;
+    // The third row's slider, the upper part of it in view: filled from its left end to the
+    // handle, which stands at the stored value's share of the track less the handle's width.
+    const int rowSliderLeft = scrollRight - kDemoCanvasScrollWidth + kDemoCanvasSliderInset;
+    const int rowSliderRight = scrollRight - kDemoCanvasScrollBarWidth - kDemoCanvasSliderInset;
+    const float rowSliderShare =
+        (kDemoCanvasSliderValue - kDemoCanvasSliderMin) / (kDemoCanvasSliderMax - kDemoCanvasSliderMin);
+    const int rowSliderHandleX =
+        int(rowSliderLeft + kDemoCanvasSliderHandleWidth / 2.0f +
+            rowSliderShare * float(rowSliderRight - rowSliderLeft - kDemoCanvasSliderHandleWidth));
+    const int rowSliderY =
+        scrollTop - kDemoCanvasScrollOffset + kDemoCanvasScrollRowPitch * 5 / 2 - kDemoCanvasSliderHeight / 4;
     const struct
     {
         const char* what;
@@ -515,6 +526,12 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelsAndTheSe
         {"the handle", barX, int((handleTop + handleBottom) / 2), kDemoCanvasScrollHandleRGB},
         {"the track above the handle", barX, int(handleTop) - 4, kDemoCanvasScrollTrackRGB},
         {"the track below the handle", barX, int(handleBottom) + 4, kDemoCanvasScrollTrackRGB},
+        {"the slider's fill", (rowSliderLeft + rowSliderHandleX - kDemoCanvasSliderHandleWidth / 2) / 2,
+         rowSliderY, kDemoCanvasSliderFillRGB},
+        {"the slider's handle", rowSliderHandleX, rowSliderY, kDemoCanvasScrollHandleRGB},
+        {"the slider's track past the handle",
+         (rowSliderHandleX + kDemoCanvasSliderHandleWidth / 2 + rowSliderRight) / 2, rowSliderY,
+         kDemoCanvasSliderRGB},
     };
     for (const Picture* picture : {&first, &last})
         for (const auto& probe : scrollProbes)

@@ -65,6 +65,24 @@ CanvasElement ElementAt(int order, int32_t material, float x, float y, const std
     element.rect.height = 10;
     return element;
 }
+
+// The elements' orders in draw order (those drawn) and the sub-batches they form.
+struct DrawOrder
+{
+    std::vector<int> orders;
+    size_t subBatches = 0;
+};
+DrawOrder SortElements(const std::vector<CanvasElement>& elements)
+{
+    std::vector<CanvasElement> sorted(elements.size());
+    const int kept =
+        UI::SortCanvasElements(elements.data(), static_cast<int>(elements.size()), sorted.data());
+    DrawOrder drawn;
+    for (int i = 0; i < kept; ++i)
+        drawn.orders.push_back(sorted[static_cast<size_t>(i)].order);
+    drawn.subBatches = UI::BuildSubBatches(sorted.data(), kept).size();
+    return drawn;
+}
 } // namespace
 
 class CanvasTest : public RenderTest
@@ -275,15 +293,30 @@ TEST_F(CanvasTest, DrawOrderGathersLikeMaterialsWithoutChangingWhatCovers)
             elements.push_back(ElementAt(i, i % 2 == 0 ? 10 : 20, c.x[i], c.y[i], quad));
         // Nothing to draw: left out.
         elements.push_back(ElementAt(4, 0, 0, 0, quad));
-        std::vector<CanvasElement> sorted(elements.size());
-        const int kept =
-            UI::SortCanvasElements(elements.data(), static_cast<int>(elements.size()), sorted.data());
-        std::vector<int> order;
-        for (int i = 0; i < kept; ++i)
-            order.push_back(sorted[static_cast<size_t>(i)].order);
-        EXPECT_EQ(order, c.order) << c.name;
-        EXPECT_EQ(UI::BuildSubBatches(sorted.data(), kept).size(), c.subBatches) << c.name;
+        const DrawOrder drawn = SortElements(elements);
+        EXPECT_EQ(drawn.orders, c.order) << c.name;
+        EXPECT_EQ(drawn.subBatches, c.subBatches) << c.name;
     }
+}
+
+TEST_F(CanvasTest, AnElementOverAnEarlierOneOfItsRunNeverDrawsBeneathIt)
+{
+    // A strip of material 20, then seven small pieces of material 30 far away, then a track of
+    // material 10 whose left end lies over the strip and a handle of material 10 over the
+    // track's middle only: the track must draw after the strip, the handle after the track.
+    const std::vector<UIVertex> quad = QuadVertices(0, 0, 10, 10);
+    std::vector<CanvasElement> elements;
+    elements.push_back(ElementAt(0, 20, 0, 0, quad));
+    for (int i = 1; i < 8; ++i)
+        elements.push_back(ElementAt(i, 30, static_cast<float>(1000 + 20 * i), 0, quad));
+    CanvasElement track = ElementAt(8, 10, 5, 0, quad);
+    track.rect.width = 100;
+    elements.push_back(track);
+    elements.push_back(ElementAt(9, 10, 50, 0, quad));
+    const DrawOrder drawn = SortElements(elements);
+    EXPECT_EQ(drawn.orders, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // The strip, the far pieces, the track with its handle.
+    EXPECT_EQ(drawn.subBatches, 3u);
 }
 
 TEST_F(CanvasTest, BatchesHoldAtMost65535VerticesAndALongerRunDrawsNothing)
