@@ -252,7 +252,8 @@ TEST_F(LogTest, PrintConsoleLinesSkipsBlankLinesAndCutsLongOnes)
 TEST_F(LogTest, ATextWithNulBytesIsLoggedWhole)
 {
     LogCapture capture;
-    LogString(std::string("str==NUL\0after\0\0end", 21));
+    using namespace std::string_literals;
+    LogString("str==NUL\0after\0\0end"s);
     WarningString(std::string("plain"));
     ASSERT_EQ(capture.Count(), 2u);
     const auto entries = capture.Entries();
