@@ -309,12 +309,9 @@ void Debug_Internal_Log(int32_t level, zrt::String* message, zrt::Object* contex
     const int mode = level == 0   ? LogModeScriptLog | LogModeNoLocationInTrace
                      : level == 1 ? LogModeWarning | LogModeNoLocationInTrace
                                   : LogModeScriptError | LogModeNoLocationInTrace;
-    // The log takes a terminated text: a NUL inside the message (a server's text may hold one)
-    // is written as "\x00", so that what follows it is logged too.
-    std::string text = ScriptingStringArg{message}.ToUTF8();
-    for (size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at + 4))
-        text.replace(at, 1, "\\x00");
-    LogMessage(text.c_str(), 0, "DebugBindings", 56, mode, GetInstanceIDFromScriptingWrapper(context), 0);
+    // A NUL inside the message (a server's text may hold one) is written as "\x00".
+    LogMessageText(ScriptingStringArg{message}.ToUTF8(), 0, "DebugBindings", 56, mode,
+                   GetInstanceIDFromScriptingWrapper(context), 0);
 }
 
 void Debug_Internal_LogException(zrt::Object* exception, zrt::Object* context)

@@ -88,6 +88,21 @@ int ConsoleLevelFromMode(int mode)
     return 0;
 }
 
+void LogMessageText(const std::string& message, int errorCode, const char* file, int line, int mode,
+                    int instanceId, int identifier)
+{
+    size_t at = message.find('\0');
+    if (at == std::string::npos)
+    {
+        LogMessage(message.c_str(), errorCode, file, line, mode, instanceId, identifier);
+        return;
+    }
+    std::string text = message;
+    for (; at != std::string::npos; at = text.find('\0', at + 4))
+        text.replace(at, 1, "\\x00");
+    LogMessage(text.c_str(), errorCode, file, line, mode, instanceId, identifier);
+}
+
 void LogMessage(const char* message, int errorCode, const char* file, int line, int mode, int instanceId,
                 int identifier)
 {

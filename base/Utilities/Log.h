@@ -44,6 +44,10 @@ int ConsoleLevelFromMode(int mode);
 
 void LogMessage(const char* message, int errorCode, const char* file, int line, int mode, int instanceId,
                 int identifier);
+// The same for a text that may hold NUL bytes (a server's name or message can): each is written
+// as "\x00", so that what follows it is logged too.
+void LogMessageText(const std::string& message, int errorCode, const char* file, int line, int mode,
+                    int instanceId, int identifier);
 
 // The log core without the preprocessor. The traces may be empty strings.
 void FormatAndPrintLogMessage(const char* message, const char* strippedStackTrace, const char* fullStackTrace,
@@ -95,7 +99,7 @@ inline void DebugStringToFile(const char* message, int line, int mode, int insta
 }
 inline void DebugStringToFile(const std::string& message, int line, int mode, int instanceId = 0)
 {
-    LogMessage(message.c_str(), 0, "", line, mode, instanceId, 0);
+    LogMessageText(message, 0, "", line, mode, instanceId, 0);
 }
 
 #define ErrorString(message) DebugStringToFile((message), __LINE__, LogModeError)

@@ -247,6 +247,21 @@ TEST_F(LogTest, PrintConsoleLinesSkipsBlankLinesAndCutsLongOnes)
     EXPECT_TRUE(gConsole.empty());
 }
 
+// A login reply's text logged as it came stopped at a NUL inside a nickname: the rest of the
+// payload never reached the log.
+TEST_F(LogTest, ATextWithNulBytesIsLoggedWhole)
+{
+    LogCapture capture;
+    using namespace std::string_literals;
+    LogString("str==NUL\0after\0\0end"s);
+    WarningString(std::string("plain"));
+    ASSERT_EQ(capture.Count(), 2u);
+    const auto entries = capture.Entries();
+    EXPECT_EQ(entries[0].mode, LogModeLog);
+    EXPECT_EQ(entries[0].text, "str==NUL\\x00after\\x00\\x00end\n");
+    EXPECT_EQ(entries[1].text, "plain\n");
+}
+
 TEST_F(LogTest, CaptureRecordsModeTextAndLevelAndKeepsTheConsoleQuiet)
 {
     LogCapture capture;
