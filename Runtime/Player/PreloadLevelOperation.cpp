@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/File.h"
+#include "Runtime/GameCode/Transform.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/PreloadData.h"
@@ -121,6 +122,23 @@ void PreloadLevelOperation::Perform()
     SetProgress(kLoadingThreadProgress);
 }
 
+namespace
+{
+void UnlinkTransforms(const AwakeAfterLoadQueue& queue)
+{
+    for (int32_t bucket = 0; bucket < AwakeAfterLoadQueue::kBucketCount; ++bucket)
+        for (size_t i = 0; i < queue.GetBucketSize(bucket); ++i)
+        {
+            Object* object = queue.GetItem(bucket, i).object;
+            if (object == nullptr || !object->IsDerivedFromClassID(ClassID(Transform)))
+                continue;
+            auto* transform = static_cast<Zemra::Transform*>(object);
+            transform->SetParentInternal(nullptr);
+            transform->GetChildrenInternal().clear();
+        }
+}
+} // namespace
+
 void PreloadLevelOperation::NoteDamage(const std::string& path, const std::string& damage)
 {
     if (damage.empty() || !m_Damage.empty())
@@ -135,8 +153,11 @@ void PreloadLevelOperation::IntegrateMainThread()
     {
         // A damaged file's objects may be half read (another build's layout, bytes out of
         // place): they are entered, so that they go at shutdown, but none is woken, and the
-        // player ends after this frame.
+        // player ends after this frame. Their hierarchy is never checked either, so their
+        // transforms are unlinked: each then goes alone, and none is left naming a father
+        // that went before it.
         m_AwakeQueue.RegisterInstanceIDs();
+        UnlinkTransforms(m_AwakeQueue);
         EndAfterFatalError(m_Damage);
     }
     else if (!m_LevelPath.empty())

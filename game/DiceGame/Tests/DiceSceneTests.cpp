@@ -92,7 +92,7 @@ protected:
         Response::SetLoadedScene(GameScene::DiceGame);
         InstallServerMessageEvents();
         UserInfo::str_UserID() = "1001";
-        UserInfo::str_Hall_totalScore() = "300000";
+        UserInfo::str_Hall_totalScore() = "290000";
         UserInfo::str_UserNickname() = "Me";
         m_Client = StartRouterClient(m_Server->Port(), m_Connected);
         ASSERT_TRUE(m_Client);
@@ -334,11 +334,12 @@ protected:
         return names;
     }
     // The created room, joined by the scenario's challenger, in the room window; the entry's
-    // points request has been answered (310000) before the room is created.
+    // points request has been answered (the server's 300000 over the hall's 290000) before the
+    // room is created.
     void EnterCreatedRoom()
     {
         LoadScene();
-        ASSERT_TRUE(RunUntil([&] { return Text("Win_Login/Panel_Login/InputAllPoints") == "310000"; }));
+        ASSERT_TRUE(RunUntil([&] { return Text("Win_Login/Panel_Login/InputAllPoints") == "300000"; }));
         Click("Win_Login/Panel_Login/CreateRoomBtn");
         ASSERT_TRUE(RunUntil([&] { return Shown("Win_Login/Panel_RoomPassWord"); }));
         Click("Win_Login/Panel_RoomPassWord/OK");
@@ -445,7 +446,7 @@ TEST_F(DiceSceneTest, TheFirstWindowIsTheEntryMadeThroughTheWindowManager)
     EXPECT_EQ(root->name().size(), std::string("DiceGame.Win_Login_").size() + 8);
     EXPECT_EQ(root->transform()->parent()->gameObject(), manager->UiRootWin());
     EXPECT_TRUE(Shown("Win_Login/Panel_Login"));
-    EXPECT_EQ(Text("Win_Login/Panel_Login/InputAllPoints"), "300000");
+    EXPECT_EQ(Text("Win_Login/Panel_Login/InputAllPoints"), "290000");
     EXPECT_EQ(WindowRoot("Win_Main"), nullptr);
     // The side panels wait for their buttons.
     EXPECT_EQ(Find("Win_Login/Panel_JoinPrivateRoom"), nullptr);
@@ -672,10 +673,10 @@ TEST_F(DiceSceneTest, TheOwnerPlaysAWholeRoundInTheRoomWindow)
 {
     EnterCreatedRoom();
     EXPECT_EQ(Text("Win_Main/Panel_Main/Owner/Name/Label"), "房主: Me");
-    EXPECT_EQ(Text("Win_Main/Panel_Main/Owner/Name/Point"), "260000");
+    EXPECT_EQ(Text("Win_Main/Panel_Main/Owner/Name/Point"), "250000");
     EXPECT_EQ(Text("Win_Main/Panel_Main/Opponent/Name/Point"), "150000");
     EXPECT_EQ(Text("Win_Main/Panel_Main/InputRoomPoints/Label"), "60000");
-    EXPECT_EQ(Text("Win_Main/Panel_Main/InputAllPoints/Label"), "310000");
+    EXPECT_EQ(Text("Win_Main/Panel_Main/InputAllPoints/Label"), "300000");
     EXPECT_TRUE(Shown("Win_Main/Panel_Main/RoomNum"));
     EXPECT_EQ(Text("Win_Main/Panel_Main/RoomNum/RoomCode"), "123456");
     EXPECT_FALSE(Shown("Win_Main/Panel_Main/Owner/Result"));
