@@ -127,6 +127,20 @@ void WithdrawShellTouch(uintptr_t touchKey)
     std::erase_if(*touches, [touchKey](const ShellTouch& touch) { return IsDownTouchOf(touch, touchKey); });
 }
 
+bool ShellTouchBeganThisFrame(uintptr_t touchKey)
+{
+    const std::vector<ShellTouchEvent>* held = HeldReports();
+    if (held == nullptr)
+        return false;
+    const std::vector<ShellTouch>& touches = GetShellTouches();
+    return std::any_of(touches.begin(), touches.end(),
+                       [touchKey](const ShellTouch& touch)
+                       { return IsDownTouchOf(touch, touchKey) && touch.phase == TouchPhase::kBegan; }) ||
+           std::any_of(held->begin(), held->end(),
+                       [touchKey](const ShellTouchEvent& event)
+                       { return event.touchKey == touchKey && event.phase == TouchPhase::kBegan; });
+}
+
 int GetActiveTouchCount()
 {
     int count = 0;

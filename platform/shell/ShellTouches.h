@@ -74,6 +74,10 @@ void ReportShellTouchEvent(const ShellTouchEvent& event);
 // goes, with its reports that wait; one that ended this frame stays for the frame to read.
 void WithdrawShellTouch(uintptr_t touchKey);
 
+// Whether the touch of that identity began in the current input frame and is still down, or
+// its beginning waits for the next frame: no frame has read it yet.
+bool ShellTouchBeganThisFrame(uintptr_t touchKey);
+
 // Touches reported during the current input frame.
 int GetActiveTouchCount();
 // Copies the index-th touch reported during this frame; false when there is none.

@@ -1021,8 +1021,16 @@ void ShellWindow::FollowKeyboard()
 
 void ShellWindow::ForgetPressesBeforeNow()
 {
-    if (!m_FocusJustLost)
-        m_LoadEnded = true;
+    if (m_FocusJustLost)
+        return;
+    m_LoadEnded = true;
+    if (ShellTouchBeganThisFrame(kShellMouseTouchKey))
+    {
+        WithdrawShellTouch(kShellMouseTouchKey);
+        // Still held, its motion and release go the way of a press dropped at the next poll.
+        m_Events.pressDropped = m_Events.buttonDown;
+        m_Events.buttonDown = false;
+    }
 }
 
 bool ShellWindow::PollInput(ShellWindowInput& input)

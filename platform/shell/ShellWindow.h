@@ -165,6 +165,8 @@ public:
     // A level load has just ended: at the next poll, a press the window system sent before then
     // (made while the old screen still showed, or while nothing was drawn) is dropped with its
     // motion and release, so that it does not act on the new screen as a tap on what it shows.
+    // So is a press the last poll took that no frame has read yet (the frame that ends the load
+    // reads its input after the load): it leaves the touch table at once.
     // Called for the window's loss of the focus the last poll brought, it does nothing: the
     // press that brings the focus back is a tap.
     void ForgetPressesBeforeNow();

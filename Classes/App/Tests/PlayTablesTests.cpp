@@ -103,6 +103,7 @@ TEST_F(PlayTablesTest, ATapMadeWhileTheFiveSuitTableLoadsBetsNothing)
     ASSERT_TRUE(Press(kFive + "Btn_QuitFive"));
     ASSERT_TRUE(Received("MainID=207 ", from));
     ASSERT_TRUE(InTheHall());
+    Pause(); // a look at the hall first
 
     from = m_Servers->Size();
     // A tap held for `hold` seconds where the point is.

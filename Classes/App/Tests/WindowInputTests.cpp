@@ -1083,6 +1083,62 @@ TEST_F(OwnWindowTest, ATapMadeWhileALevelLoadsDoesNotReachTheNewScreen)
     ASSERT_EQ(server.Xdotool({"mousedown", "1", "mouseup", "1"}), 0);
     EXPECT_EQ(poll(300ms), (Phases{TouchPhase::kBegan, TouchPhase::kEnded})) << "a tap after the load";
 
+    // The load ends in the frame whose poll took the press, before that frame reads its input
+    // (the player's frame integrates a loaded level first): the press, in the touch table, is
+    // taken off it, and its release after the load is dropped. A whole tap that one poll took
+    // goes with the release that waits for the next frame; a press a frame read stays.
+    const auto pollIntoTable = [this](std::chrono::milliseconds duration)
+    {
+        Phases phases;
+        for (const auto until = std::chrono::steady_clock::now() + duration;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
+        {
+            ShellWindowInput input;
+            EXPECT_TRUE(m_Window.PollInput(input));
+            for (const ShellTouchEvent& touch : input.touches)
+            {
+                ReportShellTouchEvent(touch);
+                phases.push_back(touch.phase);
+            }
+        }
+        return phases;
+    };
+    const auto tableHolds = []
+    {
+        Phases phases;
+        for (const ShellTouch& touch : GetShellTouches())
+            phases.push_back(touch.phase);
+        return phases;
+    };
+    BeginShellTouchFrame();
+    ASSERT_EQ(server.Xdotool({"mousedown", "1"}), 0);
+    ASSERT_EQ(pollIntoTable(300ms), Phases{TouchPhase::kBegan});
+    m_Window.ForgetPressesBeforeNow();
+    EXPECT_EQ(tableHolds(), Phases{}) << "a press no frame read when the load ended";
+    BeginShellTouchFrame();
+    ASSERT_EQ(server.Xdotool({"mouseup", "1"}), 0);
+    EXPECT_EQ(pollIntoTable(300ms), Phases{}) << "its release after the load";
+    EXPECT_EQ(tableHolds(), Phases{});
+
+    BeginShellTouchFrame();
+    ASSERT_EQ(server.Xdotool({"mousedown", "1", "mouseup", "1"}), 0);
+    ASSERT_EQ(pollIntoTable(300ms), (Phases{TouchPhase::kBegan, TouchPhase::kEnded}));
+    ASSERT_EQ(tableHolds(), Phases{TouchPhase::kBegan}) << "the release waits for the next frame";
+    m_Window.ForgetPressesBeforeNow();
+    BeginShellTouchFrame();
+    EXPECT_EQ(tableHolds(), Phases{}) << "a whole tap no frame read";
+    EXPECT_EQ(pollIntoTable(300ms), Phases{});
+
+    BeginShellTouchFrame();
+    ASSERT_EQ(server.Xdotool({"mousedown", "1"}), 0);
+    ASSERT_EQ(pollIntoTable(300ms), Phases{TouchPhase::kBegan});
+    BeginShellTouchFrame();
+    m_Window.ForgetPressesBeforeNow();
+    EXPECT_EQ(tableHolds(), Phases{TouchPhase::kStationary}) << "a press a frame read before the load";
+    ASSERT_EQ(server.Xdotool({"mouseup", "1"}), 0);
+    EXPECT_EQ(pollIntoTable(300ms), Phases{TouchPhase::kEnded});
+    BeginShellTouchFrame();
+
     // The player tells the window of its loss of the focus the same way; the tap that gives the
     // focus back comes before the next poll.
     XSetInputFocus(x, None, RevertToNone, CurrentTime);
