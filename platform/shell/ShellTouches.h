@@ -76,7 +76,7 @@ void WithdrawShellTouch(uintptr_t touchKey);
 
 // Whether the touch of that identity began in the current input frame and is still down, or
 // its beginning waits for the next frame: no frame has read it yet.
-bool ShellTouchBeganThisFrame(uintptr_t touchKey);
+[[nodiscard]] bool ShellTouchBeganThisFrame(uintptr_t touchKey);
 
 // Touches reported during the current input frame.
 int GetActiveTouchCount();
