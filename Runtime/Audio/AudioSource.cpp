@@ -248,10 +248,13 @@ void AudioSource::Play(double delay)
         bool paused = false;
         if (m_Channel.GetPaused(&paused) == kResultOk && paused)
         {
-            // A paused source resumes where it was.
+            // A paused source resumes where it was. Play ends the source's own pause (the
+            // manager's pause and resume come through here too), and a delayed start still
+            // waiting for the manager's update stays silent until it has its start time.
             ApplyChannelProperties();
             const bool managerPaused = IsPausedByManager();
-            m_Channel.SetPaused(managerPaused);
+            m_Paused = false;
+            m_Channel.SetPaused(managerPaused || (m_ScheduledNode.IsInList() && m_ScheduledDelay != 0.0));
             if (clip != nullptr)
                 m_Channel.SetMode(clip->Get3D() ? kMode3D : kMode2D);
             manager->MoveSource(*this, managerPaused);
