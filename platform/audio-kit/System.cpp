@@ -1003,6 +1003,13 @@ void SystemImpl::FreeVoice(int index)
     fresh->generation = next == 0 ? 1 : next;
 }
 
+void SystemImpl::TakeVoice(int index)
+{
+    // A sounding voice given to another sound fades out as a stopped one does, not in a click.
+    FadeOut(voices[index]);
+    FreeVoice(index);
+}
+
 Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, int* indexOut)
 {
     int index = -1;
@@ -1014,12 +1021,12 @@ Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, 
         const Voice& v = voices[index];
         HeldFor(this, &v);
         if (v.inUse)
-            FreeVoice(index);
+            TakeVoice(index);
     }
     else if (channelIndex == kChannelReuse && channel != nullptr && Resolve(*channel) != nullptr)
     {
         index = int(channel->m_Index);
-        FreeVoice(index);
+        TakeVoice(index);
     }
     else
     {
@@ -1052,7 +1059,7 @@ Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, 
             }
             if (index < 0)
                 return kResultChannelAlloc;
-            FreeVoice(index);
+            TakeVoice(index);
         }
     }
     Voice& v = voices[index];
