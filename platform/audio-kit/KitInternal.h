@@ -347,8 +347,9 @@ public:
     // current gains to nothing, go into its group's declick frames. The voice itself is left as
     // it is (a paused one resumes where it stood).
     void FadeOut(const Voice& voice) REQUIRES(lock);
-    // A voice in use handed to a new sound: faded out, then freed.
-    void TakeVoice(int index) REQUIRES(lock);
+    // A sounding voice stopped (handed to a new sound, or its sound released): faded out,
+    // then freed.
+    void StopVoice(int index) REQUIRES(lock);
     void StopSoundVoices(SoundImpl* sound) REQUIRES(lock);
     void DetachDSP(DSPImpl* dsp) REQUIRES(lock);
     void ReleaseGroup(GroupImpl* group) REQUIRES(lock);

@@ -103,8 +103,8 @@ TEST(AudioKitMix, StoppingPausingAndResumingMidSoundDoNotClick)
     // stopped or paused at frame 1000, where it stands at -0.43 (at -0.22 in a group at half
     // volume). A channel stopped in a group that is released at once (a sound source destroyed
     // while it plays, as a scene closes) fades out all the same, at its group's volume, in the
-    // group above. A channel taken for a more important sound while every channel is busy fades
-    // out as a stopped one does.
+    // group above. A channel taken for a more important sound while every channel is busy, or
+    // whose sound is released while it plays, fades out as a stopped one does.
     constexpr float kSineStep = 0.07f;
     enum class How
     {
@@ -112,10 +112,11 @@ TEST(AudioKitMix, StoppingPausingAndResumingMidSoundDoNotClick)
         Pause,
         StopAndReleaseGroup,
         StopAndReleaseNestedGroups,
-        Taken
+        Taken,
+        SoundReleased
     };
-    for (How how :
-         {How::Stop, How::Pause, How::StopAndReleaseGroup, How::StopAndReleaseNestedGroups, How::Taken})
+    for (How how : {How::Stop, How::Pause, How::StopAndReleaseGroup, How::StopAndReleaseNestedGroups,
+                    How::Taken, How::SoundReleased})
     {
         SCOPED_TRACE(int(how));
         const bool pause = how == How::Pause;
@@ -142,6 +143,8 @@ TEST(AudioKitMix, StoppingPausingAndResumingMidSoundDoNotClick)
             bool playing = false;
             ASSERT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
         }
+        else if (how == How::SoundReleased)
+            ASSERT_EQ(kResultOk, sound->Release());
         else
             ASSERT_EQ(kResultOk, pause ? channel.SetPaused(true) : channel.Stop());
         if (how == How::StopAndReleaseGroup || how == How::StopAndReleaseNestedGroups)
