@@ -236,6 +236,7 @@ void AudioSource::Play(double delay)
     AudioManager* manager = ManagerToPlay();
     if (manager == nullptr)
         return;
+    StartMotionWhenSilent();
     SetupGroups();
     AudioClip* clip = GetAudioClip();
     // A clip reading a download makes its sound once it can.
@@ -248,10 +249,13 @@ void AudioSource::Play(double delay)
         bool paused = false;
         if (m_Channel.GetPaused(&paused) == kResultOk && paused)
         {
-            // A paused source resumes where it was.
+            // A paused source resumes where it was. Play ends the source's own pause (the
+            // manager's pause and resume come through here too), and a delayed start still
+            // waiting for the manager's update stays silent until it has its start time.
             ApplyChannelProperties();
             const bool managerPaused = IsPausedByManager();
-            m_Channel.SetPaused(managerPaused);
+            m_Paused = false;
+            m_Channel.SetPaused(managerPaused || (m_ScheduledNode.IsInList() && m_ScheduledDelay != 0.0));
             if (clip != nullptr)
                 m_Channel.SetMode(clip->Get3D() ? kMode3D : kMode2D);
             manager->MoveSource(*this, managerPaused);
@@ -319,6 +323,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     AudioManager* manager = ManagerToPlay();
     if (manager == nullptr)
         return;
+    StartMotionWhenSilent();
     SetupGroups();
     if (!clip.EnsureLoaded())
         return;
@@ -450,6 +455,26 @@ void AudioSource::SetScheduledEndTime(double time)
 }
 
 // ---- The channels' 3D update ---------------------------------------------------------------------
+
+void AudioSource::StartMotionWhenSilent()
+{
+    // The velocity of a source without a body is its move since the last update of a channel
+    // that sounded; a move made while it was silent would otherwise reach the first frames as
+    // a Doppler shift (up to ten times the pitch).
+    const auto moving = [](Channel channel)
+    {
+        bool playing = false;
+        bool paused = true;
+        return channel.IsPlaying(&playing) == kResultOk && playing &&
+               channel.GetPaused(&paused) == kResultOk && !paused;
+    };
+    if (moving(m_Channel))
+        return;
+    for (const OneShot* oneShot : m_OneShots)
+        if (moving(oneShot->channel))
+            return;
+    m_LastPosition = GetWorldPosition();
+}
 
 void AudioSource::Update()
 {

@@ -169,6 +169,9 @@ private:
     // filter's (warns when it is a built-in one). False when nothing plays.
     [[nodiscard]] bool PlayFilterDirectly();
     Vector3f GetWorldPosition() const;
+    // Before a play: a source none of whose channels was moving on in the mix (stopped,
+    // ended, paused) starts its motion from where it is now, not from where it last sounded.
+    void StartMotionWhenSilent();
     // Calls apply(channel, one-shot record or null) for the main channel and each one-shot.
     template <class Apply> void ApplyToChannels(Apply apply);
     void ApplyVolume();

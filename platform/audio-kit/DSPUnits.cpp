@@ -206,15 +206,18 @@ void ReverbEngine::Clear()
         for (Comb& c : side)
             c.store = 0;
     m_InputState[0] = m_InputState[1] = 0;
+    m_OutGain = 0;
 }
 
 void ReverbEngine::Process(const float* in, float* out, unsigned frames)
 {
-    if (m_RoomGain <= 0.0f)
+    if (!Sounding() || frames == 0)
         return;
     const float combInput = 0.015f; // keeps the sum of eight combs near full scale
+    const float fromGain = m_OutGain, gainStep = (m_RoomGain - m_OutGain) / float(frames);
     for (unsigned f = 0; f < frames; ++f)
     {
+        const float roomGain = fromGain + gainStep * float(f + 1);
         float* pre = m_PreDelay + m_PreDelayIndex * 2;
         for (int side = 0; side < 2; ++side)
         {
@@ -246,11 +249,12 @@ void ReverbEngine::Process(const float* in, float* out, unsigned frames)
                     a.index = 0;
                 acc = y;
             }
-            out[f * 2 + side] += m_RoomGain * (early + acc * m_LateGain);
+            out[f * 2 + side] += roomGain * (early + acc * m_LateGain);
         }
         if (++m_PreDelayIndex >= m_PreDelayLength)
             m_PreDelayIndex = 0;
     }
+    m_OutGain = m_RoomGain;
 }
 
 // ---- DSP units

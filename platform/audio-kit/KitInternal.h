@@ -232,9 +232,12 @@ public:
     // Fails when its delay lines cannot be allocated.
     Status Init(int sampleRate);
     void SetProperties(const ReverbProperties& properties);
-    // Adds the wet signal of the stereo input into `out` (both `frames` stereo frames).
+    // Adds the wet signal of the stereo input into `out` (both `frames` stereo frames). A
+    // change of the room level ramps across the block, so that it does not click.
     void Process(const float* in, float* out, unsigned frames);
     void Clear();
+    // True while its output is still heard (a room level turned off fades over one block).
+    [[nodiscard]] bool Sounding() const { return m_OutGain > 0.0f || m_RoomGain > 0.0f; }
 
 private:
     struct Comb
@@ -257,6 +260,7 @@ private:
     int m_PreDelayLength = 0, m_PreDelayIndex = 0;
     int m_ReflectionsTap = 0, m_LateTap = 0;
     float m_ReflectionsGain = 0, m_LateGain = 0, m_RoomGain = 0, m_AllpassFeedback = 0.5f;
+    float m_OutGain = 0; // the room level the last block ended at
     float m_InputFilter = 0, m_InputState[2] = {0, 0};
 };
 
@@ -347,6 +351,9 @@ public:
     // current gains to nothing, go into its group's declick frames. The voice itself is left as
     // it is (a paused one resumes where it stood).
     void FadeOut(const Voice& voice) REQUIRES(lock);
+    // A sounding voice stopped (handed to a new sound, or its sound released): faded out,
+    // then freed.
+    void StopVoice(int index) REQUIRES(lock);
     void StopSoundVoices(SoundImpl* sound) REQUIRES(lock);
     void DetachDSP(DSPImpl* dsp) REQUIRES(lock);
     void ReleaseGroup(GroupImpl* group) REQUIRES(lock);

@@ -411,6 +411,17 @@ void SystemImpl::UpdateZoneReverb()
     bool ambientOn = ambient.Room > -10000;
     if (total <= 0 && !ambientOn)
     {
+        // The last zone gone (turned off, released, or the listener out of reach): the reverb
+        // heard fades out over this block, and stops after it.
+        if (zoneReverbLive && zoneReverb->Sounding())
+        {
+            // Only the room level changes: moved delay taps would click on their own.
+            ReverbProperties off = zoneApplied;
+            off.Room = ReverbPropertiesOff().Room;
+            zoneReverb->SetProperties(off);
+            zoneApplied = off;
+            return;
+        }
         if (zoneReverbLive)
             zoneReverb->Clear();
         zoneReverbLive = false;

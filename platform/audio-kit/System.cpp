@@ -1003,6 +1003,13 @@ void SystemImpl::FreeVoice(int index)
     fresh->generation = next == 0 ? 1 : next;
 }
 
+void SystemImpl::StopVoice(int index)
+{
+    // Faded as a channel stopped by its owner is, not cut off in a click.
+    FadeOut(voices[index]);
+    FreeVoice(index);
+}
+
 Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, int* indexOut)
 {
     int index = -1;
@@ -1014,12 +1021,12 @@ Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, 
         const Voice& v = voices[index];
         HeldFor(this, &v);
         if (v.inUse)
-            FreeVoice(index);
+            StopVoice(index);
     }
     else if (channelIndex == kChannelReuse && channel != nullptr && Resolve(*channel) != nullptr)
     {
         index = int(channel->m_Index);
-        FreeVoice(index);
+        StopVoice(index);
     }
     else
     {
@@ -1052,7 +1059,7 @@ Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, 
             }
             if (index < 0)
                 return kResultChannelAlloc;
-            FreeVoice(index);
+            StopVoice(index);
         }
     }
     Voice& v = voices[index];
@@ -1194,7 +1201,7 @@ void SystemImpl::StopSoundVoices(SoundImpl* snd)
         const Voice& v = voices[i];
         HeldFor(this, &v);
         if (v.inUse && v.sound == snd)
-            FreeVoice(i);
+            StopVoice(i); // the fade is read from the sound before it goes
     }
 }
 

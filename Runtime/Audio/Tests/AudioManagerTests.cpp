@@ -232,6 +232,33 @@ TEST_F(AudioManagerTest, PlayWhilePausedStartsPausedAndSoundsOnResume)
     m_Audio->SetPause(false);
     EXPECT_NEAR(AudioKitTest::Peak(Render(1024), 0), 0.5f, 0.002f);
 }
+
+// The game goes to the background (and comes back) in the frame a delayed sound was asked
+// for: the sound starts when it was due, neither at once nor never.
+TEST_F(AudioManagerTest, ADelayedPlayPausedAndResumedBeforeItsStartStillStartsOnTime)
+{
+    // A tenth of a second from the update, then the audio time of one second.
+    for (double delay : {-0.1, 1.0})
+    {
+        SCOPED_TRACE(delay);
+        AudioSource* source = NewSource(NewClip(LevelWav(0.5f, kRate)));
+        source->Play(delay);
+        m_Audio->SetPause(true);
+        m_Audio->SetPause(false);
+        EXPECT_EQ(AudioKitTest::Peak(Render(256), 0), 0.0f); // not before its start time is set
+        uint64_t clock = 0;
+        Kit()->GetDSPClock(&clock);
+        m_Audio->Update();
+        EXPECT_TRUE(source->IsPlaying());
+        const uint64_t due =
+            delay < 0 ? clock + uint64_t(kRate / 10) : uint64_t(kRate) + m_Audio->GetPausedDSPTicks();
+        ASSERT_GT(due, clock);
+        const std::vector<float> out = Render(kRate / 2);
+        EXPECT_EQ(AudioKitTest::FirstAbove(out, 0, 0.1f), long(due - clock));
+        source->Stop(true);
+        Render(4096);
+    }
+}
 } // namespace
 
 // What one run of the audio area keeps (its module behind the game code's slot, the live

@@ -273,6 +273,53 @@ TEST_F(AudioSourceTest, RolloffModesAttenuateByTheDistanceToTheListener)
     EXPECT_NEAR(source->GetRolloffGain(3.0f, 2.0f), 1.0f / 5.0f, 1e-6f);
 }
 
+// A source moved while it was silent (a sound object placed anew between two plays) starts
+// from where it is: its first frames carry no Doppler shift from the move, for a play and for
+// a one-shot alike.
+TEST_F(AudioSourceTest, ASourceMovedWhileSilentStartsWithoutADopplerJump)
+{
+    NewObject("Ear", {"AudioListener"});
+    AudioClip* clip = NewClip(LevelWav(0.5f, kRate, 1000.0f), AudioClip::kDecompressOnLoad, true);
+    AudioSource* source = NewSource(clip, Vector3f(0, 0, 1)); // in front of the listener
+    source->SetMinDistance(100.0f);
+    const auto velocityOf = [](Channel channel)
+    {
+        AudioKit::Vector position{}, velocity{};
+        channel.Get3DAttributes(&position, &velocity);
+        return velocity.z;
+    };
+    m_Time->SetTime(0.0);
+    m_Time->SetTime(0.02); // frames of 0.02 s
+    source->Play();
+    m_Audio->Update();
+    Render(2048);
+    source->Stop(true);
+    for (bool oneShot : {false, true})
+    {
+        SCOPED_TRACE(oneShot);
+        source->GetGameObject().QueryTransform()->SetPosition(Vector3f(0, 0, oneShot ? 1.0f : 20.0f));
+        Channel channel;
+        if (oneShot)
+        {
+            source->PlayOneShot(*clip, 1.0f);
+            channel = source->GetOneShot(0).channel;
+        }
+        else
+        {
+            source->Play();
+            channel = source->GetMainChannel();
+        }
+        EXPECT_EQ(velocityOf(channel), 0.0f);
+        const std::vector<float> first = Render(2048); // the mixer runs before the frame's update
+        m_Audio->Update();
+        EXPECT_EQ(velocityOf(channel), 0.0f);
+        EXPECT_NEAR(AudioKitTest::Frequency(first, 0, kRate, 0, 2048), 1000.0f, 20.0f);
+        EXPECT_NEAR(AudioKitTest::Frequency(Render(2048), 0, kRate, 0, 2048), 1000.0f, 20.0f);
+        source->Stop(true);
+        Render(4096);
+    }
+}
+
 // With the 3D physics running and its manager in its slot.
 class AudioOnBodyTest : public AudioTest
 {

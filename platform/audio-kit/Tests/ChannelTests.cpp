@@ -103,16 +103,20 @@ TEST(AudioKitMix, StoppingPausingAndResumingMidSoundDoNotClick)
     // stopped or paused at frame 1000, where it stands at -0.43 (at -0.22 in a group at half
     // volume). A channel stopped in a group that is released at once (a sound source destroyed
     // while it plays, as a scene closes) fades out all the same, at its group's volume, in the
-    // group above.
+    // group above. A channel taken for a more important sound while every channel is busy, or
+    // whose sound is released while it plays, fades out as a stopped one does.
     constexpr float kSineStep = 0.07f;
     enum class How
     {
         Stop,
         Pause,
         StopAndReleaseGroup,
-        StopAndReleaseNestedGroups
+        StopAndReleaseNestedGroups,
+        Taken,
+        SoundReleased
     };
-    for (How how : {How::Stop, How::Pause, How::StopAndReleaseGroup, How::StopAndReleaseNestedGroups})
+    for (How how : {How::Stop, How::Pause, How::StopAndReleaseGroup, How::StopAndReleaseNestedGroups,
+                    How::Taken, How::SoundReleased})
     {
         SCOPED_TRACE(int(how));
         const bool pause = how == How::Pause;
@@ -128,7 +132,21 @@ TEST(AudioKitMix, StoppingPausingAndResumingMidSoundDoNotClick)
         channel.SetPaused(false);
         const float last = system.Render(1000)[999 * 2];
         ASSERT_LT(last, -0.2f);
-        ASSERT_EQ(kResultOk, pause ? channel.SetPaused(true) : channel.Stop());
+        if (how == How::Taken)
+        {
+            // The other channels, paused, are all more important than the sine's.
+            ASSERT_EQ(kResultOk, channel.SetPriority(200));
+            for (int i = 1; i < 100; ++i)
+                ASSERT_EQ(kResultOk, system.Play(sound, true).SetPriority(0));
+            Channel newcomer;
+            ASSERT_EQ(kResultOk, system->PlaySound(kChannelFree, sound, true, &newcomer));
+            bool playing = false;
+            ASSERT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
+        }
+        else if (how == How::SoundReleased)
+            ASSERT_EQ(kResultOk, sound->Release());
+        else
+            ASSERT_EQ(kResultOk, pause ? channel.SetPaused(true) : channel.Stop());
         if (how == How::StopAndReleaseGroup || how == How::StopAndReleaseNestedGroups)
             ASSERT_EQ(kResultOk, dry->Release());
         if (how == How::StopAndReleaseNestedGroups)

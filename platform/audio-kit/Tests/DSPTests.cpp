@@ -298,3 +298,33 @@ TEST(AudioKitDSP, ZoneReverbBlendsByListenerDistanceAndHonoursChannelSends)
     EXPECT_EQ(0, std::memcmp(&hall, &back, sizeof hall));
     EXPECT_EQ(kResultOk, zone->Release());
 }
+
+// The listener stands in a zone while a tone plays; the zone is turned off, or released (a
+// reverb zone switched off or destroyed as the scene changes): its reverb fades out over one
+// block instead of dropping out in a click, and the dry tone goes on alone.
+TEST(AudioKitDSP, AZoneTurnedOffOrReleasedWhileItSoundsFadesOut)
+{
+    // A 200 Hz sine of level 0.5 moves at most 0.014 from one frame to the next.
+    for (bool release : {false, true})
+    {
+        SCOPED_TRACE(release);
+        ManualSystem system;
+        Reverb3D* zone = nullptr;
+        ASSERT_EQ(kResultOk, system->CreateReverb(&zone));
+        ReverbProperties hall = Hall();
+        hall.Room = 0;
+        zone->SetProperties(&hall);
+        Vector centre{0, 0, 0};
+        zone->Set3DAttributes(&centre, 10, 20);
+        Channel channel = system.Play(system.MemorySound(SineWav(48000, 1, 96000, 200, 0.5f)), false);
+        const std::vector<float> before = system.Render(24000);
+        ASSERT_EQ(kResultOk, release ? zone->Release() : zone->SetActive(false));
+        const std::vector<float> after = system.Render(4096);
+        float largest = std::fabs(after[0] - before[before.size() - 2]);
+        for (size_t f = 1; f < 4096; ++f)
+            largest = std::max(largest, std::fabs(after[f * 2] - after[f * 2 - 2]));
+        EXPECT_LT(largest, 0.03f) << "no step when the reverb goes";
+        EXPECT_NEAR(Peak(after, 0, 2048), 0.5f, 0.005f) << "the dry tone alone afterwards";
+        channel.Stop();
+    }
+}
