@@ -394,3 +394,89 @@ TEST(JpegMemorySource, SkipsPastTheEndIntoEndOfImageMarkersAndIsReused)
     EXPECT_EQ(info.src->bytes_in_buffer, 2u);
     jpeg_destroy_decompress(&info);
 }
+
+namespace
+{
+// An interlaced (Adam7) file of 8-bit RGB rows, top first.
+std::vector<uint8_t> MakeInterlacedPNG(int width, int height, const std::vector<std::vector<uint8_t>>& rows)
+{
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, AppendBytes, NoFlush);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (const auto& row : rows)
+            png_write_row(png, const_cast<png_bytep>(row.data()));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+} // namespace
+
+TEST_F(GraphicsTest, PNGSixteenBitGreyAlphaAndInterlacedFilesArriveAsARGB32)
+{
+    Texture2D* texture = NewTexture2D(1, 1, kTexFormatARGB32);
+    // 16-bit RGBA keeps the high byte of each channel.
+    const auto wide = MakePNG(
+        {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}}, {}, {}});
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, wide.data(), wide.size()));
+    EXPECT_EQ(Row(*texture, 0), (std::vector<uint8_t>{0xDE, 0x12, 0x56, 0x9A}));
+
+    const auto greyAlpha = MakePNG({2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{0x40, 0x80, 0xC0, 0x10}}, {}, {}});
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, greyAlpha.data(), greyAlpha.size()));
+    EXPECT_EQ(Row(*texture, 0), (std::vector<uint8_t>{0x80, 0x40, 0x40, 0x40, 0x10, 0xC0, 0xC0, 0xC0}));
+
+    // 5 x 3 interlaced: every pixel its own colour, at its own place.
+    std::vector<std::vector<uint8_t>> rows(3, std::vector<uint8_t>(15));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            rows[y][x * 3] = uint8_t(10 * x), rows[y][x * 3 + 1] = uint8_t(100 + y), rows[y][x * 3 + 2] = 7;
+    const auto interlaced = MakeInterlacedPNG(5, 3, rows);
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, interlaced.data(), interlaced.size()));
+    ASSERT_EQ(texture->GetDataWidth(), 5);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+        {
+            const uint8_t* p = texture->GetRawImageData() + (size_t(2 - y) * 5 + x) * 4;
+            EXPECT_EQ((std::vector<uint8_t>(p, p + 4)),
+                      (std::vector<uint8_t>{255, uint8_t(10 * x), uint8_t(100 + y), 7}))
+                << x << ", " << y;
+        }
+}
+
+TEST_F(GraphicsTest, ProgressiveJPEGDecodesLikeABaselineOne)
+{
+    TestJPEGOptions options;
+    options.quality = 100;
+    options.progressive = true;
+    const auto jpeg =
+        EncodeTestJPEG(17, 9, options, [](size_t i, uint32_t) { return uint8_t(i % 3 == 0 ? 200 : 30); });
+    Texture2D* texture = NewTexture2D(1, 1, kTexFormatRGB24);
+    ASSERT_TRUE(LoadJPEGIntoTexture(*texture, jpeg.data(), jpeg.size()));
+    ASSERT_EQ(texture->GetDataWidth(), 17);
+    ASSERT_EQ(texture->GetDataHeight(), 9);
+    const uint8_t* p = texture->GetRawImageData() + (4 * 17 + 8) * 3;
+    EXPECT_NEAR(p[0], 200, 3);
+    EXPECT_NEAR(p[1], 30, 3);
+    EXPECT_NEAR(p[2], 30, 3);
+    // Cut inside its last scan, it still gives an image of its size.
+    size_t lastScan = 0;
+    for (size_t i = 0; i + 3 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA)
+            lastScan = i;
+    const size_t scanData = lastScan + 2 + (size_t(jpeg[lastScan + 2]) << 8 | jpeg[lastScan + 3]);
+    ASSERT_LT(scanData + 2, jpeg.size());
+    Texture2D* cut = NewTexture2D(1, 1, kTexFormatRGB24);
+    Status decoded = LoadJPEGIntoTexture(*cut, jpeg.data(), scanData + (jpeg.size() - 2 - scanData) / 2);
+    EXPECT_TRUE(decoded) << (decoded ? "" : decoded.Error());
+    EXPECT_EQ(cut->GetDataWidth(), 17);
+}

@@ -9,9 +9,9 @@
 
 namespace
 {
-const int32_t kIntegerFormats[] = {kTexFormatAlpha8, kTexFormatARGB4444, kTexFormatRGB24,   kTexFormatRGBA32,
-                                   kTexFormatARGB32, kTexFormatRGB565,   kTexFormatBGR24,   kTexFormatRGBA4444,
-                                   kTexFormatBGRA32};
+const int32_t kIntegerFormats[] = {kTexFormatAlpha8, kTexFormatARGB4444, kTexFormatRGB24,
+                                   kTexFormatRGBA32, kTexFormatARGB32,   kTexFormatRGB565,
+                                   kTexFormatBGR24,  kTexFormatRGBA4444, kTexFormatBGRA32};
 
 int Top(uint32_t mask)
 {
@@ -84,8 +84,9 @@ void CheckEveryPair(int32_t destinationWidth, int32_t destinationHeight, int32_t
             for (size_t i = 0; i < source.size(); ++i)
                 source[i] = uint8_t(i * 37 + 11);
             std::vector<uint8_t> destination(size_t(destinationRow) * destinationHeight, 0xcd);
-            PixelBlitter::Blit(MakeTestSurface(destination, destinationWidth, destinationHeight, to, destinationRow),
-                               MakeTestSurface(source, kWidth, kHeight, from, sourceRow), mode);
+            PixelBlitter::Blit(
+                MakeTestSurface(destination, destinationWidth, destinationHeight, to, destinationRow),
+                MakeTestSurface(source, kWidth, kHeight, from, sourceRow), mode);
             const std::string pair = std::to_string(from) + " to " + std::to_string(to);
             for (int32_t y = 0; y < destinationHeight; ++y)
             {
@@ -94,11 +95,13 @@ void CheckEveryPair(int32_t destinationWidth, int32_t destinationHeight, int32_t
                 {
                     const int32_t sx = mode == kBlitModeNoScale ? x : ((xStep >> 1) + x * xStep) >> 16;
                     const uint32_t in = ReadPixel(source.data() + sy * sourceRow + sx * fromBytes, fromBytes);
-                    const uint32_t out = ReadPixel(destination.data() + y * destinationRow + x * toBytes, toBytes);
+                    const uint32_t out =
+                        ReadPixel(destination.data() + y * destinationRow + x * toBytes, toBytes);
                     ASSERT_EQ(out, Expected(in, from, to)) << pair << " at " << x << ", " << y;
                 }
                 for (int32_t i = destinationWidth * toBytes; i < destinationRow; ++i)
-                    ASSERT_EQ(destination[size_t(y) * destinationRow + i], 0xcd) << pair << " padding of row " << y;
+                    ASSERT_EQ(destination[size_t(y) * destinationRow + i], 0xcd)
+                        << pair << " padding of row " << y;
             }
         }
     }
