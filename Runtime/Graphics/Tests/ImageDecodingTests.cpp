@@ -480,3 +480,42 @@ TEST_F(GraphicsTest, ProgressiveJPEGDecodesLikeABaselineOne)
     EXPECT_TRUE(decoded) << (decoded ? "" : decoded.Error());
     EXPECT_EQ(cut->GetDataWidth(), 17);
 }
+
+TEST_F(GraphicsTest, EveryEncodableFormatWithPaddedRowsDecodesBackToItsColours)
+{
+    const int32_t formats[] = {kTexFormatAlpha8,    kTexFormatARGB4444, kTexFormatRGB24,    kTexFormatRGBA32,
+                               kTexFormatARGB32,    kTexFormatRGB565,   kTexFormatRGBA4444, kTexFormatBGRA32,
+                               kTexFormatARGBFloat, kTexFormatRGBAHalf};
+    constexpr int32_t kWidth = 3, kHeight = 5;
+    for (int32_t format : formats)
+    {
+        const int32_t rowBytes = kWidth * GetBytesFromTextureFormat(format) + 6;
+        std::vector<uint8_t> pixels(size_t(rowBytes) * kHeight, 0);
+        ImageReference source(kWidth, kHeight, rowBytes, format, pixels.data());
+        // Each pixel its own colour, written through the blitter from RGBA32.
+        std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
+        for (size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = uint8_t(i * 53 + 17);
+        source.BlitImage(ImageReference(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, rgba.data()), 0);
+        // What the picture holds, as RGBA32.
+        std::vector<uint8_t> expected(rgba.size());
+        ImageReference(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, expected.data()).BlitImage(source, 0);
+
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(EncodePNG(source, png)) << format;
+        Texture2D* texture = NewTexture2D(1, 1, kTexFormatARGB32);
+        ASSERT_TRUE(LoadPNGIntoTexture(*texture, png.data(), png.size())) << format;
+        ASSERT_EQ(texture->GetDataWidth(), kWidth);
+        ASSERT_EQ(texture->GetDataHeight(), kHeight);
+        const bool opaque = format == kTexFormatRGB24 || format == kTexFormatRGB565;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
+            {
+                const uint8_t* want = expected.data() + (size_t(y) * kWidth + x) * 4;
+                const uint8_t* got = texture->GetRawImageData() + (size_t(y) * kWidth + x) * 4;
+                EXPECT_EQ((std::vector<uint8_t>{got[1], got[2], got[3], got[0]}),
+                          (std::vector<uint8_t>{want[0], want[1], want[2], uint8_t(opaque ? 255 : want[3])}))
+                    << "format " << format << " at " << x << ", " << y;
+            }
+    }
+}
