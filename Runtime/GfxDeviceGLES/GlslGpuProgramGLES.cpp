@@ -1,5 +1,6 @@
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -254,6 +256,7 @@ bool UsesGLSLVaryingSyntax(const std::string& vertexText)
 {
     return vertexText.find("varying ") != std::string::npos;
 }
+
 } // namespace
 
 void UniformCacheGLES::Create(const GpuProgramParameters* params, int fogParamsLocation, int fogColorLocation)
@@ -286,7 +289,7 @@ void UniformCacheGLES::SetUniform(GLApi& gl, int components, bool isInt, int loc
     {
         GLint ints[4];
         for (int i = 0; i < components; ++i)
-            ints[i] = static_cast<GLint>(values[i]);
+            ints[i] = TruncateToShaderInt(values[i], INT32_MIN, INT32_MAX);
         gl.UniformNiv(components, location, ints);
     }
     else

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -447,7 +448,7 @@ void WriteMetalConstantValue(uint8_t* destination, int type, int count, const fl
             break;
         case 1:
         {
-            const int32_t v = static_cast<int32_t>(source[i]);
+            const int32_t v = TruncateToShaderInt(source[i], INT32_MIN, INT32_MAX);
             std::memcpy(destination + i * 4, &v, 4);
             break;
         }
@@ -462,7 +463,7 @@ void WriteMetalConstantValue(uint8_t* destination, int type, int count, const fl
         }
         case 4:
         {
-            const int16_t v = static_cast<int16_t>(source[i]);
+            const auto v = static_cast<int16_t>(TruncateToShaderInt(source[i], INT16_MIN, INT16_MAX));
             std::memcpy(destination + i * 2, &v, 2);
             break;
         }

@@ -85,14 +85,7 @@ int ClampStateValue(float value, int low, int high)
 
 int TruncateStateValue(float value)
 {
-    // 2147483648.0f is the first float past INT_MAX; INT_MIN itself is exact.
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return INT_MAX;
-    if (value <= -2147483648.0f)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return TruncateToShaderInt(value, INT_MIN, INT_MAX);
 }
 
 uint8_t StateMaskBits(float value)
