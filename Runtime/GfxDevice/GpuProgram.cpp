@@ -9,7 +9,6 @@
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace
@@ -521,16 +520,4 @@ void ApplyTextureBinding(int unit, int samplerUnit, const ShaderLab::TextureBind
     if (unit < 8)
         device.SetTextureTransform(unit, dimension, (binding.flags >> 4) & 0xF, (binding.flags & 0x100) != 0,
                                    binding.matrix);
-}
-
-int32_t TruncateToShaderInt(float value, int32_t minimum, int32_t maximum)
-{
-    if (std::isnan(value))
-        return 0;
-    const double wide = value;
-    if (wide >= double(maximum))
-        return maximum;
-    if (wide <= double(minimum))
-        return minimum;
-    return static_cast<int32_t>(wide);
 }

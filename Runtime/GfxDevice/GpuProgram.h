@@ -237,7 +237,3 @@ void RegisterGpuProgramFactory(int kind, GpuProgramFactory factory);
 GpuProgram* CreateGpuProgramFromText(const std::string& text, GpuProgramCreationOutput& output);
 
 std::string StringToUpper(const std::string& text);
-
-// A float value of an integer program constant, truncated toward zero into minimum .. maximum:
-// a value beyond them gives the nearer end and a value that is not a number 0.
-int32_t TruncateToShaderInt(float value, int32_t minimum, int32_t maximum);

@@ -1,12 +1,12 @@
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 
-#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/Shaders/GLSLFogPatch.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
+#include "base/Math/FloatToInt.h"
 #include "base/Utilities/Hash.h"
 #include "base/Utilities/Log.h"
 
@@ -256,7 +256,6 @@ bool UsesGLSLVaryingSyntax(const std::string& vertexText)
 {
     return vertexText.find("varying ") != std::string::npos;
 }
-
 } // namespace
 
 void UniformCacheGLES::Create(const GpuProgramParameters* params, int fogParamsLocation, int fogColorLocation)
@@ -289,7 +288,7 @@ void UniformCacheGLES::SetUniform(GLApi& gl, int components, bool isInt, int loc
     {
         GLint ints[4];
         for (int i = 0; i < components; ++i)
-            ints[i] = TruncateToShaderInt(values[i], INT32_MIN, INT32_MAX);
+            ints[i] = TruncateFloatToInt(values[i]);
         gl.UniformNiv(components, location, ints);
     }
     else

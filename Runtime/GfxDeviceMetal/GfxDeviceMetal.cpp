@@ -9,6 +9,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "base/Math/FloatToHalf.h"
+#include "base/Math/FloatToInt.h"
 #include "base/Math/Matrix4x4.h"
 #include "base/Utilities/Log.h"
 
@@ -448,7 +449,7 @@ void WriteMetalConstantValue(uint8_t* destination, int type, int count, const fl
             break;
         case 1:
         {
-            const int32_t v = TruncateToShaderInt(source[i], INT32_MIN, INT32_MAX);
+            const int32_t v = TruncateFloatToInt(source[i]);
             std::memcpy(destination + i * 4, &v, 4);
             break;
         }
@@ -463,7 +464,7 @@ void WriteMetalConstantValue(uint8_t* destination, int type, int count, const fl
         }
         case 4:
         {
-            const auto v = static_cast<int16_t>(TruncateToShaderInt(source[i], INT16_MIN, INT16_MAX));
+            const auto v = static_cast<int16_t>(TruncateFloatToInt(source[i], INT16_MIN, INT16_MAX));
             std::memcpy(destination + i * 2, &v, 2);
             break;
         }
