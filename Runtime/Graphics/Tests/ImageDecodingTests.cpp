@@ -23,8 +23,9 @@ struct PngSpec
     std::vector<std::vector<uint8_t>> rows;
     std::vector<png_color> palette;
     std::vector<uint8_t> paletteAlpha;
-    bool srgb = false;  // an sRGB chunk
-    double gamma = 0.0; // a gAMA chunk of this gamma when not 0
+    bool srgb = false;       // an sRGB chunk
+    double gamma = 0.0;      // a gAMA chunk of this gamma when not 0
+    bool interlaced = false; // Adam7, the rows written once per pass
 };
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length)
@@ -45,8 +46,9 @@ std::vector<uint8_t> MakePNG(const PngSpec& spec)
         return {};
     }
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
+                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (!spec.palette.empty())
         png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
     if (!spec.paletteAlpha.empty())
@@ -57,8 +59,10 @@ std::vector<uint8_t> MakePNG(const PngSpec& spec)
     if (spec.gamma != 0.0)
         png_set_gAMA(png, info, spec.gamma);
     png_write_info(png, info);
-    for (const auto& row : spec.rows)
-        png_write_row(png, const_cast<png_bytep>(row.data()));
+    const int passes = spec.interlaced ? png_set_interlace_handling(png) : 1;
+    for (int pass = 0; pass < passes; ++pass)
+        for (const auto& row : spec.rows)
+            png_write_row(png, const_cast<png_bytep>(row.data()));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
@@ -395,33 +399,6 @@ TEST(JpegMemorySource, SkipsPastTheEndIntoEndOfImageMarkersAndIsReused)
     jpeg_destroy_decompress(&info);
 }
 
-namespace
-{
-// An interlaced (Adam7) file of 8-bit RGB rows, top first.
-std::vector<uint8_t> MakeInterlacedPNG(int width, int height, const std::vector<std::vector<uint8_t>>& rows)
-{
-    std::vector<uint8_t> out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const int passes = png_set_interlace_handling(png);
-    for (int pass = 0; pass < passes; ++pass)
-        for (const auto& row : rows)
-            png_write_row(png, const_cast<png_bytep>(row.data()));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-} // namespace
-
 TEST_F(GraphicsTest, PNGSixteenBitGreyAlphaAndInterlacedFilesArriveAsARGB32)
 {
     Texture2D* texture = NewTexture2D(1, 1, kTexFormatARGB32);
@@ -440,7 +417,9 @@ TEST_F(GraphicsTest, PNGSixteenBitGreyAlphaAndInterlacedFilesArriveAsARGB32)
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
             rows[y][x * 3] = uint8_t(10 * x), rows[y][x * 3 + 1] = uint8_t(100 + y), rows[y][x * 3 + 2] = 7;
-    const auto interlaced = MakeInterlacedPNG(5, 3, rows);
+    PngSpec adam7{5, 3, PNG_COLOR_TYPE_RGB, 8, rows, {}, {}};
+    adam7.interlaced = true;
+    const auto interlaced = MakePNG(adam7);
     ASSERT_TRUE(LoadPNGIntoTexture(*texture, interlaced.data(), interlaced.size()));
     ASSERT_EQ(texture->GetDataWidth(), 5);
     for (int y = 0; y < 3; ++y)
