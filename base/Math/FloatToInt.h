@@ -6,15 +6,14 @@
 #include <cstdint>
 
 // Truncated toward zero into minimum .. maximum: a value beyond them gives the nearer end and a
-// value that is not a number 0.
-inline int32_t TruncateFloatToInt(float value, int32_t minimum = INT32_MIN, int32_t maximum = INT32_MAX)
+// value that is not a number 0. A float argument converts to the double exactly.
+inline int32_t TruncateFloatToInt(double value, int32_t minimum = INT32_MIN, int32_t maximum = INT32_MAX)
 {
     if (std::isnan(value))
         return 0;
-    const double wide = value;
-    if (wide >= double(maximum))
+    if (value >= double(maximum))
         return maximum;
-    if (wide <= double(minimum))
+    if (value <= double(minimum))
         return minimum;
-    return static_cast<int32_t>(wide);
+    return static_cast<int32_t>(value);
 }
