@@ -35,45 +35,30 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "base/Math/ColorSpace.h"
+#include "base/Math/FloatToInt.h"
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <limits>
-
-namespace
-{
-// Float to int without undefined behaviour: NaN gives 0, values beyond int32 saturate.
-int SaturateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
-} // namespace
 
 RectInt RectfToRectInt(const Rectf& rect)
 {
     auto roundEdge = [](float value)
     {
         const float shifted = value + 0.5f;
-        return SaturateToInt(shifted >= 0.0f ? shifted : shifted - 0.99999994f);
+        return TruncateFloatToInt(shifted >= 0.0f ? shifted : shifted - 0.99999994f);
     };
     auto unsignedEdge = [](float value)
     {
         const float shifted = value + 0.5f;
-        return shifted > 0.0f ? SaturateToInt(std::floor(shifted)) : 0;
+        return shifted > 0.0f ? TruncateFloatToInt(std::floor(shifted)) : 0;
     };
     RectInt out;
     out.x = roundEdge(rect.x);
     out.y = roundEdge(rect.y);
-    out.width = SaturateToInt(double(unsignedEdge(rect.x + rect.width)) - out.x);
-    out.height = SaturateToInt(double(unsignedEdge(rect.y + rect.height)) - out.y);
+    out.width = TruncateFloatToInt(double(unsignedEdge(rect.x + rect.width)) - out.x);
+    out.height = TruncateFloatToInt(double(unsignedEdge(rect.y + rect.height)) - out.y);
     return out;
 }
 
@@ -89,8 +74,9 @@ void FlipRectForRenderTarget(RectInt& rect)
         return;
     if (device.GetActiveRenderTextureCount() > 0 && device.GetActiveRenderTexture(0) != nullptr)
         return;
-    const int height =
-        Zemra::RenderManagerExists() ? SaturateToInt(Zemra::GetRenderManager().GetWindowRect().height) : 0;
+    const int height = Zemra::RenderManagerExists()
+                           ? TruncateFloatToInt(Zemra::GetRenderManager().GetWindowRect().height)
+                           : 0;
     const int a = height - rect.y;
     const int b = a - rect.height;
     const int y = std::max(std::min(a, b), 0);

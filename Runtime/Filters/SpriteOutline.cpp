@@ -469,7 +469,8 @@ void GenerateSpriteOutline(PPtr<Texture2D> textureRef, const Rectf& rect, const 
     const int textureWidth = texture->GetDataWidth(), textureHeight = texture->GetDataHeight();
     const float left = std::floor(rect.x), bottom = std::floor(rect.y);
     const float right = std::ceil(rect.x + rect.width), top = std::ceil(rect.y + rect.height);
-    if (left < 0 || bottom < 0 || right > float(textureWidth) + 1 || top > float(textureHeight) + 1)
+    // Written so that a rectangle with a NaN (from a stored sprite) fits nowhere either.
+    if (!(left >= 0 && bottom >= 0 && right <= float(textureWidth) + 1 && top <= float(textureHeight) + 1))
         return;
     const int x0 = int(left), y0 = int(bottom);
     const int x1 = std::min(int(right), textureWidth), y1 = std::min(int(top), textureHeight);

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/Shaders/GLSLFogPatch.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
+#include "base/Math/FloatToInt.h"
 #include "base/Utilities/Hash.h"
 #include "base/Utilities/Log.h"
 
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -286,7 +288,7 @@ void UniformCacheGLES::SetUniform(GLApi& gl, int components, bool isInt, int loc
     {
         GLint ints[4];
         for (int i = 0; i < components; ++i)
-            ints[i] = static_cast<GLint>(values[i]);
+            ints[i] = TruncateFloatToInt(values[i]);
         gl.UniformNiv(components, location, ints);
     }
     else

@@ -9,11 +9,13 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "base/Math/FloatToHalf.h"
+#include "base/Math/FloatToInt.h"
 #include "base/Math/Matrix4x4.h"
 #include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -447,7 +449,7 @@ void WriteMetalConstantValue(uint8_t* destination, int type, int count, const fl
             break;
         case 1:
         {
-            const int32_t v = static_cast<int32_t>(source[i]);
+            const int32_t v = TruncateFloatToInt(source[i]);
             std::memcpy(destination + i * 4, &v, 4);
             break;
         }
@@ -462,7 +464,7 @@ void WriteMetalConstantValue(uint8_t* destination, int type, int count, const fl
         }
         case 4:
         {
-            const int16_t v = static_cast<int16_t>(source[i]);
+            const auto v = static_cast<int16_t>(TruncateFloatToInt(source[i], INT16_MIN, INT16_MAX));
             std::memcpy(destination + i * 2, &v, 2);
             break;
         }

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "base/Math/FloatToInt.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StringUtilities.h"
 
@@ -122,7 +123,7 @@ void ProceduralMaterial::ApplyInputs(bool& changed, int pass, std::set<uint32_t>
             {
                 int32_t values[4];
                 for (int c = 0; c < 4; ++c)
-                    values[c] = static_cast<int32_t>(std::trunc(input.value.scalar[c]));
+                    values[c] = TruncateFloatToInt(input.value.scalar[c]);
                 result =
                     substanceHandlePushSetInput(handle, 0, input.internalIndex, input.internalType, values);
             }

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "base/Math/FloatToInt.h"
 #include "base/Threads/Mutex.h"
 
 #include <cmath>
@@ -449,7 +450,7 @@ void ProceduralMaterial::ApplyInputValue(const std::string& name, const Substanc
     const bool integer = IsSubstanceIntegerKind(input->internalType);
     if (input->type == 7 && !input->enumValues.empty())
     {
-        const auto v = static_cast<int32_t>(std::trunc(value.scalar[0]));
+        const auto v = TruncateFloatToInt(value.scalar[0]);
         bool known = false;
         for (const SubstanceEnumItem& item : input->enumValues)
             known = known || item.value == v;

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/SubstanceArchive.h"
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "base/Math/FloatToInt.h"
 #include "base/Threads/Mutex.h"
 #include "base/Utilities/Log.h"
 
@@ -243,7 +244,7 @@ bool PushMaterial(SubstanceSystem& system, SubstanceLinkerHandle* linker, Substa
                 continue;
             int32_t values[4];
             for (int c = 0; c < 4; ++c)
-                values[c] = static_cast<int32_t>(std::trunc(input.value.scalar[c]));
+                values[c] = TruncateFloatToInt(input.value.scalar[c]);
             if (substanceLinkerHandleSetConstantInput(linker, input.linkedIdentifier, values) != 0)
                 break;
         }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -453,10 +454,12 @@ TEST_F(SpriteTest, OutlineOfNothingUnreadableOrOutsideTheTexture)
     EXPECT_EQ(vertices.size(), 2u); // no mesh: the outputs keep what they held
     EXPECT_EQ(bounds, (Rectf{0, 0, 8, 8}));
 
-    // Outside the texture: nothing, silently.
+    // Outside the texture, or not a place at all: nothing, silently.
     paths.assign(1, {Vector2f(1, 1)});
     LogCapture log;
-    for (const Rectf& rect : {Rectf{-1, 0, 4, 4}, Rectf{0, 0, 10, 4}, Rectf{0, 5, 4, 5}})
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Rectf& rect : {Rectf{-1, 0, 4, 4}, Rectf{0, 0, 10, 4}, Rectf{0, 5, 4, 5}, Rectf{nan, 0, 4, 4},
+                              Rectf{0, 0, 4, nan}})
     {
         GenerateSpriteOutline(PPtr<Texture2D>(texture), rect, Vector2f(), 0, 1, 0, kOutlineRemoveVertices,
                               &paths, 100.0f, 0.0f, nullptr, nullptr, nullptr, nullptr);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -125,6 +126,11 @@ TEST_F(RecordingGLESTest, UniformCacheIssuesOnlyChangedValues)
     const float three[4] = {3.7f, -2.2f, 0, 0};
     cache.SetUniform(m_GL, 2, true, 5, three);
     EXPECT_EQ(m_GL.Log().back(), GLCall("glUniformiv", 2, 5) + GLCall("", 3) + GLCall("", -2));
+    // Values an int cannot hold go to its nearest end, and a value that is not a number to 0.
+    const float wide[4] = {3e9f, -3e9f, std::numeric_limits<float>::quiet_NaN(), 2147483520.0f};
+    cache.SetUniform(m_GL, 4, true, 5, wide);
+    EXPECT_EQ(m_GL.Log().back(), GLCall("glUniformiv", 4, 5) + GLCall("", INT32_MAX) + GLCall("", INT32_MIN) +
+                                     GLCall("", 0) + GLCall("", 2147483520));
 }
 
 TEST_F(RecordingGLESTest, TangentNeedsTwoMentionsAndAFreeInput)

@@ -15,8 +15,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -945,6 +948,15 @@ TEST(MetalConstantValues, WritesEachConstantType)
     float copied[2];
     WriteMetalConstantValue(reinterpret_cast<uint8_t*>(copied), 0, 2, source);
     EXPECT_EQ(copied[0], -2.75f);
+
+    // Integers take the nearer end of their range, and a value that is not a number 0.
+    const float wide[3] = {3e9f, -1e6f, std::numeric_limits<float>::quiet_NaN()};
+    int32_t ints[3] = {1, 1, 1};
+    WriteMetalConstantValue(reinterpret_cast<uint8_t*>(ints), 1, 3, wide);
+    EXPECT_EQ(std::vector<int32_t>(ints, ints + 3), (std::vector<int32_t>{INT32_MAX, -1000000, 0}));
+    int16_t shorts[3] = {1, 1, 1};
+    WriteMetalConstantValue(reinterpret_cast<uint8_t*>(shorts), 4, 3, wide);
+    EXPECT_EQ(std::vector<int16_t>(shorts, shorts + 3), (std::vector<int16_t>{INT16_MAX, INT16_MIN, 0}));
 }
 
 TEST_F(MetalDeviceTest, ProgramsGetSectionsAndDrawsWriteTheMvp)

@@ -23,8 +23,9 @@ struct PngSpec
     std::vector<std::vector<uint8_t>> rows;
     std::vector<png_color> palette;
     std::vector<uint8_t> paletteAlpha;
-    bool srgb = false;  // an sRGB chunk
-    double gamma = 0.0; // a gAMA chunk of this gamma when not 0
+    bool srgb = false;       // an sRGB chunk
+    double gamma = 0.0;      // a gAMA chunk of this gamma when not 0
+    bool interlaced = false; // Adam7, the rows written once per pass
 };
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length)
@@ -45,8 +46,9 @@ std::vector<uint8_t> MakePNG(const PngSpec& spec)
         return {};
     }
     png_set_write_fn(png, &out, AppendBytes, NoFlush);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
+                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (!spec.palette.empty())
         png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
     if (!spec.paletteAlpha.empty())
@@ -57,8 +59,10 @@ std::vector<uint8_t> MakePNG(const PngSpec& spec)
     if (spec.gamma != 0.0)
         png_set_gAMA(png, info, spec.gamma);
     png_write_info(png, info);
-    for (const auto& row : spec.rows)
-        png_write_row(png, const_cast<png_bytep>(row.data()));
+    const int passes = spec.interlaced ? png_set_interlace_handling(png) : 1;
+    for (int pass = 0; pass < passes; ++pass)
+        for (const auto& row : spec.rows)
+            png_write_row(png, const_cast<png_bytep>(row.data()));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
@@ -393,4 +397,104 @@ TEST(JpegMemorySource, SkipsPastTheEndIntoEndOfImageMarkersAndIsReused)
     info.src->skip_input_data(&info, 0);
     EXPECT_EQ(info.src->bytes_in_buffer, 2u);
     jpeg_destroy_decompress(&info);
+}
+
+TEST_F(GraphicsTest, PNGSixteenBitGreyAlphaAndInterlacedFilesArriveAsARGB32)
+{
+    Texture2D* texture = NewTexture2D(1, 1, kTexFormatARGB32);
+    // 16-bit RGBA keeps the high byte of each channel.
+    const auto wide = MakePNG(
+        {1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}}, {}, {}});
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, wide.data(), wide.size()));
+    EXPECT_EQ(Row(*texture, 0), (std::vector<uint8_t>{0xDE, 0x12, 0x56, 0x9A}));
+
+    const auto greyAlpha = MakePNG({2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {{0x40, 0x80, 0xC0, 0x10}}, {}, {}});
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, greyAlpha.data(), greyAlpha.size()));
+    EXPECT_EQ(Row(*texture, 0), (std::vector<uint8_t>{0x80, 0x40, 0x40, 0x40, 0x10, 0xC0, 0xC0, 0xC0}));
+
+    // 5 x 3 interlaced: every pixel its own colour, at its own place.
+    std::vector<std::vector<uint8_t>> rows(3, std::vector<uint8_t>(15));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            rows[y][x * 3] = uint8_t(10 * x), rows[y][x * 3 + 1] = uint8_t(100 + y), rows[y][x * 3 + 2] = 7;
+    PngSpec adam7{5, 3, PNG_COLOR_TYPE_RGB, 8, rows, {}, {}};
+    adam7.interlaced = true;
+    const auto interlaced = MakePNG(adam7);
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, interlaced.data(), interlaced.size()));
+    ASSERT_EQ(texture->GetDataWidth(), 5);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+        {
+            const uint8_t* p = texture->GetRawImageData() + (size_t(2 - y) * 5 + x) * 4;
+            EXPECT_EQ((std::vector<uint8_t>(p, p + 4)),
+                      (std::vector<uint8_t>{255, uint8_t(10 * x), uint8_t(100 + y), 7}))
+                << x << ", " << y;
+        }
+}
+
+TEST_F(GraphicsTest, ProgressiveJPEGDecodesLikeABaselineOne)
+{
+    TestJPEGOptions options;
+    options.quality = 100;
+    options.progressive = true;
+    const auto jpeg =
+        EncodeTestJPEG(17, 9, options, [](size_t i, uint32_t) { return uint8_t(i % 3 == 0 ? 200 : 30); });
+    Texture2D* texture = NewTexture2D(1, 1, kTexFormatRGB24);
+    ASSERT_TRUE(LoadJPEGIntoTexture(*texture, jpeg.data(), jpeg.size()));
+    ASSERT_EQ(texture->GetDataWidth(), 17);
+    ASSERT_EQ(texture->GetDataHeight(), 9);
+    const uint8_t* p = texture->GetRawImageData() + (4 * 17 + 8) * 3;
+    EXPECT_NEAR(p[0], 200, 3);
+    EXPECT_NEAR(p[1], 30, 3);
+    EXPECT_NEAR(p[2], 30, 3);
+    // Cut inside its last scan, it still gives an image of its size.
+    size_t lastScan = 0;
+    for (size_t i = 0; i + 3 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA)
+            lastScan = i;
+    const size_t scanData = lastScan + 2 + (size_t(jpeg[lastScan + 2]) << 8 | jpeg[lastScan + 3]);
+    ASSERT_LT(scanData + 2, jpeg.size());
+    Texture2D* cut = NewTexture2D(1, 1, kTexFormatRGB24);
+    Status decoded = LoadJPEGIntoTexture(*cut, jpeg.data(), scanData + (jpeg.size() - 2 - scanData) / 2);
+    EXPECT_TRUE(decoded) << (decoded ? "" : decoded.Error());
+    EXPECT_EQ(cut->GetDataWidth(), 17);
+}
+
+TEST_F(GraphicsTest, EveryEncodableFormatWithPaddedRowsDecodesBackToItsColours)
+{
+    const int32_t formats[] = {kTexFormatAlpha8,    kTexFormatARGB4444, kTexFormatRGB24,    kTexFormatRGBA32,
+                               kTexFormatARGB32,    kTexFormatRGB565,   kTexFormatRGBA4444, kTexFormatBGRA32,
+                               kTexFormatARGBFloat, kTexFormatRGBAHalf};
+    constexpr int32_t kWidth = 3, kHeight = 5;
+    for (int32_t format : formats)
+    {
+        const int32_t rowBytes = kWidth * GetBytesFromTextureFormat(format) + 6;
+        std::vector<uint8_t> pixels(size_t(rowBytes) * kHeight, 0);
+        ImageReference source(kWidth, kHeight, rowBytes, format, pixels.data());
+        // Each pixel its own colour, written through the blitter from RGBA32.
+        std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
+        for (size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = uint8_t(i * 53 + 17);
+        source.BlitImage(ImageReference(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, rgba.data()), 0);
+        // What the picture holds, as RGBA32.
+        std::vector<uint8_t> expected(rgba.size());
+        ImageReference(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, expected.data()).BlitImage(source, 0);
+
+        std::vector<uint8_t> png;
+        ASSERT_TRUE(EncodePNG(source, png)) << format;
+        Texture2D* texture = NewTexture2D(1, 1, kTexFormatARGB32);
+        ASSERT_TRUE(LoadPNGIntoTexture(*texture, png.data(), png.size())) << format;
+        ASSERT_EQ(texture->GetDataWidth(), kWidth);
+        ASSERT_EQ(texture->GetDataHeight(), kHeight);
+        const bool opaque = format == kTexFormatRGB24 || format == kTexFormatRGB565;
+        for (int32_t y = 0; y < kHeight; ++y)
+            for (int32_t x = 0; x < kWidth; ++x)
+            {
+                const uint8_t* want = expected.data() + (size_t(y) * kWidth + x) * 4;
+                const uint8_t* got = texture->GetRawImageData() + (size_t(y) * kWidth + x) * 4;
+                EXPECT_EQ((std::vector<uint8_t>{got[1], got[2], got[3], got[0]}),
+                          (std::vector<uint8_t>{want[0], want[1], want[2], uint8_t(opaque ? 255 : want[3])}))
+                    << "format " << format << " at " << x << ", " << y;
+            }
+    }
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace
 {
@@ -272,9 +273,18 @@ TEST_F(ProceduralTest, InputValuesAreClampedRoundedAndMarked)
         float stored;
     };
     const Case cases[] = {
-        {"clamped", -0.7f, 0},  {"clamped", 10.6f, 10}, {"clamped", 3.49f, 3},
-        {"free", -1.7f, -1},    {"free", 2.5f, 3},      {"choice", 3.9f, 1},
-        {"choice", 4.2f, 4.2f}, {"bounded", 5, 1},      {"bounded", -3, -1},
+        {"clamped", -0.7f, 0},
+        {"clamped", 10.6f, 10},
+        {"clamped", 3.49f, 3},
+        {"free", -1.7f, -1},
+        {"free", 2.5f, 3},
+        {"choice", 3.9f, 1},
+        {"choice", 4.2f, 4.2f},
+        {"bounded", 5, 1},
+        {"bounded", -3, -1},
+        // A choice beyond an int's range, or not a number, is no choice of the list.
+        {"choice", 3e9f, 1},
+        {"choice", std::numeric_limits<float>::quiet_NaN(), 1},
     };
     for (const Case& c : cases)
     {

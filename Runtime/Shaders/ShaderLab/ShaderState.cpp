@@ -9,10 +9,10 @@
 #include "Runtime/Shaders/ShaderLab/ParserState.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShadersState.h"
+#include "base/Math/FloatToInt.h"
 #include "base/Utilities/Hash.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 namespace ShaderLab
@@ -74,30 +74,12 @@ std::vector<int>& GetShadersDrawnWithErrorShader()
 
 int ClampStateValue(float value, int low, int high)
 {
-    if (std::isnan(value))
-        return low;
-    if (value <= static_cast<float>(low))
-        return low;
-    if (value >= static_cast<float>(high))
-        return high;
-    return static_cast<int>(value);
-}
-
-int TruncateStateValue(float value)
-{
-    // 2147483648.0f is the first float past INT_MAX; INT_MIN itself is exact.
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return INT_MAX;
-    if (value <= -2147483648.0f)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return std::isnan(value) ? low : TruncateFloatToInt(value, low, high);
 }
 
 uint8_t StateMaskBits(float value)
 {
-    return static_cast<uint8_t>(static_cast<unsigned>(TruncateStateValue(value)) & 0xFFu);
+    return static_cast<uint8_t>(static_cast<unsigned>(TruncateFloatToInt(value)) & 0xFFu);
 }
 
 bool IsDefaultStencilOp(const StencilOpValues& op)
@@ -353,7 +335,7 @@ void ShaderState::ResolveDescriptors(const PropertySheet* sheet, BlendDescriptor
     depth.depthFunc = ClampStateValue(ResolveFloatVal(m_ZTest, sheet), 0, 8);
 
     raster.cullMode = ClampStateValue(ResolveFloatVal(m_Cull, sheet), 0, 2);
-    raster.depthBias = TruncateStateValue(ResolveFloatVal(m_OffsetUnits, sheet));
+    raster.depthBias = TruncateFloatToInt(ResolveFloatVal(m_OffsetUnits, sheet));
     raster.slopeScaledDepthBias = ResolveFloatVal(m_OffsetFactor, sheet);
 
     stencil = StencilDescriptor();
@@ -538,7 +520,7 @@ const VertexChannelMap* ShaderState::Apply(int key, const PropertySheet* sheet, 
         device.SetDepthState(entry->depth);
         device.SetRasterState(entry->raster);
         if (GetPassRenderContext().stencilEnabled)
-            device.SetStencilState(entry->stencil, TruncateStateValue(ResolveFloatVal(m_StencilRef, sheet)));
+            device.SetStencilState(entry->stencil, TruncateFloatToInt(ResolveFloatVal(m_StencilRef, sheet)));
     }
     return programs[kShaderVertex] ? &programs[kShaderVertex]->GetChannels() : nullptr;
 }

@@ -63,8 +63,7 @@ std::vector<int>& GetShadersDrawnWithErrorShader();
 // Float state values become integers only through these: NaN gives `low` (or 0 for the
 // unclamped forms), and the value is clamped before it is converted.
 int ClampStateValue(float value, int low, int high);
-int TruncateStateValue(float value); // clamped to the int range
-uint8_t StateMaskBits(float value);  // the low 8 bits of the truncated value
+uint8_t StateMaskBits(float value); // the low 8 bits of the truncated value
 
 struct StencilOpValues
 {
