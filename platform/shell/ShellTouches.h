@@ -79,7 +79,7 @@ void WithdrawShellTouch(uintptr_t touchKey);
 // the reports that follow it. A touch a frame read stays, with its reports up to the first
 // beginning that waits. Answers whether anything was forgotten; then the touch still down, if
 // any, was among it.
-bool ForgetShellTouchesNoFrameRead(uintptr_t touchKey);
+[[nodiscard]] bool ForgetShellTouchesNoFrameRead(uintptr_t touchKey);
 
 // Touches reported during the current input frame.
 int GetActiveTouchCount();

@@ -1144,7 +1144,8 @@ TEST_F(OwnWindowTest, ATapMadeWhileALevelLoadsDoesNotReachTheNewScreen)
             ReportShellTouchEvent(touch);
             phases.push_back(touch.phase);
         }
-        ASSERT_EQ(phases, (Phases{TouchPhase::kBegan, TouchPhase::kEnded, TouchPhase::kBegan, TouchPhase::kEnded}));
+        ASSERT_EQ(phases,
+                  (Phases{TouchPhase::kBegan, TouchPhase::kEnded, TouchPhase::kBegan, TouchPhase::kEnded}));
     }
     ASSERT_EQ(tableHolds(), Phases{TouchPhase::kBegan});
     m_Window.ForgetPressesBeforeNow();
@@ -1152,7 +1153,8 @@ TEST_F(OwnWindowTest, ATapMadeWhileALevelLoadsDoesNotReachTheNewScreen)
     for (int frame = 0; frame < 4; ++frame)
     {
         BeginShellTouchFrame();
-        EXPECT_EQ(tableHolds(), Phases{}) << "a double tap no frame read, " << frame << " frames after the load";
+        EXPECT_EQ(tableHolds(), Phases{})
+            << "a double tap no frame read, " << frame << " frames after the load";
     }
     EXPECT_EQ(pollIntoTable(300ms), Phases{});
 
