@@ -127,18 +127,34 @@ void WithdrawShellTouch(uintptr_t touchKey)
     std::erase_if(*touches, [touchKey](const ShellTouch& touch) { return IsDownTouchOf(touch, touchKey); });
 }
 
-bool ShellTouchBeganThisFrame(uintptr_t touchKey)
+bool ForgetShellTouchesNoFrameRead(uintptr_t touchKey)
 {
-    const std::vector<ShellTouchEvent>* held = HeldReports();
-    if (held == nullptr)
+    std::vector<ShellTouch>* touches = Touches();
+    if (touches == nullptr)
         return false;
-    const std::vector<ShellTouch>& touches = GetShellTouches();
-    return std::any_of(touches.begin(), touches.end(),
-                       [touchKey](const ShellTouch& touch)
-                       { return IsDownTouchOf(touch, touchKey) && touch.phase == TouchPhase::kBegan; }) ||
-           std::any_of(held->begin(), held->end(),
-                       [touchKey](const ShellTouchEvent& event)
-                       { return event.touchKey == touchKey && event.phase == TouchPhase::kBegan; });
+    std::vector<ShellTouchEvent>& held = *HeldReports();
+    const auto ofKey = [touchKey](const ShellTouchEvent& event) { return event.touchKey == touchKey; };
+    // A touch that began this frame has not been read: it goes, and every report of that
+    // identity after it (its own, and the touches that began after it) with it.
+    const bool tableUnread =
+        std::any_of(touches->begin(), touches->end(),
+                    [touchKey](const ShellTouch& touch)
+                    { return IsDownTouchOf(touch, touchKey) && touch.phase == TouchPhase::kBegan; });
+    if (tableUnread)
+    {
+        std::erase_if(*touches,
+                      [touchKey](const ShellTouch& touch) { return IsDownTouchOf(touch, touchKey); });
+        std::erase_if(held, ofKey);
+        return true;
+    }
+    // A touch a frame read stays with what followed it up to the first beginning that waits.
+    const auto began = std::find_if(held.begin(), held.end(),
+                                    [&](const ShellTouchEvent& event)
+                                    { return ofKey(event) && event.phase == TouchPhase::kBegan; });
+    if (began == held.end())
+        return false;
+    held.erase(std::remove_if(began, held.end(), ofKey), held.end());
+    return true;
 }
 
 int GetActiveTouchCount()

@@ -74,9 +74,12 @@ void ReportShellTouchEvent(const ShellTouchEvent& event);
 // goes, with its reports that wait; one that ended this frame stays for the frame to read.
 void WithdrawShellTouch(uintptr_t touchKey);
 
-// Whether the touch of that identity began in the current input frame and is still down, or
-// its beginning waits for the next frame: no frame has read it yet.
-[[nodiscard]] bool ShellTouchBeganThisFrame(uintptr_t touchKey);
+// Forgets every touch of that identity no frame has read yet: one that began in the current
+// input frame and is still down, and every beginning that waits for a later frame, each with
+// the reports that follow it. A touch a frame read stays, with its reports up to the first
+// beginning that waits. Answers whether anything was forgotten; then the touch still down, if
+// any, was among it.
+[[nodiscard]] bool ForgetShellTouchesNoFrameRead(uintptr_t touchKey);
 
 // Touches reported during the current input frame.
 int GetActiveTouchCount();

@@ -1024,9 +1024,8 @@ void ShellWindow::ForgetPressesBeforeNow()
     if (m_FocusJustLost)
         return;
     m_LoadEnded = true;
-    if (ShellTouchBeganThisFrame(kShellMouseTouchKey))
+    if (ForgetShellTouchesNoFrameRead(kShellMouseTouchKey))
     {
-        WithdrawShellTouch(kShellMouseTouchKey);
         // Still held, its motion and release go the way of a press dropped at the next poll.
         m_Events.pressDropped = m_Events.buttonDown;
         m_Events.buttonDown = false;

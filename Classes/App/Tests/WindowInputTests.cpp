@@ -1129,6 +1129,35 @@ TEST_F(OwnWindowTest, ATapMadeWhileALevelLoadsDoesNotReachTheNewScreen)
     EXPECT_EQ(tableHolds(), Phases{}) << "a whole tap no frame read";
     EXPECT_EQ(pollIntoTable(300ms), Phases{});
 
+    // A double tap in one place (a busy phone's one poll takes both): the first tap, in the
+    // table, goes with the second, which waits behind it.
+    BeginShellTouchFrame();
+    ASSERT_EQ(server.Xdotool({"mousedown", "1", "mouseup", "1", "mousedown", "1", "mouseup", "1"}), 0);
+    XSync(x, False);
+    std::this_thread::sleep_for(100ms);
+    {
+        ShellWindowInput input;
+        ASSERT_TRUE(m_Window.PollInput(input));
+        Phases phases;
+        for (const ShellTouchEvent& touch : input.touches)
+        {
+            ReportShellTouchEvent(touch);
+            phases.push_back(touch.phase);
+        }
+        ASSERT_EQ(phases,
+                  (Phases{TouchPhase::kBegan, TouchPhase::kEnded, TouchPhase::kBegan, TouchPhase::kEnded}));
+    }
+    ASSERT_EQ(tableHolds(), Phases{TouchPhase::kBegan});
+    m_Window.ForgetPressesBeforeNow();
+    EXPECT_EQ(tableHolds(), Phases{}) << "a double tap no frame read";
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        BeginShellTouchFrame();
+        EXPECT_EQ(tableHolds(), Phases{})
+            << "a double tap no frame read, " << frame << " frames after the load";
+    }
+    EXPECT_EQ(pollIntoTable(300ms), Phases{});
+
     BeginShellTouchFrame();
     ASSERT_EQ(server.Xdotool({"mousedown", "1"}), 0);
     ASSERT_EQ(pollIntoTable(300ms), Phases{TouchPhase::kBegan});

@@ -176,6 +176,33 @@ TEST(ShellTouches, WhatFollowsABeginningWithinItsFrameWaitsForTheNextFrame)
     ReportShellTouchEvent(Event(0xE, 6, 6, TouchPhase::kBegan, 3.02));
     EXPECT_EQ(phases(), (Seen{{0, TouchPhase::kEnded}, {1, TouchPhase::kBegan}}));
     SetShellTouchesForFrame({});
+
+    // What no frame read is forgotten (a level load ends). A press a frame read keeps its
+    // release, which waits behind another finger's beginning; the tap after it goes whole. A
+    // press and a double tap no frame read go whole; a finger a frame read has nothing to forget.
+    ReportShellTouchEvent(Event(0xA, 5, 5, TouchPhase::kBegan, 4.0));
+    BeginShellTouchFrame();
+    ReportShellTouchEvent(Event(0xB, 50, 50, TouchPhase::kBegan, 4.01));
+    ReportShellTouchEvent(Event(0xB, 52, 52, TouchPhase::kMoved, 4.02));
+    ReportShellTouchEvent(Event(0xA, 6, 6, TouchPhase::kEnded, 4.03));
+    ReportShellTouchEvent(Event(0xA, 8, 8, TouchPhase::kBegan, 4.04));
+    ReportShellTouchEvent(Event(0xA, 8, 8, TouchPhase::kEnded, 4.05));
+    EXPECT_TRUE(ForgetShellTouchesNoFrameRead(0xA));
+    EXPECT_EQ(phases(), (Seen{{0, TouchPhase::kStationary}, {1, TouchPhase::kBegan}}));
+    BeginShellTouchFrame();
+    EXPECT_EQ(phases(), (Seen{{0, TouchPhase::kEnded}, {1, TouchPhase::kMoved}}));
+    EXPECT_FALSE(ForgetShellTouchesNoFrameRead(0xB)) << "a finger a frame read";
+    BeginShellTouchFrame();
+    EXPECT_EQ(phases(), (Seen{{1, TouchPhase::kStationary}})) << "no tap after the release";
+    ReportShellTouchEvent(Event(0xA, 9, 9, TouchPhase::kBegan, 5.0));
+    ReportShellTouchEvent(Event(0xA, 9, 9, TouchPhase::kEnded, 5.01));
+    ReportShellTouchEvent(Event(0xA, 9, 9, TouchPhase::kBegan, 5.02));
+    ReportShellTouchEvent(Event(0xA, 9, 9, TouchPhase::kEnded, 5.03));
+    EXPECT_TRUE(ForgetShellTouchesNoFrameRead(0xA));
+    EXPECT_EQ(phases(), (Seen{{1, TouchPhase::kStationary}})) << "a double tap no frame read";
+    BeginShellTouchFrame();
+    EXPECT_EQ(phases(), (Seen{{1, TouchPhase::kStationary}}));
+    SetShellTouchesForFrame({});
 }
 
 // The on-screen keyboard: typing reaches it only while it is shown, a deletion takes one whole
