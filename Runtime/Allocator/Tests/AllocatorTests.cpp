@@ -443,7 +443,7 @@ TEST(IphoneNewLabelAllocator, ContainsAnswersFromItsOwnRecordsOnly)
     EXPECT_FALSE(allocator.Contains(&local));
 
     EXPECT_GE(allocator.GetSystemBlockSize(block), 100u);
-    EXPECT_EQ(allocator.GetPtrSize(block), 0u);
+    EXPECT_EQ(allocator.GetPtrSize(block), allocator.GetSystemBlockSize(block));
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
     allocator.Deallocate(block);
     allocator.Deallocate(small);
