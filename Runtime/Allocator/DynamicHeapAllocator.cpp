@@ -6,6 +6,7 @@
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sanitizer/asan_interface.h>
 
@@ -344,7 +345,10 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int3
         // move goes through Allocate and Deallocate below, which keep both
         // pools' counts right.
         const size_t oldBlockSize = tlsf_block_size(raw);
-        if (tlsf_resize_in_place(pool->tlsfHeap, raw, needed) != nullptr)
+        // The block stays where it is, but a smaller alignment moves the contents down: they
+        // must still lie inside the block, where the old padding put them, when they move.
+        const size_t kept = oldPadding + AllocationHeader::kSizeWordBytes + std::min(oldSize, size);
+        if (tlsf_resize_in_place(pool->tlsfHeap, raw, std::max(needed, kept)) != nullptr)
         {
             const size_t newBlockSize = tlsf_block_size(raw);
             const size_t touched = oldBlockSize > newBlockSize ? oldBlockSize : newBlockSize;

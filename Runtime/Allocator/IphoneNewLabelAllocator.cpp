@@ -93,7 +93,12 @@ bool IphoneNewLabelAllocator::Contains(const void* pointer)
 
 size_t IphoneNewLabelAllocator::GetSystemBlockSize(const void* pointer)
 {
-    if (!Contains(pointer))
+    return GetPtrSize(pointer);
+}
+
+size_t IphoneNewLabelAllocator::GetPtrSize(const void* pointer) const
+{
+    if (!TreeForLookup().Contains(pointer))
         return 0;
     return malloc_usable_size(const_cast<void*>(pointer));
 }

@@ -21,6 +21,9 @@ public:
 
     // The C library's size of one of this allocator's blocks; 0 for any other pointer.
     size_t GetSystemBlockSize(const void* pointer);
+    // The same: a block moved to another label's allocator keeps that many bytes (with no size
+    // it would arrive empty).
+    size_t GetPtrSize(const void* pointer) const override;
 
 private:
     [[nodiscard]] bool Record(void* pointer);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -289,6 +290,45 @@ TEST(DefaultAllocator, ReallocateKeepsContentsAndTheOldBlockOnFailure)
     allocator.Deallocate(fresh);
 }
 
+namespace
+{
+// A block taken with a large alignment and made smaller with a smaller one: the contents sit
+// further into the raw block than they will afterwards, so they must be moved down before the
+// block's tail is given back. Answers the first byte that did not survive, or -1.
+template <class Allocator>
+int FirstByteLostByShrinkingToASmallerAlignment(Allocator& allocator, size_t from, size_t to)
+{
+    std::vector<void*> blocks;
+    int lost = -1;
+    // Several blocks, so that some start far from an alignment boundary (a large padding).
+    for (int n = 0; n < 16 && lost < 0; ++n)
+    {
+        auto* block = static_cast<unsigned char*>(allocator.Allocate(from, 256));
+        for (size_t i = 0; i < from; ++i)
+            block[i] = static_cast<unsigned char>(i % 251);
+        auto* smaller = static_cast<unsigned char*>(allocator.Reallocate(block, to, 16));
+        if (smaller == nullptr)
+            return -2;
+        for (size_t i = 0; i < to && lost < 0; ++i)
+            if (smaller[i] != static_cast<unsigned char>(i % 251))
+                lost = static_cast<int>(i);
+        blocks.push_back(smaller);
+    }
+    for (void* block : blocks)
+        allocator.Deallocate(block);
+    return lost;
+}
+} // namespace
+
+TEST(DefaultAllocator, ShrinkingToASmallerAlignmentKeepsTheContents)
+{
+    DefaultAllocator allocator("ALLOC_TEST");
+    for (auto [from, to] : {std::pair<size_t, size_t>{300, 200}, {300, 299}, {4000, 100}})
+        EXPECT_EQ(FirstByteLostByShrinkingToASmallerAlignment(allocator, from, to), -1)
+            << from << " to " << to;
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+}
+
 TEST(DefaultAllocator, ConcurrentThreadsKeepTheTreeConsistent)
 {
     DefaultAllocator allocator("ALLOC_TEST");
@@ -403,7 +443,7 @@ TEST(IphoneNewLabelAllocator, ContainsAnswersFromItsOwnRecordsOnly)
     EXPECT_FALSE(allocator.Contains(&local));
 
     EXPECT_GE(allocator.GetSystemBlockSize(block), 100u);
-    EXPECT_EQ(allocator.GetPtrSize(block), 0u);
+    EXPECT_EQ(allocator.GetPtrSize(block), allocator.GetSystemBlockSize(block));
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
     allocator.Deallocate(block);
     allocator.Deallocate(small);
@@ -574,6 +614,15 @@ TEST(DynamicHeapAllocator, ReallocateResizesInPoolsAndMovesLargeBlocks)
     EXPECT_EQ(large[4999], 'b');
     heap.Deallocate(large);
     EXPECT_EQ(heap.GetReservedSizeTotal(), 0u);
+}
+
+TEST(DynamicHeapAllocator, ShrinkingToASmallerAlignmentKeepsTheContents)
+{
+    HeapAllocator heap(1048576, 0, true, "ALLOC_FALLBACK");
+    for (auto [from, to] : {std::pair<size_t, size_t>{300, 200}, {300, 299}, {4000, 100}})
+        EXPECT_EQ(FirstByteLostByShrinkingToASmallerAlignment(heap, from, to), -1) << from << " to " << to;
+    EXPECT_EQ(heap.CheckHeaps(), 0);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 0);
 }
 
 TEST(DynamicHeapAllocator, PoolCreationHalvesItsRequestWhenMemoryIsShort)

@@ -293,19 +293,30 @@ TEST_F(ManagerTest, EveryThreadGetsAndReturnsItsOwnStack)
 TEST_F(ManagerTest, ReallocateMovesABlockToTheLabelsAllocator)
 {
     Start();
+    // From the default allocator, and from the operator new allocator, which keeps no sizes of
+    // its own (the C library knows them).
+    for (MemoryLabel from : {kMemDefault, kMemNewDelete})
+    {
+        char* block = static_cast<char*>(Manager().Allocate(300, 16, from));
+        for (int i = 0; i < 300; ++i)
+            block[i] = static_cast<char>(i * 7 + from);
+        char* moved = static_cast<char*>(Manager().Reallocate(block, 200, 16, kMemTexture));
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(OwnerName(moved), "ALLOC_GFX");
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(moved[i], static_cast<char>(i * 7 + from)) << "from label " << from << ", byte " << i;
+        EXPECT_FALSE(Manager().GetAllocator(from)->Contains(block));
+        Manager().Deallocate(moved, kMemTexture);
+    }
+
     char* block = static_cast<char*>(Manager().Allocate(300, 16, kMemDefault));
     for (int i = 0; i < 300; ++i)
         block[i] = static_cast<char>(i * 7);
     BaseAllocator* defaultAllocator = Manager().GetAllocator(kMemDefault);
     const int32_t before = defaultAllocator->GetNumberOfAllocations();
-
     char* moved = static_cast<char*>(Manager().Reallocate(block, 200, 16, kMemTexture));
     ASSERT_NE(moved, nullptr);
-    EXPECT_EQ(OwnerName(moved), "ALLOC_GFX");
-    for (int i = 0; i < 200; ++i)
-        ASSERT_EQ(moved[i], static_cast<char>(i * 7));
     EXPECT_EQ(defaultAllocator->GetNumberOfAllocations(), before - 1);
-    EXPECT_FALSE(defaultAllocator->Contains(block));
 
     // Growing within the same allocator keeps the contents.
     char* grown = static_cast<char*>(Manager().Reallocate(moved, 4000, 16, kMemTexture));
