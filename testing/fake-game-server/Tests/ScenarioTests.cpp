@@ -2619,7 +2619,7 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepTheFiguresTheirRequestsChange)
          {{2001, "", R"("bPoint":"1234567","aPoint":"12345")"},
           {2003, R"({"userid":"1001","point":"20000"})", R"("reasonType":"1006")"},
           {2003, R"({"userid":"1001","point":"1000"})", R"("bPoint":"1235567","aPoint":"11345")"},
-          {2004, R"({"userid":"1001","passwd":"3ce8e075a179b6999a749f810bec2a66","point":"2000000"})",
+          {2004, R"({"userid":"1001","passwd":"21218cca77804d2ba1922c33e0151105","point":"2000000"})",
            R"("reasonType":"1006")"},
           {113, "", "113%score%11345"}});
     // The five-suit round of the sound check: its win is in the points after it.
