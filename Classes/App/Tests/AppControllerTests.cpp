@@ -520,8 +520,9 @@ TEST_F(AppControllerTest, ThePlayerExecutableRunsFramesHeadlessFromADataFolder)
     const PlayerRun marks =
         RunPlayerIn("", "--data " + m_DataFolder + " --frames 2 --screenshot-marks " + m_DataFolder);
     EXPECT_EQ(marks.status, 1);
-    EXPECT_NE(marks.output.find("player: --screenshot-marks takes a file, and " + m_DataFolder + " is a folder"),
-              std::string::npos)
+    EXPECT_NE(
+        marks.output.find("player: --screenshot-marks takes a file, and " + m_DataFolder + " is a folder"),
+        std::string::npos)
         << marks.output;
 }
 
