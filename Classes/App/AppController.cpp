@@ -495,6 +495,16 @@ int RunPlayerMain(int argc, const char* const* argv)
     if (!absoluteError)
         options.graphics.screenshotDir = screenshotDir.lexically_normal().string();
     options.graphics.screenshotMarks = GetFirstValueForArgument("-screenshot-marks");
+    // The file may not exist yet (the fake servers append to it as they run), but a folder
+    // would never be read: every mark would be dropped without a word.
+    std::error_code marksError;
+    if (!options.graphics.screenshotMarks.empty() &&
+        std::filesystem::is_directory(options.graphics.screenshotMarks, marksError))
+    {
+        PrintConsole("player: --screenshot-marks takes a file, and %s is a folder\n",
+                     options.graphics.screenshotMarks.c_str());
+        return 1;
+    }
     options.graphics.builtinResources = GetFirstValueForArgument("-builtin-resources");
     // The mix goes to a WAV file instead of the sound device.
     const std::string audioWav = GetFirstValueForArgument("-audio-wav");

@@ -513,6 +513,17 @@ TEST_F(AppControllerTest, ThePlayerExecutableRunsFramesHeadlessFromADataFolder)
                   std::string::npos)
             << run.output;
     }
+    // A marks file not there yet is awaited; a folder given for it is refused, never read.
+    EXPECT_EQ(RunPlayer("--data " + m_DataFolder + " --frames 2 --manual-clock --screenshot-marks " +
+                        m_DataFolder + "/none.marks"),
+              0);
+    const PlayerRun marks =
+        RunPlayerIn("", "--data " + m_DataFolder + " --frames 2 --screenshot-marks " + m_DataFolder);
+    EXPECT_EQ(marks.status, 1);
+    EXPECT_NE(
+        marks.output.find("player: --screenshot-marks takes a file, and " + m_DataFolder + " is a folder"),
+        std::string::npos)
+        << marks.output;
 }
 
 // A window asked for where no display can be opened: with a frame count the run goes on

@@ -283,7 +283,7 @@ TEST_F(ClubSceneTest, TheGuildButtonsReplyOpensTheScreenWithTheMembersUnderTheGr
     EXPECT_TRUE(Shown("PostionSettingPanel"));
     const std::vector<GameObject*> positions = Rows("PostionSettingPanel/PostionPanel/Grid");
     ASSERT_EQ(positions.size(), 4u);
-    EXPECT_EQ(RowLabel(positions[2], "Lb_Position"), "Elite");
+    EXPECT_EQ(RowLabel(positions[2], "Lb_Position"), "精英");
     Click(positions[2]->transform()->Find("Tg_PositionSetting")->gameObject());
     EXPECT_EQ(ClubClass::str_PositionID, "3");
 

@@ -215,7 +215,7 @@ TEST_F(GuildFlowTest, TheFirstReplyIsSilentAndTheNextOpensTheScreen)
     EXPECT_EQ(ClubClass::DolelLimit, "100000");
     EXPECT_EQ(ClubClass::str_ReceiveTimes, "-1");
     EXPECT_EQ(ClubClass::int_VerifyType, 5);
-    EXPECT_EQ(ClubClass::Json_PositionDefine["3"][1], "Elite");
+    EXPECT_EQ(ClubClass::Json_PositionDefine["3"][1], "精英");
     EXPECT_EQ(m_View.Text("Lb_MyClubName"), "Stars");
     EXPECT_EQ(m_View.Text("Lb_MyClubMemberCount"), "4/50");
     EXPECT_TRUE(m_View.IsShown("Go_ApplyNum"));
@@ -238,7 +238,7 @@ TEST_F(GuildFlowTest, TheFirstReplyIsSilentAndTheNextOpensTheScreen)
         EXPECT_EQ(m_View.RowShown("MyClubPanel", i, "Lb_Modify"), !modify[i]) << i;
         EXPECT_EQ(rows[i].own, i == 1) << i;
     }
-    EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_Position"), "President");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_Position"), "会长");
     EXPECT_EQ(m_View.RowText("MyClubPanel", 1, "Lb_Donated"), "1000");
     EXPECT_EQ(m_View.RowText("MyClubPanel", 1, "Lb_Received"), "500");
     EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_Donated"), "(template)");
@@ -365,8 +365,9 @@ TEST_F(GuildFlowTest, AGuildThatCannotBeEnteredLeavesTheScreenClosed)
 }
 
 // The server keeps which guild the player is in: the vice president of 777 can neither found a
-// guild nor join another (5012); once he has left, he joins 888, and once he has left that too, a
-// name that is taken founds nothing and another founds his guild, its cost leaving the wallet.
+// guild nor join another (5012); once he has left, he joins 888 as a member without the right to
+// upgrade it, and once he has left that too, a name that is taken founds nothing and another
+// founds his guild, its cost leaving the wallet.
 TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
 {
     const auto tipSays = [&](const char* text)
@@ -432,6 +433,14 @@ TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
     ASSERT_TRUE(ReceivedCountIs(beforeJoin + 2));
     EXPECT_EQ(m_Server->Received()[beforeJoin].MainID, 1004);
     EXPECT_EQ(m_Server->Received()[beforeJoin + 1].MainID, 1001);
+    // A 会员 has no right to manage: the upgrade is not offered, and one asked for all the same
+    // (from a confirmation left open) is refused by the server, its tip on the screen.
+    EXPECT_FALSE(m_View.IsShown("Btn_Upgrade"));
+    m_Club.OnBtn_UpgradeClubClick();
+    m_Dialog.OnBtn_Receive_ContributionClick();
+    ASSERT_TRUE(tipSays("您没有此权限"));
+    EXPECT_EQ(m_Server->Received().back().MainID, 1006);
+    closeTip();
 
     // A member of 888 leaves it and founds a guild of his own under a name not taken.
     ASSERT_NO_FATAL_FAILURE(leave());
@@ -486,7 +495,7 @@ TEST_F(GuildFlowTest, UpgradeTermsAndAnUpgradeThatCannotBeSentTwice)
     const float heights[] = {60, 30, 0};
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(rows[i].y, heights[i]);
-    EXPECT_EQ(m_View.RowText("Go_UpgradeInfoList", 0, "Lb_UpgradeName"), "President");
+    EXPECT_EQ(m_View.RowText("Go_UpgradeInfoList", 0, "Lb_UpgradeName"), "会长");
     EXPECT_EQ(m_View.RowText("Go_UpgradeInfoList", 0, "Lb_Times"), "0");
     EXPECT_EQ(m_View.RowText("Go_UpgradeInfoList", 1, "Lb_EachGetPoint"), "600");
 
@@ -572,7 +581,7 @@ TEST_F(GuildFlowTest, TheAdmissionRuleShownIsTheOneSent)
     EXPECT_EQ(m_View.RowText("JurisdictionInfoPanel", 0, "Lb_Times"), "0");
     EXPECT_EQ(m_View.RowText("JurisdictionInfoPanel", 1, "Lb_Times"), "10");
     EXPECT_EQ(m_View.RowText("JurisdictionInfoPanel", 1, "Lb_EachGet"), "500");
-    EXPECT_EQ(m_View.RowText("JurisdictionInfoPanel", 2, "Lb_Position"), "Elite每月可领救济金次数:");
+    EXPECT_EQ(m_View.RowText("JurisdictionInfoPanel", 2, "Lb_Position"), "精英每月可领救济金次数:");
 
     const size_t before = m_Server->Received().size();
     m_Club.OnBtn_SettingClick();
@@ -608,7 +617,7 @@ TEST_F(GuildFlowTest, APositionChangeRebuildsThePanels)
     ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "成功设置职位"; }));
     EXPECT_EQ(m_Server->Received().back().Text(), R"({"guildID":"777","memberID":"1003","position":"3"})");
     EXPECT_EQ(m_View.RowText("PostionPanel", 2, "Lb_Num"), "2/5");
-    EXPECT_EQ(m_View.RowText("MyClubPanel", 3, "Lb_Position"), "Elite");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 3, "Lb_Position"), "精英");
     m_Tips.OnBtn_CloseClubTipsClick();
     EXPECT_FALSE(m_View.IsShown("PostionSettingPanel"));
 }

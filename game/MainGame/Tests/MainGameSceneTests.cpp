@@ -1206,14 +1206,16 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     EXPECT_FALSE(m_Controller->gameClass.isshowTip);
 
     // A prop bought before the entry's first round: "23", and the points refresh that follows
-    // keeps the entry's today's score.
+    // keeps the entry's today's score (the server's own answers to the refreshes asked for come
+    // first, one a frame; the price then taken is a points change of its own).
     Receive("152%buy%x%x%0", 152);
+    Run(0.5);
     Receive("113%score%4900", 113);
     Run(0.1);
     EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "购买成功！");
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "4900");
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "300");
-    Run(2.1);
+    Run(1.6);
     EXPECT_FALSE(panel->activeSelf());
 
     // A receipt: the points are asked for once while it shows, the task information when it closes.

@@ -382,11 +382,11 @@ TEST_F(StrongboxFlowTest, DrawNeedsAPasswordAndShowsRefusalsUnderIt)
     EXPECT_EQ(m_View.LastDialog(), "确定取出?");
     m_Window->OnDialogOk();
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown(BankPanel::DrawMoney, "InputPassWord/Tips"); }));
-    EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPassWord/Tips"), "点数不足");
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPassWord/Tips"), "密码错误");
     EXPECT_EQ(m_Server->Received()[1].Text(),
               R"({"userid":"1001","passwd":"0c3ffd67ca981f47e54938f3aad08e07","point":"1234567"})");
     // The next edit takes the error away.
-    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "Good_pass1");
+    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "888888");
     m_Window->OnInputChange(BankPanel::DrawMoney, "InputPassWord");
     EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "InputPassWord/Tips"));
 
@@ -744,8 +744,8 @@ TEST_F(StrongboxFlowTest, PasswordChangeChecksLocallyThenAsksTheServer)
     EXPECT_EQ(m_Server->Received().size(), 1u);
 
     // The draw panel beneath holds the password being changed (typed or remembered).
-    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "old-pass");
-    m_View.SetText(BankPanel::ModifyCode, "InputOld", "old-pass");
+    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "888888");
+    m_View.SetText(BankPanel::ModifyCode, "InputOld", "888888");
     m_View.SetText(BankPanel::ModifyCode, "InputNew", "new_pass9");
     m_View.SetText(BankPanel::ModifyCode, "InputNew2", "new_pass9");
     // Pressed twice while the reply is on its way: the change is asked for once.
@@ -754,15 +754,15 @@ TEST_F(StrongboxFlowTest, PasswordChangeChecksLocallyThenAsksTheServer)
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.LastDialog() == "密码修改成功!"; }));
     EXPECT_EQ(m_Server->Received().size(), 2u);
     EXPECT_EQ(m_Server->Received()[1].Text(),
-              R"({"userid":"1001","passwd":"a69d4ab8c9a2c32d3732eba8c96a8d30",)"
+              R"({"userid":"1001","passwd":"21218cca77804d2ba1922c33e0151105",)"
               R"("newPasswd":"b4dd6f4f1b5c011dcb7f6e298521e57b"})");
     EXPECT_TRUE(m_View.PanelShown(BankPanel::ModifyCode));
     EXPECT_EQ(Text(BankPanel::ModifyCode, "InputNew"), "new_pass9");
     // It now holds the new one, which the panel remembers when it closes.
     EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPassWord"), "new_pass9");
-    // The longest password the rule takes, made of every mark it allows (the scenario answers
-    // a change from "old-pass" only).
-    m_View.SetText(BankPanel::ModifyCode, "InputOld", "old-pass");
+    // The longest password the rule takes, made of every mark it allows, from the one the server
+    // now keeps.
+    m_View.SetText(BankPanel::ModifyCode, "InputOld", "new_pass9");
     m_View.SetText(BankPanel::ModifyCode, "InputNew", "!@#$%^&*.~_Zz09a");
     m_View.SetText(BankPanel::ModifyCode, "InputNew2", "!@#$%^&*.~_Zz09a");
     const size_t dialogs = m_View.dialogs.size();
@@ -772,7 +772,7 @@ TEST_F(StrongboxFlowTest, PasswordChangeChecksLocallyThenAsksTheServer)
     EXPECT_EQ(m_View.LastDialog(), "密码修改成功!");
     ASSERT_EQ(m_Server->Received().size(), 3u);
     EXPECT_EQ(m_Server->Received()[2].Text(),
-              R"({"userid":"1001","passwd":"a69d4ab8c9a2c32d3732eba8c96a8d30",)"
+              R"({"userid":"1001","passwd":"b4dd6f4f1b5c011dcb7f6e298521e57b",)"
               R"("newPasswd":"51484ef0d5993947651af1428efb9687"})");
 
     Receive(2002, R"({"ret":"0","info":{"reasonType":"1002"}})");

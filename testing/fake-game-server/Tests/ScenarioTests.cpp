@@ -2588,14 +2588,21 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepTheFiguresTheirRequestsChange)
                                {152, R"({"PropsID":"2","Account":"100"})", "152%buy%x%x%2"},
                                {113, "", "113%score%15600"},
                                {151, "", "151%props%1,7;2,3"}});
-    // The stone game: an arena set up takes its stake, a challenge won pays its stake less the fee.
+    // The stone game: an arena set up takes its stake and is listed, open, after the others and
+    // first among the player's own; a challenge won pays its stake less the fee, and the list then
+    // shows that arena decided.
     play("stone.scenario",
          {{113, "", "113%score%25000"},
           {306, R"({"ArenaName":"Rock，Hard","GestureChoice":"0","ArenaScore":"600","ArenaPassword":""})",
            "306%arena%1"},
           {113, "", "113%score%24400"},
+          {309, "",
+           "%19,Last,Ivy,400,0,null,-1,-1,2,12:06,0,5%20,Rock，Hard,Player,600,0,null,-1,-1,0,12:30,0,5"},
+          {310, "", "310%mine%Rock，Hard,600,0,-1,-1,0,x,-1,12:30,0#Rock,1000,"},
+          {308, R"({"LoginID":"20","LoginPW":"","GestureChoice":"1"})", "308%bet%7%"},
           {308, R"({"LoginID":"11","LoginPW":"","GestureChoice":"2"})", "308%bet%1%0%2%1000%50"},
-          {113, "", "113%score%25350"}});
+          {113, "", "113%score%25350"},
+          {309, "", "309%list%11,Dragon,Alice,1000,0,Player,2,1,0,12:00,50,5%12,Tiger,Bob,2000,1,null,"}});
     // The dice room: the round's win in the points the room and the shop show, loudspeakers bought
     // at 500 points each, more than the points cover refused.
     play("dicegame.scenario", {{113, "", "113%score%300000"},
@@ -2619,7 +2626,7 @@ TEST_F(PlayScenarioTest, TheFlowsScenariosKeepTheFiguresTheirRequestsChange)
          {{2001, "", R"("bPoint":"1234567","aPoint":"12345")"},
           {2003, R"({"userid":"1001","point":"20000"})", R"("reasonType":"1006")"},
           {2003, R"({"userid":"1001","point":"1000"})", R"("bPoint":"1235567","aPoint":"11345")"},
-          {2004, R"({"userid":"1001","passwd":"3ce8e075a179b6999a749f810bec2a66","point":"2000000"})",
+          {2004, R"({"userid":"1001","passwd":"21218cca77804d2ba1922c33e0151105","point":"2000000"})",
            R"("reasonType":"1006")"},
           {113, "", "113%score%11345"}});
     // The five-suit round of the sound check: its win is in the points after it.

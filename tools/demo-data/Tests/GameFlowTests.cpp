@@ -1039,7 +1039,7 @@ expect 1011 guildID=777
     const std::string members = info + "/MyClubPanel/Grid";
     EXPECT_EQ(RowLabels(members, "Lb_ID"), (std::vector<std::string>{"1000", "1001", "1002", "1003"}));
     EXPECT_EQ(RowLabels(members, "Lb_Position"),
-              (std::vector<std::string>{"President", "Vice", "Elite", "Member"}));
+              (std::vector<std::string>{"会长", "副会长", "精英", "会员"}));
     // Only the own row shows its figures; the others keep the row's dash.
     EXPECT_EQ(RowLabels(members, "Lb_Donated"), (std::vector<std::string>{"-", "1000", "-", "-"}));
     EXPECT_EQ(RowLabels(members, "Lb_Received"), (std::vector<std::string>{"-", "500", "-", "-"}));
@@ -1048,8 +1048,8 @@ expect 1011 guildID=777
     const std::string rights = "UI Root/ClubPanel/JurisdictionPanel";
     ASSERT_TRUE(RunUntil([&] { return Shown(rights); }, 60));
     EXPECT_EQ(RowLabels(rights + "/JurisdictionInfoPanel/Grid", "Lb_Position"),
-              (std::vector<std::string>{"President每月可领救济金次数:", "Vice每月可领救济金次数:",
-                                        "Elite每月可领救济金次数:", "Member每月可领救济金次数:"}));
+              (std::vector<std::string>{"会长每月可领救济金次数:", "副会长每月可领救济金次数:",
+                                        "精英每月可领救济金次数:", "会员每月可领救济金次数:"}));
     EXPECT_EQ(RowLabels(rights + "/JurisdictionInfoPanel/Grid", "Lb_Times"),
               (std::vector<std::string>{"0", "10", "5", "0"}));
     EXPECT_EQ(RowLabels(rights + "/JurisdictionInfoPanel/Grid", "Lb_EachGet"),
@@ -1060,7 +1060,7 @@ expect 1011 guildID=777
     const std::string positions = "UI Root/ClubPanel/PostionSettingPanel/PostionPanel/Grid";
     ASSERT_TRUE(RunUntil([] { return Shown("UI Root/ClubPanel/PostionSettingPanel"); }, 60));
     EXPECT_EQ(RowLabels(positions, "Lb_Position"),
-              (std::vector<std::string>{"President", "Vice", "Elite", "Member"}));
+              (std::vector<std::string>{"会长", "副会长", "精英", "会员"}));
     EXPECT_EQ(RowLabels(positions, "Lb_Num"), (std::vector<std::string>{"1/1", "1/2", "1/5", "1/50"}));
     EXPECT_EQ(RowLabels(positions, "Lb_Times"), (std::vector<std::string>{"0", "10", "5", "0"}));
     Press("UI Root/ClubPanel/PostionSettingPanel/Btn_ClosePostionSetting");
