@@ -452,14 +452,15 @@ TEST_F(ObjectModelTest, DestroyingANullOrDestroyedObjectDoesNothing)
     GameObject* gone = GameObject::New("Gone");
     ZemraEngine::Object::DestroyImmediate(gone);
     LogCapture log;
-    EXPECT_EQ(RaisedBy([&]
-                       {
-                           ZemraEngine::Object::Destroy(nullptr);
-                           ZemraEngine::Object::Destroy(nullptr, 2.0f);
-                           ZemraEngine::Object::DestroyImmediate(nullptr);
-                           ZemraEngine::Object::Destroy(gone);
-                           ZemraEngine::Object::DestroyImmediate(gone);
-                       }),
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      ZemraEngine::Object::Destroy(nullptr);
+                      ZemraEngine::Object::Destroy(nullptr, 2.0f);
+                      ZemraEngine::Object::DestroyImmediate(nullptr);
+                      ZemraEngine::Object::Destroy(gone);
+                      ZemraEngine::Object::DestroyImmediate(gone);
+                  }),
               "");
     EXPECT_EQ(log.Count(), 0u) << (log.Entries().empty() ? "" : log.Entries()[0].text);
 }

@@ -508,7 +508,8 @@ TEST_F(PlayerLoopScriptTest, DelayedCallsRoutinesAndDelayedDestructionFollowTheG
         EXPECT_EQ(count("deal d"), 2);
         const std::vector<std::string> invoked = {"first", "second", "third"};
         std::vector<std::string> seen;
-        std::copy_if(calls.begin(), calls.end(), std::back_inserter(seen), [&](const std::string& call)
+        std::copy_if(calls.begin(), calls.end(), std::back_inserter(seen),
+                     [&](const std::string& call)
                      { return std::find(invoked.begin(), invoked.end(), call) != invoked.end(); });
         EXPECT_EQ(seen, invoked) << PlayerTesting::Console();
     }
