@@ -324,7 +324,7 @@ TEST_F(ScriptingApiTest, DebugLogsAtThreeLevelsWithTheContextsInstanceID)
     constexpr char kWithNul[] = "login%NUL\0after%0%1";
     internalLog(0, zrt::String::New(std::string(kWithNul, sizeof(kWithNul) - 1)), nullptr);
     ASSERT_EQ(log.Count(), 1u);
-    EXPECT_EQ(log.Entries()[0].text.rfind("login%NUL\x00after%0%1", 0), 0u) << log.Entries()[0].text;
+    EXPECT_EQ(log.Entries()[0].text.rfind("login%NUL\\x00after%0%1", 0), 0u) << log.Entries()[0].text;
 
     log.Clear();
     Debug::LogException(zrt::NewException(ZemraException::StaticClass(), "went wrong"), context);
