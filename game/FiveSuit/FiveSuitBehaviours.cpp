@@ -350,8 +350,8 @@ public:
         const std::pair<const char*, float> axes[3] = {
             {"localPosition.x", x}, {"localPosition.y", y}, {"localPosition.z", 0}};
         for (const auto& [property, target] : axes)
-            PockerAnim->SetCurve<ZemraEngine::Transform>("", property,
-                                                         ZemraEngine::AnimationCurve::Linear(0, 0, 1, target));
+            PockerAnim->SetCurve<ZemraEngine::Transform>(
+                "", property, ZemraEngine::AnimationCurve::Linear(0, 0, 1, target));
         ZemraEngine::Animation* animation = markers->GetComponent<ZemraEngine::Animation>();
         if (!FiveAlive(animation))
         {

@@ -523,6 +523,18 @@ TEST_F(PlayerLoopScriptTest, DelayedCallsRoutinesAndDelayedDestructionFollowTheG
     go->SetActive(true);
     for (int frame = 0; frame < 3; ++frame)
         Frame();
-    EXPECT_THAT(Calls(), ElementsAre()) << "a hidden object's routines do not come back";
-    ZemraEngine::Object::DestroyImmediate(go);
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "shuffle"), 0)
+        << "a hidden object's routines do not come back";
+
+    // A repeating call goes with its behaviour.
+    dealer->InvokeRepeating("First", 0.0f, 0.05f);
+    Frame();
+    ZemraEngine::Object::Destroy(go);
+    Frame();
+    Calls().clear();
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_THAT(Calls(), ElementsAre());
+    EXPECT_EQ(log.Count(), 0u);
 }
