@@ -428,6 +428,14 @@ TEST_F(ObjectModelTest, ScenesAreSearchedByPathAndByActivityAsTheGameLooksThemUp
     EXPECT_EQ(hall->GetComponentsInChildren<Walker>(), std::vector<Walker*>{onButton});
     EXPECT_EQ(hall->GetComponentsInChildren<Walker>(true), (std::vector<Walker*>{onButton, onHidden}));
     EXPECT_EQ(panel->GetComponentInChildren<Walker>(), onButton);
+    // Depth first: a grandchild under the first child comes before the second child.
+    GameObject* second = GameObject::New("Second");
+    second->transform()->SetParent(hall->transform());
+    Walker* onSecond = second->AddComponent<Walker>();
+    EXPECT_EQ(hall->GetComponentInChildren<Walker>(), onButton);
+    EXPECT_EQ(hall->GetComponentsInChildren<Walker>(true),
+              (std::vector<Walker*>{onButton, onHidden, onSecond}));
+    ZemraEngine::Object::DestroyImmediate(second);
     button->SetActive(false);
     EXPECT_EQ(panel->GetComponentInChildren<Walker>(), nullptr);
     EXPECT_FALSE(button->activeInHierarchy());
