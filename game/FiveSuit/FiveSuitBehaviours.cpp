@@ -350,13 +350,8 @@ public:
         const std::pair<const char*, float> axes[3] = {
             {"localPosition.x", x}, {"localPosition.y", y}, {"localPosition.z", 0}};
         for (const auto& [property, target] : axes)
-        {
-            zrt::Array<ZemraEngine::Keyframe>* keys = zrt::Array<ZemraEngine::Keyframe>::New(2);
-            (*keys)[0] = ZemraEngine::Keyframe{0.0f, 0.0f, target, target};
-            (*keys)[1] = ZemraEngine::Keyframe{1.0f, target, target, target};
-            PockerAnim->SetCurve<ZemraEngine::Transform>("", property,
-                                                         ZemraEngine::AnimationCurve::New(keys));
-        }
+            PockerAnim->SetCurve<ZemraEngine::Transform>(
+                "", property, ZemraEngine::AnimationCurve::Linear(0, 0, 1, target));
         ZemraEngine::Animation* animation = markers->GetComponent<ZemraEngine::Animation>();
         if (!FiveAlive(animation))
         {

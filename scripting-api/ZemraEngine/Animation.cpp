@@ -65,6 +65,16 @@ AnimationCurve* AnimationCurve::New(zrt::Array<Keyframe>* keys)
     return curve;
 }
 
+AnimationCurve* AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd)
+{
+    const float span = timeEnd - timeStart;
+    const float slope = span != 0.0f ? (valueEnd - valueStart) / span : 0.0f;
+    zrt::Array<Keyframe>* keys = zrt::Array<Keyframe>::New(2);
+    (*keys)[0] = Keyframe{timeStart, valueStart, slope, slope};
+    (*keys)[1] = Keyframe{timeEnd, valueEnd, slope, slope};
+    return New(keys);
+}
+
 void AnimationCurve::Init()
 {
     EngineCall<"AnimationCurve::Init", void(AnimationCurve*, zrt::ArrayBase*)>(this, nullptr);

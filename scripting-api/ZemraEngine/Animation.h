@@ -27,6 +27,9 @@ public:
     // A new curve through the keys, taken in time order (a key at a time already taken is
     // dropped); null gives no keys.
     static AnimationCurve* New(zrt::Array<Keyframe>* keys);
+    // A straight line from (timeStart, valueStart) to (timeEnd, valueEnd): two keys whose
+    // tangents are the line's slope (0 when both times are equal, which leaves one key).
+    static AnimationCurve* Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
     // The script constructor: makes the native curve.
     void Init();
     void Finalize() override;

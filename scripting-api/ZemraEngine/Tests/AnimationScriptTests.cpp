@@ -446,6 +446,27 @@ TEST_F(AnimationScriptTest, AStateReplacedByItsOwnEventGoesAfterTheWalk)
     Frame(0.5);
 }
 
+// The curve a table game flies its cards along.
+TEST_F(AnimationScriptTest, ALinearCurveIsAStraightLineBetweenItsTwoKeys)
+{
+    AnimationCurve* line = AnimationCurve::Linear(1.0f, 2.0f, 5.0f, 10.0f);
+    ASSERT_EQ(line->length(), 2);
+    const Keyframe first = (*line->keys())[0];
+    EXPECT_EQ(first.m_Time, 1.0f);
+    EXPECT_EQ(first.m_Value, 2.0f);
+    EXPECT_EQ(first.m_OutTangent, 2.0f);
+    EXPECT_EQ((*line->keys())[1].m_InTangent, 2.0f);
+    for (const auto& [time, value] : {std::pair{1.0f, 2.0f}, {2.0f, 4.0f}, {3.5f, 7.0f}, {5.0f, 10.0f}})
+        EXPECT_NEAR(line->Evaluate(time), value, 1e-4f) << time;
+    line->Finalize();
+
+    AnimationCurve* point = AnimationCurve::Linear(3.0f, 4.0f, 3.0f, 8.0f);
+    ASSERT_EQ(point->length(), 1) << "both keys at one time";
+    EXPECT_EQ((*point->keys())[0].m_OutTangent, 0.0f);
+    EXPECT_EQ(point->Evaluate(3.0f), 4.0f);
+    point->Finalize();
+}
+
 TEST_F(AnimationScriptTest, ScriptingErrorsOfTheAnimationClasses)
 {
     GameObject* go = GameObject::New("Dancer");

@@ -388,4 +388,88 @@ TEST_F(ObjectModelTest, TransformsMoveRotateScaleAndMapPointsThroughTheirParents
     EXPECT_EQ(parent->childCount(), 0);
     EXPECT_EQ(child->parent(), nullptr);
 }
+// What the game's scenes look things up by: paths of child names, active objects only unless
+// asked, and a copy of a child placed at the root.
+TEST_F(ObjectModelTest, ScenesAreSearchedByPathAndByActivityAsTheGameLooksThemUp)
+{
+    GameObject* hall = GameObject::New("Hall");
+    GameObject* panel = GameObject::New("Panel");
+    GameObject* button = GameObject::New("Button");
+    GameObject* hidden = GameObject::New("Hidden");
+    panel->transform()->SetParent(hall->transform());
+    button->transform()->SetParent(panel->transform());
+    hidden->transform()->SetParent(panel->transform());
+    Walker* onButton = button->AddComponent<Walker>();
+    Walker* onHidden = hidden->AddComponent<Walker>();
+    hidden->SetActive(false);
+
+    struct Lookup
+    {
+        const char* path;
+        Transform* expected;
+    };
+    const Lookup lookups[] = {
+        {"Panel", panel->transform()},
+        {"Panel/Button", button->transform()},
+        {"Panel/Hidden", hidden->transform()}, // a hidden child is still found by path
+        {"Button", nullptr},                   // a plain name is a direct child only
+        {"Panel/Nobody", nullptr},
+        {"Nobody/Button", nullptr},
+    };
+    for (const Lookup& lookup : lookups)
+        EXPECT_EQ(hall->transform()->Find(lookup.path), lookup.expected) << lookup.path;
+
+    EXPECT_TRUE(ZemraEngine::Object::Equals(GameObject::Find("Hall/Panel/Button"), button));
+    EXPECT_TRUE(ZemraEngine::Object::Equals(GameObject::Find("Button"), button));
+    EXPECT_EQ(GameObject::Find("Hidden"), nullptr);
+    EXPECT_EQ(GameObject::Find("Hall/Panel/Hidden"), nullptr);
+    EXPECT_EQ(GameObject::Find("Nobody"), nullptr);
+
+    EXPECT_EQ(hall->GetComponentsInChildren<Walker>(), std::vector<Walker*>{onButton});
+    EXPECT_EQ(hall->GetComponentsInChildren<Walker>(true), (std::vector<Walker*>{onButton, onHidden}));
+    EXPECT_EQ(panel->GetComponentInChildren<Walker>(), onButton);
+    // Depth first: a grandchild under the first child comes before the second child.
+    GameObject* second = GameObject::New("Second");
+    second->transform()->SetParent(hall->transform());
+    Walker* onSecond = second->AddComponent<Walker>();
+    EXPECT_EQ(hall->GetComponentInChildren<Walker>(), onButton);
+    EXPECT_EQ(hall->GetComponentsInChildren<Walker>(true),
+              (std::vector<Walker*>{onButton, onHidden, onSecond}));
+    ZemraEngine::Object::DestroyImmediate(second);
+    button->SetActive(false);
+    EXPECT_EQ(panel->GetComponentInChildren<Walker>(), nullptr);
+    EXPECT_FALSE(button->activeInHierarchy());
+    panel->SetActive(false);
+    panel->SetActive(true);
+    EXPECT_FALSE(button->activeSelf()) << "a child's own flag outlives its parent's switching";
+    button->SetActive(true);
+
+    // A copy of a child starts at the root, at the world place given.
+    panel->transform()->set_position(Vector3(10, 0, 0));
+    GameObject* copy = ZemraEngine::Object::Instantiate(button, Vector3(1, 2, 3), Quaternion::identity());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform()->parent(), nullptr);
+    ExpectVectorNear(copy->transform()->position(), Vector3(1, 2, 3));
+    EXPECT_NE(copy->GetComponent<Walker>(), nullptr);
+    EXPECT_EQ(panel->transform()->childCount(), 2);
+}
+
+// Destroying nothing, or something already gone, is no error.
+TEST_F(ObjectModelTest, DestroyingANullOrDestroyedObjectDoesNothing)
+{
+    GameObject* gone = GameObject::New("Gone");
+    ZemraEngine::Object::DestroyImmediate(gone);
+    LogCapture log;
+    EXPECT_EQ(RaisedBy(
+                  [&]
+                  {
+                      ZemraEngine::Object::Destroy(nullptr);
+                      ZemraEngine::Object::Destroy(nullptr, 2.0f);
+                      ZemraEngine::Object::DestroyImmediate(nullptr);
+                      ZemraEngine::Object::Destroy(gone);
+                      ZemraEngine::Object::DestroyImmediate(gone);
+                  }),
+              "");
+    EXPECT_EQ(log.Count(), 0u) << (log.Entries().empty() ? "" : log.Entries()[0].text);
+}
 } // namespace

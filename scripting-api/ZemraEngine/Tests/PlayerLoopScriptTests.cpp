@@ -242,6 +242,65 @@ ZRT_END_CLASS()
 
 namespace
 {
+// What a table game schedules: calls with equal delays, coroutines started twice under one name
+// and one by its enumerator, and routines stopped while calls are still pending.
+class Dealer : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(Dealer, MonoBehaviour)
+public:
+    int32_t m_Updates = 0;
+    void Start()
+    {
+        Invoke("First", 0.05f);
+        Invoke("Second", 0.05f);
+        Invoke("Third", 0.05f);
+        StartCoroutine("Deal", zrt::String::New("a"));
+        StartCoroutine("Deal", zrt::String::New("b"));
+        StartCoroutine(Shuffle());
+        StopAllCoroutines();
+        StartCoroutine("Deal", zrt::String::New("c"));
+        StartCoroutine("Deal", zrt::String::New("d"));
+        StartCoroutine(Shuffle());
+    }
+    void Update()
+    {
+        if (++m_Updates == 3)
+            StopCoroutine("Deal");
+    }
+    void First() { Calls().push_back("first"); }
+    void Second() { Calls().push_back("second"); }
+    void Third() { Calls().push_back("third"); }
+    zrt::Enumerator Deal(zrt::String* hand)
+    {
+        for (;;)
+        {
+            Calls().push_back("deal " + zrt::String::ToUTF8(hand));
+            co_yield nullptr;
+        }
+    }
+    zrt::Enumerator Shuffle()
+    {
+        for (;;)
+        {
+            Calls().push_back("shuffle");
+            co_yield nullptr;
+        }
+    }
+};
+} // namespace
+
+ZRT_BEGIN_CLASS(Dealer, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(First);
+    ZRT_METHOD(Second);
+    ZRT_METHOD(Third);
+    ZRT_METHOD(Deal);
+    ZRT_METHOD(Shuffle);
+ZRT_END_CLASS()
+
+namespace
+{
 class PlayerLoopScriptTest : public ScriptedPlayerTest
 {
 protected:
@@ -250,7 +309,7 @@ protected:
         PlayerTest::SetUp();
         Calls().clear();
         m_Scripting = true;
-        zrt::RegisterClasses<Hero, Quitter, Dropped, Sprinter, Careless>();
+        zrt::RegisterClasses<Hero, Quitter, Dropped, Sprinter, Careless, Dealer>();
     }
     void TearDown() override
     {
@@ -424,3 +483,58 @@ TEST_F(PlayerLoopScriptTest, ADelayThatIsNotANumberHoldsUpNoLaterDelayedCall)
 }
 
 } // namespace
+
+// Calls with equal delays run in the order asked and survive the routines being stopped; a name
+// stops every routine started under it; hiding the object ends its routines for good; a
+// destruction with a delay waits for it.
+TEST_F(PlayerLoopScriptTest, DelayedCallsRoutinesAndDelayedDestructionFollowTheGamesSchedule)
+{
+    StartPlayer();
+    GameObject* go = GameObject::New("Dealer");
+    Dealer* dealer = go->AddComponent<Dealer>();
+    ASSERT_NE(dealer, nullptr) << PlayerTesting::Console();
+    GameObject* doomed = GameObject::New("Doomed");
+    ZemraEngine::Object::Destroy(doomed, 0.2f);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_TRUE(ZemraEngine::Object::Alive(doomed)) << "0.15 s of a delay of 0.2 s";
+    {
+        const std::vector<std::string>& calls = Calls();
+        SCOPED_TRACE(::testing::PrintToString(calls));
+        auto count = [&](const std::string& what) { return std::count(calls.begin(), calls.end(), what); };
+        EXPECT_EQ(count("deal a") + count("deal b"), 2) << "each ran to its first yield only";
+        // Start's step and one resumption, then stopped in the third Update.
+        EXPECT_EQ(count("deal c"), 2);
+        EXPECT_EQ(count("deal d"), 2);
+        const std::vector<std::string> invoked = {"first", "second", "third"};
+        std::vector<std::string> seen;
+        std::copy_if(calls.begin(), calls.end(), std::back_inserter(seen),
+                     [&](const std::string& call)
+                     { return std::find(invoked.begin(), invoked.end(), call) != invoked.end(); });
+        EXPECT_EQ(seen, invoked) << PlayerTesting::Console();
+    }
+    for (int frame = 0; frame < 2; ++frame)
+        Frame();
+    EXPECT_FALSE(ZemraEngine::Object::Alive(doomed)) << "0.25 s of a delay of 0.2 s";
+
+    go->SetActive(false);
+    Calls().clear();
+    Frame();
+    go->SetActive(true);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "shuffle"), 0)
+        << "a hidden object's routines do not come back";
+
+    // A repeating call goes with its behaviour.
+    dealer->InvokeRepeating("First", 0.0f, 0.05f);
+    Frame();
+    ZemraEngine::Object::Destroy(go);
+    Frame();
+    Calls().clear();
+    LogCapture log;
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_THAT(Calls(), ElementsAre());
+    EXPECT_EQ(log.Count(), 0u);
+}

@@ -362,6 +362,36 @@ TEST_F(ScriptingApiTest, PlayerPrefsKeepValuesInTheDeviceStore)
     ReleasePlayerPrefsIPhone();
 }
 
+// What the login and the hall keep: accounts and nicknames in Chinese, as keys and as values,
+// next to keys holding the store's own separators; all of it is there after a restart.
+TEST_F(ScriptingApiTest, PlayerPrefsKeepNonAsciiKeysAndValuesAcrossARestart)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.Path() + "/PlayerPrefs";
+    const std::pair<const char*, const char*> entries[] = {
+        {"\xE8\xB4\xA6\xE5\x8F\xB7", "\xE5\xBC\xA0\xE4\xB8\x89"}, // account: a Chinese name
+        {"nick=name", "a=b;c"},
+        {"line\nbreak", "two\nlines"},
+        {"", "empty key"},
+        {"emptyValue", ""},
+    };
+    ASSERT_TRUE(InitPlayerPrefsIPhone(path));
+    for (const auto& [key, value] : entries)
+        PlayerPrefs::SetString(S(key), S(value));
+    ReleasePlayerPrefsIPhone();
+
+    ASSERT_TRUE(InitPlayerPrefsIPhone(path));
+    for (const auto& [key, value] : entries)
+    {
+        EXPECT_TRUE(PlayerPrefs::HasKey(S(key))) << key;
+        EXPECT_EQ(Text(PlayerPrefs::GetString(S(key), S("absent"))), value) << key;
+    }
+    PlayerPrefs::DeleteKey(S(entries[0].first));
+    EXPECT_FALSE(PlayerPrefs::HasKey(S(entries[0].first)));
+    EXPECT_EQ(Text(PlayerPrefs::GetString(S(entries[0].first))), "");
+    ReleasePlayerPrefsIPhone();
+}
+
 TEST_F(ScriptingApiTest, ScreenAndSystemInfoReadTheDevice)
 {
     InitScreenManager();
