@@ -325,6 +325,11 @@ void MonoBehaviour::CancelInvoke(const std::string& methodName)
     EngineCall<"MonoBehaviour::CancelInvoke", void(MonoBehaviour*, zrt::String*)>(this, S(methodName));
 }
 
+void MonoBehaviour::print(zrt::Object* message)
+{
+    Debug::Log(message);
+}
+
 // ---- GameObject ----
 
 GameObject* GameObject::New(const std::string& name)
@@ -491,6 +496,16 @@ Transform* Transform::GetChild(int32_t index)
 Transform* Transform::Find(const std::string& name)
 {
     return EngineCall<"Transform::Find", Transform*(Transform*, zrt::String*)>(this, S(name));
+}
+
+void Transform::Rotate(float xAngle, float yAngle, float zAngle)
+{
+    set_localRotation(localRotation() * Quaternion::Euler(xAngle, yAngle, zAngle));
+}
+
+void Transform::Translate(float x, float y, float z)
+{
+    set_position(position() + TransformDirection(Vector3(x, y, z)));
 }
 
 void Transform::SetAsFirstSibling()

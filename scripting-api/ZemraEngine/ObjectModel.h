@@ -57,6 +57,8 @@ public:
     int32_t hideFlags();
     void set_hideFlags(int32_t flags);
     int32_t GetInstanceID() const { return m_ZemraRuntimeReferenceData.instanceID; }
+    // The engine object's identity, stable for its life.
+    int32_t GetHashCode() const { return GetInstanceID(); }
 
     // Destroyed after the current Update pass (or `delay` seconds later).
     static void Destroy(Object* object, float delay = 0.0f);
@@ -239,6 +241,9 @@ public:
     void InvokeRepeating(const std::string& methodName, float time, float repeatRate);
     void CancelInvoke();
     void CancelInvoke(const std::string& methodName);
+
+    // A line in the engine log, as Debug::Log writes it.
+    static void print(zrt::Object* message);
 };
 
 class GameObject : public Object
@@ -354,7 +359,35 @@ public:
     Transform* GetChild(int32_t index);
     // The descendant at the relative path ("Arm/Hand"), or null.
     Transform* Find(const std::string& name);
+    // The older name of Find.
+    Transform* FindChild(const std::string& name) { return Find(name); }
     void SetAsFirstSibling();
+
+    // Enumerating a transform gives its direct children in order (`for (Transform* child :
+    // *transform)`); the children present when the enumeration began.
+    class ChildIterator
+    {
+    public:
+        ChildIterator(Transform* parent, int32_t index) : m_Parent(parent), m_Index(index) {}
+        Transform* operator*() const { return m_Parent->GetChild(m_Index); }
+        ChildIterator& operator++()
+        {
+            ++m_Index;
+            return *this;
+        }
+        bool operator!=(const ChildIterator& other) const { return m_Index != other.m_Index; }
+
+    private:
+        Transform* m_Parent;
+        int32_t m_Index;
+    };
+    ChildIterator begin() { return ChildIterator(this, 0); }
+    ChildIterator end() { return ChildIterator(this, childCount()); }
+
+    // Turned by Euler angles in degrees about its own axes (z, then x, then y, as Euler makes them).
+    void Rotate(float xAngle, float yAngle, float zAngle);
+    // Moved by (x, y, z) along its own axes, its scale left out.
+    void Translate(float x, float y, float z);
 
     Vector3 TransformPoint(const Vector3& point);
     Vector3 InverseTransformPoint(const Vector3& point);

@@ -388,6 +388,47 @@ TEST_F(ObjectModelTest, TransformsMoveRotateScaleAndMapPointsThroughTheirParents
     EXPECT_EQ(parent->childCount(), 0);
     EXPECT_EQ(child->parent(), nullptr);
 }
+
+// Turned and moved about its own axes, its children enumerated and found by the older name,
+// its identity kept, and a line printed from a behaviour.
+TEST_F(ObjectModelTest, TransformsTurnAndMoveAboutTheirOwnAxesAndEnumerateTheirChildren)
+{
+    Transform* piece = GameObject::New("Piece")->transform();
+    piece->set_position(Vector3(1, 2, 3));
+    piece->set_localScale(Vector3(2, 2, 2));
+    piece->set_localEulerAngles(Vector3(0, 0, 90)); // tilted: its own y lies along the world's -x
+    piece->Rotate(0, 90, 0);
+    // About its own y: its local z now points where its x pointed (up, the world's +y).
+    ExpectVectorNear(piece->rotation() * Vector3(0, 0, 1), Vector3(0, 1, 0));
+    ExpectVectorNear(piece->rotation() * Vector3(0, 1, 0), Vector3(-1, 0, 0));
+    piece->Translate(0, 0, 1); // along its own z, one unit whatever its scale
+    ExpectVectorNear(piece->position(), Vector3(1, 3, 3));
+    piece->Rotate(0, -90, 0);
+    ExpectVectorNear(piece->localEulerAngles(), Vector3(0, 0, 90));
+
+    std::vector<Transform*> made;
+    for (const char* name : {"A", "B", "C"})
+    {
+        made.push_back(GameObject::New(name)->transform());
+        made.back()->SetParent(piece);
+    }
+    std::vector<Transform*> seen;
+    for (Transform* child : *piece)
+        seen.push_back(child);
+    EXPECT_EQ(seen, made);
+    EXPECT_EQ(piece->FindChild("B"), made[1]);
+    EXPECT_EQ(piece->FindChild("Nobody"), nullptr);
+
+    const int32_t identity = piece->GetHashCode();
+    piece->set_name("Renamed");
+    EXPECT_EQ(piece->GetHashCode(), identity);
+    EXPECT_NE(made[0]->GetHashCode(), made[1]->GetHashCode());
+
+    LogCapture log;
+    MonoBehaviour::print(zrt::String::New("printed"));
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_NE(log.Entries()[0].text.find("printed"), std::string::npos);
+}
 // What the game's scenes look things up by: paths of child names, active objects only unless
 // asked, and a copy of a child placed at the root.
 TEST_F(ObjectModelTest, ScenesAreSearchedByPathAndByActivityAsTheGameLooksThemUp)
