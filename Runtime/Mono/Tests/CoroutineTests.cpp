@@ -440,3 +440,66 @@ TEST_F(CoroutineTest, AnOperationWhoseWaiterIsGoneRunsOnlyTheCleanupAndAbandonin
     EXPECT_EQ(destroyed, 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F(CoroutineTest, WaitForSecondsCountsGameTimeSoAPausedGameNeverResumesIt)
+{
+    ASSERT_NE(Start("YieldSeconds", zrt::Box(0.03f)), nullptr);
+    m_Time->SetTimeScale(0.0f);
+    for (int i = 0; i < 5; ++i)
+        RunFrame();
+    EXPECT_THAT(TakeCalls(), ::testing::Not(::testing::Contains("Go.YieldSeconds:2")));
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 1);
+    m_Time->SetTimeScale(1.0f);
+    for (int i = 0; i < 3; ++i)
+        RunFrame();
+    EXPECT_THAT(TakeCalls(), ::testing::Contains("Go.YieldSeconds:2"));
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+}
+
+// A step that destroys or deactivates its own behaviour, or stops all its coroutines, ends
+// itself without a resumption left behind for a record that is gone.
+TEST_F(CoroutineTest, AStepThatEndsItsOwnBehavioursCoroutinesIsNeverResumed)
+{
+    enum class End
+    {
+        Destroy,
+        Deactivate,
+        StopAll
+    };
+    for (const End end : {End::Destroy, End::Deactivate, End::StopAll})
+    {
+        SCOPED_TRACE(static_cast<int>(end));
+        TearDown();
+        SetUp();
+        Start("YieldNull");
+        bool done = false;
+        GameImage::ScriptHook() = [this, end, &done](Object*, const std::string& called)
+        {
+            if (called != "Forever" || done)
+                return;
+            done = true;
+            if (end == End::Destroy)
+            {
+                MonoBehaviour* doomed = m_Behaviour;
+                m_Behaviour = nullptr;
+                Zemra::DestroyObjectHighLevel(doomed);
+            }
+            else if (end == End::Deactivate)
+                m_Object->SetActive(false);
+            else
+                m_Behaviour->StopAllCoroutines();
+        };
+        Start("Forever");
+        GameImage::ScriptHook() = nullptr;
+        if (m_Behaviour)
+            EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+        RunFrame();
+        RunFrame();
+        const std::vector<std::string> calls = TakeCalls();
+        EXPECT_THAT(calls, ::testing::Not(::testing::Contains("Go.Forever:2")));
+        EXPECT_THAT(calls, ::testing::Not(::testing::Contains("Go.YieldNull:2")));
+    }
+}
+} // namespace

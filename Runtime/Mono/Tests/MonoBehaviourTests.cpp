@@ -460,3 +460,39 @@ TEST_F(BehaviourTest, AScriptableObjectWakesWithoutAGameObjectAndIsDisabledBefor
     Zemra::DestroyObjectHighLevel(asset);
     EXPECT_THAT(TakeCalls(), ElementsAre("Prefs.OnDisable"));
 }
+
+TEST_F(BehaviourTest, AnAwakeThatMakesAnotherScriptedObjectOrDestroysItsOwnGameObject)
+{
+    // The object made inside Awake wakes and enables at once; both start and update together.
+    bool made = false;
+    GameImage::ScriptHook() = [&made](Object*, const std::string& method)
+    {
+        if (method == "Awake" && !made)
+        {
+            made = true;
+            AddScript(MakeGameObject("Child"));
+        }
+    };
+    AddScript(MakeGameObject("Go"));
+    GameImage::ScriptHook() = nullptr;
+    Frame(0.02);
+    RunPasses();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Awake", "Child.Awake", "Child.OnEnable", "Go.OnEnable", "Go.Start",
+                                         "Child.Start", "Go.Update", "Child.Update", "Go.FixedUpdate",
+                                         "Child.FixedUpdate", "Go.LateUpdate", "Child.LateUpdate"));
+
+    // The whole game object goes from inside the Awake of the script being added.
+    GameImage::ScriptHook() = [](Object* native, const std::string& method)
+    {
+        if (method == "Awake")
+            Zemra::DestroyObjectHighLevel(static_cast<MonoBehaviour*>(native)->GetGameObjectPtr());
+    };
+    Zemra::GameObject* doomed = MakeGameObject("Doomed");
+    std::string error;
+    EXPECT_EQ(Zemra::AddComponent(*doomed, ClassID(MonoBehaviour), GameClass("LifeCycle"), error), nullptr);
+    GameImage::ScriptHook() = nullptr;
+    EXPECT_THAT(TakeCalls(), ElementsAre("Doomed.Awake", "Doomed.OnDisable", "Doomed.OnDestroy"));
+    Frame(0.02);
+    RunPasses();
+    EXPECT_THAT(TakeCalls(), ::testing::Not(::testing::Contains(::testing::StartsWith("Doomed."))));
+}
