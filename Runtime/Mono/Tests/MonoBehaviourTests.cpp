@@ -477,9 +477,10 @@ TEST_F(BehaviourTest, AnAwakeThatMakesAnotherScriptedObjectOrDestroysItsOwnGameO
     GameImage::ScriptHook() = nullptr;
     Frame(0.02);
     RunPasses();
-    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Awake", "Child.Awake", "Child.OnEnable", "Go.OnEnable", "Go.Start",
-                                         "Child.Start", "Go.Update", "Child.Update", "Go.FixedUpdate",
-                                         "Child.FixedUpdate", "Go.LateUpdate", "Child.LateUpdate"));
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("Go.Awake", "Child.Awake", "Child.OnEnable", "Go.OnEnable", "Go.Start",
+                            "Child.Start", "Go.Update", "Child.Update", "Go.FixedUpdate", "Child.FixedUpdate",
+                            "Go.LateUpdate", "Child.LateUpdate"));
 
     // The whole game object goes from inside the Awake of the script being added.
     GameImage::ScriptHook() = [](Object* native, const std::string& method)
