@@ -503,3 +503,61 @@ TEST_F(CoroutineTest, AStepThatEndsItsOwnBehavioursCoroutinesIsNeverResumed)
     }
 }
 } // namespace
+
+namespace
+{
+// Script code can make a coroutine wait for itself, or two wait for each other: none of them
+// ever resumes, and stopping them, destroying their behaviour or ending the run frees every record.
+TEST_F(CoroutineTest, CoroutinesWaitingForThemselvesOrEachOtherStayStillAndGoWithTheirBehaviour)
+{
+    using StartByEnumerator = zrt::Object*(zrt::Object*, zrt::Object*);
+    enum class End
+    {
+        Run,
+        Destroy,
+        StopAll
+    };
+    for (const End end : {End::Run, End::Destroy, End::StopAll})
+    {
+        SCOPED_TRACE(static_cast<int>(end));
+        TearDown();
+        SetUp();
+        auto* stepper = static_cast<GameImage::Stepper*>(m_Behaviour->GetInstance());
+        // Script Coroutine objects whose record is set once the coroutines exist.
+        zrt::Handle<EngineImage::Coroutine> awaited[3];
+        zrt::Object* started[3];
+        for (int i = 0; i < 3; ++i)
+            awaited[i].Reset(zrt::New<EngineImage::Coroutine>());
+        // 0 waits for 1, 1 for 0, 2 for itself; each first yields null.
+        const int waitsFor[3] = {1, 0, 2};
+        for (int i = 0; i < 3; ++i)
+        {
+            started[i] = Call<StartByEnumerator>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto")(
+                stepper, stepper->AwaitBoth(nullptr, awaited[waitsFor[i]].Get()).Get());
+            ASSERT_NE(started[i], nullptr);
+            m_Managed.emplace_back(started[i]);
+        }
+        for (int i = 0; i < 3; ++i)
+            awaited[i]->m_Ptr = GetCoroutineFromScripting(started[i]);
+        RunFrame();
+        // Nothing else may release the records through these.
+        for (int i = 0; i < 3; ++i)
+            awaited[i]->m_Ptr = nullptr;
+        RunFrame();
+        EXPECT_THAT(TakeCalls(), ::testing::Not(::testing::Contains("Go.AwaitBoth:3")));
+        EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 3);
+        if (end == End::Destroy)
+        {
+            Zemra::DestroyObjectHighLevel(m_Behaviour);
+            m_Behaviour = nullptr;
+        }
+        else if (end == End::StopAll)
+        {
+            m_Behaviour->StopAllCoroutines();
+            EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+        }
+        RunFrame();
+        // The fixture's tear-down finds no record left.
+    }
+}
+} // namespace
