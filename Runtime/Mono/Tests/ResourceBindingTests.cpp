@@ -5,8 +5,8 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Mono/Tests/FrameFixture.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
@@ -160,9 +160,10 @@ TEST_F(ResourceBindingTest, TextAssetTextStopsAtItsFirstZeroByteAndItsBytesKeepE
         zrt::ArrayBase* array = bytes(wrapper);
         ASSERT_NE(array, nullptr);
         ASSERT_EQ(array->Length(), int32_t(c.stored.size()));
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(static_cast<zrt::Array<uint8_t>*>(array)->begin()),
-                              c.stored.size()),
-                  c.stored);
+        EXPECT_EQ(
+            std::string(reinterpret_cast<const char*>(static_cast<zrt::Array<uint8_t>*>(array)->begin()),
+                        c.stored.size()),
+            c.stored);
     }
     zrt::Handle<zrt::Object> wrapper(Wrap(asset));
     DeleteObject(asset);
