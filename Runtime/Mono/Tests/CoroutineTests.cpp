@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -458,48 +460,62 @@ TEST_F(CoroutineTest, WaitForSecondsCountsGameTimeSoAPausedGameNeverResumesIt)
     EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
 }
 
-// A step that destroys or deactivates its own behaviour, or stops all its coroutines, ends
-// itself without a resumption left behind for a record that is gone.
+// A step that destroys or deactivates its own behaviour, or stops its coroutines, in its first
+// step or in one the delayed calls resumed, ends itself without a resumption left behind for a
+// record that is gone; stopping it by name leaves the behaviour's other coroutine running.
 TEST_F(CoroutineTest, AStepThatEndsItsOwnBehavioursCoroutinesIsNeverResumed)
 {
     enum class End
     {
         Destroy,
         Deactivate,
-        StopAll
+        StopAll,
+        StopByName
     };
-    for (const End end : {End::Destroy, End::Deactivate, End::StopAll})
+    for (const End end : {End::Destroy, End::Deactivate, End::StopAll, End::StopByName})
     {
-        SCOPED_TRACE(static_cast<int>(end));
-        TearDown();
-        SetUp();
-        Start("YieldNull");
-        bool done = false;
-        GameImage::ScriptHook() = [this, end, &done](Object*, const std::string& called)
+        for (const int endingStep : {1, 2})
         {
-            if (called != "Forever" || done)
-                return;
-            done = true;
-            if (end == End::Destroy)
+            SCOPED_TRACE(std::to_string(static_cast<int>(end)) + " in step " + std::to_string(endingStep));
+            TearDown();
+            SetUp();
+            int steps = 0;
+            GameImage::ScriptHook() = [this, end, endingStep, &steps](Object*, const std::string& called)
             {
-                MonoBehaviour* doomed = m_Behaviour;
-                m_Behaviour = nullptr;
-                Zemra::DestroyObjectHighLevel(doomed);
-            }
-            else if (end == End::Deactivate)
-                m_Object->SetActive(false);
-            else
-                m_Behaviour->StopAllCoroutines();
-        };
-        Start("Forever");
-        GameImage::ScriptHook() = nullptr;
-        if (m_Behaviour)
-            EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
-        RunFrame();
-        RunFrame();
-        const std::vector<std::string> calls = TakeCalls();
-        EXPECT_THAT(calls, ::testing::Not(::testing::Contains("Go.Forever:2")));
-        EXPECT_THAT(calls, ::testing::Not(::testing::Contains("Go.YieldNull:2")));
+                if (called != "Forever" || ++steps != endingStep)
+                    return;
+                if (end == End::Destroy)
+                {
+                    MonoBehaviour* doomed = m_Behaviour;
+                    m_Behaviour = nullptr;
+                    Zemra::DestroyObjectHighLevel(doomed);
+                }
+                else if (end == End::Deactivate)
+                    m_Object->SetActive(false);
+                else if (end == End::StopAll)
+                    m_Behaviour->StopAllCoroutines();
+                else
+                    m_Behaviour->StopCoroutineByName("Forever");
+            };
+            // The other coroutine waits when Forever ends in its first step; when Forever ends in
+            // a resumed step, the other is due in the same pass, after it.
+            if (endingStep == 1)
+                Start("YieldNull");
+            Start("Forever");
+            if (endingStep == 2)
+                Start("YieldNull");
+            for (int i = 0; i < 3; ++i)
+                RunFrame();
+            GameImage::ScriptHook() = nullptr;
+            const std::vector<std::string> calls = TakeCalls();
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "Go.Forever:" + std::to_string(endingStep)), 1);
+            EXPECT_THAT(calls,
+                        ::testing::Not(::testing::Contains("Go.Forever:" + std::to_string(endingStep + 1))));
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "Go.YieldNull:2"),
+                      end == End::StopByName ? 1 : 0);
+            if (m_Behaviour)
+                EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+        }
     }
 }
 } // namespace
