@@ -173,8 +173,9 @@ zrt::Object* Resources_UnloadUnusedAssets()
 // A text asset's bytes as text (UTF-8) and as a byte array.
 zrt::Object* TextAsset_get_text(zrt::Object* self)
 {
+    // The text is the stored bytes up to the first zero byte; get_bytes gives every byte.
     const std::string& script = ScriptingWrapperToNativeOrThrow<TextAsset>(self)->GetScript();
-    return Scripting::StringNewLen(script.data(), int32_t(script.size()));
+    return Scripting::StringNew(script.c_str());
 }
 
 zrt::ArrayBase* TextAsset_get_bytes(zrt::Object* self)

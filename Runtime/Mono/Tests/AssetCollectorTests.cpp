@@ -45,6 +45,12 @@ class KeeperBehaviour : public EngineImage::MonoBehaviour
     ZRT_CLASS(KeeperBehaviour, EngineImage::MonoBehaviour)
 public:
     EngineImage::Object* kept;
+    // Holds the asset only in the coroutine across one frame, then keeps it in the field.
+    zrt::Enumerator HoldAcrossAFrame(EngineImage::Object* asset)
+    {
+        co_yield nullptr;
+        kept = asset;
+    }
 };
 } // namespace GameImage
 
@@ -55,6 +61,7 @@ ZRT_BEGIN_CLASS(GameImage::KeeperAsset, zrt::kGameAssemblyName, "")
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(GameImage::KeeperBehaviour, zrt::kGameAssemblyName, "")
     ZRT_FIELD(kept);
+    ZRT_METHOD(HoldAcrossAFrame);
 ZRT_END_CLASS()
 
 namespace
@@ -237,6 +244,41 @@ TEST_F(AssetCollectorTest, AScriptableObjectHeldOnlyByAStaticFieldSurvivesAndIsN
     EXPECT_FALSE(IsLoaded(assetId));
     EXPECT_FALSE(IsLoaded(materialId));
     EXPECT_THAT(TakeCalls(), ElementsAre("KeeperAsset.OnDisable"));
+}
+
+TEST_F(AssetCollectorTest, AnAssetHeldOnlyByARunningCoroutineSurvivesUntilTheCoroutineIsStopped)
+{
+    Zemra::GameObject* go = MakeGameObject("Holder");
+    auto* holder = static_cast<MonoBehaviour*>(AddScript(go, "KeeperBehaviour"));
+    ASSERT_NE(holder, nullptr);
+    auto* instance = static_cast<GameImage::KeeperBehaviour*>(holder->GetInstance());
+    const auto start =
+        Call<zrt::Object*(zrt::Object*, zrt::Object*)>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto");
+    const auto startHolding = [&](Object* asset)
+    {
+        zrt::Object* routine = start(instance, instance->HoldAcrossAFrame(Wrap(asset)).Get());
+        ASSERT_NE(routine, nullptr);
+        Call<void(zrt::Object*)>("ZemraEngine.Coroutine::ReleaseCoroutine")(routine);
+    };
+
+    // Resumed after the collection: it still has its asset.
+    Object* material = CreateFromScript(ClassID(Material));
+    const int32_t materialId = material->GetInstanceID();
+    startHolding(material);
+    Collect();
+    EXPECT_TRUE(IsLoaded(materialId));
+    RunFrame();
+    EXPECT_EQ(instance->kept, Wrap(material));
+    instance->kept = nullptr;
+
+    // Stopped, it holds nothing any more.
+    Object* dropped = CreateFromScript(ClassID(Material));
+    const int32_t droppedId = dropped->GetInstanceID();
+    startHolding(dropped);
+    holder->StopAllCoroutines();
+    Collect();
+    EXPECT_FALSE(IsLoaded(droppedId));
+    EXPECT_FALSE(IsLoaded(materialId));
 }
 
 TEST_F(AssetCollectorTest, ATextureListedOnlyByTheResourceIndexAPreloadListOrABundleIsDeleted)

@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
@@ -438,5 +440,140 @@ TEST_F(CoroutineTest, AnOperationWhoseWaiterIsGoneRunsOnlyTheCleanupAndAbandonin
     EXPECT_EQ(s_Cleanups, 2);
     operation->Release();
     EXPECT_EQ(destroyed, 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(CoroutineTest, WaitForSecondsCountsGameTimeSoAPausedGameNeverResumesIt)
+{
+    ASSERT_NE(Start("YieldSeconds", zrt::Box(0.03f)), nullptr);
+    m_Time->SetTimeScale(0.0f);
+    for (int i = 0; i < 5; ++i)
+        RunFrame();
+    EXPECT_THAT(TakeCalls(), ::testing::Not(::testing::Contains("Go.YieldSeconds:2")));
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 1);
+    m_Time->SetTimeScale(1.0f);
+    for (int i = 0; i < 3; ++i)
+        RunFrame();
+    EXPECT_THAT(TakeCalls(), ::testing::Contains("Go.YieldSeconds:2"));
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+}
+
+// A step that destroys or deactivates its own behaviour, or stops its coroutines, in its first
+// step or in one the delayed calls resumed, ends itself without a resumption left behind for a
+// record that is gone; stopping it by name leaves the behaviour's other coroutine running.
+TEST_F(CoroutineTest, AStepThatEndsItsOwnBehavioursCoroutinesIsNeverResumed)
+{
+    enum class End
+    {
+        Destroy,
+        Deactivate,
+        StopAll,
+        StopByName
+    };
+    for (const End end : {End::Destroy, End::Deactivate, End::StopAll, End::StopByName})
+    {
+        for (const int endingStep : {1, 2})
+        {
+            SCOPED_TRACE(std::to_string(static_cast<int>(end)) + " in step " + std::to_string(endingStep));
+            TearDown();
+            SetUp();
+            int steps = 0;
+            GameImage::ScriptHook() = [this, end, endingStep, &steps](Object*, const std::string& called)
+            {
+                if (called != "Forever" || ++steps != endingStep)
+                    return;
+                if (end == End::Destroy)
+                {
+                    MonoBehaviour* doomed = m_Behaviour;
+                    m_Behaviour = nullptr;
+                    Zemra::DestroyObjectHighLevel(doomed);
+                }
+                else if (end == End::Deactivate)
+                    m_Object->SetActive(false);
+                else if (end == End::StopAll)
+                    m_Behaviour->StopAllCoroutines();
+                else
+                    m_Behaviour->StopCoroutineByName("Forever");
+            };
+            // The other coroutine waits when Forever ends in its first step; when Forever ends in
+            // a resumed step, the other is due in the same pass, after it.
+            if (endingStep == 1)
+                Start("YieldNull");
+            Start("Forever");
+            if (endingStep == 2)
+                Start("YieldNull");
+            for (int i = 0; i < 3; ++i)
+                RunFrame();
+            GameImage::ScriptHook() = nullptr;
+            const std::vector<std::string> calls = TakeCalls();
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "Go.Forever:" + std::to_string(endingStep)), 1);
+            EXPECT_THAT(calls,
+                        ::testing::Not(::testing::Contains("Go.Forever:" + std::to_string(endingStep + 1))));
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), "Go.YieldNull:2"),
+                      end == End::StopByName ? 1 : 0);
+            if (m_Behaviour)
+                EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+// Script code can make a coroutine wait for itself, or two wait for each other: none of them
+// ever resumes, and stopping them, destroying their behaviour or ending the run frees every record.
+TEST_F(CoroutineTest, CoroutinesWaitingForThemselvesOrEachOtherStayStillAndGoWithTheirBehaviour)
+{
+    using StartByEnumerator = zrt::Object*(zrt::Object*, zrt::Object*);
+    enum class End
+    {
+        Run,
+        Destroy,
+        StopAll
+    };
+    for (const End end : {End::Run, End::Destroy, End::StopAll})
+    {
+        SCOPED_TRACE(static_cast<int>(end));
+        TearDown();
+        SetUp();
+        auto* stepper = static_cast<GameImage::Stepper*>(m_Behaviour->GetInstance());
+        // Script Coroutine objects whose record is set once the coroutines exist.
+        zrt::Handle<EngineImage::Coroutine> awaited[3];
+        zrt::Object* started[3];
+        for (int i = 0; i < 3; ++i)
+            awaited[i].Reset(zrt::New<EngineImage::Coroutine>());
+        // 0 waits for 1, 1 for 0, 2 for itself; each first yields null.
+        const int waitsFor[3] = {1, 0, 2};
+        for (int i = 0; i < 3; ++i)
+        {
+            started[i] = Call<StartByEnumerator>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto")(
+                stepper, stepper->AwaitBoth(nullptr, awaited[waitsFor[i]].Get()).Get());
+            ASSERT_NE(started[i], nullptr);
+            m_Managed.emplace_back(started[i]);
+        }
+        for (int i = 0; i < 3; ++i)
+            awaited[i]->m_Ptr = GetCoroutineFromScripting(started[i]);
+        RunFrame();
+        // Nothing else may release the records through these.
+        for (int i = 0; i < 3; ++i)
+            awaited[i]->m_Ptr = nullptr;
+        RunFrame();
+        EXPECT_THAT(TakeCalls(), ::testing::Not(::testing::Contains("Go.AwaitBoth:3")));
+        EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 3);
+        if (end == End::Destroy)
+        {
+            Zemra::DestroyObjectHighLevel(m_Behaviour);
+            m_Behaviour = nullptr;
+        }
+        else if (end == End::StopAll)
+        {
+            m_Behaviour->StopAllCoroutines();
+            EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+        }
+        RunFrame();
+        // The fixture's tear-down finds no record left.
+    }
 }
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -459,4 +461,91 @@ TEST_F(BehaviourTest, AScriptableObjectWakesWithoutAGameObjectAndIsDisabledBefor
     EXPECT_THAT(TakeCalls(), ElementsAre("Prefs.OnDisable"));
     Zemra::DestroyObjectHighLevel(asset);
     EXPECT_THAT(TakeCalls(), ElementsAre("Prefs.OnDisable"));
+}
+
+TEST_F(BehaviourTest, AnAwakeThatMakesAnotherScriptedObjectOrDestroysItsOwnGameObject)
+{
+    // The object made inside Awake wakes and enables at once; both start and update together.
+    bool made = false;
+    GameImage::ScriptHook() = [&made](Object*, const std::string& method)
+    {
+        if (method == "Awake" && !made)
+        {
+            made = true;
+            AddScript(MakeGameObject("Child"));
+        }
+    };
+    AddScript(MakeGameObject("Go"));
+    GameImage::ScriptHook() = nullptr;
+    Frame(0.02);
+    RunPasses();
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("Go.Awake", "Child.Awake", "Child.OnEnable", "Go.OnEnable", "Go.Start",
+                            "Child.Start", "Go.Update", "Child.Update", "Go.FixedUpdate", "Child.FixedUpdate",
+                            "Go.LateUpdate", "Child.LateUpdate"));
+
+    // The whole game object goes from inside the Awake of the script being added.
+    GameImage::ScriptHook() = [](Object* native, const std::string& method)
+    {
+        if (method == "Awake")
+            Zemra::DestroyObjectHighLevel(static_cast<MonoBehaviour*>(native)->GetGameObjectPtr());
+    };
+    Zemra::GameObject* doomed = MakeGameObject("Doomed");
+    std::string error;
+    EXPECT_EQ(Zemra::AddComponent(*doomed, ClassID(MonoBehaviour), GameClass("LifeCycle"), error), nullptr);
+    GameImage::ScriptHook() = nullptr;
+    EXPECT_THAT(TakeCalls(), ElementsAre("Doomed.Awake", "Doomed.OnDisable", "Doomed.OnDestroy"));
+    Frame(0.02);
+    RunPasses();
+    EXPECT_THAT(TakeCalls(), ::testing::Not(::testing::Contains(::testing::StartsWith("Doomed."))));
+}
+
+// A method that Invoke calls ends the calls of its own behaviour from inside the call: the
+// repeating call and the other call due in the same pass are not called again.
+TEST_F(BehaviourTest, AnInvokedMethodThatCancelsOrDestroysFromInsideEndsItsCalls)
+{
+    enum class End
+    {
+        CancelByName,
+        CancelAll,
+        DestroyBehaviour,
+        DestroyGameObject
+    };
+    for (const End end : {End::CancelByName, End::CancelAll, End::DestroyBehaviour, End::DestroyGameObject})
+    {
+        SCOPED_TRACE(static_cast<int>(end));
+        Zemra::GameObject* go = MakeGameObject("Go");
+        MonoBehaviour* behaviour = AddScript(go);
+        Frame(0.02);
+        TakeCalls();
+        // Both due in the same pass; "Update" comes first.
+        behaviour->InvokeRepeating("Update", 0.05f, 0.05f);
+        behaviour->Invoke("OnEnable", 0.05f);
+        bool ended = false;
+        GameImage::ScriptHook() = [&](Object*, const std::string& method)
+        {
+            if (method != "Update" || ended)
+                return;
+            ended = true;
+            if (end == End::CancelByName)
+                behaviour->CancelInvoke("Update");
+            else if (end == End::CancelAll)
+                behaviour->CancelInvokeAll();
+            else if (end == End::DestroyBehaviour)
+                Zemra::DestroyObjectHighLevel(behaviour);
+            else
+                Zemra::DestroyObjectHighLevel(go);
+        };
+        for (int i = 0; i < 3; ++i)
+            Frame(0.05);
+        GameImage::ScriptHook() = nullptr;
+        const std::vector<std::string> calls = TakeCalls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "Go.Update"), 1);
+        const bool othersLeft = end == End::CancelByName;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "Go.OnEnable"), othersLeft ? 1 : 0);
+        if (end == End::CancelByName || end == End::CancelAll)
+            Zemra::DestroyObjectHighLevel(go);
+        TakeCalls();
+        EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+    }
 }

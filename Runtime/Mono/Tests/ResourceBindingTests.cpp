@@ -6,6 +6,7 @@
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Tests/FrameFixture.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
@@ -128,5 +129,45 @@ TEST_F(ResourceBindingTest, FindObjectsOfTypeAllIncludesDontSaveObjectsAndRefuse
     LogCapture log;
     EXPECT_EQ(findAll(nullptr), nullptr);
     EXPECT_TRUE(log.Contains(LogModeError, "FindAllObjectsOfType: Invalid Type"));
+}
+
+// The text stops at the first zero byte, as the script's string of a C text does; the bytes
+// keep every byte. A destroyed asset is a null reference.
+TEST_F(ResourceBindingTest, TextAssetTextStopsAtItsFirstZeroByteAndItsBytesKeepEveryByte)
+{
+    using TextCall = zrt::String*(zrt::Object*);
+    using BytesCall = zrt::ArrayBase*(zrt::Object*);
+    const auto text = Call<TextCall>("ZemraEngine.TextAsset::get_text");
+    const auto bytes = Call<BytesCall>("ZemraEngine.TextAsset::get_bytes");
+    auto* asset = CreateObjectFromCode<TextAsset>();
+    struct Case
+    {
+        std::string stored;
+        std::string text;
+    };
+    const Case cases[] = {
+        {std::string("line one\n\xe4\xb8\x80"), "line one\n\xe4\xb8\x80"},
+        {std::string("ab\0cd", 5), "ab"},
+        {std::string("\0cd", 3), ""},
+        {std::string(), ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(asset->SetScript(c.stored));
+        zrt::Object* wrapper = Wrap(asset);
+        EXPECT_EQ(Scripting::StringToUTF8(text(wrapper)), c.text);
+        zrt::ArrayBase* array = bytes(wrapper);
+        ASSERT_NE(array, nullptr);
+        ASSERT_EQ(array->Length(), int32_t(c.stored.size()));
+        EXPECT_EQ(
+            std::string(reinterpret_cast<const char*>(static_cast<zrt::Array<uint8_t>*>(array)->begin()),
+                        c.stored.size()),
+            c.stored);
+    }
+    zrt::Handle<zrt::Object> wrapper(Wrap(asset));
+    DeleteObject(asset);
+    EXPECT_EQ(Raised([&] { text(wrapper.Get()); }), "NullReferenceException:");
+    EXPECT_EQ(Raised([&] { bytes(wrapper.Get()); }), "NullReferenceException:");
 }
 } // namespace

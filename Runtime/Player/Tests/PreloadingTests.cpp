@@ -1,6 +1,7 @@
 // Levels loaded on the loading thread through the preload queue: start-up, blocking and
 // asynchronous loads, queue order, lightmap merging, scene activation held back, quitting.
 
+#include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -250,6 +251,36 @@ TEST_F(PreloadingTest, ABlockingLoadRunsTheQueueToItsEndInsideTheNextFramesPrelo
     EXPECT_EQ(GetLoadedLevelName(), "Second");
     additive->Release();
     blocking->Release();
+}
+
+// Level 0 is the scene of mainData: loading it again brings its scene and level managers back,
+// and leaves the global managers read at start-up as they are now.
+TEST_F(PreloadingTest, LoadingLevelZeroAgainReadsTheMainDataSceneButNotItsGlobalManagers)
+{
+    Object* globals[ManagerContext_GlobalCount];
+    for (int i = 0; i < ManagerContext_GlobalCount; ++i)
+        globals[i] = GetGameManagerPtr(i);
+    // Stored as false in mainData: a second read would put that back.
+    Zemra::GetBuildSettings().usesOnMouseEvents = true;
+    AsyncOperation* second = LoadLevelAsync("Second", -1, kLoadLevelReplacing, true);
+    ASSERT_NE(second, nullptr);
+    Frame();
+    EXPECT_EQ(FindGameObject("Main"), nullptr);
+    EXPECT_EQ(CurrentLightmaps().m_Lightmaps, (std::vector<int32_t>{3}));
+
+    AsyncOperation* main = LoadLevelAsync("", 0, kLoadLevelReplacing, true);
+    ASSERT_NE(main, nullptr);
+    Frame();
+    EXPECT_TRUE(main->IsDone());
+    EXPECT_NE(FindGameObject("Main"), nullptr);
+    EXPECT_EQ(FindGameObject("Second"), nullptr);
+    EXPECT_EQ(CurrentLightmaps().m_Lightmaps, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(GetLoadedLevelName(), "Main");
+    for (int i = 0; i < ManagerContext_GlobalCount; ++i)
+        EXPECT_EQ(GetGameManagerPtr(i), globals[i]) << i;
+    EXPECT_TRUE(Zemra::GetBuildSettings().usesOnMouseEvents);
+    second->Release();
+    main->Release();
 }
 
 TEST_F(PreloadingTest, AnAsynchronousLoadReportsAtMostNineTenthsUntilItsMainThreadPartRuns)
