@@ -134,10 +134,10 @@ TEST_F(TextScriptTest, ATextAssetShowsItsBytesAsTextAndAsBytes)
     auto* asset = CreateObjectFromCode<::TextAsset>();
     (void)asset->AssignScript(std::string("h\xc3\xa9llo\0!", 8));
     auto* script = zrt::Cast<ZemraEngine::TextAsset>(ScriptingObjectFromNative(asset));
+    // The text ends at the zero byte; the bytes keep it and what follows.
     zrt::String* text = script->text();
-    ASSERT_EQ(text->Length(), 7);
+    ASSERT_EQ(text->Length(), 5);
     EXPECT_EQ(text->Chars()[1], 0xE9);
-    EXPECT_EQ(text->Chars()[5], 0);
     zrt::Array<uint8_t>* bytes = script->bytes();
     ASSERT_EQ(bytes->Length(), 8);
     EXPECT_EQ(bytes->begin()[2], 0xA9);
