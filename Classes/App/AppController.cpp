@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Misc/CommandLine.h"
+#include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
@@ -102,7 +103,8 @@ constexpr PlayerOption kPlayerOptions[] = {
      "PATH\" line presses the widget at the scene path PATH (\"UI Root/Panel/Btn_Ok\") FRAMES frames "
      "later, as a finger on the screen; a \"locate PATH\" line prints where that widget is pressed in "
      "the window (\"Located PATH at X Y\", pixels from the top left); a \"describe PATH\" line prints "
-     "what that widget shows (\"Described PATH: shown | TEXT ...\" or \"Described PATH: hidden\")"},
+     "what that widget shows (\"Described PATH: shown | TEXT ...\" or \"Described PATH: hidden\"); a "
+     "\"memory-warning\" line gives the application the device's memory warning before the next frame"},
     {"--builtin-resources", "DIR", "the folder of the built-in shaders"},
     {"--audio-wav", "FILE", "writes the sound mix to a WAV file instead of the sound device"},
     {"-batchmode", nullptr, "not an interactive session"},
@@ -305,6 +307,18 @@ void AppController::WillResignActive()
     SetPlayerPause(2);
 }
 
+void AppController::DidReceiveMemoryWarning()
+{
+    if (!m_Launched)
+        return;
+    PrintConsole("Memory warning: unloading unused assets\n");
+    // The assets nothing references go at the preload queue's next step, in order with a
+    // level load under way; what the scripts dropped goes now.
+    Zemra::UnloadUnusedAssetsSoon();
+    if (zrt::IsInitialized())
+        zrt::Collect();
+}
+
 void AppController::WillTerminate()
 {
     if (!m_Launched)
@@ -376,6 +390,8 @@ bool AppController::Refresh()
     if (!m_Active || GetPlayerPause() != 0)
         return true;
     m_FrameDue = false;
+    for (int warnings = TakeMemoryWarnings(); warnings > 0; --warnings)
+        DidReceiveMemoryWarning();
     // The cameras' new frames, for the webcam textures the player loop updates.
     PumpCameraCaptures();
     (void)PlayerLoop(false, true, nullptr);

@@ -50,6 +50,9 @@ public:
     [[nodiscard]] bool DidBecomeActive();
     // Pauses the player; the pump skips its ticks until the next activation.
     void WillResignActive();
+    // The device warns that memory runs short: the assets nothing references are unloaded
+    // (queued with the level loads) and the script heap is collected; what is shown stays.
+    void DidReceiveMemoryWarning();
     // Shuts the engine down (once).
     void WillTerminate();
     // The drawable surface was (re)made at this size: the screen manager takes the size and

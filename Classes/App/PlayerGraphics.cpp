@@ -48,6 +48,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #ifndef ZEMRA_BUILTIN_RESOURCES_DIR
@@ -88,6 +89,8 @@ struct PlayerGraphicsState
     uintmax_t marksRead = 0;
     std::string marksPartial;
     std::multimap<int64_t, std::string> marked;
+    // The memory warnings asked by the marks since the controller last took them.
+    int memoryWarnings = 0;
     // The clicks by the frame they fall due (widget paths), and the finger of the one pressed.
     std::multimap<int64_t, std::string> clicks;
     bool fingerDown = false;
@@ -163,7 +166,9 @@ void ReadScreenshotMarks(int64_t frame)
         state.marksPartial.erase(0, end + 1);
         std::string name;
         int64_t frames = 0;
-        if (line.rfind("locate ", 0) == 0)
+        if (line == "memory-warning")
+            ++state.memoryWarnings;
+        else if (line.rfind("locate ", 0) == 0)
         {
             if (ParseLocateMark(line, name))
                 LocateWidget(name);
@@ -694,6 +699,14 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
                                 &DisconnectLobbyShellEvents);
     }
     StartupDriver::Register(StartupLevel::Shell, "player present", &StartShell, &StopShell);
+}
+
+int TakeMemoryWarnings()
+{
+    AppState* app = GetAppState();
+    if (app == nullptr || app->graphics == nullptr)
+        return 0;
+    return std::exchange(app->graphics->memoryWarnings, 0);
 }
 
 bool PlayerScreenshotFailed()

@@ -78,6 +78,9 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting);
 // click at a time; a path without an active object is skipped with a warning. The shell calls
 // it after each player loop, when the reports of the next frame start.
 void PressDueClicks();
+// The "memory-warning" lines the marks file got since the last call: the device's warning that
+// memory runs short, which the shell hands to the controller before the next frame.
+[[nodiscard]] int TakeMemoryWarnings();
 // A screenshot of the last frames could not be written (the file and the reason were printed);
 // the shell ends the player with status 1.
 [[nodiscard]] bool PlayerScreenshotFailed();

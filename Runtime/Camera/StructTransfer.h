@@ -11,18 +11,25 @@
 #include "base/Math/Vector3.h"
 #include "base/Math/Vector4.h"
 
-#define ZEMRA_RECORD_SERIALIZE_TRAITS(Type, MinBytes)                                                        \
+#define ZEMRA_RECORD_SERIALIZE_TRAITS_REFERENCING(Type, MinBytes, References)                                \
     template <> struct SerializeTraits<Type>                                                                 \
     {                                                                                                        \
         static const char* GetTypeString() { return Type::GetTypeString(); }                                 \
         static constexpr bool kIsBasicType = false;                                                          \
-        static constexpr bool kMightContainPPtr = false;                                                     \
+        static constexpr bool kMightContainPPtr = References;                                                \
         static constexpr size_t kMinByteSize = MinBytes;                                                     \
         template <class TransferFunction> static void Transfer(Type& data, TransferFunction& transfer)       \
         {                                                                                                    \
             data.Transfer(transfer);                                                                         \
         }                                                                                                    \
     };
+// A record of plain values: the reference passes skip it.
+#define ZEMRA_RECORD_SERIALIZE_TRAITS(Type, MinBytes)                                                        \
+    ZEMRA_RECORD_SERIALIZE_TRAITS_REFERENCING(Type, MinBytes, false)
+// A record holding object references: the reference passes (the asset collector's, cloning's)
+// visit them.
+#define ZEMRA_RECORD_SERIALIZE_TRAITS_WITH_REFERENCES(Type, MinBytes)                                        \
+    ZEMRA_RECORD_SERIALIZE_TRAITS_REFERENCING(Type, MinBytes, true)
 
 template <> struct SerializeTraits<Vector4f>
 {

@@ -14,7 +14,7 @@
 #include <type_traits>
 
 ZEMRA_RECORD_SERIALIZE_TRAITS(SpriteVertex, 12)
-ZEMRA_RECORD_SERIALIZE_TRAITS(SpriteMeshData, 68)
+ZEMRA_RECORD_SERIALIZE_TRAITS_WITH_REFERENCES(SpriteMeshData, 68)
 
 namespace
 {

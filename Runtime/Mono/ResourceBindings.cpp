@@ -82,6 +82,17 @@ zrt::Object* UnloadUnusedAssetsFromScript()
     return wrapper;
 }
 
+void UnloadUnusedAssetsSoon()
+{
+    if (UnloadUnusedAssetsOperationFactory factory = UnloadFactoryOfRun())
+    {
+        if (AsyncOperation* operation = factory())
+            operation->Release();
+    }
+    else
+        UnloadUnusedAssetsNow();
+}
+
 zrt::Object* LoadResourceFromScript(const std::string& path, zrt::Object* systemType)
 {
     if (systemType == nullptr)

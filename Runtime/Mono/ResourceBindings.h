@@ -39,4 +39,7 @@ void SetUnloadUnusedAssetsOperationFactory(UnloadUnusedAssetsOperationFactory fa
 // holds the queued operation. Without a factory the collection runs at once and the
 // operation answers done.
 zrt::Object* UnloadUnusedAssetsFromScript();
+// The same unload asked natively (a memory warning): queued through the factory, whose
+// operation is let go, or run at once without one.
+void UnloadUnusedAssetsSoon();
 } // namespace Zemra

@@ -12,4 +12,5 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
                   "click 30 UI Root/HallPanel/Btn_Club\nhall 0\nclick 0 /Camera\nclick x y\nclick 5\n");
     seeds.AddText("queries",
                   "locate UI Root/LoginPanel/Btn_Login\ndescribe TipsPanel(Clone)\ndescribe \nlocate\n");
+    seeds.AddText("memory-warnings", "memory-warning\nlogin 1\nmemory-warning \nmemory-warning");
 }

@@ -1479,4 +1479,56 @@ TEST_F(DemoRunTest, ASecondStartInTheSameProcessPlaysLikeTheFirst)
     EXPECT_EQ(seams[1], seams[0]);
     EXPECT_EQ(shots[1].rgba, shots[0].rgba);
 }
+// The device's memory warning, given by a marks line while the demo's first scene animates:
+// the unused assets are collected, and every frame after it is the frame of a run without one
+// (no texture, font or mesh the scene shows was let go).
+TEST_F(DemoRunTest, AMemoryWarningUnloadsOnlyWhatNothingShows)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    SetLogOutputHook(&KeepConsole);
+    Picture shots[2];
+    std::string consoles[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        Console().clear();
+        const std::string marks = m_Folder + "/marks-" + std::to_string(run) + ".txt";
+        std::ofstream(marks).flush();
+        AppOptions options = RunOptions(30, {30});
+        options.graphics.screenshotMarks = marks;
+        {
+            AppController app(options);
+            ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+            ASSERT_TRUE(app.DidBecomeActive()) << Console();
+            int64_t warned = 0;
+            while (app.Refresh())
+            {
+                const int64_t frame = app.GetFramesRun();
+                if (run == 1 && frame != warned && (frame == 3 || frame == 17))
+                {
+                    std::ofstream(marks, std::ios::app) << "memory-warning\nmemory-warning\n";
+                    warned = frame;
+                }
+            }
+            EXPECT_EQ(app.GetExitStatus(), 0);
+        }
+        consoles[run] = Console();
+        ASSERT_TRUE(ReadPng(options.graphics.screenshotDir + "/frame-0030.png", shots[run])) << Console();
+    }
+    SetLogOutputHook(nullptr);
+    const auto count = [](const std::string& text, const std::string& what)
+    {
+        int found = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count(consoles[0], "Memory warning"), 0);
+    EXPECT_EQ(count(consoles[1], "Memory warning: unloading unused assets"), 4) << consoles[1];
+    EXPECT_EQ(count(consoles[1], "unused Assets to reduce memory usage"),
+              count(consoles[0], "unused Assets to reduce memory usage") + 4)
+        << consoles[1];
+    EXPECT_EQ(consoles[1].find("Ignoring the screenshot mark"), std::string::npos) << consoles[1];
+    EXPECT_EQ(shots[1].rgba, shots[0].rgba);
+}
 } // namespace

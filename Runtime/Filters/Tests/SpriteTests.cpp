@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Serialize/Transfers.h"
 #include "base/Math/ColorSpace.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
@@ -19,6 +20,7 @@
 #include <limits>
 #include <map>
 #include <tuple>
+#include <vector>
 
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
@@ -587,6 +589,28 @@ TEST_F(SpriteTest, UVsWaitForTheTextureAndAreRecomputedAfterTexturesReload)
     EXPECT_TRUE(data.uvDirty);
     sprite->AwakeAfterLoad(0);
     EXPECT_FLOAT_EQ(data.vertices[0].uv.x, 0.5f);
+}
+
+// The reference passes (the asset collector's, cloning's) reach the sprite's texture: a texture
+// only a shown sprite uses is kept by an unload of unused assets and remapped by a copy.
+TEST_F(SpriteTest, TheReferencePassesReachTheTexture)
+{
+    Texture2D* texture = NewTexture(8, 8, [](int, int) { return true; });
+    Sprite* sprite = NewSprite(texture, Rectf{0, 0, 8, 8});
+    struct Recorder : GenerateIDFunctor
+    {
+        std::vector<int32_t> seen;
+        int32_t GenerateInstanceID(int32_t id, int32_t) override
+        {
+            seen.push_back(id);
+            return id == 0 ? 0 : id + 1000;
+        }
+    } recorder;
+    RemapTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&recorder);
+    sprite->TransferRemap(remap);
+    EXPECT_EQ(recorder.seen, std::vector<int32_t>{texture->GetInstanceID()});
+    EXPECT_EQ(sprite->GetRenderData().texture.GetInstanceID(), texture->GetInstanceID() + 1000);
 }
 
 TEST_F(SpriteTest, StoredFormIsLaidOutFieldByFieldAndReadsBack)
