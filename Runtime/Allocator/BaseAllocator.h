@@ -2,6 +2,7 @@
 // The interface every labelled allocator implements and the statistics the
 // out-of-memory report prints.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -124,5 +125,14 @@ inline size_t GetPadding(const void* pointer)
 inline void* GetRaw(const void* pointer)
 {
     return const_cast<char*>(static_cast<const char*>(pointer)) - kSizeWordBytes - GetPadding(pointer);
+}
+
+// Raw bytes a block resized in place to `size` (needing `needed`) must keep until its contents
+// move to their new padding: more than it needs where the old padding put the kept contents
+// further in (a block made smaller with a smaller alignment than it had).
+inline size_t SizeToResizeInPlace(const void* pointer, size_t size, size_t needed)
+{
+    const size_t kept = GetPadding(pointer) + kSizeWordBytes + std::min(GetSize(pointer), size);
+    return std::max(needed, kept);
 }
 } // namespace AllocationHeader

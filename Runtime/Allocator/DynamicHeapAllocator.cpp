@@ -6,7 +6,6 @@
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 
-#include <algorithm>
 #include <cstring>
 #include <sanitizer/asan_interface.h>
 
@@ -347,8 +346,8 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int3
         const size_t oldBlockSize = tlsf_block_size(raw);
         // The block stays where it is, but a smaller alignment moves the contents down: they
         // must still lie inside the block, where the old padding put them, when they move.
-        const size_t kept = oldPadding + AllocationHeader::kSizeWordBytes + std::min(oldSize, size);
-        if (tlsf_resize_in_place(pool->tlsfHeap, raw, std::max(needed, kept)) != nullptr)
+        if (tlsf_resize_in_place(pool->tlsfHeap, raw,
+                                 AllocationHeader::SizeToResizeInPlace(pointer, size, needed)) != nullptr)
         {
             const size_t newBlockSize = tlsf_block_size(raw);
             const size_t touched = oldBlockSize > newBlockSize ? oldBlockSize : newBlockSize;

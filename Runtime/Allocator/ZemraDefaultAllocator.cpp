@@ -4,7 +4,6 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "base/Utilities/SanitizerBuild.h"
 
-#include <algorithm>
 #include <cstring>
 
 #if defined(ZEMRA_ADDRESS_SANITIZER)
@@ -382,10 +381,9 @@ void* ZemraDefaultAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int
     const size_t oldSize = AllocationHeader::GetSize(pointer);
     const size_t oldPadding = AllocationHeader::GetPadding(pointer);
     // The contents kept must lie inside the resized block where the old padding put them, for
-    // the move to the new padding below: a block made smaller with a smaller alignment than it
-    // had keeps that much more.
-    const size_t kept = oldPadding + AllocationHeader::kSizeWordBytes + std::min(oldSize, size);
-    void* raw = LLAlloc::Realloc(AllocationHeader::GetRaw(pointer), std::max(needed, kept));
+    // the move to the new padding below.
+    void* raw = LLAlloc::Realloc(AllocationHeader::GetRaw(pointer),
+                                 AllocationHeader::SizeToResizeInPlace(pointer, size, needed));
     if (raw == nullptr)
         return nullptr;
 

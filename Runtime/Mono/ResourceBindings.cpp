@@ -46,6 +46,16 @@ UnloadUnusedAssetsOperationFactory UnloadFactoryOfRun()
     const ScriptingState* state = GetScriptingState();
     return state != nullptr ? state->unloadUnusedAssetsFactory : nullptr;
 }
+
+// The unload of the assets nothing references: queued through the run's factory, or run at
+// once (its operation then answers done). The caller holds the operation's one reference.
+AsyncOperation* StartUnloadUnusedAssets()
+{
+    if (UnloadUnusedAssetsOperationFactory factory = UnloadFactoryOfRun())
+        return factory();
+    UnloadUnusedAssetsNow();
+    return NewCompletedOperation();
+}
 } // namespace
 
 void SetUnloadUnusedAssetsOperationFactory(UnloadUnusedAssetsOperationFactory factory)
@@ -61,14 +71,7 @@ bool HasUnloadUnusedAssetsOperationFactory()
 
 zrt::Object* UnloadUnusedAssetsFromScript()
 {
-    AsyncOperation* operation = nullptr;
-    if (UnloadUnusedAssetsOperationFactory factory = UnloadFactoryOfRun())
-        operation = factory();
-    else
-    {
-        UnloadUnusedAssetsNow();
-        operation = NewCompletedOperation();
-    }
+    AsyncOperation* operation = StartUnloadUnusedAssets();
     ScriptingClassPtr klass = GetCoreScriptingClasses().asyncOperation;
     zrt::Object* wrapper = klass != nullptr ? Scripting::ObjectNew(klass) : nullptr;
     if (wrapper == nullptr)
@@ -84,13 +87,8 @@ zrt::Object* UnloadUnusedAssetsFromScript()
 
 void UnloadUnusedAssetsSoon()
 {
-    if (UnloadUnusedAssetsOperationFactory factory = UnloadFactoryOfRun())
-    {
-        if (AsyncOperation* operation = factory())
-            operation->Release();
-    }
-    else
-        UnloadUnusedAssetsNow();
+    if (AsyncOperation* operation = StartUnloadUnusedAssets())
+        operation->Release();
 }
 
 zrt::Object* LoadResourceFromScript(const std::string& path, zrt::Object* systemType)

@@ -876,8 +876,9 @@ protected:
             return std::string();
         return found.substr(0, found.find('\n'));
     }
-    // The window's polls for a while, as its frames take them; the touches they brought.
-    std::vector<TouchPhase> PollTouches(std::chrono::milliseconds duration)
+    // The window's polls for a while, as its frames take them; the touches they brought (also
+    // entered into the shell's touch table when `intoTable`, as the player's shell enters them).
+    std::vector<TouchPhase> PollTouches(std::chrono::milliseconds duration, bool intoTable = false)
     {
         std::vector<TouchPhase> phases;
         for (const auto until = std::chrono::steady_clock::now() + duration;
@@ -886,7 +887,11 @@ protected:
             ShellWindowInput input;
             EXPECT_TRUE(m_Window.PollInput(input));
             for (const ShellTouchEvent& touch : input.touches)
+            {
+                if (intoTable)
+                    ReportShellTouchEvent(touch);
                 phases.push_back(touch.phase);
+            }
         }
         return phases;
     }
@@ -1088,21 +1093,7 @@ TEST_F(OwnWindowTest, ATapMadeWhileALevelLoadsDoesNotReachTheNewScreen)
     // taken off it, and its release after the load is dropped. A whole tap that one poll took
     // goes with the release that waits for the next frame; a press a frame read stays.
     const auto pollIntoTable = [this](std::chrono::milliseconds duration)
-    {
-        Phases phases;
-        for (const auto until = std::chrono::steady_clock::now() + duration;
-             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
-        {
-            ShellWindowInput input;
-            EXPECT_TRUE(m_Window.PollInput(input));
-            for (const ShellTouchEvent& touch : input.touches)
-            {
-                ReportShellTouchEvent(touch);
-                phases.push_back(touch.phase);
-            }
-        }
-        return phases;
-    };
+    { return PollTouches(duration, true); };
     const auto tableHolds = []
     {
         Phases phases;
