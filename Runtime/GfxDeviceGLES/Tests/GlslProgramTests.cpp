@@ -9,12 +9,14 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using ::testing::HasSubstr;
@@ -56,7 +58,7 @@ protected:
     void SetUp() override
     {
         m_CacheRoot = std::filesystem::temp_directory_path() / ("gles-cache-" + std::to_string(getpid()));
-        std::filesystem::remove_all(m_CacheRoot);
+        RemoveCacheRoot();
         std::filesystem::create_directories(m_CacheRoot);
         setenv("XDG_CACHE_HOME", m_CacheRoot.c_str(), 1);
     }
@@ -64,7 +66,21 @@ protected:
     {
         MesaGLESTest::TearDown();
         unsetenv("XDG_CACHE_HOME");
-        std::filesystem::remove_all(m_CacheRoot);
+        RemoveCacheRoot();
+    }
+    // The driver's shader cache writes on a thread of its own, which may still be renaming a
+    // file into the folder as the context goes: the removal is tried again until it is gone.
+    void RemoveCacheRoot() const
+    {
+        for (int attempt = 0; attempt < 50; ++attempt)
+        {
+            std::error_code error;
+            std::filesystem::remove_all(m_CacheRoot, error);
+            if (!error && !std::filesystem::exists(m_CacheRoot, error))
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ADD_FAILURE() << "the shader cache folder " << m_CacheRoot << " could not be removed";
     }
     std::filesystem::path m_CacheRoot;
 };
