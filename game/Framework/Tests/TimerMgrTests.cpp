@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
+using ::testing::FloatNear;
 
 namespace
 {
@@ -177,6 +178,34 @@ TEST_F(TimerMgrTest, SchedulingWithABoundHandleCancelsItsEvent)
     Frames(8);
     EXPECT_TRUE(first.empty());
     EXPECT_THAT(second, ElementsAre(0.75f));
+}
+
+// A repeating call that stops itself from its own run: the run is its last, whatever the count.
+TEST_F(TimerMgrTest, AnEventCancelledInItsOwnCallbackRunsNoMore)
+{
+    for (int32_t iterations : {0, 5})
+    {
+        SCOPED_TRACE(iterations);
+        std::vector<float> times;
+        TimerHandle handle;
+        m_Start = Now();
+        const Callback record = Recording(times);
+        m_Timers->AddTimer(
+            0.5f,
+            [&]
+            {
+                record();
+                if (times.size() == 2)
+                    handle.Cancel();
+            },
+            iterations, &handle);
+        Frames(32);
+        EXPECT_THAT(times, ElementsAre(FloatNear(0.5f, 1e-4f), FloatNear(1.0f, 1e-4f)));
+        EXPECT_FALSE(handle.Active());
+        EXPECT_EQ(TimerMgr::ActiveCount(), 0);
+        m_Timers->CancelAll();
+        Frame();
+    }
 }
 
 TEST_F(TimerMgrTest, CancelAllByNameCancelsOnlyThatMethod)
