@@ -322,7 +322,8 @@ void TimerHandle::set_Paused(bool value)
 
 void TimerHandle::Execute()
 {
-    if (m_Event != nullptr)
+    // An event recycled since serves another call now: that call keeps its time.
+    if (Active())
         m_Event->DueTime = Now();
 }
 

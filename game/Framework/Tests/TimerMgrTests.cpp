@@ -208,6 +208,29 @@ TEST_F(TimerMgrTest, AnEventCancelledInItsOwnCallbackRunsNoMore)
     }
 }
 
+// Firing a handle early runs its own call at the next visit, and a handle whose event went on
+// to serve another call fires nothing: that call keeps its time.
+TEST_F(TimerMgrTest, ExecuteFiresOnlyTheHandlesOwnCall)
+{
+    std::vector<float> mine;
+    TimerHandle handle;
+    m_Timers->AddTimer(2.0f, Recording(mine), &handle);
+    handle.Execute();
+    Frame();
+    EXPECT_THAT(mine, ElementsAre(FloatNear(0.125f, 1e-4f)));
+    EXPECT_FALSE(handle.Active());
+
+    // The recycled event is taken by the next call.
+    m_Start = Now();
+    std::vector<float> other;
+    m_Timers->AddTimer(1.0f, Recording(other));
+    EXPECT_EQ(TimerMgr::PoolCount(), 0);
+    handle.Execute();
+    Frames(16);
+    EXPECT_THAT(other, ElementsAre(FloatNear(1.0f, 1e-4f)));
+    EXPECT_EQ(mine.size(), 1u);
+}
+
 TEST_F(TimerMgrTest, CancelAllByNameCancelsOnlyThatMethod)
 {
     Panel* panel = ZemraEngine::GameObject::New("Dialog")->AddComponent<Panel>();
