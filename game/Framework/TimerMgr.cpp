@@ -60,6 +60,12 @@ void TimerMgr::Event::Execute()
         Recycle();
         return;
     }
+    // Cancelled by its own callback: the next due time set below would undo the cancel.
+    if (Id == 0 || DueTime == 0.0f)
+    {
+        Recycle();
+        return;
+    }
     if (Iterations > 0)
     {
         if (--Iterations == 0)
@@ -316,7 +322,8 @@ void TimerHandle::set_Paused(bool value)
 
 void TimerHandle::Execute()
 {
-    if (m_Event != nullptr)
+    // An event recycled since serves another call now: that call keeps its time.
+    if (Active())
         m_Event->DueTime = Now();
 }
 

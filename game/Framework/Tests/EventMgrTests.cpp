@@ -206,6 +206,25 @@ TEST_F(EventMgrTest, AListenerExceptionEndsTheDeliveryAndReachesTheSender)
     EXPECT_THAT(Calls(), ElementsAre("A:e"));
 }
 
+// In the frame's delivery a failing listener takes its own event with it: the events queued
+// behind it come with the next frame, once, and the failed one is not delivered again.
+TEST_F(EventMgrTest, AQueuedEventWhoseListenerFailsHoldsUpTheRestOnlyUntilTheNextFrame)
+{
+    (void)m_Bus->AddListener(Recorder::Make("A", false, kRaise), "fails");
+    (void)m_Bus->AddListener(Recorder::Make("B", true), "next");
+    EXPECT_TRUE(m_Bus->PushEvent("fails"));
+    EXPECT_TRUE(m_Bus->PushEvent("next"));
+    LogCapture log;
+    Frame();
+    EXPECT_THAT(Calls(), ElementsAre("A:fails"));
+    EXPECT_TRUE(log.ContainsText("listener"));
+    Frame();
+    EXPECT_THAT(Calls(), ElementsAre("A:fails", "B:next"));
+    EXPECT_EQ(m_Bus->QueuedCount(), 0);
+    Frame();
+    EXPECT_EQ(Calls().size(), 2u);
+}
+
 TEST_F(EventMgrTest, PushedEventsAreDeliveredByTheNextFrameInPushOrder)
 {
     LogCapture log;

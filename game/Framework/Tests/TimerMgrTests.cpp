@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 using ::testing::ElementsAre;
+using ::testing::FloatNear;
 
 namespace
 {
@@ -177,6 +178,57 @@ TEST_F(TimerMgrTest, SchedulingWithABoundHandleCancelsItsEvent)
     Frames(8);
     EXPECT_TRUE(first.empty());
     EXPECT_THAT(second, ElementsAre(0.75f));
+}
+
+// A repeating call that stops itself from its own run: the run is its last, whatever the count.
+TEST_F(TimerMgrTest, AnEventCancelledInItsOwnCallbackRunsNoMore)
+{
+    for (int32_t iterations : {0, 5})
+    {
+        SCOPED_TRACE(iterations);
+        std::vector<float> times;
+        TimerHandle handle;
+        m_Start = Now();
+        const Callback record = Recording(times);
+        m_Timers->AddTimer(
+            0.5f,
+            [&]
+            {
+                record();
+                if (times.size() == 2)
+                    handle.Cancel();
+            },
+            iterations, &handle);
+        Frames(32);
+        EXPECT_THAT(times, ElementsAre(FloatNear(0.5f, 1e-4f), FloatNear(1.0f, 1e-4f)));
+        EXPECT_FALSE(handle.Active());
+        EXPECT_EQ(TimerMgr::ActiveCount(), 0);
+        m_Timers->CancelAll();
+        Frame();
+    }
+}
+
+// Firing a handle early runs its own call at the next visit, and a handle whose event went on
+// to serve another call fires nothing: that call keeps its time.
+TEST_F(TimerMgrTest, ExecuteFiresOnlyTheHandlesOwnCall)
+{
+    std::vector<float> mine;
+    TimerHandle handle;
+    m_Timers->AddTimer(2.0f, Recording(mine), &handle);
+    handle.Execute();
+    Frame();
+    EXPECT_THAT(mine, ElementsAre(FloatNear(0.125f, 1e-4f)));
+    EXPECT_FALSE(handle.Active());
+
+    // The recycled event is taken by the next call.
+    m_Start = Now();
+    std::vector<float> other;
+    m_Timers->AddTimer(1.0f, Recording(other));
+    EXPECT_EQ(TimerMgr::PoolCount(), 0);
+    handle.Execute();
+    Frames(16);
+    EXPECT_THAT(other, ElementsAre(FloatNear(1.0f, 1e-4f)));
+    EXPECT_EQ(mine.size(), 1u);
 }
 
 TEST_F(TimerMgrTest, CancelAllByNameCancelsOnlyThatMethod)
