@@ -52,12 +52,9 @@ void Piece::Awake()
     fSpeed = ZemraEngine::Random::Range(-200.0f, -150.0f);
     initFall = supplimentFall = false;
     tfMy = transform();
+    // Both turns go about the piece's own vertical axis: a tilted piece keeps its tilt.
     if (!IsNamed(gameObject(), "digger") && !IsNamed(gameObject(), "tmpGo"))
-    {
-        ZemraEngine::Vector3 angles = tfMy->localEulerAngles();
-        angles.y += ZemraEngine::Random::Range(0.0f, 360.0f);
-        tfMy->set_localEulerAngles(angles);
-    }
+        tfMy->Rotate(0.0f, ZemraEngine::Random::Range(0.0f, 360.0f), 0.0f);
     StartCoroutine(MyUpdate());
 }
 
@@ -69,9 +66,7 @@ void Piece::Update()
     if (factor == 0.0f)
         return;
     v3ForRotate = ZemraEngine::Vector3(0.0f, ZemraEngine::Time::deltaTime() * fSpeed * factor, 0.0f);
-    ZemraEngine::Vector3 angles = tfMy->localEulerAngles();
-    angles.y += v3ForRotate.y;
-    tfMy->set_localEulerAngles(angles);
+    tfMy->Rotate(v3ForRotate.x, v3ForRotate.y, v3ForRotate.z);
 }
 
 void Piece::BeginToFall(float delay)

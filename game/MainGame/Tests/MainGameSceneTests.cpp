@@ -609,6 +609,27 @@ TEST_F(MainGameSceneTest, ANewRoundStopsTheLastRoundsCountUp)
     }
 }
 
+// A piece spins about its own vertical axis: one standing tilted (as a template or its parent may
+// set it) keeps its tilt and turns, both at its start and frame by frame, the digger as a jewel.
+TEST_F(MainGameSceneTest, APieceSpinsAboutItsOwnVerticalAxisAndKeepsItsTilt)
+{
+    using ZemraEngine::Vector3;
+    for (const char* name : {"x2y3", "digger"})
+    {
+        GameObject* go = GameObject::New(name);
+        go->transform()->set_localEulerAngles(Vector3(35, 20, 10));
+        const Vector3 up = go->transform()->TransformDirection(Vector3::up());
+        go->AddComponent<Piece>()->type = 3;
+        EXPECT_LT(Vector3::Distance(go->transform()->TransformDirection(Vector3::up()), up), 1e-4f)
+            << name << " at its start";
+        const Vector3 facing = go->transform()->forward();
+        Run(0.3);
+        EXPECT_LT(Vector3::Distance(go->transform()->TransformDirection(Vector3::up()), up), 1e-3f) << name;
+        EXPECT_GT(Vector3::Distance(go->transform()->forward(), facing), 0.3f) << name << " turned";
+        ZObject::DestroyImmediate(go);
+    }
+}
+
 TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScene2SecondsAfterTheSettlement)
 {
     LogCapture log;
