@@ -765,6 +765,29 @@ TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
     EXPECT_TRUE(m_View.windows.empty());
     EXPECT_FALSE(DiceGameClass::opponentIsJoin);
     EXPECT_EQ(UserInfo::str_Hall_totalScore(), "310000");
+
+    // On the challenger's device: sent out, or the owner gone; either confirm leads to the entry
+    // window, and the owner's name is shown as written.
+    const std::pair<const char*, const char*> challengerCases[] = {
+        {"0", "超时未准备,您已被请出房间！"},
+        {"1", "房主 Host[\u200B-] 已经退出该房间，房间解散！"},
+    };
+    for (const auto& [isOwner, text] : challengerCases)
+    {
+        SCOPED_TRACE(isOwner);
+        DiceGameClass::isRoomOwner = false;
+        DiceGameClass::opponentIsJoin = true;
+        DiceGameClass::ownerPlayerName = "Host[-]";
+        m_View.windows.clear();
+        Receive(std::string(R"({"code":453,"rid":"123456","player":"1001","isOwner":")") + isOwner +
+                R"(","oPoint":"310000","cPoint":"90000"})");
+        EXPECT_EQ(m_View.dialog, text);
+        EXPECT_FALSE(DiceGameClass::opponentIsJoin);
+        EXPECT_EQ(UserInfo::str_Hall_totalScore(), "90000");
+        ASSERT_TRUE(m_View.dialogConfirm);
+        m_View.dialogConfirm();
+        EXPECT_EQ(m_View.windows, std::vector<std::string>{"DiceGame.Win_Login"});
+    }
 }
 
 // The challenger leaves while the cups still shake: the owner is alone in a room set up again,
