@@ -1054,6 +1054,29 @@ TEST_F(DiceFlowTest, AGrantedLeaveForTheHallReportsTheLevelFinished)
     EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
 }
 
+// A refused leave for the hall says why for two seconds: the server's own text when it sends
+// one, else its reason code's text, wherever the code stands; never an empty dialog.
+TEST_F(DiceFlowTest, ARefusedLeaveForTheHallAlwaysSaysWhy)
+{
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"code":412,"ret":"0","desc":"请稍后再试","reasonType":"1001"})", "请稍后再试"},
+        {R"({"code":412,"ret":"0","reasonType":"1001"})", "房间不存在"},
+        {R"({"code":412,"ret":"0","desc":"","info":{"reasonType":"1002"}})", "用户ID错误，用户不存在"},
+        {R"({"code":412,"ret":"0","info":{}})", "未知错误"},
+    };
+    for (const auto& [reply, text] : cases)
+    {
+        SCOPED_TRACE(reply);
+        m_View.dialog.clear();
+        Receive(reply);
+        EXPECT_EQ(m_View.dialog, text);
+        EXPECT_EQ(m_View.dialogDuration, 2);
+        EXPECT_EQ(m_View.dialogButtons, 0);
+    }
+    EXPECT_TRUE(m_Loads.empty());
+}
+
 TEST_F(DiceFlowTest, AnOpponentsTenSixesAreOpenedAtOnce)
 {
     CreateRoomBtnHandler();
