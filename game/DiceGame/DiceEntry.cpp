@@ -230,7 +230,19 @@ void DiceEntry::QuitGameMsg(const nlohmann::json& reply, const std::string& ret)
         m_Services.loadScene("2_Hall");
     }
     else if (ret == "0")
-        m_View.ShowDialog(MemberText(reply, "desc"), 2, 0, {});
+    {
+        // The server's own text; a refusal without one says why through its reason code (at the
+        // top level, or in "info" as the room's replies carry it) rather than in an empty dialog.
+        std::string text = MemberText(reply, "desc");
+        if (text.empty())
+        {
+            std::string reason = MemberText(reply, "reasonType");
+            if (reason.empty() && reply.contains("info"))
+                reason = MemberText(reply["info"], "reasonType");
+            text = GetDescription(reason);
+        }
+        m_View.ShowDialog(text, 2, 0, {});
+    }
 }
 
 bool DiceEntry::HandleMessage(MsgID id, const std::string& text)

@@ -292,7 +292,8 @@ void DiceRoom::GotoLoginWinResponseMsg(const Reply& r)
     else
         m_View.ShowDialog(r.get("isOwner") == "0"
                               ? "超时未准备,您已被请出房间！"
-                              : "房主 " + DiceGameClass::ownerPlayerName + " 已经退出该房间，房间解散！",
+                              : "房主 " + LabelText::Escape(DiceGameClass::ownerPlayerName) +
+                                    " 已经退出该房间，房间解散！",
                           0, 1, WhileAlive([this] { GotoLoginWin(); }));
 }
 

@@ -462,6 +462,8 @@ void FivePanelController_Phone::OnPurchaseResult(const std::vector<std::string>&
         text = "购买失败！";
     else if (code == "2")
         text = "点数不足！";
+    else if (code == "3")
+        text = "手气道具暂时停止开放...";
     ShowTip(text, false, kFiveTipSeconds);
     m_View.SetRenderQueue(IFiveView::Particles::WinCount, kFiveParticlesBehind);
 }

@@ -765,6 +765,29 @@ TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
     EXPECT_TRUE(m_View.windows.empty());
     EXPECT_FALSE(DiceGameClass::opponentIsJoin);
     EXPECT_EQ(UserInfo::str_Hall_totalScore(), "310000");
+
+    // On the challenger's device: sent out, or the owner gone; either confirm leads to the entry
+    // window, and the owner's name is shown as written.
+    const std::pair<const char*, const char*> challengerCases[] = {
+        {"0", "超时未准备,您已被请出房间！"},
+        {"1", "房主 Host[\u200B-] 已经退出该房间，房间解散！"},
+    };
+    for (const auto& [isOwner, text] : challengerCases)
+    {
+        SCOPED_TRACE(isOwner);
+        DiceGameClass::isRoomOwner = false;
+        DiceGameClass::opponentIsJoin = true;
+        DiceGameClass::ownerPlayerName = "Host[-]";
+        m_View.windows.clear();
+        Receive(std::string(R"({"code":453,"rid":"123456","player":"1001","isOwner":")") + isOwner +
+                R"(","oPoint":"310000","cPoint":"90000"})");
+        EXPECT_EQ(m_View.dialog, text);
+        EXPECT_FALSE(DiceGameClass::opponentIsJoin);
+        EXPECT_EQ(UserInfo::str_Hall_totalScore(), "90000");
+        ASSERT_TRUE(m_View.dialogConfirm);
+        m_View.dialogConfirm();
+        EXPECT_EQ(m_View.windows, std::vector<std::string>{"DiceGame.Win_Login"});
+    }
 }
 
 // The challenger leaves while the cups still shake: the owner is alone in a room set up again,
@@ -1029,6 +1052,29 @@ TEST_F(DiceFlowTest, AGrantedLeaveForTheHallReportsTheLevelFinished)
     Receive(R"({"code":412,"ret":"1","info":{}})");
     EXPECT_EQ(finished, std::vector<std::string>{"DiceGame"});
     EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
+}
+
+// A refused leave for the hall says why for two seconds: the server's own text when it sends
+// one, else its reason code's text, wherever the code stands; never an empty dialog.
+TEST_F(DiceFlowTest, ARefusedLeaveForTheHallAlwaysSaysWhy)
+{
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"code":412,"ret":"0","desc":"请稍后再试","reasonType":"1001"})", "请稍后再试"},
+        {R"({"code":412,"ret":"0","reasonType":"1001"})", "房间不存在"},
+        {R"({"code":412,"ret":"0","desc":"","info":{"reasonType":"1002"}})", "用户ID错误，用户不存在"},
+        {R"({"code":412,"ret":"0","info":{}})", "未知错误"},
+    };
+    for (const auto& [reply, text] : cases)
+    {
+        SCOPED_TRACE(reply);
+        m_View.dialog.clear();
+        Receive(reply);
+        EXPECT_EQ(m_View.dialog, text);
+        EXPECT_EQ(m_View.dialogDuration, 2);
+        EXPECT_EQ(m_View.dialogButtons, 0);
+    }
+    EXPECT_TRUE(m_Loads.empty());
 }
 
 TEST_F(DiceFlowTest, AnOpponentsTenSixesAreOpenedAtOnce)

@@ -1132,6 +1132,11 @@ TEST_F(FiveSuitFlowTest, ShopCatalogueAPurchaseAndTheOwnProps)
     Receive("152%buy%x%x%9");
     Frames(1, 0.02f);
     EXPECT_EQ(m_View.tip, "点数不足！");
+    // The lucky props closed: said as every other shop of the game says it, not with the text
+    // of whatever went before.
+    Receive("152%buy%x%x%3");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.tip, "手气道具暂时停止开放...");
     // A purchase the server leaves unanswered (it sells no id 3) is given up with the shared
     // notice; its result coming after that is the tip the player sees, the notice gone.
     PropsPanelBehaviour::BuyPropsItem("3", 1, 100);
