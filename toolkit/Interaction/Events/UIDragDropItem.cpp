@@ -116,10 +116,11 @@ void UIDragDropItem::Update()
         return;
     // The hold ends in a frame update, where the event system's current pointer is not the one
     // that holds the item: the pick-up is made for that one, so the same finger carries the item
-    // (and a copy) and drops it. One hold picks up once: a source that clones never carries
-    // anything itself, and would make a copy every frame.
-    UICamera::MouseOrTouch* const pointer = PressingPointer(mPressTouchID);
-    if (pointer == nullptr)
+    // (and a copy) and drops it, while that pointer still holds it. One hold picks up once: a
+    // source that clones never carries anything itself, and would make a copy every frame.
+    UICamera::MouseOrTouch* const pointer =
+        UICamera::IsPressed(gameObject()) ? PressingPointer(mPressTouchID) : nullptr;
+    if (pointer == nullptr || !Object::Equals(pointer->pressed, gameObject()))
         return;
     UICamera::MouseOrTouch* const touch = UICamera::currentTouch();
     const int32_t touchID = UICamera::currentTouchID();
