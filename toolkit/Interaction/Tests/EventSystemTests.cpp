@@ -281,6 +281,29 @@ TEST_F(EventSystemTest, PressAndReleaseInOneFrameLeaveTheSelectionOnThePressedOb
     EXPECT_EQ(UICamera::selectedObject()->name(), "A");
 }
 
+// One finger holds A while another taps B, which takes the selection; lifting the first finger
+// over A selects A at once, and B is told it lost the selection, so only one object believes it
+// is selected.
+TEST_F(EventSystemTest, AReleaseThatSelectsTellsTheSelectionItTakesOver)
+{
+    AddWidget("A", -50.0f, 1);
+    AddWidget("B", 50.0f, 2);
+    Frame();
+    Touch(1, -50.0f, ::TouchPhase::kBegan);
+    EXPECT_EQ(InputFrame(), (Log{"A.OnPress(True)", "A.OnSelect(True)"}));
+    Touch(1, -50.0f, ::TouchPhase::kStationary);
+    Touch(2, 50.0f, ::TouchPhase::kBegan);
+    EXPECT_EQ(InputFrame(), (Log{"B.OnPress(True)", "A.OnSelect(False)", "B.OnSelect(True)"}));
+    Touch(1, -50.0f, ::TouchPhase::kStationary);
+    Touch(2, 50.0f, ::TouchPhase::kEnded);
+    EXPECT_EQ(InputFrame(), (Log{"B.OnPress(False)", "B.OnClick()"}));
+
+    Touch(1, -50.0f, ::TouchPhase::kEnded);
+    EXPECT_EQ(InputFrame(),
+              (Log{"A.OnPress(False)", "B.OnSelect(False)", "A.OnSelect(True)", "A.OnClick()"}));
+    EXPECT_EQ(UICamera::selectedObject()->name(), "A");
+}
+
 // A slow frame takes a quick finger's reports all at once: each still acts as it would have over
 // frames of its own, where it began and once.
 TEST_F(EventSystemTest, ReportsThatFallInOneFrameActAsOverFramesOfTheirOwn)
