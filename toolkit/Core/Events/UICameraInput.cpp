@@ -552,7 +552,8 @@ void UICamera::ProcessRelease(bool isMouse, float dragSquared)
              SquaredLength(touch->totalDelta) < dragSquared))
         {
             // The selection moves at once; a change still pending from this frame is
-            // settled here and does not run.
+            // settled here and does not run. The selection it takes over is told so, also
+            // when another pointer selected it meanwhile (no change pending).
             const bool pending = Object::Alive(UICameraRun().mNextSelection);
             if (pending)
             {
@@ -563,7 +564,7 @@ void UICamera::ProcessRelease(bool isMouse, float dragSquared)
             {
                 GameObject* previous = UICameraRun().mCurrentSelection;
                 UICameraRun().mCurrentSelection = touch->pressed;
-                if (pending)
+                if (pending || Object::Alive(previous))
                 {
                     if (onSelect() != nullptr)
                         onSelect()->Invoke(previous, false);

@@ -48,6 +48,7 @@ ZRT_BEGIN_CLASS(UIDragDropItem, zrt::kGameAssemblyName, "")
     ZRT_FIELD(mDragScrollView).Protected().NotSerialized();
     ZRT_FIELD(mPressed).Protected().NotSerialized();
     ZRT_FIELD(mDragging).Protected().NotSerialized();
+    ZRT_FIELD(mPressTouchID).Private().NotSerialized();
     ZRT_METHOD(Start);
     ZRT_METHOD(Update);
     ZRT_METHOD(OnPress);
@@ -88,15 +89,47 @@ void UIDragDropItem::Start()
 void UIDragDropItem::OnPress(bool isPressed)
 {
     if (isPressed)
+    {
         mDragStartTime = RealTime::time() + pressAndHoldDelay;
+        mPressTouchID = UICamera::currentTouchID();
+    }
     mPressed = isPressed;
 }
 
+namespace
+{
+// The record of a pointer id as the event system numbers them: a finger (0 and up), a mouse
+// button (-1 to -3) or the keyboard and controller (-100).
+UICamera::MouseOrTouch* PressingPointer(int32_t id)
+{
+    constexpr int32_t kControllerTouchID = -100;
+    if (id == kControllerTouchID)
+        return UICamera::controller();
+    return id >= -3 ? UICamera::GetTouch(id) : nullptr;
+}
+} // namespace
+
 void UIDragDropItem::Update()
 {
-    if (restriction == Restriction::PressAndHold && mPressed && !mDragging &&
-        mDragStartTime < RealTime::time())
-        StartDragging();
+    if (restriction != Restriction::PressAndHold || !mPressed || mDragging ||
+        !(mDragStartTime < RealTime::time()))
+        return;
+    // The hold ends in a frame update, where the event system's current pointer is not the one
+    // that holds the item: the pick-up is made for that one, so the same finger carries the item
+    // (and a copy) and drops it, while that pointer still holds it. One hold picks up once: a
+    // source that clones never carries anything itself, and would make a copy every frame.
+    UICamera::MouseOrTouch* const pointer =
+        UICamera::IsPressed(gameObject()) ? PressingPointer(mPressTouchID) : nullptr;
+    if (pointer == nullptr || !Object::Equals(pointer->pressed, gameObject()))
+        return;
+    UICamera::MouseOrTouch* const touch = UICamera::currentTouch();
+    const int32_t touchID = UICamera::currentTouchID();
+    UICamera::currentTouch() = pointer;
+    UICamera::currentTouchID() = mPressTouchID;
+    mPressed = false;
+    StartDragging();
+    UICamera::currentTouch() = touch;
+    UICamera::currentTouchID() = touchID;
 }
 
 void UIDragDropItem::OnDragStart()

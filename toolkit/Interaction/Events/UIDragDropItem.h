@@ -59,6 +59,9 @@ public:
     UIDragScrollView* mDragScrollView = nullptr;
     bool mPressed = false;
     bool mDragging = false;
+    // The pointer that pressed the item: a press-and-hold picks the item up for it, outside the
+    // event system's delivery.
+    int32_t mPressTouchID = kNoDrag;
 
     virtual void Start();
     virtual void Update();

@@ -140,5 +140,55 @@ TEST_F(DragDropTest, APressAndHoldItemStartsAfterItsDelayWithoutMoving)
     InputFrame(0.4);
     EXPECT_TRUE(item->mDragging) << "1.2 s after the press";
     EXPECT_TRUE(Near(item->transform()->localPosition(), start));
+
+    // The finger that held it carries it and puts it down, also lifted without moving at all.
+    Touch(60.0f, ::TouchPhase::kMoved);
+    InputFrame(0.05);
+    EXPECT_GT(item->transform()->localPosition().x, start.x + 1.0f) << "follows the finger";
+    Touch(60.0f, ::TouchPhase::kEnded);
+    InputFrame(0.05);
+    EXPECT_FALSE(item->mDragging);
+    EXPECT_TRUE(item->GetComponent<ZemraEngine::Collider>()->enabled()) << "catches events again";
+
+    Touch(60.0f, ::TouchPhase::kBegan);
+    InputFrame(0.4);
+    for (int i = 0; i < 3; ++i)
+    {
+        Touch(60.0f, ::TouchPhase::kStationary);
+        InputFrame(0.4);
+    }
+    ASSERT_TRUE(item->mDragging);
+    Touch(60.0f, ::TouchPhase::kEnded);
+    InputFrame(0.05);
+    EXPECT_FALSE(item->mDragging);
+}
+
+// A copy picked up by a hold is made for the finger that holds the source.
+TEST_F(DragDropTest, AHeldItemThatClonesHandsTheCopyToTheHoldingFinger)
+{
+    UIDragDropItem* item = AddItem("Item", 0.0f);
+    item->restriction = UIDragDropItem::Restriction::PressAndHold;
+    item->cloneOnDrag = true;
+    Transform* parent = item->transform()->parent();
+    const int32_t children = parent->childCount();
+    Frame();
+
+    Touch(0.0f, ::TouchPhase::kBegan);
+    InputFrame(0.4);
+    for (int i = 0; i < 3; ++i)
+    {
+        Touch(0.0f, ::TouchPhase::kStationary);
+        InputFrame(0.4);
+    }
+    ASSERT_EQ(parent->childCount(), children + 1) << "the copy";
+    Transform* copy = parent->GetChild(children);
+    Touch(80.0f, ::TouchPhase::kMoved);
+    InputFrame(0.05);
+    EXPECT_GT(copy->localPosition().x, 1.0f) << "the copy follows the finger";
+    EXPECT_EQ(parent->childCount(), children + 1) << "one copy for one hold";
+    EXPECT_TRUE(Near(item->transform()->localPosition(), Vector3::zero())) << "the source stays";
+    Touch(80.0f, ::TouchPhase::kEnded);
+    InputFrames(2);
+    EXPECT_EQ(parent->childCount(), children) << "the copy is gone after the drop";
 }
 } // namespace

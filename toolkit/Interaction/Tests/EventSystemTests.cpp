@@ -19,6 +19,7 @@
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Core/Widgets/UIRoot.h"
 #include "toolkit/Core/Widgets/UIWidget.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
 #include "toolkit/Interaction/Events/UIEventTrigger.h"
 #include "toolkit/Interaction/Events/UIForwardEvents.h"
@@ -26,7 +27,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -279,6 +282,124 @@ TEST_F(EventSystemTest, PressAndReleaseInOneFrameLeaveTheSelectionOnThePressedOb
     EXPECT_EQ(UICamera::selectedObject()->name(), "A");
     EXPECT_EQ(InputFrame(), Log{});
     EXPECT_EQ(UICamera::selectedObject()->name(), "A");
+}
+
+// One finger holds A while another taps B, which takes the selection; lifting the first finger
+// over A selects A at once, and B is told it lost the selection, so only one object believes it
+// is selected.
+TEST_F(EventSystemTest, AReleaseThatSelectsTellsTheSelectionItTakesOver)
+{
+    AddWidget("A", -50.0f, 1);
+    AddWidget("B", 50.0f, 2);
+    Frame();
+    Touch(1, -50.0f, ::TouchPhase::kBegan);
+    EXPECT_EQ(InputFrame(), (Log{"A.OnPress(True)", "A.OnSelect(True)"}));
+    Touch(1, -50.0f, ::TouchPhase::kStationary);
+    Touch(2, 50.0f, ::TouchPhase::kBegan);
+    EXPECT_EQ(InputFrame(), (Log{"B.OnPress(True)", "A.OnSelect(False)", "B.OnSelect(True)"}));
+    Touch(1, -50.0f, ::TouchPhase::kStationary);
+    Touch(2, 50.0f, ::TouchPhase::kEnded);
+    EXPECT_EQ(InputFrame(), (Log{"B.OnPress(False)", "B.OnClick()"}));
+
+    Touch(1, -50.0f, ::TouchPhase::kEnded);
+    EXPECT_EQ(InputFrame(),
+              (Log{"A.OnPress(False)", "B.OnSelect(False)", "A.OnSelect(True)", "A.OnClick()"}));
+    EXPECT_EQ(UICamera::selectedObject()->name(), "A");
+}
+
+// Three fingers pressed, moved, held, lifted and cancelled at random over four buttons, a few
+// reports a frame, with pauses between: every press and drag ends, at most one object believes
+// it is selected, and every button is back at rest once the fingers are up.
+TEST_F(EventSystemTest, RandomFingersLeaveNoPressDragOrSecondSelectionBehind)
+{
+    std::vector<UIButton*> buttons;
+    for (const auto& [name, x, depth] : {std::tuple{"A", -150.0f, 1}, std::tuple{"B", -50.0f, 2},
+                                         std::tuple{"C", 50.0f, 3}, std::tuple{"D", 150.0f, 4}})
+        buttons.push_back(AddWidget(name, x, depth)->gameObject()->AddComponent<UIButton>());
+    Frame();
+    uint32_t seed = 4242;
+    const auto random = [&seed](int n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 16) % uint32_t(n));
+    };
+    Log all;
+    std::map<std::string, bool> believesSelected;
+    int twoSelected = 0;
+    const auto take = [&](const Log& log)
+    {
+        for (const std::string& message : log)
+        {
+            const std::string object = message.substr(0, message.find('.'));
+            if (message.find("OnSelect(") != std::string::npos)
+                believesSelected[object] = message.find("(True)") != std::string::npos;
+        }
+        if (std::count_if(believesSelected.begin(), believesSelected.end(),
+                          [](const auto& entry) { return entry.second; }) > 1)
+            ++twoSelected;
+        all.insert(all.end(), log.begin(), log.end());
+    };
+    for (int round = 0; round < 200; ++round)
+    {
+        SCOPED_TRACE(round);
+        bool down[3] = {false, false, false};
+        float at[3] = {};
+        for (int step = 2 + random(8); step > 0; --step)
+        {
+            for (int report = 1 + random(3); report > 0; --report)
+            {
+                const int f = random(3);
+                const uintptr_t finger = uintptr_t(f + 1);
+                const int choice = random(6);
+                if (!down[f])
+                {
+                    at[f] = float(random(400) - 200);
+                    Touch(finger, at[f], ::TouchPhase::kBegan);
+                    down[f] = true;
+                }
+                else if (choice <= 1)
+                {
+                    Touch(finger, at[f], choice == 0 ? ::TouchPhase::kEnded : ::TouchPhase::kCanceled);
+                    down[f] = false;
+                }
+                else if (choice == 2)
+                    Touch(finger, at[f], ::TouchPhase::kStationary);
+                else
+                {
+                    at[f] += float(random(121) - 60);
+                    Touch(finger, at[f], ::TouchPhase::kMoved);
+                }
+            }
+            take(InputFrame(0.02 * (1 + random(5))));
+            if (random(15) == 0)
+            {
+                Recorded().clear();
+                SetPlayerPause(2);
+                take(Recorded());
+                SetPlayerPause(0);
+            }
+        }
+        for (int f = 0; f < 3; ++f)
+            if (down[f])
+                Touch(uintptr_t(f + 1), at[f], ::TouchPhase::kEnded);
+        // A finger's reports that fell in one frame are handed over in frames of their own.
+        for (int frame = 0; frame < 12; ++frame)
+            take(InputFrame());
+        ASSERT_EQ(twoSelected, 0) << "frames after which two objects believed they were selected";
+        ASSERT_EQ(UICamera::touchCount(), 0);
+        ASSERT_EQ(UICamera::dragCount(), 0);
+        for (UIButton* button : buttons)
+            ASSERT_EQ(button->state(), UIButtonColor::State::Normal) << button->gameObject()->name();
+    }
+    for (const std::string object : {"A", "B", "C", "D"})
+    {
+        const auto count = [&](const char* message)
+        { return std::count(all.begin(), all.end(), object + message); };
+        EXPECT_EQ(count(".OnPress(True)"), count(".OnPress(False)")) << object;
+        EXPECT_EQ(count(".OnDragStart()"), count(".OnDragEnd()")) << object;
+        EXPECT_GT(count(".OnClick()"), 0) << object;
+        EXPECT_GT(count(".OnDragStart()"), 0) << object;
+    }
 }
 
 // A slow frame takes a quick finger's reports all at once: each still acts as it would have over
