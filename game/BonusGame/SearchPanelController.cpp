@@ -169,6 +169,17 @@ void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::Message
         WarningString("bonus game: a result after the one being played out; dropped");
         return;
     }
+    if (fields.size() < 4)
+        return;
+    UserInfo::str_Search_currentTodayScore() = fields[3];
+    // A reply that stops before the total leaves the ball parked: it is no result, so the
+    // begin still waits for one, and past its time-out the no-answer tip (with its button, the
+    // only way on from a board without its begin button) stays.
+    if (fields.size() < 5)
+    {
+        WarningString("bonus game: a result without the points total; the begin still waits");
+        return;
+    }
     m_BeginReplyBy = -1;
     if (std::exchange(m_BeginTimedOut, false))
     {
@@ -176,11 +187,6 @@ void SearchPanelController_Phone::OnExtensionResponse(const SocketClass::Message
         if (!m_SignedInElsewhere && !IsLostCause(m_ErrorCause))
             HideTipsPanel();
     }
-    if (fields.size() < 4)
-        return;
-    UserInfo::str_Search_currentTodayScore() = fields[3];
-    if (fields.size() < 5)
-        return;
     UserInfo::str_Search_currentTotalScore() = fields[4];
     const SceneState::Texts& options = SearchClass::str_dragonOption;
     for (size_t i = 0; i < options.size() && i < static_cast<size_t>(BonusBoard::kSlotCount); ++i)

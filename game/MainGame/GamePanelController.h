@@ -321,6 +321,9 @@ private:
     void ShowExitPanelScores();
     // Leaves for another scene: the board and every pending call go first.
     void LeaveFor(const char* scene);
+    // The way back to the login from a notice's confirm: the login's fields are cleared, the
+    // game is reported failed, and every window over the game (the strongbox's) goes with it.
+    void LeaveForLogin();
     // The schedule's steps of the last round; a new round cancels what is left of them.
     void CancelRoundSteps();
     // Every live piece follows the board after a clear: cleared ones go, the rest are headed

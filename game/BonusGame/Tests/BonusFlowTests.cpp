@@ -323,22 +323,32 @@ TEST_F(BonusFlowTest, TakeOverAndLostConnectionTipsLeadToTheLoginScene)
 
 // A begin whose result never comes: past the time-out the tip says the server did not answer
 // (the connection is still up, so not that it was lost), with its button to the login scene; a
-// result in time (even one that stops early) cancels it.
+// result in time cancels it. A reply that stops before the points total leaves the ball parked
+// and the board without its begin button: it is no result, and the tip still comes.
 TEST_F(BonusFlowTest, ABeginWithoutAResultEndsInTheNoAnswerTip)
 {
     const float frame = 0.5f;
     const int framesToTimeOut = static_cast<int>(SearchPanelController_Phone::kBeginReplyTimeOut / frame);
-    for (const char* reply : {"103%bonus%0%500%12500", "103%bonus%0"})
+    struct InTime
+    {
+        const char* reply;
+        bool tip;
+    };
+    for (const InTime& c : {InTime{"103%bonus%0%500%12500", false}, InTime{"103%bonus%0", true},
+                            InTime{"103%bonus%0%500", true}})
     {
         TearDown();
         SetUp();
         m_Bonus->OnBtn_BeginSearchClick();
         for (int i = 0; i < framesToTimeOut - 1; ++i)
             m_Bonus->Update(frame);
-        Receive(103, reply);
+        Receive(103, c.reply);
         for (int i = 0; i < 2 * framesToTimeOut; ++i)
             m_Bonus->Update(frame);
-        EXPECT_FALSE(m_View.tipsPanel) << reply;
+        EXPECT_EQ(m_View.tipsPanel, c.tip) << c.reply;
+        EXPECT_EQ(m_View.ballReleased, !c.tip) << c.reply;
+        if (c.tip)
+            EXPECT_EQ(m_View.tipText, "服务器没有回应，请稍后再试") << c.reply;
     }
 
     TearDown();
@@ -364,13 +374,17 @@ TEST_F(BonusFlowTest, ABeginWithoutAResultEndsInTheNoAnswerTip)
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
 
     // A result that comes after the time-out shows the connection is there: the notice goes and
-    // the result plays out.
+    // the result plays out. One that stops early leaves the notice and its button.
     TearDown();
     SetUp();
     m_Bonus->OnBtn_BeginSearchClick();
     for (int i = 0; i <= framesToTimeOut; ++i)
         m_Bonus->Update(frame);
     ASSERT_TRUE(m_View.tipsPanel);
+    Receive(103, "103%bonus%0%500");
+    m_Bonus->Update(frame);
+    EXPECT_TRUE(m_View.tipsPanel && m_View.tipSure);
+    EXPECT_EQ(m_View.tipText, "服务器没有回应，请稍后再试");
     Receive(103, "103%bonus%0%500%12500");
     for (int i = 0; i < 2 * framesToTimeOut; ++i)
         m_Bonus->Update(frame);

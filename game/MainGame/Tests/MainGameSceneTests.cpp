@@ -2599,6 +2599,17 @@ TEST_F(MainGameSceneTest, TheBankButtonOpensTheStrongboxOnItsDrawPanel)
     ASSERT_TRUE(RunUntil([&] { return !Received(2001).empty(); }, 5));
     EXPECT_EQ(Received(2001)[0].Text(), R"({"userid":"1001"})");
     EXPECT_EQ(Errors(log), "");
+
+    // The take-over notice over the open strongbox: its confirm leaves for the login with the
+    // game reported failed, and the window goes with the game rather than staying listed.
+    AnalyticsKit kit;
+    PluginsSDK::SetAnalytics(&kit);
+    Receive("10002%kick%", 10002);
+    UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+    EXPECT_TRUE(LoginClass::isclearEdit());
+    EXPECT_EQ(kit.Reports(), (std::deque<AnalyticsReport>{{"UM_FAIL_LEVEL", {"Game_Phone"}}}));
+    EXPECT_EQ(UIMgr::GetInstance()->GetCurrentWindow(), nullptr);
+    PluginsSDK::SetAnalytics(nullptr);
 }
 // The main game's start-up fills the shop's slot: closing the shop over the game restores the
 // game's controls for auto play.
