@@ -131,6 +131,7 @@ protected:
         { m_ShellEvents.emplace_back(id, text); };
         services.updateBindingInfo = [this] { ++m_BindingUpdates; };
         services.showBindingPanel = [this] { ++m_BindingOffers; };
+        services.closeAllWindows = [this] { ++m_WindowsClosed; };
         m_Hall = std::make_unique<HallPanelController_Phone>(m_View, std::move(services));
         m_Hall->Awake();
     }
@@ -181,6 +182,7 @@ protected:
     std::unique_ptr<HallPanelController_Phone> m_Hall;
     bool m_Connected = false;
     std::vector<std::string> m_Loads;
+    int m_WindowsClosed = 0;
     std::vector<std::pair<int32_t, std::string>> m_ShellEvents;
     int m_BindingUpdates = 0, m_BindingOffers = 0;
 };
@@ -455,6 +457,8 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
     EXPECT_EQ(m_View.raised, 3);
     m_Hall->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+    // The strongbox open under the notice does not stay listed beyond the hall.
+    EXPECT_EQ(m_WindowsClosed, 1);
     EXPECT_TRUE(LoginClass::isclearEdit());
     LoginClass::isclearEdit() = false;
 
@@ -472,6 +476,7 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
         EXPECT_TRUE(m_View.notice.empty()) << cause;
     }
     EXPECT_EQ(m_Loads.size(), 1u);
+    EXPECT_EQ(m_WindowsClosed, 1);
 
     // The shell's outcome reaches the hall's next frame: a cancel keeps its own code.
     PayResults::PayFailure("6001");
