@@ -816,26 +816,31 @@ TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
     }
 
     // The arena's count shows a second after the delayed requests, never as "0"; also in a hall
-    // left open for a week, where a float clock would no longer take a frame's 0.02 s.
+    // left open for a week, where a float clock would no longer take a frame's 0.02 s; never
+    // while the configuration hides the stone game, whose button it counts for.
     const struct
     {
         const char* count;
         float openBefore;
-    } entries[] = {{"0", 0.0f}, {"5", 0.0f}, {"5", 7 * 24 * 3600.0f}};
-    for (const auto& [count, openBefore] : entries)
+        bool stoneShown;
+    } entries[] = {{"0", 0.0f, true}, {"5", 0.0f, true}, {"5", 7 * 24 * 3600.0f, true}, {"5", 0.0f, false}};
+    for (const auto& [count, openBefore, stoneShown] : entries)
     {
         m_Hall->Update(openBefore);
         m_View.arena.clear();
         HallClass::str_ArenaCount = count;
         HallClass::isOpenSignInPanel = false;
+        SDKType::bShowStone() = stoneShown;
         m_Hall->Start();
         for (int frame = 0; frame < 70; ++frame) // 1.4 s
             m_Hall->Update(0.02f);
         EXPECT_TRUE(m_View.arena.empty()) << count << " after " << openBefore << " s";
         for (int frame = 0; frame < 10; ++frame)
             m_Hall->Update(0.02f);
-        EXPECT_EQ(m_View.arena, std::string(count) == "0" ? "" : count) << openBefore << " s";
+        EXPECT_EQ(m_View.arena, std::string(count) == "0" || !stoneShown ? "" : count)
+            << openBefore << " s, stone shown " << stoneShown;
     }
+    SDKType::bShowStone() = true;
 
     // An administrator's message is tip "7" unless it is empty or the server's "player invaild".
     m_Hall->RequestTip("1", true);
