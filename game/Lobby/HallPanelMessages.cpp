@@ -480,6 +480,7 @@ void HallPanelController_Phone::HandleDiceReply(const std::string& text)
     case DiceReply::Kind::EntryRefused:
         RequestTip(reply.reason == "1009" ? "12" : "37", true);
         return;
+    case DiceReply::Kind::RelinkRefused:
     case DiceReply::Kind::None:
         return;
     }

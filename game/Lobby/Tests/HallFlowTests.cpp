@@ -1171,7 +1171,7 @@ TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
         EXPECT_EQ(DiceGameClass::opponentPlayerDice, c.opponentDice);
     }
 
-    // Broken relinks stop where they break and load nothing; a refusal only logs.
+    // Broken relinks stop where they break and load nothing; a refusal carries the reason.
     LogCapture log;
     SceneState::Reset();
     std::string broken = relink("1", "22", "1-2-3", "1");
@@ -1183,8 +1183,9 @@ TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
     EXPECT_EQ(ReadDiceReply(broken).kind, DiceReply::Kind::None);
     EXPECT_EQ(DiceGameClass::RoomNum, "123456");
     EXPECT_EQ(ReadDiceReply("not json").kind, DiceReply::Kind::None);
-    EXPECT_EQ(ReadDiceReply(R"({"code":410,"ret":"0","info":{"desc":"房间已解散"}})").kind,
-              DiceReply::Kind::None);
+    const DiceReply gone = ReadDiceReply(R"({"code":410,"ret":"0","info":{"desc":"房间已解散"}})");
+    EXPECT_EQ(gone.kind, DiceReply::Kind::RelinkRefused);
+    EXPECT_EQ(gone.reason, "房间已解散");
     // The login scenes read relinks only.
     EXPECT_EQ(ReadDiceReply(R"({"code":401,"ret":"1","info":{"ownP":"5"}})", true).kind,
               DiceReply::Kind::None);
