@@ -251,8 +251,9 @@ TEST_F(LoginFlowTest, PlayerLeftInADiceRoomIsRelinked)
 }
 
 // A relink that restores no room (the server no longer holds it, or its answer never comes)
-// leaves the player on the login screen, with the server's reason when it gives one; the plain login that follows enters the hall, and the
-// dice game opened from there starts at its own entry, not in the room that is gone.
+// leaves the player on the login screen, with the server's reason when it gives one; the plain
+// login that follows enters the hall, and the dice game opened from there starts at its own
+// entry, not in the room that is gone.
 TEST_F(LoginFlowTest, ARelinkThatRestoresNoRoomLeavesNoneForTheNextLogin)
 {
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
