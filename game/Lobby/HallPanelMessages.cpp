@@ -420,6 +420,10 @@ void HallPanelController_Phone::HandleActivityReceipt(const std::vector<std::str
     const std::string& result = fields[2];
     static const std::pair<const char*, const char*> kReceiptTips[] = {
         {"1", "44"}, {"-1", "41"}, {"-2", "42"}, {"-3", "43"}, {"-5", "46"}};
+    // A result the game does not know is the unknown error's: the tip left from before would
+    // tell that one's outcome (领取成功！ for a receipt that got nothing).
+    if (result != "0")
+        m_ErrorCause = "44";
     for (const auto& [code, tip] : kReceiptTips)
         if (result == code)
             m_ErrorCause = tip;

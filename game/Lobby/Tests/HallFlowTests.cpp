@@ -928,8 +928,9 @@ TEST_F(HallFlowTest, ActivityReceiptsGiveTheirTipsAndTheRedPacket)
     EXPECT_FALSE(m_View.activitiesShown);
     EXPECT_EQ(TaskClass::str_Activity_ID[0], "7");
 
+    // A result the game does not know is the unknown error's tip, not the tip before it again.
     const std::pair<const char*, const char*> results[] = {{"1", "44"},  {"-1", "41"}, {"-2", "42"},
-                                                           {"-3", "43"}, {"-5", "46"}, {"9", "46"}};
+                                                           {"-3", "43"}, {"-5", "46"}, {"9", "44"}};
     for (const auto& [result, tip] : results)
     {
         Receive(177, std::string("177%get%") + result);
@@ -939,6 +940,9 @@ TEST_F(HallFlowTest, ActivityReceiptsGiveTheirTipsAndTheRedPacket)
     m_Hall->OnReceiveActivityClick("7");
     Receive(177, "177%get%0%7%-4%-1");
     EXPECT_EQ(m_Hall->TipCode(), "40");
+    // Another activity's receipt with a result the game does not know is no success.
+    Receive(177, "177%get%9");
+    EXPECT_EQ(m_Hall->TipCode(), "44");
     // Received with a red packet of 88 points: the effect runs while the tip shows.
     Receive(177, "177%get%0%8%0%88");
     EXPECT_EQ(m_Hall->TipCode(), "45");
