@@ -92,6 +92,12 @@ void HallPanelController_Phone::OnSignIn(const std::vector<std::string>& fields)
     }
     else if (fields[2] == "4")
         RequestTip("14", true);
+    else
+    {
+        // A result the game does not know: left without a tip it showed nothing at all, and the
+        // press seemed lost.
+        RequestTip("37", true);
+    }
     hallClass.isShowTipPanel = true;
 }
 

@@ -789,6 +789,12 @@ TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
     EXPECT_EQ(m_Hall->TipCode(), "13");
     Receive(122, "122%sign%4");
     EXPECT_EQ(m_Hall->TipCode(), "14");
+    // A result the game does not know reaches the screen as the unknown error, where it showed
+    // nothing and the press seemed lost.
+    Receive(122, "122%sign%2");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_Hall->TipCode(), "37");
+    EXPECT_EQ(m_View.notice, "未知错误！");
     ASSERT_TRUE(m_Server->WaitForReceived(4, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{122, 113, 126, 151}));
     m_Hall->OnBtn_ReceiveHallClick();
