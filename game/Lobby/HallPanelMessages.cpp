@@ -257,7 +257,11 @@ void HallPanelController_Phone::OnGuestUpgrade(const std::vector<std::string>& f
 {
     if (!Has(fields, 2))
         return;
-    RequestTip("5" + fields[2], true);
+    // The results 0 to 10 have their tips ("50" to "510", the last the unknown error's); with
+    // any other the tip would show its code itself as the text.
+    const std::optional<int32_t> result = FigureText::Parse<int32_t>(fields[2]);
+    const bool known = result && *result >= 0 && *result <= 10;
+    RequestTip("5" + (known ? std::to_string(*result) : std::string("10")), true);
 }
 
 void HallPanelController_Phone::OnHallConfiguration(const std::vector<std::string>& fields)

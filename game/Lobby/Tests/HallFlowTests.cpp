@@ -773,6 +773,13 @@ TEST_F(HallFlowTest, ResumesAndTheOtherRepliesStoreWhatTheyCarry)
     // The guest upgrade's result is tip "5" followed by its number; 180 asks for the points.
     Receive(181, "181%upgrade%3");
     EXPECT_EQ(m_Hall->TipCode(), "53");
+    // A result without a tip of its own ("511" would show as the text itself) is the unknown
+    // error's, "510".
+    for (const char* unknown : {"181%upgrade%11", "181%upgrade%x"})
+    {
+        Receive(181, unknown);
+        EXPECT_EQ(m_Hall->TipCode(), "510") << unknown;
+    }
     Receive(180, "180%any");
     ASSERT_TRUE(m_Server->WaitForReceived(1, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds(), std::vector<int32_t>{113});
