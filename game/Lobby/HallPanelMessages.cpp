@@ -320,6 +320,10 @@ void HallPanelController_Phone::OnStoneEntry(const std::vector<std::string>& fie
     // repeat whatever tip came before.
     else if (fields[2] == "2")
         RequestTip("15", true);
+    // Any other refusal is the unknown error's, as the five-suit entry's: without a tip the
+    // button's press seemed lost.
+    else
+        RequestTip("37", true);
 }
 
 void HallPanelController_Phone::OnLoggedInElsewhere(const std::vector<std::string>&)

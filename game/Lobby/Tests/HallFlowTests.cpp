@@ -418,6 +418,13 @@ TEST_F(HallFlowTest, RefusalsAndShortRepliesChangeOnlyWhatTheyCarry)
     m_Hall->Update(0.02f);
     EXPECT_EQ(m_View.notice, "您的等级需达到  [FFFF00]10级[-]  才能进入石头剪刀布！");
     EXPECT_TRUE(m_Loads.empty());
+    // Another refusal is the unknown error's, as the five-suit entry's: without a tip the
+    // button's press seemed lost.
+    Receive(301, "301%stone%9");
+    EXPECT_EQ(m_Hall->TipCode(), "37");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_View.notice, "未知错误！");
+    EXPECT_TRUE(m_Loads.empty());
 
     // A 100 reply without its saved-game mark keeps what it read and does not leave.
     Receive(100, "100%enter%5000%300%2");
