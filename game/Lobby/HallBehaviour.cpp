@@ -3,6 +3,7 @@
 #include "base/Utilities/StateField.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
+#include "game/Framework/UIMgr.h"
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/HallActivities.h"
 #include "game/Lobby/HallPanelController.h"
@@ -304,6 +305,7 @@ HallServices EngineHallServices()
     services.updateBindingInfo = &BindingPanelBehaviour::UpdateInfo;
     services.showBindingPanel = &BindingPanelBehaviour::OpenFromHall;
     services.openOnlineTimePage = &HallPanelControllerBehaviour::OpenOnlineTimePage;
+    services.closeAllWindows = [] { UIMgr::GetInstance()->DestroyAllWindow(); };
     return services;
 }
 

@@ -119,6 +119,8 @@ void HallPanelController_Phone::LeaveForTheLogin()
     LoginClass::isclearEdit() = true;
     PluginsSDK::FailLevel(kHallSceneLevel);
     LoadScene("1_Login");
+    if (m_Services.closeAllWindows)
+        m_Services.closeAllWindows();
 }
 
 void HallPanelController_Phone::OnBtn_LogOutClick()

@@ -472,7 +472,9 @@ void HallPanelController_Phone::RunDueSteps()
     if (m_ArenaCountAt >= 0 && m_Clock >= m_ArenaCountAt)
     {
         m_ArenaCountAt = -1;
-        if (!HallClass::str_ArenaCount.empty() && HallClass::str_ArenaCount != "0")
+        // The count of the stone game's arenas: with its button hidden by the configuration it
+        // would stand alone where that button was.
+        if (SDKType::bShowStone() && !HallClass::str_ArenaCount.empty() && HallClass::str_ArenaCount != "0")
             m_View.ShowArenaCount(HallClass::str_ArenaCount);
     }
     while (m_LevelExpStepAt >= 0 && m_Clock >= m_LevelExpStepAt)

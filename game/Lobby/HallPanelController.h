@@ -80,6 +80,8 @@ struct HallServices
     // The external platform's online-time page, made once per process and kept beyond the
     // hall.
     std::function<void()> openOnlineTimePage;
+    // The window manager's windows (the strongbox's): closed as the hall leaves for the login.
+    std::function<void()> closeAllWindows;
 };
 
 class HallPanelController_Phone final : public IExtensionResponse

@@ -92,6 +92,12 @@ void HallPanelController_Phone::OnSignIn(const std::vector<std::string>& fields)
     }
     else if (fields[2] == "4")
         RequestTip("14", true);
+    else
+    {
+        // A result the game does not know: left without a tip it showed nothing at all, and the
+        // press seemed lost.
+        RequestTip("37", true);
+    }
     hallClass.isShowTipPanel = true;
 }
 
@@ -251,7 +257,11 @@ void HallPanelController_Phone::OnGuestUpgrade(const std::vector<std::string>& f
 {
     if (!Has(fields, 2))
         return;
-    RequestTip("5" + fields[2], true);
+    // The results 0 to 10 have their tips ("50" to "510", the last the unknown error's); with
+    // any other the tip would show its code itself as the text.
+    const std::optional<int32_t> result = FigureText::Parse<int32_t>(fields[2]);
+    const bool known = result && *result >= 0 && *result <= 10;
+    RequestTip("5" + (known ? std::to_string(*result) : std::string("10")), true);
 }
 
 void HallPanelController_Phone::OnHallConfiguration(const std::vector<std::string>& fields)
@@ -310,6 +320,10 @@ void HallPanelController_Phone::OnStoneEntry(const std::vector<std::string>& fie
     // repeat whatever tip came before.
     else if (fields[2] == "2")
         RequestTip("15", true);
+    // Any other refusal is the unknown error's, as the five-suit entry's: without a tip the
+    // button's press seemed lost.
+    else
+        RequestTip("37", true);
 }
 
 void HallPanelController_Phone::OnLoggedInElsewhere(const std::vector<std::string>&)
@@ -420,6 +434,10 @@ void HallPanelController_Phone::HandleActivityReceipt(const std::vector<std::str
     const std::string& result = fields[2];
     static const std::pair<const char*, const char*> kReceiptTips[] = {
         {"1", "44"}, {"-1", "41"}, {"-2", "42"}, {"-3", "43"}, {"-5", "46"}};
+    // A result the game does not know is the unknown error's: the tip left from before would
+    // tell that one's outcome (领取成功！ for a receipt that got nothing).
+    if (result != "0")
+        m_ErrorCause = "44";
     for (const auto& [code, tip] : kReceiptTips)
         if (result == code)
             m_ErrorCause = tip;
@@ -480,6 +498,7 @@ void HallPanelController_Phone::HandleDiceReply(const std::string& text)
     case DiceReply::Kind::EntryRefused:
         RequestTip(reply.reason == "1009" ? "12" : "37", true);
         return;
+    case DiceReply::Kind::RelinkRefused:
     case DiceReply::Kind::None:
         return;
     }

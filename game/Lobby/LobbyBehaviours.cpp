@@ -682,8 +682,10 @@ void UpdatePanelBehaviour::OnBtn_UpdateClick(ZemraEngine::GameObject*)
         ZemraEngine::Application::OpenURL(zrt::String::New(GameInfoForConfig::UpdateURL()));
         return;
     }
+    // The panel stays, as it does when an address opens: an optional update still has its
+    // close button, which leads on to the login, where a closed panel would leave the start
+    // scene with no way on.
     LobbyWidgets::SetLabel(UpdateUI().Label_Update, "获取更新地址失败！");
-    Invoke("CloseUpdatePanel", 2.0f);
 }
 
 void QuitPanelBehaviour::Awake()

@@ -141,7 +141,7 @@ public:
     void CloseUpdatePanel();
     void OnBtn_CloseClick(ZemraEngine::GameObject* go);
     // Opens the configured update address, only an https address of a host named in the
-    // setting lobby.update_hosts; otherwise shows "获取更新地址失败！" and closes 2 s later.
+    // setting lobby.update_hosts; otherwise shows "获取更新地址失败！" and the panel stays.
     void OnBtn_UpdateClick(ZemraEngine::GameObject* go);
 };
 

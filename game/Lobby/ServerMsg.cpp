@@ -180,8 +180,13 @@ void ServerMsg::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
 void ServerMsg::RelinkDiceGame(const std::string& text)
 {
     // A dice room left running: the relink restores it and the dice game continues.
-    if (ReadDiceReply(text, true).kind == DiceReply::Kind::Relinked)
+    const DiceReply reply = ReadDiceReply(text, true);
+    if (reply.kind == DiceReply::Kind::Relinked)
         LoadScene("DiceGame");
+    // No room to go back to: the player, told "连接成功" and left on the login screen, gets the
+    // server's reason.
+    else if (reply.kind == DiceReply::Kind::RelinkRefused && !reply.reason.empty())
+        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 2, 0, reply.reason);
 }
 
 void ServerMsg::SystemMaintenace(const std::string& text)

@@ -131,6 +131,7 @@ protected:
         { m_ShellEvents.emplace_back(id, text); };
         services.updateBindingInfo = [this] { ++m_BindingUpdates; };
         services.showBindingPanel = [this] { ++m_BindingOffers; };
+        services.closeAllWindows = [this] { ++m_WindowsClosed; };
         m_Hall = std::make_unique<HallPanelController_Phone>(m_View, std::move(services));
         m_Hall->Awake();
     }
@@ -181,6 +182,7 @@ protected:
     std::unique_ptr<HallPanelController_Phone> m_Hall;
     bool m_Connected = false;
     std::vector<std::string> m_Loads;
+    int m_WindowsClosed = 0;
     std::vector<std::pair<int32_t, std::string>> m_ShellEvents;
     int m_BindingUpdates = 0, m_BindingOffers = 0;
 };
@@ -416,6 +418,13 @@ TEST_F(HallFlowTest, RefusalsAndShortRepliesChangeOnlyWhatTheyCarry)
     m_Hall->Update(0.02f);
     EXPECT_EQ(m_View.notice, "您的等级需达到  [FFFF00]10级[-]  才能进入石头剪刀布！");
     EXPECT_TRUE(m_Loads.empty());
+    // Another refusal is the unknown error's, as the five-suit entry's: without a tip the
+    // button's press seemed lost.
+    Receive(301, "301%stone%9");
+    EXPECT_EQ(m_Hall->TipCode(), "37");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_View.notice, "未知错误！");
+    EXPECT_TRUE(m_Loads.empty());
 
     // A 100 reply without its saved-game mark keeps what it read and does not leave.
     Receive(100, "100%enter%5000%300%2");
@@ -455,6 +464,8 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
     EXPECT_EQ(m_View.raised, 3);
     m_Hall->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+    // The strongbox open under the notice does not stay listed beyond the hall.
+    EXPECT_EQ(m_WindowsClosed, 1);
     EXPECT_TRUE(LoginClass::isclearEdit());
     LoginClass::isclearEdit() = false;
 
@@ -472,6 +483,7 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
         EXPECT_TRUE(m_View.notice.empty()) << cause;
     }
     EXPECT_EQ(m_Loads.size(), 1u);
+    EXPECT_EQ(m_WindowsClosed, 1);
 
     // The shell's outcome reaches the hall's next frame: a cancel keeps its own code.
     PayResults::PayFailure("6001");
@@ -768,6 +780,13 @@ TEST_F(HallFlowTest, ResumesAndTheOtherRepliesStoreWhatTheyCarry)
     // The guest upgrade's result is tip "5" followed by its number; 180 asks for the points.
     Receive(181, "181%upgrade%3");
     EXPECT_EQ(m_Hall->TipCode(), "53");
+    // A result without a tip of its own ("511" would show as the text itself) is the unknown
+    // error's, "510".
+    for (const char* unknown : {"181%upgrade%11", "181%upgrade%x"})
+    {
+        Receive(181, unknown);
+        EXPECT_EQ(m_Hall->TipCode(), "510") << unknown;
+    }
     Receive(180, "180%any");
     ASSERT_TRUE(m_Server->WaitForReceived(1, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds(), std::vector<int32_t>{113});
@@ -784,6 +803,12 @@ TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
     EXPECT_EQ(m_Hall->TipCode(), "13");
     Receive(122, "122%sign%4");
     EXPECT_EQ(m_Hall->TipCode(), "14");
+    // A result the game does not know reaches the screen as the unknown error, where it showed
+    // nothing and the press seemed lost.
+    Receive(122, "122%sign%2");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_Hall->TipCode(), "37");
+    EXPECT_EQ(m_View.notice, "未知错误！");
     ASSERT_TRUE(m_Server->WaitForReceived(4, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{122, 113, 126, 151}));
     m_Hall->OnBtn_ReceiveHallClick();
@@ -811,26 +836,31 @@ TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
     }
 
     // The arena's count shows a second after the delayed requests, never as "0"; also in a hall
-    // left open for a week, where a float clock would no longer take a frame's 0.02 s.
+    // left open for a week, where a float clock would no longer take a frame's 0.02 s; never
+    // while the configuration hides the stone game, whose button it counts for.
     const struct
     {
         const char* count;
         float openBefore;
-    } entries[] = {{"0", 0.0f}, {"5", 0.0f}, {"5", 7 * 24 * 3600.0f}};
-    for (const auto& [count, openBefore] : entries)
+        bool stoneShown;
+    } entries[] = {{"0", 0.0f, true}, {"5", 0.0f, true}, {"5", 7 * 24 * 3600.0f, true}, {"5", 0.0f, false}};
+    for (const auto& [count, openBefore, stoneShown] : entries)
     {
         m_Hall->Update(openBefore);
         m_View.arena.clear();
         HallClass::str_ArenaCount = count;
         HallClass::isOpenSignInPanel = false;
+        SDKType::bShowStone() = stoneShown;
         m_Hall->Start();
         for (int frame = 0; frame < 70; ++frame) // 1.4 s
             m_Hall->Update(0.02f);
         EXPECT_TRUE(m_View.arena.empty()) << count << " after " << openBefore << " s";
         for (int frame = 0; frame < 10; ++frame)
             m_Hall->Update(0.02f);
-        EXPECT_EQ(m_View.arena, std::string(count) == "0" ? "" : count) << openBefore << " s";
+        EXPECT_EQ(m_View.arena, std::string(count) == "0" || !stoneShown ? "" : count)
+            << openBefore << " s, stone shown " << stoneShown;
     }
+    SDKType::bShowStone() = true;
 
     // An administrator's message is tip "7" unless it is empty or the server's "player invaild".
     m_Hall->RequestTip("1", true);
@@ -918,8 +948,9 @@ TEST_F(HallFlowTest, ActivityReceiptsGiveTheirTipsAndTheRedPacket)
     EXPECT_FALSE(m_View.activitiesShown);
     EXPECT_EQ(TaskClass::str_Activity_ID[0], "7");
 
+    // A result the game does not know is the unknown error's tip, not the tip before it again.
     const std::pair<const char*, const char*> results[] = {{"1", "44"},  {"-1", "41"}, {"-2", "42"},
-                                                           {"-3", "43"}, {"-5", "46"}, {"9", "46"}};
+                                                           {"-3", "43"}, {"-5", "46"}, {"9", "44"}};
     for (const auto& [result, tip] : results)
     {
         Receive(177, std::string("177%get%") + result);
@@ -929,6 +960,9 @@ TEST_F(HallFlowTest, ActivityReceiptsGiveTheirTipsAndTheRedPacket)
     m_Hall->OnReceiveActivityClick("7");
     Receive(177, "177%get%0%7%-4%-1");
     EXPECT_EQ(m_Hall->TipCode(), "40");
+    // Another activity's receipt with a result the game does not know is no success.
+    Receive(177, "177%get%9");
+    EXPECT_EQ(m_Hall->TipCode(), "44");
     // Received with a red packet of 88 points: the effect runs while the tip shows.
     Receive(177, "177%get%0%8%0%88");
     EXPECT_EQ(m_Hall->TipCode(), "45");
@@ -1161,7 +1195,7 @@ TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
         EXPECT_EQ(DiceGameClass::opponentPlayerDice, c.opponentDice);
     }
 
-    // Broken relinks stop where they break and load nothing; a refusal only logs.
+    // Broken relinks stop where they break and load nothing; a refusal carries the reason.
     LogCapture log;
     SceneState::Reset();
     std::string broken = relink("1", "22", "1-2-3", "1");
@@ -1173,8 +1207,9 @@ TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
     EXPECT_EQ(ReadDiceReply(broken).kind, DiceReply::Kind::None);
     EXPECT_EQ(DiceGameClass::RoomNum, "123456");
     EXPECT_EQ(ReadDiceReply("not json").kind, DiceReply::Kind::None);
-    EXPECT_EQ(ReadDiceReply(R"({"code":410,"ret":"0","info":{"desc":"房间已解散"}})").kind,
-              DiceReply::Kind::None);
+    const DiceReply gone = ReadDiceReply(R"({"code":410,"ret":"0","info":{"desc":"房间已解散"}})");
+    EXPECT_EQ(gone.kind, DiceReply::Kind::RelinkRefused);
+    EXPECT_EQ(gone.reason, "房间已解散");
     // The login scenes read relinks only.
     EXPECT_EQ(ReadDiceReply(R"({"code":401,"ret":"1","info":{"ownP":"5"}})", true).kind,
               DiceReply::Kind::None);

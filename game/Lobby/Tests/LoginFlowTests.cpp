@@ -251,8 +251,9 @@ TEST_F(LoginFlowTest, PlayerLeftInADiceRoomIsRelinked)
 }
 
 // A relink that restores no room (the server no longer holds it, or its answer never comes)
-// leaves the player on the login screen; the plain login that follows enters the hall, and the
-// dice game opened from there starts at its own entry, not in the room that is gone.
+// leaves the player on the login screen, with the server's reason when it gives one; the plain
+// login that follows enters the hall, and the dice game opened from there starts at its own
+// entry, not in the room that is gone.
 TEST_F(LoginFlowTest, ARelinkThatRestoresNoRoomLeavesNoneForTheNextLogin)
 {
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
@@ -267,6 +268,9 @@ TEST_F(LoginFlowTest, ARelinkThatRestoresNoRoomLeavesNoneForTheNextLogin)
         if (*relinkAnswer != '\0')
             Receive(401, relinkAnswer);
         EXPECT_TRUE(m_Loads.empty());
+        // The server's reason reaches the screen: after "连接成功" the player is still on the
+        // login screen, and would not know why.
+        EXPECT_EQ(TipsPanel::Lb_Tips(), *relinkAnswer != '\0' ? "房间已解散" : "连接成功");
         Receive(90, "90%login%0%1001%Player%0%1%0%0%0");
         EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
         EXPECT_FALSE(DiceGameClass::offLine);

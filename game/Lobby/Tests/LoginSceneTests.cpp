@@ -21,6 +21,7 @@
 #include "testing/SettingOverrides.h"
 #include "testing/fake-game-server/GameNetRun.h"
 #include "testing/web-server/LoopbackWebServer.h"
+#include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
@@ -152,6 +153,30 @@ TEST_F(LoginSceneTest, WithoutAConnectionTheSceneConnectsAndTheCloseButtonShowsT
     UIEventListener::Get(LoginPanelBehaviour::LoginUI().Btn_CloseLoginPanel)->OnClick();
     EXPECT_TRUE(m_ThirdLogin->activeSelf());
     EXPECT_FALSE(m_Panel->activeSelf());
+}
+
+TEST_F(LoginSceneTest, AnUpdateAddressTheGameMayNotOpenKeepsTheOfferAndItsWayOn)
+{
+    LogCapture log;
+    // The start scene's offer of an optional update: its second update and close buttons.
+    GameObject* panel = GameObject::New("UpdatePanel");
+    GameObject* label = Child(panel, "Label_Update");
+    label->AddComponent<UILabel>();
+    for (const char* name : {"Btn_Update", "Btn_Update2", "Btn_Close", "Btn_Close2"})
+        Child(panel, name);
+    panel->AddComponent<UpdatePanelBehaviour>();
+    Frame();
+    EXPECT_FALSE(panel->activeSelf());
+    panel->SetActive(true);
+
+    // No host is allowed (lobby.update_hosts empty): the address is not opened, the text says so
+    // and the offer stays with its close button, the way on to the login.
+    GameInfoForConfig::UpdateURL() = "https://update.invalid/app";
+    UIEventListener::Get(UpdatePanelBehaviour::UpdateUI().Btn_Update2)->OnClick();
+    for (int i = 0; i < 32; ++i)
+        Frame(0.125);
+    EXPECT_EQ(zrt::String::ToUTF8(label->GetComponent<UILabel>()->text()), "获取更新地址失败！");
+    EXPECT_TRUE(panel->activeSelf());
 }
 
 TEST_F(LoginSceneTest, ReturningWithClearEditRefillsTheInputsFromThePlayersRecord)
