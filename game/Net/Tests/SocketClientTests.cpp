@@ -217,16 +217,16 @@ expect 1
     std::vector<Seen> seen;
     std::vector<size_t> closesAfter; // frames delivered when each close came
     m_Client = std::make_unique<SocketClass::SocketClass>("127.0.0.1", m_Server->Port(), true);
-    ASSERT_TRUE(m_Client->StartSocket(
-        [this](ConnectErrorType cet) { m_Reports.connects.push_back(cet); }, nullptr,
-        [&](const ByteArray& b)
-        {
-            const int32_t mainId = SocketClass::ReadInt32LE(b.data() + 4);
-            seen.emplace_back(mainId, FrameLoopScene::scene);
-            if (mainId == 72)
-                FrameLoopScene::changeDue = true;
-        },
-        [&](ConnectErrorType) { closesAfter.push_back(seen.size()); }));
+    ASSERT_TRUE(m_Client->StartSocket([this](ConnectErrorType cet) { m_Reports.connects.push_back(cet); },
+                                      nullptr,
+                                      [&](const ByteArray& b)
+                                      {
+                                          const int32_t mainId = SocketClass::ReadInt32LE(b.data() + 4);
+                                          seen.emplace_back(mainId, FrameLoopScene::scene);
+                                          if (mainId == 72)
+                                              FrameLoopScene::changeDue = true;
+                                      },
+                                      [&](ConnectErrorType) { closesAfter.push_back(seen.size()); }));
     ASSERT_TRUE(WaitUntil(
         [&]
         {

@@ -837,8 +837,8 @@ TEST_F(UnansweredStrongboxTest, ARequestLeftUnansweredIsGivenUpAndCanBeSentAgain
     {
         const char* name;
         MsgID mainId;
-        std::function<void()> send;      // the request as the player makes it
-        std::function<void()> answered;  // a request the server answers
+        std::function<void()> send;     // the request as the player makes it
+        std::function<void()> answered; // a request the server answers
         const char* success;
     } cases[] = {
         {"deposit", MsgID::Deposit,
