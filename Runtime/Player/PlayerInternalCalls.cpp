@@ -134,6 +134,14 @@ zrt::Object* Application_LoadLevelAsync(zrt::String* levelName, int32_t index, b
     return wrapper;
 }
 
+// A blocking load asked for this frame (Application.LoadLevel) is still to take effect: the
+// next frame starts with it. False outside a run.
+bool Application_IsLevelLoadDue_Internal()
+{
+    PreloadManager* manager = GetPreloadManagerPtr();
+    return manager != nullptr && manager->HasOperationDueNextFrame();
+}
+
 AsyncOperation& OperationOf(zrt::Object* wrapper)
 {
     AsyncOperation* operation = wrapper != nullptr ? GetAsyncOperationFromScripting(wrapper) : nullptr;
@@ -189,6 +197,8 @@ const EngineInternalCall kPlayerCalls[] = {
     {"ZemraEngine.Application::CancelQuit", ZEMRA_INTERNAL_CALL(Application_CancelQuit)},
     {"ZemraEngine.Application::get_loadedLevelName", ZEMRA_INTERNAL_CALL(Application_get_loadedLevelName)},
     {"ZemraEngine.Application::LoadLevelAsync", ZEMRA_INTERNAL_CALL(Application_LoadLevelAsync)},
+    {"ZemraEngine.Application::IsLevelLoadDue_Internal",
+     ZEMRA_INTERNAL_CALL(Application_IsLevelLoadDue_Internal)},
     {"ZemraEngine.Application::get_streamingAssetsPath",
      ZEMRA_INTERNAL_CALL(Application_get_streamingAssetsPath)},
     {"ZemraEngine.Application::OpenURL", ZEMRA_INTERNAL_CALL(Application_OpenURL)},

@@ -82,17 +82,18 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
     m_QueueSemaphore.Signal();
 }
 
+bool PreloadManager::HasOperationDueNextFrame()
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    bool due = m_CurrentOperation != nullptr && m_CurrentOperation->MustCompleteNextFrame();
+    for (PreloadManagerOperation* operation : m_Queue)
+        due = due || operation->MustCompleteNextFrame();
+    return due;
+}
+
 void PreloadManager::UpdatePreloading()
 {
-    bool mustComplete = false;
-    {
-        Mutex::AutoLock lock(m_QueueMutex);
-        for (PreloadManagerOperation* operation : m_Queue)
-            mustComplete = mustComplete || operation->MustCompleteNextFrame();
-        if (m_CurrentOperation != nullptr)
-            mustComplete = mustComplete || m_CurrentOperation->MustCompleteNextFrame();
-    }
-    if (mustComplete)
+    if (HasOperationDueNextFrame())
         WaitForAll();
     else
         UpdatePreloadingSingleStep(false);

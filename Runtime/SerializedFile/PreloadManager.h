@@ -102,6 +102,9 @@ public:
     // queued stays queued. A later step tries again.
     [[nodiscard]] bool WasThreadRefused() const { return m_ThreadRefused.load(std::memory_order_acquire); }
     [[nodiscard]] bool IsLoadingOrQueued();
+    // Any thread: an operation queued or running must complete at the next UpdatePreloading (a
+    // blocking level load asked for this frame, which is there before the next frame's updates).
+    [[nodiscard]] bool HasOperationDueNextFrame();
     // Main thread: ends the loading thread (running the awaited main-thread parts), releases
     // the finished operations and abandons the queued ones (their clean-up only).
     void Stop();

@@ -537,11 +537,11 @@ void SocketClassHelp::GetOneConnect()
     DeliverReport(CopyUnderLock(m_CallbackLock, &m_CallBackConnect), ConnectType);
 }
 
-void SocketClassHelp::GetOnecMsg()
+bool SocketClassHelp::GetOnecMsg(bool (*sceneChanging)())
 {
     const dCallBackReceive callback = CopyUnderLock(m_CallbackLock, &m_CallBackReceive);
     if (!callback)
-        return;
+        return true;
     // Due: the frames that arrived before the previous poll (they have waited a whole frame) and
     // the first one after it, so frames leave at the rate they come. Once the server has closed no
     // more will come: everything waiting is due.
@@ -588,8 +588,13 @@ void SocketClassHelp::GetOnecMsg()
         // The callback may have closed the client, which emptied the queue.
         if (!m_ReceiveClosed && queue.PoppedCount() == taken)
             queue.Pop();
+        // A frame that changed the scene: the next one goes to the new scene, which is there
+        // from the next frame on. Not a sign of falling behind.
+        if (sceneChanging != nullptr && !m_ReceiveClosed && !queue.Empty() && sceneChanging())
+            return false;
     }
     CheckBehind(behind, waiting);
+    return true;
 }
 
 void SocketClassHelp::CheckBehind(bool behind, size_t waiting)
@@ -690,12 +695,13 @@ bool SocketClass::StartSocket(dCallBackConnect _callBackConnect, dCallBackSend _
     return true;
 }
 
-void SocketClass::Update()
+void SocketClass::Update(bool (*sceneChanging)())
 {
     ASSERT_MAIN_THREAD("SocketClass::Update");
     GetOneConnect();
-    GetOnecMsg();
-    GetOnecColse();
+    // A close waits behind the frames that arrived before it.
+    if (GetOnecMsg(sceneChanging))
+        GetOnecColse();
 }
 
 bool SocketClass::SendOneceMsg(int32_t mainID, const NullableBytes& _b, int32_t AssistantID)

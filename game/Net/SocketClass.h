@@ -17,6 +17,9 @@
 // (ReceiveMsgError1, the reason logged). Once the game has been told of a close, or has closed
 // the client itself, nothing more of the connection is delivered and the queue is freed; frames
 // that arrived before the server closed are delivered first, in the Update that reports it.
+// Given a scene-change query, an Update that has delivered a frame which started a scene change
+// stops there: the frames after it, and a close behind them, wait for the next Update, which
+// comes once the new scene is in place.
 //
 // CloseSocket lets the frames already sent go out before the socket closes, waiting at most
 // "net.close_send_wait_ms" (500 ms) or its own time-out, whichever is longer.
@@ -104,9 +107,10 @@ protected:
     SocketClassHelp();
     ~SocketClassHelp();
 
-    // Polling steps, main thread.
+    // Polling steps, main thread. GetOnecMsg answers false when it stopped for a scene change
+    // (`sceneChanging` true after a delivered frame) with frames still waiting.
     void GetOneConnect();
-    void GetOnecMsg();
+    [[nodiscard]] bool GetOnecMsg(bool (*sceneChanging)());
     void GetOnecColse();
     // Drops every waiting frame, frees their queue and lets nothing more of this connection
     // through; `why` names the moment in the log when frames were dropped.
@@ -203,8 +207,10 @@ public:
                                    dCallBackReceive _callBackReceive, dCallBackColse _callBackColse);
 
     // The main-thread poll, once per rendered frame: the pending connect result, then the
-    // received frames that are due (see above), then the pending close reason.
-    void Update();
+    // received frames that are due (see above), then the pending close reason. `sceneChanging`,
+    // when given, answers whether a scene change is under way that takes effect at the next
+    // frame: the frames behind the one that started it are left for the next Update.
+    void Update(bool (*sceneChanging)() = nullptr);
 
     // Builds the frame (payload encrypted when so configured) under the send lock and
     // hands it to the sender. A failed start is logged and reported as close

@@ -144,7 +144,7 @@ bool SocketWork::Connected()
     return socket == nullptr || socket->IsConnect();
 }
 
-void SocketWork::Update()
+void SocketWork::Update(bool (*sceneChanging)())
 {
     ASSERT_MAIN_THREAD("SocketWork::Update");
     NetConnection* net = Connection();
@@ -163,7 +163,7 @@ void SocketWork::Update()
     // The copy keeps the client alive while its callbacks run, even when one of them
     // starts a new attempt that replaces it.
     if (client)
-        client->Update();
+        client->Update(sceneChanging);
     GameNet::RunDueMainThreadActions();
 }
 

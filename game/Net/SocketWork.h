@@ -57,9 +57,10 @@ public:
     [[nodiscard]] static bool Connected();
 
     // Main thread, once per rendered frame: closes replaced clients, polls the live one (at
-    // most one connect result, one received frame and one close reason) and runs this
-    // layer's due main-thread actions.
-    static void Update();
+    // most one connect result, the due received frames and one close reason) and runs this
+    // layer's due main-thread actions. `sceneChanging` as SocketClass::Update's: the engine's
+    // "a level load takes effect next frame".
+    static void Update(bool (*sceneChanging)() = nullptr);
 
     // Main thread. With a server index past 0 connects straight to that server; otherwise,
     // when the device's unique serial is known, asks the web service for a fresh list.

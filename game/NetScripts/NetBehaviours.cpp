@@ -153,7 +153,8 @@ void SocketWorkBehaviour::OnLevelWasLoaded(int32_t)
 
 void SocketWorkBehaviour::Update()
 {
-    SocketWork::Update();
+    // A message that loads a scene is the last of its frame: the next goes to the new scene.
+    SocketWork::Update(&ZemraEngine::Application::IsLevelLoadDue_Internal);
 }
 
 void SocketWorkBehaviour::SocketConnect()

@@ -256,7 +256,7 @@ void Win_Bank::Close()
     // A deposit or draw still awaited goes on at the server, but its reply finds no window to
     // ask for the points: they are asked for now, after it (the server answers in order), so the
     // scene beneath shows the figure the transfer leaves.
-    if (m_TransferPending)
+    if (m_TransferPending || m_TransferUnanswered)
         (void)JsonEvent::SendJsonMsg(MsgID::Points);
     m_View.DestroyWindow();
 }
@@ -268,6 +268,7 @@ void Win_Bank::ConfirmDeposit()
         return;
     m_TransferPending = JsonEvent::getInstance().SendJsonMsg("userid", "point", UserInfo::str_UserID(),
                                                              amount, MsgID::Deposit);
+    m_TransferWait.Restart();
 }
 
 // ---- Draw ---------------------------------------------------------------------------------
@@ -346,6 +347,7 @@ void Win_Bank::ConfirmDraw()
     m_TransferPending =
         JsonEvent::getInstance().SendJsonMsg("userid", "passwd", "point", UserInfo::str_UserID(),
                                              ToMD5::Encrypt(password), amount, MsgID::DrawMoney);
+    m_TransferWait.Restart();
 }
 
 void Win_Bank::PastePassword()
@@ -525,6 +527,25 @@ void Win_Bank::Update(float deltaTime)
     m_Clock += deltaTime;
     if (m_ClearAllAt >= 0 && m_Clock >= m_ClearAllAt)
         WaitForTimer();
+    GiveUpUnansweredRequests();
+}
+
+void Win_Bank::GiveUpUnansweredRequests()
+{
+    const bool transfer = m_TransferPending && m_TransferWait.Expired(m_Clock);
+    const bool modify = m_ModifyPending && m_ModifyWait.Expired(m_Clock);
+    if (!transfer && !modify)
+        return;
+    WarningString(std::string("strongbox: ") + (transfer ? "a deposit or draw" : "the password change") +
+                  " got no reply; given up");
+    if (transfer)
+    {
+        m_TransferPending = false;
+        m_TransferUnanswered = true;
+    }
+    if (modify)
+        m_ModifyPending = false;
+    ShowDialog(Dialog::Timed, kNoReplyText, float(kNoReplyTipSeconds));
 }
 
 void Win_Bank::WaitForTimer()
@@ -571,6 +592,7 @@ void Win_Bank::OnModifyOk()
         ToMD5::Encrypt(newPassword), MsgID::ModifyPassWord);
     if (m_ModifyPending)
         m_Change = {oldPassword, newPassword};
+    m_ModifyWait.Restart();
 }
 
 bool Win_Bank::CheckPassWorkEnabled(const std::string& oldPassword, const std::string& newPassword,
@@ -678,7 +700,7 @@ void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
     const std::optional<JsonReply::Json> reply = JsonReply::Parse(message, owner);
     // A transfer's or a password change's reply ends its wait whatever it says.
     if (mainId == MsgID::Deposit || mainId == MsgID::DrawMoney)
-        m_TransferPending = false;
+        m_TransferPending = m_TransferUnanswered = false;
     if (mainId == MsgID::ModifyPassWord)
         m_ModifyPending = false;
     if (!reply)

@@ -7,6 +7,7 @@
 // (the keypad's clear-all) run on the window's own clock, advanced by Update. Main thread
 // only.
 
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/SocketCalculate.h"
 
 #include <functional>
@@ -94,6 +95,9 @@ public:
     void OnDialogOk();
     // A reply of the server (MainID 2001 to 2004), to every panel that exists and listens.
     void HandleEvent(const SocketClass::MessageStruct& message);
+    // The window's clock: the keypad's clear-all, and a deposit, draw or password change whose
+    // reply has not come within kReplyWaitSeconds given up (kNoReplyText for
+    // kNoReplyTipSeconds; the button sends again; a reply that still comes is taken).
     void Update(float deltaTime);
 
     [[nodiscard]] bool HasPanel(BankPanel panel) const;
@@ -152,14 +156,20 @@ private:
     void OnTransferReply(bool deposit, const std::string& ret, const std::string& reason,
                          const std::string& walletText);
     void OnModifyReply(const std::string& ret, const std::string& reason);
+    void GiveUpUnansweredRequests();
 
     IBankView& m_View;
     bool m_Panels[4] = {};
     // The draw panel was opened from a game: no switch to deposits.
     bool m_DrawOnly = false;
     bool m_TransferPending = false;
+    // A transfer given up unanswered: its reply may still come (the window closing asks for the
+    // points after it, as for one awaited).
+    bool m_TransferUnanswered = false;
+    ReplyWait m_TransferWait;
     // A password change was sent and its reply has not come yet.
     bool m_ModifyPending = false;
+    ReplyWait m_ModifyWait;
     // The passwords of the change last sent, as typed: old, new.
     std::pair<std::string, std::string> m_Change;
     std::function<void()> m_DialogAction;

@@ -340,6 +340,11 @@ AsyncOperation* Application::LoadLevelAsync(zrt::String* name)
     return LoadLevelThroughEngine(name, -1, false, false);
 }
 
+bool Application::IsLevelLoadDue_Internal()
+{
+    return EngineCall<"Application::IsLevelLoadDue_Internal", bool()>();
+}
+
 void Application::OpenURL(zrt::String* url)
 {
     EngineCall<"Application::OpenURL", void(zrt::String*)>(url);

@@ -167,6 +167,10 @@ public:
     // Loads in the background, replacing the current scene when done; null for an unknown level.
     static AsyncOperation* LoadLevelAsync(int32_t index);
     static AsyncOperation* LoadLevelAsync(zrt::String* name);
+    // Not a script property: a LoadLevel asked for this frame is still to take effect (the
+    // next frame starts in the new scene). The game's server-message poll reads it to keep the
+    // messages after one that changed the scene for that scene.
+    [[nodiscard]] static bool IsLevelLoadDue_Internal();
 
     // Opens an http, https or mailto address with the device's handler; others are refused.
     static void OpenURL(zrt::String* url);

@@ -28,6 +28,8 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 using SocketClass::ConnectErrorType;
@@ -182,6 +184,69 @@ expect 1
     m_Client->Update();
     EXPECT_EQ(m_Reports.frames.size(), 2u);
     EXPECT_TRUE(m_Reports.closes.empty());
+}
+
+// The scene the frame loop is in, as the engine keeps it: a frame that "loads" the scene makes a
+// change due, which the next frame starts with.
+struct FrameLoopScene
+{
+    static inline bool changeDue = false;
+    static inline int scene = 0;
+    static bool ChangeDue() { return changeDue; }
+};
+
+// A frame that loads another scene is the last its poll hands over: the ones behind it, and the
+// server's close after them, come with the next poll, in the new scene. The first frame (71) and
+// the scene-changing one (72) come in one write with the two after them and the close, so that
+// every one of them is due in one poll at the latest.
+TEST_F(SocketClientTest, TheFramesBehindOneThatChangesTheSceneWaitForTheNextPoll)
+{
+    StartServer(R"(encrypt off
+expect 1
+    merge
+        frame 71 before
+        frame 72 load
+        frame 73 first
+        frame 74 second
+    end
+    close
+)");
+    FrameLoopScene::changeDue = false;
+    FrameLoopScene::scene = 0;
+    using Seen = std::pair<int32_t, int>; // MainID, the scene it reached
+    std::vector<Seen> seen;
+    std::vector<size_t> closesAfter; // frames delivered when each close came
+    m_Client = std::make_unique<SocketClass::SocketClass>("127.0.0.1", m_Server->Port(), true);
+    ASSERT_TRUE(m_Client->StartSocket([this](ConnectErrorType cet) { m_Reports.connects.push_back(cet); },
+                                      nullptr,
+                                      [&](const ByteArray& b)
+                                      {
+                                          const int32_t mainId = SocketClass::ReadInt32LE(b.data() + 4);
+                                          seen.emplace_back(mainId, FrameLoopScene::scene);
+                                          if (mainId == 72)
+                                              FrameLoopScene::changeDue = true;
+                                      },
+                                      [&](ConnectErrorType) { closesAfter.push_back(seen.size()); }));
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            m_Client->Update(&FrameLoopScene::ChangeDue);
+            return !m_Reports.connects.empty();
+        }));
+    ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
+    ASSERT_TRUE(WaitQueued(4));
+    ASSERT_TRUE(WaitUntil([&] { return !m_Client->IsConnect(); }));
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        if (FrameLoopScene::changeDue)
+        {
+            FrameLoopScene::changeDue = false;
+            ++FrameLoopScene::scene;
+        }
+        m_Client->Update(&FrameLoopScene::ChangeDue);
+    }
+    EXPECT_EQ(seen, (std::vector<Seen>{{71, 0}, {72, 0}, {73, 1}, {74, 1}}));
+    EXPECT_EQ(closesAfter, std::vector<size_t>{4});
 }
 
 TEST_F(SocketClientTest, FiveThousandByteFrameOverThreeWritesIsDeliveredOnceWhole)

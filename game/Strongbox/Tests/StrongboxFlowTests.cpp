@@ -4,6 +4,7 @@
 #include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/StrongboxStartup.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -132,11 +134,16 @@ protected:
         m_Sink.window = m_Window.get();
         std::string error;
         // The player's frames at 20 ms each.
-        ASSERT_TRUE(m_Connection.Start(STRONGBOX_SCENARIOS "/strongbox.scenario", error,
-                                       [this] { m_Window->Update(0.02f); }))
+        ASSERT_TRUE(m_Connection.Start(std::string(STRONGBOX_SCENARIOS "/") + ScenarioFile(), error,
+                                       [this]
+                                       {
+                                           m_Window->Update(0.02f);
+                                           ++m_Frames;
+                                       }))
             << error;
         m_Server = &m_Connection.Server();
     }
+    virtual const char* ScenarioFile() const { return "strongbox.scenario"; }
     void TearDown() override
     {
         m_Sink.window = nullptr;
@@ -166,6 +173,7 @@ protected:
     BankEventSink m_Sink;
     std::string m_Scene = "2_Hall";
     std::unique_ptr<Win_Bank> m_Window;
+    int m_Frames = 0; // of 20 ms each
     ScenarioConnection m_Connection;
     FakeGameServer::FakeGameServer* m_Server = nullptr;
 };
@@ -807,5 +815,102 @@ TEST_F(StrongboxFlowTest, EmptyBalancesStopTheButtonsHere)
     Press(BankPanel::DrawMoney, "InputPoints");
     EXPECT_EQ(m_View.LastDialog(), "保险箱点数为0，无法取出");
     EXPECT_FALSE(m_Window->HasPanel(BankPanel::InputNum));
+}
+} // namespace
+
+namespace
+{
+// The server takes a deposit of 777, a draw of 777 and a change to the password "silent1" and
+// never answers them.
+class UnansweredStrongboxTest : public StrongboxFlowTest
+{
+protected:
+    const char* ScenarioFile() const override { return "strongbox-unanswered.scenario"; }
+};
+
+// Each request the server leaves unanswered is given up after the wait the other screens have:
+// the player is told, and the same button sends again (the server answers the second one).
+TEST_F(UnansweredStrongboxTest, ARequestLeftUnansweredIsGivenUpAndCanBeSentAgain)
+{
+    EnterFromHall();
+    const struct
+    {
+        const char* name;
+        MsgID mainId;
+        std::function<void()> send;     // the request as the player makes it
+        std::function<void()> answered; // a request the server answers
+        const char* success;
+    } cases[] = {
+        {"deposit", MsgID::Deposit,
+         [&]
+         {
+             m_View.SetText(BankPanel::Deposit, "PassWord", "777");
+             Press(BankPanel::Deposit, "OKBtn");
+             m_Window->OnDialogOk();
+         },
+         [&]
+         {
+             m_View.SetText(BankPanel::Deposit, "PassWord", "345");
+             Press(BankPanel::Deposit, "OKBtn");
+             m_Window->OnDialogOk();
+         },
+         "存入成功！"},
+        {"draw", MsgID::DrawMoney,
+         [&]
+         {
+             Press(BankPanel::Deposit, "DrawToggle");
+             m_View.SetText(BankPanel::DrawMoney, "InputPoints/Num", "777");
+             m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "888888");
+             Press(BankPanel::DrawMoney, "OKBtn");
+             m_Window->OnDialogOk();
+         },
+         [&]
+         {
+             m_View.SetText(BankPanel::DrawMoney, "InputPoints/Num", "100");
+             Press(BankPanel::DrawMoney, "OKBtn");
+             m_Window->OnDialogOk();
+         },
+         "取出成功！"},
+        {"password change", MsgID::ModifyPassWord,
+         [&]
+         {
+             Press(BankPanel::DrawMoney, "ModifyPassWordBtn");
+             m_View.SetText(BankPanel::ModifyCode, "InputOld", "888888");
+             m_View.SetText(BankPanel::ModifyCode, "InputNew", "silent1");
+             m_View.SetText(BankPanel::ModifyCode, "InputNew2", "silent1");
+             Press(BankPanel::ModifyCode, "OKBtn");
+         },
+         [&]
+         {
+             m_View.SetText(BankPanel::ModifyCode, "InputNew", "spoken1");
+             m_View.SetText(BankPanel::ModifyCode, "InputNew2", "spoken1");
+             Press(BankPanel::ModifyCode, "OKBtn");
+         },
+         "密码修改成功!"},
+    };
+    for (const auto& c : cases)
+    {
+        const auto sent = [&] { return m_Server->Received().size(); };
+        size_t before = sent();
+        c.send();
+        ASSERT_TRUE(RunFramesUntil([&] { return sent() == before + 1; })) << c.name;
+        EXPECT_EQ(m_Server->Received().back().MainID, ToInt(c.mainId)) << c.name;
+        // Pressed again while it is out: nothing goes.
+        c.send();
+        const int from = m_Frames;
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.LastDialog() == kNoReplyText; })) << c.name;
+        EXPECT_GE((m_Frames - from) * 0.02, kReplyWaitSeconds - 0.1) << c.name;
+        EXPECT_EQ(m_View.dialogs.back().form, IBankView::Dialog::Timed) << c.name;
+        EXPECT_EQ(m_View.dialogs.back().seconds, kNoReplyTipSeconds) << c.name;
+        EXPECT_EQ(sent(), before + 1) << c.name;
+        EXPECT_FALSE(m_Window->IsTransferPending()) << c.name;
+        EXPECT_TRUE(m_Log.ContainsText("got no reply; given up")) << c.name;
+
+        // Given up, the button sends again.
+        before = sent();
+        c.answered();
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.LastDialog() == c.success; })) << c.name;
+        EXPECT_EQ(m_Server->Received()[before].MainID, ToInt(c.mainId)) << c.name;
+    }
 }
 } // namespace
