@@ -210,7 +210,11 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
         return reply;
     }
     if (*ret == "0")
-        LogString(MemberText(*info, "desc").value_or(""));
+    {
+        reply.reason = MemberText(*info, "desc").value_or("");
+        LogString(reply.reason);
+        reply.kind = DiceReply::Kind::RelinkRefused;
+    }
     else if (*ret == "1" && RestoreDiceRoom(*info, relinkOnly))
         reply.kind = DiceReply::Kind::Relinked;
     return reply;

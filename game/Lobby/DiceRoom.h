@@ -16,6 +16,7 @@ struct DiceReply
         Entered,      // the entry's points are stored: load the dice scene
         EntryRefused, // `reason` holds the server's reasonType
         Relinked,     // the room is restored: load the dice scene
+        RelinkRefused, // the room cannot be resumed; `reason` holds the server's "desc"
     };
     Kind kind = Kind::None;
     std::string reason;
