@@ -12,10 +12,10 @@ struct DiceReply
 {
     enum class Kind
     {
-        None,         // not a reply to act on (another code or result, or a broken reply)
-        Entered,      // the entry's points are stored: load the dice scene
-        EntryRefused, // `reason` holds the server's reasonType
-        Relinked,     // the room is restored: load the dice scene
+        None,          // not a reply to act on (another code or result, or a broken reply)
+        Entered,       // the entry's points are stored: load the dice scene
+        EntryRefused,  // `reason` holds the server's reasonType
+        Relinked,      // the room is restored: load the dice scene
         RelinkRefused, // the room cannot be resumed; `reason` holds the server's "desc"
     };
     Kind kind = Kind::None;
