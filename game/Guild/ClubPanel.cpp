@@ -601,7 +601,12 @@ void ClubPanel::OnBtn_CloseJurisdictionPanelClick()
 void ClubPanel::VerifyTypeClubMsg(const Json& reply)
 {
     if (IsRet(reply, "0"))
+    {
+        // The panel closes on a refusal; its tip says the rule was not changed, which the
+        // closing alone would look like the opposite of.
         m_View.SetShown("JurisdictionPanel", false);
+        ShowDescTip(reply);
+    }
     else if (IsRet(reply, "1"))
     {
         ClubClass::int_VerifyType =

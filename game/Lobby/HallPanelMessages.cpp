@@ -499,6 +499,10 @@ void HallPanelController_Phone::HandleDiceReply(const std::string& text)
         RequestTip(reply.reason == "1009" ? "12" : "37", true);
         return;
     case DiceReply::Kind::RelinkRefused:
+        // The dice button was answered with a room that cannot be resumed: the player hears
+        // why, where the tap did nothing at all.
+        RequestTip(reply.reason.empty() ? "37" : reply.reason, true);
+        return;
     case DiceReply::Kind::None:
         return;
     }

@@ -592,12 +592,15 @@ TEST_F(GuildFlowTest, TheAdmissionRuleShownIsTheOneSent)
     m_Tips.OnBtn_CloseClubTipsClick();
     EXPECT_FALSE(m_View.IsShown("JurisdictionPanel"));
 
-    // A refusal closes the panel without a tip; a player's choice is what goes next.
+    // A refusal closes the panel and says why; a player's choice is what goes next.
     m_Club.OnBtn_JurisdictionClick();
     m_TipsView.text.clear();
+    m_TipsView.shown = false;
     Receive(1010, R"({"code":1010,"ret":"0","info":{"desc":"5041"}})");
     EXPECT_FALSE(m_View.IsShown("JurisdictionPanel"));
-    EXPECT_EQ(m_TipsView.text, "");
+    EXPECT_TRUE(m_TipsView.shown);
+    EXPECT_EQ(m_TipsView.text, "验证方式没有变化");
+    EXPECT_EQ(ClubClass::int_VerifyType, 1);
     m_Club.ChangeVerifyType("直接通过");
     EXPECT_EQ(ClubClass::int_VerifyTypeBackup, 2);
 }

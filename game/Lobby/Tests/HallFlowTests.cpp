@@ -1111,6 +1111,13 @@ TEST_F(HallFlowTest, TheDiceEntryAndRelinkFillTheDiceGameAndLoadIt)
     EXPECT_EQ(m_Hall->TipCode(), "12");
     Receive(401, R"({"code":401,"ret":"0","info":{"reasonType":"7"}})");
     EXPECT_EQ(m_Hall->TipCode(), "37");
+    // A room that cannot be resumed says why (the server's text; "37" without one).
+    Receive(401, R"({"code":410,"ret":"0","info":{"desc":"房间已解散"}})");
+    EXPECT_EQ(m_Hall->TipCode(), "房间已解散");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_View.notice, "房间已解散");
+    Receive(401, R"({"code":410,"ret":"0","info":{}})");
+    EXPECT_EQ(m_Hall->TipCode(), "37");
     EXPECT_TRUE(m_Loads.empty());
     // Let in: the points go to the hall's total and both sides of the table.
     m_Hall->OnBtn_DiceClick();
