@@ -4,6 +4,7 @@
 
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/MusicSwitch.h"
+#include "game/Framework/UIMgr.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -245,6 +246,14 @@ void GamePanelController_Phone::LeaveFor(const char* scene)
     ClearList();
     CancelInvoke();
     ZemraEngine::Application::LoadLevel(zrt::String::New(scene));
+}
+
+void GamePanelController_Phone::LeaveForLogin()
+{
+    LoginClass::isclearEdit() = true;
+    PluginsSDK::FailLevel(kAnalyticsLevel);
+    LeaveFor("1_Login");
+    UIMgr::GetInstance()->DestroyAllWindow();
 }
 
 void GamePanelController_Phone::OnBtn_KeepExitClick(GameObject*)

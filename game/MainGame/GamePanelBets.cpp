@@ -101,8 +101,7 @@ void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
     const bool payment = code == "30" || code == "31" || code == "32" || code == "33" || code == "34";
     if (m_SignedInElsewhere)
     {
-        LoginClass::isclearEdit() = true;
-        LeaveFor("1_Login");
+        LeaveForLogin();
         return;
     }
     if (PayState::isPayError())
@@ -140,8 +139,7 @@ void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
     else if (!payment)
     {
         // The lost connection's notice and the take-over notice lead back to the login.
-        LoginClass::isclearEdit() = true;
-        LeaveFor("1_Login");
+        LeaveForLogin();
         return;
     }
     SetShown(GameElement::TipsUI_TipsPanel, false);

@@ -321,6 +321,8 @@ private:
     void ShowExitPanelScores();
     // Leaves for another scene: the board and every pending call go first.
     void LeaveFor(const char* scene);
+    // The tip confirm's way back to the login: the game's level failed, every window closed.
+    void LeaveForLogin();
     // The schedule's steps of the last round; a new round cancels what is left of them.
     void CancelRoundSteps();
     // Every live piece follows the board after a clear: cleared ones go, the rest are headed

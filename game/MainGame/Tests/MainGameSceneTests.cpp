@@ -1304,9 +1304,16 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     ASSERT_TRUE(ZObject::Alive(tipsPanel));
     EXPECT_GT(tipsPanel->depth(), window);
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure)) << "the controls come back after 3 s";
+    // The confirm leaves for the login: the game's level failed, every window of the window
+    // manager gone (its layers start again from the first).
+    AnalyticsKit kit;
+    PluginsSDK::SetAnalytics(&kit);
     UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
     EXPECT_TRUE(LoginClass::isclearEdit());
     EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login'"));
+    EXPECT_EQ(kit.Reports(), (std::deque<AnalyticsReport>{{"UM_FAIL_LEVEL", {"Game_Phone"}}}));
+    PluginsSDK::SetAnalytics(nullptr);
+    EXPECT_LE(UIMgr::GetInstance()->UpDateCurrentLayerNum(), window);
 }
 
 // The tip panel opens on the new tip's own text: not for one frame on the text of the tip before
