@@ -1,6 +1,7 @@
 #include "game/Lobby/ServerMsg.h"
 
 #include "base/Utilities/StateField.h"
+#include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -274,6 +275,7 @@ void ServerMsg::Login_90(const NullableBytes& data)
         // into that room.
         DiceGameClass::offLine = false;
         TipsPanel::ClosePanel();
+        PluginsSDK::FinishLevel("Login_Phone");
         // A login answered late, while the time-out's reconnection was still asking for the
         // server list: the hall keeps the connection it logged in on.
         SocketWork::AbandonPendingAttempt();

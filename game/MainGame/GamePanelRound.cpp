@@ -757,6 +757,7 @@ zrt::Enumerator GamePanelController_Phone::EnterSearch()
         co_return;
     ClearList();
     CancelInvoke();
+    PluginsSDK::FinishLevel(kAnalyticsLevel);
     ZemraEngine::Application::LoadLevel(Text("4_VUZA"));
 }
 

@@ -1,5 +1,8 @@
 // The login scenes against the scripted fake game server: the scenario of the login flow
 // drives the handler as the player's connection would, frame by frame on this thread.
+#include "game/Bridge/AnalyticsKit.h"
+#include "game/Bridge/BridgeState.h"
+#include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/FrameworkRegistration.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -58,6 +61,8 @@ protected:
         // framework's; the network run's driver stops them.
         RegisterLobbyStartup();
         RegisterFrameworkStartup();
+        // The analytics slot the login reports to.
+        RegisterBridgeStateStartup();
         // The engine's preferences need the player, which this test does not run: the
         // remembered account goes to memory.
         LoginAccounts::SetPreferences(&m_Prefs);
@@ -140,6 +145,12 @@ TEST_F(LoginFlowTest, FromTheStartSceneThroughTheLoginToTheHall)
     EXPECT_EQ(GameInfoForConfig::QQ(), "10000");
     EXPECT_EQ(TipsPanel::Lb_Tips(), "连接成功");
 
+    // The login scene's level ends with the login's success, and only then.
+    AnalyticsKit kit;
+    PluginsSDK::SetAnalytics(&kit);
+    Receive(90, "90%login%2%%");
+    EXPECT_TRUE(kit.Reports().empty());
+
     // The login button: the password's digest, platform "-1", the serial as token.
     LoginPanel::OnBtn_LoginClick("alice", "secret");
     EXPECT_EQ(TipsPanel::Lb_Tips(), "正在登录...");
@@ -159,6 +170,8 @@ TEST_F(LoginFlowTest, FromTheStartSceneThroughTheLoginToTheHall)
     EXPECT_EQ(request["token"], "serial-7");
 
     EXPECT_EQ(m_Loads.back(), "2_Hall");
+    EXPECT_EQ(kit.Reports(), (std::deque<AnalyticsReport>{{"UM_FINISH_LEVEL", {"Login_Phone"}}}));
+    PluginsSDK::SetAnalytics(nullptr);
     EXPECT_EQ(UserInfo::str_UserID(), "1001");
     EXPECT_EQ(UserInfo::str_UserNickname(), "Player");
     EXPECT_EQ(UserInfo::str_UserAccount(), "alice");

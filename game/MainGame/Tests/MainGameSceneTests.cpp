@@ -68,6 +68,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -634,6 +635,9 @@ TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScen
 {
     LogCapture log;
     LoadScene();
+    AnalyticsKit kit;
+    PluginsSDK::SetAnalytics(&kit);
+    const AnalyticsReport gameEnds{"UM_FINISH_LEVEL", {"Game_Phone"}};
     m_Controller->SetSliderValue(0.15f); // 30 points a line
     EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Count), "30");
     UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
@@ -653,6 +657,7 @@ TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScen
 
     Run(1.9);
     EXPECT_FALSE(log.Contains(LogModeError, "Level '4_VUZA'"));
+    EXPECT_EQ(std::count(kit.Reports().begin(), kit.Reports().end(), gameEnds), 0);
     // Until the bonus scene loads no bet can be made, even once auto play is cancelled: its round
     // would be charged and never shown.
     UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel))->OnClick();
@@ -662,6 +667,9 @@ TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScen
     Run(0.3);
     // This player has no "4_VUZA" in its build settings: the load is asked for and refused.
     EXPECT_TRUE(log.Contains(LogModeError, "Level '4_VUZA'"));
+    // The main game's level ends as the bonus game's scene is asked for.
+    EXPECT_EQ(std::count(kit.Reports().begin(), kit.Reports().end(), gameEnds), 1);
+    PluginsSDK::SetAnalytics(nullptr);
     EXPECT_EQ(m_Controller->pieceList->Count(), 0);
     EXPECT_EQ(Received(102).size(), 1u) << "no automatic bet after the bonus entry";
 }
@@ -1296,9 +1304,16 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     ASSERT_TRUE(ZObject::Alive(tipsPanel));
     EXPECT_GT(tipsPanel->depth(), window);
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure)) << "the controls come back after 3 s";
+    // The confirm leaves for the login: the game's level failed, every window of the window
+    // manager gone (its layers start again from the first).
+    AnalyticsKit kit;
+    PluginsSDK::SetAnalytics(&kit);
     UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
     EXPECT_TRUE(LoginClass::isclearEdit());
     EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login'"));
+    EXPECT_EQ(kit.Reports(), (std::deque<AnalyticsReport>{{"UM_FAIL_LEVEL", {"Game_Phone"}}}));
+    PluginsSDK::SetAnalytics(nullptr);
+    EXPECT_LE(UIMgr::GetInstance()->UpDateCurrentLayerNum(), window);
 }
 
 // The tip panel opens on the new tip's own text: not for one frame on the text of the tip before
