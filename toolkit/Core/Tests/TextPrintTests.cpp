@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace
 {
 using namespace TextTesting;
@@ -296,5 +298,76 @@ TEST_F(TextPrintTest, TheCaretAndSelectionCoverTheRange)
     caret->Clear();
     TolkText::PrintCaretAndSelection(S("ab"), 0, 2, caret, nullptr);
     EXPECT_EQ((*caret)[0], Vector3(19.0f, -16.0f));
+}
+} // namespace
+
+namespace
+{
+// Seeded random texts of Latin words, runs of spaces, Chinese, line feeds and colour markup,
+// wrapped the way a label wraps (keeping the character count) and printed into the same
+// region: the print keeps within the region and the line limit, and a wrap that says the text
+// fits shows every glyph of it.
+TEST_F(TextPrintTest, RandomTextsWrapAndPrintWithinTheRegionAndLoseNothingThatFits)
+{
+    const char* pieces[] = {"a", "bb", "VA", "abcdefgh", " ", "  ", "你", "好世界", "\n", "[ff0000]", "[-]"};
+    uint32_t seed = 4242;
+    auto next = [&seed](uint32_t n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    TolkText::encoding() = true;
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string text;
+        int32_t visible = 0;
+        const uint32_t count = 1 + next(12);
+        for (uint32_t p = 0; p < count; ++p)
+        {
+            const std::string piece = pieces[next(std::size(pieces))];
+            text += piece;
+            if (piece[0] != ' ' && piece[0] != '\n' && piece[0] != '[')
+                visible += piece[0] & 0x80 ? int32_t(piece.size() / 3) : int32_t(piece.size());
+        }
+        const int32_t width = 16 + int32_t(next(90));
+        const int32_t maxLines = int32_t(next(4));
+        TolkText::maxLines() = maxLines;
+        // Zero or negative spacing: a positive one is left out of the printer's fit test, so its
+        // lines may hold more than the wrap and the measure count.
+        TolkText::spacingX() = -float(next(3));
+        Region(width, 1000);
+        zrt::String* wrapped = nullptr;
+        const bool fits = TolkText::WrapText(S(text), wrapped, true);
+        Print(Utf8(wrapped));
+        const Vector2 size = TolkText::CalculatePrintedSize(wrapped);
+        std::set<int32_t> lines;
+        int32_t quads = 0;
+        float right = 0.0f;
+        for (int32_t q = 0; q * 4 < m_Verts->size; ++q)
+        {
+            const Vector3& lowLeft = (*m_Verts)[q * 4];
+            const Vector3& upRight = (*m_Verts)[q * 4 + 2];
+            if (upRight.x == lowLeft.x)
+                continue;
+            ++quads;
+            lines.insert(int32_t(-upRight.y) / 16);
+            right = std::max(right, upRight.x);
+            // A negative spacing lets a glyph's image reach past its advance.
+            EXPECT_LE(upRight.x, float(width) - std::min(0.0f, TolkText::spacingX())) << "'" << text << "' in " << width << " spacing " << TolkText::spacingX() << " as '" << Utf8(wrapped) << "'";
+        }
+        // What the label takes as the printed size holds what was printed.
+        if (quads > 0)
+        {
+            EXPECT_GE(size.y, float(16 * (*lines.rbegin() + 1))) << "'" << Utf8(wrapped) << "' in " << width;
+            EXPECT_LE(right, size.x + 1.0f - std::min(0.0f, TolkText::spacingX())) << "'" << Utf8(wrapped) << "' in " << width;
+        }
+        if (maxLines > 0)
+            EXPECT_LE(int32_t(lines.size()), maxLines) << "'" << text << "' in " << width << " as '" << Utf8(wrapped) << "'";
+        if (fits)
+            EXPECT_EQ(quads, visible) << "'" << text << "' in " << width << " lines " << maxLines << " as '"
+                                      << Utf8(wrapped) << "'";
+        if (HasFailure())
+            break;
+    }
 }
 } // namespace
