@@ -353,16 +353,20 @@ TEST_F(TextPrintTest, RandomTextsWrapAndPrintWithinTheRegionAndLoseNothingThatFi
             lines.insert(int32_t(-upRight.y) / 16);
             right = std::max(right, upRight.x);
             // A negative spacing lets a glyph's image reach past its advance.
-            EXPECT_LE(upRight.x, float(width) - std::min(0.0f, TolkText::spacingX())) << "'" << text << "' in " << width << " spacing " << TolkText::spacingX() << " as '" << Utf8(wrapped) << "'";
+            EXPECT_LE(upRight.x, float(width) - std::min(0.0f, TolkText::spacingX()))
+                << "'" << text << "' in " << width << " spacing " << TolkText::spacingX() << " as '"
+                << Utf8(wrapped) << "'";
         }
         // What the label takes as the printed size holds what was printed.
         if (quads > 0)
         {
             EXPECT_GE(size.y, float(16 * (*lines.rbegin() + 1))) << "'" << Utf8(wrapped) << "' in " << width;
-            EXPECT_LE(right, size.x + 1.0f - std::min(0.0f, TolkText::spacingX())) << "'" << Utf8(wrapped) << "' in " << width;
+            EXPECT_LE(right, size.x + 1.0f - std::min(0.0f, TolkText::spacingX()))
+                << "'" << Utf8(wrapped) << "' in " << width;
         }
         if (maxLines > 0)
-            EXPECT_LE(int32_t(lines.size()), maxLines) << "'" << text << "' in " << width << " as '" << Utf8(wrapped) << "'";
+            EXPECT_LE(int32_t(lines.size()), maxLines)
+                << "'" << text << "' in " << width << " as '" << Utf8(wrapped) << "'";
         if (fits)
             EXPECT_EQ(quads, visible) << "'" << text << "' in " << width << " lines " << maxLines << " as '"
                                       << Utf8(wrapped) << "'";
