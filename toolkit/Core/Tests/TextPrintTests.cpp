@@ -375,3 +375,77 @@ TEST_F(TextPrintTest, RandomTextsWrapAndPrintWithinTheRegionAndLoseNothingThatFi
     }
 }
 } // namespace
+
+namespace
+{
+// Seeded random texts wrapped as a label wraps them: a touch on the middle of each printed glyph
+// finds that glyph's character, exactly and by the nearest caret place, so a tap or a link under
+// a finger is the character drawn there.
+TEST_F(TextPrintTest, RandomTextsFindTheCharacterDrawnUnderATouch)
+{
+    // No kerning pair: the printer keeps a pair's kerning for a glyph that wraps to the next line,
+    // where the character boxes start it afresh.
+    const char* pieces[] = {"a", "bb", "Vb", "abcdefgh", " ", "  ", "你", "好世界", "\n", "[ff0000]", "[-]"};
+    uint32_t seed = 10;
+    auto next = [&seed](uint32_t n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    TolkText::encoding() = true;
+    BetterList<Vector3>* boxes = BetterList<Vector3>::New();
+    BetterList<Vector3>* places = BetterList<Vector3>::New();
+    BetterList<int32_t>* indices = BetterList<int32_t>::New();
+    BetterList<int32_t>* placeIndices = BetterList<int32_t>::New();
+    for (int round = 0; round < 2000 && !HasFailure(); ++round)
+    {
+        std::string text;
+        for (uint32_t p = 0, count = 1 + next(10); p < count; ++p)
+            text += pieces[next(std::size(pieces))];
+        TolkText::maxLines() = 0;
+        TolkText::spacingX() = -float(next(2));
+        const int32_t width = 16 + int32_t(next(90));
+        // Justified lines move the quads and not the places between characters: left out.
+        TolkText::alignment() = TolkText::Alignment(next(4));
+        TolkText::rectWidth() = width;
+        Region(width, 1000);
+        zrt::String* wrapped = nullptr;
+        (void)TolkText::WrapText(S(text), wrapped, true);
+        Print(Utf8(wrapped));
+        boxes->Clear();
+        indices->Clear();
+        places->Clear();
+        placeIndices->Clear();
+        TolkText::PrintExactCharacterPositions(wrapped, boxes, indices);
+        TolkText::PrintApproximateCharacterPositions(wrapped, places, placeIndices);
+        // The printed quads are the boxes of the characters that are not spaces, in order.
+        std::vector<int32_t> drawn;
+        for (int32_t k = 0; k < indices->size; ++k)
+            if (!TolkText::IsSpace(wrapped->Chars()[(*indices)[k]]))
+                drawn.push_back(k);
+        ASSERT_EQ(int32_t(drawn.size()) * 4, m_Verts->size) << "'" << Utf8(wrapped) << "'";
+        for (size_t q = 0; q < drawn.size(); ++q)
+        {
+            const Vector2 middle(((*m_Verts)[q * 4].x + (*m_Verts)[q * 4 + 2].x) * 0.5f,
+                                 ((*m_Verts)[q * 4].y + (*m_Verts)[q * 4 + 2].y) * 0.5f);
+            const int32_t index = (*indices)[drawn[q]];
+            EXPECT_EQ(TolkText::GetExactCharacterIndex(boxes, indices, middle), index)
+                << "'" << Utf8(wrapped) << "' glyph " << q;
+            // The caret goes next to the glyph: before it (or before the markup just ahead of
+            // it, the same place) or after it.
+            const int32_t caret = TolkText::GetApproximateCharacterIndex(places, placeIndices, middle);
+            const std::u16string between =
+                caret <= index ? std::u16string(reinterpret_cast<const char16_t*>(wrapped->Chars()) + caret,
+                                                size_t(index - caret))
+                               : std::u16string();
+            const bool onlyMarkup =
+                caret <= index && TolkText::StripSymbols(
+                                      zrt::String::NewUTF16(reinterpret_cast<const uint16_t*>(between.data()),
+                                                            int32_t(between.size())))
+                                          ->Length() == 0;
+            EXPECT_TRUE(onlyMarkup || caret == index + 1)
+                << "'" << Utf8(wrapped) << "' glyph " << q << " caret " << caret;
+        }
+    }
+}
+} // namespace
