@@ -696,27 +696,17 @@ TEST_F(LabelTest, RandomDynamicLabelsPrintWithinTheirRectangle)
 {
     ZemraEngine::Font* font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(CreateBuiltinFont()));
     ASSERT_NE(font, nullptr);
-    uint32_t seed = 15;
-    auto next = [&seed](uint32_t n)
-    {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % n;
-    };
+    SeededRandom next(15);
     const char* pieces[] = {"Qz", "hello", "W", "iiii", "Mmm", " ", "  ", "\n", "jg,", "ABCDEFGHIJKLMN"};
     UILabel* label = GameObject::New("Random")->AddComponent<UILabel>();
     label->set_trueTypeFont(font);
     int32_t printedRounds = 0;
     for (int round = 0; round < 400 && !HasFailure(); ++round)
     {
-        std::string text;
+        const std::string text = next.Pieces(pieces, 8);
         int32_t glyphs = 0;
-        for (uint32_t p = 0, count = 1 + next(8); p < count; ++p)
-        {
-            const std::string piece = pieces[next(std::size(pieces))];
-            text += piece;
-            for (char c : piece)
-                glyphs += c != ' ' && c != '\n' ? 1 : 0;
-        }
+        for (char c : text)
+            glyphs += c != ' ' && c != '\n' ? 1 : 0;
         const auto overflow = UILabel::Overflow(next(4));
         label->set_overflowMethod(overflow);
         label->set_pivot(UIWidget::Pivot(next(9)));

@@ -315,12 +315,7 @@ namespace
 TEST_F(TextLayoutTest, TheTailThatFitsIsTheLongestOneThatFits)
 {
     const char16_t letters[] = u"aVA 你好\t";
-    uint32_t seed = 321;
-    auto next = [&seed](uint32_t n)
-    {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % n;
-    };
+    SeededRandom next(321);
     // Room taken by the text from index from on, each character measured after the one before
     // it in the whole text.
     auto widthFrom = [](const std::u16string& s, size_t from)

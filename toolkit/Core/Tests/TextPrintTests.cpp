@@ -310,25 +310,16 @@ namespace
 TEST_F(TextPrintTest, RandomTextsWrapAndPrintWithinTheRegionAndLoseNothingThatFits)
 {
     const char* pieces[] = {"a", "bb", "VA", "abcdefgh", " ", "  ", "你", "好世界", "\n", "[ff0000]", "[-]"};
-    uint32_t seed = 4242;
-    auto next = [&seed](uint32_t n)
-    {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % n;
-    };
+    SeededRandom next(4242);
     TolkText::encoding() = true;
     for (int round = 0; round < 3000; ++round)
     {
-        std::string text;
+        const std::string text = next.Pieces(pieces, 12);
+        // The glyphs to show: every character but spaces, line feeds and the markup.
         int32_t visible = 0;
-        const uint32_t count = 1 + next(12);
-        for (uint32_t p = 0; p < count; ++p)
-        {
-            const std::string piece = pieces[next(std::size(pieces))];
-            text += piece;
-            if (piece[0] != ' ' && piece[0] != '\n' && piece[0] != '[')
-                visible += piece[0] & 0x80 ? int32_t(piece.size() / 3) : int32_t(piece.size());
-        }
+        zrt::String* plain = TolkText::StripSymbols(S(text));
+        for (int32_t i = 0; i < plain->Length(); ++i)
+            visible += plain->Chars()[i] != ' ' && plain->Chars()[i] != '\n' ? 1 : 0;
         const int32_t width = 16 + int32_t(next(90));
         const int32_t maxLines = int32_t(next(4));
         TolkText::maxLines() = maxLines;
@@ -386,12 +377,7 @@ TEST_F(TextPrintTest, RandomTextsFindTheCharacterDrawnUnderATouch)
     // No kerning pair: the printer keeps a pair's kerning for a glyph that wraps to the next line,
     // where the character boxes start it afresh.
     const char* pieces[] = {"a", "bb", "Vb", "abcdefgh", " ", "  ", "你", "好世界", "\n", "[ff0000]", "[-]"};
-    uint32_t seed = 10;
-    auto next = [&seed](uint32_t n)
-    {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % n;
-    };
+    SeededRandom next(10);
     TolkText::encoding() = true;
     BetterList<Vector3>* boxes = BetterList<Vector3>::New();
     BetterList<Vector3>* places = BetterList<Vector3>::New();
@@ -399,9 +385,7 @@ TEST_F(TextPrintTest, RandomTextsFindTheCharacterDrawnUnderATouch)
     BetterList<int32_t>* placeIndices = BetterList<int32_t>::New();
     for (int round = 0; round < 2000 && !HasFailure(); ++round)
     {
-        std::string text;
-        for (uint32_t p = 0, count = 1 + next(10); p < count; ++p)
-            text += pieces[next(std::size(pieces))];
+        const std::string text = next.Pieces(pieces, 10);
         TolkText::maxLines() = 0;
         TolkText::spacingX() = -float(next(2));
         const int32_t width = 16 + int32_t(next(90));
