@@ -248,10 +248,7 @@ TEST_F(BasicSpriteTest, FlipsAndTheVertexColour)
     m_Sprite->mPremultiplied = false;
     EXPECT_EQ(m_Sprite->drawingColor().r, 255);
 }
-} // namespace
 
-namespace
-{
 // Twice the signed area of quad q's outline.
 float QuadArea(BetterList<Vector3>* verts, int32_t q)
 {

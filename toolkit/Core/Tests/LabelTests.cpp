@@ -684,10 +684,7 @@ TEST_F(LabelTest, TheOverlayPlacesTheCaretAndSelectionAsTheTextIsPlaced)
     EXPECT_LT((*highlight->verts)[0].x, 10.0f);
     EXPECT_EQ(TolkText::bitmapFont(), nullptr);
 }
-} // namespace
 
-namespace
-{
 // Seeded random labels over the built-in dynamic font: words of random length, runs of spaces
 // and line feeds, every overflow rule, pivot and alignment, sizes and line limits. What a label
 // prints stays within its rectangle (a shrunk or clamped text is cut to it, a resized label grows

@@ -306,10 +306,7 @@ TEST_F(TextLayoutTest, WrappingWithoutRoomGivesNothing)
     EXPECT_FALSE(TolkText::WrapText(S("abc"), wrapped));
     EXPECT_EQ(Utf8(wrapped), "");
 }
-} // namespace
 
-namespace
-{
 // The tail a one-line field shows: seeded random texts of letters with kerning, spaces,
 // Chinese and glyphless characters. The tail fits the region, and one character more would not.
 TEST_F(TextLayoutTest, TheTailThatFitsIsTheLongestOneThatFits)

@@ -299,10 +299,7 @@ TEST_F(TextPrintTest, TheCaretAndSelectionCoverTheRange)
     TolkText::PrintCaretAndSelection(S("ab"), 0, 2, caret, nullptr);
     EXPECT_EQ((*caret)[0], Vector3(19.0f, -16.0f));
 }
-} // namespace
 
-namespace
-{
 // Seeded random texts of Latin words, runs of spaces, Chinese, line feeds and colour markup,
 // wrapped the way a label wraps (keeping the character count) and printed into the same
 // region: the print keeps within the region and the line limit, and a wrap that says the text
@@ -365,10 +362,7 @@ TEST_F(TextPrintTest, RandomTextsWrapAndPrintWithinTheRegionAndLoseNothingThatFi
             break;
     }
 }
-} // namespace
 
-namespace
-{
 // Seeded random texts wrapped as a label wraps them: a touch on the middle of each printed glyph
 // finds that glyph's character, exactly and by the nearest caret place, so a tap or a link under
 // a finger is the character drawn there.
