@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -246,5 +247,100 @@ TEST_F(BasicSpriteTest, FlipsAndTheVertexColour)
     EXPECT_EQ(c.a, 127);
     m_Sprite->mPremultiplied = false;
     EXPECT_EQ(m_Sprite->drawingColor().r, 255);
+}
+
+// Twice the signed area of quad q's outline.
+float QuadArea(BetterList<Vector3>* verts, int32_t q)
+{
+    float twice = 0.0f;
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        const Vector3& a = (*verts)[q * 4 + k];
+        const Vector3& b = (*verts)[q * 4 + (k + 1) % 4];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) * 0.5f;
+}
+
+// Seeded random fills. A filled sprite's drawn area never shrinks as its amount grows, is the
+// whole sprite at 1, and every cut corner samples the texture where it stands; tiled and
+// advanced sprites without hidden parts cover their rectangle exactly once.
+TEST_F(BasicSpriteTest, RandomFillsCoverWhatTheyShowAndSampleWhereTheyStand)
+{
+    uint32_t seed = 2027;
+    auto next = [&seed](uint32_t n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    auto unit = [&next]() { return float(next(10001)) / 10000.0f; };
+    auto covered = [this]()
+    {
+        float area = 0.0f;
+        for (int32_t q = 0; q * 4 < m_Verts->size; ++q)
+            area += QuadArea(m_Verts, q);
+        return area;
+    };
+    const FillDirection directions[] = {FillDirection::Horizontal, FillDirection::Vertical,
+                                        FillDirection::Radial90, FillDirection::Radial180,
+                                        FillDirection::Radial360};
+    m_Sprite->set_type(Type::Filled);
+    for (int round = 0; round < 300 && !HasFailure(); ++round)
+    {
+        m_Sprite->set_fillDirection(directions[next(std::size(directions))]);
+        m_Sprite->set_invert(next(2) == 1);
+        float amounts[12];
+        for (float& a : amounts)
+            a = unit();
+        std::sort(std::begin(amounts), std::end(amounts));
+        float last = 0.0f;
+        for (float a : amounts)
+        {
+            m_Sprite->set_fillAmount(a);
+            Fill();
+            for (int32_t i = 0; i < m_Verts->size; ++i)
+            {
+                ASSERT_LE(std::fabs(V(i).x), 50.001f) << round;
+                ASSERT_LE(std::fabs(V(i).y), 50.001f) << round;
+                ASSERT_NEAR(U(i).x, (V(i).x + 50.0f) / 100.0f, 1e-4f) << round << " at " << a;
+                ASSERT_NEAR(U(i).y, (V(i).y + 50.0f) / 100.0f, 1e-4f) << round << " at " << a;
+            }
+            const float area = covered();
+            ASSERT_GE(area, last - 0.05f) << "direction " << int(m_Sprite->fillDirection()) << " inverted "
+                                          << m_Sprite->invert() << " at " << a;
+            last = area;
+        }
+        m_Sprite->set_fillAmount(1.0f);
+        Fill();
+        EXPECT_NEAR(covered(), 10000.0f, 0.05f);
+    }
+
+    for (int round = 0; round < 300 && !HasFailure(); ++round)
+    {
+        const bool advanced = next(2) == 1;
+        m_Sprite->set_type(advanced ? Type::Advanced : Type::Tiled);
+        m_Sprite->mBorder = advanced
+                                ? Vector4(float(next(15)), float(next(15)), float(next(15)), float(next(15)))
+                                : Vector4();
+        for (AdvancedType* t : {&m_Sprite->centerType, &m_Sprite->leftType, &m_Sprite->rightType,
+                                &m_Sprite->bottomType, &m_Sprite->topType})
+            *t = next(2) == 1 ? AdvancedType::Tiled : AdvancedType::Sliced;
+        const int32_t width = 2 * (16 + int32_t(next(90)));
+        const int32_t height = 2 * (16 + int32_t(next(90)));
+        m_Sprite->SetDimensions(width, height);
+        const Rect inner(0.05f + 0.4f * unit(), 0.05f + 0.4f * unit(), 0.03f + 0.5f * unit(),
+                         0.03f + 0.5f * unit());
+        if (Fill(inner) == 0)
+            continue; // tiles under two units
+        for (int32_t i = 0; i < m_Verts->size; ++i)
+        {
+            ASSERT_LE(std::fabs(V(i).x), float(width) * 0.5f + 0.001f) << round;
+            ASSERT_LE(std::fabs(V(i).y), float(height) * 0.5f + 0.001f) << round;
+            ASSERT_GE(U(i).x, -1e-5f);
+            ASSERT_LE(U(i).x, 1.0f + 1e-5f);
+        }
+        EXPECT_NEAR(covered(), float(width * height), float(width * height) * 1e-4f)
+            << (advanced ? "advanced " : "tiled ") << width << " x " << height;
+    }
 }
 } // namespace

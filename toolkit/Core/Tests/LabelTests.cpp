@@ -9,6 +9,7 @@
 #include "toolkit/Core/Tests/TextFixture.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/ToolkitCoreState.h"
+#include "toolkit/Core/Tools/TolkMath.h"
 #include "toolkit/Core/Widgets/UIDrawCall.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Core/Widgets/UIRoot.h"
@@ -682,5 +683,76 @@ TEST_F(LabelTest, TheOverlayPlacesTheCaretAndSelectionAsTheTextIsPlaced)
     ASSERT_EQ(highlight->verts->size, 4);
     EXPECT_LT((*highlight->verts)[0].x, 10.0f);
     EXPECT_EQ(TolkText::bitmapFont(), nullptr);
+}
+
+// Seeded random labels over the built-in dynamic font: words of random length, runs of spaces
+// and line feeds, every overflow rule, pivot and alignment, sizes and line limits. What a label
+// prints stays within its rectangle (a shrunk or clamped text is cut to it, a resized label grows
+// round it), and a text that fits is printed whole.
+TEST_F(LabelTest, RandomDynamicLabelsPrintWithinTheirRectangle)
+{
+    ZemraEngine::Font* font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(CreateBuiltinFont()));
+    ASSERT_NE(font, nullptr);
+    SeededRandom next(15);
+    const char* pieces[] = {"Qz", "hello", "W", "iiii", "Mmm", " ", "  ", "\n", "jg,", "ABCDEFGHIJKLMN"};
+    UILabel* label = GameObject::New("Random")->AddComponent<UILabel>();
+    label->set_trueTypeFont(font);
+    int32_t printedRounds = 0;
+    for (int round = 0; round < 400 && !HasFailure(); ++round)
+    {
+        const std::string text = next.Pieces(pieces, 8);
+        int32_t glyphs = 0;
+        for (char c : text)
+            glyphs += c != ' ' && c != '\n' ? 1 : 0;
+        const auto overflow = UILabel::Overflow(next(4));
+        label->set_overflowMethod(overflow);
+        label->set_pivot(UIWidget::Pivot(next(9)));
+        // Justified lines are left out: they stretch a glyph's overhang past its advance with the
+        // line.
+        label->set_alignment(TolkText::Alignment(next(4)));
+        label->set_fontSize(12 + int32_t(next(20)));
+        label->set_maxLineCount(int32_t(next(3)));
+        label->set_spacingY(int32_t(next(4)));
+        label->SetDimensions(20 + 2 * int32_t(next(80)), 20 + 2 * int32_t(next(40)));
+        label->set_text(S(text));
+        BetterList<Vector3>* verts = nullptr;
+        BetterList<Color32>* cols = nullptr;
+        Fill(label, verts, cols);
+
+        const Vector2 po = TolkMath::GetPivotOffset(label->pivot());
+        const float x0 = -po.x * float(label->width()), y0 = -po.y * float(label->height());
+        const float x1 = x0 + float(label->width()), y1 = y0 + float(label->height());
+        const std::string what = "'" + text + "' " + std::to_string(int(overflow)) + " pivot " +
+                                 std::to_string(int(label->pivot())) + " in " +
+                                 std::to_string(label->width()) + " x " + std::to_string(label->height()) +
+                                 " at size " + std::to_string(label->fontSize()) + " as '" +
+                                 zrt::String::ToUTF8(label->mProcessedText) + "'";
+        zrt::String* wrapped = nullptr;
+        label->UpdateTolkText();
+        const bool fits = TolkText::WrapText(label->text(), wrapped, true);
+        TolkText::dynamicFont() = nullptr;
+        // A text that fits at no size is left at the smallest, placed by the size measured
+        // before (the shrink rule keeps it): nothing to read there.
+        if (overflow == UILabel::Overflow::ShrinkContent && !fits)
+            continue;
+        // A glyph's image may reach a pixel or two past its advance and its line.
+        const float slack = 1.0f;
+        int32_t quads = 0;
+        for (int32_t q = 0; q * 4 < verts->size; ++q)
+        {
+            const Vector3& lowLeft = (*verts)[q * 4];
+            const Vector3& upRight = (*verts)[q * 4 + 2];
+            ++quads;
+            EXPECT_GE(lowLeft.x, x0 - slack) << what;
+            EXPECT_LE(upRight.x, x1 + slack) << what;
+            EXPECT_GE(lowLeft.y, y0 - slack) << what;
+            EXPECT_LE(upRight.y, y1 + slack) << what;
+        }
+        printedRounds += quads > 0 ? 1 : 0;
+
+        if (fits)
+            EXPECT_EQ(quads, glyphs) << what;
+    }
+    EXPECT_GT(printedRounds, 200) << "most labels print something";
 }
 } // namespace

@@ -6,8 +6,35 @@
 #include "testing/toolkit/ToolkitTextAssets.h"
 #include "toolkit/Core/Text/TolkText.h"
 
+#include <cstdint>
+#include <string>
+
 namespace TextTesting
 {
+// A seeded sequence for the random probes: the same inputs on every run.
+class SeededRandom
+{
+public:
+    explicit SeededRandom(uint32_t seed) : m_Seed(seed) {}
+    // A number in 0..n-1.
+    uint32_t operator()(uint32_t n)
+    {
+        m_Seed = m_Seed * 1103515245u + 12345u;
+        return (m_Seed >> 8) % n;
+    }
+    // One to `most` pieces picked from the list, joined.
+    template <size_t N> std::string Pieces(const char* (&pieces)[N], uint32_t most)
+    {
+        std::string text;
+        for (uint32_t p = 0, count = 1 + (*this)(most); p < count; ++p)
+            text += pieces[(*this)(N)];
+        return text;
+    }
+
+private:
+    uint32_t m_Seed;
+};
+
 // The layout state for the bitmap font with the region given, derived by Update.
 class TextLayoutTest : public ToolkitTest
 {

@@ -306,4 +306,49 @@ TEST_F(TextLayoutTest, WrappingWithoutRoomGivesNothing)
     EXPECT_FALSE(TolkText::WrapText(S("abc"), wrapped));
     EXPECT_EQ(Utf8(wrapped), "");
 }
+
+// The tail a one-line field shows: seeded random texts of letters with kerning, spaces,
+// Chinese and glyphless characters. The tail fits the region, and one character more would not.
+TEST_F(TextLayoutTest, TheTailThatFitsIsTheLongestOneThatFits)
+{
+    const char16_t letters[] = u"aVA 你好\t";
+    SeededRandom next(321);
+    // Room taken by the text from index from on, each character measured after the one before
+    // it in the whole text.
+    auto widthFrom = [](const std::u16string& s, size_t from)
+    {
+        float w = 0.0f;
+        for (size_t i = from; i < s.size(); ++i)
+        {
+            const float g = TolkText::GetGlyphWidth(s[i], i > 0 ? s[i - 1] : 0);
+            if (g != 0.0f)
+                w += g + TolkText::finalSpacingX();
+        }
+        return w;
+    };
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::u16string text;
+        const uint32_t length = 1 + next(14);
+        for (uint32_t i = 0; i < length; ++i)
+            text += letters[next(std::size(letters) - 1)];
+        const int32_t width = 1 + int32_t(next(80));
+        TolkText::spacingX() = float(next(3));
+        Region(width);
+        zrt::String* s =
+            zrt::String::NewUTF16(reinterpret_cast<const uint16_t*>(text.data()), int32_t(text.size()));
+        const int32_t offset = TolkText::CalculateOffsetToFit(s);
+        ASSERT_GE(offset, 0);
+        ASSERT_LE(offset, int32_t(text.size()));
+        EXPECT_LE(widthFrom(text, size_t(offset)), float(width)) << round;
+        // The nearest character before the tail that takes room would not fit with it.
+        size_t before = size_t(offset);
+        while (before > 0 && widthFrom(text, before - 1) == widthFrom(text, before))
+            --before;
+        if (before > 0)
+            EXPECT_GT(widthFrom(text, before - 1), float(width)) << round;
+        if (HasFailure())
+            break;
+    }
+}
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace
 {
 using namespace TextTesting;
@@ -296,5 +298,132 @@ TEST_F(TextPrintTest, TheCaretAndSelectionCoverTheRange)
     caret->Clear();
     TolkText::PrintCaretAndSelection(S("ab"), 0, 2, caret, nullptr);
     EXPECT_EQ((*caret)[0], Vector3(19.0f, -16.0f));
+}
+
+// Seeded random texts of Latin words, runs of spaces, Chinese, line feeds and colour markup,
+// wrapped the way a label wraps (keeping the character count) and printed into the same
+// region: the print keeps within the region and the line limit, and a wrap that says the text
+// fits shows every glyph of it.
+TEST_F(TextPrintTest, RandomTextsWrapAndPrintWithinTheRegionAndLoseNothingThatFits)
+{
+    const char* pieces[] = {"a", "bb", "VA", "abcdefgh", " ", "  ", "你", "好世界", "\n", "[ff0000]", "[-]"};
+    SeededRandom next(4242);
+    TolkText::encoding() = true;
+    for (int round = 0; round < 3000; ++round)
+    {
+        const std::string text = next.Pieces(pieces, 12);
+        // The glyphs to show: every character but spaces, line feeds and the markup.
+        int32_t visible = 0;
+        zrt::String* plain = TolkText::StripSymbols(S(text));
+        for (int32_t i = 0; i < plain->Length(); ++i)
+            visible += plain->Chars()[i] != ' ' && plain->Chars()[i] != '\n' ? 1 : 0;
+        const int32_t width = 16 + int32_t(next(90));
+        const int32_t maxLines = int32_t(next(4));
+        TolkText::maxLines() = maxLines;
+        // Zero or negative spacing: a positive one is left out of the printer's fit test, so its
+        // lines may hold more than the wrap and the measure count.
+        TolkText::spacingX() = -float(next(3));
+        Region(width, 1000);
+        zrt::String* wrapped = nullptr;
+        const bool fits = TolkText::WrapText(S(text), wrapped, true);
+        Print(Utf8(wrapped));
+        const Vector2 size = TolkText::CalculatePrintedSize(wrapped);
+        std::set<int32_t> lines;
+        int32_t quads = 0;
+        float right = 0.0f;
+        for (int32_t q = 0; q * 4 < m_Verts->size; ++q)
+        {
+            const Vector3& lowLeft = (*m_Verts)[q * 4];
+            const Vector3& upRight = (*m_Verts)[q * 4 + 2];
+            if (upRight.x == lowLeft.x)
+                continue;
+            ++quads;
+            lines.insert(int32_t(-upRight.y) / 16);
+            right = std::max(right, upRight.x);
+            // A negative spacing lets a glyph's image reach past its advance.
+            EXPECT_LE(upRight.x, float(width) - std::min(0.0f, TolkText::spacingX()))
+                << "'" << text << "' in " << width << " spacing " << TolkText::spacingX() << " as '"
+                << Utf8(wrapped) << "'";
+        }
+        // What the label takes as the printed size holds what was printed.
+        if (quads > 0)
+        {
+            EXPECT_GE(size.y, float(16 * (*lines.rbegin() + 1))) << "'" << Utf8(wrapped) << "' in " << width;
+            EXPECT_LE(right, size.x + 1.0f - std::min(0.0f, TolkText::spacingX()))
+                << "'" << Utf8(wrapped) << "' in " << width;
+        }
+        if (maxLines > 0)
+            EXPECT_LE(int32_t(lines.size()), maxLines)
+                << "'" << text << "' in " << width << " as '" << Utf8(wrapped) << "'";
+        if (fits)
+            EXPECT_EQ(quads, visible) << "'" << text << "' in " << width << " lines " << maxLines << " as '"
+                                      << Utf8(wrapped) << "'";
+        if (HasFailure())
+            break;
+    }
+}
+
+// Seeded random texts wrapped as a label wraps them: a touch on the middle of each printed glyph
+// finds that glyph's character, exactly and by the nearest caret place, so a tap or a link under
+// a finger is the character drawn there.
+TEST_F(TextPrintTest, RandomTextsFindTheCharacterDrawnUnderATouch)
+{
+    // No kerning pair: the printer keeps a pair's kerning for a glyph that wraps to the next line,
+    // where the character boxes start it afresh.
+    const char* pieces[] = {"a", "bb", "Vb", "abcdefgh", " ", "  ", "你", "好世界", "\n", "[ff0000]", "[-]"};
+    SeededRandom next(10);
+    TolkText::encoding() = true;
+    BetterList<Vector3>* boxes = BetterList<Vector3>::New();
+    BetterList<Vector3>* places = BetterList<Vector3>::New();
+    BetterList<int32_t>* indices = BetterList<int32_t>::New();
+    BetterList<int32_t>* placeIndices = BetterList<int32_t>::New();
+    for (int round = 0; round < 2000 && !HasFailure(); ++round)
+    {
+        const std::string text = next.Pieces(pieces, 10);
+        TolkText::maxLines() = 0;
+        TolkText::spacingX() = -float(next(2));
+        const int32_t width = 16 + int32_t(next(90));
+        // Justified lines move the quads and not the places between characters: left out.
+        TolkText::alignment() = TolkText::Alignment(next(4));
+        TolkText::rectWidth() = width;
+        Region(width, 1000);
+        zrt::String* wrapped = nullptr;
+        (void)TolkText::WrapText(S(text), wrapped, true);
+        Print(Utf8(wrapped));
+        boxes->Clear();
+        indices->Clear();
+        places->Clear();
+        placeIndices->Clear();
+        TolkText::PrintExactCharacterPositions(wrapped, boxes, indices);
+        TolkText::PrintApproximateCharacterPositions(wrapped, places, placeIndices);
+        // The printed quads are the boxes of the characters that are not spaces, in order.
+        std::vector<int32_t> drawn;
+        for (int32_t k = 0; k < indices->size; ++k)
+            if (!TolkText::IsSpace(wrapped->Chars()[(*indices)[k]]))
+                drawn.push_back(k);
+        ASSERT_EQ(int32_t(drawn.size()) * 4, m_Verts->size) << "'" << Utf8(wrapped) << "'";
+        for (size_t q = 0; q < drawn.size(); ++q)
+        {
+            const Vector2 middle(((*m_Verts)[q * 4].x + (*m_Verts)[q * 4 + 2].x) * 0.5f,
+                                 ((*m_Verts)[q * 4].y + (*m_Verts)[q * 4 + 2].y) * 0.5f);
+            const int32_t index = (*indices)[drawn[q]];
+            EXPECT_EQ(TolkText::GetExactCharacterIndex(boxes, indices, middle), index)
+                << "'" << Utf8(wrapped) << "' glyph " << q;
+            // The caret goes next to the glyph: before it (or before the markup just ahead of
+            // it, the same place) or after it.
+            const int32_t caret = TolkText::GetApproximateCharacterIndex(places, placeIndices, middle);
+            const std::u16string between =
+                caret <= index ? std::u16string(reinterpret_cast<const char16_t*>(wrapped->Chars()) + caret,
+                                                size_t(index - caret))
+                               : std::u16string();
+            const bool onlyMarkup =
+                caret <= index && TolkText::StripSymbols(
+                                      zrt::String::NewUTF16(reinterpret_cast<const uint16_t*>(between.data()),
+                                                            int32_t(between.size())))
+                                          ->Length() == 0;
+            EXPECT_TRUE(onlyMarkup || caret == index + 1)
+                << "'" << Utf8(wrapped) << "' glyph " << q << " caret " << caret;
+        }
+    }
 }
 } // namespace
