@@ -103,7 +103,9 @@ void DiceRoom::ReadyMsg(const Reply& r)
     m_ReadyAsked = false;
     if (!r.ok)
     {
+        // Not ready as far as the room knows: the button offers what its next press asks for.
         bReadyGame = false;
+        m_View.SetText(Widget::ReadyBtn, "准备");
         return Refused(r.code, r.get("reasonType"));
     }
     ReadyResponseMsg(r);
@@ -239,6 +241,7 @@ void DiceRoom::DepositSendMsg(const Reply& r)
     if (!r.ok)
     {
         bAutoGame = false;
+        m_View.SetText(Widget::AutoBtn, "自动游戏");
         if (DiceGameController::Instance())
             m_View.ShowDialog(GetDescription(r.get("reasonType")), 2, 0, {});
         return;

@@ -663,10 +663,15 @@ int32_t HelpPage(ZemraEngine::GameObject* label)
 }
 
 // Page n shown exactly when it is the current one; page up stops at 1, page down at the
-// panel's page count.
+// panel's page count. The two tabs name pages 1 and 2, so the page buttons turn them too.
 void ShowHelpPage(int32_t page)
 {
     const Hall::HelpElement& help = Hall::HelpUI();
+    if (page == 1 || page == 2)
+    {
+        LobbyWidgets::SetToggle(page == 1 ? help.Toogle_Introduce : help.Toggle_Explain, true);
+        LobbyWidgets::SetToggle(page == 1 ? help.Toggle_Explain : help.Toogle_Introduce, false);
+    }
     LobbyWidgets::SetLabel(help.Label_CurrentPage, std::to_string(page));
     for (int32_t i = 0; i < Hall::kHelpPages; ++i)
         LobbyWidgets::Show(help.Go_Bg_Help[i], i + 1 == page);

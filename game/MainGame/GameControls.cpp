@@ -40,6 +40,12 @@ bool ToggleOn(GameObject* go)
     return Object::Alive(toggle) && toggle->value();
 }
 
+void SetToggle(GameObject* go, bool on)
+{
+    if (UIToggle* toggle = Object::Alive(go) ? go->GetComponent<UIToggle>() : nullptr; Object::Alive(toggle))
+        toggle->set_value(on);
+}
+
 int32_t LabelNumber(const std::string& text)
 {
     return RoundTexts::ParseInt32OrZero(text);
@@ -163,6 +169,13 @@ void GamePanelController_Phone::OnBtn_CloseSettingClick(GameObject*)
 
 void GamePanelController_Phone::ShowHelpPage(int32_t page)
 {
+    // The two tabs open pages 1 and 2, the pages after them being the second tab's; the page
+    // buttons turn the tabs with the page.
+    if (page == 1 || page == 2)
+    {
+        SetToggle(UI(page == 1 ? Control::HelpUI_Toogle_Introduce : Control::HelpUI_Toggle_Explain), true);
+        SetToggle(UI(page == 1 ? Control::HelpUI_Toggle_Explain : Control::HelpUI_Toogle_Introduce), false);
+    }
     SetLabelText(Control::HelpUI_Label_CurrentPage, std::to_string(page));
     const Control pages[] = {Control::HelpUI_Go_Bg_Help0, Control::HelpUI_Go_Bg_Help1,
                              Control::HelpUI_Go_Bg_Help2, Control::HelpUI_Go_Bg_Help3,
@@ -177,9 +190,6 @@ void GamePanelController_Phone::ShowHelpPage(int32_t page)
 void GamePanelController_Phone::OnBtn_HelpGameClick(GameObject*)
 {
     SetShown(Control::HelpUI_Go_HelpPanel, true);
-    if (UIToggle* toggle = UI(Control::HelpUI_Toogle_Introduce)->GetComponent<UIToggle>();
-        Object::Alive(toggle))
-        toggle->set_value(true);
     OnToogle_IntroduceClick(nullptr);
 }
 

@@ -230,12 +230,14 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     // The challenge button stands at x 296 beside its row: narrow enough to end inside the
     // screen's right edge (320), clear of the row.
     ui.Sprite(list + "/Btn_Challenge", 296, 118, 42, 30, 6, {230, 150, 40}, "Rounded");
-    ui.Sprite(list + "/Btn_FirstPage", -110, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
-    ui.Sprite(list + "/Btn_PageUp", -40, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
+    // The page buttons blue, as the help panels' are: a muted colour read as the greyed look
+    // of a page button that cannot turn.
+    ui.Sprite(list + "/Btn_FirstPage", -110, -200, 60, 30, 4, {70, 130, 220}, "Rounded");
+    ui.Sprite(list + "/Btn_PageUp", -40, -200, 60, 30, 4, {70, 130, 220}, "Rounded");
     ui.Label(list + "/Label_CurrentPage", 15, -200, 30, "1", 18);
     ui.Label(list + "/Label_Pages", 55, -200, 30, "1", 18);
-    ui.Sprite(list + "/Btn_PageDown", 110, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
-    ui.Sprite(list + "/Btn_EndPage", 180, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
+    ui.Sprite(list + "/Btn_PageDown", 110, -200, 60, 30, 4, {70, 130, 220}, "Rounded");
+    ui.Sprite(list + "/Btn_EndPage", 180, -200, 60, 30, 4, {70, 130, 220}, "Rounded");
     ui.Sprite(list + "/Btn_RefreshList", 260, -200, 60, 30, 4, {60, 170, 90}, "Rounded");
     ui.Sprite(root + "/Btn_MyBank", -280, -205, 64, 34, 3, {210, 170, 60}, "Rounded");
     ui.Sprite(root + "/Btn_ClubDole", -208, -205, 64, 34, 3, {120, 170, 220}, "Rounded");

@@ -882,6 +882,46 @@ TEST_F(DiceFlowTest, RefusedRoomRequestsShowTheirReasonAndAnUntrustedAccountGoes
                           R"({"rid":"123456","id":"1001","isReady":"1"})");
 }
 
+// A refused 取消准备 leaves the player not ready as far as the room knows: the button then reads
+// 准备, since that is what its next press asks for, on either side.
+TEST_F(DiceFlowTest, ARefusedCancelOfReadinessRelabelsTheButtonForTheNextPress)
+{
+    for (const bool owner : {true, false})
+    {
+        SCOPED_TRACE(owner ? "owner" : "challenger");
+        EnterPhase(owner, 2);
+        ASSERT_EQ(m_View.texts[Widget::ReadyBtn], "取消准备");
+        const int32_t before = CountOf(m_Server->Received(), 406);
+        m_Room->ReadyBtnHandler();
+        ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 406) == before + 1; }));
+        EXPECT_EQ(Sent(406), std::string(R"({"rid":"123456","id":")") + (owner ? "1001" : "2002") +
+                                 R"(","isReady":"0"})");
+        RefusedThenAskedAgain(
+            R"({"code":406,"ret":"0","info":{"reasonType":"1003"}})", "设置的准备状态数值不合法",
+            [&]
+            {
+                EXPECT_EQ(m_View.texts[Widget::ReadyBtn], "准备");
+                m_Room->ReadyBtnHandler();
+            },
+            406,
+            std::string(R"({"rid":"123456","id":")") + (owner ? "1001" : "2002") + R"(","isReady":"1"})");
+
+        // The same for automatic play switched on, whose cancel is refused.
+        EnterPhase(owner, 1);
+        m_Room->AutoBtnHandler();
+        ASSERT_TRUE(RunFramesUntil([&] { return Sent(409).find(R"("auto":"1")") != std::string::npos; }));
+        Receive(owner ? R"({"code":409,"ret":"1","info":{"oAuto":"1","cAuto":"0","isOwner":"1"}})"
+                      : R"({"code":409,"ret":"1","info":{"oAuto":"0","cAuto":"1","isOwner":"0"}})");
+        ASSERT_EQ(m_View.texts[Widget::AutoBtn], "取消自动游戏");
+        const int32_t autos = CountOf(m_Server->Received(), 409);
+        m_Room->AutoBtnHandler();
+        ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 409) == autos + 1; }));
+        EXPECT_NE(Sent(409).find(R"("auto":"0")"), std::string::npos);
+        Receive(R"({"code":409,"ret":"0","info":{"reasonType":"1003"}})");
+        EXPECT_EQ(m_View.texts[Widget::AutoBtn], "自动游戏");
+    }
+}
+
 // The server's refresh of both totals: the local side's becomes the player's points, each
 // side shows what it may stake above the guaranteed points; with nobody joined it is ignored.
 TEST_F(DiceFlowTest, BothTotalsRefreshedByTheServerShowOnBothSides)
@@ -1717,11 +1757,13 @@ TEST_F(DiceFlowTest, EveryMessageInEveryPhaseOfEitherSideLeavesASaneRoom)
                 expect(m_View.enabled[Widget::StakeBtn] == (DiceGameClass::opponentIsJoin && !anyReady &&
                                                             !running && DiceGameClass::isRoomOwner),
                        "the stake button's state");
-                // The layout's word until the room relabels it.
+                // The layout's word until the room relabels it. A refused readiness request leaves
+                // the player not ready as far as the room knows, so its next press asks for it.
                 const std::string readyWord =
                     m_View.texts[Widget::ReadyBtn].empty() ? "准备" : m_View.texts[Widget::ReadyBtn];
+                const bool asksToCancel = localReady == "1" && std::string(name) != "406 refused";
                 if (m_View.shown[Widget::ReadyBtn] && !running)
-                    expect(readyWord == (localReady == "1" ? "取消准备" : "准备"), "the ready button's word");
+                    expect(readyWord == (asksToCancel ? "取消准备" : "准备"), "the ready button's word");
                 expect(!m_View.shown[Widget::WinBanner] && !m_View.shown[Widget::LostBanner],
                        "a result banner after the room set up again");
             }

@@ -130,10 +130,10 @@ protected:
         // The experience bar: a progress bar filling its foreground.
         UISprite* fill = At(ui, "HallPanel/Pro_LevelExp/Foreground")->AddComponent<UISprite>();
         At(ui, "HallPanel/Pro_LevelExp")->AddComponent<UIProgressBar>()->set_foregroundWidget(fill);
-        for (const char* toggle :
-             {"SettingPanel/Toggle/Toggle_Music", "SettingPanel/Toggle/Toggle_Sound",
-              "HelpPanel/Toogle_Introduce", "VIPPanel/Btn_VIPMonth", "VIPPanel/Btn_VIPQuarter",
-              "VIPPanel/Btn_VIPYear", "VIPPanel/Toggle_VIPInfo", "VIPPanel/Toggle_VIPPrivilege"})
+        for (const char* toggle : {"SettingPanel/Toggle/Toggle_Music", "SettingPanel/Toggle/Toggle_Sound",
+                                   "HelpPanel/Toogle_Introduce", "HelpPanel/Toggle_Explain",
+                                   "VIPPanel/Btn_VIPMonth", "VIPPanel/Btn_VIPQuarter", "VIPPanel/Btn_VIPYear",
+                                   "VIPPanel/Toggle_VIPInfo", "VIPPanel/Toggle_VIPPrivilege"})
             At(ui, toggle)->AddComponent<UIToggle>();
         At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Sprite_ActivityIcon")->AddComponent<UISprite>();
         // The activity's button tints its own picture.
@@ -278,6 +278,12 @@ TEST_F(HallSceneTest, HelpPagesTurnWithinTheirCountAndButtonsReachTheirHooks)
     EXPECT_EQ(LabelText(help.Label_CurrentPage), "2");
     EXPECT_TRUE(help.Go_Bg_Help[1]->activeSelf());
     EXPECT_FALSE(help.Btn_PageDown->GetComponent<UIButton>()->isEnabled()); // the last page
+    // The tab of the page turned to lights up with it, and the other goes out.
+    EXPECT_TRUE(ToggleOn(help.Toggle_Explain));
+    EXPECT_FALSE(ToggleOn(help.Toogle_Introduce));
+    Click(help.Btn_PageUp);
+    EXPECT_TRUE(ToggleOn(help.Toogle_Introduce));
+    EXPECT_FALSE(ToggleOn(help.Toggle_Explain));
     Click(help.Toggle_Explain);
     EXPECT_EQ(LabelText(help.Label_CurrentPage), "2");
     Click(help.Btn_CloseHelp);

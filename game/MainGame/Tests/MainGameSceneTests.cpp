@@ -1609,11 +1609,21 @@ TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
     EXPECT_EQ(m_Controller->LabelText(E::HelpUI_Label_CurrentPage), "1");
     EXPECT_TRUE(m_Controller->UI(E::HelpUI_Go_Bg_Help0)->activeSelf());
     EXPECT_FALSE(m_Controller->ButtonEnabled(E::HelpUI_Btn_PageUp));
+    auto tabOn = [&](E tab) { return m_Controller->UI(tab)->GetComponent<UIToggle>()->value(); };
+    EXPECT_TRUE(tabOn(E::HelpUI_Toogle_Introduce));
     for (int i = 0; i < 6; ++i)
         click(E::HelpUI_Btn_PageDown);
     EXPECT_EQ(m_Controller->LabelText(E::HelpUI_Label_CurrentPage), "5");
     EXPECT_TRUE(m_Controller->UI(E::HelpUI_Go_Bg_Help4)->activeSelf());
     EXPECT_FALSE(m_Controller->ButtonEnabled(E::HelpUI_Btn_PageDown));
+    // The pages after the first are the second tab's, and it lights up with them.
+    EXPECT_TRUE(tabOn(E::HelpUI_Toggle_Explain));
+    EXPECT_FALSE(tabOn(E::HelpUI_Toogle_Introduce));
+    for (int i = 0; i < 4; ++i)
+        click(E::HelpUI_Btn_PageUp);
+    EXPECT_EQ(m_Controller->LabelText(E::HelpUI_Label_CurrentPage), "1");
+    EXPECT_TRUE(tabOn(E::HelpUI_Toogle_Introduce));
+    EXPECT_FALSE(tabOn(E::HelpUI_Toggle_Explain));
     // While the help panel is open the controls stay locked; closing it brings them back.
     m_Controller->GameBtnCancelDisPlay();
     m_Controller->GameBtnDisPlay();
