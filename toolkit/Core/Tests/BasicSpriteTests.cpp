@@ -58,6 +58,9 @@ protected:
         m_Verts = BetterList<Vector3>::New();
         m_Uvs = BetterList<Vector2>::New();
         m_Cols = BetterList<Color32>::New();
+        m_Kept[0].Reset(m_Verts);
+        m_Kept[1].Reset(m_Uvs);
+        m_Kept[2].Reset(m_Cols);
     }
     // Fills with the whole texture as the piece and the inner rectangle given.
     int32_t Fill(const Rect& inner = Rect(0.1f, 0.1f, 0.8f, 0.8f))
@@ -77,6 +80,9 @@ protected:
     BetterList<Vector3>* m_Verts = nullptr;
     BetterList<Vector2>* m_Uvs = nullptr;
     BetterList<Color32>* m_Cols = nullptr;
+    // The fixture lives in native memory, which the collector does not scan: the lists above stay
+    // alive through these.
+    zrt::Handle<zrt::Object> m_Kept[3];
 };
 
 TEST_F(BasicSpriteTest, SlicedSpritesKeepTheirBorders)
