@@ -17,6 +17,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 using namespace Zemra;
 
 namespace
@@ -532,6 +534,31 @@ TEST_F(RenderTextureTest, RawTargetSurfacesAreDrawnIntoWhileTheirTextureOwnsThem
     camera->SetTargetTexture(0);
     EXPECT_EQ(camera->GetTargetColorSurface(0), nullptr);
     EXPECT_TRUE(Lists(GetRenderManager().GetCameraIDs(), camera));
+}
+
+// A camera whose viewport rectangle is not a number (a stored file's, or a script's rect made of
+// a division by zero) has no pixels: its grab passes copy an empty rectangle and give their
+// textures back.
+TEST_F(RenderTextureTest, AGrabPassOfACameraWithoutPixelsCopiesAnEmptyRectangle)
+{
+    Camera* camera = NewCamera("main", 0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    camera->SetNormalizedViewportRect(Rectf{0, 0, nan, nan});
+    auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
+    EXPECT_TRUE(shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } GrabPass { \"_Named\" } " +
+                                  RenderTesting::ProgramPass() + " } }"));
+    NewQuad("first", NewMaterial(*shader, "a"), Vector3f(0, 0, 5));
+    UpdatePendingRenderers();
+
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    const int free = pool->GetFreeCount();
+    device->ClearLog();
+    GetRenderManager().RenderCameras();
+    EXPECT_THAT(device->Calls("GrabIntoRenderTexture"),
+                ::testing::ElementsAre("GrabIntoRenderTexture(ptr,ptr,0,0,0,0)",
+                                       "GrabIntoRenderTexture(ptr,ptr,0,0,0,0)"));
+    EXPECT_EQ(pool->GetTakenCount(), 0);
+    EXPECT_EQ(pool->GetFreeCount(), free + 2);
 }
 
 // A grab pass copies what the camera drew so far into a temporary texture bound to its
