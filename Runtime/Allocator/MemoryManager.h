@@ -286,6 +286,12 @@ inline MemoryManager& GetMemoryManager()
     return manager != nullptr ? *manager : CreateMemoryManagerInstance();
 }
 
+// For a program that ends when an allocation fails and nothing catches the std::bad_alloc
+// (the player): a terminate handler that first reports the failure, as an allocation of the
+// manager does, with the memory overview, then hands over to the handler that was installed
+// before (which names the exception and aborts). Nothing is caught that was not before.
+void ReportUncaughtOutOfMemoryAtTerminate();
+
 // The process-wide manager's record of blocks by pointer (the graphics device records its
 // buffers there). A second registration of a pointer is logged and ignored.
 void RegisterAllocation(const void* pointer, size_t size, const void* owner, const char* file, int32_t line);
