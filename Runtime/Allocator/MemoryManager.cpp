@@ -449,6 +449,11 @@ void MemoryManager::ReportOutOfMemory(size_t size, int32_t alignment, MemoryLabe
     text += FormatString("Trying to allocate: %zuB with %d alignment. MemoryLabel: %s\n", size, alignment,
                          LabelNameOrUnknown(label));
     text += FormatString("Allocation happend at: Line:%d in %s\n", line, file != nullptr ? file : "");
+    PrintAndLogWithMemoryOverview(text);
+}
+
+void MemoryManager::PrintAndLogWithMemoryOverview(std::string& text)
+{
     AppendMemoryOverview(text);
     PrintConsole("%s", text.c_str());
     LogMessage(text.c_str(), 0, __FILE__, __LINE__, LogModeGrave | LogModeSevere | LogModeError, 0, 0);
@@ -486,9 +491,7 @@ bool EndsForAFailedAllocation()
         {
             std::string text = "Could not allocate memory: System out of memory!\n"
                                "An allocation failed and nothing caught it: the player ends.\n";
-            GetMemoryManager().AppendMemoryOverview(text);
-            PrintConsole("%s", text.c_str());
-            LogMessage(text.c_str(), 0, __FILE__, __LINE__, LogModeGrave | LogModeSevere | LogModeError, 0, 0);
+            GetMemoryManager().PrintAndLogWithMemoryOverview(text);
         }
         catch (...)
         {

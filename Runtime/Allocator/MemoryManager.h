@@ -235,6 +235,8 @@ public:
 
     void ReportOutOfMemory(size_t size, int32_t alignment, MemoryLabel label, int32_t line, const char* file);
     void AppendMemoryOverview(std::string& text);
+    // The out-of-memory report's end: the overview after the text, then both outputs.
+    void PrintAndLogWithMemoryOverview(std::string& text);
     // Bytes of the live blocks of every allocator, the fallback heap included, as their
     // callers asked for them; the threads' temporary stacks are left out (they empty at
     // every scope's end). Counters are read without a lock: a figure for a quiet moment.

@@ -170,9 +170,10 @@ TEST(MemoryManagerLifecycleDeathTest, AnUncaughtFailedAllocationIsReportedBefore
         ReportUncaughtOutOfMemoryAtTerminate();
         std::thread([exception] { throw exception; }).join();
     };
-    EXPECT_DEATH(endUncaught(std::bad_alloc()), "Could not allocate memory: System out of memory!\n"
-                                                "An allocation failed and nothing caught it: the player ends.\n"
-                                                "Memory overview.*std::bad_alloc");
+    EXPECT_DEATH(endUncaught(std::bad_alloc()),
+                 "Could not allocate memory: System out of memory!\n"
+                 "An allocation failed and nothing caught it: the player ends.\n"
+                 "Memory overview.*std::bad_alloc");
     // Another exception that nothing catches ends as it did, without the report.
     EXPECT_DEATH(endUncaught(std::runtime_error("no memory meant")), "^[^C]*std::runtime_error");
 }
