@@ -51,6 +51,27 @@ protected:
         EXPECT_TRUE(texture->Create());
         return texture;
     }
+    // A default grab and one named "_Named" before one program pass.
+    Shader* NewGrabShader()
+    {
+        auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
+        EXPECT_TRUE(
+            shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } GrabPass { \"_Named\" } " +
+                              RenderTesting::ProgramPass() + " } }"));
+        return shader;
+    }
+    // Renders the cameras: the grabs they made, none of the pool's textures left taken, and
+    // how many more of them are free than before.
+    std::vector<std::string> RenderAndTakeGrabs(int& freed)
+    {
+        TempRenderTexturePool* pool = GetTempRenderTexturePool();
+        const int free = pool->GetFreeCount();
+        device->ClearLog();
+        GetRenderManager().RenderCameras();
+        EXPECT_EQ(pool->GetTakenCount(), 0);
+        freed = pool->GetFreeCount() - free;
+        return device->Calls("GrabIntoRenderTexture");
+    }
 };
 
 int LinearColorSpace()
@@ -544,21 +565,13 @@ TEST_F(RenderTextureTest, AGrabPassOfACameraWithoutPixelsCopiesAnEmptyRectangle)
     Camera* camera = NewCamera("main", 0);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     camera->SetNormalizedViewportRect(Rectf{0, 0, nan, nan});
-    auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-    EXPECT_TRUE(shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } GrabPass { \"_Named\" } " +
-                                  RenderTesting::ProgramPass() + " } }"));
-    NewQuad("first", NewMaterial(*shader, "a"), Vector3f(0, 0, 5));
+    NewQuad("first", NewMaterial(*NewGrabShader(), "a"), Vector3f(0, 0, 5));
     UpdatePendingRenderers();
 
-    TempRenderTexturePool* pool = GetTempRenderTexturePool();
-    const int free = pool->GetFreeCount();
-    device->ClearLog();
-    GetRenderManager().RenderCameras();
-    EXPECT_THAT(device->Calls("GrabIntoRenderTexture"),
-                ::testing::ElementsAre("GrabIntoRenderTexture(ptr,ptr,0,0,0,0)",
-                                       "GrabIntoRenderTexture(ptr,ptr,0,0,0,0)"));
-    EXPECT_EQ(pool->GetTakenCount(), 0);
-    EXPECT_EQ(pool->GetFreeCount(), free + 2);
+    int freed = 0;
+    EXPECT_THAT(RenderAndTakeGrabs(freed), ::testing::ElementsAre("GrabIntoRenderTexture(ptr,ptr,0,0,0,0)",
+                                                                  "GrabIntoRenderTexture(ptr,ptr,0,0,0,0)"));
+    EXPECT_EQ(freed, 2);
 }
 
 // A grab pass copies what the camera drew so far into a temporary texture bound to its
@@ -567,26 +580,20 @@ TEST_F(RenderTextureTest, AGrabPassOfACameraWithoutPixelsCopiesAnEmptyRectangle)
 TEST_F(RenderTextureTest, GrabPassesCopyIntoPoolTexturesBoundGlobally)
 {
     NewCamera("main", 0);
-    auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-    EXPECT_TRUE(shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } GrabPass { \"_Named\" } " +
-                                  RenderTesting::ProgramPass() + " } }"));
+    Shader* shader = NewGrabShader();
     Material* a = NewMaterial(*shader, "a");
     Material* b = NewMaterial(*shader, "b");
     NewQuad("first", a, Vector3f(0, 0, 5));
     NewQuad("second", b, Vector3f(0.5f, 0, 6));
     UpdatePendingRenderers();
 
-    TempRenderTexturePool* pool = GetTempRenderTexturePool();
-    const int free = pool->GetFreeCount();
-    device->ClearLog();
-    GetRenderManager().RenderCameras();
+    int freed = 0;
     // Two default grabs (one per object) and one named grab for the render.
-    EXPECT_THAT(device->Calls("GrabIntoRenderTexture"),
+    EXPECT_THAT(RenderAndTakeGrabs(freed),
                 ::testing::ElementsAre("GrabIntoRenderTexture(ptr,ptr,0,0,1024,768)",
                                        "GrabIntoRenderTexture(ptr,ptr,0,0,1024,768)",
                                        "GrabIntoRenderTexture(ptr,ptr,0,0,1024,768)"));
-    EXPECT_EQ(pool->GetTakenCount(), 0);
-    EXPECT_EQ(pool->GetFreeCount(), free + 2);
+    EXPECT_EQ(freed, 2);
 
     ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties();
     ASSERT_NE(global, nullptr);
