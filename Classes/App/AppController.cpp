@@ -2,6 +2,7 @@
 
 #include "Classes/App/AppState.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Misc/CommandLine.h"
@@ -443,6 +444,7 @@ std::chrono::steady_clock::time_point NextRefreshTime(std::chrono::steady_clock:
 int RunPlayerMain(int argc, const char* const* argv)
 {
     KeepStandardStreamsOpen();
+    ReportUncaughtOutOfMemoryAtTerminate();
     ForgetUnusableUserFolders();
     for (int i = 1; i < argc; ++i)
     {

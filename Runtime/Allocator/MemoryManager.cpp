@@ -14,9 +14,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <new>
 #include <unordered_map>
+
+#include <unistd.h>
 
 namespace
 {
@@ -446,9 +449,67 @@ void MemoryManager::ReportOutOfMemory(size_t size, int32_t alignment, MemoryLabe
     text += FormatString("Trying to allocate: %zuB with %d alignment. MemoryLabel: %s\n", size, alignment,
                          LabelNameOrUnknown(label));
     text += FormatString("Allocation happend at: Line:%d in %s\n", line, file != nullptr ? file : "");
+    PrintAndLogWithMemoryOverview(text);
+}
+
+void MemoryManager::PrintAndLogWithMemoryOverview(std::string& text)
+{
     AppendMemoryOverview(text);
     PrintConsole("%s", text.c_str());
     LogMessage(text.c_str(), 0, __FILE__, __LINE__, LogModeGrave | LogModeSevere | LogModeError, 0, 0);
+}
+
+namespace
+{
+std::terminate_handler gTerminateBeforeOutOfMemoryReport = nullptr;
+
+bool EndsForAFailedAllocation()
+{
+    const std::exception_ptr current = std::current_exception();
+    if (!current)
+        return false;
+    try
+    {
+        std::rethrow_exception(current);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+[[noreturn]] void TerminateWithOutOfMemoryReport()
+{
+    if (EndsForAFailedAllocation())
+    {
+        // A failed allocation is seldom a small one: the report's own few usually still fit.
+        try
+        {
+            std::string text = "Could not allocate memory: System out of memory!\n"
+                               "An allocation failed and nothing caught it: the player ends.\n";
+            GetMemoryManager().PrintAndLogWithMemoryOverview(text);
+        }
+        catch (...)
+        {
+            static const char kLine[] = "Could not allocate memory: System out of memory!\n";
+            (void)!write(2, kLine, sizeof(kLine) - 1);
+        }
+    }
+    if (gTerminateBeforeOutOfMemoryReport != nullptr)
+        gTerminateBeforeOutOfMemoryReport();
+    std::abort();
+}
+} // namespace
+
+void ReportUncaughtOutOfMemoryAtTerminate()
+{
+    const std::terminate_handler previous = std::set_terminate(&TerminateWithOutOfMemoryReport);
+    if (previous != &TerminateWithOutOfMemoryReport)
+        gTerminateBeforeOutOfMemoryReport = previous;
 }
 
 void MemoryManager::AppendMemoryOverview(std::string& text)

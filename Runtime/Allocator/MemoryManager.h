@@ -235,6 +235,8 @@ public:
 
     void ReportOutOfMemory(size_t size, int32_t alignment, MemoryLabel label, int32_t line, const char* file);
     void AppendMemoryOverview(std::string& text);
+    // The out-of-memory report's end: the overview after the text, then both outputs.
+    void PrintAndLogWithMemoryOverview(std::string& text);
     // Bytes of the live blocks of every allocator, the fallback heap included, as their
     // callers asked for them; the threads' temporary stacks are left out (they empty at
     // every scope's end). Counters are read without a lock: a figure for a quiet moment.
@@ -285,6 +287,12 @@ inline MemoryManager& GetMemoryManager()
     MemoryManager* manager = gMemoryManagerInstance.load(std::memory_order_acquire);
     return manager != nullptr ? *manager : CreateMemoryManagerInstance();
 }
+
+// For a program that ends when an allocation fails and nothing catches the std::bad_alloc
+// (the player): a terminate handler that first reports the failure, as an allocation of the
+// manager does, with the memory overview, then hands over to the handler that was installed
+// before (which names the exception and aborts). Nothing is caught that was not before.
+void ReportUncaughtOutOfMemoryAtTerminate();
 
 // The process-wide manager's record of blocks by pointer (the graphics device records its
 // buffers there). A second registration of a pointer is logged and ignored.

@@ -970,7 +970,7 @@ void Camera::Cull(CullResults& results)
         lodParameters.worldCameraPosition = params.cameraPosition;
         lodParameters.fieldOfView = m_FieldOfView;
         lodParameters.orthoSize = m_OrthographicSize;
-        lodParameters.cameraPixelHeight = static_cast<int32_t>(GetRenderRectangle(false).height);
+        lodParameters.cameraPixelHeight = TruncateFloatToInt(GetRenderRectangle(false).height);
         lodParameters.isOrthographic = m_Orthographic;
         lodMasks.resize(lodGroups.GetEntryCount());
         lodFades.resize(lodGroups.GetEntryCount());

@@ -16,6 +16,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "base/Math/FloatToInt.h"
 #include "base/Math/Vector3.h"
 #include "base/Utilities/Log.h"
 
@@ -224,8 +225,9 @@ void GUIClipState::SetUpDevice(const GUIClipEntry& entry) const
     const Rectf& physical = entry.physicalRect;
     const float x0 = std::floor(physical.x - entry.globalScrollOffset.x + 0.5f);
     const float y0 = std::floor(physical.y - entry.globalScrollOffset.y + 0.5f);
-    const float w = physical.width < 0.0f ? 0.0f : float(int(physical.width + 0.5f));
-    const float h = physical.height < 0.0f ? 0.0f : float(int(physical.height + 0.5f));
+    // A clip of NaN (a script's rect) gives 0 pixels.
+    const float w = physical.width < 0.0f ? 0.0f : float(TruncateFloatToInt(physical.width + 0.5f));
+    const float h = physical.height < 0.0f ? 0.0f : float(TruncateFloatToInt(physical.height + 0.5f));
     float targetWidth = 0.0f, targetHeight = 0.0f;
     if (RenderTexture* target = RenderTexture::GetActive())
     {

@@ -14,8 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -153,4 +157,23 @@ TEST(MemoryManagerLifecycle, FromFallbackHeapToLabelledAllocatorsAndBack)
     MemoryManager::StaticInitialize();
     EXPECT_FALSE(manager.IsActive());
 #endif
+}
+
+// A std::bad_alloc that nothing catches still ends the program through the handler that was
+// there (it names the exception and aborts), now after the out-of-memory report and overview.
+TEST(MemoryManagerLifecycleDeathTest, AnUncaughtFailedAllocationIsReportedBeforeTheProgramEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto endUncaught = [](auto exception)
+    {
+        dup2(STDERR_FILENO, STDOUT_FILENO); // the console's lines, where the death test reads
+        ReportUncaughtOutOfMemoryAtTerminate();
+        std::thread([exception] { throw exception; }).join();
+    };
+    EXPECT_DEATH(endUncaught(std::bad_alloc()),
+                 "Could not allocate memory: System out of memory!\n"
+                 "An allocation failed and nothing caught it: the player ends.\n"
+                 "Memory overview.*std::bad_alloc");
+    // Another exception that nothing catches ends as it did, without the report.
+    EXPECT_DEATH(endUncaught(std::runtime_error("no memory meant")), "^[^C]*std::runtime_error");
 }

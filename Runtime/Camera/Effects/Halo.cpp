@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "base/Math/FloatToInt.h"
 #include "base/Math/Matrix4x4.h"
 #include "base/Math/Vector2.h"
 
@@ -53,7 +54,8 @@ ColorRGBA32 FadeHaloColor(ColorRGBA32 color, float z, float size)
 {
     if (z <= -2.0f * size)
         return color;
-    const int g = int(std::floor(z * -255.0f / size - 255.0f + 0.5f));
+    // In double: the depth times 255 may be beyond the float range while the ratio is not.
+    const int g = TruncateFloatToInt(std::floor(double(z) * -255.0 / double(size) - 255.0 + 0.5), 0, 255);
     const auto scale = [g](uint8_t byte) { return uint8_t(int(byte) * (g + 1) / 256); };
     return ColorRGBA32(scale(color.r), scale(color.g), scale(color.b), scale(color.a));
 }

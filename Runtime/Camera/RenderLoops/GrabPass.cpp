@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
+#include "base/Math/FloatToInt.h"
 
 #include <cmath>
 #include <utility>
@@ -40,8 +41,9 @@ void ApplyGrabPass(int grabTextureName)
     else
     {
         const Rectf rect = camera->GetRenderRectangle(true);
-        width = static_cast<int>(rect.width + 0.5f);
-        height = static_cast<int>(rect.height + 0.5f);
+        // A viewport of NaN (from a stored or scripted rectangle) gives 0: nothing to grab.
+        width = TruncateFloatToInt(rect.width + 0.5f);
+        height = TruncateFloatToInt(rect.height + 0.5f);
     }
 
     // A camera rendering in high dynamic range grabs into its HDR format.

@@ -37,6 +37,9 @@ TEST(HaloManagerEntries, HalosFadeInBetweenOneAndTwoSizesFromTheCamera)
     EXPECT_EQ(FadeHaloColor(grey, -7.5f, 5.0f), ColorRGBA32(64, 64, 64, 128)); // (128 + 1) / 256
     EXPECT_EQ(FadeHaloColor(grey, -10.0f, 5.0f), grey);
     EXPECT_EQ(FadeHaloColor(grey, -12.0f, 5.0f), grey);
+    // The same fade at the far end of the float range, where the depth times 255 and twice the
+    // size are beyond it.
+    EXPECT_EQ(FadeHaloColor(grey, -3e38f, 2e38f), ColorRGBA32(64, 64, 64, 128));
 }
 
 class HaloRenderTest : public RenderTest

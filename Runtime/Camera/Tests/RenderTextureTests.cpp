@@ -17,6 +17,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 using namespace Zemra;
 
 namespace
@@ -48,6 +50,27 @@ protected:
         RenderTexture* texture = NewTexture(width, height);
         EXPECT_TRUE(texture->Create());
         return texture;
+    }
+    // A default grab and one named "_Named" before one program pass.
+    Shader* NewGrabShader()
+    {
+        auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
+        EXPECT_TRUE(
+            shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } GrabPass { \"_Named\" } " +
+                              RenderTesting::ProgramPass() + " } }"));
+        return shader;
+    }
+    // Renders the cameras: the grabs they made, none of the pool's textures left taken, and
+    // how many more of them are free than before.
+    std::vector<std::string> RenderAndTakeGrabs(int& freed)
+    {
+        TempRenderTexturePool* pool = GetTempRenderTexturePool();
+        const int free = pool->GetFreeCount();
+        device->ClearLog();
+        GetRenderManager().RenderCameras();
+        EXPECT_EQ(pool->GetTakenCount(), 0);
+        freed = pool->GetFreeCount() - free;
+        return device->Calls("GrabIntoRenderTexture");
     }
 };
 
@@ -534,32 +557,43 @@ TEST_F(RenderTextureTest, RawTargetSurfacesAreDrawnIntoWhileTheirTextureOwnsThem
     EXPECT_TRUE(Lists(GetRenderManager().GetCameraIDs(), camera));
 }
 
+// A camera whose viewport rectangle is not a number (a stored file's, or a script's rect made of
+// a division by zero) has no pixels: its grab passes copy an empty rectangle and give their
+// textures back.
+TEST_F(RenderTextureTest, AGrabPassOfACameraWithoutPixelsCopiesAnEmptyRectangle)
+{
+    Camera* camera = NewCamera("main", 0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    camera->SetNormalizedViewportRect(Rectf{0, 0, nan, nan});
+    NewQuad("first", NewMaterial(*NewGrabShader(), "a"), Vector3f(0, 0, 5));
+    UpdatePendingRenderers();
+
+    int freed = 0;
+    EXPECT_THAT(RenderAndTakeGrabs(freed), ::testing::ElementsAre("GrabIntoRenderTexture(ptr,ptr,0,0,0,0)",
+                                                                  "GrabIntoRenderTexture(ptr,ptr,0,0,0,0)"));
+    EXPECT_EQ(freed, 2);
+}
+
 // A grab pass copies what the camera drew so far into a temporary texture bound to its
 // global property; named grabs happen once per camera render; the textures go back to the
 // pool when the camera has rendered.
 TEST_F(RenderTextureTest, GrabPassesCopyIntoPoolTexturesBoundGlobally)
 {
     NewCamera("main", 0);
-    auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
-    EXPECT_TRUE(shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } GrabPass { \"_Named\" } " +
-                                  RenderTesting::ProgramPass() + " } }"));
+    Shader* shader = NewGrabShader();
     Material* a = NewMaterial(*shader, "a");
     Material* b = NewMaterial(*shader, "b");
     NewQuad("first", a, Vector3f(0, 0, 5));
     NewQuad("second", b, Vector3f(0.5f, 0, 6));
     UpdatePendingRenderers();
 
-    TempRenderTexturePool* pool = GetTempRenderTexturePool();
-    const int free = pool->GetFreeCount();
-    device->ClearLog();
-    GetRenderManager().RenderCameras();
+    int freed = 0;
     // Two default grabs (one per object) and one named grab for the render.
-    EXPECT_THAT(device->Calls("GrabIntoRenderTexture"),
+    EXPECT_THAT(RenderAndTakeGrabs(freed),
                 ::testing::ElementsAre("GrabIntoRenderTexture(ptr,ptr,0,0,1024,768)",
                                        "GrabIntoRenderTexture(ptr,ptr,0,0,1024,768)",
                                        "GrabIntoRenderTexture(ptr,ptr,0,0,1024,768)"));
-    EXPECT_EQ(pool->GetTakenCount(), 0);
-    EXPECT_EQ(pool->GetFreeCount(), free + 2);
+    EXPECT_EQ(freed, 2);
 
     ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties();
     ASSERT_NE(global, nullptr);

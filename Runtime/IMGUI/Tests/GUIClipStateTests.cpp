@@ -3,6 +3,7 @@
 #include "Runtime/IMGUI/Tests/IMGUIFixture.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/render/RenderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -135,5 +136,32 @@ TEST_F(GUIClipStateTest, TheClipTextureMatrixMapsTheRectOntoTheOpaqueInterior)
     clip.Push(repaint, Rectf{5.0f, 6.0f, 7.0f, 8.0f}, Vector2f(), Vector2f(), false);
     EXPECT_EQ(GetGUIClipRect().width, 7.0f) << "a repaint passes the visible rect on";
     EXPECT_EQ(GetGUIClipRect().x, 0.0f);
+}
+
+// With a graphics device, which a repaint sets up for each clip.
+class GUIClipOnDeviceTest : public RenderTest
+{
+protected:
+    void ProvideAreas() override
+    {
+        RenderTest::ProvideAreas();
+        Zemra::RegisterIMGUIStartup();
+    }
+};
+
+// A script's group of NaN (a rect made of a division by zero) has no pixels to set the device
+// up for: the repaint goes on, and the clip after it is the parent's again.
+TEST_F(GUIClipOnDeviceTest, AGroupOfNaNRepaintsWithoutPixels)
+{
+    const float nan = std::nanf("");
+    InputEvent repaint = MouseEvent(kInputRepaint, 0.0f, 0.0f);
+    GUIClipState clip;
+    clip.BeginOnGUI(repaint);
+    clip.Push(repaint, Rectf{5.0f, 6.0f, 7.0f, 8.0f}, Vector2f(), Vector2f(), false);
+    clip.Push(repaint, Rectf{nan, nan, nan, nan}, Vector2f(), Vector2f(), true);
+    clip.Pop(repaint);
+    EXPECT_EQ(GetGUIClipRect().width, 7.0f);
+    clip.Pop(repaint);
+    clip.EndOnGUI(repaint);
 }
 } // namespace
