@@ -30,6 +30,7 @@
 #include "testing/SettingOverrides.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -195,7 +196,9 @@ void UseSelectable(UIGraphicsFuzzEngine& engine, Selectable* control)
         bar->OnDrag(pointer);
         bar->OnPointerUp(pointer);
         bar->set_size(bar->size() * 0.5f);
-        bar->set_numberOfSteps(bar->numberOfSteps() + 1);
+        // A stored count can be the largest int: one more step only below it.
+        if (bar->numberOfSteps() < std::numeric_limits<int32_t>::max())
+            bar->set_numberOfSteps(bar->numberOfSteps() + 1);
         bar->SetDirection(UI::Scrollbar::Direction((int32_t(bar->direction()) + 1) & 3), true);
     }
     else if (auto* field = zrt::Cast<UI::InputField>(control))
