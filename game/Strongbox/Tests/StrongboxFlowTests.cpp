@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -890,27 +891,32 @@ TEST_F(UnansweredStrongboxTest, ARequestLeftUnansweredIsGivenUpAndCanBeSentAgain
     };
     for (const auto& c : cases)
     {
-        const auto sent = [&] { return m_Server->Received().size(); };
-        size_t before = sent();
+        // Only this request's own frames are counted: a transfer's success also asks for the
+        // points (113), which may reach the server while the next case has begun.
+        const auto sent = [&]
+        {
+            const auto& received = m_Server->Received();
+            return std::count_if(received.begin(), received.end(),
+                                 [&](const auto& frame) { return frame.MainID == ToInt(c.mainId); });
+        };
+        // The wait runs from the press: the frames the request takes to reach the server count.
+        const int from = m_Frames;
         c.send();
-        ASSERT_TRUE(RunFramesUntil([&] { return sent() == before + 1; })) << c.name;
-        EXPECT_EQ(m_Server->Received().back().MainID, ToInt(c.mainId)) << c.name;
+        ASSERT_TRUE(RunFramesUntil([&] { return sent() == 1; })) << c.name;
         // Pressed again while it is out: nothing goes.
         c.send();
-        const int from = m_Frames;
         ASSERT_TRUE(RunFramesUntil([&] { return m_View.LastDialog() == kNoReplyText; })) << c.name;
         EXPECT_GE((m_Frames - from) * 0.02, kReplyWaitSeconds - 0.1) << c.name;
         EXPECT_EQ(m_View.dialogs.back().form, IBankView::Dialog::Timed) << c.name;
         EXPECT_EQ(m_View.dialogs.back().seconds, kNoReplyTipSeconds) << c.name;
-        EXPECT_EQ(sent(), before + 1) << c.name;
+        EXPECT_EQ(sent(), 1) << c.name;
         EXPECT_FALSE(m_Window->IsTransferPending()) << c.name;
         EXPECT_TRUE(m_Log.ContainsText("got no reply; given up")) << c.name;
 
         // Given up, the button sends again.
-        before = sent();
         c.answered();
         ASSERT_TRUE(RunFramesUntil([&] { return m_View.LastDialog() == c.success; })) << c.name;
-        EXPECT_EQ(m_Server->Received()[before].MainID, ToInt(c.mainId)) << c.name;
+        EXPECT_EQ(sent(), 2) << c.name;
     }
 }
 } // namespace
