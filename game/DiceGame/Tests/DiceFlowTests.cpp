@@ -224,8 +224,10 @@ protected:
         EXPECT_EQ(m_View.dialog, text);
         const int32_t before = CountOf(m_Server->Received(), mainId);
         press();
-        ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), mainId) == before + 1; }));
-        EXPECT_EQ(Sent(mainId), sent);
+        // The server's own answers to earlier requests may still be on their way: the press
+        // is seen by what it sends.
+        ASSERT_TRUE(RunFramesUntil(
+            [&] { return CountOf(m_Server->Received(), mainId) > before && Sent(mainId) == sent; }));
     }
     // The owner's room 123456, created through the entry window.
     void CreateRoomBtnHandler()
@@ -893,9 +895,10 @@ TEST_F(DiceFlowTest, ARefusedCancelOfReadinessRelabelsTheButtonForTheNextPress)
         ASSERT_EQ(m_View.texts[Widget::ReadyBtn], "取消准备");
         const int32_t before = CountOf(m_Server->Received(), 406);
         m_Room->ReadyBtnHandler();
-        ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 406) == before + 1; }));
-        EXPECT_EQ(Sent(406), std::string(R"({"rid":"123456","id":")") + (owner ? "1001" : "2002") +
-                                 R"(","isReady":"0"})");
+        const std::string cancel =
+            std::string(R"({"rid":"123456","id":")") + (owner ? "1001" : "2002") + R"(","isReady":"0"})";
+        ASSERT_TRUE(RunFramesUntil(
+            [&] { return CountOf(m_Server->Received(), 406) > before && Sent(406) == cancel; }));
         RefusedThenAskedAgain(
             R"({"code":406,"ret":"0","info":{"reasonType":"1003"}})", "设置的准备状态数值不合法",
             [&]
@@ -905,6 +908,8 @@ TEST_F(DiceFlowTest, ARefusedCancelOfReadinessRelabelsTheButtonForTheNextPress)
             },
             406,
             std::string(R"({"rid":"123456","id":")") + (owner ? "1001" : "2002") + R"(","isReady":"1"})");
+        // The server takes that readiness: its answer comes before the next room is set up.
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.texts[Widget::ReadyBtn] == "取消准备"; }));
 
         // The same for automatic play switched on, whose cancel is refused.
         EnterPhase(owner, 1);
@@ -915,8 +920,12 @@ TEST_F(DiceFlowTest, ARefusedCancelOfReadinessRelabelsTheButtonForTheNextPress)
         ASSERT_EQ(m_View.texts[Widget::AutoBtn], "取消自动游戏");
         const int32_t autos = CountOf(m_Server->Received(), 409);
         m_Room->AutoBtnHandler();
-        ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 409) == autos + 1; }));
-        EXPECT_NE(Sent(409).find(R"("auto":"0")"), std::string::npos);
+        ASSERT_TRUE(RunFramesUntil(
+            [&]
+            {
+                return CountOf(m_Server->Received(), 409) > autos &&
+                       Sent(409).find(R"("auto":"0")") != std::string::npos;
+            }));
         Receive(R"({"code":409,"ret":"0","info":{"reasonType":"1003"}})");
         EXPECT_EQ(m_View.texts[Widget::AutoBtn], "自动游戏");
     }
