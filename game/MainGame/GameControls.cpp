@@ -8,6 +8,7 @@
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/RoundTexts.h"
@@ -19,7 +20,6 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Events/UICamera.h"
 #include "toolkit/Interaction/Controls/UISlider.h"
-#include "toolkit/Interaction/Controls/UIToggle.h"
 
 using ZemraEngine::GameObject;
 using ZemraEngine::Object;
@@ -34,17 +34,8 @@ constexpr float kSuperBetY = -17.0f;
 constexpr float kSuperBetStep = 10.0f;
 constexpr float kWallTipSeconds = 10.0f;
 
-bool ToggleOn(GameObject* go)
-{
-    UIToggle* toggle = Object::Alive(go) ? go->GetComponent<UIToggle>() : nullptr;
-    return Object::Alive(toggle) && toggle->value();
-}
-
-void SetToggle(GameObject* go, bool on)
-{
-    if (UIToggle* toggle = Object::Alive(go) ? go->GetComponent<UIToggle>() : nullptr; Object::Alive(toggle))
-        toggle->set_value(on);
-}
+using LobbyWidgets::SetToggle;
+using LobbyWidgets::ToggleOn;
 
 int32_t LabelNumber(const std::string& text)
 {
