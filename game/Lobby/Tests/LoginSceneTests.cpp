@@ -19,6 +19,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/WaitUntil.h"
 #include "testing/fake-game-server/GameNetRun.h"
 #include "testing/web-server/LoopbackWebServer.h"
 #include "toolkit/Core/Text/UILabel.h"
@@ -81,7 +82,7 @@ protected:
     // Frames until the condition holds (bounded, so a fault fails instead of hanging).
     template <typename Condition> static bool FramesUntil(Condition done, double seconds = 0.125)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
         while (!done() && std::chrono::steady_clock::now() < deadline)
         {
             Frame(seconds);

@@ -867,22 +867,29 @@ TEST_F(SocketClientTest, AFloodPastTheReceiveLimitClosesAndNothingOfItIsDelivere
 }
 
 // The game polls at about 60 frames a second while the server sends 5,000 valid frames a second:
-// each poll takes what arrived before the poll before it, so the queue stays short and every
-// frame arrives, in order, without a close. (Taking one a poll, 4,900 would still be waiting.)
+// each poll takes what arrived before the poll before it, so every frame left waiting after a poll
+// is handed over by the two polls after it, and every frame arrives, in order, without a close.
+// (Taking one a poll, the queue would grow by nearly all that arrives.) The budget is lifted so
+// that a loaded machine's slow polls do not put the game behind on purpose.
 TEST_F(SocketClientTest, AValidFloodIsDeliveredAtTheRateItArrives)
 {
+    SettingsTesting::Set("net.max_frames_per_update", "1000000");
     ConnectTo("encrypt on\non connect\n    flood 5000 1000 81 {\"n\":\"1\"}\n");
-    size_t mostWaiting = 0;
+    std::vector<size_t> waitingAfter; // frames still queued after each poll
+    std::vector<size_t> deliveredBy;  // frames handed over by each poll
     const auto start = std::chrono::steady_clock::now();
     while (m_Reports.frames.size() < 5000 && std::chrono::steady_clock::now() - start < kTestWaitDeadline)
     {
+        const size_t before = m_Reports.frames.size();
         m_Client->Update();
-        mostWaiting = std::max(mostWaiting, m_Client->QueuedFrameCount());
+        deliveredBy.push_back(m_Reports.frames.size() - before);
+        waitingAfter.push_back(m_Client->QueuedFrameCount());
         std::this_thread::sleep_for(16ms);
     }
     ASSERT_EQ(m_Reports.frames.size(), 5000u);
     EXPECT_EQ(m_Reports.frames.back(), ServerFrame(81, "{\"n\":\"1\"}"));
-    EXPECT_LT(mostWaiting, 1500u);
+    for (size_t k = 0; k + 2 < waitingAfter.size(); ++k)
+        EXPECT_LE(waitingAfter[k], deliveredBy[k + 1] + deliveredBy[k + 2]) << "after poll " << k;
     EXPECT_TRUE(m_Reports.closes.empty());
     EXPECT_TRUE(m_Client->IsConnect());
 }
