@@ -590,8 +590,8 @@ TEST_F(AppControllerTest, ThePlayerListsItsOptionsAndRefusesUnknownOnes)
 // The engine's one-dash options, the sound system's among them, are taken in any letter case.
 TEST_F(AppControllerTest, ThePlayerTakesTheEnginesOwnOptionsInAnyCase)
 {
-    for (const char* options : {"-batchmode -automated", "-BatchMode -AUTOMATED", "-fmodprofiler -fmoddebuglevel 3",
-                                "-FMODProfiler -FmodDebugLevel 2"})
+    for (const char* options : {"-batchmode -automated", "-BatchMode -AUTOMATED",
+                                "-fmodprofiler -fmoddebuglevel 3", "-FMODProfiler -FmodDebugLevel 2"})
     {
         SCOPED_TRACE(options);
         const PlayerRun run = RunPlayerIn(
