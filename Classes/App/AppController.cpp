@@ -14,6 +14,7 @@
 #include "base/Utilities/Settings.h"
 #include "base/Utilities/StandardStreams.h"
 #include "base/Utilities/StartupDriver.h"
+#include "base/Utilities/StringUtilities.h"
 #include "platform/script-runtime/GC.h"
 #include "platform/shell/CameraCapture.h"
 #include "platform/shell/FrameInterval.h"
@@ -110,6 +111,8 @@ constexpr PlayerOption kPlayerOptions[] = {
     {"--audio-wav", "FILE", "writes the sound mix to a WAV file instead of the sound device"},
     {"-batchmode", nullptr, "not an interactive session"},
     {"-automated", nullptr, "not an interactive session"},
+    {"-fmoddebuglevel", "N", "the sound kit's debug level (it logs the same at every level)"},
+    {"-fmodprofiler", nullptr, "asks the sound kit for its profiler (it opens none)"},
     {"--help", nullptr, "prints this list (also -h)"},
 };
 
@@ -124,11 +127,14 @@ void PrintPlayerUsage()
     }
 }
 
+// The engine's own options (one '-') compare without regard to ASCII letter case, as the engine
+// reads them; the player's own ("--") exactly.
 const PlayerOption* FindPlayerOption(const char* argument)
 {
     for (const PlayerOption& option : kPlayerOptions)
     {
-        if (std::strcmp(argument, option.name) == 0)
+        const bool engineOption = option.name[1] != '-';
+        if ((engineOption ? StrICmp(argument, option.name) : std::strcmp(argument, option.name)) == 0)
             return &option;
     }
     return nullptr;

@@ -18,8 +18,10 @@
 #include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/iPhone/DeviceScriptBindings.h"
+#include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/StartupDriver.h"
+#include "platform/script-runtime/GC.h"
 
 #include <iterator>
 
@@ -81,17 +83,27 @@ void Application_set_targetFrameRate(int32_t value)
 }
 
 // Hands the engine's log entries to the scripts' "CallLogCallback" (when the scripting
-// manager is up).
+// manager is up). A threaded callback also hears threads of their own (a socket's, the sound
+// mixer's), which the script heap does not know: such a thread attaches for the call, and an
+// entry of one that finds every attach slot taken does not reach the scripts. The engine's own
+// threads are attached for their whole life.
 void ForwardLogToScripts(const std::string& message, const std::string& stackTrace, int type)
 {
     MonoManager* mono = GetMonoManagerPtr();
     if (mono == nullptr || mono->GetCoreClasses().callLogCallback == nullptr)
         return;
-    ScriptingInvocation invocation(mono->GetCoreClasses().callLogCallback);
-    invocation.Arguments().AddString(message.c_str());
-    invocation.Arguments().AddString(stackTrace.c_str());
-    invocation.Arguments().AddInt(type);
-    invocation.Invoke();
+    const bool attach = !CurrentThread::IsMainThread() && !zrt::IsThreadAttached();
+    if (attach && AttachCurrentThreadToScripting() == nullptr)
+        return;
+    {
+        ScriptingInvocation invocation(mono->GetCoreClasses().callLogCallback);
+        invocation.Arguments().AddString(message.c_str());
+        invocation.Arguments().AddString(stackTrace.c_str());
+        invocation.Arguments().AddInt(type);
+        invocation.Invoke();
+    }
+    if (attach)
+        (void)DetachCurrentThreadFromScripting();
 }
 
 void Application_SetLogCallbackDefined(bool defined, bool threaded)

@@ -575,6 +575,8 @@ TEST_F(AppControllerTest, ThePlayerListsItsOptionsAndRefusesUnknownOnes)
          "player: --screenshot-frames takes 1,60, not '-5'\n"},
         {"--data " + m_DataFolder + " --frames 3 --screenshot-dir a --frames 5",
          "player: --frames is given twice\n"},
+        {"--data " + m_DataFolder + " -fmoddebuglevel", "player: -fmoddebuglevel takes N\n"},
+        {"--data " + m_DataFolder + " --Frames 3", "player: unknown option '--Frames'\n"},
     };
     for (const Case& c : cases)
     {
@@ -582,6 +584,20 @@ TEST_F(AppControllerTest, ThePlayerListsItsOptionsAndRefusesUnknownOnes)
         const PlayerRun run = RunPlayerIn("", c.arguments);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.output.rfind(c.message + help.output, 0), 0u) << run.output;
+    }
+}
+
+// The engine's one-dash options, the sound system's among them, are taken in any letter case.
+TEST_F(AppControllerTest, ThePlayerTakesTheEnginesOwnOptionsInAnyCase)
+{
+    for (const char* options : {"-batchmode -automated", "-BatchMode -AUTOMATED",
+                                "-fmodprofiler -fmoddebuglevel 3", "-FMODProfiler -FmodDebugLevel 2"})
+    {
+        SCOPED_TRACE(options);
+        const PlayerRun run = RunPlayerIn(
+            "", "--data " + m_DataFolder + " --frames 3 --headless --manual-clock --device null " + options);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.find("usage: player"), std::string::npos) << run.output;
     }
 }
 

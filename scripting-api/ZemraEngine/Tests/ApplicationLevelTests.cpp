@@ -18,6 +18,7 @@
 #include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "base/Threads/Thread.h"
+#include "platform/script-runtime/GC.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/player/PlayerFixture.h"
@@ -238,6 +239,47 @@ TEST_F(ApplicationLevelTest, TheLogCallbackReceivesMainThreadEntriesUnlessThread
     ErrorString("after");
     EXPECT_TRUE(Logged().empty());
     EXPECT_EQ(log.Count(), 5u);
+}
+
+void RecordLogAndCollect(zrt::String* condition, zrt::String* stackTrace, ZemraEngine::LogType type)
+{
+    RecordLog(condition, stackTrace, type);
+    zrt::Collect(); // as a handler whose allocations start a collection
+}
+
+// A threaded handler also hears a thread of its own (a socket's, the sound mixer's), which the
+// script heap did not know: it is attached for the call and detached after; an engine thread,
+// attached for its life, stays attached.
+TEST_F(ApplicationLevelTest, AThreadedLogCallbackHearsThreadsTheScriptHeapDidNotKnow)
+{
+    Logged().clear();
+    Application::RegisterLogCallbackThreaded(&RecordLogAndCollect);
+    LogCapture log;
+    bool attachedAfter = true;
+    std::thread own(
+        [&attachedAfter]
+        {
+            ErrorString("socket thread error");
+            attachedAfter = zrt::IsThreadAttached();
+        });
+    own.join();
+    EXPECT_FALSE(attachedAfter);
+
+    Thread engine;
+    static bool engineAttachedAfter = false;
+    engine.Run(
+        [](void*) -> void*
+        {
+            ErrorString("loading thread error");
+            engineAttachedAfter = zrt::IsThreadAttached();
+            return nullptr;
+        },
+        nullptr);
+    engine.WaitForExit();
+    EXPECT_TRUE(engineAttachedAfter);
+    Application::RegisterLogCallback(nullptr);
+    EXPECT_THAT(Logged(), ElementsAre("socket thread error 0", "loading thread error 0"));
+    EXPECT_EQ(log.Count(), 2u);
 }
 
 std::vector<std::string>& Opened()
