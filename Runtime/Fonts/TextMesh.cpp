@@ -56,13 +56,13 @@ void TextMesh::StaticInitialize()
     RegisterMessageHandler(kClassID, kOnDidAddComponent, &HandleDidAddComponent,
                            kOnDidAddComponent.parameterClassId);
     SetApplyAllTextMeshesHook(&ApplyEveryTextMesh);
-    if (!FrameHooks::Add(FrameStage::PostRender, kTextMeshGeneratorCollectHook, &CollectTextMeshGenerators))
+    if (!FrameHooks::Add(FrameStage::CacheCleanup, kTextMeshGeneratorCollectHook, &CollectTextMeshGenerators))
         StartupDriver::Fail();
 }
 
 void TextMesh::StaticCleanup()
 {
-    (void)FrameHooks::Remove(FrameStage::PostRender, kTextMeshGeneratorCollectHook);
+    (void)FrameHooks::Remove(FrameStage::CacheCleanup, kTextMeshGeneratorCollectHook);
     SetApplyAllTextMeshesHook(nullptr);
     TextMeshGeneratorCache::Flush();
 }

@@ -74,6 +74,6 @@ private:
 // Provides Font and TextMesh to the class registry and registers the game-code step that hands
 // in the font and text-generator internal calls (call before the objects level runs).
 void RegisterFontClasses();
-// Frame hook name of the text mesh generator collection (PostRender stage).
+// Frame hook name of the text mesh generator collection (CacheCleanup stage).
 constexpr const char* kTextMeshGeneratorCollectHook = "text mesh generator collection";
 } // namespace Zemra

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
+#include "base/Utilities/FrameHooks.h"
 #include "base/Utilities/Log.h"
 #include "base/Utilities/Seams.h"
 #include "base/Utilities/StartupDriver.h"
@@ -23,6 +24,7 @@
 namespace
 {
 constexpr const char* kShaderSystemStep = "shader system";
+constexpr const char* kFailedShadersHook = "failed shaders to the error shader";
 
 // The registration's options, kept with the run (the driver's steps take no arguments).
 ShaderStartupOptions& ShaderOptions()
@@ -61,6 +63,13 @@ void StartShaderSystem()
     // Programs that compare with native shadow maps are kept only where the device makes them.
     ShaderLab::GetShaderCaps().hasNativeShadowMap = GetGraphicsCaps().hasNativeShadowMap;
     ShaderLab::InitializeShaderLab();
+    // A pass that could only draw with the error shader's programs leaves its shader listed;
+    // once a frame the listed shaders take the error shader for good, which empties the list.
+    if (!FrameHooks::Add(FrameStage::ShaderReload, kFailedShadersHook, &SwitchFailedShadersToErrorShader))
+    {
+        StartupDriver::Fail();
+        return;
+    }
     if (!options.builtinShaders)
         return;
     if (Status loaded = ShaderLab::LoadBuiltinShaders(); !loaded)
@@ -100,6 +109,7 @@ void DeclareShaderSeams()
 
 void StopShaderSystem()
 {
+    (void)FrameHooks::Remove(FrameStage::ShaderReload, kFailedShadersHook);
     // The default material and shader share the built-in error shader: they go before it.
     Material::ForgetDefault();
     Shader::ForgetDefault();

@@ -58,9 +58,10 @@ TEST_F(TextGeneratorTest, UnusedGeneratorsAreCollectedAfterSixFrames)
     TextMeshGeneratorCache::GarbageCollect();
     EXPECT_EQ(TextMeshGeneratorCache::Count(), 1u);
     EXPECT_EQ(used->GetLastUsedFrame(), 10);
-    // The player loop's frame runs the collection.
+    // The player loop runs the collection early in the frame, beside the temporary render
+    // textures' release, before anything of the frame asks for text.
     FontTesting::g_Frame = 16;
-    FrameHooks::RunFrame();
+    FrameHooks::RunStage(FrameStage::CacheCleanup);
     EXPECT_EQ(TextMeshGeneratorCache::Count(), 0u);
 }
 

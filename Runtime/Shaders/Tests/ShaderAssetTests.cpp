@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
 #include "base/Math/ColorSpace.h"
+#include "base/Utilities/FrameHooks.h"
 #include "testing/LogCapture.h"
 #include "testing/SmallStack.h"
 #include "testing/object-model/ObjectModelFixture.h"
@@ -302,6 +303,18 @@ TEST_F(ShaderAssetTest, FailedShadersSwitchToTheErrorShader)
     SwitchFailedShadersToErrorShader();
     EXPECT_EQ(shader->GetRuntimeShader(), ShaderLab::GetDefaultRuntimeShader());
     EXPECT_TRUE(ShaderLab::GetShadersDrawnWithErrorShader().empty());
+}
+
+// The list grows by one at every draw of such a pass: each frame's end empties it.
+TEST_F(ShaderAssetTest, EachFrameSwitchesTheShadersDrawnWithTheErrorShader)
+{
+    Shader* shader = NewShader(ColorShader("Test/Color"));
+    Shader* other = NewShader(ColorShader("Test/Other"));
+    ShaderLab::GetShadersDrawnWithErrorShader() = {shader->GetInstanceID(), shader->GetInstanceID()};
+    FrameHooks::RunStage(FrameStage::ShaderReload);
+    EXPECT_EQ(shader->GetRuntimeShader(), ShaderLab::GetDefaultRuntimeShader());
+    EXPECT_TRUE(ShaderLab::GetShadersDrawnWithErrorShader().empty());
+    EXPECT_TRUE(other->IsSupported());
 }
 
 // ---------------------------------------------------------------------------------------
