@@ -445,7 +445,8 @@ TEST_F(TextPrintTest, RandomTextsWrapAndPrintWithinTheRegionAndLoseNothingThatFi
 // a finger is the character drawn there.
 TEST_F(TextPrintTest, RandomTextsFindTheCharacterDrawnUnderATouch)
 {
-    const char* pieces[] = {"a", "bb", "VA", "Vb", "abcdefgh", " ", "  ", "你", "好世界", "\n", "[ff0000]", "[-]"};
+    const char* pieces[] = {"a",  "bb", "VA",     "Vb", "abcdefgh", " ",
+                            "  ", "你", "好世界", "\n", "[ff0000]", "[-]"};
     SeededRandom next(10);
     TolkText::encoding() = true;
     BetterList<Vector3>* boxes = BetterList<Vector3>::New();
@@ -502,4 +503,3 @@ TEST_F(TextPrintTest, RandomTextsFindTheCharacterDrawnUnderATouch)
     }
 }
 } // namespace
-
