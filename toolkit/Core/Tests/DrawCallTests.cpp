@@ -702,3 +702,84 @@ TEST_F(DrawCallTest, RandomVertexCountsShareIndexBuffersAsAModelOfTheCacheDoes)
     }
     EXPECT_EQ(model.size(), 11u);
 }
+
+// Seeded random widgets made, destroyed (at once or at the frame's end), switched off and on,
+// moved in depth and between two materials: after each frame the panel draws exactly its live
+// enabled widgets, each once, in a draw call of its material between its neighbours' depths,
+// two triangles each, and keeps nothing of a destroyed one.
+TEST_F(DrawCallTest, RandomlyMadeAndDestroyedWidgetsLeaveNothingDrawnBehind)
+{
+    UIPanel* panel = NewPanel("Panel");
+    std::vector<QuadWidget*> quads;
+    uint32_t seed = 4711u;
+    const auto next = [&](size_t n)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return size_t(seed >> 8) % n;
+    };
+    for (int step = 0; step < 300 && !HasFailure(); ++step)
+    {
+        for (int op = int(next(4)); op >= 0; --op)
+        {
+            const size_t choice = quads.empty() ? 0 : next(7);
+            const size_t k = quads.empty() ? 0 : next(quads.size());
+            if (choice <= 1)
+                quads.push_back(NewQuad(panel, next(2) == 0 ? M : N, int32_t(next(6)),
+                                        Vector3(float(next(200)), float(next(200)), 0)));
+            else if (choice == 2 || choice == 3)
+            {
+                if (choice == 2)
+                    ZemraEngine::Object::Destroy(quads[k]->gameObject());
+                else
+                    TolkTools::DestroyImmediate(quads[k]->gameObject());
+                quads.erase(quads.begin() + std::ptrdiff_t(k));
+            }
+            else if (choice == 4)
+                quads[k]->set_enabled(!quads[k]->enabled());
+            else if (choice == 5)
+                quads[k]->set_depth(int32_t(next(6)));
+            else
+                quads[k]->set_material(quads[k]->material() == M ? N : M);
+        }
+        Frame();
+
+        int32_t drawn = 0;
+        for (UIDrawCall* dc : *panel->drawCalls)
+        {
+            ASSERT_TRUE(ZemraEngine::Object::Alive(dc)) << "step " << step;
+            EXPECT_EQ(dc->triangles(), 2 * dc->widgetCount) << "step " << step;
+            drawn += dc->widgetCount;
+        }
+        for (int32_t i = 1; i < panel->drawCalls->size; ++i)
+            EXPECT_LE((*panel->drawCalls)[i - 1]->depthEnd, (*panel->drawCalls)[i]->depthStart)
+                << "step " << step;
+        int32_t live = 0;
+        for (QuadWidget* q : quads)
+        {
+            if (!q->enabled())
+                continue;
+            ++live;
+            UIDrawCall* dc = q->drawCall;
+            ASSERT_TRUE(ZemraEngine::Object::Alive(dc)) << "step " << step;
+            const std::vector<UIDrawCall*> dcs = DrawCalls(panel);
+            const auto at = std::find(dcs.begin(), dcs.end(), dc);
+            ASSERT_TRUE(at != dcs.end()) << "step " << step;
+            EXPECT_EQ(dc->baseMaterial(), q->material()) << "step " << step;
+            // Within the depths its draw call stands for: up to the ranges of its neighbours (a
+            // refill keeps the range of the last rebuild; equal depths may stand on both sides),
+            // so it is drawn in depth order.
+            if (at != dcs.begin())
+                EXPECT_GE(q->depth(), (*(at - 1))->depthEnd) << "step " << step;
+            if (at + 1 != dcs.end())
+                EXPECT_LE(q->depth(), (*(at + 1))->depthStart) << "step " << step;
+        }
+        EXPECT_EQ(drawn, live) << "step " << step;
+        int32_t held = 0;
+        for (int32_t i = 0; i < panel->widgets->size; ++i)
+        {
+            EXPECT_TRUE(ZemraEngine::Object::Alive((*panel->widgets)[i])) << "step " << step;
+            ++held;
+        }
+        EXPECT_EQ(held, live) << "step " << step;
+    }
+}
