@@ -606,3 +606,180 @@ TEST_F(DrawCallTest, AThousandsOfRowsPanelKeepsItsWidgetsInDrawOrder)
     std::sort(made.begin(), made.end());
     EXPECT_EQ(held, made);
 }
+
+// Seeded random takes and parkings of draw calls against a model of the two pools: the one
+// parked last comes back first, parking one that is parked already changes nothing, and Count
+// counts a panel's active ones only.
+TEST_F(DrawCallTest, RandomTakesAndParkingsKeepThePoolsAsAModelDoes)
+{
+    UIPanel* panels[2] = {NewPanel("A"), NewPanel("B")};
+    Frame();
+    std::vector<UIDrawCall*> active, parked;
+    std::vector<UIPanel*> owners; // of each active one
+    uint32_t seed = 20270104u;
+    const auto next = [&](size_t n)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return size_t(seed >> 8) % n;
+    };
+    for (int step = 0; step < 600 && !HasFailure(); ++step)
+    {
+        const size_t choice = next(5);
+        if (active.empty() || choice < 2)
+        {
+            UIPanel* panel = panels[next(2)];
+            UIDrawCall* dc = UIDrawCall::Create(panel, next(2) == 0 ? M : N, nullptr, nullptr);
+            if (!parked.empty())
+            {
+                EXPECT_EQ(dc, parked.back()) << "step " << step;
+                parked.pop_back();
+            }
+            EXPECT_TRUE(dc->gameObject()->activeSelf());
+            EXPECT_EQ(dc->manager, panel);
+            active.push_back(dc);
+            owners.push_back(panel);
+        }
+        else if (choice == 2 && !parked.empty())
+            UIDrawCall::Destroy(parked[next(parked.size())]);
+        else
+        {
+            const size_t k = next(active.size());
+            UIDrawCall* dc = active[k];
+            UIDrawCall::Destroy(dc);
+            EXPECT_FALSE(dc->gameObject()->activeSelf());
+            EXPECT_EQ(dc->manager, nullptr);
+            active.erase(active.begin() + std::ptrdiff_t(k));
+            owners.erase(owners.begin() + std::ptrdiff_t(k));
+            parked.push_back(dc);
+        }
+        ASSERT_EQ(UIDrawCall::activeList()->size, int32_t(active.size())) << "step " << step;
+        ASSERT_EQ(UIDrawCall::inactiveList()->size, int32_t(parked.size())) << "step " << step;
+        for (size_t i = 0; i < active.size(); ++i)
+            EXPECT_EQ((*UIDrawCall::activeList())[int32_t(i)], active[i]) << "step " << step;
+        for (size_t i = 0; i < parked.size(); ++i)
+            EXPECT_EQ((*UIDrawCall::inactiveList())[int32_t(i)], parked[i]) << "step " << step;
+        for (UIPanel* panel : panels)
+            EXPECT_EQ(UIDrawCall::Count(panel), int32_t(std::count(owners.begin(), owners.end(), panel)));
+    }
+}
+
+// Index buffers for seeded random vertex counts against a model of the cache: a count met
+// again while its array is among the eleven latest gets that same array, else a new one, and
+// every array holds two triangles per quad.
+TEST_F(DrawCallTest, RandomVertexCountsShareIndexBuffersAsAModelOfTheCacheDoes)
+{
+    // Every array handed out stays alive, so that a new one never takes a dropped one's place.
+    zrt::Handle<zrt::List<zrt::Array<int32_t>*>> kept(zrt::List<zrt::Array<int32_t>*>::New());
+    std::vector<std::pair<int32_t, zrt::Array<int32_t>*>> model; // oldest first
+    uint32_t seed = 7u;
+    for (int step = 0; step < 500 && !HasFailure(); ++step)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const int32_t quads = 1 + int32_t((seed >> 8) % 16);
+        const int32_t vertices = quads * 4;
+        const int32_t indexCount = quads * 6;
+        zrt::Array<int32_t>* got = UIDrawCall::GenerateCachedIndexBuffer(vertices, indexCount);
+        kept->Add(got);
+        const auto held = std::find_if(model.begin(), model.end(),
+                                       [&](const auto& entry) { return entry.first == indexCount; });
+        if (held != model.end())
+        {
+            EXPECT_EQ(got, held->second) << "step " << step << ": " << quads << " quads";
+            continue;
+        }
+        for (const auto& entry : model)
+            EXPECT_NE(got, entry.second) << "step " << step;
+        if (model.size() > size_t(UIDrawCall::maxIndexBufferCache))
+            model.erase(model.begin());
+        model.emplace_back(indexCount, got);
+        ASSERT_EQ(got->Length(), indexCount);
+        for (int32_t q = 0; q < quads; ++q)
+        {
+            const int32_t v = q * 4;
+            const std::vector<int32_t> expected{v, v + 1, v + 2, v + 2, v + 3, v};
+            EXPECT_EQ(std::vector<int32_t>(got->begin() + q * 6, got->begin() + q * 6 + 6), expected);
+        }
+    }
+    EXPECT_EQ(model.size(), 11u);
+}
+
+// Seeded random widgets made, destroyed (at once or at the frame's end), switched off and on,
+// moved in depth and between two materials: after each frame the panel draws exactly its live
+// enabled widgets, each once, in a draw call of its material between its neighbours' depths,
+// two triangles each, and keeps nothing of a destroyed one.
+TEST_F(DrawCallTest, RandomlyMadeAndDestroyedWidgetsLeaveNothingDrawnBehind)
+{
+    UIPanel* panel = NewPanel("Panel");
+    std::vector<QuadWidget*> quads;
+    uint32_t seed = 4711u;
+    const auto next = [&](size_t n)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return size_t(seed >> 8) % n;
+    };
+    for (int step = 0; step < 300 && !HasFailure(); ++step)
+    {
+        for (int op = int(next(4)); op >= 0; --op)
+        {
+            const size_t choice = quads.empty() ? 0 : next(7);
+            const size_t k = quads.empty() ? 0 : next(quads.size());
+            if (choice <= 1)
+                quads.push_back(NewQuad(panel, next(2) == 0 ? M : N, int32_t(next(6)),
+                                        Vector3(float(next(200)), float(next(200)), 0)));
+            else if (choice == 2 || choice == 3)
+            {
+                if (choice == 2)
+                    ZemraEngine::Object::Destroy(quads[k]->gameObject());
+                else
+                    TolkTools::DestroyImmediate(quads[k]->gameObject());
+                quads.erase(quads.begin() + std::ptrdiff_t(k));
+            }
+            else if (choice == 4)
+                quads[k]->set_enabled(!quads[k]->enabled());
+            else if (choice == 5)
+                quads[k]->set_depth(int32_t(next(6)));
+            else
+                quads[k]->set_material(quads[k]->material() == M ? N : M);
+        }
+        Frame();
+
+        int32_t drawn = 0;
+        for (UIDrawCall* dc : *panel->drawCalls)
+        {
+            ASSERT_TRUE(ZemraEngine::Object::Alive(dc)) << "step " << step;
+            EXPECT_EQ(dc->triangles(), 2 * dc->widgetCount) << "step " << step;
+            drawn += dc->widgetCount;
+        }
+        for (int32_t i = 1; i < panel->drawCalls->size; ++i)
+            EXPECT_LE((*panel->drawCalls)[i - 1]->depthEnd, (*panel->drawCalls)[i]->depthStart)
+                << "step " << step;
+        int32_t live = 0;
+        for (QuadWidget* q : quads)
+        {
+            if (!q->enabled())
+                continue;
+            ++live;
+            UIDrawCall* dc = q->drawCall;
+            ASSERT_TRUE(ZemraEngine::Object::Alive(dc)) << "step " << step;
+            const std::vector<UIDrawCall*> dcs = DrawCalls(panel);
+            const auto at = std::find(dcs.begin(), dcs.end(), dc);
+            ASSERT_TRUE(at != dcs.end()) << "step " << step;
+            EXPECT_EQ(dc->baseMaterial(), q->material()) << "step " << step;
+            // Within the depths its draw call stands for: up to the ranges of its neighbours (a
+            // refill keeps the range of the last rebuild; equal depths may stand on both sides),
+            // so it is drawn in depth order.
+            if (at != dcs.begin())
+                EXPECT_GE(q->depth(), (*(at - 1))->depthEnd) << "step " << step;
+            if (at + 1 != dcs.end())
+                EXPECT_LE(q->depth(), (*(at + 1))->depthStart) << "step " << step;
+        }
+        EXPECT_EQ(drawn, live) << "step " << step;
+        int32_t held = 0;
+        for (int32_t i = 0; i < panel->widgets->size; ++i)
+        {
+            EXPECT_TRUE(ZemraEngine::Object::Alive((*panel->widgets)[i])) << "step " << step;
+            ++held;
+        }
+        EXPECT_EQ(held, live) << "step " << step;
+    }
+}

@@ -306,6 +306,76 @@ TEST_F(TextPrintTest, TheCaretAndSelectionCoverTheRange)
     EXPECT_EQ((*caret)[0], Vector3(19.0f, -16.0f));
 }
 
+// A kerning pair moves two glyphs of one line closer: neither a line feed nor a wrap carries it
+// to the first glyph of the next line, in the print, the measure and the places a touch finds.
+TEST_F(TextPrintTest, AKerningPairStaysWithinItsLine)
+{
+    // 'V' after 'A' kerns by -2: its image one unit right of the pen less 2.
+    Print("AV");
+    EXPECT_EQ(Left(1), 9.0f);
+
+    // Wrapped, V starts the next line as any first glyph does.
+    Region(15);
+    Print("AV");
+    ASSERT_EQ(m_Verts->size, 8);
+    EXPECT_EQ(Left(1), 1.0f);
+    EXPECT_EQ((*m_Verts)[4].y, -14.0f - 16.0f);
+    BetterList<Vector3>* places = BetterList<Vector3>::New();
+    BetterList<int32_t>* indices = BetterList<int32_t>::New();
+    TolkText::PrintApproximateCharacterPositions(S("AV"), places, indices);
+    EXPECT_EQ((*places)[places->size - 1].x, 10.0f) << "the place after V";
+    BetterList<Vector3>* caret = BetterList<Vector3>::New();
+    TolkText::PrintCaretAndSelection(S("AV"), 2, 2, caret, nullptr);
+    EXPECT_EQ((*caret)[0], Vector3(9.0f, -32.0f)) << "the caret after V";
+
+    // After a line feed the measure counts V whole, as the print draws it.
+    Region(1000);
+    Print("A\nVV");
+    EXPECT_EQ((*m_Verts)[4 * 2 + 2].x, 19.0f);
+    EXPECT_EQ(TolkText::CalculatePrintedSize(S("A\nVV")), Vector2(20.0f, 32.0f));
+
+    // Found by a long run of the probe below: measured one line short of its print, as the
+    // measure shortened the third line by the pair across the second line feed.
+    TolkText::encoding() = true;
+    TolkText::spacingX() = -2.0f;
+    Region(80, 1000);
+    zrt::String* wrapped = nullptr;
+    EXPECT_TRUE(TolkText::WrapText(S("[ff0000][ff0000]你\n[-]VA\nVAbb 好世界"), wrapped, true));
+    Print(Utf8(wrapped));
+    ASSERT_EQ(m_Verts->size, 40);
+    EXPECT_EQ(Left(9), 1.0f) << "界 on the fourth line";
+    EXPECT_EQ((*m_Verts)[36].y, -15.0f - 48.0f);
+    EXPECT_EQ(TolkText::CalculatePrintedSize(wrapped), Vector2(70.0f, 64.0f));
+}
+
+// A positive spacing goes between characters: the last one of a line needs none after it, in
+// the wrap, the print, the measure and the boxes a touch finds alike.
+TEST_F(TextPrintTest, APositiveSpacingNeedsNoRoomAfterTheLastCharacterOfALine)
+{
+    TolkText::spacingX() = 2.0f;
+    Region(29, 1000);
+    // 你 and V fill the first line to 28; A starts the second.
+    zrt::String* wrapped = nullptr;
+    EXPECT_TRUE(TolkText::WrapText(S("你VA好"), wrapped, true));
+    Print(Utf8(wrapped));
+    ASSERT_EQ(m_Verts->size, 16);
+    EXPECT_EQ(Left(1), 19.0f);
+    EXPECT_EQ((*m_Verts)[4].y, -14.0f);
+    EXPECT_EQ(Left(2), 1.0f);
+    EXPECT_EQ(TolkText::CalculatePrintedSize(wrapped), Vector2(28.0f, 32.0f));
+    BetterList<Vector3>* boxes = BetterList<Vector3>::New();
+    BetterList<int32_t>* indices = BetterList<int32_t>::New();
+    TolkText::PrintExactCharacterPositions(wrapped, boxes, indices);
+    EXPECT_EQ(TolkText::GetExactCharacterIndex(boxes, indices, Vector2(23.0f, -8.0f)), 1) << "V";
+    EXPECT_EQ(TolkText::GetExactCharacterIndex(boxes, indices, Vector2(5.0f, -24.0f)), 2) << "A";
+
+    // One character in a region as wide as its glyph is one line, measured as one.
+    Region(17, 1000);
+    Print("你");
+    EXPECT_EQ(m_Verts->size, 4);
+    EXPECT_EQ(TolkText::CalculatePrintedSize(S("你")), Vector2(16.0f, 16.0f));
+}
+
 // Seeded random texts of Latin words, runs of spaces, Chinese, line feeds and colour markup,
 // wrapped the way a label wraps (keeping the character count) and printed into the same
 // region: the print keeps within the region and the line limit, and a wrap that says the text
@@ -326,9 +396,7 @@ TEST_F(TextPrintTest, RandomTextsWrapAndPrintWithinTheRegionAndLoseNothingThatFi
         const int32_t width = 16 + int32_t(next(90));
         const int32_t maxLines = int32_t(next(4));
         TolkText::maxLines() = maxLines;
-        // Zero or negative spacing: a positive one is left out of the printer's fit test, so its
-        // lines may hold more than the wrap and the measure count.
-        TolkText::spacingX() = -float(next(3));
+        TolkText::spacingX() = float(next(5)) - 2.0f;
         Region(width, 1000);
         zrt::String* wrapped = nullptr;
         const bool fits = TolkText::WrapText(S(text), wrapped, true);
@@ -346,6 +414,9 @@ TEST_F(TextPrintTest, RandomTextsWrapAndPrintWithinTheRegionAndLoseNothingThatFi
             ++quads;
             lines.insert(int32_t(-upRight.y) / 16);
             right = std::max(right, upRight.x);
+            // A line starts at the label's left edge, kerned or not (each glyph's image is one
+            // unit right of its pen).
+            EXPECT_GE(lowLeft.x, 1.0f) << "'" << Utf8(wrapped) << "' in " << width;
             // A negative spacing lets a glyph's image reach past its advance.
             EXPECT_LE(upRight.x, float(width) - std::min(0.0f, TolkText::spacingX()))
                 << "'" << text << "' in " << width << " spacing " << TolkText::spacingX() << " as '"
@@ -374,9 +445,8 @@ TEST_F(TextPrintTest, RandomTextsWrapAndPrintWithinTheRegionAndLoseNothingThatFi
 // a finger is the character drawn there.
 TEST_F(TextPrintTest, RandomTextsFindTheCharacterDrawnUnderATouch)
 {
-    // No kerning pair: the printer keeps a pair's kerning for a glyph that wraps to the next line,
-    // where the character boxes start it afresh.
-    const char* pieces[] = {"a", "bb", "Vb", "abcdefgh", " ", "  ", "你", "好世界", "\n", "[ff0000]", "[-]"};
+    const char* pieces[] = {"a",  "bb", "VA",     "Vb", "abcdefgh", " ",
+                            "  ", "你", "好世界", "\n", "[ff0000]", "[-]"};
     SeededRandom next(10);
     TolkText::encoding() = true;
     BetterList<Vector3>* boxes = BetterList<Vector3>::New();
@@ -387,7 +457,7 @@ TEST_F(TextPrintTest, RandomTextsFindTheCharacterDrawnUnderATouch)
     {
         const std::string text = next.Pieces(pieces, 10);
         TolkText::maxLines() = 0;
-        TolkText::spacingX() = -float(next(2));
+        TolkText::spacingX() = float(next(4)) - 1.0f;
         const int32_t width = 16 + int32_t(next(90));
         // Justified lines move the quads and not the places between characters: left out.
         TolkText::alignment() = TolkText::Alignment(next(4));

@@ -283,6 +283,17 @@ bool TolkText::MeasureCharacter(zrt::String* text, int32_t i, int32_t prev, floa
     return width != 0.0f;
 }
 
+bool TolkText::RunsPastRegion(float x, float room)
+{
+    ClassFields& f = Fields();
+    return Mathf::RoundToInt(x + room + std::min(f.finalSpacingX, 0.0f)) > f.regionWidth;
+}
+
+float TolkText::LineStartWidth(int32_t ch, int32_t prev, float width, float spacing, const BMSymbol* symbol)
+{
+    return symbol != nullptr || prev == 0 ? width : GetGlyphWidth(ch, 0) + spacing;
+}
+
 // ---- Markup ----
 
 bool TolkText::IsHex(char16_t ch)
@@ -566,9 +577,11 @@ ZemraEngine::Vector2 TolkText::CalculatePrintedSize(zrt::String* text)
         const int32_t ch = text->Chars()[i];
         if (ch == '\n')
         {
+            // The next line's first glyph is measured without a pair, as it is printed.
             maxX = std::max(maxX, x);
             x = 0.0f;
             y += f.finalLineHeight;
+            prev = 0;
             continue;
         }
         if (ch < ' ')
@@ -578,7 +591,18 @@ ZemraEngine::Vector2 TolkText::CalculatePrintedSize(zrt::String* text)
         BMSymbol* symbol;
         if (!MeasureCharacter(text, i, prev, w, symbol))
             continue;
+        const bool past = RunsPastRegion(x, w);
         w += f.finalSpacingX;
+
+        if (past)
+        {
+            if (x > maxX)
+                maxX = x - f.finalSpacingX;
+            x = LineStartWidth(ch, prev, w, f.finalSpacingX, symbol);
+            y += f.finalLineHeight;
+        }
+        else
+            x += w;
         if (symbol != nullptr)
         {
             i += symbol->length() - 1;
@@ -586,16 +610,6 @@ ZemraEngine::Vector2 TolkText::CalculatePrintedSize(zrt::String* text)
         }
         else
             prev = ch;
-
-        if (Mathf::RoundToInt(x + w) > f.regionWidth)
-        {
-            if (x > maxX)
-                maxX = x - f.finalSpacingX;
-            x = w;
-            y += f.finalLineHeight;
-        }
-        else
-            x += w;
     }
     return Vector2(x > maxX ? x - f.finalSpacingX : maxX, y + f.finalLineHeight);
 }
@@ -698,8 +712,9 @@ struct TolkText::LineWrap
         return Step::Next;
     }
 
-    // The character ch at offset (glyphWidth wide, spacing included) ran the line past its width.
-    Step Overflow(int32_t ch, float glyphWidth)
+    // The character ch at offset (glyphWidth wide, spacing included) ran the line past its width;
+    // firstWidth is its room as the first of a line.
+    Step Overflow(int32_t ch, float glyphWidth, float firstWidth)
     {
         if (!lineIsEmpty && lineCount < lineLimit)
         {
@@ -741,7 +756,8 @@ struct TolkText::LineWrap
         else
         {
             start = offset;
-            remaining = width - glyphWidth;
+            remaining = width - firstWidth;
+            prev = ch;
         }
         return Step::Next;
     }
@@ -808,9 +824,11 @@ bool TolkText::WrapText(zrt::String* text, zrt::String*& finalText, bool keepCha
             w.start = w.offset + 1;
         }
 
-        if (Mathf::RoundToInt(w.remaining) < 0)
+        // The room left once the character is placed; a positive spacing after it needs none.
+        if (Mathf::RoundToInt(w.remaining + std::max(f.finalSpacingX, 0.0f)) < 0)
         {
-            const LineWrap::Step step = w.Overflow(ch, glyphWidth);
+            const float firstWidth = LineStartWidth(ch, w.prev, glyphWidth, f.finalSpacingX, symbol);
+            const LineWrap::Step step = w.Overflow(ch, glyphWidth, firstWidth);
             if (step == LineWrap::Step::Retry)
                 continue;
             if (step == LineWrap::Step::Stop)

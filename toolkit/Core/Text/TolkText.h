@@ -258,6 +258,14 @@ private:
     // `symbol` set) or the glyph after prev; false for a glyph the font lacks.
     [[nodiscard]] static bool MeasureCharacter(zrt::String* text, int32_t i, int32_t prev, float& width,
                                                BMSymbol*& symbol);
+    // Whether a character taking room (before spacing) at the pen x runs past the region: a
+    // negative spacing counts, as the next character moves closer, a positive one not, as the
+    // last character of a line needs no room after it. Measuring, wrapping and printing share it.
+    [[nodiscard]] static bool RunsPastRegion(float x, float room);
+    // The room of ch when it starts a line, given its room after prev (MeasureCharacter's width
+    // plus spacing): a kerning pair joins two glyphs of one line only.
+    [[nodiscard]] static float LineStartWidth(int32_t ch, int32_t prev, float width, float spacing,
+                                              const BMSymbol* symbol);
     // Unless Left, aligns the vertices from indexOffset as a line ending at the pen x; the next
     // line's vertices start after them.
     static void AlignLine(BetterList<ZemraEngine::Vector3>* verts, int32_t& indexOffset, float x);
@@ -275,9 +283,11 @@ private:
     // After a colour or style tag: the glyph colour and the gradient's ends from the colour
     // stack.
     static void ApplyTagColors(PrintState& s, BetterList<ZemraEngine::Color>* colors);
-    // Moves to the next line a character that overflows this one; false when it does not fit
-    // even on an empty line, which ends the print.
-    [[nodiscard]] static bool WrapCharacter(PrintState& s, float& v0x, float& v1x, float& v0y, float& v1y);
+    // Moves the pen to the next line when a character of that room (before spacing) overflows
+    // this one; false when it does not fit even on an empty line, which ends the print.
+    [[nodiscard]] static bool WrapCharacter(PrintState& s, float room);
+    // Sub- and superscript: the glyph's image shrunk and moved down or up.
+    static void ApplyScriptShift(PrintState& s, GlyphInfo& g);
     // The quads of a symbol, or of the glyph of ch and its underline or strike dash; false when
     // it does not fit and ends the print.
     [[nodiscard]] static bool PrintSymbol(PrintState& s, BMSymbol* symbol);

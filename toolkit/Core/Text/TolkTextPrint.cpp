@@ -10,6 +10,7 @@
 #include "toolkit/Core/ToolkitCoreState.h"
 #include "toolkit/Core/Tools/TolkStrings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -51,18 +52,6 @@ void AddRepeated(BetterList<Color32>* cols, const Color32& c, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i)
         cols->Add(c);
-}
-
-// A quad placed at the pen (x, y) moves to the start of the next line (lineHeight below), and
-// the pen with it.
-void MoveQuadToNextLine(float lineHeight, float& x, float& y, float& v0x, float& v1x, float& v0y, float& v1y)
-{
-    v0x -= x;
-    v1x -= x;
-    v0y -= lineHeight;
-    v1y -= lineHeight;
-    x = 0.0f;
-    y += lineHeight;
 }
 
 // A bitmap glyph's sheet pixels (y down) as texture coordinates inside the font's sheet.
@@ -210,25 +199,28 @@ void TolkText::ApplyTagColors(PrintState& s, BetterList<Color>* colors)
     }
 }
 
-bool TolkText::WrapCharacter(PrintState& s, float& v0x, float& v1x, float& v0y, float& v1y)
+bool TolkText::WrapCharacter(PrintState& s, float room)
 {
+    ClassFields& f = Fields();
+    if (!RunsPastRegion(s.x, room))
+        return true;
     if (s.x == 0.0f)
         return false;
     AlignLine(s.verts, s.indexOffset, s.x);
-    MoveQuadToNextLine(Fields().finalLineHeight, s.x, s.y, v0x, v1x, v0y, v1y);
+    s.x = 0.0f;
+    s.y += f.finalLineHeight;
     return true;
 }
 
 bool TolkText::PrintSymbol(PrintState& s, BMSymbol* symbol)
 {
     ClassFields& f = Fields();
-    float v0x = s.x + float(symbol->offsetX()) * f.fontScale;
-    float v1x = v0x + float(symbol->width()) * f.fontScale;
-    float v1y = -(s.y + float(symbol->offsetY()) * f.fontScale);
-    float v0y = v1y - float(symbol->height()) * f.fontScale;
-    if (Mathf::RoundToInt(s.x + float(symbol->advance()) * f.fontScale) > f.regionWidth &&
-        !WrapCharacter(s, v0x, v1x, v0y, v1y))
+    if (!WrapCharacter(s, float(symbol->advance()) * f.fontScale))
         return false;
+    const float v0x = s.x + float(symbol->offsetX()) * f.fontScale;
+    const float v1x = v0x + float(symbol->width()) * f.fontScale;
+    const float v1y = -(s.y + float(symbol->offsetY()) * f.fontScale);
+    const float v0y = v1y - float(symbol->height()) * f.fontScale;
     AddQuad(s.verts, v0x, v0y, v1x, v1y);
     s.x += f.finalSpacingX + float(symbol->advance()) * f.fontScale;
     s.prev = 0;
@@ -250,28 +242,37 @@ bool TolkText::PrintSymbol(PrintState& s, BMSymbol* symbol)
     return true;
 }
 
+void TolkText::ApplyScriptShift(PrintState& s, GlyphInfo& g)
+{
+    ClassFields& f = Fields();
+    if (s.sub == 0)
+        return;
+    g.v0 = g.v0 * kScriptShrink;
+    g.v1 = g.v1 * kScriptShrink;
+    const float shift = s.sub == 1 ? -kSubscriptDrop : kSuperscriptLift;
+    g.v0.y += shift * f.fontScale * float(f.fontSize);
+    g.v1.y += shift * f.fontScale * float(f.fontSize);
+}
+
 bool TolkText::PrintGlyph(PrintState& s, GlyphInfo* g, int32_t ch)
 {
     ClassFields& f = Fields();
-    if (s.sub != 0)
+    ApplyScriptShift(s, *g);
+    const float pen = s.x;
+    if (!WrapCharacter(s, g->advance))
+        return false;
+    if (s.x != pen && s.prev != 0)
     {
-        g->v0 = g->v0 * kScriptShrink;
-        g->v1 = g->v1 * kScriptShrink;
-        const float shift = s.sub == 1 ? -kSubscriptDrop : kSuperscriptLift;
-        g->v0.y += shift * f.fontScale * float(f.fontSize);
-        g->v1.y += shift * f.fontScale * float(f.fontSize);
+        // Moved to the next line, the glyph starts it without the pair it made with the last
+        // glyph of this one.
+        g = GetGlyph(ch, 0);
+        ApplyScriptShift(s, *g);
     }
 
-    float v0x = g->v0.x + s.x;
-    float v0y = g->v0.y - s.y;
-    float v1x = g->v1.x + s.x;
-    float v1y = g->v1.y - s.y;
-
-    float w = g->advance;
-    if (f.finalSpacingX < 0.0f)
-        w += f.finalSpacingX;
-    if (Mathf::RoundToInt(s.x + w) > f.regionWidth && !WrapCharacter(s, v0x, v1x, v0y, v1y))
-        return false;
+    const float v0x = g->v0.x + s.x;
+    const float v0y = g->v0.y - s.y;
+    const float v1x = g->v1.x + s.x;
+    const float v1y = g->v1.y - s.y;
 
     if (IsSpace(ch))
     {
@@ -538,9 +539,10 @@ void TolkText::PrintCharacterPositions(zrt::String* text, BetterList<Vector3>* v
         BMSymbol* symbol;
         if (!MeasureCharacter(text, i, prev, w, symbol))
             continue;
+        const bool past = RunsPastRegion(x, w);
         w += f.finalSpacingX;
 
-        if (Mathf::RoundToInt(x + w) > f.regionWidth)
+        if (past)
         {
             if (x == 0.0f)
                 return;
@@ -554,8 +556,8 @@ void TolkText::PrintCharacterPositions(zrt::String* text, BetterList<Vector3>* v
                 --i;
                 continue;
             }
-            // The character is counted on the new line.
-            x = w;
+            // The character is counted on the new line, where it makes no pair.
+            x = LineStartWidth(ch, prev, w, f.finalSpacingX, symbol);
         }
         else if (boxes)
         {
@@ -766,14 +768,17 @@ void TolkText::PrintCaretAndSelection(zrt::String* text, int32_t start, int32_t 
         if (!MeasureCharacter(text, s.index, prev, w, symbol))
             continue;
 
-        float v0x = s.x, v1x = s.x + w, v0y = -s.y - fs, v1y = -s.y;
-        if (Mathf::RoundToInt(v1x + f.finalSpacingX) > f.regionWidth)
+        if (RunsPastRegion(s.x, w))
         {
             if (s.x == 0.0f)
                 return;
             s.EndLine();
-            MoveQuadToNextLine(f.finalLineHeight, s.x, s.y, v0x, v1x, v0y, v1y);
+            s.x = 0.0f;
+            s.y += f.finalLineHeight;
+            // The box starts the next line, where it makes no pair.
+            w = LineStartWidth(ch, prev, w, 0.0f, symbol);
         }
+        const float v0x = s.x, v1x = s.x + w, v0y = -s.y - fs, v1y = -s.y;
         s.x += w + f.finalSpacingX;
         s.Track(v0x, v0y, v1x, v1y);
         if (symbol != nullptr)

@@ -60,7 +60,8 @@ ZRT_END_CLASS()
 
 namespace
 {
-constexpr int32_t kEquipmentSlots = int32_t(Slot::_LastDoNotUse) - 1;
+// An entry per slot value up to _LastDoNotUse, at the value less one.
+constexpr int32_t kEquipmentSlots = int32_t(Slot::_LastDoNotUse);
 
 void WarnUnresolvedItem(int32_t id)
 {

@@ -69,6 +69,8 @@ TEST_F(InventoryTest, ItemsGoOnlyIntoTheirOwnSlotAndShowTheirModelOnTheAttachmen
     InvGameItem* sword = Item(m_Sword);
     EXPECT_EQ(eq->Equip(sword), nullptr);
     EXPECT_EQ(eq->GetItem(Slot::Weapon), sword);
+    ASSERT_EQ(eq->equippedItems()->Length(), 8);
+    EXPECT_EQ((*eq->equippedItems())[0], sword);
     EXPECT_TRUE(eq->HasEquipped(sword));
     EXPECT_TRUE(eq->HasEquipped(Slot::Weapon));
     ASSERT_EQ(hand->transform()->childCount(), 1);
