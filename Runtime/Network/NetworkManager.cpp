@@ -242,7 +242,16 @@ void NetworkManager::PerFrameUpdate()
         PingTime* ping = m_PingQueue.front();
         m_PingQueue.pop_front();
         m_PingThread->Run(&PingThreadMain, ping);
-        m_PingThread->SetPriority(kPingThreadPriority);
+        if (m_PingThread->HasThread())
+            m_PingThread->SetPriority(kPingThreadPriority);
+        else
+        {
+            // The system refused the thread (logged): the ping ends as one that got no reply,
+            // so that its asker stops waiting, and the queue's reference goes with it.
+            ping->SetTime(-1);
+            ping->SetDone(true);
+            ping->Release();
+        }
     }
 
     while (m_Packet != nullptr)

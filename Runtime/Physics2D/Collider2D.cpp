@@ -2,10 +2,8 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/Filters/Mesh.h"
-#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Particles/Pipeline.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -120,23 +118,11 @@ void Collider2D::Deactivate(int32_t mode)
 bool Collider2D::GetLocalBoundsForFitting(Vector3f& center, Vector3f& extent) const
 {
     GameObject* go = GetGameObjectPtr();
-    if (go == nullptr)
+    AABB bounds;
+    if (go == nullptr || !CalculateLocalAABB(*go, bounds))
         return false;
-    // By class ID and checked casts: a class no area implements is a placeholder here.
-    if (auto* renderer = dynamic_cast<Renderer*>(go->QueryComponentDerivedFrom(ClassID(Renderer)));
-        renderer != nullptr && renderer->GetEnabled())
-    {
-        renderer->UpdateLocalAABB();
-        center = renderer->GetLocalAABB().m_Center;
-        extent = renderer->GetLocalAABB().m_Extent;
-        return true;
-    }
-    auto* filter = dynamic_cast<MeshFilter*>(go->QueryComponentDerivedFrom(ClassID(MeshFilter)));
-    Mesh* mesh = filter != nullptr ? static_cast<Mesh*>(filter->GetSharedMeshPPtr()) : nullptr;
-    if (mesh == nullptr)
-        return false;
-    center = mesh->GetBounds().m_Center;
-    extent = mesh->GetBounds().m_Extent;
+    center = bounds.m_Center;
+    extent = bounds.m_Extent;
     return true;
 }
 

@@ -80,8 +80,8 @@ public:
 
 protected:
     // The bounds a shape fits itself to when the object model fully resets it (a new
-    // component): the enabled renderer's local bounds, else the mesh filter's mesh bounds;
-    // false when the game object has neither.
+    // component): CalculateLocalAABB's, the visible renderer's bounds in the object's frame, else
+    // the mesh filter's mesh bounds; false when the game object has neither.
     [[nodiscard]] bool GetLocalBoundsForFitting(Vector3f& center, Vector3f& extent) const;
     // The body to attach to and the collider-to-body matrix.
     b2Body* GetBodyAndTransform(Rigidbody2D* ignoreRigidbody, ColliderToBody2D& matrix) const;

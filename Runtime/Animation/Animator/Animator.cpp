@@ -742,7 +742,7 @@ bool Animator::ValidateLayerIndex(int32_t layerIndex)
     const kinemot::ControllerConstant& controller = *m_DataSet.m_ControllerConstant;
     if (layerIndex < 0 || uint32_t(layerIndex) >= controller.m_LayerCount)
     {
-        ErrorString("Invalid Layer Index");
+        ErrorStringObject("Invalid Layer Index", GetInstanceID());
         return false;
     }
     return controller.m_LayerArray[layerIndex]->m_StateMachineIndex != 0xFFFFFFFFu;
@@ -781,7 +781,7 @@ void Animator::GotoState(int32_t layerIndex, int32_t stateID, float normalizedTi
         if (stateID == 0)
             layerIndex = 0;
         else if (!FindStateLayer(controller, uint32_t(stateID), layerIndex, stateIndex))
-            ErrorString("Animator.GotoState: State could not be found");
+            ErrorStringObject("Animator.GotoState: State could not be found", GetInstanceID());
     }
     if (!ValidateLayerIndex(layerIndex))
         return;
@@ -789,12 +789,12 @@ void Animator::GotoState(int32_t layerIndex, int32_t stateID, float normalizedTi
     const uint32_t machine = layer.m_StateMachineIndex;
     if (machine >= controller.m_StateMachineCount)
     {
-        ErrorString("Animator.GotoState: Cannot find statemachine");
+        ErrorStringObject("Animator.GotoState: Cannot find statemachine", GetInstanceID());
         return;
     }
     if (layer.m_StateMachineMotionSetIndex != 0)
     {
-        ErrorString("Calling Animator.GotoState on Synchronize layer");
+        ErrorStringObject("Calling Animator.GotoState on Synchronize layer", GetInstanceID());
         return;
     }
     if (normalizedTime == -std::numeric_limits<float>::infinity())

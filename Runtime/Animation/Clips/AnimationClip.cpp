@@ -61,10 +61,12 @@ struct TransformChannel
 };
 
 // Steps 3 to 5 of SetCurve for one transform channel; true when the clip changed (or the
-// record stays with a refused component, which also counts as a change).
+// record stays with a refused component, which also counts as a change). Refusals name the
+// clip (`clipID`) as their context.
 template <class Records>
 bool SetTransformCurve(Records& records, const std::string& path, const std::string& property,
-                       const AnimationCurve* curve, int componentCount, const TransformChannel& channel)
+                       const AnimationCurve* curve, int componentCount, const TransformChannel& channel,
+                       int32_t clipID)
 {
     auto found =
         std::find_if(records.begin(), records.end(), [&](const auto& record) { return record.path == path; });
@@ -72,8 +74,10 @@ bool SetTransformCurve(Records& records, const std::string& path, const std::str
     {
         if (property != channel.storedName && property != channel.scriptName)
         {
-            ErrorString(std::string("Can't remove individual ") + channel.curveWording + " " + property +
-                        " you must remove the entire animation curve with " + channel.storedName + ".");
+            ErrorStringObject(std::string("Can't remove individual ") + channel.curveWording + " " +
+                                  property + " you must remove the entire animation curve with " +
+                                  channel.storedName + ".",
+                              clipID);
             return false;
         }
         if (found == records.end())
@@ -89,7 +93,8 @@ bool SetTransformCurve(Records& records, const std::string& path, const std::str
     }
     const int component = ComponentOfProperty(property, componentCount);
     if (component < 0)
-        ErrorString("Can't assign curve because " + property + " is not a valid Transform property.");
+        ErrorStringObject("Can't assign curve because " + property + " is not a valid Transform property.",
+                          clipID);
     else
         MergeComponentCurve(*curve, component, found->curve);
     return true;
@@ -264,12 +269,14 @@ void AnimationClip::SetCurve(const std::string& relativePath, int32_t classID, i
 {
     if (m_AnimationType != kLegacy)
     {
-        ErrorString("Can't use AnimationClip::SetCurve at Runtime on non Legacy AnimationClips");
+        ErrorStringObject("Can't use AnimationClip::SetCurve at Runtime on non Legacy AnimationClips",
+                          GetInstanceID());
         return;
     }
     if (classID == -1)
     {
-        ErrorString("Can't assign curve because the type does not inherit from Component.");
+        ErrorStringObject("Can't assign curve because the type does not inherit from Component.",
+                          GetInstanceID());
         return;
     }
     const bool transformLike = classID == ClassID(Transform) || classID == ClassID(RectTransform);
@@ -277,15 +284,17 @@ void AnimationClip::SetCurve(const std::string& relativePath, int32_t classID, i
     if (transformLike &&
         (StartsWith(propertyName, "m_LocalRotation") || StartsWith(propertyName, "localRotation")))
         changed = SetTransformCurve(m_RotationCurves, relativePath, propertyName, curve, 4,
-                                    {"m_LocalRotation", "localRotation", "animation rotation curve"});
+                                    {"m_LocalRotation", "localRotation", "animation rotation curve"},
+                                    GetInstanceID());
     else if (classID == ClassID(Transform) &&
              (StartsWith(propertyName, "m_LocalPosition") || StartsWith(propertyName, "localPosition")))
         changed = SetTransformCurve(m_PositionCurves, relativePath, propertyName, curve, 3,
-                                    {"m_LocalPosition", "localPosition", "position animation curve"});
+                                    {"m_LocalPosition", "localPosition", "position animation curve"},
+                                    GetInstanceID());
     else if (transformLike &&
              (StartsWith(propertyName, "m_LocalScale") || StartsWith(propertyName, "localScale")))
         changed = SetTransformCurve(m_ScaleCurves, relativePath, propertyName, curve, 3,
-                                    {"m_LocalScale", "localScale", "scale animation curve"});
+                                    {"m_LocalScale", "localScale", "scale animation curve"}, GetInstanceID());
     else
     {
         auto found = std::find_if(m_FloatCurves.begin(), m_FloatCurves.end(),

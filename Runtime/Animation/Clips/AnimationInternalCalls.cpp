@@ -197,7 +197,7 @@ void AnimationClip_SetCurve(zrt::Object* self, zrt::String* relativePath, zrt::O
         MonoScript* found = manager != nullptr ? manager->FindScriptByClass(klass) : nullptr;
         if (found == nullptr)
         {
-            ErrorString("The script class couldn't be found");
+            ErrorStringObject("The script class couldn't be found", clip.GetInstanceID());
             return;
         }
         script = found->GetInstanceID();

@@ -387,7 +387,7 @@ float AnimationState::AdvanceWrapped(double oldTime, float unwrapped, Animation&
         return wrapped;
     }
     default:
-        ErrorString("Unknown wrapMode");
+        ErrorStringObject("Unknown wrapMode", owner.GetInstanceID());
         return unwrapped;
     }
 }

@@ -4,6 +4,9 @@
 
 #include "NavMeshTestSupport.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Filters/FiltersStartup.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -116,6 +119,48 @@ protected:
     std::vector<GameObject*> objects;
 };
 } // namespace
+
+namespace
+{
+// With the mesh classes, for components that fit themselves to what their object shows.
+class NavComponentsWithMeshes : public NavComponents
+{
+protected:
+    void ProvideAreas() override
+    {
+        RegisterFiltersStartup();
+        NavComponents::ProvideAreas();
+    }
+};
+} // namespace
+
+// A skinned renderer keeps its bounds in its root's frame; an agent and an obstacle added to its
+// object fit those bounds, brought into the object's frame, as they fit a mesh's.
+TEST_F(NavComponentsWithMeshes, AgentsAndObstaclesFitASkinnedRenderersBounds)
+{
+    auto* mesh = static_cast<Mesh*>(Create(ClassID(Mesh)));
+    mesh->SetBounds(AABB(Vector3f(0, 1, 0), Vector3f(0.4f, 1, 0.3f)));
+    for (const char* component : {"NavMeshAgent", "NavMeshObstacle"})
+    {
+        SCOPED_TRACE(component);
+        GameObject* figure = NewObject("SkinnedMeshRenderer", Vector3f(3, 0, 2));
+        figure->QueryComponent<SkinnedMeshRenderer>()->SetMesh(PPtr<Mesh>(mesh));
+        AddComponentsByNames(*figure, {component});
+        if (auto* agent = figure->QueryComponent<NavMeshAgent>())
+        {
+            EXPECT_FLOAT_EQ(agent->m_Radius, 0.4f);
+            EXPECT_FLOAT_EQ(agent->m_Height, 4.0f);
+            EXPECT_FLOAT_EQ(agent->m_BaseOffset, 2.0f);
+        }
+        else
+        {
+            auto* obstacle = figure->QueryComponent<NavMeshObstacle>();
+            ASSERT_NE(obstacle, nullptr);
+            EXPECT_FLOAT_EQ(obstacle->m_Radius, 0.4f);
+            EXPECT_FLOAT_EQ(obstacle->m_Height, 4.0f);
+        }
+    }
+}
 
 TEST_F(NavComponents, LayersResetCostsAndStoredForm)
 {

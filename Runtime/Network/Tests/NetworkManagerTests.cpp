@@ -6,6 +6,7 @@
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkInstantiate.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Runtime/Network/NetworkPing.h"
 #include "Runtime/Network/NetworkRPC.h"
 #include "Runtime/Network/NetworkStartup.h"
 #include "Runtime/Network/NetworkState.h"
@@ -16,6 +17,8 @@
 #include "platform/net-kit/NatPunchthrough.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/ThreadStartRefusal.h"
+#include "testing/WaitUntil.h"
 #include "testing/network-players/NetworkPlayerRecords.h"
 #include "testing/object-model/ObjectBytes.h"
 #include "testing/object-model/ObjectModelFixture.h"
@@ -387,6 +390,33 @@ TEST_F(NetworkManagerTest, TheFailureNoticesOfAConnectionReachTheLog)
     EXPECT_TRUE(
         log.Contains(LogModeError, "The remote system is using a password and has refused our connection"));
     EXPECT_EQ(client->GetPeerType(), NetworkManager::kDisconnected);
+}
+
+// A ping whose thread the system refuses is done without a time, as one that got no reply; the
+// next ping still gets its thread.
+TEST_F(NetworkManagerTest, APingWhoseThreadIsRefusedIsDoneWithoutATime)
+{
+    NetworkManager* manager = NewManager();
+    PingTime* refused = new PingTime("127.0.0.1");
+    refused->Retain();
+    manager->QueuePing(refused);
+    {
+        ThreadStartRefusal refusal;
+        LogCapture log;
+        manager->PerFrameUpdate();
+        EXPECT_EQ(ThreadStartRefusal::Starts(), 1);
+    }
+    EXPECT_TRUE(refused->IsDone());
+    EXPECT_EQ(refused->GetTime(), -1);
+    refused->Release();
+
+    PingTime* next = new PingTime("");
+    next->Retain();
+    manager->QueuePing(next);
+    LogCapture log;
+    manager->PerFrameUpdate();
+    EXPECT_TRUE(WaitUntil([&] { return log.ContainsText("No IP present in PingTime structure."); }));
+    next->Release();
 }
 
 TEST_F(NetworkManagerTest, QuittingDisconnectsUnlessTheQuitWasCancelled)

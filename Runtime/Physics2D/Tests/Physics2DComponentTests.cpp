@@ -2,6 +2,7 @@
 
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/SkinnedMeshRenderer.h"
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/object-model/ObjectBytes.h"
@@ -421,6 +422,15 @@ TEST_F(Physics2DFitTest, NewShapesFitTheMeshBoundsOrTakeTheirDefaults)
     ASSERT_NE(circle, nullptr) << error;
     EXPECT_EQ(circle->GetRadius(), 2.0f);
     EXPECT_EQ(circle->GetCenter(), Vector2f(1, 2));
+
+    // A skinned renderer's bounds, which it keeps in its root's frame: brought into the object's.
+    Zemra::GameObject* figure = NewObject("Figure", {"SkinnedMeshRenderer"});
+    figure->QueryComponent<Zemra::SkinnedMeshRenderer>()->SetMesh(PPtr<Mesh>(mesh));
+    auto* fitted =
+        static_cast<Zemra::BoxCollider2D*>(Zemra::AddComponentByName(*figure, "BoxCollider2D", error));
+    ASSERT_NE(fitted, nullptr) << error;
+    EXPECT_EQ(fitted->GetSize(), Vector2f(0.5f, 4));
+    EXPECT_EQ(fitted->GetCenter(), Vector2f(1, 2));
 
     // Nothing to fit to: the defaults.
     Zemra::BoxCollider2D* plain = NewBox("Plain", Vector3f(0, 0, 0), Vector2f(1, 1));

@@ -449,12 +449,16 @@ TEST_F(AnimatorTest, PlayFindsTheStatesLayerOrLogs)
         ASSERT_EQ(log.Count(), 2u);
         EXPECT_TRUE(log.Contains(LogModeError, "Animator.GotoState: State could not be found"));
         EXPECT_TRUE(log.Contains(LogModeError, "Invalid Layer Index"));
+        for (const CapturedLogEntry& entry : log.Entries())
+            EXPECT_EQ(entry.instanceId, animator->GetInstanceID()) << "the messages name the Animator";
     }
     {
         LogCapture log;
         AnimatorStateInfo info;
         EXPECT_FALSE(animator->GetAnimatorStateInfo(5, info));
         EXPECT_TRUE(log.Contains(LogModeError, "Invalid Layer Index"));
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_EQ(log.Entries()[0].instanceId, animator->GetInstanceID());
     }
 
     // Play on the current state with negative infinity keeps it; two requests: the last wins.

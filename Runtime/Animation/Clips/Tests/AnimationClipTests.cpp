@@ -91,6 +91,22 @@ TEST_F(AnimationClipsTest, SetCurveRefusalsAndRemovals)
     EXPECT_TRUE(clip->GetPositionCurves().empty());
 }
 
+TEST_F(AnimationClipsTest, SetCurveRefusalsNameTheClip)
+{
+    AnimationClip* clip = NewClip("walk");
+    const AnimationCurve curve = Ramp(0.0f, 0.0f, 1.0f, 1.0f);
+    LogCapture log;
+    clip->SetCurve("", ClassID(Transform), 0, "m_LocalRotation.q", &curve);
+    clip->SetCurve("", -1, 0, "m_Speed", &curve);
+    clip->SetCurve("", ClassID(Transform), 0, "m_LocalScale.y", nullptr);
+    clip->SetAnimationType(AnimationClip::kGeneric);
+    clip->SetCurve("", ClassID(Transform), 0, "localPosition.x", &curve);
+    const std::vector<CapturedLogEntry> entries = log.Entries();
+    ASSERT_EQ(entries.size(), 4u);
+    for (const CapturedLogEntry& entry : entries)
+        EXPECT_EQ(entry.instanceId, clip->GetInstanceID()) << entry.text;
+}
+
 TEST_F(AnimationClipsTest, RangeCoversCurvesObjectKeysAndEvents)
 {
     AnimationClip* empty = NewClip("empty");

@@ -1,5 +1,6 @@
 // Time keeping of a legacy state: wrap modes, stopping, fades and pauses.
 
+#include "testing/LogCapture.h"
 #include "testing/animation-clips/AnimationClipsFixture.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,22 @@ TEST_F(AnimationStateTest, WrapModesPlaceTheWrappedTime)
     EXPECT_FALSE(Advance(*plain, 1.5));
     EXPECT_FLOAT_EQ(plain->GetWrappedTime(), 1.5f);
     EXPECT_TRUE(Advance(*plain, 2.5));
+}
+
+TEST_F(AnimationStateTest, AnUnknownWrapModeIsReportedOnItsComponentEachUpdate)
+{
+    AnimationState* odd = NewState(3, 2.0f);
+    odd->SetEnabled(true);
+    LogCapture log;
+    EXPECT_FALSE(Advance(*odd, 1.5));
+    EXPECT_FALSE(Advance(*odd, 3.0));
+    ASSERT_EQ(log.CountText("Unknown wrapMode"), 2u);
+    for (const CapturedLogEntry& entry : log.Entries())
+    {
+        EXPECT_EQ(entry.mode & LogModeError, LogModeError);
+        EXPECT_EQ(entry.instanceId, m_Animation->GetInstanceID()) << "the message names the Animation";
+    }
+    EXPECT_FLOAT_EQ(odd->GetWrappedTime(), 3.0f) << "the time goes on unwrapped";
 }
 
 TEST_F(AnimationStateTest, AOnceStateStopsWhenItPassesItsEnd)
