@@ -5,6 +5,7 @@
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Client/VedioBehaviours.h"
 #include "game/Client/VedioPanel.h"
+#include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/BindingPanel.h"
@@ -253,6 +254,11 @@ void GamePanelController_Phone::SetShown(GameElement element, bool shown)
 {
     if (GameObject* go = UI(element); Object::Alive(go))
         go->SetActive(shown);
+    // A tip that waits for its button (the lost connection's, the signed-in-elsewhere notice)
+    // keeps the game beneath (the settings, the shop, the bet) from presses; a tip that goes by
+    // itself leaves the game live beside its card.
+    if (element == E::TipsUI_Btn_TipsSure)
+        GameObjectExtend::CatchPressesBeside(UI(E::TipsUI_TipsPanel), shown);
 }
 
 bool GamePanelController_Phone::Shown(GameElement element) const

@@ -49,6 +49,7 @@
 #include "testing/fake-game-server/RouterClient.h"
 #include "testing/fake-game-server/Scenario.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
+#include "testing/game-framework/TipCard.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
@@ -1314,6 +1315,44 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     EXPECT_EQ(kit.Reports(), (std::deque<AnalyticsReport>{{"UM_FAIL_LEVEL", {"Game_Phone"}}}));
     PluginsSDK::SetAnalytics(nullptr);
     EXPECT_LE(UIMgr::GetInstance()->UpDateCurrentLayerNum(), window);
+}
+
+// While the lost-connection notice waits for its button a press beside the tip's card (on the
+// settings, the shop or the bet, say) ends on the tip and opens nothing beneath it; beside a tip
+// that goes by itself the game stays live.
+TEST_F(MainGameSceneTest, TheLostConnectionNoticeTakesThePressesBesideItATipOnlyThoseOnIt)
+{
+    LoadScene();
+    GameObject* card = m_Controller->UI(E::TipsUI_TipsPanel);
+    TipCard::Make(card);
+    // The card lies over the game's controls, which the test's scene keeps at its middle.
+    card->transform()->set_localPosition(ZemraEngine::Vector3(0.0f, 0.0f, -1.0f));
+    auto endsOnTip = [card](float x, float y) { return TipCard::PressEndsOn(card, x, y); };
+    m_Controller->StartTip("19", false);
+    Run(0.1);
+    ASSERT_TRUE(card->activeSelf());
+    EXPECT_TRUE(endsOnTip(0.0f, 0.0f));
+    EXPECT_FALSE(endsOnTip(300.0f, 200.0f));
+
+    // Handed on in every frame of the loss, past the 3 s after which the controls come back.
+    RunUntil(
+        [&]
+        {
+            m_Controller->TestConnection();
+            return false;
+        },
+        3.5);
+    ASSERT_TRUE(m_Controller->UI(E::TipsUI_Btn_TipsSure)->activeSelf());
+    // The bet is enabled again beneath the notice, yet no press beside the card reaches it.
+    ASSERT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    EXPECT_TRUE(endsOnTip(150.0f, 80.0f));
+    EXPECT_TRUE(endsOnTip(300.0f, 200.0f));
+    EXPECT_TRUE(endsOnTip(-400.0f, -250.0f));
+    // A tip after it is a card again.
+    m_Controller->StartTip("19", false);
+    Run(0.1);
+    EXPECT_TRUE(endsOnTip(150.0f, 80.0f));
+    EXPECT_FALSE(endsOnTip(300.0f, 200.0f));
 }
 
 // The tip panel opens on the new tip's own text: not for one frame on the text of the tip before
