@@ -56,6 +56,9 @@ void GamePanelController_Phone::ControllerCount()
     const std::string count = LabelText(GameElement::GameUI_Label_Count);
     for (GameElement marker : kLineMarkers)
         SetLabelText(marker, count);
+    // The count is the slider's now: a super bet marked in the drawer would say otherwise.
+    for (GameElement toggle : kSuperBets)
+        LobbyWidgets::SetToggle(UI(toggle), false);
     if (UserInfo::isNewbie() && choice.count >= 20)
         NewbieCountChosen();
 }
