@@ -2468,8 +2468,8 @@ TEST_F(MainGameSceneTest, TheSuperBetsMarkGoesWhenTheSliderSetsTheCount)
 {
     LoadScene();
     // One group, as the game's data has them: a press never turns the chosen one off.
-    for (E toggle : {E::GameUI_Toggle_Count0, E::GameUI_Toggle_Count1, E::GameUI_Toggle_Count2,
-                     E::GameUI_Toggle_Count3})
+    for (E toggle :
+         {E::GameUI_Toggle_Count0, E::GameUI_Toggle_Count1, E::GameUI_Toggle_Count2, E::GameUI_Toggle_Count3})
         m_Controller->UI(toggle)->GetComponent<UIToggle>()->group = 25;
     auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
     auto chooseSuperBet = [&](E control)
