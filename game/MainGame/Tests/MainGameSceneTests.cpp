@@ -2468,8 +2468,9 @@ TEST_F(MainGameSceneTest, TheSuperBetsMarkGoesWhenTheSliderSetsTheCount)
 {
     LoadScene();
     // One group, as the game's data has them: a press never turns the chosen one off.
-    for (E toggle :
-         {E::GameUI_Toggle_Count0, E::GameUI_Toggle_Count1, E::GameUI_Toggle_Count2, E::GameUI_Toggle_Count3})
+    const E superBets[] = {E::GameUI_Toggle_Count0, E::GameUI_Toggle_Count1, E::GameUI_Toggle_Count2,
+                           E::GameUI_Toggle_Count3};
+    for (E toggle : superBets)
         m_Controller->UI(toggle)->GetComponent<UIToggle>()->group = 25;
     auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
     auto chooseSuperBet = [&](E control)
@@ -2485,8 +2486,7 @@ TEST_F(MainGameSceneTest, TheSuperBetsMarkGoesWhenTheSliderSetsTheCount)
     {
         click(button);
         EXPECT_NE(m_Controller->LabelText(E::GameUI_Label_Count), "5000");
-        for (E toggle : {E::GameUI_Toggle_Count0, E::GameUI_Toggle_Count1, E::GameUI_Toggle_Count2,
-                         E::GameUI_Toggle_Count3})
+        for (E toggle : superBets)
             EXPECT_FALSE(marked(toggle)) << GameElements::Describe(toggle).field;
         chooseSuperBet(E::GameUI_Toggle_Count3);
         EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Count), "5000");
