@@ -56,6 +56,11 @@ void GamePanelController_Phone::ControllerCount()
     const std::string count = LabelText(GameElement::GameUI_Label_Count);
     for (GameElement marker : kLineMarkers)
         SetLabelText(marker, count);
+    // The count is the slider's now: a super bet marked in the drawer would say otherwise. The
+    // four are one group that a press never empties, so the mark is taken off directly.
+    for (GameElement toggle : kSuperBets)
+        if (UIToggle* superBet = UI(toggle)->GetComponent<UIToggle>(); Object::Alive(superBet))
+            superBet->Set(false);
     if (UserInfo::isNewbie() && choice.count >= 20)
         NewbieCountChosen();
 }

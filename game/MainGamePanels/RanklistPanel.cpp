@@ -404,8 +404,21 @@ void RanklistPanel::ApplyReceiveResult(const std::string& errorCause)
 {
     m_AwardAsked = false;
     if (Ranklist::str_ReceiveType == "0")
+    {
         m_View.EnableReceive(Ranklist::isReceive);
-    else if (Ranklist::str_ReceiveType == "1" && m_Services.showTip)
+        return;
+    }
+    if (Ranklist::str_ReceiveType != "1")
+        return;
+    // Received: the button goes out now, not only when the tip closes, and no press asks again
+    // until the server says anew that an award waits; a second claim's refusal would take the
+    // tip's place and leave the line offering the award.
+    if (errorCause == "50")
+    {
+        m_AwardAsked = true;
+        m_View.EnableReceive(false);
+    }
+    if (m_Services.showTip)
         m_Services.showTip(errorCause);
 }
 

@@ -153,7 +153,8 @@ private:
     // When the disabled tab buttons come back (panel clock, seconds); negative: not pending.
     double m_TabButtonsAt = -1;
     double m_Clock = 0;
-    // The award's receipt is out: a second press before its reply claims nothing more.
+    // The award's receipt is out, or the award was received: a press claims nothing more until
+    // the award's state comes again.
     bool m_AwardAsked = false;
     // Yesterday's own line (rank, winnings, award) as its list came: every list's reply writes the
     // Ranklist record's own line, and the claim and its closing line are yesterday's.

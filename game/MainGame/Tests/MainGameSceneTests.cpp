@@ -2501,6 +2501,41 @@ TEST_F(MainGameSceneTest, TheSuperBetsOpenAndCloseWithTheServersPoints)
     EXPECT_FALSE(superBetsShown());
 }
 
+// A super bet stays marked only while it is the count: the count buttons take the mark off, as
+// the bet they set is the slider's; choosing the super bet again brings it back.
+TEST_F(MainGameSceneTest, TheSuperBetsMarkGoesWhenTheSliderSetsTheCount)
+{
+    LoadScene();
+    // One group, as the game's data has them: a press never turns the chosen one off.
+    const E superBets[] = {E::GameUI_Toggle_Count0, E::GameUI_Toggle_Count1, E::GameUI_Toggle_Count2,
+                           E::GameUI_Toggle_Count3};
+    for (E toggle : superBets)
+        m_Controller->UI(toggle)->GetComponent<UIToggle>()->group = 25;
+    auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
+    auto chooseSuperBet = [&](E control)
+    {
+        m_Controller->UI(control)->GetComponent<UIToggle>()->OnClick();
+        click(control);
+    };
+    auto marked = [&](E control) { return m_Controller->UI(control)->GetComponent<UIToggle>()->value(); };
+    chooseSuperBet(E::GameUI_Toggle_Count3);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Count), "5000");
+    EXPECT_TRUE(marked(E::GameUI_Toggle_Count3));
+    for (E button : {E::GameUI_Btn_Minuscount, E::GameUI_Btn_Addcount})
+    {
+        click(button);
+        EXPECT_NE(m_Controller->LabelText(E::GameUI_Label_Count), "5000");
+        for (E toggle : superBets)
+            EXPECT_FALSE(marked(toggle)) << GameElements::Describe(toggle).field;
+        chooseSuperBet(E::GameUI_Toggle_Count3);
+        EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Count), "5000");
+        EXPECT_TRUE(marked(E::GameUI_Toggle_Count3));
+    }
+    Bet();
+    ASSERT_TRUE(WaitUntil([&] { return Received(102).size() == 1u; }));
+    EXPECT_EQ(Received(102)[0].Text(), R"({"Count":"5000","Line":"5"})");
+}
+
 TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
 {
     LogCapture log;

@@ -393,6 +393,14 @@ TEST_F(RanklistPanelTest, YesterdaysAwardIsCollected)
     EXPECT_EQ(m_Tips, std::vector<std::string>{"50"});
     EXPECT_EQ(m_Server.Received(172),
               (std::vector<nlohmann::json>{nlohmann::json{{"KEY", "0"}}, nlohmann::json{{"KEY", "5"}}}));
+    // Taken: while its tip still shows, the button is out and a press claims nothing more (its
+    // refusal would take the place of the tip and leave the line offering the award).
+    EXPECT_FALSE(m_View.receiveEnabled);
+    m_Panel->OnBtn_ReceiveClick();
+    int frames = 0;
+    (void)m_Server.RunFramesUntil([&] { return ++frames > 300 || m_Tips.size() > 1; });
+    EXPECT_EQ(m_Server.Received(172).size(), 2u);
+    EXPECT_EQ(m_Tips, std::vector<std::string>{"50"});
     m_Panel->OnReceivedTipClosed();
     EXPECT_FALSE(m_View.receiveEnabled);
     EXPECT_EQ(m_View.ownRank[3],
