@@ -220,6 +220,10 @@ public:
     void MarkActivityReceived(const std::string& id) override { HallActivities::MarkActivityReceived(id); }
     void SetRedPacketEmitting(bool emitting) override { HallActivities::SetRedPacketEmitting(emitting); }
     void SetBindingButtonShown(bool shown) override { LobbyWidgets::Show(Hall::HallUI().Btn_Binding, shown); }
+    void HideGuestUpgrade() override
+    {
+        LobbyWidgets::Show(AnonymousPanelBehaviour::AnonymousUI().AnonymousPanel, false);
+    }
     void ShowArenaCount(const std::string& count) override
     {
         LobbyWidgets::Show(Hall::HallUI().Go_ArenaCount, true);

@@ -262,6 +262,10 @@ void HallPanelController_Phone::OnGuestUpgrade(const std::vector<std::string>& f
     const std::optional<int32_t> result = FigureText::Parse<int32_t>(fields[2]);
     const bool known = result && *result >= 0 && *result <= 10;
     RequestTip("5" + (known ? std::to_string(*result) : std::string("10")), true);
+    // The account is named: its form goes, so that a press more does not name it again while the
+    // tip asks for the next login.
+    if (result == 0)
+        m_View.HideGuestUpgrade();
 }
 
 void HallPanelController_Phone::OnHallConfiguration(const std::vector<std::string>& fields)
