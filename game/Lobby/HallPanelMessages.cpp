@@ -5,6 +5,7 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/PayResults.h"
+#include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/ShopTables.h"
 #include "game/Net/FigureText.h"
@@ -255,6 +256,7 @@ void HallPanelController_Phone::OnNewbieGuideEnd(const std::vector<std::string>&
 
 void HallPanelController_Phone::OnGuestUpgrade(const std::vector<std::string>& fields)
 {
+    AnonymousPanelBehaviour::UpgradeAnswered();
     if (!Has(fields, 2))
         return;
     // The results 0 to 10 have their tips ("50" to "510", the last the unknown error's); with
