@@ -220,6 +220,10 @@ public:
     void MarkActivityReceived(const std::string& id) override { HallActivities::MarkActivityReceived(id); }
     void SetRedPacketEmitting(bool emitting) override { HallActivities::SetRedPacketEmitting(emitting); }
     void SetBindingButtonShown(bool shown) override { LobbyWidgets::Show(Hall::HallUI().Btn_Binding, shown); }
+    void HideGuestUpgrade() override
+    {
+        LobbyWidgets::Show(AnonymousPanelBehaviour::AnonymousUI().AnonymousPanel, false);
+    }
     void ShowArenaCount(const std::string& count) override
     {
         LobbyWidgets::Show(Hall::HallUI().Go_ArenaCount, true);
@@ -487,13 +491,20 @@ void HallPanelControllerBehaviour::Start()
     // A guest's first hall after its login offers to name the account (the guest-upgrade
     // panel, answered by 181 here); the hall's delayed requests then clear the guest flag.
     if (UserInfo::isAnonymous())
+    {
+        // An answer that a hall left earlier never got does not keep the new form's button off.
+        AnonymousPanelBehaviour::UpgradeAnswered();
         LobbyWidgets::Show(AnonymousPanelBehaviour::AnonymousUI().AnonymousPanel, true);
+    }
 }
 
 void HallPanelControllerBehaviour::Update()
 {
     if (HallPanelController_Phone* hall = RunningHall(this))
+    {
         hall->Update(ZemraEngine::Time::deltaTime());
+        AnonymousPanelBehaviour::OnFrame(ZemraEngine::Time::deltaTime());
+    }
 }
 
 void HallPanelControllerBehaviour::OnDestroy()

@@ -49,6 +49,8 @@ public:
     virtual void HideTipsPanel() = 0;
     // The phone-binding offer's button.
     virtual void SetBindingButtonShown(bool) {}
+    // The guest-upgrade form, once the account it named has been taken up.
+    virtual void HideGuestUpgrade() {}
     // The arena's count beside the games (an empty or "0" count is never shown).
     virtual void ShowArenaCount(const std::string&) {}
     // The activity list from TaskClass's activity arrays, and the button that opens it.

@@ -5,6 +5,7 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/PayResults.h"
+#include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/ShopTables.h"
 #include "game/Net/FigureText.h"
@@ -255,6 +256,7 @@ void HallPanelController_Phone::OnNewbieGuideEnd(const std::vector<std::string>&
 
 void HallPanelController_Phone::OnGuestUpgrade(const std::vector<std::string>& fields)
 {
+    AnonymousPanelBehaviour::UpgradeAnswered();
     if (!Has(fields, 2))
         return;
     // The results 0 to 10 have their tips ("50" to "510", the last the unknown error's); with
@@ -262,6 +264,10 @@ void HallPanelController_Phone::OnGuestUpgrade(const std::vector<std::string>& f
     const std::optional<int32_t> result = FigureText::Parse<int32_t>(fields[2]);
     const bool known = result && *result >= 0 && *result <= 10;
     RequestTip("5" + (known ? std::to_string(*result) : std::string("10")), true);
+    // The account is named: its form goes, so that a press more does not name it again while the
+    // tip asks for the next login.
+    if (result == 0)
+        m_View.HideGuestUpgrade();
 }
 
 void HallPanelController_Phone::OnHallConfiguration(const std::vector<std::string>& fields)

@@ -7,6 +7,7 @@
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/TipsPanel.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
@@ -96,6 +97,13 @@ struct RegistrationPart final : LobbyStatePart, zrt::CollectorScanned
     // The account and password of the registration whose answer shows (none: an answer that
     // came without its request, whose hand-over takes the form's inputs).
     std::optional<std::pair<std::string, std::string>> answeredAccount;
+
+    // A guest upgrade (181) sent and not yet answered, with its wait on the frames' clock: its
+    // form's button sends nothing more meanwhile, so that a double tap does not name the
+    // account twice (the second answer, a refusal, would stand over the first's success).
+    bool upgradeOut = false;
+    ReplyWait upgradeWait;
+    double frameClock = 0; // seconds of frames
 };
 
 RegistrationPart* RegistrationShare()
@@ -484,8 +492,43 @@ void AnonymousPanelBehaviour::OnBtn_AnonymousCompleteClick(ZemraEngine::GameObje
         CloseAnonymousTips(kFormTexts[*fault]);
         return;
     }
-    (void)JsonEvent::getInstance().SendJsonMsg("Account", "LoginPassword", "Nickname", account, password,
-                                               nickname, MsgID::GuestUpgrade);
+    RegistrationPart* part = RegistrationShare();
+    if (part != nullptr && part->upgradeOut)
+    {
+        WarningString("AnonymousPanel: the account's naming is still on its way; the press sends nothing");
+        return;
+    }
+    const bool sent = JsonEvent::getInstance().SendJsonMsg("Account", "LoginPassword", "Nickname", account,
+                                                           password, nickname, MsgID::GuestUpgrade);
+    if (sent && part != nullptr)
+    {
+        part->upgradeOut = true;
+        part->upgradeWait.Restart();
+        LobbyWidgets::SetButtonEnabled(AnonymousUI().Btn_AnonymousComplete, false);
+    }
+}
+
+void AnonymousPanelBehaviour::UpgradeAnswered()
+{
+    RegistrationPart* part = RegistrationShare();
+    if (part == nullptr || !part->upgradeOut)
+        return;
+    part->upgradeOut = false;
+    LobbyWidgets::SetButtonEnabled(AnonymousUI().Btn_AnonymousComplete, true);
+}
+
+void AnonymousPanelBehaviour::OnFrame(float deltaTime)
+{
+    RegistrationPart* part = RegistrationShare();
+    if (part == nullptr)
+        return;
+    part->frameClock += double(deltaTime);
+    if (!part->upgradeOut || !part->upgradeWait.Expired(part->frameClock))
+        return;
+    WarningString("AnonymousPanel: the account's naming got no answer; it can be sent again");
+    UpgradeAnswered();
+    if (part->hallTip)
+        part->hallTip(kNoReplyText, float(kNoReplyTipSeconds));
 }
 
 void AnonymousPanelBehaviour::CloseAnonymousTips(const std::string& failure)

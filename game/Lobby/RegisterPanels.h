@@ -116,8 +116,14 @@ public:
     void OnDestroy();
     // Checks the inputs (account, nickname, password, confirmation); a failure shows its text
     // on the hall's tip for 2 s; otherwise sends 181 {"Account", "LoginPassword", "Nickname"}
-    // and stays open (the hall shows the server's answer).
+    // and stays open (the hall shows the server's answer). While that request waits for its
+    // answer the button is off and a press sends nothing.
     void OnBtn_AnonymousCompleteClick(ZemraEngine::GameObject* go);
+    // The hall got the upgrade's answer (181): the form's button works again.
+    static void UpgradeAnswered();
+    // A frame of `deltaTime` seconds of the hall: an upgrade that waited kReplyWaitSeconds of
+    // frames for its answer is given up, the button works again and the hall's tip says so.
+    static void OnFrame(float deltaTime);
     void OnBtn_ResetClick(ZemraEngine::GameObject* go);
     void OnBtn_CloseAnonymousClick(ZemraEngine::GameObject* go);
     // Empties the four inputs (the reset button; the login screen, so that the form, which

@@ -95,6 +95,9 @@ struct ShopPart final : LobbyStatePart, zrt::CollectorScanned
     // one short frame, not a wait). The results name no item, so any result frees them all.
     std::map<std::string, ReplyWait> purchasesOut;
     double frameClock = 0; // seconds of frames
+    // Whether the scene lets props be bought (SetBuyPropsEnabled); a row whose purchase waits
+    // shows its buy button off besides.
+    bool buyPropsEnabled = true;
 };
 
 LOBBY_PART_FIELD_LOCATOR(Locate_PropsPanelBehaviour_BuyButtonList, ShopPart, LobbyPart::Shop, BuyButtonList);
@@ -318,6 +321,19 @@ bool BuildVIPRows()
     return true;
 }
 
+// The props rows' buy buttons: on where the scene lets props be bought, but off on a row whose
+// purchase waits for its result, as its press would buy nothing.
+void ShowPropsBuyButtons(const ShopPart& part)
+{
+    GoList* buttons = PropsPanelBehaviour::List_BtnBuyProps();
+    for (int32_t i = 0; buttons != nullptr && i < buttons->Count(); ++i)
+    {
+        const bool waiting = size_t(i) < part.propsEntries.size() && !part.propsEntries[size_t(i)].empty() &&
+                             part.purchasesOut.count(part.propsEntries[size_t(i)][0]) != 0;
+        LobbyWidgets::SetButtonEnabled((*buttons)[i], part.buyPropsEnabled && !waiting);
+    }
+}
+
 void OpenPayChoice()
 {
     LobbyWidgets::Show(PayChoicePanelBehaviour::PayChoiceUI().PayChoicePanel, true);
@@ -490,8 +506,14 @@ void PropsPanelBehaviour::DestroyRows()
 
 void PropsPanelBehaviour::SetBuyPropsEnabled(bool enabled)
 {
-    for (int32_t i = 0; List_BtnBuyProps() != nullptr && i < List_BtnBuyProps()->Count(); ++i)
-        LobbyWidgets::SetButtonEnabled((*List_BtnBuyProps())[i], enabled);
+    if (ShopPart* part = ShopShare())
+    {
+        part->buyPropsEnabled = enabled;
+        ShowPropsBuyButtons(*part);
+    }
+    else
+        for (int32_t i = 0; List_BtnBuyProps() != nullptr && i < List_BtnBuyProps()->Count(); ++i)
+            LobbyWidgets::SetButtonEnabled((*List_BtnBuyProps())[i], enabled);
     for (int32_t i = 0; List_Label_Tips() != nullptr && i < List_Label_Tips()->Count(); ++i)
         LobbyWidgets::Show((*List_Label_Tips())[i], !enabled);
 }
@@ -559,13 +581,19 @@ void PropsPanelBehaviour::BuyPropsItem(const std::string& id, int32_t quantity, 
     const bool sent = JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
                                                            std::to_string(quantity), MsgID::PropsPurchase);
     if (sent && part != nullptr)
+    {
         part->purchasesOut[id].Restart();
+        ShowPropsBuyButtons(*part);
+    }
 }
 
 void PropsPanelBehaviour::PurchaseAnswered()
 {
     if (ShopPart* part = ShopShare())
+    {
         part->purchasesOut.clear();
+        ShowPropsBuyButtons(*part);
+    }
     // A result that comes after its wait was given up: the notice that none came would stand
     // over the screen's own tip of that result (the five-suit's lies below the shared tip
     // panel), so it goes.
@@ -595,6 +623,7 @@ void PropsPanelBehaviour::OnFrame(float deltaTime)
     // shared tip panel (a login elsewhere) is left as it is.
     if (!gaveUp)
         return;
+    ShowPropsBuyButtons(*part);
     if (part->noResultNotice)
         part->noResultNotice(kNoReplyText);
     else if (!TipsPanel::IsShown())

@@ -74,7 +74,8 @@ public:
     // Destroys the rows and empties the lists (the login scene's start).
     static void DestroyRows();
     // The props rows' buy buttons switched on (their tips hidden) or off (their tips shown): the
-    // hall's entry, and the main game while a round plays or auto play runs.
+    // hall's entry, and the main game while a round plays or auto play runs. A row whose
+    // purchase waits keeps its button off until the result comes or its wait is given up.
     static void SetBuyPropsEnabled(bool enabled);
 
     // A props row's buy button: 152 {"PropsID", "Account"} with the row's quantity.
@@ -96,7 +97,8 @@ public:
     // the pending purchase and the pay choice opens; nothing for an entry that does not exist.
     static void BuyScore(int64_t entry, const std::string& points, const std::string& money);
     // The same for the props item `id` and the points pack `id`.
-    // While an item's purchase waits for its result, a further press on it sends nothing.
+    // While an item's purchase waits for its result, a further press on it sends nothing and
+    // its row's buy button shows off.
     static void BuyPropsItem(const std::string& id, int32_t quantity, double price);
     // A purchase result (152) came, in whatever scene: every item can be bought again, and a
     // notice on the shared tip panel that no result came closes.

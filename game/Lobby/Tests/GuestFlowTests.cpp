@@ -14,13 +14,16 @@
 #include "game/Lobby/Tests/LobbyFlowFixture.h"
 #include "game/Lobby/Tests/MemoryAccountStores.h"
 #include "game/Lobby/TipsPanel.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Physics.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
 #include "testing/web-server/LoopbackWebServer.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
@@ -105,6 +108,12 @@ protected:
         GameObject* upgrade = GameObject::New("AnonymousPanel");
         for (const char* name : {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset"})
             Child(upgrade, name);
+        // The form's button as the game's data has it: a button over its collider.
+        upgrade->transform()
+            ->Find("Btn_AnonymousComplete")
+            ->gameObject()
+            ->AddComponent<ZemraEngine::BoxCollider>();
+        upgrade->transform()->Find("Btn_AnonymousComplete")->gameObject()->AddComponent<UIButton>();
         for (const char* name :
              {"Input_Account", "Input_Nickname", "Input_LoginPassword", "Input_ConfirmPassword"})
             Child(upgrade, name)->AddComponent<UIInput>();
@@ -318,6 +327,43 @@ TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginReq
     UIEventListener::Get(upgrade.Btn_AnonymousComplete)->OnClick();
     ASSERT_TRUE(Pump([&] { return !Received(181).empty(); }));
     EXPECT_EQ(Received(181)[0], R"({"Account":"named","LoginPassword":"pw-1","Nickname":"Named"})");
+
+    // While it waits for the hall's answer the button is off and a second press (a double tap)
+    // sends nothing: the 113 sent after it is the next frame the server gets. The answer, or a
+    // wait of kReplyWaitSeconds of the hall's frames with the hall's tip saying so, frees it.
+    const auto pressAndSettle = [&]
+    {
+        UIEventListener::Get(upgrade.Btn_AnonymousComplete)->OnClick();
+        const size_t refreshes = Received(113).size();
+        (void)JsonEvent::SendJsonMsg(113);
+        return Pump([&] { return Received(113).size() > refreshes; });
+    };
+    const auto buttonOn = [&]
+    { return upgrade.Btn_AnonymousComplete->GetComponent<UIButton>()->isEnabled(); };
+    EXPECT_FALSE(buttonOn());
+    {
+        LogCapture waiting;
+        ASSERT_TRUE(pressAndSettle());
+        EXPECT_TRUE(waiting.ContainsText("still on its way"));
+    }
+    EXPECT_EQ(Received(181).size(), 1u);
+    AnonymousPanelBehaviour::UpgradeAnswered();
+    EXPECT_TRUE(buttonOn());
+    ASSERT_TRUE(pressAndSettle());
+    EXPECT_EQ(Received(181).size(), 2u);
+    HallTips().clear();
+    LogCapture givenUp;
+    for (double at = 0; at < kReplyWaitSeconds - 1; at += 0.125)
+        AnonymousPanelBehaviour::OnFrame(0.125f);
+    EXPECT_FALSE(buttonOn());
+    EXPECT_TRUE(HallTips().empty());
+    for (double at = 0; at < 1.25; at += 0.125)
+        AnonymousPanelBehaviour::OnFrame(0.125f);
+    EXPECT_TRUE(buttonOn());
+    EXPECT_EQ(HallTips(), std::vector<std::string>{kNoReplyText});
+    EXPECT_TRUE(givenUp.ContainsText("got no answer"));
+    ASSERT_TRUE(pressAndSettle());
+    EXPECT_EQ(Received(181).size(), 3u);
 }
 
 TEST_F(GuestFlowTest, PlatformAnswersThatFailOrNameOnlyAnAccountDoNotLogIn)

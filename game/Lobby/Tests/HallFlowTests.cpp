@@ -68,6 +68,7 @@ struct FakeHallView : IHallView
     void HideTipsPanel() override { notice.clear(); }
     void RaiseTipsPanel() override { ++raised; }
     void SetBindingButtonShown(bool shown) override { bindingButton = shown; }
+    void HideGuestUpgrade() override { ++guestUpgradeHidden; }
     void ShowArenaCount(const std::string& count) override { arena = count; }
     void ShowActivities() override { activitiesShown = true; }
     void ShowBulletins() override { bulletinsShown = true; }
@@ -84,6 +85,7 @@ struct FakeHallView : IHallView
     bool vipLogo = false;
     bool sure = false;
     std::optional<bool> bindingButton;
+    int guestUpgradeHidden = 0;
     std::string arena;
     bool activitiesShown = false, bulletinsShown = false;
     std::map<std::string, std::string> bulletins;
@@ -778,8 +780,14 @@ TEST_F(HallFlowTest, ResumesAndTheOtherRepliesStoreWhatTheyCarry)
     EXPECT_EQ(UserInfo::str_360OnLineTime_Client(), "3600");
     EXPECT_EQ(UserInfo::str_360OnLineLevel_Client(), "0");
     // The guest upgrade's result is tip "5" followed by its number; 180 asks for the points.
+    // A refusal leaves the form up to be mended; the success takes it away, as the tip asks for
+    // the next login and another press would name the account again.
     Receive(181, "181%upgrade%3");
     EXPECT_EQ(m_Hall->TipCode(), "53");
+    EXPECT_EQ(m_View.guestUpgradeHidden, 0);
+    Receive(181, "181%upgrade%0");
+    EXPECT_EQ(m_Hall->TipCode(), "50");
+    EXPECT_EQ(m_View.guestUpgradeHidden, 1);
     // A result without a tip of its own ("511" would show as the text itself) is the unknown
     // error's, "510".
     for (const char* unknown : {"181%upgrade%11", "181%upgrade%x"})

@@ -229,8 +229,13 @@ TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
     EXPECT_TRUE(PropsPanelBehaviour::PropsUI().Go_Props[0]->activeSelf()); // the points page
 
     // Props for points: 152 with the id and the row's quantity, one piece unless the row's
-    // selector chose more (never fewer than one).
+    // selector chose more (never fewer than one). A row whose purchase waits shows its buy
+    // button off, as a press there buys nothing until a result comes.
+    const auto buyOn = [](int32_t row)
+    { return (*PropsPanelBehaviour::List_BtnBuyProps())[row]->GetComponent<UIButton>()->isEnabled(); };
     UIEventListener::Get((*PropsPanelBehaviour::List_BtnBuyProps())[0])->OnClick();
+    EXPECT_FALSE(buyOn(0));
+    EXPECT_TRUE(buyOn(1));
     GameObject* luckyCard = RowOf((*PropsPanelBehaviour::List_BtnBuyProps())[1]);
     GameObject* minus = luckyCard->transform()->Find("Btn_MinusPropsAccount")->gameObject();
     GameObject* plus = luckyCard->transform()->Find("Btn_AddPropsAccount")->gameObject();
@@ -246,6 +251,23 @@ TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
                                                        R"({"PropsID":"2","Account":"11"})"}));
     EXPECT_EQ(GameClass::int_Accountindex, 11);
     EXPECT_EQ(GameClass::double_PropsPrices, 200.0);
+    // The result frees every row; the scene's own switch still holds them off meanwhile.
+    ASSERT_TRUE(Pump([&] { return std::count(m_Hall.m_Replies.begin(), m_Hall.m_Replies.end(), 152) > 0; }));
+    EXPECT_TRUE(buyOn(0));
+    EXPECT_TRUE(buyOn(1));
+    // The lucky card again, which this server leaves unanswered: the scene switching the rows
+    // on leaves the waiting one off; switched off, a result leaves them off.
+    UIEventListener::Get((*PropsPanelBehaviour::List_BtnBuyProps())[1])->OnClick();
+    PropsPanelBehaviour::SetBuyPropsEnabled(true);
+    EXPECT_TRUE(buyOn(0));
+    EXPECT_FALSE(buyOn(1));
+    PropsPanelBehaviour::SetBuyPropsEnabled(false);
+    PropsPanelBehaviour::PurchaseAnswered();
+    EXPECT_FALSE(buyOn(0));
+    EXPECT_FALSE(buyOn(1));
+    PropsPanelBehaviour::SetBuyPropsEnabled(true);
+    EXPECT_TRUE(buyOn(0));
+    EXPECT_TRUE(buyOn(1));
 
     // A points pack: the pay choice shows the configured slots 0 and 2 with looks 1 and 0.
     PayChoicePanelBehaviour::ConfigurePayWay(0x00020100);

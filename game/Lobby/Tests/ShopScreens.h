@@ -6,8 +6,10 @@
 
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/ShopPanel.h"
+#include "scripting-api/ZemraEngine/Physics.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
+#include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Layout/UIGrid.h"
 
@@ -53,6 +55,10 @@ inline ZemraEngine::GameObject* MakeShop(float cellHeight = 64)
         Below(shop, name)->AddComponent<UIToggle>()->group = 21;
     Below(shop, "Btn_CloseProps");
     ZemraEngine::GameObject* props = Row(shop, "BuyPropsInfo", "Btn_BuyProps_Score");
+    // The buy button as the game's data has it: a button over its collider, which it switches.
+    ZemraEngine::GameObject* buy = props->transform()->Find("Btn_BuyProps_Score")->gameObject();
+    buy->AddComponent<ZemraEngine::BoxCollider>();
+    buy->AddComponent<UIButton>();
     Below(props, "Label_Tips");
     Below(props, "Btn_MinusPropsAccount");
     Below(props, "Label_Account")->AddComponent<UILabel>();
