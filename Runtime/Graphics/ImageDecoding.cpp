@@ -404,12 +404,21 @@ Status SaveImageAsPNG(const ImageReference& image, const std::string& path)
     if (bytes.size() > size_t(INT32_MAX))
         return Failure(
             FormatString("%s: %zu bytes of PNG are too many for one file", path.c_str(), bytes.size()));
-    const std::string target = PathToAbsolutePath(path);
-    const std::string temporary = target + ".tmp";
-    Status written = WriteBytesToFile(bytes.data(), static_cast<int32_t>(bytes.size()), temporary);
-    if (written)
-        written = MoveFileOrDirectory(temporary, target);
-    if (!written)
+    const std::string temporary = path + ".tmp";
+    if (Status written = WriteBytesToFile(bytes.data(), static_cast<int32_t>(bytes.size()), temporary);
+        !written)
+    {
         (void)DeleteFileOrDirectory(temporary).HasValue(); // what is left of it; it may not exist
-    return written;
+        // The failure is the picture's: said with its own name.
+        std::string reason = written.Error();
+        if (const size_t at = reason.find(temporary); at != std::string::npos)
+            reason.replace(at, temporary.size(), path);
+        return Failure(reason);
+    }
+    if (Status moved = MoveFileOrDirectory(PathToAbsolutePath(temporary), PathToAbsolutePath(path)); !moved)
+    {
+        (void)DeleteFileOrDirectory(temporary).HasValue();
+        return moved;
+    }
+    return Done{};
 }

@@ -412,7 +412,8 @@ TEST_F(GraphicsTest, APNGSavedOverAnotherReplacesItWholeOrLeavesItAsItWas)
             return SaveImageAsPNG(second, path);
         }();
         ASSERT_FALSE(saved);
-        EXPECT_NE(saved.Error().find("File too large"), std::string::npos) << saved.Error();
+        EXPECT_EQ(saved.Error(), "writing " + std::to_string(encoded(second).size()) + " bytes to " + path +
+                                     ": File too large");
         EXPECT_TRUE(log.Contains(LogModeError, "Writing to file"));
     }
     EXPECT_EQ(read(path), encoded(first));
