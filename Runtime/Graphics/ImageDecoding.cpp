@@ -394,6 +394,8 @@ Status EncodePNG(const ImageReference& image, std::vector<uint8_t>& output)
     return Done{};
 }
 
+// The picture goes to "<path>.tmp", renamed over the file once whole: a failed write (a full
+// disk), or a player ended in the middle of it, leaves an older picture at the path as it was.
 Status SaveImageAsPNG(const ImageReference& image, const std::string& path)
 {
     std::vector<uint8_t> bytes;
@@ -402,5 +404,21 @@ Status SaveImageAsPNG(const ImageReference& image, const std::string& path)
     if (bytes.size() > size_t(INT32_MAX))
         return Failure(
             FormatString("%s: %zu bytes of PNG are too many for one file", path.c_str(), bytes.size()));
-    return WriteBytesToFile(bytes.data(), static_cast<int32_t>(bytes.size()), path);
+    const std::string temporary = path + ".tmp";
+    if (Status written = WriteBytesToFile(bytes.data(), static_cast<int32_t>(bytes.size()), temporary);
+        !written)
+    {
+        (void)DeleteFileOrDirectory(temporary).HasValue(); // what is left of it; it may not exist
+        // The failure is the picture's: said with its own name.
+        std::string reason = written.Error();
+        if (const size_t at = reason.find(temporary); at != std::string::npos)
+            reason.replace(at, temporary.size(), path);
+        return Failure(reason);
+    }
+    if (Status moved = MoveFileOrDirectory(PathToAbsolutePath(temporary), PathToAbsolutePath(path)); !moved)
+    {
+        (void)DeleteFileOrDirectory(temporary).HasValue();
+        return moved;
+    }
+    return Done{};
 }

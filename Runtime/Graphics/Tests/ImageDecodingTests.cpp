@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/JpegMemorySource.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 #include "testing/image-decoding-fuzz/TestJPEG.h"
 
@@ -11,6 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <jpeglib.h>
 
 namespace
@@ -364,6 +368,63 @@ TEST_F(GraphicsTest, EncodePNGWritesTheLastRowFirstAndDecodesBack)
     const Status empty = EncodePNG(ImageReference(), none);
     ASSERT_FALSE(empty);
     EXPECT_EQ(empty.Error(), "an empty image cannot be encoded as PNG");
+}
+
+// A picture saved over an older one replaces it whole; one the disk cannot take (a full disk, here
+// the file size limit), like a player ended in the middle of the write, leaves the older picture
+// as it was and nothing half-written beside it.
+TEST_F(GraphicsTest, APNGSavedOverAnotherReplacesItWholeOrLeavesItAsItWas)
+{
+    char pattern[] = "/tmp/zemra-png-save-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    const std::string path = (folder / "shot.png").string();
+    const auto read = [](const std::string& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto encoded = [](const ImageReference& image)
+    {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(EncodePNG(image, bytes));
+        return bytes;
+    };
+
+    uint8_t small[3 * 4 * 4];
+    std::fill(std::begin(small), std::end(small), uint8_t(200));
+    const ImageReference first(4, 4, 12, kTexFormatRGB24, small);
+    ASSERT_TRUE(SaveImageAsPNG(first, path));
+    EXPECT_EQ(read(path), encoded(first));
+
+    // Noise does not compress: far more bytes than the limit lets through.
+    std::vector<uint8_t> noise(3 * 64 * 64);
+    uint32_t seed = 12345;
+    for (uint8_t& byte : noise)
+        byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    const ImageReference second(64, 64, 3 * 64, kTexFormatRGB24, noise.data());
+    {
+        LogCapture log;
+        const Status saved = [&]
+        {
+            FileSizeLimit full(2048);
+            EXPECT_TRUE(full.IsSet());
+            return SaveImageAsPNG(second, path);
+        }();
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.Error(), "writing " + std::to_string(encoded(second).size()) + " bytes to " + path +
+                                     ": File too large");
+        EXPECT_TRUE(log.Contains(LogModeError, "Writing to file"));
+    }
+    EXPECT_EQ(read(path), encoded(first));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"shot.png"});
+
+    ASSERT_TRUE(SaveImageAsPNG(second, path));
+    EXPECT_EQ(read(path), encoded(second));
+    std::filesystem::remove_all(folder);
 }
 
 namespace
