@@ -394,7 +394,8 @@ public:
 
 bool HasExtensionWord(const char* list, const char* word)
 {
-    if (!list)
+    // No name, or more than one, is no word of the list (and an empty one would walk past its end).
+    if (!list || !word || *word == '\0' || std::strchr(word, ' '))
         return false;
     const size_t length = std::strlen(word);
     for (const char* p = std::strstr(list, word); p; p = std::strstr(p + 1, word))

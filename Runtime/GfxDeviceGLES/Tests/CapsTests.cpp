@@ -346,9 +346,17 @@ TEST(GLESExtensionWords, OnlyWholeWordsOfTheListCount)
         {"GL_OES_mapbuffer_x GL_OES_mapbuffer", "GL_OES_mapbuffer", true},
         {"", "GL_OES_mapbuffer", false},
         {nullptr, "GL_OES_mapbuffer", false},
+        // No name is no word, also where the list ends in a space as drivers' lists do.
+        {"GL_A GL_B", "", false},
+        {"GL_A GL_B ", "", false},
+        {"GL_A GL_B", nullptr, false},
+        // Two names are not one.
+        {"GL_A GL_B GL_C", "GL_A GL_B", false},
+        {"GL_A GL_B GL_C", "GL_B ", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.found, HasExtensionWord(c.list, c.word)) << (c.list ? c.list : "(null)");
+        EXPECT_EQ(c.found, HasExtensionWord(c.list, c.word))
+            << (c.list ? c.list : "(null)") << " / " << (c.word ? c.word : "(null)");
 }
 
 namespace
