@@ -60,10 +60,8 @@ public:
 
     // Per-thread set-up and tear-down run on every engine thread around its entry
     // function: the memory manager's temporary allocator, the script heap's thread
-    // registration. Start hooks run in the order they were added, end hooks in reverse; a
-    // thread ends with the pairs it started with, even one removed while it ran, and a pair
-    // added meanwhile does not end it. Adding a pair that is already there changes nothing;
-    // at most kMaxThreadHooks pairs.
+    // registration. Start hooks run in the order they were added, end hooks in reverse.
+    // Adding a pair that is already there changes nothing; at most kMaxThreadHooks pairs.
     using ThreadHook = void (*)();
     static constexpr int kMaxThreadHooks = 4;
     [[nodiscard]] static bool AddThreadHooks(ThreadHook onStart, ThreadHook onEnd);
