@@ -126,12 +126,26 @@ bool Thread::HasSchedulingInterface()
     return gScheduling.load(std::memory_order_acquire) != &kPosixScheduling;
 }
 
+// The thread ends with the pairs it started with, taken whole when it starts: a pair removed
+// while the thread runs (the script heap's, as scripting stops before the downloads have joined
+// their transfers) still ends what its start began, or the collector would keep the ended thread
+// and wait for it at every collection; a pair added meanwhile ends nothing it did not start.
 void* Thread::ThreadWrapper(void* selfPointer)
 {
     Thread* self = static_cast<Thread*>(selfPointer);
-    for (HookPair& pair : gHooks)
+    ThreadHook starts[kMaxThreadHooks] = {};
+    ThreadHook ends[kMaxThreadHooks] = {};
     {
-        if (ThreadHook onStart = pair.onStart.load(std::memory_order_acquire))
+        std::lock_guard<std::mutex> guard(gHooksLock);
+        for (int i = 0; i < kMaxThreadHooks; ++i)
+        {
+            starts[i] = gHooks[i].onStart.load(std::memory_order_acquire);
+            ends[i] = gHooks[i].onEnd.load(std::memory_order_acquire);
+        }
+    }
+    for (ThreadHook onStart : starts)
+    {
+        if (onStart != nullptr)
             onStart();
     }
     void* result = self->m_EntryPoint(self->m_UserData);
@@ -139,8 +153,8 @@ void* Thread::ThreadWrapper(void* selfPointer)
     std::atomic_thread_fence(std::memory_order_seq_cst);
     for (int i = kMaxThreadHooks - 1; i >= 0; --i)
     {
-        if (ThreadHook onEnd = gHooks[i].onEnd.load(std::memory_order_acquire))
-            onEnd();
+        if (ends[i] != nullptr)
+            ends[i]();
     }
     return result;
 }

@@ -9,6 +9,7 @@
 #include "base/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
@@ -169,6 +170,44 @@ TEST_F(MonoTest, EngineThreadsMayAllocateAndCollectOnTheScriptHeap)
     thread.WaitForExit();
     EXPECT_TRUE(seen.attached);
     EXPECT_TRUE(seen.allocated);
+}
+
+// Scripting stops while an engine thread it registered is still running (a download's transfer
+// at the end of a run: scripting stops before the downloads join their transfers). The thread
+// leaves the script heap when it ends, or the next collection sends the ended thread its stop
+// signal again and again and aborts ("Signals delivery fails constantly").
+TEST_F(MonoTest, AnEngineThreadStillRunningWhenScriptingStopsLeavesTheScriptHeapAtItsEnd)
+{
+    struct Gate
+    {
+        std::atomic<bool> attached{false};
+        std::atomic<bool> release{false};
+    } gate;
+    Thread thread;
+    thread.Run(
+        [](void* data) -> void*
+        {
+            Gate& gate = *static_cast<Gate*>(data);
+            gate.attached.store(zrt::IsThreadAttached());
+            while (!gate.release.load())
+                Thread::Sleep(0.001);
+            return nullptr;
+        },
+        &gate);
+    while (!gate.attached.load() && thread.IsRunning())
+        Thread::Sleep(0.001);
+    ASSERT_TRUE(gate.attached.load());
+    DeleteAllObjects();
+    StartupDriver::Shutdown();
+    gate.release.store(true);
+    thread.WaitForExit();
+
+    Zemra::RegisterGameCodeStartup();
+    Zemra::RegisterMonoClasses();
+    ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
+    const size_t before = zrt::GetCollectionCount();
+    zrt::Collect();
+    EXPECT_GT(zrt::GetCollectionCount(), before);
 }
 
 std::vector<std::string>& ScriptLogTraces()

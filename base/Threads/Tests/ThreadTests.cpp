@@ -213,6 +213,54 @@ TEST(Thread, HooksRunAroundTheEntryFunctionOnTheNewThread)
     EXPECT_EQ(gEnded.load(), 2);
 }
 
+// Scripting stops (its pair goes) while a download's thread is still in a transfer: the thread
+// it registered with the script heap must still leave it when it ends, or the collector waits for
+// the ended thread at its next collection until it aborts. A pair added meanwhile ends nothing.
+TEST(Thread, APairRemovedOrAddedWhileAThreadRunsEndsOnlyWhatItsStartBegan)
+{
+    gStarted = 0;
+    gEnded = 0;
+    gHookOrder.clear();
+    struct Gate
+    {
+        std::atomic<bool> entered{false};
+        std::atomic<bool> release{false};
+    };
+    static Gate gate;
+    gate.entered = false;
+    gate.release = false;
+    const Thread::EntryPoint waitAtGate = [](void*) -> void*
+    {
+        gate.entered.store(true);
+        while (!gate.release.load())
+            Thread::Sleep(0.001);
+        return nullptr;
+    };
+
+    ASSERT_TRUE(Thread::AddThreadHooks(&CountStart, &CountEnd));
+    Thread removedMeanwhile;
+    removedMeanwhile.Run(waitAtGate, nullptr);
+    while (!gate.entered.load())
+        Thread::Sleep(0.001);
+    Thread::RemoveThreadHooks(&CountStart, &CountEnd);
+    gate.release.store(true);
+    removedMeanwhile.WaitForExit();
+    EXPECT_EQ(gHookOrder, "sS");
+
+    gate.entered = false;
+    gate.release = false;
+    Thread addedMeanwhile;
+    addedMeanwhile.Run(waitAtGate, nullptr);
+    while (!gate.entered.load())
+        Thread::Sleep(0.001);
+    ASSERT_TRUE(Thread::AddThreadHooks(&CountStart, &CountEnd));
+    gate.release.store(true);
+    addedMeanwhile.WaitForExit();
+    Thread::RemoveThreadHooks(&CountStart, &CountEnd);
+    EXPECT_EQ(gHookOrder, "sS");
+    EXPECT_EQ(gStarted.load(), gEnded.load());
+}
+
 TEST(Thread, JoiningItselfLogsBothMessages)
 {
     struct Context
