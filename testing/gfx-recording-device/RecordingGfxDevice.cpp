@@ -704,6 +704,22 @@ void RecordingGfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
 {
     Record("ImmediateTexCoord", unit, x, y, z);
 }
+int RecordingGfxDevice::InsertCPUFence()
+{
+    m_FenceLogPositions.push_back(m_Log.size());
+    return static_cast<int>(m_FenceLogPositions.size());
+}
+
+int RecordingGfxDevice::GetNextCPUFence()
+{
+    return static_cast<int>(m_FenceLogPositions.size()) + 1;
+}
+
+void RecordingGfxDevice::WaitOnCPUFence(int fence)
+{
+    m_WaitedFences.push_back(fence);
+}
+
 void RecordingGfxDevice::ImmediateBegin(int topology)
 {
     m_ImmediateVertices.clear();
