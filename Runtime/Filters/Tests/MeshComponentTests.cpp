@@ -298,6 +298,7 @@ TEST_F(MeshComponentTest, ABatchedMeshWaitsOnTheFenceAfterItsBatch)
                 renderer->SetSubsetIndex(0, 0);
         const BatchInstanceData entries[] = {Entry(a), Entry(b)};
         device->ClearLog();
+        device->m_CountsFences = true;
         device->m_FenceLogPositions.clear();
         device->m_WaitedFences.clear();
         Zemra::RenderMeshRenderersMultiple(entries, 2, Channels(0x0D));
