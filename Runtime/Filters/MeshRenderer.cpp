@@ -329,7 +329,8 @@ void DrawStaticBatch(GfxDevice& device, const BatchInstanceData* entries, size_t
     }
     device.EndStaticBatching(*first.vbo, entries[begin].matrix.GetPtr(), entries[begin].transformType,
                              static_cast<int>(first.mesh->GetUploadedChannels()));
-    first.mesh->SetPendingFence(device.GetNextCPUFence());
+    // The fence goes in after the batch: passing it means the device is done with the mesh.
+    first.mesh->SetPendingFence(device.InsertCPUFence());
 }
 
 // Draws entries [begin, end) as one dynamic batch the device has begun, their vertices moved
@@ -338,7 +339,8 @@ void DrawDynamicBatch(GfxDevice& device, const BatchInstanceData* entries, size_
                       const RunStart& first)
 {
     ApplyFirstEntryProperties(entries);
-    const int fence = device.InsertCPUFence();
+    // The fence that goes in after the batch, once the device has read every mesh of it.
+    const int fence = device.GetNextCPUFence();
     int lastType = entries[begin].transformType;
     for (size_t k = begin; k < end; ++k)
     {
@@ -362,7 +364,7 @@ void DrawDynamicBatch(GfxDevice& device, const BatchInstanceData* entries, size_
         lastType = (lastType & ~3) | 2;
     device.SetInverseScale(1.0f);
     device.EndDynamicBatching(lastType);
-    device.GetNextCPUFence();
+    (void)device.InsertCPUFence();
 }
 } // namespace
 

@@ -848,13 +848,15 @@ void SkinnedMeshRenderer::DispatchSkin(SkinMeshInfo& info, int fence, uint32_t p
 bool SkinnedMeshRenderer::SkinNow(uint32_t requiredChannels)
 {
     GfxDevice& device = GetGfxDevice();
-    const int fence = device.InsertCPUFence();
+    // The fence that goes in after the batch, once its jobs have read the mesh.
+    const int fence = device.GetNextCPUFence();
     device.BeginSkinning(1);
     SkinMeshInfo info;
     const bool prepared = PrepareGPUSkin(requiredChannels, 0, info, nullptr);
     if (prepared)
         DispatchSkin(info, fence, 0, true);
     device.EndSkinning();
+    (void)device.InsertCPUFence();
     return prepared;
 }
 
@@ -909,11 +911,12 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(bool clothPass, std::vector<Ski
     if (!renderers.empty())
     {
         GfxDevice& device = GetGfxDevice();
-        const int fence = device.InsertCPUFence();
+        const int fence = device.GetNextCPUFence();
         device.BeginSkinning(int(renderers.size()));
         for (size_t i = 0; i < renderers.size(); ++i)
             renderers[i]->DispatchSkin(records[i], fence, passFlags, i == lastGPUJob);
         device.EndSkinning();
+        (void)device.InsertCPUFence();
         if (clothPass)
             for (size_t i = 0; i < renderers.size(); ++i)
                 renderers[i]->PassSkinToCloth(records[i]);

@@ -65,7 +65,8 @@ void DrawSpriteGroup(const BatchInstanceData* entries, size_t begin, size_t end,
 {
     GfxDevice& device = GetGfxDevice();
     static_cast<const Zemra::SpriteRenderer*>(entries[begin].renderer)->ApplyCustomPropertiesToDevice();
-    const int fence = device.InsertCPUFence();
+    // The fence that goes in after the batch, once the device has read every sprite of it.
+    const int fence = device.GetNextCPUFence();
     if (!device.BeginDynamicBatching(channels, Sprite::GetVertexChannels(uint32_t(channels.m_SourceMap)),
                                      vertices, indices, kPrimitiveTriangles))
         return;
@@ -84,7 +85,7 @@ void DrawSpriteGroup(const BatchInstanceData* entries, size_t begin, size_t end,
     }
     device.SetInverseScale(1.0f);
     device.EndDynamicBatching(0);
-    device.GetNextCPUFence();
+    (void)device.InsertCPUFence();
 }
 } // namespace
 

@@ -704,6 +704,28 @@ void RecordingGfxDevice::ImmediateTexCoord(int unit, float x, float y, float z)
 {
     Record("ImmediateTexCoord", unit, x, y, z);
 }
+int RecordingGfxDevice::InsertCPUFence()
+{
+    if (!m_CountsFences)
+        return GfxDevice::InsertCPUFence();
+    m_FenceLogPositions.push_back(m_Log.size());
+    return static_cast<int>(m_FenceLogPositions.size());
+}
+
+int RecordingGfxDevice::GetNextCPUFence()
+{
+    if (!m_CountsFences)
+        return GfxDevice::GetNextCPUFence();
+    return static_cast<int>(m_FenceLogPositions.size()) + 1;
+}
+
+void RecordingGfxDevice::WaitOnCPUFence(int fence)
+{
+    if (!m_CountsFences)
+        return;
+    m_WaitedFences.push_back(fence);
+}
+
 void RecordingGfxDevice::ImmediateBegin(int topology)
 {
     m_ImmediateVertices.clear();

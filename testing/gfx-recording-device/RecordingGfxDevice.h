@@ -233,6 +233,12 @@ public:
     void ImmediateColor(float r, float g, float b, float a) override;
     void ImmediateTexCoordAll(float x, float y, float z) override;
     void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    // With m_CountsFences set, CPU fences count up from 1 as a threaded front end's do; unset,
+    // they are the base device's (0, no wait). They stay out of the log: each fence notes the
+    // log size when it went in, and each wait the fence it waited on.
+    int InsertCPUFence() override;
+    int GetNextCPUFence() override;
+    void WaitOnCPUFence(int fence) override;
     void ImmediateBegin(int topology) override;
     void ImmediateEnd() override;
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
@@ -258,6 +264,11 @@ public:
 
     // The bytes of the last upload of each texture (2D, cube and 3D uploads).
     std::map<TextureID, std::vector<uint8_t>> m_TextureData;
+
+    bool m_CountsFences = false;
+    // For fence n, m_FenceLogPositions[n - 1] is the log size when it was inserted.
+    std::vector<size_t> m_FenceLogPositions;
+    std::vector<int> m_WaitedFences;
 
     // Vertices collected between ImmediateBegin and ImmediateEnd (x, y, z each).
     std::vector<float> m_ImmediateVertices;

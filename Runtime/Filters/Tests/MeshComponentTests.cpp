@@ -276,6 +276,47 @@ TEST_F(MeshComponentTest, SmallRenderersWithOneMaterialBecomeOneDynamicBatch)
     EXPECT_EQ(CountCalls("VBO.DrawVBO"), 2u);
 }
 
+// A batch reads its meshes on the device side until it ends: the fence a mesh waits on before it
+// changes is the one that goes in after the batch's last call.
+TEST_F(MeshComponentTest, ABatchedMeshWaitsOnTheFenceAfterItsBatch)
+{
+    struct Case
+    {
+        const char* name;
+        bool sharedStaticMesh;
+        const char* drawCall;
+    };
+    const Case cases[] = {{"dynamic batch", false, "DynamicVBO.DrawChunk"}, {"static batch", true, nullptr}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh* first = QuadMesh(6);
+        MeshRenderer* a = NewWidget(first, "a");
+        MeshRenderer* b = NewWidget(c.sharedStaticMesh ? first : QuadMesh(6, 10.0f), "b");
+        if (c.sharedStaticMesh)
+            for (MeshRenderer* renderer : {a, b})
+                renderer->SetSubsetIndex(0, 0);
+        const BatchInstanceData entries[] = {Entry(a), Entry(b)};
+        device->ClearLog();
+        device->m_CountsFences = true;
+        device->m_FenceLogPositions.clear();
+        device->m_WaitedFences.clear();
+        Zemra::RenderMeshRenderersMultiple(entries, 2, Channels(0x0D));
+        const size_t drawn = device->Log().size();
+        if (c.drawCall != nullptr)
+            ASSERT_EQ(CountCalls(c.drawCall), 1u) << "drawn as one batch";
+        ASSERT_GT(drawn, 0u);
+
+        FillQuads(*first, 6, 1.0f);
+        ASSERT_FALSE(device->m_WaitedFences.empty()) << "the edit waited for the device";
+        const int fence = device->m_WaitedFences.front();
+        ASSERT_GE(fence, 1);
+        ASSERT_LE(static_cast<size_t>(fence), device->m_FenceLogPositions.size()) << "a fence that went in";
+        EXPECT_EQ(device->m_FenceLogPositions[static_cast<size_t>(fence) - 1], drawn)
+            << "inserted after the batch's last call";
+    }
+}
+
 TEST_F(MeshComponentTest, RendererBatchCollectsRunsPerChannelMap)
 {
     MeshRenderer* a = NewWidget(QuadMesh(6), "a");

@@ -865,6 +865,30 @@ TEST_F(SpriteRendererTest, RunsAreJoinedInGroupsOfAtMost2048Indices)
     }
 }
 
+// A sprite that goes away waits on the fence after the batch that read it, not one before it.
+TEST_F(SpriteRendererTest, ASpriteWaitsOnTheFenceAfterItsBatch)
+{
+    Sprite* sprite = NewQuadSprite(1);
+    BatchInstanceData entries[2];
+    for (BatchInstanceData& entry : entries)
+    {
+        entry.renderer = NewRenderer(sprite);
+        entry.matrix.SetIdentity();
+    }
+    device->ClearLog();
+    device->m_CountsFences = true;
+    Zemra::SpriteRenderer::RenderBatch(entries, 2, Channels());
+    const size_t drawn = device->Log().size();
+    ASSERT_EQ(device->Calls("DynamicVBO.ReleaseChunk").size(), 1u) << "drawn as one batch";
+
+    Delete(sprite);
+    ASSERT_EQ(device->m_WaitedFences.size(), 1u);
+    const int fence = device->m_WaitedFences[0];
+    ASSERT_GE(fence, 1);
+    ASSERT_LE(static_cast<size_t>(fence), device->m_FenceLogPositions.size()) << "a fence that went in";
+    EXPECT_EQ(device->m_FenceLogPositions[static_cast<size_t>(fence) - 1], drawn);
+}
+
 TEST_F(SpriteRendererTest, SpriteGivesBoundsAndTextureProperties)
 {
     Sprite* sprite = NewQuadSprite(1);
