@@ -848,11 +848,12 @@ TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
     // On the null device, which draws nothing, the chosen frames ask for no picture: no file and
     // no failure to store one.
     std::filesystem::remove_all(ShotFolder());
-    EXPECT_EQ(RunPlayerExecutable("--frames 3 --headless --manual-clock --device null --screenshot-frames 2,3 "
-                                  "--screenshot-dir " +
-                                      ShotFolder(),
-                                  out),
-              0);
+    EXPECT_EQ(
+        RunPlayerExecutable("--frames 3 --headless --manual-clock --device null --screenshot-frames 2,3 "
+                            "--screenshot-dir " +
+                                ShotFolder(),
+                            out),
+        0);
     EXPECT_FALSE(std::filesystem::exists(ShotFolder() + "/frame-0002.png"));
     EXPECT_EQ(ReadText(out).find("screen shot"), std::string::npos) << ReadText(out);
     EXPECT_NE(ReadText(out).find("DemoSpinner frame 1\n"), std::string::npos) << ReadText(out);
