@@ -326,8 +326,8 @@ void ScreenshotStored(const std::string& path, bool saved, const std::string& fa
         PrintConsole("Screenshot of %s written to %s\n", what.c_str(), path.c_str());
         return;
     }
-    // The capture logged its own failure. The null device draws nothing to capture: its runs
-    // go on without pictures.
+    // The capture logged its own failure. The null device draws nothing to capture (a script's
+    // own request on it fails so): its runs go on without pictures.
     if (!IsGLES(state.options.device))
         return;
     // The file's own reason is the one the user can act on; a file that opens but could not take
@@ -372,7 +372,10 @@ void ShellPresentFrame(const ZemraFrameStats*)
     const int64_t frame = ++state.presents;
     if (!state.options.screenshotMarks.empty())
         ReadScreenshotMarks(frame);
-    const bool screenshot = state.options.screenshotFrames.count(frame) != 0;
+    // The null device draws nothing: its frames and marks ask for no picture, which could only
+    // fail (once per frame and mark, as an error).
+    const bool draws = IsGLES(state.options.device);
+    const bool screenshot = draws && state.options.screenshotFrames.count(frame) != 0;
     const auto [markedFrom, markedTo] = state.marked.equal_range(frame);
     const bool show = state.window && state.window->IsOpen();
     if (!screenshot && markedFrom == markedTo && !show && !IsScreenshotRequested())
@@ -383,7 +386,7 @@ void ShellPresentFrame(const ZemraFrameStats*)
         std::snprintf(name, sizeof(name), "frame-%04lld.png", static_cast<long long>(frame));
         RequestPlayerScreenshot(name, "frame " + std::to_string(frame));
     }
-    for (auto mark = markedFrom; mark != markedTo; ++mark)
+    for (auto mark = markedFrom; draws && mark != markedTo; ++mark)
         RequestPlayerScreenshot(mark->second + ".png", "mark " + mark->second);
     state.marked.erase(markedFrom, markedTo);
     // The present's preparation: screenshots asked for are captured before the frame goes out.

@@ -69,7 +69,10 @@ void Start(const char* operation, std::string sign, SoapCall call, SendMsgForWeb
             }
             else
             {
-                WarningString(std::string("web service request ") + operation + " failed: " + outcome.error);
+                // A call the network's clean-up cancelled as the game ends is no failure to look at.
+                if (!requests.m_Stopping.load())
+                    WarningString(std::string("web service request ") + operation +
+                                  " failed: " + outcome.error);
                 if (failed)
                     failed(outcome.error);
             }

@@ -845,6 +845,19 @@ TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
               std::string::npos)
         << console;
 
+    // On the null device, which draws nothing, the chosen frames ask for no picture: no file and
+    // no failure to store one.
+    std::filesystem::remove_all(ShotFolder());
+    EXPECT_EQ(
+        RunPlayerExecutable("--frames 3 --headless --manual-clock --device null --screenshot-frames 2,3 "
+                            "--screenshot-dir " +
+                                ShotFolder(),
+                            out),
+        0);
+    EXPECT_FALSE(std::filesystem::exists(ShotFolder() + "/frame-0002.png"));
+    EXPECT_EQ(ReadText(out).find("screen shot"), std::string::npos) << ReadText(out);
+    EXPECT_NE(ReadText(out).find("DemoSpinner frame 1\n"), std::string::npos) << ReadText(out);
+
     // Asked for a window where no display exists, it says so and runs headless.
     const std::string windowed = "env -u DISPLAY -u WAYLAND_DISPLAY " + ShellWord(ZEMRA_PLAYER_EXECUTABLE) +
                                  " --data " + ShellWord(DataFolder()) +

@@ -390,8 +390,6 @@ float ToneAmplitude(const float* samples, size_t count, float hz, int rate)
 TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
 {
     GameRun game;
-    // The null device draws no frame: the scenario's screenshots cannot be stored.
-    game.expectedErrors = {"Failed to store screen shot"};
     ASSERT_TRUE(StartGameRun("sound", ZEMRA_SOUNDS_SCENARIO, game));
     const std::filesystem::path& folder = game.folder;
     PointAtTheRunsWebService(game);

@@ -462,6 +462,8 @@ TEST_F(WebServiceTest, ACallTheServiceNeverAnswersDoesNotHoldUpTheEnd)
     EXPECT_TRUE(outcomes.replies.empty());
     ASSERT_EQ(outcomes.failures.size(), 1u);
     EXPECT_EQ(outcomes.failures[0], "GetData: cancelled");
+    // The game's own end cancelled it: no warning says the request failed.
+    EXPECT_FALSE(log.ContainsText("web service request GetData failed"));
     close(listener);
 }
 

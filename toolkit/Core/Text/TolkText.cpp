@@ -712,9 +712,9 @@ struct TolkText::LineWrap
         return Step::Next;
     }
 
-    // The character ch at offset (glyphWidth wide, spacing included) ran the line past its width;
-    // firstWidth is its room as the first of a line.
-    Step Overflow(int32_t ch, float glyphWidth, float firstWidth)
+    // The character ch at offset ran the line past its width; firstWidth is its room (spacing
+    // included) as the first of a line.
+    Step Overflow(int32_t ch, float firstWidth)
     {
         if (!lineIsEmpty && lineCount < lineLimit)
         {
@@ -828,7 +828,7 @@ bool TolkText::WrapText(zrt::String* text, zrt::String*& finalText, bool keepCha
         if (Mathf::RoundToInt(w.remaining + std::max(f.finalSpacingX, 0.0f)) < 0)
         {
             const float firstWidth = LineStartWidth(ch, w.prev, glyphWidth, f.finalSpacingX, symbol);
-            const LineWrap::Step step = w.Overflow(ch, glyphWidth, firstWidth);
+            const LineWrap::Step step = w.Overflow(ch, firstWidth);
             if (step == LineWrap::Step::Retry)
                 continue;
             if (step == LineWrap::Step::Stop)
