@@ -431,6 +431,9 @@ void SocketClassHelp::SendMsgFunctionNull()
         if (send(fd, &nothing, 0, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN && errno != EINTR)
         {
             const std::string error = ErrnoText(errno);
+            // A write that met the socket our own stop or close had just shut is no lost link.
+            if (m_Stopping.load() || m_ClosedByClient.load())
+                return;
             LogError("SendMsgFunctionNull == " + error);
             CallBackColse(ConnectErrorType::SendMsgError0, error);
             return;

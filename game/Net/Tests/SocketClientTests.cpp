@@ -968,4 +968,23 @@ TEST_F(SocketClientTest, DestroyingAnOpenClientStopsItsThreadsPromptly)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_TRUE(m_Server->WaitForOpenAtMost(0, kTestWaitDeadline));
 }
+
+// A client destroyed at any moment of its keep-alive's first write ends as a close of its own:
+// the write that fails on the socket its destruction shut is no lost connection and logs no error.
+TEST_F(SocketClientTest, AClientDestroyedAsItsKeepAliveWritesReportsNoLostConnection)
+{
+    StartServer("encrypt on\n");
+    LogCapture log;
+    for (int i = 0; i < 400; ++i)
+    {
+        m_Reports = {};
+        StartClient(m_Server->Port());
+        ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
+        // Destruction lands before, during or after the keep-alive's first write.
+        std::this_thread::sleep_for(std::chrono::microseconds(i % 8 * 50));
+        m_Client.reset();
+    }
+    EXPECT_FALSE(log.Contains(LogModeError, "SendMsgFunctionNull"));
+    EXPECT_FALSE(log.Contains(LogModeError, "判断到断开链接"));
+}
 } // namespace
