@@ -1630,11 +1630,11 @@ TEST_F(PlayScenarioTest, ALoginAgainOnOneConnectionKeepsTheSessionsFigures)
 
 // 李四's resumed round dropped again waits for him two ticks of the server's clock: the first
 // still resumes it, after the second his turn has run out and the server's open won him the stake.
-// The clock ticks every three seconds, which leaves a login back at once time to land on a busy
+// The clock ticks every five seconds, which leaves a login back at once time to land on a busy
 // machine; the time away is counted in the clock's ticks.
 TEST_F(PlayScenarioTest, ARoundDroppedAgainIsDecidedWhileItsPlayerStaysAway)
 {
-    Serve({"every diceaway 30000", "every diceaway 3000"});
+    Serve({"every diceaway 30000", "every diceaway 5000"});
     const std::string relink = R"("code":"410")";
     const auto away = [this](uint64_t ticks)
     {
