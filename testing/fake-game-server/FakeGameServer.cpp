@@ -270,6 +270,8 @@ void FakeGameServer::Run()
             {
                 due += std::chrono::milliseconds(rule->PeriodMilliseconds);
                 RunEvery(*rule);
+                std::lock_guard<std::mutex> lock(m_Lock);
+                ++m_ClockRuns[rule->Name];
             }
             next = std::min(next, due);
         }
@@ -759,6 +761,13 @@ size_t FakeGameServer::DroppedCount() const
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     return m_Dropped;
+}
+
+uint64_t FakeGameServer::ClockRuns(const std::string& name) const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    const auto runs = m_ClockRuns.find(name);
+    return runs != m_ClockRuns.end() ? runs->second : 0;
 }
 
 size_t FakeGameServer::HandledCount() const

@@ -93,6 +93,10 @@ public:
     size_t PendingCount() const { return m_Pending.load(std::memory_order_acquire); }
     // The passes the server's loop has made (each poll is one).
     uint64_t LoopPasses() const { return m_Passes.load(std::memory_order_relaxed); }
+    // The times the every rule NAME has come due so far (a run whose values did not hold counts):
+    // the server's own clock, which a test reads in ticks where wall time would depend on how
+    // busy the machine is. 0 for a name no every rule has.
+    uint64_t ClockRuns(const std::string& name) const;
 
     // The bytes of one server frame as this server writes it.
     bool EncodeFrame(const FakeFrame& frame, ByteArray& bytes) const;
@@ -144,6 +148,7 @@ private:
     uint64_t m_WebCallsGiven = 0;                                                       // likewise
     uint64_t m_WebCallsRun = 0;                                                         // likewise
     std::map<std::string, std::string> m_ValuesAfterWebCalls;                           // likewise
+    std::map<std::string, uint64_t> m_ClockRuns; // each every rule's runs so far, by its name
     size_t m_Dropped = 0;
     size_t m_Handled = 0;
     size_t m_SentFrames = 0;

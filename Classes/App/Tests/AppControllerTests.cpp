@@ -610,8 +610,9 @@ TEST_F(AppControllerTest, ARelativeDataFolderPlaysLikeTheAbsoluteOne)
         RunPlayerIn(folder.parent_path().string(), "--data " + folder.filename().string() + arguments);
     const PlayerRun dotted =
         RunPlayerIn(m_DataFolder, "--data ../" + folder.filename().string() + "/" + arguments);
-    // A path with a space, quotes and Chinese in it, as a checkout under "~/My Projects" has.
-    const std::filesystem::path odd = folder.parent_path() / "a data 'folder' 数据";
+    // A path with a space, quotes and Chinese in it, as a checkout under "~/My Projects" has (named
+    // after the data folder: each run of the tests has its own).
+    const std::filesystem::path odd = folder.string() + " a data 'folder' 数据";
     std::filesystem::create_directory_symlink(folder, odd);
     const PlayerRun spaced = RunPlayerIn(odd.string(), "--data " + ShellWord(odd.string()) + arguments);
     std::filesystem::remove(odd);
@@ -671,7 +672,7 @@ TEST_F(AppControllerTest, AFailedStartUpStepEndsThePlayerWithStatusOne)
 // from the first step on: looked at once the player plays (its third frame's screenshot is there).
 TEST_F(AppControllerTest, ThePlayerStartedWithoutStandardStreamsLogsIntoNoneOfItsFiles)
 {
-    const std::filesystem::path shots = std::filesystem::path(m_DataFolder).parent_path() / "closed-streams";
+    const std::filesystem::path shots = m_DataFolder + "-closed-streams";
     std::filesystem::remove_all(shots);
     const std::string shot = ShellWord((shots / "frame-0003.png").string());
     const std::string command =
@@ -699,9 +700,8 @@ TEST_F(AppControllerTest, ThePlayerStartedWithoutStandardStreamsLogsIntoNoneOfIt
 // values out of its environment first, so every library falls back to the home folder.
 TEST_F(AppControllerTest, ARelativeUserFolderInTheEnvironmentLeavesTheWorkingFolderAlone)
 {
-    const std::filesystem::path root = std::filesystem::path(m_DataFolder).parent_path();
-    const std::filesystem::path work = root / "relative-folders-work";
-    const std::filesystem::path home = root / "relative-folders-home";
+    const std::filesystem::path work = m_DataFolder + "-relative-folders-work";
+    const std::filesystem::path home = m_DataFolder + "-relative-folders-home";
     std::filesystem::remove_all(work);
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(work);
@@ -726,7 +726,7 @@ TEST_F(AppControllerTest, ARelativeUserFolderInTheEnvironmentLeavesTheWorkingFol
 // ends the player with status 1 after that frame.
 TEST_F(AppControllerTest, ScreenshotsGoToTheWorkingFoldersFolderAndAFailedOneEndsThePlayer)
 {
-    const std::filesystem::path work = std::filesystem::path(m_DataFolder).parent_path() / "work";
+    const std::filesystem::path work = m_DataFolder + "-work";
     std::filesystem::create_directories(work);
     const std::string frames = " --frames 4 --headless --manual-clock --device gles2 --screenshot-frames 2";
     const PlayerRun byDefault = RunPlayerIn(work.string(), "--data " + m_DataFolder + frames);
@@ -769,6 +769,7 @@ TEST_F(AppControllerTest, ScreenshotsGoToTheWorkingFoldersFolderAndAFailedOneEnd
                     ::testing::HasSubstr(c.reason));
         EXPECT_EQ(failed.output.find("ERROR: AddressSanitizer"), std::string::npos) << failed.output;
     }
+    std::filesystem::remove_all(work);
 }
 
 namespace

@@ -49,13 +49,24 @@ protected:
         m_Server = NewServer();
         m_Client = NewClient(m_Server);
         // The prefab: a ship with a view on itself and on each of its two children.
+        // The prefab's views are the server's alone: they send no state, which the clients,
+        // having no such views, would refuse with an error whenever the server's send interval
+        // passed during a test (sooner or later as the machine is busy).
+        const auto sendsNoState = [](NetworkView& view)
+        {
+            view.SetStateSynchronization(NetworkView::kNoStateSynch);
+            view.RemoveFromManager();
+            view.AddToManager();
+        };
         m_Ship = NewView(m_Server, NetworkViewID::MakeSceneID(10), {"Spawned"}, "Ship");
+        sendsNoState(*m_Ship);
         m_Prefab = &m_Ship->GetGameObject();
         const char* children[] = {"Hull", "Mast"};
         for (int index = 0; index < 2; ++index)
         {
             NetworkView* child =
                 NewView(m_Server, NetworkViewID::MakeSceneID(11 + index), {}, children[index]);
+            sendsNoState(*child);
             (void)child->GetGameObject().QueryTransform()->SetParent(m_Prefab->QueryTransform());
         }
         m_Asset.data[0] = 0xCAFE;

@@ -9,6 +9,7 @@
 #include "game/Net/SocketCalculate.h"
 #include "game/Net/SocketWork.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/GameNetRun.h"
 #include "testing/fake-game-server/Scenario.h"
@@ -1629,19 +1630,28 @@ TEST_F(PlayScenarioTest, ALoginAgainOnOneConnectionKeepsTheSessionsFigures)
 
 // 李四's resumed round dropped again waits for him two ticks of the server's clock: the first
 // still resumes it, after the second his turn has run out and the server's open won him the stake.
+// The clock ticks every five seconds, which leaves a login back at once time to land on a busy
+// machine; the time away is counted in the clock's ticks.
 TEST_F(PlayScenarioTest, ARoundDroppedAgainIsDecidedWhileItsPlayerStaysAway)
 {
-    Serve({"every diceaway 30000", "every diceaway 1000"});
+    Serve({"every diceaway 30000", "every diceaway 5000"});
     const std::string relink = R"("code":"410")";
-    const auto away = [](int ms)
-    { return [ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }; };
+    const auto away = [this](uint64_t ticks)
+    {
+        return [this, ticks]
+        {
+            const uint64_t from = m_Game->ClockRuns("diceaway");
+            EXPECT_TRUE(WaitUntil([&] { return m_Game->ClockRuns("diceaway") >= from + ticks; }))
+                << "the server's clock stopped";
+        };
+    };
     PlaySessions({
         {"李四", "123456", {{401, R"({"id":"1006"})", relink}}, false, {{9, "1"}}},
         // Back within a tick: the round as it stood.
         {"李四", "123456", {{401, R"({"id":"1006"})", relink}}, false, {{9, "1"}}, away(0)},
         // Away for some ticks: the hall, with the round's stake won once.
-        {"李四", "123456", {{113, "", "113%score%280000"}}, false, {{9, "0"}}, away(3500)},
-        {"李四", "123456", {{113, "", "113%score%280000"}}, true, {{9, "0"}}, away(2500)},
+        {"李四", "123456", {{113, "", "113%score%280000"}}, false, {{9, "0"}}, away(3)},
+        {"李四", "123456", {{113, "", "113%score%280000"}}, true, {{9, "0"}}, away(2)},
     });
 }
 
@@ -1974,23 +1984,23 @@ TEST_F(PlayScenarioTest, ALatePurchaseTakesItsPriceAndAddsThePropsBought)
 // (which stop while its window is minimized): with no heartbeat sent, the server bids for the
 // player once the turn shown (the shake's second and 15 s) and a second's grace have passed (the
 // server's move can come no sooner), and not while the countdown still shows time. The clock here
-// ticks four times a second.
+// ticks four times a second; the wait is counted in its ticks, which a busy machine slows or
+// bunches without changing their number.
 TEST_F(PlayScenarioTest, ADiceTurnRunsOutOnTheServersClockWithoutHeartbeats)
 {
     Serve({"1000 to=dice", "250 to=dice"});
-    constexpr auto kTick = std::chrono::milliseconds(250);
     ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
     MakeThePlayersFirstDiceRoom(client);
     if (HasFatalFailure())
         return;
+    const uint64_t ready = m_Game->ClockRuns("diceclock");
     ASSERT_TRUE(client.Send(406, R"({"rid":"246810","id":"1001","isReady":"1"})"));
-    const auto ready = std::chrono::steady_clock::now();
     ASSERT_NE(AnswerOf(client, 406).find(R"("cReady":"1")"), std::string::npos);
     const std::string move = AnswerOf(client, 407);
-    const auto moved = std::chrono::steady_clock::now();
+    const uint64_t ticks = m_Game->ClockRuns("diceclock") - ready;
     EXPECT_NE(move.find(R"("oBid":"21")"), std::string::npos) << move;
-    EXPECT_GE(moved - ready, 17 * kTick) << "no move while the countdown still shows time";
-    EXPECT_LT(moved - ready, 32 * kTick) << "the move comes soon after the turn's end";
+    EXPECT_GE(ticks, 17u) << "no move while the countdown still shows time";
+    EXPECT_LT(ticks, 32u) << "the move comes soon after the turn's end";
     EXPECT_NE(AnswerOf(client, 456).find(R"("winner":"2002")"), std::string::npos);
 }
 
@@ -2014,11 +2024,11 @@ TEST_F(PlayScenarioTest, ACodeAskedToBindOrToUnbindIsFollowedByTheSentNotice)
 // (a minimized window sends none): the first room made is dissolved for its owner after its forty
 // seconds, a later room's challenger leaves after forty and the room left empty closes forty
 // after that, and in Host's room Host gets ready and the player is sent out. The clock here ticks
-// ten times a second.
+// ten times a second; each end is counted in its ticks from the request that opened the wait.
 TEST_F(PlayScenarioTest, ADiceRoomNobodyGetsReadyInIsDissolvedOnTheServersClockWithoutHeartbeats)
 {
     Serve({"1000 to=dice", "100 to=dice"});
-    constexpr auto kTick = std::chrono::milliseconds(100);
+    const auto ticks = [this] { return m_Game->ClockRuns("diceidleclock"); };
     ScenarioClient client("127.0.0.1:" + std::to_string(m_Game->Port()));
     LogInAsPlayer(client);
     if (HasFatalFailure())
@@ -2045,19 +2055,20 @@ TEST_F(PlayScenarioTest, ADiceRoomNobodyGetsReadyInIsDissolvedOnTheServersClockW
     };
     for (const Wait& wait : waits)
     {
+        const uint64_t from = ticks();
         ASSERT_TRUE(client.Send(wait.request, wait.payload));
-        auto from = std::chrono::steady_clock::now();
         ASSERT_NE(AnswerOf(client, wait.request).find(wait.opened), std::string::npos) << wait.opened;
         if (wait.request == 405)
             EXPECT_NE(AnswerOf(client, 451).find(R"("oReady":"1")"), std::string::npos) << "Host gets ready";
+        uint64_t waited = 0; // the forty ticks of each end before this one
         for (const auto& [mainId, part] : wait.ends)
         {
             const std::string end = AnswerOf(client, mainId);
-            const auto ended = std::chrono::steady_clock::now();
+            const uint64_t ended = ticks() - from;
             EXPECT_NE(end.find(part), std::string::npos) << mainId << ": " << end;
-            EXPECT_GE(ended - from, 38 * kTick) << "the room waits its forty seconds: " << part;
-            EXPECT_LT(ended - from, 46 * kTick) << "and no longer: " << part;
-            from = ended;
+            EXPECT_GE(ended, waited + 38) << "the room waits its forty seconds: " << part;
+            EXPECT_LT(ended, waited + 46) << "and no longer: " << part;
+            waited += 40;
         }
     }
 }
