@@ -322,16 +322,23 @@ bool BuildVIPRows()
 }
 
 // The props rows' buy buttons: on where the scene lets props be bought, but off on a row whose
-// purchase waits for its result, as its press would buy nothing.
-void ShowPropsBuyButtons(const ShopPart& part)
+// purchase waits for its result, as its press would buy nothing (none waits without the shop's
+// state).
+void ShowPropsBuyButtons(bool enabled, const ShopPart* part)
 {
     GoList* buttons = PropsPanelBehaviour::List_BtnBuyProps();
     for (int32_t i = 0; buttons != nullptr && i < buttons->Count(); ++i)
     {
-        const bool waiting = size_t(i) < part.propsEntries.size() && !part.propsEntries[size_t(i)].empty() &&
-                             part.purchasesOut.count(part.propsEntries[size_t(i)][0]) != 0;
-        LobbyWidgets::SetButtonEnabled((*buttons)[i], part.buyPropsEnabled && !waiting);
+        const bool waiting = part != nullptr && size_t(i) < part->propsEntries.size() &&
+                             !part->propsEntries[size_t(i)].empty() &&
+                             part->purchasesOut.count(part->propsEntries[size_t(i)][0]) != 0;
+        LobbyWidgets::SetButtonEnabled((*buttons)[i], enabled && !waiting);
     }
+}
+
+void ShowPropsBuyButtons(const ShopPart& part)
+{
+    ShowPropsBuyButtons(part.buyPropsEnabled, &part);
 }
 
 void OpenPayChoice()
@@ -506,14 +513,10 @@ void PropsPanelBehaviour::DestroyRows()
 
 void PropsPanelBehaviour::SetBuyPropsEnabled(bool enabled)
 {
-    if (ShopPart* part = ShopShare())
-    {
+    ShopPart* part = ShopShare();
+    if (part != nullptr)
         part->buyPropsEnabled = enabled;
-        ShowPropsBuyButtons(*part);
-    }
-    else
-        for (int32_t i = 0; List_BtnBuyProps() != nullptr && i < List_BtnBuyProps()->Count(); ++i)
-            LobbyWidgets::SetButtonEnabled((*List_BtnBuyProps())[i], enabled);
+    ShowPropsBuyButtons(enabled, part);
     for (int32_t i = 0; List_Label_Tips() != nullptr && i < List_Label_Tips()->Count(); ++i)
         LobbyWidgets::Show((*List_Label_Tips())[i], !enabled);
 }
