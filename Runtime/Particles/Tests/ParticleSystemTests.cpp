@@ -73,6 +73,21 @@ protected:
         system->Play(true);
         return system;
     }
+
+    // A wind zone of the mode (0 directional, 1 spherical) at the origin, blowing with strength 1
+    // and pulsing by `pulse` at frequency 1.
+    WindZone* Wind(int mode, float pulse)
+    {
+        auto* zone = Get<WindZone>(Make({"WindZone"}));
+        if (zone != nullptr)
+        {
+            zone->m_Mode = mode;
+            zone->m_WindMain = 1.0f;
+            zone->m_WindPulseMagnitude = pulse;
+            zone->m_WindPulseFrequency = 1.0f;
+        }
+        return zone;
+    }
 };
 
 std::vector<std::string> ChildNames(const TypeTree& tree)
@@ -1082,13 +1097,9 @@ TEST_F(ParticleSystemTest, TheEventEstimateCountsTheLiveParticlesOfEveryStep)
 
 TEST_F(ParticleSystemTest, SphericalWindPullsTowardsTheZonesCentreWithinItsRadius)
 {
-    GameObject* zoneObject = Make({"WindZone"});
-    auto* zone = Get<WindZone>(zoneObject);
+    WindZone* zone = Wind(1, 0.0f);
     ASSERT_NE(zone, nullptr);
-    zone->m_Mode = 1;
     zone->m_Radius = 10.0f;
-    zone->m_WindMain = 1.0f;
-    zone->m_WindPulseMagnitude = 0.0f;
     ExternalForcesModule wind;
     wind.m_Multiplier = 2.0f;
     ParticleSystemReadOnlyState readOnly;
@@ -1113,13 +1124,7 @@ TEST_F(ParticleSystemTest, SphericalWindPullsTowardsTheZonesCentreWithinItsRadiu
 // not from the start of the run.
 TEST_F(ParticleSystemTest, WindPulsesInStepWithTheWindManagerAfterALevelLoad)
 {
-    GameObject* zoneObject = Make({"WindZone"});
-    auto* zone = Get<WindZone>(zoneObject);
-    ASSERT_NE(zone, nullptr);
-    zone->m_Mode = 0;
-    zone->m_WindMain = 1.0f;
-    zone->m_WindPulseMagnitude = 1.0f;
-    zone->m_WindPulseFrequency = 1.0f;
+    ASSERT_NE(Wind(0, 1.0f), nullptr);
     const AABB origin(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
     ExternalForcesModule wind;
     for (double levelTime : {0.0, 1.25})
