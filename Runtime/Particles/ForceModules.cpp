@@ -86,7 +86,8 @@ void ExternalForcesModule::PrepareUpdate(const ParticleSystemReadOnlyState& /*re
 {
     state.windZones.clear();
     WindZoneList& head = GetWindManager().GetZoneList();
-    const double now = GetTimeManager().GetCurTime();
+    // The time since the level load, the one the wind manager pulses its own wind with.
+    const double now = GetTimeManager().GetTimeSinceLevelLoad();
     for (WindZoneList* node = head.next; node != nullptr && node != &head; node = node->next)
     {
         WindZone* zone = node->owner;

@@ -14,6 +14,7 @@
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/SettingsRegistration.h"
+#include "base/Math/AABB.h"
 #include "base/Utilities/FrameHooks.h"
 
 #include <algorithm>
@@ -71,6 +72,21 @@ protected:
         system->m_InitialModule.m_Size.scalar = 1.0f;
         system->Play(true);
         return system;
+    }
+
+    // A wind zone of the mode (0 directional, 1 spherical) at the origin, blowing with strength 1
+    // and pulsing by `pulse` at frequency 1.
+    WindZone* Wind(int mode, float pulse)
+    {
+        auto* zone = Get<WindZone>(Make({"WindZone"}));
+        if (zone != nullptr)
+        {
+            zone->m_Mode = mode;
+            zone->m_WindMain = 1.0f;
+            zone->m_WindPulseMagnitude = pulse;
+            zone->m_WindPulseFrequency = 1.0f;
+        }
+        return zone;
     }
 };
 
@@ -1081,13 +1097,9 @@ TEST_F(ParticleSystemTest, TheEventEstimateCountsTheLiveParticlesOfEveryStep)
 
 TEST_F(ParticleSystemTest, SphericalWindPullsTowardsTheZonesCentreWithinItsRadius)
 {
-    GameObject* zoneObject = Make({"WindZone"});
-    auto* zone = Get<WindZone>(zoneObject);
+    WindZone* zone = Wind(1, 0.0f);
     ASSERT_NE(zone, nullptr);
-    zone->m_Mode = 1;
     zone->m_Radius = 10.0f;
-    zone->m_WindMain = 1.0f;
-    zone->m_WindPulseMagnitude = 0.0f;
     ExternalForcesModule wind;
     wind.m_Multiplier = 2.0f;
     ParticleSystemReadOnlyState readOnly;
@@ -1106,6 +1118,29 @@ TEST_F(ParticleSystemTest, SphericalWindPullsTowardsTheZonesCentreWithinItsRadiu
     ExpectVectorNear(particles.velocity[1], Vector3f(0, 0, 0));
     ExternalForcesModule::FinishUpdate(state);
     EXPECT_TRUE(state.windZones.empty());
+}
+
+// The particles' wind pulses in step with the wind manager's own: both count from the level load,
+// not from the start of the run.
+TEST_F(ParticleSystemTest, WindPulsesInStepWithTheWindManagerAfterALevelLoad)
+{
+    ASSERT_NE(Wind(0, 1.0f), nullptr);
+    const AABB origin(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    ExternalForcesModule wind;
+    for (double levelTime : {0.0, 1.25})
+    {
+        m_Time->SetTime(5.0);
+        m_Time->OnLevelLoaded();
+        m_Time->SetTime(5.0 + levelTime);
+        ParticleSystemReadOnlyState readOnly;
+        ParticleSystemState state;
+        wind.PrepareUpdate(readOnly, state);
+        ASSERT_EQ(state.windZones.size(), 1u);
+        // A directional zone at the origin blows along +z with its pulsed strength.
+        EXPECT_NEAR(state.windZones[0].strength, GetWindManager().ComputeWindForce(origin).z, 1e-4f)
+            << "level time " << levelTime;
+        ExternalForcesModule::FinishUpdate(state);
+    }
 }
 
 // Systems whose values are valid to store but degenerate to run: no life, no size, no speed, a
