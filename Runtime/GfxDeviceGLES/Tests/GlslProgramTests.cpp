@@ -229,6 +229,41 @@ TEST_F(GlslProgramTest, FogVariantsAreBuiltOnFirstUseAndFailuresAreFinal)
     EXPECT_EQ(console.Get().find("failed to patch"), console.Get().rfind("failed to patch")) << "no retry";
 }
 
+// A GLSL ES 3.00 program declares no "varying ": its fog variants take the per-vertex form
+// with "out"/"in" declarations, and the driver links them.
+TEST_F(GlslProgramTest, FogVariantsOfAGlslEs300ProgramLink)
+{
+    START_MESA_CONTEXT_OR_SKIP(3);
+    auto device = MakeDevice(3);
+    const char text[] = "#version 300 es\n"
+                        "#ifdef VERTEX\n"
+                        "in vec4 _glesVertex;\n"
+                        "uniform mat4 glstate_matrix_mvp;\n"
+                        "out highp vec4 tint;\n"
+                        "void main() {\n"
+                        "  tint = _glesVertex;\n"
+                        "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                        "}\n"
+                        "#endif\n"
+                        "#ifdef FRAGMENT\n"
+                        "precision highp float;\n"
+                        "out mediump vec4 _glesFragColor;\n"
+                        "in highp vec4 tint;\n"
+                        "void main() {\n"
+                        "  _glesFragColor = tint;\n"
+                        "}\n"
+                        "#endif\n";
+    GpuProgramCreationOutput output;
+    GlslGpuProgramGLES program(text, output);
+    ASSERT_TRUE(program.IsSupported());
+    for (int mode = 1; mode <= 3; ++mode)
+    {
+        GpuProgramParameters fogParams;
+        EXPECT_EQ(program.GetFogVariant(mode, fogParams, *output.channels), mode) << "fog mode " << mode;
+        EXPECT_NE(program.GetGLProgram(mode), 0u) << "fog mode " << mode;
+    }
+}
+
 // Per-vertex fog adds two varyings and per-pixel fog one: a device picks the per-vertex form
 // only while the vertex text's "varying " declarations leave room for two more below its limit
 // (here the OpenGL ES 2.0 minimum of 8), whichever way the text declares its outputs.
