@@ -249,13 +249,6 @@ template <class T> T ReadValue(const uint8_t*& read)
     read += sizeof(T);
     return value;
 }
-
-// Whether a vertex text passes values on with the old "varying" declarations (GLSL ES 1.00)
-// rather than "out"; the fog patch declares its own value the same way.
-bool UsesGLSLVaryingSyntax(const std::string& vertexText)
-{
-    return vertexText.find("varying ") != std::string::npos;
-}
 } // namespace
 
 void UniformCacheGLES::Create(const GpuProgramParameters* params, int fogParamsLocation, int fogColorLocation)
@@ -788,7 +781,10 @@ int GlslGpuProgramGLES::GetFogVariant(int fogMode, GpuProgramParameters& params,
         return fogMode;
     std::string vertex = m_VertexText;
     std::string fragment = m_FragmentText;
-    if (!PatchShaderForFog(vertex, fragment, fogMode, UsesGLSLVaryingSyntax(vertex)))
+    // The per-vertex form needs two more varyings; without room for them the fog is mixed per
+    // pixel, which needs one.
+    const bool perVertexFog = CanAddFogVaryings(vertex, m_Device.Caps().maxVaryingVectors);
+    if (!PatchShaderForFog(vertex, fragment, fogMode, perVertexFog))
     {
         PrintConsole("failed to patch fog code into shader\n");
         m_VariantFailed[fogMode] = 1;

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
 #include "base/Utilities/Log.h"
+#include "platform/gles/RecordingGLApi.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/LogCapture.h"
 
@@ -226,6 +227,86 @@ TEST_F(GlslProgramTest, FogVariantsAreBuiltOnFirstUseAndFailuresAreFinal)
     EXPECT_THAT(console.Get(), HasSubstr("failed to patch fog code into shader"));
     EXPECT_EQ(unpatchable.GetFogVariant(1, *brokenOutput.params, *brokenOutput.channels), 0);
     EXPECT_EQ(console.Get().find("failed to patch"), console.Get().rfind("failed to patch")) << "no retry";
+}
+
+// A GLSL ES 3.00 program declares no "varying ": its fog variants take the per-vertex form
+// with "out"/"in" declarations, and the driver links them.
+TEST_F(GlslProgramTest, FogVariantsOfAGlslEs300ProgramLink)
+{
+    START_MESA_CONTEXT_OR_SKIP(3);
+    auto device = MakeDevice(3);
+    const char text[] = "#version 300 es\n"
+                        "#ifdef VERTEX\n"
+                        "in vec4 _glesVertex;\n"
+                        "uniform mat4 glstate_matrix_mvp;\n"
+                        "out highp vec4 tint;\n"
+                        "void main() {\n"
+                        "  tint = _glesVertex;\n"
+                        "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                        "}\n"
+                        "#endif\n"
+                        "#ifdef FRAGMENT\n"
+                        "precision highp float;\n"
+                        "out mediump vec4 _glesFragColor;\n"
+                        "in highp vec4 tint;\n"
+                        "void main() {\n"
+                        "  _glesFragColor = tint;\n"
+                        "}\n"
+                        "#endif\n";
+    GpuProgramCreationOutput output;
+    GlslGpuProgramGLES program(text, output);
+    ASSERT_TRUE(program.IsSupported());
+    for (int mode = 1; mode <= 3; ++mode)
+    {
+        GpuProgramParameters fogParams;
+        EXPECT_EQ(program.GetFogVariant(mode, fogParams, *output.channels), mode) << "fog mode " << mode;
+        EXPECT_NE(program.GetGLProgram(mode), 0u) << "fog mode " << mode;
+    }
+}
+
+// Per-vertex fog adds two varyings and per-pixel fog one: a device picks the per-vertex form
+// only while the vertex text's "varying " declarations leave room for two more below its limit
+// (here the OpenGL ES 2.0 minimum of 8), whichever way the text declares its outputs.
+TEST_F(RecordingGLESTest, FogFormFollowsTheRoomLeftForVaryings)
+{
+    m_GL.integers[GL_MAX_VARYING_VECTORS] = 8;
+    auto device = MakeDevice(false);
+    ASSERT_EQ(device->Caps().maxVaryingVectors, 8);
+    auto textWithOutputs = [](const char* keyword, int count)
+    {
+        std::string declarations, writes;
+        for (int i = 0; i < count; ++i)
+        {
+            declarations += std::string(keyword) + " vec4 v" + std::to_string(i) + ";\n";
+            writes += "  v" + std::to_string(i) + " = _glesVertex;\n";
+        }
+        return "#ifdef VERTEX\nattribute vec4 _glesVertex;\n" + declarations + "void main() {\n" + writes +
+               "  gl_Position = _glesVertex;\n}\n#endif\n#ifdef FRAGMENT\nvoid main() {\n"
+               "  gl_FragColor = vec4(1.0);\n}\n#endif\n";
+    };
+    const struct
+    {
+        std::string text;
+        bool perVertex;
+    } cases[] = {
+        {textWithOutputs("varying", 6), true},  // 6 + 2 fits in 8
+        {textWithOutputs("varying", 7), false}, // 7 + 2 does not: one float varying more
+        {textWithOutputs("out", 7), true},      // no "varying " declarations to count
+    };
+    for (const auto& c : cases)
+    {
+        GpuProgramCreationOutput output;
+        GlslGpuProgramGLES program(c.text.c_str(), output);
+        ASSERT_TRUE(program.IsSupported());
+        m_GL.ClearLog();
+        GpuProgramParameters fogParams;
+        ASSERT_EQ(program.GetFogVariant(1, fogParams, *output.channels), 1);
+        std::string sources;
+        for (const std::string& line : m_GL.Log())
+            if (line.rfind("glShaderSource(", 0) == 0)
+                sources += line;
+        EXPECT_EQ(sources.find("_zemra_FogColorPreMul") != std::string::npos, c.perVertex) << c.text;
+    }
 }
 
 TEST_F(GlslProgramTest, CompileErrorsAreLoggedAndLeaveTheProgramUnsupported)

@@ -130,7 +130,8 @@ ProgramTexts SplitAsTheDeviceDoes(const std::string& name, const std::string& te
 }
 
 // Every OpenGL ES program of the built-in shader files, for both versions, with the fog
-// variants the device makes of each (per-vertex fog for the "varying" texts).
+// variants the device makes of each, in both forms (which one a device picks depends on its
+// varying limit).
 std::vector<ProgramTexts> BuiltinShaderPrograms(bool withFog = true)
 {
     std::vector<ProgramTexts> programs;
@@ -173,15 +174,16 @@ std::vector<ProgramTexts> BuiltinShaderPrograms(bool withFog = true)
                         const ProgramTexts plain = SplitAsTheDeviceDoes(name, text.substr(header.size()));
                         programs.push_back(plain);
                         for (int fog = 1; withFog && fog <= 3; ++fog)
-                        {
-                            std::string vertex, fragment;
-                            SplitGlslProgramText(text.substr(header.size()), vertex, fragment);
-                            if (!PatchShaderForFog(vertex, fragment, fog,
-                                                   vertex.find("varying ") != std::string::npos))
-                                continue;
-                            programs.push_back({name + " fog " + std::to_string(fog), vertex,
-                                                AddDefaultPrecision(fragment, false)});
-                        }
+                            for (bool perVertex : {true, false})
+                            {
+                                std::string vertex, fragment;
+                                SplitGlslProgramText(text.substr(header.size()), vertex, fragment);
+                                if (!PatchShaderForFog(vertex, fragment, fog, perVertex))
+                                    continue;
+                                programs.push_back({name + " fog " + std::to_string(fog) +
+                                                        (perVertex ? " per vertex" : " per pixel"),
+                                                    vertex, AddDefaultPrecision(fragment, false)});
+                            }
                     }
                 }
         }
