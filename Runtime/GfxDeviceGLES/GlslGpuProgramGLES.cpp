@@ -9,6 +9,7 @@
 #include "base/Math/FloatToInt.h"
 #include "base/Utilities/Hash.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/ReplaceFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -129,23 +130,10 @@ constexpr const char kTemporaryMark[] = ".tmp";
 // a reader never sees half a file; failures leave no file behind and are not reported.
 void WriteCacheFile(const std::string& path, const uint8_t* data, size_t size)
 {
-    const std::string temporary = path + kTemporaryMark + std::to_string(getpid());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return;
-    size_t done = 0;
-    while (done < size)
-    {
-        const ssize_t wrote = write(fd, data + done, size - done);
-        if (wrote <= 0)
-            break;
-        done += static_cast<size_t>(wrote);
-    }
-    // Closed whether or not every byte went (a full disk): the descriptor is not left open.
-    const bool closed = close(fd) == 0;
-    const bool ok = done == size && closed;
-    if (!ok || rename(temporary.c_str(), path.c_str()) != 0)
-        unlink(temporary.c_str());
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    FileReplacement how{path + kTemporaryMark + std::to_string(getpid())};
+    how.noFollow = true;
+    (void)ReplaceFileContents(path, bytes, how).HasValue();
 }
 
 bool IsListedBinaryFormat(GLApi& gl, GLenum format)

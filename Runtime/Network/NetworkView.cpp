@@ -269,6 +269,14 @@ void NetworkView::AddToManager()
     }
 }
 
+void NetworkView::SetStateSynchronization(int32_t mode)
+{
+    const bool listChanges = (mode == kNoStateSynch) != (m_StateSynchronization == kNoStateSynch);
+    m_StateSynchronization = mode;
+    if (listChanges && IsAddedToManager())
+        AddToManager();
+}
+
 void NetworkView::RemoveFromManager()
 {
     if (NetworkManager* manager = GetNetworkManagerPtr())

@@ -67,7 +67,8 @@ public:
     int32_t GetGroup() const { return m_Group; }
     void SetGroup(int32_t group) { m_Group = group; }
     int32_t GetStateSynchronization() const { return m_StateSynchronization; }
-    void SetStateSynchronization(int32_t mode) { m_StateSynchronization = mode; }
+    // A view listed with its manager moves to the other list when its mode turns on or off.
+    void SetStateSynchronization(int32_t mode);
     PPtr<Zemra::Component> GetObserved() const { return m_Observed; }
     void SetObserved(PPtr<Zemra::Component> observed) { m_Observed = observed; }
 

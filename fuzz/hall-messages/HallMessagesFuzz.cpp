@@ -32,6 +32,7 @@ public:
     void ShowVIPLogo() override {}
     void HideVIPLogo() override {}
     void ShowTipsPanel(const std::string&, bool) override {}
+    void HoldScreenUnderTips() override {}
     void HideTipsPanel() override {}
     void RaiseTipsPanel() override {}
 

@@ -45,7 +45,7 @@ float RoundToThousandths(float value)
 
 void TimerMgr::Event::Execute()
 {
-    if (Id == 0 || DueTime == 0.0f)
+    if (Id == 0 || Cancelled)
     {
         Recycle();
         return;
@@ -61,7 +61,7 @@ void TimerMgr::Event::Execute()
         return;
     }
     // Cancelled by its own callback: the next due time set below would undo the cancel.
-    if (Id == 0 || DueTime == 0.0f)
+    if (Id == 0 || Cancelled)
     {
         Recycle();
         return;
@@ -82,6 +82,7 @@ void TimerMgr::Event::Recycle()
     Id = 0;
     DueTime = 0.0f;
     StartTime = 0.0f;
+    Cancelled = false;
     Function = nullptr;
     ArgFunction = nullptr;
     Arguments = SharedScriptRef();
@@ -149,6 +150,7 @@ void TimerMgr::Schedule(float time, Callback func, ArgCallback argFunc, zrt::Obj
     event.Interval = interval;
     event.LifeTime = 0.0f;
     event.Paused = false;
+    event.Cancelled = false;
     state.m_Active.push_back(&event);
 
     if (timerHandle != nullptr)
@@ -281,7 +283,10 @@ void TimerHandle::set_Id(int32_t value)
     if (value == 0)
     {
         if (m_Event != nullptr)
+        {
             m_Event->DueTime = 0.0f;
+            m_Event->Cancelled = true;
+        }
         return;
     }
     m_Event = nullptr;

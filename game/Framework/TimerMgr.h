@@ -34,8 +34,11 @@ public:
         int32_t Iterations = 1;
         // Seconds between two executions.
         float Interval = -1.0f;
-        // Engine time of the next execution; 0 marks it cancelled.
+        // Engine time of the next execution; a handle's cancel sets it to 0.
         float DueTime = 0.0f;
+        // Set by a handle's cancel. A due time of 0 alone is no mark: a call due at game time 0
+        // has it too.
+        bool Cancelled = false;
         float StartTime = 0.0f;
         // Seconds counted while it waited unpaused.
         float LifeTime = 0.0f;

@@ -205,6 +205,10 @@ public:
         GameObjectExtend::CatchPressesBeside(Hall::TipsUI().TipsPanel, showSure);
         LobbyWidgets::SetLabel(Hall::TipsUI().Label_Tips, text);
     }
+    void HoldScreenUnderTips() override
+    {
+        GameObjectExtend::CatchPressesBeside(Hall::TipsUI().TipsPanel, true);
+    }
     void HideTipsPanel() override { LobbyWidgets::Show(Hall::TipsUI().TipsPanel, false); }
     void RaiseTipsPanel() override { LobbyWidgets::RaiseAboveEveryWindow(Hall::TipsUI().TipsPanel); }
     void ShowActivities() override

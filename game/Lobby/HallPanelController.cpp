@@ -67,6 +67,9 @@ struct HallTip
     bool sure;
     TipEnd end;
     float limit; // 0: at once
+    // The screen beneath takes no press while it shows: it asks for the next login, and the
+    // form it follows has just gone from under a finger that may tap again.
+    bool holdsScreen = false;
 };
 
 // Codes not listed (and ready texts) are shown as they stand and hide after 3 s.
@@ -101,7 +104,7 @@ constexpr HallTip kHallTips[] = {
     {"44", "未知错误！", false, TipEnd::Hide, 2},
     {"45", nullptr, false, TipEnd::Hide, 2},
     {"46", "红包已被抢空！", false, TipEnd::Hide, 2},
-    {"50", "修改成功！\r\n请重新登录...", false, TipEnd::Hide, 2},
+    {"50", "修改成功！\r\n请重新登录...", false, TipEnd::Hide, 2, true},
     {"51", "修改失败", false, TipEnd::Hide, 2},
     {"52", "账号已存在", false, TipEnd::Hide, 2},
     {"53", "昵称已存在", false, TipEnd::Hide, 2},
@@ -419,6 +422,8 @@ void HallPanelController_Phone::ShowTip(float deltaTime)
         if (code == "2" || code == "3")
             m_View.RaiseTipsPanel();
         m_View.ShowTipsPanel(text, tip.sure);
+        if (tip.holdsScreen)
+            m_View.HoldScreenUnderTips();
     }
     hallClass.f_publicTime += deltaTime;
     if (!(hallClass.f_publicTime > tip.limit) && tip.limit > 0)

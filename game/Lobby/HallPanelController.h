@@ -44,6 +44,9 @@ public:
     virtual void RefreshVipOffers() {}
     // The tip panel with `text`, its confirm button shown or hidden.
     virtual void ShowTipsPanel(const std::string& text, bool showSure) = 0;
+    // The tip panel showing takes every press beside its card until it hides, as a tip waiting
+    // for its button does.
+    virtual void HoldScreenUnderTips() = 0;
     // The tips panel above every window (the lost-connection notices).
     virtual void RaiseTipsPanel() = 0;
     virtual void HideTipsPanel() = 0;

@@ -2,6 +2,7 @@
 
 #include "base/Threads/Mutex.h"
 #include "base/Utilities/Log.h"
+#include "base/Utilities/ReplaceFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -91,23 +92,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, bool& missing)
     ::close(fd);
     errno = savedErrno;
     return count == 0;
-}
-
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Which file stands at the path now: every write replaces it by a rename, so another
@@ -532,23 +516,11 @@ std::string TypedKeyValueStore::WriteFile(const Pending& pending, std::map<std::
 
     merged = Merged(pending);
     const std::string bytes = Serialize(merged);
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return "Preferences: cannot write " + temporary + ": " + std::strerror(errno);
-    // The mode of an existing temporary file is not changed by open.
-    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
-    {
-        stamp = StampOf(path); // still under the folder's lock: this write's own file
-        return std::string();
-    }
-    const std::string why =
-        "Preferences: cannot write " + path + ": " + std::strerror(ok ? errno : savedErrno);
-    ::unlink(temporary.c_str());
-    return why;
+    Status replaced = ReplaceFileContents(path, bytes, {path + ".tmp", 0600, false, true});
+    if (!replaced)
+        return "Preferences: " + replaced.Error();
+    stamp = StampOf(path); // still under the folder's lock: this write's own file
+    return std::string();
 }
 
 Status TypedKeyValueStore::WriteFailed(const std::string& why, bool quietWhenUnchanged)

@@ -53,11 +53,7 @@ protected:
         // having no such views, would refuse with an error whenever the server's send interval
         // passed during a test (sooner or later as the machine is busy).
         const auto sendsNoState = [](NetworkView& view)
-        {
-            view.SetStateSynchronization(NetworkView::kNoStateSynch);
-            view.RemoveFromManager();
-            view.AddToManager();
-        };
+        { view.SetStateSynchronization(NetworkView::kNoStateSynch); };
         m_Ship = NewView(m_Server, NetworkViewID::MakeSceneID(10), {"Spawned"}, "Ship");
         sendsNoState(*m_Ship);
         m_Prefab = &m_Ship->GetGameObject();

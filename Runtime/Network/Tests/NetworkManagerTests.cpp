@@ -811,12 +811,26 @@ TEST_F(NetworkViewTest, ViewsAreFoundByTheirIDAndCollidingSceneIDsAreFixed)
     EXPECT_EQ(manager->ValidateSceneViewID(*second, NetworkViewID::MakeAllocatedID(3)),
               NetworkViewID::MakeSceneID(6));
 
-    // A view without synchronisation sits in the other list and sends nothing.
+    // A listed view whose synchronisation is switched off moves to the other list and sends
+    // nothing; switched on again it goes back, at the end. A change between the two sending
+    // modes leaves the order alone, and a disabled view joins no list.
+    const std::vector<NetworkView*> listed = manager->GetSyncViews();
+    ASSERT_EQ(listed.size(), 3u);
     second->SetStateSynchronization(NetworkView::kNoStateSynch);
-    second->RemoveFromManager();
-    second->AddToManager();
     EXPECT_EQ(manager->GetNonSyncViews(), (std::vector<NetworkView*>{second}));
     EXPECT_EQ(manager->GetSyncViews().size(), 2u);
+    EXPECT_EQ(manager->FindView(NetworkViewID::MakeSceneID(2)), second);
+    second->SetStateSynchronization(NetworkView::kUnreliableBruteForce);
+    EXPECT_TRUE(manager->GetNonSyncViews().empty());
+    EXPECT_EQ(manager->GetSyncViews().back(), second);
+    first->SetStateSynchronization(NetworkView::kUnreliableBruteForce);
+    EXPECT_EQ(manager->GetSyncViews().front(), first);
+    second->SetEnabled(false);
+    second->SetStateSynchronization(NetworkView::kNoStateSynch);
+    EXPECT_TRUE(manager->GetNonSyncViews().empty());
+    EXPECT_EQ(manager->GetSyncViews().size(), 2u);
+    second->SetEnabled(true);
+    EXPECT_EQ(manager->GetNonSyncViews(), (std::vector<NetworkView*>{second}));
 }
 
 TEST_F(NetworkViewTest, ADestroyReachesTheOtherPlayersEvenForAnUnknownView)

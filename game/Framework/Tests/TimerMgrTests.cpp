@@ -271,6 +271,33 @@ TEST_F(TimerMgrTest, AFrameVisitsAtMost500Events)
     EXPECT_EQ(TimerMgr::PoolCount(), 1200);
 }
 
+TEST_F(TimerMgrTest, CallsDueAtGameTimeZeroRun)
+{
+    // Game time stands at 0 (the first frames of a run with the time scale at 0): a due time of
+    // 0 is a due time like any other, not a cancel.
+    Zemra::GetTimeManager().SetTimeScale(0.0f);
+    Zemra::GetTimeManager().SetTime(0.0);
+    ASSERT_EQ(Now(), 0.0f);
+    int32_t once = 0, repeated = 0, fired = 0, cancelled = 0;
+    m_Timers->AddTimer(0.0f, [&once] { ++once; });
+    m_Timers->AddTimer(
+        0.0f, [&repeated] { ++repeated; }, 3, 0.0f);
+    TimerHandle handle, cancel;
+    m_Timers->AddTimer(
+        5.0f, [&fired] { ++fired; }, &handle);
+    handle.Execute();
+    m_Timers->AddTimer(
+        0.0f, [&cancelled] { ++cancelled; }, &cancel);
+    cancel.Cancel();
+    Frames(4);
+    EXPECT_EQ(Now(), 0.0f);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(repeated, 3);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(TimerMgr::ActiveCount(), 0);
+}
+
 TEST_F(TimerMgrTest, NoEventComesDueWhileTimeStands)
 {
     std::vector<float> times;

@@ -64,7 +64,11 @@ struct FakeHallView : IHallView
     }
     void ShowVIPLogo() override { vipLogo = true; }
     void HideVIPLogo() override { vipLogo = false; }
-    void ShowTipsPanel(const std::string& text, bool showSure) override { notice = text, sure = showSure; }
+    void ShowTipsPanel(const std::string& text, bool showSure) override
+    {
+        notice = text, sure = showSure, holdsScreen = showSure;
+    }
+    void HoldScreenUnderTips() override { holdsScreen = true; }
     void HideTipsPanel() override { notice.clear(); }
     void RaiseTipsPanel() override { ++raised; }
     void SetBindingButtonShown(bool shown) override { bindingButton = shown; }
@@ -84,6 +88,7 @@ struct FakeHallView : IHallView
     int raised = 0; // times the tips panel went above every window
     bool vipLogo = false;
     bool sure = false;
+    bool holdsScreen = false; // the tips panel takes every press beside its card
     std::optional<bool> bindingButton;
     int guestUpgradeHidden = 0;
     std::string arena;
@@ -781,13 +786,21 @@ TEST_F(HallFlowTest, ResumesAndTheOtherRepliesStoreWhatTheyCarry)
     EXPECT_EQ(UserInfo::str_360OnLineLevel_Client(), "0");
     // The guest upgrade's result is tip "5" followed by its number; 180 asks for the points.
     // A refusal leaves the form up to be mended; the success takes it away, as the tip asks for
-    // the next login and another press would name the account again.
+    // the next login and another press would name the account again. Its tip then takes every
+    // press beside its card: a double tap on the form's button would land on the hall beneath
+    // (开始游戏) once the form has gone.
     Receive(181, "181%upgrade%3");
     EXPECT_EQ(m_Hall->TipCode(), "53");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_View.notice, "昵称已存在");
+    EXPECT_FALSE(m_View.holdsScreen);
     EXPECT_EQ(m_View.guestUpgradeHidden, 0);
     Receive(181, "181%upgrade%0");
     EXPECT_EQ(m_Hall->TipCode(), "50");
     EXPECT_EQ(m_View.guestUpgradeHidden, 1);
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_View.notice, "修改成功！\r\n请重新登录...");
+    EXPECT_TRUE(m_View.holdsScreen);
     // A result without a tip of its own ("511" would show as the text itself) is the unknown
     // error's, "510".
     for (const char* unknown : {"181%upgrade%11", "181%upgrade%x"})
