@@ -389,6 +389,34 @@ TEST_F(SkinnedRendererTest, SkinsIntoItsOwnBufferFromBoneTransforms)
     EXPECT_FALSE(renderer->IsInVisibleList());
 }
 
+// The skinning jobs read the mesh until their batch ends: an edit of the mesh after a renderer
+// was skinned at once waits on the fence that goes in after the batch's last call. (The frame's
+// pass prepares its renderers before its batch and the recording device logs nothing inside it,
+// so there both orders look alike.)
+TEST_F(SkinnedRendererTest, AnEditedMeshWaitsOnTheFenceAfterItsSkinningBatch)
+{
+    Mesh* mesh = NewSkinnedMesh(2);
+    auto* renderer = NewRenderer(mesh, {NewBone("a", Vector3f(10, 0, 0)), NewBone("b", Vector3f(0, 20, 0))});
+    device->m_CountsFences = true;
+    device->ClearLog();
+    device->m_FenceLogPositions.clear();
+    device->m_WaitedFences.clear();
+    // Its first skin makes the renderer's vertex buffer: calls the device records inside the batch.
+    ASSERT_TRUE(renderer->SkinNow(mesh->GetAvailableChannels()));
+    const size_t skinned = device->Log().size();
+    ASSERT_GT(skinned, 0u);
+
+    const Vector3f moved[3] = {Vector3f(2, 0, 0), Vector3f(0, 2, 0), Vector3f(0, 0, 2)};
+    mesh->SetVertices(moved, 3);
+    ASSERT_FALSE(device->m_WaitedFences.empty()) << "the edit waited for the device";
+    const int fence = device->m_WaitedFences.front();
+    ASSERT_GE(fence, 1);
+    ASSERT_LE(static_cast<size_t>(fence), device->m_FenceLogPositions.size()) << "a fence that went in";
+    EXPECT_EQ(device->m_FenceLogPositions[static_cast<size_t>(fence) - 1], skinned)
+        << "inserted after the batch's last call";
+    device->m_CountsFences = false;
+}
+
 // The player reaches the skinning pass only through the frame's skinning stage: a bone that
 // moves between frames moves the skin at the next frame.
 TEST_F(SkinnedRendererTest, TheFramesSkinningStageSkinsAgainAfterABoneMoved)

@@ -6,6 +6,7 @@
 
 #include "base/Utilities/Settings.h"
 #include "game/Lobby/ExternalLogin.h"
+#include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
@@ -18,6 +19,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/PayloadCiphers.h"
+#include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "testing/LogCapture.h"
@@ -36,6 +38,24 @@ using ZemraEngine::GameObject;
 
 namespace
 {
+// The hall as far as its answers go: a view that shows nothing.
+struct SilentHallView final : IHallView
+{
+    void SetLabel(Label, const std::string&) override {}
+    float LevelExp() const override { return 0; }
+    void SetLevelExp(float) override {}
+    void ShowSignInPrizes(const std::vector<std::string>&, const std::vector<std::string>&,
+                          const std::vector<std::string>&) override
+    {
+    }
+    void ShowMySignIn(const std::string&, const std::string&) override {}
+    void ShowVIPLogo() override {}
+    void HideVIPLogo() override {}
+    void ShowTipsPanel(const std::string&, bool) override {}
+    void RaiseTipsPanel() override {}
+    void HideTipsPanel() override {}
+};
+
 int& UuidRequests()
 {
     static int requests = 0;
@@ -347,7 +367,17 @@ TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginReq
         EXPECT_TRUE(waiting.ContainsText("still on its way"));
     }
     EXPECT_EQ(Received(181).size(), 1u);
-    AnonymousPanelBehaviour::UpgradeAnswered();
+    // The hall's answer frees it: here a refusal, which leaves the form up to be mended.
+    {
+        SilentHallView view;
+        HallPanelController_Phone hall(view, HallServices{});
+        hall.Awake();
+        const std::string refused = "181%upgrade%3";
+        SocketClass::MessageStruct answer;
+        answer.MainID = 181;
+        answer.Data = ByteArray(refused.begin(), refused.end());
+        Response::OnExtensionResponse(answer);
+    }
     EXPECT_TRUE(buttonOn());
     ASSERT_TRUE(pressAndSettle());
     EXPECT_EQ(Received(181).size(), 2u);

@@ -13,16 +13,22 @@
 #include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/Tests/LobbySceneFixture.h"
 #include "game/Lobby/Tests/ShopScreens.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
+#include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/RouterClient.h"
 #include "testing/game-framework/TipCard.h"
 #include "toolkit/Core/Sprites/UISprite.h"
 #include "toolkit/Core/Text/UILabel.h"
 #include "toolkit/Core/Widgets/UIPanel.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
+#include "toolkit/Interaction/Controls/UIInput.h"
 #include "toolkit/Interaction/Controls/UIProgressBar.h"
 #include "toolkit/Interaction/Controls/UIToggle.h"
 #include "toolkit/Interaction/Events/UIEventListener.h"
@@ -325,6 +331,87 @@ TEST_F(HallSceneTest, AGuestsFirstHallOffersToNameTheAccount)
     EXPECT_FALSE(upgrade->activeSelf());
     LoadHall();
     EXPECT_FALSE(upgrade->activeSelf());
+}
+
+// The guest-upgrade form's button, off while its naming waits for the answer, comes back with the
+// hall's own frames once the wait is given up, and with the next hall's start (an answer a hall
+// left earlier never got does not keep the new form's button off).
+TEST_F(HallSceneTest, TheHallFreesTheUpgradeFormsButtonAfterTheWaitAndAtItsNextStart)
+{
+    LogCapture log;
+    // A server that takes the naming and never answers it.
+    FakeGameServer::Script script;
+    std::string error;
+    ASSERT_TRUE(FakeGameServer::ParseScript("", script, error)) << error;
+    FakeGameServer::FakeGameServer server(script);
+    ASSERT_TRUE(server.Start());
+    bool connected = false;
+    static SocketClass::SocketClass* live = nullptr;
+    std::unique_ptr<SocketClass::SocketClass> client = StartRouterClient(server.Port(), connected);
+    ASSERT_TRUE(client);
+    live = client.get();
+    JsonEvent::SetLiveClientQuery([] { return live; });
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            client->Update();
+            return connected;
+        }));
+
+    GameObject* upgrade = GameObject::New("AnonymousPanel");
+    for (const char* name : {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset"})
+        Child(upgrade, name);
+    GameObject* complete = upgrade->transform()->Find("Btn_AnonymousComplete")->gameObject();
+    complete->AddComponent<ZemraEngine::BoxCollider>();
+    complete->AddComponent<UIButton>();
+    for (const char* name :
+         {"Input_Account", "Input_Nickname", "Input_LoginPassword", "Input_ConfirmPassword"})
+        Child(upgrade, name)->AddComponent<UIInput>();
+    upgrade->AddComponent<AnonymousPanelBehaviour>();
+    Frame();
+    const auto buttonOn = [&] { return complete->GetComponent<UIButton>()->isEnabled(); };
+    const auto nameTheAccount = [&]
+    {
+        const auto& form = AnonymousPanelBehaviour::AnonymousUI();
+        for (auto [input, text] :
+             {std::pair{form.Input_Account, "named"}, std::pair{form.Input_Nickname, "Named"},
+              std::pair{form.Input_LoginPassword, "pw-1"}, std::pair{form.Input_ConfirmPassword, "pw-1"}})
+            input->GetComponent<UIInput>()->set_value(zrt::String::New(text));
+        Click(complete);
+    };
+    const auto namings = [&]
+    {
+        const auto& received = server.Received();
+        return std::count_if(received.begin(), received.end(),
+                             [](const auto& frame) { return frame.MainID == 181; });
+    };
+    UserInfo::isAnonymous() = true;
+    LoadHall();
+    nameTheAccount();
+    ASSERT_TRUE(WaitUntil(
+        [&]
+        {
+            client->Update();
+            return namings() == 1;
+        }));
+    EXPECT_FALSE(buttonOn());
+    for (double at = 0; at < kReplyWaitSeconds + 0.5; at += 0.1)
+        Frame(0.1f);
+    EXPECT_TRUE(buttonOn());
+
+    // Sent again, and the hall is left before any answer: the next hall's form works.
+    nameTheAccount();
+    EXPECT_FALSE(buttonOn());
+    GameObject::Destroy(GameObject::Find("UI Root"));
+    GameObject::Destroy(GameObject::Find("HallController"));
+    Frame();
+    UserInfo::isAnonymous() = true;
+    LoadHall();
+    EXPECT_TRUE(buttonOn());
+
+    JsonEvent::SetLiveClientQuery(nullptr);
+    live = nullptr;
+    client.reset();
 }
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "game/Lobby/Tests/MemoryAccountStores.h"
 #include "game/Lobby/Tests/ShopScreens.h"
 #include "game/Lobby/TipsPanel.h"
+#include "game/Net/AwaitedReplies.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/MainThreadActions.h"
@@ -268,6 +269,16 @@ TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
     PropsPanelBehaviour::SetBuyPropsEnabled(true);
     EXPECT_TRUE(buyOn(0));
     EXPECT_TRUE(buyOn(1));
+    // Left unanswered, the purchase is given up after the shared wait of frames, and its row's
+    // button comes back with the notice that no result came (closed here by its own time).
+    UIEventListener::Get((*PropsPanelBehaviour::List_BtnBuyProps())[1])->OnClick();
+    EXPECT_FALSE(buyOn(1));
+    for (double at = 0; at < kReplyWaitSeconds + 0.25; at += 0.125)
+        PropsPanelBehaviour::OnFrame(0.125f);
+    EXPECT_EQ(TipsPanel::Lb_Tips(), kNoReplyText);
+    EXPECT_TRUE(buyOn(0));
+    EXPECT_TRUE(buyOn(1));
+    TipsPanel::Update(float(kNoReplyTipSeconds) + 0.5f);
 
     // A points pack: the pay choice shows the configured slots 0 and 2 with looks 1 and 0.
     PayChoicePanelBehaviour::ConfigurePayWay(0x00020100);

@@ -17,7 +17,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +36,39 @@
 using namespace std::chrono_literals;
 using SocketClass::ConnectErrorType;
 namespace Fake = FakeGameServer;
+
+namespace
+{
+// Armed by a test: the next empty write (the keep-alive's) is held until its socket has been shut
+// on this side, and goes out only then.
+std::atomic<bool> gHoldEmptyWrite{false};
+std::atomic<bool> gEmptyWriteHeld{false};
+
+void AwaitShutOnThisSide(int fd)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        pollfd shut{fd, 0, 0};
+        if (poll(&shut, 1, 0) > 0 && (shut.revents & (POLLHUP | POLLNVAL)) != 0)
+            return;
+        std::this_thread::sleep_for(1ms);
+    }
+}
+} // namespace
+
+// The test executable's send: every write goes to the system unchanged, but an armed test holds
+// the keep-alive's empty write, so that it meets the socket the client's own stop has just shut
+// every time, not only when the threads happen to interleave so.
+extern "C" ssize_t send(int fd, const void* buffer, size_t length, int flags)
+{
+    if (length == 0 && gHoldEmptyWrite.exchange(false))
+    {
+        gEmptyWriteHeld.store(true);
+        AwaitShutOnThisSide(fd);
+    }
+    return ssize_t(syscall(SYS_sendto, fd, buffer, length, flags, nullptr, 0));
+}
 
 namespace
 {
@@ -975,6 +1010,15 @@ TEST_F(SocketClientTest, AClientDestroyedAsItsKeepAliveWritesReportsNoLostConnec
 {
     StartServer("encrypt on\n");
     LogCapture log;
+    // The write held until the destruction has shut the socket: it fails, as the client's own.
+    gEmptyWriteHeld = false;
+    gHoldEmptyWrite = true;
+    StartClient(m_Server->Port());
+    ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
+    ASSERT_TRUE(WaitUntil([] { return gEmptyWriteHeld.load(); }));
+    m_Client.reset();
+    EXPECT_FALSE(log.Contains(LogModeError, "SendMsgFunctionNull"));
+    EXPECT_FALSE(log.Contains(LogModeError, "判断到断开链接"));
     for (int i = 0; i < 400; ++i)
     {
         m_Reports = {};

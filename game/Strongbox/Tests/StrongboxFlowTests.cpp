@@ -919,4 +919,21 @@ TEST_F(UnansweredStrongboxTest, ARequestLeftUnansweredIsGivenUpAndCanBeSentAgain
         EXPECT_EQ(sent(), 2) << c.name;
     }
 }
+
+// A deposit given up goes on at the server as one awaited does: closing the window after the
+// give-up still asks for the points after it, so the scene beneath shows what it left.
+TEST_F(UnansweredStrongboxTest, ClosingAfterATransferWasGivenUpStillRefreshesThePoints)
+{
+    EnterFromHall();
+    m_View.SetText(BankPanel::Deposit, "PassWord", "777");
+    Press(BankPanel::Deposit, "OKBtn");
+    m_Window->OnDialogOk();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.LastDialog() == kNoReplyText; }));
+    ASSERT_FALSE(m_Window->IsTransferPending());
+    Press(BankPanel::Deposit, "CloseBtn");
+    EXPECT_TRUE(m_View.windowDestroyed);
+    m_Sink.window = nullptr; // its listeners went with it
+    ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{2001, 2003, 113}));
+}
 } // namespace
