@@ -52,6 +52,7 @@ struct SilentHallView final : IHallView
     void ShowVIPLogo() override {}
     void HideVIPLogo() override {}
     void ShowTipsPanel(const std::string&, bool) override {}
+    void HoldScreenUnderTips() override {}
     void RaiseTipsPanel() override {}
     void HideTipsPanel() override {}
 };
