@@ -301,7 +301,10 @@ void SocketClassHelp::ReceiveMsgFunction()
             return;
         if (!IsConnect())
         {
-            CallBackColse(ConnectErrorType::ReceiveMsgError0, std::string());
+            // Our own stop may have shut the socket between the test above and this one: it sets
+            // its flag before it shuts, so the flag tells the two apart.
+            if (!m_Stopping.load())
+                CallBackColse(ConnectErrorType::ReceiveMsgError0, std::string());
             return;
         }
         ssize_t received;
