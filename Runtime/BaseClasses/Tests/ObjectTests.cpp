@@ -276,8 +276,11 @@ TEST_F(ObjectTest, EventListWalkSkipsEntriesItsCallbacksRemove)
         {&RemovesOthers, {{3, kBecameVisibleEvent}}},
         // The inner walk runs over all three; the outer one then skips the removed entry 2.
         {&WalksAgainThenRemovesNext,
-         {{3, kBecameVisibleEvent}, {3, kBecameInvisibleEvent}, {2, kBecameInvisibleEvent},
-          {1, kBecameInvisibleEvent}, {1, kBecameVisibleEvent}}},
+         {{3, kBecameVisibleEvent},
+          {3, kBecameInvisibleEvent},
+          {2, kBecameInvisibleEvent},
+          {1, kBecameInvisibleEvent},
+          {1, kBecameVisibleEvent}}},
     };
     for (const Case& test : cases)
     {
