@@ -71,6 +71,26 @@ struct Object::EventEntry
 
 namespace
 {
+// The event walks running on this thread, innermost first. A callback may remove any entry of
+// the object being walked (a script woken by it may disable a sibling that watches the same
+// object): the walk's next entry is then moved on before its slot goes back to the pool.
+struct EventWalk;
+thread_local EventWalk* tInnermostEventWalk = nullptr;
+struct EventWalk
+{
+    explicit EventWalk(const Object* walked) : object(walked), outer(tInnermostEventWalk)
+    {
+        tInnermostEventWalk = this;
+    }
+    ~EventWalk() { tInnermostEventWalk = outer; }
+    EventWalk(const EventWalk&) = delete;
+    EventWalk& operator=(const EventWalk&) = delete;
+
+    const Object* object;
+    Object::EventEntry* next = nullptr;
+    EventWalk* outer;
+};
+
 // One block per entry, in 4,096-byte bubbles under "PoolAlloc"; the pool object itself
 // lives under "Manager".
 MemoryPool* EventPool()
@@ -216,6 +236,11 @@ void Object::RemoveEvent(ObjectEventCallback callback, void* userData)
         if (entry->callback == callback && entry->userData == userData)
         {
             *link = entry->next;
+            for (EventWalk* walk = tInnermostEventWalk; walk != nullptr; walk = walk->outer)
+            {
+                if (walk->object == this && walk->next == entry)
+                    walk->next = entry->next;
+            }
             FreeEventEntry(entry);
             return;
         }
@@ -235,13 +260,15 @@ bool Object::HasEvent(ObjectEventCallback callback, void* userData) const
 
 void Object::InvokeEvent(int32_t eventCode)
 {
+    EventWalk walk(this);
     EventEntry* entry = m_EventList;
     while (entry != nullptr)
     {
-        // Read the successor first: the callback may remove its own entry.
-        EventEntry* next = entry->next;
+        // Read the successor first: the callback may remove its own entry (and RemoveEvent
+        // moves walk.next on when it removes the successor).
+        walk.next = entry->next;
         entry->callback(entry->userData, this, eventCode);
-        entry = next;
+        entry = walk.next;
     }
 }
 

@@ -223,6 +223,24 @@ void RemovesItself(void* userData, Object* sender, int32_t code)
     RecordEvent(userData, sender, code);
     sender->RemoveEvent(&RemovesItself, userData);
 }
+
+// Removes the entries of user data 2 and 1 (a sibling that watches the same object going away).
+void RemovesOthers(void* userData, Object* sender, int32_t code)
+{
+    RecordEvent(userData, sender, code);
+    sender->RemoveEvent(&RecordEvent, reinterpret_cast<void*>(2));
+    sender->RemoveEvent(&RecordEvent, reinterpret_cast<void*>(1));
+}
+
+// Walks the list again from inside the walk, then removes the outer walk's next entry (2).
+void WalksAgainThenRemovesNext(void* userData, Object* sender, int32_t code)
+{
+    RecordEvent(userData, sender, code);
+    if (code != kBecameVisibleEvent)
+        return;
+    sender->InvokeEvent(kBecameInvisibleEvent);
+    sender->RemoveEvent(&RecordEvent, reinterpret_cast<void*>(2));
+}
 } // namespace
 
 TEST_F(ObjectTest, EventListRunsNewestFirstAndToleratesSelfRemoval)
@@ -244,6 +262,39 @@ TEST_F(ObjectTest, EventListRunsNewestFirstAndToleratesSelfRemoval)
     EXPECT_EQ(gEvents,
               (std::vector<std::pair<int, int32_t>>{{3, kWillDestroyEvent}, {1, kWillDestroyEvent}}));
     EXPECT_EQ(FindObjectNoLock(id), nullptr);
+}
+
+TEST_F(ObjectTest, EventListWalkSkipsEntriesItsCallbacksRemove)
+{
+    struct Case
+    {
+        ObjectEventCallback remover;
+        std::vector<std::pair<int, int32_t>> expected;
+    };
+    const Case cases[] = {
+        // The removed successors are not called (their pool slots are free).
+        {&RemovesOthers, {{3, kBecameVisibleEvent}}},
+        // The inner walk runs over all three; the outer one then skips the removed entry 2.
+        {&WalksAgainThenRemovesNext,
+         {{3, kBecameVisibleEvent},
+          {3, kBecameInvisibleEvent},
+          {2, kBecameInvisibleEvent},
+          {1, kBecameInvisibleEvent},
+          {1, kBecameVisibleEvent}}},
+    };
+    for (const Case& test : cases)
+    {
+        gEvents.clear();
+        Object* object = Create(ClassID(EditorExtension));
+        object->AddEvent(&RecordEvent, reinterpret_cast<void*>(1));
+        object->AddEvent(&RecordEvent, reinterpret_cast<void*>(2));
+        object->AddEvent(test.remover, reinterpret_cast<void*>(3));
+        object->InvokeEvent(kBecameVisibleEvent);
+        EXPECT_EQ(gEvents, test.expected);
+        EXPECT_FALSE(object->HasEvent(&RecordEvent, reinterpret_cast<void*>(2)));
+        EXPECT_TRUE(object->HasEvent(test.remover, reinterpret_cast<void*>(3)));
+        Delete(object);
+    }
 }
 
 TEST_F(ObjectTest, DeletingAPersistentObjectDetachesItFirst)
