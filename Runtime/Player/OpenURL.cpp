@@ -1,6 +1,8 @@
 #include "Runtime/Player/OpenURL.h"
 
 #include "Runtime/Player/PlayerRunState.h"
+#include "base/Threads/Thread.h"
+#include "base/Utilities/Log.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,8 +30,17 @@ Status SpawnSystemOpener(const std::string& url)
         failed != 0)
         return Failure(std::string("xdg-open cannot be started: ") + std::strerror(failed) + " (PATH '" +
                        (std::getenv("PATH") != nullptr ? std::getenv("PATH") : "") + "')");
-    // Reaped off the main thread: the handler may take a while to hand the address on.
-    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    // Reaped off the main thread: the handler may take a while to hand the address on. At the
+    // system's thread cap the address has still gone out; the ended child waits for the player's
+    // end to be reaped.
+    std::thread reaper;
+    if (const Status started = StartThread(reaper, [child] { waitpid(child, nullptr, 0); }); !started)
+    {
+        WarningString("OpenURL: the handler's process is left to be reaped when the player ends: " +
+                      started.Error());
+        return Done{};
+    }
+    reaper.detach();
     return Done{};
 }
 

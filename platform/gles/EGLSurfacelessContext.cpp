@@ -1,5 +1,7 @@
 #include "platform/gles/EGLSurfacelessContext.h"
 
+#include "base/Threads/Thread.h"
+
 #include <EGL/eglext.h>
 
 #include <cstdio>
@@ -64,13 +66,15 @@ void EGLSurfacelessDisplayWarmUp::Start()
 {
     if (m_Thread.joinable())
         return;
-    // What fails here fails again, and is reported, when the context is created.
-    m_Thread = std::thread(
-        []
-        {
-            std::string ignored;
-            (void)InitialiseSurfacelessDisplay(ignored);
-        });
+    // What fails here fails again, and is reported, when the context is created. A thread the
+    // system refuses leaves the whole initialisation to the context's creation.
+    const Status started = StartThread(m_Thread,
+                                       []
+                                       {
+                                           std::string ignored;
+                                           (void)InitialiseSurfacelessDisplay(ignored);
+                                       });
+    (void)started.HasValue();
 }
 
 void EGLSurfacelessDisplayWarmUp::Wait()

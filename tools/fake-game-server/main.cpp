@@ -71,8 +71,8 @@ The game server (frames of MainID, AssistantID and payload; payloads AES-encrypt
                           and holds another text ({NAME}!=TEXT: the value); KEY~REGEX holds
                           when a part of the member matches the ECMAScript expression REGEX,
                           {NAME}~REGEX a part of the value NAME; {NAME}<NUMBER holds while
-                          the value is a whole number below NUMBER (A*B: a product; {in.KEY}
-                          a member)
+                          the value is a whole number below NUMBER (A*B: a product, A+B a
+                          sum of such terms; {in.KEY} a member)
   every NAME PERIOD_MS [at=MS] [to=ROOM] [{NAME}=TEXT|{NAME}~REGEX|{NAME}<NUMBER]
                           starts a run on the server's own clock, MS after its start and then
                           every PERIOD_MS, to the clients that joined ROOM (all without to=),

@@ -43,6 +43,7 @@
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
 #include "testing/ShellWord.h"
+#include "testing/ThreadStartRefusal.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 #include "testing/player/PreferenceFile.h"
 #include "toolkit/Core/Events/UICamera.h"
@@ -81,6 +82,22 @@ using namespace DemoShots;
 using namespace DemoRun;
 
 // The player loads the driver on a thread of its own while its first steps run.
+// At the system's thread cap the warm-up's thread is refused: nothing is warmed up, and the
+// context made after it initialises the display itself.
+TEST_F(DemoRunTest, ADisplayWarmUpWhoseThreadIsRefusedLeavesTheContextToMakeIt)
+{
+    EGLSurfacelessDisplayWarmUp warmUp;
+    {
+        ThreadStartRefusal refusal;
+        warmUp.Start();
+        EXPECT_EQ(ThreadStartRefusal::Starts(), 1);
+    }
+    warmUp.Wait();
+    EGLSurfacelessContext context;
+    const Status made = context.Create(2, 4, 4);
+    ASSERT_TRUE(made) << made.Error();
+}
+
 TEST_F(DemoRunTest, ADisplayWarmedUpOnAnotherThreadServesTheContextMadeAfterIt)
 {
     {
