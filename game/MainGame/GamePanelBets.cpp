@@ -173,6 +173,11 @@ zrt::Enumerator GamePanelController_Phone::DestroyInstruction()
 void GamePanelController_Phone::OnPayPress()
 {
     gameClass.isMakeSure = true;
+    // A slot win still showing (auto play ended under it and started again, or a bet made
+    // under it) is over with this bet: its end, due later, would bet again in this round.
+    CancelInvoke("OnSlotEnd");
+    gameClass.isSlot = false;
+    SetShown(GameElement::GameUI_Go_Slot, false);
     if (pieceList->Count() > 0)
         ShowSpit();
     for (GameObject* label : *groupBallanceList)

@@ -810,6 +810,45 @@ TEST_F(MainGameSceneTest, AutomaticPlayBetsAgainOnlyAfterTheSlotWinAndNotOnceEnd
     }
 }
 
+// Automatic play ended and started again while a slot win shows: its bet goes out at once, and
+// the win's end, due later, makes no bet of its own; every bet waits for the round before it.
+TEST_F(MainGameSceneTest, AutoPlayStartedAgainUnderASlotWinBetsOnlyOncePerRound)
+{
+    LoadScene();
+    auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
+    GameObject* slot = m_Controller->UI(E::GameUI_Go_Slot);
+    m_Controller->SetSliderValue(0.25f); // 50 points a line, left unanswered: the win below answers
+    click(E::GameUI_Btn_Trusteeship);
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    Receive("102%round%5040%340%10%5840%1140%10%0%1,2,3,4;2,3,4,5;3,4,5,1;4,5,1,2%1;2;3;4%-%-%15,15,15%null%"
+            "null$%1,800%0");
+    ASSERT_TRUE(RunUntil([&] { return Settled() && slot->activeSelf(); }, 10));
+    Run(5);
+    click(E::GameUI_Btn_TrusteeshipCancel);
+    Run(13); // the win's end now falls in the middle of the next round
+    ASSERT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_Trusteeship));
+    m_Controller->SetSliderValue(0.1f); // 20 points a line: rounds the server plays
+    const size_t before = Received(102).size();
+    click(E::GameUI_Btn_Trusteeship);
+    EXPECT_FALSE(slot->activeSelf()) << "the new bet ends the win's display";
+    // Past the win's 20 s: never more bets out than rounds settled since, plus the one playing.
+    size_t settled = 0;
+    bool playing = true;
+    size_t most = 0;
+    RunUntil(
+        [&]
+        {
+            if (playing && Settled())
+                ++settled;
+            playing = !Settled();
+            most = std::max(most, Received(102).size() - before - settled);
+            return false;
+        },
+        12);
+    EXPECT_EQ(most, 1u) << "a bet went out while a round played";
+    EXPECT_GE(settled, 2u);
+}
+
 // Under automatic play too: automatic play ends and the bet button is there again.
 TEST_F(MainGameSceneTest, ARoundWhoseReplyNeverComesIsGivenUpAndTheControlsComeBack)
 {
