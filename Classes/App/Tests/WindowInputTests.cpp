@@ -135,9 +135,8 @@ protected:
             ADD_FAILURE() << "no X server for the window: " << problem;
             return false;
         }
-        const std::string write =
-            ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + ShellWord(m_Folder + "/Data") +
-            " --features-frame 0 > /dev/null 2>&1";
+        const std::string write = ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " +
+                                  ShellWord(m_Folder + "/Data") + " --features-frame 0 > /dev/null 2>&1";
         EXPECT_EQ(std::system(write.c_str()), 0);
         return true;
     }
