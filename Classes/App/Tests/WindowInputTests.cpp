@@ -123,7 +123,8 @@ protected:
         return !m_Window.empty();
     }
 
-    // The X server and the demo data, once.
+    // The X server and the demo data, once. The first scene stays (no features level after
+    // it): the tests press its widgets for as long as they take.
     bool StartServer()
     {
         if (!m_Server.Display().empty())
@@ -134,8 +135,8 @@ protected:
             ADD_FAILURE() << "no X server for the window: " << problem;
             return false;
         }
-        const std::string write =
-            ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + ShellWord(m_Folder + "/Data") + " > /dev/null 2>&1";
+        const std::string write = ShellWord(ZEMRA_DEMO_DATA_EXECUTABLE) + " " +
+                                  ShellWord(m_Folder + "/Data") + " --features-frame 0 > /dev/null 2>&1";
         EXPECT_EQ(std::system(write.c_str()), 0);
         return true;
     }
@@ -249,19 +250,26 @@ TEST_F(WindowInputTest, TheMouseIsTheFingerTheWheelScrollsAndAResizedWindowIsPre
     EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnClick", from)) << m_Player->Text().substr(from);
     ASSERT_TRUE(Settle("clicked"));
 
-    // A double click: the second press carries the tap count of two.
+    // A double click: the second press carries the tap count of two. The window system counts
+    // the clicks as the window reads them, so a frame that runs long between the two (a busy
+    // machine) would part them; the player is held while they are made and reads both at once.
     from = m_Player->Size();
+    kill(m_Player->Pid(), SIGSTOP);
     EXPECT_EQ(m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(right.x),
                                 std::to_string(right.y), "click", "--repeat", "2", "--delay", "120", "1"}),
               0);
+    kill(m_Player->Pid(), SIGCONT);
     EXPECT_TRUE(Heard("DemoTouchPad Right Pad OnDoubleClick", from)) << m_Player->Text().substr(from);
     ASSERT_TRUE(Settle("doubled"));
 
-    // A drag from the right pad onto the left one, dropped there.
+    // A drag from the right pad onto the left one, dropped there. Each stage waits for the
+    // player to take the one before, however long its frames run.
     from = m_Player->Size();
-    std::vector<std::string> drag = {
-        "mousemove", "--window", m_Window, std::to_string(right.x), std::to_string(right.y),
-        "mousedown", "1"};
+    EXPECT_EQ(m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(right.x),
+                                std::to_string(right.y), "mousedown", "1"}),
+              0);
+    EXPECT_TRUE(Heard("DemoTouchPad Right Pad OnPress True", from)) << m_Player->Text().substr(from);
+    std::vector<std::string> drag;
     for (int step = 1; step <= 6; ++step)
     {
         const int x = right.x + (left.x - right.x) * step / 6;
@@ -270,22 +278,23 @@ TEST_F(WindowInputTest, TheMouseIsTheFingerTheWheelScrollsAndAResizedWindowIsPre
               m_Window, std::to_string(x), std::to_string(left.y)})
             drag.push_back(word);
     }
-    for (const char* word : {"sleep", "0.2", "mouseup", "1"})
-        drag.push_back(word);
     EXPECT_EQ(m_Server.Xdotool(drag), 0);
-    EXPECT_TRUE(Heard("DemoTouchPad Right Pad OnDragStart", from));
+    EXPECT_TRUE(Heard("DemoTouchPad Right Pad OnDragStart", from)) << m_Player->Text().substr(from);
+    EXPECT_EQ(m_Server.Xdotool({"sleep", "0.2", "mouseup", "1"}), 0);
     EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnDrop Right Pad", from)) << m_Player->Text().substr(from);
     ASSERT_TRUE(Settle("dropped"));
 
     // Hidden with the button held on a pad and the button let go meanwhile: shown again, the pad
     // is not pressed again, and the next click lands where it is made (SDL, which never saw the
-    // release, takes that click's press for none).
+    // release, takes that click's press for none). The window is hidden once the pad is pressed.
     from = m_Player->Size();
-    EXPECT_EQ(
-        m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(left.x), std::to_string(left.y),
-                          "mousedown", "1", "sleep", "0.5", "windowunmap", m_Window, "sleep", "0.5",
-                          "mouseup", "1", "sleep", "0.3", "windowmap", m_Window}),
-        0);
+    EXPECT_EQ(m_Server.Xdotool({"mousemove", "--window", m_Window, std::to_string(left.x),
+                                std::to_string(left.y), "mousedown", "1"}),
+              0);
+    EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnPress True", from)) << m_Player->Text().substr(from);
+    EXPECT_EQ(m_Server.Xdotool({"sleep", "0.5", "windowunmap", m_Window, "sleep", "0.5", "mouseup", "1",
+                                "sleep", "0.3", "windowmap", m_Window}),
+              0);
     EXPECT_TRUE(Heard("DemoTouchPad Left Pad OnPress False", from)) << m_Player->Text().substr(from);
     ASSERT_TRUE(Settle("reshown"));
     const size_t shown = m_Player->Size();
