@@ -116,9 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             event = Event(SDL_TEXTINPUT, milliseconds);
             const std::string text = TakeText(in, sizeof(event.text.text) - 1);
-            allUtf8 =
-                allUtf8 && (text.find('\0') != std::string::npos ? IsUtf8(text.substr(0, text.find('\0')))
-                                                                 : IsUtf8(text));
+            // The window reads the text up to its first NUL.
+            allUtf8 = allUtf8 && IsUtf8(text.substr(0, text.find('\0')));
             text.copy(event.text.text, text.size());
             break;
         }
