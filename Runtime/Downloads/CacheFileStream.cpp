@@ -121,7 +121,13 @@ Status CacheEntryWriter::Write(uint64_t position, const uint8_t* bytes, size_t l
         }
         m_Written += to - from;
         if (to == entry.end)
+        {
+            // The file's last bytes may still wait in the stream's buffer: a disk that cannot take
+            // them fails the file here, where a close would only log it and a short file be cached.
+            if (!m_File.Flush())
+                error = "Couldn't write to cache file!";
             CloseFile();
+        }
     }
     if (!error.empty())
         return Failure(error);

@@ -34,7 +34,9 @@ size_t WriteInfoText(const std::string& folder, const std::string& text)
     if (!file.Open(path, kWritePermission, kSilentReturnOnOpenFail | kRetryOnOpenFail))
         return 0;
     (void)SetNoBackupAttribute(path);
-    const bool written = file.Write(text.data(), static_cast<int32_t>(text.size())).HasValue();
+    // Flushed before the close, which only logs a failure: a record the disk refused is not written.
+    const bool written =
+        file.Write(text.data(), static_cast<int32_t>(text.size())).HasValue() && file.Flush().HasValue();
     (void)file.Close();
     return written ? text.size() : 0;
 }

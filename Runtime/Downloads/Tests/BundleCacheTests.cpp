@@ -5,6 +5,7 @@
 #include "Runtime/Downloads/CachingManager.h"
 #include "Runtime/Downloads/Tests/DownloadsFixture.h"
 #include "Runtime/Downloads/WebFileStream.h"
+#include "Runtime/Downloads/WebFileStreamClasses.h"
 #include "Runtime/Files/File.h"
 #include "base/Utilities/StringUtilities.h"
 #include "testing/ConsoleCapture.h"
@@ -283,5 +284,29 @@ TEST_F(BundleCacheTest, EntryRecordsAreValidOnlyWhenComplete)
             EXPECT_EQ(time, 1700000000u);
         }
     }
+}
+
+// A full disk takes a file's bytes into the stream's buffer and refuses them only when they are
+// flushed: the entry's file and its record then fail, and no short entry reaches the cache.
+TEST_F(BundleCacheTest, BytesAFullDiskRefusesFailTheEntryInsteadOfCachingItShort)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    CacheEntryWriter writer(kUrl, 0);
+    ASSERT_EQ(writer.GetCreationError(), "");
+    const std::vector<fs::path> folders{fs::directory_iterator(Temp()), fs::directory_iterator()};
+    ASSERT_EQ(folders.size(), 1u);
+    fs::create_symlink("/dev/full", folders[0] / "CAB-full");
+    fs::create_symlink("/dev/full", folders[0] / "__info");
+    ASSERT_TRUE(writer.SetLayout({WebFileEntry{"CAB-full", 10}}, 10));
+
+    LogCapture log;
+    const uint8_t bytes[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const Status written = writer.Write(0, bytes, sizeof(bytes));
+    EXPECT_EQ(written.Error(), "Couldn't write to cache file!");
+    const Status committed = writer.Commit();
+    EXPECT_EQ(committed.Error(), "Couldn't write cache header file.");
+    EXPECT_FALSE(fs::exists(Shared() + "/" + GetCacheEntryName(kUrl, 0)));
+    EXPECT_TRUE(log.Contains(LogModeError, "Writing to file"));
 }
 } // namespace
