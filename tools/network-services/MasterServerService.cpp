@@ -107,6 +107,10 @@ void MasterServerService::HandleUpdate(const NetKit::Packet& packet, NetKit::Bit
     {
         if (!update.hasRowID || rowID < table.nextRowID)
             rowID = table.nextRowID;
+        // Past the last row ID the count starts over at 0, where rows of other hosts may still
+        // stand; the new row takes the next free ID (a table holds far fewer rows than IDs).
+        while (table.hosts.count(rowID) != 0)
+            ++rowID;
         table.nextRowID = rowID + 1;
         Host& host = table.hosts[rowID];
         host.owner = packet.systemAddress;
