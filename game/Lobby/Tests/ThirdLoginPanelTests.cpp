@@ -78,6 +78,8 @@ TEST(ButtonSettingsTest, LayoutsPickSlotsAndLooksAndStopAtTheFirstFault)
         {"numbers as decimal text", numbersAsText, 0, {1, 0, 0}, {2, 0}, {0, 1}, true},
         {"no such layout", kLoginButtons, 5, {0, 0, 0}, {}, {}, false},
         {"not JSON", "{\"ButtonNum\":", 0, {0, 0, 0}, {}, {}, false},
+        {"a count beyond every integer", R"({"ButtonNum":[{"showBtnNum":18446744073709551615}]})", 0,
+         {0, 0, 0}, {}, {}, false},
     };
     for (const Case& c : cases)
     {
