@@ -6,8 +6,8 @@
 #include "scripting-api/ZemraEngine/Debug.h"
 
 #include <cstdlib>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 ZRT_BEGIN_CLASS(DataBase, zrt::kGameAssemblyName, "")
 ZRT_END_CLASS()
