@@ -3,6 +3,7 @@
 #include "base/Utilities/Log.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Lobby/ShopPanel.h"
+#include "game/Net/FigureText.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
 
@@ -178,7 +179,8 @@ void Ranklist_LikeOrUnLike::Vote(bool like)
     int64_t points = 0;
     const auto [end, error] = std::from_chars(shown.data(), shown.data() + shown.size(), points);
     if (!shown.empty() && error == std::errc() && end == shown.data() + shown.size())
-        m_Widgets.SetLabel("Label_UserCP", std::to_string(points + (like ? kVotePoints : -kVotePoints)));
+        m_Widgets.SetLabel("Label_UserCP", like ? FigureText::Sum({points, kVotePoints})
+                                                : FigureText::Sum({points}, {kVotePoints}));
     else
         WarningString("Ranklist_LikeOrUnLike: the shown points are not a number; left as they are");
     LogString(std::string(like ? "赞————玩家ID" : "踩————玩家ID") + str_UserID);

@@ -2,10 +2,12 @@
 
 #include "base/Utilities/Log.h"
 #include "game/Framework/FrameworkState.h"
+#include "game/Net/ReplyJson.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 ZRT_BEGIN_CLASS(DataBase, zrt::kGameAssemblyName, "")
 ZRT_END_CLASS()
@@ -40,16 +42,21 @@ bool WriteField(zrt::Field* field, zrt::Object* record, const nlohmann::ordered_
         *static_cast<bool*>(address) = value.get<bool>();
         return true;
     case zrt::kTypeI4:
-        if (!value.is_number_integer() || value.get<int64_t>() < INT32_MIN ||
-            value.get<int64_t>() > INT32_MAX)
+    {
+        const std::optional<int64_t> figure = ReplyJson::SignedInteger(value);
+        if (!figure || *figure < INT32_MIN || *figure > INT32_MAX)
             return false;
-        *static_cast<int32_t*>(address) = int32_t(value.get<int64_t>());
+        *static_cast<int32_t*>(address) = int32_t(*figure);
         return true;
+    }
     case zrt::kTypeI8:
-        if (!value.is_number_integer())
+    {
+        const std::optional<int64_t> figure = ReplyJson::SignedInteger(value);
+        if (!figure)
             return false;
-        *static_cast<int64_t*>(address) = value.get<int64_t>();
+        *static_cast<int64_t*>(address) = *figure;
         return true;
+    }
     case zrt::kTypeR4:
         if (!value.is_number())
             return false;

@@ -5,6 +5,8 @@
 // hundred kilobytes of brackets would overflow the stack there.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,18 @@ template <class Json> Json Parse(std::string_view text)
     if (!NestingWithin(text, kMaxDepth))
         return Json(Json::value_t::discarded);
     return Json::parse(text, nullptr, false);
+}
+
+// A JSON integer as a signed 64-bit figure; none for any other value and for an integer beyond
+// that range (the parser keeps a figure above it as an unsigned one, which a signed read wraps
+// to a negative figure).
+template <class Json> std::optional<int64_t> SignedInteger(const Json& value)
+{
+    if (!value.is_number_integer())
+        return std::nullopt;
+    if (value.is_number_unsigned() && value.template get<uint64_t>() > uint64_t(INT64_MAX))
+        return std::nullopt;
+    return value.template get<int64_t>();
 }
 
 // The value as JSON text, bytes that are not UTF-8 written as U+FFFD (the writer throws on them):

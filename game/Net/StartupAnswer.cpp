@@ -24,9 +24,9 @@ Expected<StartupAnswer> ParseStartupAnswer(const std::string& str)
     const auto anySdk = json.find("AnySDK");
     if (anySdk != json.end())
     {
-        if (anySdk->is_number_integer() && anySdk->get<int64_t>() >= INT32_MIN &&
-            anySdk->get<int64_t>() <= INT32_MAX)
-            answer.AnySDK = int(anySdk->get<int64_t>());
+        const std::optional<int64_t> figure = ReplyJson::SignedInteger(*anySdk);
+        if (figure && *figure >= INT32_MIN && *figure <= INT32_MAX)
+            answer.AnySDK = int(*figure);
         else if (anySdk->is_string())
         {
             try

@@ -155,6 +155,35 @@ TEST_F(ListRowsTest, ThreeVotesDisableEveryLikeButtonAndTheFlashGoesAfterASecond
     EXPECT_EQ(disabledLists, 1);
 }
 
+// A vote moves the shown points by ten, exactly, whatever figure the ranklist's reply gave.
+TEST_F(ListRowsTest, AVoteMovesTheShownPointsByTenEvenAtTheEndsOf64Bits)
+{
+    struct Case
+    {
+        const char* shown;
+        bool like;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", true, "9223372036854775817"},
+        {"9223372036854775800", true, "9223372036854775810"},
+        {"-9223372036854775808", false, "-9223372036854775818"},
+        {"-9223372036854775808", true, "-9223372036854775798"},
+        {"5", false, "-5"},
+    };
+    for (const Case& c : cases)
+    {
+        FakeRowWidgets row;
+        row.label["Label_UserCP"] = c.shown;
+        Ranklist_LikeOrUnLike vote(row);
+        if (c.like)
+            vote.OnBtn_LikeClick();
+        else
+            vote.OnBtn_UnLikeClick();
+        EXPECT_EQ(row.label["Label_UserCP"], c.after) << c.shown << (c.like ? " liked" : " unliked");
+    }
+}
+
 TEST_F(ListRowsTest, ArenaEntriesChooseTheNextPanel)
 {
     StoneClass::str_listData.assign(9, {"id", "a", "b", "c", "1"});

@@ -32,6 +32,7 @@ public:
     float score;
     bool ready;
     int64_t gold;
+    int64_t coins;
 };
 // Registers under "roomUpdate" from its construction.
 class RoomModel : public Model_DataBase
@@ -67,6 +68,7 @@ ZRT_BEGIN_CLASS(NsA::Seat, zrt::kGameAssemblyName, "NsA")
     ZRT_FIELD(score);
     ZRT_FIELD(ready);
     ZRT_FIELD(gold).Private();
+    ZRT_FIELD(coins);
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(NsA::RoomModel, zrt::kGameAssemblyName, "NsA")
@@ -236,6 +238,40 @@ TEST_F(AppRootTest, SavedRecordsAreFilledByFieldName)
     EXPECT_EQ(model->GetData<NsB::Seat>(), records);
     model->SaveData<NsA::Seat>(nullptr);
     EXPECT_EQ(model->GetData<NsA::Seat>(), nullptr);
+}
+
+// A figure beyond the signed 64-bit range is read by the JSON parser as an unsigned one; it
+// fits neither an int32 nor an int64 field and must not land there wrapped to a negative one.
+TEST_F(AppRootTest, SavedRecordsRefuseFiguresBeyondTheirField)
+{
+    struct Case
+    {
+        const char* key;
+        const char* json;
+        bool fits;
+        int64_t stored;
+    };
+    const Case cases[] = {
+        {"seatId", "2147483647", true, 2147483647},
+        {"seatId", "-2147483648", true, -2147483648LL},
+        {"seatId", "2147483648", false, 0},
+        {"seatId", "4294967295", false, 0},
+        {"seatId", "18446744073709551615", false, 0},
+        {"coins", "9223372036854775807", true, 9223372036854775807LL},
+        {"coins", "-9223372036854775808", true, INT64_MIN},
+        {"coins", "9223372036854775808", false, 0},
+        {"coins", "18446744073709551615", false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.json);
+        auto* seat = zrt::New<NsA::Seat>();
+        LogCapture log;
+        const bool fits = Model_DataBase::AssignField(seat, c.key, nlohmann::ordered_json::parse(c.json));
+        EXPECT_EQ(fits, c.fits);
+        EXPECT_EQ(std::string(c.key) == "seatId" ? int64_t(seat->seatId) : seat->coins, c.stored);
+        EXPECT_EQ(log.Contains(LogModeScriptError, "does not fit field"), !c.fits);
+    }
 }
 
 struct AppServicesLog

@@ -69,6 +69,8 @@ TEST(ButtonSettingsTest, LayoutsPickSlotsAndLooksAndStopAtTheFirstFault)
     const std::string numbersAsText =
         R"({"ButtonNum":[{"showBtnNum":"2","showBtn0":"2","showBtn1":"0"}],)"
         R"("ButtonSetting":[{"BtnName":"a","BtnIcom":"b"},{"BtnName":"c","BtnIcom":"d"}]})";
+    // Above the signed 64-bit range: the parser keeps it unsigned.
+    const std::string countPastInt64 = R"({"ButtonNum":[{"showBtnNum":18446744073709551615}]})";
     const std::vector<Case> cases = {
         {"three slots, one look each", kLoginButtons, 0, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}, true},
         {"every slot look 0", kLoginButtons, 0, {0, 0, 0}, {0, 1, 2}, {0, 0, 0}, true},
@@ -78,6 +80,7 @@ TEST(ButtonSettingsTest, LayoutsPickSlotsAndLooksAndStopAtTheFirstFault)
         {"numbers as decimal text", numbersAsText, 0, {1, 0, 0}, {2, 0}, {0, 1}, true},
         {"no such layout", kLoginButtons, 5, {0, 0, 0}, {}, {}, false},
         {"not JSON", "{\"ButtonNum\":", 0, {0, 0, 0}, {}, {}, false},
+        {"a count past int64", countPastInt64, 0, {0, 0, 0}, {}, {}, false},
     };
     for (const Case& c : cases)
     {

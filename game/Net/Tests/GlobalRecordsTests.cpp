@@ -86,6 +86,7 @@ TEST(StartupAnswerTest, Parsing)
         {R"({"UniqueSerial":5})", false, "UniqueSerial is not a text", "", std::nullopt},
         {R"({"AnySDK":"x"})", false, "AnySDK is not an integer", "", std::nullopt},
         {R"({"AnySDK":99999999999})", false, "AnySDK is not an integer", "", std::nullopt},
+        {R"({"AnySDK":18446744073709551615})", false, "AnySDK is not an integer", "", std::nullopt},
     };
     for (const Case& c : cases)
     {
