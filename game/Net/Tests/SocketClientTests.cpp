@@ -6,6 +6,7 @@
 #include "base/Utilities/Settings.h"
 #include "testing/DeadLoopback.h"
 #include "testing/LogCapture.h"
+#include "testing/LoopbackListener.h"
 #include "testing/SettingOverrides.h"
 #include "testing/ThreadStartRefusal.h"
 #include "testing/WaitUntil.h"
@@ -68,6 +69,30 @@ extern "C" ssize_t send(int fd, const void* buffer, size_t length, int flags)
         AwaitShutOnThisSide(fd);
     }
     return ssize_t(syscall(SYS_sendto, fd, buffer, length, flags, nullptr, 0));
+}
+
+namespace
+{
+// Armed by a test: every read answers at once with the next byte of one endless frame, so a
+// client's reader turns round its loop without pause, as under a stream of small packets.
+std::atomic<bool> gEndlessFrame{false};
+} // namespace
+
+// The test executable's recv: the system's, but for an armed test's endless frame.
+extern "C" ssize_t recv(int fd, void* buffer, size_t length, int flags)
+{
+    // One frame per reader (each client reads on a thread of its own): its length, the largest
+    // taken, then its bytes one a read, never all of them.
+    thread_local uint32_t fed = 0;
+    if (gEndlessFrame.load(std::memory_order_relaxed) && length > 0 && fed < (1u << 20))
+    {
+        static constexpr uint8_t kLength[4] = {0x00, 0x00, 0x40, 0x00}; // 4 MiB, little-endian
+        auto* bytes = static_cast<uint8_t*>(buffer);
+        bytes[0] = fed < sizeof(kLength) ? kLength[fed] : uint8_t(fed);
+        ++fed;
+        return 1;
+    }
+    return ssize_t(syscall(SYS_recvfrom, fd, buffer, length, flags, nullptr, nullptr));
 }
 
 namespace
@@ -1030,5 +1055,42 @@ TEST_F(SocketClientTest, AClientDestroyedAsItsKeepAliveWritesReportsNoLostConnec
     }
     EXPECT_FALSE(log.Contains(LogModeError, "SendMsgFunctionNull"));
     EXPECT_FALSE(log.Contains(LogModeError, "判断到断开链接"));
+}
+
+// A client destroyed as its reader comes round to test the connection again ends as a close of
+// its own: the socket its destruction shut between the reader's two tests is no lost connection.
+// The reader turns without pause (each read answers at once), so destructions land at every point
+// of its turn, that one included.
+TEST_F(SocketClientTest, AClientDestroyedAsItsReaderTurnsRoundReportsNoLostConnection)
+{
+    uint16_t port = 0;
+    const int listener = Testing::ListenOnLoopback(0, 64, port);
+    ASSERT_GE(listener, 0);
+    LogCapture log;
+    // Disarmed and closed however the test ends, so the other tests read from their sockets.
+    struct Armed
+    {
+        int listener;
+        explicit Armed(int fd) : listener(fd) { gEndlessFrame = true; }
+        ~Armed()
+        {
+            gEndlessFrame = false;
+            close(listener);
+        }
+    } armed(listener);
+    for (int i = 0; i < 1000 && !log.Contains(LogModeError, "判断到断开链接"); ++i)
+    {
+        m_Reports = {};
+        StartClient(port);
+        ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
+        ASSERT_EQ(m_Reports.connects, std::vector<ConnectErrorType>{ConnectErrorType::ConnectSuccess});
+        m_Client.reset();
+        // The connection the listener queued, taken and ended so the queue keeps room.
+        const int taken = accept(listener, nullptr, nullptr);
+        if (taken >= 0)
+            close(taken);
+    }
+    EXPECT_FALSE(log.Contains(LogModeError, "判断到断开链接"));
+    EXPECT_FALSE(log.Contains(LogModeError, "ReceiveMsgError"));
 }
 } // namespace
