@@ -471,8 +471,9 @@ int RunPlayerMain(int argc, const char* const* argv)
     if (!frames.empty())
     {
         char* end = nullptr;
+        errno = 0;
         const long long count = std::strtoll(frames.c_str(), &end, 10);
-        if (end == frames.c_str() || *end != '\0' || count < 1)
+        if (end == frames.c_str() || *end != '\0' || errno == ERANGE || count < 1)
         {
             PrintConsole("player: --frames takes a count of frames from 1 on, not '%s'\n", frames.c_str());
             return 1;

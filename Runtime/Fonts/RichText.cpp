@@ -1,5 +1,6 @@
 #include "Runtime/Fonts/RichText.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -113,7 +114,8 @@ bool ParseFloat(const std::string& value, float& out)
         return false;
     char* end = nullptr;
     const float parsed = std::strtof(value.c_str(), &end);
-    if (end == value.c_str())
+    // Infinity and not-a-number (also a figure past the float range) place no image.
+    if (end == value.c_str() || !std::isfinite(parsed))
         return false;
     out = parsed;
     return true;

@@ -491,8 +491,9 @@ TEST_F(AppControllerTest, ThePlayerExecutableRunsFramesHeadlessFromADataFolder)
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + " --frames 5 --headless --manual-clock"), 0);
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + "/missing --frames 5 --headless"), 1);
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + " --frames many"), 1);
-    // Digits followed by anything are no count either, nor is no frame at all.
-    for (const std::string count : {"5x", "0"})
+    // Digits followed by anything are no count either, nor is no frame at all, nor a count past
+    // 64 bits (read as the largest count it would run for ever).
+    for (const std::string count : {"5x", "0", "99999999999999999999"})
     {
         const PlayerRun run =
             RunPlayerIn("", "--data " + m_DataFolder + " --frames " + count + " --headless --manual-clock");

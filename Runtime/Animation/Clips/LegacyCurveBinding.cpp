@@ -10,6 +10,8 @@
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/Shaders/Material.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -69,7 +71,12 @@ bool BindMaterialChannel(const char* attribute, void*& outTarget, int32_t& outKi
     const char* name = attribute;
     if (attribute[0] == '[')
     {
-        slot = int32_t(std::strtol(attribute + 1, nullptr, 10));
+        // A slot past the int range is no slot (cut to 32 bits it would name another one).
+        errno = 0;
+        const long parsed = std::strtol(attribute + 1, nullptr, 10);
+        if (errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX)
+            return false;
+        slot = int32_t(parsed);
         const char* dot = std::strchr(attribute, '.');
         if (dot == nullptr)
             return false;

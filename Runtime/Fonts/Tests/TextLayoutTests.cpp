@@ -214,6 +214,11 @@ TEST_F(TextLayoutTest, QuadCutOffByTheEndOfTheTextDrawsNoImage)
         {u"ab<quad>", 18, 30.0f},
         {u"ab<quad width=1", 12, 20.0f},
         {u"ab<quad ", 12, 20.0f},
+        // A size beyond a float, or no number at all, keeps the default: an infinite image
+        // would make the whole text's rectangle infinite.
+        {u"ab<quad width=1e999>", 18, 30.0f},
+        {u"ab<quad width=-inf>", 18, 30.0f},
+        {u"ab<quad width=nan>", 18, 30.0f},
     };
     for (const auto& c : cases)
     {

@@ -71,6 +71,10 @@ TEST_F(AnimationClipsTest, MaterialChannelsBindBySlotPropertyAndComponent)
     int32_t kind = 5;
     EXPECT_FALSE(Zemra::BindLegacyCurveToTarget(21, renderer, "_Color.q", target, kind));
     EXPECT_EQ(kind, 0);
+    // A slot past the int range names no slot; cut to 32 bits it would animate slot 0 or 1.
+    for (const char* attribute :
+         {"[4294967296]._Color.a", "[4294967297]._Color.a", "[99999999999999999999]._Color.a"})
+        EXPECT_FALSE(Zemra::BindLegacyCurveToTarget(21, renderer, attribute, target, kind)) << attribute;
 }
 
 TEST_F(AnimationClipsTest, FieldsBindThroughTheTypeTreeAndBoolsHaveAThreshold)
