@@ -2055,6 +2055,17 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
     EXPECT_EQ(GameClass::f_brickArray, (SceneState::Floats{14, 15, 15}));
     ASSERT_TRUE(SaveDate::GetString("acctMyVedioKey", keys));
     EXPECT_EQ(keys, key + "&");
+
+    // The server's answer to a comment is the game's tip, in the server's words, for a second.
+    Receive("185%评论成功", 185);
+    Run(0.1);
+    GameObject* tips = m_Controller->UI(E::TipsUI_TipsPanel);
+    EXPECT_TRUE(tips->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "评论成功");
+    Run(0.7);
+    EXPECT_TRUE(tips->activeSelf());
+    Run(0.5);
+    EXPECT_FALSE(tips->activeSelf());
     SaveDate::DeleteAll();
 }
 
