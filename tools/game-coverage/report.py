@@ -4,7 +4,8 @@
 Per folder: lines, functions and branches run of those counted in the folder's own sources
 (not its tests, not the headers it includes); with --files the same for each source; with
 --unrun each source's functions that never ran and the lines where a branch never went one of
-its two ways."""
+its two ways. With --tour-only, in place of the figures, each source's functions and lines that the
+main profile (the tour's) ran and the tests' profile did not."""
 import argparse
 import collections
 import glob
@@ -22,9 +23,13 @@ def main():
     parser.add_argument('--folders', required=True)
     parser.add_argument('--files', action='store_true')
     parser.add_argument('--unrun', action='store_true')
+    parser.add_argument('--tour-only', metavar='TESTS_PROFILE')
     args = parser.parse_args()
 
     folders = args.folders.split()
+    source = re.compile(r'game/(%s)/[^/]+\.cpp$' % '|'.join(map(re.escape, folders)))
+    if args.tour_only:
+        return tour_only(args, source)
     objects = sorted(glob.glob(os.path.join(args.build, 'game', '*', 'zemra_game_*_tests')))
     objects.append(os.path.join(args.build, 'Classes', 'App', 'player'))
     objects = [o for o in objects if os.path.exists(o)]
@@ -36,7 +41,6 @@ def main():
     # of each copy whose counters differ, which says nothing about the game's own sources.
     data = json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)['data'][0]
 
-    source = re.compile(r'game/(%s)/[^/]+\.cpp$' % '|'.join(map(re.escape, folders)))
     totals = collections.defaultdict(lambda: [0] * 6)
     files = {}
     for entry in data['files']:
@@ -90,6 +94,47 @@ def main():
             print('   a branch taken one way only, lines: ' + ' '.join(map(str, one_way)))
         if never:
             print('   a branch never reached, lines: ' + ' '.join(map(str, never)))
+    return 0
+
+
+def player_functions(build, profile):
+    """The player's functions by name, as the profile counted them."""
+    player = os.path.join(build, 'Classes', 'App', 'player')
+    command = ['llvm-cov-14', 'export', player, '-instr-profile=' + profile, '-skip-expansions']
+    data = json.loads(subprocess.run(command, check=True, capture_output=True, text=True).stdout)['data'][0]
+    return {function['name']: function for function in data['functions']}
+
+
+def tour_only(args, source):
+    # Both profiles are read against the player, so one function has the same regions in both.
+    tests = player_functions(args.build, args.tour_only)
+    played = player_functions(args.build, args.profile)
+    functions = collections.defaultdict(list)
+    lines = collections.defaultdict(set)
+    for name, function in played.items():
+        match = source.search(function['filenames'][0])
+        if not match or function['count'] == 0:
+            continue
+        tested = tests.get(name)
+        if tested is None or tested['count'] == 0:
+            functions[match.group(0)].append((function['regions'][0][0], name, function['count']))
+            continue
+        # A region: line, column, end line, end column, count, file, expanded file, kind (0: code).
+        for region, seen in zip(function['regions'], tested['regions']):
+            if region[7] == 0 and region[5] == 0 and region[4] > 0 and seen[4] == 0:
+                lines[match.group(0)].add(region[0])
+    names = sorted({name for found in functions.values() for _, name, _ in found})
+    readable = subprocess.run(['c++filt'], input='\n'.join(names), capture_output=True, text=True).stdout.split('\n')
+    readable = dict(zip(names, readable))
+    files = sorted(set(functions) | set(lines), key=lambda f: (-len(functions[f]) - len(lines[f]), f))
+    for name in files:
+        print('\n== %s: %d functions, %d lines no test ran' % (name, len(functions[name]), len(lines[name])))
+        for line, function, count in sorted(functions[name]):
+            print('   function, line %d, run %d times: %s' % (line, count, readable.get(function, function)))
+        if lines[name]:
+            print('   lines of tested functions: ' + ' '.join(map(str, sorted(lines[name]))))
+    if not files:
+        print('game-coverage: the tour ran nothing that no test ran')
     return 0
 
 

@@ -741,6 +741,20 @@ TEST_F(GuildFlowTest, TheReliefFundInAGameTakesItsRepliesFromTheEventBus)
     EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","getAll":"0"})");
     EXPECT_EQ(m_Server->Received()[before + 1].MainID, 113);
 
+    // A refusal in a game: its reason as the tip and the dialog closed; the fund, the receipts
+    // left and the points stay as they were, so no points refresh is asked for.
+    m_Dole.OnBtn_ReceiveClick();
+    ASSERT_TRUE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
+    Receive(1012, R"({"code":1012,"ret":"0","info":{"desc":"5063"}})");
+    EXPECT_EQ(m_TipsView.text, "剩余领取次数不足");
+    EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
+    EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "87500");
+    EXPECT_EQ(m_DoleView.Text("Lb_ReceiveDoleTimes"), "0");
+    EXPECT_EQ(ClubClass::str_ReceiveTimes, "-1");
+    int frames = 0;
+    ASSERT_TRUE(RunFramesUntil([&] { return ++frames > 10; }));
+    EXPECT_EQ(m_Server->Received().size(), before + 2);
+
     // A position that pays nothing per receipt gets the position tip, not the dialog.
     m_DoleView.SetText("Lb_ReceiveDole", "0");
     m_DialogView.shown.clear();

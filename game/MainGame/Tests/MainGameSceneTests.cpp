@@ -2055,6 +2055,17 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
     EXPECT_EQ(GameClass::f_brickArray, (SceneState::Floats{14, 15, 15}));
     ASSERT_TRUE(SaveDate::GetString("acctMyVedioKey", keys));
     EXPECT_EQ(keys, key + "&");
+
+    // The server's answer to a comment is the game's tip, in the server's words, for a second.
+    Receive("185%评论成功", 185);
+    Run(0.1);
+    GameObject* tips = m_Controller->UI(E::TipsUI_TipsPanel);
+    EXPECT_TRUE(tips->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "评论成功");
+    Run(0.7);
+    EXPECT_TRUE(tips->activeSelf());
+    Run(0.5);
+    EXPECT_FALSE(tips->activeSelf());
     SaveDate::DeleteAll();
 }
 
@@ -2538,6 +2549,45 @@ TEST_F(MainGameSceneTest, TheSuperBetsOpenAndCloseWithTheServersPoints)
     Receive("113%score%499", 113);
     Run(0.1);
     EXPECT_FALSE(superBetsShown());
+}
+
+// The super bets' drawer slides out to x 218 and back to where it rests, by its own button or by
+// the touch sprite it shows while out; while it is out the other controls are locked, and its
+// return frees them again. A press while it still slides out goes on sliding it out.
+TEST_F(MainGameSceneTest, TheSuperBetDrawerLocksTheOtherControlsWhileItIsOut)
+{
+    LoadScene();
+    Run(0.1);
+    ZemraEngine::Transform* drawer = m_Controller->UI(E::GameUI_Btn_SuperBet)->transform();
+    const float rest = drawer->localPosition().x;
+    ASSERT_NE(rest, 218.0f);
+    auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
+    auto shown = [&](E control) { return m_Controller->UI(control)->activeSelf(); };
+    const E others[] = {E::GameUI_Btn_MakeSure, E::GameUI_Btn_Trusteeship, E::GameUI_Btn_MyBank,
+                        E::GameUI_Btn_Addcount};
+    for (const E closer : {E::GameUI_Btn_SuperBetSprite, E::GameUI_Btn_SuperBet})
+    {
+        click(E::GameUI_Btn_SuperBet);
+        EXPECT_TRUE(shown(E::GameUI_Btn_SuperBetSprite));
+        EXPECT_TRUE(shown(E::GameUI_Go_SuperBetBoxClider));
+        EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_SuperBet));
+        for (E control : others)
+            EXPECT_FALSE(m_Controller->ButtonEnabled(control)) << GameElements::Describe(control).field;
+        Run(0.05);
+        ASSERT_NE(drawer->localPosition().x, 218.0f) << "10 units a frame";
+        click(E::GameUI_Btn_SuperBet);
+        ASSERT_TRUE(RunUntil([&] { return drawer->localPosition().x == 218.0f; }, 5));
+        EXPECT_EQ(drawer->localPosition().y, -17.0f);
+
+        click(closer);
+        EXPECT_FALSE(shown(E::GameUI_Btn_SuperBetSprite)) << GameElements::Describe(closer).field;
+        EXPECT_FALSE(shown(E::GameUI_Go_SuperBetBoxClider));
+        ASSERT_TRUE(RunUntil([&] { return drawer->localPosition().x == rest; }, 5));
+        Run(0.1);
+        EXPECT_EQ(drawer->localPosition().x, rest) << "the slide ends where the drawer rests";
+        for (E control : others)
+            EXPECT_TRUE(m_Controller->ButtonEnabled(control)) << GameElements::Describe(control).field;
+    }
 }
 
 // A super bet stays marked only while it is the count: the count buttons take the mark off, as

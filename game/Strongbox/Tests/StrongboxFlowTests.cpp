@@ -425,6 +425,40 @@ TEST_F(StrongboxFlowTest, DrawNeedsAPasswordAndShowsRefusalsUnderIt)
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{2001, 2004, 2004, 113}));
 }
 
+// The draw panel's own stops and touches: an empty amount is told for a second and asks nothing,
+// a touch on the help text hides it, a touch on the background hides the panel's tip and the
+// error under the password.
+TEST_F(StrongboxFlowTest, TheDrawPanelStopsAnEmptyAmountAndItsTouchesHideItsNotes)
+{
+    EnterFromHall();
+    Press(BankPanel::Deposit, "DrawToggle");
+    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "888888");
+    Press(BankPanel::DrawMoney, "OKBtn");
+    ASSERT_EQ(m_View.dialogs.size(), 1u);
+    EXPECT_EQ(m_View.dialogs[0].form, IBankView::Dialog::Timed);
+    EXPECT_EQ(m_View.dialogs[0].text, "取出点数不能为空");
+    EXPECT_EQ(m_View.dialogs[0].seconds, 1.0f);
+    m_Window->OnDialogOk();
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{2001}));
+
+    Press(BankPanel::DrawMoney, "HelpBtn");
+    EXPECT_TRUE(m_View.IsShown(BankPanel::DrawMoney, "HelpTips"));
+    Press(BankPanel::DrawMoney, "HelpTips");
+    EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "HelpTips"));
+
+    Press(BankPanel::DrawMoney, "AllMoneyBtn");
+    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "");
+    Press(BankPanel::DrawMoney, "OKBtn");
+    ASSERT_TRUE(m_View.IsShown(BankPanel::DrawMoney, "InputPassWord/Tips"));
+    m_View.SetShown(BankPanel::DrawMoney, "Tips", true);
+    Press(BankPanel::DrawMoney, "BG");
+    EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "Tips"));
+    EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "InputPassWord/Tips"));
+    // The panel stays as it was otherwise: its amount, and the help text still hidden.
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPoints/Num"), "1,234,567");
+    EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "HelpTips"));
+}
+
 TEST_F(StrongboxFlowTest, TooManyWrongPasswordsLockTheDrawPanelWithoutAText)
 {
     EnterFromHall();
