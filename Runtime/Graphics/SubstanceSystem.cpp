@@ -595,6 +595,13 @@ void SubstanceSystem::Update(bool discardQueued)
 
 void SubstanceSystem::WaitForQueuedMaterials(SubstanceWaitProgress* progress)
 {
+    // Without the worker (the system refused its thread) nothing queued is ever linked or
+    // generated: the wait ends at once and the materials keep what they show.
+    if (!m_Thread.HasThread())
+    {
+        WarningString("Procedural materials are not generated: the system refused their worker thread");
+        return;
+    }
     m_IsWaiting = true;
     int32_t n = static_cast<int32_t>(GetWaitingForLinkCount());
     if (progress != nullptr)

@@ -7,6 +7,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "base/Utilities/Settings.h"
 #include "testing/SettingOverrides.h"
+#include "testing/ThreadStartRefusal.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
 #include <algorithm>
@@ -639,6 +640,34 @@ TEST_F(ProceduralTest, WorkerThreadGeneratesWhileTheMainThreadWaits)
     EXPECT_EQ(Calls("DeleteTexture").size(), 4u);
     Delete(first); // the destructor leaves the system and gives the shared handle back
     EXPECT_EQ(second->GetHandleRecord()->count, 1);
+}
+
+// A system at its thread cap refuses the worker: nothing queued is ever linked or generated, so a
+// level load's wait (and a reload's) ends at once, the materials keeping what they show, instead of
+// waiting for ever.
+TEST_F(ProceduralTest, WaitEndsWhenTheSystemRefusedTheWorkerThread)
+{
+    LogCapture log;
+    {
+        ThreadStartRefusal refusal;
+        CreateSubstanceSystem();
+    }
+    SubstanceSystem& system = *GetSubstanceSystem();
+    EXPECT_FALSE(system.GetThread().HasThread());
+    EXPECT_TRUE(log.Contains(LogModeError, "Failed to create a thread (errno:11)"));
+    SubstanceArchive* archive = NewArchive(TwoOutputPackage());
+    ProceduralMaterial* material = NewMaterial(archive, 1);
+    material->AwakeAfterLoadThreaded();
+    ASSERT_EQ(system.GetWaitingForLinkCount(), 1u);
+
+    float fraction = 0;
+    SubstanceWaitProgress progress{&fraction, 1.0f, 0, 0};
+    system.WaitForQueuedMaterials(&progress);
+    ProceduralMaterial::ReloadAll(true, true);
+    EXPECT_EQ(system.GetWaitingForLinkCount(), 1u);
+    for (ProceduralTexture* texture : material->GetOutputTextures())
+        EXPECT_EQ(texture->GetUploadState(), ProceduralTexture::kUploadNone);
+    EXPECT_TRUE(log.Contains(LogModeWarning, "the system refused their worker thread"));
 }
 
 TEST_F(ProceduralTest, CopiesCloneTheirOutputsBeforeTheirFirstGeneration)
