@@ -166,6 +166,14 @@ protected:
         GameObject::New("HallController")->AddComponent<HallPanelControllerBehaviour>();
         Frame();
     }
+    // The guest-upgrade form's object with its three buttons, before its behaviour is added.
+    static GameObject* UpgradeForm()
+    {
+        GameObject* upgrade = GameObject::New("AnonymousPanel");
+        for (const char* name : {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset"})
+            Child(upgrade, name);
+        return upgrade;
+    }
     static void SetLabel(GameObject* go, const std::string& text)
     {
         go->GetComponent<UILabel>()->set_text(zrt::String::New(text));
@@ -313,9 +321,7 @@ TEST_F(HallSceneTest, HelpPagesTurnWithinTheirCountAndButtonsReachTheirHooks)
 TEST_F(HallSceneTest, AGuestsFirstHallOffersToNameTheAccount)
 {
     LogCapture log;
-    GameObject* upgrade = GameObject::New("AnonymousPanel");
-    for (const char* name : {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset"})
-        Child(upgrade, name);
+    GameObject* upgrade = UpgradeForm();
     upgrade->AddComponent<AnonymousPanelBehaviour>();
     Frame();
     ASSERT_FALSE(upgrade->activeSelf());
@@ -360,9 +366,7 @@ TEST_F(HallSceneTest, TheHallFreesTheUpgradeFormsButtonAfterTheWaitAndAtItsNextS
             return connected;
         }));
 
-    GameObject* upgrade = GameObject::New("AnonymousPanel");
-    for (const char* name : {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset"})
-        Child(upgrade, name);
+    GameObject* upgrade = UpgradeForm();
     GameObject* complete = upgrade->transform()->Find("Btn_AnonymousComplete")->gameObject();
     complete->AddComponent<ZemraEngine::BoxCollider>();
     complete->AddComponent<UIButton>();
@@ -1269,9 +1273,7 @@ TEST_F(HallSceneTest, LeavingForTheLoginClosesTheWindowsOpenOverTheHall)
 TEST_F(HallSceneTest, TheUpgradeFormGoesOnceTheServerHasNamedTheAccount)
 {
     LogCapture log;
-    GameObject* upgrade = GameObject::New("AnonymousPanel");
-    for (const char* name : {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset"})
-        Child(upgrade, name);
+    GameObject* upgrade = UpgradeForm();
     upgrade->AddComponent<AnonymousPanelBehaviour>();
     Frame();
     UserInfo::isAnonymous() = true;
