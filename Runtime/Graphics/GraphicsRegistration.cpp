@@ -11,9 +11,11 @@
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/ProceduralMaterial.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureInternalCalls.h"
 #include "Runtime/Graphics/VideoTexture.h"
+#include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/SettingsGraphicsServices.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
@@ -67,6 +69,17 @@ void StartBuiltinTextures()
 
 void StartSubstanceArchiveClass() {}
 
+// Textures read on the loading thread wait in their queue for the preload queue's next step.
+void InstallDeferredUploads()
+{
+    SetDeferredUploadsHandler(&Texture2D::ProcessDeferredUploads);
+}
+
+void RemoveDeferredUploads()
+{
+    SetDeferredUploadsHandler(nullptr);
+}
+
 void StopBuiltinTextures()
 {
     SetSettingsGraphicsServices(nullptr);
@@ -93,6 +106,8 @@ void RegisterGraphicsClasses()
     ProvideClassImplementation(ClassID(ProceduralTexture), &ProceduralTexture::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "texture internal calls", &AddTextureInternalCalls,
                             nullptr);
+    StartupDriver::Register(StartupLevel::GameCode, "deferred texture uploads", &InstallDeferredUploads,
+                            &RemoveDeferredUploads);
     RegisterVideoTextureClasses();
 }
 

@@ -149,6 +149,9 @@ void PreloadLevelOperation::NoteDamage(const std::string& path, const std::strin
 
 void PreloadLevelOperation::IntegrateMainThread()
 {
+    // The last textures the loading thread read go to the device before the level wakes.
+    if (DeferredUploadsHandler finishUploads = GetDeferredUploadsHandler())
+        finishUploads();
     if (!m_Damage.empty())
     {
         // A damaged file's objects may be half read (another build's layout, bytes out of

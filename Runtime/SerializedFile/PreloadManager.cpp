@@ -62,6 +62,18 @@ UnloadUnusedAssetsHandler GetUnloadUnusedAssetsHandler()
     return state != nullptr ? state->unloadUnusedAssets.load(std::memory_order_acquire) : nullptr;
 }
 
+void SetDeferredUploadsHandler(DeferredUploadsHandler handler)
+{
+    if (SerializedFileState* state = GetSerializedFileState())
+        state->deferredUploads.store(handler, std::memory_order_release);
+}
+
+DeferredUploadsHandler GetDeferredUploadsHandler()
+{
+    const SerializedFileState* state = GetSerializedFileState();
+    return state != nullptr ? state->deferredUploads.load(std::memory_order_acquire) : nullptr;
+}
+
 // ---- Manager ------------------------------------------------------------------------------
 
 PreloadManager::PreloadManager()
@@ -110,6 +122,10 @@ void PreloadManager::UpdatePreloadingSingleStep(bool forceIntegration)
             m_ThreadRefused.store(!m_Thread.HasThread(), std::memory_order_release);
         }
     }
+    // Textures the loading thread read go to the device before their objects are integrated:
+    // their awake then finds them uploaded.
+    if (DeferredUploadsHandler finishUploads = GetDeferredUploadsHandler())
+        finishUploads();
     if (PersistentManager* manager = GetPersistentManagerPtr())
         manager->IntegrateThreadedObjects(kIntegrationBudgetSeconds);
 

@@ -77,6 +77,13 @@ using UnloadUnusedAssetsHandler = void (*)();
 void SetUnloadUnusedAssetsHandler(UnloadUnusedAssetsHandler handler);
 UnloadUnusedAssetsHandler GetUnloadUnusedAssetsHandler();
 
+// The textures' "finish the uploads of what the loading thread read" (main thread), run by every
+// step of the queue before it integrates what was read; null until the textures install it (the
+// textures' own awake then uploads them). Kept like the collector's entry above.
+using DeferredUploadsHandler = void (*)();
+void SetDeferredUploadsHandler(DeferredUploadsHandler handler);
+DeferredUploadsHandler GetDeferredUploadsHandler();
+
 class PreloadManager
 {
 public:

@@ -14,6 +14,11 @@ bool HasUnloadUnusedAssetsHandlerInstalled()
 {
     return GetUnloadUnusedAssetsHandler() != nullptr;
 }
+
+bool HasDeferredUploadsHandlerInstalled()
+{
+    return GetDeferredUploadsHandler() != nullptr;
+}
 } // namespace
 
 void RegisterSerializedFileStartup()
@@ -23,6 +28,10 @@ void RegisterSerializedFileStartup()
     ZEMRA_DECLARE_SEAM(SetUnloadUnusedAssetsHandler, SeamKind::Optional, StartupLevel::GameCode,
                        &HasUnloadUnusedAssetsHandlerInstalled,
                        "the player's preload queue (unused assets collected after replacing level loads)");
+    ZEMRA_DECLARE_SEAM(
+        SetDeferredUploadsHandler, SeamKind::Optional, StartupLevel::GameCode,
+        &HasDeferredUploadsHandlerInstalled,
+        "the textures (uploads of what the loading thread read); empty: each texture's awake uploads it");
     ZEMRA_DECLARE_SEAM(
         AwakeAfterLoadQueue::SetExecutionOrderCallback, SeamKind::Optional, StartupLevel::Objects,
         &AwakeAfterLoadQueue::HasExecutionOrderCallback,

@@ -1,9 +1,10 @@
 #pragma once
 // What the loading layer keeps while it runs: its two managers and the slots areas above it fill,
-// the scripts' execution order (the awake queue) and the asset collector's entry (unload
-// operations). One object that the area's first step ("serialized file state", at the core
-// level, below every area that fills a slot) makes and its clean-up ends, so a second start
-// finds no manager and both slots empty; outside a run setting a slot keeps nothing.
+// the scripts' execution order (the awake queue), the asset collector's entry (unload
+// operations) and the textures' deferred uploads (the queue's steps). One object that the area's
+// first step ("serialized file state", at the core level, below every area that fills a slot)
+// makes and its clean-up ends, so a second start finds no manager and every slot empty; outside a
+// run setting a slot keeps nothing.
 //
 // Threads: the object is made before and ended after the loading thread runs; the slots are
 // atomics, read on whichever thread sorts an awake queue.
@@ -25,6 +26,7 @@ struct SerializedFileState
     std::unique_ptr<PreloadManager> preloadManager;
     std::atomic<AwakeAfterLoadQueue::ExecutionOrderCallback> executionOrder{nullptr};
     std::atomic<UnloadUnusedAssetsHandler> unloadUnusedAssets{nullptr};
+    std::atomic<DeferredUploadsHandler> deferredUploads{nullptr};
 };
 
 // Null while the area is not started.

@@ -7,37 +7,23 @@
 #include "game/Lobby/LobbyState.h"
 #include "game/Net/SocketCalculate.h"
 #include "testing/fake-game-server/GameNetRun.h"
+#include "testing/game-lobby/QuietHallView.h"
 
 #include <cmath>
 #include <string>
 
 namespace
 {
-class BarOnlyView final : public IHallView
+// The hall with no widgets; the experience bar must stay within 0 and 1.
+class BarOnlyView final : public QuietHallView
 {
 public:
-    void SetLabel(Label, const std::string&) override {}
-    float LevelExp() const override { return m_Bar; }
     void SetLevelExp(float value) override
     {
         if (!(value >= 0 && value <= 1))
             __builtin_trap();
-        m_Bar = value;
+        QuietHallView::SetLevelExp(value);
     }
-    void ShowSignInPrizes(const std::vector<std::string>&, const std::vector<std::string>&,
-                          const std::vector<std::string>&) override
-    {
-    }
-    void ShowMySignIn(const std::string&, const std::string&) override {}
-    void ShowVIPLogo() override {}
-    void HideVIPLogo() override {}
-    void ShowTipsPanel(const std::string&, bool) override {}
-    void HoldScreenUnderTips() override {}
-    void HideTipsPanel() override {}
-    void RaiseTipsPanel() override {}
-
-private:
-    float m_Bar = 0;
 };
 
 constexpr int32_t kHallMainIds[] = {100, 101, 113, 122, 125,  126,   128, 150, 151, 152, 158, 160, 162,

@@ -274,6 +274,51 @@ Display* XDisplayOf(SDL_Window* window, unsigned long* xWindow = nullptr)
     return info.info.x11.display;
 }
 
+// SDL counts the clicks of a series by when it reads their presses: a double click whose clicks a
+// long frame leaves for two polls would be two single clicks, and two slow clicks read in one
+// poll a double. Here each left press is counted by its own time on the X server instead, in
+// SDL's way otherwise (a press within its double-click time and radius of the series' last one
+// goes on with the series), and the count goes into SDL's press and release events before they
+// are queued. The window system's events themselves are not queued.
+constexpr uint32_t kDoubleClickMilliseconds = 500;
+constexpr int32_t kDoubleClickRadius = 32;
+
+int SDLCALL CountClicksByPressTime(void* userdata, SDL_Event* event)
+{
+    auto& state = *static_cast<ShellWindowEventState*>(userdata);
+    if (event->type == SDL_SYSWMEVENT)
+    {
+        const SDL_SysWMmsg* message = event->syswm.msg;
+        if (message != nullptr && message->subsystem == SDL_SYSWM_X11 &&
+            message->msg.x11.event.type == ButtonPress && message->msg.x11.event.xbutton.button == Button1)
+        {
+            const XButtonEvent& press = message->msg.x11.event.xbutton;
+            const uint32_t time = static_cast<uint32_t>(press.time);
+            const bool goesOn = state.pressTimesKnown &&
+                                time - state.lastPressTime <= kDoubleClickMilliseconds &&
+                                std::abs(press.x - state.lastPressX) <= kDoubleClickRadius &&
+                                std::abs(press.y - state.lastPressY) <= kDoubleClickRadius;
+            state.timedClicks = goesOn && state.timedClicks < UINT8_MAX ? state.timedClicks + 1 : 1;
+            state.pressTimesKnown = true;
+            state.lastPressTime = time;
+            state.lastPressX = press.x;
+            state.lastPressY = press.y;
+        }
+        return 0;
+    }
+    if ((event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP) &&
+        event->button.button == SDL_BUTTON_LEFT && state.pressTimesKnown)
+        event->button.clicks = state.timedClicks;
+    return 1;
+}
+
+// The window system's events come to CountClicksByPressTime while the window is open.
+void CountClicksOnX(ShellWindowEventState* state)
+{
+    SDL_SetEventFilter(state != nullptr ? &CountClicksByPressTime : nullptr, state);
+    (void)SDL_EventState(SDL_SYSWMEVENT, state != nullptr ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void WatchXWindow(SDL_Window* window)
 {
     unsigned long xWindow = 0;
@@ -491,6 +536,7 @@ unsigned long TrueColorVisualFor(SDL_Window*, bool)
     return 0;
 }
 void WatchXWindow(SDL_Window*) {}
+void CountClicksOnX(ShellWindowEventState*) {}
 bool PointerInWindow(SDL_Window* window, int& x, int& y)
 {
     return PointerInWindowBySDL(window, x, y);
@@ -887,6 +933,7 @@ Status ShellWindow::Open(const char* title, int width, int height)
     m_Width = width;
     m_Height = height;
     m_Events = ShellWindowEventState();
+    CountClicksOnX(m_OnX ? &m_Events : nullptr);
     // SDL starts with its text input on; the first poll turns it on again when a field is open.
     SDL_StopTextInput();
     m_Typing = false;
@@ -903,6 +950,7 @@ Status ShellWindow::Open(const char* title, int width, int height)
 
 void ShellWindow::Close()
 {
+    CountClicksOnX(nullptr);
     // The next window follows the idle timer afresh.
     m_ScreenSaverAllowed.reset();
     m_OnX = false;

@@ -101,6 +101,14 @@ struct ShellWindowEventState
     // and release are dropped with it.
     int eventsBeforeLoad = 0;
     bool pressDropped = false;
+    // The left button's clicks as the window system timed its presses (the X server's clock,
+    // milliseconds), once one press came with its time: the series' count, and its last press's
+    // time and place (pixels from the top left). Without it SDL's own count stands.
+    bool pressTimesKnown = false;
+    uint8_t timedClicks = 0;
+    uint32_t lastPressTime = 0;
+    int32_t lastPressX = 0;
+    int32_t lastPressY = 0;
 };
 
 // The touch identity of the mouse's finger.

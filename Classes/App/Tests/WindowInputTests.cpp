@@ -1053,6 +1053,70 @@ TEST_F(OwnWindowTest, ATapThatArrivesWithTheWindowsFocusIsATap)
     XCloseDisplay(x);
 }
 
+// The clicks of a series count by when they were made, as a phone counts its taps: a quick second
+// click that a long frame leaves for a poll of its own still makes a double click, and two slow
+// clicks that one poll reads together are two single ones. The clicks carry the X server's time
+// they were made at (sent as the window system would send them), whatever the poll's time.
+TEST_F(OwnWindowTest, ClicksCountInASeriesByWhenTheyWereMadeNotByWhenAPollReadsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(Open("clicks"));
+    const std::string id = FindWindow("clicks");
+    ASSERT_FALSE(id.empty());
+    Display* x = XOpenDisplay(m_Server.Display().c_str());
+    ASSERT_NE(x, nullptr);
+    const Window window = std::stoul(id);
+    ASSERT_EQ(m_Server.Xdotool({"mousemove", "--window", id, "30", "20"}), 0);
+    (void)PollTouches(300ms);
+    const auto click = [&](Time time)
+    {
+        for (int type : {ButtonPress, ButtonRelease})
+        {
+            XEvent event{};
+            event.xbutton.type = type;
+            event.xbutton.display = x;
+            event.xbutton.window = window;
+            event.xbutton.root = DefaultRootWindow(x);
+            event.xbutton.time = time;
+            event.xbutton.x = 30;
+            event.xbutton.y = 20;
+            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            event.xbutton.button = Button1;
+            event.xbutton.same_screen = True;
+            (void)XSendEvent(x, window, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                             &event);
+        }
+        XSync(x, False);
+    };
+    // The tap counts of the presses the window's polls bring for a while.
+    const auto taps = [this](std::chrono::milliseconds duration)
+    {
+        std::vector<int> counts;
+        for (const auto until = std::chrono::steady_clock::now() + duration;
+             std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms))
+        {
+            ShellWindowInput input;
+            EXPECT_TRUE(m_Window.PollInput(input));
+            for (const ShellTouchEvent& touch : input.touches)
+            {
+                if (touch.phase == TouchPhase::kBegan)
+                    counts.push_back(touch.tapCount);
+            }
+        }
+        return counts;
+    };
+
+    constexpr Time kStart = 100000;
+    click(kStart);
+    EXPECT_EQ(taps(300ms), std::vector<int>{1});
+    std::this_thread::sleep_for(700ms); // the long frame
+    click(kStart + 120);
+    EXPECT_EQ(taps(300ms), std::vector<int>{2}) << "the double click's second click";
+    click(kStart + 2120);
+    click(kStart + 4120);
+    EXPECT_EQ(taps(300ms), (std::vector<int>{1, 1})) << "two slow clicks read in one poll";
+    XCloseDisplay(x);
+}
+
 // A level loads on the main thread while the window takes no events (the test polls none
 // meanwhile). A tap made then was made on the screen the load replaces: it does not reach the
 // new one, neither whole nor with its release after the load. A press taken before the load

@@ -1,3 +1,5 @@
+#include "Runtime/SerializedFile/PreloadManager.h"
+#include "Runtime/SerializedFile/SerializedFileStartup.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
 #include <cstring>
@@ -255,4 +257,36 @@ TEST_F(GraphicsTest, AQueuedTextureDeletedBeforeTheMainThreadTakesItIsNotUploade
     device->ClearLog();
     Texture2D::ProcessDeferredUploads();
     EXPECT_TRUE(Calls("UploadTexture2D").empty());
+}
+
+namespace
+{
+// The textures with the loading layer started up to the game code, where the textures fill the
+// preload queue's slot for their uploads.
+class LoadedTexturesTest : public GraphicsTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterSerializedFileStartup();
+        GraphicsTest::SetUp();
+    }
+    StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
+};
+} // namespace
+
+// The preload queue's step uploads what the loading thread read before the textures are woken:
+// the awake then finds the texture uploaded, and nothing is left for a later step.
+TEST_F(LoadedTexturesTest, ThePreloadQueuesStepUploadsTheTexturesTheLoadingThreadReadBeforeTheyWake)
+{
+    Texture2D* texture = NewTexture2D(4, 4, kTexFormatRGBA32);
+    std::thread([texture] { texture->AwakeAfterLoadThreaded(); }).join();
+    device->ClearLog();
+    GetPreloadManager().UpdatePreloadingSingleStep(false);
+    EXPECT_EQ(Calls("UploadTexture2D").size(), 1u);
+    EXPECT_TRUE(texture->IsUploaded());
+
+    texture->AwakeAfterLoad(kDidLoadFromDisk | kDidLoadThreaded);
+    GetPreloadManager().UpdatePreloadingSingleStep(false);
+    EXPECT_EQ(Calls("UploadTexture2D").size(), 1u);
 }

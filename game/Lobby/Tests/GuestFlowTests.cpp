@@ -24,6 +24,7 @@
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "testing/LogCapture.h"
 #include "testing/SettingOverrides.h"
+#include "testing/game-lobby/QuietHallView.h"
 #include "testing/web-server/LoopbackWebServer.h"
 #include "toolkit/Interaction/Controls/UIButton.h"
 #include "toolkit/Interaction/Controls/UIInput.h"
@@ -38,25 +39,6 @@ using ZemraEngine::GameObject;
 
 namespace
 {
-// The hall as far as its answers go: a view that shows nothing.
-struct SilentHallView final : IHallView
-{
-    void SetLabel(Label, const std::string&) override {}
-    float LevelExp() const override { return 0; }
-    void SetLevelExp(float) override {}
-    void ShowSignInPrizes(const std::vector<std::string>&, const std::vector<std::string>&,
-                          const std::vector<std::string>&) override
-    {
-    }
-    void ShowMySignIn(const std::string&, const std::string&) override {}
-    void ShowVIPLogo() override {}
-    void HideVIPLogo() override {}
-    void ShowTipsPanel(const std::string&, bool) override {}
-    void HoldScreenUnderTips() override {}
-    void RaiseTipsPanel() override {}
-    void HideTipsPanel() override {}
-};
-
 int& UuidRequests()
 {
     static int requests = 0;
@@ -370,7 +352,7 @@ TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginReq
     EXPECT_EQ(Received(181).size(), 1u);
     // The hall's answer frees it: here a refusal, which leaves the form up to be mended.
     {
-        SilentHallView view;
+        QuietHallView view;
         HallPanelController_Phone hall(view, HallServices{});
         hall.Awake();
         const std::string refused = "181%upgrade%3";

@@ -3,6 +3,7 @@
 // that open other areas' panels through their hooks.
 
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Framework/UIBaseWindow.h"
 #include "game/Framework/UIMgr.h"
 #include "game/Lobby/HallActivities.h"
 #include "game/Lobby/HallBehaviour.h"
@@ -17,6 +18,7 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
@@ -163,6 +165,14 @@ protected:
         SetLabel(At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Label"), "领取");
         GameObject::New("HallController")->AddComponent<HallPanelControllerBehaviour>();
         Frame();
+    }
+    // The guest-upgrade form's object with its three buttons, before its behaviour is added.
+    static GameObject* UpgradeForm()
+    {
+        GameObject* upgrade = GameObject::New("AnonymousPanel");
+        for (const char* name : {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset"})
+            Child(upgrade, name);
+        return upgrade;
     }
     static void SetLabel(GameObject* go, const std::string& text)
     {
@@ -311,9 +321,7 @@ TEST_F(HallSceneTest, HelpPagesTurnWithinTheirCountAndButtonsReachTheirHooks)
 TEST_F(HallSceneTest, AGuestsFirstHallOffersToNameTheAccount)
 {
     LogCapture log;
-    GameObject* upgrade = GameObject::New("AnonymousPanel");
-    for (const char* name : {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset"})
-        Child(upgrade, name);
+    GameObject* upgrade = UpgradeForm();
     upgrade->AddComponent<AnonymousPanelBehaviour>();
     Frame();
     ASSERT_FALSE(upgrade->activeSelf());
@@ -358,9 +366,7 @@ TEST_F(HallSceneTest, TheHallFreesTheUpgradeFormsButtonAfterTheWaitAndAtItsNextS
             return connected;
         }));
 
-    GameObject* upgrade = GameObject::New("AnonymousPanel");
-    for (const char* name : {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset"})
-        Child(upgrade, name);
+    GameObject* upgrade = UpgradeForm();
     GameObject* complete = upgrade->transform()->Find("Btn_AnonymousComplete")->gameObject();
     complete->AddComponent<ZemraEngine::BoxCollider>();
     complete->AddComponent<UIButton>();
@@ -1221,5 +1227,63 @@ TEST_F(HallSceneTest, TheLostConnectionNoticeStaysAboveWindowsOpenedAfterIt)
         ASSERT_TRUE(ZemraEngine::Object::Alive(panel));
         EXPECT_GT(panel->depth(), window);
     }
+}
+} // namespace
+
+namespace LobbyTests
+{
+// A window of another area (the strongbox's) open over the hall.
+class Win_OverTheHall : public Client::UIScript::UIBaseWindow
+{
+    ZRT_CLASS(Win_OverTheHall, Client::UIScript::UIBaseWindow)
+};
+ZRT_BEGIN_CLASS(Win_OverTheHall, zrt::kGameAssemblyName, "LobbyTests")
+ZRT_END_CLASS()
+} // namespace LobbyTests
+
+namespace
+{
+// The way back to the login closes the windows open over the hall: none of them is left on the
+// window manager's lists to come back over the login.
+TEST_F(HallSceneTest, LeavingForTheLoginClosesTheWindowsOpenOverTheHall)
+{
+    LogCapture log;
+    zrt::RegisterClasses<LobbyTests::Win_OverTheHall>();
+    // The window manager's root, under its own name: the hall's is "UI Root".
+    GameObject* root = GameObject::New("Windows Root");
+    Child(root, "Camera")->AddComponent<ZemraEngine::Camera>();
+    Child(root, "UIWin");
+    StorePrefab("UI/UI Root", root);
+    LoadHall();
+    UIMgr* windows = UIMgr::GetInstance();
+    ASSERT_NE(windows->StartWindow(Client::UIScript::Intent::For<LobbyTests::Win_OverTheHall>()), nullptr);
+    ASSERT_EQ(windows->CurrentWindow_List->Count(), 1);
+
+    // The lost connection's notice: its button leads to the login.
+    HallPanelController_Phone::OnLostConnection("2_Hall");
+    Frame(0.1f);
+    ASSERT_TRUE(HallPanelControllerBehaviour::TipsUI().Btn_TipsSure->activeSelf());
+    Click(HallPanelControllerBehaviour::TipsUI().Btn_TipsSure);
+    EXPECT_EQ(windows->GetCurrentWindow(), nullptr);
+    EXPECT_EQ(windows->CurrentWindow_List->Count(), 0);
+    EXPECT_EQ(windows->HistoryWindow_List->Count(), 0);
+}
+
+// A guest's naming the server took hides the form; a refused one leaves it for another try.
+TEST_F(HallSceneTest, TheUpgradeFormGoesOnceTheServerHasNamedTheAccount)
+{
+    LogCapture log;
+    GameObject* upgrade = UpgradeForm();
+    upgrade->AddComponent<AnonymousPanelBehaviour>();
+    Frame();
+    UserInfo::isAnonymous() = true;
+    LoadHall();
+    ASSERT_TRUE(upgrade->activeSelf());
+    Deliver(181, "181%upgrade%3");
+    Frame();
+    EXPECT_TRUE(upgrade->activeSelf());
+    Deliver(181, "181%upgrade%0");
+    Frame();
+    EXPECT_FALSE(upgrade->activeSelf());
 }
 } // namespace
