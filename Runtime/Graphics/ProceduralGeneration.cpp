@@ -441,7 +441,10 @@ Status WriteCachedOutput(const std::string& folder, ProceduralTexture& texture,
     if (!file.Open(path, kWritePermission, kSilentReturnOnOpenFail))
         return Failure(path + ": the file could not be made");
     const auto count = static_cast<int32_t>(n);
-    const bool written = file.Write(&output, 16) && file.Write(&count, 4) && file.Write(output.buffer, count);
+    // Flushed before the close, which only logs a failure: bytes a full disk refuses at the flush
+    // fail the write, and the short file is deleted instead of being listed as whole.
+    const bool written =
+        file.Write(&output, 16) && file.Write(&count, 4) && file.Write(output.buffer, count) && file.Flush();
     (void)file.Close();
     (void)SetNoBackupAttribute(path);
     if (!written)

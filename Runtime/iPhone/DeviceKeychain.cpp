@@ -27,6 +27,13 @@ Status DeviceKeychain::Open(const std::string& path)
     return m_Store.Open(file);
 }
 
+DeviceKeychain::~DeviceKeychain()
+{
+    // Every write is tried at once, so anything still to write is what a failed one left.
+    if (m_Store.HasChangesToWrite())
+        (void)m_Store.Sync().HasValue(); // a failure is logged by the store; nothing more can be done
+}
+
 std::optional<std::string> DeviceKeychain::Read(const std::string& name)
 {
     m_Store.ReloadIfChanged(); // a secret another player in the same home stored since

@@ -17,6 +17,13 @@ std::string GetDeviceKeychainPath();
 class DeviceKeychain
 {
 public:
+    DeviceKeychain() = default;
+    // Writes what a refused write left in memory (a disk that had no room may have some now), so
+    // that a secret kept or forgotten while the disk was full is not lost with the run.
+    ~DeviceKeychain();
+    DeviceKeychain(const DeviceKeychain&) = delete;
+    DeviceKeychain& operator=(const DeviceKeychain&) = delete;
+
     // Binds the keychain to its file (GetDeviceKeychainPath() when `path` is empty); a failure,
     // also logged, when there is no path or the file could not be read (the keychain then keeps
     // its secrets in memory only).

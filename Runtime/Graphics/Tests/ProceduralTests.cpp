@@ -597,6 +597,32 @@ TEST_F(ProceduralTest, DiskCacheServesLaterGenerationsAndDropsShortFiles)
     EXPECT_TRUE(cached.empty());
 }
 
+// A full disk takes an output's bytes into the stream's buffer and refuses them only when they
+// are flushed: the output is then not kept, and no short file is listed for the next load.
+TEST_F(ProceduralTest, OutputsAFullDiskRefusesAreNotListedInTheCache)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    SubstanceSystem& system = StartSystem();
+    ProceduralMaterial* material = NewMaterial(NewArchive(TwoOutputPackage()), 4);
+    material->GetHash().bytes[0] = 7;
+    const std::string folder = GetProceduralCacheFolder(*material);
+    ASSERT_FALSE(folder.empty());
+    for (const char* name : {"100.cache", "101.cache"})
+        std::filesystem::create_symlink("/dev/full", folder + "/" + name);
+
+    LogCapture log;
+    system.QueueLoadingSubstance(material);
+    RunWorker(system);
+    EXPECT_TRUE(log.Contains(LogModeError, "Writing to file " + folder + "/100.cache"));
+    EXPECT_EQ(material->GetFlags() & ProceduralMaterial::kCacheWritten, 0u);
+    std::vector<std::string> list;
+    uint64_t time = 0;
+    EXPECT_FALSE(ReadCacheInfoFile(folder, &time, &list)) << list.size() << " outputs listed";
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(material->GetOutputTextures()[0]->GetUploadState(), ProceduralTexture::kUploadGenerated);
+}
+
 TEST_F(ProceduralTest, WorkerThreadGeneratesWhileTheMainThreadWaits)
 {
     CreateSubstanceSystem();

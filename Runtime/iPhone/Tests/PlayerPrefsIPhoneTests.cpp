@@ -311,6 +311,35 @@ TEST_F(PlayerPrefsIPhoneTest, TheKeychainKeepsSecretsInAUserOnlyFileApartFromThe
     EXPECT_EQ(reopened.Read("pair.account"), std::optional<std::string>("张三"));
 }
 
+// A secret the disk refused to keep (or to forget) waits in memory and reaches the file when the
+// keychain is let go, once the disk takes it again: a remembered password is not lost while the
+// remembered account is kept.
+TEST_F(PlayerPrefsIPhoneTest, ASecretTheDiskRefusedReachesTheFileWhenTheKeychainIsLetGo)
+{
+    const std::string temporary = m_Path + ".keychain.tmp";
+    for (const bool keep : {true, false})
+    {
+        SCOPED_TRACE(keep ? "kept" : "forgotten");
+        {
+            DeviceKeychain keychain;
+            ASSERT_TRUE(keychain.Open());
+            std::filesystem::create_directory(temporary); // the write's temporary file cannot be made
+            {
+                LogCapture log;
+                if (keep)
+                    EXPECT_FALSE(keychain.Write("password", "s3cret"));
+                else
+                    keychain.Erase("password");
+                EXPECT_TRUE(log.Contains(LogModeError, "cannot write " + temporary));
+            }
+            std::filesystem::remove(temporary); // the disk has room again
+        }
+        DeviceKeychain reopened;
+        ASSERT_TRUE(reopened.Open());
+        EXPECT_EQ(reopened.Read("password"), keep ? std::optional<std::string>("s3cret") : std::nullopt);
+    }
+}
+
 // A second player in the same home: what it saves reaches this one at the end of this one's
 // next frame, and a secret it keeps is read by this one's keychain; neither write undoes the
 // other's.
