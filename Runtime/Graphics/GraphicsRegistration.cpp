@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/ProceduralMaterial.h"
 #include "Runtime/Graphics/SubstanceArchive.h"
+#include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureInternalCalls.h"
@@ -69,14 +70,24 @@ void StartBuiltinTextures()
 
 void StartSubstanceArchiveClass() {}
 
+// Procedural materials a level queued are updated by each step of the preload queue while they wait.
+void UpdateQueuedProcedurals(bool discardQueued)
+{
+    SubstanceSystem* system = GetSubstanceSystem();
+    if (system != nullptr && !system->AreQueuedMaterialsProcessed())
+        system->Update(discardQueued);
+}
+
 // Textures read on the loading thread wait in their queue for the preload queue's next step.
 void InstallDeferredUploads()
 {
     SetDeferredUploadsHandler(&Texture2D::ProcessDeferredUploads);
+    SetProceduralUpdateHandler(&UpdateQueuedProcedurals);
 }
 
 void RemoveDeferredUploads()
 {
+    SetProceduralUpdateHandler(nullptr);
     SetDeferredUploadsHandler(nullptr);
 }
 

@@ -74,6 +74,18 @@ DeferredUploadsHandler GetDeferredUploadsHandler()
     return state != nullptr ? state->deferredUploads.load(std::memory_order_acquire) : nullptr;
 }
 
+void SetProceduralUpdateHandler(ProceduralUpdateHandler handler)
+{
+    if (SerializedFileState* state = GetSerializedFileState())
+        state->proceduralUpdate.store(handler, std::memory_order_release);
+}
+
+ProceduralUpdateHandler GetProceduralUpdateHandler()
+{
+    const SerializedFileState* state = GetSerializedFileState();
+    return state != nullptr ? state->proceduralUpdate.load(std::memory_order_acquire) : nullptr;
+}
+
 // ---- Manager ------------------------------------------------------------------------------
 
 PreloadManager::PreloadManager()
@@ -126,6 +138,10 @@ void PreloadManager::UpdatePreloadingSingleStep(bool forceIntegration)
     // their awake then finds them uploaded.
     if (DeferredUploadsHandler finishUploads = GetDeferredUploadsHandler())
         finishUploads();
+    // Procedural materials the level queued are worked on between its slices too; what waits is
+    // dropped only while the loading thread is being stopped.
+    if (ProceduralUpdateHandler updateProcedurals = GetProceduralUpdateHandler())
+        updateProcedurals(m_Quit.load(std::memory_order_acquire));
     if (PersistentManager* manager = GetPersistentManagerPtr())
         manager->IntegrateThreadedObjects(kIntegrationBudgetSeconds);
 

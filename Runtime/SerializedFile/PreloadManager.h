@@ -84,6 +84,14 @@ using DeferredUploadsHandler = void (*)();
 void SetDeferredUploadsHandler(DeferredUploadsHandler handler);
 DeferredUploadsHandler GetDeferredUploadsHandler();
 
+// The procedural textures' main-thread update (integrates finished outputs and wakes their worker;
+// with `discardQueued` it also drops what is queued), run by every step of the queue while
+// queued procedural materials wait, with `discardQueued` only while the loading thread is being
+// stopped; null until the procedural textures install it. Kept like the collector's entry above.
+using ProceduralUpdateHandler = void (*)(bool discardQueued);
+void SetProceduralUpdateHandler(ProceduralUpdateHandler handler);
+ProceduralUpdateHandler GetProceduralUpdateHandler();
+
 class PreloadManager
 {
 public:

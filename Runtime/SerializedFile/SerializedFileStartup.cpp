@@ -19,6 +19,11 @@ bool HasDeferredUploadsHandlerInstalled()
 {
     return GetDeferredUploadsHandler() != nullptr;
 }
+
+bool HasProceduralUpdateHandlerInstalled()
+{
+    return GetProceduralUpdateHandler() != nullptr;
+}
 } // namespace
 
 void RegisterSerializedFileStartup()
@@ -32,6 +37,10 @@ void RegisterSerializedFileStartup()
         SetDeferredUploadsHandler, SeamKind::Optional, StartupLevel::GameCode,
         &HasDeferredUploadsHandlerInstalled,
         "the textures (uploads of what the loading thread read); empty: each texture's awake uploads it");
+    ZEMRA_DECLARE_SEAM(SetProceduralUpdateHandler, SeamKind::Optional, StartupLevel::GameCode,
+                       &HasProceduralUpdateHandlerInstalled,
+                       "the procedural textures (their update while queued materials wait); empty: "
+                       "only the player loop's frame updates them");
     ZEMRA_DECLARE_SEAM(
         AwakeAfterLoadQueue::SetExecutionOrderCallback, SeamKind::Optional, StartupLevel::Objects,
         &AwakeAfterLoadQueue::HasExecutionOrderCallback,

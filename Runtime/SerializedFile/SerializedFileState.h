@@ -27,6 +27,7 @@ struct SerializedFileState
     std::atomic<AwakeAfterLoadQueue::ExecutionOrderCallback> executionOrder{nullptr};
     std::atomic<UnloadUnusedAssetsHandler> unloadUnusedAssets{nullptr};
     std::atomic<DeferredUploadsHandler> deferredUploads{nullptr};
+    std::atomic<ProceduralUpdateHandler> proceduralUpdate{nullptr};
 };
 
 // Null while the area is not started.

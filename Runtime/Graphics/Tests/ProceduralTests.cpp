@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/SubstanceSystem.h"
 #include "Runtime/Image/PVRTCDecompressor.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/SerializedFile/PreloadManager.h"
 #include "base/Utilities/Settings.h"
 #include "testing/SettingOverrides.h"
 #include "testing/ThreadStartRefusal.h"
@@ -401,6 +402,26 @@ TEST_F(ProceduralTest, LinkedBatchSharesOneHandleAndGeneratesOnTheWorker)
 
     Delete(second);
     EXPECT_EQ(first->GetHandleRecord()->count, 1);
+}
+
+// While a level loads, the preload queue's steps bring a queued material's finished outputs to the
+// device between the player loop's frames, as the loop's own update would.
+TEST_F(ProceduralTest, ThePreloadQueuesStepUploadsWhatTheWorkerFinished)
+{
+    SubstanceSystem& system = StartSystem();
+    ProceduralMaterial* material = NewMaterial(NewArchive(TwoOutputPackage()));
+    std::vector<ProceduralMaterial*> batch = {material};
+    PackSubstances(batch);
+    system.QueueSubstance(material);
+    for (int i = 0; i < 8; ++i)
+        system.ProcessNextMaterial();
+    ASSERT_FALSE(system.AreQueuedMaterialsProcessed());
+    device->ClearLog();
+    GetPreloadManager().UpdatePreloadingSingleStep(false);
+    for (ProceduralTexture* texture : material->GetOutputTextures())
+        EXPECT_EQ(texture->GetUploadState(), ProceduralTexture::kUploadGenerated);
+    EXPECT_EQ(Calls("UploadTexture2D").size(), 2u);
+    EXPECT_TRUE(system.AreQueuedMaterialsProcessed());
 }
 
 TEST_F(ProceduralTest, LinkFailuresMarkOnlyTheirMaterial)
