@@ -927,6 +927,18 @@ TEST_F(FiveSuitFlowTest, ARewardAddsToATotalPastThirtyTwoBits)
     EXPECT_EQ(m_Points, "9223372036854000300");
 }
 
+// At the very end of 64 bits the total is still the sum, not a figure wrapped round to below zero.
+TEST_F(FiveSuitFlowTest, ARewardAddsToATotalAtTheSixtyFourBitEnd)
+{
+    Enter();
+    FiveClass::str_MyCount = "9223372036854775807";
+    Receive("209%reward%0%300");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.tip, "奖励领取成功，\r\n您已获得300点数");
+    EXPECT_EQ(FiveClass::str_MyCount, "9223372036854776107");
+    EXPECT_EQ(m_Points, "9223372036854776107");
+}
+
 // A reward claimed after a bet, or after the points changed outside the round (a purchase, the
 // bank, the relief fund: the points asked for again), adds to the points the server last gave,
 // not to those of the entry or the last settlement.
