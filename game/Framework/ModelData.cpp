@@ -43,10 +43,10 @@ bool WriteField(zrt::Field* field, zrt::Object* record, const nlohmann::ordered_
         return true;
     case zrt::kTypeI4:
     {
-        const std::optional<int64_t> figure = ReplyJson::SignedInteger(value);
-        if (!figure || *figure < INT32_MIN || *figure > INT32_MAX)
+        const std::optional<int32_t> figure = ReplyJson::Int32(value);
+        if (!figure)
             return false;
-        *static_cast<int32_t*>(address) = int32_t(*figure);
+        *static_cast<int32_t*>(address) = *figure;
         return true;
     }
     case zrt::kTypeI8:

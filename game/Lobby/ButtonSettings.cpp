@@ -18,10 +18,10 @@ bool ReadSettingNumber(const Json& object, const std::string& key, int32_t& out)
     const Json& value = object[key];
     if (value.is_number_integer())
     {
-        const std::optional<int64_t> number = ReplyJson::SignedInteger(value);
-        if (!number || *number < INT32_MIN || *number > INT32_MAX)
+        const std::optional<int32_t> number = ReplyJson::Int32(value);
+        if (!number)
             return false;
-        out = int32_t(*number);
+        out = *number;
         return true;
     }
     if (!value.is_string())

@@ -41,6 +41,15 @@ template <class Json> std::optional<int64_t> SignedInteger(const Json& value)
     return value.template get<int64_t>();
 }
 
+// The same within the 32-bit range; none outside it.
+template <class Json> std::optional<int32_t> Int32(const Json& value)
+{
+    const std::optional<int64_t> figure = SignedInteger(value);
+    if (!figure || *figure < INT32_MIN || *figure > INT32_MAX)
+        return std::nullopt;
+    return int32_t(*figure);
+}
+
 // The value as JSON text, bytes that are not UTF-8 written as U+FFFD (the writer throws on them):
 // a value made of outside or stored texts may hold any bytes.
 template <class Json> std::string Text(const Json& json)

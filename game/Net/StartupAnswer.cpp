@@ -24,9 +24,8 @@ Expected<StartupAnswer> ParseStartupAnswer(const std::string& str)
     const auto anySdk = json.find("AnySDK");
     if (anySdk != json.end())
     {
-        const std::optional<int64_t> figure = ReplyJson::SignedInteger(*anySdk);
-        if (figure && *figure >= INT32_MIN && *figure <= INT32_MAX)
-            answer.AnySDK = int(*figure);
+        if (const std::optional<int32_t> figure = ReplyJson::Int32(*anySdk))
+            answer.AnySDK = *figure;
         else if (anySdk->is_string())
         {
             try
