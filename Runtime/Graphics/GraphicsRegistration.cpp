@@ -78,14 +78,15 @@ void UpdateQueuedProcedurals(bool discardQueued)
         system->Update(discardQueued);
 }
 
-// Textures read on the loading thread wait in their queue for the preload queue's next step.
-void InstallDeferredUploads()
+// The preload queue's steps finish the uploads of textures the loading thread read and update
+// the procedural materials a level queued.
+void InstallPreloadStepWork()
 {
     SetDeferredUploadsHandler(&Texture2D::ProcessDeferredUploads);
     SetProceduralUpdateHandler(&UpdateQueuedProcedurals);
 }
 
-void RemoveDeferredUploads()
+void RemovePreloadStepWork()
 {
     SetProceduralUpdateHandler(nullptr);
     SetDeferredUploadsHandler(nullptr);
@@ -117,8 +118,8 @@ void RegisterGraphicsClasses()
     ProvideClassImplementation(ClassID(ProceduralTexture), &ProceduralTexture::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "texture internal calls", &AddTextureInternalCalls,
                             nullptr);
-    StartupDriver::Register(StartupLevel::GameCode, "deferred texture uploads", &InstallDeferredUploads,
-                            &RemoveDeferredUploads);
+    StartupDriver::Register(StartupLevel::GameCode, "deferred texture uploads", &InstallPreloadStepWork,
+                            &RemovePreloadStepWork);
     RegisterVideoTextureClasses();
 }
 
