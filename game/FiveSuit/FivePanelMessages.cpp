@@ -426,8 +426,10 @@ void FivePanelController_Phone::GetConvertgMsg(const std::vector<std::string>& f
         else
         {
             text = "奖励领取成功，\r\n您已获得" + std::to_string(amount) + "点数";
-            const int64_t points = LobbyText::ParseNumber<int64_t>(FiveClass::str_MyCount).value_or(0);
-            FiveClass::str_MyCount = FigureText::Sum({points, amount});
+            // A total an earlier reward took past 64 bits adds up too; one that is no figure
+            // counts as none.
+            FiveClass::str_MyCount =
+                FigureText::Plus(FiveClass::str_MyCount, amount).value_or(std::to_string(amount));
             // The shop and the relief fund show the new total as after a round's win.
             ShowPoints(FiveClass::str_MyCount);
             m_CountUpAt = m_Clock + kFiveCountUpSeconds;

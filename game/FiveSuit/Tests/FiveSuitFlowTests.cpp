@@ -937,6 +937,12 @@ TEST_F(FiveSuitFlowTest, ARewardAddsToATotalAtTheSixtyFourBitEnd)
     EXPECT_EQ(m_View.tip, "奖励领取成功，\r\n您已获得300点数");
     EXPECT_EQ(FiveClass::str_MyCount, "9223372036854776107");
     EXPECT_EQ(m_Points, "9223372036854776107");
+    // The next reward adds to the total past 64 bits, which reads back as no 64-bit figure.
+    m_Five->onReceiveClick();
+    Receive("209%reward%0%200");
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.GetLabel(L::MyCount, 0) == "9223372036854776307"; }))
+        << m_View.GetLabel(L::MyCount, 0);
+    EXPECT_EQ(m_Points, "9223372036854776307");
 }
 
 // A reward claimed after a bet, or after the points changed outside the round (a purchase, the
