@@ -36,6 +36,17 @@ uint16_t MetalFloatToHalf(float value)
                                  (tables.m_Base[exponent] + (mantissa >> tables.m_Shift[exponent])));
 }
 
+// Ends the open render encoder, if any, and lets it go; the command buffer keeps what it recorded.
+void MetalEndEncoder(MetalModuleState& state)
+{
+    if (state.encoder == nullptr)
+        return;
+    state.encoder->Record("endEncoding");
+    state.encoder->ended = true;
+    MetalRelease(state.encoder);
+    state.encoder = nullptr;
+}
+
 void MetalGenerateAutoMips(MetalRenderSurface* surface)
 {
     MetalModuleState& state = GetMetalModuleState();
@@ -275,13 +286,7 @@ void MetalEndRenderPass()
     MetalModuleState& state = GetMetalModuleState();
     if (state.passState != 1)
         return;
-    if (state.encoder != nullptr)
-    {
-        state.encoder->Record("endEncoding");
-        state.encoder->ended = true;
-        MetalRelease(state.encoder);
-        state.encoder = nullptr;
-    }
+    MetalEndEncoder(state);
     MetalGenerateAutoMips(state.targets.colors[0]);
     state.passState = 2;
     state.targets.colors[0] = nullptr;
@@ -1154,13 +1159,7 @@ bool MetalReadbackSurface(MetalRenderSurface* surface, int x, int y, int width, 
     MetalModuleState& state = GetMetalModuleState();
     MetalResetSurfaceFlags(state.targets.colors[0]);
     MetalResetSurfaceFlags(state.targets.depth);
-    if (state.encoder != nullptr)
-    {
-        state.encoder->Record("endEncoding");
-        state.encoder->ended = true;
-        MetalRelease(state.encoder);
-        state.encoder = nullptr;
-    }
+    MetalEndEncoder(state);
     MetalGenerateAutoMips(state.targets.colors[0]);
     if (state.frameCommandBuffer != nullptr)
     {
@@ -1237,10 +1236,7 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfa
     {
         MetalResetSurfaceFlags(source);
         MetalResetSurfaceFlags(state.targets.depth);
-        state.encoder->Record("endEncoding");
-        state.encoder->ended = true;
-        MetalRelease(state.encoder);
-        state.encoder = nullptr;
+        MetalEndEncoder(state);
         MetalBlitCommandEncoder* blit = state.frameCommandBuffer->NewBlitEncoder();
         blit->CopyFromTexture(from, x, y, width, height, destination->mainTexture, 0, 0);
         blit->EndEncoding();

@@ -1096,16 +1096,24 @@ template <class T> using CurveElements = ConverterElements<T, AnimationCurve>;
 template <class T> using GradientElements = ConverterElements<T, Gradient>;
 template <class T> using RectOffsetElements = ConverterElements<T, RectOffset>;
 template <class T> using StyleElements = ConverterElements<T, GUIStyle>;
-} // namespace
 
-ScriptTransferOperation SelectScriptFieldOperation(uint16_t kind, const ScriptFieldInfo& info,
-                                                   ScriptTransferCommand& command, bool& holdsReferences)
+// What a field's command and an array element's command take alike from the value kind: the
+// kind itself, whether the value holds references to remap, and the boolean's stream flag.
+int32_t StartFieldCommand(const ScriptFieldInfo& info, ScriptTransferCommand& command, bool& holdsReferences)
 {
     const int32_t valueKind = SelectValueKind(info);
     command.valueKind = valueKind;
     holdsReferences = valueKind == kValueReference || valueKind == kValueGUIStyle;
     if (valueKind == kValueBoolean)
         command.metaFlags |= kScriptBooleanMetaFlag;
+    return valueKind;
+}
+} // namespace
+
+ScriptTransferOperation SelectScriptFieldOperation(uint16_t kind, const ScriptFieldInfo& info,
+                                                   ScriptTransferCommand& command, bool& holdsReferences)
+{
+    const int32_t valueKind = StartFieldCommand(info, command, holdsReferences);
     if (IsFixedSizeKind(valueKind))
         return ForKind<FixedField>(kind);
     switch (valueKind)
@@ -1132,11 +1140,7 @@ ScriptArrayElementOperation SelectScriptArrayElementOperation(uint16_t kind,
                                                               ScriptTransferCommand& command,
                                                               bool& holdsReferences)
 {
-    const int32_t valueKind = SelectValueKind(elementInfo);
-    command.valueKind = valueKind;
-    holdsReferences = valueKind == kValueReference || valueKind == kValueGUIStyle;
-    if (valueKind == kValueBoolean)
-        command.metaFlags |= kScriptBooleanMetaFlag;
+    const int32_t valueKind = StartFieldCommand(elementInfo, command, holdsReferences);
     if (IsFixedSizeKind(valueKind))
     {
         // The managed element must have the stream's width (an enum over I4 or U1 does).

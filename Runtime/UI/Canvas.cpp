@@ -41,19 +41,6 @@ void BroadcastFrom(Transform* transform, const MessageIdentifier& message)
     transform->BroadcastMessage(message, data);
 }
 
-// The screen in pixels: the screen manager's, else the render manager's window.
-Vector2f CanvasScreenSize()
-{
-    if (ScreenManager* screen = GetScreenManagerPtr())
-        return Vector2f(static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
-    if (RenderManagerExists())
-    {
-        const ::Rectf& window = GetRenderManager().GetWindowRect();
-        return Vector2f(window.width, window.height);
-    }
-    return Vector2f(0.0f, 0.0f);
-}
-
 // The material kept by instance ID in a field of the area's state; null while the area is not
 // started.
 Material* DefaultMaterialNamed(int32_t CanvasManager::*field, const char* shaderName,
@@ -577,4 +564,16 @@ Material* Canvas::GetDefaultCanvasTextMaterial()
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(Canvas)
+
+Vector2f CanvasScreenSize()
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        return Vector2f(static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
+    if (RenderManagerExists())
+    {
+        const ::Rectf& window = GetRenderManager().GetWindowRect();
+        return Vector2f(window.width, window.height);
+    }
+    return Vector2f(0.0f, 0.0f);
+}
 } // namespace Zemra::UI

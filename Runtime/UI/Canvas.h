@@ -12,6 +12,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "base/Math/AABB.h"
 #include "base/Math/Matrix4x4.h"
+#include "base/Math/Vector2.h"
 
 #include <cstdint>
 #include <map>
@@ -161,4 +162,8 @@ private:
 Canvas* FindCanvasAbove(Transform* transform);
 // The Canvas (exact class) on the transform's game object, or null.
 Canvas* QueryCanvas(Transform& transform);
+
+// The screen in pixels that an overlay canvas fits and is projected onto: the screen
+// manager's, else the render manager's window, else none (0 x 0).
+Vector2f CanvasScreenSize();
 } // namespace Zemra::UI

@@ -18,7 +18,6 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/UI/Canvas.h"
-#include "Runtime/iPhone/ScreenManager.h"
 #include "base/Math/ColorSpace.h"
 #include "base/Utilities/CurrentThread.h"
 #include "base/Utilities/FrameHooks.h"
@@ -63,18 +62,6 @@ void SetGUIZTestMode(float value)
     const int name = FastPropertyName::Init("zemra_GUIZTestMode");
     if (ShaderLab::PropertySheet* globals = ShaderLab::GetGlobalShaderProperties())
         globals->SetFloat(name, value);
-}
-
-Vector2f OverlayScreenSize()
-{
-    if (ScreenManager* screen = GetScreenManagerPtr())
-        return Vector2f(static_cast<float>(screen->GetWidth()), static_cast<float>(screen->GetHeight()));
-    if (RenderManagerExists())
-    {
-        const ::Rectf& window = GetRenderManager().GetWindowRect();
-        return Vector2f(window.width, window.height);
-    }
-    return Vector2f(0.0f, 0.0f);
 }
 
 void CallScriptWillRenderCanvases()
@@ -376,7 +363,7 @@ void Canvas::RenderOverlay()
 
 Matrix4x4f Canvas::GetOverlayMatrix() const
 {
-    const Vector2f screen = OverlayScreenSize();
+    const Vector2f screen = CanvasScreenSize();
     Matrix4x4f projection;
     projection.SetOrtho(0.0f, screen.x, 0.0f, screen.y, -1000.0f, 1000.0f);
     Transform* transform = GetTransformPtr();

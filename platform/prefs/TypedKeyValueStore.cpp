@@ -224,13 +224,8 @@ Status TypedKeyValueStore::Parse(std::string_view bytes, std::map<std::string, V
 Status TypedKeyValueStore::Open(const std::string& path)
 {
     Mutex::AutoLock guard(m_Lock);
+    Forget();
     m_Path = path;
-    m_Values.clear();
-    m_Changes = m_ChangesTried = 0;
-    m_WriteFailed = false;
-    m_LastFailure.clear();
-    m_Touched.clear();
-    m_Cleared = false;
     // Taken before the reading, so a file replaced meanwhile is read again at the next reload.
     m_Stamp = StampOf(path);
 
@@ -266,6 +261,11 @@ Status TypedKeyValueStore::Open(const std::string& path)
 void TypedKeyValueStore::Close()
 {
     Mutex::AutoLock guard(m_Lock);
+    Forget();
+}
+
+void TypedKeyValueStore::Forget()
+{
     m_Path.clear();
     m_Values.clear();
     m_Changes = m_ChangesTried = 0;

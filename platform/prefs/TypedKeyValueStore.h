@@ -116,6 +116,8 @@ private:
     };
 
     void Put(const std::string& key, Value value);
+    // Unbound and empty, as Open starts and Close leaves the store.
+    void Forget() REQUIRES(m_Lock);
     void TakePending(Pending& pending) REQUIRES(m_Lock);
     Status WritePending(const Pending& pending) REQUIRES(m_WriteLock) EXCLUDES(m_Lock);
     // Writes the file, and answers the values written and the file's stamp, or why it failed.

@@ -1089,15 +1089,8 @@ void RunPrePass(RenderLoop& loop, std::vector<RenderRecord>& opaqueRecords,
     Camera& camera = loop.GetCamera();
     GfxDevice& device = GetGfxDevice();
     // Shadow fade at full strength.
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    const QualitySetting* level = quality ? quality->GetCurrentSetting() : nullptr;
-    const float shadowDistance = std::min(camera.GetFar(), quality ? quality->GetShadowDistance() : 0.0f);
-    Vector3f view = camera.GetCameraToWorldMatrix().MultiplyVector3(Vector3f(0, 0, -1));
-    const float length = std::sqrt(Dot(view, view));
-    view = length > 1e-5f ? view * (1.0f / length) : Vector3f(0, 0, 0);
     float fade[4], center[4];
-    (void)ComputeShadowFadeParams(level ? level->shadowProjection : 1, camera.GetFov(), camera.GetPosition(),
-                                  view, camera.GetFar(), shadowDistance, 1.0f, fade, center);
+    ComputeCameraShadowFadeParams(camera, 1.0f, fade, center);
     SetBuiltinVectorByName("zemra_LightmapFade", fade[0], fade[1], fade[2], fade[3]);
     SetBuiltinVectorByName("zemra_ShadowFadeCenterAndType", center[0], center[1], center[2], center[3]);
     const float* ambient = GetSceneAmbientLight();

@@ -12,10 +12,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
-#include "Runtime/Settings/QualitySettings.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace Zemra
 {
@@ -71,16 +67,8 @@ void SetupShadowReceiver(Camera& camera, const Light& light, RenderTexture* shad
         const Vector3f& p = light.GetWorldPosition();
         SetBuiltinVectorByName("_LightPositionRange", p.x, p.y, p.z, 1.0f / light.GetRange());
     }
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    const QualitySetting* level = quality ? quality->GetCurrentSetting() : nullptr;
-    const float shadowDistance = std::min(camera.GetFar(), quality ? quality->GetShadowDistance() : 0.0f);
-    Vector3f view = camera.GetCameraToWorldMatrix().MultiplyVector3(Vector3f(0, 0, -1));
-    const float length = std::sqrt(Dot(view, view));
-    view = length > 1e-5f ? view * (1.0f / length) : Vector3f(0, 0, 0);
     float fade[4], center[4];
-    (void)ComputeShadowFadeParams(level ? level->shadowProjection : 1, camera.GetFov(), camera.GetPosition(),
-                                  view, camera.GetFar(), shadowDistance, light.GetShadows().m_Strength, fade,
-                                  center);
+    ComputeCameraShadowFadeParams(camera, light.GetShadows().m_Strength, fade, center);
     SetBuiltinVectorByName("zemra_LightmapFade", fade[0], fade[1], fade[2], fade[3]);
     SetBuiltinVectorByName("_LightShadowData", fade[0], fade[1], fade[2], fade[3]);
     SetBuiltinVectorByName("zemra_ShadowFadeCenterAndType", center[0], center[1], center[2], center[3]);

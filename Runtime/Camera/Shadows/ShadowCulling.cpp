@@ -151,6 +151,19 @@ bool ComputeShadowFadeParams(int shadowProjection, float fieldOfView, const Vect
     return sphere;
 }
 
+void ComputeCameraShadowFadeParams(Zemra::Camera& camera, float strength, float outFade[4],
+                                   float outCenterAndType[4])
+{
+    const Zemra::QualitySettings* quality = Zemra::GetQualitySettingsPtr();
+    const Zemra::QualitySetting* level = quality ? quality->GetCurrentSetting() : nullptr;
+    const float shadowDistance = std::min(camera.GetFar(), quality ? quality->GetShadowDistance() : 0.0f);
+    Vector3f view = camera.GetCameraToWorldMatrix().MultiplyVector3(Vector3f(0, 0, -1));
+    const float length = std::sqrt(Dot(view, view));
+    view = length > 1e-5f ? view * (1.0f / length) : Vector3f(0, 0, 0);
+    (void)ComputeShadowFadeParams(level ? level->shadowProjection : 1, camera.GetFov(), camera.GetPosition(),
+                                  view, camera.GetFar(), shadowDistance, strength, outFade, outCenterAndType);
+}
+
 void PrepareShadowCullData(Zemra::Camera& camera, const Vector3f& cameraPosition, Shader* replacementShader,
                            int32_t replacementTag, const SceneCullingParameters* parameters,
                            ShadowCullData& out)

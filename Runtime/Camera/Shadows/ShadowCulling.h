@@ -117,6 +117,11 @@ float GetShadowSphereOffset(float fieldOfView);
                                            const Vector3f& viewDirection, float cameraFar,
                                            float shadowDistance, float strength, float outFade[4],
                                            float outCenterAndType[4]);
+// The same for what the camera sees: its place, field of view, far plane and forward direction,
+// the quality level's shadow range (cut at the far plane) and projection (stable fit without
+// settings).
+void ComputeCameraShadowFadeParams(Zemra::Camera& camera, float strength, float outFade[4],
+                                   float outCenterAndType[4]);
 // Light vector: the forward direction for a directional light, the position otherwise.
 void CalcShadowCasterCullPlanes(const Plane frustum[6], const Matrix4x4f& clipToWorld,
                                 const Vector3f& cameraPosition, int lightType, const Vector3f& lightVector,

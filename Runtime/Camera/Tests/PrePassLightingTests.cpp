@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderLoops/PrePassRenderLoop.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Camera/Shadows/ShadowCulling.h"
 #include "Runtime/Camera/Shadows/ShadowKeywords.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GameCode/ResourceManager.h"
@@ -249,6 +250,44 @@ TEST_F(PrePassTest, BaseMarksAndFinalPassWithoutLights)
         // Three pre-pass objects drawn by the base pass, again into the separate depth texture,
         // and by the final pass; the forward-only one once.
         EXPECT_EQ(Lines("VBO.DrawVBO").size(), 10u);
+    }
+}
+
+// The deferred pass fades shadows at full strength from the camera's place, field of view and
+// forward direction, the shadow range cut at the far plane and the quality level's projection
+// (the whole fade stays set under dual lightmaps).
+TEST_F(PrePassTest, ShadowFadeFollowsTheCameraAndTheRange)
+{
+    auto* lightmaps = static_cast<LightmapSettings*>(Create(ClassID(LightmapSettings)));
+    lightmaps->Reset();
+    lightmaps->SetLightmapsMode(LightmapSettings::kDualLightmapsMode);
+    SetGameManager(ManagerContext_LightmapSettings, lightmaps);
+    NewQuad("plain", NewMaterial(*ShaderFrom(kPrePassShader), "prepass"), Vector3f(1, 2, 8));
+    Zemra::Camera* camera = NewCamera("c", 0, Vector3f(1, 2, 3));
+    camera->SetRenderingPath(2);
+    camera->SetFov(40);
+    struct Case
+    {
+        float far;
+        int projection;
+    };
+    for (const Case& c : {Case{200, 1}, Case{30, 1}, Case{200, 0}})
+    {
+        SCOPED_TRACE(c.far + c.projection);
+        camera->SetFar(c.far);
+        Level().shadowProjection = c.projection;
+        Render();
+        float fade[4], center[4];
+        (void)ComputeShadowFadeParams(c.projection, 40, Vector3f(1, 2, 3), Vector3f(0, 0, 1), c.far,
+                                      std::min(c.far, 50.0f), 1.0f, fade, center);
+        for (const auto& [name, expected] :
+             {std::pair{"zemra_LightmapFade", fade}, std::pair{"zemra_ShadowFadeCenterAndType", center}})
+        {
+            int index = -1;
+            ASSERT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
+            const float* v = device->GetBuiltinParamValues().GetVector(index);
+            EXPECT_EQ(std::vector<float>(v, v + 4), std::vector<float>(expected, expected + 4)) << name;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/Shadows/ForwardShadows.h"
+#include "Runtime/Camera/Shadows/ShadowCulling.h"
 #include "Runtime/Camera/Shadows/ShadowKeywords.h"
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
@@ -330,6 +331,34 @@ TEST_F(ShadowLoopTest, ReceiverConstantsByLightType)
         ASSERT_TRUE(FindBuiltinMatrixParam("_World2Shadow", &index));
         EXPECT_EQ(device->GetBuiltinParamValues().GetMatrix(index)[10], 4.0f);
         EXPECT_EQ(Vector("_LightShadowData")[0], 0.0f) << "strength 1";
+    }
+}
+
+// The fade takes the camera's place, field of view and forward direction, the shadow range cut at
+// the far plane, the quality level's projection and the light's strength.
+TEST_F(ShadowLoopTest, ReceiverFadeFollowsTheCameraTheRangeAndTheStrength)
+{
+    Zemra::Camera* camera = NewCamera("c", 0, Vector3f(1, 2, 3));
+    camera->SetFov(40);
+    Light* light = NewShadowLight(Zemra::kLightSpot, Vector3f(0, 0, 0), 1);
+    light->GetShadows().m_Strength = 0.75f;
+    struct Case
+    {
+        float far;
+        int projection;
+    };
+    for (const Case& c : {Case{200, 1}, Case{30, 1}, Case{200, 0}})
+    {
+        SCOPED_TRACE(c.far + c.projection);
+        camera->SetFar(c.far);
+        Level().shadowProjection = c.projection;
+        Zemra::SetupShadowReceiver(*camera, *light, nullptr, Matrix4x4f());
+        float fade[4], center[4];
+        (void)ComputeShadowFadeParams(c.projection, 40, Vector3f(1, 2, 3), Vector3f(0, 0, 1), c.far,
+                                      std::min(c.far, 50.0f), 0.75f, fade, center);
+        EXPECT_EQ(Vector("_LightShadowData"), std::vector<float>(fade, fade + 4));
+        EXPECT_EQ(Vector("zemra_LightmapFade"), std::vector<float>(fade, fade + 4));
+        EXPECT_EQ(Vector("zemra_ShadowFadeCenterAndType"), std::vector<float>(center, center + 4));
     }
 }
 

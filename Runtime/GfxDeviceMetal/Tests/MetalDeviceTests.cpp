@@ -168,9 +168,13 @@ TEST_F(MetalDeviceTest, ReadbackIsBottomUpAndRestartsTheFrame)
     MetalCommandBuffer* buffer = StartFrame(1);
     MetalRetain(buffer);
     MetalEnsureRenderPass();
+    MetalRenderCommandEncoder* pass = Encoder();
     uint8_t pixels[4 * 2 * 4];
     ImageReference image(4, 2, 16, kTexFormatBGRA32, pixels);
     EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, 4, 2, 0, 0));
+    EXPECT_TRUE(pass->ended);
+    EXPECT_EQ(pass->calls.back().name, "endEncoding");
+    EXPECT_EQ(Encoder(), nullptr) << "the ended encoder is let go";
     EXPECT_TRUE(buffer->committed);
     EXPECT_TRUE(buffer->completed);
     // y = 0 is the lowest row (31), which becomes the image's first (bottom) row.
@@ -198,7 +202,10 @@ TEST_F(MetalDeviceTest, GrabCopiesThroughABlitAndAutoMipsFollowThePass)
     m_Device->GrabIntoRenderTexture(grabbed, nullptr, 2, 3, 2, 2);
     EXPECT_EQ(to->bytes[0], 0);
     MetalEnsureRenderPass();
+    MetalRenderCommandEncoder* pass = Encoder();
     m_Device->GrabIntoRenderTexture(grabbed, nullptr, 2, 3, 2, 2);
+    EXPECT_TRUE(pass->ended);
+    EXPECT_EQ(pass->calls.back().name, "endEncoding");
     EXPECT_EQ(to->bytes[0], 3 * 8 + 2);
     EXPECT_EQ(to->bytes[4 * 4], 4 * 8 + 2) << "second row of the region lands in row 1";
     EXPECT_EQ(GetMetalModuleState().passState, 0);

@@ -182,17 +182,7 @@ void UIAtlas::set_pixelSize(float value)
 
 void UIAtlas::set_replacement(UIAtlas* value)
 {
-    UIAtlas* rep = Object::Equals(value, this) ? nullptr : value;
-    if (Object::Equals(mReplacement, rep))
-        return;
-    if (Object::Alive(rep) && Object::Equals(rep->replacement(), this))
-        rep->set_replacement(nullptr);
-    if (Object::Alive(mReplacement))
-        MarkAsChanged();
-    mReplacement = rep;
-    if (Object::Alive(rep))
-        material = nullptr;
-    MarkAsChanged();
+    ReplacementChain::Replace(this, value, [this] { material = nullptr; });
 }
 
 UISpriteData* UIAtlas::GetSprite(zrt::String* name)
@@ -325,10 +315,7 @@ bool UIAtlas::CheckIfRelated(UIAtlas* a, UIAtlas* b)
 
 void UIAtlas::MarkAsChanged()
 {
-    // The replacement refreshes first, down to the end of the chain.
-    std::vector<UIAtlas*> links = ReplacementChain::Links(this);
-    for (auto link = links.rbegin(); link != links.rend(); ++link)
-        (*link)->RefreshUsers();
+    ReplacementChain::RefreshFromEnd(this, &UIAtlas::RefreshUsers);
 }
 
 void UIAtlas::RefreshUsers()

@@ -346,22 +346,14 @@ bool UIFont::isDynamic()
 
 void UIFont::set_replacement(UIFont* value)
 {
-    UIFont* rep = Object::Equals(value, this) ? nullptr : value;
-    if (Object::Equals(mReplacement, rep))
-        return;
-    if (Object::Alive(rep) && Object::Equals(rep->replacement(), this))
-        rep->set_replacement(nullptr);
-    if (Object::Alive(mReplacement))
-        MarkAsChanged();
-    mReplacement = rep;
-    if (Object::Alive(rep))
-    {
-        mPMA = -1;
-        mMat = nullptr;
-        mFont = nullptr;
-        mDynamicFont = nullptr;
-    }
-    MarkAsChanged();
+    ReplacementChain::Replace(this, value,
+                              [this]
+                              {
+                                  mPMA = -1;
+                                  mMat = nullptr;
+                                  mFont = nullptr;
+                                  mDynamicFont = nullptr;
+                              });
 }
 
 ZemraEngine::Font* UIFont::dynamicFont()
@@ -409,10 +401,7 @@ ZemraEngine::Texture* UIFont::dynamicTexture()
 
 void UIFont::MarkAsChanged()
 {
-    // The replacement refreshes first, down to the end of the chain.
-    std::vector<UIFont*> links = ReplacementChain::Links(this);
-    for (auto link = links.rbegin(); link != links.rend(); ++link)
-        (*link)->RefreshUsers();
+    ReplacementChain::RefreshFromEnd(this, &UIFont::RefreshUsers);
 }
 
 void UIFont::RefreshUsers()

@@ -44,4 +44,32 @@ template <class T> [[nodiscard]] bool References(T* start, T* other)
             return true;
     return false;
 }
+
+// Every link refreshes its own users (`refreshUsers`), the end of the chain first, so a user
+// pointed again at a link already sees what the links after it answer.
+template <class T> void RefreshFromEnd(T* start, void (T::*refreshUsers)())
+{
+    std::vector<T*> links = Links(start);
+    for (auto link = links.rbegin(); link != links.rend(); ++link)
+        ((*link)->*refreshUsers)();
+}
+
+// The setter's rule (T has set_replacement and MarkAsChanged): itself counts as none, and
+// where `value` names `self` back, that older link is cleared first, so the two never name
+// each other. The chain it left is marked changed, then `forgetOwn` drops what `self` held of
+// its own once a live replacement answers for it.
+template <class T, class ForgetOwn> void Replace(T* self, T* value, ForgetOwn forgetOwn)
+{
+    T* rep = ZemraEngine::Object::Equals(value, self) ? nullptr : value;
+    if (ZemraEngine::Object::Equals(self->mReplacement, rep))
+        return;
+    if (ZemraEngine::Object::Alive(rep) && ZemraEngine::Object::Equals(rep->mReplacement, self))
+        rep->set_replacement(nullptr);
+    if (ZemraEngine::Object::Alive(self->mReplacement))
+        self->MarkAsChanged();
+    self->mReplacement = rep;
+    if (ZemraEngine::Object::Alive(rep))
+        forgetOwn();
+    self->MarkAsChanged();
+}
 } // namespace ReplacementChain
