@@ -533,19 +533,28 @@ int RunPlayerMain(int argc, const char* const* argv)
     options.graphics.builtinResources = GetFirstValueForArgument("-builtin-resources");
     // The mix goes to a WAV file instead of the sound device.
     const std::string audioWav = GetFirstValueForArgument("-audio-wav");
+    // Set when the file holds less than the run's mix; the run then ends with status 1.
+    bool audioWavCut = false;
     if (!audioWav.empty())
     {
         // A file that cannot be written is said here, with its reason: the sound system would
-        // only find that its output does not start, and play on without the file.
+        // only find that its output does not start, and play on without the file. One byte is
+        // written, so that a full disk is found too (the writer starts the file afresh).
         FILE* probe = std::fopen(audioWav.c_str(), "ab");
-        if (probe == nullptr)
+        bool written = probe != nullptr && std::fputc(0, probe) != EOF && std::fflush(probe) == 0;
+        int reason = errno;
+        if (probe != nullptr && std::fclose(probe) != 0 && written)
+        {
+            written = false;
+            reason = errno;
+        }
+        if (!written)
         {
             PrintConsole("player: cannot write the sound mix to %s: %s\n", audioWav.c_str(),
-                         std::strerror(errno));
+                         std::strerror(reason));
             return 1;
         }
-        std::fclose(probe);
-        AudioManager::SetOutput(AudioKit::kOutputWavWriter, audioWav);
+        AudioManager::SetOutput(AudioKit::kOutputWavWriter, audioWav, [&audioWavCut] { audioWavCut = true; });
     }
     // Headless is the default; "--headless" is accepted for the scripts that say so.
     options.graphics.window = HasCommandLineArgument("-window") && !HasCommandLineArgument("-headless");
@@ -585,5 +594,13 @@ int RunPlayerMain(int argc, const char* const* argv)
         zrt::FinalizeAllAtExit();
     // Stopped by a signal: the status a shell gives a process the signal ended (128 + its
     // number: 130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP).
-    return stopSignal != 0 ? 128 + stopSignal : app.GetExitStatus();
+    if (stopSignal != 0)
+        return 128 + stopSignal;
+    if (audioWavCut)
+    {
+        PrintConsole("player: the sound mix in %s is cut short (the disk is full or the file cannot grow)\n",
+                     audioWav.c_str());
+        return 1;
+    }
+    return app.GetExitStatus();
 }

@@ -396,7 +396,7 @@ TEST(AudioKitSystem, WavWriterThatCannotWriteOnSaysSoOnceAndTheMixGoesOn)
             return clock > 24000;
         }));
     answers.push_back(system->Update());
-    system->Release();
+    EXPECT_EQ(kResultOk, system->Release()) << "the update said it already";
     full.reset();
     EXPECT_EQ(1, std::count(answers.begin(), answers.end(), kResultOutputDriverCall));
     EXPECT_EQ(answers.size() - 1, size_t(std::count(answers.begin(), answers.end(), kResultOk)));
@@ -406,6 +406,38 @@ TEST(AudioKitSystem, WavWriterThatCannotWriteOnSaysSoOnceAndTheMixGoesOn)
     sf_close(f);
     EXPECT_GT(fileInfo.frames, 0);
     EXPECT_LE(fileInfo.frames, sf_count_t(kLimit / 4));
+}
+
+// The file fills in the last stretch, after the last update: the close says so, and the file
+// still reads as far as it got.
+TEST(AudioKitSystem, WavWriterCutAfterTheLastUpdateSaysSoAtTheClose)
+{
+    TempFolder folder;
+    const std::string path = folder.Path() + "/mix.wav";
+    constexpr rlim_t kLimit = 16 * 1024;
+    auto full = std::make_unique<FileSizeLimit>(kLimit);
+    ASSERT_TRUE(full->IsSet());
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputWavWriter);
+    system->SetOutputFile(path.c_str());
+    system->SetDSPBufferSize(256, 4);
+    ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
+    EXPECT_TRUE(WaitUntil(
+        [&]
+        {
+            uint64_t clock = 0;
+            system->GetDSPClock(&clock);
+            return clock > 24000;
+        }));
+    EXPECT_EQ(kResultOutputDriverCall, system->Close());
+    EXPECT_EQ(kResultOk, system->Release()) << "said once";
+    full.reset();
+    SF_INFO fileInfo{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &fileInfo);
+    ASSERT_NE(nullptr, f) << sf_strerror(nullptr);
+    sf_close(f);
+    EXPECT_GT(fileInfo.frames, 0);
 }
 
 // A block that reads more of a stream than its ring holds (8192-frame blocks, a 44.1 kHz stream
