@@ -188,6 +188,18 @@ const char* StopSignalName(int signal)
     }
 }
 
+// The error number that keeps the sound mix from being written to `path`, 0 when nothing does.
+// One byte is written, so that a full disk is found too (the writer starts the file afresh).
+int SoundMixFileProblem(const std::string& path)
+{
+    FILE* probe = std::fopen(path.c_str(), "ab");
+    if (probe == nullptr)
+        return errno;
+    int reason = std::fputc(0, probe) != EOF && std::fflush(probe) == 0 ? 0 : errno;
+    if (std::fclose(probe) != 0 && reason == 0)
+        reason = errno;
+    return reason;
+}
 } // namespace
 
 bool CheckPlayerArguments(int argc, const char* const* argv)
@@ -538,17 +550,8 @@ int RunPlayerMain(int argc, const char* const* argv)
     if (!audioWav.empty())
     {
         // A file that cannot be written is said here, with its reason: the sound system would
-        // only find that its output does not start, and play on without the file. One byte is
-        // written, so that a full disk is found too (the writer starts the file afresh).
-        FILE* probe = std::fopen(audioWav.c_str(), "ab");
-        bool written = probe != nullptr && std::fputc(0, probe) != EOF && std::fflush(probe) == 0;
-        int reason = errno;
-        if (probe != nullptr && std::fclose(probe) != 0 && written)
-        {
-            written = false;
-            reason = errno;
-        }
-        if (!written)
+        // only find that its output does not start, and play on without the file.
+        if (const int reason = SoundMixFileProblem(audioWav); reason != 0)
         {
             PrintConsole("player: cannot write the sound mix to %s: %s\n", audioWav.c_str(),
                          std::strerror(reason));
