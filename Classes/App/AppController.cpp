@@ -188,6 +188,18 @@ const char* StopSignalName(int signal)
     }
 }
 
+// The error number that keeps the sound mix from being written to `path`, 0 when nothing does.
+// One byte is written, so that a full disk is found too (the writer starts the file afresh).
+int SoundMixFileProblem(const std::string& path)
+{
+    FILE* probe = std::fopen(path.c_str(), "ab");
+    if (probe == nullptr)
+        return errno;
+    int reason = std::fputc(0, probe) != EOF && std::fflush(probe) == 0 ? 0 : errno;
+    if (std::fclose(probe) != 0 && reason == 0)
+        reason = errno;
+    return reason;
+}
 } // namespace
 
 bool CheckPlayerArguments(int argc, const char* const* argv)
@@ -533,19 +545,19 @@ int RunPlayerMain(int argc, const char* const* argv)
     options.graphics.builtinResources = GetFirstValueForArgument("-builtin-resources");
     // The mix goes to a WAV file instead of the sound device.
     const std::string audioWav = GetFirstValueForArgument("-audio-wav");
+    // Set when the file holds less than the run's mix; the run then ends with status 1.
+    bool audioWavCut = false;
     if (!audioWav.empty())
     {
         // A file that cannot be written is said here, with its reason: the sound system would
         // only find that its output does not start, and play on without the file.
-        FILE* probe = std::fopen(audioWav.c_str(), "ab");
-        if (probe == nullptr)
+        if (const int reason = SoundMixFileProblem(audioWav); reason != 0)
         {
             PrintConsole("player: cannot write the sound mix to %s: %s\n", audioWav.c_str(),
-                         std::strerror(errno));
+                         std::strerror(reason));
             return 1;
         }
-        std::fclose(probe);
-        AudioManager::SetOutput(AudioKit::kOutputWavWriter, audioWav);
+        AudioManager::SetOutput(AudioKit::kOutputWavWriter, audioWav, [&audioWavCut] { audioWavCut = true; });
     }
     // Headless is the default; "--headless" is accepted for the scripts that say so.
     options.graphics.window = HasCommandLineArgument("-window") && !HasCommandLineArgument("-headless");
@@ -585,5 +597,13 @@ int RunPlayerMain(int argc, const char* const* argv)
         zrt::FinalizeAllAtExit();
     // Stopped by a signal: the status a shell gives a process the signal ended (128 + its
     // number: 130 for SIGINT, 143 for SIGTERM, 129 for SIGHUP).
-    return stopSignal != 0 ? 128 + stopSignal : app.GetExitStatus();
+    if (stopSignal != 0)
+        return 128 + stopSignal;
+    if (audioWavCut)
+    {
+        PrintConsole("player: the sound mix in %s is cut short (the disk is full or the file cannot grow)\n",
+                     audioWav.c_str());
+        return 1;
+    }
+    return app.GetExitStatus();
 }

@@ -50,11 +50,19 @@ struct ConfiguredOutput
     bool set = false;
     OutputType output = kOutputAutoDetect;
     std::string wavPath;
+    std::function<void()> fileCut;
 };
 
 ConfiguredOutput& OutputChoice()
 {
     return StartupDriver::RunValue<ConfiguredOutput>(kAudioStep);
+}
+
+void SayWavFileCut()
+{
+    const ConfiguredOutput& choice = OutputChoice();
+    if (choice.set && choice.output == kOutputWavWriter && choice.fileCut)
+        choice.fileCut();
 }
 
 MemoryLabel LabelOfKitMemory(MemoryType type)
@@ -197,12 +205,13 @@ AudioManager* GetAudioManagerPtr()
     return GetGameManagerOfClass<AudioManager>(ManagerContext_AudioManager);
 }
 
-void AudioManager::SetOutput(OutputType output, const std::string& wavPath)
+void AudioManager::SetOutput(OutputType output, const std::string& wavPath, std::function<void()> fileCut)
 {
     ConfiguredOutput& choice = OutputChoice();
     choice.set = true;
     choice.output = output;
     choice.wavPath = wavPath;
+    choice.fileCut = std::move(fileCut);
 }
 
 AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
@@ -400,7 +409,14 @@ void AudioManager::CloseAudioSystem()
         m_MasterGroup = nullptr;
         for (AudioClip* clip : LiveObjects<AudioClip>())
             clip->ReleaseSounds();
-        m_System->Close();
+        // The close writes the file's final sizes, and the last blocks may not have fitted.
+        if (m_System->Close() == kResultOutputDriverCall)
+        {
+            ErrorString(FormatString("The sound mix could not be finished in '%s' (the disk is full or the "
+                                     "file cannot grow); the file ends early",
+                                     OutputChoice().wavPath.c_str()));
+            SayWavFileCut();
+        }
     }
     m_ScriptBuffers.reset();
 }
@@ -410,7 +426,10 @@ void AudioManager::ReloadAudioSystem()
     CloseAudioSystem();
     // A failing step leaves the clips below silent.
     if (Status audio = InitAudioSystem(); !audio)
+    {
         ErrorString(audio.Error());
+        SayWavFileCut(); // nothing mixes into the file from here
+    }
     for (AudioClip* clip : LiveObjects<AudioClip>())
     {
         // A clip whose bytes were freed after decoding (or that lives in a resource file) is
@@ -440,7 +459,10 @@ void AudioManager::AwakeAfterLoad(int32_t mode)
     if (m_System == nullptr)
     {
         if (Status audio = InitAudioSystem(); !audio)
+        {
             ErrorString(audio.Error()); // the test below stops here
+            SayWavFileCut();            // a WAV file asked for gets no mix
+        }
         m_IsPaused = false;
         if (m_System == nullptr)
             return;
@@ -537,10 +559,13 @@ void AudioManager::Update()
     // The sound mix's file could take no more (a full disk): said once; it keeps the mix up to
     // there, and the sound goes on.
     if (m_System->Update() == kResultOutputDriverCall)
+    {
         ErrorString(
             FormatString("The sound mix could not be written on to '%s' (the disk is full or the file "
                          "cannot grow); the file ends there",
                          OutputChoice().wavPath.c_str()));
+        SayWavFileCut();
+    }
 }
 
 void AudioManager::FixedUpdate()

@@ -19,6 +19,7 @@
 #include "platform/audio-kit/AudioKit.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -126,8 +127,11 @@ public:
 
     // The output a new kit system is made with (the player's choice: the device, or a WAV
     // file), and the file of the WAV writer. Set before the manager wakes; it holds for the
-    // run it is given to, and the next run starts with the kit's default again.
-    static void SetOutput(AudioKit::OutputType output, const std::string& wavPath);
+    // run it is given to, and the next run starts with the kit's default again. `fileCut` is
+    // called (on the main thread) each time the WAV file is found to hold less than the mix: it
+    // could not be opened, could take no more, or its close failed.
+    static void SetOutput(AudioKit::OutputType output, const std::string& wavPath,
+                          std::function<void()> fileCut = {});
 
 private:
     Status SetUpDriverAndSpeakers();

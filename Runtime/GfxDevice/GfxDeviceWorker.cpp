@@ -131,6 +131,19 @@ GfxDevice* GfxDeviceWorker::StartDevice(int renderer, bool startThread, bool fla
     m_Thread->SetName("ZemraGfxDeviceWorker");
     device->ReleaseThreadOwnership();
     m_Thread->Run(&GfxDeviceWorker::ThreadMain, this);
+    if (!m_Thread->HasThread())
+    {
+        // The system refused the thread: nothing would run the queue or answer the client's
+        // waits, so the device is given up as one that could not be made.
+        ErrorString("GfxDevice: the device worker thread could not be started");
+        delete m_Thread;
+        m_Thread = nullptr;
+        device->AcquireThreadOwnership();
+        SetRealGfxDevice(nullptr);
+        delete device;
+        m_RealDevice = nullptr;
+        return nullptr;
+    }
     m_Thread->SetPriority(Thread::kNormalPriority);
     if (renderer == 2)
         PostPresent();

@@ -32,7 +32,8 @@ public:
     GfxDeviceWorker& operator=(const GfxDeviceWorker&) = delete;
 
     // Creates the real device for the renderer and, when asked, the thread that runs the
-    // live queue. Null when no device could be made (no thread is started then).
+    // live queue. Null when no device could be made (no thread is started then) or when the
+    // system refused the thread (the device made is given up again).
     GfxDevice* StartDevice(int renderer, bool startThread, bool flag);
     static void* ThreadMain(void* worker);
 

@@ -65,13 +65,8 @@ Texture2D::Texture2D(MemoryLabel label, ObjectCreationMode mode) : Texture(label
 
 Texture2D::~Texture2D()
 {
-    if (GraphicsState* queue = GetGraphicsState())
-    {
-        // A texture deleted before the main thread took it must not stay queued.
-        Mutex::AutoLock lock(queue->deferredUploadMutex);
-        std::vector<Texture2D*>& list = queue->deferredUploads;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
+    // A texture deleted before the main thread took it must not stay queued.
+    ForgetDeferredUpload();
     FreeTextureData(m_TexData);
     m_TexData = nullptr;
     (void)Texture2D::ReleaseResources();
@@ -288,7 +283,21 @@ void Texture2D::AwakeAfterLoad(int32_t mode)
         return;
     if ((mode & kDidLoadThreaded) != 0 && m_Uploaded)
         return;
+    // Woken before the preload step took it from the deferred uploads (read while the step ran
+    // on): uploaded here, it is not uploaded a second time there.
+    if ((mode & kDidLoadThreaded) != 0)
+        ForgetDeferredUpload();
     UploadTexture(false);
+}
+
+void Texture2D::ForgetDeferredUpload()
+{
+    if (GraphicsState* queue = GetGraphicsState())
+    {
+        Mutex::AutoLock lock(queue->deferredUploadMutex);
+        std::vector<Texture2D*>& list = queue->deferredUploads;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
 }
 
 void Texture2D::AwakeAfterLoadThreaded()

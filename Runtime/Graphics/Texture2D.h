@@ -189,6 +189,8 @@ protected:
     bool m_IsUnreloadable = false;
 
 private:
+    // Takes the texture out of the deferred uploads: it is gone, or its awake uploads it now.
+    void ForgetDeferredUpload();
     void UploadRecord(TextureID texture, const TextureUploadData& record, int mipCount, int uploadFlags,
                       int baseLevel, int colorSpace);
 };

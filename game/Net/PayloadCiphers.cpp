@@ -4,6 +4,7 @@
 
 #include "game/Net/PayloadCiphers.h"
 
+#include "base/Utilities/Log.h"
 #include "base/Utilities/Settings.h"
 #include "game/Net/Utf8Text.h"
 
@@ -128,7 +129,14 @@ std::string Md5Hex(const std::string& input, bool upperCase)
 {
     uint8_t digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
-    EVP_Digest(input.data(), input.size(), digest, &digestLength, EVP_md5(), nullptr);
+    // The crypto library refuses MD5 under a policy that allows only approved algorithms (a
+    // FIPS configuration): said, and the empty text given, never a digest of nothing.
+    if (EVP_Digest(input.data(), input.size(), digest, &digestLength, EVP_md5(), nullptr) != 1 ||
+        digestLength != 16)
+    {
+        ErrorString("The MD5 digest is unavailable: the crypto library refused it");
+        return std::string();
+    }
     const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
     std::string text;
     text.reserve(digestLength * 2);
@@ -141,14 +149,17 @@ std::string Md5Hex(const std::string& input, bool upperCase)
 }
 
 // The DES key schedule of the signature: key and vector are the first 8 characters of
-// the upper-case MD5 of the key text.
-void DesKeyFor(const std::string& sKey, DES_key_schedule& schedule, DES_cblock& iv)
+// the upper-case MD5 of the key text. False when the digest is unavailable.
+[[nodiscard]] bool DesKeyFor(const std::string& sKey, DES_key_schedule& schedule, DES_cblock& iv)
 {
     const std::string digest = EncryptClass::md5EncryptClass::Md5Hash(sKey);
+    if (digest.size() < kDesBlockSize)
+        return false;
     DES_cblock key;
     std::memcpy(key, digest.data(), kDesBlockSize);
     std::memcpy(iv, digest.data(), kDesBlockSize);
     DES_set_key_unchecked(&key, &schedule);
+    return true;
 }
 } // namespace
 
@@ -219,14 +230,16 @@ std::string md5EncryptClass::Md5Hash(const std::string& input)
 
 std::string md5EncryptClass::Md5HashTo16(const std::string& input)
 {
-    return Md5Hash(input).substr(8, 16);
+    const std::string digest = Md5Hash(input);
+    return digest.empty() ? digest : digest.substr(8, 16);
 }
 
 std::string DESCEncryptClass::Encrypt(const std::string& Text, const std::string& sKey)
 {
     DES_key_schedule schedule;
     DES_cblock iv;
-    DesKeyFor(sKey, schedule, iv);
+    if (!DesKeyFor(sKey, schedule, iv))
+        return std::string();
 
     // PKCS7: always 1 to 8 bytes of padding, each holding the padding length.
     const size_t padding = kDesBlockSize - Text.size() % kDesBlockSize;
@@ -267,7 +280,8 @@ Expected<std::string> DESCEncryptClass::Decrypt(const std::string& Text, const s
     }
     DES_key_schedule schedule;
     DES_cblock iv;
-    DesKeyFor(sKey, schedule, iv);
+    if (!DesKeyFor(sKey, schedule, iv))
+        return Failure("the DES key's MD5 digest is unavailable");
     ByteArray plain(cipherText.size());
     DES_ncbc_encrypt(cipherText.data(), plain.data(), static_cast<long>(cipherText.size()), &schedule, &iv,
                      DES_DECRYPT);

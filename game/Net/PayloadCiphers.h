@@ -8,7 +8,9 @@
 // blocks, bad padding, text that is not Base64) answer the fault as the result's reason;
 // nothing is logged here, so a key never reaches the log. The caller decides whether to log
 // and drop. KeySetting reads a key from its setting and names a wrong-length one (the
-// setting's name, never the key) where it is read.
+// setting's name, never the key) where it is read. The digests are the exception: the
+// crypto library may refuse MD5 (a FIPS policy); that is logged, without the text, and the
+// digests and the DES cipher text are then empty.
 
 #include "base/Utilities/Expected.h"
 #include "game/Net/ByteArray.h"

@@ -421,6 +421,9 @@ private:
 class System
 {
 public:
+    // Both answer kResultOutputDriverCall when the WAV writer's file ends early and no update
+    // said so (a block of the last stretch failed, or the file's close did): the system is
+    // closed all the same.
     Result Release();
     Result Close();
 

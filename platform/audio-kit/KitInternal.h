@@ -384,9 +384,11 @@ public:
     // or wait for the output's thread: the device's callback and the thread wait for it in Mix.
     void CloseSDLSubsystem();
     void StartOutputDevice();
-    void CloseOutput();
+    // Both answer false when a WAV writer's file ends early: a block failed that no update
+    // answered (the last ones before the close), or the file's close (its final header) failed.
+    [[nodiscard]] bool CloseOutput();
     // Stops and frees an output taken from the system (its device closed, its thread joined).
-    static void ShutOutput(OutputState* state);
+    [[nodiscard]] static bool ShutOutput(OutputState* state);
     // Closes a lost device's output and opens the default device (the driver started afresh),
     // or, while none opens, mixes in its place.
     void ReopenLostOutput();

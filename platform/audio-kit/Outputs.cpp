@@ -341,7 +341,7 @@ void SystemImpl::StartOutputDevice()
         SDL_PauseAudioDevice(device, 0);
 }
 
-void SystemImpl::CloseOutput()
+bool SystemImpl::CloseOutput()
 {
     // The output is taken from the system under the lock and closed after it: the mixer
     // thread may be waiting for the lock.
@@ -350,21 +350,25 @@ void SystemImpl::CloseOutput()
         Guard guard(lock);
         std::swap(state, out);
     }
-    ShutOutput(state);
+    return ShutOutput(state);
 }
 
-void SystemImpl::ShutOutput(OutputState* state)
+bool SystemImpl::ShutOutput(OutputState* state)
 {
     if (state == nullptr)
-        return;
+        return true;
     if (state->device != 0)
         SDL_CloseAudioDevice(state->device);
     state->running = false;
     if (state->thread.joinable())
         state->thread.join();
-    if (state->wav != nullptr)
-        sf_close(state->wav);
+    // The thread has ended: its flag is read without the lock. The close writes the header's
+    // final sizes; without them the file claims no mix at all.
+    bool whole = !(state->writeFailed.load() && !state->writeFailureAnswered);
+    if (state->wav != nullptr && sf_close(state->wav) != 0)
+        whole = false;
     KitDelete(state, kMemoryTypeObject);
+    return whole;
 }
 
 bool SystemImpl::DeviceLost() const
@@ -394,7 +398,7 @@ void SystemImpl::ReopenLostOutput()
             std::swap(standIn, out);
     }
     if (standIn == nullptr)
-        CloseOutput(); // the lost device
+        (void)CloseOutput(); // the lost device: a device, not a file
     bool opened = false;
     {
         Guard guard(lock);
@@ -423,7 +427,7 @@ void SystemImpl::ReopenLostOutput()
                 StandIn();
         }
     }
-    ShutOutput(standIn);
+    (void)ShutOutput(standIn); // a device's stand-in, never a file
     if (opened)
         StartOutputDevice();
 }
@@ -443,7 +447,7 @@ Result System::SetDriver(int driver)
     }
     if (!reopen)
         return kResultOk;
-    s->CloseOutput();
+    (void)s->CloseOutput(); // a device output, never a file
     Result result;
     {
         Guard guard(s->lock);

@@ -71,11 +71,11 @@ int SystemImpl::OutputChannels() const
 Result System::Release()
 {
     SystemImpl* s = Impl(this);
-    s->Close();
+    const Result closed = s->Close();
     s->CloseSDLSubsystem();
     KitDelete(s, kMemoryTypeObject);
     NoteSystemReleased();
-    return kResultOk;
+    return closed;
 }
 
 Result System::Close()
@@ -91,12 +91,12 @@ Result System::Close()
         s->initialized = false;
         s->closing = true;
     }
-    s->CloseOutput();
+    const bool whole = s->CloseOutput();
     s->streams.Stop();
     SystemGuard guard(s->lock);
     s->CloseImpl();
     s->closing = false;
-    return kResultOk;
+    return whole ? kResultOk : kResultOutputDriverCall;
 }
 
 void SystemImpl::CloseImpl()
@@ -313,7 +313,7 @@ Result InitLocked(SystemImpl* s, int maxChannels)
     if (r != kResultOk)
     {
         s->initialized = false;
-        s->CloseOutput(); // nothing runs yet: a failed output started no thread or device
+        (void)s->CloseOutput(); // nothing runs yet: a failed output started no thread or device
         s->CloseImpl();
         return r;
     }

@@ -646,6 +646,8 @@ TEST_F(AppControllerTest, AFailedStartUpStepEndsThePlayerWithStatusOne)
              "/no-resources"},
         {"--device null --audio-wav " + notAFolder + ".wav", "",
          "player: cannot write the sound mix to " + notAFolder + ".wav: Not a directory"},
+        {"--device null --audio-wav /dev/full", "",
+         "player: cannot write the sound mix to /dev/full: No space left on device"},
         {"--device gles3", "ZEMRA_GLES_MAX_VERSION=2",
          "PlayerInitEngineGraphics: OpenGL ES 3.0 is unavailable: the platform offers OpenGL ES 2.0 at most"},
     };

@@ -297,34 +297,50 @@ TEST(AudioRestartTest, StartingAgainFindsNothingOfTheFirstRun)
 }
 
 // The sound mix's file can take no more (a full disk; here the process's file size limit): the
-// log says so once, naming the file, and the frames go on.
+// log says so once, naming the file, the player's notice is given once, and the frames go on.
+// Cut after the last update, the close says it.
 TEST(AudioMixFileTest, AMixFileThatCannotGrowIsSaidOnce)
 {
-    const std::string wav = ::testing::TempDir() + "audio-full-mix-" + std::to_string(getpid()) + ".wav";
-    AudioManager::SetOutput(AudioKit::kOutputWavWriter, wav);
-    Zemra::RegisterAudioStartup();
-    ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
-    auto* manager = static_cast<AudioManager*>(
-        CreateObjectByClassId(ClassID(AudioManager), 0, kMemBaseObject, CreateDefault));
-    manager->Reset();
-    manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
-    size_t said = 0;
+    const struct
     {
-        FileSizeLimit full(16 * 1024);
-        ASSERT_TRUE(full.IsSet());
-        LogCapture log;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (std::chrono::steady_clock::now() < end)
+        const char* name;
+        bool updating;
+        const char* message;
+    } cases[] = {
+        {"by an update", true, "The sound mix could not be written on to '"},
+        {"at the close", false, "The sound mix could not be finished in '"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string wav = ::testing::TempDir() + "audio-full-mix-" + std::to_string(getpid()) + ".wav";
+        int cuts = 0;
+        AudioManager::SetOutput(AudioKit::kOutputWavWriter, wav, [&cuts] { ++cuts; });
+        Zemra::RegisterAudioStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
+        auto* manager = static_cast<AudioManager*>(
+            CreateObjectByClassId(ClassID(AudioManager), 0, kMemBaseObject, CreateDefault));
+        manager->Reset();
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        size_t said = 0;
         {
-            manager->Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            FileSizeLimit full(16 * 1024);
+            ASSERT_TRUE(full.IsSet());
+            LogCapture log;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            while (std::chrono::steady_clock::now() < end)
+            {
+                if (c.updating)
+                    manager->Update();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            DeleteObject(manager);
+            for (const CapturedLogEntry& entry : log.Entries())
+                said += entry.text.find(c.message + wav + "'") != std::string::npos;
         }
-        for (const CapturedLogEntry& entry : log.Entries())
-            said += entry.text.find("The sound mix could not be written on to '" + wav + "'") !=
-                    std::string::npos;
+        EXPECT_EQ(said, 1u);
+        EXPECT_EQ(cuts, 1);
+        StartupDriver::Shutdown();
+        std::remove(wav.c_str());
     }
-    EXPECT_EQ(said, 1u);
-    DeleteObject(manager);
-    StartupDriver::Shutdown();
-    std::remove(wav.c_str());
 }

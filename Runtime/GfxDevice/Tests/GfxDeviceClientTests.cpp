@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/Tests/GfxDeviceClientFixture.h"
+#include "testing/ThreadStartRefusal.h"
 
 namespace GfxDeviceClientTesting
 {
@@ -414,6 +415,25 @@ TEST_F(GfxDeviceClientTest, CreationFlagsAndFailure)
     s_ClientDeviceFails = true;
     EXPECT_EQ(CreateClientGfxDevice(kGfxRendererOpenGLES20, kGfxClientThreaded, 0, nullptr), nullptr);
     EXPECT_EQ(GetGfxThreadingMode(), 0);
+}
+
+TEST_F(GfxDeviceClientTest, RefusedWorkerThreadFailsTheCreation)
+{
+    // A threaded client whose worker thread the system refused would wait for replies that
+    // nobody sends: the creation fails as one without a device, and nothing is left behind.
+    LogCapture log;
+    {
+        ThreadStartRefusal refusal;
+        EXPECT_EQ(CreateClientGfxDevice(kGfxRendererOpenGLES20, kGfxClientThreaded, 0, nullptr), nullptr);
+        EXPECT_EQ(ThreadStartRefusal::Starts(), 1);
+    }
+    EXPECT_TRUE(log.Contains(LogModeError, "GfxDevice: the device worker thread could not be started"));
+    EXPECT_EQ(GetGfxThreadingMode(), 0);
+    EXPECT_FALSE(IsGfxDevicePresent());
+
+    // The next creation, with threads allowed again, works.
+    GfxDeviceClient& client = Make(kGfxClientThreaded);
+    EXPECT_TRUE(client.GetWorker()->HasThread());
 }
 
 TEST_F(GfxDeviceClientTest, MirroredQueriesAreAnsweredOnTheCallingThread)

@@ -290,3 +290,18 @@ TEST_F(LoadedTexturesTest, ThePreloadQueuesStepUploadsTheTexturesTheLoadingThrea
     GetPreloadManager().UpdatePreloadingSingleStep(false);
     EXPECT_EQ(Calls("UploadTexture2D").size(), 1u);
 }
+
+// Read while the step ran on (after its uploads, before its integration), a texture is woken
+// before the step took it: the awake uploads it, and the next step does not upload it again.
+TEST_F(LoadedTexturesTest, ATextureWokenBeforeTheStepTookItIsUploadedOnce)
+{
+    Texture2D* texture = NewTexture2D(4, 4, kTexFormatRGBA32);
+    texture->DestroyGfxTextures(); // as its read leaves it
+    std::thread([texture] { texture->AwakeAfterLoadThreaded(); }).join();
+    device->ClearLog();
+    texture->AwakeAfterLoad(kDidLoadFromDisk | kDidLoadThreaded);
+    EXPECT_EQ(Calls("UploadTexture2D").size(), 1u);
+    EXPECT_TRUE(texture->IsUploaded());
+    GetPreloadManager().UpdatePreloadingSingleStep(false);
+    EXPECT_EQ(Calls("UploadTexture2D").size(), 1u);
+}

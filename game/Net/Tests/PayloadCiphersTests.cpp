@@ -1,6 +1,8 @@
 #include "game/Net/PayloadCiphers.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 namespace
 {
@@ -169,6 +171,29 @@ TEST(MD5Test, DigestFormsOfTheSameInput)
         EXPECT_EQ(sixteen, upper.substr(8, 16));
         EXPECT_EQ(sixteen.find_first_not_of("0123456789ABCDEF"), std::string::npos);
     }
+}
+
+// Under a crypto policy that allows only approved algorithms (here asked of the library's
+// default properties; a FIPS configuration does the same) MD5 is refused: that is said, and the
+// digests and the signature are empty, never a digest of nothing, a key read past its text, or a
+// throw for a part of a digest that is not there.
+TEST(MD5Test, ARefusedDigestIsSaidAndGivesEmptyTexts)
+{
+    using EncryptClass::DESCEncryptClass;
+    using EncryptClass::md5EncryptClass;
+    ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 1), 1);
+    LogCapture log;
+    EXPECT_EQ(ToMD5::Encrypt("password"), "");
+    EXPECT_EQ(md5EncryptClass::Md5Hash("password"), "");
+    EXPECT_EQ(md5EncryptClass::Md5HashTo16("password"), "");
+    EXPECT_EQ(DESCEncryptClass::Encrypt("hello", "abcdefgh"), "");
+    const Expected<std::string> decrypted = DESCEncryptClass::Decrypt("484B77B0D26D2D77", "abcdefgh");
+    ASSERT_FALSE(decrypted.HasValue());
+    EXPECT_NE(decrypted.Error().find("MD5 digest is unavailable"), std::string::npos);
+    ASSERT_EQ(EVP_default_properties_enable_fips(nullptr, 0), 1);
+    EXPECT_TRUE(log.Contains(LogModeError, "The MD5 digest is unavailable: the crypto library refused it"));
+    EXPECT_EQ(log.Entries().size(), 5u); // once for each digest asked for
+    EXPECT_EQ(md5EncryptClass::Md5Hash("abc"), "900150983CD24FB0D6963F7D28E17F72");
 }
 
 TEST(DESCEncryptClassTest, SignatureKnownAnswersAndRoundTrip)

@@ -371,41 +371,51 @@ TEST(AudioKitSystem, TheMixerPacesItsBlocks)
 }
 
 // A file that cannot grow (a full disk; here the process's file size limit): the update answers
-// it once, the mix goes on, and the file keeps the blocks written before, readable.
+// it once, the mix goes on, and the file keeps the blocks written before, readable. Cut after the
+// last update, the close answers it instead.
 TEST(AudioKitSystem, WavWriterThatCannotWriteOnSaysSoOnceAndTheMixGoesOn)
 {
-    TempFolder folder;
-    const std::string path = folder.Path() + "/mix.wav";
-    constexpr rlim_t kLimit = 16 * 1024;
-    auto full = std::make_unique<FileSizeLimit>(kLimit);
-    ASSERT_TRUE(full->IsSet());
-    System* system = nullptr;
-    System_Create(&system);
-    system->SetOutput(kOutputWavWriter);
-    system->SetOutputFile(path.c_str());
-    system->SetDSPBufferSize(256, 4);
-    ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
-    // 16 KiB hold about 4000 stereo frames of 16 bits: a mix of 24000 runs past them.
-    std::vector<Result> answers;
-    EXPECT_TRUE(WaitUntil(
-        [&]
+    for (const bool updating : {true, false})
+    {
+        SCOPED_TRACE(updating ? "said by an update" : "said at the close");
+        TempFolder folder;
+        const std::string path = folder.Path() + "/mix.wav";
+        constexpr rlim_t kLimit = 16 * 1024;
+        auto full = std::make_unique<FileSizeLimit>(kLimit);
+        ASSERT_TRUE(full->IsSet());
+        System* system = nullptr;
+        System_Create(&system);
+        system->SetOutput(kOutputWavWriter);
+        system->SetOutputFile(path.c_str());
+        system->SetDSPBufferSize(256, 4);
+        ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
+        // 16 KiB hold about 4000 stereo frames of 16 bits: a mix of 24000 runs past them.
+        std::vector<Result> answers;
+        EXPECT_TRUE(WaitUntil(
+            [&]
+            {
+                if (updating)
+                    answers.push_back(system->Update());
+                uint64_t clock = 0;
+                system->GetDSPClock(&clock);
+                return clock > 24000;
+            }));
+        if (updating)
         {
             answers.push_back(system->Update());
-            uint64_t clock = 0;
-            system->GetDSPClock(&clock);
-            return clock > 24000;
-        }));
-    answers.push_back(system->Update());
-    system->Release();
-    full.reset();
-    EXPECT_EQ(1, std::count(answers.begin(), answers.end(), kResultOutputDriverCall));
-    EXPECT_EQ(answers.size() - 1, size_t(std::count(answers.begin(), answers.end(), kResultOk)));
-    SF_INFO fileInfo{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &fileInfo);
-    ASSERT_NE(nullptr, f) << sf_strerror(nullptr);
-    sf_close(f);
-    EXPECT_GT(fileInfo.frames, 0);
-    EXPECT_LE(fileInfo.frames, sf_count_t(kLimit / 4));
+            EXPECT_EQ(1, std::count(answers.begin(), answers.end(), kResultOutputDriverCall));
+            EXPECT_EQ(answers.size() - 1, size_t(std::count(answers.begin(), answers.end(), kResultOk)));
+        }
+        EXPECT_EQ(updating ? kResultOk : kResultOutputDriverCall, system->Close());
+        EXPECT_EQ(kResultOk, system->Release()) << "said once";
+        full.reset();
+        SF_INFO fileInfo{};
+        SNDFILE* f = sf_open(path.c_str(), SFM_READ, &fileInfo);
+        ASSERT_NE(nullptr, f) << sf_strerror(nullptr);
+        sf_close(f);
+        EXPECT_GT(fileInfo.frames, 0);
+        EXPECT_LE(fileInfo.frames, sf_count_t(kLimit / 4));
+    }
 }
 
 // A block that reads more of a stream than its ring holds (8192-frame blocks, a 44.1 kHz stream
