@@ -897,11 +897,16 @@ TEST(ShapeModuleTest, EachShapePlacesItsParticlesWhereItSays)
     ShapeModule shell;
     shell.m_Type = ShapeModule::kSphereShell;
     shell.m_Radius = 2.0f;
+    least = most = 0.0f;
     for (const auto& [p, v] : emit(shell, 100))
     {
         EXPECT_NEAR(Magnitude(p), 2.0f, 1e-4f);
         ExpectVectorNear(v, p / 2.0f, 1e-4f);
+        least = std::min(least, p.z);
+        most = std::max(most, p.z);
     }
+    EXPECT_LT(least, -1.5f) << "the whole sphere, its back half too";
+    EXPECT_GT(most, 1.5f);
 }
 
 TEST(UVModuleTest, SheetFramesFollowAgeCyclesAndRows)
